@@ -10,6 +10,7 @@
 #include "app/payments/forms/ZVBriefeMahnung.h"
 #include "app/payments/forms/ZVBriefeRahmen.h"
 #include "app/messenger/FMassMessenger.h"
+#include "app/payments/forms/tests/BriefAusgabe.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -271,29 +272,8 @@ protected:
         MahnwesenFenster::SetUp();
         if (HasFatalFailure())
             return;
-        medium = qktest::MandantTestDb::Insert<TBaseAusgabemedium>([](TBaseAusgabemedium& r) {
-                     r.fCode = 4;
-                     r.SBezeichnung(QStringLiteral("Datei"));
-                 })->fID;
-        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
-            r.fListen_ID = kMahnbriefe;
-            r.fAusgabemedium_ID = medium;
-            r.fAusgabemedium_Code = 4;
-            r.SDruckmedium_Nr(dmDatei);
-            r.SDateiname(ordner.path() + QStringLiteral("/%KTONR%%EXT%"));
-            r.fDruckDateiFormat = dfPDF;
-        });
-        TFormular form;
-        form.Init();
-        form.fListen_ID = kMahnbriefe;
-        form.fCode = 1;
-        form.SHerkunft_Nr(fhSpezifisch);
-        form.SKategorie_Nr(fkMA);
-        form.SVariante(QStringLiteral("Mahnbrief"));
-        form.fVorschlag = true;
-        form.GetPB()->Insert();
-        ASSERT_EQ(form.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(kMahnbriefe)->file).body);
+        medium = BriefDateiAusgabeAnlegen(kMahnbriefe, ordner.path() + QStringLiteral("/%KTONR%%EXT%"));
+        BriefFormularAnlegen(kMahnbriefe, 1, fkMA, QStringLiteral("Mahnbrief"), true);
         TBaseKonto k;
         ASSERT_TRUE(OPLiesID(k, kundeKto));
         TBaseAdresse a;
@@ -789,18 +769,7 @@ protected:
     // A client form of the dunning letters with the program's letter body.
     static int32_t mahnformular(int32_t code, bool vorschlag)
     {
-        TFormular f;
-        f.Init();
-        f.fListen_ID = MahnDruck::kMahnungen;
-        f.fCode = code;
-        f.SHerkunft_Nr(fhSpezifisch);
-        f.SKategorie_Nr(fkMA);
-        f.SVariante(QStringLiteral("Mahnung %1").arg(code));
-        f.fVorschlag = vorschlag;
-        f.GetPB()->Insert();
-        EXPECT_EQ(f.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(f, ReadFormFile(FindStandardForm(MahnDruck::kMahnungen)->file).body);
-        return f.fID;
+        return BriefFormularAnlegen(MahnDruck::kMahnungen, code, fkMA, QStringLiteral("Mahnung %1").arg(code), vorschlag);
     }
     // The second customer, its address and its dunning kind changed.
     void zweiter(const std::function<void(TBaseKunde&, TBaseAdresse&)>& aendern)

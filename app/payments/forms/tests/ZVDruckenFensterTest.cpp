@@ -6,6 +6,7 @@
 #include "app/payments/forms/ZVBriefe.h"
 #include "app/payments/forms/ZVBriefeRahmen.h"
 #include "app/messenger/FMassMessenger.h"
+#include "app/payments/forms/tests/BriefAusgabe.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
 #include "app/printing/FDruckenD.h"
@@ -331,29 +332,8 @@ protected:
         ZVDruckenFenster::SetUp();
         if (HasFatalFailure())
             return;
-        medium = qktest::MandantTestDb::Insert<TBaseAusgabemedium>([](TBaseAusgabemedium& r) {
-                     r.fCode = 4;
-                     r.SBezeichnung(QStringLiteral("Datei"));
-                 })->fID;
-        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
-            r.fListen_ID = kUeberweisungsmitteilung;
-            r.fAusgabemedium_ID = medium;
-            r.fAusgabemedium_Code = 4;
-            r.SDruckmedium_Nr(dmDatei);
-            r.SDateiname(ordner.path() + QStringLiteral("/%KONTO%%EXT%"));
-            r.fDruckDateiFormat = dfPDF;
-        });
-        TFormular form;
-        form.Init();
-        form.fListen_ID = kUeberweisungsmitteilung;
-        form.fCode = 1;
-        form.SHerkunft_Nr(fhSpezifisch);
-        form.SKategorie_Nr(fkZV);
-        form.SVariante(QStringLiteral("Mitteilung"));
-        form.fVorschlag = true;
-        form.GetPB()->Insert();
-        ASSERT_EQ(form.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(kUeberweisungsmitteilung)->file).body);
+        medium = BriefDateiAusgabeAnlegen(kUeberweisungsmitteilung, ordner.path() + QStringLiteral("/%KONTO%%EXT%"));
+        BriefFormularAnlegen(kUeberweisungsmitteilung, 1, fkZV, QStringLiteral("Mitteilung"), true);
 
         sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
                       r.SSprache(QStringLiteral("D"));
