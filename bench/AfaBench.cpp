@@ -6,9 +6,8 @@
 //
 // Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs).
 
+#include "bench/AfaBenchMandant.h"
 #include "bench/BenchGroessen.h"
-#include "bench/BenchMandant.h"
-#include "tests/MandantTestDb.h"
 
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaManager.h"
@@ -35,30 +34,11 @@ namespace {
 constexpr int kErstesJahr = 2000;
 constexpr int kJahre = 25;
 
-struct AfaLauf {
-    AfaLauf()
+struct AfaLauf : AfaBenchMandant {
+    AfaLauf() : AfaBenchMandant(kErstesJahr)
     {
-        jahrID = BenchMandantAnlegen(quelle, kErstesJahr);
-        for (int y = kErstesJahr; y < kErstesJahr + kJahre; ++y) {
-            TBuchungsjahr bj;
-            if (y == kErstesJahr) {
-                bj.SetKeyID(jahrID);
-                bj.GetPB()->Curr();
-            } else {
-                bj.Init();
-                bj.SVon_Datum(TDateTime::EncodeDate(y, 1, 1));
-                bj.SBis_Datum(TDateTime::EncodeDate(y, 12, 31));
-                bj.SatBJEditor(true);
-            }
-            bj.SHalbjahresdatum(TDateTime::EncodeDate(y, 6, 30));
-            bj.SAfaModus_Nr(amGanzjaehrig);
-            if (y == kErstesJahr)
-                bj.GetPB()->Update();
-            else
-                BenchEinfuegen(bj);
-            jahre.push_back(bj.fID);
-        }
-        CreateMandantEinstellungen();
+        for (int y = kErstesJahr; y < kErstesJahr + kJahre; ++y)
+            jahre.push_back(AfaBenchJahr(y, y == kErstesJahr ? jahrID : 0));
         anlagenKonto = BenchSachkonto("0400");
         afaKonto = BenchSachkonto("7000", saAufwand);
         MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(afaKonto);
@@ -88,27 +68,13 @@ struct AfaLauf {
             kst.push_back(k.fID);
         }
         // Two further depreciation categories: every asset is kept in three.
-        for (int code : {2, 3}) {
-            TBaseAFAKategorie k;
-            k.Init();
-            k.fCode = code;
-            k.SBezeichnung(QStringLiteral("Kategorie %1").arg(code));
-            k.fMonatsgenau = code == 3;
-            BenchEinfuegen(k);
-        }
+        AfaBenchKategorien({2, 3}, 3);
         TBaseBelegart b;
         b.Init();
         b.fCode = 90;
         b.SBezeichnung(QStringLiteral("AF"));
         BenchEinfuegen(b);
         belegart = b.fID;
-    }
-    ~AfaLauf()
-    {
-        FreeMandantEinstellungen();
-        ClearWehSnapshotList();
-        FreeFirmenStamm();
-        FreeMandantInland();
     }
 
     // A new asset acquired in the first year with a life of 30 years, written with its years.
@@ -147,9 +113,7 @@ struct AfaLauf {
         return m.Anlagegut()->fID;
     }
 
-    qktest::MandantTestDb db;
-    TBenchEuroQuelle quelle;
-    int32_t jahrID = 0, anlagenKonto = 0, afaKonto = 0, koart = 0, pc = 0, belegart = 0;
+    int32_t anlagenKonto = 0, afaKonto = 0, koart = 0, pc = 0, belegart = 0;
     std::vector<int32_t> jahre, kst;
 };
 std::unique_ptr<AfaLauf> g_lauf;
@@ -166,31 +130,7 @@ std::unique_ptr<TAnlagegut> anlageLesen(int32_t id)
 }
 
 // The plain reads of an asset: the asset, its category rows, their year rows and cost lines.
-int plainLesen(int32_t id)
-{
-    int n = 0;
-    TAnlagegut a;
-    a.SetKeyID(id);
-    a.GetPB()->Curr();
-    ++n;
-    TAnlagegutKateg k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyAnlagegutKategorie(id, 0);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fAnlagegut_ID == id; k.GetPB()->Next()) {
-        ++n;
-        TAnlagegutBeweg b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        b.SetKeyBuchungsjahr(k.fID, 0);
-        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAnlagegut_Kateg_ID == k.fID; b.GetPB()->Next())
-            ++n;
-    }
-    TAnlagegutKst z;
-    z.GetPB()->SetStatusFilter({4, 9});
-    z.SetKeyAnlagegut(id, 0);
-    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == id; z.GetPB()->Next())
-        ++n;
-    return n;
-}
+int plainLesen(int32_t id) { return AfaBenchPlainLesen(id); }
 
 void BM_PlainLesen(benchmark::State& state)
 {

@@ -7,9 +7,8 @@
 //
 // Sizes: QK_BENCH_ANLAGEN_LISTE="20000" (the assets of the register).
 
+#include "bench/AfaBenchMandant.h"
 #include "bench/BenchGroessen.h"
-#include "bench/BenchMandant.h"
-#include "tests/MandantTestDb.h"
 
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/FAnlagegutB2.h"
@@ -32,11 +31,9 @@
 
 namespace {
 
-struct ListenLauf {
-    explicit ListenLauf(int anzahl)
+struct ListenLauf : AfaBenchMandant {
+    explicit ListenLauf(int anzahl) : AfaBenchMandant(2024)
     {
-        jahrID = BenchMandantAnlegen(quelle, 2024);
-        CreateMandantEinstellungen();
         const int32_t konto = BenchSachkonto("0400");
         for (int i = 1; i <= anzahl; ++i) {
             TBaseAnlagegut a;
@@ -83,14 +80,7 @@ struct ListenLauf {
     {
         delete AktBuchungsJahr;
         AktBuchungsJahr = nullptr;
-        FreeMandantEinstellungen();
-        ClearWehSnapshotList();
-        FreeFirmenStamm();
-        FreeMandantInland();
     }
-    qktest::MandantTestDb db;
-    TBenchEuroQuelle quelle;
-    int32_t jahrID = 0;
 };
 
 std::unique_ptr<ListenLauf> g_lauf;
@@ -104,23 +94,9 @@ constexpr int kErstesJahr = 1995;
 // asset opened.
 std::vector<int32_t> grosseAnlage()
 {
-    for (int y = kErstesJahr; y < 2024; ++y) {
-        TBuchungsjahr bj;
-        bj.Init();
-        bj.SVon_Datum(TDateTime::EncodeDate(y, 1, 1));
-        bj.SBis_Datum(TDateTime::EncodeDate(y, 12, 31));
-        bj.SatBJEditor(true);
-        bj.SHalbjahresdatum(TDateTime::EncodeDate(y, 6, 30));
-        bj.SAfaModus_Nr(amGanzjaehrig);
-        BenchEinfuegen(bj);
-    }
-    for (int code : {2, 3, 4}) {
-        TBaseAFAKategorie k;
-        k.Init();
-        k.fCode = code;
-        k.SBezeichnung(QStringLiteral("Kategorie %1").arg(code));
-        BenchEinfuegen(k);
-    }
+    for (int y = kErstesJahr; y < 2024; ++y)
+        AfaBenchJahr(y);
+    AfaBenchKategorien({2, 3, 4});
     const auto bjVon = [](int jahr) {
         auto bj = std::make_unique<TBuchungsjahr>();
         bj->GetPB()->SetStatusFilter({4, 9});
@@ -187,28 +163,8 @@ TfmAnlagegutBuchen* g_fenster = nullptr;
 int plainLesen(const std::vector<int32_t>& ids)
 {
     int n = 0;
-    for (int32_t id : ids) {
-        TAnlagegut a;
-        a.SetKeyID(id);
-        a.GetPB()->Curr();
-        ++n;
-        TAnlagegutKateg k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyAnlagegutKategorie(id, 0);
-        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fAnlagegut_ID == id; k.GetPB()->Next()) {
-            ++n;
-            TAnlagegutBeweg b;
-            b.GetPB()->SetStatusFilter({4, 9});
-            b.SetKeyBuchungsjahr(k.fID, 0);
-            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAnlagegut_Kateg_ID == k.fID; b.GetPB()->Next())
-                ++n;
-        }
-        TAnlagegutKst z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeyAnlagegut(id, 0);
-        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == id; z.GetPB()->Next())
-            ++n;
-    }
+    for (int32_t id : ids)
+        n += AfaBenchPlainLesen(id);
     return n;
 }
 

@@ -47,9 +47,9 @@ const TListe kListen[] = {
     {65, u"GUV", u"Sachkonto Kennzahlen Stammdaten", "1"},
     {69, u"Getraenkesteuer", u"Getraenkesteuer", ""},
     {70, u"Zahlungsanalyse", u"Zahlungsanalyse - Kunden", "5,9"},
-    {71, u"Zahlungsanalyse", u"OP - Fälligkeiten", ""},
-    {72, u"Zahlungsanalyse", u"Fälligkeitsübersicht - Kunden", ""},
-    {73, u"Zahlungsanalyse", u"Fälligkeitsübersicht - Lieferanten", ""},
+    {71, u"Zahlungsanalyse", u"OP - Fälligkeiten", "5"},
+    {72, u"Zahlungsanalyse", u"Fälligkeitsübersicht - Kunden", "5"},
+    {73, u"Zahlungsanalyse", u"Fälligkeitsübersicht - Lieferanten", "5"},
     {74, u"Zahlungsanalyse", u"Zahlungsanalyse - Lieferanten", "5,9"},
     {75, u"Zahlungsanalyse", u"Fälligkeitsvorschau - Übersicht", ""},
     {76, u"Zahlungsanalyse", u"Fälligkeitsliste - Kunden", "5,9"},
@@ -126,6 +126,9 @@ int16_t Formularliste(int16_t listenId)
     // The vendors' group turnover prints on the customers' layout.
     if (listenId == 107)
         return 106;
+    // Every list of the payment analysis prints on the analysis' layout.
+    if (listenId > 70 && listenId <= 77)
+        return 70;
     // The payment balance's protocol prints on the balance's layout.
     if (listenId == 99)
         return 98;

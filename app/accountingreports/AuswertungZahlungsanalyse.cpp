@@ -27,8 +27,11 @@ QString datum(TDateTime d) { return d.Value() <= NullDateTime + 1.0 ? QString() 
 
 QStringList kontoFelder()
 {
-    QStringList f = {QStringLiteral("Konto_ID"), QStringLiteral("Ktonr"),  QStringLiteral("Bezeichnung"), QStringLiteral("KontoArt"),
-                     QStringLiteral("Anzahl_OP"), QStringLiteral("Betrag"), QStringLiteral("Skonto"),      QStringLiteral("Zahlung")};
+    QStringList f = {QStringLiteral("Konto_ID"),   QStringLiteral("Ktonr"),      QStringLiteral("Bezeichnung"),
+                     QStringLiteral("KontoArt"),   QStringLiteral("Anzahl_OP"),  QStringLiteral("Betrag"),
+                     QStringLiteral("Skonto"),     QStringLiteral("SkontoDiff"), QStringLiteral("Zahlung"),
+                     QStringLiteral("Verlust"),    QStringLiteral("VerlustAbFaelligkeit"), QStringLiteral("MinZahltage"),
+                     QStringLiteral("MaxZahltage"), QStringLiteral("Durchschnitt_Zahltage")};
     for (int i = 1; i <= 9; ++i)
         f << QStringLiteral("BetragMahnstufe_%1").arg(i);
     for (const char* s : kSperren)
@@ -36,12 +39,22 @@ QStringList kontoFelder()
             f << QStringLiteral("BetragMahnsperre_") + QString::fromLatin1(s);
     return f;
 }
-const QStringList kSummenFelder = {QStringLiteral("RelTage"), QStringLiteral("Datum"),  QStringLiteral("VonBis_Text"), QStringLiteral("Anzahl_OP"),
-                                   QStringLiteral("Betrag"),  QStringLiteral("Skonto"), QStringLiteral("Zahlung")};
-const QStringList kOPFelder = {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"), QStringLiteral("Datum"),          QStringLiteral("Betrag"),
-                               QStringLiteral("Skonto"),    QStringLiteral("Zahlung"),  QStringLiteral("FaelligkeitsArt")};
-const QStringList kStatischFelder = {QStringLiteral("BasisDatum"), QStringLiteral("SummeUeberTage"), QStringLiteral("MaxDarueber"),
-                                     QStringLiteral("MaxDarunter"), QStringLiteral("FuerKunden")};
+const QStringList kSummenFelder = {QStringLiteral("RelTage"), QStringLiteral("Datum"),      QStringLiteral("VonBis_Text"), QStringLiteral("Anzahl_OP"),
+                                   QStringLiteral("Betrag"),  QStringLiteral("Skonto"),     QStringLiteral("SkontoDiff"),  QStringLiteral("Zahlung"),
+                                   QStringLiteral("Verlust"), QStringLiteral("VerlustAbFaelligkeit")};
+const QStringList kOPFelder = {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"),   QStringLiteral("Datum"),   QStringLiteral("Betrag"),
+                               QStringLiteral("Skonto"),    QStringLiteral("SkontoDiff"), QStringLiteral("Zahlung"), QStringLiteral("FaelligkeitsArt"),
+                               QStringLiteral("Zahltage"),  QStringLiteral("ZahltageAbFaelligkeit"), QStringLiteral("Verlust"),
+                               QStringLiteral("VerlustAbFaelligkeit")};
+const QStringList kStatischFelder = {QStringLiteral("BasisDatum"),  QStringLiteral("SummeUeberTage"), QStringLiteral("MaxDarueber"),
+                                     QStringLiteral("MaxDarunter"), QStringLiteral("FuerKunden"),     QStringLiteral("NachKonten"),
+                                     QStringLiteral("Zahlungsanalyse"), QStringLiteral("OPStichtag"), QStringLiteral("Prozent"),
+                                     QStringLiteral("MaxAnzahlOPs"), QStringLiteral("InTagen1"),      QStringLiteral("InTagen2"),
+                                     QStringLiteral("InTagen3"),    QStringLiteral("FaelligkeitsArt_Kunden"),
+                                     QStringLiteral("FaelligkeitsArt_Lieferanten"), QStringLiteral("NurVerlustAbFaelligkeit")};
+
+// The published loss: the one from the due date when the analysis asks for it.
+bool nurAbFaelligkeit() { return AktZahlungsanalyse() && AktZahlungsanalyse()->NurVerlustAbFaelligkeit; }
 
 bool ist(const QString& feld, const QString& name) { return feld.compare(name, Qt::CaseInsensitive) == 0; }
 
@@ -53,6 +66,18 @@ const std::vector<TZahlungsanalyseKonto>* konten()
 
 QVariant kontoFeld(const TZahlungsanalyseKonto& k, const QString& feld)
 {
+    if (ist(feld, QStringLiteral("SkontoDiff")))
+        return k.SkontoDiff.ToDouble();
+    if (ist(feld, QStringLiteral("Verlust")))
+        return (nurAbFaelligkeit() ? k.VerlustAbFaelligkeit : k.Verlust).ToDouble();
+    if (ist(feld, QStringLiteral("VerlustAbFaelligkeit")))
+        return k.VerlustAbFaelligkeit.ToDouble();
+    if (ist(feld, QStringLiteral("MinZahltage")))
+        return k.MinZahltage;
+    if (ist(feld, QStringLiteral("MaxZahltage")))
+        return k.MaxZahltage;
+    if (ist(feld, QStringLiteral("Durchschnitt_Zahltage")))
+        return k.Durchschnitt_Zahltage;
     if (ist(feld, QStringLiteral("Konto_ID")))
         return k.Konto_ID;
     if (ist(feld, QStringLiteral("Ktonr")) || ist(feld, QStringLiteral("Bezeichnung"))) {
@@ -78,6 +103,19 @@ QVariant kontoFeld(const TZahlungsanalyseKonto& k, const QString& feld)
         if (kSperren[s] && ist(feld, QStringLiteral("BetragMahnsperre_") + QString::fromLatin1(kSperren[s])))
             return k.LBetragMahnsperre(s).ToDouble();
     return {};
+}
+
+// The amounts (or discounts) of an entry's runs between two days, as a report number.
+std::unique_ptr<TValue> betragVonBis(const TZahlungsanalyseKonto* k, int32_t von, int32_t bis, bool skonto)
+{
+    if (von > bis)
+        std::swap(von, bis);
+    Currency s;
+    if (k)
+        for (const TZahlungsanalyseItem& i : k->SummenListe)
+            if (i.RelTage >= von && i.RelTage <= bis)
+                s += skonto ? i.Skonto : i.Betrag;
+    return TValueExtended::CreateAsCopy(Extended(s.Raw()) / Currency::Scale);
 }
 
 // The current row of a pipeline, -1 when it stands on none.
@@ -121,6 +159,28 @@ void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
                 return z->MaxDarunter;
             if (ist(feld, QStringLiteral("FuerKunden")))
                 return z->FuerKunden;
+            if (ist(feld, QStringLiteral("NachKonten")))
+                return z->NachKonten;
+            if (ist(feld, QStringLiteral("Zahlungsanalyse")))
+                return int(z->Zahlungsanalyse);
+            if (ist(feld, QStringLiteral("OPStichtag")))
+                return datum(z->OPStichtag);
+            if (ist(feld, QStringLiteral("Prozent")))
+                return z->Prozent;
+            if (ist(feld, QStringLiteral("MaxAnzahlOPs")))
+                return z->MaxAnzahlOPs;
+            if (ist(feld, QStringLiteral("InTagen1")))
+                return z->InTagen1;
+            if (ist(feld, QStringLiteral("InTagen2")))
+                return z->InTagen2;
+            if (ist(feld, QStringLiteral("InTagen3")))
+                return z->InTagen3;
+            if (ist(feld, QStringLiteral("FaelligkeitsArt_Kunden")))
+                return z->FaelligkeitsArt_Kunden();
+            if (ist(feld, QStringLiteral("FaelligkeitsArt_Lieferanten")))
+                return z->FaelligkeitsArt_Lieferanten();
+            if (ist(feld, QStringLiteral("NurVerlustAbFaelligkeit")))
+                return z->NurVerlustAbFaelligkeit;
             return {};
         });
     if (kontoListe)
@@ -160,6 +220,12 @@ void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
                              return s.Skonto.ToDouble();
                          if (ist(feld, QStringLiteral("Zahlung")))
                              return s.Zahlung.ToDouble();
+                         if (ist(feld, QStringLiteral("SkontoDiff")))
+                             return s.SkontoDiff.ToDouble();
+                         if (ist(feld, QStringLiteral("Verlust")))
+                             return (nurAbFaelligkeit() ? s.VerlustAbFaelligkeit : s.Verlust).ToDouble();
+                         if (ist(feld, QStringLiteral("VerlustAbFaelligkeit")))
+                             return s.VerlustAbFaelligkeit.ToDouble();
                          return {};
                      });
     }
@@ -195,6 +261,16 @@ void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
                           return e.Zahlung.ToDouble();
                       if (ist(feld, QStringLiteral("FaelligkeitsArt")))
                           return int(e.FaelligkeitsArt);
+                      if (ist(feld, QStringLiteral("SkontoDiff")))
+                          return e.SkontoDiff.ToDouble();
+                      if (ist(feld, QStringLiteral("Zahltage")))
+                          return e.Zahltage;
+                      if (ist(feld, QStringLiteral("ZahltageAbFaelligkeit")))
+                          return e.ZahltageAbFaelligkeit;
+                      if (ist(feld, QStringLiteral("Verlust")))
+                          return (nurAbFaelligkeit() ? e.VerlustAbFaelligkeit : e.Verlust).ToDouble();
+                      if (ist(feld, QStringLiteral("VerlustAbFaelligkeit")))
+                          return e.VerlustAbFaelligkeit.ToDouble();
                       return {};
                   });
     }
@@ -205,22 +281,23 @@ void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
     // The account is its number in the account list (from 1); 0 gives 0.
     FunktionDeklarieren(lib.get(), "ZABetragVonBis", ftReal, {I, I, I, B, B}, {}, [](TValueList& p) {
         const int32_t konto = intArg(p, 0);
-        Currency s;
         const auto* l = konten();
-        if (konto != 0) {
-            if (!l || konto < 1 || konto > int32_t(l->size()))
-                throw EFormulaCalcError(QStringLiteral("ZABetragVonBis: Das Konto %1 gibt es in der Zahlungsanalyse nicht.").arg(konto), TPosInfo());
-            int32_t von = intArg(p, 1), bis = intArg(p, 2);
-            if (von > bis)
-                std::swap(von, bis);
-            for (const TZahlungsanalyseItem& i : (*l)[size_t(konto - 1)].SummenListe)
-                if (i.RelTage >= von && i.RelTage <= bis)
-                    s += boolArg(p, 3) ? i.Skonto : i.Betrag;
-        }
-        return TValueExtended::CreateAsCopy(Extended(s.Raw()) / Currency::Scale);
+        if (konto != 0 && (!l || konto < 1 || konto > int32_t(l->size())))
+            throw EFormulaCalcError(QStringLiteral("ZABetragVonBis: Das Konto %1 gibt es in der Zahlungsanalyse nicht.").arg(konto), TPosInfo());
+        return betragVonBis(konto == 0 ? nullptr : &(*l)[size_t(konto - 1)], intArg(p, 1), intArg(p, 2), boolArg(p, 3));
     });
-    FunktionDeklarieren(lib.get(), "ZABetragVonBis2", ftReal, {I, I, I, B, B, S}, {}, [](TValueList&) -> std::unique_ptr<TValue> {
-        throw EFormulaCalcError(QStringLiteral("ZABetragVonBis2: Die Summe je Kontoart der Zahlungsanalyse ist noch nicht verfügbar."), TPosInfo());
+    // The same over the total of customers ("K") or vendors (anything else); analysis 0 gives 0.
+    FunktionDeklarieren(lib.get(), "ZABetragVonBis2", ftReal, {I, I, I, B, B, S}, {}, [](TValueList& p) {
+        const TZahlungsanalyseStatic* z = AktZahlungsanalyse();
+        if (intArg(p, 0) == 0)
+            return betragVonBis(nullptr, 0, 0, false);
+        const int art = strArg(p, 5).trimmed().compare(QLatin1String("K"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+        const TZahlungsanalyseKonto* k = z ? z->LZahlungsanalyseKonto(art) : nullptr;
+        if (!k || z->NachKonten)
+            throw EFormulaCalcError(QStringLiteral("ZABetragVonBis2: Die Zahlungsanalyse hat keine Summe der %1.")
+                                        .arg(art == 0 ? QStringLiteral("Kunden") : QStringLiteral("Lieferanten")),
+                                    TPosInfo());
+        return betragVonBis(k, intArg(p, 1), intArg(p, 2), boolArg(p, 3));
     });
     m.SetLibrary(std::move(lib));
 }

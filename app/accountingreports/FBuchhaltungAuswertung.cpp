@@ -13,6 +13,7 @@
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
+#include "app/accountingreports/AuswertungZahlungsanalyse.h"
 #include "app/balancecache/lists/Buchungszaehler.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
@@ -174,6 +175,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsRaten = seiteRaten();
     tsKoreFibuMixedSaldo = seiteKoreFibuMixedSaldo();
     tsKoreKontoblatt = seiteKoreKontoblatt();
+    tsZahlungsanalyse = seiteZahlungsanalyse();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -191,7 +193,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
                        tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
-                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsKoreKontoblatt, tsNichtVerfuegbar})
+                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsKoreKontoblatt, tsZahlungsanalyse, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -651,6 +653,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         cbKonzUmAlleKonten->setText(mode == kKonzernkundenUmsatz ? QStringLiteral("Alle Kunden") : QStringLiteral("Alle Lieferanten"));
     } else if (mode == kRatenuebersicht) {
         nbAll->setCurrentWidget(tsRaten);
+    } else if (IstZahlungsanalyseListe(uint16_t(mode))) {
+        nbAll->setCurrentWidget(tsZahlungsanalyse);
+        zaSetMode(mode);
     } else if (mode == 105) {
         nbAll->setCurrentWidget(tsKoreFibuMixedSaldo);
     } else if (seite == QLatin1String("KoreKontoblatt")) {
@@ -956,6 +961,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsRaten             ? nbDruckenRaten
                           : seite == tsKoreFibuMixedSaldo ? nbMixDruck
                           : seite == tsKoreKontoblatt    ? nbKoreKontoblattDruck
+                          : seite == tsZahlungsanalyse   ? nbZahlungsanalyseDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

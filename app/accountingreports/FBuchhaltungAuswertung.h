@@ -17,6 +17,7 @@ class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,6 +81,7 @@ public:
     void nbDruckenRatenClick();
     void nbMixDruckClick();
     void nbKoreKontoblattDruckClick();
+    void nbZahlungsanalyseDruckClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
     // "Webseite jetzt öffnen": the period's file name to the clipboard, the statistics office's
@@ -93,7 +95,7 @@ public:
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
         *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
-        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsKoreFibuMixedSaldo, *tsKoreKontoblatt, *tsNichtVerfuegbar;
+        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsKoreFibuMixedSaldo, *tsKoreKontoblatt, *tsZahlungsanalyse, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -209,6 +211,19 @@ public:
     QCheckBox *cbKoreKontoMonatssummen, *cbUserKoreKontoblattFilter;
     QPushButton *nbKoreKontoFilter, *nbKoreKontoblattDruck;
 
+    // The payment analysis and its due-date lists: the day axis, the invoice or payment dates,
+    // the order, the interest rate, the limit of items, the due-date rules per account kind.
+    QLineEdit *edZAMinTag, *edZAMaxTag, *edZASummeUeberTage, *edZAIndex, *edProzent, *edZAMaxOPs, *edInTagen1, *edInTagen2, *edInTagen3;
+    TDateEdit *edZABasisTag, *edZAOPDatumVon, *edZAOPDatumBis, *edZAOPStichtag;
+    QLabel *lbZABasisTag, *lbZAOPDatumVon, *lbZAOPDatumBis = nullptr, *lbZAOPStichtag;
+    QCheckBox *cbZAZahldatum, *cbZAMaxOPs, *cbZAUseFilter, *cbZAnurVerlusteNachFaellig, *cbZAAdminSummentage, *cbZAAdminBasisStichtag,
+        *cbZABasisStichtag;
+    QWidget *pnZAInTagen, *pnZAKontoAuswahl;
+    QGroupBox *gbZAKunde, *gbZALieferant;
+    std::array<QRadioButton*, 4> rbZAKunde, rbZALieferant;
+    QRadioButton *rbZAKunden, *rbZALieferanten, *rbZABeide;
+    QPushButton *nbZAFilter, *nbZahlungsanalyseDruck;
+
     // The payment balance and its statistics file.
     QComboBox* edLBBuchungsjahr;
     TDateEdit *edLBVonDatum, *edLBBisDatum;
@@ -272,6 +287,11 @@ private:
     QWidget* seiteRaten();
     QWidget* seiteKoreFibuMixedSaldo();
     QWidget* seiteKoreKontoblatt();
+    QWidget* seiteZahlungsanalyse();
+    // The presets of the payment-analysis lists.
+    void zaSetMode(int16_t mode);
+    // Shows or hides a control of the payment-analysis page with its caption.
+    void zaZeigen(QWidget* w, bool an);
     // The presets of the depreciation lists.
     void afaSetMode(int16_t mode);
     // The option rules of the depreciation page after a click on the box.
@@ -327,6 +347,8 @@ private:
     QString fAfaSachkontoAlt;
     QDate lastDate;
     std::multimap<int, QWidget*> fGruppen;
+    // The captions of the payment-analysis page's rows, by their control.
+    std::map<QWidget*, QLabel*> fZAZeilen;
     std::unique_ptr<TFormular> fFormular;
     // The program's standard form of the list is chosen (no form record of the client).
     int32_t fStandardCode = 0;

@@ -2,7 +2,12 @@
 
 #include "app/addresses/AdresseRollen.h"
 #include "app/addresses/AdresseUID.h"
+#include "app/addresses/FAdresseUidnrChanged.h"
 #include "app/masterdata/FNation.h"
+#include "app/vat/UIDAbfrage.h"
+#include "app/vat/forms/FHausfinanzamtUIDCheck.h"
+#include "app/vat/forms/FUIDNrResult.h"
+#include "base/forms/Application.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -47,24 +52,6 @@ bool NationHatOSSFinanzamt(const QString& code)
     for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
         if (h.LNation_Code().trimmed() == code.trimmed() && h.LSteuernummer().trimmed() == u"EUOSS")
             return true;
-    return false;
-}
-
-// Whether the client has a German tax office of its own with a VAT id.
-bool HatDeutschesFinanzamt()
-{
-    THausfinanzamt h;
-    h.GetPB()->SetStatusFilter({9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
-        if (h.LUID_Nummer().trimmed().isEmpty())
-            continue;
-        TNation n;
-        n.GetPB()->SetStatusFilter({4, 9});
-        n.SetKeyAlle_Nationen(h.LNation_Code());
-        n.GetPB()->Curr();
-        if (n.GetPB()->status() == 0 && n.LInterne_Zuordnung_Nr() == lrDeutschland)
-            return true;
-    }
     return false;
 }
 
@@ -126,9 +113,7 @@ TfmAdresseUidnrD::TfmAdresseUidnrD(QWidget* owner) : TFormCustomMerkmalDetail(ow
     knoepfe->addWidget(nbUIDPruefenDE);
     f->addRow(knoepfe);
     connect(nbUIDPruefen, &QPushButton::clicked, this, [this] { onlinePruefen(); });
-    connect(nbUIDPruefenDE, &QPushButton::clicked, this, [] {
-        NichtVerfuegbar(QStringLiteral("Die Prüfung der UID-Nummer beim Bundeszentralamt für Steuern"));
-    });
+    connect(nbUIDPruefenDE, &QPushButton::clicked, this, [this] { onlinePruefenDE(); });
 
     auto* online = new QWidget(pnClient);
     auto* ol = new QHBoxLayout(online);
@@ -147,8 +132,10 @@ TfmAdresseUidnrD::TfmAdresseUidnrD(QWidget* owner) : TFormCustomMerkmalDetail(ow
     auto* lo = new QLabel(QStringLiteral("Letzte &Online-Prüfung:"), pnClient);
     lo->setBuddy(nbProtokoll);
     f->addRow(lo, online);
-    connect(nbProtokoll, &QPushButton::clicked, this, [] {
-        NichtVerfuegbar(QStringLiteral("Das Prüfprotokoll der UID-Nummer"));
+    connect(nbProtokoll, &QPushButton::clicked, this, [this] {
+        if (dirtyData() && !CheckSaved())
+            return;
+        UIDCheckProtokollZeigen(this, nbProtokoll, CleanUpUIDNr(edUIDNummer->text().toUpper()));
     });
 
     dsDataSource->onAfterInit = TNotifyEvent(this, &TfmAdresseUidnrD::nachInit);
@@ -162,7 +149,7 @@ TfmAdresseUidnrD::TfmAdresseUidnrD(QWidget* owner) : TFormCustomMerkmalDetail(ow
         if (fMode != dmNew && fMode != dmNewAndGoBack)
             fGelesenUID = r->LUID_Nummer().trimmed();
         UIDPruefungAnzeigen(edUIDNummer->text(), lbUIDPruefung);
-        nbUIDPruefenDE->setVisible(HatDeutschesFinanzamt());
+        nbUIDPruefenDE->setVisible(UIDHasHF(lrDeutschland));
         pruefungAnzeigen();
         ossAbgleichen();
     });
@@ -372,10 +359,25 @@ void TfmAdresseUidnrD::onlinePruefen()
     RefreshData();
 }
 
+void TfmAdresseUidnrD::onlinePruefenDE()
+{
+    if (dirtyData() && !CheckSaved())
+        return;
+    auto a = StammRecordZuID(TAdresse::StaticClass(), fAdresseID);
+    UIDNummerOnlinePruefenDE(static_cast<TAdresse*>(a.get()), CleanUpUIDNr(edUIDNummer->text().toUpper()));
+    RefreshData();
+}
+
 void TfmAdresseUidnrD::nachSpeichern()
 {
     auto* r = static_cast<TAdresseUIDNR*>(dsDataSource->GetDataRec());
     const QString neu = r->LUID_Nummer().trimmed();
+    // A changed number may go into the postings made under the old one.
+    if (fModeBeimSpeichern == dmChange && !fGelesenUID.isEmpty() && neu != fGelesenUID) {
+        TfmAdresseUIDNRChanged dlg(Application().MainForm());
+        dlg.SetUIDNR(*r, fGelesenUID);
+        dlg.ShowModal();
+    }
     if (fModeBeimSpeichern == dmNew || fModeBeimSpeichern == dmNewAndGoBack) {
         // The first VAT id of a customer or vendor becomes its standard one.
         auto standard = [r](auto rolle) {

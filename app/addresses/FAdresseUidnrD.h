@@ -49,6 +49,7 @@ private:
     void lieferartenLesen();
     bool nationEU() const;
     void onlinePruefen();
+    void onlinePruefenDE();
     void nachSpeichern();
 
     int32_t fAdresseID = 0;

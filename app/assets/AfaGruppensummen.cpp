@@ -41,6 +41,8 @@ public:
             if (TAfaSummenMgr* s = m->AfaSumme(); s && s->AnlagegutKategCount())
                 for (auto& j : s->AnlagegutKateg(0)->AnlagegutBewListe())
                     j->AbgangsArt = aaOhne;
+            // A long list would otherwise keep one set of open cursors per group.
+            m->SetStateAll(stReleaseRecords);
             slot = std::move(m);
             return;
         }
@@ -81,7 +83,7 @@ std::vector<std::unique_ptr<TManagedAnlagegut2>> BerechneGruppensummenliste(cons
             summen.flush();
         }
         summen.add(std::move(m));
-    });
+    }, QStringLiteral("Berechne Summen..."));
     summen.flush();
     return liste;
 }

@@ -2,6 +2,7 @@
 // Helpers shared by the asset manager's sources: own record copies, the writes of one record
 // and the all-or-nothing bracket of a write.
 
+#include "app/assets/AfaManager.h"
 #include "app/services/HBBase.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -22,8 +23,10 @@ std::unique_ptr<R> kopie(const R* src)
 {
     auto r = std::make_unique<R>();
     r->Init();
-    if (src)
+    if (src) {
         r->Assign(const_cast<R*>(src));
+        AfaMerkmaleMitnehmen(*r, *const_cast<R*>(src));
+    }
     return r;
 }
 
@@ -39,10 +42,12 @@ void kopiereIn(std::unique_ptr<R>& ziel, const R* src)
         ziel->Init();
     }
     ziel->Assign(const_cast<R*>(src));
+    AfaMerkmaleMitnehmen(*ziel, *const_cast<R*>(src));
 }
 
 // Updates the stored row of rec's ID with rec's values (through a record object of its own, so
-// rec keeps no position block of the table); a row that already holds them is not written.
+// rec keeps no position block of the table); a row that already holds them is not written. The
+// attribute values rec carries are written either way.
 template <class R>
 void aktualisiere(R& rec)
 {
@@ -53,6 +58,7 @@ void aktualisiere(R& rec)
         stored.Assign(&rec);
         stored.GetPB()->Update();
     }
+    AfaMerkmaleSpeichern(rec);
     rec.FreePrivatePB();
 }
 

@@ -22,12 +22,20 @@ struct TAfaListenZeile {
     Currency AnlagewertAnfang, Zugang, Abgang, AnlagewertEnde;
     Currency AfaJahr, AfaKumuliert;
     Currency BuchwertAnfang, BuchwertEnde;
+    // The cost centre of a list split by cost centre, whose share the values are.
+    QString Kostenstelle;
 };
 
 // Additional investments are left out; an asset without a year record in the run's category
-// gives no row, and a run without a fiscal year none at all.
+// gives no row, and a run without a fiscal year none at all. A run split by cost centre gives a
+// row per asset and cost centre of its split (only the run's cost centre when it names one),
+// each with that centre's share, in the order of the cost-split list.
 std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf);
 
 // Hands each asset the run selects (additional investments count with their main asset) in the
-// order of the asset index keyNo to fn, loaded into a manager for the run's fiscal year.
-void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::function<void(std::unique_ptr<TAfaManager>)>& fn);
+// order of the asset index keyNo to fn, loaded into a manager for the run's fiscal year; the
+// wait window shows `warteText` and how far the walk got.
+void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::function<void(std::unique_ptr<TAfaManager>)>& fn,
+                        const QString& warteText = QStringLiteral("Berechne Daten..."));
+// The asset of that ID loaded as AfaAnlagenBesuchen loads it.
+std::unique_ptr<TAfaManager> AfaAnlageLaden(const TManyAfaManager& lauf, int32_t anlagegutID);

@@ -4,6 +4,7 @@
 
 #include "app/services/HBBase.h"
 
+#include "datamodel/core/DMandantBaseRec.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -23,6 +24,52 @@ TAfaSperrHooks& AfaSperrHooks()
     return h;
 }
 
+// ---------------------------------------------------------------- attribute values
+
+namespace {
+
+// The attribute values rec holds in memory, or none when they were never touched.
+TMerkmale* beruehrteMerkmale(TRecord& rec)
+{
+    auto* b = dynamic_cast<TMandantBase*>(&rec);
+    return b && mandantMerkmale && b->LMerkmalAnzahl() > 0 ? b->LMerkmale() : nullptr;
+}
+
+std::vector<const IMerkmalBeschreibung*> merkmalBeschreibungen(TRecord& rec)
+{
+    return mandantMerkmale->Beschreibungen(mandantMerkmale->MBTabellenname(&rec));
+}
+
+} // namespace
+
+void AfaMerkmaleMitnehmen(TRecord& ziel, TRecord& quelle)
+{
+    TMerkmale* q = beruehrteMerkmale(quelle);
+    auto* z = dynamic_cast<TMandantBase*>(&ziel);
+    if (!q || !z || &ziel == &quelle)
+        return;
+    for (const IMerkmalBeschreibung* b : merkmalBeschreibungen(quelle))
+        z->LMerkmale()->SMerkmalwert(b->ID(), q->LMerkmalwert(b->ID()));
+}
+
+bool AfaMerkmaleGleich(TRecord& rec, TRecord& vergleich)
+{
+    TMerkmale* r = beruehrteMerkmale(rec);
+    auto* v = dynamic_cast<TMandantBase*>(&vergleich);
+    if (!r || !v)
+        return true;
+    for (const IMerkmalBeschreibung* b : merkmalBeschreibungen(rec))
+        if (r->LMerkmalwert(b->ID()) != v->LMerkmale()->LMerkmalwert(b->ID()))
+            return false;
+    return true;
+}
+
+void AfaMerkmaleSpeichern(TRecord& rec)
+{
+    if (TMerkmale* r = beruehrteMerkmale(rec))
+        r->Save();
+}
+
 // ---------------------------------------------------------------- sub-records
 
 template <class R>
@@ -40,7 +87,7 @@ TAfterLoadState TAfaSatzMgr<R>::AfterLoadState()
         return alUninteresting;
     if (!fAfterLoad)
         fAfterLoad = kopie<R>(nullptr);
-    if (fRecord && fAfterLoad->Equals(fRecord.get()))
+    if (fRecord && fAfterLoad->Equals(fRecord.get()) && AfaMerkmaleGleich(*fRecord, *fAfterLoad))
         return alUnchanged;
     return DataMode == dmInsert ? alNewAndChanged : alChanged;
 }

@@ -85,6 +85,14 @@ private:
     const TAfaKoreMgr* fKoreAufgeteilt = nullptr;
 };
 
+// Attribute values entered for a record but not yet written go with a copy of it (a plain
+// Assign drops them); a record whose values were never touched gives nothing.
+void AfaMerkmaleMitnehmen(TRecord& ziel, TRecord& quelle);
+// The values touched on rec equal vergleich's (read as stored where it holds none in memory).
+bool AfaMerkmaleGleich(TRecord& rec, TRecord& vergleich);
+// Writes the values touched on rec under its key; nothing for untouched ones.
+void AfaMerkmaleSpeichern(TRecord& rec);
+
 // A record below an asset or a category: an own copy, what writing must do with it, and its
 // state against the copy taken after loading or writing. elternLoesen clears the reference to
 // the parent when the record becomes a template for a new one.

@@ -724,6 +724,7 @@ void TfmJournalSucheD::AddAllJLI()
         }
     } ende {this};
     alleZeilenEntfernen();
+    fGebautMit = boxenStand();
     WaitInit(0, std::max(0, n - 1), QStringLiteral("Anzeigen..."));
     for (int i = 0; i < n; ++i) {
         WaitInfo(i, QStringLiteral("Anzeigen..."));
@@ -1173,61 +1174,34 @@ void TfmJournalSucheD::ShowSingleZV(int32_t zahlungsverkehrID, int32_t opHeaderI
     modalZeigen(std::move(liste), false);
 }
 
-std::vector<TJournalSucheDruckZeile> TfmJournalSucheD::DruckDaten()
+int TfmJournalSucheD::boxenStand() const
 {
-    std::vector<TJournalSucheDruckZeile> daten;
-    if (!fJl)
-        return daten;
-    for (const auto& item : fJl->JournalList()) {
-        if (!fJl->EAInternFilter(*item))
-            continue;
-        const int32_t kopf = item->JournalHeaderID();
-        // The lines in the order "hauptZeileSort, inSplitt_Nummer, ID".
-        std::vector<std::tuple<int32_t, int32_t, int32_t>> zeilen;
-        TBaseJournalZeile z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeyRJournal_Header(kopf);
-        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopf; z.GetPB()->Next())
-            zeilen.emplace_back(int32_t(z.fhauptZeileSort), int32_t(z.finSplitt_Nummer), int32_t(z.fID));
-        std::sort(zeilen.begin(), zeilen.end());
-        for (const auto& [sort, split, id] : zeilen) {
-            Q_UNUSED(sort);
-            Q_UNUSED(split);
-            TJournalSucheDruckZeile d;
-            d.journalHeaderID = kopf;
-            d.journalZeileID = id;
-            TBaseKontoBewegung kb;
-            kb.GetPB()->SetStatusFilter({4, 9});
-            kb.SetKeyRJournal_Zeile(id);
-            for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == id; kb.GetPB()->Next()) {
-                d.kontoBewegungen.push_back(kb.fID);
-                if (kb.LBuchungstyp_Nr() != btHaupt)
-                    continue;
-                const int32_t kbID = kb.fID;
-                TBaseKoreBewegung k;
-                k.GetPB()->SetStatusFilter({4, 9});
-                k.SetKeyRKonto_Bewegung(kbID);
-                auto kore = jsdIDs<TBaseKoreBewegung>(k, [kbID](TBaseKoreBewegung& r) { return r.fKontoBew_ID == kbID; });
-                TBaseOPBewegung o;
-                o.GetPB()->SetStatusFilter({4, 9});
-                o.SetKeyRKonto_Bewegung(kbID);
-                auto op = jsdIDs<TBaseOPBewegung>(o, [kbID](TBaseOPBewegung& r) { return r.fKontoBew_ID == kbID; });
-                auto& ziel = kb.fSollbuchung ? d.koreSoll : d.koreHaben;
-                ziel.insert(ziel.end(), kore.begin(), kore.end());
-                auto& opZiel = kb.fSollbuchung ? d.opBewegungSoll : d.opBewegungHaben;
-                opZiel.insert(opZiel.end(), op.begin(), op.end());
-            }
-            daten.push_back(std::move(d));
-        }
-    }
-    return daten;
+    return (cbOPAnzeigen->isChecked() ? 1 : 0) | (cbKoreAnzeigen->isChecked() ? 2 : 0) | (cbEAInterne->isChecked() ? 4 : 0);
+}
+
+std::vector<QStringList> TfmJournalSucheD::DruckZeilen() const
+{
+    std::vector<QStringList> zeilen;
+    for (const auto& z : fRows)
+        if (z->fListBoxItemType != ltTrennlinieJH)
+            zeilen.push_back(z->fTexte);
+    return zeilen;
 }
 
 void TfmJournalSucheD::nbDruckenClick()
 {
-    const auto daten = DruckDaten();
-    Q_UNUSED(daten);
-    throw Exception(QStringLiteral("Der Druck der Journalsuche ist in dieser Version noch nicht verfügbar."));
+    if (!JournalSucheDrucken())
+        throw Exception(QStringLiteral("Der Druck der Journalsuche ist in dieser Version noch nicht verfügbar."));
+    // The print follows the boxes as they are now, also when they changed since the rows were built.
+    if (fGebautMit != boxenStand())
+        AddAllJLI();
+    JournalSucheDrucken()(cbResult->text(), DruckZeilen());
+}
+
+std::function<void(const QString&, const std::vector<QStringList>&)>& JournalSucheDrucken()
+{
+    static std::function<void(const QString&, const std::vector<QStringList>&)> hook;
+    return hook;
 }
 
 std::function<std::vector<int32_t>(int32_t, int16_t)>& JournalSucheAbgrenzen()

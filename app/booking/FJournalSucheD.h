@@ -24,15 +24,6 @@ class TJournalListItem;
 class TfmJournalSuche;
 class TRecord;
 
-// One journal line of the search list's print with the records printed under it.
-struct TJournalSucheDruckZeile {
-    int32_t journalHeaderID = 0;
-    int32_t journalZeileID = 0;
-    std::vector<int32_t> kontoBewegungen;
-    std::vector<int32_t> koreSoll, koreHaben;
-    std::vector<int32_t> opBewegungSoll, opBewegungHaben;
-};
-
 enum TListBoxItemType { ltJournalHeader, ltJournalZeile, ltJournalZeileSteuer, ltKoreBewegung, ltTrennlinieJH, ltOPHeader,
                         ltOPBewegung };
 
@@ -87,10 +78,9 @@ public:
     // "&neu Anzeigen": the blocks again, under the wait indicator.
     void nbREfreshClick();
 
-    // What the search list's print (list 68) prints: the items the display filter lets through,
-    // each voucher's lines in line order with their movements, cost and open-item movements.
-    std::vector<TJournalSucheDruckZeile> DruckDaten();
-    // Printing goes through the report engine, which this program does not have yet.
+    // What "&Drucken" prints: the rows as shown, each with its texts (the first names the row's
+    // kind), without the separators; open-item and cost rows only while their boxes are ticked.
+    std::vector<QStringList> DruckZeilen() const;
     void nbDruckenClick();
 
     // "&Kopieren..." (art 0), "S&tornieren..." (1) and "Stornieren (Ust 1:1) (intern)" (2): the
@@ -178,6 +168,9 @@ private:
     bool FJHModus = false;
     int FScaledPrz = 100;
     bool lockUpdate = false;
+    // The boxes "OPs Anzeigen", "Kore Anzeigen" and "autom. Evidenz" the rows were built with.
+    int boxenStand() const;
+    int fGebautMit = -1;
     int lastHint = -1;
     int lastIdx = -1;
 };
@@ -189,6 +182,10 @@ std::function<std::vector<int32_t>(int32_t journalHeaderID, int16_t split)>& Jou
 // Copies (kind 0), reverses (1) or reverses keeping the VAT periods (2) the voucher: answers the new
 // voucher's id (0: cancelled). Installed by the program's start.
 std::function<int32_t(int32_t journalHeaderID, int art)>& JournalSucheKopieren();
+
+// Prints the result list (its count line and rows) on the client's form of the search list or
+// the program's standard one; installed by the program's start.
+std::function<void(const QString& ergebnis, const std::vector<QStringList>& zeilen)>& JournalSucheDrucken();
 
 // The value of a property path of a record as lists show it (dates "dd.mm.yyyy", logical values
 // "Nein|Ja"); empty when the path does not exist on the record.

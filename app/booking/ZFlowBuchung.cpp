@@ -142,6 +142,8 @@ void TZFlowBuchung::LoadFromString(const QString& text)
             TZFlowZeileItem& z = zeileFuer(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
                                            mitSatz ? zflowBetrag(k.value(QLatin1String("mwstProzent"))) : Currency(-1));
             z.FKosten.push_back({zflowText(k, "buchungstext"), zflowBetrag(k.value(QLatin1String("betrag")))});
+            // As with GL movements, the document's account is the one named last.
+            FSachkonto = z.FSachkonto;
         }
     }
 }

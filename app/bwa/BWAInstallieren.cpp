@@ -17,7 +17,6 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
     TfmEAGldAuswResult::NichtVerfuegbar() = nichtVerfuegbar;
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
-    TfmEAGldAuswertungD::NichtVerfuegbar() = nichtVerfuegbar;
     ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
     // The standard structures first: an evaluation reads them.
@@ -63,7 +62,6 @@ void Entfernen()
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungSpaltendefinitionen"));
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
-    TfmEAGldAuswertungD::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();
     EAGldAuswResultDruck::Entfernen();
 }

@@ -1,5 +1,6 @@
 #include "app/bwa/FEAFormelEditD.h"
 
+#include "app/bwa/EAGldAuswVorbild.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/structureeditors/FEAFormatierungD.h"
@@ -380,10 +381,8 @@ TfmEAFormelEditD::TfmEAFormelEditD(QWidget* owner) : TFormBaseDetail(owner)
            [vorbild] { vorbild([](TEAGliederungEx& g) { EAGliederungVorbild::AnderesVorbildAuswaehlen(g); }); });
     befehl(mialleAenderungenaufVorbildzuruecksetzen, "mialleAenderungenaufVorbildzuruecksetzen", QStringLiteral("alle Änderungen auf Vorbild zurücksetzen"),
            QKeySequence(), [vorbild] { vorbild([](TEAGliederungEx& g) { EAGliederungVorbild::AlleAenderungenAufVorbild(g); }); });
-    befehl(miinDateiSpeichern, "miinDateiSpeichern", QStringLiteral("in Datei speichern..."), QKeySequence(),
-           [this] { nichtVerfuegbar(QStringLiteral("Das Speichern in eine Datei")); });
-    befehl(miausDateiLaden, "miausDateiLaden", QStringLiteral("aus Datei laden..."), QKeySequence(),
-           [this] { nichtVerfuegbar(QStringLiteral("Das Laden aus einer Datei")); });
+    befehl(miinDateiSpeichern, "miinDateiSpeichern", QStringLiteral("in Datei speichern..."), QKeySequence(), [this] { InDateiSpeichern(); });
+    befehl(miausDateiLaden, "miausDateiLaden", QStringLiteral("aus Datei laden..."), QKeySequence(), [this] { AusDateiLaden(); });
     pmCommand->addSeparator();
     miSpeichern = FensterAktion(this, this, pmCommand, "miSpeichern", QStringLiteral("Speichern"), QKeySequence(Qt::Key_F12));
     miAbbrechen = FensterAktion(this, this, pmCommand, "miAbbrechen", QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape));
@@ -391,7 +390,7 @@ TfmEAFormelEditD::TfmEAFormelEditD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
-    ConnectGuarded(nbExport, &QPushButton::clicked, [this] { nichtVerfuegbar(QStringLiteral("Das Speichern als Vorbild")); });
+    ConnectGuarded(nbExport, &QPushButton::clicked, [this] { AlsVorbild(); });
     ConnectGuarded(nbAuswertungen, &QPushButton::clicked, [this] { AuswertungenZeigen(); });
     connect(vtvGliederung, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         miSummelschen->setText(LoeschenText());
@@ -454,8 +453,16 @@ TfmEAFormelEditD::~TfmEAFormelEditD()
 
 void TfmEAFormelEditD::AuswertungenZeigen()
 {
-    // The evaluations are those of the structure as it is stored.
-    DoSave();
+    // The evaluations are those of the structure as it is stored; a template structure is
+    // stored again without them, as they are about to be edited.
+    FExportmitAuswertungen = false;
+    try {
+        DoSave();
+    } catch (...) {
+        FExportmitAuswertungen = true;
+        throw;
+    }
+    FExportmitAuswertungen = true;
     TfmEAGldAuswertungB b(this);
     b.SetFuerGliederung(FEAGliederung->Rec().fID);
     b.setWindowTitle(b.windowTitle() + u' ' + FEAGliederung->BezeichnungEff());
@@ -463,11 +470,58 @@ void TfmEAFormelEditD::AuswertungenZeigen()
     b.exec();
 }
 
-void TfmEAFormelEditD::nichtVerfuegbar(const QString& was)
+bool TfmEAFormelEditD::IstVorbild() const { return FEAGliederung && EAGldAuswVorbild::IstVorbild(FEAGliederung->MyGUID()); }
+
+void TfmEAFormelEditD::ExportButtonAktualisieren()
 {
-    // The template store's structure commands come with the template manager.
-    if (TfmEAGldAuswertungD::NichtVerfuegbar())
-        TfmEAGldAuswertungD::NichtVerfuegbar()(was);
+    const bool vorbild = IstVorbild();
+    nbExport->setText(vorbild ? QStringLiteral("ist Vorbild") : QStringLiteral("als Vorbild"));
+    nbExport->setEnabled(!vorbild);
+}
+
+void TfmEAFormelEditD::AlsVorbild()
+{
+    DoSave();
+    EAGldAuswVorbild::ExportPruefen(FEAGliederung->MyGUID());
+    EAGldAuswVorbild::GliederungAlsVorbild(*FEAGliederung, FExportmitAuswertungen);
+    ExportButtonAktualisieren();
+}
+
+QString TfmEAFormelEditD::DateiVorschlag() const
+{
+    return EAGliederungArtCode(FArt_NR) + QStringLiteral("%1.zbw").arg(FEAGliederung->Rec().fPosIndex, 3, 10, QChar(u'0'));
+}
+
+void TfmEAFormelEditD::InDateiSpeichern()
+{
+    DoSave();
+    const QString datei = EAGldAuswVorbild::ZbwDateiWaehlen(true, QStringLiteral("Gliederung"), DateiVorschlag());
+    if (datei.isEmpty())
+        return;
+    EAGldAuswVorbild::GliederungInArchiv(*FEAGliederung, FExportmitAuswertungen, datei);
+}
+
+void TfmEAFormelEditD::AusDateiLaden()
+{
+    if (FEAGliederung->Zustand() == TEAGliederungEx::zsNeu)
+        DoSave();
+    const QString datei = EAGldAuswVorbild::ZbwDateiWaehlen(false, QStringLiteral("Gliederung"), DateiVorschlag());
+    if (datei.isEmpty())
+        return;
+    TEAGliederungSyncMgr mgr;
+    TEAGldSyncItem info;
+    std::unique_ptr<TEAGliederungEx> inhalt = mgr.LoadTreeCreateFromZIP(datei, &info);
+    // Only a structure of the edited kind may replace its lines; anything else leaves it as it is.
+    if (info.Art != egsGliederung || info.GldArt != FArt_NR)
+        throw Exception(QStringLiteral("Die Datei \"%1\" enthält keine Gliederung der Art \"%2\".")
+                            .arg(datei, IstFormelsammlung() ? QStringLiteral("Formelsammlung") : QStringLiteral("Formularlayout")));
+    fBaumLeer = true;
+    fModell->Neu();
+    inhalt->Rec().fPosIndex = FEAGliederung->Rec().fPosIndex;
+    mgr.ArchivModus = true;
+    mgr.Sync(*inhalt, *FEAGliederung, true);
+    namenVergessen();
+    SaldenNeu();
 }
 
 bool TfmEAFormelEditD::Geschuetzt() const
@@ -498,6 +552,7 @@ void TfmEAFormelEditD::Load()
     if (!IstFormelsammlung())
         formelsammlung();
     erlaubnisZeigen();
+    ExportButtonAktualisieren();
     if (isVisible())
         SaldenNeu();
     FSaveOnLoad = true;
@@ -611,9 +666,19 @@ void TfmEAFormelEditD::Save()
 {
     if (!FEAGliederung)
         return;
-    if (InternerAdmin || FEAGliederung->Rec().LE1Code().trimmed().isEmpty())
+    if (InternerAdmin || FEAGliederung->Rec().LE1Code().trimmed().isEmpty()) {
         FEAGliederung->Speichern();
-    OrigDetailMode = -1;
+        // A new structure takes the evaluations its template brings; a model copy first takes
+        // those of its source.
+        if (OrigDetailMode > 0)
+            EAGldAuswVorbild::CopyAuswertungenFrom(*FEAGliederung, OrigDetailMode);
+        if (OrigDetailMode >= 0)
+            EAGldAuswVorbild::SyncItAuswertungen(*FEAGliederung);
+        OrigDetailMode = -1;
+        // A structure that is a template keeps its template current.
+        if (IstVorbild())
+            EAGldAuswVorbild::GliederungAlsVorbild(*FEAGliederung, FExportmitAuswertungen);
+    }
     if (InsertModes.Contains(fMode) || fMode == dmModel) {
         // Saved once, the structure is edited as the stored one.
         fCode = FEAGliederung->Rec().fPosIndex;
@@ -1594,39 +1659,20 @@ void TfmEAFormelGliederungB::SetupDetailForm()
 
 void TfmEAFormelGliederungB::New()
 {
-    TBaseEAGliederung g;
-    g.GetPB()->SetStatusFilter({4, 9});
-    g.SetKeyCode(gtBasis, 1, true);
-    g.GetPB()->Curr();
-    if (g.GetPB()->status() != 0)
+    if (!TEAGliederungEx::RootID(gtBasis, 1))
         throw EValidationViolation(QStringLiteral("Die Basisgliederung existiert nicht!"));
-    if (fArt == gtFormeln) {
-        g.SetKeyCode(gtFormeln, 1, true);
-        g.GetPB()->Curr();
-        if (g.GetPB()->status() == 0)
-            throw EValidationViolation(QStringLiteral("Es existiert schon eine Formelsammlung!"));
-    }
+    // A client has a single formula collection.
+    if (fArt == gtFormeln && TEAGliederungEx::RootID(gtFormeln, 1))
+        throw EValidationViolation(QStringLiteral("Es existiert schon eine Formelsammlung!"));
     TFormCustomBrowse::New();
 }
 
 void TfmEAFormelGliederungB::Delete()
 {
-    auto* g = dynamic_cast<TBaseEAGliederung*>(GetDataRec());
-    if (!g)
-        return;
-    if (!InternerAdmin && !g->LE1Code().trimmed().isEmpty()) {
-        EAGldKatalogMeldung(3313, QStringLiteral("Die Einnahmen-/Ausgaben Gliederung %1 für das Formular %2 kann nicht gelöscht werden!"),
-                            {QString::number(g->fPosIndex) + u' ' + g->LBezeichnung().trimmed(), g->LE1Code().trimmed()});
-        throw ESilentRIViolation(QStringLiteral("Gliederung mit E1a Code"));
-    }
-    TEAGliederungEx s;
-    s.NoSyncAfterLoad = true;
-    if (!s.LadenID(g->fID))
-        return;
-    for (TEAGliederungEx* k : s.Lebende())
-        k->Delete();
-    s.Delete();
-    s.Speichern();
+    // The same removal as the structure lists: refused for a tax form or while other structures
+    // link its lines, and whole with the lines the tree could not place.
+    if (auto* g = dynamic_cast<TBaseEAGliederung*>(GetDataRec()))
+        EAGldGliederungLoeschen(*g);
 }
 
 TfmEAFormelnB::TfmEAFormelnB(QWidget* owner) : TfmEAFormelGliederungB(gtFormeln, owner)

@@ -79,6 +79,13 @@ public:
     void InDieZwischenablage();
     // "Auswertungen": saved, then the evaluations of the structure in a modal list.
     void AuswertungenZeigen();
+    // The template store: "als Vorbild" stores the saved structure (with its evaluations) as
+    // template, and the button reads "ist Vorbild" while it is one; the zbw file commands write
+    // the saved structure to a file and merge a file's structure of the same kind into the tree.
+    bool IstVorbild() const;
+    void AlsVorbild();
+    void InDateiSpeichern();
+    void AusDateiLaden();
     // Builds the balance query of the chosen data source and recomputes every value.
     void SaldenNeu();
     bool DropErlaubt(const TEAGldDrop& d) const;
@@ -151,7 +158,8 @@ private:
     TEAGliederungEx* formelsammlung();
     const TEAGldNamensliste& namen();
     void namenVergessen();
-    void nichtVerfuegbar(const QString& was);
+    void ExportButtonAktualisieren();
+    QString DateiVorschlag() const;
     TEAGliederungArt referenzArt() const;
 
     std::unique_ptr<TEAGliederungEx> FEAGliederung;
@@ -165,6 +173,7 @@ private:
     int32_t fCode = 1;
     int32_t OrigDetailMode = -1;
     bool FSaveOnLoad = false;
+    bool FExportmitAuswertungen = true;
     int CloseQuerryOverride = 0;
     int AntirekursRefresh = 0;
     int lockInitState = 0;

@@ -3,6 +3,9 @@
 #include "app/bwa/EAGldAuswFormel.h"
 
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/structures/EAGliederungEx.h"
@@ -12,6 +15,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/MinMax.h"
@@ -87,6 +91,26 @@ std::pair<QString, QString> stammCode(const QString& code)
         if (r.LCode().trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
             return {r.LCode().trimmed(), r.LBezeichnung().trimmed()};
     return {};
+}
+
+// The from/to edit browses the master records of its kind (F4, Down); the chosen record's code
+// goes into it and the window looks it up as after typing it.
+template <class R, class B>
+void stammAuswahl(TFormBase* form, QLineEdit* edit, const std::function<void(QLineEdit*)>& gewaehlt)
+{
+    auto* e = static_cast<TMkSpeedEdit*>(edit);
+    e->onGetRecClass = [](QObject*, TRecordClass& c) { c = R::StaticClass(); };
+    e->onGetKey = [e](QObject*, int8_t& k, TKeyBuffer& b) { R::MakeKeyCode(k, b, e->text().trimmed()); };
+    e->onGetBrowseClass = [](QObject*, TFormClass& c) { c = TFormClass::Of<B>(); };
+    e->OnExit = TNotifyEvent(e, e, [](QObject*) {});
+    e->onSelect = TNotifyEvent(e, e, [form, e, gewaehlt](QObject*) {
+        Application().Guard(form, [&] {
+            if (e->SelectRecord(srSelectCombo) && e->SelectedRecord()) {
+                e->setText(static_cast<R*>(e->SelectedRecord())->LCode().trimmed());
+                gewaehlt(e);
+            }
+        });
+    });
 }
 
 // A format set of the group "Spaltenformatierung" by its code: its ID and description; 0 for none.
@@ -242,8 +266,8 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
         panel = EAGldBenannt(new QWidget(tsKore), name);
         auto* g = new QGridLayout(panel);
         g->setContentsMargins(0, 0, 0, 0);
-        von = EAGldBenannt(new QLineEdit(panel), vonName);
-        bis = EAGldBenannt(new QLineEdit(panel), bisName);
+        von = EAGldBenannt(new TMkSpeedEdit(panel), vonName);
+        bis = EAGldBenannt(new TMkSpeedEdit(panel), bisName);
         vonBez = EAGldBenannt(new QLabel(panel), vonBezName);
         bisBez = EAGldBenannt(new QLabel(panel), bisBezName);
         g->addWidget(new QLabel(QStringLiteral("von:"), panel), 0, 0);
@@ -278,6 +302,15 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
            "cbKtrEinzeln");
     vonBis(pnKoartVonBis, "pnKoartVonBis", edKoartVon, "edKoartVon", lbKoartVon, "lbKoartVon", edKoartBis, "edKoartBis", lbKoartBis,
            "lbKoartBis", nullptr, nullptr);
+    const auto gewaehlt = [this](QLineEdit* e) { codeSuchen(e); };
+    for (QLineEdit* e : {edKstVon, edKstBis})
+        stammAuswahl<TBaseKostenstelle, TfmKostenstelleB>(this, e, gewaehlt);
+    for (QLineEdit* e : {edKtrVon, edKtrBis})
+        stammAuswahl<TBaseKostentraeger, TfmKostentraegerB>(this, e, gewaehlt);
+    for (QLineEdit* e : {edPrfVon, edPrfBis})
+        stammAuswahl<TBaseProfitcenter, TfmProfitcenterB>(this, e, gewaehlt);
+    for (QLineEdit* e : {edKoartVon, edKoartBis})
+        stammAuswahl<TBaseKostenart, TfmKostenartB>(this, e, gewaehlt);
     pnKoreDaten = EAGldBenannt(new QWidget(tsKore), "pnKoreDaten");
     auto* vkd = new QVBoxLayout(pnKoreDaten);
     vkd->setContentsMargins(0, 0, 0, 0);

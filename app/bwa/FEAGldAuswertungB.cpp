@@ -16,6 +16,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -144,7 +145,7 @@ TfmEAGldAuswertungB::TfmEAGldAuswertungB(QWidget* parent, bool spaltendefinition
 
     auto* mitte = new QHBoxLayout;
     layout->addLayout(mitte, 1);
-    auto* splitter = new QSplitter(this);
+    auto* splitter = fSplitter = new QSplitter(this);
     mitte->addWidget(splitter, 1);
     // The key-figure compilations the evaluations belong to.
     lvSelect = liste(splitter, "lvSelect", {QStringLiteral("Code"), QStringLiteral("Bezeichnung")});
@@ -154,9 +155,12 @@ TfmEAGldAuswertungB::TfmEAGldAuswertungB(QWidget* parent, bool spaltendefinition
     lvData->setColumnWidth(2, 200);
     splitter->addWidget(lvSelect);
     splitter->addWidget(lvData);
+    for (const QTreeWidget* l : {lvSelect, lvData})
+        for (int c = 0; c < l->columnCount(); ++c)
+            fSpaltenBreiten[l] += l->columnWidth(c);
     lvSelect->setVisible(!fSpaltendefinition);
 
-    auto* knoepfe = new QVBoxLayout;
+    auto* knoepfe = fKnoepfe = new QVBoxLayout;
     mitte->addLayout(knoepfe);
     const auto knopf = [&](const char* name, const QString& text, TEAGldAuswDetailModus modus) {
         auto* b = new QPushButton(text, this);
@@ -195,6 +199,32 @@ TfmEAGldAuswertungB::TfmEAGldAuswertungB(QWidget* parent, bool spaltendefinition
     seitenlisteFuellen();
     listeFuellen(0);
     lvData->setFocus();
+}
+
+int TfmEAGldAuswertungB::ListenBreite(const QTreeWidget* l) const
+{
+    // The columns as the list was given them: a stretched last column grows with the window.
+    return 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) + fSpaltenBreiten.value(l);
+}
+
+int TfmEAGldAuswertungB::AdjustedClientWidth() const
+{
+    const QMargins m = layout()->contentsMargins();
+    int w = m.left() + m.right() + layout()->spacing() + fKnoepfe->sizeHint().width() + ListenBreite(lvData);
+    if (!lvSelect->isHidden())
+        w += ListenBreite(lvSelect) + fSplitter->handleWidth() + 10;
+    return w;
+}
+
+void TfmEAGldAuswertungB::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (fBreiteGesetzt)
+        return;
+    fBreiteGesetzt = true;
+    resize(std::max(AdjustedClientWidth(), minimumSizeHint().width()), height());
+    if (!lvSelect->isHidden())
+        fSplitter->setSizes({ListenBreite(lvSelect) + 10, ListenBreite(lvData)});
 }
 
 void TfmEAGldAuswertungB::seitenlisteFuellen()
@@ -302,7 +332,8 @@ void TfmEAGldAuswertungB::detail(TEAGldAuswDetailModus modus)
                 d.FuerGliederung = a.fEAGliederung_ID;
         }
     }
-    d.LoadData(modus, aktuell);
+    if (!d.LoadData(modus, aktuell))
+        return;
     if (d.ShowModal() != mrOk)
         return;
     listeFuellen(d.Auswertung().ID());

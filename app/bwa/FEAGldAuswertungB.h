@@ -3,6 +3,7 @@
 // key-figure compilations beside them) and the column definitions. Both serve as a modal
 // selection and as a window of their own from the main menu.
 
+#include <QtCore/QHash>
 #include <QtWidgets/QDialog>
 
 #include <QtCore/QList>
@@ -12,6 +13,8 @@
 #include <functional>
 
 class QLineEdit;
+class QSplitter;
+class QVBoxLayout;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -34,6 +37,11 @@ public:
     // one comes to the front.
     static TfmEAGldAuswertungB* Oeffnen(QWidget* owner, bool spaltendefinitionen);
     bool AlsFenster() const { return fAlsFenster; }
+    // The width the window takes when it opens: the main list's columns whole and, while the
+    // side list is shown, the side list's width and 10 pixels more.
+    int AdjustedClientWidth() const;
+    // The width of a list that shows its columns whole.
+    int ListenBreite(const QTreeWidget* l) const;
 
     QTreeWidget* lvSelect = nullptr;
     QTreeWidget* lvData = nullptr;
@@ -45,6 +53,7 @@ public:
 protected:
     TfmEAGldAuswertungB(QWidget* parent, bool spaltendefinition);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void seitenlisteFuellen();
@@ -58,6 +67,10 @@ private:
     bool fSpaltendefinition = false;
     int32_t fFuerGliederung = 0;
     bool fAlsFenster = false;
+    bool fBreiteGesetzt = false;
+    QSplitter* fSplitter = nullptr;
+    QVBoxLayout* fKnoepfe = nullptr;
+    QHash<const QTreeWidget*, int> fSpaltenBreiten;
 };
 
 // Picks a key-figure compilation (a root structure of the evaluation kind) in a modal list

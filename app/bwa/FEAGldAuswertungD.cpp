@@ -1,12 +1,14 @@
 #include "app/bwa/FEAGldAuswertungD.h"
 
 #include "app/bwa/EAGldAuswFormel.h"
+#include "app/bwa/EAGldAuswVorbild.h"
 
 #include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
 #include "app/printing/forms/FFormular.h"
+#include "app/structures/FEAGldSyncAuswahl.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -81,12 +83,6 @@ bool auswertungZuID(int32_t id, int32_t& code, QString& bez)
 }
 
 } // namespace
-
-std::function<void(const QString&)>& TfmEAGldAuswertungD::NichtVerfuegbar()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
 
 TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDef(std::make_unique<TEAGldAuswDefinition>())
 {
@@ -217,12 +213,6 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     }
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    const auto spaeter = [this](const QString& was) {
-        return [this, was] {
-            if (NichtVerfuegbar())
-                NichtVerfuegbar()(was);
-        };
-    };
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
     ConnectGuarded(miOK, &QAction::triggered, [this] { nbOkClick(); });
     connect(nbAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
@@ -244,9 +234,9 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     connect(edExtSpalten, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { edExtSpaltenExit(); }); });
     for (int i = 0; i < 6; ++i)
         ConnectGuarded(nbTexte[i], &QPushButton::clicked, [this, i] { textBearbeiten(i); });
-    connect(nbExport, &QPushButton::clicked, this, spaeter(QStringLiteral("Das Speichern als Vorbild")));
-    connect(miInDateiSpeichern, &QAction::triggered, this, spaeter(QStringLiteral("Das Speichern in eine Datei")));
-    connect(miAusDateiLaden, &QAction::triggered, this, spaeter(QStringLiteral("Das Laden aus einer Datei")));
+    ConnectGuarded(nbExport, &QPushButton::clicked, [this] { nbExportClick(); });
+    ConnectGuarded(miInDateiSpeichern, &QAction::triggered, [this] { miInDateiSpeichernClick(); });
+    ConnectGuarded(miAusDateiLaden, &QAction::triggered, [this] { miAusDateiLadenClick(); });
     // The print description follows the description while the two are equal.
     connect(edBezeichnung, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (edDruckBezeichnung->text() == fBezBeiEintritt)
@@ -264,7 +254,7 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     resize(720, 520);
 }
 
-void TfmEAGldAuswertungD::LoadData(TEAGldAuswDetailModus modus, int32_t id)
+bool TfmEAGldAuswertungD::LoadData(TEAGldAuswDetailModus modus, int32_t id)
 {
     fModus = modus;
     ++fLaden;
@@ -274,10 +264,29 @@ void TfmEAGldAuswertungD::LoadData(TEAGldAuswDetailModus modus, int32_t id)
         fModus = eadNeu;
         fDef->New(IstSpaltendefinition, IstSpaltendefinition ? 0 : FuerGliederung);
         fDef->Rec().fAktiv = false;
-    } else if (modus == eadVorbild) {
-        fDef->PrepareModel();
+        // A new column definition starts from a template of the store, or from none.
+        if (IstSpaltendefinition) {
+            QString guid;
+            VorbildAuswaehlen(egsSpaltendefinition, gtBasis, QString(), guid, false, QString());
+            if (guid == QLatin1String("-"))
+                return false;
+            if (!guid.isEmpty())
+                EAGldAuswVorbild::SpaltendefinitionNachVorbild(*fDef, guid);
+        }
+    } else {
+        // A newer version of its template taken over while loading is kept at once.
+        if (fDef->HasSyncedOnLoad())
+            fDef->Save();
+        if (modus == eadVorbild)
+            fDef->PrepareModel();
     }
     SetCaption(IstSpaltendefinition ? QStringLiteral("Spaltendefinition") : QStringLiteral("Auswertung"));
+    felderZeigen();
+    return true;
+}
+
+void TfmEAGldAuswertungD::felderZeigen()
+{
     TEAGldAuswertung& r = fDef->Rec();
     edCode->setText(QString::number(r.fCode));
     edBezeichnung->setText(r.LBezeichnung());
@@ -299,6 +308,38 @@ void TfmEAGldAuswertungD::LoadData(TEAGldAuswDetailModus modus, int32_t id)
     Refresh();
     if (vtSpalten->topLevelItemCount() > 0)
         vtSpalten->setCurrentItem(vtSpalten->topLevelItem(0));
+}
+
+void TfmEAGldAuswertungD::nbExportClick()
+{
+    Validate();
+    Save();
+    EAGldAuswVorbild::SpaltendefinitionAlsVorbild(*fDef);
+    Refresh();
+}
+
+void TfmEAGldAuswertungD::miInDateiSpeichernClick()
+{
+    Validate();
+    Save();
+    const QString datei = EAGldAuswVorbild::ZbwDateiWaehlen(true, QStringLiteral("Spaltendefinition"),
+                                                            QStringLiteral("SP%1.zbw").arg(fDef->Rec().fCode, 3, 10, QChar(u'0')));
+    if (!datei.isEmpty())
+        EAGldAuswVorbild::SpaltendefinitionInArchiv(*fDef, datei);
+}
+
+void TfmEAGldAuswertungD::miAusDateiLadenClick()
+{
+    const QString vorschlag =
+        fDef->ID() != 0 ? QStringLiteral("SP%1.zbw").arg(fDef->Rec().fCode, 3, 10, QChar(u'0')) : QStringLiteral("Spalten.zbw");
+    const QString datei = EAGldAuswVorbild::ZbwDateiWaehlen(false, QStringLiteral("Spaltendefinition"), vorschlag);
+    if (datei.isEmpty())
+        return;
+    // An evaluation keeps its structure and rows; only a column definition takes the file's code.
+    EAGldAuswVorbild::SpaltendefinitionAusArchiv(*fDef, datei, IstSpaltendefinition);
+    ++fLaden;
+    const auto fertig = qScopeGuard([this] { --fLaden; });
+    felderZeigen();
 }
 
 void TfmEAGldAuswertungD::listeZeigen(const std::vector<int>& auswahl, int fokus)
@@ -332,12 +373,16 @@ void TfmEAGldAuswertungD::Refresh()
     pcSpalten->setTabVisible(pcSpalten->indexOf(tsSpaltendefinition), !IstSpaltendefinition);
     nbDatenauswahl2->setVisible(!IstSpaltendefinition);
     nbExport->setVisible(IstSpaltendefinition);
+    const bool vorbild = IstSpaltendefinition && fDef->ID() != 0 && fDef->IstVorbild();
+    nbExport->setText(vorbild ? QStringLiteral("ist Vorbild") : QStringLiteral("als Vorbild"));
     const bool abgeleitet = !r.LBase_GUID().trimmed().isEmpty();
     const bool ansehen = fModus == eadAnsehen;
     for (QWidget* w : std::initializer_list<QWidget*> {edCode, edBezeichnung, edDruckBezeichnung, nbSpalteUp, nbSpalteDown, nbSpalteNew, nbExport,
                                                        edDruckformular, cbFilterAktiv, cbGesamtsummeBeiKore, edExtSpalten, nbExtSpalten,
                                                        nbCopySpaltendef, nbCopy, cbAktiv, cbUeberschrift4})
         w->setEnabled(!abgeleitet && !ansehen);
+    if (vorbild)
+        nbExport->setEnabled(false);
     const bool spalten = fDef->CountAlive() > 0;
     nbSpalteEdit->setEnabled(!abgeleitet && !ansehen && spalten);
     nbSpalteDelete->setEnabled(!abgeleitet && !ansehen && spalten);
@@ -607,6 +652,9 @@ void TfmEAGldAuswertungD::Save()
             fDef->DeleteAlive(0);
     }
     fDef->Save();
+    // A column definition that is a template keeps its template current.
+    if (IstSpaltendefinition && EAGldAuswVorbild::IstVorbild(fDef->Rec().LGUID()))
+        EAGldAuswVorbild::SpaltendefinitionAlsVorbild(*fDef);
 }
 
 void TfmEAGldAuswertungD::nbOkClick()

@@ -27,8 +27,9 @@ public:
     bool IstSpaltendefinition = false;
     // The structure a new evaluation is made for (0: none).
     int32_t FuerGliederung = 0;
-    // Loads the evaluation (none for a new one) in the mode.
-    void LoadData(TEAGldAuswDetailModus modus, int32_t id);
+    // Loads the evaluation (none for a new one) in the mode; false when the template choice of a
+    // new column definition was cancelled (the dialog is not to be shown).
+    bool LoadData(TEAGldAuswDetailModus modus, int32_t id);
     TEAGldAuswDefinition& Auswertung() { return *fDef; }
     TEAGldAuswDetailModus Modus() const { return fModus; }
 
@@ -49,10 +50,14 @@ public:
     void nbDruckformularClick();
     // Lists, pages, read-only state and the info panel.
     void Refresh();
+    // "als Vorbild": saved, the column definition is stored as template and the button reads
+    // "ist Vorbild"; the file commands write the saved columns to a zbw file and read one back.
+    void nbExportClick();
+    void miInDateiSpeichernClick();
+    void miAusDateiLadenClick();
     // The live indexes of the selected columns, in selection order.
     std::vector<int> Auswahl() const;
 
-    static std::function<void(const QString&)>& NichtVerfuegbar();
 
     QLineEdit *edCode = nullptr, *edBezeichnung = nullptr, *edDruckBezeichnung = nullptr, *edDruckformular = nullptr, *edExtSpalten = nullptr;
     QLabel *lbDruckformular = nullptr, *lbExtSpalten = nullptr, *lbAbgeleitet = nullptr, *lbVorlage = nullptr;
@@ -73,6 +78,7 @@ private:
     void listeZeigen(const std::vector<int>& auswahl, int fokus);
     void infoZeigen();
     void feldSchreiben();
+    void felderZeigen();
     bool spalteBearbeiten(TEAGldAuswDefinition::TSpalte& s, int prePos, bool neu, bool ansehen);
     std::unique_ptr<TEAGldAuswDefinition> fDef;
     TEAGldAuswDetailModus fModus = eadNeu;

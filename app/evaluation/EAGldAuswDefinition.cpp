@@ -3,6 +3,7 @@
 
 #include "app/structures/EAFormatVerweis.h"
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/services/InTransaction.h"
@@ -10,6 +11,8 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 
 #include <algorithm>
@@ -62,6 +65,44 @@ QString textLesen(const QString& feld, const QString& standard)
     if (feld.isEmpty())
         return standard;
     return feld == kLeer ? QString() : feld;
+}
+
+// Evaluations of earlier versions carry this older default of the third page heading.
+const QString kAlteSeite3 = QStringLiteral("= System.ZeileInfo.ProfitcenterInfo | System.ZeileInfo.KoreInfo");
+
+// A format set the client lacks comes from the template store when it holds one of that GUID;
+// 0 when neither has it.
+int32_t formatFindenOderImportieren(const QString& guid)
+{
+    if (const int32_t id = EAFormatVerweisID(guid))
+        return id;
+    const TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* item = nullptr;
+    for (const TEAGldSyncItem& i : mgr.Liste())
+        if ((i.Art == egsFormatierungReihe || i.Art == egsFormatierungSpalte) && i.GUID.compare(guid, Qt::CaseInsensitive) == 0) {
+            item = &i;
+            break;
+        }
+    if (!item || !QFileInfo::exists(QDir(item->Ordner).filePath(QStringLiteral("fmt.txt"))))
+        return 0;
+    const TEAFormatgruppe gruppe = item->Art == egsFormatierungReihe ? eafReihe : eafSpalte;
+    TEAFormatierungEx f;
+    f.New(gruppe);
+    f.Rec()->SBase_GUID(item->GUID);
+    f.SyncIt();
+    if (f.Rec()->fBase_Version == 0)
+        return 0;
+    if (item->OrigRootCode > 0) {
+        bool frei = true;
+        TEAFormatierung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); frei && a.GetPB()->status() == 0; a.GetPB()->Next())
+            frei = !(a.LFormatGruppe_Nr() == gruppe && a.fCode == item->OrigRootCode);
+        if (frei)
+            f.Rec()->fCode = item->OrigRootCode;
+    }
+    f.Save();
+    return f.Rec()->fID;
 }
 
 QString jn(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
@@ -202,7 +243,129 @@ void schreiben(R& r, bool neu)
         r.GetPB()->Update();
 }
 
+// Writes the record with its texts in their stored form; in memory they stay as edited.
+template <class R>
+void mitTextenSchreiben(R& r, bool neu, void (*speichern)(R&), void (*lesen)(R&))
+{
+    speichern(r);
+    try {
+        schreiben(r, neu);
+    } catch (...) {
+        lesen(r);
+        throw;
+    }
+    lesen(r);
+}
+
+// A code no other column definition (or evaluation of the structure) holds.
+bool codeFrei(const TEAGldAuswertung& r, int32_t code)
+{
+    if (code <= 0)
+        return false;
+    TBaseEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (int32_t(a.fID) != int32_t(r.fID) && a.fCode == code
+            && (r.fSpaltendefinition ? bool(a.fSpaltendefinition) : !a.fSpaltendefinition && a.fEAGliederung_Code == r.fEAGliederung_Code))
+            return false;
+    return true;
+}
+
+QString ohneKlammern(const QString& guid) { return QString(guid).remove(u'{').remove(u'}'); }
+
 } // namespace
+
+void EAGldAuswTexteLesen(TEAGldAuswertung& a)
+{
+    a.SUeberschrift1(textLesen(a.LUeberschrift1(), seitenDefault(0)));
+    a.SUeberschrift2(textLesen(a.LUeberschrift2(), seitenDefault(1)));
+    const QString s3 = textLesen(a.LUeberschrift3(), seitenDefault(2));
+    a.SUeberschrift3(s3 == kAlteSeite3 ? seitenDefault(2) : s3);
+    a.SGesamtsummeText(textLesen(a.LGesamtsummeText(), kGesamtsummeDefault));
+    a.SKoreInfoText(textLesen(a.LKoreInfoText(), kKoreInfoDefault));
+    a.SProfitSummeText(textLesen(a.LProfitSummeText(), QString()));
+}
+
+void EAGldAuswTexteSpeichern(TEAGldAuswertung& a)
+{
+    a.SUeberschrift1(textSchreiben(a.LUeberschrift1(), seitenDefault(0)));
+    a.SUeberschrift2(textSchreiben(a.LUeberschrift2(), seitenDefault(1)));
+    a.SUeberschrift3(textSchreiben(a.LUeberschrift3(), seitenDefault(2)));
+    a.SGesamtsummeText(textSchreiben(a.LGesamtsummeText(), kGesamtsummeDefault));
+    a.SKoreInfoText(textSchreiben(a.LKoreInfoText(), kKoreInfoDefault));
+    a.SProfitSummeText(textSchreiben(a.LProfitSummeText(), QString()));
+}
+
+void EAGldSpaltenTexteLesen(TEAGldAuswSpalte& s)
+{
+    s.SFormel(textLesen(s.LFormel(), QString()));
+    s.SUeberschrift1(textLesen(s.LUeberschrift1(), spaltenDefault(0)));
+    s.SUeberschrift2(textLesen(s.LUeberschrift2(), spaltenDefault(1)));
+    s.SUeberschrift3(textLesen(s.LUeberschrift3(), spaltenDefault(2)));
+    s.SUeberschrift4(textLesen(s.LUeberschrift4(), spaltenDefault(3)));
+}
+
+void EAGldSpaltenTexteSpeichern(TEAGldAuswSpalte& s)
+{
+    s.SFormel(textSchreiben(s.LFormel(), QString()));
+    s.SUeberschrift1(textSchreiben(s.LUeberschrift1(), spaltenDefault(0)));
+    s.SUeberschrift2(textSchreiben(s.LUeberschrift2(), spaltenDefault(1)));
+    s.SUeberschrift3(textSchreiben(s.LUeberschrift3(), spaltenDefault(2)));
+    s.SUeberschrift4(textSchreiben(s.LUeberschrift4(), spaltenDefault(3)));
+}
+
+QString EAGldDateiIn(const QString& ordner, const QString& name)
+{
+    if (ordner.isEmpty())
+        return QString();
+    for (const QString& f : QDir(ordner).entryList(QDir::Files))
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(ordner).filePath(f);
+    return QString();
+}
+
+QString EAGldStrukturVorlagenGUID(int32_t gliederungID, bool eigene)
+{
+    if (gliederungID == 0)
+        return QString();
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyID(gliederungID);
+    g.GetPB()->Curr();
+    if (g.GetPB()->status() != 0)
+        return QString();
+    return eigene ? g.LGUID() : g.LRoot_Base_GUID();
+}
+
+QString EAGldAuswVorlagenOrdner(const QString& strukturGUID, const QString& guid, int* version, QString* info)
+{
+    if (guid.isEmpty())
+        return QString();
+    const TEAGliederungSyncMgr mgr;
+    QString ordner;
+    bool standard = false;
+    if (strukturGUID.isEmpty()) {
+        for (const TEAGldSyncItem& i : mgr.Liste())
+            if (i.Art == egsSpaltendefinition && i.GUID.compare(guid, Qt::CaseInsensitive) == 0) {
+                ordner = i.Ordner;
+                standard = i.Standard;
+                break;
+            }
+    } else if (const TEAGldSyncItem* g = mgr.FindItemByGUID(strukturGUID, QString(), false)) {
+        // A structure's evaluations lie in its folder, each in "A" + its GUID.
+        ordner = OrdnerOhneGrossKlein(g->Ordner, u'A' + ohneKlammern(guid));
+        standard = g->Standard;
+    }
+    TEAGldSyncItem v;
+    if (ordner.isEmpty() || EAGldDateiIn(ordner, QStringLiteral("spa.txt")).isEmpty() || !EAGldSyncItemLesen(ordner, standard, v)
+        || v.Art != egsSpaltendefinition)
+        return QString();
+    if (version)
+        *version = v.Version;
+    if (info)
+        *info = v.Info;
+    return ordner;
+}
 
 TEAGldAuswDefinition::TEAGldAuswDefinition() : fRec(std::make_unique<TEAGldAuswertung>()) { fRec->Init(); }
 TEAGldAuswDefinition::~TEAGldAuswDefinition() = default;
@@ -248,15 +411,23 @@ void TEAGldAuswDefinition::New(bool spaltendefinition, int32_t gliederungID)
         if (g.GetPB()->status() == 0) {
             fRec->fEAGliederung_ID = gliederungID;
             fRec->fEAGliederung_Code = g.fPosIndex;
-            auto zeile = std::make_unique<TZeile>();
-            zeile->Rec = std::make_unique<TEAGldAuswZeile>();
-            zeile->Rec->Init();
-            zeile->Rec->fPosIndex = 1;
-            zeile->Rec->fEAGliederung_ID = gliederungID;
-            fZeilen.push_back(std::move(zeile));
+            ersteZeile(gliederungID);
         }
     }
     fRec->fCode = GetNextCode();
+}
+
+TEAGldAuswDefinition::TZeile& TEAGldAuswDefinition::ersteZeile(int32_t gliederungID)
+{
+    if (fZeilen.empty()) {
+        auto zeile = std::make_unique<TZeile>();
+        zeile->Rec = std::make_unique<TEAGldAuswZeile>();
+        zeile->Rec->Init();
+        zeile->Rec->fPosIndex = 1;
+        fZeilen.push_back(std::move(zeile));
+    }
+    fZeilen.front()->Rec->fEAGliederung_ID = gliederungID;
+    return *fZeilen.front();
 }
 
 int32_t TEAGldAuswDefinition::ID() const { return fRec->fID; }
@@ -280,6 +451,7 @@ void TEAGldAuswDefinition::beschreibungsSpalte()
 bool TEAGldAuswDefinition::Load(int32_t id)
 {
     fKoreFix.reset();
+    fHasSyncedOnLoad = false;
     auto a = lesen<TEAGldAuswertung>(id);
     if (!a)
         return false;
@@ -293,6 +465,7 @@ bool TEAGldAuswDefinition::Load(int32_t id)
         fRec->SGUID(NeueEAGldGUID());
         RunInTransaction([&] { fRec->GetPB()->Update(); });
     }
+    EAGldAuswTexteLesen(*fRec);
     std::vector<int32_t> spalten, zeilen;
     {
         TBaseEAGldAuswSpalte s;
@@ -312,6 +485,7 @@ bool TEAGldAuswDefinition::Load(int32_t id)
         s->Rec = lesen<TEAGldAuswSpalte>(sid);
         if (!s->Rec)
             continue;
+        EAGldSpaltenTexteLesen(*s->Rec);
         s->Format = eigenesFormat(s->Rec->fEACstFormatierung_ID);
         fSpalten.push_back(std::move(s));
     }
@@ -330,10 +504,16 @@ bool TEAGldAuswDefinition::Load(int32_t id)
             d.GetPB()->Get(5);
             if (d.GetPB()->status() == 0)
                 z->Daten = lesen<TEAGldAuswSpalte>(d.fID);
+            if (z->Daten)
+                EAGldSpaltenTexteLesen(*z->Daten);
             fZeilen.push_back(std::move(z));
         }
     }
     beschreibungsSpalte();
+    if (fRec->fSpaltendefinition)
+        SyncIt(0);
+    else if (!fZeilen.empty())
+        SyncIt(fZeilen.front()->Rec->fEAGliederung_ID);
     return true;
 }
 
@@ -376,7 +556,7 @@ void TEAGldAuswDefinition::Save()
                 throw Exception(QStringLiteral("Code %1 existiert bereits.").arg(fRec->fCode));
     }
     RunInTransaction([&] {
-        schreiben(*fRec, fNeu);
+        mitTextenSchreiben(*fRec, fNeu, &EAGldAuswTexteSpeichern, &EAGldAuswTexteLesen);
         fNeu = false;
         const int32_t id = fRec->fID;
         for (int32_t zid : fZeilenEntfernen)
@@ -397,7 +577,7 @@ void TEAGldAuswDefinition::Save()
             s.Rec->fEAGldAuswZeile_ID = 0;
             s.Rec->fPosIndex = ++pos;
             s.Rec->SHasCustomEAFormatierung(hatOptionen(s.Format));
-            schreiben(*s.Rec, s.Rec->fID == 0);
+            mitTextenSchreiben(*s.Rec, s.Rec->fID == 0, &EAGldSpaltenTexteSpeichern, &EAGldSpaltenTexteLesen);
             formatSpeichern(s.Format, s.Rec->fEACstFormatierung_ID);
             ++it;
         }
@@ -413,7 +593,7 @@ void TEAGldAuswDefinition::Save()
                 z->Daten->fEAGldAuswZeile_ID = z->Rec->fID;
                 z->Daten->fPosIndex = 0;
                 z->Daten->SHasCustomEAFormatierung(false);
-                schreiben(*z->Daten, z->Daten->fID == 0);
+                mitTextenSchreiben(*z->Daten, z->Daten->fID == 0, &EAGldSpaltenTexteSpeichern, &EAGldSpaltenTexteLesen);
             }
         }
     });
@@ -778,7 +958,7 @@ void TEAGldAuswDefinition::SpalteAusText(TEAGldAuswSpalte& s, const QString& lin
     s.fKore_Waelzen = y(27);
     s.fKore_Umlegen = y(28);
     if (!f[29].isEmpty())
-        s.fEAFormatierung_ID = EAFormatVerweisID(f[29]);
+        s.fEAFormatierung_ID = formatFindenOderImportieren(f[29]);
     s.fFilterSpalte = y(30);
     s.fHauptSpalte = y(31);
     const int spezial = f[32].size() == 1 ? int(QByteArray(kSpezial).indexOf(char(f[32][0].toLatin1()))) : -1;
@@ -936,16 +1116,121 @@ int32_t TEAGldAuswDefinition::ImportItSpaltenDef(const QString& basisGUID)
 {
     if (basisGUID.isEmpty())
         return 0;
-    int32_t nachVorbild = 0;
-    TBaseEAGldAuswertung a;
-    a.GetPB()->SetStatusFilter({4, 9});
-    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
-        if (a.LGUID().compare(basisGUID, Qt::CaseInsensitive) == 0)
-            return a.fID;
-        if (nachVorbild == 0 && a.LBase_GUID().compare(basisGUID, Qt::CaseInsensitive) == 0)
-            nachVorbild = a.fID;
+    int32_t gefunden = 0, nachVorbild = 0;
+    {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+            if (a.LGUID().compare(basisGUID, Qt::CaseInsensitive) == 0) {
+                gefunden = a.fID;
+                break;
+            }
+            if (nachVorbild == 0 && a.LBase_GUID().compare(basisGUID, Qt::CaseInsensitive) == 0)
+                nachVorbild = a.fID;
+        }
     }
-    return nachVorbild;
+    if (gefunden == 0)
+        gefunden = nachVorbild;
+    if (gefunden != 0) {
+        // Loading brings a definition that follows a template up to the template's version.
+        TEAGldAuswDefinition d;
+        if (d.Load(gefunden) && d.HasSyncedOnLoad())
+            d.Save();
+        return gefunden;
+    }
+    TEAGldAuswDefinition d;
+    d.New(true, 0);
+    d.Rec().SBase_GUID(basisGUID);
+    if (!d.SyncIt(0))
+        return 0;
+    d.Rec().fCode = codeFrei(d.Rec(), d.SyncOrigCode()) ? d.SyncOrigCode() : d.GetNextCode();
+    d.Save();
+    return d.ID();
+}
+
+int32_t TEAGldAuswDefinition::ImportItSpalten(const QString& basisGUID, int32_t gliederungID)
+{
+    if (basisGUID.isEmpty() || gliederungID == 0)
+        return 0;
+    TEAGldAuswDefinition d;
+    d.New(false, gliederungID);
+    if (d.Rec().fEAGliederung_ID == 0)
+        return 0;
+    if (const int32_t id = FindImportItSpalten(basisGUID.toUpper(), d.Rec().fEAGliederung_Code))
+        return id;
+    d.Rec().SBase_GUID(basisGUID);
+    if (!d.SyncIt(gliederungID))
+        return 0;
+    d.Rec().fCode = codeFrei(d.Rec(), d.SyncOrigCode()) ? d.SyncOrigCode() : d.GetNextCode();
+    d.Save();
+    return d.ID();
+}
+
+bool TEAGldAuswDefinition::SyncIt(int32_t gliederungID)
+{
+    TEAGldAuswertung& a = *fRec;
+    const QString base = a.LBase_GUID();
+    if (base.isEmpty())
+        return false;
+    QString struktur;
+    if (gliederungID != 0) {
+        struktur = EAGldStrukturVorlagenGUID(gliederungID, false);
+        if (struktur.isEmpty())
+            return false;
+    }
+    int version = 0;
+    QString info;
+    const QString ordner = EAGldAuswVorlagenOrdner(struktur, base, &version, &info);
+    if (ordner.isEmpty() || version == a.fBase_Version || !LoadSpalten(ordner, gliederungID))
+        return false;
+    a.fBase_Version = version;
+    a.SBase_Info(info);
+    if (a.fSpaltendefinition)
+        InitSpaltendefinition();
+    fKoreFix.reset();
+    fHasSyncedOnLoad = true;
+    return true;
+}
+
+bool TEAGldAuswDefinition::LoadSpalten(const QString& ordner, int32_t gliederungID)
+{
+    const QString spa = EAGldDateiIn(ordner, QStringLiteral("spa.txt"));
+    if (spa.isEmpty())
+        return false;
+    // The whole file is read first: one that cannot be read leaves the evaluation as it was.
+    const QStringList zeilen = EAFormatDateiLesen(spa);
+    {
+        TEAGldAuswDefinition probe;
+        probe.New(true, 0);
+        probe.LoadFromStrings(zeilen);
+    }
+    if (!fRec->fSpaltendefinition && gliederungID != 0)
+        ersteZeile(gliederungID);
+    LoadFromStrings(zeilen);
+    const QString cfmt = EAGldDateiIn(ordner, QStringLiteral("cfmt.txt"));
+    if (!cfmt.isEmpty() && !fZeilen.empty()) {
+        std::unique_ptr<TEAFormatierungEx>& f = fZeilen.front()->Format;
+        if (!f) {
+            f = std::make_unique<TEAFormatierungEx>();
+            f->New(eafReihe);
+        }
+        f->LoadFromFile(cfmt);
+    }
+    TEAGldSyncItem v;
+    fSyncOrigCode = EAGldSyncItemLesen(ordner, false, v) ? v.OrigRootCode : 0;
+    return true;
+}
+
+bool TEAGldAuswDefinition::IstVorbild() const
+{
+    QString struktur;
+    if (!fRec->fSpaltendefinition && fRec->fEAGliederung_ID != 0) {
+        struktur = EAGldStrukturVorlagenGUID(fRec->fEAGliederung_ID, true);
+        if (struktur.isEmpty())
+            return false;
+    }
+    int version = 0;
+    return !EAGldAuswVorlagenOrdner(struktur, fRec->LGUID(), &version).isEmpty() && version > 0;
 }
 
 // ---------------------------------------------------------------- editing by live index

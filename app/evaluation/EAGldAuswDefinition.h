@@ -152,19 +152,60 @@ public:
     static std::unique_ptr<TEAFormatierungEx> FormatKopie(const std::unique_ptr<TEAFormatierungEx>& quelle);
     static bool HatFormat(const std::unique_ptr<TEAFormatierungEx>& format);
 
-    // The column definition of that GUID (its own, else the first following that template); 0
-    // when the client has none.
+    // The column definition of that GUID (its own, else the first following that template),
+    // brought up to the template's version; else one made from the column-definition template
+    // of that GUID and saved; 0 when neither exists.
     static int32_t ImportItSpaltenDef(const QString& basisGUID);
+    // The evaluation of the structure with that GUID or following that template; else one made
+    // from the structure's evaluation template of that GUID and saved; 0 when neither exists.
+    static int32_t ImportItSpalten(const QString& basisGUID, int32_t gliederungID);
+
+    // An evaluation that follows a template takes the template's columns when the template has
+    // another version than the one taken last (a column definition loses its rows). The template
+    // is looked for under the row structure's template, or among the column definitions when
+    // gliederungID is 0. True when it took them over.
+    bool SyncIt(int32_t gliederungID);
+    // The template's columns, texts and first row's own format set go into this evaluation;
+    // false when the folder holds no columns.
+    bool LoadSpalten(const QString& ordner, int32_t gliederungID);
+    // The template store has a template of this evaluation itself (under its main structure's
+    // template folder, or among the column definitions).
+    bool IstVorbild() const;
+    // Set by a load that took over a newer template; the caller saves the evaluation then.
+    bool HasSyncedOnLoad() const { return fHasSyncedOnLoad; }
+    // The code the template proposes; 0 when none was read.
+    int SyncOrigCode() const { return fSyncOrigCode; }
 
 private:
     void beschreibungsSpalte();
+    // The first row, made when there is none, on that structure.
+    TZeile& ersteZeile(int32_t gliederungID);
     std::unique_ptr<TEAGldAuswertung> fRec;
     bool fNeu = true;
     std::vector<std::unique_ptr<TSpalte>> fSpalten;
     std::vector<std::unique_ptr<TZeile>> fZeilen;
     std::vector<int32_t> fZeilenEntfernen;
     std::optional<TKoreFix> fKoreFix;
+    bool fHasSyncedOnLoad = false;
+    int fSyncOrigCode = 0;
 };
+
+// The template folder of an evaluation: below the folder of the structure's template
+// (strukturGUID) in "A" + its GUID, or, without a structure, the column-definition template of
+// that GUID; empty when the store has none. version and info answer the template's.
+QString EAGldAuswVorlagenOrdner(const QString& strukturGUID, const QString& guid, int* version = nullptr, QString* info = nullptr);
+// The GUID a structure's evaluations are filed under in the template store: the template it
+// follows, else its own; empty for none.
+QString EAGldStrukturVorlagenGUID(int32_t gliederungID, bool eigene);
+// The file of that name in the folder, matched without regard to case; empty when none.
+QString EAGldDateiIn(const QString& ordner, const QString& name);
+
+// The texts of evaluations and columns are formulas with defaults: the database keeps a text
+// equal to its default as an empty text and a text the user emptied as "@EMPTY@".
+void EAGldAuswTexteLesen(TEAGldAuswertung& a);
+void EAGldAuswTexteSpeichern(TEAGldAuswertung& a);
+void EAGldSpaltenTexteLesen(TEAGldAuswSpalte& s);
+void EAGldSpaltenTexteSpeichern(TEAGldAuswSpalte& s);
 
 // The matchcode of a copy: a trailing number counted up, else "_2" appended, until no live
 // column has it.

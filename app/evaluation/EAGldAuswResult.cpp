@@ -4,6 +4,7 @@
 
 #include "app/evaluation/EAGldAuswResult.h"
 
+#include "app/evaluation/EAGldAuswDefinition.h"
 #include "app/evaluation/EAGldResultSystem.h"
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
@@ -92,6 +93,7 @@ std::unique_ptr<TEAGldAuswSpalteEx> spalteAus(TEAGldAuswSpalte& r)
 {
     auto s = std::make_unique<TEAGldAuswSpalteEx>();
     static_cast<TBaseEAGldAuswSpalteRow&>(s->Rec) = static_cast<TBaseEAGldAuswSpalteRow&>(r);
+    EAGldSpaltenTexteLesen(r);
     s->Formel = r.LFormel();
     s->Ueberschrift = {r.LUeberschrift1(), r.LUeberschrift2(), r.LUeberschrift3(), r.LUeberschrift4()};
     s->CustomFormat = customFormat(efgiCustomSpalte, r.fEACstFormatierung_ID);
@@ -111,7 +113,18 @@ bool auswertungLesen(int32_t id, TEAGldAuswertung& a)
     a.GetPB()->SetStatusFilter({4});
     a.SetKeyID(id);
     a.GetPB()->Curr();
-    return a.GetPB()->status() == 0 && int32_t(a.fID) == id;
+    if (a.GetPB()->status() != 0 || int32_t(a.fID) != id)
+        return false;
+    // An evaluation that follows a template is brought up to the template's version first.
+    if (!a.LBase_GUID().isEmpty()) {
+        TEAGldAuswDefinition d;
+        if (d.Load(id) && d.HasSyncedOnLoad()) {
+            d.Save();
+            a.GetPB()->Curr();
+        }
+    }
+    EAGldAuswTexteLesen(a);
+    return true;
 }
 
 } // namespace

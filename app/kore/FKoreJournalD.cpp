@@ -3,6 +3,7 @@
 #include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/booking/dialog/FBuchenD.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/settlement/BuchenHlpKoreSafe.h"
@@ -19,17 +20,25 @@
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/controls/MkCtrls.h"
+#include "base/schema/XLSExportDatei.h"
+#include "base/schema/XLSExportIntf.h"
+#include "base/utils/DivUtils.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDate>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -37,7 +46,9 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtGui/QRegularExpressionValidator>
@@ -176,6 +187,21 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     edWEHBez->setObjectName(QStringLiteral("edWEHBez"));
     kopf->addWidget(edWEHBez, 1, 6);
     edKurs = feld(QStringLiteral("edKurs"), QStringLiteral("Kurs:"), 2, 4);
+    // The entry's document in the archive: typed, picked by the field's button, shown by "...".
+    edtExtBelegnummer = feld(QStringLiteral("edtExtBelegnummer"), QStringLiteral("Archiv-Beleg:"), 0, 4);
+    btShowBeleg = new QPushButton(QStringLiteral("..."), this);
+    btShowBeleg->setObjectName(QStringLiteral("btShowBeleg"));
+    btShowBeleg->setToolTip(QStringLiteral("Beleg anzeigen"));
+    btShowBeleg->setAutoDefault(false);
+    btShowBeleg->setMaximumWidth(30);
+    btShowBeleg->setFocusPolicy(Qt::ClickFocus);
+    kopf->addWidget(btShowBeleg, 0, 6, Qt::AlignLeft);
+    ConnectGuarded(btShowBeleg, &QPushButton::clicked, [this] { belegAnzeigen(); });
+    acBelegAuswahl = edtExtBelegnummer->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    acBelegAuswahl->setObjectName(QStringLiteral("acBelegAuswahl"));
+    acBelegAuswahl->setToolTip(QStringLiteral("Beleg auswählen"));
+    ConnectGuarded(acBelegAuswahl, &QAction::triggered, [this] { belegAuswaehlen(); });
+    archivZeigen();
     for (QLineEdit* e : {edWEH, edWEHBez, edKurs}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
@@ -228,6 +254,27 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     lvZeilen->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvZeilen->setSelectionMode(QAbstractItemView::SingleSelection);
     lvZeilen->installEventFilter(this);
+    lvZeilen->viewport()->installEventFilter(this);
+    // The row menu: its items' keys are taken by the list itself (see FormShortCut).
+    pmZeile = new QMenu(lvZeilen);
+    pmZeile->setObjectName(QStringLiteral("pmZeile"));
+    auto zeilenBefehl = [this](const char* name, const QString& text, const QKeySequence& taste, auto f) {
+        QAction* a = pmZeile->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(taste);
+        a->setShortcutVisibleInContextMenu(true);
+        ConnectGuarded(a, &QAction::triggered, f);
+        return a;
+    };
+    zeilenBefehl("miAendern", QStringLiteral("&Ändern"), QKeySequence(Qt::Key_Return), [this] { ZelleOeffnen(-1, spProfitcenter); });
+    zeilenBefehl("miNeu", QStringLiteral("Neu"), QKeySequence(Qt::Key_Insert), [this] { NeueZeile(); });
+    zeilenBefehl("miLoeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete), [this] { ZeileLoeschen(); });
+    miExportInTabelle = zeilenBefehl("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T),
+                                     [this] { ExportInTabelle(); });
+    zeilenBefehl("miZeileAufteilen", QStringLiteral("&Zeile aufteilen ..."), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { ZeileAufteilen(); });
+    lvZeilen->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvZeilen, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmZeile->popup(lvZeilen->viewport()->mapToGlobal(p)); });
     layout->addWidget(lvZeilen, 1);
     {
         auto* g = new QGridLayout;
@@ -418,6 +465,19 @@ void TfmKoreJournalD::laden()
         edJournalDatum->setText(Kore::DatumText(jh.LBelegdatum()));
         edKoreBuchungstext->setText(jh.LKore_Buchungstext());
         origBelegdatum = jh.LBelegdatum();
+        edtExtBelegnummer->setText(jh.LExterneUID().trimmed());
+    }
+    // The document of a G/L booking stays with it; a booking without one takes it here.
+    edtExtBelegnummer->setEnabled(!fKontoBewegung || edtExtBelegnummer->text().isEmpty());
+    fBelegVorher = edtExtBelegnummer->text();
+    archivZeigen();
+    try {
+        // Somebody else booking or correcting the voucher holds it.
+        TfmBuchenD::CheckKopfInVerwendung(fJournalID);
+    } catch (...) {
+        fJournalID = 0;
+        GoingDown = true;
+        throw;
     }
     const bool kostentraeger = fModus == kkKostentraeger;
     lvZeilen->horizontalHeaderItem(spKostenstelle)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Kostenstelle"));
@@ -836,11 +896,74 @@ void TfmKoreJournalD::datumVerlassen()
     detailZeigen();
 }
 
+void TfmKoreJournalD::archivZeigen()
+{
+    mitLabelZeigen(this, edtExtBelegnummer, glbBelegArchivAktiv);
+    btShowBeleg->setVisible(glbBelegArchivAktiv);
+}
+
+void TfmKoreJournalD::belegAuswaehlen()
+{
+    const auto ende = qScopeGuard([this] { edtExtBelegnummer->selectAll(); });
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPShowBelegeAuswahl"))) {
+        UiServices().MessageDlg(QStringLiteral("Die Belegauswahl ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    const QString filter = MandantDivEinstellung2 ? MandantDivEinstellung2->LbaFilterKoreBuchungBeleg().trimmed() : QString();
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"),
+                                       {QVariant::fromValue<QObject*>(edtExtBelegnummer), filter, false, true, false});
+}
+
+void TfmKoreJournalD::belegAnzeigen()
+{
+    const QString nr = edtExtBelegnummer->text().trimmed();
+    if (nr.isEmpty()) {
+        UiServices().MessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentAnzeigen"))) {
+        UiServices().MessageDlg(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // Only a user allowed to see booked documents sees those already assigned.
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const bool nurNichtZugeordnete = !(benutzer && bool(benutzer->fBelegarchiv));
+    const QVariant gezeigt = glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {nr, nurNichtZugeordnete});
+    if (gezeigt.isValid() && !gezeigt.toBool())
+        UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."), mtError, mbOKOnly, 0);
+}
+
+void TfmKoreJournalD::belegPruefen(const QString& nr)
+{
+    if (!glbBelegArchivAktiv || nr.isEmpty())
+        return;
+    // Nothing unchecked is written: without the archive's look-up the document is refused.
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPBelegByExterneUID")))
+        throw Exception(QStringLiteral("Die Prüfung der Belegnummer im Belegarchiv ist in dieser Version noch nicht verfügbar."));
+    if (glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUID"), {nr}).toULongLong() == 0) {
+        edtExtBelegnummer->setFocus();
+        throw Exception(QStringLiteral("Beleg ") + nr + QStringLiteral(" nicht gefunden!"));
+    }
+}
+
 void TfmKoreJournalD::kopfSchreiben()
 {
     TJournalHeader jh;
-    if (fKontoBewegung || !lesen(jh, fJournalID))
+    if (!lesen(jh, fJournalID))
         return;
+    const QString beleg = edtExtBelegnummer->text().trimmed();
+    const bool belegNeu = edtExtBelegnummer->isEnabled() && beleg != fBelegVorher.trimmed();
+    if (belegNeu)
+        belegPruefen(beleg);
+    if (fKontoBewegung) {
+        // Of a G/L booking only a document it did not have yet is written here.
+        if (belegNeu) {
+            jh.SExterneUID(beleg);
+            Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+            fBelegVorher = beleg;
+        }
+        return;
+    }
     const TDateTime d = Kore::DatumLesen(edJournalDatum->text());
     if (!AktBuchungsJahr || d < AktBuchungsJahr->LVon_Datum() || d > AktBuchungsJahr->LBis_Datum()) {
         edJournalDatum->setFocus();
@@ -854,7 +977,9 @@ void TfmKoreJournalD::kopfSchreiben()
     jh.SBelegdatum(d);
     JournalBelegnummerSchreiben(jh, edBelegnummer->text().trimmed());
     jh.SKore_Buchungstext(edKoreBuchungstext->text());
+    jh.SExterneUID(beleg);
     Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+    fBelegVorher = beleg;
 }
 
 void TfmKoreJournalD::vonLaden()
@@ -907,6 +1032,40 @@ void TfmKoreJournalD::umbuchenGeklickt()
         Kore::InTransaktion([&] { von.GetPB()->Remove(); });
     fVonID = 0;
     pnVon->hide();
+}
+
+void TfmKoreJournalD::waehrungAngleichen()
+{
+    // A free booking of a client whose book currency is outside the euro and not its second
+    // currency is kept in the currency its cost amounts are kept in.
+    const TWaehrungDaten* prim = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    if (fKontoBewegung || !prim || !sek || prim->EU_Waehrung || prim->ID == sek->ID)
+        return;
+    const bool sekundaer = MandantDivEinstellung && MandantDivEinstellung->LCHFmitEURKore();
+    const int32_t ziel = sekundaer ? sek->ID : prim->ID;
+    std::vector<int32_t> ids = fZeilen;
+    if (fVonID != 0)
+        ids.push_back(fVonID);
+    bool geaendert = false;
+    for (int32_t id : ids) {
+        TKoreBewegung k;
+        if (!lesen(k, id) || k.fWaehrung_1_ID == ziel)
+            continue;
+        k.fWaehrung_1_ID = ziel;
+        k.fBetrag_Fremd = sekundaer ? k.fBetrag_Euro : k.fBetrag;
+        k.GetPB()->Update();
+        Kore::Geschrieben(k, QStringLiteral("Kostenrechnungsbewegung"));
+        geaendert = true;
+    }
+    if (!geaendert)
+        return;
+    // The total of a free booking is what its lines add up to, now in the new currency.
+    fGesamt = zeilenSumme();
+    edGesamtBetrag->setText(betragText(fGesamt));
+    waehrungZeigen();
+    zeilenLesen();
+    summenZeigen();
 }
 
 void TfmKoreJournalD::vonSchreiben()
@@ -1033,6 +1192,8 @@ void TfmKoreJournalD::ZelleOeffnen(int zeile, int spalte)
         return;
     if (!zelleVerfuegbar(spalte))
         spalte = naechsteZelle(spalte, 1);
+    if (spalte < 0)
+        return;
     fEditZeile = zeile;
     fEditSpalte = spalte;
     lvZeilen->setCurrentCell(zeile, spalte);
@@ -1044,6 +1205,59 @@ void TfmKoreJournalD::ZelleOeffnen(int zeile, int spalte)
     edZelle->show();
     edZelle->setFocus();
     lvZeilen->horizontalHeader()->setEnabled(false);
+}
+
+void TfmKoreJournalD::ZelleBei(const QPoint& pos)
+{
+    if (fEditZeile >= 0)
+        return;
+    const int zeile = lvZeilen->rowAt(pos.y());
+    if (zeile >= 0)
+        lvZeilen->setCurrentCell(zeile, lvZeilen->currentColumn() >= 0 ? lvZeilen->currentColumn() : 0);
+    // The last column and the space beyond open the one before it, from there onward; with
+    // nothing open to type onward, the last cell before it that is.
+    int spalte = lvZeilen->columnAt(pos.x());
+    if (spalte < 0 || spalte == spAnzahl - 1)
+        spalte = spAnzahl - 2;
+    if (!zelleVerfuegbar(spalte) && naechsteZelle(spalte, 1) < 0)
+        spalte = naechsteZelle(spalte, -1);
+    if (spalte >= 0)
+        ZelleOeffnen(-1, spalte);
+}
+
+void TfmKoreJournalD::ExportInTabelle()
+{
+    IXLSExportFactory* fabrik = glbXLSExportFactory();
+    if (!fabrik) {
+        UiServices().MessageDlg(QStringLiteral("\"Export in Tabelle\" ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // The columns as the list shows them, in their order, with every row's texts.
+    QList<int> spalten;
+    QHeaderView* kopf = lvZeilen->horizontalHeader();
+    for (int v = 0; v < kopf->count(); ++v)
+        if (const int c = kopf->logicalIndex(v); !lvZeilen->isColumnHidden(c) && kopf->sectionSize(c) > 0)
+            spalten << c;
+    std::unique_ptr<IXLSExport> tabelle = fabrik->CreateXlsExport();
+    for (int c = 0; c < spalten.size(); ++c)
+        tabelle->AddCell(1, c + 1, lvZeilen->horizontalHeaderItem(spalten[c])->text(), QString());
+    for (int r = 0; r < lvZeilen->rowCount(); ++r)
+        for (int c = 0; c < spalten.size(); ++c) {
+            const QTableWidgetItem* item = lvZeilen->item(r, spalten[c]);
+            const QString text = item ? item->text().trimmed() : QString();
+            // Amounts, percentages and quantities go in as numbers.
+            const bool zahl = spalten[c] == spBetrag || spalten[c] == spProzent || spalten[c] == spMenge;
+            tabelle->AddCell(r + 2, c + 1, zahl && !text.isEmpty() ? QVariant(Kore::EingabeLesen(text).ToDouble()) : QVariant(text),
+                             QString());
+        }
+    const QString datei = XLSExportZieldatei(ProgExportOrdner, QStringLiteral("Kostenrechnungsbuchung"));
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(datei, f.errorString()));
+    tabelle->WriteToStream(f);
+    if (!f.commit())
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(datei, f.errorString()));
+    OpenDoc(datei);
 }
 
 void TfmKoreJournalD::betragSetzen(TKoreBewegung& k, Currency angezeigt)
@@ -1443,7 +1657,11 @@ void TfmKoreJournalD::DoOk()
     zusatzfelderZurueckschreiben();
     kopfSchreiben();
     DatenPruefen();
-    vonSchreiben();
+    // The currency of the lines is put right with the source in one write, only when confirmed.
+    Kore::InTransaktion([&] {
+        waehrungAngleichen();
+        vonSchreiben();
+    });
     okClicked = true;
     SetModalResult(mrOk);
 }
@@ -1529,6 +1747,15 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
 
 bool TfmKoreJournalD::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lvZeilen->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        try {
+            ZelleBei(pos);
+        } catch (const Exception& e) {
+            UiServices().MessageDlg(e.Message(), mtError, mbOKOnly, 0);
+        }
+        return true;
+    }
     // The cell editor takes Escape, Enter and F6 itself before the form's shortcuts see them.
     if (watched == edZelle && event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -1584,6 +1811,8 @@ bool TfmKoreJournalD::FormShortCut(QKeyEvent* ke)
             return sicher([&] { ZeileLoeschen(); });
         if (mods == Qt::ControlModifier && key == Qt::Key_X)
             return sicher([&] { ZeileAufteilen(); });
+        if (mods == (Qt::ControlModifier | Qt::AltModifier) && key == Qt::Key_T)
+            return sicher([&] { ExportInTabelle(); });
         if (mods == Qt::ControlModifier) {
             static const std::pair<int, int> zellen[] = {{Qt::Key_D, spDatum}, {Qt::Key_C, spProfitcenter}, {Qt::Key_S, spKostenstelle},
                                                          {Qt::Key_T, spKostentraeger}, {Qt::Key_A, spKostenart}, {Qt::Key_B, spBetrag},

@@ -10,10 +10,13 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QTableWidget;
 class TKontoBewegung;
@@ -63,6 +66,11 @@ public:
     void RestAufteilen();
     // "&Zeile aufteilen ...": the selected row over months.
     void ZeileAufteilen();
+    // A double-click at pos of the list: the cell under it, the last column as the one before.
+    void ZelleBei(const QPoint& pos);
+    // "Export in &Tabelle": the list's shown columns and rows into a workbook of the export
+    // folder, which is then opened.
+    void ExportInTabelle();
 
     // 1 written, 2 the user deleted the cost booking and asked to cancel the G/L booking.
     uint8_t RemoteStatus = 0;
@@ -96,7 +104,15 @@ public:
     QLineEdit* edWEHBez;
     QLineEdit* edKurs;
     double Kurs() const { return fKurs; }
+    // The entry's document in the archive (shown while the archive is active): its id, the
+    // field's choice from the archive and "..." that shows it.
+    QLineEdit* edtExtBelegnummer;
+    QAction* acBelegAuswahl;
+    QPushButton* btShowBeleg;
     QTableWidget* lvZeilen;
+    // The row menu "&Ändern", "Neu", "&Löschen", "Export in &Tabelle", "&Zeile aufteilen ...".
+    QMenu* pmZeile;
+    QAction* miExportInTabelle;
     QLineEdit* edZelle;
     // The selected row's codes with their descriptions, read only.
     QLineEdit* edDetailKst;
@@ -150,6 +166,12 @@ private:
     void zuruecksetzen();
     // The header edits of a free booking written to its entry (number, date, text), checked first.
     void kopfSchreiben();
+    void archivZeigen();
+    void belegAuswaehlen();
+    void belegAnzeigen();
+    // An id entered must be known to an active archive.
+    void belegPruefen(const QString& nr);
+    QString fBelegVorher;
     void datumVerlassen();
     void umbuchenGeklickt();
     void vonLaden();
@@ -166,6 +188,8 @@ private:
     void spaltenSpeichern();
     // Checks the source panel and writes the source movement: the negated sum of the lines.
     void vonSchreiben();
+    // The lines of a free booking in the client's currency of cost amounts (on OK only).
+    void waehrungAngleichen();
 
     std::unique_ptr<TKontoBewegung> fKontoBewegung;
     int32_t fJournalID = 0;

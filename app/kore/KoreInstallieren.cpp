@@ -4,6 +4,7 @@
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FSixSuche.h"
+#include "app/kore/JournalSucheDruck.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
 
@@ -37,6 +38,13 @@ std::unique_ptr<R> codeSatz(const QString& code)
     return r->GetPB()->status() == 0 && r->LCode().trimmed() == c ? std::move(r) : nullptr;
 }
 
+// Vouchers written from the journal search show at once in the open booking dialog's journal.
+void buchungsjournalAktualisieren()
+{
+    if (TfmBuchenD* d = TfmBuchenD::Instanz())
+        d->JournalAktualisieren();
+}
+
 // The booking dialog's cost entry of a stored line: the split from the account's distribution,
 // with the fixed or document-type codes in place of the distribution's.
 bool buchenDKoreErfassen(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& v)
@@ -64,6 +72,7 @@ bool buchenDKoreErfassen(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& v)
 
 void Installieren()
 {
+    JournalSucheDruck::Installieren();
     ExtRemoteKoreBuchung = [](QStringList& von, QStringList& nach) { RemoteKoreBuchung(von, nach, true, true); };
     ExtRemoteKoreBuchung2 = [](TBaseKontoBewegung* kb, bool bjCheck) { RemoteKoreBuchung2(*kb, bjCheck); };
     ExtRemoteKoreBuchung3 = [](TBaseKontoBewegung* kb, TBaseKostenstelle* kst, bool bjCheck) {
@@ -105,16 +114,21 @@ void Installieren()
         for (TAbgrenzungZeilen* t : d->Mgr().AlleStornoUndAbgrenzungsbuchungen())
             if (t->JournalHeader)
                 neu.push_back(t->JournalHeader->fID);
+        buchungsjournalAktualisieren();
         return neu;
     };
     JournalSucheKopieren() = [](int32_t jhID, int art) {
+        int32_t neu = 0;
         try {
-            return BelegKopierenDialog(jhID, art == 0   ? TBelegKopieArt::Kopieren
-                                             : art == 2 ? TBelegKopieArt::StornierenUst11
-                                                        : TBelegKopieArt::Stornieren);
+            neu = BelegKopierenDialog(jhID, art == 0   ? TBelegKopieArt::Kopieren
+                                            : art == 2 ? TBelegKopieArt::StornierenUst11
+                                                       : TBelegKopieArt::Stornieren);
         } catch (const ESilentRIViolation&) {
             return int32_t(0);
         }
+        if (neu != 0)
+            buchungsjournalAktualisieren();
+        return neu;
     };
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesSixSuche"), [](TfmMainFibu*) { TfmSixSuche::Start(); });
     FMainFibuModulBefehle().insert(QStringLiteral("acAbgrenzungsoptionen"), [](TfmMainFibu* main) {
@@ -133,6 +147,7 @@ void Installieren()
 
 void Entfernen()
 {
+    JournalSucheDruck::Entfernen();
     KontoBewegungBEntfernen();
     ExtRemoteKoreBuchung = nullptr;
     ExtRemoteKoreBuchung2 = nullptr;

@@ -12,9 +12,12 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/VeltaraConst.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
+#include "base/utils/IniFiles.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -46,6 +49,94 @@ const char16_t* const FMainFibuTopLevel[] = {
 // Items that are invisible or disabled at creation carry this tag; the menu tree and the
 // profiles skip them.
 constexpr int FMainFibuTagVersteckt = 98;
+
+// Reads the client's settings row fresh into the process-wide record, changes it and writes it.
+template <class Aendern>
+void FMainFibuEinstellungSchreiben(TMandanteinstellungen& einst, Aendern&& aendern)
+{
+    BeginTransaction();
+    try {
+        einst.SetKey();
+        einst.GetPB()->SetStatusFilter({4});
+        einst.GetPB()->Get(5);
+        aendern();
+        einst.GetPB()->SetStatusFilter({});
+        einst.GetPB()->Update();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+// Switches of the installation's ini file that the open client's settings hold in memory only;
+// the one for bookings without amount is stored once and then taken out of the file.
+void FMainFibuIniOptionenUebernehmen()
+{
+    if (!MandantDivEinstellung)
+        return;
+    const QString pfade = QStringLiteral("Pfade");
+    std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+    const auto ja = [&](const char* key) { return ini->ReadString(pfade, QString::fromLatin1(key), QString()) == u'J'; };
+    TMandantDivEinstRec& d = *MandantDivEinstellung;
+    d.PersKontoSplitImport = ja("PersKontoSplitImport");
+    d.SachkontoSplittErlaubt = ja("SachkontoSplittErlaubt");
+    d.SachkontoAufPersSplittErlaubt = ja("SachkontoAufPersSplittErlaubt");
+    d.FAbgrenzenAktiv = ja("AbgrenzenAktiv");
+    d.KoreMengeneingabe = ja("KoreMengen");
+    d.KoreBasisBildungAktiv = ja("KoreBasisBildung");
+    if (!ja("BuchungOhneBetragImportieren") || !MandantDivEinstellung2)
+        return;
+    FMainFibuEinstellungSchreiben(*MandantDivEinstellung2, [] { MandantDivEinstellung2->SBuchungOhneBetragImportieren(true); });
+    try {
+        ini->WriteString(pfade, QStringLiteral("BuchungOhneBetragImportieren"), QString());
+    } catch (const std::exception&) {
+        // A read-only installation asks again at the next opening; the setting is stored.
+    }
+}
+
+// The fixed-asset register cannot start before the client's books: a start date before the
+// oldest fiscal year's start moves to it.
+void FMainFibuAfaStartDatumAnpassen()
+{
+    if (!MandantDivEinstellung)
+        return;
+    const TDateTime start = TBuchungsjahr::AeltestesBuchungsjahr(true);
+    if (double(start) == NullDateTime || double(start) <= double(MandantDivEinstellung->LAFA_StartDatum()))
+        return;
+    FMainFibuEinstellungSchreiben(*MandantDivEinstellung, [start] { MandantDivEinstellung->SAFA_StartDatum(start); });
+}
+
+// Older installations kept the tax office's transmission files in "UVA"; their place is "FBFON".
+void FMainFibuExportOrdnerPflegen()
+{
+    if (ProgExportOrdner.isEmpty())
+        return;
+    QDir exportOrdner(ProgExportOrdner);
+    if (!exportOrdner.exists(QStringLiteral("FBFON")) && exportOrdner.exists(QStringLiteral("UVA")))
+        exportOrdner.rename(QStringLiteral("UVA"), QStringLiteral("FBFON"));
+}
+
+// An update that corrected taxable bookings leaves its log; the notice is shown on the first two
+// starts after it, the log renamed each time.
+void FMainFibuUpdateHinweisZeigen()
+{
+    if (ProgExportOrdner.isEmpty())
+        return;
+    QDir exportOrdner(ProgExportOrdner);
+    const auto weiter = [&](const char* von, const char* nach) {
+        const QString alt = QString::fromLatin1(von);
+        if (!exportOrdner.exists(alt))
+            return false;
+        exportOrdner.remove(QString::fromLatin1(nach));
+        exportOrdner.rename(alt, QString::fromLatin1(nach));
+        return true;
+    };
+    if (weiter("EAUVAKorr.Log", "EAUVAKorr2.Log") || weiter("EAUVAKorr2.Log", "EAUVAKorr3.Log"))
+        UiServices().MessageDlg(QStringLiteral("Achtung!!\n\nDurch das Update wurden Änderungen an steuerbaren Buchungen "
+                                               "durchgeführt.\nWenden Sie sich bitte unbedingt an die Firma Qxr Dorvent!"),
+                                mtWarning, mbOKOnly, 0);
+}
 
 void FMainFibuTag(QMenu* menu)
 {
@@ -114,6 +205,10 @@ TfmMainFibu::TfmMainFibu(QWidget* owner) : TfmMainShared(owner)
     fFrageStatus = std::make_unique<TFibuFrageStatus>();
     glbQuestionMgr().OnReadState = [this](TQuestion& q) { FrageStatusLesen(q); };
     glbQuestionMgr().OnWriteState = [this](TQuestion& q) { FrageStatusSchreiben(q); };
+    // A date typed without its year lands in the current fiscal year.
+    TCustomDateEdit::RegisterGlbRefDate([](QObject*, TDateTime& von, TDateTime& bezug, TDateTime& bis) {
+        return FMainFibuBJ::GlbRefDate(von, bezug, bis);
+    });
 }
 
 void TfmMainFibu::FrageStatusLesen(TQuestion& q) { fFrageStatus->Lesen(q); }
@@ -340,10 +435,22 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
             FibuInfo->SMandant(nullptr);
         throw;
     }
+    FMainFibuIniOptionenUebernehmen();
     fMandantOpen = true;
+    FMainFibuAfaStartDatumAnpassen();
     tbAktBuchungsjahr->show();
     for (const auto& opened : hooks.MandantGeoeffnet)
         opened(*this);
+}
+
+void TfmMainFibu::WMStartup()
+{
+    TfmMainShared::WMStartup();
+    // An unattended run has ended with its task; nobody would read the notice.
+    if (Application().Terminated() || !dbMandant)
+        return;
+    FMainFibuExportOrdnerPflegen();
+    FMainFibuUpdateHinweisZeigen();
 }
 
 void TfmMainFibu::TitelAktualisieren() { TfmMainShared::TitelAktualisieren(); }
@@ -386,6 +493,7 @@ void TfmMainFibu::FormDestroy()
     TfmMainShared::FormDestroy();
     glbQuestionMgr().OnReadState = nullptr;
     glbQuestionMgr().OnWriteState = nullptr;
+    TCustomDateEdit::RegisterGlbRefDate({});
     DMandant::InitAktBuchungsjahr = nullptr;
     DMandant::UnInitAktBuchungsjahr = nullptr;
 }

@@ -82,6 +82,8 @@ public:
 protected:
     void DoShow() override;
     void FormDestroy() override;
+    // After the log-in: the export folder's upkeep and the notice of an update's corrections.
+    void WMStartup() override;
 
 private:
     void MenueAufbauen();

@@ -7,6 +7,8 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "base/records/SSTypes.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -222,6 +224,40 @@ void EuroInit()
             p.GetPB()->Insert();
         }
     });
+}
+
+bool GlbRefDate(TDateTime& vonDatum, TDateTime& bezugsDatum, TDateTime& bisDatum)
+{
+    if (!AktBuchungsJahr) {
+        vonDatum = bezugsDatum = bisDatum = TDateTime(NullDateTime);
+        return false;
+    }
+    const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+    const QDate bis = AktBuchungsJahr->LBis_Datum().ToDate();
+    vonDatum = TDateTime::FromDate(von);
+    bisDatum = TDateTime::FromDate(bis);
+    const QDate heute = UiServices().Now().date();
+    QDate bezug;
+    if (heute >= von && heute <= bis) {
+        // the month's last day, in the calendar year of the year's end
+        const QDate monat(bis.year(), heute.month(), 1);
+        bezug = monat.addDays(monat.daysInMonth() - 1);
+    } else {
+        bezug = QDate(bis.year(), heute.month(), heute.day());
+        if (!bezug.isValid()) {
+            bezugsDatum = TDateTime::FromDate(heute);
+            return true;
+        }
+        if (bezug < von || bezug > bis) {
+            bezug = QDate(von.year(), heute.month(), heute.day());
+            if (!bezug.isValid())
+                bezug = bis;
+        }
+        if (bezug < von || bezug > bis)
+            bezug = bis;
+    }
+    bezugsDatum = TDateTime::FromDate(bezug);
+    return true;
 }
 
 } // namespace FMainFibuBJ

@@ -3,6 +3,8 @@
 // user's current year kept in his client user record, the change that every open window may
 // refuse, the texts of the fiscal-year bar and quick actions, and the euro set-up of a new client.
 
+#include "base/utils/Rtl.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -71,5 +73,9 @@ TBuchungsjahrDialoge& BuchungsjahrDialoge();
 
 // A new client gets the euro (when it has no currency at all) and the profit centre "01".
 void EuroInit();
+
+// The date edits' reference for a short date: the current fiscal year from and to, and the day
+// a date typed without its year belongs to (in the year, near today). False without a year.
+bool GlbRefDate(TDateTime& vonDatum, TDateTime& bezugsDatum, TDateTime& bisDatum);
 
 } // namespace FMainFibuBJ

@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -386,7 +387,8 @@ bool TfmMainFibu::MandantInitialisieren()
                                     mtInformation, mbOKOnly, 0);
     }
     if (result && neu) {
-        FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Synchronisierung der Standard-Druckformulare"));
+        // The new client's print forms in its own language, all of them at once.
+        AlleStdGlbFormulareSynchronisieren(true);
         BuchungsjahrAnzeigen(true);
         if (FMainFibuInit::FirmaIstEinAus()) {
             FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme in den EinAus-Mandanten"));

@@ -5,6 +5,11 @@
 #include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FSachkontoB.h"
 
+#include "app/services/archive/IGenericBelegArchivInfo.h"
+#include "app/settlement/SaldenNeuBerechnen.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -27,6 +32,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -221,8 +227,9 @@ TfmBelegartD::TfmBelegartD(QWidget* owner) : TFormBaseCode(owner)
     cbMitWarengruppe = StammHaken(this, f, "Mit_Warengruppe", "cbMitWarengruppe", "Mit Warengruppe");
     cbSimpleMode = StammHaken(this, f, "SimpleMode", "cbSimpleMode", "vereinfachte Eingabe");
     cbAutoBelegnummer = StammHaken(this, f, "AutoBelegnummer", "cbAutoBelegnummer", "Automatische Belegnummerierung");
-    edArchivBelegarten = StammTextFeld<TMkEdit>(this, f, "BelegarchBelegarten", "edArchivBelegarten", "&Belegarten (ER,KA,...)", 100, true);
-    cbWorkflow = StammHaken(this, f, "Workflow", "cbWorkflow", "&Workflow");
+    // Kept with the record, never offered.
+    cbGetraenkesteuer = StammHaken(this, f, "Getraenkesteuer", "cbGetraenkesteuer", "&Getränkesteuer");
+    cbGetraenkesteuer->setVisible(false);
 
     // The defaults of the balance-sheet bookings without a personal account.
     auto* bil = seite("tsBilanzierung", "Bilanzierungsoptionen");
@@ -240,6 +247,36 @@ TfmBelegartD::TfmBelegartD(QWidget* owner) : TFormBaseCode(owner)
     lbInternerAdmin = new QLabel(QStringLiteral("InternerAdmin"), pnClient);
     lbInternerAdmin->setObjectName(QStringLiteral("lbInternerAdmin"));
     bil->addRow(lbInternerAdmin);
+
+    // How the type's bookings are linked to the document archive, and how imported ones are.
+    auto* arch = seite("tsArchivierung", "Archivierung && Import");
+    auto* gbErfassung = new QGroupBox(QStringLiteral("Buchungserfassung"), pnClient);
+    auto* ef = new QFormLayout(gbErfassung);
+    cbArchivModus = auswahl(this, ef, "cbArchivModus", "&Zuordnungsart",
+                            {"O  keine Belegzuordnung notwendig", "M  Belegzuordnung notwendig", "1  Reserve 1", "2  Reserve 2",
+                             "3  Reserve 3"});
+    edArchivBelegarten = StammTextFeld<TMkEdit>(this, ef, "BelegarchBelegarten", "edArchivBelegarten", "&Belegarten (ER,KA,...)", 100, true);
+    cbMehrfachBuchung = StammHaken(this, ef, "BelegarchBelMultiUse", "cbMehrfachBuchung", "B&eleg darf mehreren Buchungen zugeordnet werden");
+    cbWorkflow = StammHaken(this, ef, "Workflow", "cbWorkflow", "&Workflow");
+    edBarcodeBelegart = StammTextFeld<TMkEdit>(this, ef, "BelArchBarcodeBelArt", "edBarcodeBelegart", "Bar&code-Belegart", 5, true);
+    cbVertraulich = StammHaken(this, ef, "BelArchVertraulich", "cbVertraulich", "Hausinterne Belege");
+    arch->addRow(gbErfassung);
+    auto* gbImport = new QGroupBox(QStringLiteral("Import"), pnClient);
+    auto* imf = new QFormLayout(gbImport);
+    cbImportModus = auswahl(this, imf, "cbImportModus", "Import &Modus",
+                            {"K  Keinen Beleg zuordnen", "S  EUID = Belegart + Belegnummer", "E  EUID = BA + BN; BN = OPNr"});
+    lbImportHinweis = new QLabel(QStringLiteral("gilt nur wenn in der Import-Datei die \n\"ExterneBelegnummer\" nicht angegeben wird."), pnClient);
+    lbImportHinweis->setObjectName(QStringLiteral("lbImportHinweis"));
+    imf->addRow(QString(), lbImportHinweis);
+    cbImpIgnErr = StammHaken(this, imf, "BelegarchImpIgnErr", "cbImpIgnErr", "Fehler bei der Zuordnung &ignorieren");
+    cbRechnungsnummer = new QCheckBox(QStringLiteral("Belegnummer = &Rechnungsnummer Veltara VOZI"), pnClient);
+    cbRechnungsnummer->setObjectName(QStringLiteral("cbRechnungsnummer"));
+    imf->addRow(QString(), cbRechnungsnummer);
+    connect(cbRechnungsnummer, &QCheckBox::clicked, this, [this] {
+        fRechnungsnummerGeklickt = true;
+        SetDirtyData(true);
+    });
+    arch->addRow(gbImport);
 
     // The last numbers invoicing used, and what invoicing makes of the type.
     auto* fak = seite("tsFakturierung", "Fakturierung");
@@ -266,13 +303,55 @@ TfmBelegartD::TfmBelegartD(QWidget* owner) : TFormBaseCode(owner)
         waehlen(bgVorzeichen, b->fVorzeichen_ID == -1 ? 0 : int(b->LVorzeichen_Nr()));
         waehlen(bgSoll, b->fSoll_Kontoart_ID == -1 ? 0 : int(b->LSoll_Kontoart_Nr()));
         waehlen(bgHaben, b->fHaben_Kontoart_ID == -1 ? 0 : int(b->LHaben_Kontoart_Nr()));
+        cbArchivModus->setCurrentIndex(b->fBelegarchivModus_ID == -1 ? 0 : std::clamp(int(b->LBelegarchivModus_Nr()), 0, 4));
+        cbImportModus->setCurrentIndex(b->fBelegarchImpModus_ID == -1 ? 0 : std::clamp(int(b->LBelegarchImpModus_Nr()), 0, 2));
+        // Offered to the internal administration, where a workflow server is configured, or
+        // where the type already goes through the workflow.
+        const QString server = WorkflowServerAdresse() ? WorkflowServerAdresse()() : QString();
+        cbWorkflow->setVisible(InternerAdmin || cbWorkflow->isChecked() || !server.isEmpty());
         regeln();
+    });
+    dsDataSource->onAfterRead = TNotifyEvent(this, this, [this](QObject* sender) {
+        TFormCustomDetail::dsDataSourceAfterRead(sender);
+        fRechnungsnummerGeklickt = false;
+        cbRechnungsnummer->setChecked(false);
+    });
+    // Without an archive the import's rules follow the invoice-number box, when it was used.
+    dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) {
+        if (glbBelegArchivAktiv || !fRechnungsnummerGeklickt)
+            return;
+        auto* b = static_cast<TBelegart*>(dsDataSource->GetDataRec());
+        b->fBelegarchImpIgnErr = cbRechnungsnummer->isChecked();
+        b->SBelegarchImpModus_Nr(cbRechnungsnummer->isChecked() ? baimBnEUID : baimKeine);
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmBelegartD::vorRestore);
     dsDataSource->onAfterRestore = TNotifyEvent(this, &TfmBelegartD::nachRestore);
     activeControls->activeAtNew = edBezeichnung;
     activeControls->activeAtChange = edBezeichnung;
     resize(600, 760);
+}
+
+std::function<QString()>& TfmBelegartD::WorkflowServerAdresse()
+{
+    static std::function<QString()> adresse;
+    return adresse;
+}
+
+void TfmBelegartD::FormShow()
+{
+    TFormBaseCode::FormShow();
+    // The archive's fields for what the attached archive can do; the invoice-number box only
+    // without an archive.
+    IGenericArchivInfo* info = glbBelegArchivAktiv ? IGenericBelegArchivInfo::ArchivInfo() : nullptr;
+    const auto kann = [info](TBelegarchivConfigurationSupportedFunctions f) { return info && info->GetHasPluginFunction(f); };
+    cbArchivModus->setEnabled(kann(bcsfBelegZuordnungsmodus));
+    edArchivBelegarten->setEnabled(kann(bcsfBelegfilterinBelegart));
+    cbMehrfachBuchung->setEnabled(kann(bcsfMehrfachbuchung));
+    cbImportModus->setEnabled(kann(bcsfBelegzuordnungBeiImport));
+    cbImpIgnErr->setEnabled(kann(bcsfBelegzuordnungBeiImport));
+    const TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    cbWorkflow->setEnabled(InternerAdmin || (kann(bcsfWorkflowEnable) && benutzer && bool(benutzer->fBelegarchiv)));
+    cbRechnungsnummer->setEnabled(!glbBelegArchivAktiv);
 }
 
 void TfmBelegartD::regeln()
@@ -315,6 +394,8 @@ void TfmBelegartD::vorRestore(QObject*)
     if (cbFakturierungArt->currentIndex() >= 0)
         b->SFakturierungArt_Nr(TFakturierungArt(cbFakturierungArt->currentData().toInt()));
     b->SArt_Nr(TBelegtyp(std::max(0, cbArt->currentIndex())));
+    b->SBelegarchivModus_Nr(TBelegarchivModus(std::max(0, cbArchivModus->currentIndex())));
+    b->SBelegarchImpModus_Nr(TBelegarchivImportModus(std::max(0, cbImportModus->currentIndex())));
     b->SSteuerUndEA_Nr(TSteuerUndEAArt(std::max(0, cbSteuerUndEA->currentIndex())));
     b->SOP_Bearbeitung_Nr(TOPBearbeitung(gewaehlt(bgOPBearbeitung)));
     b->SVorzeichen_Nr(TBelegartVorzeichen(gewaehlt(bgVorzeichen)));
@@ -343,8 +424,10 @@ void TfmBelegartD::DoSave()
         gespeichert.GetPB()->Curr();
         if (gespeichert.GetPB()->status() == 0) {
             if (bool(gespeichert.fBelegnummerNumerisch) != cbNumerisch->isChecked()) {
-                if (UiServices().MessageDlg(QStringLiteral("Wollen Sie das Feld 'Belegnummer numerisch sortiert' wirklich ändern?"),
-                                            mtConfirmation, mbYesNo, 0) != mrYes)
+                // A takeover of the old program's data switches without asking.
+                if (!DosUebernahmeGestartet
+                    && UiServices().MessageDlg(QStringLiteral("Wollen Sie das Feld 'Belegnummer numerisch sortiert' wirklich ändern?"),
+                                               mtConfirmation, mbYesNo, 0) != mrYes)
                     EValidationViolation::CreateAndRaise(QStringLiteral("Datensatz wurde nicht gespeichert"), 0, cbNumerisch);
                 neuNummerieren = true;
             }
@@ -359,6 +442,9 @@ void TfmBelegartD::DoSave()
             gespeichert.SetKeyID(static_cast<TBelegart*>(dsDataSource->GetDataRec())->fID);
             gespeichert.GetPB()->Curr();
             BelegartBelegnummernNeuSchreiben(gespeichert);
+            // The cached evaluation balances of every fiscal year are built again with the new numbers.
+            if (TSaldenWartung::SaldenCacheVerwerfen)
+                TSaldenWartung::SaldenCacheVerwerfen();
         }
     });
     TFormBaseCode::DoSave();
@@ -484,6 +570,19 @@ void TfmBelgartBuchungenNummerieren::Ausfuehren()
     }
     WaitStop();
     SetModalResult(mrOk);
+}
+
+int32_t BelegartMitBelegzwangWaehlen(QWidget* unter)
+{
+    std::unique_ptr<TfmBelegartB> liste(TFormBaseBrowse::CreateAsSelect<TfmBelegartB>(unter, bsSelect));
+    liste->setWindowTitle(QStringLiteral("Bitte Belegart auswählen"));
+    liste->SetFilterNurMitBelegzwang(true);
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseBelegart::MakeKeyMatchcode(k, key, QString());
+    const std::unique_ptr<TRecord> wahl = unter ? StammListeWaehlen(liste.get(), unter, k, key) : nullptr;
+    auto* b = dynamic_cast<TBaseBelegart*>(wahl.get());
+    return b ? int32_t(b->fID) : 0;
 }
 
 std::unique_ptr<TBelegart> BelegartZuKurzname(const QString& text)

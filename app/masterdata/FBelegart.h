@@ -9,7 +9,10 @@
 #include "base/controls/FCustBrowse.h"
 #include "datamodel/layouts/DMandantBase.h"
 
+#include <functional>
+
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -24,6 +27,10 @@ class TfmBelegartD : public TFormBaseCode {
 public:
     explicit TfmBelegartD(QWidget* owner = nullptr);
     void DoSave() override;
+    void FormShow() override;
+    // The workflow server's address from the program's settings (empty without a server); the
+    // program's start fills it.
+    static std::function<QString()>& WorkflowServerAdresse();
 
     TMkNumericEdit* edCode = nullptr;
     TMkEdit *edBezeichnung = nullptr, *edBeschreibung = nullptr, *edArchivBelegarten = nullptr;
@@ -44,8 +51,16 @@ public:
     TMkEdit *edLetzteBelegnummer = nullptr, *edLetzteVorlageNr = nullptr;
     QLabel* lbLetzteVorlageNr = nullptr;
     QComboBox* cbFakturierungArt = nullptr;
+    // Page "Archivierung && Import"; "&Getränkesteuer" is kept hidden on the first page.
+    QComboBox *cbArchivModus = nullptr, *cbImportModus = nullptr;
+    TMkEdit* edBarcodeBelegart = nullptr;
+    TMkCheckBox *cbMehrfachBuchung = nullptr, *cbVertraulich = nullptr, *cbImpIgnErr = nullptr, *cbGetraenkesteuer = nullptr;
+    QCheckBox* cbRechnungsnummer = nullptr;
+    QLabel* lbImportHinweis = nullptr;
 
 private:
+    // Whether "Belegnummer = &Rechnungsnummer ..." was clicked since the record was read.
+    bool fRechnungsnummerGeklickt = false;
     void fakturierungArtZeigen(TFakturierungArt art);
     void regeln();
     void vorRestore(QObject*);
@@ -93,6 +108,10 @@ private:
 int BelegartBuchungenNummerieren(int32_t belegartID, TDateTime ab, TDateTime bis);
 // Stores every voucher number of the type again in its current encoding, in one transaction.
 void BelegartBelegnummernNeuSchreiben(TBelegart& art);
+
+// The document types that require a document, offered in their short names' order as a modal
+// choice under the control unter; the chosen type's ID, 0 when the user cancelled.
+int32_t BelegartMitBelegzwangWaehlen(QWidget* unter);
 
 class TMkSpeedEdit;
 // A field naming a document type by its short name: typed text is looked up (the list opens on

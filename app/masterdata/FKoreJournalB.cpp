@@ -267,6 +267,8 @@ void TfmKoreJournalB::Model()
             TBaseJournalHeader neu;
             neu.Assign(h.get());
             neu.fID = 0;
+            // The model's payment purpose stays the model's own.
+            neu.fVerwendungszweck_ID = 0;
             neu.SJournalart_Nr(jaKore);
             neu.GetPB()->Insert();
             kopf = neu.fID;

@@ -167,6 +167,7 @@ TfmKostenstelleB::TfmKostenstelleB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         text = h ? static_cast<TBaseHierarchie*>(h.get())->LBezeichnung().trimmed() : QString();
     });
     lvData->Loaded();
+    lvData->setIndentation(0);
     BelegarchivBrowse(this);
     resize(640, 380);
 }

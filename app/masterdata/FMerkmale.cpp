@@ -26,6 +26,9 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QDropEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QCursor>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QApplication>
@@ -301,9 +304,19 @@ TfmMerkmalbeschreibungB::TfmMerkmalbeschreibungB(QWidget* owner) : TFormCustomBr
     lvData->setDragDropMode(QAbstractItemView::DragDrop);
     lvData->setDefaultDropAction(Qt::MoveAction);
     lvData->viewport()->setAcceptDrops(true);
-    lvData->setAutoScroll(true);
-    lvData->setAutoScrollMargin(lvData->header()->sizeHint().height());
+    lvData->setAutoScroll(false);
     lvData->viewport()->installEventFilter(this);
+    tiTimer = new QTimer(this);
+    tiTimer->setObjectName(QStringLiteral("tiTimer"));
+    tiTimer->setInterval(200);
+    connect(tiTimer, &QTimer::timeout, this, [this] {
+        // The drag is over once no button is held any more.
+        if (fGezogen == 0 || QGuiApplication::mouseButtons() == Qt::NoButton) {
+            tiTimer->stop();
+            return;
+        }
+        ZiehenRollen(lvData->viewport()->mapFromGlobal(QCursor::pos()));
+    });
     resize(440, 360);
 }
 
@@ -320,6 +333,8 @@ bool TfmMerkmalbeschreibungB::eventFilter(QObject* watched, QEvent* event)
                 TApplication::Instance().Guard(this, [&] { exklusiv = Exklusiv(); });
             if (sel && exklusiv) {
                 fGezogen = sel->fID;
+                fTakt = 0;
+                tiTimer->start();
                 e->acceptProposedAction();
             } else {
                 e->ignore();
@@ -340,7 +355,9 @@ bool TfmMerkmalbeschreibungB::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(event);
             QTreeWidgetItem* ziel = lvData->itemAt(e->position().toPoint());
+            tiTimer->stop();
             if (fGezogen == 0 || !ziel) {
+                fGezogen = 0;
                 e->ignore();
                 return true;
             }
@@ -355,6 +372,24 @@ bool TfmMerkmalbeschreibungB::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TFormCustomBrowse::eventFilter(watched, event);
+}
+
+void TfmMerkmalbeschreibungB::ZiehenRollen(const QPoint& bei)
+{
+    const int band = lvData->header()->sizeHint().height();
+    const int hoehe = lvData->viewport()->height();
+    const bool seite = ++fTakt % 2 == 0;
+    if (bei.y() < 0) {
+        if (seite)
+            lvData->ScrollPageUp();
+    } else if (bei.y() >= hoehe) {
+        if (seite)
+            lvData->ScrollPageDown();
+    } else if (bei.y() < band) {
+        lvData->ScrollLineUp();
+    } else if (bei.y() >= hoehe - band) {
+        lvData->ScrollLineDown();
+    }
 }
 
 void TfmMerkmalbeschreibungB::ordnungSetzen(int32_t id, int32_t ordnung)

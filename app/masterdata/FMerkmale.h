@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class TMerkmalBeschreibung;
 class QPushButton;
+class QTimer;
 class TMkCheckBox;
 class TMkEdit;
 class TPropCollector;
@@ -80,6 +81,11 @@ public:
 
     // Drops the dragged description onto the row of the list (from 1): it takes that row's place.
     void Ablegen(int zeile);
+    // While a description is dragged the timer looks at the cursor (bei, in the list's viewport)
+    // every 200 ms: in the band of a header's height at the list's top or bottom the list scrolls
+    // by a line, above or below the list by a page every second look.
+    void ZiehenRollen(const QPoint& bei);
+    QTimer* tiTimer = nullptr;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -88,6 +94,7 @@ private:
     static void ordnungSetzen(int32_t id, int32_t ordnung);
     void folgen(int32_t id);
     int32_t fGezogen = 0; // the description being dragged
+    int fTakt = 0;
 };
 
 class TfmMerkmalbeschreibungD : public TFormCustomDetail {

@@ -28,6 +28,7 @@
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/LSESaldenlisteInfos.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -198,6 +199,18 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
             TApplication::Instance().Guard(this, [this] { kontoartGewaehlt(); });
         });
     edEAWie = StammTextFeld<TMkEdit>(this, f, "EAGliederungWieKtonr", "edEAWie", "wie RLG:", 12, true);
+    // Where the basis structure places the account, and the income/expense kind it gives it.
+    auto nurLesen = [this, f](const char* name, const char* caption, QLabel*& label) {
+        auto* e = new QLineEdit(pnClient);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        label = new QLabel(QString::fromUtf8(caption), pnClient);
+        f->addRow(label, e);
+        return e;
+    };
+    edBasisgld = nurLesen("edBasisgld", "Basisgld.:", lbBasisgld);
+    edEAArt = nurLesen("edEAArt", "Art:", lbEAArt);
 
     auto* gbMwst = new QGroupBox(QStringLiteral("&Mehrwertsteuer-Art"), pnClient);
     gbMwst->setObjectName(QStringLiteral("gbMwstArt"));
@@ -378,21 +391,6 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     f->addRow(QString(), BelegarchivButton(this));
     ConnectGuarded(nbSprachen, &QPushButton::clicked, [this] { sbFremdsprachenBezeichnungClick(); });
 
-    // The group account follows the kind: balance-sheet or P&L group accounts to choose from.
-    const TStammVerweis::TDef konzern {
-        TBaseKonzernSachkonto::StaticClass(),
-        [this] {
-            return rbKontoartBestand->isChecked() ? TFormClass::Of<TfmKonzernsachkontoBilanzB>() : TFormClass::Of<TfmKonzernsachkontoGuVB>();
-        },
-        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKonzernSachkonto::MakeKeyKontonummer(k, key, t); },
-        [](TRecord* r) { return static_cast<TBaseKonzernSachkonto*>(r)->LKtonr(); },
-        [](TRecord* r) { return static_cast<TBaseKonzernSachkonto*>(r)->LBezeichnung(); }};
-    edKonzernsachkonto = new TStammVerweis(this, f, "edKonzernsachkonto", QStringLiteral("&KonzernKto:"), "KonzSachkonto_ID", konzern, 14);
-    edKonzernsachkonto->schreiben = [](TRecord* k, TRecord* ziel) {
-        static_cast<TSachkonto*>(ziel)->SKonzernSachkonto(static_cast<TBaseKonzernSachkonto*>(k));
-    };
-    edKonzernsachkonto->vorAufloesen = [this] { konzernsachkontoAnlegen(); };
-
     // The budget position of the state government, digits only, shown zero-padded.
     auto* tsLand = new QWidget;
     tsLand->setObjectName(QStringLiteral("tsLandesregierung"));
@@ -440,6 +438,34 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     for (QRadioButton* rb : {rbOeNBExport, rbOeNBImport})
         connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
     cbMwstNationAbfragen = StammHaken(this, of, "Mwst_Nation_Abfragen", "cbMwstNationAbfragen", "Bestimmungs-/Liefernation immer abfragen");
+    // The statistics office's survey of trial balances: the account's feature and its "of which"
+    // feature, each with what the code means below it.
+    auto lseFeld = [this, of](const char* name, const QString& caption, QLabel*& label, QLabel*& info) {
+        auto* c = new QComboBox(pnClient);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->lineEdit()->setMaxLength(30);
+        StammGross(c->lineEdit());
+        label = new QLabel(caption, pnClient);
+        label->setBuddy(c);
+        of->addRow(label, c);
+        info = new QLabel(pnClient);
+        info->setObjectName(QString::fromLatin1(name) + QStringLiteral("Info"));
+        info->setWordWrap(true);
+        of->addRow(QString(), info);
+        if (LSEMerkmalCodes())
+            c->addItems(LSEMerkmalCodes()());
+        connect(c, &QComboBox::editTextChanged, this, [this] { lseInfosZeigen(); });
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        connect(c, &QComboBox::activated, this, [this] { SetDirtyData(true); });
+        return c;
+    };
+    QLabel* lbLSEMerkmal = nullptr;
+    edLSEMerkmal = lseFeld("edLSEMerkmal", QStringLiteral("LSE Merkmal:"), lbLSEMerkmal, lbLSEMerkmalInfo);
+    edLSEDavonMerkmal = lseFeld("edLSEDavonMerkmal", QStringLiteral("LSE \"Davon\":"), lbLSEDavonMerkmal, lbLSEDavonMerkmalInfo);
+
+
 
     // The fixed-asset defaults of accounts that carry assets.
     tsAfa = new QWidget;
@@ -515,6 +541,29 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         connect(edAfaTeilwert[i], &QLineEdit::editingFinished, this, [this, i] { TApplication::Instance().Guard(this, [this, i] { afaTeilwertVerlassen(i); }); });
     }
 
+    // The group account of the consolidation, on a page of its own.
+    tsKonzern = new QWidget;
+    tsKonzern->setObjectName(QStringLiteral("tsKonzernsachkonto"));
+    pcSeiten->addTab(tsKonzern, QStringLiteral("Konzernsachkonto"));
+    auto* kf = new QFormLayout(tsKonzern);
+    seitenKopf(kf);
+    // The group account follows the kind: balance-sheet or P&L group accounts to choose from.
+    const TStammVerweis::TDef konzern {
+        TBaseKonzernSachkonto::StaticClass(),
+        [this] {
+            return rbKontoartBestand->isChecked() ? TFormClass::Of<TfmKonzernsachkontoBilanzB>() : TFormClass::Of<TfmKonzernsachkontoGuVB>();
+        },
+        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKonzernSachkonto::MakeKeyKontonummer(k, key, t); },
+        [](TRecord* r) { return static_cast<TBaseKonzernSachkonto*>(r)->LKtonr(); },
+        [](TRecord* r) { return static_cast<TBaseKonzernSachkonto*>(r)->LBezeichnung(); }};
+    edKonzernsachkonto = new TStammVerweis(this, kf, "edKonzernsachkonto", QStringLiteral("&KonzernKto:"), "KonzSachkonto_ID", konzern, 14);
+    edKonzernsachkonto->schreiben = [](TRecord* k, TRecord* ziel) {
+        static_cast<TSachkonto*>(ziel)->SKonzernSachkonto(static_cast<TBaseKonzernSachkonto*>(k));
+    };
+    edKonzernsachkonto->vorAufloesen = [this] { konzernsachkontoAnlegen(); };
+
+    // An account number never begins with blanks.
+    connect(edKtonr, &QLineEdit::editingFinished, this, [this] { ktonrOhneFuehrendeLeerzeichen(); });
     for (QLineEdit* e : {static_cast<QLineEdit*>(edKtonr), static_cast<QLineEdit*>(edMatchcode), static_cast<QLineEdit*>(edBezeichnung)})
         connect(e, &QLineEdit::editingFinished, this, [this] { seitenKopfZeigen(); });
     for (QRadioButton* rb : {rbKontoartBestand, rbKontoartGuV})
@@ -706,6 +755,10 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     opVerwaltungFreigeben();
     afaArtGewaehlt();
     afaTeilwertLabels();
+    basisTexteZeigen();
+    edLSEMerkmal->setCurrentText(s->LLSEMerkmalCode().trimmed());
+    edLSEDavonMerkmal->setCurrentText(s->LLSEMerkmalDavonCode().trimmed());
+    lseInfosZeigen();
     KstListeLaden();
     if (mode() == dmModel || mode() == dmChange || mode() == dmView || mode() == dmViewDis)
         KoreZuordnungPruefen();
@@ -868,8 +921,19 @@ void TfmSachkontoD::adjust_Mwst_ArtExt(TStammVerweis* edMwstNation, TStammVerwei
     }
 }
 
+void TfmSachkontoD::ktonrOhneFuehrendeLeerzeichen()
+{
+    const QString t = edKtonr->text();
+    qsizetype i = 0;
+    while (i < t.size() && t.at(i).isSpace())
+        ++i;
+    if (i > 0)
+        edKtonr->setText(t.mid(i));
+}
+
 void TfmSachkontoD::vorRestore(QObject*)
 {
+    ktonrOhneFuehrendeLeerzeichen();
     if (edWaehrung->edit->text().trimmed().isEmpty())
         fehler(QStringLiteral("Das Feld Währung darf nicht leer sein!"), edWaehrung->edit);
     TSachkonto* s = LSachkonto();
@@ -892,6 +956,8 @@ void TfmSachkontoD::vorRestore(QObject*)
     for (int i = 0; i < 3; ++i)
         afaTeilwertVerlassen(i);
     s->fOeNB_IstExport = rbOeNBExport->isChecked();
+    s->SLSEMerkmalCode(edLSEMerkmal->currentText().trimmed().toUpper());
+    s->SLSEMerkmalDavonCode(edLSEDavonMerkmal->currentText().trimmed().toUpper());
     if (!edSummen->text().trimmed().isEmpty()) {
         const int32_t summe = StammEnumID(EIDTDrucksumme, edSummen->text());
         if (summe < 0)
@@ -1090,6 +1156,41 @@ void TfmSachkontoD::seitenKopfZeigen()
                               rbKontoartGuV->isChecked() ? rbKontoartGuV->text() : rbKontoartBestand->text()};
     for (size_t i = 0; i < fKopf.size(); ++i)
         fKopf[i]->setText(texte[i % 4]);
+    // For a fixed-asset account the second feature counts the additions.
+    lbLSEDavonMerkmal->setText(TSachkonto::IstAnlagegutSachkontoKtonr(texte[0].trimmed()) ? QStringLiteral("LSE \"Zugang\"")
+                                                                                          : QStringLiteral("LSE \"Davon\":"));
+}
+
+void TfmSachkontoD::lseInfosZeigen()
+{
+    lbLSEMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEMerkmal->currentText().trimmed()));
+    lbLSEDavonMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEDavonMerkmal->currentText().trimmed()));
+}
+
+void TfmSachkontoD::basisTexteZeigen()
+{
+    // Nothing to tell for an account not yet saved or without its account row.
+    static const char* const arten[] = {"Undefiniert", "Erträge", "Aufwände", "Geldkonto", "Verrechnungskonto", "Anlagekonto",
+                                        "Aufwände (mit WEB)", "Privatkonto", "Aktiva", "Passiva"};
+    TSachkonto* s = LSachkonto();
+    TKonto* k = s->fID != 0 ? s->LKontoWoPB() : nullptr;
+    const int32_t konto = k ? int32_t(k->fID) : 0;
+    const auto& hooks = StrukturHooks();
+    edBasisgld->setText(konto != 0 && hooks.BasisInfo ? hooks.BasisInfo(konto) : QString());
+    const int art = konto != 0 && hooks.BasisArt ? hooks.BasisArt(konto) : -1;
+    edEAArt->setText(art >= 0 && art < int(std::size(arten)) ? QString::fromUtf8(arten[art]) : QString());
+}
+
+TfmSachkontoD::TStrukturHooks& TfmSachkontoD::StrukturHooks()
+{
+    static TStrukturHooks hooks;
+    return hooks;
+}
+
+std::function<QStringList()>& TfmSachkontoD::LSEMerkmalCodes()
+{
+    static std::function<QStringList()> codes;
+    return codes;
 }
 
 TWaehrung* TfmSachkontoD::grenzenWaehrung()
@@ -1172,8 +1273,16 @@ void TfmSachkontoD::FormShow()
     const TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
     pcSeiten->setTabVisible(pcSeiten->indexOf(tsAfa), benutzer && bool(benutzer->fAfa));
     const bool konzern = (MandantDivEinstellung2 && MandantDivEinstellung2->LKonzernsachkonten()) || InternerAdmin;
-    edKonzernsachkonto->edit->parentWidget()->setVisible(konzern);
-    edKonzernsachkonto->label->setVisible(konzern);
+    pcSeiten->setTabVisible(pcSeiten->indexOf(tsKonzern), konzern);
+    // The basis structure's place only where the client has a report structure at all.
+    TBaseEAGliederung e;
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.GetPB()->SetKeyNo(0);
+    e.GetPB()->First();
+    const bool basis = e.GetPB()->status() == 0;
+    for (QWidget* w : {static_cast<QWidget*>(edBasisgld), static_cast<QWidget*>(lbBasisgld), static_cast<QWidget*>(edEAArt),
+                       static_cast<QWidget*>(lbEAArt)})
+        w->setVisible(basis);
 }
 
 void TfmSachkontoD::DoOk()
@@ -1744,6 +1853,9 @@ void TfmSachkontoD::nachWrite(QObject*)
         }
     }
     FOrigSachkontoKtonr = s->LKtonr();
+    // The structures' cached assignment of the accounts is built again on its next use.
+    if (StrukturHooks().CacheLeeren)
+        StrukturHooks().CacheLeeren();
 }
 
 void TfmSachkontoD::NeuesSachkontoZuordnen(int32_t origSKID, TSachkonto* sachkonto)

@@ -111,6 +111,26 @@ public:
     // The lists of the home tax offices and of the VAT rates (the VAT module's), installed at start.
     static TFormClass& HausfinanzamtListe();
     static TFormClass& MwstProzentListe();
+    // What the window needs of the report structures, which stand above master data: the
+    // account's places in the client's basis structure and their income/expense kind (by the
+    // account's TKonto ID), and dropping that cached assignment after an account was written.
+    // The program's start fills them.
+    struct TStrukturHooks {
+        std::function<QString(int32_t kontoID)> BasisInfo;
+        std::function<int(int32_t kontoID)> BasisArt;
+        std::function<void()> CacheLeeren;
+    };
+    static TStrukturHooks& StrukturHooks();
+    // The feature codes of the statistics office's survey, in the order offered (the program's
+    // start fills it from the survey's trial balance).
+    static std::function<QStringList()>& LSEMerkmalCodes();
+    // "Basisgld.:" and "Art:", read only.
+    QLineEdit *edBasisgld = nullptr, *edEAArt = nullptr;
+    QLabel *lbBasisgld = nullptr, *lbEAArt = nullptr;
+    // "LSE Merkmal:" and the second list, whose caption reads "Zugang" for a fixed-asset account.
+    QComboBox *edLSEMerkmal = nullptr, *edLSEDavonMerkmal = nullptr;
+    QLabel *lbLSEDavonMerkmal = nullptr, *lbLSEMerkmalInfo = nullptr, *lbLSEDavonMerkmalInfo = nullptr;
+    QWidget* tsKonzern = nullptr;
     // The account's movements in the current fiscal year, after it was saved (Ctrl+B).
     void miKontobewegungenClick();
     QAction* miKontobewegungen = nullptr;
@@ -134,6 +154,9 @@ public:
     static double AfaNutzungsdauerRunden(double jahre);
 
 private:
+    void basisTexteZeigen();
+    void ktonrOhneFuehrendeLeerzeichen();
+    void lseInfosZeigen();
     void edWaehrungGeaendert();
     void edAutoEuroGeaendert();
     void waehrungFreigabe();

@@ -23,6 +23,8 @@
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrls.h"
 #include "base/controls/MkMarkers.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
@@ -197,6 +199,13 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
         dlg.setDuplex(ReportDuplex(*dlgMgr));
     };
+    // Over the main window, wherever the window that asked for the print lies.
+    if (const TFormBase* haupt = TApplication::Instance().MainForm(); haupt && haupt->isVisible()) {
+        dlg.adjustSize();
+        QRect r(QPoint(0, 0), dlg.frameGeometry().size());
+        r.moveCenter(haupt->frameGeometry().center());
+        dlg.move(r.topLeft());
+    }
     if (std::function<void(TfmDruckenD&)>* anpassen = std::exchange(dialogAnpassung(), nullptr); anpassen && *anpassen)
         (*anpassen)(dlg);
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;

@@ -40,6 +40,7 @@
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
+#include "app/masterdata/FBelegart.h"
 #include "app/addresses/EMailAdressbuch.h"
 #include "app/banking/BankingInstallieren.h"
 #include "app/banking/VZOptionenHlp.h"
@@ -67,6 +68,8 @@
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/structures/EAGliederungHelper.h"
+#include "app/extendedreports/LSESaldenliste.h"
+#include "app/booking/ZFlowUtils.h"
 #include "app/structureeditors/StrukturEditoren.h"
 #include "app/structureeditors/FEAGliederungBasisD.h"
 #include "app/evaluation/EAGliederungValidator.h"
@@ -114,6 +117,7 @@
 #include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
+#include "app/shell/FWaehlen.h"
 #include "app/statements/BankautomatikInstallieren.h"
 #include "app/statements/FibuUmsatz.h"
 #include "app/statements/UmsatzBuchen.h"
@@ -449,9 +453,10 @@ void spaeterInstallieren()
     // A customer or vendor written while its stored record has no area: its account's
     // opening-balance data are set up, without a collective-account check.
     PersonenkontoOhneBereichAktualisiert = [](TKonto& konto) { JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false); };
+    // A named action handed over by another start of the program runs as the command line's does.
     ShellHooks().GuiAktionAusfuehren = [](TfmMainShared&, const QString& aktion) {
         if (!aktion.isEmpty())
-            spaeterVerweigern(QStringLiteral("Die Aktion \"") + aktion + QStringLiteral("\" der Befehlszeile"));
+            TfmMainShared::AktionAusfuehren(aktion);
     };
 }
 
@@ -569,6 +574,15 @@ void Installieren()
     // The ledger account's tax office and VAT rate are chosen from the VAT module's lists.
     TfmSachkontoD::HausfinanzamtListe() = TFormClass::Of<TfmHausfinanzamtB>();
     TfmSachkontoD::MwstProzentListe() = TFormClass::Of<TfmMwstProzentB>();
+    // The ledger account shows its place and kind in the basis structure and drops the
+    // structures' cached assignment after each write; its survey features are the survey's.
+    TfmSachkontoD::StrukturHooks() = {
+        [](int32_t konto) { return EAGliederungHelper::GetEAGldSachkontoEAHlp().SachkontoEAInfo(konto); },
+        [](int32_t konto) { return int(EAGliederungHelper::GetEAGldSachkontoEAHlp().SachkontoEAArt(konto)); },
+        [] { EAGliederungHelper::GetEAGldSachkontoEAHlp().Clear(); }};
+    TfmSachkontoD::LSEMerkmalCodes() = [] { return TLSEsaldenlisteMgr::MerkmalCodes(); };
+    // A document type offers its workflow flag where a workflow server is configured.
+    TfmBelegartD::WorkflowServerAdresse() = [] { return GlbZFlowUtils().ZFlowServerURI(); };
     // The automatic cost bookings of a period behind the menu and the public function.
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
@@ -702,6 +716,10 @@ void Installieren()
     });
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
+    // The telephony dials from the open client's location: its company's country and area code.
+    DMandant::Dienste.setTapiStandort = [](const QString& landesvorwahl, const QString& ortsvorwahl) {
+        FWaehlen::Tapi().SetEigenerStandort(landesvorwahl, ortsvorwahl);
+    };
     // The idle work of the shell (time panel, session supervision) once a second while it waits.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* leerlauf = new QTimer(&shell);
@@ -801,6 +819,8 @@ void Installieren()
     UVADetailFensterInstallieren();
     HausfinanzamtFensterInstallieren();
     BuchenDDialoge().UVAAuswaehlen = UVAPeriodeAuswaehlen;
+    // A batch with archived documents chooses among the document types that require one.
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = BelegartMitBelegzwangWaehlen;
     // A copied or reversed voucher with VAT details reports in the VAT month chosen here.
     Kore::UVAMonatWaehlen() = [](int32_t hausfinanzamtID, TDateTime datum, const QString& text, const QString& label) {
         THausfinanzamt hf;
@@ -857,6 +877,9 @@ void Entfernen()
     KostentraegerKundenListe() = TFormClass();
     TfmSachkontoD::HausfinanzamtListe() = TFormClass();
     TfmSachkontoD::MwstProzentListe() = TFormClass();
+    TfmSachkontoD::StrukturHooks() = TfmSachkontoD::TStrukturHooks();
+    TfmSachkontoD::LSEMerkmalCodes() = nullptr;
+    TfmBelegartD::WorkflowServerAdresse() = nullptr;
     Printerinfo::SchachtAbfrageEntfernen();
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
@@ -915,6 +938,7 @@ void Entfernen()
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     BuchenDDialoge().UVAAuswaehlen = nullptr;
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = nullptr;
     Kore::UVAMonatWaehlen() = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
     MandantEinstMandantNummer = nullptr;
@@ -1008,6 +1032,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(DMandant::UnInitAktBuchungsjahr),
         QK_VERDRAHTET(DFibuKl::FibuInfoHooks().Bestaetigen),
         QK_VERDRAHTET(DMandant::Dienste.setReadOnlyMode),
+        QK_VERDRAHTET(DMandant::Dienste.setTapiStandort),
         // services
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.fehlerBeenden),
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.logMeldung),
@@ -1029,7 +1054,14 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(JournalSucheAbgrenzen()),
         QK_VERDRAHTET(StrukturEditorHooks().Pruefen),
         QK_VERDRAHTET(JournalSucheKopieren()),
+        QK_VERDRAHTET(JournalSucheDrucken()),
         QK_VERDRAHTET(TfmSachkontoB::Kontobewegungen()),
+        QK_VERDRAHTET(TfmSachkontoD::StrukturHooks().BasisInfo),
+        QK_VERDRAHTET(TfmSachkontoD::StrukturHooks().BasisArt),
+        QK_VERDRAHTET(TfmSachkontoD::StrukturHooks().CacheLeeren),
+        QK_VERDRAHTET(TfmSachkontoD::LSEMerkmalCodes()),
+        QK_VERDRAHTET(TfmBelegartD::WorkflowServerAdresse()),
+        QK_VERDRAHTET(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen),
         QK_VERDRAHTET(TfmLieferantB::Hooks().kontobewegungen),
         QK_VERDRAHTET(TfmKundeB::Kontobewegungen()),
         QK_VERDRAHTET(TfmKontoBewegungB::AdresseStammdaten()),
@@ -1158,12 +1190,7 @@ std::vector<THook> Verdrahtung()
                 [] { return meldungVon([] { FMainFibuInit::MandantInitHooks().NichtVerfuegbar(QStringLiteral("Der Import der Demonstrationsdaten")); }); }),
         spaeter(QStringLiteral("BuchungsjahrCheckNeueSammelkonten"), [] { return bool(BuchungsjahrCheckNeueSammelkonten); },
                 [] { return meldungVon([] { BuchungsjahrCheckNeueSammelkonten(); }); }),
-        spaeter(QStringLiteral("ShellHooks().GuiAktionAusfuehren"), [] { return bool(ShellHooks().GuiAktionAusfuehren); }, [] {
-            return meldungVon([] {
-                if (auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm()))
-                    ShellHooks().GuiAktionAusfuehren(*shell, QStringLiteral("OPENFORM"));
-            });
-        }),
+        QK_VERDRAHTET(ShellHooks().GuiAktionAusfuehren),
         // left to the data model's or the caller's answer until the later part installs its own
         QK_VERDRAHTET(KontoBewegungVorEntfernen),
         QK_VERDRAHTET(JournalZeileEntfernen),
@@ -1221,7 +1248,6 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPAusgleichZahllaeufeAktualisieren),
         QK_VOREINSTELLUNG(TeilrechnungOPAutoAusgleich, "partial invoices are cleared by hand"),
         QK_VOREINSTELLUNG(BuchenDDialoge().KoreAuswaehlen, "the cost field takes a code"),
-        QK_VOREINSTELLUNG(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen, "no document-type browse"),
         QK_VOREINSTELLUNG(BuchenDDialoge().WarengruppeAuswaehlen, "the goods-group field takes a code"),
         QK_VOREINSTELLUNG(BuchenDDialoge().BuchungAuswaehlen, "no movements browse"),
         QK_VOREINSTELLUNG(BuchenDDialoge().NachSpeichern, "nothing after a stored line"),

@@ -69,8 +69,11 @@ TfmJournalKorrekturErgebnis::TfmJournalKorrekturErgebnis(QWidget* owner)
     setWindowTitle(QStringLiteral("Journalüberprüfung"));
     tvFehler = new QTreeWidget(this);
     tvFehler->setObjectName(QStringLiteral("tvFehler"));
-    tvFehler->setHeaderHidden(true);
+    // One column under a header the user may size and drag, with the sort glyph shown.
     tvFehler->setColumnCount(1);
+    tvFehler->setHeaderLabels({QString()});
+    tvFehler->header()->setSectionsMovable(true);
+    tvFehler->header()->setSortIndicatorShown(true);
     tvFehler->installEventFilter(this);
     auto* l = new QVBoxLayout(this);
     l->addWidget(tvFehler);

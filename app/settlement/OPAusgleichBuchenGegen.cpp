@@ -54,6 +54,8 @@ TJournalHeader& TOPBerechnungItem::belegFuerRolle(TOPBerechnungJHItem& jh, const
     if (!bj)
         throw EValidationViolation(QStringLiteral("Kein Buchungsjahr zum Belegdatum der Buchung vorhanden!"));
     kopf.fID = 0;
+    // A new voucher: the model's payment purpose stays the model's own.
+    kopf.fVerwendungszweck_ID = 0;
     kopf.fBuchungsjahr_ID = bj->fID;
     kopf.SQuelle(quelle);
     kopf.GetPB()->Insert();

@@ -176,6 +176,8 @@ void TOPZusammenfuehrung::umbuchungErstellen()
     TJournalHeader kopf;
     hauptJH->LJournalHeader()->AssignTo(&kopf);
     kopf.fID = 0;
+    // A new voucher: the model's payment purpose stays the model's own.
+    kopf.fVerwendungszweck_ID = 0;
     kopf.SQuelle(QStringLiteral("OP-Zus. UMB"));
     kopf.fVerarbeitet_Von_ID = 0;
     kopf.fVerarbeitet = false;

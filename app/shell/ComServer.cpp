@@ -10,6 +10,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QUuid>
 
 #ifdef QK_HAVE_DBUS
 #include <QtDBus/QDBusConnection>
@@ -56,6 +57,16 @@ TComKlasse ComKlasseLesen(const TIniFile& ini)
     TComKlasse k;
     k.ProgID = ini.ReadString(QStringLiteral("COM"), QStringLiteral("ProgID"), QString()).trimmed();
     k.CLSID = ini.ReadString(QStringLiteral("COM"), QStringLiteral("CLSID"), QString()).trimmed();
+    return k;
+}
+
+TComKlasse ComKlasseEinrichten(TIniFile& ini)
+{
+    TComKlasse k = ComKlasseLesen(ini);
+    if (!k.ProgID.isEmpty() && k.CLSID.isEmpty()) {
+        k.CLSID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        ini.WriteString(QStringLiteral("COM"), QStringLiteral("CLSID"), k.CLSID);
+    }
     return k;
 }
 

@@ -26,6 +26,9 @@ struct TComKlasse {
     QString CLSID;
 };
 TComKlasse ComKlasseLesen(const TIniFile& ini);
+// The class of the ini file, a ProgID without class id getting a new one, written to [COM] CLSID
+// once: later starts reuse it.
+TComKlasse ComKlasseEinrichten(TIniFile& ini);
 // The bus name of a ProgID: every character a bus name does not allow becomes "_", an element
 // that starts with a digit gets a leading "_"; a name of one element is put below "Veltara".
 QString ComBusName(const QString& progId);

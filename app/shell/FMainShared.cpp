@@ -18,11 +18,13 @@
 #include "datamodel/core/DSystemConvert.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/ProgServicesImpl.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/utils/LogUtils.h"
 
 #include "base/dialogs/FRegie.h"
 #include "base/forms/Application.h"
@@ -35,12 +37,14 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "plugins/actions/ActionMgr.h"
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
 #include "plugins/env/forms/PelkitServicesImpl.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
@@ -514,6 +518,25 @@ bool TfmMainShared::Startup()
         ProgImportOrdnerSTD = ProgImportOrdnerUSR;
     ProgExportOrdner = fmMainSharedAbsolute(exportDir, anchor);
     fVorbildOrdner = fmMainSharedAbsolute(vorbild, anchor);
+    // The template client shipped beside the standard import, when the user's folders only name
+    // the same place under the user's import folder.
+    if (fVorbildOrdner.toUpper()
+        == fmMainSharedAbsolute(QStringLiteral("..\\FBDaten\\999\\"), ProgImportOrdnerUSR).toUpper()) {
+        const QString standard = fmMainSharedAbsolute(QStringLiteral("..\\FBDaten\\999\\"), ProgImportOrdnerSTD);
+        if (QFileInfo(standard).isDir())
+            fVorbildOrdner = standard;
+    }
+    // New clients are made from the template client; a replica never starts replication itself.
+    DMandant::SetTemplateDir(fVorbildOrdner);
+    {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        DMandant::SetIsReplica(ini->ReadBool(QStringLiteral("Pfade"), QStringLiteral("IstReplikat"), false));
+        try {
+            ComKlasseEinrichten(*ini);
+        } catch (const std::exception&) {
+            // A read-only installation gets its class id at a start that may write it.
+        }
+    }
     fSystemOrdner = system;
     fFibuOrdner = fibu;
 
@@ -1208,7 +1231,8 @@ void TfmMainShared::StartupFortsetzen()
     }
     SetRunExitCode(0);
     const TFibuParams& params = FibuParams();
-    QString passwort;
+    // Only an unattended run logs in with the password of its command line.
+    QString passwort = fImmerAnmelden ? params.Passwort : QString();
     for (int runde = 0;; ++runde) {
         const int result = StdAnmelden(params.Anmeldename, passwort, !fImmerAnmelden,
                                        runde == 0 ? amErsteAnmeldung : amInteraktiv, params.Mandant);
@@ -1243,7 +1267,92 @@ void TfmMainShared::StartupFortsetzen()
             break;
         }
     }
+    if (!Application().Terminated() && dbMandant)
+        CheckForCommandlineTasks();
     fMenuTreeRefreshAllowed = !Application().Terminated();
+}
+
+void TfmMainShared::CheckForCommandlineTasks()
+{
+    const TFibuParams& p = FibuParams();
+    bool beenden = AutomationStart();
+    int result = 0;
+    QString fehler;
+    const auto nichtVerfuegbar = [](const QString& was) {
+        throw Exception(was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."));
+    };
+    // The run's log starts afresh; LOG= writes it to that file as it grows, and errors go there
+    // instead of a dialog nobody would answer.
+    const QString logDatei = p.Log.trimmed().isEmpty() ? QString() : QDir::cleanPath(p.Log.trimmed());
+    StdLog().Clear();
+    StdLog().setZeitpunkt(TDateTime::FromDateTime(UiServices().Now()));
+    if (!logDatei.isEmpty()) {
+        StdLog().AppendToFileContinuously(logDatei);
+        TSystemProxy::SetNoErrMsg(true);
+    }
+    SetRunExitCode(0);
+    try {
+        // Only the first task in this order runs.
+        if (p.Export != 0) {
+            beenden = true;
+            nichtVerfuegbar(QStringLiteral("Der Export über die Befehlszeile"));
+        } else if (p.Import != 0) {
+            beenden = true;
+            nichtVerfuegbar(QStringLiteral("Der Import über die Befehlszeile"));
+        } else if (p.Publisher || p.Subscriber || !p.Queue.isEmpty()) {
+            beenden = true;
+            nichtVerfuegbar(p.Publisher    ? QStringLiteral("Der Replikationsherausgeber")
+                            : p.Subscriber ? QStringLiteral("Der Replikationsabonnent")
+                                           : QStringLiteral("Die Verarbeitung der Warteschlange"));
+        } else if (!p.OEM.isEmpty()) {
+            beenden = true;
+            nichtVerfuegbar(QStringLiteral("Die OEM-Benachrichtigung der Plug-ins"));
+        } else if (!p.Action.isEmpty()) {
+            beenden = true;
+            AktionAusfuehren(p.Action);
+        } else if (!p.GuiAction.isEmpty()) {
+            AktionAusfuehren(p.GuiAction);
+        } else if (p.KurseImportieren) {
+            beenden = true;
+            nichtVerfuegbar(QStringLiteral("Der Import der Fremdwährungskurse über die Befehlszeile"));
+        }
+    } catch (std::exception& e) {
+        result = 2;
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        fehler = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
+        if (!logDatei.isEmpty())
+            StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()), fehler);
+        Application().HandleException(this, e);
+    }
+    if (!logDatei.isEmpty())
+        StdLog().StopContinuous();
+    if (!beenden)
+        return;
+    // The caller of an unattended run reads why it failed from the file it named.
+    const QString protokoll = qEnvironmentVariable("FEHLER_PROTOKOLL");
+    if (!fehler.isEmpty() && !protokoll.isEmpty()) {
+        QFile f(QDir::cleanPath(protokoll));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(fehler.toLocal8Bit());
+    }
+    SetRunExitCode(result);
+    ShellTerminate();
+}
+
+QString TfmMainShared::AktionAusfuehren(const QString& befehl)
+{
+    QStringList teile;
+    QuotedStringToStringsSeparators(befehl, teile, QStringLiteral(", "), u'"');
+    if (teile.isEmpty() || teile.first().isEmpty())
+        throw Exception(QStringLiteral("Keine Aktion angegeben."));
+    // A name nobody registered would run nothing and still count as done.
+    TCustomActionExItm* aktion = glbActionMgr()->FindActionByName(teile.first());
+    if (!aktion || !aktion->GetPublicFunction())
+        throw Exception(QStringLiteral("Die Aktion \"%1\" gibt es in diesem Programm nicht.").arg(teile.first()));
+    QVariantList argumente;
+    for (int i = 1; i < teile.size() && argumente.size() < 6; ++i)
+        argumente << QString(teile.at(i)).replace(QStringLiteral("%20"), QStringLiteral(" "));
+    return glbActionMgr()->CallPublicFunction(teile.first(), argumente).toString();
 }
 
 int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwort, bool interaktiv, int modus,

@@ -187,6 +187,12 @@ public:
     // --- start-up (shell creation runs Startup; the first showing posts WM_STARTUP)
     virtual bool Startup();
     virtual void StartupFortsetzen();
+    // The one task the command line asks for, once a client is open after the log-in; a task that
+    // ends the program hands its error to the caller (exit code 2, FEHLER_PROTOKOLL) and ends it.
+    void CheckForCommandlineTasks();
+    // Runs the named public function of the command "name,argument,...", "%20" standing for a
+    // blank in an argument; at most six arguments are passed. Answers the function's result.
+    static QString AktionAusfuehren(const QString& befehl);
     // An unfinished program update: finishes or repairs it; true when the program must not start.
     virtual bool UpdateStatusPruefen();
     virtual void DatenbankOrdnerPruefen(QString& system, QString& fibu);

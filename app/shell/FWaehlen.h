@@ -47,6 +47,18 @@ public:
     virtual bool LineActive() const = 0;
     // Asked by the telephony which window a call belongs to.
     std::function<bool(TRLTapiCall* call)> OnOwnsCall;
+    // The workstation's own location, taken from the open client's company telephone.
+    void SetEigenerStandort(const QString& landesvorwahl, const QString& ortsvorwahl)
+    {
+        fLandesvorwahl = landesvorwahl;
+        fOrtsvorwahl = ortsvorwahl;
+    }
+    QString Landesvorwahl() const { return fLandesvorwahl; }
+    QString Ortsvorwahl() const { return fOrtsvorwahl; }
+
+private:
+    QString fLandesvorwahl;
+    QString fOrtsvorwahl;
 };
 
 class TfmWaehlen : public TFormBaseDetail {

@@ -271,7 +271,10 @@ void TFibuParams::ParameterLesen(const QStringList& args)
 
 bool TFibuParams::Unbeaufsichtigt() const
 {
-    return !DBSichern.isEmpty() || !Action.isEmpty() || Elevation != 0;
+    // Every task that runs without anybody at the screen.
+    return !Queue.isEmpty() || Publisher || Subscriber || KurseImportieren || Export != 0 || Import != 0
+        || (XML && !File.isEmpty()) || Elevation != 0 || !DBSichern.isEmpty() || !Action.isEmpty() || !DllAccess.isEmpty()
+        || !Drucken.isEmpty();
 }
 
 QString TFibuParams::Verwendung(const QString& programFile) const

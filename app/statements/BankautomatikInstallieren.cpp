@@ -4,6 +4,7 @@
 #include "app/statements/FZEGruppeB.h"
 #include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/ZahlungseingangDruck.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "base/forms/FBaseBrowse.h"
@@ -53,6 +54,7 @@ void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar)
     FMainFibuModulBefehle().insert(kBefehl, bankautomatik);
     FMainFibuModulBefehle().insert(kGruppen, [](TfmMainFibu* main) { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmZEGruppeB>(), main); });
     FMainFibuModulBefehle().insert(kVorlagen, [](TfmMainFibu*) { VorlagenListeOeffnen(); });
+    ZahlungseingangDruckInstallieren();
 }
 
 void Entfernen()
@@ -60,6 +62,7 @@ void Entfernen()
     FMainFibuModulBefehle().remove(kBefehl);
     FMainFibuModulBefehle().remove(kGruppen);
     FMainFibuModulBefehle().remove(kVorlagen);
+    ZahlungseingangDruckEntfernen();
     Zahlungseingang::NichtVerfuegbar = nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the program's start installs of the statement automation: the main menu's command that
-// opens its windows.
+// opens its windows, and the print of a statement's turnovers.
 
 #include <functional>
 

@@ -152,4 +152,6 @@ void TCremulParser::StartParser()
             }
         }
     }
+    if (fFilterDatum.Value() != 0)
+        std::erase_if(fResultList, [this](const TEdifactUmsatz& u) { return u.LIN_Datum != fFilterDatum; });
 }

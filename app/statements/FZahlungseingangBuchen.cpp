@@ -5,6 +5,7 @@
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/FZahlungseingangSachkonto.h"
+#include "app/statements/ZahlungseingangToJSONBuchung.h"
 
 #include "app/services/HBBase.h"
 
@@ -59,8 +60,17 @@ bool freigebbar(TFibuUmsatzStatus s)
 bool ablehnbar(TFibuUmsatzStatus s)
 {
     static const std::set<int> r {fusUnknown, fusEinOPOK, fusEinOPFastOK, fusMultiOPOK, fusUserOK, fusZahlungsverkehr,
-                                  fusMultiOPOKCheck, FusLoeschen, fusMultiOPWarningCheck, fusUserWarning, fusManuellVerbucht};
+                                  fusMultiOPOKCheck, FusLoeschen, fusMultiOPWarningCheck, fusUserWarning};
     return r.count(s) != 0;
+}
+
+// A turnover posted through the booking entry is in the books: any other status would let the
+// posting run book it a second time, so a command that would change it changes nothing at all.
+void vonHandGebuchteAblehnen(const std::vector<TFibuUmsatz*>& umsaetze)
+{
+    for (const TFibuUmsatz* u : umsaetze)
+        if (u->Status == fusManuellVerbucht)
+            throw Exception(QStringLiteral("Zeile wurde bereits in der Buchungserfassung verbucht!"));
 }
 
 QString verwendungszweckText(const TFibuUmsatz& u)
@@ -228,8 +238,7 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
             return;
         if (m.front()->UmsatzType == 1)
             throw Exception(QStringLiteral("Summen können nicht editiert werden!"));
-        if (m.front()->Status == fusManuellVerbucht)
-            throw Exception(QStringLiteral("Zeile wurde bereits in der Buchungserfassung verbucht!"));
+        vonHandGebuchteAblehnen(m);
         if (ZahlungseingangBearbeiten(mgr(), *m.front()))
             RefreshList();
     };
@@ -238,12 +247,16 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
     ConnectGuarded(nbUserNotOK, &QPushButton::clicked, [this] { nichtBuchen(); });
     ConnectGuarded(miNichtBuchen, &QAction::triggered, [this] { nichtBuchen(); });
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] {
-        for (TFibuUmsatz* u : markierte())
+        const std::vector<TFibuUmsatz*> m = markierte();
+        vonHandGebuchteAblehnen(m);
+        for (TFibuUmsatz* u : m)
             u->Status = FusLoeschen;
         RefreshList();
     });
     ConnectGuarded(miUnbearbeitet, &QAction::triggered, [this] {
-        for (TFibuUmsatz* u : markierte()) {
+        const std::vector<TFibuUmsatz*> m = markierte();
+        vonHandGebuchteAblehnen(m);
+        for (TFibuUmsatz* u : m) {
             u->Status = fusUnknown;
             u->OPHeaderListLeeren();
         }
@@ -262,6 +275,7 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
         const std::vector<TFibuUmsatz*> m = markierte();
         if (m.size() != 1)
             throw Exception(QStringLiteral("Bitte genau eine Zeile auswählen!"));
+        vonHandGebuchteAblehnen(m);
         TFibuUmsatz& u = *m.front();
         std::unique_ptr<TfmZEAufteilen> f(TFormBase::CreateForm<TfmZEAufteilen>());
         if (TFormBase* main = Application().MainForm())
@@ -278,10 +292,11 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
     });
     ConnectGuarded(miVorlagebetrag, &QAction::triggered,
                    [] { Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Übernehmen des Vorlagebetrags")); });
-    ConnectGuarded(miBuchungserfassung, &QAction::triggered,
-                   [] { Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Verbuchen mit der Buchungserfassung")); });
-    ConnectGuarded(miDrucken, &QAction::triggered,
-                   [] { Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Der Druck der nicht gebuchten Umsätze")); });
+    ConnectGuarded(miBuchungserfassung, &QAction::triggered, [this] { mitBuchungserfassungVerbuchen(); });
+    ConnectGuarded(miDrucken, &QAction::triggered, [this] {
+        if (!mgr().Drucken(true))
+            throw Exception(QStringLiteral("Keine \"nicht gebuchten Umsätze\" zum Drucken vorhanden!"));
+    });
     ConnectGuarded(nbReUpdateUmsatz, &QPushButton::clicked, [this] { neuSuchen(); });
     ConnectGuarded(cbBuchenNichtAnzeigen, &QCheckBox::toggled, [this] { RefreshList(); });
     ConnectGuarded(nbBuchen, &QPushButton::clicked, [this] { DoOk(); });
@@ -341,16 +356,16 @@ bool TfmZahlungseingangBuchen::PrivateMessage(TPrivateMessage* msg)
 void TfmZahlungseingangBuchen::manuellerOPAusgleich()
 {
     // Assignments on accounts with open items whose lines do not cover them need the open-item
-    // settlement of their own.
-    const auto braucht = [](const TFibuUmsatzOPH& oph) {
+    // settlement of their own; not those of a turnover posted by hand, accepted it would be posted again.
+    const auto braucht = [](const TFibuUmsatz& u, const TFibuUmsatzOPH& oph) {
         TKonto k;
-        return oph.Konto_ID != 0 && OPLiesID(k, oph.Konto_ID) && k.LmitOP()
+        return u.Status != fusManuellVerbucht && oph.Konto_ID != 0 && OPLiesID(k, oph.Konto_ID) && k.LmitOP()
             && (oph.SachkontoOP.empty() || oph.Summe_SachkontoOP() != oph.Betrag);
     };
     int manuell = 0;
     for (const auto& u : mgr().ResultList().items)
         for (const auto& oph : u->OPHeaderList)
-            if (braucht(*oph))
+            if (braucht(*u, *oph))
                 ++manuell;
     if (manuell == 0)
         return;
@@ -366,7 +381,7 @@ void TfmZahlungseingangBuchen::manuellerOPAusgleich()
         TFibuUmsatz* u = mgr().ResultList().GetItem(i);
         std::optional<bool> erstes;
         for (const auto& oph : u->OPHeaderList) {
-            if (!braucht(*oph))
+            if (!braucht(*u, *oph))
                 continue;
             // The turnover's row is shown in the middle while its settlement is open.
             RefreshList();
@@ -509,10 +524,48 @@ void TfmZahlungseingangBuchen::freigeben()
 
 void TfmZahlungseingangBuchen::nichtBuchen()
 {
-    for (TFibuUmsatz* u : markierte())
+    const std::vector<TFibuUmsatz*> m = markierte();
+    vonHandGebuchteAblehnen(m);
+    for (TFibuUmsatz* u : m)
         if (ablehnbar(u->Status))
             u->Status = fusUserNotOK;
     RefreshList();
+}
+
+void TfmZahlungseingangBuchen::mitBuchungserfassungVerbuchen()
+{
+    bool geaendert = false;
+    std::exception_ptr fehler;
+    try {
+        for (TFibuUmsatz* u : markierte()) {
+            if (u->Status == FusLoeschen || u->Status == fusManuellVerbucht || !TZahlungseingangToJSONBuchung::SofortVerbuchen(*u))
+                continue;
+            u->Status = fusManuellVerbucht;
+            geaendert = true;
+            // Stored at once, before the next booking entry opens: left open in the database,
+            // the next posting run would book the turnover a second time.
+            mgr().SaveToDB(*u);
+        }
+    } catch (...) {
+        fehler = std::current_exception();
+    }
+    RefreshList();
+    // Also after a failure: the turnovers posted so far are stored as such.
+    if (geaendert)
+        mgr().SaveToDB(false);
+    if (fehler)
+        std::rethrow_exception(fehler);
+}
+
+void TfmZahlungseingangBuchen::vonHandGebuchteSpeichern()
+{
+    for (auto& u : mgr().ResultList().items) {
+        if (u->Status != fusManuellVerbucht)
+            continue;
+        TZahlungseingang rec;
+        if (!OPLiesID(rec, u->DB_ID) || rec.fStatus != int32_t(fusManuellVerbucht))
+            mgr().SaveToDB(*u);
+    }
 }
 
 void TfmZahlungseingangBuchen::neuSuchen()
@@ -611,7 +664,9 @@ void TfmZahlungseingangBuchen::FormCloseQuery(bool& canClose)
     switch (VtlMessageBox(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), QStringLiteral("Frage"),
                           MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: mgr().SaveToDB(false); break;
-    case IDNO: break;
+    // A turnover posted through the booking entry is in the books already: whatever else is
+    // discarded, it stays stored as posted, so that no posting run books it again.
+    case IDNO: vonHandGebuchteSpeichern(); break;
     default: canClose = false; return;
     }
     overrideCancel = true;

@@ -77,6 +77,10 @@ private:
     void freigeben();
     void nichtBuchen();
     void neuSuchen();
+    // Each selected turnover posted through the booking entry; a saved one is posted by hand.
+    void mitBuchungserfassungVerbuchen();
+    // Turnovers posted by hand whose stored record does not say so yet are stored.
+    void vonHandGebuchteSpeichern();
     // After the start-up search: the open-item settlement of every assignment that needs one.
     void manuellerOPAusgleich();
 

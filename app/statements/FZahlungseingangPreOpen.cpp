@@ -11,7 +11,10 @@
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/OPUtils.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -19,6 +22,7 @@
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QAction>
@@ -30,6 +34,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -145,6 +150,10 @@ TfmZahlungseingangPreOpen::TfmZahlungseingangPreOpen(QWidget* owner) : TFormBase
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(miCancel, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(vtFiles, &QTreeWidget::itemDoubleClicked, [this] { DoOk(); });
+    connect(vtFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* z, int spalte) {
+        if (spalte == 0 && z && !z->icon(0).isNull())
+            TApplication::Instance().Guard(this, [this, z] { belegZeigen(vtFiles->indexOfTopLevelItem(z)); });
+    });
     ConnectGuarded(miAendern, &QAction::triggered, [this] {
         const std::vector<int> z = markierteZeilen();
         if (z.empty())
@@ -288,6 +297,9 @@ void TfmZahlungseingangPreOpen::zeilenFuellen()
 {
     for (const auto& s : RecMgr().SummeList()) {
         auto* z = new QTreeWidgetItem(vtFiles);
+        // The statement's documents are in the archive: their picture shows the first.
+        if (glbBelegArchivAktiv && !s->ExtUIDNummern.value(0).isEmpty())
+            z->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
         z->setText(1, s->Dateinamen.join(QStringLiteral(", ")));
         z->setText(2, hausbankText(s->Hausbank_ID));
         z->setText(3, s->FriendlyBelegnummern());
@@ -303,6 +315,21 @@ void TfmZahlungseingangPreOpen::zeilenFuellen()
         z->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
         z->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
     }
+}
+
+void TfmZahlungseingangPreOpen::belegZeigen(int zeile)
+{
+    if (zeile < 0 || zeile >= int(RecMgr().SummeList().size()))
+        return;
+    const TZERecSumme& s = *RecMgr().SummeList()[size_t(zeile)];
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentAnzeigen"))) {
+        UiServices().MessageDlg(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // A user without the archive right sees only documents not yet posted.
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"),
+                                       {s.ExtUIDNummern.value(0), !(benutzer && bool(benutzer->fBelegarchiv))});
 }
 
 std::vector<int> TfmZahlungseingangPreOpen::markierteZeilen() const

@@ -65,6 +65,8 @@ protected:
 private:
     void importieren();
     void zeilenFuellen();
+    // The archived document of a row's statement, shown from the picture of its first column.
+    void belegZeigen(int zeile);
     std::vector<int> markierteZeilen() const;
     // Whether to go on; key receives the statement's new key when data were completed.
     bool ergaenzen(int zeile, bool forced, QString& key);

@@ -11,6 +11,7 @@
 #include "base/records/SSMkAccKeys.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSpender.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 
@@ -67,6 +68,8 @@ TfmZahlungseingangVorlageB::TfmZahlungseingangVorlageB(QWidget* owner) : TFormCu
     lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
         text = SpaltenText(static_cast<TRecord*>(instance), col);
     });
+    lvData->onGetHintText = [](QObject*, TRecord* rec, int col, QString& text) { text = SpaltenHinweis(rec, col); };
+    lvData->ShowHint = true;
     lvData->Loaded();
     const auto standard = fiStandard->onFilter;
     fiStandard->onFilter = [this, standard](TObject* s, TObject* instance, bool& displayIf) {
@@ -329,6 +332,33 @@ QString TfmZahlungseingangVorlageB::SpaltenText(TRecord* rec, int spalte)
     }
     default: return QString();
     }
+}
+
+QString TfmZahlungseingangVorlageB::SpaltenHinweis(TRecord* rec, int spalte)
+{
+    auto* z = dynamic_cast<TBaseZahlungseingang*>(rec);
+    if (!z)
+        return QString();
+    if (spalte == spGruppe) {
+        TZEGruppe g;
+        return z->fZEGruppe_ID != 0 && OPLiesID(g, z->fZEGruppe_ID) ? g.LBezeichnung().trimmed() : QString();
+    }
+    if (spalte != spBuchungstext)
+        return QString();
+    // The template's lines of the first level in their order.
+    QStringList zeilen;
+    TZahlungseingangOP op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyZahlungseingangIDSortierungID(z->fID, INT32_MIN, 0);
+    for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && int32_t(op.fZahlungseingang_ID) == int32_t(z->fID); op.GetPB()->Next()) {
+        if (op.fZahlungseingangOP_ID != 0)
+            continue;
+        TKonto k;
+        const QString konto = op.fKonto_ID != 0 && OPLiesID(k, op.fKonto_ID) ? k.LKtonr().trimmed() + u' ' + k.LKurztext().trimmed()
+                                                                             : QStringLiteral("***");
+        zeilen << konto + u' ' + FormatFloat(QStringLiteral("#,##0.00"), op.LBetrag_Primaer().ToDouble());
+    }
+    return zeilen.join(u'\n');
 }
 
 int32_t ZEHausbankNachCode(const QString& text)

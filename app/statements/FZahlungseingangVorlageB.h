@@ -36,6 +36,8 @@ public:
     void SelectModeEinrichten();
     // The text of a list column for a template record.
     static QString SpaltenText(TRecord* rec, int spalte);
+    // The hint of a cell: the group's description, the template's booking lines; else empty.
+    static QString SpaltenHinweis(TRecord* rec, int spalte);
 
     TCustomSpeedEdit* edHausbank = nullptr;
     QLabel* lbHausbank = nullptr;

@@ -565,9 +565,12 @@ void TFibuUmsatz::RefreshFromRec(TZahlungseingang& rec)
             continue;
         TFibuUmsatzOPH& zeile = NeueZeile();
         if (!zeile.RefreshFromRec(zeileRec)) {
-            // The stored design no longer fits: the evaluation starts again.
+            // The stored design no longer fits: the evaluation starts again. A turnover to be
+            // removed without posting keeps its status; one posted by hand has settled the very
+            // items its design named, and evaluated again it would be posted a second time.
             OPHeaderList.clear();
-            Status = fusUnknown;
+            if (Status != fusManuellVerbucht && Status != FusLoeschen)
+                Status = fusUnknown;
             break;
         }
     }

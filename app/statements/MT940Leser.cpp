@@ -108,7 +108,7 @@ void TMT940Reader::LiesText(const QString& text)
     int32_t nummer = 0;
     Currency saldo;
     bool mitSaldo = false;
-    const std::size_t vorher = fResultList.size();
+    std::size_t gelesen = 0;
     static const QRegularExpression re61(QStringLiteral("^(\\d{6})(\\d{4})?(RC|RD|C|D)([A-Z])?([\\d,]+)([A-Z][A-Z0-9]{3})?([^\\n]*)(?:\\n(.*))?$"),
         QRegularExpression::DotMatchesEverythingOption);
     for (std::size_t i = 0; i < fs.size(); ++i) {
@@ -202,8 +202,15 @@ void TMT940Reader::LiesText(const QString& text)
                 ++i;
             }
             saldo += u.Betrag;
+            ++gelesen;
+            // A filtered turnover still carries the running balance on.
+            if (fFilterDatum.Value() != 0 && u.LIN_Datum != fFilterDatum)
+                continue;
+            if (fFilterBelegnummer != 0 && u.Belegnummer != fFilterBelegnummer)
+                continue;
             fResultList.push_back(std::move(u));
         }
     }
-    fLeer = fResultList.size() == vorher;
+    // Empty is a statement without turnovers, not one whose turnovers the filter left out.
+    fLeer = gelesen == 0;
 }

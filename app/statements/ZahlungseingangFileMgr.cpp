@@ -19,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ bool TZahlungseingangFileMgr::DateiArt(const QString& pfad, TZEFileType& art, QS
     return true;
 }
 
-std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, TZEFileType art, int32_t hausbankID)
+std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, TZEFileType art, int32_t hausbankID, const TZELeseFilter& filter)
 {
     switch (art) {
     case zeftCREMUL: {
@@ -109,6 +110,7 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
         if (!f.open(QIODevice::ReadOnly))
             throw Exception(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + f.errorString());
         TCremulParser p;
+        p.SetFilterDatum(filter.Datum);
         p.SetSource(&f);
         p.StartParser();
         return p.GetResultList();
@@ -116,12 +118,16 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
     case zeftCAMT: {
         TCAMTReader r;
         r.FileName = pfad;
+        r.FilterDatum = filter.Datum;
+        r.FilterBelegnummer = filter.Belegnummer;
         r.Start();
         return r.ResultList();
     }
     case zeftMT940: {
         TMT940Reader r;
         r.SetFileName(pfad);
+        r.SetFilterDatum(filter.Datum);
+        r.SetFilterBelegnummer(filter.Belegnummer);
         // The house bank's letters in its SEPA version: "C" no booking text from field 86,
         // "L" no blank between the purpose lines.
         THausbank hb;
@@ -137,12 +143,16 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
     case zeftText: {
         TEditfactTextreader r;
         r.SetFileName(pfad);
+        r.SetFilterDatum(filter.Datum);
+        r.SetFilterBelegnummer(filter.Belegnummer);
         r.Start();
         return r.GetResultList();
     }
     case zeftCSV: {
         TEditfactCSVReader r;
         r.SetFileName(pfad);
+        r.SetFilterDatum(filter.Datum);
+        r.SetFilterBelegnummer(filter.Belegnummer);
         // The file rarely names the account it belongs to: the house bank's, without blanks.
         THausbank hb;
         if (hausbankID != 0 && OPLiesID(hb, hausbankID)) {
@@ -154,6 +164,18 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
     }
     }
     return {};
+}
+
+TZELeseFilter TZahlungseingangFileMgr::filter() const
+{
+    TZELeseFilter f;
+    if (!fMgr)
+        return f;
+    if (FilterMode == 0)
+        f.Datum = fMgr->Belegdatum;
+    else if (FilterMode == 1)
+        f.Belegnummer = QString(fMgr->Belegnummer).remove(QRegularExpression(QStringLiteral("\\D"))).toInt();
+    return f;
 }
 
 void TZahlungseingangFileMgr::Start()
@@ -194,9 +216,13 @@ void TZahlungseingangFileMgr::Start()
                 fMeldungen << QStringLiteral("Datei ") + name + QStringLiteral(": camt-Version ") + camt + QStringLiteral(" wird nicht unterstützt.");
                 continue;
             }
-            if (art == zeftCREMUL && FilterMode == 1)
+            // The CREMUL reader knows no number filter: such a file is not taken in that mode.
+            if (art == zeftCREMUL && FilterMode == 1) {
+                if (fIgnoreList)
+                    IgnoreEintragen(*fIgnoreList, eintrag);
                 continue;
-            auto liste = Lesen(fi.absoluteFilePath(), art, fMgr ? fMgr->UserHausbank_ID : 0);
+            }
+            auto liste = Lesen(fi.absoluteFilePath(), art, fMgr ? fMgr->UserHausbank_ID : 0, filter());
             bool leerMT940 = false;
             if (art == zeftMT940 && liste.empty()) {
                 TMT940Reader r;
@@ -206,7 +232,7 @@ void TZahlungseingangFileMgr::Start()
                 // No MT940: a printed statement, for the two extensions such files have.
                 if (!leerMT940 && (fi.suffix() == QStringLiteral("txt") || fi.suffix() == QStringLiteral("csv"))) {
                     art = zeftText;
-                    liste = Lesen(fi.absoluteFilePath(), art);
+                    liste = Lesen(fi.absoluteFilePath(), art, 0, filter());
                 }
             }
             if (!liste.empty() || leerMT940) {

@@ -26,6 +26,12 @@ struct TZEFile {
     QString FileTypeAsText() const { return ZEFileTypeAsText(FileType); }
 };
 
+// What a filter mode lets the readers take: turnovers of one date or of one document number.
+struct TZELeseFilter {
+    TDateTime Datum;
+    int32_t Belegnummer = 0;
+};
+
 class TZahlungseingangFileMgr {
 public:
     explicit TZahlungseingangFileMgr(TZahlungseingangMgr* mgr);
@@ -51,7 +57,7 @@ public:
     // The kind of a statement file by its content; false when it is none that can be read.
     static bool DateiArt(const QString& pfad, TZEFileType& art, QString* camtNamensraum = nullptr);
     // The turnovers of a file of that kind; a CSV file without own account takes the house bank's.
-    static std::vector<TEdifactUmsatz> Lesen(const QString& pfad, TZEFileType art, int32_t hausbankID = 0);
+    static std::vector<TEdifactUmsatz> Lesen(const QString& pfad, TZEFileType art, int32_t hausbankID = 0, const TZELeseFilter& filter = {});
 
     static constexpr qint64 kMaxGroesse = 5242880;
 
@@ -62,6 +68,8 @@ public:
     static void IgnoreEintragen(QStringList& liste, const QString& eintrag);
 
 private:
+    // The filter of FilterMode from the manager's document date or number.
+    TZELeseFilter filter() const;
 
     TZahlungseingangMgr* fMgr;
     QStringList* fIgnoreList = nullptr;

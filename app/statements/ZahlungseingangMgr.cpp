@@ -204,73 +204,78 @@ int32_t TZahlungseingangMgr::GetNextFileIdent(bool istVorlage)
 void TZahlungseingangMgr::SaveToDB(bool loeschen)
 {
     const int32_t ident = GetNextFileIdent(IstVorlage);
-    for (auto& uPtr : fResultList.items) {
-        TFibuUmsatz& u = *uPtr;
-        int32_t neueID = u.DB_ID;
-        RunInTransaction([&] {
-            TZahlungseingang rec;
-            const bool gespeichert = OPLiesID(rec, u.DB_ID);
-            if (gespeichert) {
-                TBaseZahlungseingangOP z;
-                z.GetPB()->SetStatusFilter({4, 9});
-                std::vector<int32_t> alt;
-                z.SetKeyZahlungseingangIDSortierungID(rec.fID, INT32_MIN, 0);
-                for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungseingang_ID) == int32_t(rec.fID); z.GetPB()->Next())
-                    if (z.fZahlungseingangOP_ID == 0)
-                        alt.push_back(z.fID);
-                for (int32_t id : alt) {
-                    TBaseZahlungseingangOP r;
-                    if (OPLiesID(r, id))
-                        r.GetPB()->Remove();
-                }
-                if (loeschen) {
-                    rec.GetPB()->Remove();
-                    neueID = 0;
-                    return;
-                }
+    for (auto& u : fResultList.items)
+        umsatzSpeichern(*u, ident, loeschen);
+}
+
+void TZahlungseingangMgr::SaveToDB(TFibuUmsatz& u) { umsatzSpeichern(u, GetNextFileIdent(IstVorlage), false); }
+
+void TZahlungseingangMgr::umsatzSpeichern(TFibuUmsatz& u, int32_t ident, bool loeschen)
+{
+    int32_t neueID = u.DB_ID;
+    RunInTransaction([&] {
+        TZahlungseingang rec;
+        const bool gespeichert = OPLiesID(rec, u.DB_ID);
+        if (gespeichert) {
+            TBaseZahlungseingangOP z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            std::vector<int32_t> alt;
+            z.SetKeyZahlungseingangIDSortierungID(rec.fID, INT32_MIN, 0);
+            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungseingang_ID) == int32_t(rec.fID); z.GetPB()->Next())
+                if (z.fZahlungseingangOP_ID == 0)
+                    alt.push_back(z.fID);
+            for (int32_t id : alt) {
+                TBaseZahlungseingangOP r;
+                if (OPLiesID(r, id))
+                    r.GetPB()->Remove();
             }
-            if (loeschen)
+            if (loeschen) {
+                rec.GetPB()->Remove();
+                neueID = 0;
                 return;
-            if (!gespeichert) {
-                rec.Init();
-                rec.fIstVorlage = IstVorlage;
             }
-            u.RestoreToRec(rec);
-            if (gespeichert) {
-                rec.fBearbeitet = true;
-                rec.GetPB()->Update();
-            } else {
-                if (!SaveToDBDateiname.isEmpty())
-                    rec.SDateiname(SaveToDBDateiname);
-                rec.SDateiTyp(SaveToDBDateityp);
-                // A part split off a stored turnover stays in that turnover's statement.
-                rec.fUniqueFileIdent = u.UniqueFileIdent != 0 ? u.UniqueFileIdent : ident;
-                rec.GetPB()->Insert();
+        }
+        if (loeschen)
+            return;
+        if (!gespeichert) {
+            rec.Init();
+            rec.fIstVorlage = IstVorlage;
+        }
+        u.RestoreToRec(rec);
+        if (gespeichert) {
+            rec.fBearbeitet = true;
+            rec.GetPB()->Update();
+        } else {
+            if (!SaveToDBDateiname.isEmpty())
+                rec.SDateiname(SaveToDBDateiname);
+            rec.SDateiTyp(SaveToDBDateityp);
+            // A part split off a stored turnover stays in that turnover's statement.
+            rec.fUniqueFileIdent = u.UniqueFileIdent != 0 ? u.UniqueFileIdent : ident;
+            rec.GetPB()->Insert();
+        }
+        int sort = 0;
+        for (const auto& zeile : u.OPHeaderList) {
+            TZahlungseingangOP z;
+            z.Init();
+            zeile->RestoreToRec(z, sort++);
+            z.fZahlungseingang_ID = rec.fID;
+            z.GetPB()->Insert();
+            for (const auto& sub : zeile->SachkontoOP) {
+                TZahlungseingangOP s;
+                s.Init();
+                sub->RestoreToRec(s, -1);
+                s.fZahlungseingang_ID = rec.fID;
+                s.fZahlungseingangOP_ID = z.fID;
+                s.GetPB()->Insert();
             }
-            int sort = 0;
-            for (const auto& zeile : u.OPHeaderList) {
-                TZahlungseingangOP z;
-                z.Init();
-                zeile->RestoreToRec(z, sort++);
-                z.fZahlungseingang_ID = rec.fID;
-                z.GetPB()->Insert();
-                for (const auto& sub : zeile->SachkontoOP) {
-                    TZahlungseingangOP s;
-                    s.Init();
-                    sub->RestoreToRec(s, -1);
-                    s.fZahlungseingang_ID = rec.fID;
-                    s.fZahlungseingangOP_ID = z.fID;
-                    s.GetPB()->Insert();
-                }
-            }
-            neueID = rec.fID;
-            if (!gespeichert) {
-                u.Dateiname = rec.LDateiname();
-                u.UniqueFileIdent = ident;
-            }
-        });
-        u.DB_ID = neueID;
-    }
+        }
+        neueID = rec.fID;
+        if (!gespeichert) {
+            u.Dateiname = rec.LDateiname();
+            u.UniqueFileIdent = rec.fUniqueFileIdent;
+        }
+    });
+    u.DB_ID = neueID;
 }
 
 void TZahlungseingangMgr::DisableSaldoVortragCheck()
@@ -429,7 +434,9 @@ void TZahlungseingangMgr::doppelteOPPruefen()
         }
     for (auto& uPtr : fResultList.items) {
         TFibuUmsatz& u = *uPtr;
-        if (u.Verwendungszweck.contains(QStringLiteral("@§")) || u.OPHeaderList.empty())
+        // One posted by hand is in the books already: it still counts against the others, but
+        // evaluated again it would be posted a second time.
+        if (u.Verwendungszweck.contains(QStringLiteral("@§")) || u.OPHeaderList.empty() || u.Status == fusManuellVerbucht)
             continue;
         // A turnover with an account settles through its assignments, one without through the
         // open items of its lines.

@@ -52,6 +52,8 @@ public:
     int32_t FindHausbank(QString blz, QString ktonr, TZEIstCAMT istCAMT, bool istIbanBic);
     // Stores (or with loeschen removes) every turnover, each in a transaction of its own.
     void SaveToDB(bool loeschen);
+    // Stores the one turnover, in a transaction of its own.
+    void SaveToDB(TFibuUmsatz& u);
     int32_t GetNextFileIdent(bool istVorlage);
     void DisableSaldoVortragCheck();
 
@@ -72,6 +74,9 @@ public:
     void ErzeugeNichtGefundenePaylifeOP(const QString& prefix);
     // Posts every turnover; posted turnovers leave the list.
     void StarteBuchen();
+    // Prints the turnovers (with nurNichtGebuchte only those not posted yet) through the print
+    // dialog; false, printing nothing, when with nurNichtGebuchte none qualifies.
+    bool Drucken(bool nurNichtGebuchte);
     // Asks the exchange rate of every foreign-currency turnover without one (only of nur when
     // given); a rate entered serves the later turnovers of the same currency and day. Cancel
     // ends the posting.
@@ -137,6 +142,7 @@ public:
 
 private:
     void einstellungenLesen(const QString& iniDatei);
+    void umsatzSpeichern(TFibuUmsatz& u, int32_t ident, bool loeschen);
     void umsatzAuswerten(TFibuUmsatz& u);
     void doppelteOPPruefen();
     // Asks before posting when a settled open item still waits in a payment or collection proposal.

@@ -3,7 +3,9 @@
 #include "app/structureeditors/FEAGliederungE1CodeD.h"
 
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/structures/EAGliederungHelper.h"
 #include "app/structures/EAGliederungVorbild.h"
+#include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -346,20 +348,39 @@ bool TfmEAGliederungBasisD::IstBestandskonto(int32_t kontoID) const { return fKo
 void TfmEAGliederungBasisD::Load()
 {
     ClearTrees();
-    if (InsertModes.Contains(fMode)) {
-        // A new structure starts from the template dialog, which comes with the template
-        // selection; until then only existing structures are edited here.
-        NichtVerfuegbar(QStringLiteral("Neue Gliederung"));
-        CloseQuerryOverride++;
-        SetModalResult(mrCancel);
-        return;
-    }
     fEAGliederung = std::make_unique<TEAGliederungEx>();
-    // From a list the structure is its chosen record; one that cannot be read any more is gone.
-    if (RootID || Liste) {
+    if (InsertModes.Contains(fMode)) {
+        // A new structure is named by its kind and follows the template chosen for it; the
+        // template dialog's cancel closes the window without a question.
+        const TEAGliederungArt art = EffektiveArt();
+        fEAGliederung->Rec().SArt_Nr(art);
+        fEAGliederung->InitAsNewSumme(art);
+        fEAGliederung->Rec().fIstRoot = true;
+        static const QHash<int, QString> namen {{gtBasis, QStringLiteral("Basisgliederung")},
+                                                {gtKoart, QStringLiteral("Kostenartengliederung")},
+                                                {gtSuKst, QStringLiteral("Summenkostenstelle")},
+                                                {gtSuKtr, QStringLiteral("Summenkostenträger")},
+                                                {gtSuPrf, QStringLiteral("Summenprofitcenter")},
+                                                {gtSaGuV, QStringLiteral("Sachkontogliederung G.u.V.")},
+                                                {gtSaBilanz, QStringLiteral("Sachkontogliederung Bilanz")}};
+        if (namen.contains(art))
+            fEAGliederung->Rec().SBezeichnung(namen.value(art));
+        QString guid;
+        VorbildAuswaehlen(egsGliederung, art, QString(), guid, false, QString());
+        if (guid == QLatin1String("-")) {
+            CloseQuerryOverride++;
+            SetModalResult(mrCancel);
+            return;
+        }
+        // The number is the first free one of the kind when saved: 1 for the first structure.
+        EAGliederungVorbild::InitNewRoot(*fEAGliederung, guid);
+    } else if (RootID || Liste) {
+        // From a list the structure is its chosen record; one that cannot be read any more is gone.
         if (!fEAGliederung->LadenID(RootID))
             Verschwunden(QStringLiteral("TfmEAGliederungBasisD.Load"));
         Art_Nr = int(fEAGliederung->Art());
+        if (fMode == dmModel)
+            AlsKopie();
     } else if (!fEAGliederung->Laden(fSchluesselArt, fSchluesselNummer))
         throw Exception(QStringLiteral("Die Gliederung %1 Nummer %2 ist nicht vorhanden.")
                             .arg(EAGliederungArtName(fSchluesselArt))
@@ -373,6 +394,28 @@ void TfmEAGliederungBasisD::Load()
         RefreshLeftTree();
         RefreshRightTrees();
     }
+}
+
+int TfmEAGliederungBasisD::ShowData(TDetailMode aMode)
+{
+    // A window shown again (a list keeps its hidden editor) starts without the last showing's
+    // result and close override.
+    SetModalResult(mrNone);
+    CloseQuerryOverride = 0;
+    LoadData(aMode);
+    // A load that cancelled the form (the template dialog cancelled) shows nothing.
+    if (ModalResult() == mrCancel)
+        return mrCancel;
+    if (!fIsModless)
+        return ShowModal();
+    Show();
+    return mrCancel;
+}
+
+void TfmEAGliederungBasisD::AlsKopie()
+{
+    // The same lines as new records under new GUIDs, stored under the next number.
+    fEAGliederung = fEAGliederung->AlsModell();
 }
 
 void TfmEAGliederungBasisD::Verschwunden(const QString& wo)
@@ -819,7 +862,12 @@ void TfmEAGliederungBasisD::Save()
     // when the user wants it so.
     if (!VorSpeichernPruefen())
         AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.Save"));
+    const bool neu = fEAGliederung->Zustand() == TEAGliederungEx::zsNeu;
     fEAGliederung->Speichern();
+    // Stored, the structure is edited as it is: OK closes the window instead of starting the
+    // next new one.
+    if (InsertModes.Contains(fMode) || fMode == dmModel)
+        fMode = dmChange;
     // A structure that is itself a template keeps its template current.
     if (IstVorbild())
         TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff());
@@ -834,6 +882,14 @@ void TfmEAGliederungBasisD::Save()
     lbErrorText->setToolTip(kPruefenText);
     sbPrevError->setEnabled(false);
     sbNextError->setEnabled(false);
+    // A new ledger-account P&L structure is evaluated through a form layout of its own.
+    if (neu && fEAGliederung->Art() == gtSaGuV
+        && UiServices().MessageDlg(QStringLiteral("Für die Auswertung dieser Gliederung ist ein Formularlayout notwendig.\r\nSoll dieses jetzt "
+                                                  "automatisch angelegt werden?"),
+                                   mtConfirmation, mbYesNo, 0)
+               == mrYes)
+        UiServices().MessageDlg(QStringLiteral("Formularlayout %1 wurde angelegt.").arg(EAGliederungHelper::ErstelleAuswertungZuGliederung(*fEAGliederung)),
+                                mtInformation, mbOKOnly, 0);
 }
 
 bool TfmEAGliederungBasisD::VorSpeichernPruefen()
@@ -1082,11 +1138,7 @@ void TfmEAGliederungBasisD::SummeLoeschen()
             if (z->Zustand() == TEAGliederungEx::zsVorhanden && z->Rec().fID) {
                 const QStringList verwendet = VerwendetIn(z->Rec().fID);
                 if (!verwendet.isEmpty()) {
-                    EAGldKatalogMeldung(3322,
-                                        QStringLiteral("Diese Summe (%1) kann nicht gelöscht werden!<CRLF>Sie ist in folgenden Gliederungen in "
-                                                       "Verwendung:<CRLF><CRLF>%2<CRLF><CRLF>Es müssen vorher alle Zuordnungen entfernt werden!"),
-                                        {(z->Rec().LBezeichnung() + u' ' + z->Rec().LNegativBezeichnung()).trimmed(),
-                                         verwendet.join(QStringLiteral("\r\n"))});
+                    InVerwendungMelden(z->Rec().LBezeichnung(), z->Rec().LNegativBezeichnung(), verwendet);
                     AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miSummelschenClick"));
                 }
             }
@@ -1212,15 +1264,51 @@ void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)
     RefreshLeftTree();
 }
 
-QStringList TfmEAGliederungBasisD::VerwendetIn(int32_t zeilenID)
+void EAGldGliederungLoeschen(TBaseEAGliederung& gld)
 {
-    // The stored lines of other structures that stand for this line, by their structures.
+    TBaseEAGliederung* const g = &gld;
+    if (!InternerAdmin && !g->LE1Code().trimmed().isEmpty()) {
+        EAGldKatalogMeldung(3313, QStringLiteral("Die Einnahmen-/Ausgaben Gliederung %1 für das Formular %2 kann nicht gelöscht werden!"),
+                            {QString::number(g->fPosIndex) + u' ' + g->LBezeichnung().trimmed(), g->LE1Code().trimmed()});
+        throw ESilentRIViolation(QStringLiteral("Gliederung mit E1a Code"));
+    }
+    // A structure whose lines other structures link is refused as a sum of it would be.
+    if (const QStringList verwendet = TfmEAGliederungBasisD::VerwendetIn(TEAGliederungEx::ZeilenIDs(g->fID), g->fID); !verwendet.isEmpty()) {
+        TfmEAGliederungBasisD::InVerwendungMelden(g->LBezeichnung(), g->LNegativBezeichnung(), verwendet);
+        throw ESilentRIViolation(QStringLiteral("Gliederung in Verwendung"));
+    }
+    // The whole structure goes in one save of its model; a refused save has aborted the list's
+    // transaction with its own, which is opened again for the list to end.
+    const int offen = TransactionCount();
+    try {
+        if (!TEAGliederungEx::LoeschenID(g->fID))
+            throw EValidationViolation(g->IdText() + QStringLiteral(" wurde bereits gelöscht."));
+    } catch (...) {
+        while (TransactionCount() < offen)
+            BeginTransaction();
+        throw;
+    }
+}
+
+void TfmEAGliederungBasisD::InVerwendungMelden(const QString& bezeichnung, const QString& negativ, const QStringList& verwendet)
+{
+    EAGldKatalogMeldung(3322,
+                        QStringLiteral("Diese Summe (%1) kann nicht gelöscht werden!<CRLF>Sie ist in folgenden Gliederungen in "
+                                       "Verwendung:<CRLF><CRLF>%2<CRLF><CRLF>Es müssen vorher alle Zuordnungen entfernt werden!"),
+                        {(bezeichnung + u' ' + negativ).trimmed(), verwendet.join(QStringLiteral("\r\n"))});
+}
+
+QStringList TfmEAGliederungBasisD::VerwendetIn(int32_t zeilenID) { return VerwendetIn(QSet<int32_t> {zeilenID}, 0); }
+
+QStringList TfmEAGliederungBasisD::VerwendetIn(const QSet<int32_t>& zeilen, int32_t ausserRoot)
+{
+    // The stored lines of other structures that stand for these lines, by their structures.
     QStringList r;
     QSet<int32_t> roots;
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({4, 9});
     for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
-        if (g.fExtEAGliederung_ID == zeilenID && !g.fGeloescht)
+        if (g.fExtEAGliederung_ID && zeilen.contains(g.fExtEAGliederung_ID) && !g.fGeloescht && g.fRoot_ID != ausserRoot)
             roots.insert(g.fRoot_ID);
     for (int32_t id : roots) {
         TBaseEAGliederung root;

@@ -26,6 +26,7 @@ class QSplitter;
 class QToolButton;
 class QTreeView;
 class TCVirtualStringTree;
+class TBaseEAGliederung;
 class TFormCustomBrowse;
 
 // One finding of the structure check: the line and the text of the log.
@@ -46,6 +47,11 @@ int EAGldKatalogMeldung(int32_t qid, const QString& text, const QStringList& par
 // The save question of an editor that closes, by its catalogue entry: Yes saves, No discards;
 // false (keep the window open) for any other answer.
 bool EAGldSchliessenFragen(int32_t qid, const std::function<void()>& speichern);
+
+// The delete of a structure list: refused for a structure bound to a tax form (internal
+// administrators excepted) and for one whose lines other structures link; otherwise the whole
+// structure goes in one transaction, and a refusal of the database leaves it as it was.
+void EAGldGliederungLoeschen(TBaseEAGliederung& g);
 
 class TfmEAGliederungBasisD : public TFormBaseDetail {
     Q_OBJECT
@@ -68,6 +74,7 @@ public:
     TEAGliederungArt EffektiveArt() const { return Art_Nr == int(gtKoartBasis) ? gtBasis : TEAGliederungArt(Art_Nr); }
     virtual bool IstBasisgliederungMitKoarten() const { return false; }
 
+    int ShowData(TDetailMode aMode) override;
     void Load() override;
     void Save() override;
     void DoOk() override;
@@ -115,6 +122,10 @@ public:
     void AlleAufklappen(bool auf);
     // The structures whose stored lines stand for the line with that record id, as "number name".
     static QStringList VerwendetIn(int32_t zeilenID);
+    // The same for a set of lines, leaving out the lines of one structure (its own links).
+    static QStringList VerwendetIn(const QSet<int32_t>& zeilen, int32_t ausserRoot);
+    // Says that a sum (or a whole structure) cannot go while those structures use it.
+    static void InVerwendungMelden(const QString& bezeichnung, const QString& negativ, const QStringList& verwendet);
     // "an ursprügliche Position verschieben": the first selected line back below its template
     // parent, the children there in the template's order.
     void AnUrspruenglichePosition();
@@ -200,6 +211,8 @@ protected:
     // The structure to load has vanished from under its list: said, the list refreshed, the
     // form closed and the command aborted.
     [[noreturn]] void Verschwunden(const QString& wo);
+    // The loaded structure becomes a copy of itself that is stored as a new structure.
+    void AlsKopie();
     // The texts and children of the left tree; the structure editor shows other kinds of lines.
     virtual QVariant linksDaten(TEAGliederungEx* z, int spalte, int rolle) const;
     virtual std::vector<TEAGliederungEx*> linksKinder(TEAGliederungEx* z) const;

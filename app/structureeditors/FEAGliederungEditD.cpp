@@ -10,6 +10,7 @@
 #include "app/masterdata/Kontoselector.h"
 #include "app/structures/EAGldBatchFunc.h"
 #include "app/structures/EAGldNamensliste.h"
+#include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
 
 #include "datamodel/records/DMandantKlEAFormat.h"
@@ -25,6 +26,7 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
+#include "base/values/Validators.h"
 #include "base/forms/FensterAktion.h"
 
 #include <QtCore/QScopeGuard>
@@ -135,6 +137,15 @@ TfmEAGliederungEditD::TfmEAGliederungEditD(QWidget* owner) : TfmEAGliederungBasi
     suche->addWidget(edKontoSuchen, 1);
     rl->addLayout(suche);
     rl->addWidget(pcRechts, 1);
+    // The account-class filter of the basis; it stays hidden unless a layout shows it.
+    lbKontoKlasse = new QLabel(QStringLiteral("Kontoklasse:"), pnRight);
+    edKontoKlasse = new QLineEdit(pnRight);
+    edKontoKlasse->setObjectName(QStringLiteral("edKontoKlasse"));
+    lbKontoKlasse->setBuddy(edKontoKlasse);
+    suche->addWidget(lbKontoKlasse);
+    suche->addWidget(edKontoKlasse);
+    lbKontoKlasse->hide();
+    edKontoKlasse->hide();
     cbKontoVisible = new QCheckBox(QStringLiteral("Konten anzeigen"), pnRight);
     cbKontoVisible->setObjectName(QStringLiteral("cbKontoVisible"));
     rl->addWidget(cbKontoVisible);
@@ -290,6 +301,14 @@ TfmEAGliederungEditD::TfmEAGliederungEditD(QWidget* owner) : TfmEAGliederungBasi
         if (halten)
             Markieren(vtvBaseGliederung, halten);
     });
+    ConnectGuarded(edKontoKlasse, &QLineEdit::textChanged, [this] {
+        if (TEAGliederungEx* b = BasisStruktur()) {
+            b->UpdateSelVisibleNachKontoklasse(true, true, edKontoKlasse->text());
+            RebuildTree(vtvBaseGliederung);
+            if (!edKontoKlasse->text().trimmed().isEmpty())
+                vtvBaseGliederung->expandAll();
+        }
+    });
     ConnectGuarded(edFormat, &QLineEdit::editingFinished, [this] {
         bool ok = false;
         const int code = edFormat->text().trimmed().toInt(&ok);
@@ -403,11 +422,8 @@ void TfmEAGliederungEditD::Load()
     if (fMode == dmNew || fMode == dmNewAndGoBack) {
         // The base key figures are used for a new key-figure structure once number 1 exists.
         KeineFormelsammlung = true;
-        if (art == gtKennzahlen) {
-            TEAGliederungEx probe;
-            probe.NoSyncAfterLoad = true;
-            KeineFormelsammlung = !probe.Laden(gtKennzahlen, 1);
-        }
+        if (art == gtKennzahlen)
+            KeineFormelsammlung = !TEAGliederungEx::RootID(gtKennzahlen, 1);
         fEAGliederung->Rec().SArt_Nr(art);
         fEAGliederung->InitAsNewSumme(art);
         fEAGliederung->Rec().fIstRoot = true;
@@ -429,35 +445,28 @@ void TfmEAGliederungEditD::Load()
                                            mtConfirmation, mbYesNo, 0)
                        == mrYes))
             fEAGliederung->Rec().SDatenEinschraenkung_Nr(gdKore);
-        if (!guid.isEmpty()) {
-            fEAGliederung->Rec().SRoot_Base_GUID(guid);
-            fEAGliederung->Rec().fBase_Version = 0;
-            fEAGliederung->Rec().fRoot_Base_Fix = true;
-            fEAGliederung->SyncIt(true);
-        }
+        EAGliederungVorbild::InitNewRoot(*fEAGliederung, guid);
     } else if (!fEAGliederung->LadenID(RootID)) {
         Verschwunden(QStringLiteral("TfmEAGliederungEditD.Load"));
     } else {
         Art_Nr = int(fEAGliederung->Art());
         KeineFormelsammlung = Art_Nr != int(gtKennzahlen) || fEAGliederung->Rec().fPosIndex == 1;
-        if (fMode == dmModel) {
-            // A copy: the same lines as new records under new GUIDs, stored under the next number.
-            const QStringList text = fEAGliederung->SaveToStrings();
-            auto kopie = std::make_unique<TEAGliederungEx>();
-            kopie->LoadFromStrings(text, true);
-            kopie->Rec().fPosIndex = 0;
-            fEAGliederung = std::move(kopie);
-        }
+        if (fMode == dmModel)
+            AlsKopie();
     }
     // The companion structures: the basis and the base key figures.
     alleSichtbar(fEAGliederung.get());
     WaitInfo(1, QStringLiteral("2/7"));
-    alleSichtbar(BasisStruktur());
+    // The basis by the account class, its balance-sheet side only where the structure is not
+    // restricted to cost accounting.
+    if (TEAGliederungEx* b = BasisStruktur()) {
+        b->UpdateSelVisibleNachKontoklasse(true, !IstKore(), edKontoKlasse->text());
+        // A key figure restricted to cost accounting reads nothing of the fifth top line either.
+        if (Art_Nr == int(gtKennzahlen) && IstKore() && b->Lebende().size() > 4)
+            jedeZeile(b->Lebende()[4], [](TEAGliederungEx* l) { l->SelVisible = false; });
+    }
     WaitInfo(4, QStringLiteral("5/7"));
     alleSichtbar(BasisKennzahlen());
-    // A key figure restricted to cost accounting reads no balance-sheet part of the basis.
-    if (TEAGliederungEx* b = BasisStruktur(); b && Art_Nr == int(gtKennzahlen) && IstKore() && b->Lebende().size() > 4)
-        jedeZeile(b->Lebende()[4], [](TEAGliederungEx* l) { l->SelVisible = false; });
     LoadBalances();
     fRueckNamen.reset();
     ExportButtonAktualisieren();
@@ -1514,8 +1523,11 @@ TfmBaseEAGliederungB::TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art,
         if (auto* g = dynamic_cast<TBaseEAGliederung*>(instance); displayIf && g) {
             const bool kore = qklayout::LEnum(g->fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung) == int(gdKore);
             const bool art = qklayout::LEnum(g->fArt_ID, EIDTEAGliederungArt) == int(fArt);
-            // The cost-accounting lists show the structures restricted to cost accounting.
-            displayIf = g->fIstRoot && !g->fGeloescht && art && ((fArt != gtKennzahlen && fArt != gtGuV) || kore == fNurKore);
+            // The cost-accounting key figures are those restricted to cost accounting and key
+            // figures 1, which every other key figure builds on; the P&L lists split by the same
+            // restriction.
+            const bool sorte = fArt == gtKennzahlen ? !fNurKore || kore || g->fPosIndex == 1 : fArt != gtGuV || kore == fNurKore;
+            displayIf = g->fIstRoot && !g->fGeloescht && art && sorte && (fCodes.isEmpty() || fCodes.contains(g->fPosIndex));
         }
     };
     resize(620, 400);
@@ -1545,9 +1557,31 @@ void TfmBaseEAGliederungB::SetupDetailForm()
     d->RootID = g ? g->fID : 0;
 }
 
+void TfmBaseEAGliederungB::SetCodeFilter(const QString& codes)
+{
+    fCodeFilter = codes;
+    fCodes.clear();
+    for (const QString& c : codes.split(u',', Qt::SkipEmptyParts))
+        fCodes.insert(c.trimmed().toInt());
+    // Another filter lists from the first structure again.
+    RefreshDataFirst();
+}
+
+void TfmBaseEAGliederungB::New()
+{
+    // Every structure is built on the basis structure; key figures reckon with the formula
+    // collection as well.
+    if (!TEAGliederungEx::RootID(gtBasis, 1))
+        throw EValidationViolation(QStringLiteral("Die Basisgliederung existiert nicht!"));
+    if (fArt == gtKennzahlen && !TEAGliederungEx::RootID(gtFormeln, 1))
+        throw EValidationViolation(QStringLiteral("Die Formelsammlung existiert nicht!"));
+    TFormCustomBrowse::New();
+}
+
 void TfmBaseEAGliederungB::Delete()
 {
-    UiServices().MessageDlg(QStringLiteral("\"Gliederung löschen\" ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+    if (auto* g = dynamic_cast<TBaseEAGliederung*>(GetDataRec()))
+        EAGldGliederungLoeschen(*g);
 }
 
 void TfmBaseEAGliederungB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)

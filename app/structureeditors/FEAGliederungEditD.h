@@ -9,6 +9,8 @@
 
 #include "base/controls/FCustBrowse.h"
 
+#include <QtCore/QSet>
+
 #include <memory>
 #include <optional>
 
@@ -105,6 +107,8 @@ public:
     QPushButton* nbInfoText = nullptr;
     QLabel* lbNurKoreInfo = nullptr;
     QLabel* lbKontoSuchen = nullptr;
+    QLabel* lbKontoKlasse = nullptr;
+    QLineEdit* edKontoKlasse = nullptr;
     TMkSpeedEdit* edKontoSuchen = nullptr;
     TKontoselector* ks = nullptr;
     QLineEdit* edFormat = nullptr;
@@ -159,15 +163,21 @@ public:
     TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art, bool nurKore);
     TFormClass GetDetailClass() override;
     void SetupDetailForm() override;
+    void New() override;
     void Delete() override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
 
     TEAGliederungArt Art() const { return fArt; }
     bool NurKore() const { return fNurKore; }
+    // Restricts the list to the structures of the comma-separated numbers (empty: all).
+    void SetCodeFilter(const QString& codes);
+    const QString& CodeFilter() const { return fCodeFilter; }
 
 private:
     TEAGliederungArt fArt;
     bool fNurKore;
+    QString fCodeFilter;
+    QSet<int32_t> fCodes;
 };
 
 class TfmEAKennzahlenB : public TfmBaseEAGliederungB {

@@ -14,6 +14,7 @@
 #include <QtCore/QUuid>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -743,6 +744,93 @@ TEAGliederungEx* TEAGliederungEx::BasisKennzahlen()
             r->fKennzahlen = std::move(k);
     }
     return r->fKennzahlen.get();
+}
+
+void TEAGliederungEx::UpdateSelVisibleNachKontoklasse(bool aufwandErtrag, bool aktivPassiv, const QString& kontoklasse)
+{
+    if (fParent)
+        return Root()->UpdateSelVisibleNachKontoklasse(aufwandErtrag, aktivPassiv, kontoklasse);
+    const QString klasse = kontoklasse.trimmed().toUpper();
+    // A class "4" takes every range that reaches into "4..." : the lower bounds are extended
+    // with the lowest, the upper ones with the highest character.
+    const QString tief(1, QChar(0)), hoch(1, QChar(0xFFFF));
+    const auto trifft = [&](QString von, QString bis) {
+        if (von > bis)
+            std::swap(von, bis);
+        return von + tief <= klasse + hoch && klasse + tief <= bis + hoch;
+    };
+    std::function<void(TEAGliederungEx*)> verstecken = [&](TEAGliederungEx* z) {
+        z->SelVisible = false;
+        for (const auto& k : z->fKinder)
+            verstecken(k.get());
+    };
+    std::function<bool(TEAGliederungEx*, const QString&, const QString&)> zeigen = [&](TEAGliederungEx* z, QString von, QString bis) {
+        z->SelVisible = false;
+        if (!z->fRec.LKontoklasse_Von().trimmed().isEmpty() || !z->fRec.LKontoklasse_Bis().trimmed().isEmpty()) {
+            von = z->fRec.LKontoklasse_Von().trimmed();
+            bis = z->fRec.LKontoklasse_Bis().trimmed();
+        }
+        // Nothing of the deleted-lines group is shown.
+        if (z->fRec.fPosIndex == kGeloeschtePosIndex) {
+            verstecken(z);
+            return false;
+        }
+        bool kind = false;
+        for (const auto& k : z->fKinder)
+            if (!k->fRec.fIstDaten && !k->ExterneGliederung())
+                kind = zeigen(k.get(), von, bis) || kind;
+        if (!z->fRec.fIstDaten && !z->ExterneGliederung())
+            z->SelVisible = kind || klasse.isEmpty() || ((!von.isEmpty() || !bis.isEmpty()) && trifft(von, bis));
+        return z->SelVisible;
+    };
+    zeigen(this, QString(), QString());
+    SelVisible = true;
+    const TEAGliederungArt art = Art();
+    const std::vector<TEAGliederungEx*> oben = Lebende();
+    for (size_t i = 0; i < oben.size(); ++i) {
+        TEAGliederungEx* g = oben[i];
+        if (g->fRec.fPosIndex == kGeloeschtePosIndex) {
+            g->SelVisible = false;
+        } else if (art == gtSaGuV || art == gtSaBilanz) {
+            // The ledger-account structures show their first group, never the third and fourth.
+            if (i == 0)
+                g->SelVisible = true;
+            else if (i == 2 || i == 3)
+                g->SelVisible = false;
+        } else {
+            // The groups go by their side, wherever they stand.
+            switch (g->fRec.LSubAllowed_Nr()) {
+            case gaAufwand:
+            case gaErtrag: g->SelVisible = aufwandErtrag; break;
+            case gaAktiv:
+            case gaPassiv: g->SelVisible = aktivPassiv; break;
+            default: break;
+            }
+        }
+    }
+    // Data and link lines follow their sum.
+    std::function<void(TEAGliederungEx*)> daten = [&](TEAGliederungEx* z) {
+        for (const auto& k : z->fKinder) {
+            if (k->fRec.fIstDaten || k->ExterneGliederung())
+                k->SelVisible = z->SelVisible;
+            daten(k.get());
+        }
+    };
+    daten(this);
+}
+
+std::unique_ptr<TEAGliederungEx> TEAGliederungEx::AlsModell() const
+{
+    auto kopie = std::make_unique<TEAGliederungEx>();
+    kopie->LoadFromStrings(SaveToStrings(), true);
+    kopie->fRec.fPosIndex = 0;
+    std::function<void(TEAGliederungEx*)> ohneE1 = [&](TEAGliederungEx* z) {
+        z->fRec.SE1Code(QString());
+        for (const auto& k : z->fKinder)
+            ohneE1(k.get());
+    };
+    ohneE1(kopie.get());
+    return kopie;
 }
 
 // ---------------------------------------------------------------------------------- text form

@@ -138,6 +138,11 @@ public:
     // which of them may be chosen.
     bool SelVisible = true;
     bool SelSelectable = true;
+    // On a root: shows the sums whose account-class range (their own or the nearest above)
+    // takes kontoklasse (all for an empty text) with the lines above them, the expense/income
+    // and the balance-sheet groups as the two flags say, and the data and link lines of shown
+    // sums; the deleted-lines group stays hidden.
+    void UpdateSelVisibleNachKontoklasse(bool aufwandErtrag, bool aktivPassiv, const QString& kontoklasse);
 
     // The line of another structure this one stands for; the counters of the referenced lines
     // follow every change.
@@ -179,6 +184,9 @@ public:
     void SetAsString(const QString& line);
     QStringList SaveToStrings() const;
     void LoadFromStrings(const QStringList& lines, bool withNewGUIDS);
+    // An unsaved copy of the whole structure for a new one: new GUIDs (references remapped),
+    // number 0 (the next free one on saving) and no tax-form codes, which stay with the original.
+    std::unique_ptr<TEAGliederungEx> AlsModell() const;
 
     // Matchcodes: the names of a line's two sides in formulas, unique across the structure and
     // its basis. Only the first structure of the basis, key-figure, P&L, balance-sheet and
@@ -209,9 +217,17 @@ public:
     // of the tree is read, however many there are.
     bool Laden(TEAGliederungArt art, int32_t nummer);
     bool LadenID(int32_t rootID);
+    // The root record of the structure of that kind and number; 0 when there is none.
+    static int32_t RootID(TEAGliederungArt art, int32_t nummer);
     // Writes the whole tree (new, changed and deleted lines) in one transaction; a failure
     // leaves the database as it was and raises.
     void Speichern();
+    // Removes the whole structure of that root record (every line with its texts) in one
+    // transaction; false when it is gone already. A structure whose lines are still named from
+    // elsewhere (other structures, evaluations) is refused and stays as it was.
+    static bool LoeschenID(int32_t rootID);
+    // The records of every stored line of that structure, the root's included.
+    static QSet<int32_t> ZeilenIDs(int32_t rootID);
     // Number of records the last save inserted, updated or removed (0: nothing changed).
     int LetzteSchreibvorgaenge() const { return fSchreibvorgaenge; }
     // root only: the term changes of a basis the last save wrote, one per line ("" when none);
@@ -236,6 +252,7 @@ private:
                     const std::vector<QString>& formeln);
     void speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden);
     void externeAufloesen();
+    void loeseInnereVerweise(const std::vector<TEAGliederungEx*>& tote, int& zaehler);
     void pruefeDatenzeile();
     QString guidText() const;
     TEAGliederungEx* gruppeFuer(TEAGliederungSubAllowed side);

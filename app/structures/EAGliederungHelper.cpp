@@ -3,6 +3,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FMainShared.h"
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
 
 #include "base/forms/UiServices.h"
@@ -324,6 +325,45 @@ void Entfernen()
     FMainFibuModulBefehle().remove(kAllesLoeschen);
     FMainFibuModulBefehle().remove(kE1Import);
     FMainFibuModulBefehle().remove(kVorlagen);
+}
+
+int32_t ErstelleAuswertungZuGliederung(const TEAGliederungEx& gliederung)
+{
+    // The next code below the range kept for the shipped layouts; none free there: the next one.
+    int32_t hoechste = 0;
+    QSet<int32_t> belegt;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtAuswertung) {
+            belegt.insert(r.nummer);
+            if (r.nummer <= 44)
+                hoechste = std::max(hoechste, r.nummer);
+        }
+    TEAGliederungEx layout;
+    layout.Rec().SArt_Nr(gtAuswertung);
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().fIstRoot = true;
+    // Without the template in the store the layout follows none.
+    const bool vorlage = TEAGliederungSyncMgr().FindItemByGUID(kStdFormularlayout, QString(), false) != nullptr;
+    EAGliederungVorbild::InitNewRoot(layout, vorlage ? kStdFormularlayout : QString());
+    layout.Rec().SBezeichnung(gliederung.Rec().LBezeichnung());
+    layout.Rec().fPosIndex = hoechste > 0 && !belegt.contains(hoechste + 1) ? hoechste + 1 : 0;
+    // The first top line names the structure whose lines the layout shows.
+    std::vector<TEAGliederungEx*> oben = layout.Lebende();
+    TEAGliederungEx* erste = oben.empty() ? nullptr : oben.front();
+    if (!erste) {
+        erste = new TEAGliederungEx(&layout);
+        erste->InitAsNewSumme(gtAuswertung);
+        erste->Rec().SBezeichnung(gliederung.Rec().LBezeichnung());
+    }
+    const TEAGliederungArt art = gliederung.Art();
+    erste->Rec().SExtDatenArt_Nr(art == gtSaGuV      ? eaaSaGuV
+                                 : art == gtSaBilanz ? eaaSaBilanz
+                                 : art == gtBilanz   ? eaaBilanz
+                                 : art == gtKennzahlen ? eaaKennzahlen
+                                                       : eaaGuV);
+    erste->Rec().fExtEAGliederung_ID = gliederung.Rec().fID;
+    layout.Speichern();
+    return layout.Rec().fPosIndex;
 }
 
 } // namespace EAGliederungHelper

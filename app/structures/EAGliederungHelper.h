@@ -44,6 +44,12 @@ void LoescheAlleBWADaten();
 // or the client has no basis structure.
 QString ImportiereE1aCodes(const QString& datei);
 
+// The template of the form layout made for a new structure.
+inline const QString kStdFormularlayout = QStringLiteral("{3B05AAF7-C9AA-44D4-8063-D38492A74DD9}");
+// Makes a form layout for a stored structure from that template (a first line naming the
+// structure when the template store has none) and answers its code.
+int32_t ErstelleAuswertungZuGliederung(const TEAGliederungEx& gliederung);
+
 // Registers the kind map with the data model and clears it whenever a client opens; the main
 // menu's "BWA Alles Löschen", "E1 Import" and "Übersicht Vorlagen...".
 void Installieren();

@@ -48,15 +48,19 @@ std::vector<TEAGliederungEx::TRootInfo> TEAGliederungEx::AlleRoots()
     return r;
 }
 
-bool TEAGliederungEx::Laden(TEAGliederungArt art, int32_t nummer)
+int32_t TEAGliederungEx::RootID(TEAGliederungArt art, int32_t nummer)
 {
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({4, 9});
     g.SetKeyCode(art, nummer, true);
     g.GetPB()->Curr();
-    if (g.GetPB()->status() != 0 || !g.fIstRoot)
-        return false;
-    return LadenID(g.fID);
+    return g.GetPB()->status() == 0 && g.fIstRoot ? g.fID : 0;
+}
+
+bool TEAGliederungEx::Laden(TEAGliederungArt art, int32_t nummer)
+{
+    const int32_t id = RootID(art, nummer);
+    return id && LadenID(id);
 }
 
 bool TEAGliederungEx::LadenID(int32_t rootID)
@@ -162,7 +166,8 @@ void TEAGliederungEx::ladeKnoten(std::vector<TBaseEAGliederungRow>& alle, QHash<
 void TEAGliederungEx::externeAufloesen()
 {
     const TEAGliederungArt art = Root()->Art();
-    if (fRec.fExtEAGliederung_ID && (art == gtGuV || art == gtBilanz || art == gtKennzahlen)) {
+    // Cost-type structures link basis lines as P&L and balance-sheet structures do.
+    if (fRec.fExtEAGliederung_ID && (art == gtGuV || art == gtBilanz || art == gtKennzahlen || art == gtKoart)) {
         const int32_t id = fRec.fExtEAGliederung_ID;
         TEAGliederungEx* b = BasisGliederung();
         TEAGliederungEx* ext = b ? b->SearchByID(id) : nullptr;
@@ -219,17 +224,24 @@ void TEAGliederungEx::Speichern()
         // its former children may live on elsewhere and still name it until they are written;
         // the deepest first.
         std::vector<int32_t> toteSummen;
+        std::vector<TEAGliederungEx*> toteZeilen;
         std::function<void(TEAGliederungEx*, bool)> tote = [&](TEAGliederungEx* n, bool tot) {
             tot = tot || !n->Lebt();
-            if (tot && n->fRec.fID && n->fZustand != zsNeu)
+            if (tot && n->fRec.fID && n->fZustand != zsNeu) {
                 (n->fRec.fIstDaten ? fEntfernt : toteSummen).push_back(n->fRec.fID);
+                toteZeilen.push_back(n);
+            }
             for (const auto& k : n->fKinder)
                 tote(k.get(), tot);
         };
         tote(this, false);
+        loeseInnereVerweise(toteZeilen, zaehler);
         const auto entferne = [&] {
             for (int32_t id : fEntfernt) {
                 TEAGliederung r;
+                // A line still named elsewhere refuses its removal and the save: a line only
+                // marked deleted would come back with the next load.
+                r.SetAllowSetGeloescht(false);
                 r.SetKeyID(id);
                 r.GetPB()->SetStatusFilter({4, 9});
                 r.GetPB()->Curr();
@@ -257,6 +269,112 @@ void TEAGliederungEx::Speichern()
     // The accounts' kinds follow the client's basis as saved.
     if (Art() == gtBasis && fRec.fPosIndex == 1)
         EAGliederungHelper::GetEAGldSachkontoEAHlp().Load(*this);
+}
+
+namespace {
+
+// Reads the stored line of that record; false when it is gone.
+bool zeileLesen(TEAGliederung& r, int32_t id)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0;
+}
+
+void zeileGeschrieben(TEAGliederung& r)
+{
+    if (r.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Die Gliederungszeile \"%1\" konnte nicht gespeichert werden (Status %2).")
+                            .arg(r.LBezeichnung().trimmed())
+                            .arg(r.GetPB()->status()));
+}
+
+} // namespace
+
+void TEAGliederungEx::loeseInnereVerweise(const std::vector<TEAGliederungEx*>& tote, int& zaehler)
+{
+    // Lines that go together may name each other ("davon" of a line, a link within the
+    // structure); those references are dropped first, so the order of the removals does not
+    // matter. A reference from a line that stays is left for the removal to refuse.
+    QSet<int32_t> ids;
+    for (const TEAGliederungEx* n : tote)
+        ids.insert(n->fRec.fID);
+    for (const TEAGliederungEx* n : tote) {
+        const int32_t id = n->fRec.fID;
+        const auto innen = [&](int32_t ref) { return ref != 0 && ref != id && ids.contains(ref); };
+        const TBaseEAGliederungRow& o = n->fOrig;
+        if (!innen(o.fExtEAGliederung_ID) && !innen(o.fExtSubEAGld_ID) && !innen(o.fDavonVonGld_ID))
+            continue;
+        TEAGliederung r;
+        if (!zeileLesen(r, id))
+            continue;
+        for (int32_t* ref : {&r.fExtEAGliederung_ID, &r.fExtSubEAGld_ID, &r.fDavonVonGld_ID})
+            if (innen(*ref))
+                *ref = 0;
+        r.GetPB()->NCCUpdate();
+        zeileGeschrieben(r);
+        ++zaehler;
+    }
+}
+
+QSet<int32_t> TEAGliederungEx::ZeilenIDs(int32_t rootID)
+{
+    QSet<int32_t> r;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        if (g.fRoot_ID == rootID || g.fID == rootID)
+            r.insert(g.fID);
+    return r;
+}
+
+bool TEAGliederungEx::LoeschenID(int32_t rootID)
+{
+    TEAGliederungEx s;
+    s.NoSyncAfterLoad = true;
+    if (!s.LadenID(rootID))
+        return false;
+    QSet<int32_t> imBaum;
+    std::function<void(const TEAGliederungEx*)> sammle = [&](const TEAGliederungEx* n) {
+        imBaum.insert(n->fRec.fID);
+        for (const auto& k : n->fKinder)
+            sammle(k.get());
+    };
+    sammle(&s);
+    BeginTransaction();
+    try {
+        // Lines of the structure that the tree could not place (their parent is gone) go too,
+        // without their references, before the lines they name.
+        std::vector<int32_t> verwaist;
+        for (int32_t id : ZeilenIDs(rootID))
+            if (!imBaum.contains(id))
+                verwaist.push_back(id);
+        for (const bool entfernen : {false, true})
+            for (int32_t id : verwaist) {
+                TEAGliederung r;
+                if (!zeileLesen(r, id))
+                    continue;
+                if (entfernen) {
+                    r.SetAllowSetGeloescht(false);
+                    r.GetPB()->Remove();
+                } else {
+                    r.fVorgaenger_ID = r.fExtSubEAGld_ID = r.fDavonVonGld_ID = r.fAlternativGld_ID = 0;
+                    if (imBaum.contains(r.fExtEAGliederung_ID) || std::find(verwaist.begin(), verwaist.end(), r.fExtEAGliederung_ID) != verwaist.end())
+                        r.fExtEAGliederung_ID = 0;
+                    r.GetPB()->NCCUpdate();
+                }
+                zeileGeschrieben(r);
+            }
+        s.Delete();
+        s.Speichern();
+        EndTransaction();
+    } catch (...) {
+        // A failed save has aborted the transaction already.
+        AbortAnyTransaction();
+        throw;
+    }
+    return true;
 }
 
 namespace {

@@ -450,18 +450,24 @@ void TEAGliederungSyncMgr::SaveFolderToZIP(const QString& ordner, const QString&
     }
 }
 
+void TEAGliederungSyncMgr::UnpackZIP(const QString& zipDatei, const QString& ordner)
+{
+    TUnzipFile unzip;
+    unzip.lpszZipFile = zipDatei;
+    unzip.lpszDestination = ordner;
+    if (ordner.isEmpty() || !unzip.Execute(8))
+        throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zipDatei)
+                        + (unzip.ErrorText.isEmpty() ? QString() : QStringLiteral("\r\n") + unzip.ErrorText));
+}
+
 std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info) const
 {
     QTemporaryDir tmp;
-    TUnzipFile unzip;
-    unzip.lpszZipFile = zipDatei;
-    unzip.lpszDestination = tmp.path();
-    if (!tmp.isValid() || !unzip.Execute(8))
-        throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zipDatei)
-                        + (unzip.ErrorText.isEmpty() ? QString() : QStringLiteral("\r\n") + unzip.ErrorText));
+    UnpackZIP(zipDatei, tmp.isValid() ? tmp.path() : QString());
     TEAGldSyncItem item;
-    EAGldSyncItemLesen(tmp.path(), false, item);
-    item.Ordner = tmp.path();
+    // A form layout's archive holds it in "Main"; the reader finds it there.
+    if (!EAGldSyncItemLesen(tmp.path(), false, item))
+        item.Ordner = tmp.path();
     if (info)
         *info = item;
     std::unique_ptr<TEAGliederungEx> tree = LoadTree(item);

@@ -76,4 +76,15 @@ bool AlleAenderungenAufVorbild(TEAGliederungEx& root)
     return true;
 }
 
+void InitNewRoot(TEAGliederungEx& root, const QString& guid)
+{
+    if (!guid.isEmpty()) {
+        root.Rec().SRoot_Base_GUID(guid);
+        root.Rec().fBase_Version = 0;
+        root.SyncIt(true);
+    }
+    if (root.Art() != gtFormeln && root.Art() != gtAuswertung)
+        root.SucheFehlendeKonten();
+}
+
 } // namespace EAGliederungVorbild

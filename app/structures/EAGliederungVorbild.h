@@ -3,6 +3,8 @@
 // dialog, go back to the template's predecessor, and take over every template change by giving
 // up the user's own. Each changes the tree in memory; the editor saves it.
 
+#include <QtCore/QString>
+
 #include <functional>
 
 class TEAGliederungEx;
@@ -18,5 +20,8 @@ bool AnderesVorbildAuswaehlen(TEAGliederungEx& root, const std::function<void()>
 bool VorbildZuruecksetzen(TEAGliederungEx& root);
 // Clears the user's change marks and moves so that the template's version is taken again whole.
 bool AlleAenderungenAufVorbild(TEAGliederungEx& root);
+// A new root follows the template of that GUID (none when empty) and is completed; a formula
+// collection or form layout keeps only what the template gives.
+void InitNewRoot(TEAGliederungEx& root, const QString& guid);
 
 } // namespace EAGliederungVorbild

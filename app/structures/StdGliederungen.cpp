@@ -138,6 +138,10 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTree(const TEAGldSync
         return nullptr;
     auto root = std::make_unique<TEAGliederungEx>();
     root->LoadFromStrings(EAFormatDateiLesen(datei), false);
+    // The template's group of deleted lines is the structure's deleted-lines group again.
+    const std::vector<TEAGliederungEx*> oben = root->Lebende();
+    if (!oben.empty() && oben.back()->BezeichnungEff() == QStringLiteral("Gelöschte"))
+        oben.back()->Rec().fPosIndex = kGeloeschtePosIndex;
     return root;
 }
 

@@ -72,6 +72,9 @@ public:
     // A template folder as zbw archive, and back: the archive's entries are unpacked into a
     // fresh folder; an entry with an absolute path or ".." is refused and nothing is unpacked.
     static void SaveFolderToZIP(const QString& ordner, const QString& zipDatei);
+    // The archive's content into the folder; raises "nicht gefunden oder unbekanntes Dateiformat"
+    // with the unpacker's reason when the file is no archive.
+    static void UnpackZIP(const QString& zipDatei, const QString& ordner);
     std::unique_ptr<TEAGliederungEx> LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info = nullptr) const;
 
 private:

@@ -121,6 +121,12 @@ void NeuerCheck(THausfinUIDCheck& c, TUIDCheckErgebnis ergebnis, int32_t level, 
 
 } // namespace
 
+bool UIDHasHF(TLandesregel lr)
+{
+    const std::unique_ptr<TBaseHausfinanzamt> hf = firmenStamm ? firmenStamm->CreateHF(lr) : nullptr;
+    return hf && !hf->LUID_Nummer().trimmed().isEmpty();
+}
+
 TUIDDienstEinstellungen TUIDDienstEinstellungen::Lesen()
 {
     const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());

@@ -4,6 +4,7 @@
 // settings of the installation's ini file, so a check never waits without end.
 
 #include "base/utils/Rtl.h"
+#include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -50,6 +51,9 @@ struct TUIDHttpExtras {
 };
 TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const TUIDDienstEinstellungen& einst,
                               const TUIDHttpExtras* extras = nullptr);
+
+// Whether the client has an own tax office for the country rule with a VAT id of its own.
+bool UIDHasHF(TLandesregel lr);
 
 // Inserts a check-log row; a row of the same VAT id, nation, date and time already there (two
 // checks within the clock's step) is retried once a second later with the new time.

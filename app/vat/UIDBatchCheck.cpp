@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
@@ -93,6 +94,10 @@ struct TUIDNrBatchCheckIntern {
     // A progress text shown for a worker raised the user's abort.
     bool nutzerAbbruch = false;
     std::thread::id hauptthread;
+    // Without a waiting caller the main thread's event loop serves the hand-overs through it.
+    bool imHintergrund = false;
+    std::unique_ptr<QObject> bote = std::make_unique<QObject>();
+    bool mitAnzeige = true;
     // Read on the main thread before the workers start.
     TUIDDienstEinstellungen einst;
     QString firmenbuchKey;
@@ -116,7 +121,7 @@ struct TUIDNrBatchCheckMgr::TKontext {
 };
 
 TUIDNrBatchCheckMgr::TUIDNrBatchCheckMgr() : FIntern(std::make_unique<TUIDNrBatchCheckIntern>()) { }
-TUIDNrBatchCheckMgr::~TUIDNrBatchCheckMgr() = default;
+TUIDNrBatchCheckMgr::~TUIDNrBatchCheckMgr() { HintergrundBeenden(); }
 
 void TUIDNrBatchCheckMgr::SetNurNation(TBaseNation* n) { Kopie(FNurNation, n); }
 void TUIDNrBatchCheckMgr::SetOhneNation(TBaseNation* n) { Kopie(FOhneNation, n); }
@@ -154,6 +159,8 @@ void TUIDNrBatchCheckMgr::StatusAendern(TUIDNrBatchCheckSingleCheckStatus s)
 
 void TUIDNrBatchCheckMgr::StartPart1()
 {
+    // A single check still running in the background holds items that are about to go.
+    HintergrundBeenden();
     std::lock_guard lock(FIntern->cs);
     FSingleCheckStatus = ussLeer;
     FRemainingItems = 0;
@@ -196,6 +203,35 @@ void TUIDNrBatchCheckMgr::StartOne(const QString& uid)
     nr.SUID_Nummer(uid);
     item.SetUIDNummer(&nr);
     StartValidationAll();
+}
+
+void TUIDNrBatchCheckMgr::StartOne(const TAdresseUIDNR& uidnr)
+{
+    StartPart1();
+    StatusAendern(ussLaden);
+    TUIDNrBatchCheckItm& item = AddItem();
+    item.SetUIDNummer(const_cast<TAdresseUIDNR*>(&uidnr));
+    item.PartnerLesen(uidnr.fAdresse_ID, 0);
+    item.FGUID = NaechsteNummer();
+    LaufVorbereiten();
+    {
+        std::lock_guard lock(FIntern->cs);
+        FIntern->imHintergrund = true;
+        FRemainingItems += 1;
+    }
+    // Without workers nothing would ever check it.
+    for (int32_t i = 0; i < std::max<int32_t>(ThreadCount, 1); ++i)
+        ArbeiterStarten(FHintergrund);
+}
+
+void TUIDNrBatchCheckMgr::HintergrundBeenden()
+{
+    if (FHintergrund.empty())
+        return;
+    std::vector<std::unique_ptr<TArbeiter>> keine;
+    ArbeiterBeenden(FHintergrund, keine);
+    std::lock_guard lock(FIntern->cs);
+    FIntern->imHintergrund = false;
 }
 
 namespace {
@@ -252,22 +288,30 @@ void TUIDNrBatchCheckItm::ReloadUIDNummer()
         return;
     }
     SetUIDNummer(&nr);
-    TAdresse a;
-    a.GetPB()->SetStatusFilter({4, 9});
-    a.SetKeyID(nr.fAdresse_ID);
-    a.GetPB()->Curr();
-    SetAdresse(a.GetPB()->status() == 0 ? &a : nullptr);
     // The partners whose standard id this record is.
+    PartnerLesen(nr.fAdresse_ID, nr.fID);
+}
+
+void TUIDNrBatchCheckItm::PartnerLesen(int32_t adresseID, int32_t nurStandard)
+{
+    const auto lesen = [&](auto& r, bool adresse) {
+        r.GetPB()->SetStatusFilter({4, 9});
+        if constexpr (requires { r.SetKeyAdresseID(adresseID); })
+            r.SetKeyAdresseID(adresseID);
+        else
+            r.SetKeyID(adresseID);
+        r.GetPB()->Curr();
+        bool da = adresseID != 0 && r.GetPB()->status() == 0;
+        if constexpr (requires { r.fAdresse_UIDNR_ID; })
+            da = da && (adresse || nurStandard == 0 || int32_t(r.fAdresse_UIDNR_ID) == nurStandard);
+        return da;
+    };
+    TAdresse a;
+    SetAdresse(lesen(a, true) ? &a : nullptr);
     TKunde k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyAdresseID(nr.fAdresse_ID);
-    k.GetPB()->Curr();
-    SetKunde(k.GetPB()->status() == 0 && k.fAdresse_UIDNR_ID == nr.fID ? &k : nullptr);
+    SetKunde(lesen(k, false) ? &k : nullptr);
     TLieferant l;
-    l.GetPB()->SetStatusFilter({4, 9});
-    l.SetKeyAdresseID(nr.fAdresse_ID);
-    l.GetPB()->Curr();
-    SetLieferant(l.GetPB()->status() == 0 && l.fAdresse_UIDNR_ID == nr.fID ? &l : nullptr);
+    SetLieferant(lesen(l, false) ? &l : nullptr);
 }
 
 void TUIDNrBatchCheckItm::ErgebnisVon(const TUIDNrBatchCheckItm& v)
@@ -465,6 +509,8 @@ void TUIDNrBatchCheckMgr::AufHauptthread(const std::function<void()>& f)
     std::unique_lock lock(in.cs);
     in.uebergaben.push_back(&u);
     in.wecker.notify_all();
+    if (in.imHintergrund)
+        QMetaObject::invokeMethod(in.bote.get(), [this] { UebergabenAusfuehren(); }, Qt::QueuedConnection);
     in.erledigt.wait(lock, [&] { return u.fertig; });
     if (u.fehler)
         std::rethrow_exception(u.fehler);
@@ -533,7 +579,14 @@ void TUIDNrBatchCheckMgr::Arbeiten(TArbeiter& a)
         k.firmenbuchKey = in.firmenbuchKey;
     }
     k.einst.Abbruch = &in.abbruch;
-    k.fortschritt = [&](const QString& t) {
+    bool anzeige = true;
+    {
+        std::lock_guard lock(in.cs);
+        anzeige = in.mitAnzeige;
+    }
+    k.fortschritt = [&, anzeige](const QString& t) {
+        if (!anzeige)
+            return;
         AufHauptthread([&] {
             try {
                 WaitIndicator().Info(-1, t);
@@ -606,6 +659,74 @@ void TUIDNrBatchCheckMgr::Arbeiten(TArbeiter& a)
     status();
 }
 
+void TUIDNrBatchCheckMgr::LaufVorbereiten()
+{
+    TUIDNrBatchCheckIntern& in = *FIntern;
+    const TUIDDienstEinstellungen einst = TUIDDienstEinstellungen::Lesen();
+    const QString key = useFirmenbuchAbfrage && !Offline ? firmenbuchKey() : QString();
+    std::lock_guard lock(in.cs);
+    in.hauptthread = std::this_thread::get_id();
+    in.einst = einst;
+    in.firmenbuchKey = key;
+    in.mitAnzeige = UseWaitProxy;
+    in.imHintergrund = false;
+    in.abbruch = false;
+    in.nutzerAbbruch = false;
+}
+
+void TUIDNrBatchCheckMgr::ArbeiterStarten(std::vector<std::unique_ptr<TArbeiter>>& liste)
+{
+    auto a = std::make_unique<TArbeiter>();
+    TArbeiter* p = a.get();
+    {
+        std::lock_guard lock(FIntern->cs);
+        p->laeuft = true;
+    }
+    p->t = std::thread([this, p] {
+        try {
+            Arbeiten(*p);
+        } catch (...) {
+            // What went wrong stays with the item; the worker only has to end.
+        }
+        std::lock_guard lock(FIntern->cs);
+        p->laeuft = false;
+        FIntern->wecker.notify_all();
+    });
+    liste.push_back(std::move(a));
+}
+
+// A running request breaks off at once, so nobody is left behind.
+void TUIDNrBatchCheckMgr::ArbeiterBeenden(std::vector<std::unique_ptr<TArbeiter>>& arbeiter,
+                                          std::vector<std::unique_ptr<TArbeiter>>& haengend)
+{
+    TUIDNrBatchCheckIntern& in = *FIntern;
+    {
+        std::lock_guard lock(in.cs);
+        for (const auto& a : arbeiter)
+            a->stop = true;
+        for (const auto& a : haengend)
+            a->stop = true;
+    }
+    in.abbruch = true;
+    for (;;) {
+        UebergabenAusfuehren();
+        std::unique_lock lock(in.cs);
+        const bool offen = std::any_of(arbeiter.begin(), arbeiter.end(), [](const auto& a) { return a->laeuft; })
+                           || std::any_of(haengend.begin(), haengend.end(), [](const auto& a) { return a->laeuft; });
+        if (!offen)
+            break;
+        in.wecker.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    for (const auto& a : arbeiter)
+        if (a->t.joinable())
+            a->t.join();
+    for (const auto& a : haengend)
+        if (a->t.joinable())
+            a->t.join();
+    arbeiter.clear();
+    haengend.clear();
+}
+
 void TUIDNrBatchCheckMgr::StartValidationThreaded(bool mustloadData)
 {
     using Uhr = std::chrono::steady_clock;
@@ -625,63 +746,14 @@ void TUIDNrBatchCheckMgr::StartValidationThreaded(bool mustloadData)
         if (i->FGUID == 0)
             i->FGUID = NaechsteNummer();
     WaitIndicator().Init(0, int64_t(FItems.size()), QStringLiteral("Prüfe..."));
+    LaufVorbereiten();
     {
         std::lock_guard lock(in.cs);
-        in.hauptthread = std::this_thread::get_id();
-        in.einst = TUIDDienstEinstellungen::Lesen();
-        in.firmenbuchKey = useFirmenbuchAbfrage && !Offline ? firmenbuchKey() : QString();
-        in.abbruch = false;
-        in.nutzerAbbruch = false;
         FRemainingItems += int32_t(FItems.size());
     }
     std::vector<std::unique_ptr<TArbeiter>> arbeiter, haengend;
-    const auto starten = [&] {
-        auto a = std::make_unique<TArbeiter>();
-        TArbeiter* p = a.get();
-        {
-            std::lock_guard lock(in.cs);
-            p->laeuft = true;
-        }
-        p->t = std::thread([this, p] {
-            try {
-                Arbeiten(*p);
-            } catch (...) {
-                // What went wrong stays with the item; the worker only has to end.
-            }
-            std::lock_guard lock(FIntern->cs);
-            p->laeuft = false;
-            FIntern->wecker.notify_all();
-        });
-        arbeiter.push_back(std::move(a));
-    };
-    // Stops every worker and joins it; a running request breaks off at once, so nobody is left behind.
-    const auto beenden = [&] {
-        {
-            std::lock_guard lock(in.cs);
-            for (const auto& a : arbeiter)
-                a->stop = true;
-            for (const auto& a : haengend)
-                a->stop = true;
-        }
-        in.abbruch = true;
-        for (;;) {
-            UebergabenAusfuehren();
-            std::unique_lock lock(in.cs);
-            const bool offen = std::any_of(arbeiter.begin(), arbeiter.end(), [](const auto& a) { return a->laeuft; })
-                               || std::any_of(haengend.begin(), haengend.end(), [](const auto& a) { return a->laeuft; });
-            if (!offen)
-                break;
-            in.wecker.wait_for(lock, std::chrono::milliseconds(100));
-        }
-        for (const auto& a : arbeiter)
-            if (a->t.joinable())
-                a->t.join();
-        for (const auto& a : haengend)
-            if (a->t.joinable())
-                a->t.join();
-        arbeiter.clear();
-        haengend.clear();
-    };
+    const auto starten = [&] { ArbeiterStarten(arbeiter); };
+    const auto beenden = [&] { ArbeiterBeenden(arbeiter, haengend); };
     bool abgebrochen = false;
     try {
         for (int32_t i = 0; i < ThreadCount; ++i)

@@ -61,6 +61,8 @@ public:
 
 private:
     friend class TUIDNrBatchCheckMgr;
+    // The address and its customer and vendor (only those whose standard id is nurStandard, when given).
+    void PartnerLesen(int32_t adresseID, int32_t nurStandard);
     TUIDNrBatchCheckMgr* FParent;
     std::unique_ptr<TAdresse> FAdresse;
     std::unique_ptr<TKunde> FKunde;
@@ -119,6 +121,10 @@ public:
     void StartPart3(bool mustloadData);
     // Checks one VAT id in the calling thread; the result is item 0.
     void StartOne(const QString& uid);
+    // Checks one VAT-id record (with its address and the address's customer and vendor) on
+    // background workers and returns at once; OnStatusChanged follows it on the main thread,
+    // whose event loop serves the workers' hand-overs. The result is item 0.
+    void StartOne(const TAdresseUIDNR& uidnr);
     // Checks every item not yet checked in the calling thread.
     void StartValidationAll();
     // Checks one item again in the calling thread, its VAT-id record read afresh.
@@ -153,6 +159,12 @@ private:
     struct TKontext;
     void StatusAendern(TUIDNrBatchCheckSingleCheckStatus s);
     void StartValidationThreaded(bool mustloadData);
+    // What the workers of a run read, taken on the calling thread before they start.
+    void LaufVorbereiten();
+    void ArbeiterStarten(std::vector<std::unique_ptr<TArbeiter>>& liste);
+    // Stops and joins every worker of the lists, serving their hand-overs meanwhile.
+    void ArbeiterBeenden(std::vector<std::unique_ptr<TArbeiter>>& a, std::vector<std::unique_ptr<TArbeiter>>& b);
+    void HintergrundBeenden();
     void StartValidationX(TUIDNrBatchCheckItm& item, TKontext& k);
     void Arbeiten(TArbeiter& a);
     // Runs on the calling thread what a worker hands over, the worker waiting for it.
@@ -166,6 +178,8 @@ private:
     std::unique_ptr<TBaseNation> FNurNation, FOhneNation;
     std::vector<std::unique_ptr<TAdresse>> FAdressen;
     std::unique_ptr<struct TUIDNrBatchCheckIntern> FIntern;
+    // The workers of a single check in the background.
+    std::vector<std::unique_ptr<TArbeiter>> FHintergrund;
     TUIDNrBatchCheckSingleCheckStatus FSingleCheckStatus = ussLeer;
     int64_t FCNT = 0;
     int32_t FRemainingItems = 0;

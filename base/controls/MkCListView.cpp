@@ -1,12 +1,16 @@
 #include "base/controls/MkCListView.h"
 
+#include "base/controls/LvHints.h"
+
 #include "base/forms/FBase.h"
 
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QToolTip>
 
 #include <optional>
 
@@ -955,6 +959,26 @@ void TMkCListView::showEvent(QShowEvent* e)
     fAdjusting = false;
     AdjustScrollbarPos(over);
     FWheelRemainder = 0;
+}
+
+bool TMkCListView::viewportEvent(QEvent* e)
+{
+    // A cell with a hint of its column or of the list shows it; other cells keep the tip of the
+    // list view below.
+    if (e->type() == QEvent::ToolTip) {
+        auto* he = static_cast<QHelpEvent*>(e);
+        THintInfo info;
+        info.HintControl = this;
+        info.CursorPos = he->pos();
+        QString text;
+        bool canShow = true;
+        TLvHints().OnShowHint(text, canShow, info);
+        if (canShow && !text.isEmpty()) {
+            QToolTip::showText(he->globalPos(), text, viewport(), info.CursorRect);
+            return true;
+        }
+    }
+    return TCustomCListView::viewportEvent(e);
 }
 
 bool TMkCListView::event(QEvent* e)

@@ -232,6 +232,14 @@ bool TStdUiServices::FileDialog(TFileDialogRequest& request)
     }
     const QString start = request.fileName.isEmpty() ? request.initialDir : request.fileName;
     const QString filter = FilterToQt(request.filter);
+    if (request.multiple && !request.save) {
+        const QStringList chosen = QFileDialog::getOpenFileNames(QApplication::activeWindow(), request.title, start, filter);
+        if (chosen.isEmpty())
+            return false;
+        request.fileNames = chosen;
+        request.fileName = chosen.constFirst();
+        return true;
+    }
     const QString chosen = request.save
         ? QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, filter)
         : QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, filter);
@@ -302,6 +310,14 @@ TScriptedUiServices& TScriptedUiServices::ExpectModal(const QString& formName, T
 TScriptedUiServices& TScriptedUiServices::ExpectFileDialog(const QString& fileName, bool accept)
 {
     m_expected.push_back({kFile, fileName, 0, {}, accept});
+    return *this;
+}
+
+TScriptedUiServices& TScriptedUiServices::ExpectFileDialog(const QStringList& fileNames)
+{
+    Step s {kFile, fileNames.value(0), 0, {}, true};
+    s.files = fileNames;
+    m_expected.push_back(std::move(s));
     return *this;
 }
 
@@ -392,8 +408,12 @@ bool TScriptedUiServices::FileDialog(TFileDialogRequest& request)
         + request.title;
     m_log << what;
     Step step = Take(kFile, what);
-    if (step.accept)
+    if (step.accept) {
+        if (step.files.size() > 1 && !request.multiple)
+            throw EUnexpectedDialog(QStringLiteral("Mehrere Dateien in einem Dialog ohne Mehrfachauswahl: ") + what);
         request.fileName = step.match;
+        request.fileNames = step.files.isEmpty() ? QStringList {step.match} : step.files;
+    }
     return step.accept;
 }
 

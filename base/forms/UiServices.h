@@ -47,7 +47,9 @@ struct TFileDialogRequest {
     QString title;
     QString filter;        // "Text (*.txt)|*.txt" style pairs or Qt filter text
     QString initialDir;
-    QString fileName;      // in: proposal, out: chosen file
+    QString fileName;      // in: proposal, out: chosen file (the first one with multiple)
+    bool multiple = false;  // open dialog: several files may be chosen, all of them in fileNames
+    QStringList fileNames;
     bool directory = false;      // choose an existing folder instead of a file
     bool allowNewFolder = false; // with directory: the user may create a folder in the dialog
 };
@@ -122,6 +124,8 @@ public:
     // must end it (set its modal result or close it).
     TScriptedUiServices& ExpectModal(const QString& formName, TModalDriver driver);
     TScriptedUiServices& ExpectFileDialog(const QString& fileName, bool accept = true);
+    // An open dialog with several files chosen at once.
+    TScriptedUiServices& ExpectFileDialog(const QStringList& fileNames);
     TScriptedUiServices& ExpectPrintDialog(bool accept);
     // The same with a driver that changes the printer's settings as the user would.
     TScriptedUiServices& ExpectPrintDialog(bool accept, std::function<void(QPrinter*)> driver);
@@ -160,6 +164,7 @@ private:
         TModalDriver driver;
         bool accept = true;
         std::function<void(QPrinter*)> printerDriver;
+        QStringList files;
     };
     [[noreturn]] void Unexpected(const QString& what);
     Step Take(Kind kind, const QString& what);

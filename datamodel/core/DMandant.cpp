@@ -742,6 +742,7 @@ void CloseDB()
 }
 
 void SetTemplateDir(const QString& Dir) { DMandantTemplateDir = Dir; }
+QString GetTemplateDir() { return DMandantTemplateDir; }
 void SetIsReplica(bool Value) { DMandantIsReplica = Value; }
 bool GetIsReplica() { return DMandantIsReplica; }
 

@@ -181,6 +181,7 @@ const TDatabaseUnit& Unit();
 void OpenDB(const QString& Directory);
 void CloseDB();
 void SetTemplateDir(const QString& Dir);
+QString GetTemplateDir();
 void SetIsReplica(bool Value);
 bool GetIsReplica();
 std::shared_ptr<IMirraxService> GetDBRepService();

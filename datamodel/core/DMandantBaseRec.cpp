@@ -5,6 +5,8 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 IMandantMerkmale* mandantMerkmale = nullptr;
@@ -159,6 +161,72 @@ void TMerkmale::Remove()
     }
 }
 
+void TMerkmale::Assign(TMerkmale& source)
+{
+    // Of the same class, or the layout and the class its table declares: the same descriptions.
+    TRecord* q = source.FDataRec;
+    TTable* t = q->GetTable();
+    const bool tabellenKlasse = t && t == FDataRec->GetTable()
+                                && (q->ClassType() == t->fRecordClass || FDataRec->ClassType() == t->fRecordClass);
+    if (q->ClassType() != FDataRec->ClassType() && !tabellenKlasse)
+        throw EConvertError(QStringLiteral("Die Merkmale von %1 können nicht zu %2 zugewiesen werden.")
+                                .arg(q->ClassName(), FDataRec->ClassName()));
+    for (const auto& [id, b] : source.FBeschreibungen)
+        SMerkmalwert(id, source.LMerkmalwert(id));
+}
+
+bool TMerkmale::IdentischVorhandenIn(TMerkmale& ziel)
+{
+    if (FMerkmalwerte.empty())
+        return false;
+    for (const auto& [id, wert] : FMerkmalwerte)
+        if (!Beschreibung(id).GleicherWert(wert, ziel.LMerkmalwert(id)))
+            return false;
+    return true;
+}
+
+QString TMerkmale::MerkmalString()
+{
+    // Ordered by the eight-digit hexadecimal text of each description's place.
+    std::vector<std::pair<QString, int32_t>> folge;
+    for (const auto& [id, b] : FBeschreibungen)
+        folge.emplace_back(QStringLiteral("%1").arg(uint32_t(b->Ordnung()), 8, 16, QLatin1Char('0')).toUpper(), id);
+    std::sort(folge.begin(), folge.end());
+    QString s;
+    for (const auto& [schluessel, id] : folge)
+        s += Beschreibung(id).FormatOldStyle(LMerkmalwert(id));
+    return s;
+}
+
+namespace {
+
+// Indexed by TMerkmalTyp; an enumeration keeps no values of one run-time type.
+const std::array<PTypeInfo, 6>& mandantBaseMerkmalTypen()
+{
+    static const std::array<PTypeInfo, 6> typen = {GetTypeInfoPP(tikBoolean), nullptr, GetTypeInfoPP(tikInteger),
+                                                   GetTypeInfoPP(tikExtended), GetTypeInfoPP(tikString),
+                                                   GetTypeInfoPP(tikTDateTime)};
+    return typen;
+}
+
+} // namespace
+
+PTypeInfo TMerkmale::MerkmalTypZuTypeInfo(TMerkmalTyp typ)
+{
+    Assert(typ >= mtBoolean && typ <= mtDatum, QStringLiteral("TMerkmale.MerkmalTypZuTypeInfo"));
+    return mandantBaseMerkmalTypen()[size_t(typ)];
+}
+
+TMerkmalTyp TMerkmale::TypeInfoZuMerkmalTyp(PTypeInfo typeInfo)
+{
+    const auto& typen = mandantBaseMerkmalTypen();
+    for (size_t i = 0; i < typen.size(); ++i)
+        if (typen[i] && typeInfo && typen[i]->Name == typeInfo->Name)
+            return TMerkmalTyp(i);
+    throw EAssertionFailed(QStringLiteral("TMerkmale.TypeInfoZuMerkmalTyp: %1")
+                               .arg(typeInfo ? typeInfo->Name : QStringLiteral("nil")));
+}
+
 int32_t TMerkmale::GetMerkmalBeschreibungID(const QString& bezeichnung) const
 {
     for (const auto& [id, b] : FBeschreibungen)
@@ -177,6 +245,13 @@ TMerkmale* TMandantBase::LMerkmale()
     if (!FMerkmale)
         FMerkmale = std::make_unique<TMerkmale>(this);
     return FMerkmale.get();
+}
+
+void TMandantBase::Assign(TPersistent* source)
+{
+    inherited::Assign(source);
+    if (auto* quelle = dynamic_cast<TMandantBase*>(source); quelle && quelle != this)
+        LMerkmale()->Assign(*quelle->LMerkmale());
 }
 
 void TMandantBase::TouchMerkmale()

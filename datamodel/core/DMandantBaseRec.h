@@ -15,6 +15,9 @@
 
 QK_DECLARE_EXCEPTION(EMerkmal, Exception);
 
+// The attribute types of the client schema (mtBoolean, mtEnum, mtGanzzahl, mtZahl, mtText, mtDatum).
+enum TMerkmalTyp : int32_t;
+
 // One attribute description of a table, as the client's attribute cache holds it.
 class IMerkmalBeschreibung {
 public:
@@ -23,6 +26,12 @@ public:
     virtual QString Bezeichnung() const = 0;
     virtual QString Defaultwert() const = 0;
     virtual bool IstDefaultwert(const QString& wert) const = 0;
+    // The place among the attributes of its table, unique within the table.
+    virtual int32_t Ordnung() const = 0;
+    // Whether two stored texts hold the same value of the attribute's type.
+    virtual bool GleicherWert(const QString& a, const QString& b) const = 0;
+    // The value as a record's attribute text shows it.
+    virtual QString FormatOldStyle(const QString& wert) const = 0;
 };
 
 // The client's attribute descriptions per table, filled when the client database opens.
@@ -55,10 +64,22 @@ public:
     void Load();
     void Save();
     void Remove();
+    // Copies every value of a record of the same class (or of its table's own class); raises
+    // EConvertError for another source.
+    void Assign(TMerkmale& source);
+    // True when every loaded value is the same in ziel; false without loaded values.
+    bool IdentischVorhandenIn(TMerkmale& ziel);
+    // Every value formatted, in the order of the table's attributes, without separators.
+    QString MerkmalString();
     int32_t GetMerkmalBeschreibungID(const QString& bezeichnung) const;
     bool HatBeschreibungen() const { return !FBeschreibungen.empty(); }
     // The record's primary key; raises EAssertionFailed unless it is exactly 4 bytes long.
     static int32_t GetPrimaryKey(TRecord* dataRec);
+    // The attribute type that keeps values of this run-time type; raises EAssertionFailed for a
+    // type no attribute has.
+    static TMerkmalTyp TypeInfoZuMerkmalTyp(PTypeInfo typeInfo);
+    // The run-time type of each attribute type; none for enumerations.
+    static PTypeInfo MerkmalTypZuTypeInfo(TMerkmalTyp typ);
 
 private:
     const IMerkmalBeschreibung& Beschreibung(int32_t mbid) const;
@@ -79,7 +100,12 @@ public:
     int32_t LMerkmalAnzahl() const { return FMerkmale ? FMerkmale->LCount() : 0; }
     void TouchMerkmale();
     bool HatMerkmal(const QString& bezeichnung);
+    QString MerkmalString() { return LMerkmale()->MerkmalString(); }
     int32_t LOffeneAufgabenanzahl();
+
+    // The record copy carries the source's attribute values, which the next insert or update
+    // then stores under the copy's key.
+    void Assign(TPersistent* source) override;
 
     bool BeforeRemove() override;
     void AfterRemove(int16_t status) override;

@@ -1348,7 +1348,8 @@ void TEAOPHeaderEx::ErstelleBuchung()
             eaOPEntfernen(frueher->fID);
         if (auto frueherJH = eaLies<TJournalHeader>(beleg.fJouHead_ID)) {
             frueherJH->ZeilenLoeschen();
-            jh->Assign(frueherJH.get());
+            // The same voucher again: it keeps its payment purpose.
+            jh->CopyDataFrom(frueherJH.get());
             jhGespeichert = true;
         }
     }

@@ -543,6 +543,13 @@ bool TJournalHeader::BeforeRemove()
     return TBaseJournalHeader::BeforeRemove();
 }
 
+void TJournalHeader::AssignTo(TPersistent* dest)
+{
+    TBaseJournalHeader::AssignTo(dest);
+    if (auto* kopie = dynamic_cast<TBaseJournalHeader*>(dest))
+        kopie->fVerwendungszweck_ID = 0;
+}
+
 void TJournalHeader::AfterRemove(int16_t status)
 {
     TBaseJournalHeader::AfterRemove(status);

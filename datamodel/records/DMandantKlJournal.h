@@ -67,6 +67,10 @@ class TJournalHeader : public TBaseJournalHeader {
 public:
     ~TJournalHeader() override;
 
+    // A copy never shares the voucher's own payment purpose: removing either voucher would take
+    // it from both. A copy that stands for the same stored voucher keeps it with CopyDataFrom.
+    void AssignTo(TPersistent* dest) override;
+
     // Start and end of writing a voucher, both outside any transaction.
     void DoStart();
     void DoEnd(bool statusOK);

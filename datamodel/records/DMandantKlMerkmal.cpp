@@ -267,10 +267,8 @@ QString TMerkmalBeschreibung::WertAlsText(const QString& s)
         return QStringLiteral("?");
     }
     case mtGanzzahl:
-        return QString::number(LGanzzahl(s));
     case mtZahl:
-        return FormatFloat(fKommastellen > 0 ? QStringLiteral("0.") + QString(fKommastellen, u'0') : QStringLiteral("0"),
-                           Extended(LZahl(s)));
+        return Kopie().FormatOldStyle(Wert(s));
     case mtText:
         return LText(s);
     case mtDatum: {

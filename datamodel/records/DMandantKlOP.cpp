@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -852,6 +853,7 @@ void TOPHeader::SetZVVorschlaegeInaktiv(bool inaktiv, int32_t FindIt, int32_t in
     const TZahlungstatus T = inaktiv ? zsInaktiv : zsVorschlag;
     RunInTransaction([&] {
         TOPBewegung b;
+        std::vector<int32_t> laeufe;
         for (;;) {
             b.GetPB()->SetStatusFilter({4, 9});
             b.SetKeyZahlungsstatus(fID, F, FindIt, 0);
@@ -864,12 +866,15 @@ void TOPHeader::SetZVVorschlaegeInaktiv(bool inaktiv, int32_t FindIt, int32_t in
             OPLog(5, b.IdText() + QStringLiteral(" in ") + IdText() + QStringLiteral(" wurde auf \"")
                          + (inaktiv ? QStringLiteral("Inaktiv") : QStringLiteral("Vorschlag")) + QStringLiteral("\" gesetzt."));
             b.GetPB()->Update();
+            ZahllaufZeileNachVorschlagswechsel(b, inaktiv, laeufe);
         }
         // The movements' hooks have stored the item meanwhile: take up that version first.
         SetKeyID(fID);
         GetPB()->Curr();
         if (UpdateBezahlt(true, false))
             GetPB()->Update();
+        for (int32_t lauf : laeufe)
+            ZahllaufNachVorschlagswechsel(lauf, inaktiv);
     });
 }
 

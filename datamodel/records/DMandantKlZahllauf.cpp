@@ -93,6 +93,54 @@ void ZahllaufBezahltPruefen(int32_t opHeaderID)
 
 } // namespace
 
+void ZahllaufZeileNachVorschlagswechsel(TBaseOPBewegung& bewegung, bool inaktiv, std::vector<int32_t>& laeufe)
+{
+    TBaseZahlungsZeileDetail* d = bewegung.LZahlungsZeileDetails_B();
+    if (!d)
+        d = bewegung.LZahlungsZeileDetails_S();
+    if (!d)
+        d = bewegung.LZahlungsZeileDetails_K();
+    if (!d)
+        d = bewegung.LZahlungsZeileDetails_O();
+    TZahlungsverkehrZeile zeile;
+    if (!d || !OPLiesID(zeile, d->fZahlungsZeile_ID))
+        return;
+    if (std::find(laeufe.begin(), laeufe.end(), int32_t(zeile.fZahlungsverkehr_ID)) == laeufe.end())
+        laeufe.push_back(zeile.fZahlungsverkehr_ID);
+    const bool gebucht = zeile.fStatus_ID != -1 && zeile.LStatus_Nr() == zsGebucht;
+    if (inaktiv) {
+        if (!gebucht)
+            zeile.CheckAlleGebucht();
+        return;
+    }
+    if (zeile.fStatus_ID != -1 && zeile.LStatus_Nr() == zsVorschlag)
+        return;
+    TZahlungsverkehr lauf;
+    const QString laufText = OPLiesID(lauf, zeile.fZahlungsverkehr_ID) ? lauf.IdText() : QString();
+    ZahllaufLog(zeile.IdText() + QStringLiteral(" in ") + laufText + ZahllaufStatusWort(QStringLiteral("Vorschlag")));
+    zeile.ReCreateAdresseBankAktuell();
+    zeile.SStatus_Nr(zsVorschlag);
+    zeile.GetPB()->Update();
+}
+
+void ZahllaufNachVorschlagswechsel(int32_t laufID, bool inaktiv)
+{
+    TZahlungsverkehr lauf;
+    if (!OPLiesID(lauf, laufID))
+        return;
+    const bool gebucht = lauf.fStatus_ID != -1 && lauf.LStatus_Nr() == zsGebucht;
+    if (inaktiv && !gebucht) {
+        lauf.CheckAlleGebucht();
+    } else if (!inaktiv && gebucht) {
+        lauf.fStatus_ID = lauf.fUNDO_Status_ID;
+        ZahllaufLog(lauf.IdText() + ZahllaufStatusWort(ZahllaufEnumText(&lauf, rZahlungsverkehrStatus, lauf.fStatus_ID)));
+        lauf.GetPB()->Update();
+    }
+    if (lauf.RecalcSummen(true))
+        lauf.GetPB()->Update();
+}
+
+
 // ================================================================ the run
 
 TZahlungsverkehrZeile* TZahlungsverkehr::LZahlungsverkehrZeilen()

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TAdresseBank;
 class TbetragRec;
@@ -26,6 +27,13 @@ class TOPHeader;
 class TWaehrung;
 class TZahlungsverkehrZeile;
 class TZahlungsZeileDetail;
+
+// The payment-run line of an open-item movement whose proposal was switched: going inactive books
+// the line once nothing of it is left to book, becoming a proposal again makes the line one. The
+// run's id is added to laeufe (once).
+void ZahllaufZeileNachVorschlagswechsel(TBaseOPBewegung& bewegung, bool inaktiv, std::vector<int32_t>& laeufe);
+// The run after its lines' proposals were switched: its booked state and its sums follow them.
+void ZahllaufNachVorschlagswechsel(int32_t laufID, bool inaktiv);
 
 // Status changes of runs and lines (level 5) go to the message broadcaster the main program
 // installs here; without one they are sent to nobody.

@@ -2,6 +2,7 @@
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
+#include "base/values/SysFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,6 +47,7 @@ TMandantMerkmalBeschreibung::TMandantMerkmalBeschreibung(const TBaseMerkmalBesch
       fTyp(rec.LTyp_Nr()),
       fLaenge(rec.fLaenge),
       fKommastellen(rec.fKommastellen),
+      fOrdnung(rec.fOrdnung),
       fDefault_ID(rec.fDefault_ID),
       fVersteckt(rec.fVersteckt)
 {
@@ -109,6 +111,30 @@ bool TMandantMerkmalBeschreibung::IstDefaultwert(const QString& wert) const
         return LDatum(wert) == NullDateTime;
     }
     return false;
+}
+
+bool TMandantMerkmalBeschreibung::GleicherWert(const QString& a, const QString& b) const
+{
+    switch (fTyp) {
+    case mtBoolean: return LJaNein(a) == LJaNein(b);
+    case mtEnum: return LEnum(a) == LEnum(b);
+    case mtGanzzahl: return LGanzzahl(a) == LGanzzahl(b);
+    case mtZahl: return LZahl(a) == LZahl(b);
+    case mtText: return a == b;
+    case mtDatum: return double(LDatum(a)) == double(LDatum(b));
+    }
+    return false;
+}
+
+QString TMandantMerkmalBeschreibung::FormatOldStyle(const QString& wert) const
+{
+    switch (fTyp) {
+    case mtGanzzahl: return QString::number(LGanzzahl(wert));
+    case mtZahl:
+        return FormatFloat(fKommastellen > 0 ? QStringLiteral("0.") + QString(fKommastellen, u'0') : QStringLiteral("0"),
+                           Extended(LZahl(wert)));
+    default: return wert;
+    }
 }
 
 bool TMandantMerkmalBeschreibung::LJaNein(const QString& s) const

@@ -31,6 +31,11 @@ public:
     QString Bezeichnung() const override { return fBezeichnung; }
     QString Defaultwert() const override;
     bool IstDefaultwert(const QString& wert) const override;
+    int32_t Ordnung() const override { return fOrdnung; }
+    // Typed by the attribute: yes/no, choice, integer, number, exact text, date.
+    bool GleicherWert(const QString& a, const QString& b) const override;
+    // Integers and numbers in their display form, every other value as stored.
+    QString FormatOldStyle(const QString& wert) const override;
 
     QString TableName() const { return fTableName; }
     TMerkmalTyp Typ() const { return fTyp; }
@@ -56,6 +61,7 @@ private:
     TMerkmalTyp fTyp;
     int16_t fLaenge;
     int16_t fKommastellen;
+    int32_t fOrdnung;
     int32_t fDefault_ID;
     bool fVersteckt;
     std::vector<TAuspraegung> fAuspraegungen;

@@ -419,4 +419,24 @@ TEST_F(ZahlungsanalyseDruck, ThePaymentAnalysisPrintsItsAccountsRunsAndItemsAndS
         EXPECT_EQ(e.zahl, f.erwartet);
     }
     EXPECT_TRUE(formel(QStringLiteral("ZABetragVonBis(2, 0, 40, Falsch, Falsch)"), m->Library()).fehler) << "no second account";
+    EXPECT_TRUE(formel(QStringLiteral("ZABetragVonBis2(1, 0, 40, Falsch, Falsch, 'K')"), m->Library()).fehler)
+        << "an analysis per account has no totals";
+
+    // The totals of customers and vendors.
+    TZahlungsanalyseStatic proArt = vorschau(0);
+    proArt.NachKonten = false;
+    proArt.BerechneListe();
+    Auswertung::AktZahlungsanalyse() = &proArt;
+    const Fall summenFaelle[] = {
+        {"ZABetragVonBis2(1, 0, 20, Falsch, Falsch, 'K')", 120},
+        {"ZABetragVonBis2(1, 40, 0, Falsch, Falsch, 'K')", 240},
+        {"ZABetragVonBis2(1, 0, 40, Falsch, Falsch, 'L')", 0},
+        {"ZABetragVonBis2(0, 0, 40, Falsch, Falsch, 'K')", 0},
+    };
+    for (const Fall& f : summenFaelle) {
+        SCOPED_TRACE(f.formel);
+        const Ergebnis e = formel(QString::fromLatin1(f.formel), m->Library());
+        ASSERT_FALSE(e.fehler) << e.meldung.toStdString();
+        EXPECT_EQ(e.zahl, f.erwartet);
+    }
 }

@@ -6,7 +6,7 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 
-#include "datamodel/records/DMandantKlRatenKonf.h"
+#include "app/balancecache/lists/tests/RatenPostenFixture.h"
 
 #include "base/controls/CCtrls.h"
 #include "tests/TestSupport.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class RatenSeite : public TAuswertungFenster<BuchenD> {
+class RatenSeite : public TAuswertungFenster<TRatenPosten<BuchenD>> {
 protected:
     void SetUp() override
     {
@@ -25,27 +25,7 @@ protected:
         if (HasFatalFailure())
             return;
         // An invoice of 1200 in three instalments of 400, of which a payment of 800 covers two.
-        const int32_t a = op(kundeKto, "R9", datum(2024, 3, 1), [](TOPHeader& o) { o.SValuta(datum(2024, 3, 1)); });
-        bew(a, Bew(C("1200")));
-        TRatenkonfigurationOP p;
-        p.Init();
-        p.fOPHeader_ID = a;
-        p.fWaehrung_1_ID = eur;
-        p.SWaehrung_Auto_Nr(aeNicht);
-        p.fAnzahlRaten = 3;
-        p.fRateAlleXMonate = 1;
-        gebucht([&] { p.GetPB()->Insert(); });
-        for (int i = 1; i <= 3; ++i) {
-            TRatenkonfOPDetail d;
-            d.Init();
-            d.fRatenOP_ID = p.fID;
-            d.fSortierung = i;
-            d.SDatum(datum(2024, 3 + i, 1));
-            d.fWaehrung_1_ID = eur;
-            d.SWaehrung_Auto_Nr(aeNicht);
-            d.fRate = d.fRate_Euro = d.fRate_Fremd = C("400");
-            gebucht([&] { d.GetPB()->Insert(); });
-        }
+        const int32_t a = ratenPosten("R9");
         bew(a, Bew(C("-800"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 5, 10)));
         // The item's sums, as the posting keeps them.
         TOPHeader o;

@@ -38,10 +38,12 @@ bool anlagenFuellen(TPipelineMgr* m)
     for (const TAfaListenZeile& z : *l)
         rows.push_back({z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy")),
                         z.AnlagewertAnfang.ToDouble(), z.Zugang.ToDouble(), z.Abgang.ToDouble(), z.AnlagewertEnde.ToDouble(),
-                        z.AfaJahr.ToDouble(), z.AfaKumuliert.ToDouble(), z.BuchwertAnfang.ToDouble(), z.BuchwertEnde.ToDouble()});
+                        z.AfaJahr.ToDouble(), z.AfaKumuliert.ToDouble(), z.BuchwertAnfang.ToDouble(), z.BuchwertEnde.ToDouble(),
+                        z.Kostenstelle});
     p->SetList({QStringLiteral("Sachkonto"), QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Anschaffungsdatum"),
                 QStringLiteral("AnlagewertAnfang"), QStringLiteral("Zugang"), QStringLiteral("Abgang"), QStringLiteral("AnlagewertEnde"),
-                QStringLiteral("AfaJahr"), QStringLiteral("AfaKumuliert"), QStringLiteral("BuchwertAnfang"), QStringLiteral("BuchwertEnde")},
+                QStringLiteral("AfaJahr"), QStringLiteral("AfaKumuliert"), QStringLiteral("BuchwertAnfang"), QStringLiteral("BuchwertEnde"),
+                QStringLiteral("Kostenstelle")},
                rows);
     return true;
 }

@@ -1,6 +1,9 @@
 #include "app/assets/forms/AfaFormsInstallieren.h"
 
+#include "app/assets/AfaBuchen.h"
 #include "app/assets/forms/AfaDruck.h"
+#include "app/assets/forms/FAfaBuchen.h"
+#include "app/assets/forms/FAfaEinstellungenD.h"
 #include "app/assets/forms/FAFAKategorie.h"
 #include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/assets/forms/FAnlageGruppe.h"
@@ -9,13 +12,16 @@
 #include "app/booking/dialog/FBuchenDQuick.h"
 #include "app/masterdata/BetragEingabe.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/services/FSTDWaitLog.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBaseDetail.h"
+#include "base/forms/FormBaseUtils.h"
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -28,6 +34,8 @@ namespace {
 const QString kVerwalten = QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten");
 const QString kKategorien = QStringLiteral("miAnlagenbuchhaltungStammdatenKategorien");
 const QString kGruppen = QStringLiteral("miAnlagegruppen");
+const QString kAfaBuchen = QStringLiteral("acAbschreibungVerbuchen");
+const QString kEinstellungen = QStringLiteral("acAFAEinsgtellungen");
 
 std::unique_ptr<TKontoBewegung> bewegung(int32_t id)
 {
@@ -49,11 +57,25 @@ void Installieren()
     FMainFibuModulBefehle().insert(kKategorien, [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAFAKategorieB>(), main);
     });
-    // Without a parent the list shows the roots of the four hierarchies.
-    FMainFibuModulBefehle().insert(kGruppen, [](TfmMainFibu* main) {
-        if (auto* b = qobject_cast<TfmAnlageGruppeB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAnlageGruppeB>(), main)))
-            b->InitFilter();
-    });
+    // One list per hierarchy, below its root; an open one comes to the front.
+    for (int h = 1; h <= 4; ++h)
+        FMainFibuModulBefehle().insert(kGruppen + QString::number(h), [h](TfmMainFibu* main) {
+            TFormBaseRecycler::CreateOrShowMDIChild(
+                TFormClass::Of<TfmAnlageGruppeB>(), main,
+                [h](TFormBase* f) {
+                    auto* b = qobject_cast<TfmAnlageGruppeB*>(f);
+                    return b && b->KategorieNummer() == h;
+                },
+                [h](TFormBase* f) {
+                    auto* b = static_cast<TfmAnlageGruppeB*>(f);
+                    std::unique_ptr<TAnlageGruppe> wurzel = TAnlageGruppe::CreateRoot(h);
+                    b->SVorgaenger(wurzel.get());
+                    b->SKategorieNummer(h);
+                    b->InitFilter();
+                });
+        });
+    FMainFibuModulBefehle().insert(kAfaBuchen, [](TfmMainFibu*) { AbschreibungenVerbuchen(); });
+    FMainFibuModulBefehle().insert(kEinstellungen, [](TfmMainFibu*) { AfaEinstellungenBearbeiten(); });
     // The category list's quick search takes the typed text as the code.
     RegisterSpeedSelectKey(TFormClass::Of<TfmAFAKategorieB>(),
                            [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseAFAKategorie::MakeKeyCode(k, key, t.trimmed().toInt()); });
@@ -69,6 +91,32 @@ void Installieren()
         return zeigen;
     };
     BuchenDAnschluesse().AnlagegutErfassen = [](TBaseKontoBewegung& m, bool aendern) { AnlagegutZuBewegung(m.fID, aendern); };
+}
+
+void AbschreibungenVerbuchen()
+{
+    if (TfmAfaBuchen::Offen()) {
+        TfmAfaBuchen::OeffnenOderZeigen();
+        return;
+    }
+    const auto fehlend = [] {
+        QStringList f;
+        if (!MandantDivEinstellung || MandantDivEinstellung->LDefaultAfaAbschreibungsKontoGWG_ID() == 0)
+            f << QStringLiteral("Abschreibungskonto für GWG fehlt in den AfA-Einstellungen!");
+        if (!MandantDivEinstellung || MandantDivEinstellung->LDefaultAfaAbschreibungsKonto_ID() == 0)
+            f << QStringLiteral("Abschreibungskonto fehlt in den AfA-Einstellungen!");
+        if (!MandantDivEinstellung || MandantDivEinstellung->LAfaBuchungsBelegart_ID() == 0)
+            f << QStringLiteral("Belegart für AfA-Buchungen fehlt in den AfA-Einstellungen!");
+        return f;
+    };
+    if (const QStringList f = fehlend(); !f.isEmpty()) {
+        TFormBase::VtlMessageDlg(f.join(QStringLiteral("\r\n")), mtError, mbOKOnly, 0);
+        AfaEinstellungenBearbeiten();
+        if (!fehlend().isEmpty())
+            return;
+    }
+    FSTDWaitLog::ProzedurMitProtokollAusfuehren([] { TManyAfaManager::CheckKore(); }, QStringLiteral("Überprüfe Kore-Aufteilung"));
+    TfmAfaBuchen::OeffnenOderZeigen();
 }
 
 void AnlagegutZuBewegung(int32_t kbID, bool aendern)
@@ -122,7 +170,10 @@ void Entfernen()
 {
     FMainFibuModulBefehle().remove(kVerwalten);
     FMainFibuModulBefehle().remove(kKategorien);
-    FMainFibuModulBefehle().remove(kGruppen);
+    for (int h = 1; h <= 4; ++h)
+        FMainFibuModulBefehle().remove(kGruppen + QString::number(h));
+    FMainFibuModulBefehle().remove(kAfaBuchen);
+    FMainFibuModulBefehle().remove(kEinstellungen);
     AfaDruck::Entfernen();
     BuchenDAnschluesse().AnlagegutAnwendbar = nullptr;
     BuchenDAnschluesse().AnlagegutErfassen = nullptr;

@@ -23,16 +23,24 @@ inline QString NichtVerfuegbar(const QString& was) { return was + QStringLiteral
 // The asset window for a movement of a posted voucher: a new asset made from it, or (`aendern`)
 // the asset it bought, asked whether its acquisition value follows the payment.
 void AnlagegutZuBewegung(int32_t kbID, bool aendern);
+// The main menu's depreciation posting: the open window to the front; else the missing
+// settings named and asked for, the cost split checked, and the posting window opened.
+void AbschreibungenVerbuchen();
 // The register holds at least one asset.
 bool AnlagenVorhanden();
-// The wait window with its text while a scope runs.
+// The wait window with its text while a scope runs; the text leads what the work inside shows
+// and goes with the scope (it would otherwise lead every later wait window of the program).
 struct TWarten {
     explicit TWarten(const QString& text)
     {
         WaitStart();
         WaitSetStaticText(text);
     }
-    ~TWarten() { WaitStop(); }
+    ~TWarten()
+    {
+        WaitSetStaticText(QString());
+        WaitStop();
+    }
 };
 // The G/L account of a typed number; 0 for an empty edit, an error naming an unknown number.
 int32_t SachkontoZuNummer(const QString& nr);

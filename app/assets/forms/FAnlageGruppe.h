@@ -42,8 +42,12 @@ public:
     void SVorgaenger(const TBaseAnlageGruppe* value);
     // Restricts the list to the children of the parent (the roots without one).
     void InitFilter();
+    // The hierarchy (1 to 4) the main menu opened the list for; 0 for another list.
+    int KategorieNummer() const { return fKategorieNummer; }
+    void SKategorieNummer(int value) { fKategorieNummer = value; }
 
 private:
     std::unique_ptr<TAnlageGruppe> fVorgaenger;
     QString fCaption;
+    int fKategorieNummer = 0;
 };

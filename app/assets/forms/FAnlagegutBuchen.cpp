@@ -2228,6 +2228,7 @@ void TfmAnlagegutBuchen::KoreAendern()
     TAnlagegutKst kopie;
     kopie.Init();
     kopie.Assign(m->KoreBew());
+    AfaMerkmaleMitnehmen(kopie, *m->KoreBew());
     std::unique_ptr<TfmAnlagegutKstD> d(TFormBase::CreateForm<TfmAnlagegutKstD>());
     d->fFuerAfaKoreMgr = m;
     if (d->ShowData(dmChange) != mrOk && d->fFuerAfaKoreMgr)

@@ -110,8 +110,11 @@ void TfmAnlagegutKstD::Load()
     TAnlagegutKst* r = zeile(dsDataSource);
     const bool neu = fMode == dmNew || fMode == dmNewAndGoBack;
     if (!neu) {
-        if (fFuerAfaKoreMgr && fFuerAfaKoreMgr->KoreBew())
+        if (fFuerAfaKoreMgr && fFuerAfaKoreMgr->KoreBew()) {
             r->Assign(fFuerAfaKoreMgr->KoreBew());
+            // Attributes entered earlier and not yet saved with the asset stay with the line.
+            AfaMerkmaleMitnehmen(*r, *fFuerAfaKoreMgr->KoreBew());
+        }
         dsDataSource->Refresh();
         return;
     }

@@ -4,9 +4,12 @@
 #include "app/assets/forms/AfaFormsInstallieren.h"
 
 #include "app/masterdata/BetragEingabe.h"
+#include "app/masterdata/FBaseStamm.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 
+#include "base/controls/MkCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccRecord.h"
@@ -78,6 +81,7 @@ void speichern(M& m, R& neu, bool neuAnlage, bool& freeMgr, bool alle, int32_t c
         R kopie;
         kopie.Init();
         kopie.Assign(&neu);
+        AfaMerkmaleMitnehmen(kopie, neu);
         kopie.fAnlagegut_Kateg_ID = andere.AnlagegutKategorie()->fID;
         if (neuAnlage) {
             kopie.fID = 0;
@@ -157,8 +161,16 @@ TfmAfaSonderpostenD::TfmAfaSonderpostenD(QWidget* owner, bool subvention) : TFor
     haupt->addWidget(cbAlleKateg);
     nbDelete = new QPushButton(QStringLiteral("&Löschen"), this);
     nbDelete->setObjectName(QStringLiteral("nbDelete"));
-    AfaFenster::OkAbbrechen(this, haupt, QStringLiteral("OK"), nbOK, nbCancel, {nbDelete});
+    nbMerkmale = new QPushButton(QStringLiteral("&Merkmale..."), this);
+    nbMerkmale->setObjectName(QStringLiteral("nbMerkmale"));
+    nbMerkmale->setVisible(false);
+    AfaFenster::OkAbbrechen(this, haupt, QStringLiteral("OK"), nbOK, nbCancel, {nbDelete, nbMerkmale});
     ConnectGuarded(nbDelete, &QPushButton::clicked, [this] { loeschen(); });
+    ConnectGuarded(nbMerkmale, &QPushButton::clicked, [this] { merkmaleBearbeiten(); });
+    dsDataSource = new TMkDataSource(this);
+    dsDataSource->setObjectName(QStringLiteral("dsDataSource"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(subvention ? TSubvention::StaticClass() : TStilleRuecklage::StaticClass());
     activeControls->activeAtNew = edCode;
     activeControls->activeAtChange = edBezeichnung;
 }
@@ -179,13 +191,14 @@ void TfmAfaSonderpostenD::Load()
     TAfaAnlagegutKategMgr* k = fSubvention ? (fFuerAfaSubventionMgr ? fFuerAfaSubventionMgr->Owner() : nullptr)
                                            : (fFuerAfaStilleRueckMgr ? fFuerAfaStilleRueckMgr->Owner() : nullptr);
     int32_t code = 0;
+    dsDataSource->Init();
     if (fSubvention) {
-        TSubvention s;
-        s.Init();
+        TSubvention& s = *static_cast<TSubvention*>(dsDataSource->GetDataRec());
         if (neu)
             s.SDatum(TDateTime::FromDate(UiServices().Now().date()));
         else if (fFuerAfaSubventionMgr && fFuerAfaSubventionMgr->Record()) {
             s.Assign(fFuerAfaSubventionMgr->Record());
+            AfaMerkmaleMitnehmen(s, *fFuerAfaSubventionMgr->Record());
             cbAlleKateg->setChecked(inAllenKategorien(*fFuerAfaSubventionMgr));
         }
         code = s.fCode;
@@ -195,10 +208,10 @@ void TfmAfaSonderpostenD::Load()
         edNotiz->setPlainText(s.LNotiz().trimmed());
         cbInvPraemie->setChecked(s.fInvPraemie);
     } else {
-        TStilleRuecklage r;
-        r.Init();
+        TStilleRuecklage& r = *static_cast<TStilleRuecklage*>(dsDataSource->GetDataRec());
         if (!neu && fFuerAfaStilleRueckMgr && fFuerAfaStilleRueckMgr->Record()) {
             r.Assign(fFuerAfaStilleRueckMgr->Record());
+            AfaMerkmaleMitnehmen(r, *fFuerAfaStilleRueckMgr->Record());
             cbAlleKateg->setChecked(inAllenKategorien(*fFuerAfaStilleRueckMgr));
         }
         code = r.fCode;
@@ -218,11 +231,9 @@ void TfmAfaSonderpostenD::Save()
     const bool neu = fMode == dmNew || fMode == dmNewAndGoBack;
     const int32_t code = edCode->text().trimmed().toInt();
     const TbetragRec& betrag = bkBetrag->Betrag();
+    // The record as loaded, with the attribute values entered meanwhile.
     if (fSubvention && fFuerAfaSubventionMgr) {
-        TSubvention s;
-        s.Init();
-        if (fFuerAfaSubventionMgr->Record())
-            s.Assign(fFuerAfaSubventionMgr->Record());
+        TSubvention& s = *static_cast<TSubvention*>(dsDataSource->GetDataRec());
         s.fCode = code;
         s.SBezeichnung(edBezeichnung->text());
         s.SDatum(edDatum->GetAsDateTime());
@@ -232,10 +243,7 @@ void TfmAfaSonderpostenD::Save()
         s.fAFA_Kategorie_ID = fFuerAfaSubventionMgr->Owner()->AnlagegutKategorie()->fAFA_Kategorie_ID;
         speichern(*fFuerAfaSubventionMgr, s, neu, fFreeMgr, cbAlleKateg->isChecked(), codeVorher);
     } else if (!fSubvention && fFuerAfaStilleRueckMgr) {
-        TStilleRuecklage r;
-        r.Init();
-        if (fFuerAfaStilleRueckMgr->Record())
-            r.Assign(fFuerAfaStilleRueckMgr->Record());
+        TStilleRuecklage& r = *static_cast<TStilleRuecklage*>(dsDataSource->GetDataRec());
         r.fCode = code;
         r.SBezeichnung(edBezeichnung->text());
         r.SBetrag(&betrag);
@@ -279,4 +287,19 @@ void TfmAfaSonderpostenD::loeschen()
     fFuerAfaSubventionMgr = nullptr;
     fFuerAfaStilleRueckMgr = nullptr;
     SetModalResult(mrOk);
+}
+
+void TfmAfaSonderpostenD::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    TMandantMerkmale* mm = MandantMerkmale();
+    nbMerkmale->setVisible(mm && mm->MerkmaleAnzeigen(dsDataSource->RecClass()));
+}
+
+void TfmAfaSonderpostenD::merkmaleBearbeiten()
+{
+    std::unique_ptr<TfmMerkmalD> d(TFormBaseDetail::CreateForParent<TfmMerkmalD>(nullptr, nullptr));
+    d->SetDataSource(dsDataSource);
+    d->SetTopLeftComponent(nbMerkmale, false);
+    d->ShowData(dmChange);
 }

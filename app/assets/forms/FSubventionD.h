@@ -16,6 +16,7 @@ class QPushButton;
 class TMkDateEdit;
 class TBetragEingabeComp;
 class TCustomNumericEdit;
+class TMkDataSource;
 
 // What both dialogs share; `subvention` tells which record they edit.
 class TfmAfaSonderpostenD : public TFormBaseDetail {
@@ -40,9 +41,16 @@ public:
     QPlainTextEdit* edNotiz = nullptr;
     QCheckBox *cbInvPraemie = nullptr, *cbAlleKateg = nullptr;
     QPushButton *nbOK = nullptr, *nbCancel = nullptr, *nbDelete = nullptr;
+    // The client's own attributes of the record (shown when its table has visible ones).
+    QPushButton* nbMerkmale = nullptr;
+    // The record edited: its attribute values go into the manager with it.
+    TMkDataSource* dsDataSource = nullptr;
+
+    void FormShow() override;
 
 private:
     void loeschen();
+    void merkmaleBearbeiten();
     const bool fSubvention;
     int32_t codeVorher = -1;
 };

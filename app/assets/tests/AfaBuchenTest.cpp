@@ -21,7 +21,6 @@ protected:
         if (HasFatalFailure())
             return;
         afaSachkonto = sachkonto("7000", saAufwand);
-        afaKonto = kontoVon(afaSachkonto);
         MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(afaSachkonto);
         // 2,000 a year from 2023 on.
         anlage = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
@@ -54,21 +53,7 @@ protected:
     }
 
     // What the depreciation account carries at a month end (all months for 0).
-    Currency gebucht(int monat = 0)
-    {
-        Currency s;
-        TKontoBewegung kb;
-        kb.GetPB()->SetStatusFilter({4, 9});
-        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
-            if (kb.fKonto_ID != afaKonto)
-                continue;
-            if (monat && kb.LBelegdatum() != monatsEnde(monat))
-                continue;
-            const Currency b = kb.LKonto_Betrag()->InternBetragPri();
-            s += kb.fSollbuchung ? b : -b;
-        }
-        return s;
-    }
+    Currency gebucht(int monat = 0) { return gebuchtAuf(afaSachkonto, monat ? monatsEnde(monat) : TDateTime(NullDateTime)); }
     TDateTime monatsEnde(int monat) const
     {
         const QDate d(2024, monat, 1);
@@ -85,7 +70,7 @@ protected:
         return n;
     }
 
-    int32_t afaSachkonto = 0, afaKonto = 0;
+    int32_t afaSachkonto = 0;
     std::unique_ptr<TAfaManager> anlage;
     TManyAfaManager lauf;
 };

@@ -9,6 +9,7 @@
 #include "app/assets/AfaManager.h"
 #include "app/program/Programm.h"
 #include "app/services/HBBase.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/MkDBAPIW.h"
@@ -41,6 +42,20 @@ protected:
         injiziere(0, 0, 0);
         Programm::Entfernen();
         AnlageFixture::TearDown();
+    }
+
+    // What the journal carries on the account of a G/L account, debit positive; only the
+    // movements of one document date when given.
+    static Currency gebuchtAuf(int32_t sachkontoID, TDateTime am = NullDateTime)
+    {
+        const int32_t konto = kontoVon(sachkontoID);
+        Currency summe;
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (kb.fKonto_ID == konto && (am == NullDateTime || kb.LBelegdatum() == am))
+                summe += kb.fSollbuchung ? kb.LKonto_Betrag()->InternBetragPri() : -kb.LKonto_Betrag()->InternBetragPri();
+        return summe;
     }
 
     // The engine answers the next `count` calls of operation op (2 insert, 3 update, 4 delete)

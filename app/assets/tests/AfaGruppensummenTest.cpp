@@ -5,6 +5,7 @@
 
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaGruppensummen.h"
+#include "app/assets/forms/tests/AfaWarten.h"
 
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -39,7 +40,9 @@ protected:
 TEST_F(AfaGruppensummen, EachAccountOfTheListSumsItsAssets)
 {
     beispielRegister(zweitesKonto);
+    TWarteProtokoll warten;
     const auto liste = BerechneGruppensummenliste(lauf, 1);
+    EXPECT_EQ(warten.texte, QStringList {QStringLiteral("Berechne Summen.../4")}) << "over the register's four assets";
     ASSERT_EQ(liste.size(), 2u) << "the asset of 2025 has no year in 2024";
     const struct {
         const char* konto;

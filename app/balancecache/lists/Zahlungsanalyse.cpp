@@ -2,6 +2,9 @@
 
 #include "app/balances/KontoPosten.h"
 
+#include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
+
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -19,10 +22,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-bool ohneDatum(TDateTime d) { return d.Value() <= NullDateTime + 1.0; }
+// The empty date of either convention: the null date or day 0.
+bool ohneDatum(TDateTime d) { return d.Value() <= NullDateTime + 1.0 || d.Value() == 0.0; }
 
 // Division that truncates towards zero, as the bucket rule counts.
 int32_t div0(int32_t a, int32_t b) { return a / b; }
@@ -135,56 +140,179 @@ Currency TZahlungsanalyseKonto::SummeInland(bool skonto, TDateTime bisDatum, TDa
 namespace {
 const QString kNichtVerfuegbar = QStringLiteral("%1 der Zahlungsanalyse ist noch nicht verfügbar.");
 Currency primaer(const TbetragRec* b) { return b ? b->LBetragPrimaer() : Currency(); }
+Currency cent(double v) { return RoundExtC(Currency::FromDouble(v), 2); }
+TDateTime groessterTag() { return TDateTime::EncodeDate(9999, 12, 31); }
+int32_t tage(TDateTime a, TDateTime b) { return int32_t(std::lround(a.Value() - b.Value())); }
 } // namespace
 
-TZahlungsanalyseKonto TZahlungsanalyseStatic::konto(int32_t kontoID, int kontoart)
+bool TZahlungsanalyseStatic::gewaehlt(TOPHeader& h, bool proKonto) const
 {
-    TZahlungsanalyseKonto k;
-    k.Konto_ID = kontoID;
-    k.KontoArt = kontoart;
-    std::map<int32_t, TZahlungsanalyseItem> laeufe;
-    for (int32_t id : Bilanzlisten::PostenDesKontos(kontoID)) {
-        TOPHeader h;
-        if (!OPLiesID(h, id))
-            continue;
-        const Currency offen = primaer(h.LSummeOffen());
-        if (offen == Currency())
-            continue;
-        if (h.LRatenkonfiguration() && LMitSkonto(kontoart) != 3)
-            throw EValidationViolation(kNichtVerfuegbar.arg(QStringLiteral("Die Aufteilung in Raten")));
-        TOPTermine t {h.LOP_Datum(), h.LValuta(), int32_t(h.fNettotage), int32_t(h.fSkontotage_1), int32_t(h.fSkontotage_2)};
-        TZAFaelligkeitsArt art = zfaNetto;
-        TDateTime faellig = Faelligkeit(kontoart, t, art);
-        // A credit note is due on its value date.
-        if (offen < Currency())
-            faellig = h.LValuta();
-        TZahlungsanalyseOPItem e;
-        e.OPHeader_ID = id;
-        e.Datum = faellig;
-        e.FaelligkeitsArt = art;
-        if (art != zfaNetto && offen > Currency()) {
-            const double prozent = art == zfaSkonto2 ? double(Currency(h.fSkontoprozent_2).ToDouble()) : double(Currency(h.fSkontoprozent_1).ToDouble());
-            e.Skonto = RoundExtC(Currency::FromDouble(offen.ToDouble() * prozent / 100.0), 2);
+    const bool stichtag = !ohneDatum(OPStichtag);
+    if (proKonto && Zahlungsanalyse == zaAnalyse) {
+        if (!h.fBezahlt)
+            return false;
+        const TDateTime d = OPDatumFilterIstZahldatum ? h.LLetzteBewegungDatum() : h.LOP_Datum();
+        return d >= OPDatum_Von && d <= OPDatum_Bis;
+    }
+    if (!stichtag)
+        return !h.fBezahlt;
+    // An item settled before the key date or begun after it was not open on it.
+    if (h.fBezahlt && h.fCAnzBewegungen > 0 && !h.LRatenkonfiguration()
+        && (h.LErsteBewegungDatum() > OPStichtag || h.LLetzteBewegungDatum() < OPStichtag))
+        return false;
+    return true;
+}
+
+bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe, TOPHeader& h)
+{
+    const int kontoart = k.KontoArt;
+    const int regel = LMitSkonto(kontoart);
+    const bool analyse = Zahlungsanalyse == zaAnalyse;
+    const bool stichtag = !ohneDatum(OPStichtag);
+    // In the forecast an item with an instalment plan falls due instalment by instalment.
+    std::unique_ptr<TRatenMgrRecOP> raten;
+    if (TBaseRatenkonfigurationOP* konf = h.LRatenkonfiguration();
+        konf && regel != 3 && Zahlungsanalyse == zaVorschau && (!stichtag || h.LOP_Datum() <= OPStichtag)) {
+        TRatenkonfigurationOP r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(konf->fID);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() == 0) {
+            raten = std::make_unique<TRatenMgrRecOP>();
+            raten->SOP(&h);
+            raten->Rechnungsdatum = h.LValuta();
+            raten->RechnungsNettotage = h.fNettotage;
+            raten->Rechnungsbetrag = CurrencyFromRaw128(DivRoundHalfEven(TRatenMgrRecOP::RechnungsSummeFuerRate(h).Raw(), 100) * 100);
+            raten->RefreshFromRec(r);
+            if (raten->RatenListe.Count() == 0)
+                raten.reset();
         }
-        e.Betrag = offen - e.Skonto;
-        if (e.Skonto == Currency())
-            e.FaelligkeitsArt = zfaNetto;
-        e.Zahlung = -primaer(h.LSummeZahlungen());
-        const int32_t rel = RelTage(faellig);
-        TZahlungsanalyseItem& lauf = laeufe[rel];
-        if (lauf.OPListe.empty()) {
-            lauf.RelTage = rel;
-            lauf.Datum = TDateTime(BasisDatum.Value() + rel);
-            lauf.VonBis_Text = VonBisText(rel);
+    }
+    const Currency offen = primaer(h.LSummeOffenAm());
+    const Currency rechnungen = primaer(h.LSummeRechnungen());
+    TOPTermine t {h.LOP_Datum(), h.LValuta(), int32_t(h.fNettotage), int32_t(h.fSkontotage_1), int32_t(h.fSkontotage_2)};
+    TZAFaelligkeitsArt art = zfaNetto;
+    TDateTime faellig = Faelligkeit(kontoart, t, art);
+    // A credit note is due on its value date; in the analysis it stays out of the day statistics.
+    if (offen < Currency())
+        faellig = analyse ? groessterTag() : h.LValuta();
+    if (offen == Currency() && !analyse && !raten)
+        return false;
+    TZahlungsanalyseOPItem e;
+    e.OPHeader_ID = h.fID;
+    e.Datum = faellig;
+    e.FaelligkeitsArt = art;
+    if (h.fBezahlt && offen == Currency()) {
+        // Settled (on the key date): the invoice sum, paid after so many days, with the interest
+        // lost on the balance between the movements.
+        e.Betrag = rechnungen;
+        const double r = Prozent / 100.0 / 365.0;
+        const TDateTime netto(h.LValuta().Value() + h.fNettotage);
+        Currency saldo;
+        TDateTime vorher, zahltag, letzte;
+        bool erste = true;
+        for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == h.fID; b->GetPB()->Next()) {
+            if (b->LZahlungsstatus_Nr() != zsGebucht)
+                continue;
+            const TDateTime d = b->LBelegdatum();
+            if (!erste) {
+                e.Verlust += cent(saldo.ToDouble() * (d.Value() - vorher.Value()) * r);
+                if (d > netto)
+                    e.VerlustAbFaelligkeit += cent(saldo.ToDouble() * (d.Value() - netto.Value()) * r);
+            }
+            if (b->LBuchvorgang_Nr() == bvZahlung && (erste || d > letzte))
+                zahltag = d;
+            if (erste || d > letzte)
+                letzte = d;
+            erste = false;
+            saldo += b->LBetrag_Primaer();
+            vorher = d;
         }
-        ++lauf.Anzahl_OP;
-        ++k.Anzahl_OP;
-        lauf.Betrag += e.Betrag;
-        lauf.Skonto += e.Skonto;
-        lauf.Zahlung += e.Zahlung;
-        k.Betrag += e.Betrag;
-        k.Skonto += e.Skonto;
-        k.Zahlung += e.Zahlung;
+        if (ohneDatum(zahltag) || zahltag.Value() == 0)
+            zahltag = letzte;
+        if (!erste) {
+            e.Zahltage = tage(zahltag, h.LValuta());
+            e.ZahltageAbFaelligkeit = e.Zahltage - h.fNettotage;
+        }
+        if (!analyse)
+            e.Betrag = Currency();
+    } else {
+        e.Betrag = offen;
+        if (art != zfaNetto && offen > Currency() && regel != 3) {
+            const double prozent = art == zfaSkonto2 ? Currency(h.fSkontoprozent_2).ToDouble() : Currency(h.fSkontoprozent_1).ToDouble();
+            e.Skonto = cent(offen.ToDouble() * prozent / 100.0);
+            e.Betrag -= e.Skonto;
+        }
+    }
+    if (e.Skonto == Currency())
+        e.FaelligkeitsArt = zfaNetto;
+    e.Zahlung = stichtag ? offen - primaer(h.LSummeRechnungenAm()) : -primaer(h.LSummeZahlungen());
+    const double groessterProzent = std::max(Currency(h.fSkontoprozent_1).ToDouble(), Currency(h.fSkontoprozent_2).ToDouble());
+    e.SkontoDiff = cent(rechnungen.ToDouble() * groessterProzent / 100.0) + primaer(h.LSummeSkonto());
+
+    // One entry, or one per instalment: what the payments so far leave of each.
+    std::vector<TZahlungsanalyseOPItem> eintraege;
+    if (raten) {
+        const Currency bezahlt = stichtag ? primaer(h.LSummeRechnungenAm()) - offen : -primaer(h.LSummeZahlungen());
+        const bool gutschrift = raten->Rechnungsbetrag < Currency(1);
+        Currency bisher;
+        for (int i = 0; i < raten->RatenListe.Count(); ++i) {
+            const TRate* rate = raten->RatenListe.GetItem(i);
+            const Currency bisHier = bisher + rate->Betrag;
+            TZahlungsanalyseOPItem r = e;
+            r.Datum = rate->Datum;
+            r.Skonto = Currency();
+            r.FaelligkeitsArt = zfaNetto;
+            const bool gedeckt = gutschrift ? bezahlt <= bisHier : bezahlt >= bisHier;
+            const bool vorherAufgebraucht = gutschrift ? bezahlt >= bisher : bezahlt <= bisher;
+            r.Betrag = gedeckt ? Currency() : vorherAufgebraucht ? rate->Betrag : bisHier - bezahlt;
+            // The item's payments and discount difference count once, with its first instalment.
+            if (i > 0)
+                r.Zahlung = r.SkontoDiff = Currency();
+            eintraege.push_back(r);
+            bisher = bisHier;
+        }
+    } else {
+        eintraege.push_back(e);
+    }
+    ++k.Anzahl_OP;
+    for (TZahlungsanalyseOPItem& eintrag : eintraege)
+        buchen(k, laeufe, h, eintrag);
+    return true;
+}
+
+void TZahlungsanalyseStatic::buchen(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe, TOPHeader& h,
+                                    TZahlungsanalyseOPItem& e)
+{
+    const bool analyse = Zahlungsanalyse == zaAnalyse;
+    const TDateTime faellig = e.Datum;
+    const int32_t rel = RelTage(faellig);
+    // In the analysis every item has a run of its own.
+    const std::pair<int32_t, int32_t> schluessel {rel, analyse ? int32_t(laeufe.size()) : 0};
+    TZahlungsanalyseItem& lauf = laeufe[schluessel];
+    if (lauf.OPListe.empty()) {
+        lauf.RelTage = rel;
+        lauf.Datum = TDateTime(BasisDatum.Value() + rel);
+        lauf.VonBis_Text = VonBisText(rel);
+    }
+    ++lauf.Anzahl_OP;
+    for (auto [ziel, quelle] : {std::pair {&lauf.Betrag, &e.Betrag}, {&lauf.Skonto, &e.Skonto}, {&lauf.SkontoDiff, &e.SkontoDiff}, {&lauf.Zahlung, &e.Zahlung},
+                                {&k.Betrag, &e.Betrag}, {&k.Skonto, &e.Skonto}, {&k.SkontoDiff, &e.SkontoDiff}, {&k.Zahlung, &e.Zahlung}})
+        *ziel += *quelle;
+    if (analyse && faellig != groessterTag()) {
+        if (k.Anzahl_OP == 1) {
+            k.MinZahltage = k.MaxZahltage = e.Zahltage;
+        } else {
+            k.MinZahltage = std::min(k.MinZahltage, e.Zahltage);
+            k.MaxZahltage = std::max(k.MaxZahltage, e.Zahltage);
+        }
+        k.Durchschnitt_Zahltage += (e.Zahltage - k.Durchschnitt_Zahltage) / k.Anzahl_OP;
+        k.Verlust += e.Verlust;
+        k.VerlustAbFaelligkeit += e.VerlustAbFaelligkeit;
+        lauf.Verlust += e.Verlust;
+        lauf.VerlustAbFaelligkeit += e.VerlustAbFaelligkeit;
+    }
+    if (Zahlungsanalyse == zaVorschau) {
         // Without a block the amount counts for its dunning level (0 for none); a blocked
         // item counts for its block.
         int sperre = int(h.LMahnsperre_Nr());
@@ -197,44 +325,147 @@ TZahlungsanalyseKonto TZahlungsanalyseStatic::konto(int32_t kontoID, int kontoar
         } else {
             k.Mahnsperren[size_t(sperre)] += e.Betrag;
         }
-        lauf.OPListe.push_back(e);
     }
-    for (auto& [rel, lauf] : laeufe)
+    lauf.OPListe.push_back(e);
+}
+
+namespace {
+void laeufeUebernehmen(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe)
+{
+    for (auto& [schluessel, lauf] : laeufe)
         k.SummenListe.push_back(std::move(lauf));
+}
+} // namespace
+
+TZahlungsanalyseKonto TZahlungsanalyseStatic::konto(int32_t kontoID, int kontoart)
+{
+    TZahlungsanalyseKonto k;
+    k.Konto_ID = kontoID;
+    k.KontoArt = kontoart;
+    std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem> laeufe;
+    for (int32_t id : Bilanzlisten::PostenDesKontos(kontoID)) {
+        TOPHeader h;
+        if (!OPLiesID(h, id) || !gewaehlt(h, true))
+            continue;
+        if (posten(k, laeufe, h) && MaxAnzahlOPs != 0 && k.Anzahl_OP >= MaxAnzahlOPs)
+            break;
+    }
+    laeufeUebernehmen(k, laeufe);
     return k;
+}
+
+TZahlungsanalyseKonto TZahlungsanalyseStatic::summe(int kontoart)
+{
+    TZahlungsanalyseKonto k;
+    k.KontoArt = kontoart;
+    std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem> laeufe;
+    const TKontoart art = kontoart == 0 ? kaKundenkonto : kaLieferantenkonto;
+    WaitInit(int32_t(0), int32_t(0), QStringLiteral("Berechne Liste..."));
+    int n = 0;
+    // The unsettled items of the kind; with a key date the settled ones as well.
+    for (bool bezahlt : {false, true}) {
+        if (bezahlt && ohneDatum(OPStichtag))
+            break;
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyOP_Kontoart_bezahlt(art, bezahlt);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.LKontoart_Nr() == art && bool(h.fBezahlt) == bezahlt; h.GetPB()->Next()) {
+            if (++n % 10 == 0)
+                WaitInfo(int32_t(n), h.LOP_Nummer().trimmed());
+            if (!gewaehlt(h, false))
+                continue;
+            if (posten(k, laeufe, h) && MaxAnzahlOPs != 0 && k.Anzahl_OP >= MaxAnzahlOPs)
+                break;
+        }
+    }
+    laeufeUebernehmen(k, laeufe);
+    return k;
+}
+
+const TZahlungsanalyseKonto* TZahlungsanalyseStatic::LZahlungsanalyseKonto(int kontoart) const
+{
+    for (const TZahlungsanalyseKonto& k : fKonten)
+        if (k.KontoArt == kontoart)
+            return &k;
+    return nullptr;
 }
 
 void TZahlungsanalyseStatic::BerechneListe()
 {
-    if (Zahlungsanalyse != zaVorschau)
-        throw EValidationViolation(kNichtVerfuegbar.arg(Zahlungsanalyse == zaAnalyse ? QStringLiteral("Die Analyse des Zahlungsverhaltens")
-                                                                                      : QStringLiteral("Die Zahlungsliste")));
-    if (!NachKonten)
-        throw EValidationViolation(kNichtVerfuegbar.arg(QStringLiteral("Die Summe je Kontoart")));
-    if (!ohneDatum(OPStichtag))
-        throw EValidationViolation(kNichtVerfuegbar.arg(QStringLiteral("Der Stichtag")));
+    if (Zahlungsanalyse == zaListe)
+        throw EValidationViolation(kNichtVerfuegbar.arg(QStringLiteral("Die Zahlungsliste")));
     fKonten.clear();
     WaitStart();
     const auto warten = qScopeGuard([] { WaitStop(); });
     WaitInit(int32_t(0), int32_t(0), QStringLiteral("Berechne Daten..."));
+    // The items are judged as they stood on the key date.
+    const TDateTime vorherStichtag = OPListeDatum;
+    OPListeDatum = ohneDatum(OPStichtag) ? TDateTime(0) : OPStichtag;
+    const auto stichtagZurueck = qScopeGuard([vorherStichtag] { OPListeDatum = vorherStichtag; });
     BeginSnapshot();
     bool fertig = false;
     const auto schnappschuss = qScopeGuard([&fertig] {
         if (!fertig)
             AbortSnapshot();
     });
-    const int kontoart = FuerKunden ? 0 : 1;
-    const TKontoart art = FuerKunden ? kaKundenkonto : kaLieferantenkonto;
-    TBaseKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKontoart(art, QString());
-    int n = 0;
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
-        if (++n % 10 == 0)
-            WaitInfo(int32_t(n), k.LKtonr().trimmed());
-        TZahlungsanalyseKonto e = konto(int32_t(k.fID), kontoart);
-        if (!e.SummenListe.empty())
-            fKonten.push_back(std::move(e));
+    if (NachKonten) {
+        const int kontoart = FuerKunden ? 0 : 1;
+        const TKontoart art = FuerKunden ? kaKundenkonto : kaLieferantenkonto;
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(art, QString());
+        int n = 0;
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
+            if (++n % 10 == 0)
+                WaitInfo(int32_t(n), k.LKtonr().trimmed());
+            TZahlungsanalyseKonto e = konto(int32_t(k.fID), kontoart);
+            if (!e.SummenListe.empty())
+                fKonten.push_back(std::move(e));
+        }
+        const auto absteigend = [this](auto wert) {
+            std::stable_sort(fKonten.begin(), fKonten.end(), [&](const TZahlungsanalyseKonto& a, const TZahlungsanalyseKonto& b) {
+                return std::llround(wert(a) * 10000.0) > std::llround(wert(b) * 10000.0);
+            });
+        };
+        if (KontoKeyNo == 255)
+            absteigend([](const TZahlungsanalyseKonto& a) { return double(a.MaxZahltage); });
+        else if (KontoKeyNo == 254)
+            absteigend([](const TZahlungsanalyseKonto& a) { return a.Durchschnitt_Zahltage; });
+        else if (KontoKeyNo == 253)
+            absteigend([this](const TZahlungsanalyseKonto& a) { return VerlustVon(a).ToDouble(); });
+    } else {
+        if (mitKunden)
+            fKonten.push_back(summe(0));
+        if (mitLieferanten)
+            fKonten.push_back(summe(1));
+        // Both totals get a run for every step between the earliest and the latest day of
+        // either, so that their lines stand side by side.
+        int32_t von = std::numeric_limits<int32_t>::max(), bis = std::numeric_limits<int32_t>::min();
+        for (const TZahlungsanalyseKonto& k : fKonten)
+            for (const TZahlungsanalyseItem& l : k.SummenListe) {
+                von = std::min(von, l.RelTage);
+                bis = std::max(bis, l.RelTage);
+            }
+        if (von <= bis)
+            for (TZahlungsanalyseKonto& k : fKonten) {
+                std::vector<TZahlungsanalyseItem> alt = std::move(k.SummenListe);
+                k.SummenListe.clear();
+                size_t i = 0;
+                for (int64_t tag = von; tag <= bis; tag += SummeUeberTage) {
+                    bool da = false;
+                    while (i < alt.size() && alt[i].RelTage == int32_t(tag)) {
+                        k.SummenListe.push_back(std::move(alt[i++]));
+                        da = true;
+                    }
+                    if (!da) {
+                        TZahlungsanalyseItem leer;
+                        leer.RelTage = int32_t(tag);
+                        leer.Datum = TDateTime(BasisDatum.Value() + double(tag));
+                        leer.VonBis_Text = VonBisText(int32_t(tag));
+                        k.SummenListe.push_back(std::move(leer));
+                    }
+                }
+            }
     }
     EndSnapshot();
     fertig = true;

@@ -21,7 +21,9 @@ enum TZAFaelligkeitsArt : int32_t { zfaNetto = 0, zfaSkonto1 = 1, zfaSkonto2 = 2
 struct TZahlungsanalyseOPItem {
     int32_t OPHeader_ID = 0;
     TDateTime Datum;
-    Currency Betrag, Skonto, Zahlung;
+    Currency Betrag, Skonto, SkontoDiff, Zahlung, Verlust, VerlustAbFaelligkeit;
+    // Days from the value date to the payment day, and from the net due date.
+    int32_t Zahltage = 0, ZahltageAbFaelligkeit = 0;
     TZAFaelligkeitsArt FaelligkeitsArt = zfaNetto;
 };
 
@@ -31,16 +33,20 @@ struct TZahlungsanalyseItem {
     TDateTime Datum;
     QString VonBis_Text;
     int32_t Anzahl_OP = 0;
-    Currency Betrag, Skonto, Zahlung;
+    Currency Betrag, Skonto, SkontoDiff, Zahlung, Verlust, VerlustAbFaelligkeit;
     std::vector<TZahlungsanalyseOPItem> OPListe;
 };
 
 // One account with its runs of days in day order and its sums per dunning level and block.
 struct TZahlungsanalyseKonto {
+    // 0 for the total of an account kind.
     int32_t Konto_ID = 0;
     int KontoArt = 0;
     int32_t Anzahl_OP = 0;
-    Currency Betrag, Skonto, Zahlung;
+    // The days to payment over the items (analysis only).
+    int32_t MinZahltage = 0, MaxZahltage = 0;
+    double Durchschnitt_Zahltage = 0;
+    Currency Betrag, Skonto, SkontoDiff, Zahlung, Verlust, VerlustAbFaelligkeit;
     std::vector<TZahlungsanalyseItem> SummenListe;
     // Level 1 to 9 (another level is a range error); block by its number, 5 is no block.
     Currency LBetragMahnstufe(int stufe) const;
@@ -87,16 +93,41 @@ public:
     };
     TDateTime Faelligkeit(int kontoart, const TOPTermine& op, TZAFaelligkeitsArt& art) const;
 
-    // The due-date forecast per account of the customers (FuerKunden) or vendors: their open
-    // items in runs of days of their due dates, with the discount still to be taken on the base
-    // date. The payment-behaviour analysis, the payment list, totals per account kind, a key
-    // date and instalment plans say that they are not available yet.
+    // Per account of the customers (FuerKunden) or vendors, or as one total per account kind:
+    // the forecast puts the open items into runs of days of their due dates with the discount
+    // still to be taken on the base date; the analysis gives each settled item its run with the
+    // days to payment and the interest lost at Prozent a year. With a key date the items count as
+    // they stood on it; an instalment plan splits a forecast item into what each instalment still
+    // asks. The payment list says that it is not available yet.
     void BerechneListe();
     TDateTime OPStichtag;
+    // Interest per year, in percent.
+    double Prozent = 0;
+    // 0: no limit; else an account's items stop after this many counted ones.
+    int32_t MaxAnzahlOPs = 0;
+    // The order of the accounts: 253 by loss, 254 by the mean and 255 by the most days to
+    // payment, each descending; other indexes read by account number.
+    int KontoKeyNo = 1;
+    bool mitKunden = true, mitLieferanten = true;
+    // The published loss is the one counted from the due date.
+    bool NurVerlustAbFaelligkeit = false;
+    // Handed to the print form only.
+    int32_t InTagen1 = 0, InTagen2 = 0, InTagen3 = 0;
+    Currency VerlustVon(const TZahlungsanalyseKonto& k) const { return NurVerlustAbFaelligkeit ? k.VerlustAbFaelligkeit : k.Verlust; }
     const std::vector<TZahlungsanalyseKonto>& KontoListe() const { return fKonten; }
+    // The total entry of an account kind (0 customers, 1 vendors); none when it was not computed.
+    const TZahlungsanalyseKonto* LZahlungsanalyseKonto(int kontoart) const;
 
 private:
+    // Adds one open item to the entry and its runs; whether it counted.
+    bool posten(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe, class TOPHeader& h);
+    // Adds one entry of an item (the item or one of its instalments) to its run and the account.
+    void buchen(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe, class TOPHeader& h,
+                TZahlungsanalyseOPItem& e);
+    // Whether an item belongs to the entry's selection.
+    bool gewaehlt(class TOPHeader& h, bool proKonto) const;
     TZahlungsanalyseKonto konto(int32_t kontoID, int kontoart);
+    TZahlungsanalyseKonto summe(int kontoart);
     std::array<int, 2> fMitSkonto {0, 0};
     std::vector<TZahlungsanalyseKonto> fKonten;
 };

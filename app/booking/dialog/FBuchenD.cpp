@@ -47,6 +47,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtGui/QPalette>
+#include <QtGui/QScreen>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtGui/QFocusEvent>
@@ -64,12 +65,15 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
 namespace {
 
 QPointer<TfmBuchenD> g_buchenDInstanz;
+// The text colour of a value carried over from the previous line until it is edited.
+constexpr QRgb kUebernommenGrau = 0xB0B0B0;
 
 const QString kBuchenDNichtDurchgefuehrt = QStringLiteral("\r\n\r\nBuchung nicht durchgeführt!");
 constexpr int kBuchenDTagFixierbar = 1;
@@ -547,7 +551,7 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     SetEingabeart(eaBrutto);
     for (QWidget* w : {static_cast<QWidget*>(edDUMMYSaveEdit), static_cast<QWidget*>(edBelegdatum),
                        static_cast<QWidget*>(edBelegart), static_cast<QWidget*>(edSoll), static_cast<QWidget*>(edHaben),
-                       static_cast<QWidget*>(edMwstP)})
+                       static_cast<QWidget*>(edMwstP), static_cast<QWidget*>(edText)})
         w->installEventFilter(this);
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
@@ -555,6 +559,10 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(miSave, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(miClose, &QAction::triggered, [this] {
+        // Closed from the journal list, the entry comes first (its exit handling runs before).
+        if (lvJournal->hasFocus())
+            if (QWidget* first = FirstTabControl())
+                SetActiveControl(first);
         SetChangeLevel(clEmpty);
         Close();
     });
@@ -720,11 +728,15 @@ void TfmBuchenD::InitForm(bool neueZeile)
     if (miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
     if (NoSplit()) {
-        if (!edOPEingabe->hasFocus())
+        // An item number typed on its own (a tab stop) stays; a shown one that is not typed
+        // follows the document number.
+        if (edOPEingabe->isVisible() && !(edOPEingabe->focusPolicy() & Qt::TabFocus))
             edOPEingabe->setText(edBelegnummer->text());
-        // A batch's document stays until the next one comes.
-        if (!baStapelbuchenAktiv)
+        // A batch's document stays until the next one comes, and so does one that the type lets
+        // stand at several vouchers.
+        if (!baStapelbuchenAktiv && !(fBelegart && fBelegart->fBelegarchBelMultiUse))
             edExtBelegnummer->clear();
+        fExtBelegUebernommen = edExtBelegnummer->text();
         // The workflow document of the voucher ends with it, and its preview.
         FVorlage.reset();
         currJSONWorkFlowMode = jwfNothing;
@@ -842,17 +854,27 @@ void TfmBuchenD::edCChange(QWidget* sender)
         if (edBelegdatum->displayText() == DateDefaultMaske())
             return;
     }
-    // A value carried over from the previous line shows grey until it is edited; editing a field
-    // makes it and the fields before it count as entered.
-    QWidget* folge[] = {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edOPEingabe, edSoll, edHaben, edText};
-    for (QWidget* w : folge) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Text, Qt::black);
-        w->setPalette(p);
-        if (w == sender)
-            break;
+    // A value carried over from the previous line shows grey until it is edited; editing a grey
+    // field makes it and the fields before it count as entered (a black one has done so already).
+    if (!sender || sender->palette().color(QPalette::Text) != QColor(Qt::black)) {
+        QWidget* folge[] = {edBelegdatum, edBelegart, edBelegnummer, edExtBelegnummer, edOPEingabe, edSoll, edHaben, edText};
+        for (QWidget* w : folge) {
+            FeldSchwarz(w);
+            // The simple income/expense account stands in the place of the credit account.
+            if (w == edHaben && edSimpleKonto)
+                FeldSchwarz(edSimpleKonto);
+            if (w == sender || (w == edHaben && sender == edSimpleKonto))
+                break;
+        }
     }
     SetChangeLevel(clChanged);
+}
+
+void TfmBuchenD::FeldSchwarz(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    w->setPalette(p);
 }
 
 QList<QLineEdit*> TfmBuchenD::FixierbareFelder()
@@ -870,7 +892,7 @@ void TfmBuchenD::edCReset()
     for (QLineEdit* e : FixierbareFelder()) {
         const bool fixiert = !(e->focusPolicy() & Qt::TabFocus);
         QPalette p = e->palette();
-        p.setColor(QPalette::Text, fixiert || FLocalKorr ? QColor(Qt::black) : QColor::fromRgb(0xB0B0B0));
+        p.setColor(QPalette::Text, fixiert || FLocalKorr ? QColor(Qt::black) : QColor::fromRgb(kUebernommenGrau));
         e->setPalette(p);
     }
     if (edBelegdatum->displayText() == DateEmptyMaske() || edBelegdatum->text() == QStringLiteral("..")) {
@@ -1034,6 +1056,15 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
     } else if (e->type() == QEvent::MouseButtonDblClick && watched == gbBeleg && InternerAdmin) {
         // The internal administration frees a voucher of its archive document.
         edExtBelegnummer->clear();
+    } else if (e->type() == QEvent::FocusIn && watched == edText) {
+        // Entered in any way (a click too), the whole text is selected so that typing replaces it;
+        // a click selects on its release, after its press has placed the cursor.
+        fTextPerKlick = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+        if (!fTextPerKlick)
+            edText->selectAll();
+    } else if (e->type() == QEvent::MouseButtonRelease && watched == edText && fTextPerKlick) {
+        fTextPerKlick = false;
+        edText->selectAll();
     } else if (e->type() == QEvent::FocusIn && watched == edWarengruppe) {
         EnterText = edWarengruppe->text().trimmed();
     } else if (e->type() == QEvent::FocusIn && watched == edBelegdatum) {
@@ -1073,7 +1104,35 @@ bool TfmBuchenD::event(QEvent* e)
         Application().Guard(this, [this] { JournalAktualisieren(); });
         return true;
     }
+    if (e->type() == QEvent::Move) {
+        const bool ergebnis = TFormBaseDetail::event(e);
+        SuchenFensterMitfuehren();
+        return ergebnis;
+    }
     return TFormBaseDetail::event(e);
+}
+
+void TfmBuchenD::SuchenFensterMitfuehren()
+{
+    const QPoint jetzt = mapToGlobal(QPoint(0, 0));
+    // The floating search window keeps its place beside the dialog when the dialog moves.
+    if (fLetztePositionGilt && fSuchenWin && fSuchenWin->isVisible() && jetzt != fLetztePosition)
+        fSuchenWin->move(ImArbeitsbereich(fSuchenWin, fSuchenWin->pos() + (jetzt - fLetztePosition)));
+    fLetztePosition = jetzt;
+    fLetztePositionGilt = true;
+}
+
+QPoint TfmBuchenD::ImArbeitsbereich(const QWidget* fenster, QPoint ziel)
+{
+    QScreen* s = QGuiApplication::screenAt(ziel);
+    if (!s)
+        s = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return ziel;
+    const QRect bereich = s->availableGeometry();
+    ziel.setX(std::clamp(ziel.x(), bereich.left(), std::max(bereich.left(), bereich.right() - fenster->width())));
+    ziel.setY(std::clamp(ziel.y(), bereich.top(), std::max(bereich.top(), bereich.bottom() - fenster->height())));
+    return ziel;
 }
 
 bool TfmBuchenD::BJWechselErlaubt()
@@ -1159,6 +1218,14 @@ void TfmBuchenD::edBelegartExit()
     if (fBelegart && miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
     UpdateExtBelegnummerHint(fBelegart.get());
+    // A document carried over from the previous voucher (still grey) does not pass to a type
+    // that allows a document at one voucher only.
+    if (gewechselt && !(fBelegart && fBelegart->fBelegarchBelMultiUse) && !baStapelbuchenAktiv
+        && !edExtBelegnummer->text().isEmpty() && edExtBelegnummer->text() == fExtBelegUebernommen
+        && edExtBelegnummer->palette().color(QPalette::Text) == QColor::fromRgb(kUebernommenGrau)) {
+        edExtBelegnummer->clear();
+        edCChange(edExtBelegnummer);
+    }
     VorschlagBefehleAnpassen();
     const bool mitWarengruppe = fBelegart && bool(fBelegart->fMit_Warengruppe);
     lbWarengruppe->setVisible(mitWarengruppe);
@@ -1334,6 +1401,10 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
         EnterText = QStringLiteral("-");
         info.Clear();
     }
+    // Another account on the side may earn the side's warnings again.
+    if (text != EnterText && fBuchenHlp)
+        if (TBuchenHlp* h = soll ? fBuchenHlp->GetSoll() : fBuchenHlp->GetHaben())
+            h->ClearWarnigIds();
     auto annehmbar = [&] {
         auto k = KontoZu(feld);
         if (k && filter != 255 && int(k->LKontoart_Nr()) != filter)
@@ -2093,7 +2164,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 if (CloseAfterOK) {
                     SetChangeLevel(clEmpty);
                     SetModalResult(mrOk);
-                    Close();
+                    // Shown modally, the result ends it; Close would turn it into a cancel.
+                    if (!IsModal())
+                        Close();
                     return;
                 }
                 // The workflow server learns that its document was booked.
@@ -2773,8 +2846,9 @@ void TfmBuchenD::SplitKopfEntfernen()
         h.GetPB()->SetStatusFilter({4, 9});
         h.SetKeyID(id);
         h.GetPB()->Curr();
+        // The voucher stays as stored, with its payment purpose.
         if (h.GetPB()->status() == 0)
-            h.AssignTo(fHeader.get());
+            fHeader->CopyDataFrom(&h);
         throw Exception(text);
     }
     UstWahlVergessen();

@@ -425,6 +425,10 @@ private:
     void FeldFarbe(QWidget* feld, bool fixiert);
     // The fields that can be fixed (tag 1).
     QList<QLineEdit*> FixierbareFelder();
+    static void FeldSchwarz(QWidget* w);
+    // The search window moves with the dialog, kept inside its screen's work area.
+    void SuchenFensterMitfuehren();
+    static QPoint ImArbeitsbereich(const QWidget* fenster, QPoint ziel);
     void UpdateListView();
     void KopfNeu();
     void ZeileNeu();
@@ -479,6 +483,7 @@ private:
     QString OrigExtBelegnummerKorr;
     // The date field's text when it was entered: only a change is taken over and warned about.
     QString lastDatum;
+    bool fTextPerKlick = false; // the booking text was entered by a mouse press
     Currency fPruefSumme;
     QPointer<QWidget> fPrevControl;
     QString EnterTextBNR;
@@ -692,6 +697,10 @@ public:
 private:
     void Befehle2Einrichten();
     QPointer<QWidget> fSuchenWin;
+    // The external number the last voucher left in its field (a document for several vouchers).
+    QString fExtBelegUebernommen;
+    QPoint fLetztePosition;
+    bool fLetztePositionGilt = false;
     QObject* fSuchListe = nullptr;
     // ---- journal list state
     void JournalListeEinrichten();

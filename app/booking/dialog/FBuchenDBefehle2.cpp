@@ -121,14 +121,13 @@ void TfmBuchenD::miSuchenClick()
     QPoint ziel = liste->positionGemerkt ? liste->letztePosition
                                          : nbExtras->mapToGlobal(QPoint(0, nbExtras->height()));
     win->adjustSize();
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect bereich = s->availableGeometry();
-        ziel.setX(std::clamp(ziel.x(), bereich.left(), std::max(bereich.left(), bereich.right() - win->width())));
-        ziel.setY(std::clamp(ziel.y(), bereich.top(), std::max(bereich.top(), bereich.bottom() - win->height())));
-    }
+    ziel = ImArbeitsbereich(win, ziel);
     win->Show();
     // After showing: the form places a new window itself.
     win->move(ziel);
+    // It follows the dialog's moves from here.
+    fLetztePosition = mapToGlobal(QPoint(0, 0));
+    fLetztePositionGilt = true;
 }
 
 void TfmBuchenD::miinJournalsucheanzeigenClick()

@@ -290,6 +290,9 @@ void TfmBuchenD::SollHabenTauschen()
     if (edHabenSplit)
         edHabenSplit->setVisible(!edHaben->isEnabled());
     std::swap(fSoll, fHaben);
+    // The payment terms set for a partner (and its instalments) go with it to the other side.
+    std::swap(fSollOP, fHabenOP);
+    std::swap(fSollRaten, fHabenRaten);
     fSoll->fSollbuchung = true;
     fHaben->fSollbuchung = false;
     std::swap(SollKtoBewInfo, HabenKtoBewInfo);

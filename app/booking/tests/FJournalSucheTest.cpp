@@ -441,17 +441,16 @@ TEST_F(FJournalSucheTest, TheResultWindowListsTheVouchersFoundPrintsTheirDataAnd
     for (const auto& item : w->jl()->JournalList())
         gesucht.insert(item->JournalHeaderID());
     EXPECT_EQ(gezeigt, gesucht);
-    // The print's data: every line of both vouchers with its account movements.
-    const auto daten = d->DruckDaten();
-    ASSERT_FALSE(daten.empty());
-    std::set<int32_t> koepfe;
-    for (const auto& z : daten) {
-        koepfe.insert(z.journalHeaderID);
-        EXPECT_FALSE(z.kontoBewegungen.empty());
+    // What "&Drucken" prints: both vouchers' header rows, each with its lines.
+    const auto zeilen = d->DruckZeilen();
+    int koepfe = 0, buchungszeilen = 0;
+    for (const QStringList& z : zeilen) {
+        koepfe += z.value(0) == QLatin1String("Journal");
+        buchungszeilen += z.value(0) == QLatin1String("Zeile");
     }
-    EXPECT_EQ(koepfe, gesucht);
-    ui.ExpectMessage(QStringLiteral("Der Druck der Journalsuche ist in dieser Version noch nicht verfügbar."), mrOk);
-    d->nbDrucken->click();
+    EXPECT_EQ(koepfe, 2);
+    EXPECT_GE(buchungszeilen, 2);
+    EXPECT_TRUE(bool(JournalSucheDrucken())) << "the printer is installed by the program's start";
     // The list belongs to the criteria window: closing it closes the result.
     w->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

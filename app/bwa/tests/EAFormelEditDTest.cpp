@@ -4,6 +4,7 @@
 // panel of a form layout (data kinds, references, levels, row format, permissions) and what is
 // written when the structure is saved.
 
+#include "app/bwa/EAGldAuswVorbild.h"
 #include "app/bwa/FEAFormelEditD.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 
@@ -24,10 +25,15 @@
 #include "base/controls/CCtrlsListView.h"
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/controls/CCtrlsRich.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -164,6 +170,18 @@ protected:
             QTest::keyClicks(e->meExpression, text);
             QTest::keyClick(e->meExpression, Qt::Key_F12);
         });
+    }
+    // "Vorbild" on the first layout of the list: the editor on a model copy.
+    TfmEAFormelEditD* modellOeffnen()
+    {
+        auto* b = Befehl<TFormCustomBrowse>("miBWASammFormulargestaltungFormularlayout");
+        if (!b)
+            return nullptr;
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        klick(b->nbVorbild);
+        auto* d = Detail<TfmEAFormelEditD>(b);
+        QApplication::processEvents();
+        return d;
     }
     static void klick(QAbstractButton* b) { Taste(b, Qt::Key_Space); }
     static TEAGliederungEx* linie(TfmEAFormelEditD* d, const char* bez) { return finde(d->EAGliederung(), QString::fromUtf8(bez)); }
@@ -331,6 +349,71 @@ TEST_F(FormelEditor, ClosingAsksUnlessSavedAndTheListKeepsOneFormulaCollection)
     }
 }
 
+TEST_F(FormelEditor, TheFormulaCollectionLeavesItsListWholeOnlyWhenNoOtherStructureLinksItsLines)
+{
+    sammlung();
+    auto sammlungJetzt = gespeichert(gtFormeln, 1);
+    const int32_t rootID = sammlungJetzt->Rec().fID;
+    const int32_t umsatz = finde(sammlungJetzt.get(), QStringLiteral("Umsatz"))->Rec().fID;
+    // A layout whose line stands for the collection's "Umsatz".
+    int32_t verweisID = 0;
+    {
+        TEAGliederungEx v;
+        v.InitAsNewSumme(gtAuswertung);
+        v.Rec().SBezeichnung(QStringLiteral("Verweis"));
+        v.Rec().fPosIndex = 9;
+        zeile(&v, "Umsatz")->Rec().fExtEAGliederung_ID = umsatz;
+        v.Speichern();
+        verweisID = finde(&v, QStringLiteral("Umsatz"))->Rec().fID;
+    }
+    const auto zeilenVon = [](int32_t root) {
+        TBaseEAGliederung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        int n = 0;
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            n += z.fRoot_ID == root || z.fID == root;
+        return n;
+    };
+    const int vorher = zeilenVon(rootID);
+    ASSERT_GT(vorher, 5);
+    auto* b = Befehl<TFormCustomBrowse>("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(b, nullptr);
+    const auto loesche = [&] {
+        b->RefreshData();
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        QApplication::setActiveWindow(b->window());
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Delete);
+        for (int i = 0; i < 3 && ui.services.Pending(); ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TransactionActive());
+    };
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Diese Summe (Formelsammlung) kann nicht gelöscht werden!\r\nSie ist in folgenden Gliederungen in "
+                                             "Verwendung:\r\n\r\n9 Verweis\r\n\r\nEs müssen vorher"),
+                              mrOk);
+    loesche();
+    EXPECT_EQ(zeilenVon(rootID), vorher);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+    // Without the link it goes with all its lines.
+    {
+        TEAGliederung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(verweisID);
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        r.fExtEAGliederung_ID = 0;
+        r.GetPB()->Update();
+    }
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    loesche();
+    EXPECT_EQ(zeilenVon(rootID), 0);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    TEAGliederungEx weg;
+    EXPECT_FALSE(weg.Laden(gtFormeln, 1));
+}
+
 class FormularLayout : public FormelEditor {
 protected:
     void SetUp() override
@@ -362,7 +445,69 @@ protected:
         m.EAFormatierungEx()->Rec()->SBezeichnung(QStringLiteral("Fett"));
         m.SaveToDB();
     }
+    // The template store in a folder of its own, given back when the test ends.
+    void eigeneVorlagen()
+    {
+        vorherUSR = ProgImportOrdnerUSR;
+        ProgImportOrdnerUSR = vorlagen.path() + u'/';
+    }
+    void TearDown() override
+    {
+        if (!vorherUSR.isNull())
+            ProgImportOrdnerUSR = vorherUSR;
+        FormelEditor::TearDown();
+    }
+    static int32_t rootID(TEAGliederungArt art, int32_t code)
+    {
+        for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+            if (r.art == art && r.nummer == code)
+                return r.id;
+        return 0;
+    }
+    // An evaluation of the layout with one value column besides the description.
+    static QString auswertung(int32_t layoutID, const char* bez, int32_t code)
+    {
+        TEAGldAuswDefinition def;
+        def.New(false, layoutID);
+        def.Rec().SBezeichnung(QString::fromUtf8(bez));
+        def.Rec().fCode = code;
+        TEAGldAuswDefinition::TSpalte s;
+        s.InitNeueSpalte();
+        s.Rec->SMatchcode(QStringLiteral("WERT"));
+        s.Rec->SBezeichnung(QStringLiteral("Wert"));
+        def.Add(s);
+        def.Save();
+        return def.Rec().LGUID();
+    }
+    struct TAusw {
+        QString bez, guid, baseGUID;
+        int32_t code, zeileAuf;
+        QStringList spalten;
+    };
+    // The evaluations of a structure with their first row's structure and their columns.
+    static std::vector<TAusw> auswertungenVon(int32_t gliederungID)
+    {
+        std::vector<int32_t> ids;
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fEAGliederung_ID == gliederungID)
+                ids.push_back(a.fID);
+        std::vector<TAusw> r;
+        for (int32_t id : ids) {
+            TEAGldAuswDefinition def;
+            EXPECT_TRUE(def.Load(id));
+            TAusw x {def.Rec().LBezeichnung(), def.Rec().LGUID(), def.Rec().LBase_GUID(), def.Rec().fCode,
+                     def.Zeilen().empty() ? 0 : int32_t(def.Zeilen().front()->Rec->fEAGliederung_ID), {}};
+            for (auto* sp : def.Lebende())
+                x.spalten << sp->Rec->LMatchcode();
+            r.push_back(x);
+        }
+        return r;
+    }
     int32_t guv3 = 0, guv4 = 0, rohertragGuV = 0;
+    QTemporaryDir vorlagen;
+    QString vorherUSR;
 };
 
 TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
@@ -373,8 +518,6 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Formularlayout"));
     EXPECT_TRUE(d->gbDatenart->isVisible());
     EXPECT_EQ(d->BetragText(linie(d, "Quote")), betrag(1));
-    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Das Speichern als Vorbild")), mrOk);
-    klick(d->nbExport);
 
     // Another data kind discards the line's formula.
     TEAGliederungEx* quote = linie(d, "Quote");
@@ -670,13 +813,8 @@ TEST_F(FormularLayout, AModelCopyIsALayoutOfItsOwnWhoseFormulasNameItsOwnLines)
         zeile(k.get(), "Doppelt", "", "")->Formel = QStringLiteral("= ") + EAGldGUIDIdentifier(quote->MyGUID()) + QStringLiteral(" * 2");
         k->Speichern();
     }
-    auto* b = Befehl<TFormCustomBrowse>("miBWASammFormulargestaltungFormularlayout");
-    ASSERT_NE(b, nullptr);
-    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-    klick(b->nbVorbild);
-    auto* d = Detail<TfmEAFormelEditD>(b);
+    auto* d = modellOeffnen();
     ASSERT_NE(d, nullptr);
-    QApplication::processEvents();
     EXPECT_EQ(d->BetragText(linie(d, "Doppelt")), betrag(2));
     EXPECT_EQ(d->edCode->text(), QStringLiteral("0")) << "the copy takes its code when saved";
     Taste(d->vtvGliederung, Qt::Key_F12);
@@ -690,4 +828,286 @@ TEST_F(FormularLayout, AModelCopyIsALayoutOfItsOwnWhoseFormulasNameItsOwnLines)
     EXPECT_EQ(kinder(quelle.get()), kinder(kopie.get()));
 }
 
+TEST_F(FormularLayout, AsTemplateTheLayoutTravelsWithItsEvaluationsIntoANewLayout)
+{
+    eigeneVorlagen();
+    const int32_t layout = rootID(gtAuswertung, 7);
+    const QString monat = auswertung(layout, "Monat", 4);
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->nbExport->text(), QStringLiteral("als Vorbild"));
+    // Templates build on the basis: without its template the layout is not stored.
+    ui.services.ExpectMessage(QStringLiteral("Es muss zuerst die Basisgliederung als Vorbild zur Verfügung gestellt werden!"), mrOk);
+    klick(d->nbExport);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->nbExport->text(), QStringLiteral("als Vorbild"));
+    EXPECT_FALSE(EAGldAuswVorbild::IstVorbild(d->EAGliederung()->MyGUID()));
+    {
+        auto basis = gespeichert(gtBasis, 1);
+        TEAGliederungSyncMgr().SaveTree(*basis, QStringLiteral("Basis"));
+    }
+    klick(d->nbExport);
+    EXPECT_EQ(d->nbExport->text(), QStringLiteral("ist Vorbild"));
+    EXPECT_FALSE(d->nbExport->isEnabled());
+    const QString layoutGUID = d->EAGliederung()->MyGUID();
+    {
+        TEAGliederungSyncMgr mgr;
+        const TEAGldSyncItem* item = mgr.FindItemByGUID(layoutGUID, QString(), false);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GldArt, gtAuswertung);
+        EXPECT_EQ(item->Version, 1);
+        auto vorlage = mgr.LoadTree(*item);
+        ASSERT_NE(vorlage, nullptr);
+        EXPECT_EQ(kinder(vorlage.get()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")}));
+        TEAGldSyncItem e;
+        ASSERT_TRUE(EAGldSyncItemLesen(QDir(item->Ordner).filePath(u'A' + QString(monat).remove(u'{').remove(u'}')), false, e));
+        EXPECT_EQ(e.Art, egsSpaltendefinition);
+        EXPECT_EQ(e.GUID, monat);
+        EXPECT_EQ(e.OrigRootCode, 4);
+    }
+    // Saved again, a template structure stores its template again.
+    d->Markieren(linie(d, "Quote"));
+    Taste(d->vtvGliederung, Qt::Key_Insert);
+    QWidget* edit = QApplication::focusWidget();
+    QTest::keyClicks(edit, QStringLiteral("Neu im Vorbild"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        TEAGliederungSyncMgr mgr;
+        const TEAGldSyncItem* item = mgr.FindItemByGUID(layoutGUID, QString(), false);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Version, 2);
+        EXPECT_NE(finde(mgr.LoadTree(*item).get(), QStringLiteral("Neu im Vorbild")), nullptr);
+    }
+
+    // A new layout made from the template brings the template's evaluation on its first save.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [layoutGUID](TFormBase* f) {
+        auto* w = static_cast<TfmEAGldSyncAuswahl*>(f);
+        for (size_t i = 0; i < w->Liste().size(); ++i)
+            if (w->Liste()[i].GUID == layoutGUID)
+                w->vtData->setCurrentItem(w->vtData->topLevelItem(int(i)));
+        w->nbOk->click();
+    });
+    Taste(liste->lvData, Qt::Key_Insert);
+    auto* neu = Detail<TfmEAFormelEditD>(liste);
+    ASSERT_NE(neu, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(kinder(neu->EAGliederung()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")}));
+    Taste(neu->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int32_t neuID = rootID(gtAuswertung, 8);
+    ASSERT_NE(neuID, 0);
+    const std::vector<TAusw> uebernommen = auswertungenVon(neuID);
+    ASSERT_EQ(uebernommen.size(), 1u);
+    EXPECT_EQ(uebernommen[0].bez, QStringLiteral("Monat"));
+    EXPECT_EQ(uebernommen[0].code, 4);
+    EXPECT_EQ(uebernommen[0].baseGUID, monat);
+    EXPECT_NE(uebernommen[0].guid, monat);
+    EXPECT_EQ(uebernommen[0].zeileAuf, neuID);
+    EXPECT_EQ(uebernommen[0].spalten, (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("WERT")}));
+    EXPECT_EQ(auswertungenVon(layout).size(), 1u) << "the source keeps its own";
+
+    // The template's evaluation gets a column and is stored again with its layout; the new
+    // layout's evaluation takes it when the evaluation engine loads it, and keeps it.
+    const auto idVon = [](const QString& guid) {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LGUID() == guid)
+                return int32_t(a.fID);
+        return int32_t(0);
+    };
+    const int32_t quelleID = idVon(monat), folgeID = idVon(uebernommen[0].guid);
+    ASSERT_NE(folgeID, 0);
+    {
+        TEAGldAuswDefinition quelle;
+        ASSERT_TRUE(quelle.Load(quelleID));
+        EXPECT_TRUE(quelle.IstVorbild());
+        TEAGldAuswDefinition::TSpalte s;
+        s.InitNeueSpalte();
+        s.Rec->SMatchcode(QStringLiteral("NEU"));
+        s.Rec->SBezeichnung(QStringLiteral("Neu"));
+        quelle.Add(s);
+        quelle.Save();
+        TEAGldAuswDefinition folge;
+        ASSERT_TRUE(folge.Load(folgeID));
+        EXPECT_FALSE(folge.IstVorbild()) << "the new layout is no template";
+        EXPECT_FALSE(folge.HasSyncedOnLoad()) << "the template is unchanged yet";
+    }
+    {
+        // The layout's window closed when the new layout's opened.
+        auto vorlage = gespeichert(gtAuswertung, 7);
+        ASSERT_NE(vorlage, nullptr);
+        EAGldAuswVorbild::GliederungAlsVorbild(*vorlage, true);
+    }
+    TEAGldAuswertungEx ex;
+    ASSERT_TRUE(ex.Load(folgeID));
+    QStringList spalten;
+    for (const auto& sp : ex.Spalten)
+        spalten << sp->Rec.LMatchcode();
+    EXPECT_EQ(spalten, (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("WERT"), QStringLiteral("NEU")}));
+    const std::vector<TAusw> danach = auswertungenVon(neuID);
+    ASSERT_EQ(danach.size(), 1u);
+    EXPECT_EQ(danach[0].spalten, spalten) << "stored";
+    EXPECT_EQ(danach[0].code, 4);
+    EXPECT_EQ(danach[0].zeileAuf, neuID);
+    TEAGldAuswDefinition wieder;
+    ASSERT_TRUE(wieder.Load(folgeID));
+    EXPECT_FALSE(wieder.HasSyncedOnLoad()) << "up to date now";
+}
+
+TEST_F(FormularLayout, AModelCopyTakesTheEvaluationsOfItsSource)
+{
+    const int32_t layout = rootID(gtAuswertung, 7);
+    const QString monat = auswertung(layout, "Monat", 2);
+    auswertung(layout, "Jahr", 5);
+    auto* d = modellOeffnen();
+    ASSERT_NE(d, nullptr);
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int32_t kopie = rootID(gtAuswertung, 8);
+    ASSERT_NE(kopie, 0);
+    std::vector<TAusw> k = auswertungenVon(kopie);
+    ASSERT_EQ(k.size(), 2u);
+    std::sort(k.begin(), k.end(), [](const TAusw& x, const TAusw& y) { return x.code < y.code; });
+    const struct {
+        const char* bez;
+        int32_t code;
+    } erwartet[] = {{"Monat", 2}, {"Jahr", 5}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(erwartet[i].bez);
+        EXPECT_EQ(k[i].bez, QString::fromUtf8(erwartet[i].bez));
+        EXPECT_EQ(k[i].code, erwartet[i].code);
+        EXPECT_EQ(k[i].zeileAuf, kopie);
+        EXPECT_EQ(k[i].spalten, (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("WERT")}));
+    }
+    EXPECT_NE(k[0].guid, monat) << "a copy of its own";
+    EXPECT_EQ(auswertungenVon(layout).size(), 2u);
+    EXPECT_EQ(auswertungenVon(layout)[0].zeileAuf, layout);
+}
+
+TEST_F(FormularLayout, AStructureFileBringsTheSavedLayoutBackAndAForeignFileChangesNothing)
+{
+    eigeneVorlagen();
+    QTemporaryDir tmp;
+    const QString datei = tmp.filePath(QStringLiteral("layout.zbw"));
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectFileDialog(datei);
+    d->miinDateiSpeichern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(QFileInfo::exists(datei));
+    {
+        TEAGldSyncItem info;
+        auto inhalt = TEAGliederungSyncMgr().LoadTreeCreateFromZIP(datei, &info);
+        EXPECT_EQ(info.GldArt, gtAuswertung);
+        EXPECT_EQ(kinder(inhalt.get()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")}));
+    }
+    // The line renamed in the editor gets its name back from the file.
+    const auto umbenennen = [d](const char* alt, const char* neu) {
+        d->Markieren(linie(d, alt));
+        Taste(d->vtvGliederung, Qt::Key_F2);
+        QWidget* edit = QApplication::focusWidget();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromUtf8(neu));
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    umbenennen("Quote", "Anders");
+    ASSERT_EQ(kinder(d->EAGliederung()), (QStringList {QStringLiteral("Anders"), QStringLiteral("Aus der GuV")}));
+    ui.services.ExpectFileDialog(datei);
+    d->miausDateiLaden->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(kinder(d->EAGliederung()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")}));
+    EXPECT_EQ(d->BetragText(linie(d, "Quote")), betrag(1)) << "the tree shows the file's lines with their values";
+
+    // A file of no structure, and one of the formula collection, leave the layout as it is.
+    QFile kaputt(tmp.filePath(QStringLiteral("kaputt.zbw")));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("keine Gliederung");
+    kaputt.close();
+    const QString sammlungDatei = tmp.filePath(QStringLiteral("F001.zbw"));
+    {
+        auto s = gespeichert(gtFormeln, 1);
+        EAGldAuswVorbild::GliederungInArchiv(*s, false, sammlungDatei);
+    }
+    umbenennen("Quote", "Anders");
+    const struct {
+        QString datei, meldung;
+    } fremd[] = {{kaputt.fileName(), QStringLiteral("nicht gefunden oder unbekanntes Dateiformat!")},
+                 {sammlungDatei, QStringLiteral("enthält keine Gliederung der Art \"Formularlayout\".")}};
+    for (const auto& f : fremd) {
+        SCOPED_TRACE(f.datei.toStdString());
+        ui.services.ExpectFileDialog(f.datei);
+        ui.services.ExpectMessage(f.meldung, mrOk);
+        d->miausDateiLaden->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(kinder(d->EAGliederung()), (QStringList {QStringLiteral("Anders"), QStringLiteral("Aus der GuV")}));
+    }
+    // The renamed line is not kept.
+    ui.services.ExpectMessage(QStringLiteral("Kennzahl"), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(kinder(gespeichert(gtAuswertung, 7).get()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")}));
+}
+
+TEST_F(FormularLayout, OpeningAnotherLayoutInTheOpenEditorAsksToSaveFirst)
+{
+    {
+        TEAGliederungEx k;
+        k.InitAsNewSumme(gtAuswertung);
+        k.Rec().SBezeichnung(QStringLiteral("Zweites"));
+        k.Rec().fPosIndex = 9;
+        zeile(&k, "Marge", "", "= 2");
+        k.Speichern();
+    }
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    d->Markieren(linie(d, "Quote"));
+    Taste(d->vtvGliederung, Qt::Key_Delete);
+    // The list opens the second layout in the same window: the change of the first is saved.
+    ui.services.ExpectMessage(QStringLiteral("Sollen die Änderungen vorher gespeichert werden?"), mrYes);
+    liste->activateWindow();
+    QApplication::setActiveWindow(liste);
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(1));
+    Taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(Detail<TfmEAFormelEditD>(liste), d);
+    EXPECT_EQ(d->EAGliederung()->BezeichnungEff(), QStringLiteral("Zweites"));
+    EXPECT_EQ(kinder(gespeichert(gtAuswertung, 7).get()), QStringList {QStringLiteral("Aus der GuV")});
+}
+
+TEST_F(FormularLayout, AStandardTemplateIsNotStoredByAUserOtherThanTheAdministrator)
+{
+    eigeneVorlagen();
+    QTemporaryDir standard;
+    const QString vorherSTD = ProgImportOrdnerSTD;
+    ProgImportOrdnerSTD = standard.path() + u'/';
+    const auto zurueck = qScopeGuard([vorherSTD] { ProgImportOrdnerSTD = vorherSTD; });
+    {
+        auto basis = gespeichert(gtBasis, 1);
+        TEAGliederungSyncMgr().SaveTree(*basis, QStringLiteral("Basis"));
+    }
+    // The layout is a standard template of the installation.
+    const QString guid = gespeichert(gtAuswertung, 7)->MyGUID();
+    const QString ordner = QDir(standard.path()).filePath(QStringLiteral("FBSTDGLD/") + QString(guid).remove(u'{').remove(u'}'));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")),
+                           {QStringLiteral("[Info]"), QStringLiteral("Version=3"), QStringLiteral("GUID=") + guid, QStringLiteral("Art=A")});
+    ASSERT_FALSE(InternerAdmin);
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Nur \"interne\" Administratoren dürfen Std. Gliederungsvorlagen/Formatierung/usw. speichern!"), mrOk);
+    klick(d->nbExport);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(EAGldAuswVorbild::IstVorbild(guid)) << "nothing stored";
+    EXPECT_EQ(d->nbExport->text(), QStringLiteral("als Vorbild"));
+    ui.services.ExpectMessage(QStringLiteral("Kennzahl"), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 } // namespace
+

@@ -145,6 +145,10 @@ protected:
                                a.fSpaltendefinition = spaltendefinition;
                                a.fEAGliederung_Code = gldCode;
                                a.fEAGliederung_ID = gldID;
+                               // Emptied page headings: an empty stored text would be the default.
+                               a.SUeberschrift1(QStringLiteral("@EMPTY@"));
+                               a.SUeberschrift2(QStringLiteral("@EMPTY@"));
+                               a.SUeberschrift3(QStringLiteral("@EMPTY@"));
                            })->fID;
         qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
             z.fEAGldAuswertung_ID = id;

@@ -179,4 +179,27 @@ TEST_F(EAGldAuswertungListen, TheManualPagePicksColumnDefinitionAndCompilationFr
     EXPECT_EQ(d.Itm().EAGldAuswertung_ID, spalten4);
 }
 
+TEST_F(EAGldAuswertungListen, EachListOpensWideEnoughForItsColumnsAndTheSideList)
+{
+    hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "test sonstiges", "Kennzahlenauswertungen..."});
+    auto* a = offen<TfmEAGldAuswertungB>();
+    ASSERT_NE(a, nullptr);
+    hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "Formulargestaltung", "Spaltendefinitionen..."});
+    auto* s = offen<TfmEAGldSpaltendefinitionB>();
+    ASSERT_NE(s, nullptr);
+    QApplication::processEvents();
+    // The lists' columns as they open: code 100, description 250 and template 200 pixels; the
+    // side list's code and description 100 and 200.
+    for (TfmEAGldAuswertungB* b : {a, static_cast<TfmEAGldAuswertungB*>(s)}) {
+        SCOPED_TRACE(b->windowTitle().toStdString());
+        EXPECT_EQ(b->width(), std::max(b->AdjustedClientWidth(), b->minimumSizeHint().width()));
+        EXPECT_GE(b->lvData->viewport()->width(), 550) << "every column of the list is seen whole";
+    }
+    EXPECT_TRUE(a->lvSelect->isVisible());
+    EXPECT_GE(a->lvSelect->viewport()->width(), 300);
+    EXPECT_FALSE(s->lvSelect->isVisible());
+    EXPECT_GE(a->AdjustedClientWidth() - s->AdjustedClientWidth(), 300 + 10) << "the side list's width and 10 pixels";
+}
+
 } // namespace
+

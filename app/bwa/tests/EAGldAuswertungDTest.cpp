@@ -8,15 +8,26 @@
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/structureeditors/FEAFormatOptionFrames.h"
+#include "app/structureeditors/EAFormatVorbild.h"
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
+#include "app/structures/EAFormatVerweis.h"
+#include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/StdGliederungen.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
 
 #include "datamodel/records/DMandantKlEAFormat.h"
 
+#include "base/controls/FCustBrowse.h"
 #include "base/utils/MinMax.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -89,6 +100,17 @@ protected:
         return t;
     }
     static QStringList liste(TfmEAGldAuswertungD* d) { return spalte(d->vtSpalten, 0); }
+    // The template choice that opens next picks the template of that GUID.
+    void vorlageWaehlen(const QString& guid)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [guid](TFormBase* f) {
+            auto* w = static_cast<TfmEAGldSyncAuswahl*>(f);
+            for (size_t i = 0; i < w->Liste().size(); ++i)
+                if (w->Liste()[i].GUID == guid)
+                    w->vtData->setCurrentItem(w->vtData->topLevelItem(int(i)));
+            w->nbOk->click();
+        });
+    }
     static QStringList ausgewaehlt(TfmEAGldAuswertungD* d)
     {
         QStringList t;
@@ -768,6 +790,10 @@ TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesO
         k.SCode(QStringLiteral("100"));
         k.SBezeichnung(QStringLiteral("Verwaltung"));
     });
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) {
+        k.SCode(QStringLiteral("200"));
+        k.SBezeichnung(QStringLiteral("Vertrieb"));
+    });
     const int32_t acht = ausDerZeile();
     TEAGldAuswDefinition def;
     ASSERT_TRUE(def.Load(acht));
@@ -809,11 +835,26 @@ TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesO
 
     // Reopened, the range shows as entered; one sum instead of single cost centres; profit
     // centres by an open range.
-    bearbeiten(daten, [](TfmEAGldAuswSpalteD* s) {
+    bearbeiten(daten, [this](TfmEAGldAuswSpalteD* s) {
         s->pcSeiten->setCurrentWidget(s->tsKore);
         EXPECT_TRUE(s->cbKstKtrVonBis->isChecked());
         EXPECT_EQ(s->edKstVon->text(), QStringLiteral("100"));
         EXPECT_TRUE(s->edKstBis->text().isEmpty());
+        // F4 in the upper end browses the cost centres; the chosen one is looked up.
+        ui.services.ExpectModal(QStringLiteral("fmKostenstelleB"), [](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                if (b->lvData->topLevelItem(i)->text(0).trimmed() == QLatin1String("200"))
+                    b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+            if (b->ModalResult() == mrNone)
+                b->SetModalResult(mrCancel);
+        });
+        taste(s->edKstBis, Qt::Key_F4);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(s->edKstBis->text(), QStringLiteral("200"));
+        EXPECT_EQ(s->lbKstBis->text(), QStringLiteral("Vertrieb"));
         klick(s->cbKstEinzeln);
         klick(s->rbPrf);
         EXPECT_TRUE(s->cbPrfVonBis->isChecked());
@@ -822,6 +863,7 @@ TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesO
     });
     EXPECT_EQ(daten.Rec->fExtKstDatenLevel, 0);
     EXPECT_EQ(daten.Auswahl[eacKstVon], QStringLiteral("100"));
+    EXPECT_EQ(daten.Auswahl[eacKstBis], QStringLiteral("200"));
     EXPECT_EQ(daten.Auswahl[eacPrfVon], MinString());
     EXPECT_EQ(daten.Auswahl[eacPrfBis], MaxString());
     EXPECT_EQ(daten.Rec->fExtPrfGliederung_ID, 0);
@@ -884,7 +926,12 @@ TEST_F(EAGldAuswertungDefinition, AnEvaluationUsesTheColumnsOfItsColumnDefinitio
 
 TEST_F(EAGldAuswertungDefinition, TheDefinitionRefusesAnEmptyCodeDescriptionOrColumnList)
 {
+    // A new column definition starts from the template choice; "Kein Vorbild" starts it empty.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) {
+        static_cast<TfmEAGldSyncAuswahl*>(f)->nbKeinVorbild->click();
+    });
     auto d = oeffnen(0, eadNeu, true);
+    EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Spaltendefinition"));
     EXPECT_EQ(d->edCode->text(), QStringLiteral("16")) << "one past the column definitions";
     EXPECT_FALSE(d->pcSpalten->isTabVisible(d->pcSpalten->indexOf(d->tsSpaltendefinition)));
@@ -1235,4 +1282,310 @@ TEST_F(EAGldAuswertungDefinition, AColumnsOwnFormatsAreEditedAsACopyAndSavedWith
     EXPECT_EQ(eigenesFormat(QStringLiteral("B")), nullptr);
 }
 
+namespace {
+
+QAction* aktion(QWidget* w, const char* text)
+{
+    for (QAction* a : w->actions())
+        if (a->text() == QString::fromUtf8(text))
+            return a;
+    ADD_FAILURE() << "no command " << text;
+    return new QAction(w);
+}
+
 } // namespace
+
+TEST_F(EAGldAuswertungDefinition, AColumnDefinitionBecomesATemplateGoesToAFileAndComesBack)
+{
+    QTemporaryDir vorlagen, tmp;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = vorlagen.path() + u'/';
+    const auto zurueck = qScopeGuard([vorherUSR] { ProgImportOrdnerUSR = vorherUSR; });
+    spalten(spalten12, {{"BEZ", "", eskSachkonto, essBezeichnung}, {"UMS", "Wert"}, {"DOPPELT", "UMS * 2"}});
+    spalten(spalten15, {{"X", "Wert"}});
+    const QStringList zwoelf {QStringLiteral("BEZ="), QStringLiteral("UMS=Wert"), QStringLiteral("DOPPELT=UMS * 2")};
+    const QString datei = tmp.filePath(QStringLiteral("SP012.zbw"));
+    hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "Formulargestaltung", "Spaltendefinitionen..."});
+    auto* b = offen<TfmEAGldSpaltendefinitionB>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(spalte(b->lvData, 0), (QStringList {QStringLiteral("4"), QStringLiteral("12"), QStringLiteral("15")}));
+
+    // "als Vorbild" stores the saved columns; the file command writes them to the file.
+    QString guid, vorher, nachher;
+    bool nochEinmal = true;
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(1));
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        vorher = d->nbExport->text();
+        klick(d->nbExport);
+        nachher = d->nbExport->text();
+        nochEinmal = d->nbExport->isEnabled();
+        guid = d->Auswertung().Rec().LGUID();
+        ui.services.ExpectFileDialog(datei);
+        aktion(d, "in Datei Speichern...")->trigger();
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(vorher, QStringLiteral("als Vorbild"));
+    EXPECT_EQ(nachher, QStringLiteral("ist Vorbild"));
+    EXPECT_FALSE(nochEinmal);
+    {
+        const TEAGliederungSyncMgr mgr;
+        const TEAGldSyncItem* item = mgr.FindItemByGUID(guid, QString(), false);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Art, egsSpaltendefinition);
+        EXPECT_EQ(item->Version, 2) << "stored as template, then again when the file command saved it";
+        EXPECT_EQ(item->OrigRootCode, 12);
+        EXPECT_EQ(item->Bezeichnung, QStringLiteral("Zwölf Spalten"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(datei));
+
+    // A new column definition: cancelling the template choice opens nothing; the template gives
+    // the columns of the new one, which it shows read-only.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+    taste(b->nbNeu, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
+    vorlageWaehlen(guid);
+    QStringList gezeigt;
+    QString vorlage, code;
+    bool aendern = true;
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        gezeigt = liste(d);
+        vorlage = d->lbVorlage->text();
+        aendern = d->nbSpalteEdit->isEnabled();
+        code = d->edCode->text();
+        taste(d->vtSpalten, Qt::Key_F12);
+    });
+    taste(b->nbNeu, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("BEZ"), QStringLiteral("UMS"), QStringLiteral("DOPPELT")}));
+    EXPECT_TRUE(vorlage.startsWith(QStringLiteral("Vorlage: Mandant: "))) << vorlage.toStdString();
+    EXPECT_FALSE(aendern);
+    EXPECT_EQ(code, QStringLiteral("16"));
+    int32_t abgeleitet = 0;
+    {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LBase_GUID() == guid)
+                abgeleitet = a.fID;
+    }
+    ASSERT_NE(abgeleitet, 0);
+    EXPECT_EQ(gespeichert(abgeleitet), zwoelf);
+
+    // The file read into another column definition: a file of no columns changes nothing, the
+    // file brings its columns and code; the code taken by the source is refused on saving.
+    QFile kaputt(tmp.filePath(QStringLiteral("kaputt.zbw")));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("keine Spalten");
+    kaputt.close();
+    QStringList nachKaputt, nachDatei;
+    QString codeAusDatei;
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(2));
+    ASSERT_EQ(aktuell(b->lvData), QStringLiteral("15"));
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        ui.services.ExpectFileDialog(kaputt.fileName());
+        ui.services.ExpectMessage(QStringLiteral("nicht gefunden oder unbekanntes Dateiformat!"), mrOk);
+        aktion(d, "aus Datei Laden...")->trigger();
+        nachKaputt = liste(d);
+        ui.services.ExpectFileDialog(datei);
+        aktion(d, "aus Datei Laden...")->trigger();
+        nachDatei = liste(d);
+        codeAusDatei = d->edCode->text();
+        ui.services.ExpectMessage(QStringLiteral("Code 12 existiert bereits."), mrOk);
+        taste(d->edBezeichnung, Qt::Key_F12);
+        d->edCode->selectAll();
+        tippe(d->edCode, QStringLiteral("15"));
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nachKaputt, (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("X")}));
+    EXPECT_EQ(nachDatei, (QStringList {QStringLiteral("BEZ"), QStringLiteral("UMS"), QStringLiteral("DOPPELT")}));
+    EXPECT_EQ(codeAusDatei, QStringLiteral("12"));
+    EXPECT_EQ(gespeichert(spalten15), zwoelf);
+    EXPECT_EQ(gespeichert(spalten12), zwoelf) << "the source stays";
+}
+
+TEST_F(EAGldAuswertungDefinition, AColumnDefinitionFollowsItsTemplateAndAMissingOneIsImportedFromIt)
+{
+    QTemporaryDir vorlagen;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = vorlagen.path() + u'/';
+    const auto zurueck = qScopeGuard([vorherUSR] { ProgImportOrdnerUSR = vorherUSR; });
+    spalten(spalten12, {{"BEZ", "", eskSachkonto, essBezeichnung}, {"UMS", "Wert"}});
+    hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "Formulargestaltung", "Spaltendefinitionen..."});
+    auto* b = offen<TfmEAGldSpaltendefinitionB>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(aktuell(b->lvData), QStringLiteral("4"));
+    // Opens the column definition of that list row; F12 saves it, which stores a template again.
+    const auto oeffnen = [&](int zeile, int key, const std::function<void(TfmEAGldAuswertungD*)>& f = {}) {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
+        fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+            if (f)
+                f(d);
+            taste(d->edBezeichnung, key);
+        });
+        taste(b->lvData, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+    const auto neueSpalte = [&](int pos, const char* matchcode, const char* formel) {
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& s) {
+            s.fEAGldAuswertung_ID = spalten12;
+            s.fPosIndex = pos;
+            s.SMatchcode(QString::fromLatin1(matchcode));
+            s.SFormel(QString::fromLatin1(formel));
+        });
+    };
+    const auto auswertungRec = [](int32_t id) {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        return std::make_tuple(a.GetPB()->status() == 0, int(a.fBase_Version), int(a.fCode), bool(a.fSpaltendefinition));
+    };
+
+    // Column definition 12 becomes a template; another definition follows it.
+    QString guid;
+    oeffnen(1, Qt::Key_Escape, [&](TfmEAGldAuswertungD* d) {
+        klick(d->nbExport);
+        guid = d->Auswertung().Rec().LGUID();
+    });
+    ASSERT_FALSE(guid.isEmpty());
+    vorlageWaehlen(guid);
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) { taste(d->vtSpalten, Qt::Key_F12); });
+    taste(b->nbNeu, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(spalte(b->lvData, 0).last(), QStringLiteral("16"));
+    int32_t folgt = 0;
+    {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LBase_GUID() == guid)
+                folgt = a.fID;
+    }
+    ASSERT_NE(folgt, 0);
+    EXPECT_EQ(std::get<1>(auswertungRec(folgt)), 1);
+    EXPECT_EQ(gespeichert(folgt), (QStringList {QStringLiteral("BEZ="), QStringLiteral("UMS=Wert")}));
+
+    // The template gets a column; opening the follower shows it and keeps it at once.
+    neueSpalte(3, "DOPPELT", "UMS * 2");
+    oeffnen(1, Qt::Key_F12);
+    QStringList gezeigt;
+    oeffnen(b->lvData->topLevelItemCount() - 1, Qt::Key_Escape, [&](TfmEAGldAuswertungD* d) { gezeigt = liste(d); });
+    const QStringList drei {QStringLiteral("BEZ="), QStringLiteral("UMS=Wert"), QStringLiteral("DOPPELT=UMS * 2")};
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("BEZ"), QStringLiteral("UMS"), QStringLiteral("DOPPELT")}));
+    EXPECT_EQ(gespeichert(folgt), drei) << "kept although the window was left with Esc";
+    EXPECT_EQ(std::get<1>(auswertungRec(folgt)), 2);
+
+    // A newer template reaches the evaluation engine too.
+    neueSpalte(4, "VIER", "4");
+    oeffnen(1, Qt::Key_F12);
+    TEAGldAuswertungEx ex;
+    ASSERT_TRUE(ex.Load(folgt));
+    QStringList engine;
+    for (const auto& s : ex.Spalten)
+        engine << s->Rec.LMatchcode();
+    EXPECT_EQ(engine, (QStringList {QStringLiteral("BEZ"), QStringLiteral("UMS"), QStringLiteral("DOPPELT"), QStringLiteral("VIER")}));
+    EXPECT_EQ(std::get<1>(auswertungRec(folgt)), 3);
+    EXPECT_EQ(std::get<2>(auswertungRec(folgt)), 16) << "the follower keeps its code";
+
+    // A client without the template's definition imports it, under the next code when the
+    // template's is taken; a second request finds the import; an unknown template makes none.
+    {
+        TBaseEAGldAuswertung a;
+        a.SetKeyID(folgt);
+        a.GetPB()->Curr();
+        a.GetPB()->Remove();
+        // The template's source stands for another client's: here a definition of its own.
+        a.SetKeyID(spalten12);
+        a.GetPB()->Curr();
+        a.SGUID(QStringLiteral("{00000000-0000-0000-0000-000000000C12}"));
+        a.GetPB()->Update();
+    }
+    const int32_t importiert = TEAGldAuswDefinition::ImportItSpaltenDef(guid);
+    ASSERT_NE(importiert, 0);
+    EXPECT_NE(importiert, spalten12);
+    EXPECT_EQ(auswertungRec(importiert), std::make_tuple(true, 3, 16, true)) << "12 is taken, 16 free again";
+    EXPECT_EQ(gespeichert(importiert), (QStringList {drei[0], drei[1], drei[2], QStringLiteral("VIER=4")}));
+    EXPECT_EQ(TEAGldAuswDefinition::ImportItSpaltenDef(guid), importiert);
+    EXPECT_EQ(TEAGldAuswDefinition::ImportItSpaltenDef(QStringLiteral("{00000000-0000-0000-0000-00000000DEAD}")), 0);
+    TBaseEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        n += a.fSpaltendefinition ? 1 : 0;
+    EXPECT_EQ(n, 5) << "4, 7, 12, 15 and the import";
+}
+
+TEST_F(EAGldAuswertungDefinition, AColumnLineNamingAFormatSetTheClientLacksImportsItFromTheTemplateStore)
+{
+    QTemporaryDir vorlagen;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = vorlagen.path() + u'/';
+    const auto zurueck = qScopeGuard([vorherUSR] { ProgImportOrdnerUSR = vorherUSR; });
+    const auto optionen = [](int32_t formatID) {
+        TBaseEAFormatOption o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        int n = 0;
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            n += o.fEAFormatierung_ID == formatID;
+        return n;
+    };
+    // A column format set with one option, a column line naming it, the set stored as template
+    // and then removed from the client.
+    TEAFormatierungEx f;
+    f.New(eafSpalte);
+    f.Rec()->SBezeichnung(QStringLiteral("Fett"));
+    TEAFormatOptionEx* o = f.FormatOption().Add();
+    o->New();
+    o->Rec()->fOption = eaftFont_Bold;
+    o->Rec()->SWert(QStringLiteral("J"));
+    f.Save();
+    const QString guid = f.Rec()->LGUID();
+    TEAGldAuswSpalte quelle;
+    quelle.Init();
+    quelle.SMatchcode(QStringLiteral("FETT"));
+    quelle.fEAFormatierung_ID = f.Rec()->fID;
+    const QString zeile = TEAGldAuswDefinition::SpalteAlsText(quelle, 0);
+    {
+        TEAFormatMgr mgr(efgiSpalte, QStringLiteral("Spalte"));
+        mgr.LoadFromDB(f.Rec()->fID);
+        EAFormatAlsVorbildSpeichern(mgr);
+        TEAFormatierung r;
+        r.SetKeyID(f.Rec()->fID);
+        r.GetPB()->Curr();
+        r.GetPB()->Remove();
+    }
+    ASSERT_EQ(EAFormatVerweisID(guid), 0);
+
+    // Reading the line brings the set back from its template, once.
+    TEAGldAuswSpalte s;
+    s.Init();
+    TEAGldAuswDefinition::SpalteAusText(s, zeile);
+    const int32_t importiert = s.fEAFormatierung_ID;
+    ASSERT_NE(importiert, 0);
+    TEAFormatierung r;
+    r.SetKeyID(importiert);
+    r.GetPB()->Curr();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.LBase_GUID(), guid);
+    EXPECT_EQ(r.LFormatGruppe_Nr(), eafSpalte);
+    EXPECT_EQ(+r.fBase_Version, 1);
+    EXPECT_EQ(optionen(importiert), 1);
+    TEAGldAuswSpalte wieder;
+    wieder.Init();
+    TEAGldAuswDefinition::SpalteAusText(wieder, zeile);
+    EXPECT_EQ(+wieder.fEAFormatierung_ID, importiert);
+
+    // A set neither the client nor the store knows leaves the reference empty.
+    TEAGldAuswSpalte fremd;
+    fremd.Init();
+    TEAGldAuswDefinition::SpalteAusText(fremd, QString(zeile).replace(guid, QStringLiteral("{00000000-0000-0000-0000-00000000BEEF}")));
+    EXPECT_EQ(+fremd.fEAFormatierung_ID, 0);
+}
+
+} // namespace
+

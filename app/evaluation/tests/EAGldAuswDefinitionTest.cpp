@@ -293,6 +293,86 @@ TEST_F(EAGldAuswDefinitionTest, NextCodesCountPerStructureAndAmongColumnDefiniti
     EXPECT_EQ(TEAGldAuswDefinition::ImportItSpaltenDef(QStringLiteral("{NICHT-DA}")), 0);
 }
 
+TEST_F(EAGldAuswDefinitionTest, TextsAreStoredEmptyAsTheirDefaultAndMarkedWhenEmptied)
+{
+    const int32_t id = beispiel();
+    TEAGldAuswDefinition standard;
+    standard.New();
+    const TEAGldAuswDefinition::TSpalte& standardSpalte = *standard.Lebende()[0];
+
+    // The database: a default keeps no text record, an emptied text is marked, others stay.
+    {
+        TEAGldAuswertung a;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        EXPECT_EQ(+a.fUeberschr1Daten_ID, 0);
+        EXPECT_EQ(a.LUeberschrift2(), QStringLiteral("@EMPTY@"));
+        EXPECT_EQ(a.LUeberschrift3(), QStringLiteral("= \"Zeile 1\" +\r\n\"Zeile\t2\""));
+        EXPECT_EQ(+a.fGesamtsummeDaten_ID, 0);
+        EXPECT_EQ(+a.fKoreInfoDaten_ID, 0);
+        EXPECT_EQ(a.LProfitSummeText(), QStringLiteral("= \"Profitcenter\""));
+        TEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        bool gefunden = false;
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (int32_t(s.fEAGldAuswertung_ID) == id && s.LMatchcode() == QLatin1String("AKT")) {
+                gefunden = true;
+                EXPECT_EQ(+s.fFormelDaten_ID, 0);
+                EXPECT_EQ(+s.fUeberschr1Daten_ID, 0);
+                EXPECT_EQ(s.LUeberschrift2(), QStringLiteral("@EMPTY@"));
+                EXPECT_EQ(s.LUeberschrift3(), QStringLiteral("= \"3\""));
+                EXPECT_EQ(+s.fUeberschr4Daten_ID, 0);
+            }
+        EXPECT_TRUE(gefunden);
+    }
+
+    // Loaded, the defaults are back and the emptied texts empty; the engine reads the same.
+    TEAGldAuswDefinition d;
+    ASSERT_TRUE(d.Load(id));
+    EXPECT_EQ(d.Rec().LUeberschrift1(), standard.Rec().LUeberschrift1());
+    EXPECT_EQ(d.Rec().LUeberschrift2(), QString());
+    EXPECT_EQ(d.Rec().LGesamtsummeText(), standard.Rec().LGesamtsummeText());
+    EXPECT_EQ(d.Rec().LKoreInfoText(), standard.Rec().LKoreInfoText());
+    ASSERT_EQ(d.Lebende().size(), 3u);
+    TEAGldAuswSpalte& akt = *d.Lebende()[1]->Rec;
+    EXPECT_EQ(akt.LUeberschrift1(), standardSpalte.Rec->LUeberschrift1());
+    EXPECT_EQ(akt.LUeberschrift2(), QString());
+    EXPECT_EQ(akt.LUeberschrift4(), standardSpalte.Rec->LUeberschrift4());
+    TEAGldAuswertungEx ex;
+    ASSERT_TRUE(ex.Load(id));
+    EXPECT_EQ(ex.SeitenUeberschrift[0], standard.Rec().LUeberschrift1());
+    EXPECT_EQ(ex.SeitenUeberschrift[1], QString());
+    EXPECT_EQ(ex.GesamtsummeText, standard.Rec().LGesamtsummeText());
+    ASSERT_EQ(ex.Spalten.size(), 3u);
+    EXPECT_EQ(ex.Spalten[1]->Ueberschrift[0], standardSpalte.Rec->LUeberschrift1());
+    EXPECT_EQ(ex.Spalten[1]->Ueberschrift[1], QString());
+
+    // Saved again after a load nothing changes in the stored form; a heading set to its default
+    // loses its text record.
+    d.Rec().SUeberschrift3(standard.Rec().LUeberschrift3());
+    d.Save();
+    {
+        TEAGldAuswertung a;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        EXPECT_EQ(a.LUeberschrift2(), QStringLiteral("@EMPTY@"));
+        EXPECT_EQ(+a.fUeberschr3Daten_ID, 0);
+        // An evaluation of an earlier version holds the older default of page heading 3.
+        a.SUeberschrift3(QStringLiteral("= System.ZeileInfo.ProfitcenterInfo | System.ZeileInfo.KoreInfo"));
+        a.GetPB()->Update();
+    }
+    TEAGldAuswDefinition alt;
+    ASSERT_TRUE(alt.Load(id));
+    EXPECT_EQ(alt.Rec().LUeberschrift3(), standard.Rec().LUeberschrift3());
+    alt.Save();
+    EXPECT_EQ(alt.Rec().LUeberschrift1(), standard.Rec().LUeberschrift1()) << "in memory the texts stay as edited";
+    EXPECT_EQ(alt.Rec().LUeberschrift2(), QString());
+    TEAGldAuswertung a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    EXPECT_EQ(+a.fUeberschr3Daten_ID, 0);
+}
+
 TEST_F(EAGldAuswDefinitionTest, AColumnDefinitionLosesTheRowsStoredWithIt)
 {
     const int32_t id = beispiel();

@@ -344,6 +344,9 @@ TEST_F(Abgrenzung, TheJournalSearchSpreadsAVoucherInTheAccrualDialogOfItsBooking
     const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
     TJournalHeader h;
     ASSERT_TRUE(OPLiesID(h, jh));
+    // The booking dialog open beside it shows the vouchers written at once.
+    oeffnen();
+    const int imJournal = dialog->lvJournal->topLevelItemCount();
     ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
         auto* fenster = static_cast<TfmJournalSucheD*>(f);
         ASSERT_EQ(fenster->Belege(), std::vector<int32_t> {jh});
@@ -381,6 +384,7 @@ TEST_F(Abgrenzung, TheJournalSearchSpreadsAVoucherInTheAccrualDialogOfItsBooking
             perioden += belege[i].konten.at(aufwand);
         EXPECT_EQ(perioden, C("200")) << "the amount not spread stays at the booking's date";
         EXPECT_EQ(fenster->Belege().size(), 14u) << "the vouchers written join the list";
+        EXPECT_GT(dialog->lvJournal->topLevelItemCount(), imJournal) << "the booking dialog's journal shows them";
 
         // Opened again, the dialog shows the booking's own settings, not the template's.
         ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {

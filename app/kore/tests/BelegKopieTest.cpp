@@ -3,6 +3,7 @@
 // of an invoice gets its own open item under the new number with the dates moved.
 
 #include "app/booking/FJournalSucheD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/kore/BelegKopie.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/masterdata/FJournalZeileD.h"
@@ -116,6 +117,33 @@ TEST_F(BelegKopie, AReversalNegatesEveryAmountWithItsCostMovementsAndMarksTheTex
     EXPECT_EQ(h.LBelegdatum(), datum(2024, 4, 20));
     EXPECT_NO_THROW(h.PruefeAusgeglichen());
     EXPECT_EQ(summen(jh).konten, vorher.konten) << "the original stays as it was";
+}
+
+// The booking dialog open beside the journal search lists the reversal and the copy as soon as
+// they are written, without being reopened.
+TEST_F(BelegKopie, TheOpenBookingDialogsJournalShowsTheNewVoucherAtOnce)
+{
+    const int32_t aufwand = konto("6000", saAufwand);
+    const auto ids = belegBuchen(rechnungArt, "B8", datum(2024, 3, 5), 0, {{aufwand, bank, "100"}});
+    const int32_t jh = kbLesen(ids[0].first)->fJouHead_ID;
+    oeffnen();
+    auto texte = [&] {
+        QStringList r;
+        for (int i = 0; i < dialog->lvJournal->topLevelItemCount(); ++i)
+            r << dialog->lvJournal->topLevelItem(i)->text(jsBuchungstext).trimmed();
+        return r;
+    };
+    const int vorher = dialog->lvJournal->topLevelItemCount();
+    const int mieteVorher = int(texte().count(QStringLiteral("Miete")));
+    ASSERT_FALSE(texte().contains(QStringLiteral("Storno: Miete")));
+    for (const char* aktion : {"miStornieren", "miKopieren"}) {
+        SCOPED_TRACE(aktion);
+        const int32_t neu = befehl(jh, aktion, "20032024", "S8");
+        ASSERT_NE(neu, 0);
+    }
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), vorher + 2);
+    EXPECT_TRUE(texte().contains(QStringLiteral("Storno: Miete")));
+    EXPECT_EQ(int(texte().count(QStringLiteral("Miete"))), mieteVorher + 1) << "the copy";
 }
 
 TEST_F(BelegKopie, ACopiedInvoiceGetsItsOwnOpenItemUnderTheNewNumber)

@@ -80,6 +80,16 @@ protected:
                 r.push_back({k.LKst_Code().trimmed(), Currency(k.fBetrag), bool(k.fVon_Buchung)});
         return r;
     }
+    // The first cost movement of an account movement (0: none), as the cost journal opens it.
+    static int32_t ersteKoreBewegung(int32_t kbID)
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKontoBew_ID == kbID)
+                return k.fID;
+        return 0;
+    }
     static Currency summe(const std::vector<KoreZeile>& z)
     {
         Currency s;

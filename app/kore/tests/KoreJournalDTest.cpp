@@ -16,9 +16,19 @@
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FKostenart.h"
 #include "datamodel/services/DMandantExMerkmale.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "app/balances/tests/XlsxLesen.h"
+#include "tests/ExportUmgebung.h"
+#include "plugins/actions/ActionMgr.h"
 #include "app/shell/FMainShared.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+#include <optional>
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -875,4 +885,246 @@ TEST_F(KoreBuchung, TheAttributesOfTheSelectedRowAreEnteredFromTheFormAndStoredW
         ASSERT_NE(mb, nullptr);
         EXPECT_EQ(MandantMerkmale()->LMerkmal(&k, *mb).trimmed(), i == 1 ? QStringLiteral("A-9") : QString()) << "only the selected row";
     }
+}
+
+// The entry's document in an active archive: an id typed must be known there before the entry is
+// written; "..." shows it; a G/L booking's own document is not changed here.
+class KoreJournalArchiv : public KoreBuchung {
+protected:
+    void SetUp() override
+    {
+        KoreBuchung::SetUp();
+        if (HasFatalFailure())
+            return;
+        glbBelegArchivAktiv = true;
+        auto funktion = [this](const char* name, std::function<QVariant(const QVariantList&)> f) {
+            TCustomActionExItm* item = archivPlugin.AddAction();
+            item->SetName(QString::fromLatin1(name));
+            item->SetPublicFunction([f](const QVariantList& p, QVariant& r) { r = f(p); });
+        };
+        funktion("PPBelegByExterneUID", [](const QVariantList& p) {
+            return QVariant(p.value(0).toString() == QLatin1String("DOK1") ? 17ULL : 0ULL);
+        });
+        funktion("PPDokumentAnzeigen", [this](const QVariantList& p) {
+            gezeigt << p.value(0).toString();
+            return QVariant(true);
+        });
+    }
+    void TearDown() override
+    {
+        glbBelegArchivAktiv = false;
+        KoreBuchung::TearDown();
+    }
+    TCustomActionListEx archivPlugin;
+    QStringList gezeigt;
+};
+
+TEST_F(KoreJournalArchiv, AnArchiveDocumentTypedForACalculatoryBookingMustBeKnownToTheArchive)
+{
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        aktivieren(f);
+        ASSERT_TRUE(f->edtExtBelegnummer->isVisible());
+        ASSERT_TRUE(f->btShowBeleg->isVisible());
+        ui.services.ExpectMessage(QStringLiteral("Es wurde kein Beleg ausgewählt."), mrOk);
+        f->btShowBeleg->click();
+        feld(f->edJournalDatum, "15.03.2024");
+        feld(f->edBelegnummer, "K8");
+        feld(f->edGesamtBetrag, "50,00");
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        zellen(f, {"P1", "K1", "", "KA1", ""});
+        feld(f->edtExtBelegnummer, "X9");
+        ui.services.ExpectMessage(QStringLiteral("Beleg X9 nicht gefunden!"), mrOk);
+        taste(f, Qt::Key_F12);
+        EXPECT_TRUE(f->isVisible()) << "refused, the form stays";
+        feld(f->edtExtBelegnummer, "DOK1");
+        f->btShowBeleg->click();
+        EXPECT_EQ(gezeigt, QStringList {QStringLiteral("DOK1")});
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    TJournalHeader jh;
+    ASSERT_TRUE(OPLiesID(jh, k.fJouHead_ID));
+    EXPECT_EQ(jh.LExterneUID().trimmed(), QStringLiteral("DOK1"));
+    EXPECT_EQ(jh.LBelegnummer().trimmed(), QStringLiteral("K8"));
+}
+
+TEST_F(KoreJournalArchiv, AGLBookingTakesADocumentOnlyWhenItHasNone)
+{
+    const int32_t aufwand = konto("6000", saAufwand);
+    koreVerteilung(aufwand, {"100"});
+    const auto ids = belegBuchen(rechnungArt, "G1", datum(2024, 3, 5), 0, {{aufwand, bank, "80"}, {aufwand, bank, "20"}});
+    const int32_t jh = kbLesen(ids[0].first)->fJouHead_ID;
+    gebucht([&] {
+        for (const auto& [kb, _] : ids)
+            ExtRemoteKoreBuchung2(kbLesen(kb).get(), true);
+    });
+    auto oeffnenAuf = [&](int32_t kb, const std::function<void(TfmKoreJournalD*)>& tun) {
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            tun(f);
+        });
+        // Opened from the cost journal on one of the movement's cost lines.
+        const int32_t koreID = ersteKoreBewegung(kb);
+        ASSERT_NE(koreID, 0);
+        TfmKoreJournalB::Detail()(koreID);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+    oeffnenAuf(ids[0].first, [&](TfmKoreJournalD* f) {
+        EXPECT_TRUE(f->edtExtBelegnummer->isEnabled()) << "the booking has no document yet";
+        feld(f->edtExtBelegnummer, "DOK1");
+        taste(f, Qt::Key_F12);
+    });
+    TJournalHeader h;
+    ASSERT_TRUE(OPLiesID(h, jh));
+    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("DOK1"));
+    oeffnenAuf(ids[1].first, [&](TfmKoreJournalD* f) {
+        EXPECT_EQ(f->edtExtBelegnummer->text(), QStringLiteral("DOK1"));
+        EXPECT_FALSE(f->edtExtBelegnummer->isEnabled()) << "its document stays with the G/L booking";
+        taste(f, Qt::Key_F12);
+    });
+}
+
+// The row menu of the line list and its mouse: a double-click opens the cell under it, beyond
+// the columns the last one that can be typed; Ctrl+Alt+T writes the shown rows into a workbook.
+class KoreJournalZeilen : public KoreBuchung {
+protected:
+    void SetUp() override
+    {
+        KoreBuchung::SetUp();
+        umgebung.emplace();
+    }
+    void TearDown() override
+    {
+        umgebung.reset();
+        KoreBuchung::TearDown();
+    }
+    std::optional<qktest::ExportUmgebung> umgebung;
+};
+
+TEST_F(KoreJournalZeilen, ADoubleClickOpensTheCellUnderItAndCtrlAltTExportsTheRows)
+{
+    const int32_t aufwand = konto("6000", saAufwand);
+    koreVerteilung(aufwand, {"40", "60"});
+    const auto ids = belegBuchen(rechnungArt, "E1", datum(2024, 3, 5), 0, {{aufwand, bank, "100"}});
+    gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(ids[0].first).get(), true); });
+    const int32_t koreID = ersteKoreBewegung(ids[0].first);
+    ASSERT_NE(koreID, 0);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2);
+        const QStringList menue = [&] {
+            QStringList t;
+            for (QAction* a : f->pmZeile->actions())
+                t << a->text();
+            return t;
+        }();
+        EXPECT_EQ(menue, (QStringList {QStringLiteral("&Ändern"), QStringLiteral("Neu"), QStringLiteral("&Löschen"),
+                                       QStringLiteral("Export in &Tabelle"), QStringLiteral("&Zeile aufteilen ...")}));
+        auto doppelklick = [&](const QPoint& p) {
+            QTest::mouseDClick(f->lvZeilen->viewport(), Qt::LeftButton, {}, p);
+            QApplication::processEvents();
+        };
+        // On the second row's cost type: that cell opens.
+        const QRect koart = f->lvZeilen->visualItemRect(f->lvZeilen->item(1, TfmKoreJournalD::spKostenart));
+        doppelklick(koart.center());
+        ASSERT_TRUE(f->edZelle->isVisible());
+        EXPECT_EQ(f->lvZeilen->currentRow(), 1);
+        EXPECT_EQ(f->lvZeilen->currentColumn(), int(TfmKoreJournalD::spKostenart));
+        EXPECT_EQ(f->edZelle->text(), QStringLiteral("KA1"));
+        taste(f, Qt::Key_Escape);
+        ASSERT_FALSE(f->edZelle->isVisible());
+        // Beyond the columns (no quantities here): the percentage, the last cell to type.
+        const QRect erste = f->lvZeilen->visualItemRect(f->lvZeilen->item(0, TfmKoreJournalD::spProzent));
+        doppelklick(QPoint(f->lvZeilen->viewport()->width() - 2, erste.center().y()));
+        ASSERT_TRUE(f->edZelle->isVisible());
+        EXPECT_EQ(f->lvZeilen->currentRow(), 0);
+        EXPECT_EQ(f->lvZeilen->currentColumn(), int(TfmKoreJournalD::spProzent));
+        taste(f, Qt::Key_Escape);
+
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(koreID);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Kostenrechnungsbuchung.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei)) << QDir(umgebung->tmp.path()).entryList().join(u' ').toStdString();
+    ASSERT_EQ(umgebung->desktop.calls.size(), 1);
+    EXPECT_EQ(umgebung->desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
+    const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
+    for (const char* t : {">Kostenstelle<", ">K1<", ">K2<", ">KA1<"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t << " in " << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral(">Menge<"))) << "a hidden column stays out";
+    const QString blatt = XlsxTeil(datei, "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(blatt.count(QRegularExpression(QStringLiteral("<row "))), 3) << "the captions and both rows";
+    EXPECT_TRUE(blatt.contains(QStringLiteral("<v>40</v>"))) << blatt.toStdString();
+    EXPECT_TRUE(blatt.contains(QStringLiteral("<v>60</v>")));
+}
+
+// A client booking in Swiss francs keeps its free cost bookings in francs: a line stored in
+// euro is put into francs when the booking is confirmed, never by merely opening it.
+TEST_F(KoreBuchung, AFreeBookingInAnotherCurrencyIsConvertedOnOkOnlyInAFrancClient)
+{
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        feld(f->edJournalDatum, "15.03.2024");
+        feld(f->edBelegnummer, "F1");
+        feld(f->edGesamtBetrag, "30,00");
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        zellen(f, {"P1", "K1", "", "KA1", ""});
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    const int32_t id = k.fID;
+    // Stored in euro at 1.10 francs: 30.00 EUR, 33.00 in the book.
+    gebucht([&] {
+        k.fWaehrung_1_ID = eur;
+        k.fBetrag = C("33");
+        k.fBetrag_Fremd = C("30");
+        k.GetPB()->Update();
+    });
+    const int32_t chf = waehrung("CHF", false, 0.0);
+    quelle.primaer = chf;
+    mandantInland->NeuLaden();
+    auto gelesen = [&] {
+        TBaseKoreBewegung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        EXPECT_EQ(r.GetPB()->status(), 0);
+        return std::pair {int32_t(r.fWaehrung_1_ID), Currency(r.fBetrag_Fremd)};
+    };
+    // Opened and left without OK: nothing is written.
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        EXPECT_EQ(gelesen().first, eur) << "opening writes nothing";
+        taste(f, Qt::Key_Escape);
+    });
+    TfmKoreJournalB::Detail()(id);
+    EXPECT_EQ(gelesen(), (std::pair {eur, C("30")}));
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(id);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gelesen(), (std::pair {chf, C("33")})) << "the book part becomes the francs' part";
 }

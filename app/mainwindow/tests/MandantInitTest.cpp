@@ -194,7 +194,7 @@ TEST_F(MandantInitialisierung, NewClientIsSetUpThroughTheFiscalYearAndCompanyDia
     EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2026"));
     EXPECT_FALSE(main->Aktion(QStringLiteral("acBJWechselVorjahr"))->isVisible());
     EXPECT_EQ(gliederungsAufrufe, 1) << "a new client gets its standard structures";
-    EXPECT_EQ(spaeter, QStringList {QStringLiteral("Die Synchronisierung der Standard-Druckformulare")});
+    EXPECT_EQ(spaeter, QStringList()) << "every step of a new client is there";
 }
 
 // The prepare-installation run builds the demonstration client: profit centres on, cost types
@@ -215,7 +215,6 @@ TEST_F(MandantInitialisierung, PrepareInstallSetsUpTheDemonstrationClientAndTell
     EXPECT_TRUE(MandantDivEinstellung->LProfitcenterAktiv());
     EXPECT_FALSE(TransactionActive());
     EXPECT_EQ(spaeter, (QStringList {QStringLiteral("Der Import der Demonstrationsdaten"),
-                                     QStringLiteral("Die Synchronisierung der Standard-Druckformulare"),
                                      QStringLiteral("Der Aufbau des Demonstrationsmandanten")}));
 }
 
@@ -241,8 +240,7 @@ TEST_F(MandantInitialisierung, NewCashBasisClientTellsItsMissingTakeoverAndCorre
     ASSERT_TRUE(main->MandantInitialisieren());
     EXPECT_EQ(main->ScaledPercent(), 125);
     glbScaledPrz = zurueck.prozent;
-    const QStringList einAus {QStringLiteral("Die Synchronisierung der Standard-Druckformulare"),
-                              QStringLiteral("Die Übernahme in den EinAus-Mandanten"),
+    const QStringList einAus {QStringLiteral("Die Übernahme in den EinAus-Mandanten"),
                               QStringLiteral("Die Datenkorrektur des Mandanten")};
     EXPECT_EQ(spaeter, einAus);
     spaeter.clear();
@@ -259,8 +257,7 @@ TEST_F(MandantInitialisierung, NewClientWithAnSWSTakeoverTellsItIsNotAvailable)
         return int(mrOk);
     };
     EXPECT_TRUE(main->MandantInitialisieren());
-    EXPECT_EQ(spaeter, (QStringList {QStringLiteral("Die Synchronisierung der Standard-Druckformulare"),
-                                     QStringLiteral("Die Übernahme aus SWS")}));
+    EXPECT_EQ(spaeter, QStringList {QStringLiteral("Die Übernahme aus SWS")});
 }
 
 TEST_F(MandantInitialisierung, ACancelledStandardDataBrowseLeavesTheNewClientUnused)

@@ -4,20 +4,33 @@
 
 #include "StammFenster.h"
 
+#include "app/booking/ZFlowUtils.h"
+#include "app/booking/dialog/FBuchenD.h"
 #include "app/masterdata/FBelegart.h"
+#include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/Archivista.h"
+#include "app/services/archive/IGenericBelegArchivInfo.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlSaldoCache.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 
 namespace {
@@ -29,8 +42,61 @@ protected:
     void TearDown() override
     {
         AktBuchungsJahr = nullptr;
+        archiv.reset();
+        IGenericBelegArchivInfo::FreeArchivInfo();
+        glbBelegArchivAktiv = false;
+        InternerAdmin = false;
+        FreeGlbZFlowUtils();
+        if (benutzerVorher)
+            FibuInfo->SSBenutzer(benutzerVorher.get());
         StammFenster::TearDown();
     }
+    // The document archive the program attaches with its shell, active for the client; the D3
+    // connection only shows, assigns and changes documents.
+    void archivAnbinden(bool d3)
+    {
+        IGenericBelegArchivInfo::FreeArchivInfo();
+        archiv = std::make_unique<TfmArchivFunctions>(24, ordner.filePath(QStringLiteral("Belegarchiv.ini")));
+        if (d3)
+            archiv->ArchMgr().Config().Setpf(QStringLiteral("EXT"));
+        glbBelegArchivAktiv = true;
+    }
+    void archivTrennen()
+    {
+        archiv.reset();
+        IGenericBelegArchivInfo::FreeArchivInfo();
+        glbBelegArchivAktiv = false;
+    }
+    // A user with or without the document-archive right logs in (the previous one comes back).
+    void anmelden(const char* name, bool archivRecht)
+    {
+        ASSERT_NE(FibuInfo, nullptr);
+        if (!benutzerVorher && FibuInfo->SBenutzer()) {
+            benutzerVorher = std::make_unique<TSBenutzer>();
+            benutzerVorher->Assign(FibuInfo->SBenutzer());
+        }
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(name));
+        s.fFibu = true;
+        s.fBelegarchiv = archivRecht;
+        s.GetPB()->Insert();
+        FibuInfo->SSBenutzer(&s);
+    }
+    // The workflow server's address of the program's settings.
+    static void workflowServer(const QString& adresse)
+    {
+        FreeGlbZFlowUtils();
+        GlbZFlowUtils().SetZFlowServerURI(adresse);
+    }
+    static void archivSeite(TfmBelegartD* d)
+    {
+        d->pcSeiten->setCurrentWidget(d->findChild<QWidget*>(QStringLiteral("tsArchivierung")));
+        QApplication::processEvents();
+    }
+    QTemporaryDir ordner;
+    std::unique_ptr<TfmArchivFunctions> archiv;
+    std::unique_ptr<TSBenutzer> benutzerVorher;
     static int32_t belegart(const char* bez, int code, bool numerisch = false)
     {
         return qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
@@ -70,6 +136,9 @@ protected:
 
 TEST_F(Belegarten, ANewTypeKeepsItsRulesAndAWorkflowTypeNamesOneArchiveType)
 {
+    archivAnbinden(false);
+    anmelden("ARCHIV", true);
+    workflowServer(QStringLiteral("http://127.0.0.1:9"));
     belegart("AR", 1);
     auto* b = Befehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
     ASSERT_NE(b, nullptr);
@@ -91,7 +160,10 @@ TEST_F(Belegarten, ANewTypeKeepsItsRulesAndAWorkflowTypeNamesOneArchiveType)
     QTest::keyClick(d->cbSteuerUndEA, Qt::Key_Down);
     EXPECT_TRUE(d->cbAkonto->isChecked()) << "tax at payment: an invoice for a down payment";
     EXPECT_FALSE(d->cbAkonto->isEnabled());
+    archivSeite(d);
+    EXPECT_EQ(d->pcSeiten->tabText(d->pcSeiten->currentIndex()), QStringLiteral("Archivierung && Import"));
     Taste(d->cbWorkflow, Qt::Key_Space);
+    EXPECT_TRUE(d->cbWorkflow->isChecked());
     FeldTippe(d->edArchivBelegarten, QStringLiteral("er,ka"));
     ui.services.ExpectMessage(QStringLiteral("Mit Workflow darf nur eine Belegart für Archivierung ausgewählt sein."), mrOk);
     Ok();
@@ -120,6 +192,17 @@ TEST_F(Belegarten, SwitchingToNumericOrderStoresEveryNumberAgainOrNothing)
     const int32_t art = belegart("ER", 1);
     const int32_t a = beleg(art, "12", tag(2024, 3, 1));
     const int32_t c = beleg(art, "3", tag(2024, 3, 2));
+    // A cached evaluation balance, which the renumbering drops.
+    const auto cacheZeilen = [] {
+        int n = 0;
+        TSaldoCache z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            ++n;
+        return n;
+    };
+    qktest::MandantTestDb::Insert<TSaldoCache>([](TSaldoCache&) {});
+    ASSERT_EQ(cacheZeilen(), 1);
     auto* b = Befehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
     ASSERT_NE(b, nullptr);
     for (bool ja : {false, true}) {
@@ -138,6 +221,7 @@ TEST_F(Belegarten, SwitchingToNumericOrderStoresEveryNumberAgainOrNothing)
         if (!ja) {
             EXPECT_FALSE(bool(gespeichert("ER")->fBelegnummerNumerisch));
             EXPECT_EQ(nummer(a), QStringLiteral("12"));
+            EXPECT_EQ(cacheZeilen(), 1) << "nothing renumbered, the cache stays";
             ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
             d->close();
             QApplication::processEvents();
@@ -147,6 +231,20 @@ TEST_F(Belegarten, SwitchingToNumericOrderStoresEveryNumberAgainOrNothing)
     EXPECT_EQ(nummer(a), QString(18, u'#') + QStringLiteral("12"));
     EXPECT_EQ(nummer(c), QString(19, u'#') + QStringLiteral("3"));
     EXPECT_LT(nummer(c), nummer(a)) << "3 sorts before 12";
+    EXPECT_EQ(cacheZeilen(), 0) << "the cached balances are dropped";
+
+    // While the old program's data are taken over, the switch back asks nothing.
+    DosUebernahmeGestartet = true;
+    const auto zurueck = qScopeGuard([] { DosUebernahmeGestartet = false; });
+    Taste(b->lvData, Qt::Key_Home);
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmBelegartD>(b);
+    ASSERT_NE(d, nullptr);
+    Taste(d->cbNumerisch, Qt::Key_Space);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_FALSE(bool(gespeichert("ER")->fBelegnummerNumerisch));
+    EXPECT_EQ(nummer(a), QStringLiteral("12"));
 }
 
 TEST_F(Belegarten, RenumberingGivesTheUnprocessedVouchersOfTheYearProvisionalNumbers)
@@ -316,6 +414,203 @@ TEST_F(Belegarten, ATypedTextFindsTheTypeByCodeOrShortName)
         ASSERT_EQ(key.len, erwartet.len);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(key.key), key.len), QByteArray(reinterpret_cast<const char*>(erwartet.key), erwartet.len));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The archive page's fields follow what the attached archive can do, the workflow flag also the
+// user's archive right, the internal administration and the workflow server.
+TEST_F(Belegarten, TheArchivePageOffersWhatTheAttachedArchiveCanDo)
+{
+    belegart("ER", 1);
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& b) {
+        b.fCode = 2;
+        b.SBezeichnung(QStringLiteral("WF"));
+        b.fWorkflow = true;
+    });
+    auto* b = Befehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
+    ASSERT_NE(b, nullptr);
+    enum TArchiv { kein, voll, d3 };
+    const struct Fall {
+        const char* name;
+        TArchiv archiv;
+        bool admin, recht;
+        const char* server;
+        Qt::Key typ;
+        // Zuordnungsart, Belegarten, mehrere Buchungen, Import-Modus, Fehler ignorieren.
+        bool felder[5];
+        bool workflowAn, workflowSichtbar, rechnungsnummer;
+    } faelle[] = {
+        {"no archive", kein, false, true, "", Qt::Key_Home, {false, false, false, false, false}, false, false, true},
+        {"a type with workflow shows it", kein, false, true, "", Qt::Key_End, {false, false, false, false, false}, false, true, true},
+        {"full archive, archive right, server", voll, false, true, "http://127.0.0.1:9", Qt::Key_Home,
+         {true, true, true, true, true}, true, true, false},
+        {"full archive without the right", voll, false, false, "", Qt::Key_Home, {true, true, true, true, true}, false, false, false},
+        {"D3 connection", d3, false, true, "http://127.0.0.1:9", Qt::Key_Home, {true, false, false, false, false}, false, true, false},
+        {"internal administration", kein, true, false, "", Qt::Key_Home, {false, false, false, false, false}, true, true, true},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        archivTrennen();
+        if (f.archiv != kein)
+            archivAnbinden(f.archiv == d3);
+        InternerAdmin = f.admin;
+        anmelden(QStringLiteral("BENUTZER%1").arg(++n).toLatin1().constData(), f.recht);
+        workflowServer(QString::fromLatin1(f.server));
+        Taste(b->lvData, f.typ);
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmBelegartD>(b);
+        ASSERT_NE(d, nullptr);
+        archivSeite(d);
+        QWidget* const felder[5] = {d->cbArchivModus, d->edArchivBelegarten, d->cbMehrfachBuchung, d->cbImportModus, d->cbImpIgnErr};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(felder[i]->isEnabled(), f.felder[i]) << felder[i]->objectName().toStdString();
+        EXPECT_EQ(d->cbWorkflow->isEnabled(), f.workflowAn);
+        EXPECT_EQ(d->cbWorkflow->isVisibleTo(d), f.workflowSichtbar);
+        EXPECT_EQ(d->cbRechnungsnummer->isEnabled(), f.rechnungsnummer);
+        EXPECT_TRUE(d->edBarcodeBelegart->isEnabled());
+        EXPECT_TRUE(d->cbVertraulich->isEnabled());
+        EXPECT_FALSE(d->cbGetraenkesteuer->isVisibleTo(d)) << "kept hidden";
+        d->close();
+        QApplication::processEvents();
+    }
+}
+
+// The archive and import settings are stored with the type; without an archive the
+// invoice-number box sets the import's rules, and only when it was used.
+TEST_F(Belegarten, TheArchiveAndImportSettingsAreStoredAndTheInvoiceNumberBoxSetsTheImportRules)
+{
+    archivAnbinden(false);
+    auto* b = Befehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmBelegartD>(b);
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("re"));
+    archivSeite(d);
+    EXPECT_EQ(d->cbArchivModus->currentText(), QStringLiteral("O  keine Belegzuordnung notwendig"));
+    EXPECT_EQ(d->cbImportModus->currentText(), QStringLiteral("K  Keinen Beleg zuordnen"));
+    EXPECT_EQ(d->lbImportHinweis->text(), QStringLiteral("gilt nur wenn in der Import-Datei die \n\"ExterneBelegnummer\" nicht angegeben wird."));
+    Fokus(d->cbArchivModus);
+    QTest::keyClick(d->cbArchivModus, Qt::Key_Down);
+    EXPECT_EQ(d->cbArchivModus->currentText(), QStringLiteral("M  Belegzuordnung notwendig"));
+    FeldTippe(d->edArchivBelegarten, QStringLiteral("er,ka"));
+    Taste(d->cbMehrfachBuchung, Qt::Key_Space);
+    FeldTippe(d->edBarcodeBelegart, QStringLiteral("rech12"));
+    EXPECT_EQ(d->edBarcodeBelegart->text(), QStringLiteral("RECH1")) << "five characters, upper case";
+    Taste(d->cbVertraulich, Qt::Key_Space);
+    Fokus(d->cbImportModus);
+    QTest::keyClick(d->cbImportModus, Qt::Key_Down);
+    EXPECT_EQ(d->cbImportModus->currentText(), QStringLiteral("S  EUID = Belegart + Belegnummer"));
+    Taste(d->cbImpIgnErr, Qt::Key_Space);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto re = gespeichert("RE");
+    ASSERT_NE(re, nullptr);
+    EXPECT_EQ(re->LBelegarchivModus_Nr(), bamMit);
+    EXPECT_EQ(re->LBelegarchBelegarten().trimmed(), QStringLiteral("ER,KA"));
+    EXPECT_TRUE(bool(re->fBelegarchBelMultiUse));
+    EXPECT_EQ(re->LBelArchBarcodeBelArt().trimmed(), QStringLiteral("RECH1"));
+    EXPECT_TRUE(bool(re->fBelArchVertraulich));
+    EXPECT_EQ(re->LBelegarchImpModus_Nr(), baimBaBn);
+    EXPECT_TRUE(bool(re->fBelegarchImpIgnErr));
+    EXPECT_FALSE(bool(re->fGetraenkesteuer));
+
+    // Without an archive: the box, clicked on, imports with the open-item number and ignores
+    // what cannot be linked; clicked off, nothing is linked; left alone, the settings stay.
+    archivTrennen();
+    {
+        TBaseBelegart r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(re->fID);
+        r.GetPB()->Curr();
+        r.fGetraenkesteuer = true;
+        r.GetPB()->Update();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+    const struct {
+        const char* name;
+        int klicks;
+        const char* beschreibung;
+        TBelegarchivImportModus modus;
+        bool ignorieren;
+    } faelle[] = {
+        {"clicked on", 1, "EINS", baimBnEUID, true},
+        {"left alone", 0, "ZWEI", baimBnEUID, true},
+        {"clicked on and off", 2, "DREI", baimKeine, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (b->detailForm())
+            b->detailForm()->close();
+        QApplication::processEvents();
+        b->RefreshData();
+        Taste(b->lvData, Qt::Key_Home);
+        Taste(b->lvData, Qt::Key_Return);
+        d = Detail<TfmBelegartD>(b);
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->edBeschreibung, QString::fromLatin1(f.beschreibung));
+        archivSeite(d);
+        EXPECT_FALSE(d->cbRechnungsnummer->isChecked()) << "the box starts unchecked";
+        for (int i = 0; i < f.klicks; ++i)
+            Taste(d->cbRechnungsnummer, Qt::Key_Space);
+        Ok();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        auto r = gespeichert("RE");
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->LBeschreibung().trimmed(), QString::fromLatin1(f.beschreibung));
+        EXPECT_EQ(r->LBelegarchImpModus_Nr(), f.modus);
+        EXPECT_EQ(bool(r->fBelegarchImpIgnErr), f.ignorieren);
+        EXPECT_TRUE(bool(r->fGetraenkesteuer)) << "the hidden flag is kept";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A batch with archived documents chooses among the types that require a document, in their
+// short names' order, as the program's start gives booking entry the choice.
+TEST_F(Belegarten, ABatchChoosesAmongTheTypesThatRequireADocument)
+{
+    ASSERT_TRUE(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen) << "installed by the program's start";
+    const auto art = [](const char* bez, int code, TBelegarchivModus modus, bool workflow) {
+        return qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+                   b.fCode = code;
+                   b.SBezeichnung(QString::fromLatin1(bez));
+                   b.SBelegarchivModus_Nr(modus);
+                   b.fWorkflow = workflow;
+               })->fID;
+    };
+    art("AR", 1, bamOhne, false);
+    art("WF", 2, bamOhne, true);
+    art("ER", 3, bamMit, false);
+    const int32_t ka = art("KA", 4, bamMit, false);
+    QLineEdit feld;
+    QString titel;
+    QStringList namen;
+    ui.services.ExpectModal(QStringLiteral("fmBelegartB"), [&](TFormBase* f) {
+        auto* l = static_cast<TFormCustomBrowse*>(f);
+        QApplication::processEvents();
+        titel = l->windowTitle();
+        namen = Spalte(l, 1);
+        const int zeile = int(namen.indexOf(QStringLiteral("KA")));
+        ASSERT_GE(zeile, 0);
+        l->lvData->setCurrentItem(l->lvData->topLevelItem(zeile));
+        Taste(l->lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen(&feld), ka);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(titel, QStringLiteral("Bitte Belegart auswählen"));
+    EXPECT_EQ(namen.join(u'|'), QStringLiteral("ER|KA|WF")) << "only types that require a document, by short name";
+
+    ui.services.ExpectModal(QStringLiteral("fmBelegartB"), [](TFormBase* f) { f->close(); });
+    EXPECT_EQ(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen(&feld), 0) << "cancelled";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -381,6 +382,51 @@ TEST_F(Merkmale, ADraggedAttributeTakesThePlaceOfTheOneItIsDroppedOn)
         Taste(b->lvData, Qt::Key_Escape);
     });
     EXPECT_EQ(ordnung(tab), QStringLiteral("Drittes:1|Erstes:2|Zweites:3"));
+}
+
+// While an attribute is dragged the list scrolls by a line in the band of a header's height at
+// its top or bottom, and by a page on every second look while the cursor is above or below it.
+TEST_F(Merkmale, DraggingNearTheListsEdgesScrollsByALineAndBeyondThemByAPage)
+{
+    const QString tab = tabelle(TBaseSachkonto::StaticClass());
+    for (int i = 1; i <= 40; ++i)
+        beschreibung(tab, QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData(), mtText, i);
+    merkmaleVon(tab, [&](TfmMerkmalbeschreibungB* b) {
+        const auto erste = [b] { return b->lvData->topLevelItem(0)->text(0).trimmed(); };
+        ASSERT_EQ(erste(), QStringLiteral("M01"));
+        ASSERT_LT(b->lvData->topLevelItemCount(), 40) << "the list must be able to scroll";
+        const int band = b->lvData->header()->sizeHint().height();
+        const int hoehe = b->lvData->viewport()->height();
+        waehle(b, 0);
+        QMimeData daten;
+        daten.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray("1"));
+        const QPoint mitte(5, hoehe / 2);
+        QDragEnterEvent enter(mitte, Qt::MoveAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b->lvData->viewport(), &enter);
+        EXPECT_TRUE(b->tiTimer->isActive());
+        EXPECT_EQ(b->tiTimer->interval(), 200);
+        b->ZiehenRollen(QPoint(5, hoehe - band / 2));
+        EXPECT_EQ(erste(), QStringLiteral("M02")) << "the bottom band: a line";
+        b->ZiehenRollen(QPoint(5, band / 2));
+        EXPECT_EQ(erste(), QStringLiteral("M01")) << "the top band: a line back";
+        b->ZiehenRollen(QPoint(5, hoehe + 20));
+        EXPECT_EQ(erste(), QStringLiteral("M01")) << "below the list a page only every second look";
+        b->ZiehenRollen(QPoint(5, hoehe + 20));
+        EXPECT_GT(erste(), QStringLiteral("M02")) << "a page";
+        const QString nachSeite = erste();
+        b->ZiehenRollen(mitte);
+        b->ZiehenRollen(mitte);
+        EXPECT_EQ(erste(), nachSeite) << "in the middle nothing moves";
+        b->ZiehenRollen(QPoint(5, -20));
+        b->ZiehenRollen(QPoint(5, -20));
+        EXPECT_EQ(erste(), QStringLiteral("M01")) << "above the list a page back";
+        // Dropped where no row takes it: the timer stops and nothing moves.
+        QDropEvent drop(QPoint(5, hoehe + 50), Qt::MoveAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b->lvData->viewport(), &drop);
+        EXPECT_FALSE(b->tiTimer->isActive());
+        Taste(b->lvData, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(ordnung(tab).startsWith(QStringLiteral("M01:1|M02:2|")));
 }
 
 // F4 on the type of a new attribute lists the types; the chosen one is taken as typed.

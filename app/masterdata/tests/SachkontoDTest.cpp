@@ -8,12 +8,14 @@
 #include "app/kore/FKontoBewegungB.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
+#include "app/structures/EAGliederungEx.h"
 
 #include "base/controls/FEnumB.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -23,6 +25,8 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QRadioButton>
 
@@ -128,7 +132,8 @@ TEST_F(Sachkonten, ANewPAndLAccountTakesItsKindFromTheClassAndItsVatFieldsFromTh
     auto* d = neuesKonto();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), d->edKtonr);
-    Tippe(QStringLiteral("4711"));
+    Tippe(QStringLiteral("  4711"));
+    EXPECT_EQ(d->edKtonr->text(), QStringLiteral("4711")) << "leading blanks go";
     EXPECT_TRUE(d->rbKontoartGuV->isChecked()) << "the company's flag of digit 4 makes P&L accounts";
     EXPECT_TRUE(d->cbKore->isEnabled());
     EXPECT_FALSE(d->cbOPVerwaltung->isEnabled()) << "P&L accounts keep no open items";
@@ -796,6 +801,209 @@ TEST_F(Sachkonten, TheEuroChangeoverIsOfferedForEuroCurrenciesOnly)
     s = SachkontoNr(QStringLiteral("2800"));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LWaehrung_Auto_Nr(), aeNicht);
+}
+
+} // namespace
+
+namespace {
+
+// The account's place in the basis structure and the kind it gives the account, as the program's
+// start hands them to the window; the places are read once and again after an account was saved.
+TEST_F(Sachkonten, TheBasisStructureTellsWhereAnAccountStandsAndASavedAccountReadsItAgain)
+{
+    int32_t kasse = 0, miete = 0;
+    Sachkonto("2700", &kasse);
+    {
+        // The rent is a P&L account, as its place below the expenses wants it.
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyID(Sachkonto("7400", &miete));
+        s.GetPB()->Curr();
+        s.SArt_Nr(saAufwand);
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    const auto oeffnen = [&](Qt::Key taste) {
+        Taste(b->lvData, taste);
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmSachkontoD>(b);
+    };
+    const auto schliessen = [](TfmSachkontoD* d) {
+        d->close();
+        QApplication::processEvents();
+    };
+    // Without a report structure the two fields stay away.
+    auto* d = oeffnen(Qt::Key_Home);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->edBasisgld->isVisibleTo(d));
+    EXPECT_FALSE(d->lbBasisgld->isVisibleTo(d));
+    EXPECT_FALSE(d->edEAArt->isVisibleTo(d));
+    EXPECT_FALSE(d->lbEAArt->isVisibleTo(d));
+    schliessen(d);
+
+    // The cash in a money-account line below the assets, the rent in "Raum" below the expenses.
+    TEAGliederungEx basis;
+    basis.InitAsNewSumme(gtBasis);
+    basis.Rec().SBezeichnung(QStringLiteral("Basis"));
+    basis.SucheFehlendeKonten();
+    const auto gruppen = basis.Lebende();
+    ASSERT_GE(gruppen.size(), 4u);
+    const auto summe = [](TEAGliederungEx* parent, const char* bez) {
+        auto* n = new TEAGliederungEx(parent);
+        n->InitAsNewSumme(parent->Art());
+        n->Rec().SBezeichnung(QString::fromUtf8(bez));
+        return n;
+    };
+    TEAGliederungEx* geld = summe(gruppen[0], "Guthaben bei Kreditinstituten");
+    geld->SetMyGUID(QStringLiteral("{EBD9B2E6-FDC6-48E5-8136-5C7A3513E5BC}"));
+    TEAGliederungEx* raum = summe(gruppen[2], "Raum");
+    ASSERT_NE(basis.SearchByKontoID(kasse), nullptr);
+    ASSERT_NE(basis.SearchByKontoID(miete), nullptr);
+    basis.SearchByKontoID(kasse)->TransferTo(geld);
+    basis.SearchByKontoID(miete)->TransferTo(raum);
+    basis.Speichern();
+
+    const struct {
+        Qt::Key taste;
+        const char* nr;
+        const char* platz;
+        const char* art;
+    } faelle[] = {{Qt::Key_Home, "2700", "Guthaben bei Kreditinstituten", "Geldkonto"}, {Qt::Key_End, "7400", "Raum", "Aufwände"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nr);
+        d = oeffnen(f.taste);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->edKtonr->text().trimmed(), QString::fromLatin1(f.nr));
+        EXPECT_TRUE(d->edBasisgld->isVisibleTo(d));
+        EXPECT_TRUE(d->lbEAArt->isVisibleTo(d));
+        EXPECT_EQ(d->lbBasisgld->text(), QStringLiteral("Basisgld.:"));
+        EXPECT_EQ(d->lbEAArt->text(), QStringLiteral("Art:"));
+        EXPECT_EQ(d->edBasisgld->text(), QString::fromUtf8(f.platz));
+        EXPECT_EQ(d->edEAArt->text(), QString::fromUtf8(f.art));
+        EXPECT_TRUE(d->edBasisgld->isReadOnly());
+        EXPECT_TRUE(d->edEAArt->isReadOnly());
+        schliessen(d);
+    }
+
+    // The line renamed behind the window's back: the places read before stay until an account
+    // is saved, then they are read again.
+    {
+        TBaseEAGliederung r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(raum->Rec().fID);
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        r.SBezeichnung(QStringLiteral("Räume"));
+        r.GetPB()->Update();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+    d = oeffnen(Qt::Key_End);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edBasisgld->text(), QStringLiteral("Raum"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Miete"));
+    if (d->edWaehrung->edit->text().isEmpty())
+        FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(SachkontoNr(QStringLiteral("7400"))->LBezeichnung().trimmed(), QStringLiteral("Miete"));
+    if (b->detailForm())
+        schliessen(static_cast<TfmSachkontoD*>(b->detailForm()));
+    d = oeffnen(Qt::Key_End);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edBasisgld->text(), QStringLiteral("Räume"));
+    EXPECT_EQ(d->edEAArt->text(), QStringLiteral("Aufwände"));
+    schliessen(d);
+
+    // A new account stands nowhere yet.
+    Taste(b->lvData, Qt::Key_Insert);
+    d = Detail<TfmSachkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edBasisgld->isVisibleTo(d));
+    EXPECT_EQ(d->edBasisgld->text(), QString());
+    EXPECT_EQ(d->edEAArt->text(), QString());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+// The statistics survey's two features are chosen from the survey's codes with their meaning
+// below; for an account of the fixed assets the second one counts the additions.
+TEST_F(Sachkonten, TheSurveysFeaturesShowTheirMeaningAndAFixedAssetAccountCountsAdditions)
+{
+    {
+        auto e = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        e->SAFA_KtonrErsteZiffer0(true);
+        e->SAFA_KtonrErsteZiffer4(false);
+        e->GetPB()->Update();
+        ASSERT_EQ(e->GetPB()->status(), 0);
+    }
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("4711"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Umsatz"));
+    if (d->edWaehrung->edit->text().isEmpty())
+        FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+    const int oenb = d->pcSeiten->indexOf(d->findChild<QWidget*>(QStringLiteral("tsOeNB")));
+    d->pcSeiten->setCurrentIndex(oenb);
+    QApplication::processEvents();
+    for (QComboBox* c : {d->edLSEMerkmal, d->edLSEDavonMerkmal}) {
+        ASSERT_EQ(c->count(), 260) << "the survey's codes";
+        EXPECT_EQ(c->itemText(0), QStringLiteral("AABSCHR"));
+        EXPECT_EQ(c->itemText(259), QStringLiteral("WEBTEL"));
+        EXPECT_TRUE(c->isEditable());
+        EXPECT_EQ(c->lineEdit()->maxLength(), 30);
+    }
+    EXPECT_EQ(d->lbLSEDavonMerkmal->text(), QStringLiteral("LSE \"Davon\":"));
+    const struct {
+        QComboBox* feld;
+        QLabel* info;
+        const char* getippt;
+        const char* code;
+        const char* bedeutung;
+    } faelle[] = {
+        {d->edLSEMerkmal, d->lbLSEMerkmalInfo, "umsatz", "UMSATZ", "Umsatzerlöse insgesamt"},
+        {d->edLSEDavonMerkmal, d->lbLSEDavonMerkmalInfo, "xyz", "XYZ", ""},
+        {d->edLSEDavonMerkmal, d->lbLSEDavonMerkmalInfo, "elohn", "ELOHN", "Davon: Erlöse aus durchgeführten Lohnarbeiten"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        FeldTippe(f.feld->lineEdit(), QString::fromLatin1(f.getippt));
+        EXPECT_EQ(f.feld->currentText(), QString::fromLatin1(f.code));
+        EXPECT_EQ(f.info->text(), QString::fromUtf8(f.bedeutung));
+    }
+    EXPECT_EQ(d->lbLSEMerkmalInfo->text(), QStringLiteral("Umsatzerlöse insgesamt")) << "each list has its own meaning";
+
+    // The number of a fixed-asset account: "Zugang" in place of "Davon", following each change.
+    d->pcSeiten->setCurrentIndex(0);
+    QApplication::processEvents();
+    FeldTippe(d->edKtonr, QStringLiteral("0500"));
+    EXPECT_EQ(d->lbLSEDavonMerkmal->text(), QStringLiteral("LSE \"Zugang\""));
+    FeldTippe(d->edKtonr, QStringLiteral("4711"));
+    EXPECT_EQ(d->lbLSEDavonMerkmal->text(), QStringLiteral("LSE \"Davon\":"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto s = SachkontoNr(QStringLiteral("4711"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LLSEMerkmalCode().trimmed(), QStringLiteral("UMSATZ"));
+    EXPECT_EQ(s->LLSEMerkmalDavonCode().trimmed(), QStringLiteral("ELOHN"));
+
+    // Read again, the features and their meanings come back.
+    if (liste->detailForm())
+        liste->detailForm()->close();
+    QApplication::processEvents();
+    liste->RefreshData();
+    Taste(liste->lvData, Qt::Key_Home);
+    Taste(liste->lvData, Qt::Key_Return);
+    d = Detail<TfmSachkontoD>(liste);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edLSEMerkmal->currentText(), QStringLiteral("UMSATZ"));
+    EXPECT_EQ(d->lbLSEMerkmalInfo->text(), QStringLiteral("Umsatzerlöse insgesamt"));
+    EXPECT_EQ(d->edLSEDavonMerkmal->currentText(), QStringLiteral("ELOHN"));
+    EXPECT_EQ(d->lbLSEDavonMerkmalInfo->text(), QStringLiteral("Davon: Erlöse aus durchgeführten Lohnarbeiten"));
+    d->close();
+    QApplication::processEvents();
 }
 
 } // namespace

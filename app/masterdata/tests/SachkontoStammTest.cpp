@@ -20,7 +20,10 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
 
 namespace {
 
@@ -93,6 +96,10 @@ TEST_F(SachkontoStamm, ACostCentreIsEnteredWithItsMatchCodeFollowingTheNameAndIt
     EXPECT_EQ(k->LKurzbezeichnung().trimmed(), QStringLiteral("VN"));
     EXPECT_NE(int32_t(k->fHierarchie_ID), 0);
     EXPECT_EQ(Spalte(b, 4).join(u'|'), QStringLiteral("Vertrieb"));
+    // The rows are drawn without indent: the code starts at the row's left edge.
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(b->lvData->indentation(), 0);
+    EXPECT_EQ(b->lvData->visualItemRect(b->lvData->topLevelItem(0)).left(), b->lvData->header()->sectionViewportPosition(0));
 }
 
 TEST_F(SachkontoStamm, ACostObjectKeepsTheDateItWasCompleted)
@@ -309,7 +316,12 @@ TEST_F(SachkontoStamm, TheLedgerAccountCreatesItsGroupAccountWhenAsked)
     Taste(b->lvData, Qt::Key_Return);
     auto* d = Detail<TfmSachkontoD>(b);
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(d->edKonzernsachkonto->edit->isVisibleTo(d));
+    // The group account has a page of its own, after the account's other pages.
+    const int seite = d->pcSeiten->indexOf(d->tsKonzern);
+    ASSERT_EQ(seite, d->pcSeiten->count() - 1);
+    EXPECT_EQ(d->pcSeiten->tabText(seite), QStringLiteral("Konzernsachkonto"));
+    ASSERT_TRUE(d->pcSeiten->isTabVisible(seite));
+    EXPECT_FALSE(d->edKonzernsachkonto->edit->isVisibleTo(d)) << "not on the first page";
     if (d->edWaehrung->edit->text().isEmpty()) {
         const int32_t w = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& r) {
                               r.fCode = 998;
@@ -318,6 +330,10 @@ TEST_F(SachkontoStamm, TheLedgerAccountCreatesItsGroupAccountWhenAsked)
         Q_UNUSED(w);
         FeldTippe(d->edWaehrung->edit, QStringLiteral("998"));
     }
+    d->pcSeiten->setCurrentIndex(seite);
+    QApplication::processEvents();
+    EXPECT_EQ(d->tsKonzern->findChild<QLineEdit*>(QStringLiteral("edKopf12"))->text().trimmed(), QStringLiteral("4400"))
+        << "the page's copy of the account";
     ui.services.ExpectMessage(QStringLiteral("Konzernkonto KB4400 anlegen?"), mrYes);
     FeldTippe(d->edKonzernsachkonto->edit, QStringLiteral("kb4400"));
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -331,6 +347,15 @@ TEST_F(SachkontoStamm, TheLedgerAccountCreatesItsGroupAccountWhenAsked)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(int32_t(s->fKonzSachkonto_ID), int32_t(k->fID));
     EXPECT_EQ(s->LKonzern_Ktonr().trimmed(), QStringLiteral("KB4400"));
+
+    // Without group accounts in the client's settings the page stays away.
+    MandantDivEinstellung2->SKonzernsachkonten(false);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmSachkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->pcSeiten->isTabVisible(d->pcSeiten->indexOf(d->tsKonzern)));
+    d->close();
+    QApplication::processEvents();
 }
 
 TEST_F(SachkontoStamm, DeliveryTypesAreOnlyShownOutsideTheInternalAdministration)

@@ -20,6 +20,7 @@
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/CustomizedListView.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
@@ -41,6 +42,7 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -492,6 +494,17 @@ void TfmFormularD::nachfolgerAufbauen(QFormLayout* f)
                                     [](TRecord* r) { return QString::number(static_cast<TBaseFormular*>(r)->fCode); },
                                     [](TRecord* r) { return static_cast<TBaseFormular*>(r)->LVariante().trimmed(); }};
     edNachfolger = new TStammVerweis(this, f, "edNachfolger", QStringLiteral("verkettetes Formular:"), "Nachfolgerform_ID", nachfolger, 9);
+    // A successor may be of any category and language; the list opens at the successor's category,
+    // or this form's when there is none yet.
+    edNachfolger->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* browser) {
+        auto* liste = dynamic_cast<TfmFormularB*>(browser);
+        if (!liste)
+            return;
+        const auto* gewaehlt = static_cast<const TBaseFormular*>(edNachfolger->Record());
+        liste->SetkeineSprache(true);
+        liste->Setkategorien(AlleFormularKategorien());
+        liste->Setkategorie(gewaehlt ? gewaehlt->LKategorie_Nr() : Formular()->LKategorie_Nr());
+    };
 
     auto* zeile = new QWidget(pnClient);
     auto* hl = new QHBoxLayout(zeile);
@@ -539,6 +552,7 @@ void TfmFormularD::nachfolgerAufbauen(QFormLayout* f)
     lbVorlage->setObjectName(QStringLiteral("lbVorlage"));
     f->addRow(QString(), lbVorlage);
     connect(edVorlage, &QLineEdit::editingFinished, this, [this] { vorlageAnzeigen(); });
+    StammAuswahlTaste(edVorlage, [this] { vorlageWaehlen(); });
 
     edXMLDatenart = StammTextFeld<TMkEdit>(this, f, "XMLDatenart", "edXMLDatenart", "XMLDaten:", 20, false);
 }
@@ -553,6 +567,24 @@ void TfmFormularD::nachfolgerAnzeigen()
     edBedingung->setText(form->LBedingung_Nachfolger());
     const int m = int(form->LNachf_Druckmedium_Nr());
     cbNachfDruckmedium->setCurrentIndex(m >= 0 && m < cbNachfDruckmedium->count() ? m : 0);
+    vorlageAnzeigen();
+}
+
+void TfmFormularD::vorlageWaehlen()
+{
+    if (!edVorlage->isEnabled() || edVorlage->isReadOnly())
+        return;
+    std::unique_ptr<TfmFormularB> b(TFormBaseBrowse::CreateAsSelect<TfmFormularB>(this, bsSelect));
+    b->SetfuerListe(int16_t(LIDVorlage));
+    b->SetkeineSprache(true);
+    if (b->ShowModalAndSelect(QRect(edVorlage->mapToGlobal(QPoint(0, 0)), edVorlage->size())) != mrOk)
+        return;
+    std::unique_ptr<TRecord> gewaehlt = b->CreateSelectedRec();
+    const auto* vorlage = dynamic_cast<const TBaseFormular*>(gewaehlt.get());
+    if (!vorlage)
+        return;
+    edVorlage->SetAsLongint(vorlage->fCode);
+    SetDirtyData(true);
     vorlageAnzeigen();
 }
 
@@ -955,6 +987,46 @@ void TfmFormularD::parameterTauschen(int richtung)
 }
 
 // ---------------------------------------------------------------- list
+
+namespace {
+
+// The language and list columns, which a limited list hides, are stored with the width they had
+// when last shown, so that the next list without that limit shows them again.
+class TCustomizedListViewFormularB : public TCustomizedListView {
+public:
+    TCustomizedListViewFormularB(TMkCListView* lv, TMkDataSource* ds, QAction* edit, bool store, bool useFormState, QAction* ex,
+                                 QAction* exf)
+        : TCustomizedListView(lv, ds, edit, store, useFormState, ex, exf)
+    {
+        QHeaderView* kopf = lv->header();
+        for (int c = 0; c < kSpalten; ++c)
+            if (c < kopf->count() && !kopf->isSectionHidden(c))
+                fBreite[c] = kopf->sectionSize(c);
+        QObject::connect(kopf, &QHeaderView::sectionResized, kopf, [this](int c, int, int neu) {
+            if (c < kSpalten && neu > 0)
+                fBreite[c] = neu;
+        });
+    }
+    void StoreColumn() override
+    {
+        TCustomizedListView::StoreColumn();
+        if (!FStoreColumns || !FFormStateLVI || !FListView)
+            return;
+        QHeaderView* kopf = FListView->header();
+        const int prozent = FForm && FForm->ScaledPercent() > 0 ? FForm->ScaledPercent() : 100;
+        for (int c = 0; c < kSpalten && c < FListView->ActualColumnCount(); ++c)
+            if ((kopf->isSectionHidden(c) || kopf->sectionSize(c) == 0) && fBreite[c] > 0)
+                FFormStateLVI->SetFormColWidth(c, qRound(fBreite[c] * 100.0 / prozent));
+    }
+
+private:
+    static constexpr int kSpalten = 2; // "Sprache", "Liste"
+    int fBreite[kSpalten] = {0, 0};
+};
+
+} // namespace
+
+TCustomizedListViewClass TfmFormularB::GetCustomizedListViewClass() { return CustomizedListViewClassOf<TCustomizedListViewFormularB>(); }
 
 TfmFormularB::TfmFormularB(QWidget* owner) : TFormBaseGeloeschtB(owner)
 {
@@ -1379,11 +1451,12 @@ void TfmFormularB::miImportierenClick()
     TFileDialogRequest wahl;
     wahl.title = QStringLiteral("Formulare importieren");
     wahl.filter = QStringLiteral("Veltara Formular|*.zfm");
+    wahl.multiple = true;
     if (!UiServices().FileDialog(wahl))
         return;
     QStringList uebersprungen;
     try {
-        FormularDatei::LoadFromFiles({wahl.fileName}, fhSpezifisch, QStringLiteral("Importiere Formular:"), uebersprungen);
+        FormularDatei::LoadFromFiles(wahl.fileNames, fhSpezifisch, QStringLiteral("Importiere Formular:"), uebersprungen);
     } catch (...) {
         neuLesen();
         throw;

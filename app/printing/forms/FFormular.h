@@ -129,6 +129,8 @@ private:
     void parameterSeiteAufbauen();
     void nachfolgerAnzeigen();
     void vorlageAnzeigen();
+    // F4 on "Vorlage:": the forms of the template list, in no language; the chosen one's code.
+    void vorlageWaehlen();
     void druckerLesen();
     void druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2);
     void effektivAnzeigen();
@@ -179,13 +181,15 @@ public:
     static int StdFormulareImportieren(const QString& ordner, QStringList* uebersprungen = nullptr);
     // "Formel ersetzen...": a text replaced in every formula of the selected form's report.
     void miFormelErsetzenClick();
-    // "Importieren...": a form file imported as a client-specific form.
+    // "Importieren...": the form files chosen in one dialog, each imported as a client-specific form;
+    // a file that fails to import stops the run there, the files before it stay imported.
     void miImportierenClick();
     QAction *miFormelErsetzen = nullptr, *miImportieren = nullptr;
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmFormularD>(); }
     void ValidateDelete(TRecord* record) override;
     void FormShow() override;
     TFormBaseDetail* CreateDetail() override;
+    TCustomizedListViewClass GetCustomizedListViewClass() override;
 
     // Limits set by the module that opens the list: the categories offered (one of them
     // current unless all are), a language (0: any) or no language at all, a fixed list.

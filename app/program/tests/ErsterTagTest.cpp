@@ -25,6 +25,8 @@
 #include "app/masterdata/FNation.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FWaehlen.h"
+#include "base/utils/IniFiles.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DMandant.h"
@@ -58,6 +60,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -328,6 +331,8 @@ protected:
         bool gelaufen = false;
         // The client's opening has run to its end (its last step is this one).
         int seitOffen = -1;
+        // Its place, not the last one: the program's first start installs its own hooks after it.
+        const auto platz = ShellHooks().MandantGeoeffnet.size();
         ShellHooks().MandantGeoeffnet.push_back([&seitOffen](TfmMainShared&) { seitOffen = 0; });
         auto* warten = new QTimer(qApp);
         QObject::connect(warten, &QTimer::timeout, warten, [&, warten] {
@@ -343,7 +348,7 @@ protected:
         });
         warten->start(50);
         const int rc = Programm::Starten({});
-        ShellHooks().MandantGeoeffnet.pop_back();
+        ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
         if (!gelaufen) {
             delete warten;
             ADD_FAILURE() << "the client never opened";
@@ -605,6 +610,216 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
               0);
     EXPECT_TRUE(wieder);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Switches of the installation's ini file reach the opened client's settings: in memory for
+// this run only, the one for bookings without amount stored once and then taken out of the file.
+TEST_F(ErsterTag, TheInstallationsSwitchesReachTheOpenedClientsSettings)
+{
+    ersterStartErwarten();
+    EXPECT_EQ(starten([](TfmMainFibu&) {
+                  ASSERT_NE(MandantDivEinstellung, nullptr);
+                  EXPECT_FALSE(MandantDivEinstellung->KoreMengeneingabe);
+                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                  for (const char* key : {"KoreMengen", "AbgrenzenAktiv", "SachkontoSplittErlaubt", "BuchungOhneBetragImportieren"})
+                      ini->WriteString(QStringLiteral("Pfade"), QString::fromLatin1(key), QStringLiteral("J"));
+                  // only "J" switches on
+                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("PersKontoSplitImport"), QStringLiteral("j"));
+                  gebucht([] {
+                      auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+                      r->SBuchungOhneBetragImportieren(false);
+                      r->GetPB()->Update();
+                  });
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([](TfmMainFibu&) {
+                  ASSERT_NE(MandantDivEinstellung, nullptr);
+                  const TMandantDivEinstRec& d = *MandantDivEinstellung;
+                  EXPECT_TRUE(d.KoreMengeneingabe);
+                  EXPECT_TRUE(d.LAbgrenzenAktiv());
+                  EXPECT_TRUE(d.SachkontoSplittErlaubt);
+                  EXPECT_FALSE(d.SachkontoAufPersSplittErlaubt);
+                  EXPECT_FALSE(d.PersKontoSplitImport);
+                  EXPECT_FALSE(d.KoreBasisBildungAktiv);
+                  EXPECT_TRUE(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LBuchungOhneBetragImportieren());
+                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                  EXPECT_TRUE(ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("BuchungOhneBetragImportieren"), QString()).isEmpty());
+                  EXPECT_EQ(ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("KoreMengen"), QString()), QStringLiteral("J"));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Each opening keeps the fixed-asset start within the books: a start before the oldest fiscal
+// year moves to its first day, a later one stays. After the log-in the export folder's old
+// transmission folder takes its new name, and an update's correction log brings its notice on
+// the first two starts after it.
+TEST_F(ErsterTag, EachStartKeepsTheAssetStartInTheBooksAndTellsOfAnUpdatesCorrections)
+{
+    const auto afaStart = [](TDateTime datum) {
+        gebucht([datum] {
+            auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+            r->SAFA_StartDatum(datum);
+            r->GetPB()->Update();
+        });
+    };
+    const QString hinweis = QStringLiteral("Durch das Update wurden Änderungen an steuerbaren Buchungen durchgeführt.");
+    ersterStartErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  afaStart(TDateTime::EncodeDate(2025, 3, 1));
+                  ASSERT_FALSE(ProgExportOrdner.isEmpty());
+                  QDir exportOrdner(ProgExportOrdner);
+                  ASSERT_TRUE(exportOrdner.mkpath(QStringLiteral("UVA")));
+                  QFile log(exportOrdner.filePath(QStringLiteral("EAUVAKorr.Log")));
+                  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    ui.services.ExpectMessage(hinweis, mrOk);
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NE(MandantDivEinstellung, nullptr);
+                  EXPECT_EQ(double(MandantDivEinstellung->LAFA_StartDatum()), double(TDateTime::EncodeDate(2026, 1, 1)));
+                  EXPECT_EQ(double(TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>()->LAFA_StartDatum()),
+                            double(TDateTime::EncodeDate(2026, 1, 1)))
+                      << "written";
+                  QDir exportOrdner(ProgExportOrdner);
+                  EXPECT_TRUE(exportOrdner.exists(QStringLiteral("FBFON")));
+                  EXPECT_FALSE(exportOrdner.exists(QStringLiteral("UVA")));
+                  EXPECT_TRUE(exportOrdner.exists(QStringLiteral("EAUVAKorr2.Log")));
+                  EXPECT_FALSE(exportOrdner.exists(QStringLiteral("EAUVAKorr.Log")));
+                  afaStart(TDateTime::EncodeDate(2026, 6, 1));
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    ui.services.ExpectMessage(hinweis, mrOk);
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_EQ(double(MandantDivEinstellung->LAFA_StartDatum()), double(TDateTime::EncodeDate(2026, 6, 1)));
+                  QDir exportOrdner(ProgExportOrdner);
+                  EXPECT_TRUE(exportOrdner.exists(QStringLiteral("EAUVAKorr3.Log")));
+                  EXPECT_FALSE(exportOrdner.exists(QStringLiteral("EAUVAKorr2.Log")));
+                  // a transmission folder of both names keeps both
+                  ASSERT_TRUE(exportOrdner.mkpath(QStringLiteral("UVA")));
+              }),
+              0);
+    // The third start after the update shows no notice.
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  QDir exportOrdner(ProgExportOrdner);
+                  EXPECT_TRUE(exportOrdner.exists(QStringLiteral("UVA")));
+                  EXPECT_TRUE(exportOrdner.exists(QStringLiteral("FBFON")));
+                  EXPECT_TRUE(exportOrdner.exists(QStringLiteral("EAUVAKorr3.Log")));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The telephony dials from the client's place: each start takes the company's country and area
+// code as the workstation's own location, the nation's dialling code where the number has none.
+TEST_F(ErsterTag, EachStartTakesTheCompanysTelephoneAsTheTelephonysOwnLocation)
+{
+    struct Fall {
+        const char *telefon, *nationVorwahl, *land, *ort;
+    };
+    const Fall faelle[] = {{"+43 (316) 123456", "", "43", "316"}, {"(0662) 8042", "+43", "43", "662"},
+                           {"+49 (89) 1234", "+43", "49", "89"}};
+    ersterStartErwarten();
+    const Fall* naechster = &faelle[0];
+    auto eintragen = [&naechster] {
+        gebucht([&naechster] {
+            std::unique_ptr<TFirma> firma = TFirma::CreateAndInit();
+            ASSERT_NE(firma, nullptr);
+            firma->STelefon(QString::fromLatin1(naechster->telefon));
+            firma->GetPB()->Update();
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({4});
+            n.SetKeyID(firma->fNation_ID);
+            n.GetPB()->Curr();
+            ASSERT_EQ(n.GetPB()->status(), 0);
+            n.SInt_Telefonvorwahl(QString::fromLatin1(naechster->nationVorwahl));
+            n.GetPB()->SetStatusFilter({});
+            n.GetPB()->Update();
+        });
+    };
+    EXPECT_EQ(starten([&](TfmMainFibu&) { eintragen(); }), 0);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.telefon);
+        wiederAnmeldenErwarten();
+        naechster = &f + 1;
+        EXPECT_EQ(starten([&](TfmMainFibu&) {
+                      EXPECT_EQ(FWaehlen::Tapi().Landesvorwahl(), QString::fromLatin1(f.land));
+                      EXPECT_EQ(FWaehlen::Tapi().Ortsvorwahl(), QString::fromLatin1(f.ort));
+                      if (naechster != std::end(faelle))
+                          eintragen();
+                  }),
+                  0);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A run without anybody at the screen: it logs in with the password of its command line, runs
+// the one task it names once the client is open and ends with the task's exit code, the error
+// written to the file the caller named.
+TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
+{
+    ersterStartErwarten();
+    EXPECT_EQ(starten([](TfmMainFibu&) { }), 0);
+    const QString protokoll = tmp.file(QStringLiteral("fehler.txt"));
+    qputenv("FEHLER_PROTOKOLL", protokoll.toLocal8Bit());
+    struct Fall {
+        const char *aufgabe, *fehler;
+        int rc;
+        // With LOG= the error goes to that file instead of a dialog.
+        bool mitLog = false;
+    };
+    const Fall faelle[] = {
+        {"-ACTION=KOREUmlegenWaelzenBerechnen,L,01.2026,01.2026", "", 0},
+        {"-ACTION=KOREUmlegenWaelzenBerechnen,X", "\"B\" (neu berechnen) oder \"L\" (nur löschen) erwartet.", 2},
+        {"-ACTION=GibtEsNicht,1", "Die Aktion \"GibtEsNicht\" gibt es in diesem Programm nicht.", 2},
+        {"-EXPORT=1", "Der Export über die Befehlszeile ist in dieser Version noch nicht verfügbar.", 2},
+        {"-FREMDWAEHRUNGSKURSEIMPORTIEREN", "Der Import der Fremdwährungskurse über die Befehlszeile ist in dieser Version noch nicht verfügbar.", 2},
+        {"-ACTION=GibtEsNicht,1", "Die Aktion \"GibtEsNicht\" gibt es in diesem Programm nicht.", 2, true},
+    };
+    const QString logDatei = tmp.file(QStringLiteral("lauf.log"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.aufgabe);
+        QFile::remove(protokoll);
+        QFile::remove(logDatei);
+        const QString fehler = QString::fromUtf8(f.fehler);
+        if (!fehler.isEmpty() && !f.mitLog)
+            ui.services.ExpectMessage(fehler, mrOk);
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        QStringList argumente {QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORT=geheim"),
+                               QString::fromUtf8(f.aufgabe)};
+        if (f.mitLog)
+            argumente << QStringLiteral("-LOG=") + logDatei;
+        const int rc = Programm::Starten(argumente);
+        EXPECT_EQ(rc, f.rc);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no log-in dialog, the error shown once";
+        QFile datei(protokoll);
+        if (fehler.isEmpty()) {
+            EXPECT_FALSE(datei.exists());
+        } else {
+            ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+            const QString text = QString::fromLocal8Bit(datei.readAll());
+            EXPECT_TRUE(text.contains(fehler)) << text.toStdString();
+        }
+        QFile log(logDatei);
+        EXPECT_EQ(log.exists(), f.mitLog);
+        if (f.mitLog) {
+            EXPECT_TRUE(TSystemProxy::GetNoErrMsg());
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            const QByteArray inhalt = log.readAll();
+            EXPECT_TRUE(QString::fromUtf8(inhalt).contains(fehler) || QString::fromLocal8Bit(inhalt).contains(fehler))
+                << inhalt.toStdString();
+            // The next run of this process starts as a new process would.
+            TSystemProxy::SetNoErrMsg(false);
+        }
+    }
+    qunsetenv("FEHLER_PROTOKOLL");
 }
 
 // The second day: a ledger account created from the menu, a vendor's invoice booked on it in the

@@ -6,6 +6,7 @@
 
 #include "app/program/Programm.h"
 #include "app/shell/BravellStart.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
@@ -42,9 +43,11 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/CCtrls.h"
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
 #include "base/values/SysFormat.h"
 #include "base/values/SysFormatZustand.h"
 #include "base/records/SSMkAccEngine.h"
@@ -325,6 +328,55 @@ TEST_F(Verdrahtung, TheMainWindowIsTheMainFormAndSetsTheCurrentFiscalYearOfTheOp
     EXPECT_EQ(AktBuchungsJahr->LBis_Datum().ToDate(), QDate(2026, 12, 31));
     DMandant::UnInitAktBuchungsjahr();
     EXPECT_EQ(AktBuchungsJahr, nullptr);
+}
+
+// A date typed without its year lands in the user's current fiscal year, also when that is not
+// the calendar year of today.
+TEST_F(Verdrahtung, ADateTypedWithoutItsYearLandsInTheCurrentFiscalYear)
+{
+    Erzeugen();
+    MandantOeffnen();
+    struct Fall {
+        QDate von, bis, heute, erwartet;
+    };
+    const Fall faelle[] = {
+        {QDate(2025, 1, 1), QDate(2025, 12, 31), QDate(2026, 12, 30), QDate(2025, 1, 15)},
+        {QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2026, 3, 10), QDate(2026, 1, 15)},
+        {QDate(2025, 7, 1), QDate(2026, 6, 30), QDate(2026, 12, 30), QDate(2026, 1, 15)},
+        {QDate(2027, 1, 1), QDate(2027, 12, 31), QDate(2026, 12, 30), QDate(2027, 1, 15)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.von.toString(Qt::ISODate).toStdString());
+        // the client's one fiscal year, moved to this case's dates
+        BeginTransaction();
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({9});
+        bj.GetPB()->First();
+        const bool vorhanden = bj.GetPB()->status() == 0;
+        bj.GetPB()->SetStatusFilter({});
+        bj.SVon_Datum(TDateTime::FromDate(f.von));
+        bj.SBis_Datum(TDateTime::FromDate(f.bis));
+        if (vorhanden)
+            bj.GetPB()->Update();
+        else
+            bj.GetPB()->Insert();
+        EndTransaction();
+        DMandant::UnInitAktBuchungsjahr();
+        DMandant::InitAktBuchungsjahr();
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        ui.services.SetNow(QDateTime(f.heute, QTime(9, 0)));
+
+        TFormBase form;
+        auto* datum = new TDateEdit(&form);
+        auto* danach = new TDateEdit(&form);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        datum->setFocus();
+        QTest::keyClicks(datum, QStringLiteral("1501"));
+        QTest::keyClick(datum, Qt::Key_Tab);
+        EXPECT_TRUE(danach->hasFocus());
+        EXPECT_EQ(datum->GetAsDateTime().ToDate(), f.erwartet);
+    }
 }
 
 TEST_F(Verdrahtung, EnterAndEscapeAnswerTheProgramsMessageDialogsOverItsMainWindow)
@@ -693,6 +745,59 @@ TEST_F(Verdrahtung, ACustomerWithoutAreaSetsUpItsAccountWhenItIsWritten)
     k.GetPB()->Update();
     ASSERT_EQ(k.GetPB()->status(), 0);
     EXPECT_EQ(empfaenger.Texte(), QStringList {Programm::NichtVerfuegbarText(QStringLiteral("Das Einrichten der Personen-EB-Konten"))});
+}
+
+// New clients are made from the installation's template client, and an installation that is a
+// replica tells the data model so before any client opens.
+struct TVorlageFall {
+    const char *dimport, *vorbild, *istReplikat, *anlegen, *vorlage;
+    bool replikat;
+};
+
+class VerdrahtungVorlage : public Verdrahtung, public ::testing::WithParamInterface<TVorlageFall> { };
+
+TEST_P(VerdrahtungVorlage, TheDataModelKnowsTheTemplateClientAndWhetherThisIsAReplica)
+{
+    const TVorlageFall& f = GetParam();
+    {
+        TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
+        if (*f.dimport)
+            ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("DImport"), QString::fromLatin1(f.dimport));
+        if (*f.vorbild)
+            ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("Vorbild"), QString::fromLatin1(f.vorbild));
+        if (*f.istReplikat)
+            ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("IstReplikat"), QString::fromLatin1(f.istReplikat));
+    }
+    for (const QString& ordner : QString::fromLatin1(f.anlegen).split(u' ', Qt::SkipEmptyParts))
+        QDir().mkpath(tmp.file(ordner));
+    Erzeugen();
+    EXPECT_EQ(QDir::cleanPath(DMandant::GetTemplateDir()), QDir::cleanPath(tmp.file(QString::fromLatin1(f.vorlage))));
+    EXPECT_EQ(DMandant::GetIsReplica(), f.replikat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, VerdrahtungVorlage,
+    ::testing::Values(
+        // a new installation: client 999 beside the program-global data, no replica
+        TVorlageFall {"", "", "", "", "inst/FBDaten/999", false},
+        TVorlageFall {"", ".\\Muster\\", "1", "", "inst/Muster", true},
+        // the user's import folder elsewhere: its template client is the one shipped beside the
+        // standard import, when that exists
+        TVorlageFall {".\\Benutzer\\Import\\", ".\\Benutzer\\FBDaten\\999\\", "0", "inst/Import inst/FBDaten/999",
+                      "inst/FBDaten/999", false},
+        TVorlageFall {".\\Benutzer\\Import\\", ".\\Benutzer\\FBDaten\\999\\", "", "inst/Import",
+                      "inst/Benutzer/FBDaten/999", false}));
+
+// The automation server's ProgID gets its class id at the program's start, once.
+TEST_F(Verdrahtung, TheStartGivesTheAutomationProgIdItsClassId)
+{
+    {
+        TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
+        ini.WriteString(QStringLiteral("COM"), QStringLiteral("ProgID"), QStringLiteral("Firma.Fibu"));
+    }
+    Erzeugen();
+    TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
+    EXPECT_FALSE(ComKlasseLesen(ini).CLSID.isEmpty());
 }
 
 TEST_F(Verdrahtung, AUserWithoutRightsWorksReadOnly)

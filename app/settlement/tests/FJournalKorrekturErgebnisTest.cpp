@@ -6,15 +6,19 @@
 #include "app/settlement/FJournalKorrekturErgebnis.h"
 
 #include "base/forms/Application.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QPushButton>
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -61,6 +65,9 @@ TEST_F(FJournalKorrekturErgebnisTest, ShowsTheFindingsAndChecksAnEntryAgainOnEnt
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Journalüberprüfung"));
     QTreeWidget* baum = form->tvFehler;
+    EXPECT_FALSE(baum->isHeaderHidden()) << "one column under a visible header";
+    EXPECT_EQ(baum->columnCount(), 1);
+    EXPECT_TRUE(baum->header()->sectionsMovable());
     ASSERT_EQ(baum->topLevelItemCount(), 2);
     EXPECT_TRUE(baum->topLevelItem(0)->text(0).contains(QStringLiteral("02.03.2024"))) << baum->topLevelItem(0)->text(0).toStdString();
     ASSERT_EQ(baum->topLevelItem(0)->childCount(), 1);
@@ -196,6 +203,45 @@ TEST_F(JournalKorrekturIgnorieren, DChecksTheEntryAgainAndLeavesTheTreeAsItIs)
     form->nbSchliessen->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!form || !form->isVisible());
+}
+
+// The ignore file is named by the open client's code: what one client hides, another still shows.
+TEST_F(JournalKorrekturIgnorieren, TwoClientsKeepTheirOwnIgnoreFiles)
+{
+    ASSERT_EQ(FibuInfo, nullptr);
+    DFibuKl::CreateFibuInfo(ordner.path() + QStringLiteral("/Fibu"));
+    const auto ohneFibu = qScopeGuard([] { DFibuKl::FreeFibuInfo(); });
+    // The open client, by its record of the clients' list.
+    const auto alsMandant = [&](int32_t code) {
+        DFibuKl::TMandant m;
+        m.Init();
+        m.fCode = code;
+        m.SMatchcode(QStringLiteral("M%1").arg(code));
+        FibuInfo->SMandant(&m);
+        EXPECT_EQ(TfmJournalKorrekturErgebnis::IgnoreDatei(), ProgExportOrdner + QStringLiteral("JK2Ignore%1.txt").arg(code));
+        oeffnen();
+    };
+    const QString idA = QString::number(kopfVon(a.second)), idB = QString::number(kopfVon(b.first));
+    alsMandant(12);
+    ASSERT_EQ(sichtbar().size(), 2);
+    const QString eintragA = form->tvFehler->topLevelItem(0)->text(0), eintragB = form->tvFehler->topLevelItem(1)->text(0);
+    form->tvFehler->setCurrentItem(form->tvFehler->topLevelItem(0));
+    jkeBuchstabe(form, Qt::Key_I, QStringLiteral("i"));
+    EXPECT_EQ(datei(), idA + u'\n');
+
+    // The other client ignores nothing yet; what it ignores goes into its own file.
+    alsMandant(13);
+    EXPECT_EQ(sichtbar(), (QStringList {eintragA, eintragB}));
+    EXPECT_EQ(datei(), QStringLiteral("(keine)"));
+    form->tvFehler->setCurrentItem(form->tvFehler->topLevelItem(1));
+    jkeBuchstabe(form, Qt::Key_I, QStringLiteral("i"));
+    EXPECT_EQ(datei(), idB + u'\n');
+
+    alsMandant(12);
+    EXPECT_EQ(datei(), idA + u'\n') << "the first client's file is untouched";
+    EXPECT_EQ(sichtbar(), QStringList {eintragB});
+    alsMandant(13);
+    EXPECT_EQ(sichtbar(), QStringList {eintragA});
 }
 
 } // namespace

@@ -140,8 +140,28 @@ TEST(BravellStart, CommandLineSetsItsSwitchesAndUnknownOnesAskForHelp)
         p.ParameterLesen(bad);
         EXPECT_TRUE(p.Hilfe) << bad.join(u' ').toStdString();
     }
-    p.ParameterLesen({QStringLiteral("-ACTION=Export")});
-    EXPECT_TRUE(p.Unbeaufsichtigt());
+    // every task that runs without anybody at the screen, and what alone is none
+    const struct {
+        QStringList args;
+        bool unbeaufsichtigt;
+    } faelle[] = {
+        {{QStringLiteral("-ACTION=Export")}, true},   {{QStringLiteral("-EXPORT=3")}, true},
+        {{QStringLiteral("-IMPORT=-2")}, true},
+        {{QStringLiteral("anna"), QStringLiteral("7"), QStringLiteral("-RXQ=eingang")}, true},
+        {{QStringLiteral("anna"), QStringLiteral("7"), QStringLiteral("-TXQ=ausgang")}, true},
+        {{QStringLiteral("-PUBLISHER")}, true},
+        {{QStringLiteral("-SUBSCRIBER")}, true},      {{QStringLiteral("-FREMDWAEHRUNGSKURSEIMPORTIEREN")}, true},
+        {{QStringLiteral("-DLLACCESS=x")}, true},     {{QStringLiteral("-DRUCKEN=liste")}, true},
+        {{QStringLiteral("-DBSICHERN=c")}, true},     {{QStringLiteral("-ELEVATION=1")}, true},
+        {{QStringLiteral("-FILE=a.xml")}, false},
+        {{QStringLiteral("-GUIACTION=Journal")}, false}, {{QStringLiteral("-PASSWORT=x")}, false},
+    };
+    for (const auto& f : faelle) {
+        TFibuParams q;
+        q.ParameterLesen(f.args);
+        EXPECT_FALSE(q.Hilfe) << f.args.join(u' ').toStdString();
+        EXPECT_EQ(q.Unbeaufsichtigt(), f.unbeaufsichtigt) << f.args.join(u' ').toStdString();
+    }
 }
 
 namespace {

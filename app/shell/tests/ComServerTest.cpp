@@ -21,6 +21,8 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 
+#include <QtCore/QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,6 +198,39 @@ TEST(ComServer, ClassNamesComeFromTheComSection)
     const TComKlasse k = ComKlasseLesen(ini);
     EXPECT_EQ(k.ProgID, "Firma.Fibu");
     EXPECT_EQ(k.CLSID, "{1}");
+}
+
+// A ProgID without class id gets a new one, written once and reused by later starts; without a
+// ProgID nothing is written, and a class id of the file stays as it is.
+TEST(ComServer, AProgIdWithoutClassIdGetsOneWrittenOnce)
+{
+    struct Fall {
+        const char *inhalt, *progId;
+        bool neu;
+        const char* clsid;
+    };
+    for (const Fall& f : {Fall {"[COM]\nProgID=Firma.Fibu\n", "Firma.Fibu", true, ""},
+                          Fall {"[COM]\nProgID=Firma.Fibu\nCLSID={1}\n", "Firma.Fibu", false, "{1}"},
+                          Fall {"[Pfade]\nSystem=.\\FBSystem\\\n", "", false, ""}}) {
+        SCOPED_TRACE(f.inhalt);
+        qktest::TempFolder tmp;
+        const QString datei = tmp.file(QStringLiteral("Bravell.ini"));
+        qktest::writeAll(datei, f.inhalt);
+        QString erste;
+        {
+            TIniFile ini(datei);
+            const TComKlasse k = ComKlasseEinrichten(ini);
+            EXPECT_EQ(k.ProgID, QString::fromLatin1(f.progId));
+            erste = k.CLSID;
+        }
+        if (f.neu)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$")).match(erste).hasMatch()) << erste.toStdString();
+        else
+            EXPECT_EQ(erste, QString::fromLatin1(f.clsid));
+        TIniFile wieder(datei);
+        EXPECT_EQ(ComKlasseLesen(wieder).CLSID, erste) << "what the next start reads";
+        EXPECT_EQ(ComKlasseEinrichten(wieder).CLSID, erste) << "the next start keeps it";
+    }
 }
 
 // A private session bus: the name is taken by this process, refused to another while held, and

@@ -9,6 +9,8 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/program/Programm.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/StapelDruck.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZEAufteilen.h"
 #include "app/statements/FZahlungseingangEditor.h"
@@ -17,6 +19,8 @@
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/FZESachkontoBuchungstext.h"
 #include "app/statements/FZEGruppeB.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/FZahlungseingangVorlageD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
@@ -26,16 +30,23 @@
 #include "base/controls/CCtrlsSpeed.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/ZahlungseingangRecMgr.h"
+#include "app/statements/ZahlungseingangToJSONBuchung.h"
+#include "app/booking/dialog/FBuchenD.h"
 
 #include "base/forms/Application.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "base/controls/MkCListView.h"
 #include "tests/TestSupport.h"
+#include "tests/DataModelDatabases.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
@@ -44,11 +55,15 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QHelpEvent>
 #include <QtCore/QTemporaryDir>
+#include <functional>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -58,8 +73,11 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include "tests/PdfText.h"
 
 namespace {
 
@@ -536,6 +554,52 @@ TEST_F(BankautomatikErgaenzen, WithTheArchiveTheStatementsDocumentNumberIsGenera
     a->miAendern->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
+TEST_F(BankautomatikFenster, AStatementWithArchivedDocumentsShowsTheirPictureWhichShowsTheFirst)
+{
+    // Two stored statements, one whose turnovers name their archived documents.
+    for (const char* datei : {"mit.xml", "ohne.xml"}) {
+        auto liste = auszug(kAuszug);
+        if (QByteArray(datei) == "mit.xml")
+            for (TEdifactUmsatz& u : liste)
+                u.ExterneUID = QStringLiteral("BA1490001");
+        auto mgr = manager();
+        mgr->SaveToDBDateiname = QString::fromLatin1(datei);
+        mgr->SaveToDBDateityp = QStringLiteral("CAMT");
+        mgr->FillFromUmsatzListe(liste);
+        mgr->StarteOPSuche();
+        mgr->SaveToDB(false);
+    }
+    for (bool archiv : {false, true}) {
+        SCOPED_TRACE(archiv);
+        const bool vorher = glbBelegArchivAktiv;
+        glbBelegArchivAktiv = archiv;
+        const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+        TfmZahlungseingangPreOpen* a = auswahl();
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->vtFiles->topLevelItemCount(), 2);
+        QTreeWidgetItem* mit = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            QTreeWidgetItem* z = a->vtFiles->topLevelItem(i);
+            const bool mitBelegen = z->text(1) == QStringLiteral("mit.xml");
+            if (mitBelegen)
+                mit = z;
+            // Only with the archive on, and only the statement with documents.
+            EXPECT_EQ(!z->icon(0).isNull(), archiv && mitBelegen) << z->text(1).toStdString();
+        }
+        ASSERT_NE(mit, nullptr);
+        // A click on the picture asks the archive for the first document; without the archive's
+        // viewer the program says it is not there yet. A click on another column shows nothing.
+        const QRect zelle = a->vtFiles->visualItemRect(mit);
+        QTest::mouseClick(a->vtFiles->viewport(), Qt::LeftButton, {}, QPoint(a->vtFiles->columnViewportPosition(1) + 5, zelle.center().y()));
+        if (archiv)
+            ui.services.ExpectMessage(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mrOk);
+        QTest::mouseClick(a->vtFiles->viewport(), Qt::LeftButton, {}, QPoint(a->vtFiles->columnWidth(0) / 2, zelle.center().y()));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        delete a;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(BankautomatikFenster, OKWithoutAPickedStatementAsksForOne)
@@ -1455,6 +1519,50 @@ TEST_F(BankautomatikFenster, TheTemplateGroupsListOpensOnceFromTheMenuWithItsGro
     delete l;
 }
 
+TEST_F(BankautomatikFenster, ATemplateGroupHasTheAttributesButtonWhenTheClientDefinesAttributesForGroups)
+{
+    // The attributes of an opened client, as the master-data windows have them.
+    CreateMandantMerkmale();
+    const auto freigeben = qScopeGuard([] { FreeMandantMerkmale(); });
+    for (bool mitMerkmal : {false, true}) {
+        SCOPED_TRACE(mitMerkmal);
+        if (mitMerkmal) {
+            TBaseMerkmalBeschreibung b;
+            b.Init();
+            b.STableName(QStringLiteral("ZEGruppe"));
+            b.SBezeichnung(QStringLiteral("Kostenart"));
+            b.STyp_Nr(mtText);
+            b.fOrdnung = 1;
+            b.GetPB()->Insert();
+        }
+        MandantMerkmale()->NeuLaden();
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("acBankautomatikVorlangenGruppen"));
+        ASSERT_TRUE(befehl);
+        befehl(nullptr);
+        QApplication::processEvents();
+        const QList<TfmZEGruppeB*> listen = host->findChildren<TfmZEGruppeB*>();
+        ASSERT_EQ(listen.size(), 1);
+        TfmZEGruppeB* l = listen.front();
+        taste(l->lvData, Qt::Key_Insert);
+        auto* d = qobject_cast<TfmZEGruppeD*>(l->detailForm());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->nbMerkmale->isVisible(), mitMerkmal);
+        if (mitMerkmal) {
+            ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [](TFormBase* m) {
+                auto* md = static_cast<TfmMerkmalD*>(m);
+                EXPECT_NE(md->sbMerkmale()->findChild<QWidget*>(QStringLiteral("edMerkmal_Kostenart")), nullptr);
+                md->nbAbbrechen->click();
+            });
+            d->nbMerkmale->click();
+            EXPECT_EQ(ui.services.Pending(), 0);
+        }
+        d->nbCancel->click();
+        QApplication::processEvents();
+        delete l;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(BankautomatikSachkonto, TheEditorAppliesABookingTemplatePickedFromTheHouseBanksTemplates)
 {
     const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
@@ -1989,6 +2097,55 @@ TEST_F(BankautomatikManuellerAusgleich, TwoLinesAreAskedForAndSettledOneAfterThe
 
 TEST_F(BankautomatikManuellerAusgleich, NoToTheQuestionLeavesTheLinesAsTheSearchLeftThem) { pruefen({{kundeKto, "4"}, {kundeKto, "5"}}, kNein, 0); }
 
+TEST_F(BankautomatikManuellerAusgleich, ATurnoverStoredAsPostedByHandOpensNoSettlementAndStaysSo)
+{
+    bereichAendern(kundeKto, [](TBaseBereich& r) { r.fOP_Aktiv = true; });
+    anfangsbestand("18.15");
+    rechnung(kundeKto, "000000077", "20");
+    rechnung(lieferantKto, "000000002", "7");
+    vorlage("V", "9", "5", QStringLiteral("TRANSACTION DESCRIPTION 1"), QStringLiteral("Teilzahlung"), {{kundeKto, "9"}});
+    auszugAblegen();
+    // The first opening offers the settlement; left with Esc, the design is stored on closing.
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+        aktivieren(a);
+        QTest::keyClick(static_cast<TfmOPAusgleich4*>(a)->lvData, Qt::Key_Escape);
+    });
+    b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), 6);
+    taste(b->vtResult, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(fmZahlungseingangBuchen, nullptr);
+    // Meanwhile posted through the booking entry, as its stored status says.
+    int32_t id = 0;
+    {
+        TZahlungseingang rec;
+        rec.GetPB()->SetStatusFilter({4, 9});
+        for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+            if (!bool(rec.fIstVorlage) && Currency(rec.fBetrag) == C("8.85"))
+                id = rec.fID;
+    }
+    TZahlungseingang rec;
+    ASSERT_TRUE(OPLiesID(rec, id));
+    rec.fStatus = int32_t(fusManuellVerbucht);
+    rec.GetPB()->Update();
+    TfmZahlungseingangPreOpen* a = fmZahlungseingangPreOpen;
+    ASSERT_NE(a, nullptr);
+    taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+    taste(a->vtFiles, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    b = fmZahlungseingangBuchen;
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_EQ(u->DB_ID, id);
+    ASSERT_FALSE(u->OPHeaderList.empty()) << "its line still asks for a settlement";
+    EXPECT_EQ(u->Status, fusManuellVerbucht);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
+
 TEST_F(BankautomatikSachkonto, AnAccountIsFoundByItsSearchWordAndSeveralOpenTheAccountSearch)
 {
     // A second vendor of the same name: "LIEFERANT" names two accounts, "KUNDE" one.
@@ -2128,4 +2285,523 @@ TEST_F(BankautomatikErgaenzen, AFileDroppedOnTheCompletionWithTheLightArchiveOnB
     a->miAendern->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(nummer, TVOZeraMgr::EBELEG);
+}
+
+namespace {
+
+QString ktonr(int32_t konto)
+{
+    TBaseKonto k;
+    return OPLiesID(k, konto) ? k.LKtonr().trimmed() : QString();
+}
+
+} // namespace
+
+TEST_F(BankautomatikFenster, ATurnoversBookingDocumentCarriesItsSideAmountAndLinesAddingUpToItsAmount)
+{
+    struct Zuordnung {
+        int32_t konto;
+        const char* satz;
+        const char* betrag;
+    };
+    struct Fall {
+        const char* name;
+        const char* betrag;
+        std::vector<Zuordnung> zuordnungen;
+        bool soll;
+        const char* dokumentBetrag;
+        // Per document line: account, percentage, its cost lines' amounts.
+        std::vector<std::tuple<int32_t, const char*, std::vector<const char*>>> zeilen;
+    };
+    const std::vector<Fall> faelle {
+        {"a payment out", "-150", {}, false, "150", {{kundeKto, "0", {"150"}}}},
+        {"nothing", "0", {}, false, "0", {{kundeKto, "0", {"0"}}}},
+        {"the last assignment takes the rest", "100", {{kundeKto, "0", "50"}, {erloes, "0", "30"}, {lieferantKto, "0", "25"}}, true, "100",
+         {{kundeKto, "0", {"50"}}, {erloes, "0", {"30"}}, {lieferantKto, "0", {"20"}}}},
+        {"one account and rate share a line", "80", {{erloes, "20", "50"}, {erloes, "20", "30"}}, true, "80", {{erloes, "20", {"50", "30"}}}},
+        {"another rate makes another line", "80", {{erloes, "20", "50"}, {erloes, "10", "30"}}, true, "80",
+         {{erloes, "20", {"50"}}, {erloes, "10", {"30"}}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TFibuUmsatz u(nullptr);
+        u.Betrag = C(f.betrag);
+        u.Waehrung_Bez = QStringLiteral("EUR");
+        u.Belegnummer = 4711;
+        u.LIN_Datum = datum(2014, 12, 3);
+        u.ExterneUID = QStringLiteral("BA-9");
+        u.Buchungstext = QStringLiteral("Zahlung Muster");
+        u.Hausbank_ID = hausbank;
+        u.Belegart_ID = zahlungArt;
+        u.Konto_ID = kundeKto;
+        for (const Zuordnung& z : f.zuordnungen) {
+            auto a = std::make_unique<TFibuUmsatzOPH>(&u, nullptr);
+            a->Konto_ID = z.konto;
+            a->Mwst_Prozent = C(z.satz);
+            a->Betrag = C(z.betrag);
+            u.OPHeaderList.push_back(std::move(a));
+        }
+        const std::unique_ptr<TZFlowBuchung> v = TZahlungseingangToJSONBuchung::CreateVorlage(u);
+        EXPECT_EQ(v->FSoll, f.soll);
+        EXPECT_EQ(v->GetBetrag(), C(f.dokumentBetrag));
+        EXPECT_FALSE(v->GetNettoBetrag());
+        EXPECT_EQ(v->GetLieferantNummer(), ktonr(bankKto));
+        EXPECT_EQ(v->GetBelegnummer(), QStringLiteral("4711"));
+        EXPECT_EQ(v->GetBelegdatum(), datum(2014, 12, 3));
+        EXPECT_EQ(v->GetBarcode(), QStringLiteral("BA-9"));
+        EXPECT_EQ(v->GetWaehrung(), QStringLiteral("EUR"));
+        TBaseBelegart ba;
+        ASSERT_TRUE(OPLiesID(ba, zahlungArt));
+        EXPECT_EQ(v->FBelegart, ba.LBezeichnung());
+        ASSERT_EQ(v->GetZeilen(), int(f.zeilen.size()));
+        Currency summe;
+        for (int i = 0; i < v->GetZeilen(); ++i) {
+            const TZFlowZeileItem& z = *v->Zeile(i);
+            const auto& [konto, satz, kosten] = f.zeilen[size_t(i)];
+            EXPECT_EQ(z.GetSachkonto_Ktonr(), ktonr(konto));
+            EXPECT_EQ(z.FMwst_Prozent, C(satz));
+            EXPECT_FALSE(z.FNettoBetrag);
+            // The line's text is the turnover's, named once however many cost lines it has.
+            EXPECT_EQ(z.GetBuchungstext(), QStringLiteral("Zahlung Muster"));
+            ASSERT_EQ(z.FKosten.size(), kosten.size());
+            for (size_t k = 0; k < kosten.size(); ++k)
+                EXPECT_EQ(z.FKosten[k].FBetrag, C(kosten[k]));
+            summe += z.GetBetrag();
+        }
+        EXPECT_EQ(summe, C(f.dokumentBetrag));
+    }
+}
+
+// With the system database, where the booking entry learns whether the user may book: a user
+// who may book, the statement's fiscal year and a client whose difference accounts are set.
+class BankautomatikBuchungserfassung : public BankautomatikFenster {
+protected:
+    static void SetUpTestSuite()
+    {
+        qktest::MandantTestDb::Vorlage();
+        global = std::make_unique<qktest::GlobalDatabases>(true);
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QStringLiteral("BUCHHALTER"));
+        s.fFibu = true;
+        s.GetPB()->Insert();
+        buchhalterID = s.fID;
+    }
+    static void TearDownTestSuite() { global.reset(); }
+    static inline std::unique_ptr<qktest::GlobalDatabases> global;
+    static inline int32_t buchhalterID = 0;
+
+    void SetUp() override
+    {
+        BankautomatikFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        buchhalter.GetPB()->SetStatusFilter({4});
+        buchhalter.SetKeyID(buchhalterID);
+        buchhalter.GetPB()->Curr();
+        ASSERT_EQ(buchhalter.GetPB()->status(), 0);
+        FibuInfo->SSBenutzer(&buchhalter);
+        jahr.GetPB()->SetStatusFilter({4});
+        jahr.SetKeyID(j2014);
+        jahr.GetPB()->Curr();
+        ASSERT_EQ(jahr.GetPB()->status(), 0);
+        altesJahr = AktBuchungsJahr;
+        AktBuchungsJahr = &jahr;
+        euroDivKontoSetzen();
+        std::vector<int32_t> bereiche;
+        TBaseBereich br;
+        br.GetPB()->SetStatusFilter({4, 9});
+        for (br.GetPB()->First(); br.GetPB()->status() == 0; br.GetPB()->Next())
+            bereiche.push_back(br.fID);
+        for (int32_t id : bereiche) {
+            ASSERT_TRUE(OPLiesID(br, id));
+            br.fKursdiffkonto_ID = firmenStamm->fEuroDiv_Konto_ID;
+            br.fUeberzahlkonto_ID = firmenStamm->fEuroDiv_Konto_ID;
+            br.GetPB()->Update();
+        }
+    }
+    void TearDown() override
+    {
+        if (schreibFehler)
+            GetDBChangeMgr()->RemoveInterface(schreibFehler);
+        FibuInfo->SSBenutzer(nullptr);
+        AktBuchungsJahr = altesJahr;
+        BankautomatikFenster::TearDown();
+    }
+
+    // The booking entry saved as its user does it: Enter from field to field, Enter on the text
+    // saves.
+    static void speichern(TfmBuchenD* d)
+    {
+        aktivieren(d);
+        for (int i = 0; i < 12 && QApplication::focusWidget() != d->edText; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), d->edText);
+        QTest::keyClick(d->edText, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Ctrl+E on the first row, the customer's payment, saved in the booking entry, its clearing
+    // settling the customer's only item in full; then the error, when one is expected.
+    void ersteZeileVonHandBuchen(TfmZahlungseingangBuchen* b, const QString& fehler = QString())
+    {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(0)->setSelected(true);
+        const TFibuUmsatz* u = b->Umsatz(0);
+        ASSERT_NE(u, nullptr);
+        ui.services.ExpectModal(QStringLiteral("fmBuchenD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmBuchenD*>(f);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Buchungserfassung"));
+            EXPECT_EQ(d->edBelegnummer->text(), QString::number(u->Belegnummer));
+            // Money in: the bank's account is debited, the customer credited.
+            EXPECT_EQ(d->edSoll->text(), ktonr(bankKto));
+            EXPECT_EQ(d->edHaben->text(), ktonr(kundeKto));
+            speichern(d);
+            EXPECT_EQ(d->ModalResult(), mrOk) << "saved, the booking entry ends with OK";
+        });
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* f) {
+            auto* a = static_cast<TfmOPAusgleich4*>(f);
+            aktivieren(a);
+            ASSERT_EQ(a->lvData->topLevelItemCount(), 1);
+            a->lvData->setCurrentItem(a->lvData->topLevelItem(0));
+            QTest::keyClick(a->lvData, Qt::Key_Return);
+            QTest::keyClick(a->lvData, Qt::Key_F12);
+        });
+        if (!fehler.isEmpty())
+            ui.services.ExpectMessage(fehler, mrOk);
+        taste(b->vtResult, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    // The status a turnover's stored record holds.
+    static int gespeicherterStatus(const TFibuUmsatz& u)
+    {
+        TZahlungseingang rec;
+        return OPLiesID(rec, u.DB_ID) ? int32_t(rec.fStatus) : -1;
+    }
+    int koepfe()
+    {
+        TBaseJournalHeader h;
+        return zaehle(h);
+    }
+    // Closed with "No" to the save question; the selection opens again on what stays stored, and
+    // its F12 opens the booking window anew.
+    TfmZahlungseingangBuchen* ohneSpeichernSchliessenUndWiederOeffnen(TfmZahlungseingangBuchen* b)
+    {
+        ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+        taste(b->vtResult, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
+        TfmZahlungseingangPreOpen* a = fmZahlungseingangPreOpen;
+        if (!a)
+            return nullptr;
+        taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+        taste(a->vtFiles, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return fmZahlungseingangBuchen;
+    }
+    // Every update of a stored turnover fails while it is set.
+    struct UmsatzSchreibFehler : OPSchreibFehler {
+        UmsatzSchreibFehler() : OPSchreibFehler(-1) { }
+        void Notification(TDBChangeOp op, TRecord* r) override
+        {
+            if (aktiv && op == coBeforeUpdate && dynamic_cast<TBaseZahlungseingang*>(r))
+                throw std::runtime_error("Schreibfehler im Bankauszug");
+        }
+        bool aktiv = true;
+    };
+
+    TSBenutzer buchhalter;
+    TBuchungsjahr jahr;
+    TBuchungsjahr* altesJahr = nullptr;
+    std::shared_ptr<UmsatzSchreibFehler> schreibFehler;
+};
+
+TEST_F(BankautomatikBuchungserfassung, CtrlEOpensTheBookingEntryWithTheSelectedTurnoverAndCancelKeepsIt)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    TFibuUmsatz* u = b->Umsatz(0);
+    ASSERT_NE(u, nullptr);
+    const TFibuUmsatzStatus vorher = u->Status;
+    const int belege = koepfe();
+    // Cancelled, the turnover stays as it was.
+    bool gesehen = false;
+    ui.services.ExpectModal(QStringLiteral("fmBuchenD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchenD*>(f);
+        gesehen = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Buchungserfassung"));
+        EXPECT_EQ(d->edBelegnummer->text(), QString::number(u->Belegnummer));
+        EXPECT_EQ(d->edSoll->text(), ktonr(bankKto));
+        // Esc discards the entry, a second Esc closes the booking entry.
+        aktivieren(d);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(d->edSoll->text().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    taste(b->vtResult, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(u->Status, vorher);
+    EXPECT_EQ(gespeicherterStatus(*u), int(vorher));
+    EXPECT_EQ(koepfe(), belege);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
+
+TEST_F(BankautomatikBuchungserfassung, ATurnoverSavedInTheBookingEntryIsStoredAsPostedByHandAndNeverBookedAgain)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    const int32_t kundenOP = opMitNummer(kundeKto, QStringLiteral("000000001"));
+    const int32_t lieferOP = opMitNummer(lieferantKto, QStringLiteral("000000002"));
+    const int belege = koepfe();
+    ersteZeileVonHandBuchen(b);
+    const TFibuUmsatz* u = b->Umsatz(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Status, fusManuellVerbucht);
+    EXPECT_EQ(b->vtResult->topLevelItem(0)->toolTip(0), QStringLiteral("mit Buchungserfassung verbucht"));
+    EXPECT_EQ(gespeicherterStatus(*u), int(fusManuellVerbucht));
+    EXPECT_EQ(koepfe(), belege + 1);
+    EXPECT_TRUE(bezahlt(kundenOP));
+    EXPECT_EQ(bankSaldo(), C("27"));
+    // Posted already, it can be neither edited nor split.
+    for (const auto& [taste_, mods] : {std::pair {Qt::Key_Return, Qt::KeyboardModifiers()}, std::pair {Qt::Key_T, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(0)->setSelected(true);
+        ui.services.ExpectMessage(QStringLiteral("Zeile wurde bereits in der Buchungserfassung verbucht!"), mrOk);
+        taste(b->vtResult, taste_, mods);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    EXPECT_EQ(b->vtResult->topLevelItemCount(), 3);
+
+    // Closed without saving and opened again, the turnover is still the one posted by hand; the
+    // posting run removes it and posts only the vendor's payment.
+    b = ohneSpeichernSchliessenUndWiederOeffnen(b);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    EXPECT_EQ(b->vtResult->topLevelItem(0)->toolTip(0), QStringLiteral("mit Buchungserfassung verbucht"));
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
+    EXPECT_EQ(gespeicherte(), 0);
+    EXPECT_EQ(zahlungen(kundenOP).size(), 1u) << "the customer's invoice is paid once";
+    EXPECT_TRUE(bezahlt(lieferOP));
+    EXPECT_EQ(koepfe(), belege + 2);
+    EXPECT_EQ(belegeMitQuelle(), 1);
+    EXPECT_EQ(bankSaldo(), C("20"));
+}
+
+TEST_F(BankautomatikBuchungserfassung, ATurnoverPostedByHandWhoseStoringFailsIsStoredWhenTheWindowClosesWithoutSaving)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    const int32_t kundenOP = opMitNummer(kundeKto, QStringLiteral("000000001"));
+    TFibuUmsatz* u = b->Umsatz(0);
+    ASSERT_NE(u, nullptr);
+    const int vorher = gespeicherterStatus(*u);
+    schreibFehler = std::make_shared<UmsatzSchreibFehler>();
+    GetDBChangeMgr()->AddInterface(schreibFehler, false, THooks::phNormal);
+    // The voucher is saved, the turnover's record cannot be written: the error is shown.
+    ersteZeileVonHandBuchen(b, QStringLiteral("Schreibfehler im Bankauszug"));
+    EXPECT_EQ(u->Status, fusManuellVerbucht);
+    EXPECT_EQ(gespeicherterStatus(*u), vorher);
+    EXPECT_TRUE(bezahlt(kundenOP));
+    // Still failing, "No" to the save question keeps the window open.
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    ui.services.ExpectMessage(QStringLiteral("Schreibfehler im Bankauszug"), mrOk);
+    taste(b->vtResult, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(fmZahlungseingangBuchen, b);
+    EXPECT_EQ(gespeicherterStatus(*u), vorher);
+    // Written again, "No" still stores the turnover posted by hand, and only that one.
+    schreibFehler->aktiv = false;
+    const int lieferant = gespeicherterStatus(*b->Umsatz(1));
+    // The vendor's payment rejected: a change "No" discards.
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(1)->setSelected(true);
+    taste(b->vtResult, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(b->Umsatz(1)->Status, fusUserNotOK);
+    b = ohneSpeichernSchliessenUndWiederOeffnen(b);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    EXPECT_EQ(gespeicherterStatus(*b->Umsatz(0)), int(fusManuellVerbucht));
+    EXPECT_EQ(gespeicherterStatus(*b->Umsatz(1)), lieferant);
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gespeicherte(), 0);
+    EXPECT_EQ(zahlungen(kundenOP).size(), 1u);
+    EXPECT_EQ(bankSaldo(), C("20"));
+}
+
+TEST_F(BankautomatikBuchungserfassung, ATurnoverPostedByHandRefusesEveryStatusChangeAndNoPathBooksItAgain)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    const int32_t kundenOP = opMitNummer(kundeKto, QStringLiteral("000000001"));
+    const int32_t lieferOP = opMitNummer(lieferantKto, QStringLiteral("000000002"));
+    const int belege = koepfe();
+    ersteZeileVonHandBuchen(b);
+    ASSERT_EQ(b->Umsatz(0)->Status, fusManuellVerbucht);
+    // Reject, back to unprocessed, delete: refused on the row alone and on all rows, nothing changes.
+    const auto alleAbgelehnt = [&](const char* wann) {
+        const QStringList vorher = statusTexte(b);
+        struct Befehl {
+            const char* name;
+            std::function<void()> ausloesen;
+        };
+        const Befehl befehle[] = {
+            {"Ctrl+N", [&] { taste(b->vtResult, Qt::Key_N, Qt::ControlModifier); }},
+            {"Nicht buchen", [&] { QTest::mouseClick(b->nbUserNotOK, Qt::LeftButton); }},
+            {"Ctrl+U", [&] { taste(b->vtResult, Qt::Key_U, Qt::ControlModifier); }},
+            {"Del", [&] { taste(b->vtResult, Qt::Key_Delete); }},
+        };
+        for (const bool alle : {false, true})
+            for (const Befehl& c : befehle) {
+                SCOPED_TRACE(std::string(wann) + ", " + c.name + (alle ? ", all rows" : ", its row"));
+                b->vtResult->clearSelection();
+                if (alle)
+                    taste(b->vtResult, Qt::Key_A, Qt::ControlModifier);
+                else
+                    b->vtResult->topLevelItem(0)->setSelected(true);
+                ui.services.ExpectMessage(QStringLiteral("Zeile wurde bereits in der Buchungserfassung verbucht!"), mrOk);
+                c.ausloesen();
+                EXPECT_EQ(ui.services.Pending(), 0);
+                EXPECT_EQ(statusTexte(b), vorher);
+                EXPECT_EQ(b->Umsatz(0)->Status, fusManuellVerbucht);
+                EXPECT_EQ(gespeicherterStatus(*b->Umsatz(0)), int(fusManuellVerbucht));
+            }
+    };
+    alleAbgelehnt("posted");
+    // A new search leaves it as it is.
+    QTest::mouseClick(b->nbReUpdateUmsatz, Qt::LeftButton);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    EXPECT_EQ(b->Umsatz(0)->Status, fusManuellVerbucht);
+    EXPECT_EQ(zahlungen(kundenOP).size(), 1u);
+
+    // Stored and read again, it is still posted by hand and still refuses.
+    b = ohneSpeichernSchliessenUndWiederOeffnen(b);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    ASSERT_EQ(b->Umsatz(0)->Status, fusManuellVerbucht);
+    alleAbgelehnt("read again");
+    // The vendor's payment alone is rejected and released again; the posting run books only it.
+    for (const auto& [t, status] : {std::pair {Qt::Key_N, fusUserNotOK}, std::pair {Qt::Key_F, fusUserOK}}) {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(1)->setSelected(true);
+        taste(b->vtResult, t, Qt::ControlModifier);
+        EXPECT_EQ(b->Umsatz(1)->Status, status);
+    }
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
+    EXPECT_EQ(gespeicherte(), 0);
+    EXPECT_EQ(zahlungen(kundenOP).size(), 1u) << "the customer's invoice is paid once";
+    EXPECT_TRUE(bezahlt(lieferOP));
+    EXPECT_EQ(koepfe(), belege + 2);
+    EXPECT_EQ(bankSaldo(), C("20"));
+}
+
+TEST_F(BankautomatikFenster, CtrlPPrintsTheTurnoversNotPostedYetWithTheirAssignmentsAndSaysWhenThereAreNone)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    qktest::TempFolder tmp;
+    const auto zuruecksetzen = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+    // Ctrl+P with the print dialog answered by a PDF file; the file's text.
+    int lauf = 0;
+    const auto drucken = [&]() -> QString {
+        const QString datei = tmp.file(QStringLiteral("umsaetze%1.pdf").arg(++lauf));
+        ListenDruck::SetDruckDialogHook([datei](TfmDruckenD& d) {
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(datei);
+            return true;
+        });
+        taste(b->vtResult, Qt::Key_P, Qt::ControlModifier);
+        QApplication::processEvents();
+        return QFile::exists(datei) ? qktest::PdfText(datei) : QString();
+    };
+    const QString betrag = zahl("8.85"), lieferant = zahl("-7");
+    // The proposals to post are left out, the turnover to delete prints.
+    QString s = drucken();
+    EXPECT_TRUE(s.contains(QStringLiteral("Nicht gebuchte Umsätze"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("löschen"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Skonto falsch")) || s.contains(betrag) || s.contains(lieferant)) << s.toStdString();
+
+    // Rejected, the customer's payment prints with its open item.
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    taste(b->vtResult, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(b->Umsatz(0)->Status, fusUserNotOK);
+    s = drucken();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("31.12.2014 .*%1 +EUR +nicht Buchen").arg(QRegularExpression::escape(betrag)))))
+        << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("%1 +000000001 +%2").arg(ktonr(kundeKto), QRegularExpression::escape(betrag)))))
+        << s.toStdString();
+    // Below it the candidate accounts the search ranked.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Vorschlag +%1 +Kunde").arg(ktonr(kundeKto))))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("löschen"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(lieferant)) << s.toStdString();
+
+    // Posted, the vendor's payment and the deleted turnover leave; released, the customer's
+    // payment is the only one and nothing is left to print.
+    taste(b->vtResult, Qt::Key_F12);
+    ASSERT_EQ(fmZahlungseingangBuchen, b);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 1);
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    taste(b->vtResult, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(b->Umsatz(0)->Status, fusUserOK);
+    ui.services.ExpectMessage(QStringLiteral("Keine \"nicht gebuchten Umsätze\" zum Drucken vorhanden!"), mrOk);
+    EXPECT_TRUE(drucken().isEmpty()) << "no print";
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
+
+TEST_F(BankautomatikSachkonto, TheTemplateListsCellsHintTheGroupsDescriptionAndTheTemplatesBookingLines)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto& s) { s.SBezeichnung(QStringLiteral("Mietaufwand")); });
+    const int32_t gruppe = code<TBaseZEGruppe>("FIX", "Fixkosten");
+    const int32_t id = vorlageAnlegen("00000001", "Miete Büro", "X", "1234.5", false, miete);
+    // A second line without account, sorted behind the first.
+    qktest::MandantTestDb::Insert<TZahlungseingangOP>([&](TZahlungseingangOP& z) {
+        z.fZahlungseingang_ID = id;
+        z.fSortierung = 2;
+        z.fWaehrung_1_ID = eur;
+        z.SWaehrung_Auto_Nr(aeNicht);
+        z.fBetrag = z.fBetrag_Euro = z.fBetrag_Fremd = C("-4.5");
+    });
+    TZahlungseingang v;
+    ASSERT_TRUE(OPLiesID(v, id));
+    v.fZEGruppe_ID = gruppe;
+    v.SZEGruppe_Code(QStringLiteral("FIX"));
+    v.GetPB()->Update();
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
+    l->resize(900, 400);
+    l->show();
+    QApplication::processEvents();
+    TMkCListView* lv = l->lvData;
+    ASSERT_EQ(lv->topLevelItemCount(), 1);
+    // The tooltip the list view shows when the mouse rests on the middle of a cell.
+    const auto hinweis = [&](int spalte) {
+        // The tip of the cell before goes first (it hides after a short delay).
+        QToolTip::hideText();
+        for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
+            QTest::qWait(10);
+        const QRect zelle = lv->visualItemRect(lv->topLevelItem(0));
+        const QPoint p(lv->header()->sectionViewportPosition(spalte) + lv->header()->sectionSize(spalte) / 2, zelle.center().y());
+        QHelpEvent e(QEvent::ToolTip, p, lv->viewport()->mapToGlobal(p));
+        QApplication::sendEvent(lv->viewport(), &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hinweis(0), QStringLiteral("Fixkosten"));
+    EXPECT_EQ(hinweis(3), ktonr(miete) + QStringLiteral(" Mietaufwand ") + zahl("1234.5") + u'\n' + QStringLiteral("*** ") + zahl("-4.5"));
+    // Columns without a hint of their own show none.
+    EXPECT_EQ(hinweis(2), QString());
+    QToolTip::hideText();
+    delete l;
 }

@@ -14,6 +14,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 
 namespace {
 
@@ -419,3 +420,65 @@ TEST_F(ZEImport, ShiftEmptiesTheIgnoreListBeforeTheScan)
 }
 
 } // namespace
+
+// The filter modes of a folder scan: by the manager's document date or number the readers take
+// only those turnovers, and a file left without any is not listed; without a number filter of its
+// own a CREMUL file is not taken by number. The sample folders are scanned in place.
+TEST_F(ZEImport, TheFilterModesTakeTheTurnoversOfTheManagersDateOrNumber)
+{
+    struct Fall {
+        const char* ordner;
+        int modus;
+        TDateTime datum;
+        const char* nummer;
+        const char* datei;  // listed, with this many turnovers; none: no file with turnovers
+        int anzahl;
+        const char* ignoriert;  // a file the scan enters in the ignore list
+    };
+    const TDateTime tag = TDateTime::EncodeDate(2007, 9, 4);
+    const Fall faelle[] = {
+        {"cremul/perspilling-cremul-parser", 0, TDateTime::EncodeDate(2011, 1, 11), "", "cremul_multi_lines.txt", 2, "CREMUL0001.DAT"},
+        {"cremul/perspilling-cremul-parser", 1, TDateTime(), "1", nullptr, 0, "cremul_multi_lines.txt"},
+        {"mt940/wolph-mt940/betterplace", 1, TDateTime(), "Auszug 4", "sepa_snippet.sta", 11, nullptr},
+        {"mt940/wolph-mt940/betterplace", 1, TDateTime(), "5", nullptr, 0, "sepa_snippet.sta"},
+        {"mt940/wolph-mt940/betterplace", 0, tag, "", "sepa_snippet.sta", 11, nullptr},
+        {"mt940/wolph-mt940/betterplace", 0, tag + 1, "", nullptr, 0, "sepa_snippet.sta"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.ordner) + " " + std::to_string(f.modus) + " " + f.nummer);
+        const QString pfad = Testdatei(f.ordner, "");
+        TZahlungseingangMgr mgr {QString()};
+        mgr.Belegdatum = f.datum;
+        mgr.Belegnummer = QString::fromLatin1(f.nummer);
+        const int nummer = QString::fromLatin1(f.nummer).remove(QRegularExpression(QStringLiteral("\\D"))).toInt();
+        TZahlungseingangFileMgr scan(&mgr);
+        scan.BaseDir = pfad;
+        scan.FilterMode = f.modus;
+        QStringList liste;
+        scan.SetIgnoreList(&liste, QStringLiteral("0"));
+        scan.Start();
+        bool gefunden = false;
+        for (const TZEFile& d : scan.FileList()) {
+            SCOPED_TRACE(d.FileName.toStdString());
+            if (f.modus == 1)
+                EXPECT_NE(d.FileType, zeftCREMUL) << "CREMUL is taken by date only";
+            // Each listed file holds exactly its turnovers of that date or number (an MT940 file
+            // without any turnover is listed as an empty statement).
+            int passend = 0;
+            for (const TEdifactUmsatz& u : TZahlungseingangFileMgr::Lesen(pfad + d.FileName, d.FileType))
+                passend += u.UmsatzType == 0 && (f.modus == 0 ? u.LIN_Datum == f.datum : u.Belegnummer == nummer);
+            EXPECT_EQ(d.AnzahlUmsaetze, passend);
+            if (!f.datei)
+                EXPECT_EQ(d.AnzahlUmsaetze, 0);
+            if (f.datei && d.FileName == QString::fromLatin1(f.datei)) {
+                gefunden = true;
+                EXPECT_EQ(d.AnzahlUmsaetze, f.anzahl);
+            }
+        }
+        EXPECT_EQ(gefunden, f.datei != nullptr);
+        if (f.ignoriert) {
+            const QString name = u'/' + QString::fromLatin1(f.ignoriert) + u'#';
+            EXPECT_TRUE(std::any_of(liste.begin(), liste.end(), [&](const QString& e) { return e.contains(name); }));
+        }
+    }
+}

@@ -14,9 +14,12 @@
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/shell/FMainShared.h"
 #include "app/structures/EAGldFormeln.h"
+#include "app/structures/EAGliederungHelper.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 
+#include "datamodel/records/DMandantKlEAFormelDaten.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
@@ -24,6 +27,7 @@
 #include "base/controls/CCtrlsRich.h"
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/forms/FormStates.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QFileInfo>
@@ -98,16 +102,43 @@ protected:
         BuchenD::TearDown();
     }
     // The list of the menu command; the first structure in it opened by Enter.
-    void oeffneEditor(const char* befehl, const QString& name = QString())
+    void oeffneListe(const char* befehl)
     {
         const auto b = FMainFibuModulBefehle().value(QString::fromLatin1(befehl));
         ASSERT_TRUE(b) << befehl;
+        // The list the command opens is the one that was not open before it.
+        QSet<QWidget*> offen;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<TfmBaseEAGliederungB*>(w) && w->isVisible())
+                offen.insert(w);
         b(nullptr);
         QApplication::processEvents();
+        liste = nullptr;
         for (QWidget* w : QApplication::allWidgets())
-            if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible())
+            if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible() && (!offen.contains(l) || !liste))
                 liste = l;
         ASSERT_NE(liste.data(), nullptr) << "no list of " << befehl;
+    }
+    // The names the list shows, in its order.
+    QStringList zeilen() const
+    {
+        QStringList r;
+        for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
+            r << liste->lvData->topLevelItem(i)->text(0).trimmed() + u' ' + liste->lvData->topLevelItem(i)->text(1);
+        return r;
+    }
+    void listenTaste(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(liste->window());
+        liste->lvData->setFocus();
+        QTest::keyClick(liste->lvData, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    void oeffneEditor(const char* befehl, const QString& name = QString())
+    {
+        oeffneListe(befehl);
+        if (HasFatalFailure())
+            return;
         ASSERT_GT(liste->lvData->topLevelItemCount(), 0) << "the list shows the standard structure";
         QTreeWidgetItem* zeile = liste->lvData->topLevelItem(0);
         for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
@@ -157,6 +188,16 @@ protected:
         QTest::keyClick(w, Qt::Key(key), mods);
     }
     QModelIndex links(TEAGliederungEx* z) const { return editor->fLinks->IndexVon(z); }
+    // The first sum under the expense group of the editor's basis.
+    TEAGliederungEx* ersteAufwandsumme() const
+    {
+        for (TEAGliederungEx* g : editor->BasisStruktur()->Lebende())
+            if (g->Rec().LSubAllowed_Nr() == gaAufwand)
+                for (TEAGliederungEx* k : g->Lebende())
+                    if (!k->Rec().fIstDaten)
+                        return k;
+        return nullptr;
+    }
     void markiere(TEAGliederungEx* z)
     {
         editor->Markieren(editor->vtvGliederung, z);
@@ -479,6 +520,16 @@ TEST_F(GliederungEdit, ANewStructureStartsFromTheTemplateDialogWithTheNameOfItsK
         if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible())
             liste = l;
     ASSERT_NE(liste.data(), nullptr);
+    // The template dialog cancelled: nothing opens, nothing is stored.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) { static_cast<TfmEAGldSyncAuswahl*>(f)->nbCancel->click(); });
+    QApplication::setActiveWindow(liste->window());
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto* abgebrochen = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+    EXPECT_TRUE(!abgebrochen || !abgebrochen->isVisible());
+    EXPECT_FALSE(TEAGliederungEx().Laden(gtBilanz, 2));
     ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) { static_cast<TfmEAGldSyncAuswahl*>(f)->nbKeinVorbild->click(); });
     QApplication::setActiveWindow(liste->window());
     liste->lvData->setFocus();
@@ -489,7 +540,15 @@ TEST_F(GliederungEdit, ANewStructureStartsFromTheTemplateDialogWithTheNameOfItsK
     ASSERT_NE(editor.data(), nullptr);
     EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QStringLiteral("Bilanz"));
     EXPECT_EQ(editor->EAGliederung()->Art(), gtBilanz);
-    EXPECT_TRUE(editor->EAGliederung()->Lebende().empty()) << "no template: no lines";
+    // No template: the balance sheet's two sides, completed as a new structure is, and nothing
+    // below them.
+    QStringList oben;
+    for (TEAGliederungEx* l : editor->EAGliederung()->Lebende())
+        if (l->Rec().fPosIndex != kGeloeschtePosIndex) {
+            oben << l->BezeichnungEff();
+            EXPECT_TRUE(l->Lebende().empty()) << l->BezeichnungEff().toStdString();
+        }
+    EXPECT_EQ(oben, QStringList({QStringLiteral("Aktiv"), QStringLiteral("Passiv")}));
     ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
     editor->close();
 }
@@ -583,10 +642,7 @@ TEST_F(GliederungEdit, ACopyOfTheBalanceSheetIsStoredUnderTheNextNumberWithItsLi
     ASSERT_NE(liste.data(), nullptr);
     ASSERT_EQ(liste->lvData->topLevelItemCount(), 1);
     liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
-    QApplication::setActiveWindow(liste->window());
-    liste->lvData->setFocus();
-    QTest::keyClick(liste->lvData, Qt::Key_Insert, Qt::ShiftModifier);
-    QApplication::processEvents();
+    listenTaste(Qt::Key_Insert, Qt::ShiftModifier);
     editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
     ASSERT_NE(editor.data(), nullptr);
     TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
@@ -609,6 +665,36 @@ TEST_F(GliederungEdit, ACopyOfTheBalanceSheetIsStoredUnderTheNextNumberWithItsLi
     EXPECT_NE(kopie.MyGUID(), original.MyGUID());
     EXPECT_NE(linkNamens(&original, kKassenLinie), nullptr) << "the original stays as it was";
     EXPECT_EQ(liste->lvData->topLevelItemCount(), 2) << "the list shows the copy after the save";
+
+    // A copy of a structure bound to a tax form is a free structure: stored, without the codes.
+    {
+        TEAGliederungEx e1;
+        ASSERT_TRUE(e1.Laden(gtBilanz, 1));
+        e1.Rec().SE1Code(QStringLiteral("E1a"));
+        TEAGliederungEx* kasseE1 = linkNamens(&e1, kKassenLinie);
+        ASSERT_NE(kasseE1, nullptr);
+        kasseE1->Vorgaenger()->Rec().SE1Code(QStringLiteral("9040"));
+        e1.Speichern();
+    }
+    liste->RefreshData();
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    ASSERT_EQ(liste->lvData->currentItem()->text(0).trimmed(), QStringLiteral("1"));
+    listenTaste(Qt::Key_Insert, Qt::ShiftModifier);
+    editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+    ASSERT_NE(editor.data(), nullptr);
+    EXPECT_FALSE(editor->Gesperrt());
+    taste(editor->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TEAGliederungEx frei;
+    ASSERT_TRUE(frei.Laden(gtBilanz, 3)) << "the copy is stored";
+    EXPECT_TRUE(frei.Rec().LE1Code().trimmed().isEmpty());
+    TEAGliederungEx* kasseFrei = linkNamens(&frei, kKassenLinie);
+    ASSERT_NE(kasseFrei, nullptr);
+    EXPECT_TRUE(kasseFrei->Vorgaenger()->Rec().LE1Code().trimmed().isEmpty());
+    TEAGliederungEx gebunden;
+    ASSERT_TRUE(gebunden.Laden(gtBilanz, 1));
+    EXPECT_EQ(gebunden.Rec().LE1Code().trimmed(), QStringLiteral("E1a"));
+    EXPECT_EQ(linkNamens(&gebunden, kKassenLinie)->Vorgaenger()->Rec().LE1Code().trimmed(), QStringLiteral("9040"));
 }
 
 TEST_F(GliederungEdit, LinesMoveWithinTheStructureOnlyToSidesThatTakeThemAndTheStructureGoesIntoAFile)
@@ -664,12 +750,7 @@ TEST_F(GliederungEdit, AKeyFigureTakesBasisAndBaseKeyFigureLinesWithItsBatchFunc
     ASSERT_NE(ergebnis, nullptr);
 
     // An expense line of the basis onto the sum: a link, the sum takes the expense side.
-    TEAGliederungEx* aufwand = nullptr;
-    for (TEAGliederungEx* g : editor->BasisStruktur()->Lebende())
-        if (g->Rec().LSubAllowed_Nr() == gaAufwand && !aufwand)
-            for (TEAGliederungEx* k : g->Lebende())
-                if (!k->Rec().fIstDaten && !aufwand)
-                    aufwand = k;
+    TEAGliederungEx* aufwand = ersteAufwandsumme();
     ASSERT_NE(aufwand, nullptr);
     ASSERT_TRUE(ziehe(editor->fBasisModell, {aufwand}, ergebnis));
     ASSERT_EQ(ergebnis->Lebende().size(), size_t(1));
@@ -793,6 +874,393 @@ TEST_F(GliederungEdit, AKeyFigureTakesBasisAndBaseKeyFigureLinesWithItsBatchFunc
         if (k->ExterneGliederung() && k->ExterneGliederung()->Rec().fID == aufwandID)
             linkGelesen = k->Rec().LExtDatenLevelArt_Nr() == elaNurDaten;
     EXPECT_TRUE(linkGelesen);
+}
+
+// The records of a structure: its lines and the long texts they keep.
+int zeilenVon(int32_t rootID)
+{
+    int n = 0;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        n += g.fRoot_ID == rootID || g.fID == rootID;
+    return n;
+}
+
+int formelTexte()
+{
+    int n = 0;
+    TEAFormelDaten d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+        ++n;
+    return n;
+}
+
+TEST_F(GliederungEdit, AStructureIsDeletedFromItsListWholeUnlessAnotherStructureStillNamesItsLines)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    const int32_t eins = kennzahlen(1, QStringLiteral("Basis"), QStringLiteral("Umsatz KZ"));
+    const int32_t zwei = kennzahlen(2, QStringLiteral("Ergebnis"));
+    const int32_t drei = kennzahlen(3, QStringLiteral("Formular"));
+    {
+        // Key figures 2 link a line of key figures 1, keep a formula and an info text, and a
+        // later line says "davon" of an earlier one.
+        TEAGliederungEx basis;
+        ASSERT_TRUE(basis.LadenID(eins));
+        TEAGliederungEx k;
+        ASSERT_TRUE(k.LadenID(zwei));
+        TEAGliederungEx* ergebnis = summeNamens(&k, QStringLiteral("Ergebnis"));
+        ASSERT_NE(ergebnis, nullptr);
+        ergebnis->Formel = QStringLiteral("@1@");
+        ergebnis->Beschreibung = QStringLiteral("Ergebnis des Jahres");
+        auto* link = new TEAGliederungEx(ergebnis);
+        link->InitAsNewSumme(gtKennzahlen);
+        link->Rec().SSubAllowed_Nr(gaAlle);
+        link->SetExterneGliederung(summeNamens(k.BasisKennzahlen(), QStringLiteral("Umsatz KZ")));
+        ASSERT_NE(link->ExterneGliederung(), nullptr);
+        auto* anteil = new TEAGliederungEx(&k);
+        anteil->InitAsNewSumme(gtKennzahlen);
+        anteil->Rec().SSubAllowed_Nr(gaAlle);
+        anteil->Rec().SBezeichnung(QStringLiteral("davon Anteil"));
+        k.Speichern();
+        anteil->Rec().fDavonVonGld_ID = ergebnis->Rec().fID;
+        k.Speichern();
+        TEAGliederungEx f;
+        ASSERT_TRUE(f.LadenID(drei));
+        f.Rec().SE1Code(QStringLiteral("E1a"));
+        f.Speichern();
+    }
+    ASSERT_GE(zeilenVon(zwei), 5);
+    const int einsVorher = zeilenVon(eins), dreiVorher = zeilenVon(drei);
+    const int texteVorher = formelTexte();
+
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
+    if (HasFatalFailure())
+        return;
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kennzahlen 1"), mrNo);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto loesche = [&](const QString& name) {
+        for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
+            if (liste->lvData->topLevelItem(i)->text(1) == name)
+                liste->lvData->setCurrentItem(liste->lvData->topLevelItem(i));
+        ASSERT_EQ(liste->lvData->currentItem()->text(1), name);
+        QApplication::setActiveWindow(liste->window());
+        liste->lvData->setFocus();
+        QTest::keyClick(liste->lvData, Qt::Key_Delete);
+        // A refusal of the database comes back through the event loop.
+        for (int i = 0; i < 3 && ui.services.Pending(); ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << name.toStdString();
+        EXPECT_FALSE(TransactionActive());
+    };
+    ASSERT_EQ(liste->lvData->topLevelItemCount(), 3);
+
+    // Key figures 1 are still named by key figures 2: refused, nothing goes.
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Diese Summe (Kennzahlen 1) kann nicht gelöscht werden!\r\nSie ist in folgenden Gliederungen in "
+                                             "Verwendung:\r\n\r\n2 Kennzahlen 2\r\n\r\nEs müssen vorher"),
+                              mrOk);
+    loesche(QStringLiteral("Kennzahlen 1"));
+    EXPECT_EQ(zeilenVon(eins), einsVorher);
+    EXPECT_EQ(liste->lvData->topLevelItemCount(), 3);
+    // One bound to a tax form stays for users other than the internal administrator.
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Die Einnahmen-/Ausgaben Gliederung 3 Kennzahlen 3 für das Formular E1a kann nicht gelöscht werden!"),
+                              mrOk);
+    loesche(QStringLiteral("Kennzahlen 3"));
+    EXPECT_EQ(zeilenVon(drei), dreiVorher);
+    // Key figures 2 go whole: lines, link, the "davon" line and the texts.
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    loesche(QStringLiteral("Kennzahlen 2"));
+    EXPECT_EQ(zeilenVon(zwei), 0);
+    EXPECT_EQ(formelTexte(), texteVorher - 2);
+    TEAGliederungEx weg;
+    EXPECT_FALSE(weg.Laden(gtKennzahlen, 2));
+    EXPECT_EQ(liste->lvData->topLevelItemCount(), 2);
+    // An evaluation of key figures 1 holds them as well: the removal is refused and undone.
+    const int32_t auswertung = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
+                                   a.fCode = 7;
+                                   a.SBezeichnung(QStringLiteral("Kennzahlen monatlich"));
+                                   a.fEAGliederung_ID = eins;
+                               })->fID;
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("kann nicht gelöscht werden.\r\nDieser Datensatz wird durch"), mrOk);
+    loesche(QStringLiteral("Kennzahlen 1"));
+    EXPECT_EQ(zeilenVon(eins), einsVorher);
+    TEAGliederungEx noch;
+    EXPECT_TRUE(noch.LadenID(eins));
+    EXPECT_NE(summeNamens(&noch, QStringLiteral("Umsatz KZ")), nullptr);
+    gebucht([&] {
+        TEAGldAuswertung a;
+        a.SetKeyID(auswertung);
+        a.GetPB()->Curr();
+        a.GetPB()->Remove();
+    });
+    // Now nothing names key figures 1 any more.
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    loesche(QStringLiteral("Kennzahlen 1"));
+    EXPECT_EQ(zeilenVon(eins), 0);
+    EXPECT_EQ(liste->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+
+// A copy of a stored structure under another number, with that name and restriction.
+int32_t kopieVon(TEAGliederungArt art, int32_t nummer, const QString& name, TEAGliederungDatenEinschraenkung einschraenkung = gdKoreUndFibu)
+{
+    TEAGliederungEx quelle;
+    quelle.NoSyncAfterLoad = true;
+    if (art == gtKennzahlen) {
+        quelle.Rec().SArt_Nr(gtKennzahlen);
+        quelle.InitAsNewSumme(gtKennzahlen);
+        quelle.Rec().fIstRoot = true;
+    } else if (!quelle.Laden(art, 1)) {
+        return 0;
+    }
+    TEAGliederungEx k;
+    k.LoadFromStrings(quelle.SaveToStrings(), true);
+    k.Rec().fPosIndex = nummer;
+    k.Rec().SBezeichnung(name);
+    k.Rec().SDatenEinschraenkung_Nr(einschraenkung);
+    k.Speichern();
+    return k.Rec().fID;
+}
+
+TEST_F(GliederungEdit, TheListsOfferWhatTheirKindNeedsAndShowOnlyTheirStructures)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    for (auto [nummer, name] : {std::pair {20, "G.u.V. 20"}, std::pair {29, "G.u.V. 29"}, std::pair {3, "G.u.V. 3"}, std::pair {30, "G.u.V. 30"}})
+        ASSERT_NE(kopieVon(gtGuV, nummer, QString::fromLatin1(name)), 0);
+    ASSERT_NE(kopieVon(gtKennzahlen, 1, QStringLiteral("Kennzahlen 1")), 0);
+    ASSERT_NE(kopieVon(gtKennzahlen, 3, QStringLiteral("Kennzahlen 3")), 0);
+    ASSERT_NE(kopieVon(gtKennzahlen, 4, QStringLiteral("Kore 4"), gdKore), 0);
+
+    // The numbers of a code filter: 20 to 29 lists 20 and 29, not 2, 3 or 30.
+    oeffneListe("miBWAStFinanzbuchhaltungGuVKERF");
+    if (HasFatalFailure())
+        return;
+    const QStringList alle = zeilen();
+    EXPECT_TRUE(alle.contains(QStringLiteral("3 G.u.V. 3")) && alle.contains(QStringLiteral("30 G.u.V. 30"))) << alle.join(u'|').toStdString();
+    liste->SetCodeFilter(QStringLiteral("20,21,22,23,24,25,26,27,28,29"));
+    EXPECT_EQ(zeilen(), QStringList({QStringLiteral("20 G.u.V. 20"), QStringLiteral("29 G.u.V. 29")}));
+    liste->SetCodeFilter(QString());
+    EXPECT_EQ(zeilen(), alle);
+
+    // Key figures: all of them in the ledger's list; in the cost-accounting list those restricted
+    // to cost accounting and number 1.
+    oeffneListe("miBWAStFinanzbuchhaltungKennzahlen");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(zeilen(), QStringList({QStringLiteral("1 Kennzahlen 1"), QStringLiteral("3 Kennzahlen 3"), QStringLiteral("4 Kore 4")}));
+    // A new key figure reckons with the formula collection.
+    ui.services.ExpectMessage(QStringLiteral("Die Formelsammlung existiert nicht!"), mrOk);
+    listenTaste(Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
+    {
+        TEAGliederungEx f;
+        f.Rec().SArt_Nr(gtFormeln);
+        f.InitAsNewSumme(gtFormeln);
+        f.Rec().fIstRoot = true;
+        f.Rec().fPosIndex = 1;
+        f.Rec().SBezeichnung(QStringLiteral("Formelsammlung"));
+        f.Speichern();
+    }
+    // With it the template dialog comes; cancelled, nothing opens.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) { static_cast<TfmEAGldSyncAuswahl*>(f)->nbCancel->click(); });
+    listenTaste(Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
+    oeffneListe("miBWASammKostenrechnungKennzahlen");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(liste->NurKore());
+    EXPECT_EQ(zeilen(), QStringList({QStringLiteral("1 Kennzahlen 1"), QStringLiteral("4 Kore 4")}));
+
+    // Without the basis structure no list makes a new structure.
+    EAGliederungHelper::LoescheAlleBWADaten();
+    liste->RefreshData();
+    EXPECT_TRUE(zeilen().isEmpty());
+    ui.services.ExpectMessage(QStringLiteral("Die Basisgliederung existiert nicht!"), mrOk);
+    listenTaste(Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
+    EXPECT_TRUE(TEAGliederungEx::AlleRoots().empty());
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+TEST_F(GliederungEdit, ACostTypeStructureIsMadeInItsListFromSumsAndBasisLinksAndComesBackWithThem)
+{
+    oeffneListe("miBWASammKostenrechnungKostenartengliederungen");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(liste->Art(), gtKoart);
+    EXPECT_TRUE(zeilen().isEmpty());
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) { static_cast<TfmEAGldSyncAuswahl*>(f)->nbKeinVorbild->click(); });
+    listenTaste(Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+    ASSERT_NE(editor.data(), nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(editor->EAGliederung()->Art(), gtKoart);
+    EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QStringLiteral("Kostenartengliederung"));
+    EXPECT_FALSE(editor->pnBatchFunction->isVisible());
+    EXPECT_TRUE(editor->pnError->isVisible());
+    EXPECT_FALSE(editor->pcRechts->isTabVisible(1));
+    std::vector<TEAGliederungEx*> oben;
+    for (TEAGliederungEx* l : editor->EAGliederung()->Lebende())
+        if (l->Rec().fPosIndex != kGeloeschtePosIndex)
+            oben.push_back(l);
+    ASSERT_EQ(oben.size(), size_t(1));
+
+    // A sum under the top line, named in place, and an expense sum of the basis dragged into it.
+    markiere(oben.front());
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Personal"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    TEAGliederungEx* personal = summeNamens(editor->EAGliederung(), QStringLiteral("Personal"));
+    ASSERT_NE(personal, nullptr);
+    TEAGliederungEx* aufwand = ersteAufwandsumme();
+    ASSERT_NE(aufwand, nullptr);
+    ASSERT_TRUE(ziehe(editor->fBasisModell, {aufwand}, personal));
+    ASSERT_EQ(personal->Lebende().size(), size_t(1));
+    const QString basisName = aufwand->BezeichnungEff();
+    EXPECT_EQ(links(personal->Lebende().front()).data().toString(), QStringLiteral(" <<< ") + basisName);
+    // The basis line stands once in such a structure.
+    EXPECT_FALSE(editor->fBasisModell->flags(editor->fBasisModell->IndexVon(aufwand)) & Qt::ItemIsDragEnabled);
+
+    taste(editor->vtvGliederung, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen(), QStringList({QStringLiteral("1 Kostenartengliederung")}));
+    // A new structure's window closes once it is stored.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+
+    // Opened again from the list: the sum with its link to the same basis line.
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    listenTaste(Qt::Key_Return);
+    QApplication::processEvents();
+    editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+    ASSERT_NE(editor.data(), nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    TEAGliederungEx* wieder = summeNamens(editor->EAGliederung(), QStringLiteral("Personal"));
+    ASSERT_NE(wieder, nullptr);
+    ASSERT_EQ(wieder->Lebende().size(), size_t(1));
+    ASSERT_NE(wieder->Lebende().front()->ExterneGliederung(), nullptr) << "the link is kept";
+    EXPECT_EQ(wieder->Lebende().front()->ExterneGliederung()->BezeichnungEff(), basisName);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kostenartengliederung"), mrNo);
+    taste(editor->vtvGliederung, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+TEST_F(GliederungEdit, AKeyFigureOfCostAccountingShowsTheBasisWithoutItsBalanceSheetSide)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    kennzahlen(1, QStringLiteral("Basis"));
+    ASSERT_NE(kopieVon(gtKennzahlen, 4, QStringLiteral("Kore 4"), gdKore), 0);
+    const auto seiten = [&] {
+        QStringList r;
+        const QModelIndex wurzel = editor->fBasisModell->index(0, 0);
+        for (int i = 0; i < editor->fBasisModell->rowCount(wurzel); ++i)
+            r << editor->fBasisModell->index(i, 0, wurzel).data().toString();
+        return r;
+    };
+    oeffneEditor("miBWASammKostenrechnungKennzahlen", QStringLiteral("Kore 4"));
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(editor->lbNurKoreInfo->isVisible());
+    EXPECT_EQ(editor->cbKontoVisible->text(), QStringLiteral("Kostenarten anzeigen"));
+    EXPECT_FALSE(editor->edKontoKlasse->isVisible()) << "the account-class filter is hidden";
+    const QStringList kore = seiten();
+    EXPECT_FALSE(kore.contains(QStringLiteral("Aktiv")) || kore.contains(QStringLiteral("Passiv"))) << kore.join(u'|').toStdString();
+    EXPECT_TRUE(kore.contains(QStringLiteral("Aufwand")) && kore.contains(QStringLiteral("Ertrag"))) << kore.join(u'|').toStdString();
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kore 4"), mrNo);
+    taste(editor->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The ledger's key figures 1 show both sides.
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(editor->lbNurKoreInfo->isVisible());
+    const QStringList fibu = seiten();
+    for (const char* seite : {"Aktiv", "Passiv", "Aufwand", "Ertrag"})
+        EXPECT_TRUE(fibu.contains(QString::fromLatin1(seite))) << seite << ' ' << fibu.join(u'|').toStdString();
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kennzahlen 1"), mrNo);
+    taste(editor->vtvGliederung, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+TEST_F(GliederungEdit, OpenedAgainFromItsListTheEditorAsksAboutThePreviousStructureAndShowsTheNextWithItsValues)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    {
+        TEAGliederungEx original;
+        ASSERT_TRUE(original.Laden(gtBilanz, 1));
+        TEAGliederungEx kopie;
+        kopie.LoadFromStrings(original.SaveToStrings(), true);
+        kopie.Rec().fPosIndex = 0;
+        kopie.Rec().SBezeichnung(QStringLiteral("Bilanz Kopie"));
+        kopie.Speichern();
+    }
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    const QString erste = editor->EAGliederung()->BezeichnungEff();
+    ASSERT_NE(erste, QStringLiteral("Bilanz Kopie"));
+
+    // While the editor is open the list opens the copy in the same window: asked about the first
+    // one (not saved on No), the copy comes with its lines and values.
+    for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
+        if (liste->lvData->topLevelItem(i)->text(1) == QStringLiteral("Bilanz Kopie"))
+            liste->lvData->setCurrentItem(liste->lvData->topLevelItem(i));
+    ui.services.ExpectMessage(QStringLiteral("Sollen die Änderungen der aktuellen ") + erste + QStringLiteral(" gespeichert werden?"), mrNo);
+    QApplication::setActiveWindow(liste->window());
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(qobject_cast<TfmEAGliederungEditD*>(liste->detailForm()), editor.data());
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QStringLiteral("Bilanz Kopie"));
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    EXPECT_EQ(links(kasse).siblingAtColumn(1).data().toString(), editBetrag(80));
+    const QModelIndex b = editor->fBasisModell->IndexVon(kasse->ExterneGliederung());
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(b.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 50, 200)) << "the basis marks the copy's links";
+
+    // A sum made in the copy by keys; opening the first again, Yes stores the copy first.
+    markiere(kasse);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Kasse der Kopie"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_NE(summeNamens(editor->EAGliederung(), QStringLiteral("Kasse der Kopie")), nullptr);
+    const int32_t kopieID = editor->EAGliederung()->Rec().fID;
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("Sollen die Änderungen der aktuellen Bilanz Kopie gespeichert werden?"), mrYes);
+    QApplication::setActiveWindow(liste->window());
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), erste);
+    TEAGliederungEx gespeichert;
+    ASSERT_TRUE(gespeichert.LadenID(kopieID));
+    EXPECT_NE(summeNamens(&gespeichert, QStringLiteral("Kasse der Kopie")), nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der ") + erste, mrNo);
+    taste(editor->vtvGliederung, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/shell/FMainShared.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -963,4 +964,100 @@ TEST_F(SachkontoGliederung, AStructureGoneBeforeItOpensIsSaidAndTheListRefreshed
     EXPECT_EQ(liste->lvData->topLevelItemCount(), 0);
     auto* d = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
     EXPECT_TRUE(!d || !d->isVisible());
+}
+
+namespace {
+
+// The form layouts of the client whose first line names that structure.
+std::vector<int32_t> layoutsFuer(int32_t gliederungID)
+{
+    std::vector<int32_t> r;
+    for (const TEAGliederungEx::TRootInfo& i : TEAGliederungEx::AlleRoots()) {
+        if (i.art != gtAuswertung)
+            continue;
+        TEAGliederungEx l;
+        l.NoSyncAfterLoad = true;
+        if (l.LadenID(i.id) && !l.Lebende().empty() && l.Lebende().front()->Rec().fExtEAGliederung_ID == gliederungID
+            && l.Lebende().front()->Rec().LExtDatenArt_Nr() == eaaSaGuV)
+            r.push_back(i.nummer);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(SachkontoGliederung, ANewStructureStartsFromTheTemplateDialogAndANewPAndLTakesAFormLayoutWhenWanted)
+{
+    struct Fall {
+        const char* befehl;
+        TEAGliederungArt art;
+        const char* name;
+        int antwort; // to the form-layout question; 0: none asked
+    };
+    const Fall faelle[] = {
+        {"miBWAStFinanzbuchhaltungSABilanz", gtSaBilanz, "Sachkontogliederung Bilanz", 0},
+        {"miBWAStFinanzbuchhaltungSAGuV", gtSaGuV, "Sachkontogliederung G.u.V.", mrNo},
+        {"miBWAStFinanzbuchhaltungSAGuV", gtSaGuV, "Sachkontogliederung G.u.V.", mrYes},
+    };
+    QHash<int, int> nummern;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int nummer = ++nummern[f.art];
+        const auto b = FMainFibuModulBefehle().value(QString::fromLatin1(f.befehl));
+        ASSERT_TRUE(b);
+        b(nullptr);
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible() && l->Art() == f.art)
+                liste = l;
+        ASSERT_NE(liste.data(), nullptr);
+        const int vorher = liste->lvData->topLevelItemCount();
+        const auto einfuegen = [&] {
+            QApplication::setActiveWindow(liste->window());
+            liste->lvData->setFocus();
+            QTest::keyClick(liste->lvData, Qt::Key_Insert);
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+        };
+        // The template dialog cancelled: no window, nothing stored.
+        ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* d) { static_cast<TfmEAGldSyncAuswahl*>(d)->nbCancel->click(); });
+        einfuegen();
+        auto* d = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
+        EXPECT_TRUE(!d || !d->isVisible());
+        EXPECT_FALSE(TEAGliederungEx().Laden(f.art, nummer));
+
+        // "Kein Vorbild": the structure of the kind's name with the side's accounts unassigned.
+        ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* d) { static_cast<TfmEAGldSyncAuswahl*>(d)->nbKeinVorbild->click(); });
+        einfuegen();
+        editor = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
+        ASSERT_NE(editor.data(), nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QString::fromUtf8(f.name));
+        EXPECT_EQ(editor->EAGliederung()->Art(), f.art);
+        const int32_t eigenes = f.art == gtSaGuV ? miete : waren;
+        ASSERT_NE(editor->EAGliederung()->SearchByKontoID(eigenes), nullptr);
+        EXPECT_EQ(editor->EAGliederung()->SearchByKontoID(f.art == gtSaGuV ? waren : miete), nullptr);
+        QApplication::processEvents();
+        // Saved by F12: a new P&L asks for its form layout.
+        if (f.antwort) {
+            ui.services.ExpectMessage(QStringLiteral("Für die Auswertung dieser Gliederung ist ein Formularlayout notwendig.\r\nSoll dieses jetzt "
+                                                     "automatisch angelegt werden?"),
+                                      f.antwort);
+            if (f.antwort == mrYes)
+                ui.services.ExpectMessage(QStringLiteral("Formularlayout 1 wurde angelegt."), mrOk);
+        }
+        taste(editor->vtvGliederung, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+        TEAGliederungEx gespeichert;
+        ASSERT_TRUE(gespeichert.Laden(f.art, nummer)) << "the next free number of the kind";
+        EXPECT_EQ(gespeichert.BezeichnungEff(), QString::fromUtf8(f.name));
+        EXPECT_NE(gespeichert.SearchByKontoID(eigenes), nullptr);
+        EXPECT_EQ(layoutsFuer(gespeichert.Rec().fID), f.antwort == mrYes ? std::vector<int32_t> {1} : std::vector<int32_t> {});
+        EXPECT_EQ(liste->lvData->topLevelItemCount(), vorher + 1);
+        if (editor)
+            delete editor.data();
+        delete liste.data();
+    }
 }

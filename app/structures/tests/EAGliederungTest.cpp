@@ -23,6 +23,7 @@
 #include <QtCore/QDir>
 #include <zip.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -184,6 +185,73 @@ TEST(EAGliederungBaum, KeyFigureLineWithoutExternalLinesLosesItsSideAndFormula)
     k->CheckSubAllowed();
     EXPECT_EQ(k->Rec().LSubAllowed_Nr(), gaAlle);
     EXPECT_TRUE(k->Formel.isEmpty());
+}
+
+TEST(EAGliederungBaum, TheAccountClassShowsTheSumsWhoseRangeTakesItAndTheSidesAsAsked)
+{
+    auto root = neueRoot(gtBasis);
+    const auto klasse = [](TEAGliederungEx* z, const char* von, const char* bis) {
+        z->Rec().SKontoklasse_Von(QString::fromLatin1(von));
+        z->Rec().SKontoklasse_Bis(QString::fromLatin1(bis));
+        return z;
+    };
+    const auto konto = [](TEAGliederungEx* p, int32_t id) {
+        auto* d = new TEAGliederungEx(p);
+        d->Rec().fIstDaten = true;
+        d->Rec().fKonto_ID = id;
+        return d;
+    };
+    TEAGliederungEx* aktiv = zeile(root.get(), "Aktiv", gaAktiv);
+    TEAGliederungEx* anlagen = klasse(zeile(aktiv, "Anlagen"), "0", "0");
+    TEAGliederungEx* kontoAnlagen = konto(anlagen, 1);
+    TEAGliederungEx* umlauf = klasse(zeile(aktiv, "Umlauf"), "2", "3");
+    TEAGliederungEx* kontoUmlauf = konto(umlauf, 2);
+    TEAGliederungEx* passiv = zeile(root.get(), "Passiv", gaPassiv);
+    klasse(zeile(passiv, "Kapital"), "9", "9");
+    TEAGliederungEx* aufwand = zeile(root.get(), "Aufwand", gaAufwand);
+    // A range given the wrong way round counts as the right one; a sum without one takes its parent's.
+    TEAGliederungEx* material = klasse(zeile(aufwand, "Material"), "5", "4");
+    zeile(material, "Fremdleistung");
+    klasse(zeile(zeile(root.get(), "Ertrag", gaErtrag), "Erlöse"), "4", "4");
+    TEAGliederungEx* geloescht = zeile(root.get(), "Gelöschte");
+    geloescht->Rec().fPosIndex = kGeloeschtePosIndex;
+    TEAGliederungEx* weg = zeile(geloescht, "alt");
+
+    const auto sichtbar = [&] {
+        QStringList r;
+        std::function<void(TEAGliederungEx*)> walk = [&](TEAGliederungEx* z) {
+            // What a tree shows: the visible lines below visible ones.
+            for (TEAGliederungEx* k : z->Lebende())
+                if (k->SelVisible && !k->Rec().fIstDaten) {
+                    r << k->BezeichnungEff();
+                    walk(k);
+                }
+        };
+        walk(root.get());
+        return r.join(u',');
+    };
+    const struct {
+        bool aufwandErtrag, aktivPassiv;
+        const char* klasse;
+        const char* erwartet;
+    } faelle[] = {
+        {true, true, "", "Aktiv,Anlagen,Umlauf,Passiv,Kapital,Aufwand,Material,Fremdleistung,Ertrag,Erlöse"},
+        {true, false, "", "Aufwand,Material,Fremdleistung,Ertrag,Erlöse"},
+        {false, true, "", "Aktiv,Anlagen,Umlauf,Passiv,Kapital"},
+        {true, true, "4", "Aktiv,Passiv,Aufwand,Material,Fremdleistung,Ertrag,Erlöse"},
+        {true, true, "25", "Aktiv,Umlauf,Passiv,Aufwand,Ertrag"},
+        {true, true, "7", "Aktiv,Passiv,Aufwand,Ertrag"},
+    };
+    for (const auto& f : faelle) {
+        root->UpdateSelVisibleNachKontoklasse(f.aufwandErtrag, f.aktivPassiv, QString::fromLatin1(f.klasse));
+        EXPECT_EQ(sichtbar(), QString::fromUtf8(f.erwartet)) << f.klasse << ' ' << f.aufwandErtrag << f.aktivPassiv;
+        EXPECT_TRUE(root->SelVisible);
+        EXPECT_FALSE(geloescht->SelVisible);
+        EXPECT_FALSE(weg->SelVisible);
+        // Account lines follow their sum.
+        EXPECT_EQ(kontoAnlagen->SelVisible, anlagen->SelVisible) << f.klasse;
+        EXPECT_EQ(kontoUmlauf->SelVisible, umlauf->SelVisible) << f.klasse;
+    }
 }
 
 TEST(EAGliederungText, LinesReadBackWithEscapesAndShortLines)
@@ -386,6 +454,38 @@ TEST_F(EAGliederungMandant, ASaveThatFailsLeavesTheStoredStructureAsItWas)
     TEAGliederungEx wieder;
     ASSERT_TRUE(wieder.Laden(gtBasis, 1));
     EXPECT_EQ(wieder.Lebende()[1]->Rec().LBezeichnung(), QStringLiteral("Passiv"));
+}
+
+TEST_F(EAGliederungMandant, AWholeStructureGoesWithLinesItsTreeCannotPlaceAndLeavesTheOthers)
+{
+    gespeicherteBasis();
+    auto guv = neueRoot(gtGuV, "Ergebnis");
+    TEAGliederungEx* erloese = zeile(guv.get(), "Erlöse", gaErtrag);
+    zeile(erloese, "Inland");
+    guv->Speichern();
+    auto bilanz = neueRoot(gtBilanz, "Bilanz");
+    zeile(bilanz.get(), "Aktiva", gaAktiv);
+    bilanz->Speichern();
+    const int vorher = anzahlZeilen();
+    // A line whose parent is gone still belongs to the structure by its root.
+    TEAGliederung waise;
+    waise.Init();
+    waise.SBezeichnung(QStringLiteral("verwaist"));
+    waise.fRoot_ID = guv->Rec().fID;
+    waise.fVorgaenger_ID = erloese->Lebende()[0]->Rec().fID + 100000;
+    waise.SGUID(NeueEAGldGUID());
+    waise.SLinearSort(guv->Rec().LLinearSort() + QStringLiteral("DUP9"));
+    waise.GetPB()->Insert();
+    ASSERT_EQ(waise.GetPB()->status(), 0);
+    EXPECT_EQ(TEAGliederungEx::ZeilenIDs(guv->Rec().fID).size(), 4);
+
+    ASSERT_TRUE(TEAGliederungEx::LoeschenID(guv->Rec().fID));
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_TRUE(TEAGliederungEx::ZeilenIDs(guv->Rec().fID).isEmpty());
+    EXPECT_EQ(anzahlZeilen(), vorher - 3);
+    TEAGliederungEx b;
+    EXPECT_TRUE(b.Laden(gtBilanz, 1)) << "the other structures stay";
+    EXPECT_FALSE(TEAGliederungEx::LoeschenID(guv->Rec().fID)) << "gone already";
 }
 
 TEST_F(EAGliederungMandant, BalancesOfStructureLinesAgreeWithTheTrialBalance)

@@ -6,10 +6,12 @@
 #include "app/shell/FMainShared.h"
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FHausfinanzamtUIDCheck.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/dialogs/LookUpBrowser.h"
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
@@ -20,6 +22,7 @@
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -97,6 +100,17 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     for (TStammVerweis* v : {edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
         v->nachAenderung = [this, v] { kontoPruefen(v); };
     cbSteuerUmbuchen = StammHaken(this, f, "UVA_Steuer_Umbuchen", "cbSteuerUmbuchen", "&Steuer auf Zahllastkonto umbuchen");
+    nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);
+    nbUIDProtokoll->setObjectName(QStringLiteral("nbUIDProtokoll"));
+    f->addRow(QString(), nbUIDProtokoll);
+    // The log is kept by the office's nation code: an office not stored yet has none.
+    connect(nbUIDProtokoll, &QPushButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if ((dirtyData() || InsertModes.Contains(fMode)) && !CheckSaved())
+                return;
+            UIDCheckProtokollZeigen(this, nbUIDProtokoll, *Hausfinanzamt());
+        });
+    });
     dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
         auto* hf = Hausfinanzamt();
         if (auto n = VorschlagNation(false)) {

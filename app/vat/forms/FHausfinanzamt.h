@@ -5,6 +5,7 @@
 #include "app/masterdata/FNation.h"
 
 class QLabel;
+class QPushButton;
 class THausfinanzamt;
 class TMkCheckBox;
 class TMkEdit;
@@ -27,6 +28,7 @@ public:
     TStammVerweis *edZahllastkonto = nullptr, *edZahllastkontoVJ = nullptr, *edUstZwischenkonto = nullptr,
                   *edVstZwischenkonto = nullptr;
     TMkCheckBox* cbSteuerUmbuchen = nullptr;
+    QPushButton* nbUIDProtokoll = nullptr;
 
 private:
     void kontoPruefen(TStammVerweis* v);

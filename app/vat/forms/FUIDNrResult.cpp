@@ -2,6 +2,7 @@
 
 #include "app/masterdata/FBaseStamm.h"
 #include "app/vat/UIDAbfrage.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "platform/WaitIndicator.h"
@@ -60,12 +61,27 @@ bool UIDNrErgebnisZeigen(const QString& text, bool stufe2)
     return dlg.ShowModal() == mrOk;
 }
 
+namespace {
+
+bool UIDLeer(const QString& uid)
+{
+    if (!uid.trimmed().isEmpty())
+        return false;
+    UiServices().MessageDlg(QStringLiteral("Uid-Nummer ist leer."), mtError, MsgBtn(mbOK), 0);
+    return true;
+}
+
+QString Pruefdatum()
+{
+    return QStringLiteral("Prüfdatum: ") + UiServices().Now().date().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
 void UIDNummerOnlinePruefenEU(const QString& uid)
 {
-    if (uid.trimmed().isEmpty()) {
-        UiServices().MessageDlg(QStringLiteral("Uid-Nummer ist leer."), mtError, MsgBtn(mbOK), 0);
+    if (UIDLeer(uid))
         return;
-    }
     TuidAbfrageServiceEUHlp eu;
     eu.Setuid(uid.trimmed());
     {
@@ -76,9 +92,8 @@ void UIDNummerOnlinePruefenEU(const QString& uid)
     }
     const QString crlf = QStringLiteral("\r\n");
     const QString host = QUrl(TUIDDienstEinstellungen::Lesen().EUServer).host();
-    const QString heute = UiServices().Now().date().toString(QStringLiteral("dd.MM.yyyy"));
     const QString text = QStringLiteral("Die Überprüfung mittels EU Server (") + host + QStringLiteral(") ergab: ") + crlf
-                         + QStringLiteral("Prüfdatum: ") + heute + crlf + eu.ResultStr() + crlf + QStringLiteral("Achtung:") + crlf
+                         + Pruefdatum() + crlf + eu.ResultStr() + crlf + QStringLiteral("Achtung:") + crlf
                          + QStringLiteral("Diese Überprüfung greift NICHT auf den FinanzOnline Server zu,") + crlf
                          + QStringLiteral("sondern auf den EU-Server (") + host + QStringLiteral(") und ersetzt daher eine") + crlf
                          + QStringLiteral("\"Stufe 2 Überprüfung\" NICHT!") + crlf + crlf
@@ -88,4 +103,28 @@ void UIDNummerOnlinePruefenEU(const QString& uid)
         return;
     // The query of the Austrian tax authority needs its session service, which is not here yet.
     NichtVerfuegbar(QStringLiteral("Die Stufe 2 Überprüfung mittels FinanzOnline"));
+}
+
+void UIDNummerOnlinePruefenDE(const TAdresse* adresse, const QString& uid)
+{
+    if (UIDLeer(uid))
+        return;
+    TuidAbfrageServiceDEHlp de;
+    de.Setuid(uid.trimmed());
+    if (adresse) {
+        de.SetFirmenname(adresse->FirmenName().trimmed());
+        de.SetStrasse(adresse->LStrasse().trimmed());
+        de.SetPLZ(adresse->LPlz().trimmed());
+        de.SetOrt(adresse->LOrt().trimmed());
+    }
+    {
+        TWaitScope warten;
+        WaitIndicator().Init(1, 2, QStringLiteral("Onlineüberprüfung DE"));
+        WaitIndicator().Info(1, QString());
+        de.Start();
+    }
+    const QString crlf = QStringLiteral("\r\n");
+    UIDNrErgebnisZeigen(QStringLiteral("Die Überprüfung mittels DE Server (") + TUIDDienstEinstellungen::Lesen().DEServer
+                            + QStringLiteral(") ergab: ") + crlf + Pruefdatum() + crlf + de.ResultStr(),
+                        false);
 }

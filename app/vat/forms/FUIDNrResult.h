@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 class QPlainTextEdit;
+class TAdresse;
 class QPushButton;
 
 class TfmUIDNrResult : public TFormBase {
@@ -25,3 +26,7 @@ bool UIDNrErgebnisZeigen(const QString& text, bool stufe2);
 
 // The EU check of one VAT id with its result window; an empty id only says so.
 void UIDNummerOnlinePruefenEU(const QString& uid);
+
+// The German check of one VAT id with the name and address of the partner's address (none asks
+// the simple confirmation), with its result window; an empty id only says so.
+void UIDNummerOnlinePruefenDE(const TAdresse* adresse, const QString& uid);

@@ -19,6 +19,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtTest/QTest>
@@ -33,6 +34,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <mutex>
+#include <thread>
 
 
 namespace {
@@ -793,6 +795,53 @@ TEST_F(UIDBatchLaden, TheCompanyRegisterModeTakesAustrianIdsAndAustrianPartnersO
     mgr.useFirmenbuchAbfrage = true;
     mgr.Kunden = mgr.Lieferanten = mgr.LeereUIDNummer = true;
     EXPECT_EQ(laden(), QStringList({ "K29001:ATU11111111", "K29004:" }));
+}
+
+TEST_F(UIDBatchLaden, ARecordIsCheckedInTheBackgroundAndFollowedOnTheMainThread)
+{
+    TBaseAdresseUIDNR u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyUID_Nummer(adresseNr("A2"), QStringLiteral("DE222222222"));
+    u.GetPB()->Curr();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    TAdresseUIDNR nr;
+    nr.Assign(&u);
+    naechste = { gueltig(true), details() };
+    std::vector<std::thread::id> threads;
+    mgr.OnStatusChanged = [&](TUIDNrBatchCheckMgr& m) {
+        stati.push_back(m.SingleCheckStatus());
+        threads.push_back(std::this_thread::get_id());
+    };
+    mgr.ThreadCount = 1;
+    mgr.UseWaitProxy = false;
+    mgr.StartOne(nr);
+    // The caller goes on at once; the check reports through the event loop.
+    EXPECT_EQ(stati, std::vector<TUIDNrBatchCheckSingleCheckStatus>{ ussLaden });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stati.empty() && stati.back() == ussGeprueft; }, 5000));
+    EXPECT_EQ(stati, (std::vector<TUIDNrBatchCheckSingleCheckStatus>{ ussLaden, ussPruefen, ussGeprueft }));
+    for (const std::thread::id& t : threads)
+        EXPECT_EQ(t, std::this_thread::get_id()) << "every report on the main thread";
+    ASSERT_EQ(mgr.BatchCheckItems().size(), 1u);
+    const TUIDNrBatchCheckItm& item = *mgr.BatchCheckItems().front();
+    EXPECT_EQ(item.Kontonummer(), QStringLiteral("L39002")) << "with the address's vendor";
+    ASSERT_NE(item.Adresse(), nullptr);
+    EXPECT_EQ(item.Adresse()->LNummer().trimmed(), QStringLiteral("A2"));
+    EXPECT_TRUE(item.Valid);
+    EXPECT_EQ(item.ResponseFirmenname, QStringLiteral("Meier & Söhne"));
+    EXPECT_EQ(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).size(), 1u) << "logged on the main thread";
+    EXPECT_TRUE(anzeige.texte.isEmpty()) << "no wait indicator without its proxy";
+
+    // A manager given up while its worker still waits for the service breaks the request off.
+    naechste = { qktest::HttpReply(200, gueltig(true).body, "text/xml", 4000) };
+    QElapsedTimer uhr;
+    uhr.start();
+    {
+        TUIDNrBatchCheckMgr weg;
+        weg.ThreadCount = 1;
+        weg.StartOne(nr);
+        QTest::qWait(100);
+    }
+    EXPECT_LT(uhr.elapsed(), 3000) << "the worker did not wait for the answer";
 }
 
 TEST_F(UIDBatchLaden, ACheckAgainReadsTheRecordAfreshAndADeletedOneSaysSo)

@@ -29,6 +29,9 @@ public:
     QString Bezeichnung() const override { return fBez; }
     QString Defaultwert() const override { return fDef; }
     bool IstDefaultwert(const QString& wert) const override { return wert == fDef; }
+    int32_t Ordnung() const override { return fId; }
+    bool GleicherWert(const QString& a, const QString& b) const override { return a == b; }
+    QString FormatOldStyle(const QString& wert) const override { return wert; }
 
 private:
     int32_t fId;
@@ -254,3 +257,23 @@ TEST_F(MandantBaseRec, RemovalRemovesTasksAndPermissionsOfTheRecordOnly)
 }
 
 } // namespace
+
+TEST(MerkmalTypen, EveryAttributeTypeHasItsRunTimeTypeAndBack)
+{
+    const std::vector<std::pair<TMerkmalTyp, TTypeInfoKind>> tabelle = {
+        {mtBoolean, tikBoolean}, {mtGanzzahl, tikInteger}, {mtZahl, tikExtended},
+        {mtText, tikString},     {mtDatum, tikTDateTime}};
+    for (const auto& [typ, art] : tabelle) {
+        EXPECT_EQ(TMerkmale::MerkmalTypZuTypeInfo(typ), GetTypeInfoPP(art)) << int(typ);
+        EXPECT_EQ(TMerkmale::TypeInfoZuMerkmalTyp(GetTypeInfoPP(art)), typ) << int(typ);
+    }
+    // A choice keeps its values as text of its codes, no run-time type of its own.
+    EXPECT_EQ(TMerkmale::MerkmalTypZuTypeInfo(mtEnum), nullptr);
+    // Found by the type's name: a description built elsewhere with the same name is the same type.
+    TTypeInfo ganzzahl;
+    ganzzahl.Name = GetTypeInfoPP(tikInteger)->Name;
+    EXPECT_EQ(TMerkmale::TypeInfoZuMerkmalTyp(&ganzzahl), mtGanzzahl);
+    for (TTypeInfoKind fremd : {tikDouble, tikCurrency, tikInt64})
+        EXPECT_THROW(TMerkmale::TypeInfoZuMerkmalTyp(GetTypeInfoPP(fremd)), EAssertionFailed) << int(fremd);
+    EXPECT_THROW(TMerkmale::TypeInfoZuMerkmalTyp(nullptr), EAssertionFailed);
+}

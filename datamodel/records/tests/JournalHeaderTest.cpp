@@ -588,6 +588,46 @@ TEST_F(JournalHeaderTest, BankAutomationTextJoinsTheFilledPartsOfThePaymentPurpo
     EXPECT_EQ(lesen(k)->LBankautomatikText(), QStringLiteral("Muster GmbH\r\nRF18 5390 0754 7034"));
 }
 
+// A copy of a voucher is another voucher: it does not share the payment purpose, which the
+// removal of either would take along. The stored voucher read again keeps it.
+TEST_F(JournalHeaderTest, ACopiedVoucherLeavesThePaymentPurposeToItsVoucher)
+{
+    const int32_t vz = qktest::MandantTestDb::Insert<TBaseVerwendungszweck>([](TBaseVerwendungszweck& v) {
+                           v.SAdresse(QStringLiteral("Muster GmbH"));
+                       })->fID;
+    const int32_t art = belegart(1, false);
+    const int32_t k = kopf(art, QStringLiteral("1"), datum(2024, 2, 1));
+    gebucht([&] {
+        auto h = lesen(k);
+        h->fVerwendungszweck_ID = vz;
+        h->GetPB()->Update();
+    });
+    auto original = lesen(k);
+    TJournalHeader kopie;
+    kopie.Assign(original.get());
+    TBaseJournalHeader layoutKopie;
+    layoutKopie.Assign(original.get());
+    for (TBaseJournalHeader* h : {static_cast<TBaseJournalHeader*>(&kopie), &layoutKopie}) {
+        EXPECT_EQ(h->fVerwendungszweck_ID, 0);
+        EXPECT_EQ(h->fID, k) << "everything else is copied";
+        EXPECT_EQ(h->LBelegnummer_Alt(), original->LBelegnummer_Alt());
+    }
+    EXPECT_EQ(original->fVerwendungszweck_ID, vz);
+    TJournalHeader wieder;
+    wieder.CopyDataFrom(original.get());
+    EXPECT_EQ(wieder.fVerwendungszweck_ID, vz);
+
+    // The copy stored as a new voucher and removed leaves the original's payment purpose.
+    gebucht([&] {
+        kopie.fID = 0;
+        kopie.SBelegnummer(QStringLiteral("2"));
+        kopie.GetPB()->Insert();
+    });
+    gebucht([&] { lesen(kopie.fID)->GetPB()->Remove(); });
+    EXPECT_EQ(lesen(k)->fVerwendungszweck_ID, vz);
+    EXPECT_EQ(lesen(k)->LBankautomatikText(), QStringLiteral("Muster GmbH"));
+}
+
 TEST_F(JournalHeaderTest, PseudoPropertiesInTheirOrderReachTheAccessors)
 {
     const QStringList namen = relationentest::Namen(TJournalHeader::StaticClass());

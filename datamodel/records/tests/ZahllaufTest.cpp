@@ -5,6 +5,7 @@
 
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
 #include "datamodel/records/tests/SaldoFixture.h"
@@ -481,6 +482,56 @@ TEST_F(ZahllaufTest, ProposalsGoInactiveUpToTheFirstMissingOne)
     d->SetZVVorschlaegeInaktiv();
     neuLesen(*skonto);
     EXPECT_EQ(skonto->LZahlungsstatus_Nr(), zsVorschlag);
+}
+
+// An item's proposals set inactive by hand take their run's line and the run along: with nothing
+// left to book both count as booked; the proposals made active again make the line a proposal
+// with the current bank connection and give the run its former status. The run's sums are
+// recomputed each time.
+TEST_F(ZahllaufTest, SwitchingAnItemsProposalsTakesTheirLineAndRunAlong)
+{
+    auto z = lauf();
+    auto l = zeile(*z, 2, verbindung->fID);
+    auto andereZeile = zeile(*z, 3, verbindung->fID);
+    auto op = posten(kaLieferantenkonto);
+    auto zahlung = bewegung(*op, zsVorschlag);
+    auto gebuchteZahlung = bewegung(*posten(kaLieferantenkonto), zsGebucht);
+    detail(*l, op.get(), zahlung->fID);
+    detail(*andereZeile, nullptr, gebuchteZahlung->fID);
+    andereZeile->CheckAlleGebucht();
+    z->fSummeZahlung_1 = C("100");
+    z->GetPB()->Update();
+
+    TOPHeader oph;
+    ASSERT_TRUE(OPLiesID(oph, op->fID));
+    oph.SetZVVorschlaegeInaktiv(true, 0, 0);
+    neuLesen(*zahlung);
+    neuLesen(*l);
+    neuLesen(*z);
+    EXPECT_EQ(zahlung->LZahlungsstatus_Nr(), zsInaktiv);
+    EXPECT_EQ(l->LStatus_Nr(), zsGebucht);
+    EXPECT_EQ(int32_t(l->fAdresse_Bank_ID), 0) << "the booked line keeps its frozen bank data";
+    EXPECT_EQ(z->LStatus_Nr(), zsGebucht);
+    EXPECT_EQ(z->LSummeZahlung(), Currency()) << "the sums are cleared, to be counted again";
+
+    z->fSummeZahlung_1 = C("100");
+    z->GetPB()->Update();
+    meldungen.clear();
+    ASSERT_TRUE(OPLiesID(oph, op->fID));
+    oph.SetZVVorschlaegeInaktiv(false, 0, 0);
+    neuLesen(*zahlung);
+    neuLesen(*l);
+    neuLesen(*z);
+    neuLesen(*andereZeile);
+    EXPECT_EQ(zahlung->LZahlungsstatus_Nr(), zsVorschlag);
+    EXPECT_EQ(l->LStatus_Nr(), zsVorschlag);
+    EXPECT_EQ(int32_t(l->fAdresse_Bank_ID), int32_t(verbindung->fID));
+    EXPECT_EQ(andereZeile->LStatus_Nr(), zsGebucht) << "another line is not touched";
+    EXPECT_EQ(z->LStatus_Nr(), zsGedruckt);
+    EXPECT_EQ(z->LSummeZahlung(), Currency());
+    EXPECT_EQ(meldungen, (QStringList {QStringLiteral("5 ") + l->IdText() + QStringLiteral(" in ") + z->IdText()
+                                           + QStringLiteral(" wurde auf \"Vorschlag\" gesetzt."),
+                                       QStringLiteral("5 ") + z->IdText() + QStringLiteral(" wurde auf \"Gedruckt\" gesetzt.")}));
 }
 
 // A vendor invoice posted on the vendor account (credit) against a G/L booking (debit) whose

@@ -7,8 +7,11 @@
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
+#include "base/values/SysFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -257,6 +260,152 @@ TEST(MandantMerkmalBeschreibung, DefaultValuesAndTheirTest)
     r.fLaenge = 2;
     r.fKommastellen = 2;
     EXPECT_THROW(TMandantMerkmalBeschreibung(r).Defaultwert(), ERangeError);
+}
+
+
+// A record copy carries the attribute values, which the copy's insert stores under its own key;
+// the source keeps its own.
+TEST_F(MandantMerkmaleCache, ACopiedRecordTakesItsValuesAlongToItsNewKey)
+{
+    const int32_t aktiv = beschreibung(QStringLiteral("Waehrung"), QStringLiteral("Aktiv"), mtBoolean,
+                                       {{QStringLiteral("J"), QStringLiteral("Ja"), true},
+                                        {QStringLiteral("N"), QStringLiteral("Nein"), false}},
+                                       QStringLiteral("Nein"));
+    const int32_t notiz = beschreibung(QStringLiteral("Waehrung"), QStringLiteral("Notiz"), mtText);
+    const int32_t stellen = beschreibung(QStringLiteral("Waehrung"), QStringLiteral("Stellen"), mtGanzzahl);
+    CreateMandantMerkmale();
+
+    TBaseWaehrung w;
+    w.Init();
+    w.fCode = 7;
+    w.SBezeichnung(QStringLiteral("W7"));
+    w.LMerkmale()->SMerkmalwert(aktiv, QStringLiteral("J"));
+    w.LMerkmale()->SMerkmalwert(notiz, QStringLiteral("Hausbank"));
+    w.GetPB()->Insert();
+    ASSERT_EQ(w.GetPB()->status(), 0);
+
+    TBaseWaehrung quelle;
+    quelle.SetKeyID(w.fID);
+    quelle.GetPB()->Get(5);
+    ASSERT_EQ(quelle.GetPB()->status(), 0);
+    TBaseWaehrung kopie;
+    kopie.Assign(&quelle);
+    EXPECT_EQ(kopie.LMerkmale()->LMerkmalwert(notiz), QStringLiteral("Hausbank"));
+    kopie.ClearAutoIncs();
+    kopie.fCode = 8;
+    kopie.SBezeichnung(QStringLiteral("W8"));
+    kopie.GetPB()->Insert();
+    ASSERT_EQ(kopie.GetPB()->status(), 0);
+    ASSERT_NE(kopie.fID, w.fID);
+
+    for (int32_t id : {w.fID, kopie.fID}) {
+        TBaseWaehrung neu;
+        neu.SetKeyID(id);
+        neu.GetPB()->Get(5);
+        ASSERT_EQ(neu.GetPB()->status(), 0);
+        EXPECT_EQ(neu.LMerkmale()->LMerkmalwert(aktiv), QStringLiteral("J")) << id;
+        EXPECT_EQ(neu.LMerkmale()->LMerkmalwert(notiz), QStringLiteral("Hausbank")) << id;
+        EXPECT_EQ(neu.LMerkmale()->LMerkmalwert(stellen), QStringLiteral("0")) << id;
+    }
+    // Defaults travel in memory only: two values per currency are stored, none for the integer.
+    int zeilen = 0;
+    TBaseMerkmalWert mw;
+    mw.GetPB()->SetStatusFilter({9});
+    for (mw.GetPB()->First(); mw.GetPB()->status() == 0; mw.GetPB()->Next()) {
+        ++zeilen;
+        EXPECT_NE(int32_t(mw.fMerkmal_ID), stellen);
+    }
+    EXPECT_EQ(zeilen, 4);
+
+    // Another table's record carries other attributes: its values cannot be copied here.
+    TBaseKunde fremd;
+    fremd.Init();
+    TMerkmale fremdeWerte(&fremd);
+    EXPECT_THROW(kopie.LMerkmale()->Assign(fremdeWerte), EConvertError);
+}
+
+// Loaded values compare by their type's meaning, not by their stored text.
+TEST_F(MandantMerkmaleCache, RecordsWithTheSameValuesAreIdenticalByTheAttributesTypes)
+{
+    struct Fall {
+        TMerkmalTyp typ;
+        QString a, b;
+        bool gleich;
+    } faelle[] = {
+        {mtGanzzahl, QStringLiteral("007"), QStringLiteral("7"), true},
+        {mtGanzzahl, QStringLiteral("7"), QStringLiteral("8"), false},
+        {mtZahl, QStringLiteral("0001,50"), QStringLiteral("1,5"), true},
+        {mtZahl, QStringLiteral("1,5"), QStringLiteral("1,51"), false},
+        {mtText, QStringLiteral("Bank"), QStringLiteral("Bank"), true},
+        {mtText, QStringLiteral("Bank"), QStringLiteral("Bank "), false},
+        {mtDatum, QStringLiteral("20261217"), QStringLiteral("20261217"), true},
+        {mtDatum, QStringLiteral("20261217"), QStringLiteral("20261218"), false},
+        {mtBoolean, QStringLiteral("J"), QStringLiteral("J"), true},
+        {mtBoolean, QStringLiteral("J"), QStringLiteral("N"), false},
+    };
+    const std::vector<std::tuple<QString, QString, bool>> janein {{QStringLiteral("J"), QStringLiteral("Ja"), true},
+                                                                  {QStringLiteral("N"), QStringLiteral("Nein"), false}};
+    std::map<TMerkmalTyp, int32_t> ids;
+    for (TMerkmalTyp t : {mtGanzzahl, mtZahl, mtText, mtDatum, mtBoolean})
+        ids[t] = beschreibung(QStringLiteral("Waehrung"), QStringLiteral("M%1").arg(int(t)), t,
+                              t == mtBoolean ? janein : std::vector<std::tuple<QString, QString, bool>> {},
+                              t == mtBoolean ? QStringLiteral("Nein") : QString());
+    CreateMandantMerkmale();
+
+    TBaseWaehrung a;
+    a.Init();
+    TBaseWaehrung b;
+    b.Init();
+    EXPECT_FALSE(a.LMerkmale()->IdentischVorhandenIn(*b.LMerkmale())) << "no value loaded";
+    for (const Fall& f : faelle) {
+        TMerkmale wa(&a);
+        TMerkmale wb(&b);
+        wa.SMerkmalwert(ids[f.typ], f.a);
+        wb.SMerkmalwert(ids[f.typ], f.b);
+        EXPECT_EQ(wa.IdentischVorhandenIn(wb), f.gleich) << f.a.toStdString() << " / " << f.b.toStdString();
+    }
+    // Every loaded value counts; the first difference decides.
+    TMerkmale wa(&a);
+    TMerkmale wb(&b);
+    wa.SMerkmalwert(ids[mtGanzzahl], QStringLiteral("7"));
+    wa.SMerkmalwert(ids[mtText], QStringLiteral("Bank"));
+    wb.SMerkmalwert(ids[mtGanzzahl], QStringLiteral("07"));
+    wb.SMerkmalwert(ids[mtText], QStringLiteral("Kassa"));
+    EXPECT_FALSE(wa.IdentischVorhandenIn(wb));
+    wb.SMerkmalwert(ids[mtText], QStringLiteral("Bank"));
+    EXPECT_TRUE(wa.IdentischVorhandenIn(wb));
+}
+
+// The attribute text lists the values in the order of the table's attributes (by place, not by
+// its decimal text), numbers in their display form.
+TEST_F(MandantMerkmaleCache, TheAttributeTextFollowsTheAttributesOrder)
+{
+    const int32_t notiz = beschreibung(QStringLiteral("Waehrung"), QStringLiteral("Notiz"), mtText);
+    const int32_t faktor = beschreibung(QStringLiteral("Waehrung"), QStringLiteral("Faktor"), mtZahl);
+    const int32_t stellen = beschreibung(QStringLiteral("Waehrung"), QStringLiteral("Stellen"), mtGanzzahl);
+    auto platz = [](int32_t id, int32_t ordnung, int16_t komma) {
+        TBaseMerkmalBeschreibung b;
+        b.SetKeyID(id);
+        b.GetPB()->Get(5);
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        b.fOrdnung = ordnung;
+        b.fKommastellen = komma;
+        b.fLaenge = 8;
+        b.GetPB()->Update();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    };
+    platz(notiz, 16, 0);
+    platz(faktor, 9, 2);
+    platz(stellen, 200, 0);
+    CreateMandantMerkmale();
+
+    TBaseWaehrung w;
+    w.Init();
+    w.LMerkmale()->SMerkmalwert(notiz, QStringLiteral("Bank"));
+    w.LMerkmale()->SMerkmalwert(faktor, QStringLiteral("0001,5"));
+    w.LMerkmale()->SMerkmalwert(stellen, QStringLiteral("0042"));
+    const QString komma = QString(FormatSettings().DecimalSeparator);
+    EXPECT_EQ(w.MerkmalString(), QStringLiteral("1") + komma + QStringLiteral("50Bank42"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/assets/AfaListe.h"
 #include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/tests/AfaPdf.h"
+#include "app/assets/forms/tests/AfaWarten.h"
 
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -14,6 +15,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -39,9 +41,35 @@ protected:
         return s;
     }
 
-    int32_t zweitesKonto = 0;
+    // Cost centres K1 and K2: the press goes 60 % to K1 and 40 % to K2, the shelf wholly to K1,
+    // the mill to K2.
+    void kostenAufteilen()
+    {
+        k1 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+        k2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K2")); })->fID;
+        const auto aufteilen = [](const char* bez, std::initializer_list<std::pair<int32_t, const char*>> zeilen) {
+            TAnlagegut a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+                if (a.LBezeichnung1().trimmed() == QString::fromUtf8(bez))
+                    break;
+            ASSERT_EQ(a.GetPB()->status(), 0) << bez;
+            TAfaManager m;
+            m.SetAnlagegut(&a);
+            for (const auto& [kst, prozent] : zeilen)
+                m.NeueKoreZeile(kst, 0, 0, C(prozent));
+            m.WriteToDB(true);
+        };
+        aufteilen("Presse", {{k1, "60"}, {k2, "40"}});
+        aufteilen("Regal", {{k1, "100"}});
+        aufteilen("Fräse", {{k2, "100"}});
+    }
+
+    int32_t zweitesKonto = 0, k1 = 0, k2 = 0;
     TManyAfaManager lauf;
 };
+
+
 
 TEST_F(AfaAnlagenliste_, TheRowsHoldTheValuesOfTheRunsYearInAccountOrder)
 {
@@ -93,25 +121,7 @@ TEST_F(AfaAnlagenliste_, TheRunsSelectionChoosesTheRows)
 TEST_F(AfaAnlagenliste_, AListForACostCentreShowsEachAssetsShareOfIt)
 {
     register_();
-    const int32_t k1 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
-    const int32_t k2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K2")); })->fID;
-    // The press goes 60 % to K1 and 40 % to K2, the shelf wholly to K1, the mill to K2.
-    const auto aufteilen = [](const char* bez, std::initializer_list<std::pair<int32_t, const char*>> zeilen) {
-        TAnlagegut a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
-            if (a.LBezeichnung1().trimmed() == QString::fromUtf8(bez))
-                break;
-        ASSERT_EQ(a.GetPB()->status(), 0) << bez;
-        TAfaManager m;
-        m.SetAnlagegut(&a);
-        for (const auto& [kst, prozent] : zeilen)
-            m.NeueKoreZeile(kst, 0, 0, C(prozent));
-        m.WriteToDB(true);
-    };
-    aufteilen("Presse", {{k1, "60"}, {k2, "40"}});
-    aufteilen("Regal", {{k1, "100"}});
-    aufteilen("Fräse", {{k2, "100"}});
+    kostenAufteilen();
     TBaseKostenstelle kst;
     kst.GetPB()->SetStatusFilter({4, 9});
     kst.SetKeyID(k1);
@@ -131,6 +141,53 @@ TEST_F(AfaAnlagenliste_, AListForACostCentreShowsEachAssetsShareOfIt)
     const std::vector<TAfaListenZeile> ganz = AfaAnlagenliste(lauf);
     ASSERT_EQ(ganz.size(), 2u);
     EXPECT_EQ(ganz[0].AfaJahr, C("2000"));
+}
+
+TEST_F(AfaAnlagenliste_, AClientSplittingItsDepreciationListsEachAssetOncePerCostCentreOfItsSplit)
+{
+    register_();
+    kostenAufteilen();
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    const auto zurueck = qScopeGuard([] { MandantDivEinstellung->SAFA_Kostenstelle(false); });
+    struct Soll {
+        const char *kst, *bez, *awAnfang, *zugang, *afa, *bwEnde;
+    };
+    const auto pruefen = [](const std::vector<TAfaListenZeile>& z, std::initializer_list<Soll> soll) {
+        ASSERT_EQ(z.size(), soll.size());
+        size_t i = 0;
+        for (const Soll& s : soll) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(z[i].Kostenstelle, QString::fromLatin1(s.kst));
+            EXPECT_EQ(z[i].Bezeichnung, QString::fromUtf8(s.bez));
+            EXPECT_EQ(z[i].AnlagewertAnfang, C(s.awAnfang));
+            EXPECT_EQ(z[i].Zugang, C(s.zugang));
+            EXPECT_EQ(z[i].AfaJahr, C(s.afa));
+            EXPECT_EQ(z[i].BuchwertEnde, C(s.bwEnde));
+            ++i;
+        }
+    };
+    {
+        // By cost centre, then account and code; the press twice, each time with its share.
+        TWarteProtokoll warten;
+        pruefen(AfaAnlagenliste(lauf), {{"K1", "Presse", "6000", "0", "1200", "3600"},
+                                        {"K1", "Regal", "1000", "0", "250", "500"},
+                                        {"K2", "Presse", "4000", "0", "800", "2400"},
+                                        {"K2", "Fräse", "0", "2400", "800", "1600"}});
+        EXPECT_EQ(warten.texte, (QStringList {"Berechne Daten.../4", "Berechne Daten.../4"})) << "the assets read, then the rows";
+    }
+    // By account first, the cost centre inside.
+    lauf.KstAufteilungNachSachkonto = true;
+    pruefen(AfaAnlagenliste(lauf), {{"K1", "Presse", "6000", "0", "1200", "3600"},
+                                    {"K2", "Presse", "4000", "0", "800", "2400"},
+                                    {"K2", "Fräse", "0", "2400", "800", "1600"},
+                                    {"K1", "Regal", "1000", "0", "250", "500"}});
+    // A named cost centre keeps its rows only.
+    TBaseKostenstelle kst;
+    kst.GetPB()->SetStatusFilter({4, 9});
+    kst.SetKeyID(k2);
+    kst.GetPB()->Curr();
+    lauf.Kostenstelle = &kst;
+    pruefen(AfaAnlagenliste(lauf), {{"K2", "Presse", "4000", "0", "800", "2400"}, {"K2", "Fräse", "0", "2400", "800", "1600"}});
 }
 
 TEST_F(AfaAnlagenliste_, TheAssetListPrintsToPdf)

@@ -1,12 +1,14 @@
 // A fixed asset's way through the program as a user goes it: the asset list opened from the main
 // window's menu, a new asset entered by keys, previewed and saved, the depreciation of its first
-// year posted, a part of it disposed of in the next year, and the asset list and the partial values
-// of that year printed to PDF from the evaluations window, with the figures the register computes.
+// year booked through the main menu's posting window, a part of it disposed of in the next year,
+// and the asset list and the partial values of that year printed to PDF from the evaluations
+// window, with the figures the register computes.
 
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaListe.h"
 #include "app/assets/AfaTeilwert.h"
+#include "app/assets/forms/FAfaBuchen.h"
 #include "app/assets/forms/FAfaEinstellungenD.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/assets/forms/FAnlagegutBuchen.h"
@@ -95,17 +97,7 @@ protected:
     }
 
     // The depreciation posted on the depreciation account, debit positive.
-    Currency gebucht() const
-    {
-        const int32_t konto = kontoVon(afaSachkonto);
-        Currency summe;
-        TKontoBewegung kb;
-        kb.GetPB()->SetStatusFilter({4, 9});
-        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
-            if (kb.fKonto_ID == konto)
-                summe += kb.fSollbuchung ? kb.LKonto_Betrag()->InternBetragPri() : -kb.LKonto_Betrag()->InternBetragPri();
-        return summe;
-    }
+    Currency gebucht() const { return gebuchtAuf(afaSachkonto); }
 
     int32_t afaSachkonto = 0;
     qktest::TempFolder tmp;
@@ -155,21 +147,45 @@ TEST_F(AfaDurchgang, ANewAssetIsSavedPostedDisposedOfInPartAndPrintedWithTheRegi
     EXPECT_EQ(MandantDivEinstellung->LAFA_StartDatum(), datum(2023, 1, 1));
     EXPECT_EQ(MandantDivEinstellung->LDefaultAfaAbschreibungsKonto_ID(), afaSachkonto);
 
-    // The depreciation of 2023 posted at the end of December by the register's run.
+    // The depreciation of 2023 booked from the main menu while the client works in 2023: the
+    // settings still lack the low-value account and the document type, so they are asked for
+    // first; the posting window then proposes December and F12 posts it.
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 90;
+        r.SBezeichnung(QStringLiteral("AF"));
+    });
+    sachkonto("7010", saAufwand);
+    TBuchungsjahr bj2023;
+    bj2023.SetKeyID(j2023);
+    bj2023.GetPB()->Curr();
+    AktBuchungsJahr = &bj2023;
+    ui.services.ExpectMessage(QStringLiteral("Abschreibungskonto für GWG fehlt in den AfA-Einstellungen!\r\n"
+                                             "Belegart für AfA-Buchungen fehlt in den AfA-Einstellungen!"),
+                              mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [](TFormBase* f) {
+        auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+        ASSERT_NE(e, nullptr);
+        afaTippen(e->edAbschreibungsKontoGWG, QStringLiteral("7010"));
+        afaTippen(e->edBelegart, QStringLiteral("90"));
+        afaTaste(e->nbOK, Qt::Key_Space);
+    });
+    // Without the system databases the window's start-up asked the program to end, which the
+    // logging wait window of the cost-split check would take for an abort.
+    Application().ResetTerminated();
+    afaMenueTasten(main, {Qt::Key_N, Qt::Key_B});
+    TfmAfaBuchen* buchen = TfmAfaBuchen::Offen();
+    ASSERT_NE(buchen, nullptr);
+    ASSERT_TRUE(buchen->cbBuchen[11]->isChecked());
+    afaTaste(buchen->nbOk, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TfmAfaBuchen::Offen(), nullptr);
+    AktBuchungsJahr = &jahr2024;
     {
-        TBuchungsjahr bj2023;
-        bj2023.SetKeyID(j2023);
-        bj2023.GetPB()->Curr();
-        TManyAfaManager lauf;
-        lauf.SBuchungsjahr(&bj2023);
-        lauf.Belegart_ID = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
-                               r.fCode = 90;
-                               r.SBezeichnung(QStringLiteral("AF"));
-                           })->fID;
-        lauf.BuchenConfigList().back().Buchen = true;
-        glbManyAfaManager = &lauf;
-        lauf.BerechneKstAufteilungslisteZumBuchen();
-        glbManyAfaManager = nullptr;
+        TManyAfaManager soll;
+        soll.SBuchungsjahr(&bj2023);
+        const std::vector<TAfaListenZeile> z = AfaAnlagenliste(soll);
+        ASSERT_EQ(z.size(), 1u);
+        EXPECT_EQ(gebucht(), z[0].AfaJahr) << "the journal holds the register's depreciation of the year";
     }
     EXPECT_EQ(gebucht(), C("2000"));
 

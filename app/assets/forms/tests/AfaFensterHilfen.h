@@ -17,6 +17,8 @@
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlMerkmal.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "tests/MandantTestDb.h"
 
@@ -27,6 +29,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <stdexcept>
+#include <vector>
 
 // The window whose client area carries the child windows, as the main window's does.
 class AfaMdiHost : public TFormBase {
@@ -59,6 +62,26 @@ inline void afaTaste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QApplication::processEvents();
 }
 
+// Keys typed into the main window's menu: Alt pressed alone moves to the menu bar (a child
+// window's own Alt shortcuts stay out of the way), the first key opens its menu, the rest go
+// into each menu that opens.
+inline void afaMenueTasten(QWidget* main, std::vector<Qt::Key> tasten)
+{
+    afaAktiv(main);
+    QTest::keyClick(main, Qt::Key_Alt);
+    QApplication::processEvents();
+    QWidget* leiste = QApplication::focusWidget();
+    ASSERT_NE(leiste, nullptr);
+    QTest::keyClick(leiste, tasten.front());
+    QApplication::processEvents();
+    for (size_t i = 1; i < tasten.size(); ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "no menu open for key " << tasten[i];
+        QTest::keyClick(popup, tasten[i]);
+        QApplication::processEvents();
+    }
+}
+
 // The client keeps its books in its currency and, as second one, `bez` (the same for an
 // empty name); a euro-linked one with `eu`. The fixture's own is back after the test.
 struct AfaZweiteWaehrung {
@@ -84,6 +107,25 @@ struct AfaZweiteWaehrung {
         }
         f.Waehrung_Sekundaer = w;
         mandantInland->Init(&f);
+    }
+};
+
+// The client's attribute descriptions, loaded as the client's opening loads them and freed with
+// the object; `beschreiben` adds a text attribute to the table of a record class.
+struct AfaMerkmale {
+    AfaMerkmale() { CreateMandantMerkmale(); }
+    ~AfaMerkmale() { FreeMandantMerkmale(); }
+    AfaMerkmale(const AfaMerkmale&) = delete;
+    AfaMerkmale& operator=(const AfaMerkmale&) = delete;
+    static void beschreiben(TRecordClass tabelle, const char* name)
+    {
+        qktest::MandantTestDb::Insert<TBaseMerkmalBeschreibung>([&](TBaseMerkmalBeschreibung& r) {
+            r.STableName(TMandantMerkmale::MBTabellenname(tabelle));
+            r.SBezeichnung(QString::fromLatin1(name));
+            r.STyp_Nr(mtText);
+            r.fOrdnung = 1;
+        });
+        MandantMerkmale()->NeuLaden();
     }
 };
 

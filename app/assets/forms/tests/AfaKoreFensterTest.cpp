@@ -5,6 +5,7 @@
 #include "app/assets/tests/AfaFixture.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
 #include "app/assets/forms/FAnlagegutKstD.h"
+#include "app/masterdata/FBaseStamm.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -17,6 +18,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -191,6 +193,50 @@ TEST_F(AfaKoreFenster, ChangingAndDeletingLines)
         afaTaste(d->lvVorschau, Qt::Key_F12);
     });
     EXPECT_TRUE(gespeichert().isEmpty());
+}
+
+TEST_F(AfaKoreFenster, TheAttributesOfALineStayWithItUntilTheAssetIsSaved)
+{
+    AfaMerkmale merkmale;
+    merkmale.beschreiben(TAnlagegutKst::StaticClass(), "Projekt");
+    // The line's attribute as its dialog's attributes show it (Alt+M), replaced by `neu` unless
+    // that is none; the line dialog then ends with OK or is cancelled.
+    const auto projekt = [this](TfmAnlagegutBuchen* d, const char* vorher, const char* neu, bool ok) {
+        zeilenDialog(d, Qt::Key_Return, [&](TfmAnlagegutKstD* k) {
+            ASSERT_TRUE(k->nbMerkmale->isVisible());
+            ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [&](TFormBase* m) {
+                auto* md = static_cast<TfmMerkmalD*>(m);
+                auto* e = md->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_Projekt"));
+                ASSERT_NE(e, nullptr);
+                EXPECT_EQ(e->text().trimmed(), QString::fromLatin1(vorher));
+                if (neu)
+                    afaTippen(e, QString::fromLatin1(neu));
+                QTest::keyClick(md->nbUebernehmen, Qt::Key_Space);
+            });
+            afaTaste(k->edWert, Qt::Key_M, Qt::AltModifier);
+            // A button's access key clicks it after its short press animation.
+            QTest::qWait(250);
+            EXPECT_EQ(ui.services.Pending(), 0) << "Alt+M opens the attributes";
+            QTest::mouseClick(ok ? k->nbOk : k->nbCancel, Qt::LeftButton);
+        });
+    };
+    const auto gespeichertesProjekt = [] {
+        TAnlagegutKst r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->First();
+        const TMandantMerkmalBeschreibung* mb = MandantMerkmale()->LMB(&r, QStringLiteral("Projekt"));
+        return r.GetPB()->status() == 0 && mb ? MandantMerkmale()->LMerkmal(&r, *mb).trimmed() : QStringLiteral("(keine Zeile)");
+    };
+    maschineOeffnen({"100"}, [&](TfmAnlagegutBuchen* d) {
+        zurKore(d);
+        projekt(d, "", "P-17", true);
+        // Opened again before the save, the line still has it; a cancelled change keeps it.
+        projekt(d, "P-17", "P-99", false);
+        projekt(d, "P-17", nullptr, true);
+        EXPECT_EQ(gespeichertesProjekt(), QString()) << "nothing is written before the asset is";
+        afaTaste(d->lvVorschau, Qt::Key_F12);
+    });
+    EXPECT_EQ(gespeichertesProjekt(), QStringLiteral("P-17"));
 }
 
 TEST_F(AfaKoreFenster, AnAdditionalInvestmentHasNoLinesOfItsOwn)

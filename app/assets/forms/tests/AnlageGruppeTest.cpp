@@ -1,5 +1,6 @@
-// The asset groups as the main menu opens them: the roots of the four hierarchies without a
-// parent, and under a parent each new group with the next code after the highest.
+// The asset groups as the main menu opens them by keys: one list per hierarchy below its root,
+// brought to the front when open, and under a parent each new group with the next code after the
+// highest.
 
 #include "app/assets/tests/AfaFixture.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
@@ -10,6 +11,9 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QMdiSubWindow>
 
 namespace {
 
@@ -39,24 +43,48 @@ protected:
     }
 };
 
-TEST_F(AnlageGruppe, WithoutAParentTheRootsShowAndBelowOneANewGroupTakesTheNextCodeAfterTheHighest)
+TEST_F(AnlageGruppe, EachOfTheFourEntriesOpensOneListBelowItsHierarchysRootAndANewGroupTakesTheNextCodeAfterTheHighest)
 {
-    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAnlagegruppen"));
-    ASSERT_TRUE(befehl);
-    befehl(nullptr);
+    // The main window outlives the test hidden, as the other main-window tests keep theirs.
+    static TfmMainFibu* main = new TfmMainFibu;
+    Application().SetMainForm(main);
+    main->show();
     QApplication::processEvents();
-    auto* b = qobject_cast<TfmAnlageGruppeB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlageGruppeB>()));
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(spalte(b, 0), (QStringList {"1", "2", "3", "4"}));
-    EXPECT_EQ(b->windowTitle(), QStringLiteral("Anlagegut-Gruppe"));
+    const auto ende = qScopeGuard([&] {
+        for (TFormBaseBrowse* f : main->findChildren<TFormBaseBrowse*>())
+            delete f;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(host);
+        main->hide();
+        Application().ResetTerminated();
+    });
+    // "A&nlagenbuchhaltung" > "&Stammdaten" > the n-th "&Anlagegruppen (n)...": the shared
+    // mnemonic steps through the four entries, Enter opens the one reached.
+    auto gruppen = [&](int n) -> TfmAnlageGruppeB* {
+        std::vector<Qt::Key> tasten {Qt::Key_N, Qt::Key_S};
+        for (int i = 0; i < n; ++i)
+            tasten.push_back(Qt::Key_A);
+        tasten.push_back(Qt::Key_Return);
+        afaMenueTasten(main, tasten);
+        auto* b = qobject_cast<TfmAnlageGruppeB*>(main->MdiClient()->activeSubWindow() ? main->MdiClient()->activeSubWindow()->widget() : nullptr);
+        return b && b->KategorieNummer() == n ? b : nullptr;
+    };
+    const QStringList wurzeln {"Anlagengruppe", "Brandabschnitt", "Gruppe 3", "Gruppe 4"};
+    for (int n = 1; n <= 4; ++n) {
+        TfmAnlageGruppeB* b = gruppen(n);
+        ASSERT_NE(b, nullptr) << n;
+        EXPECT_EQ(b->windowTitle(), QStringLiteral("Anlagegut-Gruppe in %1 %2").arg(n).arg(wurzeln[n - 1]));
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 0) << "no groups below the root yet";
+    }
+    EXPECT_EQ(main->MdiClient()->subWindowList().size(), 4);
 
-    std::unique_ptr<TAnlageGruppe> wurzel = TAnlageGruppe::CreateRoot(1);
-    b->SVorgaenger(wurzel.get());
-    b->InitFilter();
-    EXPECT_EQ(b->windowTitle(), QStringLiteral("Anlagegut-Gruppe in 1 Anlagengruppe"));
-    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    // The first again: the same window comes to the front; a new group goes below its root.
+    TfmAnlageGruppeB* b = gruppen(1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(main->MdiClient()->subWindowList().size(), 4);
     neu(b, QStringLiteral("Maschinen"), QStringLiteral("1"));
     // A gap below the highest code stays free.
+    std::unique_ptr<TAnlageGruppe> wurzel = TAnlageGruppe::CreateRoot(1);
     qktest::MandantTestDb::Insert<TBaseAnlageGruppe>([&](TBaseAnlageGruppe& g) {
         g.fVorgaenger_ID = wurzel->fID;
         g.fCode = 5;
@@ -65,6 +93,11 @@ TEST_F(AnlageGruppe, WithoutAParentTheRootsShowAndBelowOneANewGroupTakesTheNextC
     b->RefreshDataFirst();
     neu(b, QStringLiteral("Hallen"), QStringLiteral("6"));
     EXPECT_EQ(spalte(b, 1), (QStringList {"Maschinen", "Fahrzeuge", "Hallen"}));
+    // The other hierarchies keep their own lists.
+    TfmAnlageGruppeB* zwei = gruppen(2);
+    ASSERT_NE(zwei, nullptr);
+    zwei->RefreshDataFirst();
+    EXPECT_EQ(zwei->lvData->topLevelItemCount(), 0);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include "app/assets/tests/AfaFixture.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
+#include "app/assets/forms/tests/AfaWarten.h"
 
 #include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaListe.h"
 #include "app/assets/forms/FAfaEinstellungenD.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/assets/forms/FAnlagegutBuchen.h"
@@ -14,6 +16,7 @@
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/BetragEingabe.h"
+#include "app/masterdata/FBaseStamm.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -25,6 +28,7 @@
 #include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -737,6 +741,24 @@ TEST_F(AnlagegutFenster, TheSwitchToLinearByAssetValueChangesOnlyLinearYearsAfte
     EXPECT_EQ(arten(degressiv), (std::vector<int> {aaDegressiv, aaDegressiv, aaDegressiv}));
 }
 
+TEST_F(AnlagegutFenster, TheSavesWaitTextLeavesWithTheSave)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [](TfmAnlagegutBuchen* d) {
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        tippen(d->edBezeichnung1, QStringLiteral("Presse"));
+        taste(d->lvVorschau, Qt::Key_F12);
+    });
+    // The asset list computed next shows its own text only.
+    TWarteProtokoll warten;
+    TManyAfaManager lauf;
+    lauf.SBuchungsjahr(AktBuchungsJahr);
+    ASSERT_EQ(AfaAnlagenliste(lauf).size(), 1u);
+    EXPECT_EQ(warten.texte, QStringList {QStringLiteral("Berechne Daten.../1")});
+}
+
 TEST_F(AnlagegutFenster, NextSavesTheAssetShownAndDeletingRemovesItWithItsYears)
 {
     for (const char* name : {"Erste", "Zweite"}) {
@@ -763,6 +785,62 @@ TEST_F(AnlagegutFenster, NextSavesTheAssetShownAndDeletingRemovesItWithItsYears)
     a.GetPB()->First();
     EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Erste Presse"));
     EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3) << "the deleted asset's years went with it";
+}
+
+TEST_F(AnlagegutFenster, AfterTheEuroChangeoverTheSubsidyIsTypedAndShownInEuroFirst)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    // A client booking in a euro-area currency that has changed over to the euro this year.
+    const AfaZweiteWaehrung zweite;
+    TWaehrungDaten ats = zweite.buch, eur = zweite.buch;
+    ats.ID = zweite.buch.ID + 200;
+    ats.Bezeichnung = QStringLiteral("ATS");
+    ats.EU_Waehrung = eur.EU_Waehrung = true;
+    ats.Eurokurs = 13.7603;
+    eur.Eurokurs = 1;
+    TFirmaDaten firma;
+    firma.Waehrung_Primaer = ats;
+    firma.Waehrung_Sekundaer = eur;
+    mandantInland->Init(&firma);
+    // The fixture's client reads no changeover from its settings: the context is told directly.
+    mandantInland->Prim_Sek_tauschen_Override = poTrue;
+    const auto zurueck = qScopeGuard([] { mandantInland->Prim_Sek_tauschen_Override = poStd; });
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    const auto zeilen = [](TfmSubventionD* s) {
+        TfmBetragEingabe* f = s->bkBetrag->betragEingabeForm();
+        return QStringList {f->edFirstLine->text().trimmed(), f->edSecondLine->isHidden() ? QStringLiteral("-") : f->edSecondLine->text().trimmed()};
+    };
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [&](TFormBase* f) {
+            auto* s = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(s, nullptr);
+            datumTippen(s->edDatum, QStringLiteral("15032023"));
+            tippen(s->beBetrag, QStringLiteral("1000"));
+            EXPECT_EQ(zeilen(s), (QStringList {bt("1000"), bt("13760.30")})) << "the old currency follows in the second line";
+            QTest::mouseClick(s->nbOK, Qt::LeftButton);
+        });
+        d->miNeueSubvention->trigger();
+        taste(d->lvVorschau, Qt::Key_F12);
+    });
+    TSubvention s;
+    s.GetPB()->First();
+    ASSERT_EQ(s.GetPB()->status(), 0);
+    EXPECT_EQ(Currency(s.fBetrag_1), C("13760.30")) << "the part of the book currency";
+    EXPECT_EQ(Currency(s.fBetrag_2), C("1000")) << "the euro part";
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        QTreeWidgetItem* kn = d->tvUebersicht->topLevelItem(0)->child(0);
+        ASSERT_NE(kn, nullptr);
+        ASSERT_EQ(kn->childCount(), 1);
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [&](TFormBase* f) {
+            auto* sd = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(sd, nullptr);
+            EXPECT_EQ(zeilen(sd), (QStringList {bt("1000"), bt("13760.30")})) << "stored, shown in euro first";
+            QTest::mouseClick(sd->nbCancel, Qt::LeftButton);
+        });
+        d->tvUebersicht->setCurrentItem(kn->child(0));
+        taste(d->tvUebersicht, Qt::Key_Return);
+    });
 }
 
 TEST_F(AnlagegutFenster, SubsidiesAndHiddenReservesAreEnteredWithCodesOfTheirOwn)
@@ -818,6 +896,104 @@ TEST_F(AnlagegutFenster, SubsidiesAndHiddenReservesAreEnteredWithCodesOfTheirOwn
     r.GetPB()->First();
     EXPECT_EQ(r.fCode, 1);
     EXPECT_EQ(Currency(r.fBetrag_1), C("300"));
+}
+
+TEST_F(AnlagegutFenster, TheAttributesOfSubsidiesAndHiddenReservesAreEnteredInTheirDialogsAndSavedInEveryCategory)
+{
+    AfaMerkmale merkmale;
+    qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& r) {
+        r.fCode = 2;
+        r.SBezeichnung(QStringLiteral("Steuerrecht"));
+    });
+    {
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        m->AlleKategorienAnlegen();
+        ASSERT_EQ(m->AnlagegutKategCount(), 2);
+        m->WriteToDB(true);
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [](TFormBase* f) {
+            auto* s = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(s, nullptr);
+            EXPECT_FALSE(s->nbMerkmale->isVisible()) << "no attributes described";
+            taste(s->edBezeichnung, Qt::Key_Escape);
+        });
+        d->miNeueSubvention->trigger();
+    });
+    merkmale.beschreiben(TSubvention::StaticClass(), "Foerderstelle");
+    merkmale.beschreiben(TStilleRuecklage::StaticClass(), "Grund");
+
+    // Types the attribute's value in the attributes dialog that Alt+M opens from `dialog`.
+    const auto merkmal = [this](QWidget* dialog, const char* name, const char* vorher, const char* wert) {
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [=](TFormBase* m) {
+            auto* md = static_cast<TfmMerkmalD*>(m);
+            auto* e = md->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_") + QString::fromLatin1(name));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->text().trimmed(), QString::fromLatin1(vorher));
+            afaTippen(e, QString::fromLatin1(wert));
+            QTest::keyClick(md->nbUebernehmen, Qt::Key_Space);
+        });
+        taste(dialog, Qt::Key_M, Qt::AltModifier);
+        // A button's access key clicks it after its short press animation.
+        QTest::qWait(250);
+        EXPECT_EQ(ui.services.Pending(), 0) << "Alt+M opens the attributes";
+    };
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [&](TFormBase* f) {
+            auto* s = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(s->nbMerkmale->isVisible());
+            EXPECT_TRUE(s->cbAlleKateg->isChecked());
+            tippen(s->edBezeichnung, QStringLiteral("Landesfoerderung"));
+            datumTippen(s->edDatum, QStringLiteral("15032023"));
+            tippen(s->beBetrag, QStringLiteral("1000"));
+            merkmal(s, "Foerderstelle", "", "Land Tirol");
+            QTest::mouseClick(s->nbOK, Qt::LeftButton);
+        });
+        d->miNeueSubvention->trigger();
+        ui.services.ExpectModal(QStringLiteral("fmStilleRuecklageD"), [&](TFormBase* f) {
+            auto* r = qobject_cast<TfmStilleRuecklageD*>(f);
+            ASSERT_NE(r, nullptr);
+            tippen(r->beBetrag, QStringLiteral("300"));
+            merkmal(r, "Grund", "", "Umgruendung");
+            QTest::mouseClick(r->nbOK, Qt::LeftButton);
+        });
+        d->miNeueStilleRuecklage->trigger();
+        taste(d->lvVorschau, Qt::Key_F12);
+    });
+    // The stored records of a kind with their attribute's value, in the order of their ID.
+    const auto gespeichert = [](auto rec, const char* name) {
+        QStringList werte;
+        rec.GetPB()->SetStatusFilter({4, 9});
+        for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next()) {
+            const TMandantMerkmalBeschreibung* mb = MandantMerkmale()->LMB(&rec, QString::fromLatin1(name));
+            werte << (mb ? MandantMerkmale()->LMerkmal(&rec, *mb).trimmed() : QStringLiteral("(kein Merkmal)"));
+        }
+        return werte.join(u'|');
+    };
+    EXPECT_EQ(gespeichert(TSubvention(), "Foerderstelle"), QStringLiteral("Land Tirol|Land Tirol")) << "the copy in the other category too";
+    EXPECT_EQ(gespeichert(TStilleRuecklage(), "Grund"), QStringLiteral("Umgruendung|Umgruendung"));
+
+    // A change of the attribute alone is a change of the asset: closing asks to save it.
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        QTreeWidgetItem* kn = d->tvUebersicht->topLevelItem(0)->child(0);
+        ASSERT_NE(kn, nullptr);
+        ASSERT_EQ(kn->childCount(), 2);
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [&](TFormBase* f) {
+            auto* s = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(s, nullptr);
+            EXPECT_TRUE(s->cbAlleKateg->isChecked()) << "both categories hold it";
+            merkmal(s, "Foerderstelle", "Land Tirol", "Bund");
+            QTest::mouseClick(s->nbOK, Qt::LeftButton);
+        });
+        d->tvUebersicht->setCurrentItem(kn->child(0));
+        taste(d->tvUebersicht, Qt::Key_Return);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDYES);
+    });
+    EXPECT_EQ(gespeichert(TSubvention(), "Foerderstelle"), QStringLiteral("Bund|Bund"));
+    EXPECT_EQ(gespeichert(TStilleRuecklage(), "Grund"), QStringLiteral("Umgruendung|Umgruendung"));
 }
 
 TEST_F(AnlagegutFenster, UnappliedChangesGuardTheTreeButANameStillOpensAYear)

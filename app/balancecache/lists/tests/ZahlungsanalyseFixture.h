@@ -23,6 +23,15 @@ protected:
         gebucht([&] { o.GetPB()->Update(); });
         return id;
     }
+    // A payment of the item booked on the day; the item's sums and paid mark as the posting keeps them.
+    void zahlen(int32_t id, const char* betrag, TDateTime tag)
+    {
+        bew(id, Bew(-C(betrag), bvZahlung, opAusgleich, zsGebucht, "Z1", tag));
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        o.UpdateBezahlt(true, false);
+        gebucht([&] { o.GetPB()->Update(); });
+    }
     static TZahlungsanalyseStatic vorschau(int regel)
     {
         TZahlungsanalyseStatic z;

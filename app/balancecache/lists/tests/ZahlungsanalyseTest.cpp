@@ -4,6 +4,8 @@
 #include "app/balancecache/lists/Zahlungsanalyse.h"
 #include "app/balancecache/lists/tests/ZahlungsanalyseFixture.h"
 
+#include "app/balancecache/lists/tests/RatenPostenFixture.h"
+
 #include "base/values/Validators.h"
 
 #include <gtest/gtest.h>
@@ -197,22 +199,164 @@ TEST_F(ZahlungsanalyseVorschau, BlockedItemsCountForTheirBlockAndWhatTheForecast
     l.FuerKunden = false;
     l.BerechneListe();
     EXPECT_TRUE(l.KontoListe().empty());
-    const auto meldung = [](TZahlungsanalyseStatic z) {
-        try {
-            z.BerechneListe();
-        } catch (const EValidationViolation& e) {
-            return e.Message();
-        }
-        return QString();
-    };
     TZahlungsanalyseStatic a = vorschau(0);
-    a.Zahlungsanalyse = zaAnalyse;
-    EXPECT_EQ(meldung(a), QStringLiteral("Die Analyse des Zahlungsverhaltens der Zahlungsanalyse ist noch nicht verfügbar."));
+    a.Zahlungsanalyse = zaListe;
+    try {
+        a.BerechneListe();
+        ADD_FAILURE() << "the payment list";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Zahlungsliste der Zahlungsanalyse ist noch nicht verfügbar."));
+    }
+    EXPECT_FALSE(SnapshotActive());
+}
+
+// Settled items on the day axis: the days from the value date to the payment, the interest lost
+// on the balance between the movements and from the net due date, the account's statistics.
+TEST_F(ZahlungsanalyseVorschau, TheAnalysisCountsTheDaysToPaymentAndTheInterestLost)
+{
+    // Due on 31 March (net 30); paid on 10 April: 40 days, 10 after the due date.
+    const int32_t r1 = posten("R1", 30, 0, "0");
+    zahlen(r1, "120", datum(2024, 4, 10));
+    // Paid on 11 March, 10 days.
+    const int32_t r2 = posten("R2", 30, 10, "3");
+    zahlen(r2, "120", datum(2024, 3, 11));
+    // Still open: not in the analysis.
+    posten("R3", 30, 0, "0");
+    TZahlungsanalyseStatic z = vorschau(0);
+    z.Zahlungsanalyse = zaAnalyse;
+    z.SummeUeberTage = 1;
+    // 36.5 % a year is 0.1 % a day.
+    z.Prozent = 36.5;
+    z.DatePruefen();
+    z.BerechneListe();
+    ASSERT_EQ(z.KontoListe().size(), 1u);
+    const TZahlungsanalyseKonto& k = z.KontoListe()[0];
+    EXPECT_EQ(k.Anzahl_OP, 2);
+    EXPECT_EQ(k.MinZahltage, 10);
+    EXPECT_EQ(k.MaxZahltage, 40);
+    EXPECT_DOUBLE_EQ(k.Durchschnitt_Zahltage, 25.0);
+    // 120 for 40 days and 120 for 10 days at 0.1 %; from the due date 10 days of the first.
+    EXPECT_EQ(k.Verlust, C("6.00"));
+    EXPECT_EQ(k.VerlustAbFaelligkeit, C("1.20"));
+    EXPECT_EQ(k.Betrag, C("240"));
+    // The larger discount rate of the invoice sum: 3 % of 120 on the second.
+    EXPECT_EQ(k.SkontoDiff, C("3.60"));
+    ASSERT_EQ(k.SummenListe.size(), 2u) << "each item its own run";
+    std::vector<int32_t> zahltage;
+    for (const TZahlungsanalyseItem& l : k.SummenListe) {
+        ASSERT_EQ(l.OPListe.size(), 1u);
+        zahltage.push_back(l.OPListe[0].Zahltage);
+    }
+    std::sort(zahltage.begin(), zahltage.end());
+    EXPECT_EQ(zahltage, (std::vector<int32_t> {10, 40}));
+
+    // The published loss, the one from the due date, and the order by it.
+    z.NurVerlustAbFaelligkeit = true;
+    EXPECT_EQ(z.VerlustVon(k), C("1.20"));
+    // The invoice-date range keeps the second item out: only 1 March is not in it.
+    TZahlungsanalyseStatic bereich = z;
+    bereich.OPDatum_Von = datum(2024, 3, 2);
+    bereich.OPDatum_Bis = TDateTime(NullDateTime);
+    bereich.DatePruefen();
+    bereich.BerechneListe();
+    EXPECT_TRUE(bereich.KontoListe().empty());
+    // By the payment date: only the April payment.
+    TZahlungsanalyseStatic zahldatum = z;
+    zahldatum.OPDatumFilterIstZahldatum = true;
+    zahldatum.OPDatum_Von = datum(2024, 4, 1);
+    zahldatum.OPDatum_Bis = datum(2024, 4, 30);
+    zahldatum.BerechneListe();
+    ASSERT_EQ(zahldatum.KontoListe().size(), 1u);
+    EXPECT_EQ(zahldatum.KontoListe()[0].MaxZahltage, 40);
+    EXPECT_EQ(zahldatum.KontoListe()[0].Anzahl_OP, 1);
+}
+
+// The forecast on a key date, with a limit of items, and as one total per account kind whose
+// runs stand side by side.
+TEST_F(ZahlungsanalyseVorschau, TheForecastJudgesItemsOnTheKeyDateStopsAtTheLimitAndSumsPerKind)
+{
+    const int32_t r1 = posten("R1", 30, 0, "0");
+    posten("R2", 14, 0, "0");
+    posten("R3", 60, 0, "0");
+    // Paid on 10 April: open on a key date of 31 March, not on 30 April.
+    zahlen(r1, "120", datum(2024, 4, 10));
+    struct Fall {
+        TDateTime stichtag;
+        int32_t max;
+        int anzahl;
+        const char* betrag;
+    } const faelle[] = {
+        {TDateTime(NullDateTime), 0, 2, "240"},
+        {datum(2024, 3, 31), 0, 3, "360"},
+        {datum(2024, 4, 30), 0, 2, "240"},
+        {datum(2024, 3, 31), 2, 2, "240"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.anzahl);
+        TZahlungsanalyseStatic z = vorschau(0);
+        z.OPStichtag = f.stichtag;
+        z.MaxAnzahlOPs = f.max;
+        z.BerechneListe();
+        ASSERT_EQ(z.KontoListe().size(), 1u);
+        EXPECT_EQ(z.KontoListe()[0].Anzahl_OP, f.anzahl);
+        EXPECT_EQ(z.KontoListe()[0].Betrag, C(f.betrag));
+        EXPECT_EQ(OPListeDatum.Value(), 0.0) << "the key date is reset";
+    }
+    // The totals: customers and vendors, each with a run for every week between 14 and 63.
     TZahlungsanalyseStatic s = vorschau(0);
     s.NachKonten = false;
-    EXPECT_EQ(meldung(s), QStringLiteral("Die Summe je Kontoart der Zahlungsanalyse ist noch nicht verfügbar."));
-    TZahlungsanalyseStatic t = vorschau(0);
-    t.OPStichtag = datum(2024, 3, 31);
-    EXPECT_EQ(meldung(t), QStringLiteral("Der Stichtag der Zahlungsanalyse ist noch nicht verfügbar."));
-    EXPECT_FALSE(SnapshotActive());
+    s.BerechneListe();
+    ASSERT_EQ(s.KontoListe().size(), 2u);
+    const TZahlungsanalyseKonto* kunden = s.LZahlungsanalyseKonto(0);
+    const TZahlungsanalyseKonto* lieferanten = s.LZahlungsanalyseKonto(1);
+    ASSERT_TRUE(kunden && lieferanten);
+    EXPECT_EQ(kunden->Konto_ID, 0);
+    EXPECT_EQ(kunden->Betrag, C("240"));
+    EXPECT_EQ(lieferanten->Betrag, Currency());
+    std::vector<int32_t> tage;
+    for (const TZahlungsanalyseItem& l : kunden->SummenListe)
+        tage.push_back(l.RelTage);
+    EXPECT_EQ(tage, (std::vector<int32_t> {14, 21, 28, 35, 42, 49, 56, 63}));
+    EXPECT_EQ(lieferanten->SummenListe.size(), kunden->SummenListe.size());
+    EXPECT_EQ(kunden->SummenListe.front().Betrag, C("120"));
+    EXPECT_EQ(kunden->SummenListe.back().Betrag, C("120"));
+    s.mitLieferanten = false;
+    s.BerechneListe();
+    EXPECT_EQ(s.LZahlungsanalyseKonto(1), nullptr);
+}
+
+// An item in three instalments of 400 of which 500 are paid: the first instalment is covered, the
+// payments run out in the second, the third is asked in full.
+using ZahlungsanalyseRaten = TRatenPosten<ZahlungsanalyseVorschau>;
+
+TEST_F(ZahlungsanalyseRaten, AnInstalmentPlanFallsDueInstalmentByInstalment)
+{
+    const int32_t a = ratenPosten("R9");
+    zahlen(a, "500", datum(2024, 3, 20));
+    struct Fall {
+        int regel;
+        std::vector<std::pair<TDateTime, const char*>> eintraege;
+    } const faelle[] = {
+        {0, {{datum(2024, 4, 1), "0"}, {datum(2024, 5, 1), "300"}, {datum(2024, 6, 1), "400"}}},
+        // On the item's date the plan is not used: one entry of what is open.
+        {3, {{datum(2024, 3, 1), "700"}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.regel);
+        TZahlungsanalyseStatic z = vorschau(f.regel);
+        z.SummeUeberTage = 1;
+        z.BerechneListe();
+        ASSERT_EQ(z.KontoListe().size(), 1u);
+        const TZahlungsanalyseKonto& k = z.KontoListe()[0];
+        EXPECT_EQ(k.Anzahl_OP, 1) << "the item counts once";
+        EXPECT_EQ(k.Betrag, C("700"));
+        EXPECT_EQ(k.Zahlung, C("500")) << "the payments count once";
+        std::vector<std::pair<TDateTime, Currency>> gesehen, erwartet;
+        for (const TZahlungsanalyseItem& l : k.SummenListe)
+            for (const TZahlungsanalyseOPItem& e : l.OPListe)
+                gesehen.emplace_back(e.Datum, e.Betrag);
+        for (const auto& [tag, betrag] : f.eintraege)
+            erwartet.emplace_back(tag, C(betrag));
+        EXPECT_EQ(gesehen, erwartet);
+    }
 }

@@ -95,6 +95,38 @@ TEST_F(BuchenDBefehle2, TheSearchWindowFindsAVoucherInTheListAndStaysOne)
     EXPECT_EQ(dialog->findChildren<TfmBuchenSuchenToolWin*>().size(), 1);
 }
 
+TEST_F(BuchenDBefehle2, TheSearchWindowMovesWithTheDialogAndStaysInsideTheScreen)
+{
+    befehle2ZweiBelege();
+    befehle2SuchenKlicken();
+    QWidget* suchen = dialog->SuchenFenster();
+    ASSERT_NE(suchen, nullptr);
+    suchen->move(QPoint(300, 200));
+    QApplication::processEvents();
+    const QPoint vorher = suchen->pos();
+
+    dialog->move(dialog->pos() + QPoint(40, 25));
+    QApplication::processEvents();
+    EXPECT_EQ(suchen->pos(), vorher + QPoint(40, 25));
+
+    // Moved far beyond the screen's right edge, the window stops at it and still follows down.
+    ASSERT_NE(suchen->screen(), nullptr);
+    const QRect bereich = suchen->screen()->availableGeometry();
+    dialog->move(dialog->pos() + QPoint(2 * bereich.width(), 10));
+    QApplication::processEvents();
+    EXPECT_EQ(suchen->x(), bereich.right() - suchen->width());
+    EXPECT_EQ(suchen->y(), vorher.y() + 35);
+
+    // Closed, it is left where it was.
+    const QPoint zuletzt = suchen->pos();
+    suchen->close();
+    dialog->move(dialog->pos() - QPoint(60, 40));
+    QApplication::processEvents();
+    ASSERT_EQ(dialog->SuchenFenster(), suchen);
+    EXPECT_FALSE(suchen->isVisible());
+    EXPECT_EQ(suchen->pos(), zuletzt);
+}
+
 TEST_F(BuchenDBefehle2, TheSelectedVoucherIsShownAloneInTheJournalSearch)
 {
     befehle2ZweiBelege();

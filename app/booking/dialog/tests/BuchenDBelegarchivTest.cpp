@@ -112,6 +112,59 @@ TEST_F(BuchenDBelegarchiv, ATypeRequiringADocumentIsMarkedAndRefusedWithoutOne)
     EXPECT_TRUE(dialog->edExtBelegnummer->toolTip().isEmpty());
 }
 
+// A document the type lets stand at several vouchers is carried into the next voucher (grey); a
+// type that allows one voucher per document does not take it over.
+TEST_F(BuchenDBelegarchiv, ADocumentForSeveralVouchersIsCarriedOverUntilATypeForOneComes)
+{
+    const int32_t einzeln = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+                                r.fCode = 5;
+                                r.SBezeichnung(QStringLiteral("EE"));
+                                r.SBelegarchivModus_Nr(bamMit);
+                                r.SBelegarchBelegarten(QStringLiteral("ER"));
+                            })->fID;
+    ASSERT_NE(einzeln, 0);
+    const struct {
+        const char *art, *beleg, *danach;
+    } faelle[] = {{"4", "ER12", "ER12"}, {"5", "ER13", ""}};
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.art);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        archivBisExtNummer(f.art);
+        buchenDTippen(dialog, QString::fromLatin1(f.beleg));
+        for (const char* t : {"", "2800", "4000", "100", "Ware"}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        EXPECT_EQ(dialog->edExtBelegnummer->text(), QString::fromLatin1(f.danach));
+    }
+    // The kept document shows grey; the next voucher of the one-document type gives it up.
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    archivBisExtNummer("4");
+    buchenDTippen(dialog, QStringLiteral("ER14"));
+    for (const char* t : {"", "2800", "4000", "100", "Ware"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER14"));
+    EXPECT_EQ(buchenDSchrift(dialog->edExtBelegnummer), QColor(176, 176, 176));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegart);
+    buchenDTippen(dialog, QStringLiteral("5"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
+    EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Abbrechen"));
+    // Back to the first type, nothing comes back.
+    archivShiftTab();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegart);
+    buchenDTippen(dialog, QStringLiteral("4"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
+}
+
 TEST_F(BuchenDBelegarchiv, WithoutAnArchiveTheTypeRequiresNothingAtSaving)
 {
     glbBelegArchivAktiv = false;

@@ -153,3 +153,28 @@ TEST_F(BuchenDGegenkonto, ADocumentDateAfterTheCountryLeftTheEuMakesTheSaleAnExp
     EXPECT_EQ(int32_t(m->fMwst_Nation_ID), gb);
     EXPECT_EQ(int32_t(m->fUVA_Detail_ID), ausfuhr);
 }
+
+// The warning that a counter account flagged non-taxable is booked with tax on a VAT collective
+// account comes for each account typed on the side, not only for the first of the session.
+TEST_F(BuchenDGegenkonto, TheNonTaxableCounterAccountWarningComesAgainForAnotherAccountOnTheSide)
+{
+    sachkontoAendern(steuerKontoVon("2800"), [](TBaseSachkonto& sk) { sk.fGgktoNichtSteuerbar = true; });
+    auto warnung = [](const char* sammel) {
+        return QStringLiteral("Trotz Einstellung \"Gegenkonto nicht Steuerbar bei Konto \"2800\" wird die Buchung auf das "
+                              "Mwst-Sammelkonto \"%1\" mit Steuer gebucht!")
+            .arg(QString::fromLatin1(sammel));
+    };
+    oeffnen();
+    for (const char* sammel : {"2500", "3500", "2500"}) {
+        SCOPED_TRACE(sammel);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        ui.services.ExpectMessage(warnung(sammel), mrOk);
+        for (const char* t : {"15032024", "1", "U1", "", sammel, "2800"}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        EXPECT_EQ(ui.services.Pending(), 0) << "the warning was shown";
+    }
+}

@@ -134,6 +134,31 @@ TEST_F(BuchenDKontoEinst, ThePartnersNetDaysConfirmedReachTheStoredOpenItemAndCa
     }
 }
 
+// Terms confirmed for the customer and then "Soll<>Haben": they go with the customer to the other
+// side and reach its stored item.
+TEST_F(BuchenDKontoEinst, TermsConfirmedForAPartnerGoWithItWhenTheSidesAreSwapped)
+{
+    TOPHeader stamm;
+    stamm.Init();
+    stamm.fKonto_ID = kundeKto;
+    stamm.InitFromStammdaten(false);
+    ASSERT_NE(int32_t(stamm.fNettotage), 60);
+    oeffnen();
+    bisZumText("4000", "20001", "240", "K1");
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        // The customer stands on the credit side.
+        EXPECT_EQ(d.H.nb->currentWidget()->objectName(), QStringLiteral("Pers-Konto"));
+        stammtest::Tippe(d.H.edNettotage, QStringLiteral("60"));
+        stammtest::Ok(d.H.edNettotage);
+    });
+    klick(dialog->nbChangeSollHaben);
+    ASSERT_EQ(dialog->edSoll->text(), QStringLiteral("20001"));
+    speichern("Rechnung");
+    const auto op = opVon(kundeKto, QStringLiteral("K1"));
+    ASSERT_NE(op, nullptr) << "no open item stored";
+    EXPECT_EQ(int32_t(op->fNettotage), 60);
+}
+
 // Terms confirmed in the settings and then another document type: the item is due at once
 // exactly when the type that is booked says so.
 TEST_F(BuchenDKontoEinst, TermsSetBeforeTheDocumentTypeChangedFollowTheNewTypesImmediateDueDate)

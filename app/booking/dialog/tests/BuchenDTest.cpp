@@ -113,6 +113,48 @@ TEST_F(BuchenD, AVoucherOnACustomerGetsItsOpenItem)
     EXPECT_EQ(buchenDBestand(), vorher);
 }
 
+// On a type that books with the invoice number the item number is typed on its own: it stays for
+// the next voucher until another document number is typed; elsewhere it follows the number.
+TEST_F(BuchenD, AnItemNumberTypedOnItsOwnStaysUntilTheDocumentNumberChanges)
+{
+    gebucht([&] {
+        TBaseBelegart a;
+        a.SetKeyID(rechnungArt);
+        a.GetPB()->Curr();
+        a.fBuchen_mit_Rechnr = true;
+        a.GetPB()->Update();
+    });
+    oeffnen();
+    for (const char* t : {"01042024", "1", "R7"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->edOPEingabe->isVisible());
+    ASSERT_TRUE(dialog->edOPEingabe->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("R7"));
+    QTest::mouseClick(dialog->edOPEingabe, Qt::LeftButton);
+    dialog->edOPEingabe->selectAll();
+    buchenDTippen(dialog, QStringLiteral("OP7"));
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    for (const char* t : {"20001", "4000", "240", "Rechnung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().ops, 1);
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.GetPB()->First();
+    EXPECT_EQ(o.LOP_Nummer().trimmed(), QStringLiteral("OP7"));
+    EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("OP7")) << "kept for the next voucher";
+    // A new document number brings the item number along again.
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegnummer);
+    buchenDTippen(dialog, QStringLiteral("R8"));
+    EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("R8"));
+}
+
 TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
 {
     struct Fall {
@@ -1150,6 +1192,67 @@ TEST_F(BuchenD, AKeptAmountShowsGreyUntilItIsChanged)
     EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beNetto)), abgeleitet);
     EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beMwst)), abgeleitet);
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("21.67"));
+}
+
+// The voucher fields carried over from the previous voucher show grey; editing one makes it and
+// the fields before it black, the fields after it stay grey until they are edited.
+TEST_F(BuchenD, CarriedOverVoucherFieldsTurnBlackUpToTheFieldEdited)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R1", "2800", "4000", "120", "Miete"});
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    const QColor grau(176, 176, 176), schwarz(Qt::black);
+    auto farbe = [&](std::initializer_list<QWidget*> felder, const QColor& erwartet) {
+        for (QWidget* w : felder)
+            EXPECT_EQ(buchenDSchrift(w), erwartet) << w->objectName().toStdString();
+    };
+    ASSERT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    farbe({dialog->edBelegdatum, dialog->edBelegart, dialog->edBelegnummer, dialog->edSoll, dialog->edHaben,
+           dialog->edText},
+          grau);
+
+    // The date kept, the type typed again: both count as entered, the accounts stay grey.
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegart);
+    buchenDTippen(dialog, QStringLiteral("1"));
+    farbe({dialog->edBelegdatum, dialog->edBelegart}, schwarz);
+    farbe({dialog->edBelegnummer, dialog->edSoll, dialog->edHaben, dialog->edText}, grau);
+
+    // Passing the number and the debit account changes nothing; the credit account typed anew
+    // makes everything before it black, the text after it stays grey.
+    for (int feld = 0; feld < 4; ++feld)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    farbe({dialog->edBelegnummer, dialog->edSoll}, grau);
+    buchenDTippen(dialog, QStringLiteral("4000"));
+    farbe({dialog->edBelegdatum, dialog->edBelegart, dialog->edBelegnummer, dialog->edExtBelegnummer, dialog->edSoll,
+           dialog->edHaben},
+          schwarz);
+    farbe({dialog->edText}, grau);
+    EXPECT_EQ(dialog->nbCancel->text(), QStringLiteral("Abbrechen"));
+}
+
+// Clicked into, the booking text is selected whole, so that typing replaces it as after Enter.
+TEST_F(BuchenD, ClickingIntoTheBookingTextSelectsItWhole)
+{
+    oeffnen();
+    for (const char* t : {"15032024", "1", "R1", "", "2800", "4000", "120"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    if (QApplication::focusWidget() == dialog->edMwstP)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDTippen(dialog, QStringLiteral("Miete"));
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    QTest::mouseClick(dialog->edText, Qt::LeftButton, {}, QPoint(4, dialog->edText->height() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    EXPECT_EQ(dialog->edText->selectedText(), QStringLiteral("Miete"));
+    buchenDTippen(dialog, QStringLiteral("Strom"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Strom"));
 }
 
 // The amount typed first gets the focus: gross, net in net entry, the other one or the text when

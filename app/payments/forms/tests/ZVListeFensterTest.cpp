@@ -8,6 +8,7 @@
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/services/Taetigkeit.h"
 #include "app/services/tests/ZweiterPlatz.h"
+#include "app/services/tests/ZweiterPlatzMandant.h"
 
 #include "datamodel/core/DataModelUnits.h"
 
@@ -20,27 +21,9 @@ namespace {
 
 // The second workstation: opens the client database of the parent's test and takes or releases
 // an activity of the runs on command ("sperren:<kind>:<text>", "entsperren:<kind>", "ende").
-class ZVListePlatz : public ::testing::Test {
+class ZVListePlatz : public ZweiterPlatzMandant {
 protected:
-    void SetUp() override
-    {
-        ordner = qEnvironmentVariable("QK_ZV_ORDNER");
-        if (ordner.isEmpty())
-            GTEST_SKIP() << "started only by the tests of two workstations";
-        InitializeDataModelUnits();
-        qktest::MandantTestDb::Oeffne(ordner);
-    }
-    void TearDown() override
-    {
-        if (ordner.isEmpty())
-            return;
-        TaetigkeitsMgrFreigeben();
-        AbortAnyTransaction();
-        delete dbMandant;
-        dbMandant = nullptr;
-        FinalizeDataModelUnits();
-    }
-    QString ordner;
+    const char* OrdnerVariable() const override { return "QK_ZV_ORDNER"; }
 };
 
 TEST_F(ZVListePlatz, Befehle)

@@ -110,9 +110,11 @@ TEST_F(FormularDruck, SeveralMatchingOverviewFormsOpenThePickerAndEnterPrintsThe
     });
     QString gedruckt;
     bool formWaehlbar = true;
+    QPoint abstand(-1000, -1000);
     ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
         gedruckt = dlg.formular() ? dlg.formular()->LVariante().trimmed() : QString();
         formWaehlbar = dlg.formAuswahl();
+        abstand = QRect(dlg.pos(), dlg.frameGeometry().size()).center() - host->frameGeometry().center();
         EXPECT_FALSE(dlg.bildschirm()) << "the picker prints without preview";
         return qktest::DruckDialogInDatei(dlg, tmp.file(QStringLiteral("uebersicht.pdf")));
     });
@@ -123,6 +125,7 @@ TEST_F(FormularDruck, SeveralMatchingOverviewFormsOpenThePickerAndEnterPrintsThe
     EXPECT_FALSE(aendernSichtbar || neuSichtbar || loeschenSichtbar);
     EXPECT_EQ(gedruckt, QStringLiteral("Formulare lang")) << "Down and Enter chose the second";
     EXPECT_FALSE(formWaehlbar) << "a print from the list keeps the chosen form";
+    EXPECT_LE(abstand.manhattanLength(), 2) << "centred on the main window, off by " << abstand.x() << "," << abstand.y();
     EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("uebersicht.pdf"))).startsWith("%PDF"));
 
     // Escape in the picker prints nothing.

@@ -13,6 +13,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FormStates.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -34,6 +35,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -646,6 +648,89 @@ TEST_F(Formularfenster, AChainedFormIsEnteredWithItsCopiesConditionMediumAndTemp
     QApplication::processEvents();
 }
 
+TEST_F(Formularfenster, TheSuccessorAndTheTemplateAreChosenWithF4InTheFormList)
+{
+    const int32_t englisch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
+                                 s.SSprache(QStringLiteral("EN"));
+                                 s.SBezeichnung(QStringLiteral("Englisch"));
+                             })->fID;
+    formular(120, 77, "Nachsendung", fhSpezifisch, fkKTL);
+    formular(120, 78, "Nachsendung englisch", fhSpezifisch, fkKTL, englisch);
+    const int32_t angebot = formular(2, 79, "Angebot danach", fhSpezifisch, fkAN);
+    formular(int16_t(LIDVorlage), 5, "Briefkopf", fhSpezifisch, fkVOR);
+    formular(int16_t(LIDVorlage), 6, "Briefkopf englisch", fhSpezifisch, fkVOR, englisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edCode, QStringLiteral("4"));
+    FeldTippe(d->edVariante, QStringLiteral("Mit Auswahl"));
+    FeldTippe(d->edListe, QStringLiteral("120"));
+
+    // The successor's list: every category to choose from, at this form's, and no language.
+    struct Gesehen {
+        QStringList zeilen;
+        QString kategorie;
+        bool spracheVerborgen = false, kategorieOffen = false;
+    };
+    auto nachfolgerWaehlen = [&](Gesehen& g, const char* kategorie, const char* variante) {
+        ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&g, kategorie, variante, this](TFormBase* f) {
+            auto* w = static_cast<TfmFormularB*>(f);
+            g.zeilen = gezeigt(w);
+            g.kategorie = w->edKategorie->text();
+            g.spracheVerborgen = w->lvData->isColumnHidden(0);
+            g.kategorieOffen = w->edKategorie->isEnabled();
+            if (kategorie)
+                FeldTippe(w->edKategorie, QString::fromLatin1(kategorie));
+            waehle(w, QString::fromUtf8(variante));
+            Taste(w->lvData, Qt::Key_Return);
+        });
+        Taste(d->edNachfolger->edit, Qt::Key_F4);
+    };
+    Gesehen erst;
+    nachfolgerWaehlen(erst, nullptr, "Nachsendung");
+    EXPECT_EQ(erst.kategorie, QStringLiteral("KTL"));
+    EXPECT_TRUE(erst.kategorieOffen);
+    EXPECT_TRUE(erst.spracheVerborgen);
+    EXPECT_TRUE(erst.zeilen.contains(QStringLiteral("Nachsendung")));
+    EXPECT_FALSE(erst.zeilen.contains(QStringLiteral("Nachsendung englisch"))) << "a form in a language is no successor";
+    EXPECT_FALSE(erst.zeilen.contains(QStringLiteral("Angebot danach"))) << "another category until it is chosen";
+    EXPECT_EQ(d->edNachfolger->edit->text(), QStringLiteral("77"));
+    EXPECT_EQ(d->edNachfolger->beschreibung->text(), QStringLiteral("Nachsendung"));
+    // Another category chosen in the list; the list opens at the successor's category next time.
+    Gesehen zweit;
+    nachfolgerWaehlen(zweit, "AN", "Angebot danach");
+    EXPECT_EQ(d->edNachfolger->edit->text(), QStringLiteral("79"));
+    Gesehen dritt;
+    nachfolgerWaehlen(dritt, nullptr, "Angebot danach");
+    EXPECT_EQ(dritt.kategorie, QStringLiteral("AN"));
+    EXPECT_TRUE(dritt.zeilen.contains(QStringLiteral("Angebot danach")));
+    EXPECT_FALSE(dritt.zeilen.contains(QStringLiteral("Nachsendung")));
+
+    // The template's list: the template list's forms in no language.
+    QStringList vorlagen;
+    bool listeOffen = true;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmFormularB*>(f);
+        vorlagen = gezeigt(w);
+        listeOffen = w->edFListe->isEnabled();
+        waehle(w, QStringLiteral("Briefkopf"));
+        Taste(w->lvData, Qt::Key_Return);
+    });
+    Taste(d->edVorlage, Qt::Key_F4);
+    EXPECT_EQ(vorlagen, QStringList {QStringLiteral("Briefkopf")});
+    EXPECT_FALSE(listeOffen);
+    EXPECT_EQ(d->edVorlage->text().trimmed(), QStringLiteral("5"));
+    EXPECT_EQ(d->lbVorlage->text(), QStringLiteral("5 Briefkopf"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    auto neu = nachVariante(QStringLiteral("Mit Auswahl"));
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->fNachfolgerform_ID, angebot);
+    EXPECT_EQ(neu->fVorlageform_Code, 5);
+}
+
 TEST_F(Formularfenster, ThePrinterPageWritesTheAssignmentsForAllUsersAndTheUser)
 {
     drucker({QStringLiteral("Empfang"), QStringLiteral("Buero Nord"), QStringLiteral("Buero Sued")});
@@ -1009,6 +1094,41 @@ TEST_F(Formularfenster, AnImportedFormFileBecomesAClientSpecificFormAndOtherFile
     b->miImportieren->trigger();
     EXPECT_EQ(int(gezeigt(b).size()), vorher);
 
+    // Several files chosen in one dialog: each form file is imported, the others are named; a file
+    // that cannot be read stops the import there and the files after it stay out.
+    struct Datei {
+        const char* variante;
+        QString pfad;
+    };
+    std::vector<Datei> dateien;
+    int32_t code = 24;
+    for (const char* v : {"Kontoblatt Import Zwei", "Kontoblatt Import Drei", "Kontoblatt Import Vier", "Kontoblatt Import Fuenf"}) {
+        const int32_t f = formularMitTexten(code++, v, fhGlobal, {QString::fromLatin1(v)});
+        dateien.push_back({v, tmp.file(QString::number(code) + QStringLiteral(".zfm"))});
+        b->SaveToFile(dateien.back().pfad, *lesen(f));
+    }
+    const QString fehlt = tmp.file(QStringLiteral("fehlt.zfm"));
+    struct Lauf {
+        QStringList dateien;
+        QString meldung;
+        std::vector<std::pair<const char*, int>> danach; // the variant and how often the list shows it
+    };
+    const Lauf laeufe[] = {
+        {{dateien[0].pfad, kein, dateien[1].pfad},
+         QStringLiteral("Nicht importiert (kein Formular oder unbekannte Liste):\r\n") + kein,
+         {{dateien[0].variante, 2}, {dateien[1].variante, 2}}},
+        {{dateien[2].pfad, fehlt, dateien[3].pfad},
+         QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(fehlt),
+         {{dateien[2].variante, 2}, {dateien[3].variante, 1}}},
+    };
+    for (const Lauf& l : laeufe) {
+        ui.services.ExpectFileDialog(l.dateien);
+        ui.services.ExpectMessage(l.meldung, mrOk);
+        b->miImportieren->trigger();
+        for (const auto& [variante, anzahl] : l.danach)
+            EXPECT_EQ(gezeigt(b).count(QString::fromLatin1(variante)), anzahl) << variante;
+    }
+
     // A picker that only selects imports nothing.
     std::unique_ptr<TFormBaseBrowse> wahl(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmFormularB>(), nullptr, bsSelect));
     auto* w = static_cast<TfmFormularB*>(wahl.get());
@@ -1216,6 +1336,49 @@ TEST_F(Formularfenster, ThePickerListsTheFormsOfTheChosenCategoryLanguageAndList
     EXPECT_FALSE(d->edListe->isEnabled());
     Taste(d->edVariante, Qt::Key_Escape);
     QApplication::processEvents();
+}
+
+TEST_F(Formularfenster, AColumnHiddenByALimitedListKeepsItsWidthForTheNextList)
+{
+    formular(9, 1, "Uebersicht", fhSpezifisch, fkUEL);
+    // A user profile of its own; the lists, which store into it when they close, go first.
+    struct Profil {
+        stammtest::StammMdiHost* host;
+        TFormStates* vorher = PersistentFormStates;
+        TFormStates eigenes;
+        ~Profil()
+        {
+            for (TfmFormularB* b : host->findChildren<TfmFormularB*>())
+                delete b;
+            PersistentFormStates = vorher;
+        }
+    } profil {host};
+    PersistentFormStates = &profil.eigenes;
+    auto schliessen = [](TfmFormularB* b) {
+        QPointer<TfmFormularB> offen(b);
+        Taste(b->lvData, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(offen.isNull()) << "the list is closed";
+    };
+    auto* alle = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(alle, nullptr);
+    // The user widens both columns by their header.
+    alle->lvData->header()->resizeSection(0, 120);
+    alle->lvData->header()->resizeSection(1, 210);
+    schliessen(alle);
+    // The overview forms' list has its list fixed, so its "Liste" column is hidden.
+    auto* uebersicht = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungUebersichtslstFrm");
+    ASSERT_NE(uebersicht, nullptr);
+    EXPECT_TRUE(uebersicht->lvData->isColumnHidden(1));
+    EXPECT_EQ(uebersicht->lvData->columnWidth(0), 120);
+    schliessen(uebersicht);
+    alle = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(alle, nullptr);
+    EXPECT_FALSE(alle->lvData->isColumnHidden(1));
+    EXPECT_EQ(alle->lvData->columnWidth(1), 210) << "stored with its last visible width";
+    EXPECT_EQ(alle->lvData->columnWidth(0), 120);
+    schliessen(alle);
 }
 
 TEST_F(Formularfenster, ThePickerOffersTheSortOrdersThatFitItsFilters)

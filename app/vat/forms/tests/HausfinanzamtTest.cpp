@@ -1,16 +1,21 @@
 // The own tax offices on a real client, worked with keys from the company-data menu: the check
 // of an Austrian tax number against the office's number, no check elsewhere, a collective VAT
-// account refused as liability account, and a new office stored and listed.
+// account refused as liability account, a new office stored and listed, and the office's log of
+// VAT-id checks opened from its dialog.
 #include "app/masterdata/tests/StammFenster.h"
 
 #include "app/vat/forms/FHausfinanzamt.h"
+#include "app/vat/forms/FHausfinanzamtUIDCheck.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlFAJahr.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -108,6 +113,82 @@ TEST_F(Hausfinanzaemter, ACollectiveVatAccountIsNoLiabilityAccountAndANewOfficeI
     b->RefreshDataFirst();
     EXPECT_EQ(Spalte(b, 1), QStringList {QStringLiteral("Finanzamt Linz")});
     EXPECT_EQ(Spalte(b, 2), QStringList {QStringLiteral("Linz")});
+}
+
+TEST_F(Hausfinanzaemter, TheOfficesLogListsTheChecksOfEveryIdThroughItsNationNewestFirst)
+{
+    const auto pruefung = [](const char* nation, const char* uid, int tag) {
+        THausfinUIDCheck c;
+        c.Init();
+        c.SNation_Code(QString::fromLatin1(nation));
+        c.SUID_Nummer(QString::fromLatin1(uid));
+        c.SPruefdatum(TDateTime::EncodeDate(2026, 3, tag));
+        c.SPruefzeit(TDateTime::EncodeTime(10, 0, 0, 0));
+        c.fCheckLevel = 6;
+        c.SErgebnis_Nr(uceGueltig);
+        c.GetPB()->Insert();
+        ASSERT_EQ(c.GetPB()->status(), 0);
+    };
+    pruefung("A", "DE111111111", 1);
+    pruefung("A", "IT222222222", 3);
+    pruefung("A", "DE111111111", 2);
+    pruefung("I", "DE999999999", 4);
+    struct Fall {
+        const char* nation;
+        bool neu;
+        QStringList nachZeit, nachUID;
+    };
+    const QString de1 = QStringLiteral("DE111111111"), it2 = QStringLiteral("IT222222222");
+    // The Italian office is not stored yet: the button stores it first.
+    for (const Fall& f : {Fall {"A", false, {it2, de1, de1}, {de1, de1, it2}},
+                          Fall {"I", true, {QStringLiteral("DE999999999")}, {QStringLiteral("DE999999999")}}}) {
+        SCOPED_TRACE(f.nation);
+        TfmHausfinanzamtB* b = nullptr;
+        TfmHausfinanzamtD* d = nullptr;
+        if (f.neu) {
+            d = neu(b);
+            ASSERT_NE(d, nullptr);
+            FeldTippe(d->edNation->edit, QString::fromLatin1(f.nation));
+            FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+        } else {
+            THausfinanzamt h;
+            h.Init();
+            h.fNation_ID = at;
+            h.SNation_Code(QStringLiteral("A"));
+            h.GetPB()->Insert();
+            b = Befehl<TfmHausfinanzamtB>("miStammdatenFirmendatenHausfinanzamt");
+            ASSERT_NE(b, nullptr);
+            Taste(b->lvData, Qt::Key_Return);
+            d = Detail<TfmHausfinanzamtD>(b);
+            ASSERT_NE(d, nullptr);
+        }
+        QApplication::setActiveWindow(d);
+        d->nbUIDProtokoll->setFocus();
+        QTest::keyClick(d->nbUIDProtokoll, Qt::Key_Space);
+        QApplication::processEvents();
+        THausfinanzamt gespeichert;
+        gespeichert.GetPB()->SetStatusFilter({4, 9});
+        gespeichert.SetKeyNationCode(QString::fromLatin1(f.nation));
+        gespeichert.GetPB()->Curr();
+        EXPECT_EQ(gespeichert.GetPB()->status(), 0) << "the office is stored before its log opens";
+        const auto offen = Werkzeugfenster<TfmHausfinanzamtUIDCheckHausfinanzamtB>();
+        ASSERT_EQ(offen.size(), 1u);
+        auto* log = offen.front();
+        EXPECT_EQ(log->windowTitle(), QStringLiteral("UID-Nummern Prüfprotokoll"));
+        EXPECT_EQ(Spalte(log, 0), f.nachZeit) << "by time, newest first";
+        for (QAction* a : log->IndexMenu()->actions())
+            if (!a->isSeparator() && !a->isChecked()) {
+                a->trigger();
+                break;
+            }
+        QApplication::processEvents();
+        EXPECT_EQ(Spalte(log, 0), f.nachUID) << "by VAT id, each id's newest first";
+        EXPECT_EQ(Spalte(log, 3).value(0), f.neu ? QStringLiteral("04.03.2026") : QStringLiteral("02.03.2026"));
+        log->close();
+        d->close();
+        b->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -1,0 +1,197 @@
+// The payment-analysis page of the evaluations window as a user meets it: the analysis of how a
+// customer paid, the due-date overview per account and the forecast as one total per account
+// kind, each chosen in the main menu, set by keys and printed to a PDF read back.
+
+#include "app/accountingreports/AuswertungZahlungsanalyse.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balancecache/lists/tests/ZahlungsanalyseFixture.h"
+
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/controls/CCtrls.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class ZahlungsanalyseSeite : public TAuswertungFenster<ZahlungsanalyseVorschau> {
+protected:
+    void SetUp() override
+    {
+        ZahlungsanalyseVorschau::SetUp();
+        if (HasFatalFailure())
+            return;
+        hauptfenster();
+    }
+    static void klick(QAbstractButton* b)
+    {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    QString drucken(TfmBuchhaltungAuswertung* f, const QString& name) { return druckeNachPdf(f, tmp.file(name)); }
+    static bool enthaelt(const QString& s, const QString& muster) { return s.contains(QRegularExpression(muster)); }
+    qktest::TempFolder tmp;
+};
+
+TEST_F(ZahlungsanalyseSeite, TheAnalysisPrintsTheDaysToPaymentAndTheInterestLostPerCustomer)
+{
+    // Due on 31 March; paid on 10 April: 40 days, 10 of them after the due date.
+    const int32_t r1 = posten("R1", 30, 0, "0");
+    zahlen(r1, "120", datum(2024, 4, 10));
+    // Paid on 11 March: 10 days, before the due date.
+    const int32_t r2 = posten("R2", 30, 0, "0");
+    zahlen(r2, "120", datum(2024, 3, 11));
+    // An open item takes no part in the analysis.
+    posten("R3", 30, 0, "0");
+
+    waehlen({"&Auswertungen", "Kunden", "&Zahlungsanalyse..."});
+    TfmBuchhaltungAuswertung* f = fenster(70);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsZahlungsanalyse);
+    // The analysis runs over every day: the day axis and the due-date rules are not asked for.
+    EXPECT_EQ(f->edZAMinTag->text(), QStringLiteral("99999"));
+    EXPECT_FALSE(f->edZAMinTag->isVisibleTo(f));
+    EXPECT_FALSE(f->gbZAKunde->isVisibleTo(f));
+    EXPECT_TRUE(f->edProzent->isVisibleTo(f));
+    EXPECT_TRUE(f->cbZAnurVerlusteNachFaellig->isVisibleTo(f));
+    EXPECT_TRUE(f->cbZAMaxOPs->isChecked());
+    EXPECT_EQ(f->edZAMaxOPs->text(), QStringLiteral("5"));
+
+    // 36.5 % a year is 0.1 % a day: 120 for 40 days and 120 for 10 days.
+    tippen(f, f->edProzent, QStringLiteral("36,5"));
+    QString s = drucken(f, QStringLiteral("analyse.pdf"));
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    const QString ktonr = QRegularExpression::escape(k.LKtonr().trimmed());
+    EXPECT_TRUE(enthaelt(s, ktonr + QStringLiteral(".* 2 +240[.,]00 +0[.,]00 +10 +40 +25[.,]0 +6[.,]00"))) << s.toStdString();
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("R1 .*120[.,]00 +0[.,]00 +40 +4[.,]80"))) << s.toStdString();
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("R2 .*120[.,]00 +0[.,]00 +10 +1[.,]20"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R3"))) << s.toStdString();
+
+    // Only the losses after the net due date: the accounts go by loss, and R1 lost 10 days.
+    klick(f->cbZAnurVerlusteNachFaellig);
+    EXPECT_EQ(f->edZAIndex->text(), QStringLiteral("V"));
+    s = drucken(f, QStringLiteral("abfaellig.pdf"));
+    EXPECT_TRUE(enthaelt(s, ktonr + QStringLiteral(".* 2 +240[.,]00 +0[.,]00 +10 +40 +25[.,]0 +1[.,]20"))) << s.toStdString();
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("R2 .*120[.,]00 +0[.,]00 +10 +0[.,]00"))) << s.toStdString();
+
+    // At most one item: the account stops after the first it counted.
+    tippen(f, f->edZAMaxOPs, QStringLiteral("1"));
+    s = drucken(f, QStringLiteral("eins.pdf"));
+    EXPECT_TRUE(enthaelt(s, ktonr + QStringLiteral(".* 1 +120[.,]00"))) << s.toStdString();
+
+    // By the payment date in April: only R1.
+    tippen(f, f->edZAMaxOPs, QStringLiteral("5"));
+    klick(f->cbZAZahldatum);
+    EXPECT_EQ(f->lbZAOPDatumVon->text(), QStringLiteral("&Zahlungsdatum von:"));
+    tippen(f, f->edZAOPDatumVon, QStringLiteral("01042024"));
+    tippen(f, f->edZAOPDatumBis, QStringLiteral("30042024"));
+    s = drucken(f, QStringLiteral("april.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("R1"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R2"))) << s.toStdString();
+}
+
+TEST_F(ZahlungsanalyseSeite, TheDueDateListsPrintPerAccountOrAsTotalsPerKind)
+{
+    // Due on 15 March and 31 March.
+    posten("R1", 14, 0, "0");
+    posten("R2", 30, 10, "2");
+
+    // The overview per customer, in runs of seven days from 1 March.
+    waehlen({"&Auswertungen", "Kunden", "Fälligkeitsü&bersicht..."});
+    TfmBuchhaltungAuswertung* f = fenster(72);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsZahlungsanalyse);
+    EXPECT_FALSE(f->gbZALieferant->isVisibleTo(f)) << "customers only";
+    EXPECT_TRUE(f->gbZAKunde->isVisibleTo(f));
+    EXPECT_FALSE(f->edProzent->isVisibleTo(f));
+    EXPECT_TRUE(f->pnZAInTagen->isVisibleTo(f));
+    tippen(f, f->edZABasisTag, QStringLiteral("01032024"));
+    QString s = drucken(f, QStringLiteral("netto.pdf"));
+    // Runs 14 (15 March) and 35 (5 April).
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("15[.]03[.]2024 +1 +120[.,]00 +0[.,]00"))) << s.toStdString();
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("R1 +15[.]03[.]2024 +120[.,]00"))) << s.toStdString();
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("R2 +31[.]03[.]2024 +120[.,]00"))) << s.toStdString();
+
+    // Due on the discount date: R2 falls into the first run with its 2 % still to take.
+    klick(f->rbZAKunde[1]);
+    s = drucken(f, QStringLiteral("skonto.pdf"));
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("R2 +11[.]03[.]2024 +117[.,]60 +2[.,]40"))) << s.toStdString();
+    f->close();
+
+    // The forecast as one total per account kind: the runs of customers and vendors side by side.
+    waehlen({"&Auswertungen", "Kunden", "O&P - Fälligkeiten..."});
+    TfmBuchhaltungAuswertung* t = fenster(71);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->edZAIndex->isVisibleTo(t));
+    EXPECT_FALSE(t->cbZAMaxOPs->isVisibleTo(t));
+    EXPECT_TRUE(t->pnZAKontoAuswahl->isVisibleTo(t));
+    tippen(t, t->edZABasisTag, QStringLiteral("01032024"));
+    tippen(t, t->edZASummeUeberTage, QStringLiteral("7"));
+    s = drucken(t, QStringLiteral("summen.pdf"));
+    // Customers: runs 14 to 35, the weeks between them empty; the vendors' total has the same runs.
+    for (const char* tag : {"15[.]03[.]2024 +1 +120[.,]00", "22[.]03[.]2024 +0 +0[.,]00", "29[.]03[.]2024 +0 +0[.,]00", "05[.]04[.]2024 +1 +120[.,]00"})
+        EXPECT_TRUE(enthaelt(s, QString::fromUtf8(tag))) << tag << s.toStdString();
+    EXPECT_EQ(s.count(QRegularExpression(QStringLiteral("05[.]04[.]2024"))), 2) << "customers and vendors" << s.toStdString();
+    // The customers alone.
+    klick(t->rbZAKunden);
+    s = drucken(t, QStringLiteral("kunden.pdf"));
+    EXPECT_EQ(s.count(QRegularExpression(QStringLiteral("05[.]04[.]2024"))), 1) << s.toStdString();
+
+    // Bad runs of days are refused with the check's message.
+    tippen(t, t->edZASummeUeberTage, QStringLiteral("0"));
+    ui.services.ExpectMessage(QStringLiteral("Summe über x Tage muss größer 0 sein!"), mrOk);
+    buchenDTaste(t, Qt::Key_F12);
+    t->close();
+
+    // The payment list says that it is not there yet.
+    waehlen({"&Auswertungen", "Kunden", "Zah&lungsvorschau..."});
+    TfmBuchhaltungAuswertung* l = fenster(76);
+    ASSERT_NE(l, nullptr);
+    EXPECT_FALSE(l->rbZAKunde[1]->isVisibleTo(l));
+    EXPECT_FALSE(l->rbZAKunde[3]->isVisibleTo(l));
+    EXPECT_TRUE(l->cbZAUseFilter->isVisibleTo(l));
+    nachPdf(tmp.file(QStringLiteral("liste.pdf")));
+    ui.services.ExpectMessage(QStringLiteral("Die Zahlungsliste der Zahlungsanalyse ist noch nicht verfügbar."), mrOk);
+    buchenDTaste(l, Qt::Key_F12);
+    EXPECT_EQ(Auswertung::AktZahlungsanalyse(), nullptr);
+}
+
+// The key date of the internal administration: the items as they stood on it.
+TEST_F(ZahlungsanalyseSeite, OnTheKeyDateAnItemPaidLaterIsStillDue)
+{
+    posten("R1", 14, 0, "0");
+    const int32_t r2 = posten("R2", 30, 0, "0");
+    zahlen(r2, "120", datum(2024, 4, 10));
+    waehlen({"&Auswertungen", "Kunden", "Fälligkeitsü&bersicht..."});
+    TfmBuchhaltungAuswertung* f = fenster(72);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->edZAOPStichtag->isVisibleTo(f)) << "outside the internal administration";
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    waehlen({"&Auswertungen", "Kunden", "Fälligkeitsü&bersicht..."});
+    f = fenster(72);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->edZAOPStichtag->isVisibleTo(f));
+    tippen(f, f->edZABasisTag, QStringLiteral("01032024"));
+    QString s = drucken(f, QStringLiteral("heute.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("R1"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R2"))) << "paid" << s.toStdString();
+    tippen(f, f->edZAOPStichtag, QStringLiteral("31032024"));
+    s = drucken(f, QStringLiteral("stichtag.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("31.03.2024"))) << "the key date in the head" << s.toStdString();
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("R2 +31[.]03[.]2024 +120[.,]00"))) << s.toStdString();
+    EXPECT_EQ(OPListeDatum.Value(), 0.0) << "the key date is reset after the print";
+}
+
+} // namespace

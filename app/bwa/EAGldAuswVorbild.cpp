@@ -1,0 +1,280 @@
+#include "app/bwa/EAGldAuswVorbild.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/posting/RecordExEAFormatierung.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/UiServices.h"
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include <vector>
+
+namespace EAGldAuswVorbild {
+
+namespace {
+
+QString mandantNummer() { return FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0"); }
+
+QString ohneKlammern(const QString& guid) { return QString(guid).remove(u'{').remove(u'}'); }
+
+// The client's basis structure as templates name it: the template it follows, else its own GUID.
+QString basisGUID()
+{
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtBasis && r.nummer == 1)
+            return r.baseGuid.isEmpty() ? r.guid : r.baseGuid;
+    return QString();
+}
+
+// The evaluations whose main structure is that structure; column definitions have none.
+std::vector<int32_t> auswertungenVon(int32_t gliederungID)
+{
+    std::vector<int32_t> ids;
+    TBaseEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (a.fEAGliederung_ID == gliederungID && !a.fSpaltendefinition)
+            ids.push_back(a.fID);
+    return ids;
+}
+
+bool codeFrei(int32_t gliederungCode, int32_t code)
+{
+    TBaseEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyCode(gliederungCode, code);
+    a.GetPB()->Get(5);
+    return a.GetPB()->status() != 0;
+}
+
+void standardPruefen(const QString& guid)
+{
+    const TEAGliederungSyncMgr mgr;
+    for (const TEAGldSyncItem& i : mgr.Liste())
+        if (i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0 && !InternerAdmin)
+            throw Exception(QStringLiteral("Nur \"interne\" Administratoren dürfen Std. Gliederungsvorlagen/Formatierung/usw. speichern!"));
+}
+
+} // namespace
+
+QString ZbwDateiWaehlen(bool speichern, const QString& art, const QString& vorschlag)
+{
+    TFileDialogRequest r;
+    r.save = speichern;
+    r.title = speichern ? QStringLiteral("in Datei speichern") : QStringLiteral("aus Datei laden");
+    r.filter = art + QStringLiteral(" (*.zbw)|*.zbw");
+    r.fileName = vorschlag;
+    if (!UiServices().FileDialog(r))
+        return QString();
+    return r.fileName;
+}
+
+void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner)
+{
+    QDir().mkpath(ordner);
+    TEAGldSyncItem alt;
+    const bool vorhanden = EAGldSyncItemLesen(ordner, false, alt);
+    TEAGldAuswertung& a = def.Rec();
+    const QString mandant = mandantNummer();
+    const QString info = vorhanden && !alt.Info.isEmpty()
+                             ? alt.Info
+                             : QStringLiteral("Mandant: %1, Code: %2 %3").arg(mandant).arg(a.fCode).arg(a.LBezeichnung());
+    QStringList ini {QStringLiteral("[Info]"), QStringLiteral("Version=%1").arg((vorhanden ? alt.Version : 0) + 1),
+                     QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
+                     QStringLiteral("GUID=") + a.LGUID()};
+    const QString basis = basisGUID();
+    if (!basis.isEmpty())
+        ini << QStringLiteral("BasisgliederungGUID=") + basis;
+    ini << QStringLiteral("Bezeichnung=") + a.LBezeichnung() << QStringLiteral("Art=SPA") << QStringLiteral("OrigRootCode=%1").arg(a.fCode)
+        << QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+        << QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString())
+        << QStringLiteral("Mandant=") + mandant << QStringLiteral("Info=") + info;
+    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("spa.txt")), def.SaveToStrings());
+    const QString cfmt = QDir(ordner).filePath(QStringLiteral("cfmt.txt"));
+    QFile::remove(cfmt);
+    if (!def.Zeilen().empty() && TEAGldAuswDefinition::HatFormat(def.Zeilen().front()->Format))
+        def.Zeilen().front()->Format->SaveToFile(cfmt);
+    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+}
+
+int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner)
+{
+    QSet<QString> geschrieben;
+    int n = 0;
+    for (int32_t id : auswertungenVon(gliederungID)) {
+        TEAGldAuswDefinition def;
+        if (!def.Load(id))
+            continue;
+        const QString name = u'A' + ohneKlammern(def.Rec().LGUID());
+        AuswertungSchreiben(def, QDir(ordner).filePath(name));
+        geschrieben.insert(name.toUpper());
+        ++n;
+    }
+    // An evaluation deleted since the last store leaves the template too.
+    for (const QString& e : QDir(ordner).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (e.startsWith(u'A', Qt::CaseInsensitive) && !geschrieben.contains(e.toUpper())
+            && !EAGldDateiIn(QDir(ordner).filePath(e), QStringLiteral("spa.txt")).isEmpty())
+            QDir(QDir(ordner).filePath(e)).removeRecursively();
+    return n;
+}
+
+bool IstVorbild(const QString& guid)
+{
+    if (guid.isEmpty())
+        return false;
+    const TEAGliederungSyncMgr mgr;
+    for (const TEAGldSyncItem& i : mgr.Liste())
+        if (!i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void ExportPruefen(const QString& guid)
+{
+    QString basis;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtBasis && r.nummer == 1)
+            basis = r.guid;
+    if (!IstVorbild(basis))
+        throw Exception(QStringLiteral("Es muss zuerst die Basisgliederung als Vorbild zur Verfügung gestellt werden!"));
+    standardPruefen(guid);
+}
+
+void GliederungAlsVorbild(TEAGliederungEx& root, bool mitAuswertungen)
+{
+    const QString ordner = TEAGliederungSyncMgr().SaveTree(root, root.BezeichnungEff());
+    if (mitAuswertungen)
+        AuswertungenSchreiben(root.Rec().fID, ordner);
+}
+
+void GliederungInArchiv(TEAGliederungEx& root, bool mitAuswertungen, const QString& zipDatei)
+{
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(zipDatei));
+    // A form layout lies in "Main", its evaluations in sub-folders of it.
+    const QString ziel = root.Art() == gtAuswertung ? QDir(tmp.path()).filePath(QStringLiteral("Main")) : tmp.path();
+    TEAGliederungSyncMgr().SaveTree(root, root.BezeichnungEff(), ziel);
+    if (mitAuswertungen)
+        AuswertungenSchreiben(root.Rec().fID, ziel);
+    TEAGliederungSyncMgr::SaveFolderToZIP(tmp.path(), zipDatei);
+}
+
+int SyncItAuswertungen(TEAGliederungEx& root)
+{
+    const QString guid = root.Rec().LRoot_Base_GUID();
+    const int32_t rootID = root.Rec().fID;
+    if (guid.isEmpty() || rootID == 0)
+        return 0;
+    const TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* item = mgr.FindItemByGUID(guid, QString(), false);
+    if (!item)
+        return 0;
+    int n = 0;
+    const QDir d(item->Ordner);
+    for (const QString& e : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        TEAGldSyncItem v;
+        if (!e.startsWith(u'A', Qt::CaseInsensitive) || !EAGldSyncItemLesen(d.filePath(e), item->Standard, v) || v.Art != egsSpaltendefinition)
+            continue;
+        // What the structure has of the template already stays as it is.
+        if (TEAGldAuswDefinition::FindImportItSpalten(v.GUID.toUpper(), root.Rec().fPosIndex) != 0)
+            continue;
+        if (TEAGldAuswDefinition::ImportItSpalten(v.GUID, rootID) != 0)
+            ++n;
+    }
+    return n;
+}
+
+int CopyAuswertungenFrom(TEAGliederungEx& root, int32_t quelleID)
+{
+    const int32_t rootID = root.Rec().fID;
+    {
+        TBaseEAGliederung q;
+        q.GetPB()->SetStatusFilter({4, 9});
+        q.SetKeyID(quelleID);
+        q.GetPB()->Curr();
+        if (quelleID == 0 || rootID == 0 || q.GetPB()->status() != 0)
+            return 0;
+    }
+    int n = 0;
+    for (int32_t id : auswertungenVon(quelleID)) {
+        TEAGldAuswDefinition def;
+        if (!def.Load(id))
+            continue;
+        TEAGldAuswertung& a = def.Rec();
+        const QString baseGUID = a.LBase_GUID(), baseInfo = a.LBase_Info();
+        const int32_t baseVersion = a.fBase_Version, code = a.fCode;
+        a.fEAGliederung_ID = rootID;
+        a.fEAGliederung_Code = root.Rec().fPosIndex;
+        def.PrepareModel();
+        a.SBase_GUID(baseGUID);
+        a.SBase_Info(baseInfo);
+        a.fBase_Version = baseVersion;
+        if (code != 0 && codeFrei(a.fEAGliederung_Code, code))
+            a.fCode = code;
+        // Rows on the source show the copy; rows on other structures stay on them.
+        for (const auto& z : def.Zeilen())
+            if (z->Rec->fEAGliederung_ID == quelleID)
+                z->Rec->fEAGliederung_ID = rootID;
+        def.Save();
+        ++n;
+    }
+    return n;
+}
+
+void SpaltendefinitionAlsVorbild(TEAGldAuswDefinition& def)
+{
+    standardPruefen(def.Rec().LGUID());
+    AuswertungSchreiben(def, BenutzerVorlagenOrdner(def.Rec().LGUID()));
+}
+
+void SpaltendefinitionInArchiv(TEAGldAuswDefinition& def, const QString& zipDatei)
+{
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(zipDatei));
+    AuswertungSchreiben(def, tmp.path());
+    TEAGliederungSyncMgr::SaveFolderToZIP(tmp.path(), zipDatei);
+}
+
+void SpaltendefinitionAusArchiv(TEAGldAuswDefinition& def, const QString& zipDatei, bool alsSpaltendefinition)
+{
+    QTemporaryDir tmp;
+    TEAGliederungSyncMgr::UnpackZIP(zipDatei, tmp.isValid() ? tmp.path() : QString());
+    TEAGldSyncItem item;
+    const QString spa = EAGldDateiIn(tmp.path(), QStringLiteral("spa.txt"));
+    if (!EAGldSyncItemLesen(tmp.path(), false, item) || item.Art != egsSpaltendefinition || spa.isEmpty())
+        throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zipDatei));
+    const QStringList zeilen = EAFormatDateiLesen(spa);
+    // Read once on the side: a file that cannot be read leaves the definition as it was.
+    {
+        TEAGldAuswDefinition probe;
+        probe.New(true, 0);
+        probe.LoadFromStrings(zeilen);
+    }
+    if (alsSpaltendefinition)
+        def.InitSpaltendefinition();
+    def.LoadFromStrings(zeilen);
+    if (alsSpaltendefinition && item.OrigRootCode > 0)
+        def.Rec().fCode = item.OrigRootCode;
+}
+
+bool SpaltendefinitionNachVorbild(TEAGldAuswDefinition& def, const QString& guid)
+{
+    TEAGldAuswertung& a = def.Rec();
+    a.SBase_GUID(guid);
+    a.fBase_Version = 0;
+    if (def.SyncIt(0))
+        return true;
+    a.SBase_GUID(QString());
+    return false;
+}
+
+} // namespace EAGldAuswVorbild
