@@ -1414,6 +1414,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
         return k;
     };
     std::unique_ptr<TKonto> k;
+    bool nichtsGewaehlt = false;
     if (!text.isEmpty()) {
         k = annehmbar();
         if (!k) {
@@ -1425,14 +1426,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
                 k = annehmbar();
             }
         }
-        if (!k) {
-            // Nothing chosen: the side has no account and the bookkeeper goes back to the field.
-            kb.fKonto_ID = 0;
-            info.Clear();
-            kurz->clear();
-            FokusZurueck(SimpleSichtbar() ? edSimpleKonto : feld);
-            return;
-        }
+        nichtsGewaehlt = !k;
     }
     kurz->setText(k ? k->LKurztext() : QString());
     if (k) {
@@ -1440,6 +1434,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
         if (!GetraenkesteuerSplit(feld, *k))
             return;
     } else {
+        // The side without account: VAT, layout and amounts follow the account that is left.
         KontoUebernehmen(soll, nullptr);
         info.Clear();
         UstSatzAusKonten();
@@ -1449,6 +1444,12 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
     FWAusStamm();
     adjEingabeFelder(true);
     KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
+    if (nichtsGewaehlt) {
+        // Nothing chosen for the number typed: the bookkeeper goes back to the field.
+        KontoAnzeigenAktualisieren();
+        FokusZurueck(SimpleSichtbar() ? edSimpleKonto : feld);
+        return;
+    }
     KursAktualisieren(true, false);
     // In an open split the rest follows the account's VAT until an amount is typed.
     if (k && FSplitEroeffnet && isSplitRest)
@@ -1467,6 +1468,16 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
                               : k->LKontoart_Nr() == kaLieferantenkonto ? k->fLieferant_Adresse_ID
                                                                         : 0,
                           QRect(nbOk->parentWidget()->mapToGlobal(QPoint(0, 0)), nbOk->parentWidget()->size()));
+        // A workflow document's amount stands again once its accounts stand: its net amount when
+        // both sides are filled, in an open split its current line's amount.
+        if (k && FVorlage) {
+            if (FSplitEroeffnet) {
+                if (const TZFlowZeileItem* z = FVorlage->AktuelleZeile())
+                    SetVorlageBetrag(z->FNettoBetrag, z->GetBetrag());
+            } else if (FVorlage->GetNettoBetrag() && !edSoll->text().trimmed().isEmpty() && !edHaben->text().trimmed().isEmpty()) {
+                SetVorlageBetrag(true, FVorlage->GetBetrag());
+            }
+        }
         // A newly chosen account may need its settings again, even when shown for the line before.
         if (k)
             ZahlbedAbfragen = true;
@@ -2102,10 +2113,17 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                     {&TfmBuchenD::edMwstPCheckData, edMwstP},
                     {&TfmBuchenD::BetragCheckData, ErsteZeile(beBrutto)},
                 };
-                for (const auto& [pruefung, feld] : pruefungen) {
+                for (const auto& [pruefung, pruefFeld] : pruefungen) {
                     const QString meldung = (this->*pruefung)();
                     if (!meldung.isEmpty()) {
-                        if (CanFocus(feld))
+                        QWidget* feld = pruefFeld;
+                        // An account refused in simple entry is typed in its simple field; an
+                        // amount where the entry kind puts it.
+                        if ((feld == edSoll || feld == edHaben) && SimpleSichtbar())
+                            feld = edSimpleKonto;
+                        if (feld == ErsteZeile(beBrutto))
+                            BetragSetFocus();
+                        else if (CanFocus(feld))
                             SetActiveControl(feld);
                         throw EValidationViolation(meldung);
                     }

@@ -404,6 +404,13 @@ public:
     QAction* miKorr = nullptr;
     QAction* miKoreBearbeiten = nullptr;
     void miDeleteZeileClick();
+    // "&lösche aktuelle Buchung": the booking under correction in the dialog.
+    void miDeleteClick();
+    // Deletes a line of the open voucher with the lines that belong to it; the voucher ends when it
+    // balances afterwards.
+    void BelegZeileLoeschen(int32_t id);
+    // The voucher under correction was deleted: the dialog lets it go and starts empty.
+    void GeloeschtenBelegVerlassen();
     // The journal list shown and focused on its first row.
     void JournalAnspringen();
     void miKoreBearbeitenClick();

@@ -260,7 +260,7 @@ void TfmBuchenD::JournalListeEinrichten()
     ConnectGuarded(miKorrigiereZeile, &QAction::triggered, [this] { lvJournalDblClick(); });
     miLoescheBuchung = pmDetail->addAction(QStringLiteral("&lösche aktuelle Buchung"));
     miLoescheBuchung->setObjectName(QStringLiteral("miLoescheBuchung"));
-    ConnectGuarded(miLoescheBuchung, &QAction::triggered, [this] { Buchungloeschen(AusgewaehlteZeileID()); });
+    ConnectGuarded(miLoescheBuchung, &QAction::triggered, [this] { miDeleteClick(); });
     miDeleteZeile = pmDetail->addAction(QStringLiteral("&lösche diese Zeile"));
     miDeleteZeile->setObjectName(QStringLiteral("miDeleteZeile"));
     ConnectGuarded(miDeleteZeile, &QAction::triggered, [this] { miDeleteZeileClick(); });

@@ -694,7 +694,10 @@ void TfmBuchenD::Buchungloeschen(int32_t zeileID)
     edPruefSumme->setText(BuchenDBetragText(fPruefSumme));
     UpdateListView(false, 0);
     OffenePostenOhneBewegungEntfernen();
-    if (IstKorrektur() && !lvJournal->hasFocus()) {
+    if (fHeader && !fHeaderInsertAtSave && fHeader->fID == kopfID) {
+        // The voucher the dialog holds is gone: nothing of it is left to cancel.
+        GeloeschtenBelegVerlassen();
+    } else if (IstKorrektur() && !lvJournal->hasFocus()) {
         DoCancel();
         SetActiveControl(edBelegdatum);
     }
@@ -713,11 +716,12 @@ void TfmBuchenD::nbDeleteClick()
             SetActiveControl(vorher);
     }
     if (IstKorrektur()) {
-        if (inListe) {
-            Buchungloeschen(AusgewaehlteZeileID());
-        } else if (fZeileInsertAtSave) {
+        if (inListe)
+            miDeleteZeileClick();
+        else if (fZeileInsertAtSave)
             miAbbrechen->trigger();
-        }
+        else
+            BelegZeileLoeschen(int32_t(fZeile->fID));
     } else if (inListe) {
         lvJournalDblClick();
         return;
@@ -791,6 +795,48 @@ void TfmBuchenD::miDeleteZeileClick()
             QxrLib::WarnMeldung(warnungen->Texte().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         return;
     }
+    BelegZeileLoeschen(id);
+}
+
+void TfmBuchenD::miDeleteClick()
+{
+    // Only a correction holds a stored booking in the dialog.
+    if (!IstKorrektur())
+        return;
+    if (fZeileInsertAtSave || !fZeile || fZeile->fID == 0) {
+        // A whole voucher taken back has no stored line left: it goes with the correction.
+        miAbbrechen->trigger();
+        return;
+    }
+    auto warnungen = std::make_unique<TSammelBroadcastRecv>(TLogMessage::Klasse, TLogMessage::HoeheresLevel);
+    Buchungloeschen(int32_t(fZeile->fID));
+    if (!warnungen->Texte().isEmpty())
+        QxrLib::WarnMeldung(warnungen->Texte().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void TfmBuchenD::GeloeschtenBelegVerlassen()
+{
+    const bool warKorrektur = IstKorrektur();
+    try {
+        fHeader->DoEnd(false);
+    } catch (const Exception&) {
+    }
+    UstWahlVergessen();
+    KopfNeu();
+    FLocalKorr = false;
+    FSplitEroeffnet = false;
+    SplitWeh = 0;
+    if (!NoSplit())
+        miSplitBuchungClick(nullptr);
+    SetStapelbuchen(false, false);
+    nbResetClick(false);
+    if (warKorrektur)
+        BelegzaehlerNachKorrektur();
+    SetChangeLevel(clEmpty);
+}
+
+void TfmBuchenD::BelegZeileLoeschen(int32_t id)
+{
     TBaseJournalZeile erste;
     erste.GetPB()->SetStatusFilter({4, 9});
     erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
@@ -897,6 +943,7 @@ void TfmBuchenD::JournalBefehleAnpassen()
     miBuchungenAnsehen->setVisible(!liste && IstKorrektur());
     miKorr->setVisible(!liste && !IstKorrektur());
     miLoescheBuchung->setVisible(!liste);
+    miLoescheBuchung->setEnabled(IstKorrektur());
     miKoreBearbeiten->setVisible(liste);
     miKoreBearbeiten->setEnabled(liste);
     miKorrigiereZeile->setVisible(liste);

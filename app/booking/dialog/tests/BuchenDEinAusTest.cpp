@@ -278,3 +278,21 @@ TEST_F(BuchenDEinAus, AnAccountThatAsksForTheVatCountryOpensTheSettingsAsTheSimp
         }
     EXPECT_TRUE(gefunden);
 }
+
+// Saved without the simple account: the refusal names the missing account and the entry goes back
+// to the simple field, the only account field shown.
+TEST_F(BuchenDEinAus, AMissingSimpleAccountSendsTheEntryBackToTheSimpleField)
+{
+    oeffnen();
+    bisKonto();
+    ASSERT_TRUE(dialog->SimpleSichtbar());
+    ASSERT_TRUE(dialog->edSimpleKonto->text().isEmpty());
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDTippen(dialog, QStringLiteral("Ohne"));
+    ui.services.ExpectMessage(QStringLiteral("konto ist nicht angelegt!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+}

@@ -30,12 +30,14 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -64,6 +66,28 @@ inline void buchenDKurzwahl(QWidget* window, int key)
     qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::ControlModifier | Qt::AltModifier);
     QApplication::processEvents();
     QApplication::processEvents();
+}
+
+// The dialog's menu opened by the keyboard on the focused field, the command chosen with Enter when
+// it is shown enabled there (else the menu is closed): whether it could be chosen.
+inline bool buchenDMenueWahl(QWidget* window, QAction* befehl)
+{
+    QWidget* feld = QApplication::focusWidget();
+    if (!feld)
+        return false;
+    QContextMenuEvent taste(QContextMenuEvent::Keyboard, QPoint(2, 2), feld->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(feld, &taste);
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menue)
+        return false;
+    const bool waehlbar = menue->actions().contains(befehl) && befehl->isVisible() && befehl->isEnabled();
+    if (waehlbar)
+        menue->setActiveAction(befehl);
+    QTest::keyClick(menue, waehlbar ? Qt::Key_Return : Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    return waehlbar;
 }
 
 inline void buchenDTippen(QWidget* window, const QString& text)

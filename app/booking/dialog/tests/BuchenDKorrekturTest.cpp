@@ -50,6 +50,15 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0);
     }
+    // "&lösche diese Zeile" by its key on the list's selected row, every dialog it was to show shown.
+    void bkLoeschen()
+    {
+        dialog->lvJournal->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), dialog->lvJournal);
+        buchenDTaste(dialog, Qt::Key_Delete);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
     void bkAuswaehlen(int i)
     {
         dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(i));
@@ -252,6 +261,41 @@ TEST_F(BuchenDKorrektur, CancellingTheCorrectionRemovesTheVoucher)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
 }
 
+// "&lösche aktuelle Buchung" deletes the booking under correction, never the one the list's cursor
+// happens to stand on: outside a correction it cannot be chosen; a whole voucher taken back goes
+// with the correction after its question.
+TEST_F(BuchenDKorrektur, DeletingTheCurrentBookingActsOnlyOnTheVoucherUnderCorrection)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    tippen({"16032024", "1", "R101", "2800", "4000", "80", "Strom"});
+    ASSERT_EQ(buchenDBestand().koepfe, 2);
+    bkAuswaehlen(0);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    EXPECT_FALSE(buchenDMenueWahl(dialog, dialog->miLoescheBuchung));
+    EXPECT_TRUE(dialog->miLoescheBuchung->isVisible());
+    EXPECT_EQ(buchenDBestand().koepfe, 2);
+
+    // R101 taken back whole, the list's cursor then put on R100.
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(1);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    bkAuswaehlen(0);
+    ASSERT_NE(QApplication::focusWidget(), dialog->lvJournal);
+    ui.services.ExpectMessage(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!"), mrYes);
+    EXPECT_TRUE(buchenDMenueWahl(dialog, dialog->miLoescheBuchung));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LBelegnummer().trimmed(), QStringLiteral("R100"));
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(dialog->PruefSumme(), C("120.50"));
+}
+
 TEST_F(BuchenDKorrektur, DeletingAOneLineVoucherAsksWithAccountsAndGross)
 {
     oeffnen();
@@ -264,11 +308,11 @@ TEST_F(BuchenDKorrektur, DeletingAOneLineVoucherAsksWithAccountsAndGross)
     const QString frage = QStringLiteral("Wollen Sie diese Buchung löschen?\r\n\r\nAR R100:    2800 / 4000      ")
         + z.LBrutto().trimmed() + QStringLiteral("\r\nMiete");
     ui.services.ExpectMessage(frage, IDNO);
-    bkBefehl(dialog->miLoescheBuchung);
+    bkLoeschen();
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));
 
     ui.services.ExpectMessage(frage, IDYES);
-    bkBefehl(dialog->miLoescheBuchung);
+    bkLoeschen();
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
     EXPECT_EQ(bkUmsatz(bank, true), Currency());
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
@@ -286,7 +330,7 @@ TEST_F(BuchenDKorrektur, DeletingAVoucherOfSeveralLinesAsksForTheWholeBooking)
     h.GetPB()->First();
     ui.services.ExpectMessage(QStringLiteral("Wollen Sie die gesamte Buchung löschen?\r\n\r\n") + h.IdText() + QStringLiteral("\r\n"),
                               IDYES);
-    bkBefehl(dialog->miLoescheBuchung);
+    bkLoeschen();
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
 }
 
@@ -305,7 +349,7 @@ TEST_F(BuchenDKorrektur, AFailureWhileDeletingLeavesTheWholeVoucher)
     };
     ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
     ui.services.ExpectMessage(QStringLiteral("Saldo darf nicht negativ werden"), mrOk);
-    bkBefehl(dialog->miLoescheBuchung);
+    bkLoeschen();
     EXPECT_GE(konten, 2);
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_EQ(bkUmsatz(kundeKto, true), C("240"));
@@ -332,8 +376,7 @@ TEST_F(BuchenDKorrektur, AnOpenItemOnAPaymentProposalIsListedBeforeTheQuestion)
         + b.IdText() + QStringLiteral(".");
     bkAuswaehlen(0);
     ui.services.ExpectMessage(links + QStringLiteral("\r\n\r\nBuchung trotzdem löschen?"), IDNO);
-    dialog->miLoescheBuchung->trigger();
-    QApplication::processEvents();
+    bkLoeschen();
     ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\n") + links
                                   + QStringLiteral("\r\n\r\nTrotzdem korrigieren?"),
                               mrNo);
@@ -506,7 +549,7 @@ TEST_F(BuchenDKorrektur, PaymentRunsOfTheOpenItemAreListedAndAHealthInsurancePro
         d.GetPB()->Insert();
     });
     ui.services.ExpectMessage(QStringLiteral("Automatisch erstellte Buchungen für GKK Zahlungen können weder gelöscht noch korrigiert werden!\r\nVerwenden Sie dazu den \"HFU\"-Button im Zahlungsvorschlag."), mrOk);
-    bkBefehl(dialog->miLoescheBuchung);
+    bkLoeschen();
     EXPECT_EQ(buchenDBestand(), vorher);
 }
 
@@ -527,7 +570,7 @@ TEST_F(BuchenDKorrektur, AFixedAssetOfTheVoucherIsAskedAboutBeforeADeletionAndTo
     bkAuswaehlen(0);
     // A No ends the deletion silently.
     ui.services.ExpectMessage(text + QStringLiteral("Diese Zuordnung wird aufgehoben,") + schluss + QStringLiteral("\r\nTrotzdem löschen?"), mrNo);
-    bkBefehl(dialog->miLoescheBuchung);
+    bkLoeschen();
     EXPECT_EQ(buchenDBestand(), vorher);
 
     ui.services.ExpectMessage(text + QStringLiteral("Durch die Korrektur der Buchung wird diese Zuordnung aufgehoben,") + schluss, mrOk);

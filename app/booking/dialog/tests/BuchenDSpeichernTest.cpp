@@ -8,8 +8,10 @@
 #include "app/booking/FUstEntr.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/settlement/OPAusgleich.h"
+#include "app/masterdata/Spender.h"
 
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlSpender.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include <QtWidgets/QCheckBox>
@@ -586,6 +588,83 @@ TEST_F(BuchenDSpeichern, ADonationAccountAsksForItsDonor)
     EXPECT_EQ(buchenDBestand(), vorher);
 }
 
+// The donor chosen for a donation goes with its booking; the next booking on the account starts
+// without one (it is asked afresh, nothing marked as chosen).
+TEST_F(BuchenDSpeichern, ADonorChosenForOneBookingIsNotCarriedIntoTheNext)
+{
+    const int32_t spende = kontoVon(sachkonto("4800"));
+    sachkontoAendern(spende, [](TBaseSachkonto& sk) { sk.fIstSpendenkonto = true; });
+    const auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) { s.SSprache(QStringLiteral("DE")); });
+    const int32_t huber = qktest::MandantTestDb::Insert<TSpender>([&](TSpender& s) {
+                              s.SRefNr(QStringLiteral("501"));
+                              s.SNachname(QStringLiteral("Huber"));
+                              s.fSprache_ID = sprache->fID;
+                          })->fID;
+    ASSERT_NE(huber, 0);
+    oeffnen();
+    struct Gezeigt {
+        int32_t spender = -1;
+        bool markiert = false;
+    };
+    auto spenderFenster = [&](Gezeigt& gezeigt, bool waehlen) {
+        ui.services.ExpectModal(QStringLiteral("fmSpendenKontoeinstellung"), [&gezeigt, waehlen, huber](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            auto* d = qobject_cast<TfmSpendenKontoeinstellung*>(f);
+            ASSERT_NE(d, nullptr);
+            // The donors are read once the window stands.
+            QApplication::processEvents();
+            gezeigt.spender = d->SpenderID;
+            QTreeWidgetItem* zeile = nullptr;
+            for (int i = 0; i < d->lvSpender->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* it = d->lvSpender->topLevelItem(i);
+                gezeigt.markiert = gezeigt.markiert || it->text(0).startsWith(QStringLiteral("*** "));
+                if (it->data(0, Qt::UserRole).toInt() == huber)
+                    zeile = it;
+            }
+            if (!waehlen) {
+                QTest::mouseClick(d->nbOhneMeldung, Qt::LeftButton);
+                return;
+            }
+            ASSERT_NE(zeile, nullptr);
+            const QPoint p = d->lvSpender->visualItemRect(zeile).center();
+            QTest::mouseClick(d->lvSpender->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(d->lvSpender->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseClick(d->nbOk, Qt::LeftButton);
+        });
+    };
+    auto spenderDerBuchung = [&](const QString& text) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            if (m.fKonto_ID != spende)
+                continue;
+            TJournalZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            z.SetKeyID(m.fJouZeile_ID);
+            z.GetPB()->Curr();
+            if (z.GetPB()->status() == 0 && z.LBuchungstext().trimmed() == text)
+                return int32_t(m.fSpender_ID);
+        }
+        return -1;
+    };
+    Gezeigt erste, zweite;
+    spenderFenster(erste, true);
+    tippen({"15032024", "1", "S1", "2800", "4800", "100", "Spende eins"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(erste.spender, 0);
+    EXPECT_EQ(spenderDerBuchung(QStringLiteral("Spende eins")), huber);
+    // The dialog is the active window again once the donor window closed.
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+
+    spenderFenster(zweite, false);
+    tippen({"16032024", "1", "S2", "2800", "4800", "50", "Spende zwei"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zweite.spender, 0) << "the donor of the booking before is not proposed";
+    EXPECT_FALSE(zweite.markiert);
+    EXPECT_EQ(spenderDerBuchung(QStringLiteral("Spende zwei")), 0);
+}
+
 TEST_F(BuchenDSpeichern, AForeignAmountThatIsZeroInTheBookCurrencyIsAskedAbout)
 {
     // A rate that leaves a small dollar amount without euro cents.
@@ -644,6 +723,35 @@ TEST_F(BuchenDSpeichern, AnUnknownAccountNumberOpensTheAccountSearch)
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll) << "back to the field";
     EXPECT_EQ(int32_t(dialog->SollBewegung()->fKonto_ID), 0);
+}
+
+// An account typed over with an unknown number and the search left without a choice: the side has
+// no account, and the VAT inputs it brought go with it.
+TEST_F(BuchenDSpeichern, AnAccountTypedOverWithAnUnknownNumberTakesItsVatInputsAlong)
+{
+    steuerStammdaten();
+    steuerKonto("7300", maVorsteuer, false);
+    oeffnen();
+    for (const char* t : {"15032024", "1", "X1", "", "7300"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    ASSERT_TRUE(dialog->lbMwst->isVisible()) << "the input-tax account books VAT";
+    bool offen = false;
+    ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* f) {
+        offen = true;
+        QApplication::setActiveWindow(f);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+    });
+    buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("9999"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_TRUE(offen);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll) << "back to the field";
+    EXPECT_EQ(int32_t(dialog->SollBewegung()->fKonto_ID), 0);
+    EXPECT_FALSE(dialog->lbMwst->isVisible());
+    EXPECT_FALSE(dialog->lbNetto->isVisible());
 }
 
 TEST_F(BuchenDSpeichern, AnUnknownAccountNumberSaysWhyNoSearchOpens)

@@ -40,6 +40,19 @@ protected:
         splitFeld(QString::fromLatin1(betrag));
         splitFeld(QStringLiteral("Aufteilung"));
     }
+    // A stored split: 300 on bank against three revenue lines of 100 ("Teil 1" to "Teil 3").
+    void splitDreiTeile()
+    {
+        splitErsteZeile("2800", "300");
+        for (const char* text : {"Teil 1", "Teil 2", "Teil 3"}) {
+            buchenDTaste(dialog, Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+            splitFeld(QStringLiteral("4000"));
+            splitFeld(QStringLiteral("100"));
+            splitFeld(QString::fromLatin1(text));
+        }
+        ASSERT_FALSE(dialog->SplitEroeffnet());
+    }
     static bool splitTab(const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; }
     // Corrects the counter line in the given row of the list of a stored split: the line is
     // taken out and the split reopened in correction mode. Returns the line's id.
@@ -587,15 +600,8 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
 TEST_F(BuchenDSplit, DeletingAnotherLineDuringASplitCorrectionKeepsTheListOnTheCorrectedLine)
 {
     oeffnen();
-    splitErsteZeile("2800", "300");
-    for (const char* text : {"Teil 1", "Teil 2", "Teil 3"}) {
-        buchenDTaste(dialog, Qt::Key_Return);
-        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
-        splitFeld(QStringLiteral("4000"));
-        splitFeld(QStringLiteral("100"));
-        splitFeld(QString::fromLatin1(text));
-    }
-    ASSERT_FALSE(dialog->SplitEroeffnet());
+    splitDreiTeile();
+    ASSERT_FALSE(HasFatalFailure());
     QTreeWidget* lv = dialog->lvJournal;
     ASSERT_EQ(lv->topLevelItemCount(), 4);
     auto zeileIn = [&](int row) { return lv->topLevelItem(row)->data(0, kBuchenDRolleZeile).toInt(); };
@@ -627,6 +633,48 @@ TEST_F(BuchenDSplit, DeletingAnotherLineDuringASplitCorrectionKeepsTheListOnTheC
     QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog->SplitEroeffnet());
+}
+
+// "&lösche aktuelle Buchung" while one line of a stored split is corrected deletes that split voucher
+// whole (not the voucher under the list's cursor); the dialog lets the voucher go and books on.
+TEST_F(BuchenDSplit, DeletingTheCurrentBookingDuringASplitLineCorrectionDeletesThatVoucherAlone)
+{
+    oeffnen();
+    tippen({"14032024", "1", "R9", "2800", "4000", "50", "Miete"});
+    splitDreiTeile();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(buchenDBestand().koepfe, 2);
+    ASSERT_EQ(dialog->PruefSumme(), C("350"));
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 5);
+
+    splitZeileKorrigieren(2);
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_TRUE(dialog->IstKorrektur());
+    lv->setCurrentItem(lv->topLevelItem(0));
+    ASSERT_NE(QApplication::focusWidget(), lv);
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie die gesamte Buchung löschen?"), IDYES);
+    EXPECT_TRUE(buchenDMenueWahl(dialog, dialog->miLoescheBuchung));
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LBelegnummer().trimmed(), QStringLiteral("R9"));
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_TRUE(dialog->NoSplit());
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
+    EXPECT_EQ(lv->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog->PruefSumme(), C("50"));
+
+    // The next voucher gets a header of its own.
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    tippen({"17032024", "1", "R10", "2800", "4000", "20", "Porto"});
+    EXPECT_EQ(buchenDBestand().koepfe, 2);
+    EXPECT_EQ(lv->topLevelItemCount(), 2);
 }
 
 TEST_F(BuchenDSplit, ACounterLineStandsAgainstTheMainMovementSoItsSettingsOpenWhenTheAccountAsksForTheCountry)

@@ -124,12 +124,13 @@ protected:
         TIniFile ini(GetProgIniName(QString()));
         ini.WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), http->address());
     }
-    QByteArray dokument(const char* barcode, const char* nummer, const char* betrag, const char* datum = "2024-03-15")
+    QByteArray dokument(const char* barcode, const char* nummer, const char* betrag, const char* datum = "2024-03-15",
+                        bool netto = false)
     {
-        return QStringLiteral(R"({"barcode":"%1","belegDatum":"%2","belegNummer":"%3","sollKonto":"%4","nettoBetrag":false,)"
+        return QStringLiteral(R"({"barcode":"%1","belegDatum":"%2","belegNummer":"%3","sollKonto":"%4","nettoBetrag":%6,)"
                               R"("waehrung":"EUR","betrag":%5,"sachkontoBewegungen":[{"sachkontoCode":"4000","buchungstext":"Ware %1","betrag":"%5"}]})")
             .arg(QString::fromLatin1(barcode), QString::fromLatin1(datum), QString::fromLatin1(nummer), lieferantNr,
-                 QString::fromLatin1(betrag))
+                 QString::fromLatin1(betrag), netto ? QStringLiteral("true") : QStringLiteral("false"))
             .toUtf8();
     }
     QStringList gesendet()
@@ -572,8 +573,9 @@ TEST_F(BuchenDWorkflow, AVoucherThatGoesAgainGivesTheLightArchiveItsCountBack)
     EXPECT_EQ(zaehler(), 1);
     dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
     ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
-    dialog->miLoescheBuchung->trigger();
+    dialog->lvJournal->setFocus();
     QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Delete);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand().koepfe, 0);
     EXPECT_EQ(zaehler(), 0);
@@ -699,6 +701,36 @@ TEST_F(BuchenDWorkflow, AnEarlierBookingPickedDuringTheBatchKeepsTheDocumentsAcc
     EXPECT_EQ(dialog->edText->text(), QStringLiteral("Zeile 1"));
     EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("50")) << "outside a batch the pick brings its 120";
+}
+
+// Another account typed while a document is booked: a document of net amount puts its amount back
+// into the fields once both accounts stand; a gross document leaves the amount as typed.
+TEST_F(BuchenDWorkflow, AnotherAccountTypedPutsANetDocumentsAmountBack)
+{
+    konto("4010", saAufwand);
+    server({dokument("ER-7", "R77", "50.00", "2024-03-15", true), dokument("ER-8", "R78", "80.00")});
+    oeffnenMitLogin();
+    stapelEin();
+    const struct {
+        const char *nummer, *betrag, *getippt, *danach;
+    } faelle[] = {{"R77", "50", "45", "50"}, {"R78", "80", "75", "75"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        if (dialog->edBelegnummer->text() != QString::fromLatin1(f.nummer)) {
+            dialog->acStapelbuchenWeiter->trigger();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(dialog->edBelegnummer->text(), QString::fromLatin1(f.nummer));
+        ASSERT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+        ASSERT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.betrag));
+        buchenDUeberschreiben(dialog, buchenDZeile(dialog->beBrutto), QString::fromLatin1(f.getippt));
+        buchenDUeberschreiben(dialog, dialog->edHaben, QStringLiteral("4010"));
+        ASSERT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.getippt)) << "typed over before the account is left";
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(dialog->edHaben->text(), QStringLiteral("4010"));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.danach));
+    }
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
 }
 
 // The document as the server's JSON gives it: the person account and its side, dates, the cost
