@@ -281,7 +281,18 @@ TEST_F(BuchenDKorrektur, DeletingTheCurrentBookingActsOnlyOnTheVoucherUnderCorre
     bkDoppelklick(1);
     ASSERT_TRUE(dialog->IstKorrektur());
     ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    // "&Löschen" in the list deletes as "&lösche diese Zeile": not another voucher while correcting.
     bkAuswaehlen(0);
+    dialog->lvJournal->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Korrektur bzw. Splitt muß zuerst beendet werden!"), mrOk);
+    dialog->nbDeleteNeu->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 2);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    dialog->edText->setFocus();
+    QApplication::processEvents();
     ASSERT_NE(QApplication::focusWidget(), dialog->lvJournal);
     ui.services.ExpectMessage(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!"), mrYes);
     EXPECT_TRUE(buchenDMenueWahl(dialog, dialog->miLoescheBuchung));

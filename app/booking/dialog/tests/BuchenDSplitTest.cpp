@@ -677,6 +677,42 @@ TEST_F(BuchenDSplit, DeletingTheCurrentBookingDuringASplitLineCorrectionDeletesT
     EXPECT_EQ(lv->topLevelItemCount(), 2);
 }
 
+// "&Löschen" outside the list while a counter line is corrected deletes that line from the voucher:
+// the correction ends, and the split stays open until a line balances it again.
+TEST_F(BuchenDSplit, DeletingTheCorrectedLineKeepsTheSplitOpenUntilItBalances)
+{
+    oeffnen();
+    splitDreiTeile();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t korrZeile = splitZeileKorrigieren(1);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_EQ(dialog->nbDeleteNeu->text(), QStringLiteral("&Löschen"));
+    ASSERT_NE(QApplication::focusWidget(), dialog->lvJournal);
+    dialog->nbDeleteNeu->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyID(korrZeile);
+    z.GetPB()->Curr();
+    EXPECT_NE(z.GetPB()->status(), 0) << "the corrected line is deleted";
+    EXPECT_EQ(buchenDBestand().zeilen, 3);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    ASSERT_TRUE(dialog->SplitEroeffnet()) << "200 of 300 are booked";
+    EXPECT_EQ(dialog->ChangeLevel(), clChanged);
+
+    // The line that brings the rest ends the voucher.
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    splitFeld(QStringLiteral("4000"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100")) << "the rest proposed";
+    splitFeld(QStringLiteral("100"));
+    splitFeld(QStringLiteral("Teil neu"));
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().zeilen, 4);
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+}
+
 TEST_F(BuchenDSplit, ACounterLineStandsAgainstTheMainMovementSoItsSettingsOpenWhenTheAccountAsksForTheCountry)
 {
     steuerStammdaten();
