@@ -1434,8 +1434,12 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
         if (!GetraenkesteuerSplit(feld, *k))
             return;
     } else {
-        // The side without account: VAT, layout and amounts follow the account that is left.
+        // The side without account: VAT, layout and amounts follow the account that is left, and
+        // that side loses what it took from this one (country, VAT id, delivery kind).
         KontoUebernehmen(soll, nullptr);
+        if (TBaseKontoBewegung& gegen = soll ? *fHaben : *fSoll; gegen.fKonto_ID != 0)
+            if (const auto andere = KontoZu(soll ? edHaben : edSoll); andere && andere->fID == gegen.fKonto_ID)
+                KontoUebernehmen(!soll, andere.get());
         info.Clear();
         UstSatzAusKonten();
         initIsNurSteuer();

@@ -178,3 +178,35 @@ TEST_F(BuchenDGegenkonto, TheNonTaxableCounterAccountWarningComesAgainForAnother
         EXPECT_EQ(ui.services.Pending(), 0) << "the warning was shown";
     }
 }
+
+// The customer taken out of the line again: the revenue side loses the customer's country, VAT id
+// and tax-free delivery; the customer typed again brings them back.
+TEST_F(BuchenDGegenkonto, ARevenueLineLosesTheCustomersCountryWhenTheCustomerIsTakenOut)
+{
+    const int32_t de = nation("D", "DE");
+    kundeIn(de, "DE123456789");
+    oeffnen();
+    for (const char* t : {"15032024", "1", "R1", "", "20001", "4010"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(int32_t(dialog->HabenBewegung()->fMwst_Nation_ID), de);
+    ASSERT_EQ(int32_t(dialog->HabenBewegung()->fUVA_Detail_ID), igL);
+    const struct {
+        const char *name, *soll;
+        bool kunde;
+    } schritte[] = {{"taken out", "", false}, {"typed again", "20001", true}};
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(s.name);
+        QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+        buchenDStrg(dialog, Qt::Key_A);
+        buchenDTaste(dialog, Qt::Key_Delete);
+        buchenDTippen(dialog, QString::fromLatin1(s.soll));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+        EXPECT_EQ(int32_t(dialog->SollBewegung()->fKonto_ID), s.kunde ? kundeKto : 0);
+        EXPECT_EQ(int32_t(dialog->HabenBewegung()->fMwst_Nation_ID) == de, s.kunde);
+        EXPECT_EQ(dialog->HabenBewegung()->LUIDNR().trimmed(), s.kunde ? QStringLiteral("DE123456789") : QString());
+        EXPECT_EQ(int32_t(dialog->HabenBewegung()->fUVA_Detail_ID), s.kunde ? igL : uvaUmsatzsteuer);
+    }
+}
