@@ -461,12 +461,12 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
 
 void TfmBuchenD::KorrekturFreigeben()
 {
-    // Correcting needs a booking in the list; a correction under way keeps its button.
+    // Correcting and deleting need a booking in the list (a correction is abandoned by Cancel).
     const bool mitZeilen = lvJournal->topLevelItemCount() > 0;
     if (miKorr)
         miKorr->setEnabled(mitZeilen);
     if (nbDeleteNeu)
-        nbDeleteNeu->setEnabled(mitZeilen || IstKorrektur());
+        nbDeleteNeu->setEnabled(mitZeilen);
 }
 
 void TfmBuchenD::JournalSchattieren(int ab)

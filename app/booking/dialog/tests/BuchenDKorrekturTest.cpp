@@ -244,6 +244,8 @@ TEST_F(BuchenDKorrektur, CorrectingAnInvoiceRemovesItsOpenItemAndSavingCreatesIt
     EXPECT_EQ(bkUmsatz(kundeKto, true), C("240"));
 }
 
+// A correction abandoned removes the voucher: by Cancel; by "&Löschen" outside the list, which
+// waits for a booking in the list like "Ko&rrigieren".
 TEST_F(BuchenDKorrektur, CancellingTheCorrectionRemovesTheVoucher)
 {
     oeffnen();
@@ -251,14 +253,34 @@ TEST_F(BuchenDKorrektur, CancellingTheCorrectionRemovesTheVoucher)
     ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
     bkDoppelklick(0);
     ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
+    EXPECT_FALSE(dialog->nbDeleteNeu->isEnabled()) << "no booking in the list";
     ui.services.ExpectMessage(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!"), mrYes);
-    // "Korr + Lösch" outside the list abandons the line not yet stored.
-    dialog->nbDeleteNeu->click();
-    QApplication::processEvents();
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Escape);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(dialog->IstKorrektur());
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung"));
+
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    tippen({"16032024", "1", "R101", "2800", "4000", "80", "Strom"});
+    tippen({"17032024", "1", "R102", "2800", "4000", "30", "Porto"});
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(1);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_TRUE(dialog->nbDeleteNeu->isEnabled());
+    ASSERT_NE(QApplication::focusWidget(), dialog->lvJournal);
+    ui.services.ExpectMessage(QStringLiteral("Korrektur wirklich abbrechen?\r\nDamit wird die gesamte Buchung gelöscht!"), mrYes);
+    dialog->nbDeleteNeu->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LBelegnummer().trimmed(), QStringLiteral("R101"));
 }
 
 // "&lösche aktuelle Buchung" deletes the booking under correction, never the one the list's cursor
