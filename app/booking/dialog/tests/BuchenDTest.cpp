@@ -162,8 +162,9 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         BuchenD::Beleg beleg;
         const char* meldung;
         bool sperre;
-        // Shown when the date is left, before the save refuses.
+        // Shown before the save refuses (when the date is left, or a question answered so).
         const char* warnung = nullptr;
+        int antwort = mrOk;
     };
     const Fall faelle[] = {
         {"no debit account", {"15032024", "1", "R1", "", "4000", "10", "x"}, "Sollkonto ist nicht angelegt!", false},
@@ -174,6 +175,8 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         {"no document number", {"15032024", "1", "", "2800", "4000", "10", "x"}, "Belegnummer fehlt!", false},
         {"closed period", {"15032024", "1", "R1", "2800", "4000", "10", "x"}, "JH: Belegdatum vor 31.03.2024 (Belegdatumssperre)", true},
         {"closed period, customer", {"15032024", "1", "R1", "20001", "4000", "10", "x"}, "(Belegdatumssperre) nicht möglich!", true},
+        {"no amount, not to be saved", {"15032024", "1", "R1", "2800", "4000", "0", "x"}, "Buchung ohne Betrag abgebrochen!", false,
+         "Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?", mrNo},
     };
     oeffnen();
     for (const Fall& f : faelle) {
@@ -182,7 +185,7 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
         gebucht([&] { jahr.GetPB()->Update(); });
         const BuchenDBestand vorher = buchenDBestand();
         if (f.warnung)
-            ui.services.ExpectMessage(QString::fromUtf8(f.warnung), mrOk);
+            ui.services.ExpectMessage(QString::fromUtf8(f.warnung), f.antwort);
         ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
         tippen(f.beleg);
         EXPECT_EQ(ui.services.Pending(), 0);
