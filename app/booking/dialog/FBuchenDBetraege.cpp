@@ -142,7 +142,7 @@ void TfmBuchenD::BetraegeEinrichten(QGridLayout* raster, int zeile)
         ConnectGuarded(a, &QAction::triggered, [this] { BetragTabFolge(); });
         return a;
     };
-    miNurBruttoAnspringen = sprung("miNurBruttoAnspringen", "nur Brutto-Betrag anspringen");
+    miNurBruttoAnspringen = sprung("miNurBruttoAnspringen", "Nur Brutto anspringen");
     miMwstBetragAnspringen = sprung("miMwstBetragAnspringen", "Mwst-Betrag anspringen");
     miMwstProzentAnspringen = sprung("miMwstProzentAnspringen", "Mwst-Prozent anspringen");
     miNettoBetragAnspringen = sprung("miNettoBetragAnspringen", "Netto-Betrag anspringen");

@@ -122,7 +122,8 @@ void TfmBuchenD::OptionenUebertragen(bool laden)
                                    mifixierteKstKtrAnspringen, mifixierteKstKtrZuruecksetzen, miKeinBudget, miAktuellesBudget,
                                    miJahresBudget, miRestBudget, miRestJahresBudget, miBilanzierungsoptionenausBelegartverwenden,
                                    miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen,
-                                   miautomAuswahlGegenkontobewegung, miBelegvorschauanzeigen, miBelegvorschauanzeigenWorklow, miOeNBImmerAnzeigen};
+                                   miautomAuswahlGegenkontobewegung, miBelegvorschauanzeigen, miBelegvorschauanzeigenWorklow, miOeNBImmerAnzeigen,
+                                   miNurBruttoAnspringen, miMwstBetragAnspringen, miMwstProzentAnspringen, miNettoBetragAnspringen};
     for (QAction* a : items)
         pc.Add(a->objectName() + QStringLiteral(".Checked"),
                [a] { return a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },

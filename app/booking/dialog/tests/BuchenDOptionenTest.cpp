@@ -46,9 +46,14 @@ TEST_F(BuchenDOptionen, CheckMarksAreKeptForTheUserFromOneOpeningToTheNext)
     dialog->miRestBudget->trigger();
     dialog->miKstKtrFixieren->trigger();
     dialog->miEinAusFarbig->trigger();
+    dialog->miMwstBetragAnspringen->trigger();
     schliessen();
 
     oeffnen();
+    // The jump option chosen stays, with the VAT rate out of the entry order.
+    EXPECT_TRUE(dialog->miMwstBetragAnspringen->isChecked());
+    EXPECT_EQ(dialog->miNurBruttoAnspringen->text(), QStringLiteral("Nur Brutto anspringen"));
+    EXPECT_FALSE(dialog->edMwstP->focusPolicy() & Qt::TabFocus);
     EXPECT_TRUE(dialog->miBetragBeibehalten->isChecked());
     EXPECT_TRUE(dialog->miRestBudget->isChecked());
     EXPECT_FALSE(dialog->miKeinBudget->isChecked());
@@ -63,6 +68,7 @@ TEST_F(BuchenDOptionen, CheckMarksAreKeptForTheUserFromOneOpeningToTheNext)
     oeffnen();
     EXPECT_FALSE(dialog->miBetragBeibehalten->isChecked());
     EXPECT_TRUE(dialog->miKeinBudget->isChecked());
+    EXPECT_FALSE(dialog->miMwstBetragAnspringen->isChecked());
 }
 
 TEST_F(BuchenDOptionen, TheDemoClientIsWarnedAboutAndKeepsItsActionBar)
