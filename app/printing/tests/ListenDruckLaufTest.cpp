@@ -186,13 +186,18 @@ TEST_F(Ausgabe, HtmlTextAndArchiveFilesWithTheirExtensions)
         const char* name;
         const char* datei;
         QByteArray inhalt;
+        const char* textTyp = nullptr; // the report's text file type, else its own
     } const faelle[] = {
         {dfHTML, "kunden", "kunden.html", "Kunde 4"},
         {dfText, "kunden", "kunden.txt", "200004;Kunde 4;1010;Wien"},
+        {dfText, "komma", "komma.txt", "200004,Kunde 4,1010,Wien", "ftComma"},
+        {dfText, "tab", "tab.txt", "200004\tKunde 4\t1010\tWien", "ftTab"},
         {dfZDA, "kunden.zda", "kunden.zda", ""},
     };
     for (const auto& f : faelle) {
         auto m = liste();
+        if (f.textTyp)
+            m->Report()->SetProp(QStringLiteral("TextFileType"), QString::fromLatin1(f.textTyp));
         alsDatei(f.format, f.name);
         ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di)) << f.datei;
         EXPECT_EQ(di.Dateiname, tmp.file(QString::fromLatin1(f.datei)));
@@ -598,14 +603,7 @@ protected:
         db.Close();
         Ausgabe::TearDown();
     }
-    static std::unique_ptr<TFormular> lesen(int32_t id)
-    {
-        auto f = std::make_unique<TFormular>();
-        f->SetKeyID(id);
-        f->GetPB()->Get(5);
-        EXPECT_EQ(f->GetPB()->status(), 0);
-        return f;
-    }
+    static std::unique_ptr<TFormular> lesen(int32_t id) { return qktest::FormularLesen(id); }
     static void folgtAuf(int32_t id, int32_t nachfolger)
     {
         auto f = lesen(id);
