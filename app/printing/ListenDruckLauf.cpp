@@ -106,12 +106,21 @@ bool& nachfolgerLaeuft()
     return n;
 }
 
-// The files the printed record brings along (the run's root), for the first form of a run.
-IAttachedFiles* anlagenDesDokuments(const TDruckInfo& di)
+// The record the document stands for: the run's root, else the object pipeline 1 prints from.
+TRecord* dokumentDesLaufs(TPipelineMgr& m)
+{
+    if (TRecord* w = laufWurzel())
+        return w;
+    auto* p = m.GetPipelineCount() >= 2 ? dynamic_cast<TObjectPipeline*>(m.GetPipeline(1)) : nullptr;
+    return p ? dynamic_cast<TRecord*>(p->GetInstance().AsObject()) : nullptr;
+}
+
+// The files the printed record brings along, for the first form of a run.
+IAttachedFiles* anlagenDesDokuments(TPipelineMgr& m, const TDruckInfo& di)
 {
     if (nachfolgerLaeuft() || di.Kopie != 0)
         return nullptr;
-    return dynamic_cast<IAttachedFiles*>(laufWurzel());
+    return dynamic_cast<IAttachedFiles*>(dokumentDesLaufs(m));
 }
 
 QString imProgrammordner(const QString& datei)
@@ -319,7 +328,7 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     QFile::remove(tmp);
     if (!ok)
         fehler(f);
-    if (IAttachedFiles* anlagen = di.Druckmedium == dmDrucker ? anlagenDesDokuments(di) : nullptr) {
+    if (IAttachedFiles* anlagen = di.Druckmedium == dmDrucker ? anlagenDesDokuments(m, di) : nullptr) {
         for (int i = 0; i < anlagen->PrintDocumentCount(); ++i) {
             const QString dok = imProgrammordner(anlagen->PrintDocumentFileName(i));
             if (!QFileInfo(dok).isFile())
@@ -910,7 +919,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         }
         if (text.isEmpty() && eMailTextCallback()) {
             TFormular* form = di.Formular();
-            if (!eMailTextCallback()(laufWurzel(), form, form ? form->fSprache_ID : 0, di.Dokumentname, nurText, text))
+            if (!eMailTextCallback()(dokumentDesLaufs(m), form, form ? form->fSprache_ID : 0, di.Dokumentname, nurText, text))
                 text.clear();
         }
         if (text.isEmpty())
@@ -918,7 +927,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         // A subject may name the document with "%s"; none is the document name.
         betreff = betreff.isEmpty() ? di.Dokumentname : QString(betreff).replace(QLatin1String("%s"), di.Dokumentname);
         QStringList dateien {t}, namen {QFileInfo(t).fileName()};
-        if (IAttachedFiles* a = anlagenDesDokuments(di)) {
+        if (IAttachedFiles* a = anlagenDesDokuments(m, di)) {
             for (int i = 0; i < a->EMailAttachmentCount(); ++i) {
                 const QString d = imProgrammordner(a->EMailAttachmentFileName(i));
                 if (!QFileInfo(d).isFile()) {

@@ -415,10 +415,18 @@ TEST_F(Ausgabe, TheRecordsDocumentsPrintAfterTheFirstFormOnly)
     const bool ok = ListenDruck::DruckeListe(*m, di, &beleg);
     EXPECT_TRUE(ok);
     EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("lp"), QStringLiteral("--"), dok}}));
+    // Without a root the document is the object the list's pipeline prints from.
+    desktop.calls.clear();
+    auto* kunden = dynamic_cast<TObjectPipeline*>(m->GetPipeline(1));
+    ASSERT_TRUE(kunden);
+    kunden->Setinstance(TInstance(&beleg));
+    EXPECT_TRUE(ListenDruck::DruckeListe(*m, di));
+    EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("lp"), QStringLiteral("--"), dok}}));
+    kunden->Setinstance({});
     beleg.dokumente = {tmp.file(QStringLiteral("weg.pdf"))};
     EXPECT_THROW(ListenDruck::DruckeListe(*m, di, &beleg), EValidationViolation) << "a missing document is an error";
     SetDesktopLauncher(vorher);
-    EXPECT_EQ(drucker.jobs().size(), 2u);
+    EXPECT_EQ(drucker.jobs().size(), 3u) << "the list itself printed each time";
 }
 
 // A plug-in that wants copies of a print, on its own printer, and hears of the dialog's job.
