@@ -821,7 +821,8 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
             QString f;
             if (!dlg.Start(o, &f))
                 fehler(f);
-            dlg.exec();
+            // Printed when it was closed with "Schließen"; Escape or the window's close ends the run.
+            ok = dlg.exec() == QDialog::Accepted;
         }
         if (nachdruck.erfolgt)
             nachdruckDesLaufs() = nachdruck;

@@ -13,6 +13,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
+#include "report/preview/ReportPreview.h"
 #include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/forms/VeltaraServicesImpl.h"
@@ -559,6 +560,33 @@ TEST_F(Ausgabe, ThePreviewGetsTheEnginesPages)
     di.Bildschirm = true;
     EXPECT_TRUE(ListenDruck::DruckeEinmal(*m, di));
     EXPECT_GE(seiten, 3);
+}
+
+TEST_F(Ausgabe, ThePreviewCountsAsPrintedWhenClosedWithSchliessenNotWithEscape)
+{
+    for (const bool schliessen : {true, false}) {
+        QTimer warten;
+        warten.setInterval(20);
+        QObject::connect(&warten, &QTimer::timeout, [&] {
+            auto* vorschau = qobject_cast<TfmPreview*>(QApplication::activeModalWidget());
+            if (!vorschau)
+                return;
+            warten.stop();
+            if (!schliessen) {
+                QTest::keyClick(vorschau, Qt::Key_Escape);
+                return;
+            }
+            for (QPushButton* b : vorschau->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Schließen")) {
+                    b->setFocus();
+                    QTest::keyClick(b, Qt::Key_Space);
+                }
+        });
+        warten.start();
+        auto m = liste();
+        di.Bildschirm = true;
+        EXPECT_EQ(ListenDruck::DruckeEinmal(*m, di), schliessen) << (schliessen ? "Schließen" : "Escape");
+    }
 }
 
 // The output reads one state of the database: a read snapshot while it runs, closed afterwards,
