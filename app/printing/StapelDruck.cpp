@@ -241,7 +241,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     if (job->Druckmedium == dmEMail && !job->Bildschirm && job->Via_SMTP) {
         if (!smtpEingerichtet())
             throw EValidationViolation(QStringLiteral("SMTP - Postausgangsserver in den Systemeinstellungen fehlt."));
-        if (job->SMTP_SenderEmail.trimmed().isEmpty() && (!firmenStamm || firmenStamm->LE_Mail().trimmed().isEmpty()))
+        if (!firmenStamm || firmenStamm->LE_Mail().trimmed().isEmpty())
             throw EValidationViolation(QStringLiteral("Eine E-Mailadresse im Firmenstamm als Absender fehlt."));
     }
     mgr = std::move(formMgr);

@@ -18,6 +18,8 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "report/ReportEngine.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
@@ -29,6 +31,7 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -225,6 +228,43 @@ TEST_F(DruckdialogFormular, TheJobAndTheManagerAreTheChosenFormsAfterOk)
     EXPECT_EQ(int(di->Formular()->fCode), 2);
     EXPECT_EQ(int(eins->fCode), 2) << "the caller's form record is the form chosen";
     EXPECT_TRUE(mgr);
+}
+
+TEST_F(DruckdialogFormular, AnEMailBySmtpNeedsASenderAddressBeforeTheDialogCloses)
+{
+    SetSMTPSystemSettingsHook([] {
+        TSMTPSystemSettings s;
+        s.SMTPHost = QStringLiteral("127.0.0.1");
+        return s;
+    });
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& d) {
+        d.setBildschirm(false);
+        d.setDruckmedium(dmEMail);
+        d.setViaSMTP(true);
+        d.setAdressierung(QStringLiteral("kunde@example.at"));
+        return true;
+    });
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    // The client's company master, first without an e-mail address.
+    TFirma firma;
+    firma.Init();
+    TFirma* vorher = std::exchange(firmenStamm, &firma);
+    const auto zurueck = qScopeGuard([vorher] { firmenStamm = vorher; });
+    try {
+        ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmEMail, 1, di, mgr);
+        ADD_FAILURE() << "no sender";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Eine E-Mailadresse im Firmenstamm als Absender fehlt."));
+    }
+    EXPECT_FALSE(di) << "no job without a sender";
+    firmenStamm->SE_Mail(QStringLiteral("buchhaltung@firma.at"));
+    EXPECT_TRUE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmEMail, 1, di, mgr));
+    ASSERT_TRUE(di);
+    EXPECT_TRUE(di->Via_SMTP);
+    ListenDruck::SetDruckDialogHook({});
+    SetSMTPSystemSettingsHook({});
 }
 
 TEST_F(DruckdialogFormular, APreviousJobsPrinterSetupOrTheFormsPrinterAndSortingOrNoFormsPrinter)
