@@ -2,6 +2,8 @@
 #include "report/ReportEngine.h"
 #include "report/ReportModel.h"
 
+#include <QtCore/QDataStream>
+
 #include <limits>
 
 namespace {
@@ -147,6 +149,26 @@ void TCppBGGrid::Print(TPrintContext& ctx, TMicron x, TMicron y) const
     PrintPart(ctx, x, y, Height(), -kFar, kFar, false);
 }
 
+void TCppBGGrid::Init()
+{
+    TRLine::Init();
+    fVisible2.reset();
+}
+
+void TCppBGGrid::SaveState(QDataStream& out) const
+{
+    TRLine::SaveState(out);
+    out << qint8(fVisible2 ? qint8(*fVisible2) : qint8(-1));
+}
+
+void TCppBGGrid::RestoreState(QDataStream& in)
+{
+    TRLine::RestoreState(in);
+    qint8 v = -1;
+    in >> v;
+    fVisible2 = v < 0 ? std::nullopt : std::optional<bool>(v == 1);
+}
+
 QVariant TCppBGGrid::Computed(const QString& name) const
 {
     if (name.compare(QLatin1String("PrintRect_Top"), Qt::CaseInsensitive) == 0)
@@ -219,8 +241,11 @@ void TCppBGGrid::ForEachFollower(int depth, const std::function<void(TCppBGGrid&
 void TCppBGGrid::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, TMicron gridHeight, TMicron clipTop, TMicron clipBottom,
                            bool continues) const
 {
-    const QString e2 = Str(QStringLiteral("VisibleExpr2"));
-    const bool vis2 = e2.isEmpty() || ctx.ExprVisible(e2, PipelineForComp(this));
+    if (!fVisible2) {
+        const QString e2 = Str(QStringLiteral("VisibleExpr2"));
+        fVisible2 = e2.isEmpty() || ctx.ExprVisible(e2, PipelineForComp(this));
+    }
+    const bool vis2 = *fVisible2;
     const double weight = Real(QStringLiteral("Weight"));
     const TMicron left = x + Left(), top = y + Top(), height = gridHeight;
     // A grid of the parent's width runs to the right margin.
@@ -233,9 +258,11 @@ void TCppBGGrid::PrintPart(TPrintContext& ctx, TMicron x, TMicron y, TMicron gri
         acc += MmToMicron(ColumnWidth(c));
         xs[size_t(c)] = std::min(acc, width);
     }
-    xs[13] = width;
-    const std::array<TMicron, 4> ys{0, std::min(MmToMicron(fHeights[0]), height),
-        std::min(MmToMicron(fHeights[0] + fHeights[1]), height), height};
+    // The rest column and row end inside the grid's rectangle: its edge less the pen's width.
+    const TMicron pen = TMicron(weight * 25400.0 / 72.0 + 0.5);
+    xs[13] = std::max(xs[12], width - pen);
+    const TMicron row2 = std::min(MmToMicron(fHeights[0] + fHeights[1]), height);
+    const std::array<TMicron, 4> ys{0, std::min(MmToMicron(fHeights[0]), height), row2, std::max(row2, height - pen)};
     auto addLine = [&](const TSegment& s, TMicron x1, TMicron y1, TMicron x2, TMicron y2) {
         // Cut to the part of the band on this page; a line outside it is dropped.
         if (top + y1 == top + y2 && (top + y1 < clipTop || top + y1 > clipBottom))

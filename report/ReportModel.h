@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 
 using TMicron = int64_t;
@@ -346,6 +347,10 @@ public:
     // when expanded; the grids that take this one as master follow, and so do they for column
     // inserts and deletes. ParentWidth: the grid runs to the right margin.
     void PropChanged(int index) override;
+    // VisibleExpr2 is evaluated once per print run: at the grid's first print, kept with the pages.
+    void Init() override;
+    void SaveState(QDataStream& out) const override;
+    void RestoreState(QDataStream& in) override;
 
 private:
     void ApplyCollapsed(int depth);
@@ -356,6 +361,7 @@ private:
     std::array<std::array<TSegment, 14>, 3> fVert{};
     std::array<std::array<TSegment, 13>, 4> fHoriz{};
     mutable TMicron fPrintTop = 0;
+    mutable std::optional<bool> fVisible2;
 };
 
 // Link label: PrintData, URL, URLExtraDev (field names of its pipeline).

@@ -416,6 +416,14 @@ void TfmDruckenD::setDuplex(TDruckerEinrichtung::TDuplex duplex)
     UpdateState(false);
 }
 
+void TfmDruckenD::setPrinter(const TDruckerEinrichtung& d)
+{
+    if (!d.Schacht.isEmpty() && (d.Name.isEmpty() || d.Name == treiber()))
+        if (const int i = cbSchacht->findText(d.Schacht); i >= 0)
+            cbSchacht->setCurrentIndex(i);
+    setDuplex(d.Duplex);
+}
+
 void TfmDruckenD::UpdateState(bool aktAdressierung)
 {
     const bool vorschau = rbBildschirm->isChecked();

@@ -66,6 +66,8 @@ public:
     TDruckerEinrichtung printer() const;
     // The duplex boxes from a setup (the report's when the form's manager is loaded).
     void setDuplex(TDruckerEinrichtung::TDuplex duplex);
+    // A previous job's setup on its printer: the tray (when that printer has it) and the duplex.
+    void setPrinter(const TDruckerEinrichtung& d);
 
     // The report parameters: one labelled edit each on the page "Parameter", shown only when
     // there is one.

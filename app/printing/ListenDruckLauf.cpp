@@ -6,6 +6,7 @@
 #include "app/printing/PdfNachbearbeitung.h"
 #include "app/printing/Printerinfo.h"
 #include "app/printing/ReportObjekte.h"
+#include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
 #include "app/printing/XMLDruckMgr.h"
 
@@ -17,15 +18,20 @@
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/ListenIDs.h"
+#include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/SharedExcLogger.h"
 
 #include "base/dialogs/FilterKompaktD.h"
 #include "base/forms/Application.h"
+#include "base/forms/FBase.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/Filters.h"
@@ -41,6 +47,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -53,8 +60,6 @@
 namespace ListenDruck {
 
 namespace {
-
-const QString kLautFormular = QStringLiteral("(laut Formular)");
 
 TVorschauZeigen& vorschauHook()
 {
@@ -101,12 +106,21 @@ bool& nachfolgerLaeuft()
     return n;
 }
 
-// The files the printed record brings along (the run's root), for the first form of a run.
-IAttachedFiles* anlagenDesDokuments(const TDruckInfo& di)
+// The record the document stands for: the run's root, else the object pipeline 1 prints from.
+TRecord* dokumentDesLaufs(TPipelineMgr& m)
+{
+    if (TRecord* w = laufWurzel())
+        return w;
+    auto* p = m.GetPipelineCount() >= 2 ? dynamic_cast<TObjectPipeline*>(m.GetPipeline(1)) : nullptr;
+    return p ? dynamic_cast<TRecord*>(p->GetInstance().AsObject()) : nullptr;
+}
+
+// The files the printed record brings along, for the first form of a run.
+IAttachedFiles* anlagenDesDokuments(TPipelineMgr& m, const TDruckInfo& di)
 {
     if (nachfolgerLaeuft() || di.Kopie != 0)
         return nullptr;
-    return dynamic_cast<IAttachedFiles*>(laufWurzel());
+    return dynamic_cast<IAttachedFiles*>(dokumentDesLaufs(m));
 }
 
 QString imProgrammordner(const QString& datei)
@@ -191,11 +205,24 @@ void erzeugen(TPipelineMgr& m, TReportDevice& d, const TPrintOptions& o)
         fehler(QStringLiteral("Der Ausdruck hat keine Seiten ergeben."));
 }
 
+// The delimiter of the report's text file type; 0 writes fixed columns.
+char textTrenner(const TPipelineMgr& m)
+{
+    const QString typ = m.Report() ? m.Report()->Str(QStringLiteral("TextFileType")) : QString();
+    if (typ == QLatin1String("ftComma"))
+        return ',';
+    if (typ == QLatin1String("ftTab"))
+        return '\t';
+    if (typ.startsWith(QLatin1String("ftFixed")))
+        return 0;
+    return ';';
+}
+
 QString pdfSchreiben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o, const QString& datei, bool schuetzen)
 {
     TPdfOptions po;
     po.title = di.Dokumentname;
-    po.creator = QCoreApplication::applicationName();
+    po.creator = QStringLiteral("Veltara ") + VeltaraConst::ProductShortName();
     po.resolution = di.VerwendeExtraDevPDFDevice ? 300 : 1200;
     auto pdf = CreatePdfDevice(datei, po);
     TLinkSammler sammler(*pdf);
@@ -301,7 +328,7 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     QFile::remove(tmp);
     if (!ok)
         fehler(f);
-    if (IAttachedFiles* anlagen = di.Druckmedium == dmDrucker ? anlagenDesDokuments(di) : nullptr) {
+    if (IAttachedFiles* anlagen = di.Druckmedium == dmDrucker ? anlagenDesDokuments(m, di) : nullptr) {
         for (int i = 0; i < anlagen->PrintDocumentCount(); ++i) {
             const QString dok = imProgrammordner(anlagen->PrintDocumentFileName(i));
             if (!QFileInfo(dok).isFile())
@@ -449,6 +476,16 @@ bool bereiteDruckVor(TPipelineMgr& m, TDruckInfo& di, TUniversalFilter* filter, 
 } // namespace
 
 void SetVorschauHook(TVorschauZeigen hook) { vorschauHook() = std::move(hook); }
+
+void ZentriereAufHauptfenster(QWidget& fenster)
+{
+    const TFormBase* haupt = TApplication::Instance().MainForm();
+    if (!haupt || !haupt->isVisible() || haupt == &fenster)
+        return;
+    QRect r(QPoint(0, 0), fenster.frameGeometry().size());
+    r.moveCenter(haupt->frameGeometry().center());
+    fenster.move(r.topLeft());
+}
 
 void VorschaubreiteAnwenden(TfmPreview& vorschau)
 {
@@ -780,10 +817,12 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
         } else {
             TfmPreview dlg(engine, QApplication::activeWindow());
             VorschaubreiteAnwenden(dlg);
+            ZentriereAufHauptfenster(dlg);
             QString f;
             if (!dlg.Start(o, &f))
                 fehler(f);
-            dlg.exec();
+            // Printed when it was closed with "Schließen"; Escape or the window's close ends the run.
+            ok = dlg.exec() == QDialog::Accepted;
         }
         if (nachdruck.erfolgt)
             nachdruckDesLaufs() = nachdruck;
@@ -845,7 +884,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         break;
     }
     case dfText: {
-        auto d = CreateTextDevice(t, ';');
+        auto d = CreateTextDevice(t, textTrenner(m));
         erzeugen(m, *d, o);
         break;
     }
@@ -881,7 +920,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         }
         if (text.isEmpty() && eMailTextCallback()) {
             TFormular* form = di.Formular();
-            if (!eMailTextCallback()(laufWurzel(), form, form ? form->fSprache_ID : 0, di.Dokumentname, nurText, text))
+            if (!eMailTextCallback()(dokumentDesLaufs(m), form, form ? form->fSprache_ID : 0, di.Dokumentname, nurText, text))
                 text.clear();
         }
         if (text.isEmpty())
@@ -889,7 +928,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         // A subject may name the document with "%s"; none is the document name.
         betreff = betreff.isEmpty() ? di.Dokumentname : QString(betreff).replace(QLatin1String("%s"), di.Dokumentname);
         QStringList dateien {t}, namen {QFileInfo(t).fileName()};
-        if (IAttachedFiles* a = anlagenDesDokuments(di)) {
+        if (IAttachedFiles* a = anlagenDesDokuments(m, di)) {
             for (int i = 0; i < a->EMailAttachmentCount(); ++i) {
                 const QString d = imProgrammordner(a->EMailAttachmentFileName(i));
                 if (!QFileInfo(d).isFile()) {
@@ -974,49 +1013,75 @@ bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFil
 
 namespace {
 
-bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo)
+// The advice of a payment run is named after its kind and the run's date.
+QString zahllaufName(TRecord* wurzel, const TFormular* form)
 {
-    if (!bereiteDruckVor(m, di, filter, keyNo))
-        return false;
-    const QString formText = di.Formular() ? di.Formular()->IdText() : m.Name();
+    constexpr int32_t kUeberweisungsmitteilung = 112, kEinziehungsmitteilung = 113;
+    auto* lauf = dynamic_cast<TZahlungsverkehr*>(wurzel);
+    const int32_t liste = form ? form->fListen_ID : 0;
+    if (!lauf || (liste != kUeberweisungsmitteilung && liste != kEinziehungsmitteilung))
+        return {};
+    return (liste == kUeberweisungsmitteilung ? QStringLiteral("Überweisungsmitteilung ") : QStringLiteral("Einziehungsmitteilung "))
+        + lauf->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// The root a form of the run prints and the document's name. A single-record form prints the
+// root (else the record its pipeline stands on) and is named by the form's event, a payment
+// run's advice or the record; a successor's name says whose successor it is (the first
+// document's name). Returns the root.
+TRecord* dokumentVorbereiten(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, const QString* vorgaenger)
+{
+    TFormular* form = di.Formular();
+    const QString formText = form ? form->IdText() : m.Name();
+    const QString variante = form ? form->LVariante().trimmed() : m.Name();
+    QString name;
     TDataPipeline* haupt = HauptPipeline(m);
-    if (haupt && haupt->Bool(QStringLiteral("SingleRecord"))) {
-        auto* objekte = dynamic_cast<TObjectPipeline*>(haupt);
+    auto* objekte = dynamic_cast<TObjectPipeline*>(haupt);
+    // A pipeline whose list gave it a maker makes the object it prints from, unless the
+    // caller set one already.
+    auto eigeneInstanz = [objekte] {
+        if (objekte && !objekte->GetInstance().AsObject())
+            objekte->MakeInstance();
+    };
+    if (haupt && IstEinzelsatzPipeline(*haupt)) {
         const TClassInfo* klasse = haupt->RecordClass();
+        const bool ueberSaetze = klasse && klasse->InheritsFrom(TRecord::StaticClass());
         // Without a root, a pipeline over records prints the record it stands on.
-        if (!wurzel && objekte && klasse && klasse->InheritsFrom(TRecord::StaticClass()))
+        if (!wurzel && objekte && ueberSaetze)
             wurzel = dynamic_cast<TRecord*>(objekte->GetInstance().AsObject());
         if (wurzel && klasse && !wurzel->InheritsFrom(klasse))
             throw EValidationViolation(QStringLiteral("%1 kann mit %2 nicht gedruckt werden.").arg(wurzel->IdText(), formText));
-        if (wurzel && objekte)
-            objekte->Setinstance(TInstance(wurzel));
-        if (!wurzel)
+        if (wurzel) {
+            if (objekte)
+                objekte->Setinstance(TInstance(wurzel));
+            // The form's own event may name the document and its file; else the run or the record.
+            if (m.onDocumentName)
+                m.onDocumentName(m, name, di.Dateiname);
+            if (name.isEmpty())
+                name = zahllaufName(wurzel, form);
+            if (name.isEmpty())
+                name = vorgaenger ? variante + QStringLiteral(" zu ") + wurzel->IdText() : wurzel->IdText();
+        } else if (objekte && klasse && !ueberSaetze) {
+            eigeneInstanz(); // a form over objects that are no records needs no selected record
+        } else {
             throw EValidationViolation(
                 QStringLiteral("%1 kann nicht gedruckt werden, da kein Datensatz ausgewählt ist.").arg(formText));
-        // The form's own event may name the document and its file; else the record names it.
-        QString name;
-        if (m.onDocumentName)
-            m.onDocumentName(m, name, di.Dateiname);
-        if (di.Dokumentname.isEmpty())
-            di.Dokumentname = name.isEmpty() ? wurzel->IdText() : name;
-    }
-    TReportObjektAnmeldung wurzelObjekt {TInstance(wurzel)};
-    // The caller's job comes back as it was, except the file last written.
-    TDruckInfo vorher;
-    vorher.Assign(&di);
-    struct Zurueck {
-        TDruckInfo& di;
-        TDruckInfo& vorher;
-        ~Zurueck()
-        {
-            const QString datei = di.Dateiname;
-            di.Assign(&vorher);
-            di.Dateiname = datei;
         }
-    } zurueck {di, vorher};
-
+    } else {
+        eigeneInstanz();
+    }
+    if (name.isEmpty())
+        name = vorgaenger ? variante + QStringLiteral(" zu ") + *vorgaenger : variante;
     if (di.Dokumentname.isEmpty())
-        di.Dokumentname = di.Formular() ? di.Formular()->LVariante().trimmed() : m.Name();
+        di.Dokumentname = name;
+    return wurzel;
+}
+
+// The form's outputs: sorted copies to the printer as runs of their own, then the copies the
+// plug-ins ask for, each provider once per document in its order (a copy may name another form,
+// which then prints with its own manager).
+bool druckeFormularDesLaufs(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
+{
     // A form with an XML data kind is not printed: its data go to the chosen XML output.
     if (di.Formular() && !di.Formular()->LXMLDatenart().trimmed().isEmpty())
         return DruckeXML(m, di);
@@ -1032,45 +1097,102 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
         di.Kopie = 0;
         ok = DruckeEinmal(m, di);
     }
-    // Copies the plug-ins ask for, each provider once per document in its order; a copy may name
-    // another form, which then prints with its own manager.
-    if (TVeltaraServices* dienste = TVeltaraServices::Instance(); dienste && ok) {
-        TDruckInfo kopie;
-        kopie.Assign(&di);
-        std::unique_ptr<TPipelineMgr> kopieMgr;
-        for (int i = 0; ok && dienste->QueryPrintCopy(i, wurzel, &kopie);) {
-            TPipelineMgr* km = &m;
-            if (kopie.Formular() && (!di.Formular() || kopie.Formular()->fID != di.Formular()->fID)) {
-                kopieMgr = LadePipelineMgr(kopie.Formular(), 0, static_cast<TObject*>(m.customPrintOptions));
-                km = kopieMgr.get();
-                if (!bereiteDruckVor(*km, kopie, nullptr, -1))
-                    break;
-            }
-            if (kopie.Dokumentname.isEmpty())
-                kopie.Dokumentname = di.Dokumentname;
-            ok = DruckeEinmal(*km, kopie);
-            if (ok)
-                dienste->CopyPrinted(i, wurzel, &kopie);
-            kopie.Assign(&di);
+    TVeltaraServices* dienste = TVeltaraServices::Instance();
+    if (!dienste || !ok)
+        return ok;
+    TDruckInfo kopie;
+    kopie.Assign(&di);
+    std::unique_ptr<TPipelineMgr> kopieMgr;
+    for (int i = 0; ok && dienste->QueryPrintCopy(i, wurzel, &kopie);) {
+        TPipelineMgr* km = &m;
+        if (kopie.Formular() && (!di.Formular() || kopie.Formular()->fID != di.Formular()->fID)) {
+            kopieMgr = LadePipelineMgr(kopie.Formular(), 0, static_cast<TObject*>(m.customPrintOptions));
+            km = kopieMgr.get();
+            if (!bereiteDruckVor(*km, kopie, nullptr, -1))
+                break;
         }
+        if (kopie.Dokumentname.isEmpty())
+            kopie.Dokumentname = di.Dokumentname;
+        ok = DruckeEinmal(*km, kopie);
+        if (ok)
+            dienste->CopyPrinted(i, wurzel, &kopie);
+        kopie.Assign(&di);
     }
+    return ok;
+}
+
+// The successor's condition: none always holds; else it is read on the single record the form
+// printed and holds unless it gives "0". A form that printed no single record cannot tell, so
+// its conditional successor does not print.
+bool nachfolgerBedingung(TPipelineMgr& m, const TFormular& form, TRecord* wurzel)
+{
+    const QString bedingung = form.LBedingung_Nachfolger().trimmed();
+    if (bedingung.isEmpty())
+        return true;
+    TDataPipeline* haupt = HauptPipeline(m);
+    if (!wurzel || !haupt || !IstEinzelsatzPipeline(*haupt))
+        return false;
+    return haupt->GetFieldAsString(bedingung) != QLatin1String("0");
+}
+
+// A successor sent by fax or e-mail goes to the root's own number or address (its contact
+// person's before its address's); one to a file takes the report's file name.
+void adressierungAusWurzel(TDruckInfo& di, TPipelineMgr& m, TRecord* wurzel)
+{
+    if (di.Druckmedium == dmDatei) {
+        const TMkReport* r = m.Report();
+        const bool pdf = di.Dateiformat == dfPDF;
+        const QString name = r ? r->Str(pdf ? QStringLiteral("ArchiveFileName") : QStringLiteral("TextFileName")).trimmed()
+                               : QString();
+        const QString endung = QFileInfo(name).suffix();
+        di.Adressierung = name.isEmpty() ? QString()
+                                         : name.left(name.size() - (endung.isEmpty() ? 0 : endung.size() + 1))
+                + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt"));
+        return;
+    }
+    if (di.Druckmedium != dmFax && di.Druckmedium != dmEMail)
+        return;
+    TAnsprechpartner* ansprechpartner = nullptr;
+    const std::unique_ptr<TAdresse> adresse = EmpfaengerAusWurzel(wurzel, ansprechpartner);
+    if (adresse || ansprechpartner)
+        di.Adressierung = AdressierungFuer(di.Druckmedium, adresse.get(), ansprechpartner);
+}
+
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo)
+{
+    // The caller's job comes back as it was, except the file last written.
+    TDruckInfo vorher;
+    vorher.Assign(&di);
+    struct Zurueck {
+        TDruckInfo& di;
+        TDruckInfo& vorher;
+        ~Zurueck()
+        {
+            const QString datei = di.Dateiname;
+            di.Assign(&vorher);
+            di.Dateiname = datei;
+        }
+    } zurueck {di, vorher};
+    if (!bereiteDruckVor(m, di, filter, keyNo))
+        return false;
+    wurzel = dokumentVorbereiten(m, di, wurzel, nullptr);
+    TReportObjektAnmeldung wurzelObjekt {TInstance(wurzel)};
+    bool ok = druckeFormularDesLaufs(m, di, wurzel);
     if (!ok || !di.Formular())
         return ok;
 
-    // Successor forms; a form met before in the run prints, but its successor is not followed.
+    // Successor forms, each a run of its own from its preparation on; a form met before in the
+    // run prints, but its successor is not followed.
+    const int exemplare = std::max(1, di.Exemplare);
     std::set<int32_t> gefolgt;
-    TFormular* aktuell = di.Formular();
-    std::unique_ptr<TFormular> naechstes;
+    std::unique_ptr<TFormular> aktuell = std::make_unique<TFormular>();
+    aktuell->Assign(di.Formular());
     std::unique_ptr<TPipelineMgr> mgr;
     TPipelineMgr* aktMgr = &m;
     const QString grundname = di.Dokumentname;
-    while (ok && aktuell->fNachfolgerform_ID != 0 && !gefolgt.count(aktuell->fID)) {
-        const QString bedingung = aktuell->LBedingung_Nachfolger().trimmed();
-        if (!bedingung.isEmpty()) {
-            TDataPipeline* p = aktMgr->GetPipelineCount() > 1 ? aktMgr->GetPipeline(1) : nullptr;
-            if (!p || p->GetFieldAsString(bedingung) == QLatin1String("0"))
-                break;
-        }
+    const bool vorherNachfolger = std::exchange(nachfolgerLaeuft(), true);
+    const auto nachfolgerEnde = qScopeGuard([vorherNachfolger] { nachfolgerLaeuft() = vorherNachfolger; });
+    while (ok && aktuell->fNachfolgerform_ID != 0 && !gefolgt.count(aktuell->fID) && nachfolgerBedingung(*aktMgr, *aktuell, wurzel)) {
         gefolgt.insert(aktuell->fID);
         auto f = std::make_unique<TFormular>();
         f->SetKeyID(aktuell->fNachfolgerform_ID);
@@ -1099,29 +1221,43 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
         const int n = std::max<int>(1, aktuell->fNachfolgerexemplare);
         di.Exemplare = aktuell->fExemplare_ist_Faktor ? n * exemplare : n;
         di.Treiber = !f->Formulardrucker().trimmed().isEmpty() ? kLautFormular : di.ErsterTreiber;
-        switch (aktuell->LNachf_Druckmedium_Nr()) {
+        const TNachfolgerMedium nachfolgerMedium = aktuell->LNachf_Druckmedium_Nr();
+        mgr = LadePipelineMgr(f.get(), 0, static_cast<TObject*>(m.customPrintOptions));
+        di.SetFormular(f.get());
+        aktuell = std::move(f);
+        aktMgr = mgr.get();
+        switch (nachfolgerMedium) {
         case nmDrucker: di.Druckmedium = dmDrucker; break;
         case nmFax: di.Druckmedium = dmFax; break;
         case nmEMail: di.Druckmedium = dmEMail; break;
         case nmDatei: di.Druckmedium = dmDatei; break;
         default: break;
         }
-        di.Dokumentname = f->LVariante().trimmed() + QStringLiteral(" zu ") + grundname;
-        mgr = LadePipelineMgr(f.get(), 0, static_cast<TObject*>(m.customPrintOptions));
-        di.SetFormular(f.get());
-        naechstes = std::move(f);
-        aktuell = naechstes.get();
-        aktMgr = mgr.get();
+        adressierungAusWurzel(di, *aktMgr, wurzel);
+        if (nachfolgerMedium == nmDialog) {
+            // The user settles the successor's form and output; cancel ends the chain there.
+            std::unique_ptr<TDruckInfo> gewaehlt;
+            std::unique_ptr<TPipelineMgr> gewaehlterMgr;
+            if (!ZeigeDruckDialog(aktuell.get(), uint16_t(aktuell->fListen_ID), di.Empfaenger(), di.Ansprechpartner(),
+                                  di.Bildschirm, di.Druckmedium, di.Exemplare, gewaehlt, gewaehlterMgr,
+                                  static_cast<TObject*>(m.customPrintOptions)))
+                break;
+            if (gewaehlt->Adressierung == kLautAdresse)
+                gewaehlt->Adressierung = AdressierungFuer(gewaehlt->Druckmedium, gewaehlt->Empfaenger(), gewaehlt->Ansprechpartner());
+            gewaehlt->ErstesFax = di.ErstesFax;
+            gewaehlt->ErsteEMail = di.ErsteEMail;
+            gewaehlt->ErsterTreiber = di.ErsterTreiber;
+            di.Assign(gewaehlt.get());
+            if (di.Formular())
+                aktuell->Assign(di.Formular());
+            mgr = std::move(gewaehlterMgr);
+            aktMgr = mgr.get();
+        }
+        di.Dokumentname.clear();
         if (!bereiteDruckVor(*aktMgr, di, nullptr, -1))
             return false;
-        const bool vorher = std::exchange(nachfolgerLaeuft(), true);
-        try {
-            ok = DruckeEinmal(*aktMgr, di);
-        } catch (...) {
-            nachfolgerLaeuft() = vorher;
-            throw;
-        }
-        nachfolgerLaeuft() = vorher;
+        wurzel = dokumentVorbereiten(*aktMgr, di, wurzel, &grundname);
+        ok = druckeFormularDesLaufs(*aktMgr, di, wurzel);
     }
     return ok;
 }

@@ -25,6 +25,9 @@ class TfmPreview;
 
 namespace ListenDruck {
 
+// The printer of a job that prints on each form's own printer.
+inline const QString kLautFormular = QStringLiteral("(laut Formular)");
+
 // The form's body; a client-specific form reads its own segments, standard and global forms the
 // mirror's. Empty for a form without body.
 QByteArray FormularBody(TFormular& form);
@@ -76,6 +79,10 @@ TNachdruck* NachdruckFuer(TReportEngine& engine);
 // The user's preview width: 0 fits the page to the window's width, 2 gives the window the user's
 // widths for portrait and landscape pages, anything else leaves it.
 void VorschaubreiteAnwenden(TfmPreview& vorschau);
+
+// Places a window of the print (dialog, preview) over the middle of the main window, when the
+// main window shows.
+void ZentriereAufHauptfenster(QWidget& fenster);
 
 // Shows the preview; tests and the program's start replace how the window is run.
 using TVorschauZeigen = std::function<bool(TReportEngine& engine, const QString& dokumentname, QWidget* parent)>;

@@ -13,6 +13,7 @@
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -68,19 +69,6 @@ bool smtpEingerichtet()
 bool mandantHatPdfPasswort()
 {
     return MandantDivEinstellung2 && !MandantDivEinstellung2->LPDF_Passwort().trimmed().isEmpty();
-}
-
-QString adressierungFuer(TDruckmedium m, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner)
-{
-    auto erstes = [](const QString& a, const QString& b) { return a.trimmed().isEmpty() ? b.trimmed() : a.trimmed(); };
-    switch (m) {
-    case dmFax:
-        return erstes(ansprechpartner ? ansprechpartner->LFax() : QString(), empfaenger ? empfaenger->LFax() : QString());
-    case dmEMail:
-        return erstes(ansprechpartner ? ansprechpartner->LE_Mail() : QString(),
-                      empfaenger ? empfaenger->LE_Mail() : QString());
-    default: return QString();
-    }
 }
 
 class TUebersichtslistePipelineFactory : public IPipelineFactory {
@@ -143,6 +131,19 @@ std::shared_ptr<IPipelineFactory>& uebersichtsFabrik()
 
 void SetDruckDialogHook(TDruckDialogAusfuehren hook) { dialogHook() = std::move(hook); }
 
+QString AdressierungFuer(TDruckmedium m, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner)
+{
+    auto erstes = [](const QString& a, const QString& b) { return a.trimmed().isEmpty() ? b.trimmed() : a.trimmed(); };
+    switch (m) {
+    case dmFax:
+        return erstes(ansprechpartner ? ansprechpartner->LFax() : QString(), empfaenger ? empfaenger->LFax() : QString());
+    case dmEMail:
+        return erstes(ansprechpartner ? ansprechpartner->LE_Mail() : QString(),
+                      empfaenger ? empfaenger->LE_Mail() : QString());
+    default: return QString();
+    }
+}
+
 bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner,
                       bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
                       std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob,
@@ -154,17 +155,19 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     if (vorherigerJob) {
         dlg.setTreiber(vorherigerJob->Treiber);
         dlg.setSortiert(vorherigerJob->Sortiert);
-    } else if (formular && !formular->Formulardrucker().trimmed().isEmpty()) {
+    } else if (formular) {
         dlg.setTreiber(formular->Formulardrucker().trimmed());
         dlg.setSortiert(formular->fSortiert);
+    } else {
+        dlg.setTreiber(kLautFormular);
     }
     dlg.setEnableSMTP(smtpEingerichtet());
     dlg.setEmpfaenger(empfaenger);
     dlg.setAnsprechpartner(ansprechpartner);
     if (!empfaenger && !ansprechpartner)
         dlg.setAdressierung(kLautAdresse);
-    dlg.InitEMail = adressierungFuer(dmEMail, empfaenger, ansprechpartner);
-    dlg.InitFax = adressierungFuer(dmFax, empfaenger, ansprechpartner);
+    dlg.InitEMail = AdressierungFuer(dmEMail, empfaenger, ansprechpartner);
+    dlg.InitFax = AdressierungFuer(dmFax, empfaenger, ansprechpartner);
     dlg.setDruckmedium(medium);
     dlg.setExemplare(exemplare);
     dlg.setBildschirm(bildschirm);
@@ -184,7 +187,10 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     if (!vorhandenerMgr)
         UebernimmParameterwerte(*dlgMgr, formId);
     dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
-    if (!vorherigerJob)
+    // The previous job's printer setup (tray and duplex as chosen then), else the report's duplex.
+    if (vorherigerJob)
+        dlg.setPrinter(const_cast<TDruckInfo*>(vorherigerJob)->Printer());
+    else
         dlg.setDuplex(ReportDuplex(*dlgMgr));
     if (aktuelleSeite > 0)
         dlg.setAktuelleSeite(aktuelleSeite);
@@ -200,20 +206,21 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         dlg.setDuplex(ReportDuplex(*dlgMgr));
     };
     // Over the main window, wherever the window that asked for the print lies.
-    if (const TFormBase* haupt = TApplication::Instance().MainForm(); haupt && haupt->isVisible()) {
-        dlg.adjustSize();
-        QRect r(QPoint(0, 0), dlg.frameGeometry().size());
-        r.moveCenter(haupt->frameGeometry().center());
-        dlg.move(r.topLeft());
-    }
+    dlg.adjustSize();
+    ZentriereAufHauptfenster(dlg);
     if (std::function<void(TfmDruckenD&)>* anpassen = std::exchange(dialogAnpassung(), nullptr); anpassen && *anpassen)
         (*anpassen)(dlg);
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
     dlg.OnFormularGewechselt = nullptr;
     if (!ok)
         return false;
-    if (dlg.formular())
-        formular = dlg.formular();
+    // The caller's form record becomes the form chosen.
+    if (TFormular* gewaehlt = dlg.formular(); gewaehlt && gewaehlt != formular) {
+        if (formular)
+            formular->Assign(gewaehlt);
+        else
+            formular = gewaehlt;
+    }
     // The recipient and contact person the user settled on.
     if (dlg.empfaenger() != nullptr || empfaenger) {
         empfaenger = dlg.empfaenger();
@@ -234,6 +241,8 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     if (job->Druckmedium == dmEMail && !job->Bildschirm && job->Via_SMTP) {
         if (!smtpEingerichtet())
             throw EValidationViolation(QStringLiteral("SMTP - Postausgangsserver in den Systemeinstellungen fehlt."));
+        if (!firmenStamm || firmenStamm->LE_Mail().trimmed().isEmpty())
+            throw EValidationViolation(QStringLiteral("Eine E-Mailadresse im Firmenstamm als Absender fehlt."));
     }
     mgr = std::move(formMgr);
     di = std::move(job);
@@ -251,7 +260,7 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
         return false;
     neu->Bildschirm = false;
     if (neu->Adressierung == kLautAdresse)
-        neu->Adressierung = adressierungFuer(neu->Druckmedium, j.Empfaenger(), j.Ansprechpartner());
+        neu->Adressierung = AdressierungFuer(neu->Druckmedium, j.Empfaenger(), j.Ansprechpartner());
     // The preview goes on showing its pages with its own job.
     TPrintSytem* sys = PrintSytemVon(*n.mgr);
     std::unique_ptr<TDruckInfo> vorschauJob;
@@ -336,7 +345,7 @@ bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenge
             wurzel->Reload(k);
     }
     if (di->Adressierung == kLautAdresse)
-        di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, ansprechpartner);
+        di->Adressierung = AdressierungFuer(di->Druckmedium, empfaenger, ansprechpartner);
     if (TVeltaraServices* dienste = TVeltaraServices::Instance())
         dienste->PrintInfoAfterDlg(false, wurzel, di.get());
     const bool ok = DruckeListe(*mgr, *di, wurzel, filter, keyNo);
@@ -457,7 +466,7 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     const QString vorherAdressierung = di.Adressierung;
     const bool ableiten = di.Adressierung.trimmed().isEmpty() || di.Adressierung == kLautAdresse;
     if (ableiten)
-        di.Adressierung = adressierungFuer(di.Druckmedium, di.Empfaenger(), di.Ansprechpartner());
+        di.Adressierung = AdressierungFuer(di.Druckmedium, di.Empfaenger(), di.Ansprechpartner());
     if (dateinameAutoInc && !di.Dateiname.isEmpty()) {
         const QFileInfo fi(di.Dateiname);
         const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();

@@ -69,6 +69,9 @@ bool DruckeFormularFuerEmpfaenger(TFormular* formular, TRecord* wurzel, TAdresse
 // The address a root record stands for: an address itself, that of a prospect, customer or
 // vendor, or that of a contact person, who becomes the contact person when none is given.
 std::unique_ptr<TAdresse> EmpfaengerAusWurzel(TRecord* wurzel, TAnsprechpartner*& ansprechpartner);
+// The fax number or e-mail address of a medium: the contact person's, else the recipient's;
+// empty for the other media.
+QString AdressierungFuer(TDruckmedium m, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner);
 
 class TStapelDruckMgr {
 public:

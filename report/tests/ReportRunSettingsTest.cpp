@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 using TList = TListReport;
@@ -444,8 +447,9 @@ TEST(ReportGrid, CollapsingKeepsTheWidthAndMastersPassItOn)
         if (c.kind == TDrawKind::Line && c.width == 0)
             xs.push_back(c.left);
     std::sort(xs.begin(), xs.end());
-    // Master: left edge and right margin (200 mm); follower: after column 1 of the master (20 mm).
-    EXPECT_EQ(xs, (std::vector<int64_t>{15000, 35000, 200000}));
+    // Master: left edge and right margin (200 mm, less the pen of 0.75 pt); follower: after
+    // column 1 of the master (20 mm).
+    EXPECT_EQ(xs, (std::vector<int64_t>{15000, 35000, 200000 - 265}));
 
     // A column inserted in the master moves the follower's lines too.
     master->InsertColumn(1);
@@ -458,6 +462,59 @@ TEST(ReportGrid, CollapsingKeepsTheWidthAndMastersPassItOn)
     master->InsertColumn(2);
     master->SetProp(QStringLiteral("Collapsed"), true);
     EXPECT_TRUE(follower->Bool(QStringLiteral("Collapsed")));
+}
+
+TEST(ReportGrid, TheRestColumnAndRowEndInsideTheGridLessThePensWidth)
+{
+    TList s({QStringLiteral("Nr")}, {{QStringLiteral("1")}});
+    s.mgr->Report()->SetMargins(10, 10, 10, 10);
+    s.band->SetProp(QStringLiteral("Height"), 20.0);
+    auto* grid = s.band->Add<TCppBGGrid>(QStringLiteral("Gitter"));
+    grid->SetBounds(0, 0, 100, 20);
+    grid->SetProp(QStringLiteral("Weight"), 1.5); // 529 micrometres
+    // No widths or heights: the rest column and row are the whole grid. Its right edge in the
+    // last row and its bottom line under the rest column.
+    QString d(178, QLatin1Char('O'));
+    d[2 * 14 + 13] = QLatin1Char('X');
+    d[42 + 3 * 13 + 12] = QLatin1Char('X');
+    grid->SetProp(QStringLiteral("BGGridData"), d.left(94) + QStringLiteral("000,00").repeated(14));
+    const auto pages = s.Print();
+    std::vector<std::array<int64_t, 4>> lines;
+    for (const TDrawCommand& c : pages.at(0).commands)
+        if (c.kind == TDrawKind::Line)
+            lines.push_back({c.left, c.top, c.width, c.height});
+    std::sort(lines.begin(), lines.end());
+    // The bottom line reaches over the right edge's pen, so the corner ends at the grid's edge.
+    EXPECT_EQ(lines, (std::vector<std::array<int64_t, 4>>{{10000, 29471, 100000, 0}, {109471, 10000, 0, 19471}}));
+}
+
+TEST(ReportGrid, SwitchedSegmentsFollowVisibleExpr2EvaluatedOncePerPrint)
+{
+    // Two records with L = 1 and 0 (or 0 and 1); a grid in each detail band whose left edge in
+    // row 1 is switched by VisibleExpr2, its right edge always drawn.
+    struct Fall {
+        int ersterWert;
+        const char* ausdruck;
+        int links;
+    };
+    for (const Fall& f : {Fall{1, "", 2}, Fall{1, "L", 2}, Fall{0, "L", 0}, Fall{1, "0", 0}}) {
+        TList s({QStringLiteral("L")}, {{f.ersterWert}, {1 - f.ersterWert}});
+        s.band->SetProp(QStringLiteral("Height"), 10.0);
+        auto* grid = s.band->Add<TCppBGGrid>(QStringLiteral("Gitter"));
+        grid->SetBounds(0, 0, 50, 10);
+        QString d(178, QLatin1Char('O'));
+        d[0] = QLatin1Char('x');
+        d[13] = QLatin1Char('X');
+        grid->SetProp(QStringLiteral("BGGridData"),
+                      d.left(94) + QStringLiteral("000,00").repeated(12) + QStringLiteral("005,00").repeated(2));
+        grid->SetProp(QStringLiteral("VisibleExpr2"), QString::fromLatin1(f.ausdruck));
+        int senkrecht = 0;
+        const auto pages = s.Print();
+        for (const TDrawCommand& c : pages.at(0).commands)
+            senkrecht += c.kind == TDrawKind::Line && c.width == 0 ? 1 : 0;
+        // The right edges of both bands, and the left edges as the first record decided.
+        EXPECT_EQ(senkrecht, 2 + f.links) << "VisibleExpr2 \"" << f.ausdruck << "\", first L " << f.ersterWert;
+    }
 }
 
 TEST(ReportGrid, RunsEndingAtAnOpenColumnCloseTheCorner)

@@ -18,6 +18,8 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "report/ReportEngine.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
@@ -29,9 +31,11 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -222,7 +226,78 @@ TEST_F(DruckdialogFormular, TheJobAndTheManagerAreTheChosenFormsAfterOk)
     ASSERT_TRUE(ok);
     ASSERT_TRUE(di && di->Formular());
     EXPECT_EQ(int(di->Formular()->fCode), 2);
+    EXPECT_EQ(int(eins->fCode), 2) << "the caller's form record is the form chosen";
     EXPECT_TRUE(mgr);
+}
+
+TEST_F(DruckdialogFormular, AnEMailBySmtpNeedsASenderAddressBeforeTheDialogCloses)
+{
+    SetSMTPSystemSettingsHook([] {
+        TSMTPSystemSettings s;
+        s.SMTPHost = QStringLiteral("127.0.0.1");
+        return s;
+    });
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& d) {
+        d.setBildschirm(false);
+        d.setDruckmedium(dmEMail);
+        d.setViaSMTP(true);
+        d.setAdressierung(QStringLiteral("kunde@example.at"));
+        return true;
+    });
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    // The client's company master, first without an e-mail address.
+    TFirma firma;
+    firma.Init();
+    TFirma* vorher = std::exchange(firmenStamm, &firma);
+    const auto zurueck = qScopeGuard([vorher] { firmenStamm = vorher; });
+    try {
+        ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmEMail, 1, di, mgr);
+        ADD_FAILURE() << "no sender";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Eine E-Mailadresse im Firmenstamm als Absender fehlt."));
+    }
+    EXPECT_FALSE(di) << "no job without a sender";
+    firmenStamm->SE_Mail(QStringLiteral("buchhaltung@firma.at"));
+    EXPECT_TRUE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmEMail, 1, di, mgr));
+    ASSERT_TRUE(di);
+    EXPECT_TRUE(di->Via_SMTP);
+    ListenDruck::SetDruckDialogHook({});
+    SetSMTPSystemSettingsHook({});
+}
+
+TEST_F(DruckdialogFormular, APreviousJobsPrinterSetupOrTheFormsPrinterAndSortingOrNoFormsPrinter)
+{
+    qktest::IppTestDrucker drucker;
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    eins->fSortiert = true;
+    struct Gesehen {
+        QString treiber, schacht;
+        bool sortiert = false, beidseitig = false, gespiegelt = false;
+    } g;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        g = {d.treiber(), d.cbSchacht->currentText(), d.sortiert(), d.cbBeidseitig->isChecked(), d.cbSpiegeln->isChecked()};
+        return false;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    TDruckInfo vorher;
+    vorher.Treiber = drucker.uri();
+    vorher.Printer().Name = drucker.uri();
+    vorher.Printer().Schacht = QStringLiteral("tray-2");
+    vorher.Printer().Duplex = TDruckerEinrichtung::dpKurzeKante;
+    EXPECT_FALSE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr, nullptr, &vorher));
+    EXPECT_EQ(g.treiber, drucker.uri());
+    EXPECT_EQ(g.schacht, QStringLiteral("tray-2")) << "the tray chosen for the job before";
+    EXPECT_TRUE(g.beidseitig && g.gespiegelt) << "and its duplex";
+    EXPECT_FALSE(g.sortiert) << "the previous job was not sorted";
+
+    EXPECT_FALSE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+    EXPECT_TRUE(g.sortiert) << "the form sorts its copies";
+    EXPECT_FALSE(ListenDruck::ZeigeDruckDialog(nullptr, 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+    EXPECT_EQ(g.treiber, ListenDruck::kLautFormular) << "without a form each form's own printer";
+    ListenDruck::SetDruckDialogHook({});
 }
 
 TEST_F(DruckdialogFormular, ThePdfOptionsAreKeptPerFormAndLoadedIntoAnEmptyAddressing)

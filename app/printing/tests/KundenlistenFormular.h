@@ -6,6 +6,10 @@
 
 #include <QtCore/QString>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace qktest {
 
 inline int32_t KundenlistenFormular(int32_t code, const QString& variante)
@@ -17,6 +21,16 @@ inline int32_t KundenlistenFormular(int32_t code, const QString& variante)
         f.SHerkunft_Nr(fhSpezifisch);
         f.SVariante(variante);
     })->fID;
+}
+
+// The stored form of that id, read anew.
+inline std::unique_ptr<TFormular> FormularLesen(int32_t id)
+{
+    auto f = std::make_unique<TFormular>();
+    f->SetKeyID(id);
+    f->GetPB()->Get(5);
+    EXPECT_EQ(f->GetPB()->status(), 0);
+    return f;
 }
 
 } // namespace qktest

@@ -13,6 +13,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
+#include "report/preview/ReportPreview.h"
 #include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/forms/VeltaraServicesImpl.h"
@@ -186,13 +187,18 @@ TEST_F(Ausgabe, HtmlTextAndArchiveFilesWithTheirExtensions)
         const char* name;
         const char* datei;
         QByteArray inhalt;
+        const char* textTyp = nullptr; // the report's text file type, else its own
     } const faelle[] = {
         {dfHTML, "kunden", "kunden.html", "Kunde 4"},
         {dfText, "kunden", "kunden.txt", "200004;Kunde 4;1010;Wien"},
+        {dfText, "komma", "komma.txt", "200004,Kunde 4,1010,Wien", "ftComma"},
+        {dfText, "tab", "tab.txt", "200004\tKunde 4\t1010\tWien", "ftTab"},
         {dfZDA, "kunden.zda", "kunden.zda", ""},
     };
     for (const auto& f : faelle) {
         auto m = liste();
+        if (f.textTyp)
+            m->Report()->SetProp(QStringLiteral("TextFileType"), QString::fromLatin1(f.textTyp));
         alsDatei(f.format, f.name);
         ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di)) << f.datei;
         EXPECT_EQ(di.Dateiname, tmp.file(QString::fromLatin1(f.datei)));
@@ -410,10 +416,18 @@ TEST_F(Ausgabe, TheRecordsDocumentsPrintAfterTheFirstFormOnly)
     const bool ok = ListenDruck::DruckeListe(*m, di, &beleg);
     EXPECT_TRUE(ok);
     EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("lp"), QStringLiteral("--"), dok}}));
+    // Without a root the document is the object the list's pipeline prints from.
+    desktop.calls.clear();
+    auto* kunden = dynamic_cast<TObjectPipeline*>(m->GetPipeline(1));
+    ASSERT_TRUE(kunden);
+    kunden->Setinstance(TInstance(&beleg));
+    EXPECT_TRUE(ListenDruck::DruckeListe(*m, di));
+    EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("lp"), QStringLiteral("--"), dok}}));
+    kunden->Setinstance({});
     beleg.dokumente = {tmp.file(QStringLiteral("weg.pdf"))};
     EXPECT_THROW(ListenDruck::DruckeListe(*m, di, &beleg), EValidationViolation) << "a missing document is an error";
     SetDesktopLauncher(vorher);
-    EXPECT_EQ(drucker.jobs().size(), 2u);
+    EXPECT_EQ(drucker.jobs().size(), 3u) << "the list itself printed each time";
 }
 
 // A plug-in that wants copies of a print, on its own printer, and hears of the dialog's job.
@@ -548,6 +562,33 @@ TEST_F(Ausgabe, ThePreviewGetsTheEnginesPages)
     EXPECT_GE(seiten, 3);
 }
 
+TEST_F(Ausgabe, ThePreviewCountsAsPrintedWhenClosedWithSchliessenNotWithEscape)
+{
+    for (const bool schliessen : {true, false}) {
+        QTimer warten;
+        warten.setInterval(20);
+        QObject::connect(&warten, &QTimer::timeout, [&] {
+            auto* vorschau = qobject_cast<TfmPreview*>(QApplication::activeModalWidget());
+            if (!vorschau)
+                return;
+            warten.stop();
+            if (!schliessen) {
+                QTest::keyClick(vorschau, Qt::Key_Escape);
+                return;
+            }
+            for (QPushButton* b : vorschau->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Schließen")) {
+                    b->setFocus();
+                    QTest::keyClick(b, Qt::Key_Space);
+                }
+        });
+        warten.start();
+        auto m = liste();
+        di.Bildschirm = true;
+        EXPECT_EQ(ListenDruck::DruckeEinmal(*m, di), schliessen) << (schliessen ? "Schließen" : "Escape");
+    }
+}
+
 // The output reads one state of the database: a read snapshot while it runs, closed afterwards,
 // also when the medium fails.
 TEST_F(Ausgabe, TheOutputReadsOneSnapshotClosedAlsoAfterAFailure)
@@ -598,14 +639,7 @@ protected:
         db.Close();
         Ausgabe::TearDown();
     }
-    static std::unique_ptr<TFormular> lesen(int32_t id)
-    {
-        auto f = std::make_unique<TFormular>();
-        f->SetKeyID(id);
-        f->GetPB()->Get(5);
-        EXPECT_EQ(f->GetPB()->status(), 0);
-        return f;
-    }
+    static std::unique_ptr<TFormular> lesen(int32_t id) { return qktest::FormularLesen(id); }
     static void folgtAuf(int32_t id, int32_t nachfolger)
     {
         auto f = lesen(id);
