@@ -42,6 +42,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,24 @@ TBetrageingabeart art(const QString& t)
     const QString s = t.trimmed().toUpper();
     const int i = s.isEmpty() ? -1 : int(QByteArray(artKurz).indexOf(s.at(0).toLatin1()));
     return i < 0 ? beProzent : TBetrageingabeart(i);
+}
+
+// A new key's month: that of the kind's last key at or before the current fiscal year's last
+// month when it ends in the year or later, else today's.
+std::pair<int, int> neuerMonat(bool umlegen)
+{
+    const QDate heute = QDate::currentDate();
+    if (!AktBuchungsJahr)
+        return {heute.month(), heute.year()};
+    const QDate von = AktBuchungsJahr->LVon_Datum().ToDate(), bis = AktBuchungsJahr->LBis_Datum().ToDate();
+    TBaseWaelzenUmlegenVon w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    w.SetKeyMonat(false, umlegen, int16_t(bis.year()), int16_t(bis.month()), INT32_MAX, QStringLiteral("\xFF"), INT32_MAX, INT32_MAX, INT32_MAX);
+    w.GetPB()->Get(11);
+    if (w.GetPB()->status() == 0 && !w.fIstVorlage && bool(w.fUmlegen) == umlegen && w.fJahr > 0 && w.fMonat >= 1 && w.fMonat <= 12
+        && QDate(w.fJahr, w.fMonat, 1).addMonths(1).addDays(-1) >= von)
+        return {w.fMonat, w.fJahr};
+    return {heute.month(), heute.year()};
 }
 
 } // namespace
@@ -169,6 +189,17 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
             if (t != t.toUpper())
                 e->setText(t.toUpper());
         });
+    // The rules of the kind, the source and the collective cost type apply when their field is
+    // left with another text.
+    auto regel = [this](QLineEdit* e, void (TfmWaelzenUmlegenD::*f)(const QString&)) {
+        CostTools::BeiAenderungVon(this, e, [this, f](const QString& vorher) { Application().Guard(this, [&] { (this->*f)(vorher); }); });
+    };
+    regel(edArt, &TfmWaelzenUmlegenD::artGeaendert);
+    if (umlegen)
+        regel(edVonKst, &TfmWaelzenUmlegenD::quelleKstGeaendert);
+    regel(edVonKoart, &TfmWaelzenUmlegenD::quelleKoartGeaendert);
+    regel(edSammelKoart, &TfmWaelzenUmlegenD::sammelGeaendert);
+    connect(lvNach, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { Application().Guard(this, [&] { zielGeaendert(i); }); });
 }
 
 TfmWaelzenUmlegenD::~TfmWaelzenUmlegenD() = default;
@@ -176,6 +207,7 @@ TfmWaelzenUmlegenD::~TfmWaelzenUmlegenD() = default;
 void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
 {
     KeyID = id;
+    ++fAntirekurs;
     lvNach->setRowCount(0);
     if (stKst)
         stKst->Setzen(0, 0);
@@ -221,21 +253,163 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
             for (int c = 0; c < 4; ++c)
                 lvNach->setItem(r, c, new QTableWidgetItem(texte[c]));
         }
+        fVorlage = w.fIstVorlage;
     } else {
-        const QDate heute = QDate::currentDate();
-        edMonat->setText(QString::number(monat ? monat : heute.month()));
-        edJahr->setText(QString::number(jahr ? jahr : heute.year()));
+        if (monat == 0)
+            std::tie(monat, jahr) = neuerMonat(Umlegen);
+        edMonat->setText(QString::number(monat));
+        edJahr->setText(QString::number(jahr));
         edArt->setText(QStringLiteral("P"));
         edKoartTyp->setText(QStringLiteral("B"));
         edBuchenKoartTyp->setText(QStringLiteral("B"));
         edGruppe->setText(QStringLiteral("A"));
         cbAktiv->setChecked(true);
     }
+    --fAntirekurs;
+    // A template's key copy has no month of its own and takes source, cost type and group from
+    // the template; its text is an information text.
+    fLayout->setRowVisible(edMonat, !fVorlage);
+    fLayout->setRowVisible(edJahr, !fVorlage);
+    if (auto* l = qobject_cast<QLabel*>(fLayout->labelForField(edBuchungstext)))
+        l->setText(fVorlage ? QStringLiteral("Info Text:") : QStringLiteral("Buchungstext:"));
+    for (QWidget* w : std::initializer_list<QWidget*> {edVonProfit, edVonKst, edVonKoart, edKoartTyp, edBuchenKoartTyp, edGruppe, edSammelKoart})
+        w->setEnabled(!fVorlage);
+    cbAktiv->setVisible(!fVorlage);
     const int m = edMonat->text().toInt(), j = edJahr->text().toInt();
-    lbBelegdatumssperre->setVisible(m >= 1 && m <= 12 && j > 0 && Umlage::MonatGesperrt(TDateTime::EncodeDate(j, m, 1)));
+    lbBelegdatumssperre->setVisible(!fVorlage && m >= 1 && m <= 12 && j > 0 && Umlage::MonatGesperrt(TDateTime::EncodeDate(j, m, 1)));
+    spaltenTitel();
     summeZeigen();
     aufteilungZeigen();
     edMonat->setFocus();
+}
+
+void TfmWaelzenUmlegenD::spaltenTitel()
+{
+    const TBetrageingabeart a = art(edArt->text());
+    static const char* const texte[] = {"Betrag", "Prozent", "Faktor", "Faktor", "Faktor", "Faktor", "Vorlage"};
+    lvNach->setHorizontalHeaderItem(3, new QTableWidgetItem(QString::fromLatin1(texte[int(a)])));
+}
+
+int32_t TfmWaelzenUmlegenD::quellHierarchie() const
+{
+    const QString code = edVonKst->text().trimmed();
+    TBaseKostenstelle k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyCode(code);
+    k.GetPB()->Curr();
+    return !code.isEmpty() && k.GetPB()->status() == 0 ? k.fHierarchie_Code : 0;
+}
+
+// A fixed amount needs one cost type, a single cost kind and a profit centre.
+void TfmWaelzenUmlegenD::betragOhneEinzelkostenart()
+{
+    if (art(edArt->text()) == beBetrag && (edVonKoart->text().trimmed().isEmpty() || koartTyp(edKoartTyp->text()) == ka2Beides)) {
+        edArt->setText(QStringLiteral("P"));
+        spaltenTitel();
+    }
+}
+
+void TfmWaelzenUmlegenD::artGeaendert(const QString& vorher)
+{
+    QString a = edArt->text().trimmed().toUpper();
+    if (a.isEmpty())
+        a = QStringLiteral("P");
+    const QString bisher = vorher.trimmed().toUpper();
+    auto zurueck = [&](const QString& text) {
+        edArt->setText(bisher.isEmpty() || bisher == a || bisher == u"B" ? QStringLiteral("P") : bisher);
+        spaltenTitel();
+        aufteilungZeigen();
+        throw EValidationViolation(text);
+    };
+    if (a == u"B" && (edVonKoart->text().trimmed().isEmpty() || koartTyp(edKoartTyp->text()) == ka2Beides || edVonProfit->text().trimmed().isEmpty()))
+        zurueck(QStringLiteral("Eingabeart \"B\" braucht Kostenart, Koart Typ F oder V und Profitcenter!"));
+    if (a == u"V" && fVorlage)
+        zurueck(QStringLiteral("Eingabeart \"V\" ist für Vorlagen nicht möglich!"));
+    edArt->setText(a);
+    // The dynamic kinds weigh every target: a target without a factor counts once.
+    const TBetrageingabeart neu = art(a);
+    if (neu == beSaldo || neu == beBudget || neu == beMenge) {
+        ++fAntirekurs;
+        for (int r = 0; r < lvNach->rowCount(); ++r)
+            if (auto* i = lvNach->item(r, 3); i && Kore::EingabeLesen(i->text()) == Currency())
+                i->setText(Currency(1).ToString());
+        --fAntirekurs;
+    }
+    spaltenTitel();
+    summeZeigen();
+    aufteilungZeigen();
+}
+
+void TfmWaelzenUmlegenD::quelleKstGeaendert(const QString& vorher)
+{
+    // An allocation goes down the hierarchy: a target whose cost centre stands at or above the
+    // source's level no longer fits.
+    const int32_t ebene = quellHierarchie();
+    std::vector<int> unpassend;
+    for (int r = 0; r < lvNach->rowCount(); ++r) {
+        const QString code = lvNach->item(r, 1) ? lvNach->item(r, 1)->text().trimmed() : QString();
+        TBaseKostenstelle k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyCode(code);
+        k.GetPB()->Curr();
+        if (!code.isEmpty() && k.GetPB()->status() == 0 && k.fHierarchie_Code != 0 && k.fHierarchie_Code <= ebene)
+            unpassend.push_back(r);
+    }
+    if (!unpassend.empty()) {
+        if (UiServices().MessageDlg(QStringLiteral("Ziel-Datensätzte sind nich Kompatibel! Sollen sie geändert werden?"), mtError, mbYesNo, 0) != mrYes) {
+            edVonKst->setText(vorher);
+            return;
+        }
+        for (auto r = unpassend.rbegin(); r != unpassend.rend(); ++r)
+            lvNach->removeRow(*r);
+        summeZeigen();
+    }
+    betragOhneEinzelkostenart();
+}
+
+void TfmWaelzenUmlegenD::quelleKoartGeaendert(const QString& vorher)
+{
+    // Another cost type than before is booked with both cost kinds until one is chosen.
+    if (edVonKoart->text().trimmed().compare(vorher.trimmed(), Qt::CaseInsensitive) != 0 && !edVonKoart->text().trimmed().isEmpty())
+        edKoartTyp->setText(QStringLiteral("B"));
+    betragOhneEinzelkostenart();
+}
+
+void TfmWaelzenUmlegenD::sammelGeaendert(const QString& vorher)
+{
+    const QString neu = edSammelKoart->text().trimmed();
+    if (neu.isEmpty())
+        return;
+    ++fAntirekurs;
+    for (int r = 0; r < lvNach->rowCount(); ++r) {
+        QTableWidgetItem* i = lvNach->item(r, 2);
+        if (!i)
+            lvNach->setItem(r, 2, i = new QTableWidgetItem);
+        const QString code = i->text().trimmed();
+        if (code.isEmpty() || (!vorher.trimmed().isEmpty() && code.compare(vorher.trimmed(), Qt::CaseInsensitive) == 0))
+            i->setText(neu);
+    }
+    --fAntirekurs;
+}
+
+void TfmWaelzenUmlegenD::zielGeaendert(QTableWidgetItem* item)
+{
+    if (fAntirekurs > 0 || !item)
+        return;
+    if (Umlegen && item->column() == 1 && !item->text().trimmed().isEmpty()) {
+        const QString code = item->text().trimmed();
+        TBaseKostenstelle k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyCode(code);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0 && k.LCode().trimmed().compare(code, Qt::CaseInsensitive) == 0 && k.fHierarchie_Code != 0
+            && k.fHierarchie_Code <= quellHierarchie()) {
+            ++fAntirekurs;
+            item->setText(QString());
+            --fAntirekurs;
+            throw EValidationViolation(QStringLiteral("Kostenstelle \"") + code + QStringLiteral("\" liegt in der Hierarchie nicht unter der Kostenstelle des Schlüssels!"));
+        }
+    }
 }
 
 // The split fields belong to the dynamic kinds only.
@@ -262,12 +436,14 @@ void TfmWaelzenUmlegenD::ZielNeu()
     if (!nbNeuZiel->isEnabled())
         return;
     const int r = lvNach->rowCount();
+    ++fAntirekurs;
     lvNach->insertRow(r);
     const TBetrageingabeart a = art(edArt->text());
     for (int c = 0; c < 4; ++c)
         lvNach->setItem(r, c, new QTableWidgetItem(c == 2 ? edSammelKoart->text().trimmed()
                                                    : c == 3 && (a == beSaldo || a == beBudget || a == beMenge) ? QStringLiteral("1")
                                                                                                               : QString()));
+    --fAntirekurs;
     lvNach->setFocus();
     lvNach->setCurrentCell(r, 0);
     lvNach->editItem(lvNach->item(r, 0));
@@ -641,15 +817,13 @@ int32_t TfmWaelzenUmlegenB::AktuelleID() const
 void TfmWaelzenUmlegenB::New()
 {
     std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(Umlegen));
-    int monat = 0, jahr = 0;
-    if (AktBuchungsJahr) {
-        const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
-        monat = von.month();
-        jahr = von.year();
-    }
-    d->Laden(0, monat, jahr);
-    if (d->ShowModal() == mrOk)
+    // The next new key starts in the month of the key saved last from this list.
+    d->Laden(0, fAktMonat, fAktJahr);
+    if (d->ShowModal() == mrOk) {
+        fAktMonat = d->edMonat->text().toInt();
+        fAktJahr = d->edJahr->text().toInt();
         RefreshData();
+    }
 }
 
 void TfmWaelzenUmlegenB::Change()
@@ -663,8 +837,11 @@ void TfmWaelzenUmlegenB::Change()
     // A key of a locked month is opened for viewing.
     if (gesperrt(w))
         d->NurAnsehen();
-    if (d->ShowModal() == mrOk)
+    if (d->ShowModal() == mrOk) {
+        fAktMonat = d->edMonat->text().toInt();
+        fAktJahr = d->edJahr->text().toInt();
         RefreshData();
+    }
 }
 
 void TfmWaelzenUmlegenB::DoModel()

@@ -15,6 +15,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class TMkEdit;
 class TMkSpeedEdit;
 
@@ -61,7 +62,19 @@ public:
 private:
     void summeZeigen();
     void aufteilungZeigen();
+    void spaltenTitel();
+    void artGeaendert(const QString& vorher);
+    void quelleKstGeaendert(const QString& vorher);
+    void quelleKoartGeaendert(const QString& vorher);
+    void sammelGeaendert(const QString& vorher);
+    void zielGeaendert(QTableWidgetItem* item);
+    void betragOhneEinzelkostenart();
+    // The hierarchy code of the key's cost centre (0 without one).
+    int32_t quellHierarchie() const;
     QFormLayout* fLayout = nullptr;
+    bool fVorlage = false;
+    // Set while the form fills the target list itself.
+    int fAntirekurs = 0;
 };
 
 class TfmWaelzenUmlegenB : public TFormBase {
@@ -99,6 +112,10 @@ public:
 protected:
     bool event(QEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    // Month and year of the key saved last from this list (0 before any).
+    int fAktMonat = 0, fAktJahr = 0;
 };
 
 // "Gruppe": the new name of a key group.

@@ -274,3 +274,93 @@ TEST_F(SchluesselListe, ACopyGoesBehindItsGroupWithItsTargetsAndALockedMonthKeep
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(lies(a)->LBezeichnung().trimmed(), QStringLiteral("Erster"));
 }
+
+// The editor's rules as a user meets them: the kind gives its column and refuses fixed amounts
+// without a single cost kind, the dynamic kinds weigh every target, the collective cost type
+// fills the targets, and a source higher up the hierarchy asks before dropping targets.
+TEST_F(SchluesselListe, TheEditorFollowsTheKindTheCollectiveCostTypeAndTheHierarchyOfTheSource)
+{
+    const int32_t ka2 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); })->fID;
+    // K1 on level 2, K2 on level 3 and K3 on level 4 of the cost-centre hierarchy.
+    gebucht([&] {
+        for (auto [code, ebene] : {std::pair {"K1", 2}, std::pair {"K2", 3}, std::pair {"K3", 4}}) {
+            TBaseKostenstelle k;
+            ASSERT_TRUE(Kore::LiesID(k, kst[code]));
+            k.fHierarchie_Code = ebene;
+            k.GetPB()->Update();
+        }
+    });
+    const int32_t a = taste("Erster", 1, {{"K2", "60"}, {"K3", "0"}});
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+    auto titel = [](TfmWaelzenUmlegenD* d) { return d->lvNach->horizontalHeaderItem(3)->text(); };
+    auto zeile = [](TfmWaelzenUmlegenD* d, int r) {
+        QStringList s;
+        for (int c = 1; c < 4; ++c)
+            s << (d->lvNach->item(r, c) ? d->lvNach->item(r, c)->text().trimmed() : QString());
+        return s;
+    };
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        EXPECT_EQ(titel(d), QStringLiteral("Prozent"));
+
+        // Saldo: the target without a share counts once; the caption follows.
+        feldTippen(d, d->edArt, QStringLiteral("S"));
+        EXPECT_EQ(zeile(d, 0), (QStringList {"K2", "", Currency(60).ToString()}));
+        EXPECT_EQ(zeile(d, 1), (QStringList {"K3", "", Currency(1).ToString()}));
+        EXPECT_EQ(titel(d), QStringLiteral("Faktor"));
+        // A fixed amount of both cost kinds is refused and the kind stays.
+        ui.services.ExpectMessage(QStringLiteral("Eingabeart \"B\" braucht Kostenart, Koart Typ F oder V und Profitcenter!"), mrOk);
+        feldTippen(d, d->edArt, QStringLiteral("B"));
+        EXPECT_EQ(d->edArt->text(), QStringLiteral("S"));
+
+        // The collective cost type fills the targets without one, then replaces itself.
+        feldTippen(d, d->edSammelKoart, QStringLiteral("KA2"));
+        EXPECT_EQ(zeile(d, 0).at(1), QStringLiteral("KA2"));
+        EXPECT_EQ(zeile(d, 1).at(1), QStringLiteral("KA2"));
+        feldTippen(d, d->edSammelKoart, QStringLiteral("KA1"));
+        EXPECT_EQ(zeile(d, 1).at(1), QStringLiteral("KA1"));
+
+        // Another cost type books both cost kinds again.
+        feldTippen(d, d->edKoartTyp, QStringLiteral("F"));
+        feldTippen(d, d->edVonKoart, QStringLiteral("KA2"));
+        EXPECT_EQ(d->edKoartTyp->text(), QStringLiteral("B"));
+
+        // K2 as the source: its own level's target no longer fits. No keeps the source, Yes drops it.
+        ui.services.ExpectMessage(QStringLiteral("Ziel-Datensätzte sind nich Kompatibel! Sollen sie geändert werden?"), mrNo);
+        feldTippen(d, d->edVonKst, QStringLiteral("K2"));
+        EXPECT_EQ(d->edVonKst->text(), QStringLiteral("K1"));
+        EXPECT_EQ(d->lvNach->rowCount(), 2);
+        ui.services.ExpectMessage(QStringLiteral("Ziel-Datensätzte sind nich Kompatibel! Sollen sie geändert werden?"), mrYes);
+        feldTippen(d, d->edVonKst, QStringLiteral("K2"));
+        EXPECT_EQ(d->edVonKst->text(), QStringLiteral("K2"));
+        ASSERT_EQ(d->lvNach->rowCount(), 1);
+        EXPECT_EQ(zeile(d, 0).at(0), QStringLiteral("K3"));
+
+        // A target above the source is not taken.
+        d->lvNach->setFocus();
+        buchenDTaste(d, Qt::Key_Insert);
+        ui.services.ExpectMessage(QStringLiteral("Kostenstelle \"K1\" liegt in der Hierarchie nicht unter der Kostenstelle des Schlüssels!"), mrOk);
+        for (const char* f : {"P1", "K1"}) {
+            buchenDTippen(d, QString::fromLatin1(f));
+            buchenDTaste(d, Qt::Key_Tab);
+        }
+        EXPECT_EQ(zeile(d, 1).at(0), QString());
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    const auto w = lies(a);
+    EXPECT_EQ(w->fKostenstelle_ID, kst["K2"]);
+    EXPECT_EQ(w->fKostenart_ID, ka2);
+    EXPECT_EQ(w->LBetrageingabeart_Nr(), beSaldo);
+    const std::vector<int32_t> ziele = Umlage::SchluesselZiele(a);
+    ASSERT_EQ(ziele.size(), 1u) << "the row without a cost centre is no target";
+    TWaelzenUmlegenNach n;
+    Kore::LiesID(n, ziele.front());
+    EXPECT_EQ(n.fKostenstelle_ID, kst["K3"]);
+    EXPECT_EQ(Currency(n.fFaktor), Currency(1));
+}
