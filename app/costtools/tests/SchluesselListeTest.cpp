@@ -9,6 +9,9 @@
 #include "app/mainwindow/FMainFibu.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
+#include "tests/ZweiteWaehrung.h"
 
 #include <QtCore/QPointer>
 
@@ -363,4 +366,36 @@ TEST_F(SchluesselListe, TheEditorFollowsTheKindTheCollectiveCostTypeAndTheHierar
     Kore::LiesID(n, ziele.front());
     EXPECT_EQ(n.fKostenstelle_ID, kst["K3"]);
     EXPECT_EQ(Currency(n.fFaktor), Currency(1));
+}
+
+// A fixed amount typed for a target keeps its alternative view at the buying rate.
+TEST_F(SchluesselListe, AFixedAmountIsStoredInTheAlternativeCurrencyToo)
+{
+    qktest::ZweiteWaehrung zweite;
+    zweite.setzen("CHF", false);
+    const TWaehrungDaten* heim = mandantInland->Waehrung_Primaer();
+    const TWaehrungDaten* alternativ = AlternativWaehrung(heim);
+    ASSERT_NE(alternativ, nullptr);
+    ASSERT_NE(alternativ->ID, heim->ID) << "the client keeps a second currency";
+    const int32_t a = taste("Erster", 1, {{"K2", "0"}});
+    aendern(a, [](TWaelzenUmlegenVon& w) { w.SKoartTyp_Nr(ka2Fix); });
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        feldTippen(d, d->edArt, QStringLiteral("B"));
+        EXPECT_EQ(d->lvNach->horizontalHeaderItem(3)->text(), QStringLiteral("Betrag"));
+        d->lvNach->item(0, 3)->setText(QStringLiteral("1000,00"));
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    const std::vector<int32_t> ziele = Umlage::SchluesselZiele(a);
+    ASSERT_EQ(ziele.size(), 1u);
+    TWaelzenUmlegenNach n;
+    Kore::LiesID(n, ziele.front());
+    EXPECT_EQ(n.LBetrag(), Currency(1000));
+    EXPECT_EQ(n.LBetrag_Alternativ(), WaehrungUmrechnenAnkauf(Currency(1000), heim, alternativ));
+    EXPECT_NE(n.LBetrag_Alternativ(), Currency(1000));
 }
