@@ -18,8 +18,6 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
-#include "datamodel/services/SharedMandantKl.h"
-#include "datamodel/services/VeltaraUtilsBank.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -597,10 +595,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
             r.fKostenart_ID = z.koart;
             if (a == beBetrag) {
                 r.SBetrag(z.wert);
-                // The alternative view at the buying rate, as every amount of the client keeps it.
-                const TWaehrungDaten* heim = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
-                const TWaehrungDaten* alternativ = heim ? AlternativWaehrung(heim) : nullptr;
-                r.SBetrag_Alternativ(heim && alternativ ? WaehrungUmrechnenAnkauf(z.wert, heim, alternativ) : z.wert);
+                r.SBetrag_Alternativ(KoreBetrag::Alternativ(z.wert));
             } else if (a == beProzent)
                 r.fProzent = z.wert;
             else
