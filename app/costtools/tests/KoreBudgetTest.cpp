@@ -86,6 +86,20 @@ protected:
         j.fKoreBudgetNeu = true;
     }
 
+    // "Budget erfassen" of the main menu, the command the program's start installs.
+    static TfmKoreBudget* budgetFenster()
+    {
+        auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
+        EXPECT_TRUE(bool(erfassen)) << "installed by the program's start";
+        if (!erfassen)
+            return nullptr;
+        erfassen(nullptr);
+        TfmKoreBudget* f = TfmKoreBudget::Offen();
+        if (f)
+            aktivieren(f);
+        return f;
+    }
+
     Kombination k1, k2;
     TBuchungsjahr jahr2025, jahr2024_;
 };
@@ -293,12 +307,8 @@ TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPe
 
 TEST_F(KoreBudget_, TheBudgetWindowSpreadsTheTypedYearAndSavesItToTheCombinationShown)
 {
-    auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
-    ASSERT_TRUE(bool(erfassen)) << "installed by the program's start";
-    erfassen(nullptr);
-    QPointer<TfmKoreBudget> f = TfmKoreBudget::Offen();
+    QPointer<TfmKoreBudget> f = budgetFenster();
     ASSERT_NE(f.data(), nullptr);
-    aktivieren(f);
     auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
     feld(f->edProfit, QStringLiteral("P1"));
     EXPECT_FALSE(f->nbOk->isEnabled()) << "no cost centre and cost type yet";
@@ -408,12 +418,8 @@ TEST_F(KoreBudget_, TheClientsSignOptionTheTakeoverFromThePriorYearAndTheSecondC
     for (int m = 1; m <= 12; ++m)
         KoreBudget::Schreiben(k, monat(2023, m), w(m == 12 ? "20" : "10"));
 
-    auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
-    ASSERT_TRUE(bool(erfassen));
-    erfassen(nullptr);
-    QPointer<TfmKoreBudget> f = TfmKoreBudget::Offen();
+    QPointer<TfmKoreBudget> f = budgetFenster();
     ASSERT_NE(f.data(), nullptr);
-    aktivieren(f);
     auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
     feld(f->edProfit, QStringLiteral("P1"));
     feld(f->edKst, QStringLiteral("K1"));
