@@ -8,8 +8,11 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/FensterAktion.h"
+#include "base/utils/DivUtils.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
@@ -18,6 +21,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
@@ -46,11 +50,14 @@ int32_t idPerCode(const QString& c, QString& bezeichnung)
     return r.fID;
 }
 
-void einfaerben(TMkNumericEdit* e)
+// Below 0 red, above 0 green, or red when the sign marks an expense.
+void einfaerben(TMkNumericEdit* e, bool ueberNullRot)
 {
     const Currency v = e->GetAsCurrency();
     QPalette p = e->palette();
-    p.setColor(QPalette::Text, v < Currency() ? QColor(Qt::red) : v > Currency() ? QColor(Qt::darkGreen) : QApplication::palette().color(QPalette::Text));
+    p.setColor(QPalette::Text, v < Currency() ? QColor(Qt::red)
+                   : v > Currency()           ? (ueberNullRot ? QColor(Qt::red) : QColor(Qt::darkGreen))
+                                              : QApplication::palette().color(QPalette::Text));
     e->setPalette(p);
 }
 
@@ -161,6 +168,19 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
             Application().Guard(this, [&] { JahresbudgetVerteilen(); });
     });
 
+    // The prior year's values as the months' budget.
+    auto* uebernehmen = new QHBoxLayout;
+    v->addLayout(uebernehmen);
+    uebernehmen->addStretch();
+    nbBudgetVonVorjahr = new QPushButton(QStringLiteral("über&nehmen"), this);
+    nbBudgetVonVorjahr->setObjectName(QStringLiteral("nbBudgetVonVorjahr"));
+    nbSaldoVonVorjahr = new QPushButton(QStringLiteral("&übernehmen"), this);
+    nbSaldoVonVorjahr->setObjectName(QStringLiteral("nbSaldoVonVorjahr"));
+    uebernehmen->addWidget(nbBudgetVonVorjahr);
+    uebernehmen->addWidget(nbSaldoVonVorjahr);
+    ConnectGuarded(nbBudgetVonVorjahr, &QPushButton::clicked, [this] { vomVorjahr(edBudgetV, rbAufteilungBudgerVorjahr); });
+    ConnectGuarded(nbSaldoVonVorjahr, &QPushButton::clicked, [this] { vomVorjahr(edUmsatzV, rbAufteilungUmsatzVorjahr); });
+
     lbBelegdatumssperre = new QLabel(QStringLiteral("ACHTUNG! Belegdatumssperre gesetzt!"), this);
     lbBelegdatumssperre->setObjectName(QStringLiteral("lbBelegdatumssperre"));
     lbBelegdatumssperre->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -177,6 +197,14 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
     knoepfe->addWidget(nbCancel);
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { close(); });
+    pmCommand = new QMenu(this);
+    pmCommand->setObjectName(QStringLiteral("pmCommand"));
+    connect(FensterAktion(this, this, pmCommand, "miSpeichern", QStringLiteral("&Speichern"), QKeySequence(Qt::Key_F12)), &QAction::triggered, nbOk,
+            &QPushButton::click);
+    connect(FensterAktion(this, this, pmCommand, "miBeenden", QStringLiteral("&Beenden"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
+            nbCancel, &QPushButton::click);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmCommand->popup(mapToGlobal(p)); });
 
     if (AktBuchungsJahr)
         edBuchungsjahr->setText(AktBuchungsJahr->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
@@ -279,10 +307,9 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
             for (int i = 0; i < AnzahlMonate; ++i) {
                 if (FGesperrt[size_t(i)])
                     continue;
-                const Currency wert = edBudget[size_t(i)]->GetAsCurrency() * vorzeichen.ToDouble();
-                const KoreBudget::Wert alt = KoreBudget::Lesen(FSave, FMonate[size_t(i)]);
-                if (alt.eins != wert)
-                    KoreBudget::Schreiben(FSave, FMonate[size_t(i)], {wert, wert});
+                const KoreBudget::Wert wert = gespeichert(edBudget[size_t(i)]->GetAsCurrency(), vorzeichen);
+                if (!(KoreBudget::Lesen(FSave, FMonate[size_t(i)]) == wert))
+                    KoreBudget::Schreiben(FSave, FMonate[size_t(i)], wert);
             }
             KoreBudget::AufteilungSetzen(FSave, *AktBuchungsJahr, art());
         });
@@ -301,6 +328,17 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
     AnzahlMonate = int(FMonate.size());
     nbOk->setEnabled(komplett);
     vorzeichen = k.kst != 0 ? Currency(-1) : Currency(1);
+    // Under the client option TVB a cost type marked "-" reverses the sign, "+" keeps it.
+    tvbModus = tvbMinus = false;
+    if (MandantDivEinstellung && MandantDivEinstellung->LTVB() && k.koart != 0) {
+        const QString code = KoreBetrag::code<TBaseKostenart>(k.koart);
+        if (code.size() >= 4 && (code.at(3) == u'-' || code.at(3) == u'+')) {
+            tvbModus = true;
+            tvbMinus = code.at(3) == u'-';
+            if (tvbMinus)
+                vorzeichen = -vorzeichen;
+        }
+    }
     for (int i = 0; i < 12; ++i) {
         const size_t n = size_t(i);
         const bool da = i < AnzahlMonate;
@@ -333,9 +371,49 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
         summe += edBudget[size_t(i)]->GetAsCurrency();
     edJahresBudget->SetAsCurrency(summe);
     edJahresBudget->setEnabled(komplett);
+    nbBudgetVonVorjahr->setEnabled(komplett && !IsKoreAdd);
+    nbSaldoVonVorjahr->setEnabled(komplett && !IsKoreAdd);
+    einfaerben();
+}
+
+void TfmKoreBudget::einfaerben()
+{
+    const bool rot = tvbModus && tvbMinus;
     for (auto* e : edBudget)
-        einfaerben(e);
-    einfaerben(edJahresBudget);
+        ::einfaerben(e, rot);
+    ::einfaerben(edJahresBudget, rot);
+    const Currency jahr = edJahresBudget->GetAsCurrency();
+    lbJahresBudget->setText(jahr == Currency()   ? QStringLiteral("&Jahresbudget:")
+                            : jahr < Currency()  ? QStringLiteral("&Jahresbudget (Aufwand):")
+                            : !tvbModus          ? QStringLiteral("&Jahresbudget (Ertrag):")
+                            : tvbMinus           ? QStringLiteral("&Jahresbudget (Ausgabe):")
+                                                 : QStringLiteral("&Jahresbudget (Einnahme):"));
+}
+
+KoreBudget::Wert TfmKoreBudget::gespeichert(Currency eingabe, Currency zeichen) const
+{
+    const double s = zeichen.ToDouble();
+    return {eingabe * s, RoundExtC(KoreBetrag::Alternativ(eingabe), 2) * s};
+}
+
+void TfmKoreBudget::vomVorjahr(const std::array<TMkNumericEdit*, 12>& quelle, QRadioButton* artKnopf)
+{
+    if (AnzahlMonate == 0)
+        return;
+    ++antirekurs;
+    for (int i = 0; i < AnzahlMonate; ++i)
+        if (!FGesperrt[size_t(i)])
+            edBudget[size_t(i)]->SetAsCurrency(quelle[size_t(i)]->GetAsCurrency());
+    if (!rbAufteilungGleichmaessig->isChecked())
+        artKnopf->setChecked(true);
+    Currency summe;
+    for (int i = 0; i < AnzahlMonate; ++i)
+        summe += edBudget[size_t(i)]->GetAsCurrency();
+    edJahresBudget->SetAsCurrency(summe);
+    --antirekurs;
+    if (rbAufteilungGleichmaessig->isChecked())
+        JahresbudgetVerteilen();
+    einfaerben();
 }
 
 void TfmKoreBudget::monatGeaendert()
@@ -349,9 +427,7 @@ void TfmKoreBudget::monatGeaendert()
     edJahresBudget->SetAsCurrency(summe);
     rbAufteilungIndividuell->setChecked(true);
     --antirekurs;
-    for (auto* e : edBudget)
-        einfaerben(e);
-    einfaerben(edJahresBudget);
+    einfaerben();
 }
 
 void TfmKoreBudget::JahresbudgetVerteilen()
@@ -369,6 +445,12 @@ void TfmKoreBudget::JahresbudgetVerteilen()
         case bakVorjahrSaldo: gewichte.push_back(edUmsatzV[n]->GetAsCurrency()); break;
         default: gewichte.push_back(Currency(1)); break;
         }
+    }
+    // Under TVB the sign comes from the cost type: a negative year is meant as its amount.
+    if (tvbModus && edJahresBudget->GetAsCurrency() < Currency()) {
+        ++antirekurs;
+        edJahresBudget->SetAsCurrency(-edJahresBudget->GetAsCurrency());
+        --antirekurs;
     }
     // Locked months keep what they hold; the open months take the rest of the year.
     Currency jahr = edJahresBudget->GetAsCurrency();
@@ -389,8 +471,7 @@ void TfmKoreBudget::JahresbudgetVerteilen()
         if (!FGesperrt[size_t(i)])
             edBudget[size_t(i)]->SetAsCurrency(teile[size_t(i)]);
     --antirekurs;
-    for (auto* e : edBudget)
-        einfaerben(e);
+    einfaerben();
 }
 
 void TfmKoreBudget::nbOkClick()
@@ -418,11 +499,11 @@ void TfmKoreBudget::budgetBuchen()
             if (ziel.kst == 0 && ziel.ktr == 0)
                 continue;
             for (int i = 0; i < AnzahlMonate; ++i) {
-                const Currency betrag = edBudget[size_t(i)]->GetAsCurrency() * zeichen.ToDouble();
-                if (betrag == Currency() || FGesperrt[size_t(i)])
+                const KoreBudget::Wert betrag = gespeichert(edBudget[size_t(i)]->GetAsCurrency(), zeichen);
+                if (betrag.null() || FGesperrt[size_t(i)])
                     continue;
                 const KoreBudget::Wert alt = KoreBudget::Lesen(ziel, FMonate[size_t(i)]);
-                KoreBudget::Schreiben(ziel, FMonate[size_t(i)], {alt.eins + betrag, alt.zwei + betrag});
+                KoreBudget::Schreiben(ziel, FMonate[size_t(i)], {alt.eins + betrag.eins, alt.zwei + betrag.zwei});
             }
         }
     });

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class TMkEdit;
@@ -57,8 +58,12 @@ public:
     QRadioButton *rbAufteilungIndividuell = nullptr, *rbAufteilungGleichmaessig = nullptr, *rbAufteilungSaldo = nullptr,
                  *rbAufteilungBudgerVorjahr = nullptr, *rbAufteilungUmsatzVorjahr = nullptr;
     QLabel* lbBelegdatumssperre = nullptr;
+    QPushButton *nbBudgetVonVorjahr = nullptr, *nbSaldoVonVorjahr = nullptr;
     QPushButton *nbOk = nullptr, *nbCancel = nullptr;
+    QMenu* pmCommand = nullptr;
     int AnzahlMonate = 0;
+    // Under the client option TVB the cost type's fourth character ("+" or "-") gives the sign.
+    bool tvbModus = false;
 
 private:
     void auswahlGeaendert(TMkEdit* feld);
@@ -68,9 +73,16 @@ private:
     KoreBudget::Kombination auswahl() const;
     int32_t kostentraeger() const;
     void budgetBuchen();
+    // The prior year's budget (or actual values) into the months, then the kind follows.
+    void vomVorjahr(const std::array<TMkNumericEdit*, 12>& quelle, QRadioButton* art);
+    void einfaerben();
+    // The values on screen of one month as stored: the entered amount by the sign, in the book
+    // and, at the buying rate to the cent, the alternative currency.
+    KoreBudget::Wert gespeichert(Currency eingabe, Currency zeichen) const;
 
     int antirekurs = 0;
     Currency vorzeichen = Currency(-1);
+    bool tvbMinus = false;
     bool FGespeichert = false;
     KoreBudget::Kombination FSave;
     std::vector<QDate> FMonate;

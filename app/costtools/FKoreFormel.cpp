@@ -27,6 +27,7 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/dialogs/FormelEditor.h"
+#include "base/forms/FensterAktion.h"
 #include "base/forms/UiServices.h"
 #include "base/values/Formula.h"
 #include "base/values/Validators.h"
@@ -325,9 +326,20 @@ TfmKoreFormelD::~TfmKoreFormelD()
         disconnect(e, nullptr, this, nullptr);
 }
 
-void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen)
+void TfmKoreFormelD::LadenAlsVorbild(int32_t vorbild)
+{
+    Laden(vorbild);
+    FormelID = 0;
+    VorbildID = vorbild;
+    // A copy goes behind the formulas of its month, wherever its model stands.
+    FOrigMonat = FOrigJahr = 0;
+    VariablenZeigen();
+}
+
+void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen, int aktMonat, int aktJahr)
 {
     FormelID = id;
+    VorbildID = 0;
     NurAnsehen = nurAnsehen;
     TKoreFormel f;
     if (id != 0 && Kore::LiesID(f, id)) {
@@ -360,6 +372,9 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen)
             if (l.GetPB()->status() == 0 && l.fJahr * 12 + l.fMonat >= von.year() * 12 + von.month())
                 vorschlag = QDate(l.fJahr, l.fMonat, 1);
         }
+        // The month of the formula saved last from the same list comes first.
+        if (aktJahr != 0 && aktMonat >= 1 && aktMonat <= 12)
+            vorschlag = QDate(aktJahr, aktMonat, 1);
         edMonat->setText(QString::number(vorschlag.month()));
         edJahr->setText(QString::number(vorschlag.year()));
         edKoartTyp->setText(QStringLiteral("B"));
@@ -403,9 +418,25 @@ void TfmKoreFormelD::monatVerlassen()
     sperreZeigen();
     if (monat == 0 || jahr == 0 || (monat == FOrigMonat && jahr == FOrigJahr))
         return;
-    if (FormelID != 0 && !variablenIDs(FormelID).empty() && FOrigMonat != 0 && FOrigJahr != 0
+    // A model copy's variables are its model's, dated in the model's month, until it is written.
+    int altMonat = FOrigMonat, altJahr = FOrigJahr;
+    if (VorbildID != 0 && FormelID == 0) {
+        TBaseKoreFormel m;
+        if (Kore::LiesID(m, VorbildID)) {
+            altMonat = m.fMonat;
+            altJahr = m.fJahr;
+        }
+    }
+    if (variablenFormel() != 0 && !variablenIDs(variablenFormel()).empty() && altMonat != 0 && altJahr != 0
+        && (monat != altMonat || jahr != altJahr)
         && UiServices().MessageDlg(QStringLiteral("Datumsänderungen auf Variablen übernehmen?"), mtConfirmation, mbYesNo, 0) == mrYes) {
-        const int verschiebung = (jahr * 12 + monat) - (FOrigJahr * 12 + FOrigMonat);
+        if (FormelID == 0) {
+            // Written in the new month first; its copied variables then move along.
+            FOrigMonat = monat;
+            FOrigJahr = jahr;
+            vorbildSpeichern();
+        }
+        const int verschiebung = (jahr * 12 + monat) - (altJahr * 12 + altMonat);
         Kore::InTransaktion([&] {
             for (int32_t id : variablenIDs(FormelID)) {
                 TKoreFormelVariable v;
@@ -427,7 +458,7 @@ void TfmKoreFormelD::VariablenZeigen()
 {
     const int32_t vorher = zeilenID(lvVariablen);
     lvVariablen->setRowCount(0);
-    for (int32_t id : variablenIDs(FormelID)) {
+    for (int32_t id : variablenIDs(variablenFormel())) {
         TBaseKoreFormelVariable v;
         if (!Kore::LiesID(v, id))
             continue;
@@ -443,6 +474,8 @@ void TfmKoreFormelD::VariablenZeigen()
 
 void TfmKoreFormelD::FormelBearbeiten()
 {
+    if (VorbildID != 0 && FormelID == 0)
+        vorbildSpeichern();
     TFormula f;
     for (int r = 0; r < lvVariablen->rowCount(); ++r)
         f.AddSimpleVariable(lvVariablen->item(r, 0)->text(), TValueExtended::CreateAsCopy(0));
@@ -527,7 +560,19 @@ int32_t TfmKoreFormelD::Speichern(bool pruefen, bool schreiben)
             f.GetPB()->Update();
         Kore::Geschrieben(f, QStringLiteral("Kore-Formel"));
         FormelID = f.fID;
+        // A model copy takes its model's variables along, in name order.
+        if (neu && VorbildID != 0)
+            for (int32_t id : variablenIDs(VorbildID)) {
+                TKoreFormelVariable alt, kopie;
+                Kore::LiesID(alt, id);
+                alt.AssignTo(&kopie);
+                kopie.fID = 0;
+                kopie.fKore_Formel_ID = FormelID;
+                kopie.GetPB()->Insert();
+                Kore::Geschrieben(kopie, QStringLiteral("Kore-Formel-Variable"));
+            }
     });
+    VorbildID = 0;
     FOrigMonat = monat;
     FOrigJahr = jahr;
     return FormelID;
@@ -540,10 +585,20 @@ void TfmKoreFormelD::nbOkClick()
     SetModalResult(mrOk);
 }
 
+int32_t TfmKoreFormelD::vorbildSpeichern()
+{
+    Speichern(false);
+    VariablenZeigen();
+    return FormelID;
+}
+
 void TfmKoreFormelD::VariableNeu()
 {
-    // A new formula's fields are checked now and it is written only when its first variable is.
-    if (FormelID == 0)
+    // A model copy is written first; a new formula's fields are checked now and it is written
+    // only when its first variable is.
+    if (VorbildID != 0 && FormelID == 0)
+        vorbildSpeichern();
+    else if (FormelID == 0)
         Speichern(false, false);
     std::unique_ptr<TfmKoreFormelVariable> d(TFormBase::CreateForm<TfmKoreFormelVariable>());
     d->OnParentSave = [this] { return formelFuerVariable(); };
@@ -563,9 +618,16 @@ int32_t TfmKoreFormelD::formelFuerVariable()
 
 void TfmKoreFormelD::VariableAendern()
 {
-    const int32_t id = zeilenID(lvVariablen);
+    int32_t id = zeilenID(lvVariablen);
     if (id == 0)
         return;
+    // The model's variable stands for the copy's variable of the same name.
+    if (VorbildID != 0 && FormelID == 0) {
+        const int zeile = lvVariablen->currentRow();
+        vorbildSpeichern();
+        lvVariablen->selectRow(zeile);
+        id = zeilenID(lvVariablen);
+    }
     std::unique_ptr<TfmKoreFormelVariable> d(TFormBase::CreateForm<TfmKoreFormelVariable>());
     d->OnParentSave = [this] { return formelFuerVariable(); };
     d->Laden(FormelID, id);
@@ -652,8 +714,13 @@ TfmKoreFormelB::TfmKoreFormelB(QWidget* owner) : TFormBase(owner)
     v->addLayout(h);
     nbNeu = knopf(this, h, "nbNeu", QStringLiteral("&Neu"));
     nbAendern = knopf(this, h, "nbAendern", QStringLiteral("Ä&ndern"));
+    nbVorbild = knopf(this, h, "nbVorbild", QStringLiteral("&Kopieren..."));
     nbLoeschen = knopf(this, h, "nbLoeschen", QStringLiteral("&Löschen"));
     h->addStretch();
+    miVorbild = FensterAktion(this, this, nullptr, "miVorbild", QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    lvData->insertAction(miNachOben, miVorbild);
+    ConnectGuarded(miVorbild, &QAction::triggered, [this] { DoModel(); });
+    ConnectGuarded(nbVorbild, &QPushButton::clicked, [this] { DoModel(); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { New(); });
     ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { Change(); });
     ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { DoDelete(); });
@@ -729,12 +796,34 @@ void TfmKoreFormelB::RefreshData()
 
 int32_t TfmKoreFormelB::AktuelleID() const { return zeilenID(lvData); }
 
+void TfmKoreFormelB::zeigen(TfmKoreFormelD& d)
+{
+    if (d.ShowModal() == mrOk) {
+        fAktMonat = d.edMonat->text().toInt();
+        fAktJahr = d.edJahr->text().toInt();
+    }
+    RefreshData();
+    // The formula worked on stays selected.
+    for (int r = 0; r < lvData->rowCount(); ++r)
+        if (lvData->item(r, 0)->data(Qt::UserRole).toInt() == d.FormelID && d.FormelID != 0)
+            lvData->selectRow(r);
+}
+
 void TfmKoreFormelB::New()
 {
     std::unique_ptr<TfmKoreFormelD> d(TFormBase::CreateForm<TfmKoreFormelD>());
-    d->Laden(0);
-    d->ShowModal();
-    RefreshData();
+    d->Laden(0, false, fAktMonat, fAktJahr);
+    zeigen(*d);
+}
+
+void TfmKoreFormelB::DoModel()
+{
+    const int32_t id = AktuelleID();
+    if (id == 0)
+        return;
+    std::unique_ptr<TfmKoreFormelD> d(TFormBase::CreateForm<TfmKoreFormelD>());
+    d->LadenAlsVorbild(id);
+    zeigen(*d);
 }
 
 void TfmKoreFormelB::Change()
@@ -746,8 +835,7 @@ void TfmKoreFormelB::Change()
     std::unique_ptr<TfmKoreFormelD> d(TFormBase::CreateForm<TfmKoreFormelD>());
     // A formula of a locked month is shown for viewing only.
     d->Laden(id, gesperrt(f.fJahr, f.fMonat));
-    d->ShowModal();
-    RefreshData();
+    zeigen(*d);
 }
 
 void TfmKoreFormelB::DoDelete()

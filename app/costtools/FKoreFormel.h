@@ -56,8 +56,12 @@ public:
     explicit TfmKoreFormelD(QWidget* owner = nullptr);
     ~TfmKoreFormelD() override;
 
-    // Loads a formula (0: a new one, dated after the last formula of the open fiscal year).
-    void Laden(int32_t id, bool nurAnsehen = false);
+    // Loads a formula (0: a new one, dated in aktMonat/aktJahr when given, else after the last
+    // formula of the open fiscal year).
+    void Laden(int32_t id, bool nurAnsehen = false, int aktMonat = 0, int aktJahr = 0);
+    // A new formula with the fields of formula vorbild; written, it takes that formula's
+    // variables along.
+    void LadenAlsVorbild(int32_t vorbild);
     // Checks and writes the formula; answers its id.
     // Without schreiben only the fields are checked.
     int32_t Speichern(bool pruefen = true, bool schreiben = true);
@@ -71,6 +75,9 @@ public:
 
     int32_t FormelID = 0;
     bool NurAnsehen = false;
+    // The formula whose variables a model copy takes along when it is first written (0 when not
+    // a model copy).
+    int32_t VorbildID = 0;
     QString Formel;
     TMkEdit *edBezeichnung = nullptr, *edMonat = nullptr, *edJahr = nullptr, *edKoartTyp = nullptr, *edFormel = nullptr;
     TMkSpeedEdit *edZielKostenart = nullptr, *edProfitcenter = nullptr, *edKostenstelle = nullptr, *edKostentraeger = nullptr,
@@ -90,6 +97,10 @@ private:
     void kostentraegerFreigeben();
     int32_t formelFuerVariable();
     void sperreZeigen();
+    // A model copy is written before its variables or expression are worked on; answers the
+    // formula whose variables the form shows.
+    int32_t vorbildSpeichern();
+    int32_t variablenFormel() const { return FormelID != 0 ? FormelID : VorbildID; }
     int FOrigMonat = 0, FOrigJahr = 0;
 };
 
@@ -104,20 +115,27 @@ public:
     void New();
     void Change();
     void DoDelete();
+    // A new formula made from the selected one, with its variables.
+    void DoModel();
     // Swaps the sort numbers of the selected formula and its neighbour in the same month.
     void Verschieben(bool nachOben);
     int32_t AktuelleID() const;
 
     QTableWidget* lvData = nullptr;
     QCheckBox* cbAlleAnzeigen = nullptr;
-    QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbLoeschen = nullptr;
-    QAction *miNachOben = nullptr, *miNachUnten = nullptr;
+    QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbVorbild = nullptr, *nbLoeschen = nullptr;
+    QAction *miVorbild = nullptr, *miNachOben = nullptr, *miNachUnten = nullptr;
 
     bool FormShortCut(QKeyEvent* key) override;
 
 protected:
     // A change of the current fiscal year is let through and then shows that year's formulas.
     bool event(QEvent* e) override;
+
+private:
+    // Month and year of the formula saved last from this list (0 before any).
+    int fAktMonat = 0, fAktJahr = 0;
+    void zeigen(TfmKoreFormelD& d);
 };
 
 namespace CostTools {

@@ -54,30 +54,9 @@ int schluesselKopieren(bool umlegen, QDate von, QDate nach, const QString& unter
             if ((!untere.isEmpty() && c < untere) || (!obere.isEmpty() && c > obere))
                 continue;
         }
-        std::vector<int32_t> ziele;
-        TBaseWaelzenUmlegenNach z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeyVonIDID(id, 0);
-        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fVon_ID == id; z.GetPB()->Next())
-            ziele.push_back(z.fID);
-        if (ziele.empty() && quelle.fVorlage_ID == 0)
+        if (SchluesselZiele(id).empty() && quelle.fVorlage_ID == 0)
             continue;
-        TWaelzenUmlegenVon neu;
-        quelle.AssignTo(&neu);
-        neu.fID = 0;
-        neu.fMonat = int16_t(nach.month());
-        neu.fJahr = int16_t(nach.year());
-        neu.GetPB()->Insert();
-        Kore::Geschrieben(neu, QStringLiteral("Umlegen/Wälzen"));
-        for (int32_t zid : ziele) {
-            TWaelzenUmlegenNach alt, kopie;
-            Kore::LiesID(alt, zid);
-            alt.AssignTo(&kopie);
-            kopie.fID = 0;
-            kopie.fVon_ID = neu.fID;
-            kopie.GetPB()->Insert();
-            Kore::Geschrieben(kopie, QStringLiteral("Umlegen/Wälzen Nach"));
-        }
+        SchluesselKopie(id, nach.year(), nach.month());
         ++n;
     }
     return n;
@@ -119,6 +98,42 @@ int formelnKopieren(QDate von, QDate nach)
 }
 
 } // namespace
+
+std::vector<int32_t> SchluesselZiele(int32_t id)
+{
+    std::vector<int32_t> ziele;
+    TBaseWaelzenUmlegenNach z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyVonIDID(id, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fVon_ID == id; z.GetPB()->Next())
+        ziele.push_back(z.fID);
+    return ziele;
+}
+
+int32_t SchluesselKopie(int32_t quelleID, int jahr, int monat, std::optional<int32_t> sortierung)
+{
+    TWaelzenUmlegenVon quelle, neu;
+    Kore::LiesID(quelle, quelleID);
+    const std::vector<int32_t> ziele = SchluesselZiele(quelleID);
+    quelle.AssignTo(&neu);
+    neu.fID = 0;
+    neu.fMonat = int16_t(monat);
+    neu.fJahr = int16_t(jahr);
+    if (sortierung)
+        neu.fSortierung = *sortierung;
+    neu.GetPB()->Insert();
+    Kore::Geschrieben(neu, QStringLiteral("Umlegen/Wälzen"));
+    for (int32_t zid : ziele) {
+        TWaelzenUmlegenNach alt, kopie;
+        Kore::LiesID(alt, zid);
+        alt.AssignTo(&kopie);
+        kopie.fID = 0;
+        kopie.fVon_ID = neu.fID;
+        kopie.GetPB()->Insert();
+        Kore::Geschrieben(kopie, QStringLiteral("Umlegen/Wälzen Nach"));
+    }
+    return neu.fID;
+}
 
 KopierZaehler SchluesselKopieren(const KopierAuftrag& a)
 {

@@ -7,6 +7,9 @@
 
 #include <QtCore/QDate>
 
+#include <optional>
+#include <vector>
+
 class QCheckBox;
 class QPushButton;
 class QSpinBox;
@@ -25,6 +28,13 @@ struct KopierAuftrag {
     bool umlegen = true, waelzen = true, formeln = true;
 };
 KopierZaehler SchluesselKopieren(const KopierAuftrag& a);
+
+// Inserts a copy of the key quelleID with every field and every target, in the month of jahr and
+// monat; sortierung replaces the key's sort number when given. Runs inside the caller's
+// transaction and answers the copy's id.
+int32_t SchluesselKopie(int32_t quelleID, int jahr, int monat, std::optional<int32_t> sortierung = std::nullopt);
+// The ids of the key's targets.
+std::vector<int32_t> SchluesselZiele(int32_t id);
 
 } // namespace Umlage
 

@@ -8,6 +8,8 @@
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
@@ -19,17 +21,20 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FensterAktion.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtGui/QShortcut>
@@ -37,6 +42,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -57,6 +64,24 @@ TBetrageingabeart art(const QString& t)
     const QString s = t.trimmed().toUpper();
     const int i = s.isEmpty() ? -1 : int(QByteArray(artKurz).indexOf(s.at(0).toLatin1()));
     return i < 0 ? beProzent : TBetrageingabeart(i);
+}
+
+// A new key's month: that of the kind's last key at or before the current fiscal year's last
+// month when it ends in the year or later, else today's.
+std::pair<int, int> neuerMonat(bool umlegen)
+{
+    const QDate heute = QDate::currentDate();
+    if (!AktBuchungsJahr)
+        return {heute.month(), heute.year()};
+    const QDate von = AktBuchungsJahr->LVon_Datum().ToDate(), bis = AktBuchungsJahr->LBis_Datum().ToDate();
+    TBaseWaelzenUmlegenVon w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    w.SetKeyMonat(false, umlegen, int16_t(bis.year()), int16_t(bis.month()), INT32_MAX, QStringLiteral("\xFF"), INT32_MAX, INT32_MAX, INT32_MAX);
+    w.GetPB()->Get(11);
+    if (w.GetPB()->status() == 0 && !w.fIstVorlage && bool(w.fUmlegen) == umlegen && w.fJahr > 0 && w.fMonat >= 1 && w.fMonat <= 12
+        && QDate(w.fJahr, w.fMonat, 1).addMonths(1).addDays(-1) >= von)
+        return {w.fMonat, w.fJahr};
+    return {heute.month(), heute.year()};
 }
 
 } // namespace
@@ -164,6 +189,17 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
             if (t != t.toUpper())
                 e->setText(t.toUpper());
         });
+    // The rules of the kind, the source and the collective cost type apply when their field is
+    // left with another text.
+    auto regel = [this](QLineEdit* e, void (TfmWaelzenUmlegenD::*f)(const QString&)) {
+        CostTools::BeiAenderungVon(this, e, [this, f](const QString& vorher) { Application().Guard(this, [&] { (this->*f)(vorher); }); });
+    };
+    regel(edArt, &TfmWaelzenUmlegenD::artGeaendert);
+    if (umlegen)
+        regel(edVonKst, &TfmWaelzenUmlegenD::quelleKstGeaendert);
+    regel(edVonKoart, &TfmWaelzenUmlegenD::quelleKoartGeaendert);
+    regel(edSammelKoart, &TfmWaelzenUmlegenD::sammelGeaendert);
+    connect(lvNach, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { Application().Guard(this, [&] { zielGeaendert(i); }); });
 }
 
 TfmWaelzenUmlegenD::~TfmWaelzenUmlegenD() = default;
@@ -171,6 +207,7 @@ TfmWaelzenUmlegenD::~TfmWaelzenUmlegenD() = default;
 void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
 {
     KeyID = id;
+    ++fAntirekurs;
     lvNach->setRowCount(0);
     if (stKst)
         stKst->Setzen(0, 0);
@@ -216,21 +253,163 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
             for (int c = 0; c < 4; ++c)
                 lvNach->setItem(r, c, new QTableWidgetItem(texte[c]));
         }
+        fVorlage = w.fIstVorlage;
     } else {
-        const QDate heute = QDate::currentDate();
-        edMonat->setText(QString::number(monat ? monat : heute.month()));
-        edJahr->setText(QString::number(jahr ? jahr : heute.year()));
+        if (monat == 0)
+            std::tie(monat, jahr) = neuerMonat(Umlegen);
+        edMonat->setText(QString::number(monat));
+        edJahr->setText(QString::number(jahr));
         edArt->setText(QStringLiteral("P"));
         edKoartTyp->setText(QStringLiteral("B"));
         edBuchenKoartTyp->setText(QStringLiteral("B"));
         edGruppe->setText(QStringLiteral("A"));
         cbAktiv->setChecked(true);
     }
+    --fAntirekurs;
+    // A template's key copy has no month of its own and takes source, cost type and group from
+    // the template; its text is an information text.
+    fLayout->setRowVisible(edMonat, !fVorlage);
+    fLayout->setRowVisible(edJahr, !fVorlage);
+    if (auto* l = qobject_cast<QLabel*>(fLayout->labelForField(edBuchungstext)))
+        l->setText(fVorlage ? QStringLiteral("Info Text:") : QStringLiteral("Buchungstext:"));
+    for (QWidget* w : std::initializer_list<QWidget*> {edVonProfit, edVonKst, edVonKoart, edKoartTyp, edBuchenKoartTyp, edGruppe, edSammelKoart})
+        w->setEnabled(!fVorlage);
+    cbAktiv->setVisible(!fVorlage);
     const int m = edMonat->text().toInt(), j = edJahr->text().toInt();
-    lbBelegdatumssperre->setVisible(m >= 1 && m <= 12 && j > 0 && Umlage::MonatGesperrt(TDateTime::EncodeDate(j, m, 1)));
+    lbBelegdatumssperre->setVisible(!fVorlage && m >= 1 && m <= 12 && j > 0 && Umlage::MonatGesperrt(TDateTime::EncodeDate(j, m, 1)));
+    spaltenTitel();
     summeZeigen();
     aufteilungZeigen();
     edMonat->setFocus();
+}
+
+void TfmWaelzenUmlegenD::spaltenTitel()
+{
+    const TBetrageingabeart a = art(edArt->text());
+    static const char* const texte[] = {"Betrag", "Prozent", "Faktor", "Faktor", "Faktor", "Faktor", "Vorlage"};
+    lvNach->setHorizontalHeaderItem(3, new QTableWidgetItem(QString::fromLatin1(texte[int(a)])));
+}
+
+int32_t TfmWaelzenUmlegenD::quellHierarchie() const
+{
+    const QString code = edVonKst->text().trimmed();
+    TBaseKostenstelle k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyCode(code);
+    k.GetPB()->Curr();
+    return !code.isEmpty() && k.GetPB()->status() == 0 ? k.fHierarchie_Code : 0;
+}
+
+// A fixed amount needs one cost type, a single cost kind and a profit centre.
+void TfmWaelzenUmlegenD::betragOhneEinzelkostenart()
+{
+    if (art(edArt->text()) == beBetrag && (edVonKoart->text().trimmed().isEmpty() || koartTyp(edKoartTyp->text()) == ka2Beides)) {
+        edArt->setText(QStringLiteral("P"));
+        spaltenTitel();
+    }
+}
+
+void TfmWaelzenUmlegenD::artGeaendert(const QString& vorher)
+{
+    QString a = edArt->text().trimmed().toUpper();
+    if (a.isEmpty())
+        a = QStringLiteral("P");
+    const QString bisher = vorher.trimmed().toUpper();
+    auto zurueck = [&](const QString& text) {
+        edArt->setText(bisher.isEmpty() || bisher == a || bisher == u"B" ? QStringLiteral("P") : bisher);
+        spaltenTitel();
+        aufteilungZeigen();
+        throw EValidationViolation(text);
+    };
+    if (a == u"B" && (edVonKoart->text().trimmed().isEmpty() || koartTyp(edKoartTyp->text()) == ka2Beides || edVonProfit->text().trimmed().isEmpty()))
+        zurueck(QStringLiteral("Eingabeart \"B\" braucht Kostenart, Koart Typ F oder V und Profitcenter!"));
+    if (a == u"V" && fVorlage)
+        zurueck(QStringLiteral("Eingabeart \"V\" ist für Vorlagen nicht möglich!"));
+    edArt->setText(a);
+    // The dynamic kinds weigh every target: a target without a factor counts once.
+    const TBetrageingabeart neu = art(a);
+    if (neu == beSaldo || neu == beBudget || neu == beMenge) {
+        ++fAntirekurs;
+        for (int r = 0; r < lvNach->rowCount(); ++r)
+            if (auto* i = lvNach->item(r, 3); i && Kore::EingabeLesen(i->text()) == Currency())
+                i->setText(Currency(1).ToString());
+        --fAntirekurs;
+    }
+    spaltenTitel();
+    summeZeigen();
+    aufteilungZeigen();
+}
+
+void TfmWaelzenUmlegenD::quelleKstGeaendert(const QString& vorher)
+{
+    // An allocation goes down the hierarchy: a target whose cost centre stands at or above the
+    // source's level no longer fits.
+    const int32_t ebene = quellHierarchie();
+    std::vector<int> unpassend;
+    for (int r = 0; r < lvNach->rowCount(); ++r) {
+        const QString code = lvNach->item(r, 1) ? lvNach->item(r, 1)->text().trimmed() : QString();
+        TBaseKostenstelle k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyCode(code);
+        k.GetPB()->Curr();
+        if (!code.isEmpty() && k.GetPB()->status() == 0 && k.fHierarchie_Code != 0 && k.fHierarchie_Code <= ebene)
+            unpassend.push_back(r);
+    }
+    if (!unpassend.empty()) {
+        if (UiServices().MessageDlg(QStringLiteral("Ziel-Datensätzte sind nich Kompatibel! Sollen sie geändert werden?"), mtError, mbYesNo, 0) != mrYes) {
+            edVonKst->setText(vorher);
+            return;
+        }
+        for (auto r = unpassend.rbegin(); r != unpassend.rend(); ++r)
+            lvNach->removeRow(*r);
+        summeZeigen();
+    }
+    betragOhneEinzelkostenart();
+}
+
+void TfmWaelzenUmlegenD::quelleKoartGeaendert(const QString& vorher)
+{
+    // Another cost type than before is booked with both cost kinds until one is chosen.
+    if (edVonKoart->text().trimmed().compare(vorher.trimmed(), Qt::CaseInsensitive) != 0 && !edVonKoart->text().trimmed().isEmpty())
+        edKoartTyp->setText(QStringLiteral("B"));
+    betragOhneEinzelkostenart();
+}
+
+void TfmWaelzenUmlegenD::sammelGeaendert(const QString& vorher)
+{
+    const QString neu = edSammelKoart->text().trimmed();
+    if (neu.isEmpty())
+        return;
+    ++fAntirekurs;
+    for (int r = 0; r < lvNach->rowCount(); ++r) {
+        QTableWidgetItem* i = lvNach->item(r, 2);
+        if (!i)
+            lvNach->setItem(r, 2, i = new QTableWidgetItem);
+        const QString code = i->text().trimmed();
+        if (code.isEmpty() || (!vorher.trimmed().isEmpty() && code.compare(vorher.trimmed(), Qt::CaseInsensitive) == 0))
+            i->setText(neu);
+    }
+    --fAntirekurs;
+}
+
+void TfmWaelzenUmlegenD::zielGeaendert(QTableWidgetItem* item)
+{
+    if (fAntirekurs > 0 || !item)
+        return;
+    if (Umlegen && item->column() == 1 && !item->text().trimmed().isEmpty()) {
+        const QString code = item->text().trimmed();
+        TBaseKostenstelle k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyCode(code);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0 && k.LCode().trimmed().compare(code, Qt::CaseInsensitive) == 0 && k.fHierarchie_Code != 0
+            && k.fHierarchie_Code <= quellHierarchie()) {
+            ++fAntirekurs;
+            item->setText(QString());
+            --fAntirekurs;
+            throw EValidationViolation(QStringLiteral("Kostenstelle \"") + code + QStringLiteral("\" liegt in der Hierarchie nicht unter der Kostenstelle des Schlüssels!"));
+        }
+    }
 }
 
 // The split fields belong to the dynamic kinds only.
@@ -254,13 +433,17 @@ void TfmWaelzenUmlegenD::summeZeigen()
 
 void TfmWaelzenUmlegenD::ZielNeu()
 {
+    if (!nbNeuZiel->isEnabled())
+        return;
     const int r = lvNach->rowCount();
+    ++fAntirekurs;
     lvNach->insertRow(r);
     const TBetrageingabeart a = art(edArt->text());
     for (int c = 0; c < 4; ++c)
         lvNach->setItem(r, c, new QTableWidgetItem(c == 2 ? edSammelKoart->text().trimmed()
                                                    : c == 3 && (a == beSaldo || a == beBudget || a == beMenge) ? QStringLiteral("1")
                                                                                                               : QString()));
+    --fAntirekurs;
     lvNach->setFocus();
     lvNach->setCurrentCell(r, 0);
     lvNach->editItem(lvNach->item(r, 0));
@@ -412,7 +595,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
             r.fKostenart_ID = z.koart;
             if (a == beBetrag) {
                 r.SBetrag(z.wert);
-                r.SBetrag_Alternativ(z.wert);
+                r.SBetrag_Alternativ(KoreBetrag::Alternativ(z.wert));
             } else if (a == beProzent)
                 r.fProzent = z.wert;
             else
@@ -424,8 +607,23 @@ int32_t TfmWaelzenUmlegenD::Speichern()
     return KeyID;
 }
 
+void TfmWaelzenUmlegenD::NurAnsehen()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setReadOnly(true);
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        c->setEnabled(false);
+    edBuchungstext->setReadOnly(true);
+    lvNach->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    nbNeuZiel->setEnabled(false);
+    nbOk->setEnabled(false);
+    nbCancel->setFocus();
+}
+
 void TfmWaelzenUmlegenD::nbOkClick()
 {
+    if (!nbOk->isEnabled())
+        return;
     nbOk->setFocus();
     Speichern();
     SetModalResult(mrOk);
@@ -441,6 +639,39 @@ QPointer<TfmWaelzenUmlegenB>& offeneListe(bool umlegen)
     return umlegen ? u : w;
 }
 
+QString kurzText(TDDEnum* e) { return e ? e->GetShort().trimmed() : QString(); }
+
+// Where a key has no single cost type: the name of its cost-type structure line, else of the
+// structure.
+QString kostenartText(TWaelzenUmlegenVon& w)
+{
+    if (w.fKostenart_ID != 0)
+        return codeVon<TBaseKostenart>(w.fKostenart_ID);
+    TBaseEAGliederung g;
+    for (int32_t id : {w.fExtSubEAGldKoart_ID, w.fExtEAGld_Koart_ID})
+        if (id != 0 && Kore::LiesID(g, id))
+            return g.LBezeichnung().trimmed();
+    return QString();
+}
+
+bool gesperrt(const TBaseWaelzenUmlegenVon& w)
+{
+    return w.fJahr > 0 && w.fMonat >= 1 && w.fMonat <= 12 && Umlage::MonatGesperrt(TDateTime::EncodeDate(w.fJahr, w.fMonat, 1));
+}
+
+// The keys of one group lie side by side on the month index.
+bool gleicheGruppe(const TBaseWaelzenUmlegenVon& a, const TBaseWaelzenUmlegenVon& b)
+{
+    return !a.fIstVorlage && !b.fIstVorlage && a.fUmlegen == b.fUmlegen && a.fJahr == b.fJahr && a.fMonat == b.fMonat
+        && a.fHierarchie_Code == b.fHierarchie_Code && a.LGruppe() == b.LGruppe() && a.fKostenstelle_ID == b.fKostenstelle_ID;
+}
+
+void aufSchluessel(TBaseWaelzenUmlegenVon& w, const TBaseWaelzenUmlegenVon& s)
+{
+    w.GetPB()->SetStatusFilter({4, 9});
+    w.SetKeyMonat(false, s.fUmlegen, s.fJahr, s.fMonat, s.fHierarchie_Code, s.LGruppe(), s.fKostenstelle_ID, s.fSortierung, s.fID);
+}
+
 } // namespace
 
 TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase(owner), Umlegen(umlegen)
@@ -448,11 +679,15 @@ TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase
     setObjectName(umlegen ? QStringLiteral("fmUmlegenB") : QStringLiteral("fmWaelzenB"));
     SetCaption(umlegen ? QStringLiteral("Umlegen") : QStringLiteral("Wälzen"));
     auto* v = new QVBoxLayout(this);
-    lvData = new QTableWidget(0, 6, this);
+    cbAlleAnzeigen = new QCheckBox(QStringLiteral("Alle anzeigen"), this);
+    cbAlleAnzeigen->setObjectName(QStringLiteral("cbAlleAnzeigen"));
+    v->addWidget(cbAlleAnzeigen);
+    lvData = new QTableWidget(0, 7, this);
     lvData->setObjectName(QStringLiteral("lvData"));
-    lvData->setHorizontalHeaderLabels({QStringLiteral("Monat"), QStringLiteral("Jahr"), QStringLiteral("Bezeichnung"), QStringLiteral("Kostenstelle"),
-                                       QStringLiteral("Eingabeart"), QStringLiteral("Aktiv")});
+    lvData->setHorizontalHeaderLabels({QStringLiteral("Monat"), QStringLiteral("Bezeichnung"), QStringLiteral("Hierarchie"), QStringLiteral("Kostenstelle"),
+                                       QStringLiteral("Kostenart"), QStringLiteral("Typ"), QStringLiteral("BetragArt")});
     lvData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvData->setSelectionMode(QAbstractItemView::SingleSelection);
     lvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvData->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(lvData, 1);
@@ -460,15 +695,35 @@ TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase
     v->addLayout(h);
     nbNeu = new QPushButton(QStringLiteral("&Neu"), this);
     nbAendern = new QPushButton(QStringLiteral("Ä&ndern"), this);
+    nbVorbild = new QPushButton(QStringLiteral("&Kopieren..."), this);
+    nbVorbild->setObjectName(QStringLiteral("nbVorbild"));
     nbLoeschen = new QPushButton(QStringLiteral("&Löschen"), this);
-    for (QPushButton* b : {nbNeu, nbAendern, nbLoeschen})
+    for (QPushButton* b : {nbNeu, nbAendern, nbVorbild, nbLoeschen})
         h->addWidget(b);
     h->addStretch();
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { New(); });
     ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { Change(); });
+    ConnectGuarded(nbVorbild, &QPushButton::clicked, [this] { DoModel(); });
     ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { DoDelete(); });
     connect(lvData, &QTableWidget::cellDoubleClicked, this, [this] { Application().Guard(this, [&] { Change(); }); });
-    resize(640, 420);
+    connect(cbAlleAnzeigen, &QCheckBox::toggled, this, [this] { Application().Guard(this, [&] { RefreshData(); }); });
+
+    pmCommand = new QMenu(this);
+    pmCommand->setObjectName(QStringLiteral("pmCommand"));
+    auto befehl = [this](const char* name, const QString& text, const QKeySequence& taste, auto&& tun) {
+        QAction* a = FensterAktion(this, this, pmCommand, name, text, taste);
+        ConnectGuarded(a, &QAction::triggered, std::forward<decltype(tun)>(tun));
+        return a;
+    };
+    QAction* kopieren = befehl("miVorbild", QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { DoModel(); });
+    pmCommand->addSeparator();
+    miNachOben = befehl("miNachOben", QStringLiteral("Nach &oben"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Verschieben(-1); });
+    miNachUnten = befehl("miNachUnten", QStringLiteral("Nach &unten"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { Verschieben(1); });
+    miGruppeAendern = befehl("miGruppeAendern", QStringLiteral("Gruppe ändern..."), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { GruppeAendern(); });
+    Q_UNUSED(kopieren);
+    lvData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvData, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmCommand->popup(lvData->viewport()->mapToGlobal(p)); });
+    resize(760, 420);
     RefreshData();
 }
 
@@ -492,19 +747,55 @@ bool TfmWaelzenUmlegenB::FormShortCut(QKeyEvent* key)
     return TFormBase::FormShortCut(key);
 }
 
+bool TfmWaelzenUmlegenB::event(QEvent* e)
+{
+    // Asked before the fiscal year changes, the list never refuses; told afterwards, it turns to
+    // the new year once the main window has set it.
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+        static_cast<TShellMessageEvent*>(e)->Result = 1;
+        return true;
+    }
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        QTimer::singleShot(0, this, [this] { Application().Guard(this, [this] { RefreshData(); }); });
+        return true;
+    }
+    return TFormBase::event(e);
+}
+
+void TfmWaelzenUmlegenB::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    Application().Guard(this, [this] { RefreshData(); });
+    TFormBase::mouseDoubleClickEvent(e);
+}
+
 void TfmWaelzenUmlegenB::RefreshData()
 {
     const int32_t vorher = AktuelleID();
     lvData->setRowCount(0);
+    // Without "Alle anzeigen" the months of the current fiscal year.
+    int16_t vonJahr = 0, vonMonat = 0;
+    int bis = INT_MAX;
+    if (!cbAlleAnzeigen->isChecked() && AktBuchungsJahr) {
+        const QDate von = AktBuchungsJahr->LVon_Datum().ToDate(), ende = AktBuchungsJahr->LBis_Datum().ToDate();
+        vonJahr = int16_t(von.year());
+        vonMonat = int16_t(von.month());
+        bis = ende.year() * 12 + ende.month();
+    }
     TWaelzenUmlegenVon w;
     w.GetPB()->SetStatusFilter({4, 9});
-    w.SetKeyMonat(false, Umlegen, 0, 0, INT32_MIN, QString(), INT32_MIN, INT32_MIN, 0);
-    for (w.GetPB()->Get(9); w.GetPB()->status() == 0 && !w.fIstVorlage && bool(w.fUmlegen) == Umlegen; w.GetPB()->Next()) {
+    w.SetKeyMonat(false, Umlegen, vonJahr, vonMonat, INT32_MIN, QString(), INT32_MIN, INT32_MIN, 0);
+    for (w.GetPB()->Get(9); w.GetPB()->status() == 0 && !w.fIstVorlage && bool(w.fUmlegen) == Umlegen && w.fJahr * 12 + w.fMonat <= bis;
+         w.GetPB()->Next()) {
         const int r = lvData->rowCount();
         lvData->insertRow(r);
-        const QStringList texte {QString::number(w.fMonat), QString::number(w.fJahr), w.LBezeichnung().trimmed(),
-                                 codeVon<TBaseKostenstelle>(w.fKostenstelle_ID), QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])),
-                                 w.fAktiv ? QStringLiteral("ja") : QStringLiteral("nein")};
+        const QString name = w.LBezeichnung().trimmed();
+        const QStringList texte {QString::number(w.fMonat) + u'.' + QString::number(w.fJahr),
+                                 w.fAktiv ? name : QStringLiteral("(Inaktiv)") + name,
+                                 QString::number(w.fHierarchie_Code) + u'/' + w.LGruppe().trimmed(),
+                                 codeVon<TBaseKostenstelle>(w.fKostenstelle_ID),
+                                 kostenartText(w),
+                                 kurzText(w.LKoartTyp()),
+                                 kurzText(w.LBetrageingabeart())};
         for (int c = 0; c < texte.size(); ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             item->setData(Qt::UserRole, int(w.fID));
@@ -526,26 +817,115 @@ int32_t TfmWaelzenUmlegenB::AktuelleID() const
 void TfmWaelzenUmlegenB::New()
 {
     std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(Umlegen));
-    int monat = 0, jahr = 0;
-    if (AktBuchungsJahr) {
-        const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
-        monat = von.month();
-        jahr = von.year();
-    }
-    d->Laden(0, monat, jahr);
-    if (d->ShowModal() == mrOk)
+    // The next new key starts in the month of the key saved last from this list.
+    d->Laden(0, fAktMonat, fAktJahr);
+    if (d->ShowModal() == mrOk) {
+        fAktMonat = d->edMonat->text().toInt();
+        fAktJahr = d->edJahr->text().toInt();
         RefreshData();
+    }
 }
 
 void TfmWaelzenUmlegenB::Change()
 {
     const int32_t id = AktuelleID();
-    if (id == 0)
+    TBaseWaelzenUmlegenVon w;
+    if (id == 0 || !Kore::LiesID(w, id))
         return;
     std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(Umlegen));
     d->Laden(id);
-    if (d->ShowModal() == mrOk)
+    // A key of a locked month is opened for viewing.
+    if (gesperrt(w))
+        d->NurAnsehen();
+    if (d->ShowModal() == mrOk) {
+        fAktMonat = d->edMonat->text().toInt();
+        fAktJahr = d->edJahr->text().toInt();
         RefreshData();
+    }
+}
+
+void TfmWaelzenUmlegenB::DoModel()
+{
+    const int32_t id = AktuelleID();
+    TWaelzenUmlegenVon w;
+    if (id == 0 || !Kore::LiesID(w, id))
+        return;
+    const bool quelleGesperrt = gesperrt(w);
+    const QDate heute = QDate::currentDate();
+    if (quelleGesperrt) {
+        if (Umlage::MonatGesperrt(TDateTime::FromDate(heute)))
+            throw EValidationViolation(QStringLiteral("Datensatz ") + w.IdText() + QStringLiteral(" liegt vor der Belegdatumssperre!"));
+        UiServices().MessageDlg(QStringLiteral("Datensatz ") + w.IdText() + QStringLiteral(" liegt vor der Belegdatumssperre und wir in das aktuelle Monat ")
+                                    + heute.toString(QStringLiteral("MM.yyyy")) + QStringLiteral(" kopiert!"),
+                                mtInformation, mbOKOnly, 0);
+    }
+    // Behind the last key of the source's group in its own month.
+    TBaseWaelzenUmlegenVon letzter;
+    letzter.GetPB()->SetStatusFilter({4, 9});
+    letzter.SetKeyMonat(false, Umlegen, w.fJahr, w.fMonat, w.fHierarchie_Code, w.LGruppe(), w.fKostenstelle_ID, INT32_MAX, INT32_MAX);
+    letzter.GetPB()->Get(10);
+    const int32_t sortierung = letzter.GetPB()->status() == 0 && gleicheGruppe(letzter, w) ? letzter.fSortierung + 1 : 1;
+    int32_t neu = 0;
+    Kore::InTransaktion([&] {
+        neu = Umlage::SchluesselKopie(id, quelleGesperrt ? heute.year() : w.fJahr, quelleGesperrt ? heute.month() : w.fMonat, sortierung);
+    });
+    RefreshData();
+    for (int r = 0; r < lvData->rowCount(); ++r)
+        if (lvData->item(r, 0)->data(Qt::UserRole).toInt() == neu)
+            lvData->selectRow(r);
+}
+
+void TfmWaelzenUmlegenB::Verschieben(int richtung)
+{
+    const int32_t id = AktuelleID();
+    TWaelzenUmlegenVon w;
+    if (id == 0 || !Kore::LiesID(w, id))
+        return;
+    TWaelzenUmlegenVon nachbar;
+    aufSchluessel(nachbar, w);
+    nachbar.GetPB()->Get(richtung < 0 ? 10 : 8);
+    if (nachbar.GetPB()->status() != 0 || !gleicheGruppe(nachbar, w))
+        return;
+    Kore::InTransaktion([&] {
+        std::swap(w.fSortierung, nachbar.fSortierung);
+        w.GetPB()->Update();
+        Kore::Geschrieben(w, QStringLiteral("Umlegen/Wälzen"));
+        nachbar.GetPB()->Update();
+        Kore::Geschrieben(nachbar, QStringLiteral("Umlegen/Wälzen"));
+    });
+    RefreshData();
+}
+
+void TfmWaelzenUmlegenB::GruppeAendern()
+{
+    const int32_t id = AktuelleID();
+    TWaelzenUmlegenVon w;
+    if (id == 0 || !Kore::LiesID(w, id))
+        return;
+    std::unique_ptr<TfmWUGruppeAendern> d(new TfmWUGruppeAendern(this));
+    d->edGruppe->setText(w.LGruppe().trimmed());
+    if (d->ShowModal() != mrOk)
+        return;
+    const QString gruppe = d->edGruppe->text().trimmed();
+    Kore::InTransaktion([&] {
+        // Every key of the group in the key's month and hierarchy, whatever its cost centre.
+        std::vector<int32_t> ids;
+        TBaseWaelzenUmlegenVon g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyMonat(false, w.fUmlegen, w.fJahr, w.fMonat, w.fHierarchie_Code, w.LGruppe(), INT32_MIN, INT32_MIN, 0);
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && !g.fIstVorlage && g.fUmlegen == w.fUmlegen && g.fJahr == w.fJahr
+             && g.fMonat == w.fMonat && g.fHierarchie_Code == w.fHierarchie_Code && g.LGruppe() == w.LGruppe();
+             g.GetPB()->Next())
+            ids.push_back(g.fID);
+        for (int32_t k : ids) {
+            TWaelzenUmlegenVon r;
+            Kore::LiesID(r, k);
+            r.SGruppe(gruppe);
+            r.GetPB()->Update();
+            Kore::Geschrieben(r, QStringLiteral("Umlegen/Wälzen"));
+        }
+    });
+    RefreshData();
 }
 
 void TfmWaelzenUmlegenB::DoDelete()
@@ -554,18 +934,12 @@ void TfmWaelzenUmlegenB::DoDelete()
     TWaelzenUmlegenVon w;
     if (id == 0 || !Kore::LiesID(w, id))
         return;
-    if (Umlage::MonatGesperrt(TDateTime::EncodeDate(w.fJahr, w.fMonat, 1)))
-        throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gelöscht werden!"));
+    if (gesperrt(w))
+        throw EValidationViolation(QStringLiteral("Datensatz ") + w.IdText() + QStringLiteral(" liegt vor der Belgdatumssperre und darf nicht gelöscht werden!"));
     if (UiServices().MessageDlg(QStringLiteral("Datensatz löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
         return;
     Kore::InTransaktion([&] {
-        std::vector<int32_t> ziele;
-        TBaseWaelzenUmlegenNach n;
-        n.GetPB()->SetStatusFilter({4, 9});
-        n.SetKeyVonIDID(id, 0);
-        for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVon_ID == id; n.GetPB()->Next())
-            ziele.push_back(n.fID);
-        for (int32_t z : ziele) {
+        for (int32_t z : Umlage::SchluesselZiele(id)) {
             TWaelzenUmlegenNach r;
             Kore::LiesID(r, z);
             r.GetPB()->Remove();
@@ -575,6 +949,44 @@ void TfmWaelzenUmlegenB::DoDelete()
         Kore::Geschrieben(w, QStringLiteral("Umlegen/Wälzen"));
     });
     RefreshData();
+}
+
+TfmWUGruppeAendern::TfmWUGruppeAendern(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmWUGruppeAendern"));
+    SetCaption(QStringLiteral("Gruppe"));
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    v->addLayout(f);
+    edGruppe = feld(this, f, "edGruppe", QStringLiteral("Guppe:"), 15);
+    connect(edGruppe, &QLineEdit::textEdited, edGruppe, [this](const QString& t) {
+        if (t != t.toUpper())
+            edGruppe->setText(t.toUpper());
+    });
+    auto* h = new QHBoxLayout;
+    v->addLayout(h);
+    h->addStretch();
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    h->addWidget(nbOk);
+    h->addWidget(nbCancel);
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+    connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(FensterAktion(this, this, nullptr, "miOk", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, nbOk,
+            &QPushButton::click);
+    connect(FensterAktion(this, this, nullptr, "miCancel", QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
+            nbCancel, &QPushButton::click);
+}
+
+void TfmWUGruppeAendern::nbOkClick()
+{
+    if (edGruppe->text().trimmed().isEmpty()) {
+        edGruppe->setFocus();
+        throw EValidationViolation(QStringLiteral("Gruppe darf nicht leer sein!"));
+    }
+    SetModalResult(mrOk);
 }
 
 namespace CostTools {

@@ -7,12 +7,15 @@
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class TMkEdit;
 class TMkSpeedEdit;
 
@@ -33,6 +36,8 @@ public:
     int32_t Speichern();
     void nbOkClick();
     void ZielNeu();
+    // A key of a locked month is only looked at: nothing can be typed and nothing is saved.
+    void NurAnsehen();
 
     const bool Umlegen;
     int32_t KeyID = 0;
@@ -57,7 +62,19 @@ public:
 private:
     void summeZeigen();
     void aufteilungZeigen();
+    void spaltenTitel();
+    void artGeaendert(const QString& vorher);
+    void quelleKstGeaendert(const QString& vorher);
+    void quelleKoartGeaendert(const QString& vorher);
+    void sammelGeaendert(const QString& vorher);
+    void zielGeaendert(QTableWidgetItem* item);
+    void betragOhneEinzelkostenart();
+    // The hierarchy code of the key's cost centre (0 without one).
+    int32_t quellHierarchie() const;
     QFormLayout* fLayout = nullptr;
+    bool fVorlage = false;
+    // Set while the form fills the target list itself.
+    int fAntirekurs = 0;
 };
 
 class TfmWaelzenUmlegenB : public TFormBase {
@@ -67,18 +84,49 @@ public:
     static TfmWaelzenUmlegenB* Zeigen(bool umlegen);
     static TfmWaelzenUmlegenB* Offen(bool umlegen);
 
+    // The keys of the current fiscal year, or of every year with "Alle anzeigen"; the selected
+    // key stays selected.
     void RefreshData();
     void New();
     void Change();
     void DoDelete();
+    // Copies the selected key with its targets at once, behind the last key of its group; a key
+    // of a locked month goes into today's month.
+    void DoModel();
+    // Swaps the selected key with its neighbour of the same group (-1 up, +1 down).
+    void Verschieben(int richtung);
+    // Renames the group of every key in the selected key's group, in one transaction.
+    void GruppeAendern();
     int32_t AktuelleID() const;
 
     const bool Umlegen;
     QTableWidget* lvData = nullptr;
-    QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbLoeschen = nullptr;
+    QCheckBox* cbAlleAnzeigen = nullptr;
+    QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbVorbild = nullptr, *nbLoeschen = nullptr;
+    QMenu* pmCommand = nullptr;
+    QAction *miNachOben = nullptr, *miNachUnten = nullptr, *miGruppeAendern = nullptr;
 
     // Insert, Enter and Delete in the list: new key, open the key, delete it.
     bool FormShortCut(QKeyEvent* key) override;
+
+protected:
+    bool event(QEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    // Month and year of the key saved last from this list (0 before any).
+    int fAktMonat = 0, fAktJahr = 0;
+};
+
+// "Gruppe": the new name of a key group.
+class TfmWUGruppeAendern : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmWUGruppeAendern(QWidget* owner = nullptr);
+    void nbOkClick();
+
+    TMkEdit* edGruppe = nullptr;
+    QPushButton *nbOk = nullptr, *nbCancel = nullptr;
 };
 
 namespace CostTools {

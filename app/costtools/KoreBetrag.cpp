@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 
 namespace KoreBetrag {
 
@@ -39,6 +40,13 @@ Currency Anteil4(Currency betrag, Currency zaehler, Currency nenner)
 }
 
 Currency AufCent(Currency betrag) { return Anteil(betrag, Currency(1), Currency(1)); }
+
+Currency Alternativ(Currency inland)
+{
+    const TWaehrungDaten* heim = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    const TWaehrungDaten* alt = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
+    return heim && alt ? WaehrungUmrechnenAnkauf(inland, heim, alt) : inland;
+}
 
 Teile heimTeile(Currency inland, Currency alternativ)
 {

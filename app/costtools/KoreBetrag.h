@@ -32,6 +32,9 @@ struct Teile {
 // An amount in the client's home and alternative currency in its three parts, as a cost
 // movement holds it (without a rate date).
 Teile heimTeile(Currency inland, Currency alternativ);
+// An amount of the client's book currency in its alternative currency, at the buying rate without
+// a rate date (the amount itself when the client keeps no second currency).
+Currency Alternativ(Currency inland);
 // The name of the client's primary currency, as the requests name it.
 QString heimWaehrungName();
 

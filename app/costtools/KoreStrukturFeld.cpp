@@ -18,6 +18,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 
+#include <utility>
+
 namespace CostTools {
 
 namespace {
@@ -25,7 +27,7 @@ namespace {
 // Tracks one field's text from entering to leaving.
 class TAenderungsWaechter : public QObject {
 public:
-    TAenderungsWaechter(QObject* owner, QLineEdit* feld, std::function<void()> geaendert)
+    TAenderungsWaechter(QObject* owner, QLineEdit* feld, std::function<void(const QString&)> geaendert)
         : QObject(owner), fFeld(feld), fGeaendert(std::move(geaendert))
     {
         feld->installEventFilter(this);
@@ -37,21 +39,29 @@ protected:
         if (watched == fFeld && event->type() == QEvent::FocusIn)
             fText = fFeld->text();
         else if (watched == fFeld && event->type() == QEvent::FocusOut && fFeld->text() != fText) {
-            fText = fFeld->text();
-            fGeaendert();
+            const QString vorher = std::exchange(fText, fFeld->text());
+            fGeaendert(vorher);
         }
         return false;
     }
 
 private:
     QLineEdit* fFeld;
-    std::function<void()> fGeaendert;
+    std::function<void(const QString&)> fGeaendert;
     QString fText;
 };
 
 } // namespace
 
-void BeiAenderung(QObject* owner, QLineEdit* feld, std::function<void()> geaendert) { new TAenderungsWaechter(owner, feld, std::move(geaendert)); }
+void BeiAenderung(QObject* owner, QLineEdit* feld, std::function<void()> geaendert)
+{
+    new TAenderungsWaechter(owner, feld, [g = std::move(geaendert)](const QString&) { g(); });
+}
+
+void BeiAenderungVon(QObject* owner, QLineEdit* feld, std::function<void(const QString& vorher)> geaendert)
+{
+    new TAenderungsWaechter(owner, feld, std::move(geaendert));
+}
 
 QString GliederungsText(int32_t id)
 {

@@ -83,5 +83,7 @@ void AuswahlVorbereiten(TEAGliederungEx* root, bool datenZeigen);
 
 // Remembers a field's text on entering and calls geaendert when it is left with another text.
 void BeiAenderung(QObject* owner, QLineEdit* feld, std::function<void()> geaendert);
+// The same, handing over the text the field had when it was entered.
+void BeiAenderungVon(QObject* owner, QLineEdit* feld, std::function<void(const QString& vorher)> geaendert);
 
 } // namespace CostTools

@@ -4,6 +4,7 @@
 #include "app/costtools/FKoreBudget.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
+#include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreBudget.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/tests/FensterTippen.h"
@@ -11,9 +12,12 @@
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 
+#include "base/utils/DivUtils.h"
 #include "base/values/Validators.h"
+#include "tests/ZweiteWaehrung.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
@@ -80,6 +84,20 @@ protected:
             r.GetPB()->Update();
         });
         j.fKoreBudgetNeu = true;
+    }
+
+    // "Budget erfassen" of the main menu, the command the program's start installs.
+    static TfmKoreBudget* budgetFenster()
+    {
+        auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
+        EXPECT_TRUE(bool(erfassen)) << "installed by the program's start";
+        if (!erfassen)
+            return nullptr;
+        erfassen(nullptr);
+        TfmKoreBudget* f = TfmKoreBudget::Offen();
+        if (f)
+            aktivieren(f);
+        return f;
     }
 
     Kombination k1, k2;
@@ -289,12 +307,8 @@ TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPe
 
 TEST_F(KoreBudget_, TheBudgetWindowSpreadsTheTypedYearAndSavesItToTheCombinationShown)
 {
-    auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
-    ASSERT_TRUE(bool(erfassen)) << "installed by the program's start";
-    erfassen(nullptr);
-    QPointer<TfmKoreBudget> f = TfmKoreBudget::Offen();
+    QPointer<TfmKoreBudget> f = budgetFenster();
     ASSERT_NE(f.data(), nullptr);
-    aktivieren(f);
     auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
     feld(f->edProfit, QStringLiteral("P1"));
     EXPECT_FALSE(f->nbOk->isEnabled()) << "no cost centre and cost type yet";
@@ -384,4 +398,56 @@ TEST_F(KoreBudget_, ChangingTheKindOfChosenBudgetsRedistributesThemByThePriorYea
     EXPECT_EQ(lesen(k1, 2024), cs({"600", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "600"}));
     EXPECT_EQ(KoreBudget::Aufteilung(k1, jahr2024()), bakVorjahrBudget);
     EXPECT_EQ(lesen(k2, 2024), std::vector<Currency>(12, C("100"))) << "outside the range";
+}
+
+// Under the client option TVB a cost type marked "-" in its fourth character keeps a cost
+// centre's budget as typed (an expense, red, "Ausgabe") and a negative year is taken as its
+// amount; the prior year's budget is taken over by its button; F12 saves, and every amount keeps
+// its alternative currency at the buying rate.
+TEST_F(KoreBudget_, TheClientsSignOptionTheTakeoverFromThePriorYearAndTheSecondCurrency)
+{
+    qktest::ZweiteWaehrung zweite;
+    zweite.setzen("CHF", false);
+    const int32_t aufwand = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("400-")); })->fID;
+    gebucht([&] {
+        MandantDivEinstellung->STVB(true);
+        MandantDivEinstellung->GetPB()->Update();
+    });
+    const Kombination k {kst["K1"], 0, aufwand, pc};
+    // The prior year: 10 in every month but the last, 20 there.
+    for (int m = 1; m <= 12; ++m)
+        KoreBudget::Schreiben(k, monat(2023, m), w(m == 12 ? "20" : "10"));
+
+    QPointer<TfmKoreBudget> f = budgetFenster();
+    ASSERT_NE(f.data(), nullptr);
+    auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
+    feld(f->edProfit, QStringLiteral("P1"));
+    feld(f->edKst, QStringLiteral("K1"));
+    feld(f->edKoart, QStringLiteral("400-"));
+    ASSERT_TRUE(f->nbOk->isEnabled());
+    EXPECT_TRUE(f->tvbModus);
+    EXPECT_EQ(f->edBudgetV[0]->GetAsCurrency(), C("10")) << "shown with the reversed sign";
+
+    feld(f->edJahresBudget, QStringLiteral("-1200"));
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("1200"));
+    EXPECT_EQ(f->edBudget[5]->GetAsCurrency(), C("100"));
+    EXPECT_EQ(f->lbJahresBudget->text(), QStringLiteral("&Jahresbudget (Ausgabe):"));
+    EXPECT_EQ(f->edBudget[0]->palette().color(QPalette::Text), QColor(Qt::red)) << "an expense above 0";
+
+    // The prior year's budget as the months' budget: the kind becomes "Budget Vorjahr".
+    f->rbAufteilungIndividuell->setChecked(true);
+    f->nbBudgetVonVorjahr->setFocus();
+    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(f->rbAufteilungBudgerVorjahr->isChecked());
+    EXPECT_EQ(f->edBudget[11]->GetAsCurrency(), C("20"));
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("130"));
+
+    buchenDTaste(f, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.isNull() || !f->isVisible()) << "F12 saves and closes";
+    const Wert dezember = KoreBudget::Lesen(k, monat(2024, 12));
+    EXPECT_EQ(dezember.eins, C("20")) << "the sign of the cost type";
+    EXPECT_EQ(dezember.zwei, RoundExtC(KoreBetrag::Alternativ(C("20")), 2));
+    EXPECT_NE(dezember.zwei, dezember.eins) << "the second currency has another rate";
+    EXPECT_EQ(KoreBudget::Aufteilung(k, jahr2024()), bakVorjahrBudget);
 }

@@ -912,3 +912,88 @@ TEST_F(KoreFormel_, TheCodeFieldsLookTheirRecordsUpInTheBrowse)
     EXPECT_EQ(kf.fZielKostenart_ID, ziel);
     EXPECT_EQ(kf.fProfitcenter_ID, pc);
 }
+
+// "Kopieren..." in the list makes a new formula from the selected one: written, it goes behind
+// the formulas of its month and takes the model's variables along, moved with a changed month
+// when the user says so; the next new formula starts in the month saved last.
+TEST_F(KoreFormel_, AModelCopyTakesTheVariablesAlongAndGoesBehindItsMonth)
+{
+    const int32_t vorbild = formel(QStringLiteral("A + B"), {{"A", koart, 2, 3}, {"B", koart}}, "K1", 1, "Erste");
+    formel(QStringLiteral("1"), {}, "K1", 2, "Zweite");
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    befehl(nullptr);
+    QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
+    ASSERT_NE(liste.data(), nullptr);
+    auto qs = qScopeGuard([&] {
+        if (liste)
+            liste->close();
+    });
+    auto perioden = [](int32_t id) {
+        QStringList r;
+        TBaseKoreFormelVariable v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeyVariablenname(id, QString());
+        for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fKore_Formel_ID == id; v.GetPB()->Next())
+            r << v.LVariablenname().trimmed() + u' ' + v.LVonDatum().ToDate().toString(QStringLiteral("MM")) + u'-'
+                    + v.LBisDatum().ToDate().toString(QStringLiteral("MM"));
+        return r;
+    };
+    auto kopieren = [&](const std::function<void(TfmKoreFormelD*)>& driver) {
+        aktivieren(liste);
+        liste->lvData->setFocus();
+        liste->lvData->selectRow(0);
+        ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmKoreFormelD*>(form);
+            aktivieren(d);
+            EXPECT_EQ(d->FormelID, 0) << "a new formula";
+            EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Erste"));
+            EXPECT_EQ(d->lvVariablen->rowCount(), 2) << "the model's variables";
+            driver(d);
+            buchenDTaste(d, Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrOk);
+        });
+        QTest::keyClick(liste->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        return liste->AktuelleID();
+    };
+
+    const int32_t maerz = kopieren([&](TfmKoreFormelD* d) {
+        d->edBezeichnung->selectAll();
+        eingabe(d, {"Kopie"});
+    });
+    ASSERT_NE(maerz, vorbild);
+    TKoreFormel f;
+    ASSERT_TRUE(Kore::LiesID(f, maerz));
+    EXPECT_EQ(f.LBezeichnung().trimmed(), QStringLiteral("Kopie"));
+    EXPECT_EQ(f.fMonat, 3);
+    EXPECT_EQ(f.fSortierung, 3) << "behind the month's formulas";
+    EXPECT_EQ(f.GetFormel(), QStringLiteral("A + B"));
+    EXPECT_EQ(perioden(maerz), (QStringList {"A 02-03", "B 03-03"}));
+    EXPECT_EQ(perioden(vorbild), (QStringList {"A 02-03", "B 03-03"})) << "the model keeps its own";
+
+    // Into May, the variables moving along.
+    const int32_t mai = kopieren([&](TfmKoreFormelD* d) {
+        ui.services.ExpectMessage(QStringLiteral("Datumsänderungen auf Variablen übernehmen?"), mrYes);
+        d->edMonat->setFocus();
+        d->edMonat->selectAll();
+        eingabe(d, {"5"});
+        EXPECT_NE(d->FormelID, 0) << "written before its variables move";
+    });
+    ASSERT_TRUE(Kore::LiesID(f, mai));
+    EXPECT_EQ(f.fMonat, 5);
+    EXPECT_EQ(f.fSortierung, 1);
+    EXPECT_EQ(perioden(mai), (QStringList {"A 04-05", "B 05-05"}));
+    EXPECT_EQ(perioden(vorbild), (QStringList {"A 02-03", "B 03-03"}));
+
+    // The next new formula starts in May.
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreFormelD*>(form);
+        EXPECT_EQ(d->edMonat->text(), QStringLiteral("5"));
+        d->SetModalResult(mrCancel);
+    });
+    aktivieren(liste);
+    liste->lvData->setFocus();
+    buchenDTaste(liste, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}

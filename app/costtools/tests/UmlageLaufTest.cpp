@@ -661,7 +661,7 @@ TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
     Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
     EXPECT_EQ(saldo("K3"), C("200"));
 
-    // A locked month refuses the save and the delete.
+    // A locked month refuses a new key's save; its keys open for viewing only and are not deleted.
     gebucht([&] {
         TBuchungsjahr j;
         Kore::LiesID(j, j2024);
@@ -670,6 +670,8 @@ TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
     });
     ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktiv(d);
+        feldTippen(d, d->edMonat, QStringLiteral("3"));
         ui.services.ExpectMessage(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"), mrOk);
         d->nbOk->click();
         EXPECT_EQ(d->ModalResult(), mrNone);
@@ -677,8 +679,16 @@ TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
     });
     aktiv(liste);
     liste->lvData->setFocus();
+    buchenDTaste(liste, Qt::Key_Insert);
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        EXPECT_FALSE(d->nbOk->isEnabled());
+        d->nbCancel->click();
+    });
+    aktiv(liste);
+    liste->lvData->setFocus();
     buchenDTaste(liste, Qt::Key_Return);
-    ui.services.ExpectMessage(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gelöscht werden!"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("liegt vor der Belgdatumssperre und darf nicht gelöscht werden!"), mrOk);
     buchenDTaste(liste, Qt::Key_Delete);
     EXPECT_EQ(liste->lvData->rowCount(), 1);
     liste->close();

@@ -13,6 +13,8 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/values/Validators.h"
 
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
@@ -33,6 +35,15 @@ protected:
     {
         ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [this, stelle](TFormBase* form) {
             auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+            // A key copy has no month and no source of its own; its text informs.
+            EXPECT_TRUE(d->edMonat->isHidden());
+            EXPECT_FALSE(d->edVonKst->isEnabled());
+            EXPECT_FALSE(d->edGruppe->isEnabled());
+            EXPECT_TRUE(d->cbAktiv->isHidden());
+            bool infoText = false;
+            for (QLabel* l : d->findChildren<QLabel*>())
+                infoText = infoText || l->text() == QStringLiteral("Info Text:");
+            EXPECT_TRUE(infoText);
             d->edVonKoart->setText(QStringLiteral("KA1"));
             d->ZielNeu();
             d->lvNach->item(0, 0)->setText(QStringLiteral("P1"));

@@ -21,6 +21,7 @@
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "tests/MandantTestDb.h"
+#include "tests/ZweiteWaehrung.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -82,33 +83,7 @@ inline void afaMenueTasten(QWidget* main, std::vector<Qt::Key> tasten)
     }
 }
 
-// The client keeps its books in its currency and, as second one, `bez` (the same for an
-// empty name); a euro-linked one with `eu`. The fixture's own is back after the test.
-struct AfaZweiteWaehrung {
-    TWaehrungDaten buch;
-    AfaZweiteWaehrung()
-    {
-        if (!mandantInland || !mandantInland->Waehrung_Primaer())
-            throw std::logic_error("no client currency");
-        buch = *mandantInland->Waehrung_Primaer();
-    }
-    ~AfaZweiteWaehrung() { mandantInland->NeuLaden(); }
-    void setzen(const char* bez, bool eu) const
-    {
-        TFirmaDaten f;
-        f.Waehrung_Primaer = buch;
-        TWaehrungDaten w = buch;
-        if (*bez) {
-            w.ID = buch.ID + 100;
-            w.Bezeichnung = QString::fromLatin1(bez);
-            w.EU_Waehrung = eu;
-            // Half a unit of it for one of the book currency.
-            w.Ankaufskurs = w.Verkaufskurs = 0.5;
-        }
-        f.Waehrung_Sekundaer = w;
-        mandantInland->Init(&f);
-    }
-};
+using AfaZweiteWaehrung = qktest::ZweiteWaehrung;
 
 // The client's attribute descriptions, loaded as the client's opening loads them and freed with
 // the object; `beschreiben` adds a text attribute to the table of a record class.

@@ -1,0 +1,401 @@
+// The allocation-key list as the main menu opens it, worked by keys: the keys of the current
+// fiscal year or of every year, moved within their group, a group renamed, a key copied as a
+// model, and the locked months that keep their keys as they are.
+
+#include "app/costtools/FUWKopieren.h"
+#include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/tests/FensterTippen.h"
+#include "app/costtools/tests/UmlageFixture.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
+#include "tests/ZweiteWaehrung.h"
+
+#include <QtCore/QPointer>
+
+#include <memory>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+void kurzwahl(QWidget* window, int key, Qt::KeyboardModifiers mod)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, mod);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, mod);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class SchluesselListe : public UmlageLauf_ {
+protected:
+    void TearDown() override
+    {
+        if (liste)
+            liste->close();
+        QApplication::processEvents();
+        UmlageLauf_::TearDown();
+    }
+
+    // A key of March 2024 from K1 (or quelle) in group A with its sort number and targets.
+    int32_t taste(const char* name, int32_t sortierung, std::initializer_list<ZielDef> ziele = {}, const char* quelle = "K1", bool umlegen = true,
+                  int monat = 3)
+    {
+        const int32_t id = schluessel(umlegen, beProzent, ziele, monat, ka2Beides, quelle);
+        aendern(id, [&](TWaelzenUmlegenVon& w) {
+            w.SBezeichnung(QString::fromUtf8(name));
+            w.fSortierung = sortierung;
+        });
+        return id;
+    }
+    void aendern(int32_t id, const std::function<void(TWaelzenUmlegenVon&)>& f)
+    {
+        gebucht([&] {
+            TWaelzenUmlegenVon w;
+            ASSERT_TRUE(Kore::LiesID(w, id));
+            f(w);
+            w.GetPB()->Update();
+        });
+    }
+    std::unique_ptr<TWaelzenUmlegenVon> lies(int32_t id)
+    {
+        auto w = std::make_unique<TWaelzenUmlegenVon>();
+        EXPECT_TRUE(Kore::LiesID(*w, id));
+        return w;
+    }
+
+    void oeffnen()
+    {
+        auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungUmlegenKstKst"));
+        ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+        befehl(nullptr);
+        liste = TfmWaelzenUmlegenB::Offen(true);
+        ASSERT_NE(liste.data(), nullptr);
+        aktivieren(liste);
+        liste->lvData->setFocus();
+        QApplication::processEvents();
+    }
+    void waehle(const QString& name)
+    {
+        for (int r = 0; r < liste->lvData->rowCount(); ++r)
+            if (liste->lvData->item(r, 1)->text() == name) {
+                liste->lvData->selectRow(r);
+                liste->lvData->setFocus();
+                return;
+            }
+        ADD_FAILURE() << "no row " << name.toStdString();
+    }
+    QStringList spalte(int c) const
+    {
+        QStringList s;
+        for (int r = 0; r < liste->lvData->rowCount(); ++r)
+            s << liste->lvData->item(r, c)->text();
+        return s;
+    }
+    void sperren(TDateTime bis)
+    {
+        gebucht([&] {
+            TBuchungsjahr j;
+            Kore::LiesID(j, j2024);
+            j.SBelegdatum_Sperre(bis);
+            j.GetPB()->Update();
+        });
+    }
+
+    QPointer<TfmWaelzenUmlegenB> liste;
+};
+
+TEST_F(SchluesselListe, TheListShowsTheYearsKeysOrAllAndMovesAKeyOnlyWithinItsGroup)
+{
+    taste("Erster", 1);
+    const int32_t zweiter = taste("Zweiter", 2);
+    taste("Andere", 1, {}, "K2");
+    const int32_t alt = taste("Alt", 1);
+    aendern(alt, [](TWaelzenUmlegenVon& w) {
+        w.fJahr = 2023;
+        w.fAktiv = false;
+    });
+    oeffnen();
+
+    // The current fiscal year's keys in the order of the month index.
+    ASSERT_EQ(liste->lvData->rowCount(), 3);
+    QStringList erste;
+    for (int c = 0; c < liste->lvData->columnCount(); ++c)
+        erste << liste->lvData->item(0, c)->text();
+    EXPECT_EQ(erste, (QStringList {"3.2024", "Erster", "0/A", "K1", "KA1", "B", "P"}));
+    EXPECT_EQ(spalte(1), (QStringList {"Erster", "Zweiter", "Andere"}));
+
+    // Every year, the inactive key marked.
+    liste->cbAlleAnzeigen->setFocus();
+    buchenDTaste(liste, Qt::Key_Space);
+    EXPECT_EQ(spalte(0), (QStringList {"3.2023", "3.2024", "3.2024", "3.2024"}));
+    EXPECT_EQ(liste->lvData->item(0, 1)->text(), QStringLiteral("(Inaktiv)Alt"));
+    buchenDTaste(liste, Qt::Key_Space);
+    ASSERT_EQ(liste->lvData->rowCount(), 3);
+
+    // Up within its group; at the group's top it stays; a key alone in its group does not move.
+    waehle(QStringLiteral("Zweiter"));
+    kurzwahl(liste, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(spalte(1), (QStringList {"Zweiter", "Erster", "Andere"}));
+    EXPECT_EQ(liste->AktuelleID(), zweiter) << "the moved key stays selected";
+    EXPECT_EQ(lies(zweiter)->fSortierung, 1);
+    kurzwahl(liste, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(spalte(1), (QStringList {"Zweiter", "Erster", "Andere"}));
+    waehle(QStringLiteral("Andere"));
+    kurzwahl(liste, Qt::Key_U, Qt::ControlModifier);
+    kurzwahl(liste, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(spalte(1), (QStringList {"Zweiter", "Erster", "Andere"}));
+    waehle(QStringLiteral("Zweiter"));
+    kurzwahl(liste, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(spalte(1), (QStringList {"Erster", "Zweiter", "Andere"}));
+}
+
+TEST_F(SchluesselListe, AGroupIsRenamedInItsMonthAndHierarchyAndAnEmptyNameIsRefused)
+{
+    const int32_t a = taste("Erster", 1);
+    const int32_t andere = taste("Andere", 1, {}, "K2");
+    const int32_t april = taste("April", 1, {}, "K1", true, 4);
+    const int32_t waelzen = taste("Wälzen", 1, {}, "K1", false);
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+
+    ui.services.ExpectModal(QStringLiteral("fmWUGruppeAendern"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWUGruppeAendern*>(form);
+        aktivieren(d);
+        EXPECT_EQ(d->edGruppe->text(), QStringLiteral("A"));
+        d->edGruppe->clear();
+        ui.services.ExpectMessage(QStringLiteral("Gruppe darf nicht leer sein!"), mrOk);
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        feldTippen(d, d->edGruppe, QStringLiteral("b"));
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    kurzwahl(liste, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    EXPECT_EQ(lies(a)->LGruppe().trimmed(), QStringLiteral("B"));
+    EXPECT_EQ(lies(andere)->LGruppe().trimmed(), QStringLiteral("B")) << "the group's key of another cost centre";
+    EXPECT_EQ(lies(april)->LGruppe().trimmed(), QStringLiteral("A")) << "another month";
+    EXPECT_EQ(lies(waelzen)->LGruppe().trimmed(), QStringLiteral("A")) << "a charge-off key";
+    EXPECT_EQ(spalte(2), (QStringList {"0/B", "0/B", "0/A"}));
+
+    // Cancelled, nothing changes.
+    ui.services.ExpectModal(QStringLiteral("fmWUGruppeAendern"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWUGruppeAendern*>(form);
+        aktivieren(d);
+        feldTippen(d, d->edGruppe, QStringLiteral("C"));
+        buchenDTaste(d, Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), mrCancel);
+    });
+    aktivieren(liste);
+    waehle(QStringLiteral("Erster"));
+    kurzwahl(liste, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(lies(a)->LGruppe().trimmed(), QStringLiteral("B"));
+}
+
+TEST_F(SchluesselListe, ACopyGoesBehindItsGroupWithItsTargetsAndALockedMonthKeepsItsKeys)
+{
+    const int32_t a = taste("Erster", 1, {{"K2", "60"}, {"K3", "40"}});
+    taste("Zweiter", 2);
+    oeffnen();
+    auto ziele = [](int32_t id) {
+        QStringList s;
+        for (int32_t z : Umlage::SchluesselZiele(id)) {
+            TWaelzenUmlegenNach n;
+            Kore::LiesID(n, z);
+            s << QString::number(n.fKostenstelle_ID) + u':' + Currency(n.fProzent).ToString();
+        }
+        return s;
+    };
+    auto kopie = [&] {
+        // The newest key is the copy.
+        int32_t neu = 0;
+        TBaseWaelzenUmlegenVon w;
+        w.GetPB()->SetStatusFilter({4, 9});
+        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
+            neu = std::max(neu, int32_t(w.fID));
+        return neu;
+    };
+
+    waehle(QStringLiteral("Erster"));
+    kurzwahl(liste, Qt::Key_Insert, Qt::ShiftModifier);
+    const int32_t k1 = kopie();
+    ASSERT_NE(k1, a);
+    EXPECT_EQ(lies(k1)->fSortierung, 3) << "behind the group's last key";
+    EXPECT_EQ(lies(k1)->fMonat, 3);
+    EXPECT_EQ(ziele(k1), ziele(a));
+    EXPECT_EQ(ziele(k1).size(), 2);
+    EXPECT_EQ(spalte(1), (QStringList {"Erster", "Zweiter", "Erster"}));
+    EXPECT_EQ(liste->AktuelleID(), k1);
+
+    // March locked: a copy goes into today's month (no fiscal year holds today) and says so; the
+    // key is neither deleted nor changed.
+    sperren(datum(2024, 3, 31));
+    const QString idText = lies(a)->IdText();
+    ui.services.ExpectMessage(QStringLiteral("Datensatz ") + idText + QStringLiteral(" liegt vor der Belegdatumssperre und wir in das aktuelle Monat ")
+                                  + QDate::currentDate().toString(QStringLiteral("MM.yyyy")) + QStringLiteral(" kopiert!"),
+                              mrOk);
+    waehle(QStringLiteral("Erster"));
+    kurzwahl(liste, Qt::Key_Insert, Qt::ShiftModifier);
+    const int32_t k2 = kopie();
+    EXPECT_EQ(lies(k2)->fJahr, QDate::currentDate().year());
+    EXPECT_EQ(lies(k2)->fMonat, QDate::currentDate().month());
+    EXPECT_EQ(lies(k2)->fSortierung, 4) << "numbered in the source month's group";
+    EXPECT_EQ(ziele(k2), ziele(a));
+
+    waehle(QStringLiteral("Erster"));
+    ui.services.ExpectMessage(QStringLiteral("Datensatz ") + idText + QStringLiteral(" liegt vor der Belgdatumssperre und darf nicht gelöscht werden!"), mrOk);
+    buchenDTaste(liste, Qt::Key_Delete);
+    TBaseWaelzenUmlegenVon geblieben;
+    EXPECT_TRUE(Kore::LiesID(geblieben, a));
+
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        EXPECT_TRUE(d->edBezeichnung->isReadOnly());
+        EXPECT_TRUE(d->edBuchungstext->isReadOnly());
+        EXPECT_FALSE(d->nbOk->isEnabled());
+        d->lvNach->setFocus();
+        buchenDTaste(d, Qt::Key_Insert);
+        EXPECT_EQ(d->lvNach->rowCount(), 2) << "no target is added";
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        d->nbCancel->click();
+    });
+    waehle(QStringLiteral("Erster"));
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(lies(a)->LBezeichnung().trimmed(), QStringLiteral("Erster"));
+}
+
+// The editor's rules as a user meets them: the kind gives its column and refuses fixed amounts
+// without a single cost kind, the dynamic kinds weigh every target, the collective cost type
+// fills the targets, and a source higher up the hierarchy asks before dropping targets.
+TEST_F(SchluesselListe, TheEditorFollowsTheKindTheCollectiveCostTypeAndTheHierarchyOfTheSource)
+{
+    const int32_t ka2 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); })->fID;
+    // K1 on level 2, K2 on level 3 and K3 on level 4 of the cost-centre hierarchy.
+    gebucht([&] {
+        for (auto [code, ebene] : {std::pair {"K1", 2}, std::pair {"K2", 3}, std::pair {"K3", 4}}) {
+            TBaseKostenstelle k;
+            ASSERT_TRUE(Kore::LiesID(k, kst[code]));
+            k.fHierarchie_Code = ebene;
+            k.GetPB()->Update();
+        }
+    });
+    const int32_t a = taste("Erster", 1, {{"K2", "60"}, {"K3", "0"}});
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+    auto titel = [](TfmWaelzenUmlegenD* d) { return d->lvNach->horizontalHeaderItem(3)->text(); };
+    auto zeile = [](TfmWaelzenUmlegenD* d, int r) {
+        QStringList s;
+        for (int c = 1; c < 4; ++c)
+            s << (d->lvNach->item(r, c) ? d->lvNach->item(r, c)->text().trimmed() : QString());
+        return s;
+    };
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        EXPECT_EQ(titel(d), QStringLiteral("Prozent"));
+
+        // Saldo: the target without a share counts once; the caption follows.
+        feldTippen(d, d->edArt, QStringLiteral("S"));
+        EXPECT_EQ(zeile(d, 0), (QStringList {"K2", "", Currency(60).ToString()}));
+        EXPECT_EQ(zeile(d, 1), (QStringList {"K3", "", Currency(1).ToString()}));
+        EXPECT_EQ(titel(d), QStringLiteral("Faktor"));
+        // A fixed amount of both cost kinds is refused and the kind stays.
+        ui.services.ExpectMessage(QStringLiteral("Eingabeart \"B\" braucht Kostenart, Koart Typ F oder V und Profitcenter!"), mrOk);
+        feldTippen(d, d->edArt, QStringLiteral("B"));
+        EXPECT_EQ(d->edArt->text(), QStringLiteral("S"));
+
+        // The collective cost type fills the targets without one, then replaces itself.
+        feldTippen(d, d->edSammelKoart, QStringLiteral("KA2"));
+        EXPECT_EQ(zeile(d, 0).at(1), QStringLiteral("KA2"));
+        EXPECT_EQ(zeile(d, 1).at(1), QStringLiteral("KA2"));
+        feldTippen(d, d->edSammelKoart, QStringLiteral("KA1"));
+        EXPECT_EQ(zeile(d, 1).at(1), QStringLiteral("KA1"));
+
+        // Another cost type books both cost kinds again.
+        feldTippen(d, d->edKoartTyp, QStringLiteral("F"));
+        feldTippen(d, d->edVonKoart, QStringLiteral("KA2"));
+        EXPECT_EQ(d->edKoartTyp->text(), QStringLiteral("B"));
+
+        // K2 as the source: its own level's target no longer fits. No keeps the source, Yes drops it.
+        ui.services.ExpectMessage(QStringLiteral("Ziel-Datensätzte sind nich Kompatibel! Sollen sie geändert werden?"), mrNo);
+        feldTippen(d, d->edVonKst, QStringLiteral("K2"));
+        EXPECT_EQ(d->edVonKst->text(), QStringLiteral("K1"));
+        EXPECT_EQ(d->lvNach->rowCount(), 2);
+        ui.services.ExpectMessage(QStringLiteral("Ziel-Datensätzte sind nich Kompatibel! Sollen sie geändert werden?"), mrYes);
+        feldTippen(d, d->edVonKst, QStringLiteral("K2"));
+        EXPECT_EQ(d->edVonKst->text(), QStringLiteral("K2"));
+        ASSERT_EQ(d->lvNach->rowCount(), 1);
+        EXPECT_EQ(zeile(d, 0).at(0), QStringLiteral("K3"));
+
+        // A target above the source is not taken.
+        d->lvNach->setFocus();
+        buchenDTaste(d, Qt::Key_Insert);
+        ui.services.ExpectMessage(QStringLiteral("Kostenstelle \"K1\" liegt in der Hierarchie nicht unter der Kostenstelle des Schlüssels!"), mrOk);
+        for (const char* f : {"P1", "K1"}) {
+            buchenDTippen(d, QString::fromLatin1(f));
+            buchenDTaste(d, Qt::Key_Tab);
+        }
+        EXPECT_EQ(zeile(d, 1).at(0), QString());
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    const auto w = lies(a);
+    EXPECT_EQ(w->fKostenstelle_ID, kst["K2"]);
+    EXPECT_EQ(w->fKostenart_ID, ka2);
+    EXPECT_EQ(w->LBetrageingabeart_Nr(), beSaldo);
+    const std::vector<int32_t> ziele = Umlage::SchluesselZiele(a);
+    ASSERT_EQ(ziele.size(), 1u) << "the row without a cost centre is no target";
+    TWaelzenUmlegenNach n;
+    Kore::LiesID(n, ziele.front());
+    EXPECT_EQ(n.fKostenstelle_ID, kst["K3"]);
+    EXPECT_EQ(Currency(n.fFaktor), Currency(1));
+}
+
+// A fixed amount typed for a target keeps its alternative view at the buying rate.
+TEST_F(SchluesselListe, AFixedAmountIsStoredInTheAlternativeCurrencyToo)
+{
+    qktest::ZweiteWaehrung zweite;
+    zweite.setzen("CHF", false);
+    const TWaehrungDaten* heim = mandantInland->Waehrung_Primaer();
+    const TWaehrungDaten* alternativ = AlternativWaehrung(heim);
+    ASSERT_NE(alternativ, nullptr);
+    ASSERT_NE(alternativ->ID, heim->ID) << "the client keeps a second currency";
+    const int32_t a = taste("Erster", 1, {{"K2", "0"}});
+    aendern(a, [](TWaelzenUmlegenVon& w) { w.SKoartTyp_Nr(ka2Fix); });
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        feldTippen(d, d->edArt, QStringLiteral("B"));
+        EXPECT_EQ(d->lvNach->horizontalHeaderItem(3)->text(), QStringLiteral("Betrag"));
+        d->lvNach->item(0, 3)->setText(QStringLiteral("1000,00"));
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    const std::vector<int32_t> ziele = Umlage::SchluesselZiele(a);
+    ASSERT_EQ(ziele.size(), 1u);
+    TWaelzenUmlegenNach n;
+    Kore::LiesID(n, ziele.front());
+    EXPECT_EQ(n.LBetrag(), Currency(1000));
+    EXPECT_EQ(n.LBetrag_Alternativ(), WaehrungUmrechnenAnkauf(Currency(1000), heim, alternativ));
+    EXPECT_NE(n.LBetrag_Alternativ(), Currency(1000));
+}
