@@ -60,6 +60,12 @@ QString nichtVerfuegbar(const QString& was) { return was + QStringLiteral(" ist 
 TZVtoSepaMgr::TZVtoSepaMgr() = default;
 TZVtoSepaMgr::~TZVtoSepaMgr() = default;
 
+TZVtoSepaMgr::TAvisoDrucken& TZVtoSepaMgr::AvisoDrucken()
+{
+    static TAvisoDrucken h;
+    return h;
+}
+
 std::function<void(TZVtoSepaMgr&)>& TZVtoSepaMgr::ZahlungslisteDrucken()
 {
     static std::function<void(TZVtoSepaMgr&)> hook;
@@ -660,7 +666,7 @@ bool IstSepaLauf(TZahlungsverkehr& zv)
     return art == zzAuslandueb && lr == lrOesterreich && hb && !hb->LUeb_SEPA_Version().contains(u'3');
 }
 
-void ElectronicBanking(int32_t zvID)
+void ElectronicBanking(int32_t zvID, TFormBase* liste)
 {
     TZahlungsverkehr zv;
     if (!LiesID(zv, zvID))
@@ -677,8 +683,22 @@ void ElectronicBanking(int32_t zvID)
         mgr.Start();
         mgr.Drucken();
         QString text;
-        if (mgr.HasAutoAviso(text) && frage(QStringLiteral("Aviso Drucken? ") + text))
+        if (!mgr.HasAutoAviso(text))
+            return;
+        // Yes: the advices of the lines that ask for one; All: of every line.
+        const int antwort = UiServices().MessageDlg(QStringLiteral("Aviso Drucken? ") + text, mtConfirmation,
+                                                    MsgBtn(mbYes) | MsgBtn(mbNo) | MsgBtn(mbAll), 0);
+        if (antwort != mrYes && antwort != mrAll)
+            return;
+        if (!TZVtoSepaMgr::AvisoDrucken()) {
             UiServices().MessageDlg(nichtVerfuegbar(QStringLiteral("Der Druck der Zahlungsavise")), mtInformation, MsgBtn(mbOK), 0);
+            return;
+        }
+        std::vector<int32_t> laeufe;
+        if (mgr.MultiZVMode)
+            for (const auto& z : mgr.MultiZVList())
+                laeufe.push_back(z->fID);
+        TZVtoSepaMgr::AvisoDrucken()(*mgr.ZV(), antwort == mrYes, laeufe, liste);
     } catch (const ESilentRIViolation&) {
         // The user's refusal ends the command without a further message.
     } catch (const Exception& e) {

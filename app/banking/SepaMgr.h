@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class TFormBase;
 class THausbank;
 class TZahlungsverkehr;
 class TZahlungsverkehrZeile;
@@ -60,6 +61,11 @@ public:
 
     // Prints the payment list of the file; the list print of a later part installs it.
     static std::function<void(TZVtoSepaMgr&)>& ZahlungslisteDrucken();
+    // Opens the payment advices of a written file by mass mailing: with nurAviso only the lines
+    // whose bank connection asks for an advice; laeufe names the runs of a file of several runs
+    // (empty: zv alone); liste is refreshed as the advices go out. The mass mailing installs it.
+    using TAvisoDrucken = std::function<void(TZahlungsverkehr& zv, bool nurAviso, const std::vector<int32_t>& laeufe, TFormBase* liste)>;
+    static TAvisoDrucken& AvisoDrucken();
 
     // Saves the document of a mapping under the temporary name of the file (the schema location
     // put on its root when given); raises "Fehler beim Speichern von ..." when it cannot.
@@ -96,6 +102,6 @@ namespace Banking {
 // Whether a run goes to the SEPA (and US) writer rather than the older bank-file writer.
 bool IstSepaLauf(TZahlungsverkehr& zv);
 // The "Electronic Banking" command of a payment or collection run: writes its bank file, prints
-// the payment list and offers the payment advices.
-void ElectronicBanking(int32_t zvID);
+// the payment list and offers the payment advices (liste, the run list, follows their output).
+void ElectronicBanking(int32_t zvID, TFormBase* liste = nullptr);
 } // namespace Banking

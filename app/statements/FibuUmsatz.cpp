@@ -20,6 +20,15 @@ namespace {
 
 Currency absolut(Currency c) { return c < Currency() ? -c : c; }
 
+// Only a G/L account kept for donations books a donor.
+bool istSpendenkonto(int32_t kontoID)
+{
+    TKonto k;
+    TSachkonto sk;
+    return kontoID != 0 && OPLiesID(k, kontoID) && k.LKontoart_Nr() == kaSachkonto && OPLiesID(sk, k.fSachkonto_ID)
+           && bool(sk.fIstSpendenkonto);
+}
+
 } // namespace
 
 QString FibuUmsatzStatusText(TFibuUmsatzStatus s)
@@ -239,7 +248,7 @@ void TFibuUmsatzOPH::RestoreToRec(TBaseZahlungseingangOP& rec, int sortierung) c
     rec.fUmlageNachKst_ID = UmlageNachKst_ID;
     rec.fZusatzfeld1_ID = Zusatzfeld1_ID;
     rec.fZusatzfeld2_ID = Zusatzfeld2_ID;
-    rec.fSpender_ID = Spender_ID;
+    rec.fSpender_ID = Spender_ID != 0 && istSpendenkonto(Konto_ID) ? Spender_ID : 0;
     rec.fOP_Konto_ID = 0;
     rec.fFix_Betrag = FixBetrag && !(Parent && Parent->GespeicherterTyp == QStringLiteral("V"));
     if (OPHeader) {

@@ -18,7 +18,10 @@
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
+
+#include <QtCore/QScopeGuard>
 
 namespace {
 
@@ -461,6 +464,10 @@ TEngineTreffer engineSuche(TFibuUmsatz& u, TKonto& konto, TbetragRec& gesamt, Cu
             return false;
         return !mgr || !mgr->IstOPDoppeltOP(oph, u.OrigFibuUmsatz);
     };
+    // The engine's own wait texts would replace the pass's progress: they are held back while it
+    // computes.
+    WaitLock();
+    const auto entsperren = qScopeGuard([] { WaitUnlock(); });
     auto opz = std::make_unique<TOPZusammenfuehrung>();
     engineEinrichten(*opz, konto, gesamt, u.LIN_Datum, true);
     try {

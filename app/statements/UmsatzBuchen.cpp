@@ -5,6 +5,7 @@
 #include "app/statements/UmsatzBuchen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "app/booking/dialog/FScrollMsgBox.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
@@ -847,5 +848,12 @@ void TZahlungseingangMgr::StarteBuchen()
             fResultList.items.erase(fResultList.items.begin() + std::ptrdiff_t(i));
         else
             ++i;
+    }
+    // A discount taken on a fixed asset's invoice lowers what the asset cost: its window is
+    // offered as after a voucher of the booking window.
+    for (int32_t id : JournalKopfIDs) {
+        TJournalHeader kopf;
+        if (OPLiesID(kopf, id))
+            TfmBuchenD::SkontoVonAnlagegueternSuchen(kopf);
     }
 }

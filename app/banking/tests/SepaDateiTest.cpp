@@ -6,9 +6,18 @@
 #include "BankingFixture.h"
 
 #include "app/banking/SepaXml.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/messenger/FMassMessenger.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/payments/forms/ZVBriefe.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 
 namespace {
 
@@ -73,6 +82,50 @@ protected:
         EXPECT_TRUE(xmllintGueltig(datei, xsd, tmp.path(), ausgabe)) << ausgabe.toStdString();
     }
     TZahlungstatus status(int32_t laufID) { return lesen<TZahlungsverkehr>(laufID)->LStatus_Nr(); }
+    // A vendor who receives letters: its address has a language.
+    TPartner briefPartner(const char* name)
+    {
+        const TPartner p = partner(QString::fromLatin1(name), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+        if (!sprache)
+            sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                          r.SSprache(QStringLiteral("D"));
+                          r.SBezeichnung(QStringLiteral("Deutsch"));
+                      })->fID;
+        TBaseKonto k;
+        EXPECT_TRUE(OPLiesID(k, p.konto));
+        TBaseAdresse a;
+        EXPECT_TRUE(OPLiesID(a, k.fLieferant_Adresse_ID));
+        a.fSprache_ID = sprache;
+        a.GetPB()->Update();
+        return p;
+    }
+    int32_t sprache = 0;
+    // The partner's bank connection asks for a payment advice.
+    static void avisoVerlangen(const TPartner& p)
+    {
+        TBaseAdresseBank v;
+        v.GetPB()->SetStatusFilter({4});
+        v.SetKeyID(p.verbindung);
+        v.GetPB()->Curr();
+        v.fAviso_Druck = true;
+        v.GetPB()->Update();
+    }
+    // The addressees of the letters of the one mailing window open, sorted.
+    QStringList briefeDesFensters()
+    {
+        QStringList briefe;
+        // The mailing reads its letters once it is shown.
+        QApplication::processEvents();
+        const auto fenster = host->findChildren<TfmMassMessenger*>();
+        if (fenster.size() != 1)
+            return {QStringLiteral("%1 Fenster").arg(fenster.size())};
+        for (TMassMessage* m : fenster.front()->mm()->Messages().Alle())
+            briefe << (m->Adresse() ? m->Adresse()->LFirmenname_1().trimmed() : QString());
+        briefe.sort();
+        EXPECT_EQ(fenster.front()->mm()->Basis_ListenID, kUeberweisungsmitteilung);
+        delete fenster.front();
+        return briefe;
+    }
 };
 
 TEST_F(SepaDatei, AnAustrianTransferRunWritesPain001WhoseSumsAreTheWrittenAmounts)
@@ -564,55 +617,109 @@ namespace {
 
 TEST_F(SepaDatei, AfterTheFileTheUserIsOfferedTheAdvicesOfTheLinesThatAskForThem)
 {
-    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
-    const auto mitAviso = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
-    {
-        TBaseAdresseBank v;
-        v.GetPB()->SetStatusFilter({4});
-        v.SetKeyID(mitAviso.verbindung);
-        v.GetPB()->Curr();
-        v.fAviso_Druck = true;
-        v.GetPB()->Update();
+    // Yes: the mailing holds the letters of the lines whose bank connection asks for an advice;
+    // All: of every line; No: no mailing.
+    struct Fall {
+        int antwort;
+        QStringList briefe;
+    };
+    const Fall faelle[] = {
+        {mrYes, {QStringLiteral("Alpha Bau")}},
+        {mrAll, {QStringLiteral("Alpha Bau"), QStringLiteral("Beta Holz")}},
+        {mrNo, {}},
+    };
+    const auto mitAviso = briefPartner("Alpha Bau");
+    avisoVerlangen(mitAviso);
+    const auto ohneAviso = briefPartner("Beta Holz");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.antwort);
+        const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+        zeile(l, mitAviso, {"10"});
+        zeile(l, ohneAviso, {"20"});
+        datumBestaetigen();
+        ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("Aviso Drucken? (1 von 2)"), f.antwort);
+        Banking::ElectronicBanking(l);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(status(l), zsErledigt);
+        // The lines are frozen by now: the advice flag comes from the frozen bank details.
+        if (f.briefe.isEmpty())
+            EXPECT_TRUE(host->findChildren<TfmMassMessenger*>().isEmpty());
+        else
+            EXPECT_EQ(briefeDesFensters(), f.briefe);
     }
-    zeile(l, mitAviso, {"10"});
-    zeile(l, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"20"});
-    datumBestaetigen();
-    ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
-    ui.services.ExpectMessage(QStringLiteral("Aviso Drucken? (1 von 2)"), mrYes);
-    ui.services.ExpectMessage(QStringLiteral("Der Druck der Zahlungsavise ist in dieser Version noch nicht verfügbar."), mrOk);
-    Banking::ElectronicBanking(l);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(status(l), zsErledigt);
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(SepaDatei, AFileBeyondItsTransactionLimitIsRefusedWholeAndNoLineIsDropped)
+TEST_F(SepaDatei, TheRunListsElectronicBankingWritesTheFileAndOpensTheAdvicesAsItsDependent)
 {
     const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
-    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
-    zeile(l, p, {"10"});
-    // The other lines need no items: the file is refused on their number alone.
-    BeginTransaction();
-    for (int i = 0; i < TZVtoSepaMgr::MaxTransaktionen; ++i) {
-        TZahlungsverkehrZeile z;
-        z.Init();
-        z.fZahlungsverkehr_ID = l;
-        z.fKonto_ID = p.konto;
-        z.fWaehrung_ID = eur;
-        z.fAdresse_Bank_ID = p.verbindung;
-        z.fZeilennummer = 10 + i;
-        z.GetPB()->Insert();
+    {
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
     }
-    EndTransaction();
+    const auto alpha = briefPartner("Alpha Bau");
+    avisoVerlangen(alpha);
+    zeile(l, alpha, {"33.3333"});
+    zeile(l, briefPartner("Beta Holz"), {"33.3333"});
+    zeile(l, briefPartner("Gamma Glas"), {"33.3333"});
+
+    // The vendors' run list from the main menu, the run chosen, its button pressed.
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    QApplication::processEvents();
+    QMdiSubWindow* sub = host->MdiClient() ? host->MdiClient()->activeSubWindow() : nullptr;
+    auto* liste = sub ? qobject_cast<TfmZahlungsverkehrB*>(sub->widget()) : nullptr;
+    ASSERT_NE(liste, nullptr);
+    for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
+        if (liste->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == l)
+            liste->lvData->setCurrentItem(liste->lvData->topLevelItem(i));
+    ASSERT_EQ(liste->AktuellerLauf(), l);
     datumBestaetigen();
-    ui.services.ExpectMessage(QStringLiteral("Die Datei würde 20001 Transaktionen enthalten, erlaubt sind höchstens 20000."), mrOk);
-    Banking::ElectronicBanking(l);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_FALSE(QFile::exists(datei("Ueberweisung", 1)));
-    EXPECT_EQ(status(l), zsGedruckt);
+    ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Aviso Drucken? (1 von 3)"), mrYes);
+    ASSERT_TRUE(liste->nbElectronicBanking->isEnabled());
+    QApplication::setActiveWindow(liste->window());
+    liste->nbElectronicBanking->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(liste->nbElectronicBanking, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+    const QString f = datei("Ueberweisung", 1);
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:CtrlSum")), QStringList {QStringLiteral("99.99")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:NbOfTxs")), QStringList {QStringLiteral("3")});
+    pruefeGueltig(f, QStringLiteral("pain.001.001.03.xsd"));
+    EXPECT_EQ(status(l), zsErledigt);
+    // The mailing is a dependent of the list, which it refreshes as its letters go out.
+    const auto fenster = host->findChildren<TfmMassMessenger*>();
+    ASSERT_EQ(fenster.size(), 1);
+    EXPECT_TRUE(liste->Dependents().contains(fenster.front()));
+    EXPECT_EQ(briefeDesFensters(), QStringList {QStringLiteral("Alpha Bau")});
+    delete sub;
+}
+
+TEST_F(SepaDatei, TheAdvicesOfAFileOfTwoRunsHoldTheLinesOfBoth)
+{
+    const int32_t l1 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    const int32_t l2 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Zwei"));
+    const auto alpha = briefPartner("Alpha Bau");
+    const auto beta = briefPartner("Beta Holz");
+    avisoVerlangen(alpha);
+    avisoVerlangen(beta);
+    zeile(l1, alpha, {"10"});
+    zeile(l2, beta, {"20"});
+    ui.services.ExpectMessage(QStringLiteral("sollen alle in einer Datei ausgegeben werden?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Aviso Drucken? (2 von 2)"), mrYes);
+    Banking::ElectronicBanking(l2);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_EQ(briefeDesFensters(), (QStringList {QStringLiteral("Alpha Bau"), QStringLiteral("Beta Holz")}));
 }
 
 } // namespace

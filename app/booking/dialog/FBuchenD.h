@@ -1181,9 +1181,9 @@ public:
     QLabel* lbUIDCheckStatus = nullptr;
     QLabel* lbUIDCheckErgebnis = nullptr;
     // After a voucher was stored: the fixed-asset entry for its asset accounts, and the assets a
-    // discount of it refers to.
+    // discount of it refers to (also asked after vouchers posted elsewhere, e.g. from a statement).
     void AfaErfassung(TJournalHeader& kopf);
-    void SkontoVonAnlagegueternSuchen(TJournalHeader& kopf);
+    static void SkontoVonAnlagegueternSuchen(TJournalHeader& kopf);
     // The account ids (each followed by ",") the fixed-asset entry is offered for.
     QString currKBAfaKontoFilter;
     // Where Enter into the amounts goes first when the fixed cost codes are to be typed for the

@@ -643,7 +643,7 @@ void TfmZahlungsverkehrB::DoElectronicBanking()
                                            + QStringLiteral("\r\n\r\nTrotzdem die Zahlungsdatei erstellen?"),
                                        mtConfirmation, mbYesNo, 0) != mrYes)
             throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
-        Banking::ElectronicBanking(id);
+        Banking::ElectronicBanking(id, this);
     });
     Fuellen();
 }

@@ -3,6 +3,7 @@
 #include "app/payments/forms/ZVBriefeMahnung.h"
 #include "app/payments/forms/ZVBriefeRahmen.h"
 
+#include "app/banking/SepaMgr.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
@@ -621,7 +622,7 @@ TfrmMassMessengerCustomOptionsFrame* MitteilungRahmen(QWidget* parent)
     return f;
 }
 
-TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste)
+TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste, bool nurAviso, const std::vector<int32_t>& laeufe)
 {
     if (TfmMassMessenger* offen = offenesFenster()) {
         offen->show();
@@ -642,6 +643,8 @@ TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste
         p = std::make_unique<TMassMessageDataProviderUeberweisung>();
     }
     p->SetZV(&run);
+    p->NurAutoAviso = nurAviso;
+    p->SetZVList(laeufe);
     auto* f = TFormBaseDetail::CreateModless<TfmMassMessenger>(owner, nullptr);
     if (liste) {
         p->OnRefreshBrowser = [liste = QPointer<TFormBase>(liste), f = QPointer<TfmMassMessenger>(f)] {
@@ -664,6 +667,10 @@ void Installieren()
     fabrik() = std::make_shared<TZVBriefFabrik>();
     TPipelineFactory::AddFactory(fabrik());
     ZVMitteilungDrucken = [](TZahlungsverkehr& run, TFormBase* liste) { Zeigen(run, Application().MainForm(), liste); };
+    // The advices offered after a bank file.
+    TZVtoSepaMgr::AvisoDrucken() = [](TZahlungsverkehr& run, bool nurAviso, const std::vector<int32_t>& laeufe, TFormBase* liste) {
+        Zeigen(run, Application().MainForm(), liste, nurAviso, laeufe);
+    };
 }
 
 void Entfernen()
@@ -673,6 +680,7 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(fabrik());
     fabrik().reset();
     ZVMitteilungDrucken = nullptr;
+    TZVtoSepaMgr::AvisoDrucken() = nullptr;
 }
 
 } // namespace ZVBriefe

@@ -232,8 +232,10 @@ namespace ZVBriefe {
 
 // The advices of a payment or collection run, or the letters of a dunning run, in the mass
 // mailing; a second call while its window is open brings that window to the front. The window is
-// a dependent of liste (when given), which it tells when its letters went out.
-TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste = nullptr);
+// a dependent of liste (when given), which it tells when its letters went out. With nurAviso
+// only the lines whose bank connection asks for an advice; laeufe lists the runs of one bank file.
+TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste = nullptr, bool nurAviso = false,
+    const std::vector<int32_t>& laeufe = {});
 
 // The print factory of lists 111 to 113 and the run list's hook, once per process.
 void Installieren();

@@ -131,18 +131,7 @@ protected:
 
 TEST_F(AbgleichSucheDB, ThePaymentReferenceFindsTheInvoiceLessItsDiscount)
 {
-    const int32_t id = op(kundeKto, "R77", datum(2014, 12, 1), [](TOPHeader& o) {
-        o.SValuta(datum(2014, 12, 1));
-        o.fSkontotage_1 = 30;
-        o.fSkontoprozent_1 = Currency(3);
-    });
-    {
-        TOPHeader o;
-        ASSERT_TRUE(lies(o, id));
-        auto kb = buchen(kundeKto, erloes, "100", rechnungArt, "R77", datum(2014, 12, 1), j2014);
-        auto b = betrag("100");
-        ASSERT_NE(ErstelleOPBewegungenDirekt(o, kb.get(), &b, nullptr, nullptr, nullptr), 0);
-    }
+    const int32_t id = rechnungMitSkonto("R77");
     auto m = mitUmsatz("97", QStringLiteral("Zahlung"), QStringLiteral("R77"));
     m->StarteOPSuche();
     const TFibuUmsatz& u = *m->ResultList().GetItem(0);
@@ -453,6 +442,26 @@ TEST_F(AbgleichSucheDB, TheSearchShowsItsTwoPassesAndReadsOneStateOfTheDatabase)
     }
     EXPECT_NE(GetSnapshotID(), warten.eintraege.front().snapshotID) << "the snapshot ended with the search";
     EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPFastOK);
+}
+
+TEST_F(AbgleichSucheDB, WhileTheEngineDistributesAnAmountItsOwnProgressKeepsOutOfThePassText)
+{
+    // Found by amount alone: the second pass hands the turnover to the settlement engine.
+    kundeBenennen("Zypresse");
+    rechnung(kundeKto, "A1", "30");
+    rechnung(kundeKto, "A2", "45");
+    auto m = mitUmsatz("75", QStringLiteral("Zypresse Sammelzahlung"));
+    TMitschreibendesWarten warten;
+    PlugInWaitForm(&warten);
+    m->StarteOPSuche();
+    PlugOutWaitForm(&warten);
+    const TFibuUmsatz& u = *m->ResultList().GetItem(0);
+    EXPECT_EQ(u.Konto_ID, kundeKto);
+    EXPECT_EQ(u.OPHeaderList.size(), 2u) << u.StatusAlsText().toStdString();
+    ASSERT_FALSE(warten.eintraege.empty());
+    for (const auto& e : warten.eintraege)
+        EXPECT_TRUE(e.text == QStringLiteral("Berechne 1/2") || e.text == QStringLiteral("Berechne 2/2")) << e.text.toStdString();
+    EXPECT_FALSE(GetWaitLocked()) << "the lock ends with the engine's work";
 }
 
 TEST_F(AbgleichSucheDB, ABalanceBelowZeroEarnsNoBonusForItsSign)

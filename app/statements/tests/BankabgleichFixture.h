@@ -61,6 +61,24 @@ protected:
         EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &betragRec, nullptr, nullptr, nullptr), 0);
         return id;
     }
+    // An open invoice nr of the customer over 100 with 3 % discount for 30 days; the customer's
+    // movement of it in kb when asked.
+    int32_t rechnungMitSkonto(const char* nr, int32_t* kbID = nullptr)
+    {
+        const int32_t id = op(kundeKto, nr, datum(2014, 12, 1), [](TOPHeader& o) {
+            o.SValuta(datum(2014, 12, 1));
+            o.fSkontotage_1 = 30;
+            o.fSkontoprozent_1 = Currency(3);
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto kb = buchen(kundeKto, erloes, "100", rechnungArt, nr, datum(2014, 12, 1), j2014);
+        auto b = betrag("100");
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, kb.get(), &b, nullptr, nullptr, nullptr), 0);
+        if (kbID)
+            *kbID = kb->fID;
+        return id;
+    }
     // The other movement of the journal line of movement id.
     static int32_t gegenSeite(int32_t id)
     {

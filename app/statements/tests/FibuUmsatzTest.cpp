@@ -4,6 +4,9 @@
 #include "app/statements/UmsatzBuchen.h"
 #include "app/statements/tests/BankabgleichFixture.h"
 
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSpender.h"
+
 namespace {
 
 TEST(FibuUmsatzStatus, TextsAndSetsOfEveryStatus)
@@ -168,6 +171,36 @@ TEST_F(FibuUmsatzDB, AStoredAssignmentComesBackWithItsOpenItemUntilTheItemChange
     ASSERT_EQ(wieder->ResultList().Count(), 1);
     EXPECT_EQ(wieder->ResultList().GetItem(0)->Status, fusUnknown);
     EXPECT_TRUE(wieder->ResultList().GetItem(0)->OPHeaderList.empty());
+}
+
+TEST_F(FibuUmsatzDB, ALineKeepsItsDonorOnlyOnADonationAccount)
+{
+    const int32_t spendenSach = sachkonto("7700", saAufwand);
+    {
+        TBaseSachkonto sk;
+        ASSERT_TRUE(OPLiesID(sk, spendenSach));
+        sk.fIstSpendenkonto = true;
+        gebucht([&] { sk.GetPB()->Update(); });
+    }
+    const int32_t spendenKto = kontoVon(spendenSach);
+    const int32_t spesenKto = kontoVon(sachkonto("7710", saAufwand));
+    const int32_t spender = qktest::MandantTestDb::Insert<TBaseSpender>([](TBaseSpender& s) {
+                                s.SRefNr(QStringLiteral("R1"));
+                                s.SNachname(QStringLiteral("Berger"));
+                            })->fID;
+    // The same donor on a donation account and on an ordinary one.
+    auto m = speichernUndLaden([&](TFibuUmsatz& u) {
+        for (int32_t kto : {spendenKto, spesenKto}) {
+            TFibuUmsatzOPH& z = u.NeueZeile();
+            z.Konto_ID = kto;
+            z.Betrag = C("2.95");
+            z.Spender_ID = spender;
+        }
+    });
+    const TFibuUmsatz& g = *m->ResultList().GetItem(0);
+    ASSERT_EQ(g.OPHeaderList.size(), 2u);
+    EXPECT_EQ(g.OPHeaderList[0]->Spender_ID, spender);
+    EXPECT_EQ(g.OPHeaderList[1]->Spender_ID, 0);
 }
 
 TEST_F(FibuUmsatzDB, ARunTurnoverWithoutItsRunComesBackUnknown)

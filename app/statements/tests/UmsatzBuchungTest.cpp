@@ -3,6 +3,7 @@
 // on-account data and cost defaults survive storing, and the duplicate check sends back a new
 // item the books already hold.
 
+#include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/statements/Aufteilung.h"
 #include "app/statements/FZahlungseingangSachkonto.h"
@@ -14,7 +15,10 @@
 #include "app/structures/EAGliederungHelper.h"
 
 #include "base/controls/CCtrls.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -25,6 +29,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -744,6 +749,89 @@ TEST_F(UmsatzBuchung, OnlyACurrencyOutsideTheHomeCurrencysZoneIsForeign)
         u.Waehrung_ID = f.weh;
         EXPECT_EQ(u.IstMitFremdwaehrung(), f.fremd);
     }
+}
+
+// With the system database, where the program keeps its users and their rights.
+class UmsatzBuchungMitBenutzern : public UmsatzBuchung {
+protected:
+    static void SetUpTestSuite()
+    {
+        qktest::MandantTestDb::Vorlage();
+        global = std::make_unique<qktest::GlobalDatabases>(true);
+    }
+    static void TearDownTestSuite() { global.reset(); }
+    static inline std::unique_ptr<qktest::GlobalDatabases> global;
+};
+
+TEST_F(UmsatzBuchungMitBenutzern, ADiscountTakenOnAnInvoiceThatBoughtAnAssetOffersTheAssetsWindow)
+{
+    // The invoice's counter movement bought an asset; the receipt pays it less its discount.
+    int32_t kundeKB = 0;
+    const int32_t id = rechnungMitSkonto("R77", &kundeKB);
+    const int32_t kauf = gegenSeite(kundeKB);
+    TBaseKontoBewegung k;
+    ASSERT_TRUE(OPLiesID(k, kauf));
+    TBaseKonto ek;
+    ASSERT_TRUE(OPLiesID(ek, int32_t(k.fKonto_ID)));
+    const int32_t anlage = qktest::MandantTestDb::Insert<TBaseAnlagegut>([&](TBaseAnlagegut& a) {
+                               a.SBezeichnung1(QStringLiteral("Drehbank"));
+                               a.fJouHead_ID = k.fJouHead_ID;
+                               a.fKontoBew_ID = kauf;
+                               a.fSachkonto_ID = ek.fSachkonto_ID;
+                               a.SAnschaffungsdatum(datum(2014, 12, 1));
+                               a.SInbetriebnahmeDatum(datum(2014, 12, 1));
+                           })->fID;
+    // Bought for 100 in the main depreciation category, written off over five years.
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    const int32_t kategorie = qktest::MandantTestDb::Insert<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& r) {
+        r.fAnlagegut_ID = anlage;
+        r.fAFA_Kategorie_ID = MandantDivEinstellung->LAFA_Kategorie_ID();
+        r.fAnschaffungswert_1 = r.fAnschaffungswert_2 = C("100");
+        r.fGesamtNutzungsdauer = C("5");
+        r.SAbschreibungsart_Nr(aaLinearAnlage);
+    })->fID;
+    // Only a user with the fixed-asset right is offered the window.
+    TSBenutzer benutzer;
+    benutzer.Init();
+    benutzer.SAnmeldename(QStringLiteral("ANLAGEN"));
+    benutzer.fFibu = true;
+    benutzer.fAfa = true;
+    benutzer.GetPB()->Insert();
+    ASSERT_EQ(benutzer.GetPB()->status(), 0);
+    FibuInfo->SSBenutzer(&benutzer);
+    const auto abmelden = qScopeGuard([] { FibuInfo->SSBenutzer(nullptr); });
+
+    auto mgr = manager();
+    umsatz(*mgr, "97", QStringLiteral("Zahlung R77"));
+    mgr->ResultList().GetItem(0)->Kundendaten = QStringLiteral("R77");
+    mgr->StarteOPSuche();
+    ASSERT_EQ(mgr->ResultList().GetItem(0)->Status, fusEinOPOK) << mgr->ResultList().GetItem(0)->StatusAlsText().toStdString();
+    int32_t gezeigt = 0;
+    ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [&](TFormBase* f) {
+        auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+        ASSERT_NE(d, nullptr);
+        // The window offers the value less the discount and tells the user to check it.
+        ui.services.ExpectMessage(QStringLiteral("Soll der Anschaffungswert ersetzt werden?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Achtung! 3.000% Skonto wurden abgezogen"), mrOk);
+        QApplication::processEvents();
+        ASSERT_NE(d->AfaManager(), nullptr);
+        gezeigt = int32_t(d->AfaManager()->Anlagegut()->fID);
+        // Saved with F12, closed with Esc.
+        for (Qt::Key k : {Qt::Key_F12, Qt::Key_Escape}) {
+            QApplication::setActiveWindow(d);
+            d->lvVorschau->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            QTest::keyClick(d->lvVorschau, k);
+            QApplication::processEvents();
+        }
+    });
+    buchenOhneRest(*mgr);
+    EXPECT_TRUE(bezahlt(id));
+    EXPECT_EQ(ui.services.Pending(), 0) << "the asset's window was offered";
+    EXPECT_EQ(gezeigt, anlage);
+    TBaseAnlagegutKateg kat;
+    ASSERT_TRUE(OPLiesID(kat, kategorie));
+    EXPECT_EQ(Currency(kat.fAnschaffungswert_1), C("97"));
 }
 
 TEST_F(UmsatzBuchung, AnInvoicePaidInPartsByTheStatementsInstructionsIsTakenAndExemptFromTheDuplicateCheck)
