@@ -3,6 +3,8 @@
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FZahlZeileDetail.h"
+#include "app/payments/forms/FZahlungsDialog.h"
 #include "app/payments/forms/FZahlungsFrist.h"
 #include "app/payments/forms/VonBisFolger.h"
 #include "app/payments/ZVZahlart.h"
@@ -27,6 +29,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -41,6 +44,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtGui/QScreen>
 
 #include <climits>
 
@@ -86,6 +90,8 @@ int32_t zvdVorschlagHausbank()
     }
     return erste;
 }
+
+bool mitBetrag(const TbetragRec& b) { return b.LBetragPrimaer() != Currency(); }
 
 bool zvdHausbankUS(int32_t hausbankID)
 {
@@ -326,6 +332,16 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miLoeschen->setShortcut(QKeySequence(Qt::Key_Delete));
     miLoeschen->setShortcutContext(Qt::WidgetShortcut);
     lvZahlOP->addAction(miLoeschen);
+    miAendern = new QAction(QStringLiteral("Ändern"), lvZahlOP);
+    miAendern->setObjectName(QStringLiteral("miAendern"));
+    miAendern->setShortcut(QKeySequence(Qt::Key_Return));
+    miAendern->setShortcutContext(Qt::WidgetShortcut);
+    lvZahlOP->addAction(miAendern);
+    miTeilbetragZahlen = new QAction(QStringLiteral("&Teilbetrag auswählen"), lvJournalOP);
+    miTeilbetragZahlen->setObjectName(QStringLiteral("miTeilbetragZahlen"));
+    miTeilbetragZahlen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    miTeilbetragZahlen->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miTeilbetragZahlen);
     auto* miOK = zvdAktion(this, "miOK", QStringLiteral("OK"), QKeySequence(Qt::Key_F12));
     auto* miCancel = zvdAktion(this, "miCancel", QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape));
 
@@ -361,6 +377,12 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] {
         if (sbRemOne->isEnabled())
             ZeileLoeschen();
+    });
+    ConnectGuarded(miAendern, &QAction::triggered, [this] { ZeileAendern(); });
+    ConnectGuarded(lvZahlOP, &QTreeWidget::itemDoubleClicked, [this] { ZeileAendern(); });
+    ConnectGuarded(miTeilbetragZahlen, &QAction::triggered, [this] {
+        if (sbAddOne->isEnabled())
+            TeilbetragZahlen();
     });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(miOK, &QAction::triggered, [this] { DoOk(); });
@@ -802,6 +824,13 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
     std::unique_ptr<TbetragRec> betrag, skonto;
     TFaelligkeitsart fa = faNetto;
     ZVZahlen::SollIchZahlen(*opb, fLauf->LDatum(), true, itunterhalbToleranz, zMode, betrag, skonto, fa, cbImmerSkonto->isChecked());
+    return zeileMitBetraegen(op, betrag.get(), skonto.get(), fa, neueZeile, 0).detailID;
+}
+
+ZVLauf::TZVZeileErgebnis TfmZahlungsverkehrD::zeileMitBetraegen(TOPHeader& op, const TbetragRec* betrag, const TbetragRec* skonto,
+                                                                TFaelligkeitsart fa, bool neueZeile, int32_t aendernDetailID)
+{
+    const int32_t opID = op.fID;
     // A collection item that is neither debited nor collected becomes a collected one.
     if (zMode == zvEinziehung && op.LKU_Zahlart_Nr() != zkAbbuchung && op.LKU_Zahlart_Nr() != zkEinzug) {
         op.SKU_Zahlart_Nr(zkEinzug);
@@ -810,7 +839,8 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
     fFreigabe.PruefeBelegFreigabe(zMode, opID);
     ZVLauf::TZVZeileErgebnis e;
     try {
-        e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag.get(), skonto.get(), fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false);
+        e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag, skonto, fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false,
+                                     aendernDetailID);
     } catch (...) {
         OPLiesID(*fLauf, fLauf->fID);
         throw;
@@ -820,7 +850,7 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
         fKandidaten->TexteVergessen(opID);
         fKandidaten->BerechneOPListe(0, opID, -1);
     }
-    return e.detailID;
+    return e;
 }
 
 void TfmZahlungsverkehrD::AddMarkierteOP(bool neueZeile)
@@ -890,6 +920,92 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen()
     }
     GlobalRefresh();
     UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
+}
+
+void TfmZahlungsverkehrD::ZeileAendern()
+{
+    QTreeWidgetItem* it = lvZahlOP->currentItem();
+    TZahlungsverkehrZeile z;
+    if (!it || fNeu || !OPLiesID(z, it->data(0, Qt::UserRole).toInt()))
+        return;
+    std::unique_ptr<TfmZahlZeileDetail> f(TFormBase::CreateForm<TfmZahlZeileDetail>(this));
+    f->SEditor(this);
+    f->SZahlungszeile(&z);
+    // Just below the row, 50 pixels in from its left edge, kept inside the screen's work area.
+    const QRect zeile = lvZahlOP->visualItemRect(it);
+    QPoint p = lvZahlOP->viewport()->mapToGlobal(QPoint(zeile.left() + 50, zeile.bottom() + 1));
+    if (QScreen* s = QApplication::screenAt(p)) {
+        const QRect area = s->availableGeometry();
+        if (p.y() + f->height() > area.bottom())
+            p.setY(lvZahlOP->viewport()->mapToGlobal(zeile.topLeft()).y() - f->height());
+        p.setX(std::max(area.left(), std::min(p.x(), area.right() - f->width())));
+    }
+    f->move(p);
+    f->ShowModal();
+    f.reset();
+    // The dialog took the line's last item: the line goes as by "Löschen".
+    if (OPLiesID(z, z.fID) && ZVLauf::DetailIDs(z.fID).empty())
+        ZVLauf::ZeileLoeschen(z.fID);
+    GlobalRefresh();
+    lvZahlOP->setFocus();
+}
+
+int32_t TfmZahlungsverkehrD::OpenZahlungsDialog(QWidget* owner, int32_t opID, int32_t detailID)
+{
+    TOPHeader op;
+    if (!OPLiesID(op, opID))
+        return 0;
+    auto opb = ZVZahlen::OPBerechnungFuer(op, fLauf->LDatum(), true);
+    std::unique_ptr<TfmZahlen> f(TFormBase::CreateForm<TfmZahlen>(owner ? owner : this));
+    f->fOPB = opb.get();
+    TZahlungsZeileDetail detail;
+    const bool aendern = detailID != 0 && OPLiesID(detail, detailID);
+    TFaelligkeitsart fa = faNetto;
+    if (aendern) {
+        f->OPBFindIt = detail.fOPFindIt;
+        TKonto sonder;
+        f->EditKtnr = detail.fSonder_Konto_ID != 0 && OPLiesID(sonder, detail.fSonder_Konto_ID) ? sonder.LKtonr().trimmed() : QString();
+        // Empty amounts in the item's currency; the dialog reads the detail's own movements.
+        TZahlungsverkehrZeile z;
+        const bool gleicheWaehrung = OPLiesID(z, detail.fZahlungsZeile_ID) && z.fWaehrung_ID == op.fWaehrung_ID;
+        for (auto* b : {&f->Betrag, &f->Skonto, &f->SonderZahlung}) {
+            const TbetragRec* offen = op.LSummeOffen();
+            *b = offen ? offen->CreateCopy() : std::make_unique<TbetragRec>();
+            (*b)->SetZero();
+            (*b)->SetAutoEuro_Nr(gleicheWaehrung ? aeNicht : aeJetzt);
+        }
+    } else {
+        ZVZahlen::SollIchZahlen(*opb, fLauf->LDatum(), true, itunterhalbToleranz, zMode, f->Betrag, f->Skonto, fa, false);
+        const TbetragRec* offen = op.LSummeOffen();
+        f->SonderZahlung = offen ? offen->CreateCopy() : std::make_unique<TbetragRec>();
+        f->SonderZahlung->SetZero();
+    }
+    f->BetragFaktor = -1;
+    f->fSkontoErlaubt = !opb->LNurVorschlaege();
+    f->SetCaption(Caption());
+    if (!aendern) {
+        f->cbNeueZeile->setText(QStringLiteral("Neue ") + Caption() + QStringLiteral("szeile anlegen"));
+        f->cbNeueZeile->setVisible(true);
+    }
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+    if (f->ShowModal() != mrOk)
+        return 0;
+    if (aendern && f->Skonto && mitBetrag(*f->Skonto))
+        fa = detail.LFaelligkeitsart_Nr() == faNetto ? faSkonto1 : detail.LFaelligkeitsart_Nr();
+    SpeichereZV();
+    return zeileMitBetraegen(op, f->Betrag.get(), f->Skonto.get(), fa, f->cbNeueZeile->isChecked(), aendern ? detailID : 0).zeileID;
+}
+
+void TfmZahlungsverkehrD::TeilbetragZahlen()
+{
+    QTreeWidgetItem* it = lvJournalOP->currentItem();
+    if (!it || zMode == zvMahnung)
+        return;
+    SpeichereZV();
+    OpenZahlungsDialog(this, it->data(0, Qt::UserRole).toInt(), 0);
+    GlobalRefresh();
+    lvJournalOP->setFocus();
 }
 
 void TfmZahlungsverkehrD::AlleZeilenNeuAufteilen()

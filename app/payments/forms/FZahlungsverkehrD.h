@@ -6,11 +6,13 @@
 #include "app/payments/ZVKandidaten.h"
 
 #include "app/payments/ZVBelegFreigabe.h"
+#include "app/payments/ZVZeilen.h"
 
 #include "base/forms/FBaseDetail.h"
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -21,6 +23,8 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTreeWidget;
+class TbetragRec;
+class TOPHeader;
 class TZahlungsverkehr;
 
 class TfmZahlungsverkehrD : public TFormBaseDetail {
@@ -59,6 +63,13 @@ public:
     void AlleZeilenNeuAufteilen();
     // "<<": every due candidate into the proposal after the due-date dialog.
     void AutomatischHinzufuegen();
+    // "Ändern": the detail dialog of the selected line; a line it left without items goes.
+    void ZeileAendern();
+    // The amount dialog for the item opID: a new detail (detailID 0) or the amounts of that
+    // detail changed. Answers the line the item went into (0: nothing done).
+    int32_t OpenZahlungsDialog(QWidget* owner, int32_t opID, int32_t detailID);
+    // "&Teilbetrag auswählen": the selected candidate with the amounts of the amount dialog.
+    void TeilbetragZahlen();
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -79,6 +90,7 @@ public:
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
+    QAction *miAendern, *miTeilbetragZahlen;
 
 private:
     void laufAnzeigen();
@@ -90,6 +102,9 @@ private:
     bool istAenderbar() const;
     void zahlartGewechselt();
 
+    // The item into the run with these amounts (replacing the amounts of aendernDetailID).
+    ZVLauf::TZVZeileErgebnis zeileMitBetraegen(TOPHeader& op, const TbetragRec* betrag, const TbetragRec* skonto, TFaelligkeitsart fa,
+                                               bool neueZeile, int32_t aendernDetailID);
     // The run's header rows that a dunning proposal does without.
     void kopfZeilenZeigen();
 
