@@ -292,6 +292,25 @@ TEST_F(ZahlZeileDetailFenster, ChangeOpensTheAmountDialogAndTheNewPaymentKeepsTh
     const int32_t letzt = ZVLauf::DetailIDs(zeile).at(0);
     EXPECT_EQ(zustand(letzt).zahlung, C("-194"));
     EXPECT_EQ(zustand(letzt).skonto, C("-6"));
+
+    // A payment with a discount that pays more than is open: the total goes back to the open
+    // 1,000.00, the discount typed stays and the payment follows; Esc keeps the item as it was.
+    imDetail(0, [&](TfmZahlZeileDetail* d) {
+        waehle(d, 0);
+        ui.services.ExpectModal(QStringLiteral("fmZahlen"), [&](TFormBase* f) {
+            auto* z = static_cast<TfmZahlen*>(f);
+            eingeben(z->beBetrag, QStringLiteral("990"));
+            eingeben(z->beSkonto, QStringLiteral("30"));
+            EXPECT_EQ(z->beGesamt->text(), zahl("1000"));
+            EXPECT_EQ(z->beBetrag->text(), zahl("970"));
+            EXPECT_EQ(z->beSkonto->text(), zahl("30"));
+            EXPECT_EQ(z->edErgebnis->text(), zahl("0"));
+            taste(z->beBetrag, Qt::Key_Escape);
+        });
+        taste(d->lvDetail, Qt::Key_Return);
+    });
+    EXPECT_EQ(ZVLauf::DetailIDs(zeile), std::vector<int32_t> {letzt});
+    EXPECT_EQ(zustand(letzt).zahlung, C("-194"));
 }
 
 TEST_F(ZahlZeileDetailFenster, APostedItemsAmountIsNotChangedAndAnIssuedLineOffersNoChange)
