@@ -159,4 +159,19 @@ bool Zahlung15Abziehen(int32_t detailID)
     return geaendert;
 }
 
+void VorschlaegeInaktiv(int32_t laufID, int32_t zeileID, bool inaktiv)
+{
+    RunInTransaction([&] {
+        const std::vector<int32_t> zeilen = zeileID != 0 ? std::vector<int32_t> {zeileID} : ZeilenSortiert(laufID);
+        for (int32_t z : zeilen)
+            for (int32_t id : DetailIDs(z)) {
+                TZahlungsZeileDetail d;
+                TOPBewegung mv;
+                TOPHeader op;
+                if (OPLiesID(d, id) && d.fOP_Bewegung_ID != 0 && OPLiesID(mv, d.fOP_Bewegung_ID) && OPLiesID(op, d.fOP_Header_ID))
+                    op.SetZVVorschlaegeInaktiv(inaktiv, mv.fFindIt, 0);
+            }
+    });
+}
+
 } // namespace ZVLauf

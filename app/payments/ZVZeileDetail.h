@@ -47,4 +47,8 @@ int32_t GruppenZeileAnlegen(const TZahlungsverkehrZeile& vorbild, int32_t nummer
 // was changed.
 bool Zahlung15Abziehen(int32_t detailID);
 
+// The proposals of the run's items (of the line zeileID only, 0: every line) to inactive or the
+// inactive ones back to proposal, in one transaction; lines and run follow their items' state.
+void VorschlaegeInaktiv(int32_t laufID, int32_t zeileID, bool inaktiv);
+
 } // namespace ZVLauf

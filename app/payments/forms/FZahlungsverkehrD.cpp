@@ -8,6 +8,7 @@
 #include "app/payments/forms/FZahlungsFrist.h"
 #include "app/payments/forms/VonBisFolger.h"
 #include "app/payments/ZVZahlart.h"
+#include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/settlement/OPBerechnungItem.h"
 
@@ -342,6 +343,20 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miTeilbetragZahlen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     miTeilbetragZahlen->setShortcutContext(Qt::WidgetShortcut);
     lvJournalOP->addAction(miTeilbetragZahlen);
+    const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
+        auto* a = new QAction(text, lvZahlOP);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        lvZahlOP->addAction(a);
+        return a;
+    };
+    miZeileAufInaktiv = zeilenAktion("miAlleVorschlgeaufInaktivZeile", QStringLiteral("Zeile: Vorschläge auf Inaktiv"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    miZeileAufVorschlag = zeilenAktion("miAlleInaktivenaufVorschlagZeile", QStringLiteral("Zeile: Inaktiv auf Vorschlag"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    // The line list's commands are its context menu.
+    lvZahlOP->setContextMenuPolicy(Qt::ActionsContextMenu);
+    miAlleInaktivenAufVorschlag = zvdAktion(this, "miAlleInaktivenaufVorschlag", QStringLiteral("Alle &Inaktiven auf Vorschlag"),
+                                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
     auto* miOK = zvdAktion(this, "miOK", QStringLiteral("OK"), QKeySequence(Qt::Key_F12));
     auto* miCancel = zvdAktion(this, "miCancel", QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape));
 
@@ -384,6 +399,9 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (sbAddOne->isEnabled())
             TeilbetragZahlen();
     });
+    ConnectGuarded(miZeileAufInaktiv, &QAction::triggered, [this] { VorschlaegeInaktiv(false, true); });
+    ConnectGuarded(miZeileAufVorschlag, &QAction::triggered, [this] { VorschlaegeInaktiv(false, false); });
+    ConnectGuarded(miAlleInaktivenAufVorschlag, &QAction::triggered, [this] { VorschlaegeInaktiv(true, false); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(miOK, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(miCancel, &QAction::triggered, [this] { DoOk(); });
@@ -418,6 +436,8 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
         lvZahlOP->headerItem()->setText(3, QStringLiteral("Mahnstufe"));
         lbNichtAenderbar1->setText(QStringLiteral("Der Mahnvorschlag ist"));
     }
+    for (QAction* a : {miZeileAufInaktiv, miZeileAufVorschlag, miAlleInaktivenAufVorschlag})
+        a->setEnabled(modus != zvMahnung);
     edHausbank->clear();
     THausbank hb;
     hb.GetPB()->SetStatusFilter({4, 9});
@@ -995,6 +1015,24 @@ int32_t TfmZahlungsverkehrD::OpenZahlungsDialog(QWidget* owner, int32_t opID, in
         fa = detail.LFaelligkeitsart_Nr() == faNetto ? faSkonto1 : detail.LFaelligkeitsart_Nr();
     SpeichereZV();
     return zeileMitBetraegen(op, f->Betrag.get(), f->Skonto.get(), fa, f->cbNeueZeile->isChecked(), aendern ? detailID : 0).zeileID;
+}
+
+void TfmZahlungsverkehrD::VorschlaegeInaktiv(bool alle, bool inaktiv)
+{
+    // A dunning run has no payment proposals to switch.
+    if (fNeu || zMode == zvMahnung)
+        return;
+    QTreeWidgetItem* it = lvZahlOP->currentItem();
+    if (!alle && !it)
+        return;
+    const bool vorher = istAenderbar();
+    ZVLauf::VorschlaegeInaktiv(fLauf->fID, alle ? 0 : it->data(0, Qt::UserRole).toInt(), inaktiv);
+    // The run may be booked now (every line booked or inactive) or a proposal again.
+    OPLiesID(*fLauf, fLauf->fID);
+    if (istAenderbar() != vorher)
+        laufAnzeigen();
+    else
+        GlobalRefresh();
 }
 
 void TfmZahlungsverkehrD::TeilbetragZahlen()

@@ -70,6 +70,8 @@ public:
     int32_t OpenZahlungsDialog(QWidget* owner, int32_t opID, int32_t detailID);
     // "&Teilbetrag auswählen": the selected candidate with the amounts of the amount dialog.
     void TeilbetragZahlen();
+    // The proposals of the selected line (alle: of the whole run) to inactive or back.
+    void VorschlaegeInaktiv(bool alle, bool inaktiv);
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -90,7 +92,7 @@ public:
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
-    QAction *miAendern, *miTeilbetragZahlen;
+    QAction *miAendern, *miTeilbetragZahlen, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag;
 
 private:
     void laufAnzeigen();

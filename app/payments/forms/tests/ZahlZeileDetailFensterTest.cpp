@@ -479,3 +479,39 @@ TEST_F(ZahlZeileDetailFenster, CtrlTAddsACandidateWithTheAmountOfTheAmountDialog
     taste(b->lvData, Qt::Key_Return);
     EXPECT_EQ(offenerBetrag(r1), C("100")) << "a proposal settles nothing before it is posted";
 }
+
+TEST_F(ZahlZeileDetailFenster, CtrlISetsALinesProposalsInactiveAndCtrlAltIBringsTheRunsBack)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1)), r2 = rechnung("R2", "200", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    const int32_t d1 = hinzufuegen(laufID, r1, ZVLauf::zaNeueZeile).detailID;
+    const int32_t d2 = hinzufuegen(laufID, r2, ZVLauf::zaNeueZeile).detailID;
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(e->lvZahlOP->topLevelItemCount(), 2);
+        e->lvZahlOP->setCurrentItem(e->lvZahlOP->topLevelItem(0));
+        taste(e->lvZahlOP, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(zustand(d1).status, zsInaktiv);
+        EXPECT_EQ(zustand(d2).status, zsVorschlag);
+        EXPECT_TRUE(spalte(e->lvZahlOP, 4).value(0).endsWith(u'G')) << "a line with nothing left to pay counts as booked";
+        EXPECT_NE(e->nbFilters->currentWidget(), e->pgNichtAenderbar);
+        // The second line too: nothing of the run is left to pay, it is booked and cannot change.
+        e->lvZahlOP->setCurrentItem(e->lvZahlOP->topLevelItem(1));
+        taste(e->lvZahlOP, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(zustand(d2).status, zsInaktiv);
+        EXPECT_EQ(e->nbFilters->currentWidget(), e->pgNichtAenderbar);
+        EXPECT_EQ(e->lbNichtAenderbar2->text(), QStringLiteral("gebucht"));
+        // Ctrl+Alt+I: every inactive proposal of the run back, the run a proposal again.
+        taste(e->lvZahlOP, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(zustand(d1).status, zsVorschlag);
+        EXPECT_EQ(zustand(d2).status, zsVorschlag);
+        EXPECT_NE(e->nbFilters->currentWidget(), e->pgNichtAenderbar);
+        taste(e->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    EXPECT_EQ(zv.LStatus_Nr(), zsVorschlag);
+}
