@@ -3,6 +3,7 @@
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FZVInfo.h"
 #include "app/payments/forms/FZahlZeileDetail.h"
 #include "app/payments/forms/FZahlungsDialog.h"
 #include "app/payments/forms/FZahlungsFrist.h"
@@ -353,6 +354,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     };
     miZeileAufInaktiv = zeilenAktion("miAlleVorschlgeaufInaktivZeile", QStringLiteral("Zeile: Vorschläge auf Inaktiv"), QKeySequence(Qt::CTRL | Qt::Key_I));
     miZeileAufVorschlag = zeilenAktion("miAlleInaktivenaufVorschlagZeile", QStringLiteral("Zeile: Inaktiv auf Vorschlag"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    miZVInfo = zeilenAktion("miZVInfo", QStringLiteral("ZV-&Info"), QKeySequence());
     // The line list's commands are its context menu.
     lvZahlOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     miAlleInaktivenAufVorschlag = zvdAktion(this, "miAlleInaktivenaufVorschlag", QStringLiteral("Alle &Inaktiven auf Vorschlag"),
@@ -399,6 +401,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (sbAddOne->isEnabled())
             TeilbetragZahlen();
     });
+    ConnectGuarded(miZVInfo, &QAction::triggered, [this] { ZVInfo(); });
+    ConnectGuarded(lvZahlOP, &QTreeWidget::currentItemChanged, [this] { miZVInfo->setEnabled(ZVInfoMoeglich()); });
     ConnectGuarded(miZeileAufInaktiv, &QAction::triggered, [this] { VorschlaegeInaktiv(false, true); });
     ConnectGuarded(miZeileAufVorschlag, &QAction::triggered, [this] { VorschlaegeInaktiv(false, false); });
     ConnectGuarded(miAlleInaktivenAufVorschlag, &QAction::triggered, [this] { VorschlaegeInaktiv(true, false); });
@@ -1015,6 +1019,31 @@ int32_t TfmZahlungsverkehrD::OpenZahlungsDialog(QWidget* owner, int32_t opID, in
         fa = detail.LFaelligkeitsart_Nr() == faNetto ? faSkonto1 : detail.LFaelligkeitsart_Nr();
     SpeichereZV();
     return zeileMitBetraegen(op, f->Betrag.get(), f->Skonto.get(), fa, f->cbNeueZeile->isChecked(), aendern ? detailID : 0).zeileID;
+}
+
+bool TfmZahlungsverkehrD::ZVInfoMoeglich()
+{
+    if (fNeu || zMode == zvMahnung || !lvZahlOP->currentItem())
+        return false;
+    THausbank hb;
+    TBaseNation n;
+    const QString iso = OPLiesID(hb, fLauf->fHausbank_ID) && OPLiesID(n, hb.fNation_ID) ? n.LISO_Code().trimmed() : QString();
+    return iso == QStringLiteral("CH") || (iso == QStringLiteral("AT") && fLauf->LZV_Zahlart_Nr() == zzAuslandueb);
+}
+
+void TfmZahlungsverkehrD::ZVInfo()
+{
+    if (!ZVInfoMoeglich())
+        return;
+    THausbank hb;
+    TBaseNation n;
+    const bool oesterreich = OPLiesID(hb, fLauf->fHausbank_ID) && OPLiesID(n, hb.fNation_ID) && n.LISO_Code().trimmed() == QStringLiteral("AT");
+    std::unique_ptr<TfmZVInfo> f(oesterreich ? static_cast<TfmZVInfo*>(TFormBase::CreateForm<TfmAZVInfo>(this))
+                                             : TFormBase::CreateForm<TfmZVInfo>(this));
+    f->SZVZ(lvZahlOP->currentItem()->data(0, Qt::UserRole).toInt());
+    f->ShowModal();
+    f.reset();
+    GlobalRefresh();
 }
 
 void TfmZahlungsverkehrD::VorschlaegeInaktiv(bool alle, bool inaktiv)

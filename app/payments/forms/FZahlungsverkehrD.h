@@ -70,6 +70,10 @@ public:
     int32_t OpenZahlungsDialog(QWidget* owner, int32_t opID, int32_t detailID);
     // "&Teilbetrag auswählen": the selected candidate with the amounts of the amount dialog.
     void TeilbetragZahlen();
+    // "ZV-&Info": the execution data of the selected line, for a Swiss house bank or an Austrian
+    // one's foreign transfers; false when the run offers none.
+    bool ZVInfoMoeglich();
+    void ZVInfo();
     // The proposals of the selected line (alle: of the whole run) to inactive or back.
     void VorschlaegeInaktiv(bool alle, bool inaktiv);
 
@@ -92,7 +96,7 @@ public:
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
-    QAction *miAendern, *miTeilbetragZahlen, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag;
+    QAction *miAendern, *miTeilbetragZahlen, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
 private:
     void laufAnzeigen();

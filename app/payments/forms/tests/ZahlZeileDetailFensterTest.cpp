@@ -3,6 +3,7 @@
 // dialog changes an item's payment, and the line's own fields are written on closing.
 
 #include "app/payments/forms/FZahlZeileDetail.h"
+#include "app/payments/forms/FZVInfo.h"
 #include "app/payments/forms/FZahlungsDialog.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
@@ -514,4 +515,78 @@ TEST_F(ZahlZeileDetailFenster, CtrlISetsALinesProposalsInactiveAndCtrlAltIBrings
     TZahlungsverkehr zv;
     ASSERT_TRUE(OPLiesID(zv, laufID));
     EXPECT_EQ(zv.LStatus_Nr(), zsVorschlag);
+}
+
+TEST_F(ZahlZeileDetailFenster, AForeignTransfersLineTakesItsExecutionDataFromZVInfo)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10), zvZahlung, zzAuslandueb);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    auto b100 = betrag("-100");
+    ZVLauf::TZVZeileErgebnis e;
+    gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, r1, &b100, nullptr, faNetto, ZVLauf::zaErweitern, true); });
+    ASSERT_EQ(e.laufID, laufID);
+    // A SEPA transfer of the same house bank has no such data.
+    const int32_t sepa = neuerLauf(fensterTag(3, 11));
+    hinzufuegen(sepa, rechnung("R2", "50", fensterTag(3, 1)));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    const QStringList arten = spalte(b->lvData, 5);
+    ASSERT_EQ(arten.size(), 2);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(arten.indexOf(QStringLiteral("SEPA-Überweisung"))));
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(ed->lvZahlOP->topLevelItemCount(), 1);
+        ed->lvZahlOP->setCurrentItem(ed->lvZahlOP->topLevelItem(0));
+        EXPECT_FALSE(ed->miZVInfo->isEnabled());
+        taste(ed->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(arten.indexOf(QStringLiteral("SEPA-Überweisung")) == 0 ? 1 : 0));
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(ed->lvZahlOP->topLevelItemCount(), 1);
+        ed->lvZahlOP->setCurrentItem(ed->lvZahlOP->topLevelItem(0));
+        EXPECT_TRUE(ed->miZVInfo->isEnabled()) << "an Austrian house bank's foreign transfer";
+        ui.services.ExpectModal(QStringLiteral("fmAZVInfo"), [&](TFormBase* g) {
+            auto* d = static_cast<TfmAZVInfo*>(g);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Info für Auslandszahlung"));
+            EXPECT_TRUE(d->rbStandard->isChecked());
+            EXPECT_FALSE(d->rbExpress->isEnabled());
+            EXPECT_FALSE(d->edAbrechnungsWaehrung->isEnabled()) << "the house bank keeps one currency";
+            EXPECT_EQ(d->lbAbrechnungsWaehrungName->text(), QStringLiteral("EUR"));
+            QApplication::setActiveWindow(d);
+            const auto klick = [](QAbstractButton* r) {
+                r->setFocus();
+                QTest::keyClick(r, Qt::Key_Space);
+            };
+            klick(d->rbScheck);
+            EXPECT_TRUE(d->rbExpress->isEnabled());
+            klick(d->rbExpress);
+            EXPECT_FALSE(d->edZahlungsGrund[0]->isEnabled());
+            klick(d->rbSonstigerZG);
+            EXPECT_TRUE(d->edZahlungsGrund[0]->isEnabled());
+            eingeben(d->edZahlungsGrund[0], QStringLiteral("Lizenzgebuehr"));
+            eingeben(d->edUmsatzPosNr, QStringLiteral("12345"));
+            EXPECT_EQ(d->edUmsatzPosNr->text(), QStringLiteral("1234")) << "four digits at most";
+            EXPECT_FALSE(d->edGeschaeftsReferenz->isEnabled());
+            d->edGeschaeftsKennzeichen->setCurrentIndex(d->edGeschaeftsKennzeichen->findData(int(bkKassageschaeft)));
+            eingeben(d->edGeschaeftsReferenz, QStringLiteral("KG-77"));
+            klick(d->nbOK);
+        });
+        ed->miZVInfo->trigger();
+        taste(ed->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    TZahlungsverkehrZeile z;
+    ASSERT_TRUE(OPLiesID(z, e.zeileID));
+    EXPECT_EQ(z.LDf_Auslandsueberw_Nr(), dfScheck);
+    EXPECT_EQ(z.LScheck_Sendung_Nr(), ssExpress);
+    EXPECT_EQ(z.LZahlungs_Titel_Nr(), ztSonstiges);
+    EXPECT_EQ(z.LSonstiger_ZG_1().trimmed(), QStringLiteral("Lizenzgebuehr"));
+    EXPECT_EQ(z.LUmsatz_Pos_Nr().trimmed(), QStringLiteral("1234"));
+    EXPECT_EQ(z.LBankgeschaeft_Kz_Nr(), bkKassageschaeft);
+    EXPECT_EQ(z.LBankgeschaeft_Rf().trimmed(), QStringLiteral("KG-77"));
+    EXPECT_EQ(int32_t(z.fAbrechnungsWEH_ID), eur);
 }
