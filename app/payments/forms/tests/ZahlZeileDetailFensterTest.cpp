@@ -590,3 +590,56 @@ TEST_F(ZahlZeileDetailFenster, AForeignTransfersLineTakesItsExecutionDataFromZVI
     EXPECT_EQ(z.LBankgeschaeft_Rf().trimmed(), QStringLiteral("KG-77"));
     EXPECT_EQ(int32_t(z.fAbrechnungsWEH_ID), eur);
 }
+
+TEST_F(ZahlZeileDetailFenster, TheAmountDialogTakesAnotherRunsProposalOutOfThatRun)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t anderer = neuerLauf(fensterTag(3, 9));
+    const int32_t dAnderer = hinzufuegen(anderer, r1).detailID;
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    auto b40 = betrag("-40");
+    ZVLauf::TZVZeileErgebnis e;
+    gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, r1, &b40, nullptr, faNetto, ZVLauf::zaErweitern, true); });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        if (b->lvData->topLevelItem(i)->text(0) == QStringLiteral("10.03.2024"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(ed->LaufID(), laufID);
+        ed->lvZahlOP->setCurrentItem(ed->lvZahlOP->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmZahlZeileDetail"), [&](TFormBase* g) {
+            auto* d = static_cast<TfmZahlZeileDetail*>(g);
+            waehle(d, 0);
+            ui.services.ExpectModal(QStringLiteral("fmZahlen"), [&](TFormBase* h) {
+                auto* z = static_cast<TfmZahlen*>(h);
+                // The item's origin and the other run's proposal; this detail's own movement is edited above.
+                EXPECT_EQ(spalte(z->lvOPBewegung, 3), (QStringList {QStringLiteral("Vorschlag"), QStringLiteral("Gebucht")}));
+                EXPECT_EQ(z->edMinus->text(), zahl("100"));
+                z->lvOPBewegung->setCurrentItem(z->lvOPBewegung->topLevelItem(1));
+                QAction* weg = z->findChild<QAction*>(QStringLiteral("miAusZahlugsverkehrlschen"));
+                ASSERT_NE(weg, nullptr);
+                // A posted movement stays; the other run's proposal goes with its detail.
+                z->AusZahlungsverkehrLoeschen();
+                EXPECT_EQ(z->lvOPBewegung->topLevelItemCount(), 2);
+                z->lvOPBewegung->setCurrentItem(z->lvOPBewegung->topLevelItem(0));
+                weg->trigger();
+                EXPECT_EQ(spalte(z->lvOPBewegung, 3), QStringList {QStringLiteral("Gebucht")});
+                EXPECT_EQ(z->edMinus->text(), zahl("0"));
+                taste(z->beBetrag, Qt::Key_Escape);
+            });
+            taste(d->lvDetail, Qt::Key_Return);
+            taste(d->lvDetail, Qt::Key_Escape);
+        });
+        taste(ed->lvZahlOP, Qt::Key_Return);
+        taste(ed->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    TZahlungsZeileDetail weg;
+    EXPECT_FALSE(OPLiesID(weg, dAnderer)) << "a detail without movements goes";
+    EXPECT_EQ(zustand(e.detailID).zahlung, C("-40"));
+}
