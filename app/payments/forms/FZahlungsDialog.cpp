@@ -532,7 +532,7 @@ void TfmZahlen::FormCloseQuery(bool& canClose)
     if (!canClose || !okClick)
         return;
     betraegeUebernehmen();
-    // The special deduction's account only counts with an amount.
+    // The special deduction's row is hidden, so no account is chosen and none is handed back.
     SonderZKontoID = 0;
 }
 
