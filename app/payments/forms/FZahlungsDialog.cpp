@@ -197,6 +197,17 @@ TfmZahlen::TfmZahlen(QWidget* owner) : TFormBase(owner)
         SetModalResult(mrOk);
     };
     ConnectGuarded(nbOK, &QPushButton::clicked, bestaetigen);
+    // With the primary currency checked every amount keeps the conversion mode it came with.
+    ConnectGuarded(rbPrimaer, &QRadioButton::clicked, [this] {
+        for (TbetragRec* b : {Betrag.get(), Skonto.get(), SonderZahlung.get()})
+            if (b)
+                b->SetAutoEuro_Nr(StartAutoEuro);
+        AntiRekurs = true;
+        fG = fB + fS;
+        alleAnzeigen();
+        AntiRekurs = false;
+        summenAnzeigen();
+    });
     ConnectGuarded(nbAbbrechen, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
     ConnectGuarded(FensterAktion(this, this, nullptr, "Speichern1", QStringLiteral("Speichern"), QKeySequence(Qt::Key_F12)), &QAction::triggered,
                    bestaetigen);
@@ -232,8 +243,7 @@ std::unique_ptr<TbetragRec> TfmZahlen::betragMit(Currency wert) const
         // A foreign item: every part at the item's own ratio.
         r->Multiplikation(wert.ToDouble() / primaer(r.get()).ToDouble(), true);
     }
-    if (Betrag)
-        r->SetAutoEuro_Nr(Betrag->AutoEuro_Nr());
+    r->SetAutoEuro_Nr(StartAutoEuro);
     return r;
 }
 
@@ -281,7 +291,12 @@ void TfmZahlen::FormShow()
         lbNetto->setText(QString::number(op->fNettotage) + QStringLiteral(" netto"));
         fF = op->LSkontierbar();
     }
-    rbPrimaer->setEnabled(false);
+    // The currency choice only for a euro-zone currency; the secondary choice is not offered.
+    StartAutoEuro = Betrag->AutoEuro_Nr();
+    const TWaehrungDaten* weh = Betrag->InternFWaehrung();
+    rbPrimaer->setEnabled(EuroUmst_Enabled && weh && weh->EU_Waehrung);
+    if (const TWaehrungDaten* p = Betrag->LWaehrungPrimaer())
+        rbPrimaer->setText(p->Bezeichnung);
     AntiRekurs = true;
     // The detail's own movements: what it pays now, taken out of the item's sums.
     if (OPBFindIt != 0) {

@@ -76,6 +76,8 @@ private:
 
     std::unique_ptr<TbetragRec> EditBetrag, EditSkonto;
     TLastControl LastControl = lcGesamt;
+    // The conversion mode of the payment when the dialog was shown.
+    TAutoEuro StartAutoEuro = aeAutomatisch;
     bool AntiRekurs = false;
     bool AntiRekursKursDiff = false;
     // Primary values of payment, discount, special deduction, total and discountable total;

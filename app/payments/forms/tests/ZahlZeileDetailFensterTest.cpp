@@ -467,6 +467,8 @@ TEST_F(ZahlZeileDetailFenster, CtrlTAddsACandidateWithTheAmountOfTheAmountDialog
             EXPECT_TRUE(z->cbNeueZeile->isVisible());
             EXPECT_EQ(z->cbNeueZeile->text(), QStringLiteral("Neue Zahlungsvorschlagszeile anlegen"));
             EXPECT_EQ(z->beBetrag->text(), zahl("98"));
+            EXPECT_EQ(z->rbPrimaer->text(), QStringLiteral("EUR"));
+            EXPECT_FALSE(z->rbSekundaer->isVisible());
             eingeben(z->beGesamt, QStringLiteral("60"));
             EXPECT_EQ(z->beBetrag->text(), zahl("58.80"));
             EXPECT_EQ(z->beSkonto->text(), zahl("1.20"));
