@@ -88,16 +88,6 @@ int32_t hoechsteZeilennummer(int32_t laufID, int32_t kontoID, int32_t bankID, in
 
 int32_t detailAnzahl(int32_t zeileID) { return int32_t(DetailIDs(zeileID).size()); }
 
-// The first detail's item of a line; false without details.
-bool ersterOP(int32_t zeileID, TOPHeader& op)
-{
-    TBaseZahlungsZeileDetail d;
-    d.SetKeyRZahlungsverkehrZeile(zeileID);
-    if (!RecFirstOfKey(&d))
-        return false;
-    return OPLiesID(op, d.fOP_Header_ID);
-}
-
 // The record layer's empty date (a date field never set).
 bool leeresDatum(TDateTime d) { return d == TDateTime(NullDateTime) || d == TDateTime(); }
 
@@ -264,7 +254,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
                 if (art == zaAutomatik && !z.fAutomatikzeile)
                     continue;
                 TOPHeader erster;
-                if (ersterOP(z.fID, erster) && mitZahlungsreferenz(erster))
+                if (ErsterOP(z.fID, erster) && mitZahlungsreferenz(erster))
                     continue;
                 if (lauf->fAnz_OP_Pro_Zeile != 0 && detailAnzahl(z.fID) >= lauf->fAnz_OP_Pro_Zeile)
                     continue;
@@ -373,6 +363,15 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         lauf->GetPB()->Update();
     });
     return ergebnis;
+}
+
+bool ErsterOP(int32_t zeileID, TOPHeader& op)
+{
+    TBaseZahlungsZeileDetail d;
+    d.SetKeyRZahlungsverkehrZeile(zeileID);
+    if (!RecFirstOfKey(&d))
+        return false;
+    return OPLiesID(op, d.fOP_Header_ID);
 }
 
 QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z)

@@ -59,6 +59,9 @@ std::vector<int32_t> DetailIDs(int32_t zeileID);
 // The lines of a run in the order of the key Sortiert.
 std::vector<int32_t> ZeilenSortiert(int32_t laufID);
 
+// The item of the line's first detail; false without details.
+bool ErsterOP(int32_t zeileID, TOPHeader& op);
+
 // The line's purpose text; the note field reads with its unused room as NUL characters.
 QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z);
 

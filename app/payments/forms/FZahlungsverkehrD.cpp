@@ -760,13 +760,27 @@ void TfmZahlungsverkehrD::zeilenFuellen()
                 spalten = QStringList {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
                                        QString::number(stufe) + (ueber ? QStringLiteral(" (S)") : QString()), QString::number(anzahl)};
             }
+            // A collection line names the collection kind of its first item by letter, its hint by text.
+            QString hinweis = konto.IdText();
+            TOPHeader erster;
+            if (zMode == zvEinziehung && ZVLauf::ErsterOP(z.fID, erster) && erster.fKU_Zahlart_ID != -1) {
+                const int art = int(erster.LKU_Zahlart_Nr());
+                if (art >= 0 && art <= 5)
+                    spalten[0] += u' ' + QStringLiteral("OBPN€C").at(art);
+                hinweis += QStringLiteral("\r\n") + ZVLauf::EnumText(erster.fKU_Zahlart_ID);
+            }
             auto* it = new QTreeWidgetItem(lvZahlOP, spalten);
             it->setData(0, Qt::UserRole, int32_t(z.fID));
             it->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             it->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
             QString info;
             // Red: SEPA mandate data missing or the vendor's payment release missing or run out.
-            if (!ZVLauf::SEPADatenVollstaendig(*fLauf, z) || !ZVLauf::CheckZahlungsfreigabe(*fLauf, z, 0, info))
+            const bool freigabe = ZVLauf::CheckZahlungsfreigabe(*fLauf, z, 0, info);
+            if (zMode == zvZahlung && !info.isEmpty())
+                hinweis += QStringLiteral("\r\n\r\nZahlungsfreigabe: \r\n") + info;
+            for (int s = 0; s < 5; ++s)
+                it->setToolTip(s, hinweis);
+            if (!ZVLauf::SEPADatenVollstaendig(*fLauf, z) || !freigabe)
                 for (int s = 0; s < 5; ++s)
                     it->setForeground(s, QColor(255, 0, 0));
             if (int32_t(z.fID) == aktuell)

@@ -222,12 +222,13 @@ TEST_F(ZahlZeileDetailFenster, A15PercentCutIsOfferedForAMissingReleaseAndOnlyWh
     gebucht([&] { l.GetPB()->Update(); });
     imDetail(0, [&](TfmZahlZeileDetail* d) {
         waehle(d, 0);
-        EXPECT_EQ(d->lvDetail->topLevelItem(0)->foreground(1).color(), QColor(255, 0, 0));
+        EXPECT_TRUE(d->lvDetail->topLevelItem(0)->foreground(1).color() == QColor(255, 0, 0));
         ASSERT_TRUE(d->mi15abziehen->isVisible());
         ASSERT_TRUE(d->mi15abziehen->isEnabled());
         d->mi15abziehen->trigger();
         EXPECT_EQ(spalte(d->lvDetail, 4), QStringList {BetragString(C("83.30"))});
-    }, [&](TfmZahlungsverkehrD*) {
+    }, [&](TfmZahlungsverkehrD* e) {
+        EXPECT_TRUE(e->lvZahlOP->topLevelItem(0)->toolTip(0).contains(QStringLiteral("Zahlungsfreigabe: \r\n")));
         // The editor asks before it closes over a line without release.
         ui.services.ExpectMessage(QStringLiteral("Zahlungsfreigabe abgelaufen oder fehlt"), stammtest::kJa);
     });
@@ -390,6 +391,9 @@ TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStore
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
         auto* e = static_cast<TfmZahlungsverkehrD*>(f);
         ASSERT_EQ(e->lvZahlOP->topLevelItemCount(), 1);
+        // The line names its item's collection kind: "C" for the collector, with its text as hint.
+        EXPECT_TRUE(e->lvZahlOP->topLevelItem(0)->text(0).endsWith(QStringLiteral(" C"))) << e->lvZahlOP->topLevelItem(0)->text(0).toStdString();
+        EXPECT_TRUE(e->lvZahlOP->topLevelItem(0)->toolTip(0).endsWith(QStringLiteral("Einzieher/SEPA CORE (56 Tage)")));
         e->lvZahlOP->setCurrentItem(e->lvZahlOP->topLevelItem(0));
         ui.services.ExpectModal(QStringLiteral("fmZahlZeileDetail"), [&](TFormBase* g) {
             auto* d = static_cast<TfmZahlZeileDetail*>(g);
