@@ -1,6 +1,7 @@
 #include "app/payments/ZVZeilen.h"
 
 #include "app/payments/ZVZahlart.h"
+#include "app/payments/ZVZeileDetail.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -87,16 +88,6 @@ int32_t hoechsteZeilennummer(int32_t laufID, int32_t kontoID, int32_t bankID, in
 
 int32_t detailAnzahl(int32_t zeileID) { return int32_t(DetailIDs(zeileID).size()); }
 
-// The first detail's item of a line; false without details.
-bool ersterOP(int32_t zeileID, TOPHeader& op)
-{
-    TBaseZahlungsZeileDetail d;
-    d.SetKeyRZahlungsverkehrZeile(zeileID);
-    if (!RecFirstOfKey(&d))
-        return false;
-    return OPLiesID(op, d.fOP_Header_ID);
-}
-
 // The record layer's empty date (a date field never set).
 bool leeresDatum(TDateTime d) { return d == TDateTime(NullDateTime) || d == TDateTime(); }
 
@@ -134,7 +125,8 @@ std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lau
 }
 
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
-                                  TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch)
+                                  TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
+                                  int32_t aendernDetailID)
 {
     TZVZeileErgebnis ergebnis;
     TOPHeader op;
@@ -227,6 +219,15 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
     }
 
     RunInTransaction([&] {
+        // The changed detail gives way first; its line is the one the item stays in.
+        int32_t aendernZeileID = 0;
+        if (aendernDetailID != 0) {
+            TZahlungsZeileDetail alt;
+            if (OPLiesID(alt, aendernDetailID)) {
+                aendernZeileID = alt.fZahlungsZeile_ID;
+                DeleteZVZD(alt);
+            }
+        }
         TOPHeader opNeu;
         if (!OPLiesID(opNeu, opID))
             throw Exception(QStringLiteral("Der offene Posten existiert nicht mehr."));
@@ -248,10 +249,12 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
                     break;
                 if (z.LStatus_Nr() != zsVorschlag && z.fStatus_ID != -1)
                     continue;
+                if (aendernZeileID != 0 && int32_t(z.fID) != aendernZeileID)
+                    continue;
                 if (art == zaAutomatik && !z.fAutomatikzeile)
                     continue;
                 TOPHeader erster;
-                if (ersterOP(z.fID, erster) && mitZahlungsreferenz(erster))
+                if (ErsterOP(z.fID, erster) && mitZahlungsreferenz(erster))
                     continue;
                 if (lauf->fAnz_OP_Pro_Zeile != 0 && detailAnzahl(z.fID) >= lauf->fAnz_OP_Pro_Zeile)
                     continue;
@@ -296,8 +299,9 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         const TDateTime datum = lauf->LDatum();
         const bool ohneBetrag = (!betrag || betrag->CompareAllZero()) && (!skonto || skonto->CompareAllZero());
         if (ohneBetrag) {
-            UiServices().MessageDlg(QStringLiteral("Es wurde kein Datensatz angelegt,\r\nda sie keine Daten eingegeben haben!"),
-                                    mtInformation, mbOKOnly, 0);
+            if (aendernDetailID == 0)
+                UiServices().MessageDlg(QStringLiteral("Es wurde kein Datensatz angelegt,\r\nda sie keine Daten eingegeben haben!"),
+                                        mtInformation, mbOKOnly, 0);
             ergebnis.zeileID = zeile->fID;
             ergebnis.kontoID = opNeu.fKonto_ID;
             ergebnis.laufID = laufID;
@@ -359,6 +363,15 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         lauf->GetPB()->Update();
     });
     return ergebnis;
+}
+
+bool ErsterOP(int32_t zeileID, TOPHeader& op)
+{
+    TBaseZahlungsZeileDetail d;
+    d.SetKeyRZahlungsverkehrZeile(zeileID);
+    if (!RecFirstOfKey(&d))
+        return false;
+    return OPLiesID(op, d.fOP_Header_ID);
 }
 
 QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z)
@@ -738,23 +751,7 @@ void TZVZAufteilung::zurueckschreiben()
         ziel.SetKeyKonto(alt.fZahlungsverkehr_ID, alt.fKonto_ID, alt.fAdresse_Bank_ID, alt.fWaehrung_ID, it.neueZeile);
         ziel.GetPB()->Curr();
         if (ziel.GetPB()->status() != 0) {
-            // The new line of the group takes the old line's partner data, not its record.
-            TZahlungsverkehrZeile neu;
-            neu.Init();
-            neu.fZahlungsverkehr_ID = alt.fZahlungsverkehr_ID;
-            neu.fKonto_ID = alt.fKonto_ID;
-            neu.fAdresse_Bank_ID = alt.fAdresse_Bank_ID;
-            neu.fWaehrung_ID = alt.fWaehrung_ID;
-            neu.fStatus_ID = alt.fStatus_ID;
-            neu.fSpesen_Zu_Lasten_ID = alt.fSpesen_Zu_Lasten_ID;
-            neu.fAutomatikzeile = alt.fAutomatikzeile;
-            neu.SSEPA_SequenceType(alt.LSEPA_SequenceType());
-            neu.SSEPA_Mandatsreferenz(alt.LSEPA_Mandatsreferenz());
-            neu.SSEPA_MandatDatum(alt.LSEPA_MandatDatum());
-            neu.SSEPA_GlaeubigerIdent(alt.LSEPA_GlaeubigerIdent());
-            neu.fZeilennummer = it.neueZeile;
-            neu.GetPB()->Insert();
-            ziel.SetKeyID(neu.fID);
+            ziel.SetKeyID(GruppenZeileAnlegen(alt, it.neueZeile));
             ziel.GetPB()->Curr();
         }
         d.fZahlungsZeile_ID = ziel.fID;

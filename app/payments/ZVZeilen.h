@@ -40,8 +40,11 @@ struct TZVZeileErgebnis {
 // pay and the discount (signed as the payment, negative for an open invoice; none: nothing),
 // in one transaction. Dunning lines take betrag as the dunned amount. automatisch: no question
 // about a merely different kind. Questions the user refuses end with "Abbruch durch Benutzer!".
+// aendernDetailID: the detail of the item that the new amounts replace (removed first, in the
+// same transaction; the item stays in that detail's line unless a new line is asked for).
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
-                                  TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch);
+                                  TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
+                                  int32_t aendernDetailID = 0);
 
 // Adds the open item opID to the letter of its account in the dunning run (a new letter with
 // zaNeueZeile), dunning its open amount, in one transaction; a letter whose items sum to no
@@ -55,6 +58,9 @@ std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lau
 std::vector<int32_t> DetailIDs(int32_t zeileID);
 // The lines of a run in the order of the key Sortiert.
 std::vector<int32_t> ZeilenSortiert(int32_t laufID);
+
+// The item of the line's first detail; false without details.
+bool ErsterOP(int32_t zeileID, TOPHeader& op);
 
 // The line's purpose text; the note field reads with its unused room as NUL characters.
 QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z);

@@ -3,9 +3,13 @@
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FZVInfo.h"
+#include "app/payments/forms/FZahlZeileDetail.h"
+#include "app/payments/forms/FZahlungsDialog.h"
 #include "app/payments/forms/FZahlungsFrist.h"
 #include "app/payments/forms/VonBisFolger.h"
 #include "app/payments/ZVZahlart.h"
+#include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/settlement/OPBerechnungItem.h"
 
@@ -27,6 +31,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -41,6 +46,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtGui/QScreen>
 
 #include <climits>
 
@@ -86,6 +92,8 @@ int32_t zvdVorschlagHausbank()
     }
     return erste;
 }
+
+bool mitBetrag(const TbetragRec& b) { return b.LBetragPrimaer() != Currency(); }
 
 bool zvdHausbankUS(int32_t hausbankID)
 {
@@ -326,6 +334,31 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miLoeschen->setShortcut(QKeySequence(Qt::Key_Delete));
     miLoeschen->setShortcutContext(Qt::WidgetShortcut);
     lvZahlOP->addAction(miLoeschen);
+    miAendern = new QAction(QStringLiteral("Ändern"), lvZahlOP);
+    miAendern->setObjectName(QStringLiteral("miAendern"));
+    miAendern->setShortcut(QKeySequence(Qt::Key_Return));
+    miAendern->setShortcutContext(Qt::WidgetShortcut);
+    lvZahlOP->addAction(miAendern);
+    miTeilbetragZahlen = new QAction(QStringLiteral("&Teilbetrag auswählen"), lvJournalOP);
+    miTeilbetragZahlen->setObjectName(QStringLiteral("miTeilbetragZahlen"));
+    miTeilbetragZahlen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    miTeilbetragZahlen->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miTeilbetragZahlen);
+    const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
+        auto* a = new QAction(text, lvZahlOP);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        lvZahlOP->addAction(a);
+        return a;
+    };
+    miZeileAufInaktiv = zeilenAktion("miAlleVorschlgeaufInaktivZeile", QStringLiteral("Zeile: Vorschläge auf Inaktiv"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    miZeileAufVorschlag = zeilenAktion("miAlleInaktivenaufVorschlagZeile", QStringLiteral("Zeile: Inaktiv auf Vorschlag"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    miZVInfo = zeilenAktion("miZVInfo", QStringLiteral("ZV-&Info"), QKeySequence());
+    // The line list's commands are its context menu.
+    lvZahlOP->setContextMenuPolicy(Qt::ActionsContextMenu);
+    miAlleInaktivenAufVorschlag = zvdAktion(this, "miAlleInaktivenaufVorschlag", QStringLiteral("Alle &Inaktiven auf Vorschlag"),
+                                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
     auto* miOK = zvdAktion(this, "miOK", QStringLiteral("OK"), QKeySequence(Qt::Key_F12));
     auto* miCancel = zvdAktion(this, "miCancel", QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape));
 
@@ -362,6 +395,17 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (sbRemOne->isEnabled())
             ZeileLoeschen();
     });
+    ConnectGuarded(miAendern, &QAction::triggered, [this] { ZeileAendern(); });
+    ConnectGuarded(lvZahlOP, &QTreeWidget::itemDoubleClicked, [this] { ZeileAendern(); });
+    ConnectGuarded(miTeilbetragZahlen, &QAction::triggered, [this] {
+        if (sbAddOne->isEnabled())
+            TeilbetragZahlen();
+    });
+    ConnectGuarded(miZVInfo, &QAction::triggered, [this] { ZVInfo(); });
+    ConnectGuarded(lvZahlOP, &QTreeWidget::currentItemChanged, [this] { miZVInfo->setEnabled(ZVInfoMoeglich()); });
+    ConnectGuarded(miZeileAufInaktiv, &QAction::triggered, [this] { VorschlaegeInaktiv(false, true); });
+    ConnectGuarded(miZeileAufVorschlag, &QAction::triggered, [this] { VorschlaegeInaktiv(false, false); });
+    ConnectGuarded(miAlleInaktivenAufVorschlag, &QAction::triggered, [this] { VorschlaegeInaktiv(true, false); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(miOK, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(miCancel, &QAction::triggered, [this] { DoOk(); });
@@ -396,6 +440,8 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
         lvZahlOP->headerItem()->setText(3, QStringLiteral("Mahnstufe"));
         lbNichtAenderbar1->setText(QStringLiteral("Der Mahnvorschlag ist"));
     }
+    for (QAction* a : {miZeileAufInaktiv, miZeileAufVorschlag, miAlleInaktivenAufVorschlag})
+        a->setEnabled(modus != zvMahnung);
     edHausbank->clear();
     THausbank hb;
     hb.GetPB()->SetStatusFilter({4, 9});
@@ -714,13 +760,27 @@ void TfmZahlungsverkehrD::zeilenFuellen()
                 spalten = QStringList {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
                                        QString::number(stufe) + (ueber ? QStringLiteral(" (S)") : QString()), QString::number(anzahl)};
             }
+            // A collection line names the collection kind of its first item by letter, its hint by text.
+            QString hinweis = konto.IdText();
+            TOPHeader erster;
+            if (zMode == zvEinziehung && ZVLauf::ErsterOP(z.fID, erster) && erster.fKU_Zahlart_ID != -1) {
+                const int art = int(erster.LKU_Zahlart_Nr());
+                if (art >= 0 && art <= 5)
+                    spalten[0] += u' ' + QStringLiteral("OBPN€C").at(art);
+                hinweis += QStringLiteral("\r\n") + ZVLauf::EnumText(erster.fKU_Zahlart_ID);
+            }
             auto* it = new QTreeWidgetItem(lvZahlOP, spalten);
             it->setData(0, Qt::UserRole, int32_t(z.fID));
             it->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             it->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
             QString info;
             // Red: SEPA mandate data missing or the vendor's payment release missing or run out.
-            if (!ZVLauf::SEPADatenVollstaendig(*fLauf, z) || !ZVLauf::CheckZahlungsfreigabe(*fLauf, z, 0, info))
+            const bool freigabe = ZVLauf::CheckZahlungsfreigabe(*fLauf, z, 0, info);
+            if (zMode == zvZahlung && !info.isEmpty())
+                hinweis += QStringLiteral("\r\n\r\nZahlungsfreigabe: \r\n") + info;
+            for (int s = 0; s < 5; ++s)
+                it->setToolTip(s, hinweis);
+            if (!ZVLauf::SEPADatenVollstaendig(*fLauf, z) || !freigabe)
                 for (int s = 0; s < 5; ++s)
                     it->setForeground(s, QColor(255, 0, 0));
             if (int32_t(z.fID) == aktuell)
@@ -802,6 +862,13 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
     std::unique_ptr<TbetragRec> betrag, skonto;
     TFaelligkeitsart fa = faNetto;
     ZVZahlen::SollIchZahlen(*opb, fLauf->LDatum(), true, itunterhalbToleranz, zMode, betrag, skonto, fa, cbImmerSkonto->isChecked());
+    return zeileMitBetraegen(op, betrag.get(), skonto.get(), fa, neueZeile, 0).detailID;
+}
+
+ZVLauf::TZVZeileErgebnis TfmZahlungsverkehrD::zeileMitBetraegen(TOPHeader& op, const TbetragRec* betrag, const TbetragRec* skonto,
+                                                                TFaelligkeitsart fa, bool neueZeile, int32_t aendernDetailID)
+{
+    const int32_t opID = op.fID;
     // A collection item that is neither debited nor collected becomes a collected one.
     if (zMode == zvEinziehung && op.LKU_Zahlart_Nr() != zkAbbuchung && op.LKU_Zahlart_Nr() != zkEinzug) {
         op.SKU_Zahlart_Nr(zkEinzug);
@@ -810,7 +877,8 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
     fFreigabe.PruefeBelegFreigabe(zMode, opID);
     ZVLauf::TZVZeileErgebnis e;
     try {
-        e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag.get(), skonto.get(), fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false);
+        e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag, skonto, fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false,
+                                     aendernDetailID);
     } catch (...) {
         OPLiesID(*fLauf, fLauf->fID);
         throw;
@@ -820,7 +888,7 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
         fKandidaten->TexteVergessen(opID);
         fKandidaten->BerechneOPListe(0, opID, -1);
     }
-    return e.detailID;
+    return e;
 }
 
 void TfmZahlungsverkehrD::AddMarkierteOP(bool neueZeile)
@@ -890,6 +958,135 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen()
     }
     GlobalRefresh();
     UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
+}
+
+void TfmZahlungsverkehrD::ZeileAendern()
+{
+    QTreeWidgetItem* it = lvZahlOP->currentItem();
+    TZahlungsverkehrZeile z;
+    if (!it || fNeu || !OPLiesID(z, it->data(0, Qt::UserRole).toInt()))
+        return;
+    std::unique_ptr<TfmZahlZeileDetail> f(TFormBase::CreateForm<TfmZahlZeileDetail>(this));
+    f->SEditor(this);
+    f->SZahlungszeile(&z);
+    // Just below the row, 50 pixels in from its left edge, kept inside the screen's work area.
+    const QRect zeile = lvZahlOP->visualItemRect(it);
+    QPoint p = lvZahlOP->viewport()->mapToGlobal(QPoint(zeile.left() + 50, zeile.bottom() + 1));
+    if (QScreen* s = QApplication::screenAt(p)) {
+        const QRect area = s->availableGeometry();
+        if (p.y() + f->height() > area.bottom())
+            p.setY(lvZahlOP->viewport()->mapToGlobal(zeile.topLeft()).y() - f->height());
+        p.setX(std::max(area.left(), std::min(p.x(), area.right() - f->width())));
+    }
+    f->move(p);
+    f->ShowModal();
+    f.reset();
+    // The dialog took the line's last item: the line goes as by "Löschen".
+    if (OPLiesID(z, z.fID) && ZVLauf::DetailIDs(z.fID).empty())
+        ZVLauf::ZeileLoeschen(z.fID);
+    GlobalRefresh();
+    lvZahlOP->setFocus();
+}
+
+int32_t TfmZahlungsverkehrD::OpenZahlungsDialog(QWidget* owner, int32_t opID, int32_t detailID)
+{
+    TOPHeader op;
+    if (!OPLiesID(op, opID))
+        return 0;
+    auto opb = ZVZahlen::OPBerechnungFuer(op, fLauf->LDatum(), true);
+    std::unique_ptr<TfmZahlen> f(TFormBase::CreateForm<TfmZahlen>(owner ? owner : this));
+    f->fOPB = opb.get();
+    TZahlungsZeileDetail detail;
+    const bool aendern = detailID != 0 && OPLiesID(detail, detailID);
+    TFaelligkeitsart fa = faNetto;
+    if (aendern) {
+        f->OPBFindIt = detail.fOPFindIt;
+        TKonto sonder;
+        f->EditKtnr = detail.fSonder_Konto_ID != 0 && OPLiesID(sonder, detail.fSonder_Konto_ID) ? sonder.LKtonr().trimmed() : QString();
+        // Empty amounts in the item's currency; the dialog reads the detail's own movements.
+        TZahlungsverkehrZeile z;
+        const bool gleicheWaehrung = OPLiesID(z, detail.fZahlungsZeile_ID) && z.fWaehrung_ID == op.fWaehrung_ID;
+        for (auto* b : {&f->Betrag, &f->Skonto, &f->SonderZahlung}) {
+            const TbetragRec* offen = op.LSummeOffen();
+            *b = offen ? offen->CreateCopy() : std::make_unique<TbetragRec>();
+            (*b)->SetZero();
+            (*b)->SetAutoEuro_Nr(gleicheWaehrung ? aeNicht : aeJetzt);
+        }
+    } else {
+        ZVZahlen::SollIchZahlen(*opb, fLauf->LDatum(), true, itunterhalbToleranz, zMode, f->Betrag, f->Skonto, fa, false);
+        const TbetragRec* offen = op.LSummeOffen();
+        f->SonderZahlung = offen ? offen->CreateCopy() : std::make_unique<TbetragRec>();
+        f->SonderZahlung->SetZero();
+    }
+    f->BetragFaktor = -1;
+    f->fSkontoErlaubt = !opb->LNurVorschlaege();
+    f->SetCaption(Caption());
+    if (!aendern) {
+        f->cbNeueZeile->setText(QStringLiteral("Neue ") + Caption() + QStringLiteral("szeile anlegen"));
+        f->cbNeueZeile->setVisible(true);
+    }
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+    if (f->ShowModal() != mrOk)
+        return 0;
+    if (aendern && f->Skonto && mitBetrag(*f->Skonto))
+        fa = detail.LFaelligkeitsart_Nr() == faNetto ? faSkonto1 : detail.LFaelligkeitsart_Nr();
+    SpeichereZV();
+    return zeileMitBetraegen(op, f->Betrag.get(), f->Skonto.get(), fa, f->cbNeueZeile->isChecked(), aendern ? detailID : 0).zeileID;
+}
+
+bool TfmZahlungsverkehrD::ZVInfoMoeglich()
+{
+    if (fNeu || zMode == zvMahnung || !lvZahlOP->currentItem())
+        return false;
+    THausbank hb;
+    TBaseNation n;
+    const QString iso = OPLiesID(hb, fLauf->fHausbank_ID) && OPLiesID(n, hb.fNation_ID) ? n.LISO_Code().trimmed() : QString();
+    return iso == QStringLiteral("CH") || (iso == QStringLiteral("AT") && fLauf->LZV_Zahlart_Nr() == zzAuslandueb);
+}
+
+void TfmZahlungsverkehrD::ZVInfo()
+{
+    if (!ZVInfoMoeglich())
+        return;
+    THausbank hb;
+    TBaseNation n;
+    const bool oesterreich = OPLiesID(hb, fLauf->fHausbank_ID) && OPLiesID(n, hb.fNation_ID) && n.LISO_Code().trimmed() == QStringLiteral("AT");
+    std::unique_ptr<TfmZVInfo> f(oesterreich ? static_cast<TfmZVInfo*>(TFormBase::CreateForm<TfmAZVInfo>(this))
+                                             : TFormBase::CreateForm<TfmZVInfo>(this));
+    f->SZVZ(lvZahlOP->currentItem()->data(0, Qt::UserRole).toInt());
+    f->ShowModal();
+    f.reset();
+    GlobalRefresh();
+}
+
+void TfmZahlungsverkehrD::VorschlaegeInaktiv(bool alle, bool inaktiv)
+{
+    // A dunning run has no payment proposals to switch.
+    if (fNeu || zMode == zvMahnung)
+        return;
+    QTreeWidgetItem* it = lvZahlOP->currentItem();
+    if (!alle && !it)
+        return;
+    const bool vorher = istAenderbar();
+    ZVLauf::VorschlaegeInaktiv(fLauf->fID, alle ? 0 : it->data(0, Qt::UserRole).toInt(), inaktiv);
+    // The run may be booked now (every line booked or inactive) or a proposal again.
+    OPLiesID(*fLauf, fLauf->fID);
+    if (istAenderbar() != vorher)
+        laufAnzeigen();
+    else
+        GlobalRefresh();
+}
+
+void TfmZahlungsverkehrD::TeilbetragZahlen()
+{
+    QTreeWidgetItem* it = lvJournalOP->currentItem();
+    if (!it || zMode == zvMahnung)
+        return;
+    SpeichereZV();
+    OpenZahlungsDialog(this, it->data(0, Qt::UserRole).toInt(), 0);
+    GlobalRefresh();
+    lvJournalOP->setFocus();
 }
 
 void TfmZahlungsverkehrD::AlleZeilenNeuAufteilen()

@@ -6,11 +6,13 @@
 #include "app/payments/ZVKandidaten.h"
 
 #include "app/payments/ZVBelegFreigabe.h"
+#include "app/payments/ZVZeilen.h"
 
 #include "base/forms/FBaseDetail.h"
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -21,6 +23,8 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTreeWidget;
+class TbetragRec;
+class TOPHeader;
 class TZahlungsverkehr;
 
 class TfmZahlungsverkehrD : public TFormBaseDetail {
@@ -59,6 +63,19 @@ public:
     void AlleZeilenNeuAufteilen();
     // "<<": every due candidate into the proposal after the due-date dialog.
     void AutomatischHinzufuegen();
+    // "Ändern": the detail dialog of the selected line; a line it left without items goes.
+    void ZeileAendern();
+    // The amount dialog for the item opID: a new detail (detailID 0) or the amounts of that
+    // detail changed. Answers the line the item went into (0: nothing done).
+    int32_t OpenZahlungsDialog(QWidget* owner, int32_t opID, int32_t detailID);
+    // "&Teilbetrag auswählen": the selected candidate with the amounts of the amount dialog.
+    void TeilbetragZahlen();
+    // "ZV-&Info": the execution data of the selected line, for a Swiss house bank or an Austrian
+    // one's foreign transfers; false when the run offers none.
+    bool ZVInfoMoeglich();
+    void ZVInfo();
+    // The proposals of the selected line (alle: of the whole run) to inactive or back.
+    void VorschlaegeInaktiv(bool alle, bool inaktiv);
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -79,6 +96,7 @@ public:
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
+    QAction *miAendern, *miTeilbetragZahlen, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
 private:
     void laufAnzeigen();
@@ -90,6 +108,9 @@ private:
     bool istAenderbar() const;
     void zahlartGewechselt();
 
+    // The item into the run with these amounts (replacing the amounts of aendernDetailID).
+    ZVLauf::TZVZeileErgebnis zeileMitBetraegen(TOPHeader& op, const TbetragRec* betrag, const TbetragRec* skonto, TFaelligkeitsart fa,
+                                               bool neueZeile, int32_t aendernDetailID);
     // The run's header rows that a dunning proposal does without.
     void kopfZeilenZeigen();
 

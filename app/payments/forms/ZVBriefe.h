@@ -17,6 +17,7 @@
 #include <vector>
 
 class QWidget;
+class TFormBase;
 class TfmMassMessenger;
 class TMahnart;
 
