@@ -1,6 +1,10 @@
 #include "app/program/Programm.h"
 
 #include "app/automation/DAUtilities.h"
+#ifdef QK_HAVE_DBUS
+#include "app/exchange/automation/ComDatenbankenBus.h"
+#endif
+#include "app/shell/ComServer.h"
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/FJournalSucheD.h"
 #include "app/booking/JournalSucheFilterDB.h"
@@ -848,6 +852,10 @@ void Installieren()
     DMandant::DMandantConver2Count2019 = 41;
     einstellungenAnbinden();
     standardFavoritenAnbinden();
+#ifdef QK_HAVE_DBUS
+    // The automation server's record access goes on the bus with the program's name.
+    ComObjekte() = {[] { return ComDatenbanken::AufSitzungsbusAnbieten(); }, [] { ComDatenbanken::Zuruecknehmen(); }};
+#endif
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -859,6 +867,9 @@ void Entfernen()
         return;
     programmInstalliert = false;
     SetQuestionDialogHook({});
+    if (ComObjekte().Zuruecknehmen)
+        ComObjekte().Zuruecknehmen();
+    ComObjekte() = TComObjekte();
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
     Zahlungsverkehr::Entfernen();
