@@ -4,7 +4,6 @@
 #ifdef QK_HAVE_DBUS
 #include "app/exchange/automation/ComDatenbankenBus.h"
 #endif
-#include "app/shell/ComServer.h"
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/FJournalSucheD.h"
 #include "app/booking/JournalSucheFilterDB.h"
@@ -117,6 +116,7 @@
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/shell/BravellStart.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FMainSharedKomponenten.h"
@@ -374,6 +374,9 @@ bool dokumentStatusVerfuegbar()
 // the user is told whom to ask.
 void opVereinnahmtPruefen(const QStringList& parameter)
 {
+    // A booking transfer file brings its items settled as they were in the source client.
+    if (glbZFTImportLaeuft)
+        return;
     bool zahl = false;
     int32_t id = parameter.value(0).toInt(&zahl);
     if (!zahl)
