@@ -116,6 +116,7 @@ private:
     void ReleaseConfigs();
     void SaveFormatList();
     void ChooseFile();
+    void FormateBearbeiten(int index);
 
     std::unique_ptr<TImpExporterConfig> fConfigMain;
     std::unique_ptr<TImpExporterConfig> fConfigSecond;
