@@ -1,12 +1,14 @@
 #include "app/exchange/forms/FImpExporter.h"
 
 #include "app/exchange/engine/ImpExpConfig.h"
+#include "app/exchange/engine/XMLImport.h"
 #include "app/exchange/forms/FImpExportFormatEditor.h"
 
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/utils/LogUtils.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/ListenIDs.h"
@@ -515,6 +517,18 @@ void ImpExportieren(const QString& configFile, const QString& configFile2, const
         throw;
     }
     delete f.data();
+}
+
+void ImportXMLFile(const QString& fileName)
+{
+    TWaitScope warten(false);
+    WaitInit(-1, -1, QStringLiteral("XML-Import..."));
+    TLogHeader& log = TLogHeader::GlobalLog();
+    log.Clear();
+    log.setZeitpunkt(TDateTime::Now());
+    log.setBezeichnung(QStringLiteral("XML-Import von %1").arg(fileName));
+    TXMLImport importer;
+    importer.ImportFromFile(fileName);
 }
 
 } // namespace FImpExporter

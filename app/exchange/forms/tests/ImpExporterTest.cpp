@@ -3,12 +3,15 @@
 
 #include "app/exchange/forms/FImpExporter.h"
 #include "app/exchange/forms/FImpExportFormatEditor.h"
+#include "app/exchange/engine/XMLImport.h"
 
 #include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/tests/KonfigBau.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/utils/LogUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
@@ -549,3 +552,40 @@ TEST_F(ImpExporter, TheEditorsTreeSplitsDottedFieldNamesAndSortsThem)
     EXPECT_TRUE(f.FormatFieldInfoList.empty()) << "given up: the format stays as it was";
 }
 
+
+// An XML exchange file goes into the books under the standard log titled with its name; a
+// document that fails stores nothing and leaves no wait window behind.
+TEST_F(ImpExporter, AnXMLExchangeFileIsImportedUnderTheStandardLog)
+{
+    TBaseKostenart k;
+    const QString kopf = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:data xmlns:x=\"%1\" signature=\"%2\"><x:db name=\"%3\">")
+                             .arg(ExImXmlNamespace, ExImXmlSignatur, k.GetDictionary()->fName);
+    const auto satz = [&](const char* code) {
+        return QStringLiteral("<x:record table=\"%1\" op=\"insert\"><x:fields_relations><CODE>%2</CODE><BEZEICHNUNG>Art %2</BEZEICHNUNG>"
+                              "</x:fields_relations></x:record>")
+            .arg(k.GetTable()->fName, QString::fromLatin1(code));
+    };
+    const auto gibt = [](const char* code) {
+        TBaseKostenart a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyCode(QString::fromLatin1(code));
+        a.GetPB()->Curr();
+        return a.GetPB()->status() == 0;
+    };
+    const QString gut = tmp.file(QStringLiteral("arten.xml"));
+    qktest::writeAll(gut, (kopf + satz("X1") + satz("X2") + QStringLiteral("</x:db></x:data>")).toUtf8());
+    TLogHeader::GlobalLog().AddData(TDateTime::Now(), QStringLiteral("alt"));
+    FImpExporter::ImportXMLFile(gut);
+    EXPECT_TRUE(gibt("X1"));
+    EXPECT_TRUE(gibt("X2"));
+    EXPECT_EQ(TLogHeader::GlobalLog().bezeichnung(), QStringLiteral("XML-Import von ") + gut);
+    EXPECT_EQ(TLogHeader::GlobalLog().Count(), 0) << "the log starts empty";
+    EXPECT_GT(TLogHeader::GlobalLog().zeitpunkt().Value(), 0.0);
+
+    const QString kaputt = tmp.file(QStringLiteral("kaputt.xml"));
+    qktest::writeAll(kaputt, (kopf + satz("X3") + QStringLiteral("<x:record table=\"GIBTESNICHT\" op=\"insert\"/></x:db></x:data>")).toUtf8());
+    EXPECT_THROW(FImpExporter::ImportXMLFile(kaputt), Exception);
+    EXPECT_FALSE(gibt("X3"));
+    EXPECT_EQ(GetWaitCount(), 0);
+    EXPECT_FALSE(TransactionActive());
+}
