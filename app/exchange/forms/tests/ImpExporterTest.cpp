@@ -23,6 +23,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -439,6 +441,16 @@ TEST_F(ImpExporter, AFormatMadeInTheBrowseIsChosenAndWrittenToTheFormatFile)
                 EXPECT_EQ(Spalten(e), (QStringList {"Code@1", "Bezeichnung@5"}));
                 EXPECT_EQ(e->lvSelected->currentItem()->text(0), QStringLiteral("Bezeichnung"));
                 EXPECT_EQ(e->lbValueType->text().isEmpty(), false);
+                Taste(e->nbClipboard, Qt::Key_Space);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Code\t\r\nBezeichnung\t\r\n"));
+                // Fixed line lengths go with fixed field lengths only.
+                Taste(e->cbFixeZeilenlaenge, Qt::Key_Space);
+                EXPECT_TRUE(e->cbFixeZeilenlaenge->isChecked());
+                Taste(e->cbFixeFeldlaenge, Qt::Key_Space);
+                EXPECT_FALSE(e->cbFixeZeilenlaenge->isChecked());
+                EXPECT_FALSE(e->cbFixeZeilenlaenge->isEnabled());
+                EXPECT_FALSE(e->edFeldLaenge->isVisibleTo(e));
+                Taste(e->cbFixeFeldlaenge, Qt::Key_Space);
                 Taste(e->nbOK, Qt::Key_Space);
             });
             Taste(b->nbNeu, Qt::Key_Space);
@@ -457,6 +469,7 @@ TEST_F(ImpExporter, AFormatMadeInTheBrowseIsChosenAndWrittenToTheFormatFile)
     EXPECT_EQ(f.FormatName, QStringLiteral("Stellen fix"));
     EXPECT_EQ(f.FieldDelimiter, QStringLiteral(";"));
     EXPECT_TRUE(f.FixeFeldlaenge);
+    EXPECT_FALSE(f.FixeZeilenlaenge);
     ASSERT_EQ(f.FormatFieldInfoList.size(), 2u);
     EXPECT_EQ(f.FormatFieldInfoList[0]->FieldName, QStringLiteral("Code"));
     EXPECT_EQ(f.FormatFieldInfoList[0]->FeldLaenge, 4);
