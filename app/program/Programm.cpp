@@ -127,6 +127,7 @@
 #include "app/statements/UmsatzBuchen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/posting/EAOPAbgleich.h"
 #include "datamodel/posting/StKumuliert.h"
 
@@ -395,8 +396,9 @@ void opVereinnahmtPruefen(const QStringList& parameter)
                                                                              : FSystemInfoD::SupportKontakt().Firma;
     const QString text = o.IdText() + QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n")
         + QStringLiteral("Wenden Sie sich bitte an ") + support + u'.';
+    // Without a user at the screen the warning goes to whoever collects the run's messages.
     if (AutomationStart())
-        ProtokollLogMeldung(text, ProtokollStufeHoeher);
+        SendIEMsg(TIEMsg(IEMsgLevelWarning, text));
     else
         TFormBase::VtlMessageBox(text, QCoreApplication::applicationName(), MB_OK | MB_ICONWARNING);
 }
