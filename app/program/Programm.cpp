@@ -1,6 +1,9 @@
 #include "app/program/Programm.h"
 
 #include "app/automation/DAUtilities.h"
+#ifdef QK_HAVE_DBUS
+#include "app/exchange/automation/ComDatenbankenBus.h"
+#endif
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/FJournalSucheD.h"
 #include "app/booking/JournalSucheFilterDB.h"
@@ -113,6 +116,7 @@
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/shell/BravellStart.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FMainSharedKomponenten.h"
@@ -123,6 +127,7 @@
 #include "app/statements/UmsatzBuchen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/posting/EAOPAbgleich.h"
 #include "datamodel/posting/StKumuliert.h"
 
@@ -370,6 +375,9 @@ bool dokumentStatusVerfuegbar()
 // the user is told whom to ask.
 void opVereinnahmtPruefen(const QStringList& parameter)
 {
+    // A booking transfer file brings its items settled as they were in the source client.
+    if (glbZFTImportLaeuft)
+        return;
     bool zahl = false;
     int32_t id = parameter.value(0).toInt(&zahl);
     if (!zahl)
@@ -388,8 +396,9 @@ void opVereinnahmtPruefen(const QStringList& parameter)
                                                                              : FSystemInfoD::SupportKontakt().Firma;
     const QString text = o.IdText() + QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n")
         + QStringLiteral("Wenden Sie sich bitte an ") + support + u'.';
+    // Without a user at the screen the warning goes to whoever collects the run's messages.
     if (AutomationStart())
-        ProtokollLogMeldung(text, ProtokollStufeHoeher);
+        SendIEMsg(TIEMsg(IEMsgLevelWarning, text));
     else
         TFormBase::VtlMessageBox(text, QCoreApplication::applicationName(), MB_OK | MB_ICONWARNING);
 }
@@ -848,6 +857,10 @@ void Installieren()
     DMandant::DMandantConver2Count2019 = 41;
     einstellungenAnbinden();
     standardFavoritenAnbinden();
+#ifdef QK_HAVE_DBUS
+    // The automation server's record access goes on the bus with the program's name.
+    ComObjekte() = {[] { return ComDatenbanken::AufSitzungsbusAnbieten(); }, [] { ComDatenbanken::Zuruecknehmen(); }};
+#endif
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -859,6 +872,9 @@ void Entfernen()
         return;
     programmInstalliert = false;
     SetQuestionDialogHook({});
+    if (ComObjekte().Zuruecknehmen)
+        ComObjekte().Zuruecknehmen();
+    ComObjekte() = TComObjekte();
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
     Zahlungsverkehr::Entfernen();

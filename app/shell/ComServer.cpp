@@ -122,13 +122,26 @@ TComSperrStatus ComSperrePruefen(int mandant, bool automation)
     return s;
 }
 
+TComObjekte& ComObjekte()
+{
+    static TComObjekte objekte;
+    return objekte;
+}
+
 bool ComDienstAnmelden(const QString& busName)
 {
 #ifdef QK_HAVE_DBUS
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    return bus.registerService(busName);
+    // A client that waits for the name finds the objects at once.
+    if (ComObjekte().Anbieten)
+        ComObjekte().Anbieten();
+    if (bus.registerService(busName))
+        return true;
+    if (ComObjekte().Zuruecknehmen)
+        ComObjekte().Zuruecknehmen();
+    return false;
 #else
     Q_UNUSED(busName);
     return false;
@@ -141,6 +154,8 @@ void ComDienstAbmelden(const QString& busName)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected())
         bus.unregisterService(busName);
+    if (ComObjekte().Zuruecknehmen)
+        ComObjekte().Zuruecknehmen();
 #else
     Q_UNUSED(busName);
 #endif

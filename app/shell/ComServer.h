@@ -52,8 +52,18 @@ struct TComSperrStatus {
 // mandant is the open client's number (0: none open), automation the start mode's flag.
 TComSperrStatus ComSperrePruefen(int mandant, bool automation);
 
-// The session bus: the name is registered for this process; false when there is no session bus
-// or the name is taken. The program starts normally either way.
+// The automation objects the program offers under its name, installed by the program's start:
+// Anbieten puts them on the session bus before the name is taken, Zuruecknehmen takes them off
+// after it is given back. Unset: the name alone marks the instance.
+struct TComObjekte {
+    std::function<bool()> Anbieten;
+    std::function<void()> Zuruecknehmen;
+};
+TComObjekte& ComObjekte();
+
+// The session bus: the program's objects are offered and the name is registered for this
+// process; false when there is no session bus or the name is taken (the objects are taken back
+// then). The program starts normally either way.
 bool ComDienstAnmelden(const QString& busName);
 void ComDienstAbmelden(const QString& busName);
 

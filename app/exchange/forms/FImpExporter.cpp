@@ -1,11 +1,14 @@
 #include "app/exchange/forms/FImpExporter.h"
 
 #include "app/exchange/engine/ImpExpConfig.h"
+#include "app/exchange/engine/XMLImport.h"
+#include "app/exchange/forms/FImpExportFormatEditor.h"
 
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/utils/LogUtils.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/ListenIDs.h"
@@ -299,6 +302,12 @@ void TfmImpExporter::SetupRecordClassPage(int index)
         info.edImpExpFm->setObjectName(QStringLiteral("edImpExpFm"));
         CopyEditSettings(edImpExpFm, info.edImpExpFm);
         label(lbFormat, info.edImpExpFm, 1);
+        // The format browse: choose, make, change and delete the import/exporter's formats.
+        auto* nbFormate = new QToolButton(seite);
+        nbFormate->setObjectName(QStringLiteral("nbImpExpFm"));
+        nbFormate->setText(QStringLiteral("..."));
+        grid->addWidget(nbFormate, 1, 2);
+        ConnectGuarded(nbFormate, &QToolButton::clicked, [this, index] { FormateBearbeiten(index); });
         info.edZeilenID = new QLineEdit(seite);
         info.edZeilenID->setObjectName(QStringLiteral("edZeilenID"));
         CopyEditSettings(edZeilenID, info.edZeilenID);
@@ -325,6 +334,28 @@ void TfmImpExporter::SetupRecordClassPage(int index)
     info.edImpExp->addItems(info.RecClass ? GetRegisteredDataNames(info.RecClass) : QStringList());
     info.edImpExp->setCurrentIndex(info.edImpExp->count() > 0 ? 0 : -1);
     UpdateFormatSelection(index);
+}
+
+void TfmImpExporter::FormateBearbeiten(int index)
+{
+    TRecClassInfo& info = Page(index);
+    const QString ie = info.edImpExp->currentText();
+    if (ie.isEmpty())
+        return;
+    // A format file that does not exist yet is written with the formats made here.
+    if (!localFormatList && !ImpExportFormatFile.isEmpty())
+        localFormatList = std::make_unique<TImpExporterFormatList>();
+    QPointer<TfmImpExpFmB> b(TFormBase::CreateForm<TfmImpExpFmB>(this));
+    b->ImpExporterName = ie;
+    b->FormatList = localFormatList.get();
+    b->FormatName = info.edImpExpFm->currentText();
+    const int r = b->ShowModal();
+    const QString gewaehlt = b->FormatName;
+    delete b.data();
+    UpdateFormatSelection(index);
+    if (r == mrOk)
+        info.edImpExpFm->setCurrentText(gewaehlt);
+    UpdateModeButtons();
 }
 
 void TfmImpExporter::UpdateFormatSelection(int index)
@@ -486,6 +517,18 @@ void ImpExportieren(const QString& configFile, const QString& configFile2, const
         throw;
     }
     delete f.data();
+}
+
+void ImportXMLFile(const QString& fileName)
+{
+    TWaitScope warten(false);
+    WaitInit(-1, -1, QStringLiteral("XML-Import..."));
+    TLogHeader& log = TLogHeader::GlobalLog();
+    log.Clear();
+    log.setZeitpunkt(TDateTime::Now());
+    log.setBezeichnung(QStringLiteral("XML-Import von %1").arg(fileName));
+    TXMLImport importer;
+    importer.ImportFromFile(fileName);
 }
 
 } // namespace FImpExporter

@@ -116,6 +116,7 @@ private:
     void ReleaseConfigs();
     void SaveFormatList();
     void ChooseFile();
+    void FormateBearbeiten(int index);
 
     std::unique_ptr<TImpExporterConfig> fConfigMain;
     std::unique_ptr<TImpExporterConfig> fConfigSecond;
@@ -127,6 +128,9 @@ namespace FImpExporter {
 // optional) with one page per record class.
 void ImpExportieren(const QString& configFile, const QString& configFile2, const QString& formatFile,
                     const std::vector<const TRecordClassInfo*>& recordClasses);
+// Imports an XML exchange file into the books under the wait window, the process's standard log
+// cleared and titled "XML-Import von <file>"; a failing document leaves nothing of itself.
+void ImportXMLFile(const QString& fileName);
 } // namespace FImpExporter
 
 // The enumeration ID of the form category of a list; false for a list nobody registered.

@@ -245,6 +245,22 @@ bool TImpExporterKontoBewegungBase::DoSpecialImportFeature(int fieldNo, int& val
         || LiesQuellID(fieldNo, valueIndex, "VEREINNAHMT_KTOB_ID", fVereinKontoID);
 }
 
+TImpExpObject TImpExporterKontoBewegungBase::CreateRecord()
+{
+    TImpExpObject r = TZFTImpExporterBase::CreateRecord();
+    auto* kb = dynamic_cast<TBaseKontoBewegung*>(r.rec);
+    if (!kb || kb->fID == 0)
+        return r;
+    TZFTImportListen& l = ZFTImportListen();
+    if (fKontoID)
+        l.fKontoBew.insert(fKontoID, kb->fID);
+    if (fAkontoKontoID)
+        l.fAkonto.push_back({kb->fID, fAkontoKontoID, true});
+    if (fVereinKontoID)
+        l.fAkonto.push_back({kb->fID, fVereinKontoID, false});
+    return r;
+}
+
 // ---------------------------------------------------------------- cost and open-item movements
 
 void TImpExporterKoreBewegungBase::Anpassen(TRecord* rec)
@@ -279,6 +295,33 @@ bool TImpExporterOPBewegungBase::DoSpecialImportFeature(int fieldNo, int& valueI
     return LiesQuellID(fieldNo, valueIndex, "ID", fMyID) || LiesQuellID(fieldNo, valueIndex, "KONTOBEW2_ID", fKontoBew2)
         || LiesQuellID(fieldNo, valueIndex, "INAKTIV_KONTOBEW_ID", fInaktivKontoBew)
         || LiesQuellID(fieldNo, valueIndex, "UMBUCHUNGS_OPBEW_ID", fUmbuchungsOPBew);
+}
+
+void TImpExporterOPBewegungBase::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
+{
+    TZFTImpExporterBase::FillRecordFromDataLine(rec, searchOnly);
+    // A source group must not merge with a group this client has already.
+    if (auto* op = dynamic_cast<TBaseOPBewegung*>(rec); op && !searchOnly)
+        op->fFindIt = ZFTNeueFindIt(op->fFindIt);
+}
+
+TImpExpObject TImpExporterOPBewegungBase::CreateRecord()
+{
+    TImpExpObject r = TZFTImpExporterBase::CreateRecord();
+    auto* op = dynamic_cast<TBaseOPBewegung*>(r.rec);
+    if (!op || op->fID == 0)
+        return r;
+    TZFTImportListen& l = ZFTImportListen();
+    if (fMyID)
+        l.fOPBew.insert(fMyID, op->fID);
+    l.fOPKontoBew.push_back({op->fID, fKontoBew2, fInaktivKontoBew, fUmbuchungsOPBew});
+    TOPHeader h;
+    if (ZFTLiesID(h, op->fOPHeader_ID)) {
+        h.ClearCache();
+        if (h.UpdateBezahlt(true, false))
+            h.GetPB()->Update();
+    }
+    return r;
 }
 
 // ---------------------------------------------------------------- version mark

@@ -139,6 +139,9 @@ public:
     TRecord* GetSubRecord(const QString& propName, const QString& impExporterName) override;
     bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
     void FillRecordFromDataLine(TRecord* rec, bool searchOnly) override;
+    // The stored movement's new ID for its source ID, and its down-payment and received-payment
+    // links, for the link resolution after the file.
+    TImpExpObject CreateRecord() override;
     int32_t fKontoID = 0;
     int32_t fAkontoKontoID = 0;
     int32_t fVereinKontoID = 0;
@@ -163,6 +166,10 @@ public:
     static QString GetFriendlyName() { return QStringLiteral("ZFT-OPBewegung"); }
     static const TImpExporterClassInfo* StaticClass();
     bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
+    // The movement's group becomes a group of this client.
+    void FillRecordFromDataLine(TRecord* rec, bool searchOnly) override;
+    // The stored movement's new ID and links, and its item's paid state.
+    TImpExpObject CreateRecord() override;
     int32_t fMyID = 0;
     int32_t fKontoBew2 = 0;
     int32_t fInaktivKontoBew = 0;

@@ -32,6 +32,7 @@
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
+#include "app/exchange/tests/KonfigBau.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -1043,6 +1044,108 @@ TEST_F(ZFTDatei, AFileTheProgramWritesReadsBackAsNewDocumentsOnTheSameAccounts)
     std::vector<B> erwartet {B(konten["4000"], 100), B(konten["4000"], 200), B(konten["2800"], -200), B(konten["2800"], -100)};
     std::sort(erwartet.begin(), erwartet.end());
     EXPECT_EQ(bewegungen, erwartet);
+}
+
+// A movement's down-payment link reaches the imported copy of the movement it named; a link to a
+// movement the file does not carry stays empty, and no source ID reaches a new record.
+TEST_F(ZFTDatei, DownPaymentLinksPointToTheImportedMovementsOrStayEmpty)
+{
+    const auto ersteBewegung = [](int32_t kopf) {
+        return IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) { return kb.fJouHead_ID == kopf; });
+    };
+    const std::vector<int32_t> inA = ersteBewegung(a), inB = ersteBewegung(b), inC = ersteBewegung(c);
+    ASSERT_FALSE(inA.empty() || inB.size() < 2 || inC.empty());
+    BeginTransaction();
+    for (const auto& [id, ziel, akonto] : {std::tuple {inB[0], inA[0], true}, std::tuple {inB[1], inC[0], false}}) {
+        TBaseKontoBewegung kb;
+        ASSERT_TRUE(ZFTLiesID(kb, id));
+        (akonto ? kb.fAkonto_KtoB_ID : kb.fVereinnahmt_KtoB_ID) = ziel;
+        kb.GetPB()->Update();
+    }
+    EndTransaction();
+    ASSERT_EQ(TBuchungsjahrKopie::ExportBuchungen(datei, TDateTime::EncodeDate(2024, 3, 1), TDateTime::EncodeDate(2024, 3, 31),
+                                                  TDateTime(NullDateTime), false, true, -1),
+              2);
+    TBuchungsjahrKopie::ImportBuchungen(datei);
+    const auto kopien = [](const char* nr, int32_t alt) {
+        return IDs<TBaseJournalHeader>([&](TBaseJournalHeader& h) { return h.LBelegnummer_Alt() == QLatin1String(nr) && h.fID != alt; });
+    };
+    const std::vector<int32_t> neuA = kopien("R1", a), neuB = kopien("R2", b);
+    ASSERT_EQ(neuA.size(), 1u);
+    ASSERT_EQ(neuB.size(), 1u);
+    int akonto = 0, vereinnahmt = 0;
+    IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) {
+        if (kb.fJouHead_ID != neuB[0])
+            return false;
+        if (kb.fAkonto_KtoB_ID) {
+            ++akonto;
+            TBaseKontoBewegung ziel;
+            EXPECT_TRUE(ZFTLiesID(ziel, kb.fAkonto_KtoB_ID));
+            EXPECT_EQ(ziel.fJouHead_ID, neuA[0]) << "the imported copy, not the source movement";
+        }
+        vereinnahmt += kb.fVereinnahmt_KtoB_ID != 0;
+        return true;
+    });
+    EXPECT_EQ(akonto, 1);
+    EXPECT_EQ(vereinnahmt, 0) << "the movement it named is not in the file";
+}
+
+// Open-item movements of a file join new groups of this client, one per source group, and tell
+// their source IDs for the links; their item's paid state is computed anew.
+TEST_F(ZFTDatei, ImportedOpenItemMovementsJoinNewGroupsAndTellTheirSourceIds)
+{
+    // The kind of a file that carries open-item movements on an item and a currency of this client.
+    TImpExporterConfig c;
+    TImpExporterTableConfig* t = Table(c, QStringLiteral("OPI"), TBaseOPBewegung().GetTable()->fName);
+    for (const char* f : {"FindIt", "ID", "KontoBew2_ID", "OPHeader_ID", "Waehrung_1_ID", "Buchvorgang_Nr"})
+        Field(*t, QString::fromLatin1(f), ieftData);
+    glbImpExpConfigSecond = &c;
+    c.RegisterAll();
+    BeginTransaction();
+    TBaseOPBewegung vorhanden;
+    vorhanden.Init();
+    vorhanden.fFindIt = 41;
+    vorhanden.GetPB()->Insert();
+    TBaseOPHeader h;
+    h.Init();
+    h.fKonto_ID = konten["2800"];
+    h.SOP_Nummer(QStringLiteral("R-18"));
+    h.GetPB()->Insert();
+    EndTransaction();
+    const QString kopf = QString::number(h.fID);
+    const QString waehrungID = QString::number(waehrung);
+    ZFTImportListenFreigeben();
+    // An invoice and its payment share a group; the group and the kind of movement are unique.
+    const auto importiere = [&](const char* findIt, const char* id, const char* kontoBew2, const char* vorgang) {
+        TImpExporterOPBewegungBase ie(nullptr, dlmCreate, QStringLiteral("OPI"), 1);
+        for (const QString& v : {QString::fromLatin1(findIt), QString::fromLatin1(id), QString::fromLatin1(kontoBew2), kopf, waehrungID,
+                                 QString::fromLatin1(vorgang)})
+            ie.DataLine.AddData(v);
+        BeginTransaction();
+        TImpExpObject r = ie.CreateRecord();
+        EndTransaction();
+        auto* op = dynamic_cast<TBaseOPBewegung*>(r.rec);
+        EXPECT_NE(op, nullptr);
+        const std::pair<int32_t, int32_t> neu = op ? std::pair {op->fID, op->fFindIt} : std::pair {0, 0};
+        r.destroy();
+        return neu;
+    };
+    const auto [id1, gruppe1] = importiere("7", "501", "0", "0");
+    const auto [id2, gruppe2] = importiere("7", "502", "0", "1");
+    const auto [id3, gruppe3] = importiere("8", "503", "900", "0");
+    c.UnregisterAll();
+    glbImpExpConfigSecond = nullptr;
+    EXPECT_EQ(gruppe1, 42) << "one above the client's highest group";
+    EXPECT_EQ(gruppe2, 42) << "the same source group, the same new one";
+    EXPECT_EQ(gruppe3, 43);
+    const TZFTImportListen& l = ZFTImportListen();
+    EXPECT_EQ(l.fOPBew.value(501), id1);
+    EXPECT_EQ(l.fOPBew.value(502), id2);
+    EXPECT_EQ(l.fOPBew.value(503), id3);
+    ASSERT_EQ(l.fOPKontoBew.size(), 3u);
+    EXPECT_EQ(l.fOPKontoBew[2].fOPBewID, id3);
+    EXPECT_EQ(l.fOPKontoBew[2].fKontoBewID, 900);
+    ZFTImportListenFreigeben();
 }
 
 TEST_F(ZFTDatei, TheSelectionOfDocumentsFollowsRangeRebookingMarkCreationAndSingleDocument)

@@ -4,6 +4,10 @@
 
 #include "app/settlement/OPVereinnahmtKorrektur.h"
 
+#include "app/exchange/transfer/ZFTImpExporter.h"
+#include "app/shell/FMainShared.h"
+#include "datamodel/services/ImpExpMsg.h"
+
 #include "app/settlement/tests/OPAusgleichFixture.h"
 #include "app/masterdata/FVerreinnahmtKorrektur.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -48,8 +52,10 @@ protected:
         return k.fSachkonto_ID;
     }
     // An invoice of 120.00 taxed on receipt, its 20.00 VAT moved onto the interim account, paid
-    // on 2 April 2024 by a payment that never transferred the tax.
-    int32_t bezahlteRechnungOhneUmbuchung()
+    // on 2 April 2024 by a payment that never transferred the tax; with zftImport the payment is
+    // stored while a booking transfer file is read; with automation the program was started
+    // for automation and the warning is collected as a message of the run.
+    int32_t bezahlteRechnungOhneUmbuchung(bool zftImport = false, bool automation = false)
     {
         std::unique_ptr<TKontoBewegung> r;
         const int32_t id = offenerOP(r);
@@ -63,11 +69,19 @@ protected:
         TOPBewegung b;
         bewFuellen(b, id, Bew(C("-120"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 4, 2)));
         b.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
-        // The payment settles the item but leaves its tax reserved: the user is warned once it is stored.
-        ui.services.ExpectMessage(QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n"
-                                                 "Wenden Sie sich bitte an Qxr Dorvent GmbH."),
-                                  IDOK);
+        // The payment settles the item but leaves its tax reserved: the user is warned once it is
+        // stored, unless a transfer file is read.
+        if (!zftImport && !automation)
+            ui.services.ExpectMessage(QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n"
+                                                     "Wenden Sie sich bitte an Qxr Dorvent GmbH."),
+                                      IDOK);
+        glbZFTImportLaeuft = zftImport;
+        const bool ohneMeldungen = TSystemProxy::GetNoErrMsg();
+        SetAutomationStart(automation);
         gebucht([&] { b.GetPB()->Insert(); });
+        glbZFTImportLaeuft = false;
+        SetAutomationStart(false);
+        TSystemProxy::SetNoErrMsg(ohneMeldungen);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_TRUE(bezahlt(id));
         return id;
@@ -96,6 +110,28 @@ protected:
     TOPVereinnahmtNichtNullKorrektur korrektur;
     int32_t ust = 0, zwischen = 0, hfaID = 0;
 };
+
+// Started for automation, the warning is a message of the run at the warning level, no dialog.
+TEST_F(OPVereinnKorrFix, WithoutAUserTheWarningIsAMessageOfTheRun)
+{
+    std::vector<std::pair<int, QString>> meldungen;
+    TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) { meldungen.emplace_back(m.Level(), m.Text()); });
+    bezahlteRechnungOhneUmbuchung(false, true);
+    SetIEMsgSink(std::move(vorher));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].first, IEMsgLevelWarning);
+    EXPECT_TRUE(meldungen[0].second.endsWith(QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n"
+                                                            "Wenden Sie sich bitte an Qxr Dorvent GmbH.")))
+        << meldungen[0].second.toStdString();
+}
+
+// While a booking transfer file is read, the settled item's check stays silent.
+TEST_F(OPVereinnKorrFix, NoWarningForAnItemSettledWhileATransferFileIsRead)
+{
+    const int32_t id = bezahlteRechnungOhneUmbuchung(true);
+    EXPECT_FALSE(ui.services.Log().join(u'\n').contains(QStringLiteral(" wurde ausgeglichen."))) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_EQ(restSteuer(id), C("-20"));
+}
 
 TEST_F(OPVereinnKorrFix, APaidItemGetsItsMissingCashBasisTransferPostedOnce)
 {

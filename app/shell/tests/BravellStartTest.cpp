@@ -6,6 +6,7 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/FProgBeendenD.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/tests/BravellProzess.h"
 #include "app/shell/tests/PrivateSessionBus.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
@@ -327,20 +328,7 @@ TEST(BravellStart, CountdownDialogFillsItsBarAndClosesAtZero)
               QStringLiteral("Die Anmeldung ist blockiert, anmelden ist voraussichtlich ab 09.01.2026 08:00 möglich."));
 }
 
-// The environment of a started program: its data, settings and runtime folders in tmp.
-QProcessEnvironment BravellProcessEnvironment(const qktest::TempFolder& tmp)
-{
-    QDir().mkpath(tmp.file(QStringLiteral("run")));
-    QFile::setPermissions(tmp.file(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.file(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.file(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.file(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("MKENGINE_SYNC"), QStringLiteral("0"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    return env;
-}
+using shelltest::BravellProcessEnvironment;
 
 // The program itself: a second start hands over to the running one and ends at once, and SIGTERM
 // ends the running one in order (its shutdown runs; the exit code is the run's).

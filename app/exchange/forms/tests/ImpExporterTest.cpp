@@ -2,12 +2,16 @@
 // file typed in, the mode chosen and Start pressed; the log window shows the engine's messages.
 
 #include "app/exchange/forms/FImpExporter.h"
+#include "app/exchange/forms/FImpExportFormatEditor.h"
+#include "app/exchange/engine/XMLImport.h"
 
 #include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/tests/KonfigBau.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/utils/LogUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
@@ -17,9 +21,16 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -346,3 +357,248 @@ TEST(FormularKategorie, TheIDOfAListsCategoryIsItsEnumerationID)
 }
 
 } // namespace
+
+namespace {
+
+// The columns of the editor's list: field name and start position.
+QStringList Spalten(const TfmImpExportFormatEditor* e)
+{
+    QStringList r;
+    for (int i = 0; i < e->lvSelected->topLevelItemCount(); ++i)
+        r << e->lvSelected->topLevelItem(i)->text(0) + u'@' + e->lvSelected->topLevelItem(i)->text(3);
+    return r;
+}
+
+} // namespace
+
+// A dialog without format file: the format browse of the page makes a format in the editor by
+// keys, the page takes it, the standard modes open, and closing writes the new format file. An
+// editor left with "Abbrechen" changes nothing.
+TEST_F(ImpExporter, AFormatMadeInTheBrowseIsChosenAndWrittenToTheFormatFile)
+{
+    Dialog({kstKlasse}, [&](TfmImpExporter* d) {
+        EXPECT_TRUE(d->Page(0).edImpExpFm->currentText().isEmpty());
+        EXPECT_FALSE(d->cbStdExport->isEnabled());
+        auto* nbFormate = d->pcAll->widget(0)->findChild<QToolButton*>(QStringLiteral("nbImpExpFm"));
+        ASSERT_NE(nbFormate, nullptr);
+        ui.services.ExpectModal("fmImpExpFmB", [&](TFormBase* f) {
+            auto* b = static_cast<TfmImpExpFmB*>(f);
+            EXPECT_EQ(b->lvData->count(), 0);
+            // First a new format given up: nothing is added.
+            ui.services.ExpectModal("fmImpExportFormatEditor", [&](TFormBase* ef) {
+                auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
+                Taste(e->nbPlatzhalter, Qt::Key_Space);
+                EXPECT_EQ(Spalten(e), QStringList {"Platzhalter@1"});
+                Taste(e->nbCancel, Qt::Key_Space);
+            });
+            Taste(b->nbNeu, Qt::Key_Space);
+            EXPECT_EQ(b->lvData->count(), 0);
+            ui.services.ExpectModal("fmImpExportFormatEditor", [&](TFormBase* ef) {
+                auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
+                QApplication::setActiveWindow(e);
+                EXPECT_EQ(e->windowTitle(), QStringLiteral("Imp-/Exporter Format Editor"));
+                EXPECT_EQ(e->edImpExporter->text(), QStringLiteral("KST"));
+                EXPECT_EQ(e->edFormatName->text(), QStringLiteral("Neues Format"));
+                EXPECT_EQ(e->edDelimiter->text(), QStringLiteral("TAB"));
+                e->edFormatName->setFocus();
+                e->edFormatName->selectAll();
+                QTest::keyClicks(e->edFormatName, QStringLiteral("Stellen fix"));
+                e->edDelimiter->setFocus();
+                e->edDelimiter->selectAll();
+                QTest::keyClicks(e->edDelimiter, QStringLiteral(";"));
+                // The root, then its fields sorted: Abschlussdatum, Bezeichnung, Code.
+                ASSERT_EQ(e->tvAuswahl->topLevelItemCount(), 1);
+                EXPECT_EQ(e->tvAuswahl->topLevelItem(0)->childCount(), 3);
+                Taste(e->tvAuswahl, Qt::Key_Down);
+                QTest::keyClick(e->tvAuswahl, Qt::Key_Down);
+                QTest::keyClick(e->tvAuswahl, Qt::Key_Down);
+                EXPECT_EQ(e->tvAuswahl->currentItem()->text(0), QStringLiteral("Code"));
+                Taste(e->nbAdd, Qt::Key_Space);
+                Taste(e->tvAuswahl, Qt::Key_Up);
+                Taste(e->nbAdd, Qt::Key_Space);
+                Taste(e->nbPlatzhalter, Qt::Key_Space);
+                // With fixed widths the columns get lengths and start positions.
+                Taste(e->cbFixeFeldlaenge, Qt::Key_Space);
+                EXPECT_TRUE(e->edFeldLaenge->isVisibleTo(e));
+                EXPECT_TRUE(e->cbFixeZeilenlaenge->isEnabled());
+                for (int zeile = 0; zeile < 3; ++zeile) {
+                    e->lvSelected->setFocus();
+                    e->lvSelected->setCurrentItem(e->lvSelected->topLevelItem(zeile));
+                    e->edFeldLaenge->setFocus();
+                    e->edFeldLaenge->selectAll();
+                    QTest::keyClicks(e->edFeldLaenge, QString::number(4 + 2 * zeile));
+                    QTest::keyClick(e->edFeldLaenge, Qt::Key_Tab);
+                }
+                EXPECT_EQ(Spalten(e), (QStringList {"Code@1", "Bezeichnung@5", "Platzhalter@11"}));
+                // The placeholder goes up one place, the first column cannot go further up.
+                Taste(e->nbUp, Qt::Key_Space);
+                EXPECT_EQ(Spalten(e), (QStringList {"Code@1", "Platzhalter@5", "Bezeichnung@13"}));
+                e->lvSelected->setCurrentItem(e->lvSelected->topLevelItem(0));
+                Taste(e->nbUp, Qt::Key_Space);
+                EXPECT_EQ(Spalten(e), (QStringList {"Code@1", "Platzhalter@5", "Bezeichnung@13"}));
+                e->lvSelected->setCurrentItem(e->lvSelected->topLevelItem(1));
+                Taste(e->nbDelete, Qt::Key_Space);
+                EXPECT_EQ(Spalten(e), (QStringList {"Code@1", "Bezeichnung@5"}));
+                EXPECT_EQ(e->lvSelected->currentItem()->text(0), QStringLiteral("Bezeichnung"));
+                EXPECT_EQ(e->lbValueType->text().isEmpty(), false);
+                Taste(e->nbClipboard, Qt::Key_Space);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Code\t\r\nBezeichnung\t\r\n"));
+                // Fixed line lengths go with fixed field lengths only.
+                Taste(e->cbFixeZeilenlaenge, Qt::Key_Space);
+                EXPECT_TRUE(e->cbFixeZeilenlaenge->isChecked());
+                Taste(e->cbFixeFeldlaenge, Qt::Key_Space);
+                EXPECT_FALSE(e->cbFixeZeilenlaenge->isChecked());
+                EXPECT_FALSE(e->cbFixeZeilenlaenge->isEnabled());
+                EXPECT_FALSE(e->edFeldLaenge->isVisibleTo(e));
+                Taste(e->cbFixeFeldlaenge, Qt::Key_Space);
+                Taste(e->nbOK, Qt::Key_Space);
+            });
+            Taste(b->nbNeu, Qt::Key_Space);
+            ASSERT_EQ(b->lvData->count(), 1);
+            EXPECT_EQ(b->lvData->currentItem()->text(), QStringLiteral("Stellen fix"));
+            Taste(b->nbAuswaehlen, Qt::Key_Space);
+        });
+        Taste(nbFormate, Qt::Key_Space);
+        EXPECT_EQ(d->Page(0).edImpExpFm->currentText(), QStringLiteral("Stellen fix"));
+        EXPECT_TRUE(d->cbStdExport->isEnabled());
+        Taste(d->nbCancel, Qt::Key_Space);
+    });
+    std::unique_ptr<TImpExporterFormatList> back = TfmImpExporter::CreateImpExpFormatList(formate);
+    ASSERT_EQ(back->FormatList.size(), 1u);
+    const TBaseImpExpFormat& f = *back->FormatList[0];
+    EXPECT_EQ(f.FormatName, QStringLiteral("Stellen fix"));
+    EXPECT_EQ(f.FieldDelimiter, QStringLiteral(";"));
+    EXPECT_TRUE(f.FixeFeldlaenge);
+    EXPECT_FALSE(f.FixeZeilenlaenge);
+    ASSERT_EQ(f.FormatFieldInfoList.size(), 2u);
+    EXPECT_EQ(f.FormatFieldInfoList[0]->FieldName, QStringLiteral("Code"));
+    EXPECT_EQ(f.FormatFieldInfoList[0]->FeldLaenge, 4);
+    EXPECT_EQ(f.FormatFieldInfoList[1]->FieldName, QStringLiteral("Bezeichnung"));
+    EXPECT_EQ(f.FormatFieldInfoList[1]->FeldLaenge, 6);
+}
+
+// The browse changes a format of the file (the editor offers no "Abbrechen" then) and deletes
+// one; closing the dialog writes what is left.
+TEST_F(ImpExporter, TheFormatBrowseChangesAndDeletesFormatsOfTheFile)
+{
+    FormatDatei(true);
+    Dialog({kstKlasse, kaKlasse}, [&](TfmImpExporter* d) {
+        auto* nbFormate = d->pcAll->widget(0)->findChild<QToolButton*>(QStringLiteral("nbImpExpFm"));
+        ASSERT_NE(nbFormate, nullptr);
+        ui.services.ExpectModal("fmImpExpFmB", [&](TFormBase* f) {
+            auto* b = static_cast<TfmImpExpFmB*>(f);
+            QApplication::setActiveWindow(b);
+            ASSERT_EQ(b->lvData->count(), 1) << "only the formats of the page's import/exporter";
+            EXPECT_EQ(b->lvData->currentItem()->text(), QStringLiteral("Stellen"));
+            ui.services.ExpectModal("fmImpExportFormatEditor", [&](TFormBase* ef) {
+                auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
+                QApplication::setActiveWindow(e);
+                EXPECT_TRUE(e->nbCancel->isHidden());
+                EXPECT_EQ(e->edDelimiter->text(), QStringLiteral(";"));
+                e->edFormatName->setFocus();
+                e->edFormatName->selectAll();
+                QTest::keyClicks(e->edFormatName, QStringLiteral("Stellen neu"));
+                e->edDelimiter->setFocus();
+                e->edDelimiter->selectAll();
+                QTest::keyClicks(e->edDelimiter, QStringLiteral("tab"));
+                Taste(e->nbOK, Qt::Key_Space);
+            });
+            Taste(b->nbAendern, Qt::Key_Space);
+            EXPECT_EQ(b->lvData->currentItem()->text(), QStringLiteral("Stellen neu"));
+            Taste(b->nbAbbrechen, Qt::Key_Space);
+        });
+        Taste(nbFormate, Qt::Key_Space);
+        EXPECT_EQ(d->Page(0).edImpExpFm->currentText(), QStringLiteral("Stellen neu"));
+
+        auto* nbArten = d->pcAll->widget(1)->findChild<QToolButton*>(QStringLiteral("nbImpExpFm"));
+        ui.services.ExpectModal("fmImpExpFmB", [&](TFormBase* f) {
+            auto* b = static_cast<TfmImpExpFmB*>(f);
+            EXPECT_EQ(b->lvData->currentItem()->text(), QStringLiteral("Arten"));
+            Taste(b->nbLoeschen, Qt::Key_Space);
+            EXPECT_EQ(b->lvData->count(), 0);
+            EXPECT_FALSE(b->nbAuswaehlen->isEnabled());
+            Taste(b->nbAbbrechen, Qt::Key_Space);
+        });
+        Taste(nbArten, Qt::Key_Space);
+        EXPECT_TRUE(d->Page(1).edImpExpFm->currentText().isEmpty());
+        EXPECT_FALSE(d->cbStdExport->isEnabled());
+        Taste(d->nbCancel, Qt::Key_Space);
+    });
+    std::unique_ptr<TImpExporterFormatList> back = TfmImpExporter::CreateImpExpFormatList(formate);
+    ASSERT_EQ(back->FormatList.size(), 1u);
+    EXPECT_EQ(back->FormatList[0]->FormatName, QStringLiteral("Stellen neu"));
+    EXPECT_EQ(back->FormatList[0]->FieldDelimiter, QStringLiteral("\t"));
+    EXPECT_EQ(back->FormatList[0]->FormatFieldInfoList.size(), 3u);
+}
+
+// Dotted field names make a tree: A with B and C below it, D beside A; static fields are left out.
+TEST_F(ImpExporter, TheEditorsTreeSplitsDottedFieldNamesAndSortsThem)
+{
+    TBaseImpExpFormat f(QStringLiteral("KEINER"));
+    f.FormatName = QStringLiteral("Baum");
+    f.FieldList = {{QStringLiteral("D"), false, {}}, {QStringLiteral("A.C"), false, {}}, {QStringLiteral("A.B"), false, {}},
+                   {QStringLiteral("S"), true, {}}};
+    ui.services.ExpectModal("fmImpExportFormatEditor", [&](TFormBase* ef) {
+        auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
+        QTreeWidgetItem* wurzel = e->tvAuswahl->topLevelItem(0);
+        ASSERT_EQ(wurzel->childCount(), 2);
+        EXPECT_EQ(wurzel->child(0)->text(0), QStringLiteral("A"));
+        EXPECT_EQ(wurzel->child(1)->text(0), QStringLiteral("D"));
+        ASSERT_EQ(wurzel->child(0)->childCount(), 2);
+        EXPECT_EQ(wurzel->child(0)->child(0)->text(0), QStringLiteral("B"));
+        EXPECT_EQ(wurzel->child(0)->child(1)->text(0), QStringLiteral("C"));
+        // A node without its own field adds nothing; a leaf adds its dotted name.
+        e->tvAuswahl->setFocus();
+        e->tvAuswahl->setCurrentItem(wurzel->child(0));
+        Taste(e->nbAdd, Qt::Key_Space);
+        EXPECT_EQ(e->lvSelected->topLevelItemCount(), 0);
+        e->tvAuswahl->setCurrentItem(wurzel->child(0)->child(1));
+        Taste(e->nbAdd, Qt::Key_Space);
+        EXPECT_EQ(Spalten(e), QStringList {"A.C@1"});
+        EXPECT_EQ(e->lbValueType->text(), QStringLiteral("Keine Formatierung möglich!"));
+        Taste(e->nbCancel, Qt::Key_Space);
+    });
+    QPointer<TfmImpExportFormatEditor> e(TFormBase::CreateForm<TfmImpExportFormatEditor>());
+    e->SetFormat(&f);
+    e->ShowModal();
+    delete e.data();
+    EXPECT_TRUE(f.FormatFieldInfoList.empty()) << "given up: the format stays as it was";
+}
+
+
+// An XML exchange file goes into the books under the standard log titled with its name; a
+// document that fails stores nothing and leaves no wait window behind.
+TEST_F(ImpExporter, AnXMLExchangeFileIsImportedUnderTheStandardLog)
+{
+    TBaseKostenart k;
+    const QString kopf = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:data xmlns:x=\"%1\" signature=\"%2\"><x:db name=\"%3\">")
+                             .arg(ExImXmlNamespace, ExImXmlSignatur, k.GetDictionary()->fName);
+    const auto satz = [&](const char* code) {
+        return QStringLiteral("<x:record table=\"%1\" op=\"insert\"><x:fields_relations><CODE>%2</CODE><BEZEICHNUNG>Art %2</BEZEICHNUNG>"
+                              "</x:fields_relations></x:record>")
+            .arg(k.GetTable()->fName, QString::fromLatin1(code));
+    };
+    const auto gibt = [](const char* code) {
+        TBaseKostenart a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyCode(QString::fromLatin1(code));
+        a.GetPB()->Curr();
+        return a.GetPB()->status() == 0;
+    };
+    const QString gut = tmp.file(QStringLiteral("arten.xml"));
+    qktest::writeAll(gut, (kopf + satz("X1") + satz("X2") + QStringLiteral("</x:db></x:data>")).toUtf8());
+    TLogHeader::GlobalLog().AddData(TDateTime::Now(), QStringLiteral("alt"));
+    FImpExporter::ImportXMLFile(gut);
+    EXPECT_TRUE(gibt("X1"));
+    EXPECT_TRUE(gibt("X2"));
+    EXPECT_EQ(TLogHeader::GlobalLog().bezeichnung(), QStringLiteral("XML-Import von ") + gut);
+    EXPECT_EQ(TLogHeader::GlobalLog().Count(), 0) << "the log starts empty";
+    EXPECT_GT(TLogHeader::GlobalLog().zeitpunkt().Value(), 0.0);
+
+    const QString kaputt = tmp.file(QStringLiteral("kaputt.xml"));
+    qktest::writeAll(kaputt, (kopf + satz("X3") + QStringLiteral("<x:record table=\"GIBTESNICHT\" op=\"insert\"/></x:db></x:data>")).toUtf8());
+    EXPECT_THROW(FImpExporter::ImportXMLFile(kaputt), Exception);
+    EXPECT_FALSE(gibt("X3"));
+    EXPECT_EQ(GetWaitCount(), 0);
+    EXPECT_FALSE(TransactionActive());
+}
