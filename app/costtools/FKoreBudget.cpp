@@ -245,6 +245,11 @@ TfmKoreBudget* TfmKoreBudget::Offen(bool addieren) { return offenesFenster(addie
 TfmKoreBudget* TfmKoreBudget::Zeigen(bool addieren)
 {
     QPointer<TfmKoreBudget>& f = offenesFenster(addieren);
+    // A closed window is on its way out; a new one shows the data as it is now.
+    if (f && !f->isVisible()) {
+        f->deleteLater();
+        f = nullptr;
+    }
     if (!f) {
         f = new TfmKoreBudget(nullptr, addieren);
         f->setAttribute(Qt::WA_DeleteOnClose);

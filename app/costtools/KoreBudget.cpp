@@ -216,6 +216,40 @@ QString code(int tabelle, int32_t id)
     }
 }
 
+// A month's budget amounts, or with menge its budget quantity, in the storage of its fiscal year.
+void monatSchreiben(const Kombination& k, QDate monat, const Wert& w, const std::optional<Currency>& menge)
+{
+    if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
+        throw EValidationViolation(QStringLiteral("Budget ohne Kostenart, Profitcenter oder Kostenstelle/Kostenträger!"));
+    if (monatsInfo(monat).gesperrt)
+        Umlage::MonatPruefen(monat);
+    Kore::InTransaktion([&] {
+        if (AlsBuchungen(monatsEnde(monat))) {
+            buchungSchreiben(k, monat, w, menge);
+            return;
+        }
+        TKoreSaldoMonat r;
+        const bool da = zeileLesen(r, k, monat);
+        const bool gleich = menge ? (da ? Currency(r.fMenge_Budget) == *menge : *menge == Currency())
+                                  : (da ? Wert {r.fBudget_1, r.fBudget_2} == w : w.null());
+        if (gleich)
+            return;
+        if (!da)
+            zeileNeu(r, k, monat);
+        if (menge)
+            r.fMenge_Budget = *menge;
+        else {
+            r.fBudget_1 = w.eins;
+            r.fBudget_2 = w.zwei;
+        }
+        if (da)
+            r.GetPB()->Update();
+        else
+            r.GetPB()->Insert();
+        Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
+    });
+}
+
 } // namespace
 
 bool ImBereich(const QString& c, const QString& von, const QString& bis)
@@ -269,31 +303,7 @@ Currency MengeIst(const Kombination& k, QDate monat)
         + Currency(r.fMenge_BV) + Currency(r.fMenge_UV) + Currency(r.fMenge_WV);
 }
 
-void MengeSchreiben(const Kombination& k, QDate monat, Currency menge)
-{
-    if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
-        throw EValidationViolation(QStringLiteral("Budget ohne Kostenart, Profitcenter oder Kostenstelle/Kostenträger!"));
-    if (monatsInfo(monat).gesperrt)
-        Umlage::MonatPruefen(monat);
-    Kore::InTransaktion([&] {
-        if (AlsBuchungen(monatsEnde(monat))) {
-            buchungSchreiben(k, monat, Wert {}, menge);
-            return;
-        }
-        TKoreSaldoMonat r;
-        const bool da = zeileLesen(r, k, monat);
-        if ((!da && menge == Currency()) || (da && Currency(r.fMenge_Budget) == menge))
-            return;
-        if (!da)
-            zeileNeu(r, k, monat);
-        r.fMenge_Budget = menge;
-        if (da)
-            r.GetPB()->Update();
-        else
-            r.GetPB()->Insert();
-        Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
-    });
-}
+void MengeSchreiben(const Kombination& k, QDate monat, Currency menge) { monatSchreiben(k, monat, Wert {}, menge); }
 
 Currency Ist(const Kombination& k, QDate monat)
 {
@@ -301,32 +311,7 @@ Currency Ist(const Kombination& k, QDate monat)
     return zeileLesen(r, k, monat) ? ist(r, true) : Currency();
 }
 
-void Schreiben(const Kombination& k, QDate monat, const Wert& w)
-{
-    if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
-        throw EValidationViolation(QStringLiteral("Budget ohne Kostenart, Profitcenter oder Kostenstelle/Kostenträger!"));
-    if (monatsInfo(monat).gesperrt)
-        Umlage::MonatPruefen(monat);
-    Kore::InTransaktion([&] {
-        if (AlsBuchungen(monatsEnde(monat))) {
-            buchungSchreiben(k, monat, w);
-            return;
-        }
-        TKoreSaldoMonat r;
-        const bool da = zeileLesen(r, k, monat);
-        if ((!da && w.null()) || (da && Wert {r.fBudget_1, r.fBudget_2} == w))
-            return;
-        if (!da)
-            zeileNeu(r, k, monat);
-        r.fBudget_1 = w.eins;
-        r.fBudget_2 = w.zwei;
-        if (da)
-            r.GetPB()->Update();
-        else
-            r.GetPB()->Insert();
-        Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
-    });
-}
+void Schreiben(const Kombination& k, QDate monat, const Wert& w) { monatSchreiben(k, monat, w, std::nullopt); }
 
 TKoreBudgetaufteilung Aufteilung(const Kombination& k, const TBaseBuchungsjahr& bj)
 {
