@@ -18,6 +18,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -133,6 +134,23 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
     edBuchungsjahr->setFocusPolicy(Qt::NoFocus);
     kopf->addWidget(new QLabel(QStringLiteral("&Buchungsjahr:"), this), zeile, 0);
     kopf->addWidget(edBuchungsjahr, zeile, 1, 1, 2);
+    ++zeile;
+    cbMenge = new QCheckBox(QStringLiteral("Menge"), this);
+    cbMenge->setObjectName(QStringLiteral("cbMenge"));
+    kopf->addWidget(cbMenge, zeile, 1);
+    edWaehrung = new TMkEdit(this);
+    edWaehrung->setObjectName(QStringLiteral("edWaehrung"));
+    edWaehrung->setReadOnly(true);
+    edWaehrung->setFocusPolicy(Qt::NoFocus);
+    kopf->addWidget(edWaehrung, zeile, 2);
+    ++zeile;
+    lbKeineMenge = new QLabel(QStringLiteral("Keine Mengeneinheit bei Kostenart!"), this);
+    lbKeineMenge->setObjectName(QStringLiteral("lbKeineMenge"));
+    lbKeineMenge->setStyleSheet(QStringLiteral("color: red;"));
+    lbKeineMenge->hide();
+    kopf->addWidget(lbKeineMenge, zeile, 1, 1, 2);
+    // The months on screen are saved in the mode they were entered in, then the other is shown.
+    connect(cbMenge, &QCheckBox::clicked, this, [this] { Application().Guard(this, [&] { UpdateBetraege(); }); });
 
     QGridLayout* g = BudgetMonateAnlegen(this, lbBudget, edBudget, edUmsatz, edBudgetV, edUmsatzV);
     v->addLayout(g);
@@ -227,6 +245,11 @@ TfmKoreBudget* TfmKoreBudget::Offen(bool addieren) { return offenesFenster(addie
 TfmKoreBudget* TfmKoreBudget::Zeigen(bool addieren)
 {
     QPointer<TfmKoreBudget>& f = offenesFenster(addieren);
+    // A closed window is on its way out; a new one shows the data as it is now.
+    if (f && !f->isVisible()) {
+        f->deleteLater();
+        f = nullptr;
+    }
     if (!f) {
         f = new TfmKoreBudget(nullptr, addieren);
         f->setAttribute(Qt::WA_DeleteOnClose);
@@ -307,11 +330,16 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
             for (int i = 0; i < AnzahlMonate; ++i) {
                 if (FGesperrt[size_t(i)])
                     continue;
+                if (FSaveMenge) {
+                    KoreBudget::MengeSchreiben(FSave, FMonate[size_t(i)], edBudget[size_t(i)]->GetAsCurrency() * vorzeichen.ToDouble());
+                    continue;
+                }
                 const KoreBudget::Wert wert = gespeichert(edBudget[size_t(i)]->GetAsCurrency(), vorzeichen);
                 if (!(KoreBudget::Lesen(FSave, FMonate[size_t(i)]) == wert))
                     KoreBudget::Schreiben(FSave, FMonate[size_t(i)], wert);
             }
-            KoreBudget::AufteilungSetzen(FSave, *AktBuchungsJahr, art());
+            if (!FSaveMenge)
+                KoreBudget::AufteilungSetzen(FSave, *AktBuchungsJahr, art());
         });
     }
     ++antirekurs;
@@ -321,7 +349,15 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
     } runter {antirekurs};
     lbBelegdatumssperre->hide();
     const KoreBudget::Kombination k = auswahl();
-    const bool komplett = AktBuchungsJahr && k.profit != 0 && k.koart != 0 && (k.kst != 0 || k.ktr != 0);
+    const bool menge = cbMenge->isChecked();
+    FSaveMenge = menge;
+    // Quantities need the cost type's unit.
+    TBaseKostenart art;
+    TBaseMengeneinheit einheit;
+    const bool mitEinheit = k.koart != 0 && Kore::LiesID(art, k.koart) && art.fMengeneinheit_ID != 0 && Kore::LiesID(einheit, art.fMengeneinheit_ID);
+    lbKeineMenge->setVisible(menge && k.koart != 0 && !mitEinheit);
+    edWaehrung->setText(menge ? (mitEinheit ? einheit.LKurzbezeichnung().trimmed() : QString()) : KoreBetrag::heimWaehrungName());
+    const bool komplett = AktBuchungsJahr && k.profit != 0 && k.koart != 0 && (k.kst != 0 || k.ktr != 0) && (!menge || mitEinheit);
     FGespeichert = komplett;
     FSave = k;
     FMonate = komplett ? KoreBudget::Monate(*AktBuchungsJahr) : std::vector<QDate> {};
@@ -358,14 +394,17 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
         lbBudget[n]->setText(m.toString(i == 0 ? QStringLiteral("&M. yyyy") : QStringLiteral("M. yyyy")));
         const double s = vorzeichen.ToDouble();
         // In the posting mode the months hold the amounts to post.
+        auto budget = [&](QDate d) { return menge ? KoreBudget::MengeLesen(k, d) : KoreBudget::Lesen(k, d).eins; };
+        auto ist = [&](QDate d) { return menge ? KoreBudget::MengeIst(k, d) : KoreBudget::Ist(k, d); };
         if (!IsKoreAdd)
-            edBudget[n]->SetAsCurrency(KoreBudget::Lesen(k, m).eins * s);
-        edUmsatz[n]->SetAsCurrency(KoreBudget::Ist(k, m) * s);
-        edBudgetV[n]->SetAsCurrency(KoreBudget::Lesen(k, m.addYears(-1)).eins * s);
-        edUmsatzV[n]->SetAsCurrency(KoreBudget::Ist(k, m.addYears(-1)) * s);
+            edBudget[n]->SetAsCurrency(budget(m) * s);
+        edUmsatz[n]->SetAsCurrency(ist(m) * s);
+        edBudgetV[n]->SetAsCurrency(budget(m.addYears(-1)) * s);
+        edUmsatzV[n]->SetAsCurrency(ist(m.addYears(-1)) * s);
     }
+    // Quantities keep no distribution kind.
     if (komplett && !IsKoreAdd)
-        artSetzen(KoreBudget::Aufteilung(k, *AktBuchungsJahr));
+        artSetzen(menge ? bakHaendisch : KoreBudget::Aufteilung(k, *AktBuchungsJahr));
     Currency summe;
     for (int i = 0; i < AnzahlMonate; ++i)
         summe += edBudget[size_t(i)]->GetAsCurrency();
@@ -502,6 +541,10 @@ void TfmKoreBudget::budgetBuchen()
                 const KoreBudget::Wert betrag = gespeichert(edBudget[size_t(i)]->GetAsCurrency(), zeichen);
                 if (betrag.null() || FGesperrt[size_t(i)])
                     continue;
+                if (FSaveMenge) {
+                    KoreBudget::MengeSchreiben(ziel, FMonate[size_t(i)], KoreBudget::MengeLesen(ziel, FMonate[size_t(i)]) + betrag.eins);
+                    continue;
+                }
                 const KoreBudget::Wert alt = KoreBudget::Lesen(ziel, FMonate[size_t(i)]);
                 KoreBudget::Schreiben(ziel, FMonate[size_t(i)], {alt.eins + betrag.eins, alt.zwei + betrag.zwei});
             }

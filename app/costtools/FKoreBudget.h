@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -59,6 +60,10 @@ public:
                  *rbAufteilungBudgerVorjahr = nullptr, *rbAufteilungUmsatzVorjahr = nullptr;
     QLabel* lbBelegdatumssperre = nullptr;
     QPushButton *nbBudgetVonVorjahr = nullptr, *nbSaldoVonVorjahr = nullptr;
+    // Quantity mode: the months hold budget quantities in the cost type's unit.
+    QCheckBox* cbMenge = nullptr;
+    QLabel* lbKeineMenge = nullptr;
+    TMkEdit* edWaehrung = nullptr;
     QPushButton *nbOk = nullptr, *nbCancel = nullptr;
     QMenu* pmCommand = nullptr;
     int AnzahlMonate = 0;
@@ -83,6 +88,8 @@ private:
     int antirekurs = 0;
     Currency vorzeichen = Currency(-1);
     bool tvbMinus = false;
+    // The mode the months on screen were entered in.
+    bool FSaveMenge = false;
     bool FGespeichert = false;
     KoreBudget::Kombination FSave;
     std::vector<QDate> FMonate;

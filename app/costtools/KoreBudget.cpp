@@ -21,6 +21,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -116,16 +117,20 @@ std::unique_ptr<R> perID(int32_t id)
     return Kore::LiesID(*r, id) ? std::move(r) : nullptr;
 }
 
-void buchungSchreiben(const Kombination& k, QDate m, const Wert& w)
+// A month's budget booking with its amounts, or with menge its quantity; a booking left with
+// neither is removed.
+void buchungSchreiben(const Kombination& k, QDate m, const Wert& w, const std::optional<Currency>& menge = std::nullopt)
 {
     TBaseKoreBewegung gefunden;
     const bool da = buchungLesen(gefunden, k, m);
-    if (!da && w.null())
+    const bool leer = menge ? *menge == Currency() && (!da || (Currency(gefunden.fBetrag) == Currency() && Currency(gefunden.fBetrag_Euro) == Currency()))
+                            : w.null() && (!da || Currency(gefunden.fMenge) == Currency());
+    if (!da && leer)
         return;
     TKoreBewegung b;
     if (da) {
         Kore::LiesID(b, gefunden.fID);
-        if (w.null()) {
+        if (leer) {
             b.GetPB()->Remove();
             Kore::Geschrieben(b, QStringLiteral("Budgetbuchung"));
             return;
@@ -161,9 +166,13 @@ void buchungSchreiben(const Kombination& k, QDate m, const Wert& w)
         b.fWaehrung_1_ID = zweite ? zweite->ID : mandantInland ? mandantInland->WaehrungPrimaerID() : 0;
         b.SWaehrung_Auto_Nr(aeNicht);
     }
-    b.fBetrag = w.eins;
-    b.fBetrag_Euro = w.zwei;
-    b.fBetrag_Fremd = w.zwei;
+    if (menge)
+        b.fMenge = *menge;
+    else {
+        b.fBetrag = w.eins;
+        b.fBetrag_Euro = w.zwei;
+        b.fBetrag_Fremd = w.zwei;
+    }
     if (da)
         b.GetPB()->Update();
     else
@@ -207,6 +216,40 @@ QString code(int tabelle, int32_t id)
     }
 }
 
+// A month's budget amounts, or with menge its budget quantity, in the storage of its fiscal year.
+void monatSchreiben(const Kombination& k, QDate monat, const Wert& w, const std::optional<Currency>& menge)
+{
+    if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
+        throw EValidationViolation(QStringLiteral("Budget ohne Kostenart, Profitcenter oder Kostenstelle/Kostenträger!"));
+    if (monatsInfo(monat).gesperrt)
+        Umlage::MonatPruefen(monat);
+    Kore::InTransaktion([&] {
+        if (AlsBuchungen(monatsEnde(monat))) {
+            buchungSchreiben(k, monat, w, menge);
+            return;
+        }
+        TKoreSaldoMonat r;
+        const bool da = zeileLesen(r, k, monat);
+        const bool gleich = menge ? (da ? Currency(r.fMenge_Budget) == *menge : *menge == Currency())
+                                  : (da ? Wert {r.fBudget_1, r.fBudget_2} == w : w.null());
+        if (gleich)
+            return;
+        if (!da)
+            zeileNeu(r, k, monat);
+        if (menge)
+            r.fMenge_Budget = *menge;
+        else {
+            r.fBudget_1 = w.eins;
+            r.fBudget_2 = w.zwei;
+        }
+        if (da)
+            r.GetPB()->Update();
+        else
+            r.GetPB()->Insert();
+        Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
+    });
+}
+
 } // namespace
 
 bool ImBereich(const QString& c, const QString& von, const QString& bis)
@@ -241,38 +284,34 @@ Wert Lesen(const Kombination& k, QDate monat)
     return zeileLesen(r, k, monat) ? Wert {r.fBudget_1, r.fBudget_2} : Wert {};
 }
 
+Currency MengeLesen(const Kombination& k, QDate monat)
+{
+    if (AlsBuchungen(monatsEnde(monat))) {
+        TBaseKoreBewegung b;
+        return buchungLesen(b, k, monat) ? Currency(b.fMenge) : Currency();
+    }
+    TBaseKoreSaldoMonat r;
+    return zeileLesen(r, k, monat) ? Currency(r.fMenge_Budget) : Currency();
+}
+
+Currency MengeIst(const Kombination& k, QDate monat)
+{
+    TBaseKoreSaldoMonat r;
+    if (!zeileLesen(r, k, monat))
+        return Currency();
+    return Currency(r.fMenge_HF) + Currency(r.fMenge_BF) + Currency(r.fMenge_UF) + Currency(r.fMenge_WF) + Currency(r.fMenge_HV)
+        + Currency(r.fMenge_BV) + Currency(r.fMenge_UV) + Currency(r.fMenge_WV);
+}
+
+void MengeSchreiben(const Kombination& k, QDate monat, Currency menge) { monatSchreiben(k, monat, Wert {}, menge); }
+
 Currency Ist(const Kombination& k, QDate monat)
 {
     TBaseKoreSaldoMonat r;
     return zeileLesen(r, k, monat) ? ist(r, true) : Currency();
 }
 
-void Schreiben(const Kombination& k, QDate monat, const Wert& w)
-{
-    if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
-        throw EValidationViolation(QStringLiteral("Budget ohne Kostenart, Profitcenter oder Kostenstelle/Kostenträger!"));
-    if (monatsInfo(monat).gesperrt)
-        Umlage::MonatPruefen(monat);
-    Kore::InTransaktion([&] {
-        if (AlsBuchungen(monatsEnde(monat))) {
-            buchungSchreiben(k, monat, w);
-            return;
-        }
-        TKoreSaldoMonat r;
-        const bool da = zeileLesen(r, k, monat);
-        if ((!da && w.null()) || (da && Wert {r.fBudget_1, r.fBudget_2} == w))
-            return;
-        if (!da)
-            zeileNeu(r, k, monat);
-        r.fBudget_1 = w.eins;
-        r.fBudget_2 = w.zwei;
-        if (da)
-            r.GetPB()->Update();
-        else
-            r.GetPB()->Insert();
-        Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
-    });
-}
+void Schreiben(const Kombination& k, QDate monat, const Wert& w) { monatSchreiben(k, monat, w, std::nullopt); }
 
 TKoreBudgetaufteilung Aufteilung(const Kombination& k, const TBaseBuchungsjahr& bj)
 {

@@ -42,6 +42,13 @@ Currency Ist(const Kombination& k, QDate monat);
 // profit centre.
 void Schreiben(const Kombination& k, QDate monat, const Wert& w);
 
+// The budget quantity of a month (the month balance's budget quantity, or the budget booking's
+// quantity in a year of budget bookings), the month's actual quantity of every booking kind, and
+// the write of a budget quantity (refused like a budget).
+Currency MengeLesen(const Kombination& k, QDate monat);
+Currency MengeIst(const Kombination& k, QDate monat);
+void MengeSchreiben(const Kombination& k, QDate monat, Currency menge);
+
 // The distribution kind stored with the first month of the fiscal year (Zwölftel when none).
 TKoreBudgetaufteilung Aufteilung(const Kombination& k, const TBaseBuchungsjahr& bj);
 void AufteilungSetzen(const Kombination& k, const TBaseBuchungsjahr& bj, TKoreBudgetaufteilung art);

@@ -451,3 +451,49 @@ TEST_F(KoreBudget_, TheClientsSignOptionTheTakeoverFromThePriorYearAndTheSecondC
     EXPECT_NE(dezember.zwei, dezember.eins) << "the second currency has another rate";
     EXPECT_EQ(KoreBudget::Aufteilung(k, jahr2024()), bakVorjahrBudget);
 }
+
+// "Menge": the months hold budget quantities in the cost type's unit, saved in the mode they were
+// typed in; a cost type without unit takes no quantities.
+TEST_F(KoreBudget_, QuantitiesAreBudgetedInTheCostTypesUnitAndSavedInTheirOwnMode)
+{
+    const int32_t stunden = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& r) {
+                                r.SKurzbezeichnung(QStringLiteral("Std"));
+                                r.SBezeichnung(QStringLiteral("Stunden"));
+                            })->fID;
+    const int32_t leistung = qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+                                 r.SCode(QStringLiteral("KAM"));
+                                 r.fMengeneinheit_ID = stunden;
+                             })->fID;
+    const Kombination k {kst["K1"], 0, leistung, pc};
+    KoreBudget::Schreiben(k, monat(2024, 1), w("-500"));
+    QPointer<TfmKoreBudget> f = budgetFenster();
+    ASSERT_NE(f.data(), nullptr);
+    auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
+    feld(f->edProfit, QStringLiteral("P1"));
+    feld(f->edKst, QStringLiteral("K1"));
+    feld(f->edKoart, QStringLiteral("KA1"));
+    f->cbMenge->setFocus();
+    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+    ASSERT_TRUE(f->cbMenge->isChecked());
+    EXPECT_TRUE(f->lbKeineMenge->isVisible()) << "KA1 has no unit";
+    EXPECT_FALSE(f->nbOk->isEnabled());
+
+    feld(f->edKoart, QStringLiteral("KAM"));
+    EXPECT_FALSE(f->lbKeineMenge->isVisible());
+    ASSERT_TRUE(f->nbOk->isEnabled());
+    EXPECT_EQ(f->edWaehrung->text(), QStringLiteral("Std"));
+    EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("0")) << "no quantity yet, the amount is not shown";
+    EXPECT_TRUE(f->rbAufteilungIndividuell->isChecked());
+    feld(f->edBudget[0], QStringLiteral("40"));
+    feld(f->edBudget[1], QStringLiteral("35"));
+
+    // Back to amounts: the quantities are saved first, the amounts shown.
+    f->cbMenge->setFocus();
+    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("500"));
+    EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 1)), C("-40")) << "with the cost centre's sign";
+    EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 2)), C("-35"));
+    EXPECT_EQ(KoreBudget::Lesen(k, monat(2024, 1)).eins, C("-500")) << "the amount stays";
+    EXPECT_NE(f->edWaehrung->text(), QStringLiteral("Std"));
+    f->close();
+}
