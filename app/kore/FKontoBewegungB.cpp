@@ -2,6 +2,7 @@
 
 #include "app/booking/FJournalSucheD.h"
 #include "app/kore/FKoreJournalD.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FJournalZeileD.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FOenbKontoeinstellung.h"
@@ -564,10 +565,11 @@ void TfmKontoBewegungB::lvDataGetText(QObject*, void* instance, int col, QString
             break;
         TBaseJournalZeile z;
         TBaseUVADetail d;
-        const QString satz = OPLiesID(z, kb->fJouZeile_ID) ? FormatFloat(QStringLiteral("0.#%"), Currency(z.fMwst_Prozent).ToDouble() / 100.0) : QString();
+        // The rate is kept in percent: 20 shows as "20%".
+        const QString satz = OPLiesID(z, kb->fJouZeile_ID) ? FormatFloat(QStringLiteral("0.#%"), Currency(z.fMwst_Prozent).ToDouble()) : QString();
         QString art;
         if (OPLiesID(d, kb->fUVA_Detail_ID))
-            art = JournalSucheAnzeigeWert(d, QStringLiteral("Steuer_Art.Short"));
+            art = StammEnumKurz(d.fSteuer_Art_ID).trimmed();
         text = satz + u' ' + art;
         if (kb->fNichtVstAbzugsberch)
             text = u'(' + text + u')';

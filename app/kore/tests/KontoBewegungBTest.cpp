@@ -3,6 +3,7 @@
 
 #include "app/booking/FJournalSucheD.h"
 #include "app/kore/FKontoBewegungB.h"
+#include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/masterdata/FSachkontoD.h"
 
@@ -16,6 +17,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 namespace {
 
@@ -225,6 +227,52 @@ TEST_F(KontoBewegungB, AMovementWithCostMovementsIsMarkedAndItsHintNamesEachOfTh
     // Without cost movements the hint is the account alone.
     auto bankKb = kbLesen(ids[0].second);
     EXPECT_FALSE(TfmKontoBewegungB::KoreHint(*bankKb).contains(u'\n'));
+
+    // Ctrl+K: the movement's split in the cost booking form, its two rows.
+    zeile(0);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Fibu-Kostenrechnungsbuchung"))) << f->windowTitle().toStdString();
+        EXPECT_EQ(f->lvZeilen->rowCount(), 2);
+        f->nbOk->click();
+    });
+    QTest::keyClick(b->lvData, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Steuer": the line's VAT rate and the return line's tax kind for a movement with a return line,
+// in parentheses when it is marked not deductible; empty without a return line.
+TEST_F(KontoBewegungB, TheTaxCellShowsTheRateAndTaxKindOfAMovementWithAReturnLine)
+{
+    const int32_t detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+                               d.SNation_Code(QStringLiteral("A"));
+                               d.SSteuer_Art_Nr(svVorsteuer);
+                               d.fCode = 60;
+                           })->fID;
+    const struct {
+        const char* nr;
+        bool mitDetail, nichtAbzugsfaehig;
+        const char* erwartet;
+    } faelle[] = {{"T1", true, false, "20% V"}, {"T2", true, true, "(20% V)"}, {"T3", false, false, ""}};
+    for (const auto& fall : faelle) {
+        const int32_t kb = belegBuchen(rechnungArt, fall.nr, datum(2024, 1, 10), 0, {{bank, erloes, "120"}})[0].first;
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, kb));
+        TBaseJournalZeile z;
+        ASSERT_TRUE(OPLiesID(z, m.fJouZeile_ID));
+        gebucht([&] {
+            m.fUVA_Detail_ID = fall.mitDetail ? detail : 0;
+            m.fNichtVstAbzugsberch = fall.nichtAbzugsfaehig;
+            m.GetPB()->Update();
+            z.fMwst_Prozent = C("20");
+            z.GetPB()->Update();
+        });
+    }
+    auto* b = oeffnen(bank);
+    ASSERT_EQ(nummern(), (QStringList {"T1", "T2", "T3"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(b->lvData->Item(i)->text(6), QString::fromUtf8(faelle[i].erwartet)) << faelle[i].nr;
 }
 
 // A voucher with a document in the archive: its number is blue with the id as its hint, and while
