@@ -5,6 +5,7 @@
 #include "app/kore/KoreBuchung.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/settlement/BuchenHlpKoreSafe.h"
 
@@ -371,10 +372,13 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
         ConnectGuarded(a, &QAction::triggered, f);
+        return a;
     };
     aktion(QStringLiteral("miOk"), QKeySequence(Qt::Key_F12), [this] { DoOk(); });
     aktion(QStringLiteral("miCancel"), QKeySequence(Qt::Key_Escape), [this] { DoCancel(); });
     aktion(QStringLiteral("miTextEingeben"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { edKoreBuchungstext->setFocus(); });
+    miDelete = aktion(QStringLiteral("miDelete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { EintragLoeschen(); });
+    miDelete->setText(QStringLiteral("Löschen"));
 
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
@@ -470,6 +474,9 @@ void TfmKoreJournalD::laden()
     // The document of a G/L booking stays with it; a booking without one takes it here.
     edtExtBelegnummer->setEnabled(!fKontoBewegung || edtExtBelegnummer->text().isEmpty());
     fBelegVorher = edtExtBelegnummer->text();
+    // Only a free booking is deleted as a whole here; a G/L booking's split goes with its booking.
+    if (miDelete)
+        miDelete->setEnabled(!fKontoBewegung);
     archivZeigen();
     try {
         // Somebody else booking or correcting the voucher holds it.
@@ -832,6 +839,25 @@ QString TfmKoreJournalD::DatumVorgabe()
     int y = 0, m = 0, d = 0;
     ersterTagDesJahres().DecodeDate(y, m, d);
     return QString::asprintf("__.%.2d.%.4d", m, y);
+}
+
+void TfmKoreJournalD::EintragLoeschen()
+{
+    if (fKontoBewegung || fJournalID == 0 || fEditZeile >= 0)
+        return;
+    if (fZeilen.empty() && fVonID == 0)
+        return;
+    // Deleted as the cost journal deletes it (asked first); the form goes on with a new entry.
+    if (!TfmKoreJournalB::LoeschenFragen(fZeilen.empty() ? fVonID : fZeilen.front()))
+        return;
+    fVonID = 0;
+    fZeilen.clear();
+    if (fVonBrowse)
+        NeuKalkulatorisch();
+    else {
+        GoingDown = true;
+        SetModalResult(mrCancel);
+    }
 }
 
 void TfmKoreJournalD::NeuKalkulatorisch()
@@ -1650,18 +1676,24 @@ void TfmKoreJournalD::DatenPruefen()
         throw Exception(QStringLiteral("Der Gesamtbetrag stimmt nicht mit der Summe der Korezeilen überein"));
 }
 
-void TfmKoreJournalD::DoOk()
+void TfmKoreJournalD::speichern(bool bestaetigt)
 {
-    if (fEditZeile >= 0)
-        zelleSchliessen(enBeendet);
     zusatzfelderZurueckschreiben();
     kopfSchreiben();
     DatenPruefen();
     // The currency of the lines is put right with the source in one write, only when confirmed.
     Kore::InTransaktion([&] {
-        waehrungAngleichen();
+        if (bestaetigt)
+            waehrungAngleichen();
         vonSchreiben();
     });
+}
+
+void TfmKoreJournalD::DoOk()
+{
+    if (fEditZeile >= 0)
+        zelleSchliessen(enBeendet);
+    speichern(true);
     okClicked = true;
     SetModalResult(mrOk);
 }
@@ -1707,8 +1739,10 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     }
     QString fehler;
     try {
-        zusatzfelderZurueckschreiben();
-        DatenPruefen();
+        // Closed without OK, the entry is saved as by OK: its header, and the source that
+        // balances the lines edited since.
+        if (!okClicked)
+            speichern(false);
         if (!okClicked && !fVonBrowse)
             fehler = QStringLiteral("Abbruch!");
     } catch (const Exception& e) {
