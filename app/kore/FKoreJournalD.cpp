@@ -462,14 +462,19 @@ void TfmKoreJournalD::laden()
     SetCaption((fKontoBewegung ? QStringLiteral("Fibu-Kostenrechnungsbuchung") : QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung"))
                + QStringLiteral(" - Ändern"));
     TJournalHeader jh;
+    jh.GetPB()->SetStatusFilter({4, 9});
     jh.SetKeyID(fJournalID);
     jh.GetPB()->Get(5);
-    if (jh.GetPB()->status() == 0) {
+    if (fJournalID != 0 && jh.GetPB()->status() == 0) {
         edBelegnummer->setText(jh.LBelegnummer().trimmed());
         edJournalDatum->setText(Kore::DatumText(jh.LBelegdatum()));
         edKoreBuchungstext->setText(jh.LKore_Buchungstext());
         origBelegdatum = jh.LBelegdatum();
         edtExtBelegnummer->setText(jh.LExterneUID().trimmed());
+    } else {
+        // A new entry not written yet starts with empty edits.
+        for (QLineEdit* e : {edBelegnummer, edJournalDatum, edKoreBuchungstext, edtExtBelegnummer})
+            e->clear();
     }
     // The document of a G/L booking stays with it; a booking without one takes it here.
     edtExtBelegnummer->setEnabled(!fKontoBewegung || edtExtBelegnummer->text().isEmpty());
@@ -480,7 +485,8 @@ void TfmKoreJournalD::laden()
     archivZeigen();
     try {
         // Somebody else booking or correcting the voucher holds it.
-        TfmBuchenD::CheckKopfInVerwendung(fJournalID);
+        if (fJournalID != 0)
+            TfmBuchenD::CheckKopfInVerwendung(fJournalID);
     } catch (...) {
         fJournalID = 0;
         GoingDown = true;
@@ -766,7 +772,8 @@ void TfmKoreJournalD::zeilenLesen()
     k.GetPB()->SetStatusFilter({4, 9});
     const int32_t kbID = fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0;
     k.SetKeyJouHeadIDKontoBewIDID(fJournalID, kbID, 0);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID; k.GetPB()->Next()) {
+    // An entry not written yet has no rows (movements without any entry are not its rows).
+    for (k.GetPB()->Get(9); fJournalID != 0 && k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID; k.GetPB()->Next()) {
         if (fKontoBewegung && k.fKontoBew_ID != kbID)
             break;
         if (!k.fVon_Buchung)
@@ -863,13 +870,9 @@ void TfmKoreJournalD::EintragLoeschen()
 void TfmKoreJournalD::NeuKalkulatorisch()
 {
     fKontoBewegung.reset();
-    TJournalHeader jh;
-    jh.Init();
-    jh.SJournalart_Nr(jaKore);
-    jh.fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
-    jh.fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
-    Kore::InTransaktion([&] { jh.GetPB()->Insert(); });
-    fJournalID = jh.fID;
+    // Opening writes nothing: the entry is written with its first row.
+    fJournalID = 0;
+    origBelegdatum = TDateTime();
     fNewJournal = true;
     laden();
     SetCaption(QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Neu"));
@@ -877,9 +880,31 @@ void TfmKoreJournalD::NeuKalkulatorisch()
     edJournalDatum->setFocus();
 }
 
+void TfmKoreJournalD::kopfAnlegen()
+{
+    if (fJournalID != 0 || fKontoBewegung || !fNewJournal)
+        return;
+    TJournalHeader jh;
+    jh.Init();
+    jh.SJournalart_Nr(jaKore);
+    jh.fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
+    jh.fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    // The date typed so far; number and text are written with the header's edits on OK.
+    const QString text = edJournalDatum->text().trimmed();
+    if (!text.isEmpty() && !text.startsWith(QStringLiteral("__"))) {
+        const TDateTime d = Kore::DatumLesen(text);
+        if (TBuchungsjahr::CreateByDate(d)) {
+            jh.SBelegdatum(d);
+            origBelegdatum = d;
+        }
+    }
+    Kore::InTransaktion([&] { jh.GetPB()->Insert(); });
+    fJournalID = jh.fID;
+}
+
 void TfmKoreJournalD::datumVerlassen()
 {
-    if (fKontoBewegung || fJournalID == 0)
+    if (fKontoBewegung)
         return;
     const QString text = edJournalDatum->text().trimmed();
     if (text.startsWith(QStringLiteral("__")))
@@ -890,6 +915,9 @@ void TfmKoreJournalD::datumVerlassen()
         throw Exception(QStringLiteral("Datum muss innerhalb eines Buchungsjahres liegen!"));
     }
     edJournalDatum->setText(Kore::DatumText(d));
+    // An entry not written yet takes the date with its first row.
+    if (fJournalID == 0)
+        return;
     // New lines take the entry's date.
     TJournalHeader jh;
     if (!lesen(jh, fJournalID))
@@ -1015,7 +1043,8 @@ void TfmKoreJournalD::vonLaden()
     k.GetPB()->SetStatusFilter({4, 9});
     const int32_t kbID = fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0;
     k.SetKeyJouHeadIDKontoBewIDID(fJournalID, kbID, 0);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID && k.fKontoBew_ID == kbID; k.GetPB()->Next())
+    for (k.GetPB()->Get(9); fJournalID != 0 && k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID && k.fKontoBew_ID == kbID;
+         k.GetPB()->Next())
         if (k.fVon_Buchung) {
             fVonID = k.fID;
             break;
@@ -1538,6 +1567,8 @@ void TfmKoreJournalD::zurListe()
 
 void TfmKoreJournalD::NeueZeile()
 {
+    // The entry is written first, in its own transaction.
+    kopfAnlegen();
     if (fJournalID == 0)
         return;
     TKoreBewegung k;
@@ -1693,6 +1724,13 @@ void TfmKoreJournalD::DoOk()
 {
     if (fEditZeile >= 0)
         zelleSchliessen(enBeendet);
+    // Nothing written yet: a re-allocation needs its lines, anything else just closes.
+    if (fJournalID == 0) {
+        if (cbUmbuchen->isChecked())
+            throw Exception(QStringLiteral("Es muss mindestens eine Buchungszeile eingegeben werden!"));
+        SetModalResult(mrOk);
+        return;
+    }
     speichern(true);
     okClicked = true;
     SetModalResult(mrOk);

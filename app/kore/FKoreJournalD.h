@@ -178,6 +178,8 @@ private:
     // An id entered must be known to an active archive.
     void belegPruefen(const QString& nr);
     QString fBelegVorher;
+    // A new free entry's journal header, written when its first row is (own transaction).
+    void kopfAnlegen();
     void datumVerlassen();
     void umbuchenGeklickt();
     void vonLaden();

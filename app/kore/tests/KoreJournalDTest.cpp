@@ -561,19 +561,30 @@ TEST_F(KoreBuchung, ACalculatoryBookingIsTypedWithItsOwnHeaderFromTheCostJournal
     EXPECT_EQ(k.LDatum(), datum(2024, 3, 15)) << "the line takes the entry's date";
     EXPECT_EQ(monatsSalden(), C("90")) << "the cost balances follow the line";
 
-    // Left without a line, the new entry goes again.
-    int vorher = 0;
-    TJournalHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-        ++vorher;
-    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) { qobject_cast<TfmKoreJournalD*>(form)->nbCancel->click(); });
-    TfmKoreJournalB::Detail()(0);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    int nachher = 0;
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-        ++nachher;
-    EXPECT_EQ(nachher, vorher);
+    // Opening a new entry writes nothing, nor does typing its date; left without a line, it
+    // leaves nothing behind, whether cancelled or confirmed.
+    auto koepfe = [] {
+        int n = 0;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            ++n;
+        return n;
+    };
+    const int vorher = koepfe();
+    for (const int taste_ : {Qt::Key_Escape, Qt::Key_F12}) {
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            EXPECT_EQ(f->edBelegnummer->text(), QString()) << "a new entry starts empty";
+            feld(f->edJournalDatum, "16.03.2024");
+            EXPECT_EQ(koepfe(), vorher) << "nothing written while the entry has no line";
+            taste(f, taste_);
+        });
+        TfmKoreJournalB::Detail()(0);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(koepfe(), vorher);
+    }
 }
 
 // A new calculatory entry closed without OK is saved and then offered to the cost journal's
