@@ -32,15 +32,18 @@
 
 #include <QtCore/QBuffer>
 #include <QtGui/QAction>
+#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
 
@@ -325,8 +328,8 @@ public:
             const QString text = j < z->fTexte.size() ? z->fTexte[j] : QString();
             if (s.ausrichtung == 'I') {
                 if (!text.isEmpty()) {
-                    const bool darf = TfmJournalSucheD::darfBelegSehen(z->fBenutzerID);
-                    p->fillRect(QRect(x + 4, r.top() + 3, std::max(2, w - 8), r.height() - 6), darf ? Qt::darkGreen : Qt::gray);
+                    const int seite = std::min(std::max(2, w - 4), r.height() - 2);
+                    BelegarchivIcon(BelegarchivDarfSehen(z->fBenutzerID)).paint(p, QRect(x + (w - seite) / 2, r.top() + (r.height() - seite) / 2, seite, seite));
                 }
             } else {
                 QFont f = option.font;
@@ -986,10 +989,30 @@ void TfmJournalSucheD::bxDatenMouseMove(const QPoint& pos)
     lastIdx = row;
 }
 
-bool TfmJournalSucheD::darfBelegSehen(int32_t benutzerID)
+bool BelegarchivDarfSehen(int32_t benutzerID)
 {
     TSBenutzer* ich = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
     return !ich || ich->fBelegarchiv || benutzerID == int32_t(ich->fID);
+}
+
+QIcon BelegarchivIcon(bool darfSehen)
+{
+    // Made once, so that a row's mark can be told by its icon.
+    static const QIcon darf = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    static const QIcon nicht = QIcon(darf.pixmap(16, QIcon::Disabled));
+    return darfSehen ? darf : nicht;
+}
+
+void BelegarchivAnzeigen(const QString& externeUID, int32_t benutzerID)
+{
+    if (!BelegarchivDarfSehen(benutzerID)) {
+        UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentAnzeigen")))
+        throw Exception(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."));
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {externeUID});
 }
 
 void TfmJournalSucheD::bxDatenMouseDown(const QPoint& pos)
@@ -1008,15 +1031,11 @@ void TfmJournalSucheD::bxDatenMouseDown(const QPoint& pos)
     tmpBenutzerID = z.fBenutzerID;
     tmpInSplitt_Nummer = z.fListBoxItemType == ltJournalHeader ? int16_t(1) : z.FJZInSplitt_Nummer;
     tmpJZID = z.fListBoxItemType == ltJournalZeile || z.fListBoxItemType == ltJournalZeileSteuer ? z.fJournalZeileID : 0;
-    const bool darf = !tmpExterneUID.isEmpty() && darfBelegSehen(z.fBenutzerID);
+    const bool darf = !tmpExterneUID.isEmpty() && BelegarchivDarfSehen(z.fBenutzerID);
     const int col = SpalteBei(z.fListBoxItemType, pos.x());
     if (z.fListBoxItemType == ltJournalHeader && col >= 0 && QString::fromUtf8(spalte(ltJournalHeader, col).pfade) == QStringLiteral("ExterneUID")
         && !tmpExterneUID.isEmpty()) {
-        if (darf)
-            glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {tmpExterneUID});
-        else
-            UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."),
-                                    mtInformation, mbOKOnly, 0);
+        BelegarchivAnzeigen(tmpExterneUID, z.fBenutzerID);
         return;
     }
     miBelegarchiv->setEnabled(darf);
@@ -1029,7 +1048,7 @@ void TfmJournalSucheD::pmCommandPopup()
     miStornieren->setEnabled(beleg);
     miStornierenUst->setEnabled(beleg);
     miBelegarchiv->setVisible(glbBelegArchivAktiv);
-    miBelegarchiv->setEnabled(!tmpExterneUID.isEmpty() && darfBelegSehen(tmpBenutzerID));
+    miBelegarchiv->setEnabled(!tmpExterneUID.isEmpty() && BelegarchivDarfSehen(tmpBenutzerID));
     const bool abgrenzen = MandantDivEinstellung && MandantDivEinstellung->LAbgrenzenAktiv();
     miAbgrenzen->setVisible(abgrenzen);
     miAbgrenzen->setEnabled(abgrenzen && beleg);
@@ -1218,9 +1237,8 @@ std::function<int32_t(int32_t, int)>& JournalSucheKopieren()
 
 void TfmJournalSucheD::miBelegarchivClick()
 {
-    if (tmpExterneUID.isEmpty())
-        return;
-    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {tmpExterneUID});
+    if (!tmpExterneUID.isEmpty())
+        BelegarchivAnzeigen(tmpExterneUID, tmpBenutzerID);
 }
 
 void TfmJournalSucheD::miStornierenClick(int art)

@@ -23,6 +23,7 @@ class TJournalList;
 class TJournalListItem;
 class TfmJournalSuche;
 class TRecord;
+class QIcon;
 
 enum TListBoxItemType { ltJournalHeader, ltJournalZeile, ltJournalZeileSteuer, ltKoreBewegung, ltTrennlinieJH, ltOPHeader,
                         ltOPBewegung };
@@ -157,8 +158,6 @@ private:
     void kopfZeigen(int row);
     void profilLaden();
     void profilSpeichern();
-    // Whether the current user may see the document the row's voucher carries.
-    static bool darfBelegSehen(int32_t benutzerID);
     static void modalZeigen(std::unique_ptr<TJournalList> liste, bool jhModus);
 
     QPointer<TfmJournalSuche> fJournalSuche;
@@ -190,6 +189,14 @@ std::function<void(const QString& ergebnis, const std::vector<QStringList>& zeil
 // The value of a property path of a record as lists show it (dates "dd.mm.yyyy", logical values
 // "Nein|Ja"); empty when the path does not exist on the record.
 QString JournalSucheAnzeigeWert(TRecord& rec, const QString& path);
+
+// Whether the current user may see the archived document of a voucher booked by benutzerID: with
+// the right to see other users' documents, or as the one who booked it.
+bool BelegarchivDarfSehen(int32_t benutzerID);
+// The archive mark of a voucher's row, one for a document the user may see and one for another.
+QIcon BelegarchivIcon(bool darfSehen);
+// Shows the voucher's archived document, or says that the user may not see it.
+void BelegarchivAnzeigen(const QString& externeUID, int32_t benutzerID);
 
 // The result window behind the criteria window and the "in Journalsuche anzeigen..." commands.
 void JournalSucheErgebnisInstallieren();

@@ -2,6 +2,7 @@
 
 #include "app/booking/FJournalSucheD.h"
 #include "app/kore/FKoreJournalD.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FJournalZeileD.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FOenbKontoeinstellung.h"
@@ -23,8 +24,10 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
@@ -34,9 +37,12 @@
 
 #include <QtCore/QDate>
 #include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 
 #include <limits>
 
@@ -59,12 +65,55 @@ QString codeText(int32_t id)
     return r.LCode().trimmed() + u' ' + bis20(r.LBezeichnung());
 }
 
-// Whether the current user may see the document of a voucher booked by benutzerID.
-bool darfSehen(int32_t benutzerID)
+// The archive id of a movement's voucher (empty: none), with the user who booked it.
+QString archivBeleg(const TRecord* rec, int32_t* benutzerID = nullptr)
 {
-    TSBenutzer* ich = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
-    return !ich || ich->fBelegarchiv || benutzerID == int32_t(ich->fID);
+    auto* kb = dynamic_cast<const TBaseKontoBewegung*>(rec);
+    TJournalHeader jh;
+    if (!kb || !OPLiesID(jh, kb->fJouHead_ID))
+        return QString();
+    if (benutzerID)
+        *benutzerID = jh.fBenutzer_ID;
+    return jh.LExterneUID().trimmed();
 }
+
+bool archivAktiv() { return glbBelegArchivAktiv || glbVOZeraMgr().Aktiv(); }
+
+// A press on the archive mark of a row shows the document; a double click there does nothing else.
+class TKontoBewegungArchivKlick : public QObject {
+public:
+    TKontoBewegungArchivKlick(TMkCListView* lv, QObject* parent) : QObject(parent), fLv(lv) { }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool druck = event->type() == QEvent::MouseButtonPress;
+        if (!druck && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        // The mark sits at the start of the date column, wherever the user moved that column.
+        const int spalte = fLv->ActualColumnOf(kbsBelegdatum);
+        QTreeWidgetItem* item = me->button() == Qt::LeftButton && spalte >= 0 ? fLv->itemAt(me->position().toPoint()) : nullptr;
+        if (!item || item->icon(spalte).isNull())
+            return false;
+        const int links = fLv->header()->sectionViewportPosition(spalte);
+        const int breite = std::min(fLv->style()->pixelMetric(QStyle::PM_SmallIconSize) + 8, fLv->columnWidth(spalte));
+        if (me->position().x() < links || me->position().x() >= links + breite)
+            return false;
+        if (druck)
+            TApplication::Instance().Guard(fLv, [this, item] {
+                fLv->setCurrentItem(item);
+                int32_t benutzer = 0;
+                const QString uid = archivBeleg(fLv->GetSelectedRec(), &benutzer);
+                if (!uid.isEmpty())
+                    BelegarchivAnzeigen(uid, benutzer);
+            });
+        return true;
+    }
+
+private:
+    TMkCListView* fLv;
+};
 
 // Raises the activity service's message when someone (this session too) holds the booking lock.
 void sperrePruefen(int32_t id, const QString& text)
@@ -113,7 +162,23 @@ TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner) : TFormCustomBrowse(owner),
     lvData->onGetHintText = [](QObject*, TRecord* rec, int col, QString& text) {
         if (auto* kb = dynamic_cast<TKontoBewegung*>(rec); kb && col == kbsKore)
             text = KoreHint(*kb);
+        else if (col == kbsBelegnummer)
+            if (const QString uid = archivBeleg(rec); !uid.isEmpty())
+                text = uid;
     };
+    // A voucher with a document in the archive: its number in blue, and the archive's mark in
+    // front of the row while an archive is active.
+    lvData->onGetTextColor = [](QObject*, TRecord* rec, int col, int, TColor& color, bool&) {
+        if (col == kbsBelegnummer && !archivBeleg(rec).isEmpty())
+            color = clBlue;
+    };
+    lvData->onGetCellIcon = [](TRecord* rec, int col) {
+        int32_t benutzer = 0;
+        if (col != kbsBelegdatum || !archivAktiv() || archivBeleg(rec, &benutzer).isEmpty())
+            return QIcon();
+        return BelegarchivIcon(BelegarchivDarfSehen(benutzer));
+    };
+    lvData->viewport()->installEventFilter(new TKontoBewegungArchivKlick(lvData, this));
     lvData->Loaded();
     // An account of a large book: the scroll bar shows start, middle and end instead of the
     // engine's position, which counts every key before the row.
@@ -327,8 +392,8 @@ void TfmKontoBewegungB::FormAdjustButtons(QObject* sender)
         miOeNB->setEnabled(kb && TfmJournalZeileD::OeNBMeldung(kb->fID));
     if (miBelegarchiv) {
         miBelegarchiv->setVisible(glbBelegArchivAktiv);
-        TJournalHeader jh;
-        miBelegarchiv->setEnabled(kb && OPLiesID(jh, kb->fJouHead_ID) && !jh.LExterneUID().trimmed().isEmpty() && darfSehen(jh.fBenutzer_ID));
+        int32_t benutzer = 0;
+        miBelegarchiv->setEnabled(kb && !archivBeleg(kb, &benutzer).isEmpty() && BelegarchivDarfSehen(benutzer));
     }
 }
 
@@ -399,15 +464,10 @@ void TfmKontoBewegungB::miJournalsucheClick()
 void TfmKontoBewegungB::miBelegarchivClick()
 {
     auto kb = selektierteBewegung();
-    TJournalHeader jh;
-    if (!kb || !OPLiesID(jh, kb->fJouHead_ID) || jh.LExterneUID().trimmed().isEmpty())
-        return;
-    if (!darfSehen(jh.fBenutzer_ID)) {
-        UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."),
-                                mtInformation, mbOKOnly, 0);
-        return;
-    }
-    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {jh.LExterneUID().trimmed()});
+    int32_t benutzer = 0;
+    const QString uid = archivBeleg(kb.get(), &benutzer);
+    if (!uid.isEmpty())
+        BelegarchivAnzeigen(uid, benutzer);
 }
 
 void TfmKontoBewegungB::nbStammdatenClick()
@@ -505,10 +565,11 @@ void TfmKontoBewegungB::lvDataGetText(QObject*, void* instance, int col, QString
             break;
         TBaseJournalZeile z;
         TBaseUVADetail d;
-        const QString satz = OPLiesID(z, kb->fJouZeile_ID) ? FormatFloat(QStringLiteral("0.#%"), Currency(z.fMwst_Prozent).ToDouble() / 100.0) : QString();
+        // The rate is kept in percent: 20 shows as "20%".
+        const QString satz = OPLiesID(z, kb->fJouZeile_ID) ? FormatFloat(QStringLiteral("0.#%"), Currency(z.fMwst_Prozent).ToDouble()) : QString();
         QString art;
         if (OPLiesID(d, kb->fUVA_Detail_ID))
-            art = JournalSucheAnzeigeWert(d, QStringLiteral("Steuer_Art.Short"));
+            art = StammEnumKurz(d.fSteuer_Art_ID).trimmed();
         text = satz + u' ' + art;
         if (kb->fNichtVstAbzugsberch)
             text = u'(' + text + u')';

@@ -5,6 +5,7 @@
 #include "app/kore/KoreBuchung.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/settlement/BuchenHlpKoreSafe.h"
 
@@ -371,10 +372,13 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
         ConnectGuarded(a, &QAction::triggered, f);
+        return a;
     };
     aktion(QStringLiteral("miOk"), QKeySequence(Qt::Key_F12), [this] { DoOk(); });
     aktion(QStringLiteral("miCancel"), QKeySequence(Qt::Key_Escape), [this] { DoCancel(); });
     aktion(QStringLiteral("miTextEingeben"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { edKoreBuchungstext->setFocus(); });
+    miDelete = aktion(QStringLiteral("miDelete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { EintragLoeschen(); });
+    miDelete->setText(QStringLiteral("Löschen"));
 
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
@@ -458,22 +462,31 @@ void TfmKoreJournalD::laden()
     SetCaption((fKontoBewegung ? QStringLiteral("Fibu-Kostenrechnungsbuchung") : QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung"))
                + QStringLiteral(" - Ändern"));
     TJournalHeader jh;
+    jh.GetPB()->SetStatusFilter({4, 9});
     jh.SetKeyID(fJournalID);
     jh.GetPB()->Get(5);
-    if (jh.GetPB()->status() == 0) {
+    if (fJournalID != 0 && jh.GetPB()->status() == 0) {
         edBelegnummer->setText(jh.LBelegnummer().trimmed());
         edJournalDatum->setText(Kore::DatumText(jh.LBelegdatum()));
         edKoreBuchungstext->setText(jh.LKore_Buchungstext());
         origBelegdatum = jh.LBelegdatum();
         edtExtBelegnummer->setText(jh.LExterneUID().trimmed());
+    } else {
+        // A new entry not written yet starts with empty edits.
+        for (QLineEdit* e : {edBelegnummer, edJournalDatum, edKoreBuchungstext, edtExtBelegnummer})
+            e->clear();
     }
     // The document of a G/L booking stays with it; a booking without one takes it here.
     edtExtBelegnummer->setEnabled(!fKontoBewegung || edtExtBelegnummer->text().isEmpty());
     fBelegVorher = edtExtBelegnummer->text();
+    // Only a free booking is deleted as a whole here; a G/L booking's split goes with its booking.
+    if (miDelete)
+        miDelete->setEnabled(!fKontoBewegung);
     archivZeigen();
     try {
         // Somebody else booking or correcting the voucher holds it.
-        TfmBuchenD::CheckKopfInVerwendung(fJournalID);
+        if (fJournalID != 0)
+            TfmBuchenD::CheckKopfInVerwendung(fJournalID);
     } catch (...) {
         fJournalID = 0;
         GoingDown = true;
@@ -759,7 +772,8 @@ void TfmKoreJournalD::zeilenLesen()
     k.GetPB()->SetStatusFilter({4, 9});
     const int32_t kbID = fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0;
     k.SetKeyJouHeadIDKontoBewIDID(fJournalID, kbID, 0);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID; k.GetPB()->Next()) {
+    // An entry not written yet has no rows (movements without any entry are not its rows).
+    for (k.GetPB()->Get(9); fJournalID != 0 && k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID; k.GetPB()->Next()) {
         if (fKontoBewegung && k.fKontoBew_ID != kbID)
             break;
         if (!k.fVon_Buchung)
@@ -834,16 +848,31 @@ QString TfmKoreJournalD::DatumVorgabe()
     return QString::asprintf("__.%.2d.%.4d", m, y);
 }
 
+void TfmKoreJournalD::EintragLoeschen()
+{
+    if (fKontoBewegung || fJournalID == 0 || fEditZeile >= 0)
+        return;
+    if (fZeilen.empty() && fVonID == 0)
+        return;
+    // Deleted as the cost journal deletes it (asked first); the form goes on with a new entry.
+    if (!TfmKoreJournalB::LoeschenFragen(fZeilen.empty() ? fVonID : fZeilen.front()))
+        return;
+    fVonID = 0;
+    fZeilen.clear();
+    if (fVonBrowse)
+        NeuKalkulatorisch();
+    else {
+        GoingDown = true;
+        SetModalResult(mrCancel);
+    }
+}
+
 void TfmKoreJournalD::NeuKalkulatorisch()
 {
     fKontoBewegung.reset();
-    TJournalHeader jh;
-    jh.Init();
-    jh.SJournalart_Nr(jaKore);
-    jh.fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
-    jh.fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
-    Kore::InTransaktion([&] { jh.GetPB()->Insert(); });
-    fJournalID = jh.fID;
+    // Opening writes nothing: the entry is written with its first row.
+    fJournalID = 0;
+    origBelegdatum = TDateTime();
     fNewJournal = true;
     laden();
     SetCaption(QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Neu"));
@@ -851,9 +880,31 @@ void TfmKoreJournalD::NeuKalkulatorisch()
     edJournalDatum->setFocus();
 }
 
+void TfmKoreJournalD::kopfAnlegen()
+{
+    if (fJournalID != 0 || fKontoBewegung || !fNewJournal)
+        return;
+    TJournalHeader jh;
+    jh.Init();
+    jh.SJournalart_Nr(jaKore);
+    jh.fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
+    jh.fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    // The date typed so far; number and text are written with the header's edits on OK.
+    const QString text = edJournalDatum->text().trimmed();
+    if (!text.isEmpty() && !text.startsWith(QStringLiteral("__"))) {
+        const TDateTime d = Kore::DatumLesen(text);
+        if (TBuchungsjahr::CreateByDate(d)) {
+            jh.SBelegdatum(d);
+            origBelegdatum = d;
+        }
+    }
+    Kore::InTransaktion([&] { jh.GetPB()->Insert(); });
+    fJournalID = jh.fID;
+}
+
 void TfmKoreJournalD::datumVerlassen()
 {
-    if (fKontoBewegung || fJournalID == 0)
+    if (fKontoBewegung)
         return;
     const QString text = edJournalDatum->text().trimmed();
     if (text.startsWith(QStringLiteral("__")))
@@ -864,6 +915,9 @@ void TfmKoreJournalD::datumVerlassen()
         throw Exception(QStringLiteral("Datum muss innerhalb eines Buchungsjahres liegen!"));
     }
     edJournalDatum->setText(Kore::DatumText(d));
+    // An entry not written yet takes the date with its first row.
+    if (fJournalID == 0)
+        return;
     // New lines take the entry's date.
     TJournalHeader jh;
     if (!lesen(jh, fJournalID))
@@ -989,7 +1043,8 @@ void TfmKoreJournalD::vonLaden()
     k.GetPB()->SetStatusFilter({4, 9});
     const int32_t kbID = fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0;
     k.SetKeyJouHeadIDKontoBewIDID(fJournalID, kbID, 0);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID && k.fKontoBew_ID == kbID; k.GetPB()->Next())
+    for (k.GetPB()->Get(9); fJournalID != 0 && k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID && k.fKontoBew_ID == kbID;
+         k.GetPB()->Next())
         if (k.fVon_Buchung) {
             fVonID = k.fID;
             break;
@@ -1512,6 +1567,8 @@ void TfmKoreJournalD::zurListe()
 
 void TfmKoreJournalD::NeueZeile()
 {
+    // The entry is written first, in its own transaction.
+    kopfAnlegen();
     if (fJournalID == 0)
         return;
     TKoreBewegung k;
@@ -1650,18 +1707,31 @@ void TfmKoreJournalD::DatenPruefen()
         throw Exception(QStringLiteral("Der Gesamtbetrag stimmt nicht mit der Summe der Korezeilen überein"));
 }
 
-void TfmKoreJournalD::DoOk()
+void TfmKoreJournalD::speichern(bool bestaetigt)
 {
-    if (fEditZeile >= 0)
-        zelleSchliessen(enBeendet);
     zusatzfelderZurueckschreiben();
     kopfSchreiben();
     DatenPruefen();
     // The currency of the lines is put right with the source in one write, only when confirmed.
     Kore::InTransaktion([&] {
-        waehrungAngleichen();
+        if (bestaetigt)
+            waehrungAngleichen();
         vonSchreiben();
     });
+}
+
+void TfmKoreJournalD::DoOk()
+{
+    if (fEditZeile >= 0)
+        zelleSchliessen(enBeendet);
+    // Nothing written yet: a re-allocation needs its lines, anything else just closes.
+    if (fJournalID == 0) {
+        if (cbUmbuchen->isChecked())
+            throw Exception(QStringLiteral("Es muss mindestens eine Buchungszeile eingegeben werden!"));
+        SetModalResult(mrOk);
+        return;
+    }
+    speichern(true);
     okClicked = true;
     SetModalResult(mrOk);
 }
@@ -1707,8 +1777,10 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     }
     QString fehler;
     try {
-        zusatzfelderZurueckschreiben();
-        DatenPruefen();
+        // Closed without OK, the entry is saved as by OK: its header, and the source that
+        // balances the lines edited since.
+        if (!okClicked)
+            speichern(false);
         if (!okClicked && !fVonBrowse)
             fehler = QStringLiteral("Abbruch!");
     } catch (const Exception& e) {

@@ -71,6 +71,8 @@ public:
     // "Export in &Tabelle": the list's shown columns and rows into a workbook of the export
     // folder, which is then opened.
     void ExportInTabelle();
+    // "Löschen" (Ctrl+Del) of a free booking: the whole entry, asked as the cost journal asks.
+    void EintragLoeschen();
 
     // 1 written, 2 the user deleted the cost booking and asked to cancel the G/L booking.
     uint8_t RemoteStatus = 0;
@@ -80,6 +82,9 @@ public:
     const TBuchenHlpKoreBewList* FKoreKorrListe = nullptr;
     // Opened from the cost-accounting journal: closing a complete split without OK is no failure.
     bool fVonBrowse = false;
+    // Confirmed with OK; the form started on a new entry.
+    bool Bestaetigt() const { return okClicked; }
+    bool NeuerBeleg() const { return fNewJournal; }
 
     QLineEdit* edBelegnummer;
     QLineEdit* edJournalDatum;
@@ -113,6 +118,7 @@ public:
     // The row menu "&Ändern", "Neu", "&Löschen", "Export in &Tabelle", "&Zeile aufteilen ...".
     QMenu* pmZeile;
     QAction* miExportInTabelle;
+    QAction* miDelete = nullptr;
     QLineEdit* edZelle;
     // The selected row's codes with their descriptions, read only.
     QLineEdit* edDetailKst;
@@ -172,6 +178,8 @@ private:
     // An id entered must be known to an active archive.
     void belegPruefen(const QString& nr);
     QString fBelegVorher;
+    // A new free entry's journal header, written when its first row is (own transaction).
+    void kopfAnlegen();
     void datumVerlassen();
     void umbuchenGeklickt();
     void vonLaden();
@@ -190,6 +198,9 @@ private:
     void vonSchreiben();
     // The lines of a free booking in the client's currency of cost amounts (on OK only).
     void waehrungAngleichen();
+    // OK (bestaetigt) and closing: the panel and header written, the entry checked, the source
+    // written; the currency put right only on OK.
+    void speichern(bool bestaetigt);
 
     std::unique_ptr<TKontoBewegung> fKontoBewegung;
     int32_t fJournalID = 0;

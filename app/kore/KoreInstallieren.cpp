@@ -103,6 +103,9 @@ void Installieren()
         else
             form->LadenKoreBewegung(koreBewegungID);
         form->ShowModal();
+        // A new entry closed without OK goes to the cost journal's delete, which asks first.
+        if (form->NeuerBeleg() && !form->Bestaetigt() && !form->Zeilen().empty())
+            TfmKoreJournalB::LoeschenFragen(form->Zeilen().front());
     };
     // The journal search spreads a voucher in the accrual dialog; the vouchers written go back.
     JournalSucheAbgrenzen() = [](int32_t jhID, int16_t split) {

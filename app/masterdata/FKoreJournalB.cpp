@@ -293,18 +293,24 @@ void TfmKoreJournalB::Model()
 void TfmKoreJournalB::DoDelete()
 {
     const int32_t id = SelectedID();
-    if (id == 0)
-        return;
-    const auto b = StammLiesID<TBaseKoreBewegung>(id);
-    if (b && b->LBuchungsart_Nr() != kbHaendisch)
+    if (id != 0 && LoeschenFragen(id))
+        RefreshData();
+}
+
+bool TfmKoreJournalB::LoeschenFragen(int32_t koreBewegungID)
+{
+    const auto b = StammLiesID<TBaseKoreBewegung>(koreBewegungID);
+    if (!b)
+        return false;
+    if (b->LBuchungsart_Nr() != kbHaendisch)
         throw Exception(QStringLiteral("Es können nur kalkulatorische Kore-Bewegungen gelöscht werden!"));
-    DatumssperrePruefen(id, true);
-    if (UiServices().MessageDlg(QStringLiteral("Kore-Bewegungen der Belegnummer %1 wirklich löschen?").arg(b ? b->LBelegnummer().trimmed() : QString()),
+    DatumssperrePruefen(koreBewegungID, true);
+    if (UiServices().MessageDlg(QStringLiteral("Kore-Bewegungen der Belegnummer %1 wirklich löschen?").arg(b->LBelegnummer().trimmed()),
                                 mtConfirmation, mbYesNo, 0)
         != mrYes)
-        return;
-    Loeschen(id);
-    RefreshData();
+        return false;
+    Loeschen(koreBewegungID);
+    return true;
 }
 
 void TfmKoreJournalB::FormAdjustButtons(QObject* sender)

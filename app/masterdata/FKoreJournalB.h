@@ -33,6 +33,9 @@ public:
     // Deletes a calculatory movement with its siblings of the same account movement, and a pure
     // cost voucher with them; refuses other kinds.
     static void Loeschen(int32_t koreBewegungID);
+    // The list's delete of a movement: checked, asked and deleted as above; false when the
+    // movement does not exist or the user keeps it.
+    static bool LoeschenFragen(int32_t koreBewegungID);
     // Refuses changing a movement that was not entered by hand.
     static void AendernPruefen(int32_t koreBewegungID);
 

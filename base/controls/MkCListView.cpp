@@ -18,7 +18,7 @@
 
 TMkCDCListView::TMkCDCListView(TMkCListView* listView) : TMkCDColumn(listView), fListView(listView) { }
 
-void TMkCDCListView::WriteCell(const QString& text)
+void TMkCDCListView::WriteCell(const QString& text, const QIcon& icon)
 {
     const int row = fListView->Scroll() ? fListView->Scroll()->DataRow() : 1;
     while (fListView->ItemCount() < row)
@@ -26,6 +26,11 @@ void TMkCDCListView::WriteCell(const QString& text)
     TListItem* item = fListView->Item(row - 1);
     const int col = fColumn;
     item->setText(col, text);
+    // Rows are reused while scrolling: a cell without icon loses the one it had.
+    if (!icon.isNull())
+        item->setIcon(col, icon);
+    else if (item->data(col, Qt::DecorationRole).isValid())
+        item->setData(col, Qt::DecorationRole, QVariant());
     if (col < fListView->columnCount())
         item->setTextAlignment(col, fListView->headerItem()->textAlignment(col));
 }
@@ -35,9 +40,10 @@ void TMkCDCListView::GetData()
     TMkCDColumn::GetData();
     TValue* v = Value();
     QString text = v ? v->GetAsString() : QString();
+    TRecord* rec = dataSource() ? dataSource()->GetDataRec() : nullptr;
     if (fListView->onGetText.Assigned())
-        fListView->onGetText(fListView, dataSource() ? dataSource()->GetDataRec() : nullptr, fOrigColumn, text);
-    WriteCell(text);
+        fListView->onGetText(fListView, rec, fOrigColumn, text);
+    WriteCell(text, fListView->onGetCellIcon && rec ? fListView->onGetCellIcon(rec, fOrigColumn) : QIcon());
 }
 
 void TMkCDCListView::Clear() { WriteCell(QString()); }

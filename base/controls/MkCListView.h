@@ -12,6 +12,7 @@
 #include "base/controls/MkMarkers.h"
 #include "base/controls/MkScroll.h"
 
+#include <QtGui/QIcon>
 #include <QtWidgets/QScrollBar>
 
 class TMkCListView;
@@ -26,7 +27,7 @@ public:
     int fColumn = 0;
 
 private:
-    void WriteCell(const QString& text);
+    void WriteCell(const QString& text, const QIcon& icon = QIcon());
     TMkCListView* fListView;
 };
 
@@ -57,6 +58,8 @@ using TGetTextColorEvent = std::function<void(QObject* sender, TRecord* instance
 using TGetTextColumnEvent = std::function<void(int& col)>;
 using TMarkerChangedEvent = std::function<void(QObject* sender, TRecord* changedRecord, bool select)>;
 using TGetListViewHintTextEvent = std::function<void(QObject* sender, TRecord* instance, int col, QString& text)>;
+// The icon drawn in front of a cell's text; a null icon draws none.
+using TGetCellIconEvent = std::function<QIcon(TRecord* instance, int col)>;
 // A right click on a column header (the column's index, the point on the screen).
 using TColumnRightClickEvent = std::function<void(QObject* sender, int column, const QPoint& globalPt)>;
 
@@ -88,6 +91,7 @@ public:
     TNotifyEvent onSelectedRecChanged;
     TMarkerChangedEvent onMarkerChanged;
     TGetListViewHintTextEvent onGetHintText;
+    TGetCellIconEvent onGetCellIcon;
     TColumnRightClickEvent onColumnRightClick;
     // The list's own hint texts take part in the cell hints.
     bool ShowHint = false;

@@ -8,11 +8,15 @@
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -296,6 +300,62 @@ TEST_F(JournalSucheErgebnis, AClickSelectsTheVoucherAndLineAndTheInternalCommand
         d->miExportieren->trigger();
     });
     TfmJournalSucheD::ShowSingleKBList({bew.value("V1S"), bew.value("X1S")});
+    EXPECT_EQ(ui.Pending(), 0);
+}
+
+// While the archive is active a voucher with a document carries the archive's mark in its "BA"
+// column; a click there, or the menu's command, shows the document.
+TEST_F(JournalSucheErgebnis, TheArchiveColumnMarksAVouchersDocumentAndAClickShowsIt)
+{
+    TCustomActionListEx archiv;
+    QStringList gezeigt;
+    TCustomActionExItm* item = archiv.AddAction();
+    item->SetName(QStringLiteral("PPDokumentAnzeigen"));
+    item->SetPublicFunction([&](const QVariantList& p, QVariant& r) {
+        gezeigt << p.value(0).toString();
+        r = true;
+    });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    imFenster([&](TfmJournalSucheD* d) {
+        const auto& rows = d->listBoxItemList();
+        auto kopfZeile = [&](const char* name) {
+            for (int i = 0; i < int(rows.size()); ++i)
+                if (rows[size_t(i)]->fListBoxItemType == ltJournalHeader && rows[size_t(i)]->fJournalHeaderID == kopf(name))
+                    return i;
+            return -1;
+        };
+        const int v1 = kopfZeile("V1"), v3 = kopfZeile("V3");
+        ASSERT_GE(v1, 0);
+        ASSERT_GE(v3, 0);
+        EXPECT_EQ(rows[size_t(v3)]->fTexte[3], QStringLiteral("ab12"));
+        // The mark is drawn in the cell of the voucher with a document only.
+        d->bxDaten->clearSelection();
+        const QImage bild = d->bxDaten->viewport()->grab().toImage();
+        auto gezeichnet = [&](int row) {
+            // Inside the cell, clear of the column lines.
+            const QPoint mitte = zelle(d, row, 3);
+            const int links = mitte.x() - 3, breite = d->SkalierteBreite(ltJournalHeader, 3);
+            const QRgb grund = d->bxDaten->palette().base().color().rgb();
+            int n = 0;
+            for (int x = links + 1; x < links + breite - 2; ++x)
+                for (int y = mitte.y() - 4; y <= mitte.y() + 4; ++y)
+                    n += bild.pixel(x, y) != grund;
+            return n;
+        };
+        EXPECT_GT(gezeichnet(v3), 0);
+        EXPECT_EQ(gezeichnet(v1), 0) << "no document, no mark";
+        klick(d, v1, 3);
+        EXPECT_TRUE(gezeigt.isEmpty());
+        klick(d, v3, 3);
+        EXPECT_EQ(gezeigt, QStringList {QStringLiteral("ab12")});
+        emit d->pmCommand->aboutToShow();
+        ASSERT_TRUE(d->miBelegarchiv->isVisible());
+        ASSERT_TRUE(d->miBelegarchiv->isEnabled());
+        d->miBelegarchiv->trigger();
+        EXPECT_EQ(gezeigt.size(), 2);
+    });
+    TfmJournalSucheD::ShowSingleKBList({bew.value("V1S"), bew.value("V3S")});
     EXPECT_EQ(ui.Pending(), 0);
 }
 

@@ -3,16 +3,21 @@
 
 #include "app/booking/FJournalSucheD.h"
 #include "app/kore/FKontoBewegungB.h"
+#include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/masterdata/FSachkontoD.h"
 
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 namespace {
 
@@ -222,6 +227,159 @@ TEST_F(KontoBewegungB, AMovementWithCostMovementsIsMarkedAndItsHintNamesEachOfTh
     // Without cost movements the hint is the account alone.
     auto bankKb = kbLesen(ids[0].second);
     EXPECT_FALSE(TfmKontoBewegungB::KoreHint(*bankKb).contains(u'\n'));
+
+    // Ctrl+K: the movement's split in the cost booking form, its two rows.
+    zeile(0);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Fibu-Kostenrechnungsbuchung"))) << f->windowTitle().toStdString();
+        EXPECT_EQ(f->lvZeilen->rowCount(), 2);
+        f->nbOk->click();
+    });
+    QTest::keyClick(b->lvData, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Steuer": the line's VAT rate and the return line's tax kind for a movement with a return line,
+// in parentheses when it is marked not deductible; empty without a return line.
+TEST_F(KontoBewegungB, TheTaxCellShowsTheRateAndTaxKindOfAMovementWithAReturnLine)
+{
+    const int32_t detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+                               d.SNation_Code(QStringLiteral("A"));
+                               d.SSteuer_Art_Nr(svVorsteuer);
+                               d.fCode = 60;
+                           })->fID;
+    const struct {
+        const char* nr;
+        bool mitDetail, nichtAbzugsfaehig;
+        const char* erwartet;
+    } faelle[] = {{"T1", true, false, "20% V"}, {"T2", true, true, "(20% V)"}, {"T3", false, false, ""}};
+    for (const auto& fall : faelle) {
+        const int32_t kb = belegBuchen(rechnungArt, fall.nr, datum(2024, 1, 10), 0, {{bank, erloes, "120"}})[0].first;
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, kb));
+        TBaseJournalZeile z;
+        ASSERT_TRUE(OPLiesID(z, m.fJouZeile_ID));
+        gebucht([&] {
+            m.fUVA_Detail_ID = fall.mitDetail ? detail : 0;
+            m.fNichtVstAbzugsberch = fall.nichtAbzugsfaehig;
+            m.GetPB()->Update();
+            z.fMwst_Prozent = C("20");
+            z.GetPB()->Update();
+        });
+    }
+    auto* b = oeffnen(bank);
+    ASSERT_EQ(nummern(), (QStringList {"T1", "T2", "T3"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(b->lvData->Item(i)->text(6), QString::fromUtf8(faelle[i].erwartet)) << faelle[i].nr;
+}
+
+// A voucher with a document in the archive: its number is blue with the id as its hint, and while
+// the archive is active the row carries the archive's mark, which shows the document when pressed
+// (or says the user may not see it).
+class KontoBewegungBArchiv : public KontoBewegungB {
+protected:
+    void SetUp() override
+    {
+        KontoBewegungB::SetUp();
+        if (HasFatalFailure())
+            return;
+        TCustomActionExItm* item = archivPlugin.AddAction();
+        item->SetName(QStringLiteral("PPDokumentAnzeigen"));
+        item->SetPublicFunction([this](const QVariantList& p, QVariant& r) {
+            gezeigt << p.value(0).toString();
+            r = true;
+        });
+    }
+    void TearDown() override
+    {
+        glbBelegArchivAktiv = false;
+        KontoBewegungB::TearDown();
+    }
+    // A voucher on the bank account with its archive id (empty: none), booked by user wer (0: the
+    // logged-in user).
+    void beleg(const char* nr, int tag, const char* uid, int32_t wer = 0)
+    {
+        const int32_t kb = belegBuchen(rechnungArt, nr, datum(2024, 1, tag), 0, {{bank, erloes, "10"}})[0].first;
+        TJournalHeader jh;
+        ASSERT_TRUE(OPLiesID(jh, kbLesen(kb)->fJouHead_ID));
+        jh.SExterneUID(QString::fromLatin1(uid));
+        jh.fBenutzer_ID = wer != 0 ? wer : int32_t(FibuInfo->SBenutzer()->fID);
+        gebucht([&] { jh.GetPB()->Update(); });
+    }
+    // The point of row i's archive mark.
+    QPoint marke(int i)
+    {
+        const QRect r = browse->lvData->visualItemRect(browse->lvData->topLevelItem(i));
+        return QPoint(r.left() + 6, r.center().y());
+    }
+    QString hinweis(int i, int spalte)
+    {
+        QString text;
+        browse->lvData->onGetHintText(browse->lvData, browse->lvData->Scroll()->GetRecord(i), spalte, text);
+        return text;
+    }
+    bool blau(int i)
+    {
+        QColor farbe;
+        bool fett = false, kursiv = false;
+        return browse->lvData->CellStyle(i, 2, false, farbe, fett, kursiv) && farbe == ColorToQColor(clBlue);
+    }
+    TCustomActionListEx archivPlugin;
+    QStringList gezeigt;
+};
+
+TEST_F(KontoBewegungBArchiv, AVoucherWithADocumentIsBlueMarkedAndShowsItsDocumentWhenItsMarkIsPressed)
+{
+    const int32_t andere = DSystemKl_Benutzer("KOLLEGE", true);
+    beleg("A1", 10, "DOK1");
+    beleg("A2", 11, "");
+    beleg("A3", 12, "DOK3", andere);
+
+    // Without an active archive: the numbers only.
+    auto* b = oeffnen(bank);
+    ASSERT_EQ(nummern(), (QStringList {"A1", "A2", "A3"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(b->lvData->Item(i)->icon(0).isNull()) << i;
+    EXPECT_TRUE(blau(0));
+    EXPECT_FALSE(blau(1)) << "no document, no colour";
+    EXPECT_TRUE(blau(2));
+    EXPECT_EQ(hinweis(0, 2), QStringLiteral("DOK1"));
+    EXPECT_EQ(hinweis(1, 2), QString());
+    QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {}, marke(0));
+    EXPECT_TRUE(gezeigt.isEmpty()) << "no mark, nothing to press";
+    browse.reset();
+
+    glbBelegArchivAktiv = true;
+    b = oeffnen(bank);
+    ASSERT_EQ(b->lvData->ItemCount(), 3);
+    // The user's own document and another user's, each with its mark; none without a document.
+    EXPECT_EQ(b->lvData->Item(0)->icon(0).cacheKey(), BelegarchivIcon(true).cacheKey());
+    EXPECT_TRUE(b->lvData->Item(1)->icon(0).isNull());
+    EXPECT_EQ(b->lvData->Item(2)->icon(0).cacheKey(), BelegarchivIcon(false).cacheKey());
+
+    QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {}, marke(0));
+    EXPECT_EQ(gezeigt, QStringList {QStringLiteral("DOK1")});
+    ui.services.ExpectMessage(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."), mrOk);
+    QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {}, marke(2));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gezeigt.size(), 1) << "another user's document stays hidden";
+    EXPECT_EQ(gewaehlt()->LBelegnummer_Alt().trimmed(), QStringLiteral("A3")) << "the pressed row is selected";
+    // The menu's command on the selected row: enabled only for a document the user may see.
+    b->FormAdjustButtons(nullptr);
+    EXPECT_TRUE(b->miBelegarchiv->isVisible());
+    EXPECT_FALSE(b->miBelegarchiv->isEnabled());
+    zeile(0);
+    b->FormAdjustButtons(nullptr);
+    ASSERT_TRUE(b->miBelegarchiv->isEnabled());
+    QTest::keyClick(b->lvData, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("DOK1"), QStringLiteral("DOK1")}));
+    // Beside the mark, a press only selects the row.
+    const QRect r = b->lvData->visualItemRect(b->lvData->topLevelItem(1));
+    QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+    EXPECT_EQ(gezeigt.size(), 2);
+    EXPECT_EQ(gewaehlt()->LBelegnummer_Alt().trimmed(), QStringLiteral("A2"));
 }
 
 } // namespace

@@ -96,6 +96,32 @@ void feld(QLineEdit* e, const char* text)
     QTest::keyClick(e, Qt::Key_Tab);
 }
 
+// A stored calculatory entry nr (empty: none typed) over betrag on 15.03.2024 with the rows typed
+// cell by cell (by default one row K1 taking the whole amount), booked by keys; answers its first
+// cost movement (0: none).
+int32_t freiBuchen(TScriptedUiServices& services, const char* nr, const char* betrag,
+                   std::initializer_list<std::initializer_list<const char*>> zeilen = {{"P1", "K1", "", "KA1", ""}})
+{
+    services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        feld(f->edJournalDatum, "15.03.2024");
+        if (*nr)
+            feld(f->edBelegnummer, nr);
+        feld(f->edGesamtBetrag, betrag);
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        for (const auto& zeile : zeilen)
+            zellen(f, zeile);
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+}
+
 } // namespace
 
 TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInTheFormByKeys)
@@ -535,19 +561,131 @@ TEST_F(KoreBuchung, ACalculatoryBookingIsTypedWithItsOwnHeaderFromTheCostJournal
     EXPECT_EQ(k.LDatum(), datum(2024, 3, 15)) << "the line takes the entry's date";
     EXPECT_EQ(monatsSalden(), C("90")) << "the cost balances follow the line";
 
-    // Left without a line, the new entry goes again.
-    int vorher = 0;
-    TJournalHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-        ++vorher;
-    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) { qobject_cast<TfmKoreJournalD*>(form)->nbCancel->click(); });
-    TfmKoreJournalB::Detail()(0);
+    // Opening a new entry writes nothing, nor does typing its date; left without a line, it
+    // leaves nothing behind, whether cancelled or confirmed.
+    auto koepfe = [] {
+        int n = 0;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            ++n;
+        return n;
+    };
+    const int vorher = koepfe();
+    for (const int taste_ : {Qt::Key_Escape, Qt::Key_F12}) {
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            EXPECT_EQ(f->edBelegnummer->text(), QString()) << "a new entry starts empty";
+            feld(f->edJournalDatum, "16.03.2024");
+            EXPECT_EQ(koepfe(), vorher) << "nothing written while the entry has no line";
+            taste(f, taste_);
+        });
+        TfmKoreJournalB::Detail()(0);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(koepfe(), vorher);
+    }
+}
+
+// A new calculatory entry closed without OK is saved and then offered to the cost journal's
+// delete: No keeps it, Yes removes it with its voucher.
+TEST_F(KoreBuchung, ANewEntryClosedWithoutOkIsSavedAndOfferedForDeletion)
+{
+    for (const auto& [antwort, bleibt] : {std::pair {mrNo, true}, std::pair {mrYes, false}}) {
+        SCOPED_TRACE(bleibt);
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            feld(f->edJournalDatum, "15.03.2024");
+            feld(f->edBelegnummer, "K5");
+            feld(f->edGesamtBetrag, "50,00");
+            f->lvZeilen->setFocus();
+            taste(f, Qt::Key_Insert);
+            zellen(f, {"P1", "K1", "", "KA1", ""});
+            // The text is typed after the row; closing saves it as OK would.
+            feld(f->edKoreBuchungstext, "Nachher");
+            f->lvZeilen->setFocus();
+            ui.services.ExpectMessage(QStringLiteral("Kore-Bewegungen der Belegnummer K5 wirklich löschen?"), antwort);
+            taste(f, Qt::Key_Escape);
+        });
+        TfmKoreJournalB::Detail()(0);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.GetPB()->First();
+        EXPECT_EQ(k.GetPB()->status() == 0, bleibt);
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        int kore = 0;
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            kore += h.LJournalart_Nr() == jaKore;
+        EXPECT_EQ(kore, bleibt ? 1 : 0);
+        if (!bleibt)
+            continue;
+        TJournalHeader jh;
+        ASSERT_TRUE(OPLiesID(jh, k.fJouHead_ID));
+        EXPECT_EQ(jh.LKore_Buchungstext(), QStringLiteral("Nachher"));
+        // The kept entry is removed again for the next run.
+        TfmKoreJournalB::Loeschen(k.fID);
+    }
+}
+
+// Ctrl+Del deletes a free booking as a whole after the cost journal's question, and the form goes
+// on with a new entry; a G/L booking's split is not deleted here.
+TEST_F(KoreBuchung, CtrlDelDeletesAFreeBookingAfterAskingAndGoesOnWithANewEntry)
+{
+    const int32_t id = freiBuchen(ui.services, "K4", "30,00");
+    ASSERT_NE(id, 0);
+    // The cost vouchers by number.
+    auto koreKoepfe = [] {
+        QStringList r;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LJournalart_Nr() == jaKore)
+                r << h.LBelegnummer().trimmed();
+        return r;
+    };
+    ASSERT_EQ(koreKoepfe(), QStringList {QStringLiteral("K4")});
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_TRUE(f->miDelete->isEnabled());
+        const QString frage = QStringLiteral("Kore-Bewegungen der Belegnummer K4 wirklich löschen?");
+        ui.services.ExpectMessage(frage, mrNo);
+        taste(f, Qt::Key_Delete, Qt::ControlModifier);
+        TBaseKoreBewegung noch;
+        EXPECT_TRUE(OPLiesID(noch, id)) << "No keeps it";
+        EXPECT_EQ(f->lvZeilen->rowCount(), 1);
+        ui.services.ExpectMessage(frage, mrYes);
+        taste(f, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_FALSE(OPLiesID(noch, id));
+        EXPECT_FALSE(koreKoepfe().contains(QStringLiteral("K4"))) << "the pure cost voucher goes with its lines";
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Neu"));
+        EXPECT_EQ(f->lvZeilen->rowCount(), 0);
+        EXPECT_TRUE(f->isVisible());
+        taste(f, Qt::Key_Escape);
+    });
+    TfmKoreJournalB::Detail()(id);
     EXPECT_EQ(ui.services.Pending(), 0);
-    int nachher = 0;
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-        ++nachher;
-    EXPECT_EQ(nachher, vorher);
+    EXPECT_TRUE(koreKoepfe().isEmpty()) << "the new entry left empty goes too";
+
+    // The split of a G/L booking.
+    const int32_t aufwand = konto("6000", saAufwand);
+    koreVerteilung(aufwand, {"100"});
+    const auto ids = belegBuchen(rechnungArt, "G4", datum(2024, 3, 5), 0, {{aufwand, bank, "80"}});
+    gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(ids[0].first).get(), true); });
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        EXPECT_FALSE(f->miDelete->isEnabled());
+        taste(f, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(f->lvZeilen->rowCount(), 1);
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(ersteKoreBewegung(ids[0].first));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_NE(ersteKoreBewegung(ids[0].first), 0);
 }
 
 TEST_F(KoreBuchung, ACalculatoryReallocationWritesItsSourceAsTheNegatedSumOfTheLines)
@@ -597,27 +735,52 @@ TEST_F(KoreBuchung, ACalculatoryReallocationWritesItsSourceAsTheNegatedSumOfTheL
     EXPECT_EQ(nachKst[QStringLiteral("K2")], std::make_pair(C("20"), false));
     EXPECT_EQ(nachKst[QStringLiteral("K3")], std::make_pair(C("-60"), true)) << "the source balances the lines";
     EXPECT_EQ(monatsSalden(), C("0")) << "a re-allocation moves costs, it adds none";
+
+    // Closed without OK after a change, the entry is saved as by OK: its number, and the source
+    // balancing the changed line.
+    TBaseKoreBewegung erste;
+    erste.GetPB()->SetStatusFilter({4, 9});
+    erste.GetPB()->First();
+    ASSERT_EQ(erste.GetPB()->status(), 0);
+    const int32_t kopf = erste.fJouHead_ID;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_TRUE(f->cbUmbuchen->isChecked());
+        feld(f->edBelegnummer, "U2");
+        feld(f->edGesamtBetrag, "70,00");
+        if (f->edZelle->isVisible())
+            taste(f, Qt::Key_Escape);
+        int k2 = -1;
+        for (int r = 0; r < f->lvZeilen->rowCount(); ++r)
+            if (zelle(f, r, TfmKoreJournalD::spKostenstelle) == QLatin1String("K2"))
+                k2 = r;
+        ASSERT_GE(k2, 0);
+        f->lvZeilen->setFocus();
+        f->lvZeilen->setCurrentCell(k2, TfmKoreJournalD::spProfitcenter);
+        taste(f, Qt::Key_B, Qt::ControlModifier);
+        zellen(f, {"30,00"});
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        EXPECT_FALSE(f->edZelle->isVisible());
+        taste(f, Qt::Key_Escape);
+    });
+    TfmKoreJournalB::Detail()(erste.fID);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    nachKst.clear();
+    for (const auto& z : bewegungen(0, kopf))
+        nachKst[z.kst] = {z.betrag, z.von};
+    EXPECT_EQ(nachKst[QStringLiteral("K2")], std::make_pair(C("30"), false));
+    EXPECT_EQ(nachKst[QStringLiteral("K3")], std::make_pair(C("-70"), true)) << "the source follows the lines on closing too";
+    EXPECT_EQ(monatsSalden(), C("0"));
+    TJournalHeader jh;
+    ASSERT_TRUE(OPLiesID(jh, kopf));
+    EXPECT_EQ(jh.LBelegnummer().trimmed(), QStringLiteral("U2"));
 }
 
 // A stored calculatory entry of K9 50,00 and K2 40,00 on 15.03.2024; answers a cost movement of it.
-static int32_t kalkulatorischBuchen(KoreBuchung& t, TScriptedUiServices& services)
+static int32_t kalkulatorischBuchen(KoreBuchung&, TScriptedUiServices& services)
 {
-    services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
-        auto* f = qobject_cast<TfmKoreJournalD*>(form);
-        aktivieren(f);
-        feld(f->edJournalDatum, "15.03.2024");
-        feld(f->edGesamtBetrag, "90,00");
-        f->lvZeilen->setFocus();
-        taste(f, Qt::Key_Insert);
-        zellen(f, {"P1", "K9", "", "KA1", "50,00"});
-        zellen(f, {"P1", "K2", "", "", ""});
-        taste(f, Qt::Key_F12);
-    });
-    TfmKoreJournalB::Detail()(0);
-    TBaseKoreBewegung k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.GetPB()->First();
-    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+    return freiBuchen(services, "", "90,00", {{"P1", "K9", "", "KA1", "50,00"}, {"P1", "K2", "", "", ""}});
 }
 
 static std::vector<TDateTime> zeilenDaten()
@@ -714,16 +877,24 @@ TEST_F(KoreBuchung, TheLineListKeepsItsColumnWidthsAndBringsBackAHiddenQuantityC
     } laeufe[] = {{false, 0, 0, 123, 0}, {true, 123, 70, 140, 90}, {true, 140, 90, 140, 90}};
     for (const auto& l : laeufe) {
         SCOPED_TRACE(l.betrag);
+        // The allocation column goes with the quantity's option in these runs.
         MandantDivEinstellung->KoreMengeneingabe = l.menge;
+        gebucht([&] {
+            MandantDivEinstellung->SKoreDirektUmbuchenAktiv(l.menge);
+            MandantDivEinstellung->GetPB()->Update();
+        });
         ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
             auto* f = qobject_cast<TfmKoreJournalD*>(form);
             EXPECT_EQ(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spMenge), !l.menge);
+            EXPECT_EQ(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spUmlage), !l.menge);
             if (l.betragErwartet != 0) {
                 EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spBetrag), l.betragErwartet) << "the stored width";
                 EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spMenge), l.mengeErwartet)
                     << "a quantity column hidden in the stored layout comes back at 70";
-                if (l.mengeErwartet == 70)
+                if (l.mengeErwartet == 70) {
                     EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spEinheit), 50) << "and the unit column at 50";
+                    EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spUmlage), 50) << "and the allocation column at 50";
+                }
             }
             f->lvZeilen->setColumnWidth(TfmKoreJournalD::spBetrag, l.betrag);
             if (l.menge)
@@ -734,6 +905,10 @@ TEST_F(KoreBuchung, TheLineListKeepsItsColumnWidthsAndBringsBackAHiddenQuantityC
         EXPECT_EQ(ui.services.Pending(), 0);
     }
     MandantDivEinstellung->KoreMengeneingabe = false;
+    gebucht([] {
+        MandantDivEinstellung->SKoreDirektUmbuchenAktiv(false);
+        MandantDivEinstellung->GetPB()->Update();
+    });
     PersistentFormStates = vorher;
 }
 
@@ -1075,23 +1250,9 @@ TEST_F(KoreJournalZeilen, ADoubleClickOpensTheCellUnderItAndCtrlAltTExportsTheRo
 // euro is put into francs when the booking is confirmed, never by merely opening it.
 TEST_F(KoreBuchung, AFreeBookingInAnotherCurrencyIsConvertedOnOkOnlyInAFrancClient)
 {
-    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
-        auto* f = qobject_cast<TfmKoreJournalD*>(form);
-        aktivieren(f);
-        feld(f->edJournalDatum, "15.03.2024");
-        feld(f->edBelegnummer, "F1");
-        feld(f->edGesamtBetrag, "30,00");
-        f->lvZeilen->setFocus();
-        taste(f, Qt::Key_Insert);
-        zellen(f, {"P1", "K1", "", "KA1", ""});
-        taste(f, Qt::Key_F12);
-    });
-    TfmKoreJournalB::Detail()(0);
+    const int32_t id = freiBuchen(ui.services, "F1", "30,00");
     TBaseKoreBewegung k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.GetPB()->First();
-    ASSERT_EQ(k.GetPB()->status(), 0);
-    const int32_t id = k.fID;
+    ASSERT_TRUE(OPLiesID(k, id));
     // Stored in euro at 1.10 francs: 30.00 EUR, 33.00 in the book.
     gebucht([&] {
         k.fWaehrung_1_ID = eur;

@@ -1,6 +1,8 @@
 // A voucher another workstation is booking or correcting holds its cost booking too: the cost
-// booking form does not open on it and says who holds it; released, it opens.
+// booking form, and the movement browse's posting data, do not open on it and say who holds it;
+// released, they open.
 
+#include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/masterdata/FKoreJournalB.h"
@@ -9,7 +11,11 @@
 #include "app/services/tests/ZweiterPlatzMandant.h"
 
 #include "datamodel/core/DataModelUnits.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "tests/MandantTestDb.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 namespace {
 
@@ -72,6 +78,40 @@ TEST_F(KoreJournalSperre, TheFormDoesNotOpenOnAVoucherAnotherWorkstationHolds)
     });
     TfmKoreJournalB::Detail()(koreID);
     EXPECT_TRUE(gezeigt) << "released, the voucher opens";
+}
+
+// The movement browse's "&Buchungsdaten ändern..." (Alt+B) does not open the line editor while
+// another workstation holds the voucher, or its cost accounting, and names the holder's text.
+TEST_F(KoreJournalSperre, ThePostingDataOfAHeldVoucherAreNotOpenedFromTheMovementBrowse)
+{
+    const auto ids = belegBuchen(rechnungArt, "G3", datum(2024, 3, 5), 0, {{bank, erloes, "80"}});
+    const int32_t jh = kbLesen(ids[0].first)->fJouHead_ID;
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, bank));
+    std::unique_ptr<TfmKontoBewegungB> b(TFormBase::CreateForm<TfmKontoBewegungB>());
+    b->SetFuerKonto(&k);
+    b->Show();
+    QApplication::setActiveWindow(b.get());
+    ASSERT_EQ(b->lvData->ItemCount(), 1);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->lvData->setFocus();
+    ASSERT_TRUE(ZweiterPlatzStarten(platz, QStringLiteral("KorePlatz.*"), QStringLiteral("QK_KORE_ORDNER"), dbMandant->fLocation));
+    const struct {
+        int32_t id;
+        const char* meldung;
+    } sperren[] = {{jh, "Datensatz wird bearbeitet durch:"}, {-jh, "Datensatz wird in der Kostenrechnung bearbeitet durch:"}};
+    for (const auto& s : sperren) {
+        SCOPED_TRACE(s.meldung);
+        ASSERT_EQ(ZweiterPlatzBefehl(*platz, QStringLiteral("sperren:%1:Beleg G3").arg(s.id)), QStringLiteral("ok"));
+        ui.services.ExpectMessage(QString::fromUtf8(s.meldung) + QStringLiteral("\r\nBeleg G3"), mrOk);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the message, and no line editor";
+        ASSERT_EQ(ZweiterPlatzBefehl(*platz, QStringLiteral("entsperren:%1").arg(s.id)), QStringLiteral("ok"));
+    }
+    // Released, the line editor opens.
+    ui.services.ExpectModal(QStringLiteral("fmJournalZeileD"), [&](TFormBase* f) { f->SetModalResult(mrCancel); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace
