@@ -293,7 +293,11 @@ void TfmAlleProgsBeendenD::nbEntsperrenClick()
 
 void TfmAlleProgsBeendenD::BeiAbbruchBeenden()
 {
-    if (fIsCmdLineTask == cmdAbort)
+    if (fIsCmdLineTask != cmdAbort)
+        return;
+    if (fProgrammBeenden)
+        fProgrammBeenden();
+    else
         TApplication::Instance().Terminate();
 }
 

@@ -7,6 +7,8 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QProgressBar;
@@ -52,6 +54,9 @@ public:
     void nbWeiterClick();
 
     TCmdLineTaskMode fIsCmdLineTask = cmdNo;
+    // Ends the program when the window ends as the command-line task that aborts (the shell's
+    // orderly end); without it the application is only marked as ending.
+    std::function<void()> fProgrammBeenden;
 
     QLabel* lbInfo = nullptr;
     TNumericEdit* edZeitfenster = nullptr;

@@ -1,9 +1,11 @@
 #include "app/shell/FMainShared.h"
 
 #include "app/services/AlleProgsBeenden.h"
+#include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FibuProxyMgr.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainSharedBefehle.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FMainSharedWachHalten.h"
 #include "app/shell/FProgBeendenD.h"
@@ -70,6 +72,18 @@
 #include <cstdlib>
 
 namespace {
+
+// The run's log starts afresh; LOG= writes it to that file as it grows. Answers that file.
+QString fmMainSharedLaufLogStarten()
+{
+    const QString angabe = FibuParams().Log.trimmed();
+    const QString logDatei = angabe.isEmpty() ? QString() : QDir::cleanPath(angabe);
+    StdLog().Clear();
+    StdLog().setZeitpunkt(TDateTime::FromDateTime(UiServices().Now()));
+    if (!logDatei.isEmpty())
+        StdLog().AppendToFileContinuously(logDatei);
+    return logDatei;
+}
 
 // An access key pressed outside the menu bar opens the first menu that carries it, every time:
 // several menus share one ("&Buchen", "&Betriebswirtschaftliche Auswertungen"), and Qt would go
@@ -544,6 +558,7 @@ bool TfmMainShared::Startup()
     TPluginConfig::FBaseDir = ProgBinOrdner;
     {
         std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        AltZASURL = ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), AltZASURL);
         GetPluginConfig()->ReadFromIniSection(*ini, QStringLiteral("Plugins"));
     }
 
@@ -557,8 +572,16 @@ bool TfmMainShared::Startup()
     try {
         DSystem::OpenDB(system);
         DFibu::OpenDB(fibu);
-        if (systemInfo)
+        if (systemInfo) {
+            if (fMandantBasisOrdner.isEmpty())
+                fMandantBasisOrdner = systemInfo->Basisordner();
+            systemInfo->SetMandantBasisOrdner(fMandantBasisOrdner);
             systemInfo->SetProgrammordner(basis + QStringLiteral("RADare/"));
+            std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+            const QString eigener = ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("SystemInfo_BasisOrdner"), QString());
+            if (!eigener.isEmpty())
+                systemInfo->SetBasisordner(fmMainSharedAbsolute(eigener, basis));
+        }
         tiBeenden->setInterval(30000);
         tiBeenden->start();
         tiBeendenCOM->setInterval(5000);
@@ -1231,6 +1254,14 @@ void TfmMainShared::StartupFortsetzen()
     }
     SetRunExitCode(0);
     const TFibuParams& params = FibuParams();
+    if (params.AlleBeendenGegeben()) {
+        // Nobody logs in: the window of this run only asks the others to end.
+        hide();
+        tiBeenden->stop();
+        AlleBeenden(false);
+        fMenuTreeRefreshAllowed = !Application().Terminated();
+        return;
+    }
     // Only an unattended run logs in with the password of its command line.
     QString passwort = fImmerAnmelden ? params.Passwort : QString();
     for (int runde = 0;; ++runde) {
@@ -1281,15 +1312,10 @@ void TfmMainShared::CheckForCommandlineTasks()
     const auto nichtVerfuegbar = [](const QString& was) {
         throw Exception(was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."));
     };
-    // The run's log starts afresh; LOG= writes it to that file as it grows, and errors go there
-    // instead of a dialog nobody would answer.
-    const QString logDatei = p.Log.trimmed().isEmpty() ? QString() : QDir::cleanPath(p.Log.trimmed());
-    StdLog().Clear();
-    StdLog().setZeitpunkt(TDateTime::FromDateTime(UiServices().Now()));
-    if (!logDatei.isEmpty()) {
-        StdLog().AppendToFileContinuously(logDatei);
+    // With LOG= errors go to the run's log instead of a dialog nobody would answer.
+    const QString logDatei = fmMainSharedLaufLogStarten();
+    if (!logDatei.isEmpty())
         TSystemProxy::SetNoErrMsg(true);
-    }
     SetRunExitCode(0);
     try {
         // Only the first task in this order runs.
@@ -1337,6 +1363,33 @@ void TfmMainShared::CheckForCommandlineTasks()
     }
     SetRunExitCode(result);
     ShellTerminate();
+}
+
+void TfmMainShared::AlleBeenden(bool kommandozeile)
+{
+    const QString logDatei = fmMainSharedLaufLogStarten();
+    StdLog().setBezeichnung(QStringLiteral("Fibu wird beendet."));
+    TSystemProxy::SetNoErrMsg(true);
+    SetRunExitCode(0);
+    try {
+        auto* d = TFormBaseDetail::CreateModless<TfmAlleProgsBeendenD>(nullptr, nullptr);
+        d->SetZeitfenster(FibuParams().AlleBeenden);
+        d->fIsCmdLineTask = kommandozeile ? cmdWait : cmdAbort;
+        d->fProgrammBeenden = [] { ShellTerminate(); };
+        if (QScreen* bildschirm = QGuiApplication::primaryScreen())
+            d->move(bildschirm->availableGeometry().center() - d->rect().center());
+        d->ShowData(dmChange);
+        // The remote-controlled instances close and no new one starts (the lock names them all);
+        // without a proxy folder no proxy runs.
+        if (QDir(TFibuProxyMgr::ProxyOrdner()).exists())
+            TFibuProxyMgr().CloseProxies(false);
+    } catch (std::exception& e) {
+        SetRunExitCode(FMainSharedBefehle::ExitCodeFuerFehler(e));
+        Application().ShowException(e);
+    }
+    // While the others still leave, the window goes on writing to the log.
+    if (!logDatei.isEmpty() && Application().Terminated())
+        StdLog().StopContinuous();
 }
 
 QString TfmMainShared::AktionAusfuehren(const QString& befehl)

@@ -190,6 +190,9 @@ public:
     // The one task the command line asks for, once a client is open after the log-in; a task that
     // ends the program hands its error to the caller (exit code 2, FEHLER_PROTOKOLL) and ends it.
     void CheckForCommandlineTasks();
+    // ALLEBEENDEN: every other program is asked to end and the log-in is locked for the switch's
+    // minutes; the program ends once the others are gone (kommandozeile: the caller waits for it).
+    void AlleBeenden(bool kommandozeile);
     // Runs the named public function of the command "name,argument,...", "%20" standing for a
     // blank in an argument; at most six arguments are passed. Answers the function's result.
     static QString AktionAusfuehren(const QString& befehl);
@@ -400,6 +403,9 @@ protected:
     QString fSystemOrdner;
     QString fFibuOrdner;
     QString fVorbildOrdner;
+    // The clients' base folder as the first start found it; the system info's own base folder
+    // may be set apart from it in the ini file.
+    QString fMandantBasisOrdner;
     TMenuItemHint* FFavoritenHint = nullptr;
 
 private:

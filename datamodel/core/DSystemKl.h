@@ -89,6 +89,7 @@ public:
     TSBenutzer* Benutzer() const { return fBenutzer.get(); }
     void SBenutzer(TSBenutzer* value);
     QString Basisordner() const { return fBasisordner; }
+    void SetBasisordner(const QString& value) { fBasisordner = value; }
     QString MandantBasisOrdner() const;
     void SetMandantBasisOrdner(const QString& value) { FMandantBasisOrdner = value; }
     QString Programmordner() const;

@@ -423,6 +423,9 @@ public:
     void SBetragRec(const TbetragRec& value);
     // The account movement the movement originally stems from.
     int32_t LKonto_BewegungUrspID() const;
+    // The payment-run detail naming the movement as payment, discount, exchange difference or
+    // special payment (in that order); none without.
+    TBaseZahlungsZeileDetail* LZahlungsZeileDetail();
     // Removes the movement together with its payment-run detail or rebooked movement.
     void MitVorschlagLoeschen();
     void UpdateEAOPH(bool insert);

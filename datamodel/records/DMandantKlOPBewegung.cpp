@@ -7,12 +7,15 @@
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -350,7 +353,7 @@ void TOPBewegung::AfterRemove(int16_t status)
 
 void TOPBewegung::UpdateEAOPH(bool insert) { eaAbgleich(*this, fOPHeader_ID, insert); }
 
-void TOPBewegung::MitVorschlagLoeschen()
+TBaseZahlungsZeileDetail* TOPBewegung::LZahlungsZeileDetail()
 {
     TBaseZahlungsZeileDetail* d = LZahlungsZeileDetails_B();
     if (!d)
@@ -359,6 +362,12 @@ void TOPBewegung::MitVorschlagLoeschen()
         d = LZahlungsZeileDetails_K();
     if (!d)
         d = LZahlungsZeileDetails_O();
+    return d;
+}
+
+void TOPBewegung::MitVorschlagLoeschen()
+{
+    TBaseZahlungsZeileDetail* d = LZahlungsZeileDetail();
     if (d) {
         if (OPZahlungsZeileDetailEntfernen) {
             OPZahlungsZeileDetailEntfernen(d->fID);
@@ -393,6 +402,23 @@ void OPKontoBewegungVorEntfernen(TKontoBewegung& bewegung)
         TOPHeader o;
         if (OPLiesID(o, b.fOPHeader_ID))
             o.SetZVVorschlaegeInaktiv(false, b.fFindIt, 0);
+    }
+    // A payment-run line paid through this movement gets its proposals back as inactive ones: they
+    // no longer name the movement and stay when it goes.
+    std::vector<int32_t> details;
+    {
+        TOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRKonto_Bewegung(id);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKontoBew_ID == id; b.GetPB()->Next())
+            if (TBaseZahlungsZeileDetail* d = b.LZahlungsZeileDetail())
+                if (std::find(details.begin(), details.end(), int32_t(d->fID)) == details.end())
+                    details.push_back(d->fID);
+    }
+    for (int32_t detailID : details) {
+        TZahlungsZeileDetail d;
+        if (OPLiesID(d, detailID))
+            d.SetZVVorschlaegeInaktiv();
     }
     // Its open-item movements go with it, second side first, each with its proposal.
     for (const bool zweite : {true, false}) {

@@ -339,6 +339,34 @@ TEST_F(MainFibu, MaintenanceLockStopsTheStartWithACountdownUnlessTheConfiguredCo
     EXPECT_TRUE(Application().Terminated());
 }
 
+// The system info may keep a base folder of its own, named in the ini file; the clients stay
+// below the installation's, also when the shell starts again. The update server's address is the
+// ini file's too.
+TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation)
+{
+    Create();
+    ASSERT_NE(systemInfo, nullptr);
+    const QString mandanten = systemInfo->MandantBasisOrdner();
+    ASSERT_EQ(mandanten, systemInfo->Basisordner());
+    main->ShutdownInt();
+    const QString ini = ProgOrdnerINST + QStringLiteral("Bravell.ini");
+    TIniFile(ini).WriteString(QStringLiteral("Pfade"), QStringLiteral("SystemInfo_BasisOrdner"), QStringLiteral("..\\Anderswo\\"));
+    TIniFile(ini).WriteString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QStringLiteral("https://aktualisierung.example/zas"));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(main->Startup());
+        ASSERT_NE(systemInfo, nullptr);
+        EXPECT_EQ(systemInfo->Basisordner(), QDir(tmp.file(QStringLiteral("Anderswo"))).absolutePath() + u'/');
+        EXPECT_EQ(systemInfo->MandantBasisOrdner(), mandanten);
+        EXPECT_EQ(AltZASURL, QStringLiteral("https://aktualisierung.example/zas"));
+        main->ShutdownInt();
+    }
+    TIniFile(ini).DeleteKey(QStringLiteral("Pfade"), QStringLiteral("SystemInfo_BasisOrdner"));
+    AltZASURL.clear();
+    ASSERT_TRUE(main->Startup());
+    EXPECT_EQ(systemInfo->Basisordner(), mandanten) << "without the setting the base folder is the installation's";
+}
+
 TEST_F(MainFibu, ExitRequestCountsDownOnceAndEndsTheProgram)
 {
     StartAsAnna();

@@ -30,6 +30,9 @@
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystem.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibu.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -820,6 +823,51 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
         }
     }
     qunsetenv("FEHLER_PROTOKOLL");
+}
+
+// A start with ALLEBEENDEN logs nobody in: it gives every program user the end time of the switch's
+// minutes, by which running programs end, and ends by itself once nobody else works.
+TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutALogIn)
+{
+    ersterStartErwarten();
+    EXPECT_EQ(starten([](TfmMainFibu&) { }), 0);
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    FinalizePluginConfig();
+    const QDateTime vorher = ui.services.Now();
+    EXPECT_EQ(Programm::Starten({QStringLiteral("-ALLEBEENDEN=5")}), 0);
+    const QDateTime nachher = ui.services.Now();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(dbMandant, nullptr) << "no client was opened";
+    TSystemProxy::SetNoErrMsg(false);
+
+    // The program users' time points, read from the installation's databases.
+    std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+    const auto ordner = [&](const char* schluessel) {
+        QString pfad = ini->ReadString(QStringLiteral("Pfade"), QString::fromLatin1(schluessel), QString());
+        pfad.replace(u'\\', u'/');
+        return QDir(ProgBasisOrdnerINST).absoluteFilePath(pfad);
+    };
+    DSystem::OpenDB(ordner("System"));
+    DFibu::OpenDB(ordner("Fibu"));
+    int benutzer = 0;
+    {
+        DFibuKl::TPBenutzer p;
+        p.GetPB()->SetStatusFilter({9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next()) {
+            if (p.fSBenutzer_ID == 2147483647)
+                continue;
+            ++benutzer;
+            const QDateTime bis = p.LZeitpunkt().ToDateTime();
+            EXPECT_GE(bis, vorher.addSecs(5 * 60 - 1)) << "user " << p.fSBenutzer_ID;
+            EXPECT_LE(bis, nachher.addSecs(5 * 60 + 1)) << "user " << p.fSBenutzer_ID;
+        }
+    }
+    DFibu::CloseDB();
+    DSystem::CloseDB();
+    EXPECT_GE(benutzer, 1) << "the administrator of the first start";
 }
 
 // The second day: a ledger account created from the menu, a vendor's invoice booked on it in the

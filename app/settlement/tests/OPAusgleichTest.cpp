@@ -6,6 +6,8 @@
 
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
+#include "datamodel/records/DMandantKlZahllauf.h"
+
 namespace {
 
 class OPAusgleichFix : public OPAusgleichFixture {
@@ -469,6 +471,50 @@ TEST_F(OPAusgleichFix, RemovingAnInvoicesAccountMovementTakesItsItemAlong)
     EXPECT_NE(weg.GetPB()->status(), 0) << "the open-item movement went with the account movement";
     TOPHeader o;
     EXPECT_FALSE(lies(o, id)) << "an item without movements goes";
+    EXPECT_FALSE(TransactionActive());
+}
+
+// A payment booked through a payment run and removed again: the run's line gets its payment back
+// as an inactive proposal, which no longer names the removed movement and stays.
+TEST_F(OPAusgleichFix, RemovingAPaymentOfARunMakesItsProposalInactive)
+{
+    std::unique_ptr<TKontoBewegung> r;
+    const int32_t id = offenerOP(r);
+    auto zahlung = buchen(bank, kundeKto, "120", zahlungArt, "Z1", datum(2024, 3, 10));
+    TOPBewegung b;
+    bewFuellen(b, id, Bew(C("-120"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 3, 10)));
+    b.fKontoBew_ID = zahlung->fID;
+    gebucht([&] { b.GetPB()->Insert(); });
+    auto lauf = qktest::MandantTestDb::Insert<TZahlungsverkehr>([&](TZahlungsverkehr& z) {
+        z.SBezeichnung(QStringLiteral("Lauf"));
+        z.SDatum(datum(2024, 3, 9));
+        z.SZahlungsverkehrModus_Nr(zvEinziehung);
+        z.SStatus_Nr(zsGebucht);
+    });
+    auto zeile = qktest::MandantTestDb::Insert<TZahlungsverkehrZeile>([&](TZahlungsverkehrZeile& l) {
+        l.fZahlungsverkehr_ID = lauf->fID;
+        l.fKonto_ID = kundeKto;
+        l.fWaehrung_ID = eur;
+        l.fZeilennummer = 1;
+    });
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    auto detail = qktest::MandantTestDb::Insert<TZahlungsZeileDetail>([&](TZahlungsZeileDetail& d) {
+        d.fZahlungsZeile_ID = zeile->fID;
+        d.SOP_Header(&o);
+        d.fOP_Bewegung_ID = b.fID;
+    });
+
+    gebucht([&] { zahlung->GetPB()->Remove(); });
+
+    TBaseKontoBewegung weg;
+    EXPECT_FALSE(OPLiesID(weg, zahlung->fID));
+    TBaseOPBewegung vorschlag;
+    ASSERT_TRUE(OPLiesID(vorschlag, b.fID)) << "the run's payment stays as a proposal";
+    EXPECT_EQ(vorschlag.LZahlungsstatus_Nr(), zsInaktiv);
+    EXPECT_EQ(int32_t(vorschlag.fKontoBew_ID), 0);
+    TBaseZahlungsZeileDetail d;
+    EXPECT_TRUE(OPLiesID(d, detail->fID)) << "the run keeps its line";
     EXPECT_FALSE(TransactionActive());
 }
 
