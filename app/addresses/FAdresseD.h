@@ -149,7 +149,7 @@ public:
     // brings its language.
     TStammVerweis *edAnrede = nullptr, *edSprache = nullptr;
     TMkEdit *edTelefon1 = nullptr, *edTelefon2 = nullptr, *edFax = nullptr, *edEMail = nullptr, *edHomepage = nullptr;
-    QPushButton* nbWaehlen = nullptr;
+    QPushButton *nbWaehlen = nullptr, *nbWaehlen2 = nullptr;
     // Customer and vendor: account number ("AUTO" hands out the next free one), currency,
     // payment terms.
     QLineEdit *edKuKtonr = nullptr, *edLiKtonr = nullptr;
@@ -162,6 +162,20 @@ public:
     QAction *miBankverbindungen = nullptr, *miUIDNummern = nullptr, *miKuOPBearbeiten = nullptr, *miLiOPBearbeiten = nullptr;
     // "Gelöschtkennzeichen": the roles of the address flagged deleted.
     QMenu* miGeloeschtkennzeichen = nullptr;
+
+    // The first pages of customer and vendor beyond account, currency, payment terms and VAT id.
+    TStammVerweis *edKuBereich = nullptr, *edKuBank = nullptr, *edKuLieferbed = nullptr, *edKuPreisliste = nullptr,
+                  *edKuZahlgruppe = nullptr, *edKuZahlungstext = nullptr;
+    TMkEdit *edKuZahlart = nullptr, *edKuEuroumst = nullptr, *edKuMahnsperre = nullptr, *edKuEigLiNr = nullptr;
+    TMkNumericEdit *edKuKreditlimit = nullptr, *edKuRabatt1 = nullptr, *edKuRabatt2 = nullptr;
+    TMkCheckBox *cbKuEinzugssperre = nullptr, *cbKuEinmalkunde = nullptr;
+    TStammVerweis *edLiBereich = nullptr, *edLiBank = nullptr, *edLiLieferbed = nullptr, *edLiZahlgruppe = nullptr,
+                  *edLiZahlungstext = nullptr, *edLiGegenverr = nullptr;
+    TMkEdit *edLiZahlart = nullptr, *edLiEuroumst = nullptr, *edLiSpesen = nullptr, *edLiEigKdNr = nullptr;
+    TMkNumericEdit *edLiPreisliste = nullptr, *edLiLimit = nullptr;
+    TMkCheckBox *cbLiUeberweisungssperre = nullptr, *cbLiEinmallieferant = nullptr, *cbLiZahlref = nullptr;
+    // "Liefersperre:" on the customer's "Detail 1".
+    TMkEdit* edKuLiefersperre = nullptr;
 
     // Customer "Detail 1", "Detail 2" and the credit insurance.
     QWidget *tsKuDetail1 = nullptr, *tsKuDetail2 = nullptr, *tsKuVersicherung = nullptr;
@@ -208,7 +222,11 @@ private:
     void edPlzPostfachExit();
     // Saves a new address before its contact persons are looked up; false when it is not stored.
     bool vorAnsprechpartner();
+    // Before a look-up of the address's own records (contact persons, bank connections): a new
+    // address with a text typed is saved first.
+    void vorEigenemVerweis(TStammVerweis* v);
     bool fImpliziteSicherung = false;
+    bool fImSpeichern = false;
     void nbAnzeigenClick();
     void russenAnpassen();
     void rolleLaden(TMkDataSource* ds, bool hat);
@@ -220,6 +238,24 @@ private:
     void kontoAnzeigen(TMkDataSource* ds, QLineEdit* ed);
     void kontoSchreiben(TMkDataSource* ds, QLineEdit* ed);
     void kundenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
+    void kundenHauptseite(QFormLayout* ku);
+    void lieferantenHauptseite(QFormLayout* li);
+    // "Bank:" of a role: a bank connection of this address by its code; choosing it or (customer)
+    // leaving the field marks the role's copy changed, and a new address is saved first.
+    TStammVerweis* bankVerweis(std::vector<TStammVerweis*>& liste, QFormLayout* l, TMkDataSource* ds, const char* name, bool kunde);
+    // An enumeration of a role's record: its short code typed or chosen, its text beside it.
+    struct TRollenEnum {
+        TMkEdit* edit = nullptr;
+        int32_t basis = 0;
+        TMkDataSource* ds = nullptr;
+        std::function<int32_t*(TRecord*)> feld;
+        QWidget* seite = nullptr;
+    };
+    std::vector<TRollenEnum> fEnumFelder;
+    TMkEdit* rollenEnum(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, int32_t basis,
+                        std::function<int32_t*(TRecord*)> feld, int laenge);
+    void enumAnzeigen();
+    void enumSchreiben();
     void lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
     void interessentenSeiten(QFormLayout* in, const std::function<QFormLayout*(const char*, const char*)>& seite);
     // A look-up on a role's page; the save writes it into the role record.
@@ -262,6 +298,22 @@ private:
     TKonto* rollenKonto(bool kunde);
 
     std::vector<TStammVerweis*> fKuVerweise, fLiVerweise, fInVerweise;
+
+public:
+    // The records as read or last saved. A save that changed the address or a ticked role hands
+    // the customer to the in-house administration's merchandise export.
+    std::unique_ptr<TAdresse> ForigAdresse;
+    std::unique_ptr<TKunde> ForigKunde;
+    std::unique_ptr<TLieferant> ForigLieferant;
+    // Marks the copy of the customer (or the vendor) changed, so that the next save exports even
+    // when only related tables (bank connections, VAT ids, contact persons) changed.
+    void KopieGeaendert(bool kunde);
+    // Whether a save now would differ from the copies.
+    bool KopienGeaendert();
+
+private:
+    void kopienErneuern();
+    bool fKopieKundeGeaendert = false, fKopieLieferantGeaendert = false;
     // The address's nation as read or last saved.
     int32_t fOrigNationID = 0;
     bool fLaden = false;
