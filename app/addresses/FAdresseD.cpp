@@ -27,6 +27,7 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FAnsprechpartner.h"
+#include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FNotiz.h"
 #include "app/masterdata/FZahlungsbedingung.h"
@@ -1075,6 +1076,73 @@ void TfmAdresseD::DoSave()
     kopienErneuern();
 }
 
+bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)
+{
+    auto* liste = qobject_cast<TFormCustomBrowse*>(fParentForm.data());
+    ohneListe = !qobject_cast<TfmKundeB*>(liste) && !qobject_cast<TfmLieferantB*>(liste);
+    if (ohneListe)
+        return false;
+    TMkPB* listenPB = liste->dsDataSource->GetPb();
+    const TRecordClass rc = liste->dsDataSource->RecClass();
+    std::unique_ptr<TRecord> r(rc->Create());
+    TMkPB* pb = r->GetPB();
+    const int8_t listenKey = int8_t(listenPB->keyNo());
+    pb->SetKeyNo(listenKey);
+    pb->SetStatusFilter({4, 9});
+    if (op == 6 || op == 7) {
+        // From the row of this form's role, read again by the list's key.
+        TRecord* eigen = rc->InheritsFrom(TBaseKunde::StaticClass()) ? static_cast<TRecord*>(GetKunde())
+                                                                        : static_cast<TRecord*>(GetLieferant());
+        pb->keyBuffer() = eigen->ExtractToKeyBuffer(listenKey);
+        pb->Get(5);
+        if (pb->status() != 0)
+            return false;
+    }
+    pb->SetFilter(listenPB->SteppingFilter());
+    const auto ohneFilter = qScopeGuard([pb] { pb->SetFilter(nullptr); });
+    pb->Get(op);
+    if (pb->status() != 0)
+        return false;
+    const TPropInfo* pi = GetPublishedPropInfo(rc, QStringLiteral("Adresse_ID"));
+    if (!pi)
+        return false;
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseAdresse::MakeKeyID(k, key, int32_t(GetOrdProp(TInstance(r.get()), pi)));
+    dsDataSource->Load(k, key, false);
+    keyNo = uint8_t(k);
+    keyBuffer = key;
+    return true;
+}
+
+bool TfmAdresseD::GotoPrev()
+{
+    bool ohneListe = false;
+    const bool ok = listenSchritt(7, ohneListe);
+    return ohneListe ? TFormBaseGeloeschtD::GotoPrev() : ok;
+}
+
+bool TfmAdresseD::GotoNext()
+{
+    bool ohneListe = false;
+    const bool ok = listenSchritt(6, ohneListe);
+    return ohneListe ? TFormBaseGeloeschtD::GotoNext() : ok;
+}
+
+bool TfmAdresseD::GotoFirst()
+{
+    bool ohneListe = false;
+    const bool ok = listenSchritt(12, ohneListe);
+    return ohneListe ? TFormBaseGeloeschtD::GotoFirst() : ok;
+}
+
+bool TfmAdresseD::GotoLast()
+{
+    bool ohneListe = false;
+    const bool ok = listenSchritt(13, ohneListe);
+    return ohneListe ? TFormBaseGeloeschtD::GotoLast() : ok;
+}
+
 bool TfmAdresseD::gespeichert()
 {
     if (GetAdresse()->fID != 0 && !dsDataSource->insertAtSave())
@@ -1314,6 +1382,34 @@ void TfmAdresseD::kundenHauptseite(QFormLayout* ku)
     edKuRabatt2 = betragFeld(this, dsKunde, ku, "edKuRabatt2", "Rabatt_2", "Rab2:");
     edKuZahlungstext = rollenVerweis(vl, ku, dsKunde, "edKuZahlungstext", "Zahlungstext:", "VZ_Optionen_ID", VZOptionenVerweis(), 3);
     cbKuEinmalkunde = rollenFeld<TMkCheckBox>(this, dsKunde, ku, "cbKuEinmalkunde", "Einmalkunde", "Einmalkunde");
+    lbKuZediert = new QLabel(QStringLiteral("Rechnungen zediert"), pnClient);
+    lbKuZediert->setObjectName(QStringLiteral("lbKuZediert"));
+    lbKuZediert->setVisible(false);
+    ku->addRow(QString(), lbKuZediert);
+    edKuBereich->nachAenderung = [this] { zessionAnzeigen(); };
+    edKuWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
+}
+
+void TfmAdresseD::zessionAnzeigen()
+{
+    QString text;
+    if (auto* b = static_cast<TBaseBereich*>(edKuBereich->Record()))
+        if (auto hb = StammRecordZuID(TBaseHausbank::StaticClass(), b->fHausbank_ID))
+            text = static_cast<TBaseHausbank*>(hb.get())->LZessionstext();
+    QString kern = text;
+    kern.remove(QRegularExpression(QStringLiteral("[\\r\\n\\t ]")));
+    lbKuZediert->setVisible(!kern.isEmpty());
+    lbKuZediert->setToolTip(text);
+}
+
+void TfmAdresseD::euroumstAnpassen()
+{
+    for (auto [waehrung, euro] : {std::pair {edKuWaehrung, edKuEuroumst}, {edLiWaehrung, edLiEuroumst}}) {
+        auto* w = static_cast<TBaseWaehrung*>(waehrung->Record());
+        QWidget* zeile = euro->parentWidget();
+        if (auto* l = qobject_cast<QFormLayout*>(zeile->parentWidget()->layout()))
+            l->setRowVisible(zeile, w && w->fEU_Waehrung);
+    }
 }
 
 void TfmAdresseD::lieferantenHauptseite(QFormLayout* li)
@@ -1335,6 +1431,7 @@ void TfmAdresseD::lieferantenHauptseite(QFormLayout* li)
     edLiZahlgruppe = rollenVerweis(vl, li, dsLieferant, "edLiZahlgruppe", "Zahlgruppe:", "Mahnart_ID",
                                    SeitenCodeVerweis<TBaseMahnart, TfmLIMahnartB>(false), 3);
     edLiEuroumst = rollenEnum(li, dsLieferant, "edLiEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TLieferant*>(r)->fWaehrung_Auto_ID; }, 5);
+    edLiWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
     edLiLimit = betragFeld(this, dsLieferant, li, "edLiLimit", nullptr, "Limit:");
     edLiSpesen = rollenEnum(li, dsLieferant, "edLiSpesen", "Spesen (Ausl.):", EIDTSpesenZuLasten,
                             [](TRecord* r) { return &static_cast<TLieferant*>(r)->fSpesen_Zu_Lasten_ID; }, 5);
@@ -1536,6 +1633,8 @@ void TfmAdresseD::seitenAnzeigen()
     for (QWidget* e : {static_cast<QWidget*>(edKuKreditlimit), static_cast<QWidget*>(edLiLimit)})
         e->setEnabled(LayoutCurrencyContext() != nullptr);
     enumAnzeigen();
+    zessionAnzeigen();
+    euroumstAnpassen();
     rbInFirma->setChecked(GetInteressent()->fIstFirma);
     rbInPrivat->setChecked(!GetInteressent()->fIstFirma);
     kreditversicherungFreigeben();

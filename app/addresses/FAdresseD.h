@@ -56,6 +56,12 @@ public:
     void DoSave() override;
     // A changed nation that no longer matches a role's VAT nation is saved only when confirmed.
     void DoBeforeSave() override;
+    // Opened from the customer or vendor list, the steps follow that list's rows in its order and
+    // filter; otherwise they run over the addresses.
+    bool GotoPrev() override;
+    bool GotoNext() override;
+    bool GotoFirst() override;
+    bool GotoLast() override;
 
     // Leaving the postcode: a registered postcode of the nation fills an empty town and gives the
     // empty phone fields their dialling prefix.
@@ -174,6 +180,11 @@ public:
     TMkEdit *edLiZahlart = nullptr, *edLiEuroumst = nullptr, *edLiSpesen = nullptr, *edLiEigKdNr = nullptr;
     TMkNumericEdit *edLiPreisliste = nullptr, *edLiLimit = nullptr;
     TMkCheckBox *cbLiUeberweisungssperre = nullptr, *cbLiEinmallieferant = nullptr, *cbLiZahlref = nullptr;
+    // "Rechnungen zediert": shown while the customer's area has a house bank with a cession text.
+    QLabel* lbKuZediert = nullptr;
+    void zessionAnzeigen();
+    // "Euroumst.:" (with its label) shows only beside a former euro-area currency.
+    void euroumstAnpassen();
     // "Liefersperre:" on the customer's "Detail 1".
     TMkEdit* edKuLiefersperre = nullptr;
 
@@ -312,6 +323,9 @@ public:
     bool KopienGeaendert();
 
 private:
+    // A step of the record manager (7 previous, 6 next, 12 first, 13 last) in the opening
+    // customer or vendor list; false at either end, or without such a list (ohneListe then true).
+    bool listenSchritt(int16_t op, bool& ohneListe);
     void kopienErneuern();
     bool fKopieKundeGeaendert = false, fKopieLieferantGeaendert = false;
     // The address's nation as read or last saved.

@@ -479,6 +479,48 @@ TEST_F(AdressListen, TheAddressDialogsArchiveButtonCountsTheDocumentsAndAssignsO
 
 // With the file-system archive a document is picked from the disk or dropped on the relation,
 // archived when the relation is saved and counted on the address.
+// Opened from the customer list, the dialog's arrows step through that list's customers in its
+// order; an address without a customer between them is passed over, and at the end the dialog
+// stays on the last one.
+TEST_F(AdressListen, OpenedFromTheCustomerListTheArrowsStepThroughItsCustomers)
+{
+    Partner(QStringLiteral("ANTON"), true);
+    Partner(QStringLiteral("BERNHARD"), false);
+    Partner(QStringLiteral("BERTA"), true);
+    Partner(QStringLiteral("CAESAR"), true);
+    // Each step saves the customer shown, which needs its currency.
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    for (const char* m : {"ANTON", "BERTA", "CAESAR"}) {
+        auto k = rolle<TKunde>(adresseVon(QString::fromLatin1(m)));
+        ASSERT_TRUE(k);
+        k->fWaehrung_1_ID = w.fID;
+        k->GetPB()->Update();
+    }
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("ANTON"), QStringLiteral("BERTA"), QStringLiteral("CAESAR")}));
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edMatchcode->text().trimmed(), QStringLiteral("ANTON"));
+    const struct {
+        QToolButton* knopf;
+        const char* danach;
+    } schritte[] = {{d->sbNext, "BERTA"}, {d->sbNext, "CAESAR"}, {d->sbNext, "CAESAR"}, {d->sbPrev, "BERTA"}, {d->sbPrev, "ANTON"},
+                   {d->sbPrev, "ANTON"}};
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(s.danach);
+        QTest::mouseClick(s.knopf, Qt::LeftButton);
+        EXPECT_EQ(d->edMatchcode->text().trimmed(), QString::fromLatin1(s.danach));
+        EXPECT_TRUE(d->cbKunde->isChecked());
+    }
+    EXPECT_FALSE(d->sbPrev->isEnabled()) << "the first customer";
+    d->close();
+    QApplication::processEvents();
+}
+
 TEST_F(AdressListen, WithTheFileArchiveAPickedOrDroppedDocumentIsArchivedWithTheRelation)
 {
     Partner(QStringLiteral("DATEI"), true);

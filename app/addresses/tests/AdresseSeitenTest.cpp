@@ -219,12 +219,36 @@ TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
 // blocks, limits and discounts go into the roles; an unknown payment kind stores nothing.
 TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
 {
-    for (bool kunde : {true, false}) {
+    TBaseWaehrung franken;
+    franken.Init();
+    franken.fCode = 2;
+    franken.SBezeichnung(QStringLiteral("CHF"));
+    franken.GetPB()->Insert();
+    ASSERT_EQ(franken.GetPB()->status(), 0);
+    // The customers' area 5 is ceded through its house bank; area 6 is not.
+    TBaseHausbank hb;
+    hb.Init();
+    hb.fCode = 1;
+    hb.SMatchcode(QStringLiteral("FACTOR"));
+    hb.SZessionstext(QStringLiteral("\r\n  Abgetreten an die Factor-Bank"));
+    hb.GetPB()->Insert();
+    ASSERT_EQ(hb.GetPB()->status(), 0);
+    for (int code : {5, 6}) {
+        TBaseBereich b;
+        b.Init();
+        b.fCode = code;
+        b.fFuer_Kunde = true;
+        b.fHausbank_ID = code == 5 ? int32_t(hb.fID) : 0;
+        b.SBezeichnung(QStringLiteral("Bereich %1").arg(code));
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    }
+    {
         TBaseBereich b;
         b.Init();
         b.fCode = 5;
-        b.fFuer_Kunde = kunde;
-        b.SBezeichnung(QString::fromLatin1(kunde ? "Inland" : "Lieferanten Inland"));
+        b.fFuer_Kunde = false;
+        b.SBezeichnung(QStringLiteral("Lieferanten Inland"));
         b.GetPB()->Insert();
         ASSERT_EQ(b.GetPB()->status(), 0);
     }
@@ -250,8 +274,13 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         auto* d = static_cast<TfmAdresseD*>(f);
         QApplication::setActiveWindow(d);
         seite(d, d->tsKundenAdresse);
+        EXPECT_TRUE(d->edKuEuroumst->isVisibleTo(d)) << "beside the euro";
+        FeldTippe(d->edKuBereich->edit, QStringLiteral("6"));
+        EXPECT_FALSE(d->lbKuZediert->isVisibleTo(d));
         FeldTippe(d->edKuBereich->edit, QStringLiteral("5"));
-        EXPECT_EQ(d->edKuBereich->beschreibung->text(), QStringLiteral("Inland"));
+        EXPECT_EQ(d->edKuBereich->beschreibung->text(), QStringLiteral("Bereich 5"));
+        EXPECT_TRUE(d->lbKuZediert->isVisibleTo(d)) << "the area's house bank cedes the invoices";
+        EXPECT_TRUE(d->lbKuZediert->toolTip().contains(QStringLiteral("Factor-Bank")));
         FeldTippe(d->edKuZahlart, QStringLiteral("x"));
         FeldTippe(d->edKuBank->edit, QStringLiteral("2"));
         EXPECT_NE(d->edKuBank->Record(), nullptr) << "the address's second bank connection";
@@ -270,7 +299,10 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         // The vendor's first page on the same address, with the other bank connection.
         Taste(d->cbLieferant, Qt::Key_Space);
         seite(d, d->tsLieferantenAdresse);
+        FeldTippe(d->edLiWaehrung->edit, QStringLiteral("CHF"));
+        EXPECT_FALSE(d->edLiEuroumst->isVisibleTo(d)) << "no euro conversion beside the franc";
         FeldTippe(d->edLiWaehrung->edit, QStringLiteral("EUR"));
+        EXPECT_TRUE(d->edLiEuroumst->isVisibleTo(d));
         FeldTippe(d->edLiZahlungsbed->edit, QStringLiteral("1"));
         FeldTippe(d->edLiBereich->edit, QStringLiteral("5"));
         EXPECT_EQ(d->edLiBereich->beschreibung->text(), QStringLiteral("Lieferanten Inland"));
