@@ -544,6 +544,9 @@ void TfmAdresseD::nachAdresseGelesen(QObject* sender)
     rolleLaden(dsKunde, a->fIst_Kunde);
     rolleLaden(dsLieferant, a->fIst_Lieferant);
     rolleLaden(dsInteressent, a->fIst_Interessent);
+    if (fMode == dmModel)
+        for (TMkDataSource* ds : {dsKunde, dsLieferant, dsInteressent})
+            ds->GetDataRec()->DetailModelLoad();
     fOrigNationID = a->fNation_ID;
     kopienErneuern();
     fLaden = false;
@@ -611,7 +614,8 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     for (TStammVerweis* v : {edKuWaehrung, edKuZahlungsbed, edLiWaehrung, edLiZahlungsbed, edInWaehrung})
         v->Anzeigen();
     seitenAnzeigen();
-    if (fMode == dmChange || fMode >= dmView) {
+    // A model brings its roles along.
+    if (fMode >= dmModel) {
         cbKunde->setChecked(a->fIst_Kunde);
         cbLieferant->setChecked(a->fIst_Lieferant);
         cbInteressent->setChecked(a->fIst_Interessent && !a->fIst_Kunde);
@@ -1074,6 +1078,33 @@ void TfmAdresseD::DoSave()
     if (geaendert)
         TfmAnsprechpartnerD::KundeExportierenImEigenenModus(cbKunde->isChecked() ? edKuKtonr->text().trimmed() : QString());
     kopienErneuern();
+}
+
+void TfmAdresseD::ModelInit()
+{
+    TFormBaseGeloeschtD::ModelInit();
+    TAdresse* a = GetAdresse();
+    a->fFuehrendAnsprechp_ID = 0;
+    // The new address gets a number of its own at insert; a GLN names one address only.
+    a->SNummer(QString());
+    a->SGLN(QString());
+    if (a->fIst_Kunde) {
+        TKunde* k = GetKunde();
+        k->fAdresse_Bank_ID = 0;
+        k->fAdresse_UIDNR_ID = 0;
+        k->fRechnung_Adresse_ID = 0;
+        k->fStatistik_Adresse_ID = 0;
+        k->fLiefersch_Adresse_ID = 0;
+        k->SKunde_Matchcode(QString());
+    }
+    if (a->fIst_Lieferant) {
+        TLieferant* l = GetLieferant();
+        l->fAdresse_Bank_ID = 0;
+        l->fAdresse_UIDNR_ID = 0;
+        l->SLieferant_Matchcode(QString());
+    }
+    if (a->fIst_Interessent)
+        GetInteressent()->fAdresse_UIDNR_ID = 0;
 }
 
 bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)

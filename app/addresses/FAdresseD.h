@@ -58,6 +58,10 @@ public:
     void DoBeforeSave() override;
     // Opened from the customer or vendor list, the steps follow that list's rows in its order and
     // filter; otherwise they run over the addresses.
+    // A stored address as the model of a new one: what belongs to the stored address alone (its
+    // leading contact person, the roles' bank connections, VAT ids, other addresses and match
+    // codes) is not taken over.
+    void ModelInit() override;
     bool GotoPrev() override;
     bool GotoNext() override;
     bool GotoFirst() override;

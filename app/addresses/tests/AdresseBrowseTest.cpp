@@ -482,6 +482,66 @@ TEST_F(AdressListen, TheAddressDialogsArchiveButtonCountsTheDocumentsAndAssignsO
 // Opened from the customer list, the dialog's arrows step through that list's customers in its
 // order; an address without a customer between them is passed over, and at the end the dialog
 // stays on the last one.
+// A customer copied from the customer list keeps its terms, but not what belongs to the stored
+// address alone: its bank connection, VAT id and customer match code.
+TEST_F(AdressListen, ACopiedCustomerTakesNeitherBankConnectionNorVatIdNorMatchCode)
+{
+    Partner(QStringLiteral("VORLAGE"), true);
+    const int32_t vorlage = adresseVon(QStringLiteral("VORLAGE"));
+    TBaseAdresseBank bank;
+    bank.Init();
+    bank.fAdresse_ID = vorlage;
+    bank.fCode = 1;
+    bank.GetPB()->Insert();
+    ASSERT_EQ(bank.GetPB()->status(), 0);
+    TBaseAdresseUIDNR uid;
+    uid.Init();
+    uid.fAdresse_ID = vorlage;
+    uid.SUID_Nummer(QStringLiteral("ATU13585627"));
+    uid.GetPB()->Insert();
+    ASSERT_EQ(uid.GetPB()->status(), 0);
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    {
+        auto k = rolle<TKunde>(vorlage);
+        ASSERT_TRUE(k);
+        k->fWaehrung_1_ID = w.fID;
+        k->fAdresse_Bank_ID = bank.fID;
+        k->fAdresse_UIDNR_ID = uid.fID;
+        k->SKunde_Matchcode(QStringLiteral("VORL-KU"));
+        k->GetPB()->Update();
+        ASSERT_EQ(k->GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edKuBank->edit->text().isEmpty());
+    EXPECT_TRUE(d->edKUUIDNummer->edit->text().isEmpty());
+    EXPECT_TRUE(d->edKuMatchcode->text().trimmed().isEmpty());
+    EXPECT_EQ(d->edKuWaehrung->edit->text(), QStringLiteral("EUR")) << "the terms come along";
+    FeldTippe(d->edMatchcode, QStringLiteral("KOPIE"));
+    FeldTippe(d->edKuKtonr, QStringLiteral("AUTO"));
+    Fokus(d->edFirmenname1);
+    Ok();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const int32_t kopie = adresseVon(QStringLiteral("KOPIE"));
+    ASSERT_NE(kopie, 0);
+    ASSERT_NE(kopie, vorlage);
+    auto k = rolle<TKunde>(kopie);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(int32_t(k->fWaehrung_1_ID), int32_t(w.fID));
+    EXPECT_EQ(int32_t(k->fAdresse_Bank_ID), 0);
+    EXPECT_EQ(int32_t(k->fAdresse_UIDNR_ID), 0);
+    EXPECT_TRUE(k->LKunde_Matchcode().trimmed().isEmpty());
+    auto alt = rolle<TKunde>(vorlage);
+    EXPECT_EQ(int32_t(alt->fAdresse_Bank_ID), int32_t(bank.fID)) << "the model keeps its own";
+    d->close();
+    QApplication::processEvents();
+}
+
 TEST_F(AdressListen, OpenedFromTheCustomerListTheArrowsStepThroughItsCustomers)
 {
     Partner(QStringLiteral("ANTON"), true);
