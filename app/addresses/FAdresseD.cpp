@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/UIDNRPruefen.h"
@@ -1680,8 +1681,16 @@ void TfmAdresseD::seitenSchreiben()
     GetKunde()->fIstFirma = rbKuFirma->isChecked();
     if (LayoutCurrencyContext()) {
         GetKunde()->SKV_Limit(edKuKVLimit->GetAsCurrency());
-        GetKunde()->SKreditlimit(edKuKreditlimit->GetAsCurrency());
-        GetLieferant()->SKreditlimit(edLiLimit->GetAsCurrency());
+        // Beside the limit the client's alternative currency holds it at the buying rate of today.
+        const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+        const TWaehrungDaten* alternativ = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
+        auto limit = [inland, alternativ](auto* rolle, TMkNumericEdit* ed) {
+            const Currency betrag = ed->GetAsCurrency();
+            rolle->SKreditlimit(betrag);
+            rolle->SKreditlimit_Alternativ(inland && alternativ ? WaehrungUmrechnenAnkauf(betrag, inland, alternativ) : betrag);
+        };
+        limit(GetKunde(), edKuKreditlimit);
+        limit(GetLieferant(), edLiLimit);
     }
     enumSchreiben();
     GetInteressent()->fIstFirma = rbInFirma->isChecked();

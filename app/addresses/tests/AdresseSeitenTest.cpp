@@ -331,6 +331,7 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     EXPECT_EQ(int32_t(k->fAdresse_Bank_ID), bankID(2));
     EXPECT_TRUE(bool(k->fEinziehungssperre));
     EXPECT_EQ(k->LKreditlimit(), Currency(5000));
+    EXPECT_EQ(k->LKreditlimit_Alternativ(), Currency(5000)) << "the client keeps both of its currencies in euro";
     EXPECT_EQ(StammEnumKurz(k->fMahnsperre_ID), QStringLiteral("R"));
     EXPECT_EQ(Currency(k->fRabatt_1), Currency::FromDouble(2.5));
     EXPECT_EQ(k->LEig_Lieferanten_Nr().trimmed(), QStringLiteral("LIEF-7"));
