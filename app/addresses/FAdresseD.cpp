@@ -1404,6 +1404,10 @@ void TfmAdresseD::kundenHauptseite(QFormLayout* ku)
                                   SeitenCodeVerweis<TBaseLieferbedingung, TfmKULieferbedingungB>(true), 3);
     edKuPreisliste = rollenVerweis(vl, ku, dsKunde, "edKuPreisliste", "Preisliste:", "Preisliste_ID", PreislisteVerweis(), 3);
     edKuZahlgruppe = rollenVerweis(vl, ku, dsKunde, "edKuZahlgruppe", "Zahlgruppe:", "Mahnart_ID", SeitenCodeVerweis<TBaseMahnart, TfmKUMahnartB>(true), 3);
+    nbKuZahlgruppe = new QPushButton(QStringLiteral("Details&..."), pnClient);
+    nbKuZahlgruppe->setObjectName(QStringLiteral("nbKuZahlgruppe"));
+    ku->addRow(QString(), nbKuZahlgruppe);
+    connect(nbKuZahlgruppe, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { zahlgruppeZeigen(true); }); });
     edKuEuroumst = rollenEnum(ku, dsKunde, "edKuEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TKunde*>(r)->fWaehrung_Auto_ID; }, 5);
     edKuKreditlimit = betragFeld(this, dsKunde, ku, "edKuKreditlimit", nullptr, "Kreditlimit:");
     edKuMahnsperre = rollenEnum(ku, dsKunde, "edKuMahnsperre", "Mahnsperre:", EIDTMahnsperre, [](TRecord* r) { return &static_cast<TKunde*>(r)->fMahnsperre_ID; }, 5);
@@ -1420,6 +1424,28 @@ void TfmAdresseD::kundenHauptseite(QFormLayout* ku)
     ku->addRow(QString(), lbKuZediert);
     edKuBereich->nachAenderung = [this] { zessionAnzeigen(); };
     edKuWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
+}
+
+void TfmAdresseD::zahlgruppeZeigen(bool kunde)
+{
+    TStammVerweis* v = kunde ? edKuZahlgruppe : edLiZahlgruppe;
+    if (v->edit->isModified())
+        v->Aufloesen(false);
+    auto* gruppe = static_cast<TBaseMahnart*>(v->Record());
+    if (!gruppe)
+        return;
+    QPushButton* knopf = kunde ? nbKuZahlgruppe : nbLiZahlgruppe;
+    std::unique_ptr<TFormBaseDetail> d(kunde ? static_cast<TFormBaseDetail*>(TFormBaseDetail::CreateForParent<TfmMahnartD>(this, nullptr))
+                                             : TFormBaseDetail::CreateForParent<TfmZahlungsausgangD>(this, nullptr));
+    auto* cd = static_cast<TFormCustomDetail*>(d.get());
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseMahnart::MakeKeyID(k, key, gruppe->fID);
+    cd->keyNo = uint8_t(k);
+    cd->keyBuffer = key;
+    AddDependentChild(d.get());
+    cd->SetTopLeftComponent(knopf, false);
+    cd->ShowData(dmView);
 }
 
 void TfmAdresseD::zessionAnzeigen()
@@ -1462,6 +1488,10 @@ void TfmAdresseD::lieferantenHauptseite(QFormLayout* li)
     edLiZahlart = rollenEnum(li, dsLieferant, "edLiZahlart", "Zahlart:", EIDTLIZahlart, [](TRecord* r) { return &static_cast<TLieferant*>(r)->fZahlart_ID; }, 5);
     edLiZahlgruppe = rollenVerweis(vl, li, dsLieferant, "edLiZahlgruppe", "Zahlgruppe:", "Mahnart_ID",
                                    SeitenCodeVerweis<TBaseMahnart, TfmLIMahnartB>(false), 3);
+    nbLiZahlgruppe = new QPushButton(QStringLiteral("De&tails..."), pnClient);
+    nbLiZahlgruppe->setObjectName(QStringLiteral("nbLiZahlgruppe"));
+    li->addRow(QString(), nbLiZahlgruppe);
+    connect(nbLiZahlgruppe, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { zahlgruppeZeigen(false); }); });
     edLiEuroumst = rollenEnum(li, dsLieferant, "edLiEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TLieferant*>(r)->fWaehrung_Auto_ID; }, 5);
     edLiWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
     edLiLimit = betragFeld(this, dsLieferant, li, "edLiLimit", nullptr, "Limit:");

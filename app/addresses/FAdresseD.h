@@ -189,6 +189,10 @@ public:
     void zessionAnzeigen();
     // "Euroumst.:" (with its label) shows only beside a former euro-area currency.
     void euroumstAnpassen();
+    // "Details&..." beside the customer's and "De&tails..." beside the vendor's payment group: the
+    // group shown for viewing.
+    QPushButton *nbKuZahlgruppe = nullptr, *nbLiZahlgruppe = nullptr;
+    void zahlgruppeZeigen(bool kunde);
     // "Liefersperre:" on the customer's "Detail 1".
     TMkEdit* edKuLiefersperre = nullptr;
 

@@ -219,6 +219,13 @@ TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
 // blocks, limits and discounts go into the roles; an unknown payment kind stores nothing.
 TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
 {
+    TBaseMahnart gruppe;
+    gruppe.Init();
+    gruppe.fCode = 3;
+    gruppe.fFuer_Kunde = true;
+    gruppe.SBezeichnung(QStringLiteral("Dreimal mahnen"));
+    gruppe.GetPB()->Insert();
+    ASSERT_EQ(gruppe.GetPB()->status(), 0);
     TBaseWaehrung franken;
     franken.Init();
     franken.fCode = 2;
@@ -284,6 +291,20 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         FeldTippe(d->edKuZahlart, QStringLiteral("x"));
         FeldTippe(d->edKuBank->edit, QStringLiteral("2"));
         EXPECT_NE(d->edKuBank->Record(), nullptr) << "the address's second bank connection";
+        // The payment group's details only to look at.
+        FeldTippe(d->edKuZahlgruppe->edit, QStringLiteral("3"));
+        EXPECT_EQ(d->edKuZahlgruppe->beschreibung->text(), QStringLiteral("Dreimal mahnen"));
+        ui.services.ExpectModal("fmMahnartD", [](TFormBase* g) {
+            auto* gd = static_cast<TFormCustomDetail*>(g);
+            QApplication::setActiveWindow(g);
+            QApplication::processEvents();
+            EXPECT_EQ(int32_t(static_cast<TBaseMahnart*>(gd->dsDataSource->GetDataRec())->fCode), 3);
+            QTest::keyClick(g, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d->nbKuZahlgruppe, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
         Taste(d->cbKuEinzugssperre, Qt::Key_Space);
         FeldTippe(d->edKuKreditlimit, QStringLiteral("5000"));
         FeldTippe(d->edKuMahnsperre, QStringLiteral("r"));
@@ -333,6 +354,7 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     EXPECT_EQ(k->LKreditlimit(), Currency(5000));
     EXPECT_EQ(k->LKreditlimit_Alternativ(), Currency(5000)) << "the client keeps both of its currencies in euro";
     EXPECT_EQ(StammEnumKurz(k->fMahnsperre_ID), QStringLiteral("R"));
+    EXPECT_EQ(int32_t(k->fMahnart_ID), int32_t(gruppe.fID));
     EXPECT_EQ(Currency(k->fRabatt_1), Currency::FromDouble(2.5));
     EXPECT_EQ(k->LEig_Lieferanten_Nr().trimmed(), QStringLiteral("LIEF-7"));
     auto l = rolle<TLieferant>(id);
