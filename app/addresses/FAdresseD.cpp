@@ -10,6 +10,7 @@
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDBatchCheck.h"
+#include "app/vat/forms/FHausfinanzamt.h"
 #include "app/services/QxrLib.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -1532,6 +1533,16 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
                                           ("Text " + n + ":").constData());
         edKuText[i]->setMaxLength(30);
     }
+    TStammVerweis::TDef hfa;
+    hfa.recClass = TBaseHausfinanzamt::StaticClass();
+    hfa.browse = [] { return TFormClass::Of<TfmHausfinanzamtB>(); };
+    hfa.key = [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseHausfinanzamt::MakeKeyNationCode(k, key, t.trimmed().toUpper()); };
+    hfa.code = [](TRecord* r) { return static_cast<TBaseHausfinanzamt*>(r)->LNation_Code().trimmed(); };
+    hfa.name = [](TRecord* r) {
+        auto fa = StammRecordZuID(TBaseFinanzamt::StaticClass(), static_cast<TBaseHausfinanzamt*>(r)->fFinanzamt_ID);
+        return fa ? static_cast<TBaseFinanzamt*>(fa.get())->LBezeichnung().trimmed() : QString();
+    };
+    edKuHausfinanzamt = rollenVerweis(vl, d2, dsKunde, "edKuHausfinanzamt", "Hausfinanzamt:", "StandardHFA_ID", hfa, 3);
     std::tie(rbKuPrivat, rbKuFirma) = privatFirma(this, d2, "rbKuPrivat", "rbKuFirma", false);
     cbKuRePos = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuRePos", "RePos_zusammenfassen", "ähnliche RE-Pos. zusammenfassen");
     cbKuBuchenAufZentrale = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuBuchenAufZentrale", "BuchenAufZentrale",
@@ -1543,6 +1554,12 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     }
     edKuMatchcode = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuMatchcode", "Kunde_Matchcode", "Ku-Matchcode:");
     edKuMatchcode->setMaxLength(30);
+    edKuKtonrZentrale = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuKtonrZentrale", "KtonrZentrale", "Konto Zentrale:");
+    cbKuBestellnrZwingend = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuBestellnrZwingend", "Bestellnr_Zwingend",
+                                                    "Bestellnummer zwingend");
+    cbKuBestellnrZwingend->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(edKuKtonrZentrale), static_cast<QWidget*>(cbKuBestellnrZwingend)})
+        d2->setRowVisible(w, false);
 
     QFormLayout* kv = seite("tsKuVersicherung", "Vers.");
     tsKuVersicherung = kv->parentWidget();

@@ -193,6 +193,11 @@ public:
     // group shown for viewing.
     QPushButton *nbKuZahlgruppe = nullptr, *nbLiZahlgruppe = nullptr;
     void zahlgruppeZeigen(bool kunde);
+    // Customer "Detail 2": the standard home tax office by its nation; the head-office account and
+    // the order-number flag are kept hidden, as the record holds them.
+    TStammVerweis* edKuHausfinanzamt = nullptr;
+    TMkEdit* edKuKtonrZentrale = nullptr;
+    TMkCheckBox* cbKuBestellnrZwingend = nullptr;
     // "Liefersperre:" on the customer's "Detail 1".
     TMkEdit* edKuLiefersperre = nullptr;
 

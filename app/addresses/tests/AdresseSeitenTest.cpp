@@ -219,6 +219,19 @@ TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
 // blocks, limits and discounts go into the roles; an unknown payment kind stores nothing.
 TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
 {
+    TBaseFinanzamt fa;
+    fa.Init();
+    fa.SFA_Nummer(QStringLiteral("03"));
+    fa.SBezeichnung(QStringLiteral("Wien 1/23"));
+    fa.GetPB()->Insert();
+    ASSERT_EQ(fa.GetPB()->status(), 0);
+    TBaseHausfinanzamt hfa;
+    hfa.Init();
+    hfa.fNation_ID = nation;
+    hfa.SNation_Code(QStringLiteral("AT"));
+    hfa.fFinanzamt_ID = fa.fID;
+    hfa.GetPB()->Insert();
+    ASSERT_EQ(hfa.GetPB()->status(), 0);
     TBaseMahnart gruppe;
     gruppe.Init();
     gruppe.fCode = 3;
@@ -317,6 +330,10 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         EXPECT_EQ(bestand(), vorher);
         EXPECT_EQ(int32_t(rolle<TKunde>(id)->fBereich_ID), 0) << "nothing of the failed save is stored";
         FeldTippe(d->edKuZahlart, QStringLiteral("e"));
+        seite(d, d->tsKuDetail2);
+        FeldTippe(d->edKuHausfinanzamt->edit, QStringLiteral("at"));
+        EXPECT_EQ(d->edKuHausfinanzamt->beschreibung->text(), QStringLiteral("Wien 1/23"));
+        EXPECT_FALSE(d->edKuKtonrZentrale->isVisibleTo(d)) << "kept hidden";
         // The vendor's first page on the same address, with the other bank connection.
         Taste(d->cbLieferant, Qt::Key_Space);
         seite(d, d->tsLieferantenAdresse);
@@ -355,6 +372,7 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     EXPECT_EQ(k->LKreditlimit_Alternativ(), Currency(5000)) << "the client keeps both of its currencies in euro";
     EXPECT_EQ(StammEnumKurz(k->fMahnsperre_ID), QStringLiteral("R"));
     EXPECT_EQ(int32_t(k->fMahnart_ID), int32_t(gruppe.fID));
+    EXPECT_EQ(int32_t(k->fStandardHFA_ID), int32_t(hfa.fID));
     EXPECT_EQ(Currency(k->fRabatt_1), Currency::FromDouble(2.5));
     EXPECT_EQ(k->LEig_Lieferanten_Nr().trimmed(), QStringLiteral("LIEF-7"));
     auto l = rolle<TLieferant>(id);
