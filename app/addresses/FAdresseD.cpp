@@ -1714,6 +1714,17 @@ void TfmAdresseD::seitenAnzeigen()
     enumAnzeigen();
     zessionAnzeigen();
     euroumstAnpassen();
+    // A currency switched over to the euro stays as it is; only the lock set here is lifted again.
+    for (auto [w, gesperrt] : {std::pair {edKuWaehrung, GetKunde()->fWaehrung_1_ID != 0 && GetKunde()->LWaehrung_Auto_Umstellung()},
+                               {edLiWaehrung, GetLieferant()->fWaehrung_1_ID != 0 && GetLieferant()->LWaehrung_Auto_Umstellung()}}) {
+        if (gesperrt) {
+            w->edit->setEnabled(false);
+            w->edit->setProperty("euroGesperrt", true);
+        } else if (w->edit->property("euroGesperrt").toBool()) {
+            SecuritysafeSetEnabled(w->edit, true);
+            w->edit->setProperty("euroGesperrt", false);
+        }
+    }
     rbInFirma->setChecked(GetInteressent()->fIstFirma);
     rbInPrivat->setChecked(!GetInteressent()->fIstFirma);
     kreditversicherungFreigeben();

@@ -384,6 +384,13 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     EXPECT_EQ(l->LKreditlimit(), Currency(1200));
     EXPECT_EQ(l->LEig_Kundennummer().trimmed(), QStringLiteral("K-99"));
 
+    // A customer switched over to the euro now keeps its currency; a vendor never switched may change it.
+    k->fWaehrung_Auto_ID = StammEnumID(EIDTAutoEuro, QStringLiteral("J"));
+    k->GetPB()->Update();
+    ASSERT_EQ(k->GetPB()->status(), 0);
+    l->fWaehrung_Auto_ID = StammEnumID(EIDTAutoEuro, QStringLiteral("N"));
+    l->GetPB()->Update();
+    ASSERT_EQ(l->GetPB()->status(), 0);
     // Opened again the first pages show what was stored.
     ui.services.ExpectModal("fmAdresseD", [](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
@@ -396,6 +403,8 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         EXPECT_EQ(d->edLiBank->edit->text(), QStringLiteral("1"));
         EXPECT_EQ(d->edLiZahlart->text(), QStringLiteral("U"));
         EXPECT_EQ(d->edLiLimit->GetAsCurrency(), Currency(1200));
+        EXPECT_FALSE(d->edKuWaehrung->edit->isEnabled()) << "switched to the euro now";
+        EXPECT_TRUE(d->edLiWaehrung->edit->isEnabled()) << "not switched";
         QTest::keyClick(d, Qt::Key_Escape);
     });
     TfmAdresseD::Zeigen(id, host);
