@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -115,6 +116,11 @@ void BM_Bereichslesen(benchmark::State& state)
 
 void seiteMalen(benchmark::State& state, bool archiv)
 {
+    // With the archive: a server whose plug-in keeps documents of master data, so each row
+    // counts its documents.
+    std::optional<adrtest::StammdatenArchiv> plugin;
+    if (archiv)
+        plugin.emplace();
     glbBelegArchivAktiv = archiv;
     std::unique_ptr<TfmAdresseB> b(TFormBaseBrowse::CreateAsSelect<TfmAdresseB>(nullptr, bsBrowse));
     b->resize(900, 600);

@@ -70,6 +70,16 @@ bool TfmAdresseD::vorAnsprechpartner()
     return gespeichert();
 }
 
+void TfmAdresseD::vorEigenemVerweis(TStammVerweis* v)
+{
+    const QString text = v->edit->text();
+    if (text.trimmed().isEmpty() || fImpliziteSicherung || fImSpeichern)
+        return;
+    // The save shows the stored record again: the typed text is looked up after it.
+    vorAnsprechpartner();
+    v->edit->setText(text);
+}
+
 void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
 {
     // The radio buttons stand in place of the name lines' labels.
@@ -97,14 +107,7 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
     edFAnsprechpartner =
         new TStammVerweis(this, panel, "edFAnsprechpartner", QStringLiteral("Ansprechp.:"), "FuehrendAnsprechp_ID", person, 11);
     // The contact persons belong to a stored address: a new one is saved before they are looked up.
-    edFAnsprechpartner->vorAufloesen = [this] {
-        const QString text = edFAnsprechpartner->edit->text();
-        if (text.trimmed().isEmpty() || fImpliziteSicherung)
-            return;
-        // The save shows the stored record again: the typed text is looked up after it.
-        vorAnsprechpartner();
-        edFAnsprechpartner->edit->setText(text);
-    };
+    edFAnsprechpartner->vorAufloesen = [this] { vorEigenemVerweis(edFAnsprechpartner); };
     edFAnsprechpartner->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
         if (auto* ab = qobject_cast<TfmAnsprechpartnerB*>(b))
             ab->SetfuerAdresse(GetAdresse());

@@ -5,8 +5,11 @@
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
 
+#include "app/services/archive/IGenericBelegArchivInfo.h"
+
 #include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrls.h"
@@ -34,7 +37,16 @@ const QIcon& BelegarchivSymbol()
     return icon;
 }
 
-bool TBelegarchivRelationHelperB::Verfuegbar() { return glbBelegArchivAktiv; }
+bool TBelegarchivRelationHelperB::Verfuegbar()
+{
+    if (glbVOZeraMgr().Aktiv())
+        return true;
+    if (!glbBelegArchivAktiv)
+        return false;
+    // An archive server keeps documents of master data only where its plug-in says so.
+    IGenericArchivInfo* info = IGenericBelegArchivInfo::ArchivInfo();
+    return info && info->GetHasPluginFunction(bcsfStammdatenbelege);
+}
 
 std::unique_ptr<TRecord> TBelegarchivRelationHelperB::AdresseStatt(TRecord* rec)
 {

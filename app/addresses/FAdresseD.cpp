@@ -10,6 +10,7 @@
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDBatchCheck.h"
+#include "app/vat/forms/FHausfinanzamt.h"
 #include "app/services/QxrLib.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -18,6 +19,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/UIDNRPruefen.h"
@@ -27,9 +29,12 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FAnsprechpartner.h"
+#include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FNotiz.h"
 #include "app/masterdata/FZahlungsbedingung.h"
+#include "app/masterdata/FVZOptionen.h"
+#include "app/masterdata/FZahlgruppe.h"
 #include "app/shell/FWaehlen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -51,6 +56,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -301,18 +307,33 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     };
     QFormLayout* d = seite("tsAdresseDetail", "Adress&detail");
     tsAdresseDetail = pcAdresse->widget(0);
-    edTelefon1 = AdresseFeld(this, dsDataSource, d, "edTelefon1", "Telefon_1", "Telefon &1:", 30);
-    nbWaehlen = new QPushButton(QStringLiteral("Wählen..."), tsAdresseDetail);
-    nbWaehlen->setObjectName(QStringLiteral("nbWaehlen"));
-    d->addRow(QString(), nbWaehlen);
-    connect(nbWaehlen, &QPushButton::clicked, this, [this] {
-        TApplication::Instance().Guard(this, [this] {
-            AdresseNummerWaehlen(TApplication::Instance().MainForm(), edTelefon1->text().trimmed(), edFirmenname1->text().trimmed(),
-                                 GetAdresse(), nullptr);
+    // Each phone number with its dial button and the "SMS..." button, which has no function.
+    auto telefon = [this, d](const char* name, const char* feld, const char* caption, const char* waehlen, const char* sms,
+                             QPushButton*& knopf) {
+        TMkEdit* e = AdresseFeld(this, dsDataSource, d, name, feld, caption, 30);
+        auto* zeile = new QWidget(tsAdresseDetail);
+        auto* zl = new QHBoxLayout(zeile);
+        zl->setContentsMargins(0, 0, 0, 0);
+        knopf = new QPushButton(QStringLiteral("Wählen..."), zeile);
+        knopf->setObjectName(QString::fromLatin1(waehlen));
+        auto* nbSMS = new QPushButton(QStringLiteral("SMS..."), zeile);
+        nbSMS->setObjectName(QString::fromLatin1(sms));
+        nbSMS->setEnabled(false);
+        zl->addWidget(knopf);
+        zl->addWidget(nbSMS);
+        zl->addStretch(1);
+        d->addRow(QString(), zeile);
+        connect(knopf, &QPushButton::clicked, this, [this, e] {
+            TApplication::Instance().Guard(this, [this, e] {
+                AdresseNummerWaehlen(TApplication::Instance().MainForm(), e->text().trimmed(), edFirmenname1->text().trimmed(),
+                                     GetAdresse(), nullptr);
+            });
         });
-    });
-    connect(edTelefon1, &QLineEdit::textChanged, this, [this](const QString& t) { nbWaehlen->setEnabled(!t.trimmed().isEmpty()); });
-    edTelefon2 = AdresseFeld(this, dsDataSource, d, "edTelefon2", "Telefon_2", "Telefon &2:", 30);
+        connect(e, &QLineEdit::textChanged, knopf, [knopf](const QString& t) { knopf->setEnabled(!t.trimmed().isEmpty()); });
+        return e;
+    };
+    edTelefon1 = telefon("edTelefon1", "Telefon_1", "Telefon &1:", "nbWaehlen", "nbSMS1", nbWaehlen);
+    edTelefon2 = telefon("edTelefon2", "Telefon_2", "Telefon &2:", "nbWaehlen2", "nbSMS2", nbWaehlen2);
     edFax = AdresseFeld(this, dsDataSource, d, "edFax", "Fax", "&Fax:", 30);
     edEMail = AdresseFeld(this, dsDataSource, d, "edEMail", "E_Mail", "&E-Mail:", 100);
     edHomepage = AdresseFeld(this, dsDataSource, d, "edHomepage", "Homepage", "&Homepage:", 50);
@@ -349,6 +370,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                               ZahlungsbedingungVerweis(true), 5);
     edKUUIDNummer = uidFeld(ku, dsKunde, "edKUUIDNummer", "UID-Nr:", "Adresse_UIDNR_ID", &sbKuUIDNrPruefung, "sbKuUIDNrPruefung",
                             lbKUUIDPruefung, "lbKUUIDPruefung");
+    kundenHauptseite(ku);
     kundenSeiten(seite);
     QFormLayout* li = seite("tsLieferantenAdresse", "Liefera&nt ->");
     tsLieferantenAdresse = li->parentWidget();
@@ -358,6 +380,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                               ZahlungsbedingungVerweis(false), 5);
     edLiUidNr = uidFeld(li, dsLieferant, "edLiUidNr", "UID-Nr:", "Adresse_UIDNR_ID", &sbLiUIDNrPruefung, "sbLiUIDNrPruefung",
                         lbLIUIDPruefung, "lbLIUIDPruefung");
+    lieferantenHauptseite(li);
     lieferantenSeiten(seite);
     QFormLayout* in = seite("tsInteressent", "&Interessent");
     tsInteressent = in->parentWidget();
@@ -523,8 +546,40 @@ void TfmAdresseD::nachAdresseGelesen(QObject* sender)
     rolleLaden(dsKunde, a->fIst_Kunde);
     rolleLaden(dsLieferant, a->fIst_Lieferant);
     rolleLaden(dsInteressent, a->fIst_Interessent);
+    if (fMode == dmModel)
+        for (TMkDataSource* ds : {dsKunde, dsLieferant, dsInteressent})
+            ds->GetDataRec()->DetailModelLoad();
     fOrigNationID = a->fNation_ID;
+    kopienErneuern();
     fLaden = false;
+}
+
+void TfmAdresseD::kopienErneuern()
+{
+    if (!ForigAdresse) {
+        ForigAdresse = std::make_unique<TAdresse>();
+        ForigKunde = std::make_unique<TKunde>();
+        ForigLieferant = std::make_unique<TLieferant>();
+    }
+    fKopieKundeGeaendert = fKopieLieferantGeaendert = false;
+    ForigAdresse->CopyDataFrom(GetAdresse());
+    ForigKunde->CopyDataFrom(GetKunde());
+    ForigLieferant->CopyDataFrom(GetLieferant());
+}
+
+void TfmAdresseD::KopieGeaendert(bool kunde)
+{
+    // A flag rather than a changed account number in the copy: a full-length number would lose it.
+    (kunde ? fKopieKundeGeaendert : fKopieLieferantGeaendert) = true;
+}
+
+bool TfmAdresseD::KopienGeaendert()
+{
+    if (!ForigAdresse)
+        return true;
+    return (cbKunde->isChecked() && (fKopieKundeGeaendert || !GetKunde()->Equals(ForigKunde.get())))
+           || (cbLieferant->isChecked() && (fKopieLieferantGeaendert || !GetLieferant()->Equals(ForigLieferant.get())))
+           || !GetAdresse()->Equals(ForigAdresse.get());
 }
 
 void TfmAdresseD::kontoAnzeigen(TMkDataSource* ds, QLineEdit* ed)
@@ -561,7 +616,8 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     for (TStammVerweis* v : {edKuWaehrung, edKuZahlungsbed, edLiWaehrung, edLiZahlungsbed, edInWaehrung})
         v->Anzeigen();
     seitenAnzeigen();
-    if (fMode == dmChange || fMode >= dmView) {
+    // A model brings its roles along.
+    if (fMode >= dmModel) {
         cbKunde->setChecked(a->fIst_Kunde);
         cbLieferant->setChecked(a->fIst_Lieferant);
         cbInteressent->setChecked(a->fIst_Interessent && !a->fIst_Kunde);
@@ -569,6 +625,7 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     // A stored customer or the delivery address of a customer keeps its delivery-address flag.
     cbLieferadresse->setEnabled(a->fID == 0 || (!a->fIst_Kunde && !a->LLieferadr_Adresse()));
     nbWaehlen->setEnabled(!edTelefon1->text().trimmed().isEmpty());
+    nbWaehlen2->setEnabled(!edTelefon2->text().trimmed().isEmpty());
     rollenSeiten();
     uidAnzeigen();
     KnopfTexte();
@@ -821,6 +878,9 @@ void TfmAdresseD::Validate()
 
 void TfmAdresseD::speichern()
 {
+    // Look-ups run during the save never start another one.
+    fImSpeichern = true;
+    const auto fertig = qScopeGuard([this] { fImSpeichern = false; });
     dsDataSource->Restore();
     auto rolle = [](TMkDataSource* ds, QCheckBox* box, TStammVerweis* w, TStammVerweis* zb, std::vector<TStammVerweis*> vl) {
         TAdresseRolle r;
@@ -986,8 +1046,11 @@ void TfmAdresseD::DoSave()
 {
     // A failed save leaves every role as new or stored as it was before.
     const bool ku = dsKunde->insertAtSave(), li = dsLieferant->insertAtSave(), in = dsInteressent->insertAtSave();
+    // The controls go into the records with the save; compared afterwards, as they were stored.
+    bool geaendert = true;
     try {
         TFormBaseGeloeschtD::DoSave();
+        geaendert = KopienGeaendert();
     } catch (...) {
         dsKunde->SetInsertAtSave(ku);
         dsLieferant->SetInsertAtSave(li);
@@ -1014,6 +1077,103 @@ void TfmAdresseD::DoSave()
     fMode = alt == dmNew ? dmChange : alt;
     fOrigNationID = GetAdresse()->fNation_ID;
     fLaden = false;
+    if (geaendert)
+        TfmAnsprechpartnerD::KundeExportierenImEigenenModus(cbKunde->isChecked() ? edKuKtonr->text().trimmed() : QString());
+    kopienErneuern();
+}
+
+void TfmAdresseD::ModelInit()
+{
+    TFormBaseGeloeschtD::ModelInit();
+    TAdresse* a = GetAdresse();
+    a->fFuehrendAnsprechp_ID = 0;
+    // The new address gets a number of its own at insert; a GLN names one address only.
+    a->SNummer(QString());
+    a->SGLN(QString());
+    if (a->fIst_Kunde) {
+        TKunde* k = GetKunde();
+        k->fAdresse_Bank_ID = 0;
+        k->fAdresse_UIDNR_ID = 0;
+        k->fRechnung_Adresse_ID = 0;
+        k->fStatistik_Adresse_ID = 0;
+        k->fLiefersch_Adresse_ID = 0;
+        k->SKunde_Matchcode(QString());
+    }
+    if (a->fIst_Lieferant) {
+        TLieferant* l = GetLieferant();
+        l->fAdresse_Bank_ID = 0;
+        l->fAdresse_UIDNR_ID = 0;
+        l->SLieferant_Matchcode(QString());
+    }
+    if (a->fIst_Interessent)
+        GetInteressent()->fAdresse_UIDNR_ID = 0;
+}
+
+bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)
+{
+    auto* liste = qobject_cast<TFormCustomBrowse*>(fParentForm.data());
+    ohneListe = !qobject_cast<TfmKundeB*>(liste) && !qobject_cast<TfmLieferantB*>(liste);
+    if (ohneListe)
+        return false;
+    TMkPB* listenPB = liste->dsDataSource->GetPb();
+    const TRecordClass rc = liste->dsDataSource->RecClass();
+    std::unique_ptr<TRecord> r(rc->Create());
+    TMkPB* pb = r->GetPB();
+    const int8_t listenKey = int8_t(listenPB->keyNo());
+    pb->SetKeyNo(listenKey);
+    pb->SetStatusFilter({4, 9});
+    if (op == 6 || op == 7) {
+        // From the row of this form's role, read again by the list's key.
+        TRecord* eigen = rc->InheritsFrom(TBaseKunde::StaticClass()) ? static_cast<TRecord*>(GetKunde())
+                                                                        : static_cast<TRecord*>(GetLieferant());
+        pb->keyBuffer() = eigen->ExtractToKeyBuffer(listenKey);
+        pb->Get(5);
+        if (pb->status() != 0)
+            return false;
+    }
+    pb->SetFilter(listenPB->SteppingFilter());
+    const auto ohneFilter = qScopeGuard([pb] { pb->SetFilter(nullptr); });
+    pb->Get(op);
+    if (pb->status() != 0)
+        return false;
+    const TPropInfo* pi = GetPublishedPropInfo(rc, QStringLiteral("Adresse_ID"));
+    if (!pi)
+        return false;
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseAdresse::MakeKeyID(k, key, int32_t(GetOrdProp(TInstance(r.get()), pi)));
+    dsDataSource->Load(k, key, false);
+    keyNo = uint8_t(k);
+    keyBuffer = key;
+    return true;
+}
+
+bool TfmAdresseD::GotoPrev()
+{
+    bool ohneListe = false;
+    const bool ok = listenSchritt(7, ohneListe);
+    return ohneListe ? TFormBaseGeloeschtD::GotoPrev() : ok;
+}
+
+bool TfmAdresseD::GotoNext()
+{
+    bool ohneListe = false;
+    const bool ok = listenSchritt(6, ohneListe);
+    return ohneListe ? TFormBaseGeloeschtD::GotoNext() : ok;
+}
+
+bool TfmAdresseD::GotoFirst()
+{
+    bool ohneListe = false;
+    const bool ok = listenSchritt(12, ohneListe);
+    return ohneListe ? TFormBaseGeloeschtD::GotoFirst() : ok;
+}
+
+bool TfmAdresseD::GotoLast()
+{
+    bool ohneListe = false;
+    const bool ok = listenSchritt(13, ohneListe);
+    return ohneListe ? TFormBaseGeloeschtD::GotoLast() : ok;
 }
 
 bool TfmAdresseD::gespeichert()
@@ -1050,6 +1210,8 @@ void TfmAdresseD::edAnredeNachAenderung()
 void TfmAdresseD::nbAnsprechpartnerClick()
 {
     SetDirtyData(true);
+    KopieGeaendert(true);
+    KopieGeaendert(false);
     if (gespeichert())
         AnsprechpartnerZeigen(*GetAdresse(), this);
     KnopfTexte();
@@ -1160,6 +1322,188 @@ void TfmAdresseD::klassifikation(std::vector<TStammVerweis*>& vl, QFormLayout* l
     StammGross(abc);
 }
 
+TMkEdit* TfmAdresseD::rollenEnum(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, int32_t basis,
+                                 std::function<int32_t*(TRecord*)> feld, int laenge)
+{
+    QLabel* text = nullptr;
+    TMkEdit* e = StammEnumFeld(this, l, name, QString::fromUtf8(caption), basis, text);
+    e->setMaxLength(laenge);
+    fEnumFelder.push_back({e, basis, ds, std::move(feld), l->parentWidget()});
+    return e;
+}
+
+void TfmAdresseD::enumAnzeigen()
+{
+    for (const TRollenEnum& f : fEnumFelder) {
+        const int32_t id = *f.feld(f.ds->GetDataRec());
+        f.edit->setText(StammEnumKurz(id));
+        if (auto* t = f.edit->parentWidget()->findChild<QLabel*>(f.edit->objectName() + QStringLiteral("Text")))
+            t->setText(StammEnumText(id));
+    }
+}
+
+void TfmAdresseD::enumSchreiben()
+{
+    const std::pair<TMkDataSource*, QCheckBox*> rollen[] = {{dsKunde, cbKunde}, {dsLieferant, cbLieferant}};
+    for (const TRollenEnum& f : fEnumFelder) {
+        bool gewaehlt = false;
+        for (const auto& [ds, box] : rollen)
+            gewaehlt = gewaehlt || (ds == f.ds && box->isChecked());
+        const QString t = f.edit->text().trimmed();
+        // An empty field keeps what the role holds.
+        if (!gewaehlt || t.isEmpty())
+            continue;
+        const int32_t id = StammEnumID(f.basis, t);
+        if (id < 0) {
+            pcAdresse->setCurrentWidget(f.seite);
+            EValidationViolation::CreateAndRaise(labelName(f.edit) + QStringLiteral(" ist ungültig."), 0, f.edit);
+        }
+        *f.feld(f.ds->GetDataRec()) = id;
+    }
+}
+
+TStammVerweis* TfmAdresseD::bankVerweis(std::vector<TStammVerweis*>& liste, QFormLayout* l, TMkDataSource* ds, const char* name, bool kunde)
+{
+    TStammVerweis::TDef bank;
+    bank.recClass = TAdresseBank::StaticClass();
+    bank.browse = [] { return TFormClass::Of<TfmAdresseBankB>(); };
+    bank.key = [this](const QString& text, int8_t& keyNo, TKeyBuffer& key) {
+        TBaseAdresseBank::MakeKeyCode(keyNo, key, GetAdresse()->fID, text.trimmed().toInt());
+    };
+    bank.code = [](TRecord* r) { return QString::number(static_cast<TAdresseBank*>(r)->fCode); };
+    bank.name = [](TRecord* r) { return static_cast<TAdresseBank*>(r)->Bankverbindung_Druck(); };
+    TStammVerweis* v = rollenVerweis(liste, l, ds, name, "Bank:", "Adresse_Bank_ID", bank, 3);
+    // The bank connections belong to a stored address: a new one is saved before they are looked up.
+    v->vorAufloesen = [this, v, kunde] {
+        if (kunde)
+            KopieGeaendert(true);
+        vorEigenemVerweis(v);
+    };
+    v->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        if (auto* ab = qobject_cast<TfmAdresseBankB*>(b))
+            ab->SetfuerAdresse(GetAdresse());
+    };
+    v->edit->onSelect = TNotifyEvent(this, this, [this, v, kunde](QObject*) {
+        TApplication::Instance().Guard(this, [this, v, kunde] {
+            KopieGeaendert(kunde);
+            if (vorAnsprechpartner())
+                v->Waehlen();
+        });
+    });
+    return v;
+}
+
+void TfmAdresseD::kundenHauptseite(QFormLayout* ku)
+{
+    auto& vl = fKuVerweise;
+    edKuBereich = rollenVerweis(vl, ku, dsKunde, "edKuBereich", "Bereich:", "Bereich_ID", SeitenCodeVerweis<TBaseBereich, TfmKUBereichB>(true), 3);
+    edKuBereich->schreiben = rollenSetzer<TKunde>(ROLLEN_CODE_SETZER(TBaseBereich, Bereich));
+    edKuZahlart = rollenEnum(ku, dsKunde, "edKuZahlart", "Zahlart:", EIDTKUZahlart, [](TRecord* r) { return &static_cast<TKunde*>(r)->fZahlart_ID; }, 5);
+    edKuBank = bankVerweis(vl, ku, dsKunde, "edKuBank", true);
+    cbKuEinzugssperre = rollenFeld<TMkCheckBox>(this, dsKunde, ku, "cbKuEinzugssperre", "Einziehungssperre", "Einzugssperre");
+    edKuLieferbed = rollenVerweis(vl, ku, dsKunde, "edKuLieferbed", "Lieferbed:", "Lieferbed_ID",
+                                  SeitenCodeVerweis<TBaseLieferbedingung, TfmKULieferbedingungB>(true), 3);
+    edKuPreisliste = rollenVerweis(vl, ku, dsKunde, "edKuPreisliste", "Preisliste:", "Preisliste_ID", PreislisteVerweis(), 3);
+    edKuZahlgruppe = rollenVerweis(vl, ku, dsKunde, "edKuZahlgruppe", "Zahlgruppe:", "Mahnart_ID", SeitenCodeVerweis<TBaseMahnart, TfmKUMahnartB>(true), 3);
+    nbKuZahlgruppe = new QPushButton(QStringLiteral("Details&..."), pnClient);
+    nbKuZahlgruppe->setObjectName(QStringLiteral("nbKuZahlgruppe"));
+    ku->addRow(QString(), nbKuZahlgruppe);
+    connect(nbKuZahlgruppe, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { zahlgruppeZeigen(true); }); });
+    edKuEuroumst = rollenEnum(ku, dsKunde, "edKuEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TKunde*>(r)->fWaehrung_Auto_ID; }, 5);
+    edKuKreditlimit = betragFeld(this, dsKunde, ku, "edKuKreditlimit", nullptr, "Kreditlimit:");
+    edKuMahnsperre = rollenEnum(ku, dsKunde, "edKuMahnsperre", "Mahnsperre:", EIDTMahnsperre, [](TRecord* r) { return &static_cast<TKunde*>(r)->fMahnsperre_ID; }, 5);
+    edKuEigLiNr = rollenFeld<TMkEdit>(this, dsKunde, ku, "edKuEigLiNr", "Eig_Lieferanten_Nr", "Eigene LiNr:");
+    edKuEigLiNr->setMaxLength(15);
+    StammGross(edKuEigLiNr);
+    edKuRabatt1 = betragFeld(this, dsKunde, ku, "edKuRabatt1", "Rabatt_1", "Rab1:");
+    edKuRabatt2 = betragFeld(this, dsKunde, ku, "edKuRabatt2", "Rabatt_2", "Rab2:");
+    edKuZahlungstext = rollenVerweis(vl, ku, dsKunde, "edKuZahlungstext", "Zahlungstext:", "VZ_Optionen_ID", VZOptionenVerweis(), 3);
+    cbKuEinmalkunde = rollenFeld<TMkCheckBox>(this, dsKunde, ku, "cbKuEinmalkunde", "Einmalkunde", "Einmalkunde");
+    lbKuZediert = new QLabel(QStringLiteral("Rechnungen zediert"), pnClient);
+    lbKuZediert->setObjectName(QStringLiteral("lbKuZediert"));
+    lbKuZediert->setVisible(false);
+    ku->addRow(QString(), lbKuZediert);
+    edKuBereich->nachAenderung = [this] { zessionAnzeigen(); };
+    edKuWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
+}
+
+void TfmAdresseD::zahlgruppeZeigen(bool kunde)
+{
+    TStammVerweis* v = kunde ? edKuZahlgruppe : edLiZahlgruppe;
+    if (v->edit->isModified())
+        v->Aufloesen(false);
+    auto* gruppe = static_cast<TBaseMahnart*>(v->Record());
+    if (!gruppe)
+        return;
+    QPushButton* knopf = kunde ? nbKuZahlgruppe : nbLiZahlgruppe;
+    std::unique_ptr<TFormBaseDetail> d(kunde ? static_cast<TFormBaseDetail*>(TFormBaseDetail::CreateForParent<TfmMahnartD>(this, nullptr))
+                                             : TFormBaseDetail::CreateForParent<TfmZahlungsausgangD>(this, nullptr));
+    auto* cd = static_cast<TFormCustomDetail*>(d.get());
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseMahnart::MakeKeyID(k, key, gruppe->fID);
+    cd->keyNo = uint8_t(k);
+    cd->keyBuffer = key;
+    AddDependentChild(d.get());
+    cd->SetTopLeftComponent(knopf, false);
+    cd->ShowData(dmView);
+}
+
+void TfmAdresseD::zessionAnzeigen()
+{
+    QString text;
+    if (auto* b = static_cast<TBaseBereich*>(edKuBereich->Record()))
+        if (auto hb = StammRecordZuID(TBaseHausbank::StaticClass(), b->fHausbank_ID))
+            text = static_cast<TBaseHausbank*>(hb.get())->LZessionstext();
+    QString kern = text;
+    kern.remove(QRegularExpression(QStringLiteral("[\\r\\n\\t ]")));
+    lbKuZediert->setVisible(!kern.isEmpty());
+    lbKuZediert->setToolTip(text);
+}
+
+void TfmAdresseD::euroumstAnpassen()
+{
+    for (auto [waehrung, euro] : {std::pair {edKuWaehrung, edKuEuroumst}, {edLiWaehrung, edLiEuroumst}}) {
+        auto* w = static_cast<TBaseWaehrung*>(waehrung->Record());
+        QWidget* zeile = euro->parentWidget();
+        if (auto* l = qobject_cast<QFormLayout*>(zeile->parentWidget()->layout()))
+            l->setRowVisible(zeile, w && w->fEU_Waehrung);
+    }
+}
+
+void TfmAdresseD::lieferantenHauptseite(QFormLayout* li)
+{
+    auto& vl = fLiVerweise;
+    edLiBereich = rollenVerweis(vl, li, dsLieferant, "edLiBereich", "Bereich:", "Bereich_ID", SeitenCodeVerweis<TBaseBereich, TfmLIBereichB>(false), 9);
+    edLiBereich->schreiben = rollenSetzer<TLieferant>(ROLLEN_CODE_SETZER(TBaseBereich, Bereich));
+    edLiBereich->edit->setToolTip(QStringLiteral("Sammelkontenzuweisung"));
+    edLiBank = bankVerweis(vl, li, dsLieferant, "edLiBank", false);
+    cbLiUeberweisungssperre = rollenFeld<TMkCheckBox>(this, dsLieferant, li, "cbLiUeberweisungssperre", "Ueberweisungssperre",
+                                                      "Überweisungssperre");
+    edLiLieferbed = rollenVerweis(vl, li, dsLieferant, "edLiLieferbed", "Lieferbed:", "Lieferbed_ID",
+                                  SeitenCodeVerweis<TBaseLieferbedingung, TfmLILieferbedingungB>(false), 3);
+    edLiPreisliste = betragFeld(this, dsLieferant, li, "edLiPreisliste", "Preisliste", "Preisliste:", 0, false);
+    edLiPreisliste->setMaxLength(1);
+    edLiEigKdNr = rollenFeld<TMkEdit>(this, dsLieferant, li, "edLiEigKdNr", "Eig_Kundennummer", "Eigene KdNr.:");
+    edLiEigKdNr->setMaxLength(15);
+    edLiZahlart = rollenEnum(li, dsLieferant, "edLiZahlart", "Zahlart:", EIDTLIZahlart, [](TRecord* r) { return &static_cast<TLieferant*>(r)->fZahlart_ID; }, 5);
+    edLiZahlgruppe = rollenVerweis(vl, li, dsLieferant, "edLiZahlgruppe", "Zahlgruppe:", "Mahnart_ID",
+                                   SeitenCodeVerweis<TBaseMahnart, TfmLIMahnartB>(false), 3);
+    nbLiZahlgruppe = new QPushButton(QStringLiteral("De&tails..."), pnClient);
+    nbLiZahlgruppe->setObjectName(QStringLiteral("nbLiZahlgruppe"));
+    li->addRow(QString(), nbLiZahlgruppe);
+    connect(nbLiZahlgruppe, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { zahlgruppeZeigen(false); }); });
+    edLiEuroumst = rollenEnum(li, dsLieferant, "edLiEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TLieferant*>(r)->fWaehrung_Auto_ID; }, 5);
+    edLiWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
+    edLiLimit = betragFeld(this, dsLieferant, li, "edLiLimit", nullptr, "Limit:");
+    edLiSpesen = rollenEnum(li, dsLieferant, "edLiSpesen", "Spesen (Ausl.):", EIDTSpesenZuLasten,
+                            [](TRecord* r) { return &static_cast<TLieferant*>(r)->fSpesen_Zu_Lasten_ID; }, 5);
+    edLiZahlungstext = rollenVerweis(vl, li, dsLieferant, "edLiZahlungstext", "Zahlungstext:", "VZ_Optionen_ID", VZOptionenVerweis(), 3);
+    edLiGegenverr = rollenVerweis(vl, li, dsLieferant, "edLiGegenverr", "Gegenverr.:", "GegenverrKunde_ID", KundeKontoVerweis(), 9);
+    cbLiEinmallieferant = rollenFeld<TMkCheckBox>(this, dsLieferant, li, "cbLiEinmallieferant", "Einmallieferant", "Einmallieferant");
+    cbLiZahlref = rollenFeld<TMkCheckBox>(this, dsLieferant, li, "cbLiZahlref", "Zahlungsref_Abfragen", "Zahlref");
+}
+
 void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite)
 {
     QFormLayout* d1 = seite("tsKuDetail1", "Detail &1");
@@ -1177,6 +1521,8 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     edKuLiAdr = rollenVerweis(vl, d1, dsKunde, "edKuLiAdr", "LI-Adr:", "Liefersch_Adresse_ID", AdresseNummerVerweis(), 9);
     edKuMwstNation = rollenVerweis(vl, d1, dsKunde, "edKuMwstNation", "Best.Land:", "Mwst_Nation_ID", NationVerweis(), 3);
     cbKuSammelrechnung = rollenFeld<TMkCheckBox>(this, dsKunde, d1, "cbKuSammelrechnung", "Sammelrechnung", "Sammelrechnung");
+    edKuLiefersperre = rollenEnum(d1, dsKunde, "edKuLiefersperre", "Liefersperre:", EIDTLiefersperre,
+                                  [](TRecord* r) { return &static_cast<TKunde*>(r)->fLiefersperre_ID; }, 1);
     nbKuMerkmale = merkmaleKnopf(d1, dsKunde, "nbKuMerkmale", "KU-Merkmale...");
 
     QFormLayout* d2 = seite("tsKuDetail2", "Detail &2");
@@ -1187,6 +1533,16 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
                                           ("Text " + n + ":").constData());
         edKuText[i]->setMaxLength(30);
     }
+    TStammVerweis::TDef hfa;
+    hfa.recClass = TBaseHausfinanzamt::StaticClass();
+    hfa.browse = [] { return TFormClass::Of<TfmHausfinanzamtB>(); };
+    hfa.key = [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseHausfinanzamt::MakeKeyNationCode(k, key, t.trimmed().toUpper()); };
+    hfa.code = [](TRecord* r) { return static_cast<TBaseHausfinanzamt*>(r)->LNation_Code().trimmed(); };
+    hfa.name = [](TRecord* r) {
+        auto fa = StammRecordZuID(TBaseFinanzamt::StaticClass(), static_cast<TBaseHausfinanzamt*>(r)->fFinanzamt_ID);
+        return fa ? static_cast<TBaseFinanzamt*>(fa.get())->LBezeichnung().trimmed() : QString();
+    };
+    edKuHausfinanzamt = rollenVerweis(vl, d2, dsKunde, "edKuHausfinanzamt", "Hausfinanzamt:", "StandardHFA_ID", hfa, 3);
     std::tie(rbKuPrivat, rbKuFirma) = privatFirma(this, d2, "rbKuPrivat", "rbKuFirma", false);
     cbKuRePos = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuRePos", "RePos_zusammenfassen", "ähnliche RE-Pos. zusammenfassen");
     cbKuBuchenAufZentrale = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuBuchenAufZentrale", "BuchenAufZentrale",
@@ -1198,6 +1554,12 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     }
     edKuMatchcode = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuMatchcode", "Kunde_Matchcode", "Ku-Matchcode:");
     edKuMatchcode->setMaxLength(30);
+    edKuKtonrZentrale = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuKtonrZentrale", "KtonrZentrale", "Konto Zentrale:");
+    cbKuBestellnrZwingend = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuBestellnrZwingend", "Bestellnr_Zwingend",
+                                                    "Bestellnummer zwingend");
+    cbKuBestellnrZwingend->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(edKuKtonrZentrale), static_cast<QWidget*>(cbKuBestellnrZwingend)})
+        d2->setRowVisible(w, false);
 
     QFormLayout* kv = seite("tsKuVersicherung", "Vers.");
     tsKuVersicherung = kv->parentWidget();
@@ -1345,6 +1707,24 @@ void TfmAdresseD::seitenAnzeigen()
     rbKuPrivat->setChecked(!GetKunde()->fIstFirma);
     // Which of the two amounts is the home currency's the open client tells; without it the limit stays shut.
     edKuKVLimit->SetAsCurrency(LayoutCurrencyContext() ? GetKunde()->LKV_Limit() : Currency());
+    edKuKreditlimit->SetAsCurrency(LayoutCurrencyContext() ? GetKunde()->LKreditlimit() : Currency());
+    edLiLimit->SetAsCurrency(LayoutCurrencyContext() ? GetLieferant()->LKreditlimit() : Currency());
+    for (QWidget* e : {static_cast<QWidget*>(edKuKreditlimit), static_cast<QWidget*>(edLiLimit)})
+        e->setEnabled(LayoutCurrencyContext() != nullptr);
+    enumAnzeigen();
+    zessionAnzeigen();
+    euroumstAnpassen();
+    // A currency switched over to the euro stays as it is; only the lock set here is lifted again.
+    for (auto [w, gesperrt] : {std::pair {edKuWaehrung, GetKunde()->fWaehrung_1_ID != 0 && GetKunde()->LWaehrung_Auto_Umstellung()},
+                               {edLiWaehrung, GetLieferant()->fWaehrung_1_ID != 0 && GetLieferant()->LWaehrung_Auto_Umstellung()}}) {
+        if (gesperrt) {
+            w->edit->setEnabled(false);
+            w->edit->setProperty("euroGesperrt", true);
+        } else if (w->edit->property("euroGesperrt").toBool()) {
+            SecuritysafeSetEnabled(w->edit, true);
+            w->edit->setProperty("euroGesperrt", false);
+        }
+    }
     rbInFirma->setChecked(GetInteressent()->fIstFirma);
     rbInPrivat->setChecked(!GetInteressent()->fIstFirma);
     kreditversicherungFreigeben();
@@ -1357,8 +1737,20 @@ void TfmAdresseD::seitenAnzeigen()
 void TfmAdresseD::seitenSchreiben()
 {
     GetKunde()->fIstFirma = rbKuFirma->isChecked();
-    if (LayoutCurrencyContext())
+    if (LayoutCurrencyContext()) {
         GetKunde()->SKV_Limit(edKuKVLimit->GetAsCurrency());
+        // Beside the limit the client's alternative currency holds it at the buying rate of today.
+        const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+        const TWaehrungDaten* alternativ = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
+        auto limit = [inland, alternativ](auto* rolle, TMkNumericEdit* ed) {
+            const Currency betrag = ed->GetAsCurrency();
+            rolle->SKreditlimit(betrag);
+            rolle->SKreditlimit_Alternativ(inland && alternativ ? WaehrungUmrechnenAnkauf(betrag, inland, alternativ) : betrag);
+        };
+        limit(GetKunde(), edKuKreditlimit);
+        limit(GetLieferant(), edLiLimit);
+    }
+    enumSchreiben();
     GetInteressent()->fIstFirma = rbInFirma->isChecked();
 }
 
@@ -1548,8 +1940,10 @@ void TfmAdresseD::uidAnzeigen()
 
 void TfmAdresseD::uidWaehlen(TStammVerweis* v, bool lieferant)
 {
-    if (lieferant)
+    if (lieferant) {
         SetDirtyData(true);
+        KopieGeaendert(false);
+    }
     if (!gespeichert())
         return;
     v->Waehlen();
@@ -1562,8 +1956,10 @@ void TfmAdresseD::uidWaehlen(TStammVerweis* v, bool lieferant)
         if (u.GetPB()->status() == 4)
             v->Setzen(nullptr);
     }
-    if (v == edKUUIDNummer)
+    if (v == edKUUIDNummer) {
         SetDirtyData(true);
+        KopieGeaendert(true);
+    }
     uidRegelnKunde();
     uidRegelnLieferant();
     uidRegelnInteressent();

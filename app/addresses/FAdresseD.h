@@ -56,6 +56,16 @@ public:
     void DoSave() override;
     // A changed nation that no longer matches a role's VAT nation is saved only when confirmed.
     void DoBeforeSave() override;
+    // Opened from the customer or vendor list, the steps follow that list's rows in its order and
+    // filter; otherwise they run over the addresses.
+    // A stored address as the model of a new one: what belongs to the stored address alone (its
+    // leading contact person, the roles' bank connections, VAT ids, other addresses and match
+    // codes) is not taken over.
+    void ModelInit() override;
+    bool GotoPrev() override;
+    bool GotoNext() override;
+    bool GotoFirst() override;
+    bool GotoLast() override;
 
     // Leaving the postcode: a registered postcode of the nation fills an empty town and gives the
     // empty phone fields their dialling prefix.
@@ -149,7 +159,7 @@ public:
     // brings its language.
     TStammVerweis *edAnrede = nullptr, *edSprache = nullptr;
     TMkEdit *edTelefon1 = nullptr, *edTelefon2 = nullptr, *edFax = nullptr, *edEMail = nullptr, *edHomepage = nullptr;
-    QPushButton* nbWaehlen = nullptr;
+    QPushButton *nbWaehlen = nullptr, *nbWaehlen2 = nullptr;
     // Customer and vendor: account number ("AUTO" hands out the next free one), currency,
     // payment terms.
     QLineEdit *edKuKtonr = nullptr, *edLiKtonr = nullptr;
@@ -162,6 +172,34 @@ public:
     QAction *miBankverbindungen = nullptr, *miUIDNummern = nullptr, *miKuOPBearbeiten = nullptr, *miLiOPBearbeiten = nullptr;
     // "Gelöschtkennzeichen": the roles of the address flagged deleted.
     QMenu* miGeloeschtkennzeichen = nullptr;
+
+    // The first pages of customer and vendor beyond account, currency, payment terms and VAT id.
+    TStammVerweis *edKuBereich = nullptr, *edKuBank = nullptr, *edKuLieferbed = nullptr, *edKuPreisliste = nullptr,
+                  *edKuZahlgruppe = nullptr, *edKuZahlungstext = nullptr;
+    TMkEdit *edKuZahlart = nullptr, *edKuEuroumst = nullptr, *edKuMahnsperre = nullptr, *edKuEigLiNr = nullptr;
+    TMkNumericEdit *edKuKreditlimit = nullptr, *edKuRabatt1 = nullptr, *edKuRabatt2 = nullptr;
+    TMkCheckBox *cbKuEinzugssperre = nullptr, *cbKuEinmalkunde = nullptr;
+    TStammVerweis *edLiBereich = nullptr, *edLiBank = nullptr, *edLiLieferbed = nullptr, *edLiZahlgruppe = nullptr,
+                  *edLiZahlungstext = nullptr, *edLiGegenverr = nullptr;
+    TMkEdit *edLiZahlart = nullptr, *edLiEuroumst = nullptr, *edLiSpesen = nullptr, *edLiEigKdNr = nullptr;
+    TMkNumericEdit *edLiPreisliste = nullptr, *edLiLimit = nullptr;
+    TMkCheckBox *cbLiUeberweisungssperre = nullptr, *cbLiEinmallieferant = nullptr, *cbLiZahlref = nullptr;
+    // "Rechnungen zediert": shown while the customer's area has a house bank with a cession text.
+    QLabel* lbKuZediert = nullptr;
+    void zessionAnzeigen();
+    // "Euroumst.:" (with its label) shows only beside a former euro-area currency.
+    void euroumstAnpassen();
+    // "Details&..." beside the customer's and "De&tails..." beside the vendor's payment group: the
+    // group shown for viewing.
+    QPushButton *nbKuZahlgruppe = nullptr, *nbLiZahlgruppe = nullptr;
+    void zahlgruppeZeigen(bool kunde);
+    // Customer "Detail 2": the standard home tax office by its nation; the head-office account and
+    // the order-number flag are kept hidden, as the record holds them.
+    TStammVerweis* edKuHausfinanzamt = nullptr;
+    TMkEdit* edKuKtonrZentrale = nullptr;
+    TMkCheckBox* cbKuBestellnrZwingend = nullptr;
+    // "Liefersperre:" on the customer's "Detail 1".
+    TMkEdit* edKuLiefersperre = nullptr;
 
     // Customer "Detail 1", "Detail 2" and the credit insurance.
     QWidget *tsKuDetail1 = nullptr, *tsKuDetail2 = nullptr, *tsKuVersicherung = nullptr;
@@ -208,7 +246,11 @@ private:
     void edPlzPostfachExit();
     // Saves a new address before its contact persons are looked up; false when it is not stored.
     bool vorAnsprechpartner();
+    // Before a look-up of the address's own records (contact persons, bank connections): a new
+    // address with a text typed is saved first.
+    void vorEigenemVerweis(TStammVerweis* v);
     bool fImpliziteSicherung = false;
+    bool fImSpeichern = false;
     void nbAnzeigenClick();
     void russenAnpassen();
     void rolleLaden(TMkDataSource* ds, bool hat);
@@ -220,6 +262,24 @@ private:
     void kontoAnzeigen(TMkDataSource* ds, QLineEdit* ed);
     void kontoSchreiben(TMkDataSource* ds, QLineEdit* ed);
     void kundenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
+    void kundenHauptseite(QFormLayout* ku);
+    void lieferantenHauptseite(QFormLayout* li);
+    // "Bank:" of a role: a bank connection of this address by its code; choosing it or (customer)
+    // leaving the field marks the role's copy changed, and a new address is saved first.
+    TStammVerweis* bankVerweis(std::vector<TStammVerweis*>& liste, QFormLayout* l, TMkDataSource* ds, const char* name, bool kunde);
+    // An enumeration of a role's record: its short code typed or chosen, its text beside it.
+    struct TRollenEnum {
+        TMkEdit* edit = nullptr;
+        int32_t basis = 0;
+        TMkDataSource* ds = nullptr;
+        std::function<int32_t*(TRecord*)> feld;
+        QWidget* seite = nullptr;
+    };
+    std::vector<TRollenEnum> fEnumFelder;
+    TMkEdit* rollenEnum(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, int32_t basis,
+                        std::function<int32_t*(TRecord*)> feld, int laenge);
+    void enumAnzeigen();
+    void enumSchreiben();
     void lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
     void interessentenSeiten(QFormLayout* in, const std::function<QFormLayout*(const char*, const char*)>& seite);
     // A look-up on a role's page; the save writes it into the role record.
@@ -262,6 +322,25 @@ private:
     TKonto* rollenKonto(bool kunde);
 
     std::vector<TStammVerweis*> fKuVerweise, fLiVerweise, fInVerweise;
+
+public:
+    // The records as read or last saved. A save that changed the address or a ticked role hands
+    // the customer to the in-house administration's merchandise export.
+    std::unique_ptr<TAdresse> ForigAdresse;
+    std::unique_ptr<TKunde> ForigKunde;
+    std::unique_ptr<TLieferant> ForigLieferant;
+    // Marks the copy of the customer (or the vendor) changed, so that the next save exports even
+    // when only related tables (bank connections, VAT ids, contact persons) changed.
+    void KopieGeaendert(bool kunde);
+    // Whether a save now would differ from the copies.
+    bool KopienGeaendert();
+
+private:
+    // A step of the record manager (7 previous, 6 next, 12 first, 13 last) in the opening
+    // customer or vendor list; false at either end, or without such a list (ohneListe then true).
+    bool listenSchritt(int16_t op, bool& ohneListe);
+    void kopienErneuern();
+    bool fKopieKundeGeaendert = false, fKopieLieferantGeaendert = false;
     // The address's nation as read or last saved.
     int32_t fOrigNationID = 0;
     bool fLaden = false;

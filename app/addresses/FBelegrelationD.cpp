@@ -8,12 +8,14 @@
 #include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "plugins/actions/ActionMgr.h"
 
 #include "base/controls/MkCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 
@@ -127,6 +129,19 @@ TfmBelegrelationD::TfmBelegrelationD(QWidget* owner) : TFormCustomMerkmalDetail(
     resize(520, 360);
 }
 
+TfmBelegrelationD::~TfmBelegrelationD()
+{
+    fDtHelper.reset();
+    FVOZeraMgrFileHLP.reset();
+}
+
+TVOZeraMgrFileHLP& TfmBelegrelationD::DateiHelfer()
+{
+    if (!FVOZeraMgrFileHLP)
+        FVOZeraMgrFileHLP = std::make_unique<TVOZeraMgrFileHLP>(glbVOZeraMgr());
+    return *FVOZeraMgrFileHLP;
+}
+
 void TfmBelegrelationD::Init()
 {
     // Documents of master data that a workflow controls are only looked at here.
@@ -142,6 +157,48 @@ void TfmBelegrelationD::FormShow()
     pnlDebug->setVisible(InternerAdmin);
     if (mode() == dmNew || mode() == dmChange)
         edtExtBelegnummer->setFocus(Qt::OtherFocusReason);
+    if (!fDtHelper) {
+        fDtHelper = std::make_unique<TOLEDropTargetHelper>();
+        // Files come in only while no archive server is attached.
+        fDtHelper->OnAcceptDrop = [](const QMimeData*) { return !glbBelegArchivAktiv; };
+        fDtHelper->RegisterDropTarget(this, [this](const QString& datei, const char* inhalt, qint64 groesse) {
+            const QByteArray daten = inhalt ? QByteArray(inhalt, groesse) : QByteArray();
+            TApplication::Instance().Guard(this, [&] { BelegDateiAbgelegt(datei, daten); });
+        });
+    }
+}
+
+void TfmBelegrelationD::BelegDateiAbgelegt(const QString& datei, const QByteArray& daten)
+{
+    if (glbVOZeraMgr().FrageAktivieren()) {
+        edtExtBelegnummer->setEnabled(true);
+        edtExtBelegnummer->setVisible(true);
+        btnShowBeleg->setVisible(true);
+    }
+    if (!glbVOZeraMgr().Aktiv())
+        return;
+    std::unique_ptr<QTemporaryDir> ordner;
+    const QString pfad = VOZeraAbgelegteDatei(datei, daten, ordner);
+    DateiHelfer().AddFileTOTMP(pfad);
+    ordner.reset();
+    edtExtBelegnummer->setText(DateiHelfer().CurrExtUIDNr);
+    SetDirtyData(true);
+    DateiHelfer().ShowBeleg(edtExtBelegnummer->text().trimmed(), false);
+}
+
+void TfmBelegrelationD::Save()
+{
+    const QString uid = edtExtBelegnummer->text().trimmed();
+    // A document picked from the file system is archived with the relation; a relation that keeps
+    // its document does not count it once more.
+    if (glbVOZeraMgr().Aktiv() && !uid.isEmpty() && uid.compare(OrigCurrExtUIDNr, Qt::CaseInsensitive) != 0) {
+        TVOZeraMgrFileHLP& hlp = DateiHelfer();
+        hlp.CurrExtUIDNr = uid;
+        hlp.AddTmpToVOZera(QStringLiteral("ST§"), TDateTime());
+        OrigCurrExtUIDNr = hlp.CurrExtUIDNr;
+        edtExtBelegnummer->setText(hlp.CurrExtUIDNr);
+    }
+    TFormCustomMerkmalDetail::Save();
 }
 
 void TfmBelegrelationD::vorDemSchreiben()
@@ -174,6 +231,15 @@ void TfmBelegrelationD::edtExtBelegnummerSelect()
         AntiRekursExtBelegnummer = false;
         edtExtBelegnummer->selectAll();
     });
+    if (glbVOZeraMgr().Aktiv()) {
+        // Cancelled, the field keeps what it held.
+        if (!DateiHelfer().AddFileTOTMPWithDialog())
+            return;
+        edtExtBelegnummer->setText(DateiHelfer().CurrExtUIDNr);
+        SetDirtyData(true);
+        DateiHelfer().ShowBeleg(edtExtBelegnummer->text().trimmed(), false);
+        return;
+    }
     const QString filter = MandantDivEinstellung2 ? MandantDivEinstellung2->LbaFilterStammdatenBeleg().trimmed() : QString();
     // The archive's chooser writes the chosen document's barcode into the field.
     const QString vorher = edtExtBelegnummer->text();
@@ -188,6 +254,10 @@ void TfmBelegrelationD::btnShowBelegClick()
     const QString uid = edtExtBelegnummer->text().trimmed();
     if (uid.isEmpty()) {
         VtlMessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    if (glbVOZeraMgr().Aktiv()) {
+        DateiHelfer().ShowBeleg(uid, true);
         return;
     }
     const bool eingeschraenkt = FibuInfo && FibuInfo->SBenutzer() && !FibuInfo->SBenutzer()->fBelegarchiv;

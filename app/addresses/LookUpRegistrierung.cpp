@@ -80,8 +80,8 @@ void RegistriereFibuLookupBrowser()
     RegisterLookUp(tabelle<TBaseHierarchie>(), TFormClass::Of<TfmHierarchieB>());
     RegisterLookUp(tabelle<TBaseMwstBereich>(), TFormClass::Of<TfmMwstBereichB>());
     RegisterLookUp(tabelle<TBaseMwstSammelkonto>(), TFormClass::Of<TfmMwstSammelkontoB>());
-    RegisterLookUp(tabelle<TBaseUVADetail>(), TFormClass::Of<TfmUVADetailB>());
     RegisterLookUp(tabelle<TBaseUVA>(), TFormClass::Of<TfmUVAB>());
+    RegisterLookUp(tabelle<TBaseUVADetail>(), TFormClass::Of<TfmUVADetailB>());
 }
 
 void LookUpHooksInstallieren()

@@ -1,4 +1,5 @@
 #include "app/masterdata/FAdresseBank.h"
+#include "app/masterdata/BelegarchivRelation.h"
 
 #include "app/masterdata/FBank.h"
 
@@ -214,6 +215,7 @@ TfmAdresseBankD::TfmAdresseBankD(QWidget* owner) : TFormCustomMerkmalDetail(owne
     cbAvisoDruck->Data()->SetDataSource(dsDataSource);
     cbAvisoDruck->Data()->SetFieldName(QStringLiteral("Aviso_Druck"));
     f->addRow(QString(), cbAvisoDruck);
+    f->addRow(QString(), BelegarchivButton(this));
     dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmAdresseBankD::nachInit);
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmAdresseBankD::nachAnzeige);
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmAdresseBankD::vorRestore);
@@ -614,6 +616,7 @@ TfmAdresseBankB::TfmAdresseBankB(QWidget* owner) : TFormCustomBrowse(owner)
                              : b->LBezeichnung_1().trimmed() + u' ' + b->LOrt().trimmed();
     });
     lvData->Loaded();
+    BelegarchivBrowse(this);
     resize(720, 340);
 }
 

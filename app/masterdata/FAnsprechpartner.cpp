@@ -174,7 +174,7 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
     cbFavorit = StammHaken(this, f, "Favorit", "cbFavorit", "Favorit");
     edGeburtsdatum = StammFeld<TMkDateEditEx>(this, f, "Geburtsdatum", "edGeburtsdatum", QStringLiteral("&Geburtsdatum:"));
     edGeburtsdatum->SetEmptyDate(true);
-    istEV = !EigenverwaltungActiv.isEmpty() && FibuInfo && FibuInfo->Mandant() && FibuInfo->Mandant()->fCode < 2;
+    istEV = EigenverwaltungEigenerModus();
     edEMail2 = StammTextFeld<TMkEdit>(this, f, "E_Mail2", "edEMail2", "&E-Mail2:", 100);
     edEMail3 = StammTextFeld<TMkEdit>(this, f, "E_Mail3", "edEMail3", "&E-Mail3:", 100);
     for (QLineEdit* e : {static_cast<QLineEdit*>(edEMail2), static_cast<QLineEdit*>(edEMail3)}) {
@@ -365,6 +365,18 @@ void TfmAnsprechpartnerD::DoSave()
         if (k.GetPB()->status() == 0)
             ktonr = k.LKtonr().trimmed();
     }
+    KundeExportierenImEigenenModus(ktonr);
+}
+
+bool TfmAnsprechpartnerD::EigenverwaltungEigenerModus()
+{
+    return !EigenverwaltungActiv.isEmpty() && FibuInfo && FibuInfo->Mandant() && FibuInfo->Mandant()->fCode < 2;
+}
+
+void TfmAnsprechpartnerD::KundeExportierenImEigenenModus(const QString& ktonr)
+{
+    if (!EigenverwaltungEigenerModus())
+        return;
     if (!KundeExportieren)
         return NichtVerfuegbar(QStringLiteral("Export in die Warenwirtschaft"));
     KundeExportieren(ktonr);

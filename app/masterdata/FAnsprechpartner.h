@@ -37,6 +37,10 @@ public:
     // The export of one customer (by account number, empty for none) with its contact persons to
     // the merchandise management; set by the in-house customer administration.
     static inline std::function<void(const QString& ktonr)> KundeExportieren;
+    // Whether the in-house customer administration runs in its own mode (its client).
+    static bool EigenverwaltungEigenerModus();
+    // Hands the customer to that export in its own mode; nothing happens elsewhere.
+    static void KundeExportierenImEigenenModus(const QString& ktonr);
 
     // Leaving the department: a new contact takes the next number of the department and the
     // department's mass-mailing default when the department changed.

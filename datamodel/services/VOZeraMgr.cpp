@@ -85,6 +85,23 @@ QString VOZeraCleanFileName(const QString& name)
     return s;
 }
 
+QString VOZeraAbgelegteDatei(const QString& datei, const QByteArray& daten, std::unique_ptr<QTemporaryDir>& ordner)
+{
+    if (daten.isEmpty())
+        return datei;
+    const QString name = QFileInfo(QString(datei).replace(u'\\', u'/')).fileName();
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        throw Exception(QStringLiteral("Ungültiger Dateiname: ") + datei);
+    ordner = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/BAS-XXXXXX"));
+    if (!ordner->isValid())
+        throw Exception(QStringLiteral("Temporärer Ordner kann nicht angelegt werden!"));
+    const QString pfad = ordner->filePath(name);
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size())
+        throw Exception(QStringLiteral("Datei ") + pfad + QStringLiteral(" kann nicht geschrieben werden!"));
+    return pfad;
+}
+
 TVOZeraMgr::TVOZeraMgr() = default;
 TVOZeraMgr::~TVOZeraMgr() = default;
 

@@ -111,3 +111,9 @@ private:
 // The file name cleaned for the archive: reduced to the code page, with the characters that
 // paths and shells treat specially replaced.
 QString VOZeraCleanFileName(const QString& name);
+
+// The file of a dropped document: a file of the file system by its path; contents handed over
+// without a file (a mail attachment) are written under their base name alone into a fresh
+// temporary folder, which ordner keeps until the caller has taken the file. A name from outside
+// thus never reaches another folder.
+QString VOZeraAbgelegteDatei(const QString& datei, const QByteArray& daten, std::unique_ptr<QTemporaryDir>& ordner);

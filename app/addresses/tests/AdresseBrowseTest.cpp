@@ -15,7 +15,13 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include "datamodel/services/VOZeraMgr.h"
+#include "tests/TestSupport.h"
 
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
@@ -367,6 +373,7 @@ TEST_F(AdressListen, ADocumentAssignedToACustomerIsCheckedInTheArchiveAndStoredO
         if (auto* feld = qobject_cast<QLineEdit*>(p.value(0).value<QObject*>()))
             feld->setText(QStringLiteral("DOK2"));
     });
+    adrtest::StammdatenArchiv plugin;
     glbBelegArchivAktiv = true;
     const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
     auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
@@ -432,6 +439,7 @@ TEST_F(AdressListen, TheAddressDialogsArchiveButtonCountsTheDocumentsAndAssignsO
     TCustomActionExItm* item = archiv.AddAction();
     item->SetName(QStringLiteral("PPBelegByExterneUID"));
     item->SetPublicFunction([](const QVariantList&, QVariant& r) { r = qulonglong(1); });
+    adrtest::StammdatenArchiv plugin;
     glbBelegArchivAktiv = true;
     const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
     auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
@@ -469,6 +477,185 @@ TEST_F(AdressListen, TheAddressDialogsArchiveButtonCountsTheDocumentsAndAssignsO
     EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("4"));
 }
 
+// With the file-system archive a document is picked from the disk or dropped on the relation,
+// archived when the relation is saved and counted on the address.
+// Opened from the customer list, the dialog's arrows step through that list's customers in its
+// order; an address without a customer between them is passed over, and at the end the dialog
+// stays on the last one.
+// A customer copied from the customer list keeps its terms, but not what belongs to the stored
+// address alone: its bank connection, VAT id and customer match code.
+TEST_F(AdressListen, ACopiedCustomerTakesNeitherBankConnectionNorVatIdNorMatchCode)
+{
+    Partner(QStringLiteral("VORLAGE"), true);
+    const int32_t vorlage = adresseVon(QStringLiteral("VORLAGE"));
+    TBaseAdresseBank bank;
+    bank.Init();
+    bank.fAdresse_ID = vorlage;
+    bank.fCode = 1;
+    bank.GetPB()->Insert();
+    ASSERT_EQ(bank.GetPB()->status(), 0);
+    TBaseAdresseUIDNR uid;
+    uid.Init();
+    uid.fAdresse_ID = vorlage;
+    uid.SUID_Nummer(QStringLiteral("ATU13585627"));
+    uid.GetPB()->Insert();
+    ASSERT_EQ(uid.GetPB()->status(), 0);
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    {
+        auto k = rolle<TKunde>(vorlage);
+        ASSERT_TRUE(k);
+        k->fWaehrung_1_ID = w.fID;
+        k->fAdresse_Bank_ID = bank.fID;
+        k->fAdresse_UIDNR_ID = uid.fID;
+        k->SKunde_Matchcode(QStringLiteral("VORL-KU"));
+        k->GetPB()->Update();
+        ASSERT_EQ(k->GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edKuBank->edit->text().isEmpty());
+    EXPECT_TRUE(d->edKUUIDNummer->edit->text().isEmpty());
+    EXPECT_TRUE(d->edKuMatchcode->text().trimmed().isEmpty());
+    EXPECT_EQ(d->edKuWaehrung->edit->text(), QStringLiteral("EUR")) << "the terms come along";
+    FeldTippe(d->edMatchcode, QStringLiteral("KOPIE"));
+    FeldTippe(d->edKuKtonr, QStringLiteral("AUTO"));
+    Fokus(d->edFirmenname1);
+    Ok();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const int32_t kopie = adresseVon(QStringLiteral("KOPIE"));
+    ASSERT_NE(kopie, 0);
+    ASSERT_NE(kopie, vorlage);
+    auto k = rolle<TKunde>(kopie);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(int32_t(k->fWaehrung_1_ID), int32_t(w.fID));
+    EXPECT_EQ(int32_t(k->fAdresse_Bank_ID), 0);
+    EXPECT_EQ(int32_t(k->fAdresse_UIDNR_ID), 0);
+    EXPECT_TRUE(k->LKunde_Matchcode().trimmed().isEmpty());
+    auto alt = rolle<TKunde>(vorlage);
+    EXPECT_EQ(int32_t(alt->fAdresse_Bank_ID), int32_t(bank.fID)) << "the model keeps its own";
+    d->close();
+    QApplication::processEvents();
+}
+
+TEST_F(AdressListen, OpenedFromTheCustomerListTheArrowsStepThroughItsCustomers)
+{
+    Partner(QStringLiteral("ANTON"), true);
+    Partner(QStringLiteral("BERNHARD"), false);
+    Partner(QStringLiteral("BERTA"), true);
+    Partner(QStringLiteral("CAESAR"), true);
+    // Each step saves the customer shown, which needs its currency.
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    for (const char* m : {"ANTON", "BERTA", "CAESAR"}) {
+        auto k = rolle<TKunde>(adresseVon(QString::fromLatin1(m)));
+        ASSERT_TRUE(k);
+        k->fWaehrung_1_ID = w.fID;
+        k->GetPB()->Update();
+    }
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("ANTON"), QStringLiteral("BERTA"), QStringLiteral("CAESAR")}));
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edMatchcode->text().trimmed(), QStringLiteral("ANTON"));
+    const struct {
+        QToolButton* knopf;
+        const char* danach;
+    } schritte[] = {{d->sbNext, "BERTA"}, {d->sbNext, "CAESAR"}, {d->sbNext, "CAESAR"}, {d->sbPrev, "BERTA"}, {d->sbPrev, "ANTON"},
+                   {d->sbPrev, "ANTON"}};
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(s.danach);
+        QTest::mouseClick(s.knopf, Qt::LeftButton);
+        EXPECT_EQ(d->edMatchcode->text().trimmed(), QString::fromLatin1(s.danach));
+        EXPECT_TRUE(d->cbKunde->isChecked());
+    }
+    EXPECT_FALSE(d->sbPrev->isEnabled()) << "the first customer";
+    d->close();
+    QApplication::processEvents();
+}
+
+TEST_F(AdressListen, WithTheFileArchiveAPickedOrDroppedDocumentIsArchivedWithTheRelation)
+{
+    Partner(QStringLiteral("DATEI"), true);
+    const int32_t adresse = adresseVon(QStringLiteral("DATEI"));
+    qktest::TempFolder quelle;
+    const QString vertrag = quelle.file(QStringLiteral("Vertrag.pdf"));
+    const QString vollmacht = quelle.file(QStringLiteral("Vollmacht.pdf"));
+    qktest::writeAll(vertrag, "%PDF-1.4 Vertrag");
+    qktest::writeAll(vollmacht, "%PDF-1.4 Vollmacht");
+    TVOZeraMgr& leicht = glbVOZeraMgr();
+    const auto vorher = leicht.OnChooseFile;
+    leicht.OnChooseFile = [&](const QString&) { return vertrag; };
+    leicht.SetAktiv(true);
+    const auto aus = qScopeGuard([&leicht, vorher] {
+        leicht.SetAktiv(false);
+        leicht.OnChooseFile = vorher;
+    });
+    auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->nbBelegarchiv->isVisible()) << "the file archive keeps documents of master data";
+    EXPECT_TRUE(d->nbBelegarchiv->text().isEmpty());
+    auto* menue = d->nbBelegarchiv->findChild<QMenu*>(QStringLiteral("pmBelegarchiv"));
+    ASSERT_NE(menue, nullptr);
+    QAction* zuordnen = menue->findChild<QAction*>(QStringLiteral("miBelegInsert"));
+    ASSERT_NE(zuordnen, nullptr);
+    for (bool fallenLassen : {false, true}) {
+        SCOPED_TRACE(fallenLassen);
+        ui.services.ExpectModal("fmBelegrelationD", [&](TFormBase* f) {
+            auto* rd = static_cast<TfmBelegrelationD*>(f);
+            QApplication::setActiveWindow(rd);
+            QApplication::processEvents();
+            if (fallenLassen) {
+                QMimeData mime;
+                mime.setUrls({QUrl::fromLocalFile(vollmacht)});
+                QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(rd, &hinein);
+                EXPECT_TRUE(hinein.isAccepted());
+                QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(rd, &drop);
+                EXPECT_TRUE(drop.isAccepted());
+            } else
+                QTest::mouseClick(rd->btnSelectBeleg, Qt::LeftButton);
+            EXPECT_EQ(rd->edtExtBelegnummer->text(), TVOZeraMgr::EBELEG) << "chosen, not archived yet";
+            FeldTippe(rd->edtInformation_1, fallenLassen ? QStringLiteral("Vollmacht") : QStringLiteral("Vertrag"));
+            Ok();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        zuordnen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("2"));
+    // Each relation names its archived document, whose file holds what was picked or dropped.
+    QStringList inhalte;
+    TBaseBelegArchivRelation r;
+    r.GetPB()->SetStatusFilter({9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+        EXPECT_EQ(r.fRow_ID, adresse);
+        const QString uid = r.LExterneUID().trimmed();
+        EXPECT_NE(uid, TVOZeraMgr::EBELEG);
+        auto rec = leicht.CreateAndSearch(uid);
+        ASSERT_TRUE(rec) << uid.toStdString();
+        inhalte << QString::fromLatin1(qktest::readAll(leicht.ArchivedPath(rec->LFileName().trimmed())));
+    }
+    inhalte.sort();
+    EXPECT_EQ(inhalte, (QStringList {QStringLiteral("%PDF-1.4 Vertrag"), QStringLiteral("%PDF-1.4 Vollmacht")}));
+    EXPECT_FALSE(TransactionActive());
+    d->close();
+    QApplication::processEvents();
+}
+
 TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheArchiveIsActive)
 {
     Partner(QStringLiteral("MITBELEG"), true);
@@ -480,9 +667,14 @@ TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheA
     r.fRow_ID = static_cast<TAdresse*>(a.get())->fID;
     r.SExterneUID(QStringLiteral("DOK1"));
     r.GetPB()->Insert();
-    for (bool aktiv : {false, true}) {
-        SCOPED_TRACE(aktiv);
-        glbBelegArchivAktiv = aktiv;
+    adrtest::StammdatenArchiv plugin;
+    // Off, on, and on with a plug-in that keeps no documents of master data.
+    for (auto [an, stammdaten] : {std::pair {false, true}, {true, true}, {true, false}}) {
+        SCOPED_TRACE(testing::Message() << an << stammdaten);
+        glbBelegArchivAktiv = an;
+        plugin.erlaubt = stammdaten;
+        IGenericBelegArchivInfo::FreeArchivInfo();
+        const bool aktiv = an && stammdaten;
         // Customers count on their address.
         auto* b = static_cast<TfmKundeB*>(TFormBaseBrowse::CreateAsMDIChild(TFormClass::Of<TfmKundeB>(), host));
         ASSERT_NE(b, nullptr);

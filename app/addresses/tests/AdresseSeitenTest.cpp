@@ -8,6 +8,7 @@
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -209,6 +210,201 @@ TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
         EXPECT_EQ(d->edKuText[0]->text().trimmed(), QStringLiteral("Stammkunde"));
         EXPECT_TRUE(d->rbKuFirma->isChecked());
         EXPECT_TRUE(d->edKuKVNummer->isEnabled());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+}
+
+// The first pages of customer and vendor: area, payment kind, bank connection of the address,
+// blocks, limits and discounts go into the roles; an unknown payment kind stores nothing.
+TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
+{
+    TBaseFinanzamt fa;
+    fa.Init();
+    fa.SFA_Nummer(QStringLiteral("03"));
+    fa.SBezeichnung(QStringLiteral("Wien 1/23"));
+    fa.GetPB()->Insert();
+    ASSERT_EQ(fa.GetPB()->status(), 0);
+    TBaseHausfinanzamt hfa;
+    hfa.Init();
+    hfa.fNation_ID = nation;
+    hfa.SNation_Code(QStringLiteral("AT"));
+    hfa.fFinanzamt_ID = fa.fID;
+    hfa.GetPB()->Insert();
+    ASSERT_EQ(hfa.GetPB()->status(), 0);
+    TBaseMahnart gruppe;
+    gruppe.Init();
+    gruppe.fCode = 3;
+    gruppe.fFuer_Kunde = true;
+    gruppe.SBezeichnung(QStringLiteral("Dreimal mahnen"));
+    gruppe.GetPB()->Insert();
+    ASSERT_EQ(gruppe.GetPB()->status(), 0);
+    TBaseWaehrung franken;
+    franken.Init();
+    franken.fCode = 2;
+    franken.SBezeichnung(QStringLiteral("CHF"));
+    franken.GetPB()->Insert();
+    ASSERT_EQ(franken.GetPB()->status(), 0);
+    // The customers' area 5 is ceded through its house bank; area 6 is not.
+    TBaseHausbank hb;
+    hb.Init();
+    hb.fCode = 1;
+    hb.SMatchcode(QStringLiteral("FACTOR"));
+    hb.SZessionstext(QStringLiteral("\r\n  Abgetreten an die Factor-Bank"));
+    hb.GetPB()->Insert();
+    ASSERT_EQ(hb.GetPB()->status(), 0);
+    for (int code : {5, 6}) {
+        TBaseBereich b;
+        b.Init();
+        b.fCode = code;
+        b.fFuer_Kunde = true;
+        b.fHausbank_ID = code == 5 ? int32_t(hb.fID) : 0;
+        b.SBezeichnung(QStringLiteral("Bereich %1").arg(code));
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    }
+    {
+        TBaseBereich b;
+        b.Init();
+        b.fCode = 5;
+        b.fFuer_Kunde = false;
+        b.SBezeichnung(QStringLiteral("Lieferanten Inland"));
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    }
+    const int32_t id = kunde(QStringLiteral("ERSTSEITE"), QString());
+    ASSERT_NE(id, 0);
+    // Limits are kept in the client's two currencies.
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    TMandantInlandDatenbank quelle;
+    MandantMitWaehrung(quelle, w.fID);
+    const auto frei = qScopeGuard([] { FreeMandantInland(); });
+    for (int code : {1, 2}) {
+        TBaseAdresseBank bank;
+        bank.Init();
+        bank.fAdresse_ID = id;
+        bank.fCode = code;
+        bank.SBankkonto(code == 1 ? QStringLiteral("AT611904300234573201") : QStringLiteral("DE89370400440532013000"));
+        bank.GetPB()->Insert();
+        ASSERT_EQ(bank.GetPB()->status(), 0);
+    }
+    const std::string vorher = bestand();
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        seite(d, d->tsKundenAdresse);
+        EXPECT_TRUE(d->edKuEuroumst->isVisibleTo(d)) << "beside the euro";
+        FeldTippe(d->edKuBereich->edit, QStringLiteral("6"));
+        EXPECT_FALSE(d->lbKuZediert->isVisibleTo(d));
+        FeldTippe(d->edKuBereich->edit, QStringLiteral("5"));
+        EXPECT_EQ(d->edKuBereich->beschreibung->text(), QStringLiteral("Bereich 5"));
+        EXPECT_TRUE(d->lbKuZediert->isVisibleTo(d)) << "the area's house bank cedes the invoices";
+        EXPECT_TRUE(d->lbKuZediert->toolTip().contains(QStringLiteral("Factor-Bank")));
+        FeldTippe(d->edKuZahlart, QStringLiteral("x"));
+        FeldTippe(d->edKuBank->edit, QStringLiteral("2"));
+        EXPECT_NE(d->edKuBank->Record(), nullptr) << "the address's second bank connection";
+        // The payment group's details only to look at.
+        FeldTippe(d->edKuZahlgruppe->edit, QStringLiteral("3"));
+        EXPECT_EQ(d->edKuZahlgruppe->beschreibung->text(), QStringLiteral("Dreimal mahnen"));
+        ui.services.ExpectModal("fmMahnartD", [](TFormBase* g) {
+            auto* gd = static_cast<TFormCustomDetail*>(g);
+            QApplication::setActiveWindow(g);
+            QApplication::processEvents();
+            EXPECT_EQ(int32_t(static_cast<TBaseMahnart*>(gd->dsDataSource->GetDataRec())->fCode), 3);
+            QTest::keyClick(g, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d->nbKuZahlgruppe, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        Taste(d->cbKuEinzugssperre, Qt::Key_Space);
+        FeldTippe(d->edKuKreditlimit, QStringLiteral("5000"));
+        FeldTippe(d->edKuMahnsperre, QStringLiteral("r"));
+        FeldTippe(d->edKuRabatt1, QStringLiteral("2,5"));
+        FeldTippe(d->edKuEigLiNr, QStringLiteral("lief-7"));
+        ui.services.ExpectMessage(QStringLiteral("'Zahlart' ist ungültig."), mrOk);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), d->edKuZahlart);
+        EXPECT_EQ(bestand(), vorher);
+        EXPECT_EQ(int32_t(rolle<TKunde>(id)->fBereich_ID), 0) << "nothing of the failed save is stored";
+        FeldTippe(d->edKuZahlart, QStringLiteral("e"));
+        seite(d, d->tsKuDetail2);
+        FeldTippe(d->edKuHausfinanzamt->edit, QStringLiteral("at"));
+        EXPECT_EQ(d->edKuHausfinanzamt->beschreibung->text(), QStringLiteral("Wien 1/23"));
+        EXPECT_FALSE(d->edKuKtonrZentrale->isVisibleTo(d)) << "kept hidden";
+        // The vendor's first page on the same address, with the other bank connection.
+        Taste(d->cbLieferant, Qt::Key_Space);
+        seite(d, d->tsLieferantenAdresse);
+        FeldTippe(d->edLiWaehrung->edit, QStringLiteral("CHF"));
+        EXPECT_FALSE(d->edLiEuroumst->isVisibleTo(d)) << "no euro conversion beside the franc";
+        FeldTippe(d->edLiWaehrung->edit, QStringLiteral("EUR"));
+        EXPECT_TRUE(d->edLiEuroumst->isVisibleTo(d));
+        FeldTippe(d->edLiZahlungsbed->edit, QStringLiteral("1"));
+        FeldTippe(d->edLiBereich->edit, QStringLiteral("5"));
+        EXPECT_EQ(d->edLiBereich->beschreibung->text(), QStringLiteral("Lieferanten Inland"));
+        FeldTippe(d->edLiBank->edit, QStringLiteral("1"));
+        FeldTippe(d->edLiZahlart, QStringLiteral("u"));
+        Taste(d->cbLiUeberweisungssperre, Qt::Key_Space);
+        FeldTippe(d->edLiLimit, QStringLiteral("1200"));
+        FeldTippe(d->edLiEigKdNr, QStringLiteral("K-99"));
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+    auto bankID = [id](int code) {
+        TBaseAdresseBank b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyCode(id, code);
+        b.GetPB()->Curr();
+        return b.GetPB()->status() == 0 ? int32_t(b.fID) : -1;
+    };
+    auto k = rolle<TKunde>(id);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(int32_t(k->fBereich_Code), 5);
+    EXPECT_NE(int32_t(k->fBereich_ID), 0);
+    EXPECT_EQ(StammEnumKurz(k->fZahlart_ID), QStringLiteral("E"));
+    EXPECT_EQ(int32_t(k->fAdresse_Bank_ID), bankID(2));
+    EXPECT_TRUE(bool(k->fEinziehungssperre));
+    EXPECT_EQ(k->LKreditlimit(), Currency(5000));
+    EXPECT_EQ(k->LKreditlimit_Alternativ(), Currency(5000)) << "the client keeps both of its currencies in euro";
+    EXPECT_EQ(StammEnumKurz(k->fMahnsperre_ID), QStringLiteral("R"));
+    EXPECT_EQ(int32_t(k->fMahnart_ID), int32_t(gruppe.fID));
+    EXPECT_EQ(int32_t(k->fStandardHFA_ID), int32_t(hfa.fID));
+    EXPECT_EQ(Currency(k->fRabatt_1), Currency::FromDouble(2.5));
+    EXPECT_EQ(k->LEig_Lieferanten_Nr().trimmed(), QStringLiteral("LIEF-7"));
+    auto l = rolle<TLieferant>(id);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(int32_t(l->fBereich_Code), 5);
+    EXPECT_EQ(int32_t(l->fAdresse_Bank_ID), bankID(1));
+    EXPECT_EQ(StammEnumKurz(l->fZahlart_ID), QStringLiteral("U"));
+    EXPECT_TRUE(bool(l->fUeberweisungssperre));
+    EXPECT_EQ(l->LKreditlimit(), Currency(1200));
+    EXPECT_EQ(l->LEig_Kundennummer().trimmed(), QStringLiteral("K-99"));
+
+    // A customer switched over to the euro now keeps its currency; a vendor never switched may change it.
+    k->fWaehrung_Auto_ID = StammEnumID(EIDTAutoEuro, QStringLiteral("J"));
+    k->GetPB()->Update();
+    ASSERT_EQ(k->GetPB()->status(), 0);
+    l->fWaehrung_Auto_ID = StammEnumID(EIDTAutoEuro, QStringLiteral("N"));
+    l->GetPB()->Update();
+    ASSERT_EQ(l->GetPB()->status(), 0);
+    // Opened again the first pages show what was stored.
+    ui.services.ExpectModal("fmAdresseD", [](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edKuBereich->edit->text(), QStringLiteral("5"));
+        EXPECT_EQ(d->edKuZahlart->text(), QStringLiteral("E"));
+        EXPECT_EQ(d->edKuBank->edit->text(), QStringLiteral("2"));
+        EXPECT_EQ(d->edKuKreditlimit->GetAsCurrency(), Currency(5000));
+        EXPECT_EQ(d->edLiBank->edit->text(), QStringLiteral("1"));
+        EXPECT_EQ(d->edLiZahlart->text(), QStringLiteral("U"));
+        EXPECT_EQ(d->edLiLimit->GetAsCurrency(), Currency(1200));
+        EXPECT_FALSE(d->edKuWaehrung->edit->isEnabled()) << "switched to the euro now";
+        EXPECT_TRUE(d->edLiWaehrung->edit->isEnabled()) << "not switched";
         QTest::keyClick(d, Qt::Key_Escape);
     });
     TfmAdresseD::Zeigen(id, host);

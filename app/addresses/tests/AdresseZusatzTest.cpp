@@ -40,6 +40,29 @@ using adrtest::Partner;
 
 class AdresseZusatz : public AdressenFenster {
 protected:
+    void TearDown() override
+    {
+        if (fMandant) {
+            EigenverwaltungActiv = fAltEV;
+            FibuInfo->SMandant(nullptr);
+            fMandant.reset();
+        }
+        AdressenFenster::TearDown();
+    }
+    // The in-house customer administration on, in the client of that number, until the test ends.
+    void eigenverwaltung(int code)
+    {
+        fMandant = std::make_unique<DFibuKl::TMandant>();
+        fMandant->Init();
+        fMandant->fCode = code;
+        fMandant->SMatchcode(QStringLiteral("EV"));
+        fMandant->GetPB()->Insert();
+        FibuInfo->SMandant(fMandant.get());
+        fAltEV = EigenverwaltungActiv;
+        EigenverwaltungActiv = QStringLiteral("EV");
+    }
+    std::unique_ptr<DFibuKl::TMandant> fMandant;
+    QString fAltEV;
     int32_t kunde(const QString& matchcode)
     {
         Partner(matchcode, true);
@@ -103,6 +126,56 @@ TEST_F(AdresseZusatz, TheContactAndNoteButtonsNameTheirNumbers)
         dialog(id, [&](TfmAdresseD* d) {
             EXPECT_EQ(d->nbNotizen->text(), QString::fromUtf8(f.notizKnopf));
             EXPECT_EQ(d->nbAnsprechpartner->text(), QString::fromUtf8(f.personKnopf));
+        });
+    }
+}
+
+// In the in-house administration's own client a save that changed the address, or follows a look
+// at the contact persons, hands the customer to the merchandise export, which is not there yet; a
+// save that changed nothing, and any save while the administration is off, does not.
+TEST_F(AdresseZusatz, InTheInHouseClientAChangedCustomerGoesToTheMerchandiseExport)
+{
+    const int32_t id = kunde(QStringLiteral("WAWI"));
+    const QString nichtDa = QStringLiteral("\"Export in die Warenwirtschaft\" ist in dieser Version noch nicht verfügbar.");
+    // The administration's own client is client 1.
+    eigenverwaltung(1);
+    const struct {
+        const char* fall;
+        bool eigenverwaltung;
+        bool aendern;
+        bool ansprechpartner;
+        bool export_;
+    } faelle[] = {{"unchanged", true, false, false, false},
+                  {"name changed", true, true, false, true},
+                  {"contact persons looked at", true, false, true, true},
+                  {"administration off", false, true, true, false}};
+    // The customer made complete once, while the administration is off.
+    EigenverwaltungActiv = QString();
+    dialog(id, [](TfmAdresseD* d) {
+        d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        Ok();
+    });
+    int nr = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        EigenverwaltungActiv = f.eigenverwaltung ? QStringLiteral("EV") : QString();
+        dialog(id, [&](TfmAdresseD* d) {
+            // Typed over with what it holds, the name alone changes nothing.
+            const QString name = d->edFirmenname1->text();
+            FeldTippe(d->edFirmenname1, name);
+            if (f.aendern)
+                FeldTippe(d->edFirmenname2, QStringLiteral("Zweigstelle %1").arg(++nr));
+            if (f.ansprechpartner) {
+                ui.services.ExpectModal("fmAnsprechpartnerB", [](TFormBase* b) { QTest::keyClick(b, Qt::Key_Escape); });
+                QTest::mouseClick(d->nbAnsprechpartner, Qt::LeftButton);
+                QApplication::setActiveWindow(d);
+                QApplication::processEvents();
+            }
+            if (f.export_)
+                ui.services.ExpectMessage(nichtDa, mrOk);
+            Ok();
+            EXPECT_EQ(ui.services.Pending(), 0);
         });
     }
 }
@@ -289,14 +362,7 @@ TEST_F(AdresseZusatz, TheEInvoiceContactIsPreparedOnceAndThenChanged)
         a->GetPB()->Update();
     }
     // The in-house customer administration on, in client 7.
-    DFibuKl::TMandant m;
-    m.Init();
-    m.fCode = 7;
-    m.SMatchcode(QStringLiteral("EV"));
-    m.GetPB()->Insert();
-    FibuInfo->SMandant(&m);
-    const QString alt = EigenverwaltungActiv;
-    EigenverwaltungActiv = QStringLiteral("EV");
+    eigenverwaltung(7);
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE(runde);
         dialog(id, [&](TfmAdresseD* d) {
@@ -321,8 +387,6 @@ TEST_F(AdresseZusatz, TheEInvoiceContactIsPreparedOnceAndThenChanged)
             EXPECT_EQ(d->nbAnsprechpartner->text(), QStringLiteral("1 &Ansprechpartner..."));
         });
     }
-    EigenverwaltungActiv = alt;
-    FibuInfo->SMandant(nullptr);
     TAnsprechpartner p;
     p.GetPB()->SetStatusFilter({4});
     p.SetKeyAbteilung(id, 299, 1);

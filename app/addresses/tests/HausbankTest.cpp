@@ -913,6 +913,7 @@ TEST_F(Hausbanken, TheArchiveButtonCountsTheHouseBanksDocuments)
     }
     TCustomActionListEx archiv;
     archiv.AddAction()->SetName(QStringLiteral("PPBelegByExterneUID"));
+    adrtest::StammdatenArchiv plugin;
     glbBelegArchivAktiv = true;
     const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
     auto* d = Neu();

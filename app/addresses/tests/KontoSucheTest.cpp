@@ -258,6 +258,7 @@ TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntry
     fremd.SExterneUID(QStringLiteral("FREMD"));
     fremd.GetPB()->Insert();
     const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    adrtest::StammdatenArchiv plugin;
     for (bool aktiv : {false, true}) {
         SCOPED_TRACE(aktiv);
         glbBelegArchivAktiv = aktiv;

@@ -57,17 +57,25 @@ protected:
             else
                 reg.WriteString(QString::fromLatin1(name), wert);
     }
-    // Dials the first telephone number of a new address with the dialog's button.
-    void waehlen(const QString& meldung = QString())
+    // Dials a telephone number of a new address (the first, or the second) with its button.
+    void waehlen(const QString& meldung = QString(), bool zweite = false, const QString& nummer = QStringLiteral("+43 (1) 234-5678"))
     {
-        ui.services.ExpectModal("fmAdresseD", [this, meldung](TFormBase* f) {
+        ui.services.ExpectModal("fmAdresseD", [this, meldung, zweite, nummer](TFormBase* f) {
             auto* d = static_cast<TfmAdresseD*>(f);
             QApplication::setActiveWindow(d);
-            FeldTippe(d->edTelefon1, QStringLiteral("+43 (1) 234-5678"));
-            ASSERT_TRUE(d->nbWaehlen->isEnabled());
+            QPushButton* knopf = zweite ? d->nbWaehlen2 : d->nbWaehlen;
+            EXPECT_FALSE(knopf->isEnabled()) << "no number yet";
+            FeldTippe(zweite ? d->edTelefon2 : d->edTelefon1, nummer);
+            ASSERT_TRUE(knopf->isEnabled());
+            // The SMS buttons beside them have no function.
+            for (const char* sms : {"nbSMS1", "nbSMS2"}) {
+                auto* b = d->findChild<QPushButton*>(QString::fromLatin1(sms));
+                ASSERT_NE(b, nullptr);
+                EXPECT_FALSE(b->isEnabled());
+            }
             if (!meldung.isEmpty())
                 ui.services.ExpectMessage(meldung, mrOk);
-            QTest::mouseClick(d->nbWaehlen, Qt::LeftButton);
+            QTest::mouseClick(knopf, Qt::LeftButton);
             ui.services.ExpectMessage(QStringLiteral("Neuanlage  speichern?"), mrNo);
             QTest::keyClick(d, Qt::Key_Escape);
         });
@@ -83,6 +91,13 @@ TEST_F(Waehlen, WithTelephonyOnTheCleanedNumberGoesAsATelLink)
     waehlen();
     EXPECT_EQ(link, QStringLiteral("tel://004312345678"));
     EXPECT_TRUE(programm.isEmpty());
+}
+
+TEST_F(Waehlen, TheSecondNumberDialsWithItsOwnButton)
+{
+    einstellen({{"UseTel", QStringLiteral("1")}});
+    waehlen(QString(), true, QStringLiteral("0664/123 45"));
+    EXPECT_EQ(link, QStringLiteral("tel://066412345"));
 }
 
 TEST_F(Waehlen, AConfiguredProgramGetsTheNumberAsOneArgument)

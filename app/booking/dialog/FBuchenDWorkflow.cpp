@@ -304,22 +304,8 @@ void TfmBuchenD::BelegDateiUebernehmen(const QString& datei, const QByteArray& d
             ArchivLiteAktiviert();
         if (!glbVOZeraMgr().Aktiv())
             return;
-        QString pfad = datei;
         std::unique_ptr<QTemporaryDir> ordner;
-        if (!daten.isEmpty()) {
-            // Contents without a file: written under their base name alone into a folder of
-            // their own, so a name from outside never reaches another folder.
-            const QString name = QFileInfo(QString(datei).replace(u'\\', u'/')).fileName();
-            if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
-                throw Exception(QStringLiteral("Ungültiger Dateiname: ") + datei);
-            ordner = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/BAS-XXXXXX"));
-            if (!ordner->isValid())
-                throw Exception(QStringLiteral("Temporärer Ordner kann nicht angelegt werden!"));
-            pfad = ordner->filePath(name);
-            QFile f(pfad);
-            if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size())
-                throw Exception(QStringLiteral("Datei ") + pfad + QStringLiteral(" kann nicht geschrieben werden!"));
-        }
+        const QString pfad = VOZeraAbgelegteDatei(datei, daten, ordner);
         if (!fVOZeraHLP)
             fVOZeraHLP = std::make_unique<TVOZeraMgrFileHLP>(glbVOZeraMgr());
         fVOZeraHLP->AddFileTOTMP(pfad);

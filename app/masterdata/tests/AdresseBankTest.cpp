@@ -2,6 +2,10 @@
 // bank found by the sort code they hold, the nation's bank without BIC, the US routing data, IBANs
 // computed from an account number, and deleting refused for the main account.
 
+#include <QtGui/QAction>
+#include <QtWidgets/QPushButton>
+#include <QtCore/QScopeGuard>
+#include "datamodel/services/VOZeraMgr.h"
 #include "StammFenster.h"
 
 #include "app/masterdata/FAdresseBank.h"
@@ -104,6 +108,22 @@ protected:
     }
     int32_t at = 0, us = 0, adresse = 0, bank = 0;
 };
+
+// With the file archive on the bank accounts carry their documents: the list offers
+// "Belegarchiv...", and the dialog its archive button, hidden while the account is not stored.
+TEST_F(AdresseBanken, WithTheFileArchiveTheAccountsCarryTheirDocuments)
+{
+    glbVOZeraMgr().SetAktiv(true);
+    const auto aus = qScopeGuard([] { glbVOZeraMgr().SetAktiv(false); });
+    liste([&](TfmAdresseBankB* b) {
+        EXPECT_FALSE(b->findChildren<QAction*>(QStringLiteral("miBeleganzeige")).isEmpty());
+        neu(b, [](TfmAdresseBankD* d) {
+            auto* knopf = d->findChild<QPushButton*>(QStringLiteral("nbBelegarchiv"));
+            ASSERT_NE(knopf, nullptr);
+            EXPECT_FALSE(knopf->isVisible()) << "a new account has no documents yet";
+        });
+    });
+}
 
 TEST_F(AdresseBanken, AnAustrianIBANFindsItsBankByTheSortCode)
 {
