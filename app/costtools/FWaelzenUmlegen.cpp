@@ -166,7 +166,8 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     nbOk->setObjectName(QStringLiteral("nbOk"));
     nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     nbCancel->setObjectName(QStringLiteral("nbCancel"));
-    unten->addWidget(new QLabel(QStringLiteral("Summe:"), this));
+    lbSumme = new QLabel(QStringLiteral("Summe:"), this);
+    unten->addWidget(lbSumme);
     unten->addWidget(edSumme);
     unten->addWidget(lbBelegdatumssperre);
     unten->addStretch();
@@ -420,6 +421,13 @@ void TfmWaelzenUmlegenD::aufteilungZeigen()
     fLayout->setRowVisible(edKoartFuerAufteilung, dynamisch);
     stAuftKoart->SetSichtbar(dynamisch);
     fLayout->setRowVisible(cbAufteilungJahreswert, dynamisch);
+    // A key of kind V takes its targets from its template.
+    const bool vorlage = a == beVorlage;
+    fLayout->setRowVisible(edVorlage, vorlage);
+    lvNach->setEnabled(!vorlage);
+    edSumme->setVisible(!vorlage);
+    if (lbSumme)
+        lbSumme->setVisible(!vorlage);
 }
 
 void TfmWaelzenUmlegenD::summeZeigen()
@@ -618,6 +626,21 @@ void TfmWaelzenUmlegenD::NurAnsehen()
     nbNeuZiel->setEnabled(false);
     nbOk->setEnabled(false);
     nbCancel->setFocus();
+}
+
+bool TfmWaelzenUmlegenD::FormShortCut(QKeyEvent* key)
+{
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && focusWidget() == edArt && nbNeuZiel->isEnabled() && !lvNach->isHidden() && lvNach->isEnabled()) {
+        // Leaving the field applies the kind's rules first.
+        lvNach->setFocus();
+        if (lvNach->rowCount() == 0)
+            ZielNeu();
+        else if (lvNach->currentRow() < 0)
+            lvNach->setCurrentCell(0, 0);
+        return true;
+    }
+    return TFormBase::FormShortCut(key);
 }
 
 void TfmWaelzenUmlegenD::nbOkClick()

@@ -38,6 +38,8 @@ public:
     void ZielNeu();
     // A key of a locked month is only looked at: nothing can be typed and nothing is saved.
     void NurAnsehen();
+    // Enter in the kind goes on into the targets, adding the first one to an empty list.
+    bool FormShortCut(QKeyEvent* key) override;
 
     const bool Umlegen;
     int32_t KeyID = 0;
@@ -54,7 +56,7 @@ public:
     std::unique_ptr<CostTools::TBelegFeld> Beleg;
     QCheckBox* cbAktiv = nullptr;
     QPlainTextEdit* edBuchungstext = nullptr;
-    QLabel* edSumme = nullptr;
+    QLabel *edSumme = nullptr, *lbSumme = nullptr;
     QLabel* lbBelegdatumssperre = nullptr;
     QTableWidget* lvNach = nullptr;
     QPushButton *nbNeuZiel = nullptr, *nbOk = nullptr, *nbCancel = nullptr;

@@ -399,3 +399,30 @@ TEST_F(SchluesselListe, AFixedAmountIsStoredInTheAlternativeCurrencyToo)
     EXPECT_EQ(n.LBetrag_Alternativ(), WaehrungUmrechnenAnkauf(Currency(1000), heim, alternativ));
     EXPECT_NE(n.LBetrag_Alternativ(), Currency(1000));
 }
+
+// Enter in the kind goes on into the targets, adding the first target to an empty list; a key of
+// kind V takes its targets from its template, so its list and sum step back for the template field.
+TEST_F(SchluesselListe, EnterInTheKindGoesIntoTheTargetsAndKindVShowsTheTemplateField)
+{
+    oeffnen();
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        EXPECT_TRUE(d->edVorlage->isHidden());
+        d->edArt->setFocus();
+        d->edArt->selectAll();
+        buchenDTippen(d, QStringLiteral("P"));
+        buchenDTaste(d, Qt::Key_Return);
+        EXPECT_EQ(d->lvNach->rowCount(), 1) << "the first target";
+        EXPECT_TRUE(d->lvNach->hasFocus() || d->lvNach->isAncestorOf(QApplication::focusWidget()));
+        feldTippen(d, d->edArt, QStringLiteral("V"));
+        EXPECT_FALSE(d->edVorlage->isHidden());
+        EXPECT_FALSE(d->lvNach->isEnabled());
+        EXPECT_TRUE(d->edSumme->isHidden());
+        feldTippen(d, d->edArt, QStringLiteral("P"));
+        EXPECT_TRUE(d->lvNach->isEnabled());
+        d->nbCancel->click();
+    });
+    buchenDTaste(liste, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
