@@ -266,6 +266,12 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
             a->setEnabled(true);
     });
 
+    // Another copy (here or in another program) takes the marks of the copied nodes away.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (QApplication::clipboard()->mimeData() != fKopiertIn)
+            fLinks->SetKopiert({});
+    });
+
     ConnectGuarded(sbPruefen, &QToolButton::clicked, [this] { Pruefen(); });
     ConnectGuarded(sbPrevError, &QToolButton::clicked, [this] { ZeigeFehler(-1); });
     ConnectGuarded(sbNextError, &QToolButton::clicked, [this] { ZeigeFehler(1); });
@@ -1193,12 +1199,34 @@ void TfmEAGliederungBasisD::AnUrspruenglichePosition()
     TEAGliederungEx* ziel = vp == base ? fEAGliederung.get() : fEAGliederung->SearchByGUID(vp->MyGUID());
     if (!ziel)
         return;
-    if (l->Vorgaenger() != ziel)
+    if (l->Vorgaenger() != ziel) {
         l->TransferTo(ziel);
+        l->OrigHasPosChanged = false;
+        SortLikeBase(ziel);
+        QuickRefresh();
+        RefreshRightTrees();
+        Markieren(vtvGliederung, l);
+        return;
+    }
+    // Back in place under the same parent: the parent shows its children afresh, closed as a
+    // newly shown tree has them, and the line stays the chosen one.
+    const QModelIndex alt = fLinks->IndexVon(l);
+    vtvGliederung->selectionModel()->select(alt, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    vtvGliederung->setExpanded(alt.parent(), false);
     l->OrigHasPosChanged = false;
     SortLikeBase(ziel);
     QuickRefresh();
-    RefreshRightTrees();
+    const QModelIndex p = fLinks->IndexVon(ziel);
+    std::function<void(const QModelIndex&)> zuruecksetzen = [&](const QModelIndex& i) {
+        for (int r = 0; r < fLinks->rowCount(i); ++r) {
+            const QModelIndex k = fLinks->index(r, 0, i);
+            vtvGliederung->setExpanded(k, fLinks->Zeile(k)->Level() <= 2);
+            zuruecksetzen(k);
+        }
+    };
+    zuruecksetzen(p);
+    if (p.isValid())
+        vtvGliederung->setExpanded(p, true);
     Markieren(vtvGliederung, l);
 }
 
@@ -1208,8 +1236,10 @@ void TfmEAGliederungBasisD::InDieZwischenablage()
         return;
     // The selected nodes and, below open ones, what they show: name and amount per line.
     QStringList text, csv, html;
+    QSet<const TEAGliederungEx*> kopiert;
     html << QStringLiteral("<table>");
     std::function<void(const QModelIndex&, int)> zeile = [&](const QModelIndex& i, int tiefe) {
+        kopiert.insert(fLinks->Zeile(i));
         const QString name = i.data().toString().trimmed();
         const QString betrag = i.siblingAtColumn(1).data().toString();
         text << QString(tiefe * 2, u' ') + name + u'\t' + betrag;
@@ -1227,6 +1257,9 @@ void TfmEAGliederungBasisD::InDieZwischenablage()
     mime->setHtml(html.join(QString()));
     mime->setData(QStringLiteral("text/csv"), csv.join(QStringLiteral("\r\n")).toUtf8());
     QApplication::clipboard()->setMimeData(mime);
+    // The copied nodes stay marked while the clipboard holds them.
+    fKopiertIn = mime;
+    fLinks->SetKopiert(kopiert);
 }
 
 void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)

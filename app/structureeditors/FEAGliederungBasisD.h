@@ -21,6 +21,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPushButton;
 class QSplitter;
 class QToolButton;
@@ -241,6 +242,8 @@ protected:
     void LeseKonten();
 
     std::vector<QTreeView*> fAlleBaeume;
+    // The clipboard contents of the last "in die Zwischenablage" (compared, never read).
+    const QMimeData* fKopiertIn = nullptr;
     // The right panel's width as the layout set it (the splitter applies it once shown).
     int fRechtsBreite = 0;
 

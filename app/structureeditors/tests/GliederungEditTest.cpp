@@ -32,6 +32,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -56,6 +57,14 @@ TEAGliederungEx* linkNamens(TEAGliederungEx* p, const QString& name)
         if (TEAGliederungEx* f = linkNamens(k, name))
             return f;
     return nullptr;
+}
+
+// The top line (level 2) a line stands under.
+TEAGliederungEx* obersteZeile(TEAGliederungEx* z)
+{
+    while (z->Level() > 2)
+        z = z->Vorgaenger();
+    return z;
 }
 
 TEAGliederungEx* summeNamens(TEAGliederungEx* p, const QString& name)
@@ -158,6 +167,20 @@ protected:
         for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(editor->fLinks), static_cast<QAbstractItemModel*>(editor->fBasisModell)})
             new QAbstractItemModelTester(m, QAbstractItemModelTester::FailureReportingMode::Warning, m);
     }
+    // The balance sheet opened from its list, and its link line of the cash.
+    void oeffneBilanz()
+    {
+        oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+        if (HasFatalFailure())
+            return;
+        kassenLink = linkNamens(editor->EAGliederung(), kKassenLinie);
+        ASSERT_NE(kassenLink, nullptr);
+    }
+    void bilanzSchliessenOhneSpeichern()
+    {
+        ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+        editor->close();
+    }
     // A key-figure structure of that number with one top line (and a sum below it); its root's id.
     static int32_t kennzahlen(int32_t nummer, const QString& oben, const QString& darunter = QString())
     {
@@ -218,6 +241,7 @@ protected:
     stammtest::StammMdiHost* host = nullptr;
     QPointer<TfmBaseEAGliederungB> liste;
     QPointer<TfmEAGliederungEditD> editor;
+    TEAGliederungEx* kassenLink = nullptr;
 };
 
 TEST_F(GliederungEdit, TheBalanceSheetShowsItsLinksWithValuesAndTheBasisMarksWhatIsAssigned)
@@ -704,9 +728,7 @@ TEST_F(GliederungEdit, LinesMoveWithinTheStructureOnlyToSidesThatTakeThemAndTheS
         return;
     TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
     ASSERT_NE(kasse, nullptr);
-    TEAGliederungEx* aktiva = kasse;
-    while (aktiva->Level() > 2)
-        aktiva = aktiva->Vorgaenger();
+    TEAGliederungEx* aktiva = obersteZeile(kasse);
     TEAGliederungEx* passiva = nullptr;
     for (TEAGliederungEx* l2 : editor->EAGliederung()->Lebende())
         if (l2 != aktiva && l2->Rec().LSubAllowed_Nr() != aktiva->Rec().LSubAllowed_Nr() && l2->Rec().fPosIndex != kGeloeschtePosIndex)
@@ -1261,6 +1283,101 @@ TEST_F(GliederungEdit, OpenedAgainFromItsListTheEditorAsksAboutThePreviousStruct
     ui.services.ExpectMessage(QStringLiteral("Beim Schließen der ") + erste, mrNo);
     taste(editor->vtvGliederung, Qt::Key_Escape);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(GliederungEdit, ALineMovedBackToItsTemplatePlaceReturnsUnderItsTemplateParentOrReopensItsOwnParent)
+{
+    oeffneBilanz();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = kassenLink;
+    TEAGliederungEx* aktiva = obersteZeile(kasse);
+    // The first two sums of the assets: the second is dragged in front of the first.
+    std::vector<TEAGliederungEx*> sums;
+    for (TEAGliederungEx* k : aktiva->Lebende())
+        if (!editor->IstLink(k) && !k->Rec().fIstDaten && editor->fLinks->rowCount(links(k)) > 0)
+            sums.push_back(k);
+    ASSERT_GE(sums.size(), 2u);
+    TEAGliederungEx *erste = sums[0], *zweite = sums[1];
+    const std::vector<TEAGliederungEx*> vorlageFolge = aktiva->Lebende();
+    const QAction* befehl = editor->findChild<QAction*>(QStringLiteral("mimovetoorigpos"));
+    ASSERT_EQ(befehl, editor->mianurspruenglichePositionverschieben);
+    EXPECT_EQ(befehl->text(), QStringLiteral("an ursprüngliche Position verschieben"));
+
+    struct Fall {
+        const char* was;
+        bool andererParent;
+    } const faelle[] = {{"moved within its parent", false}, {"moved under another sum", true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        if (f.andererParent) {
+            ASSERT_TRUE(ziehe(editor->fLinks, {zweite}, erste));
+            ASSERT_EQ(zweite->Vorgaenger(), erste);
+            ASSERT_EQ(links(zweite).data(Qt::UserRole + 1).toInt(), 1) << "moved under another parent";
+        } else {
+            ASSERT_TRUE(ziehe(editor->fLinks, {zweite}, aktiva, links(erste).row()));
+            ASSERT_EQ(zweite->Vorgaenger(), aktiva);
+            ASSERT_NE(aktiva->Lebende(), vorlageFolge);
+            ASSERT_EQ(links(zweite).data(Qt::UserRole + 1).toInt(), 3) << "position changed only";
+        }
+        // The user has a sum open below the assets.
+        editor->vtvGliederung->setExpanded(links(erste), true);
+        ASSERT_TRUE(editor->vtvGliederung->isExpanded(links(erste)));
+        markiere(zweite);
+        editor->mianurspruenglichePositionverschieben->trigger();
+        EXPECT_EQ(zweite->Vorgaenger(), aktiva);
+        EXPECT_EQ(aktiva->Lebende(), vorlageFolge) << "in the template's order";
+        EXPECT_EQ(links(zweite).data(Qt::UserRole + 1).toInt(), 0) << "no change mark any more";
+        EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {zweite});
+        EXPECT_EQ(editor->vtvGliederung->currentIndex(), links(zweite));
+        EXPECT_TRUE(editor->vtvGliederung->isExpanded(links(aktiva)));
+        // Back in its own parent, the parent shows its children closed again; coming from
+        // another parent, what was open stays open.
+        EXPECT_EQ(editor->vtvGliederung->isExpanded(links(erste)), f.andererParent);
+    }
+    bilanzSchliessenOhneSpeichern();
+}
+
+TEST_F(GliederungEdit, NodesCopiedToTheClipboardStayMarkedUntilAnotherCopyTakesTheirPlace)
+{
+    oeffneBilanz();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = kassenLink;
+    TEAGliederungEx* summe = kasse->Vorgaenger();
+    TEAGliederungEx* aktiva = obersteZeile(kasse);
+    const auto kursiv = [&](TEAGliederungEx* z, int spalte = 0) {
+        return links(z).siblingAtColumn(spalte).data(Qt::FontRole).value<QFont>().italic();
+    };
+    const bool vorher = InternerAdmin;
+    InternerAdmin = true;
+    // The sum open with its links: the sum and what it shows are copied and marked.
+    markiere(summe);
+    editor->vtvGliederung->setExpanded(links(summe), true);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_C, Qt::ControlModifier);
+    const QStringList zeilen = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(zeilen.size(), 1 + editor->fLinks->rowCount(links(summe)));
+    EXPECT_TRUE(kursiv(summe));
+    EXPECT_TRUE(kursiv(kasse));
+    EXPECT_TRUE(kursiv(summe, 1)) << "the whole line";
+    EXPECT_TRUE(links(summe).siblingAtColumn(1).data(Qt::FontRole).value<QFont>().bold()) << "a sum's amount stays bold";
+    EXPECT_FALSE(kursiv(aktiva));
+    // Marks survive a refresh of the tree.
+    editor->RefreshLeftTree();
+    EXPECT_TRUE(kursiv(kasse));
+
+    // A second copy marks only what it copied.
+    markiere(aktiva);
+    editor->vtvGliederung->setExpanded(links(aktiva), false);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(kursiv(aktiva));
+    EXPECT_FALSE(kursiv(summe));
+    EXPECT_FALSE(kursiv(kasse));
+    // Another program's copy takes the marks away.
+    QApplication::clipboard()->setText(QStringLiteral("anderswo"));
+    EXPECT_FALSE(kursiv(aktiva));
+    InternerAdmin = vorher;
+    bilanzSchliessenOhneSpeichern();
 }
 
 } // namespace
