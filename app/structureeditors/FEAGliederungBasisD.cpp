@@ -254,17 +254,18 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     connect(vtvGliederung, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (fNamenBearbeitung)
+            return;
         const QModelIndex i = vtvGliederung->indexAt(p);
         if (i.isValid() && !vtvGliederung->selectionModel()->isSelected(i))
             vtvGliederung->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         MenueVorbereiten();
         pmCommand->popup(vtvGliederung->viewport()->mapToGlobal(p));
     });
-    // While a name is edited in place, the tree's keys belong to the edit field.
-    connect(vtvGliederung->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        for (QAction* a : vtvGliederung->actions())
-            a->setEnabled(true);
-    });
+    // While a name is edited in place, the keys of the tree's and the window's commands belong
+    // to the edit field; they come back when the edit ends or is cancelled.
+    vtvGliederung->viewport()->installEventFilter(this);
+    connect(vtvGliederung->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { NamenBearbeitung(false); });
 
     // Another copy (here or in another program) takes the marks of the copied nodes away.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -1113,10 +1114,42 @@ void TfmEAGliederungBasisD::SummeUmbenennen()
     const QModelIndex i = vtvGliederung->selectionModel()->selectedRows(0).value(0);
     if (!i.isValid() || !(fLinks->flags(i) & Qt::ItemIsEditable))
         return;
-    for (QAction* a : vtvGliederung->actions())
-        a->setEnabled(false);
     vtvGliederung->setCurrentIndex(i);
     vtvGliederung->edit(i);
+}
+
+void TfmEAGliederungBasisD::NamenBearbeitung(bool an)
+{
+    if (an == fNamenBearbeitung)
+        return;
+    fNamenBearbeitung = an;
+    if (an) {
+        fAbgehaengt.clear();
+        QList<QAction*> befehle = vtvGliederung->actions();
+        befehle << miSpeichern << miAbbrechen;
+        for (QAction* a : befehle)
+            if (a->isEnabled()) {
+                a->setEnabled(false);
+                fAbgehaengt.push_back(a);
+            }
+        return;
+    }
+    for (QAction* a : std::as_const(fAbgehaengt))
+        if (a)
+            a->setEnabled(true);
+    fAbgehaengt.clear();
+}
+
+bool TfmEAGliederungBasisD::eventFilter(QObject* o, QEvent* e)
+{
+    // The in-place editor is a child of the tree's viewport; an editor the tree drops without
+    // closing it (a rebuilt tree) gives the commands back as well.
+    if (o == vtvGliederung->viewport() && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved)
+        && static_cast<QChildEvent*>(e)->child()->isWidgetType()) {
+        const QObjectList kinder = vtvGliederung->viewport()->children();
+        NamenBearbeitung(std::any_of(kinder.begin(), kinder.end(), [](const QObject* k) { return k->isWidgetType(); }));
+    }
+    return TFormBaseDetail::eventFilter(o, e);
 }
 
 void TfmEAGliederungBasisD::SummeLoeschen()

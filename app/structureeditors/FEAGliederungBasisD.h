@@ -189,6 +189,11 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // A name edited in place: the tree's and the window's commands are detached meanwhile.
+    void NamenBearbeitung(bool an);
+    bool fNamenBearbeitung = false;
+    QList<QPointer<QAction>> fAbgehaengt;
     bool PrivateMessage(TPrivateMessage* msg) override;
 
     virtual void ClearTrees();

@@ -35,7 +35,9 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
+#include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSplitter>
@@ -1378,6 +1380,63 @@ TEST_F(GliederungEdit, NodesCopiedToTheClipboardStayMarkedUntilAnotherCopyTakesT
     EXPECT_FALSE(kursiv(aktiva));
     InternerAdmin = vorher;
     bilanzSchliessenOhneSpeichern();
+}
+
+TEST_F(GliederungEdit, WhileANameIsEditedInPlaceTheKeysOfTheTreeAndTheWindowBelongToTheEditField)
+{
+    oeffneBilanz();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* summe = kassenLink->Vorgaenger();
+    const QString name = summe->Rec().LBezeichnung();
+    QMenu* menue = editor->pmCommand;
+    const auto rechtsklick = [&] {
+        const QRect r = editor->vtvGliederung->visualRect(links(summe));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, r.center(), editor->vtvGliederung->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(editor->vtvGliederung->viewport(), &e);
+    };
+    markiere(summe);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F2);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClicks(edit, QStringLiteral(" neu"));
+    // Neither the tree's delete, nor saving (F12), nor the tree's menu while the name is edited.
+    struct Taste {
+        int key;
+        Qt::KeyboardModifiers mods;
+    } const tasten[] = {{Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_Insert, Qt::NoModifier}, {Qt::Key_F12, Qt::NoModifier}};
+    for (const Taste& t : tasten) {
+        QTest::keyClick(edit, Qt::Key(t.key), t.mods);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), edit) << "still editing after key " << t.key;
+        EXPECT_TRUE(summe->Lebt());
+        EXPECT_EQ(summe->Lebende().size(), kassenLink->Vorgaenger()->Lebende().size());
+    }
+    rechtsklick();
+    EXPECT_FALSE(menue->isVisible());
+    // Escape cancels the edit, not the window.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(summe->Rec().LBezeichnung(), name);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+
+    // Afterwards the menu and the keys are back.
+    rechtsklick();
+    EXPECT_TRUE(menue->isVisible());
+    menue->hide();
+    markiere(summe);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F2);
+    edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Umbenannt"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(summe->Rec().LBezeichnung(), QStringLiteral("Umbenannt"));
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    taste(editor->vtvGliederung, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace
