@@ -855,6 +855,18 @@ TEST_F(GliederungEdit, AKeyFigureTakesBasisAndBaseKeyFigureLinesWithItsBatchFunc
     });
     editor->miBezeichnungberechnen->trigger();
     EXPECT_TRUE(ohneLinks->Bezeichnung_Formel.isEmpty()) << "cancelled";
+    // A name formula reads the evaluation's "System" and the line's value.
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        ed->show();
+        QApplication::processEvents();
+        ed->meExpression->setPlainText(QStringLiteral("= System.ZeileInfo.Nummerierung + \" Quote\""));
+        ed->btOk->click();
+    });
+    editor->miBezeichnungberechnen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+    EXPECT_EQ(ohneLinks->Bezeichnung_Formel, QStringLiteral("= System.ZeileInfo.Nummerierung + \" Quote\""));
     ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [](TFormBase* f) {
         auto* d = static_cast<TfmRichTextEditor*>(f);
         d->show();
