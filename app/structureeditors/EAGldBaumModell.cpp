@@ -3,6 +3,7 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtCore/QSet>
+#include <QtGui/QFont>
 #include <QtGui/QPixmap>
 
 #include <algorithm>
@@ -67,7 +68,17 @@ void TEAGldBaumModell::Neu()
             fWurzel.kinder.push_back(std::move(n));
         }
     }
+    for (auto it = fKopiert.begin(); it != fKopiert.end();)
+        it = fIndex.contains(*it) ? std::next(it) : fKopiert.erase(it);
     endResetModel();
+}
+
+void TEAGldBaumModell::SetKopiert(const QSet<const TEAGliederungEx*>& zeilen)
+{
+    if (zeilen == fKopiert)
+        return;
+    fKopiert = zeilen;
+    Neuzeichnen();
 }
 
 void TEAGldBaumModell::Neuzeichnen()
@@ -123,7 +134,14 @@ QVariant TEAGldBaumModell::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !Daten)
         return {};
-    return Daten(knoten(index)->zeile, index.column(), role);
+    const TEAGliederungEx* z = knoten(index)->zeile;
+    QVariant v = Daten(knoten(index)->zeile, index.column(), role);
+    if (role == Qt::FontRole && fKopiert.contains(z)) {
+        QFont f = v.canConvert<QFont>() ? v.value<QFont>() : QFont();
+        f.setItalic(true);
+        return f;
+    }
+    return v;
 }
 
 bool TEAGldBaumModell::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -8,6 +8,7 @@
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QMimeData>
+#include <QtCore/QSet>
 #include <QtGui/QIcon>
 
 #include <functional>
@@ -58,6 +59,10 @@ public:
     void Neu();
     // Repaints without changing the nodes.
     void Neuzeichnen();
+    // The lines copied to the clipboard are shown in italics until another copy replaces them;
+    // a line whose node is gone loses its mark.
+    void SetKopiert(const QSet<const TEAGliederungEx*>& zeilen);
+    bool IstKopiert(const TEAGliederungEx* zeile) const { return fKopiert.contains(zeile); }
     QModelIndex IndexVon(const TEAGliederungEx* zeile) const;
     TEAGliederungEx* Zeile(const QModelIndex& index) const;
     // The payload of a drag of these lines (used by the views and by callers that drop).
@@ -92,4 +97,5 @@ private:
     int fSpalten;
     TKnoten fWurzel;
     QHash<const TEAGliederungEx*, TKnoten*> fIndex;
+    QSet<const TEAGliederungEx*> fKopiert;
 };

@@ -254,16 +254,23 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     connect(vtvGliederung, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (fNamenBearbeitung)
+            return;
         const QModelIndex i = vtvGliederung->indexAt(p);
         if (i.isValid() && !vtvGliederung->selectionModel()->isSelected(i))
             vtvGliederung->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         MenueVorbereiten();
         pmCommand->popup(vtvGliederung->viewport()->mapToGlobal(p));
     });
-    // While a name is edited in place, the tree's keys belong to the edit field.
-    connect(vtvGliederung->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        for (QAction* a : vtvGliederung->actions())
-            a->setEnabled(true);
+    // While a name is edited in place, the keys of the tree's and the window's commands belong
+    // to the edit field; they come back when the edit ends or is cancelled.
+    vtvGliederung->viewport()->installEventFilter(this);
+    connect(vtvGliederung->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { NamenBearbeitung(false); });
+
+    // Another copy (here or in another program) takes the marks of the copied nodes away.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (QApplication::clipboard()->mimeData() != fKopiertIn)
+            fLinks->SetKopiert({});
     });
 
     ConnectGuarded(sbPruefen, &QToolButton::clicked, [this] { Pruefen(); });
@@ -1107,10 +1114,42 @@ void TfmEAGliederungBasisD::SummeUmbenennen()
     const QModelIndex i = vtvGliederung->selectionModel()->selectedRows(0).value(0);
     if (!i.isValid() || !(fLinks->flags(i) & Qt::ItemIsEditable))
         return;
-    for (QAction* a : vtvGliederung->actions())
-        a->setEnabled(false);
     vtvGliederung->setCurrentIndex(i);
     vtvGliederung->edit(i);
+}
+
+void TfmEAGliederungBasisD::NamenBearbeitung(bool an)
+{
+    if (an == fNamenBearbeitung)
+        return;
+    fNamenBearbeitung = an;
+    if (an) {
+        fAbgehaengt.clear();
+        QList<QAction*> befehle = vtvGliederung->actions();
+        befehle << miSpeichern << miAbbrechen;
+        for (QAction* a : befehle)
+            if (a->isEnabled()) {
+                a->setEnabled(false);
+                fAbgehaengt.push_back(a);
+            }
+        return;
+    }
+    for (QAction* a : std::as_const(fAbgehaengt))
+        if (a)
+            a->setEnabled(true);
+    fAbgehaengt.clear();
+}
+
+bool TfmEAGliederungBasisD::eventFilter(QObject* o, QEvent* e)
+{
+    // The in-place editor is a child of the tree's viewport; an editor the tree drops without
+    // closing it (a rebuilt tree) gives the commands back as well.
+    if (o == vtvGliederung->viewport() && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved)
+        && static_cast<QChildEvent*>(e)->child()->isWidgetType()) {
+        const QObjectList kinder = vtvGliederung->viewport()->children();
+        NamenBearbeitung(std::any_of(kinder.begin(), kinder.end(), [](const QObject* k) { return k->isWidgetType(); }));
+    }
+    return TFormBaseDetail::eventFilter(o, e);
 }
 
 void TfmEAGliederungBasisD::SummeLoeschen()
@@ -1193,12 +1232,34 @@ void TfmEAGliederungBasisD::AnUrspruenglichePosition()
     TEAGliederungEx* ziel = vp == base ? fEAGliederung.get() : fEAGliederung->SearchByGUID(vp->MyGUID());
     if (!ziel)
         return;
-    if (l->Vorgaenger() != ziel)
+    if (l->Vorgaenger() != ziel) {
         l->TransferTo(ziel);
+        l->OrigHasPosChanged = false;
+        SortLikeBase(ziel);
+        QuickRefresh();
+        RefreshRightTrees();
+        Markieren(vtvGliederung, l);
+        return;
+    }
+    // Back in place under the same parent: the parent shows its children afresh, closed as a
+    // newly shown tree has them, and the line stays the chosen one.
+    const QModelIndex alt = fLinks->IndexVon(l);
+    vtvGliederung->selectionModel()->select(alt, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    vtvGliederung->setExpanded(alt.parent(), false);
     l->OrigHasPosChanged = false;
     SortLikeBase(ziel);
     QuickRefresh();
-    RefreshRightTrees();
+    const QModelIndex p = fLinks->IndexVon(ziel);
+    std::function<void(const QModelIndex&)> zuruecksetzen = [&](const QModelIndex& i) {
+        for (int r = 0; r < fLinks->rowCount(i); ++r) {
+            const QModelIndex k = fLinks->index(r, 0, i);
+            vtvGliederung->setExpanded(k, fLinks->Zeile(k)->Level() <= 2);
+            zuruecksetzen(k);
+        }
+    };
+    zuruecksetzen(p);
+    if (p.isValid())
+        vtvGliederung->setExpanded(p, true);
     Markieren(vtvGliederung, l);
 }
 
@@ -1208,8 +1269,10 @@ void TfmEAGliederungBasisD::InDieZwischenablage()
         return;
     // The selected nodes and, below open ones, what they show: name and amount per line.
     QStringList text, csv, html;
+    QSet<const TEAGliederungEx*> kopiert;
     html << QStringLiteral("<table>");
     std::function<void(const QModelIndex&, int)> zeile = [&](const QModelIndex& i, int tiefe) {
+        kopiert.insert(fLinks->Zeile(i));
         const QString name = i.data().toString().trimmed();
         const QString betrag = i.siblingAtColumn(1).data().toString();
         text << QString(tiefe * 2, u' ') + name + u'\t' + betrag;
@@ -1227,6 +1290,9 @@ void TfmEAGliederungBasisD::InDieZwischenablage()
     mime->setHtml(html.join(QString()));
     mime->setData(QStringLiteral("text/csv"), csv.join(QStringLiteral("\r\n")).toUtf8());
     QApplication::clipboard()->setMimeData(mime);
+    // The copied nodes stay marked while the clipboard holds them.
+    fKopiertIn = mime;
+    fLinks->SetKopiert(kopiert);
 }
 
 void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)

@@ -21,6 +21,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPushButton;
 class QSplitter;
 class QToolButton;
@@ -188,6 +189,11 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // A name edited in place: the tree's and the window's commands are detached meanwhile.
+    void NamenBearbeitung(bool an);
+    bool fNamenBearbeitung = false;
+    QList<QPointer<QAction>> fAbgehaengt;
     bool PrivateMessage(TPrivateMessage* msg) override;
 
     virtual void ClearTrees();
@@ -241,6 +247,8 @@ protected:
     void LeseKonten();
 
     std::vector<QTreeView*> fAlleBaeume;
+    // The clipboard contents of the last "in die Zwischenablage" (compared, never read).
+    const QMimeData* fKopiertIn = nullptr;
     // The right panel's width as the layout set it (the splitter applies it once shown).
     int fRechtsBreite = 0;
 

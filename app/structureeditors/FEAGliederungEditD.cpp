@@ -7,6 +7,7 @@
 
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/evaluation/EAGldResultSystem.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/structures/EAGldBatchFunc.h"
 #include "app/structures/EAGldNamensliste.h"
@@ -1135,7 +1136,10 @@ void TfmEAGliederungEditD::BezeichnungBerechnen()
     TEAGliederungEx* z = einzigeZeile(3305, QStringLiteral("TfmEAGliederungEditD.miBezeichnungberechnenClick"));
     if (IstLink(z))
         return;
+    // A name reads what an evaluation offers its lines: the object "System" and the value.
+    TEAGldResultSystem system;
     TLibrary lib;
+    lib.AddSimpleObject(QStringLiteral("System"), TInstance(&system));
     lib.AddSimpleVariable(QStringLiteral("Wert"), TValueExtended::CreateAsCopy(Extended(0)));
     TFormula f;
     f.InsertLibrary(&lib);

@@ -32,9 +32,12 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
+#include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSplitter>
@@ -56,6 +59,14 @@ TEAGliederungEx* linkNamens(TEAGliederungEx* p, const QString& name)
         if (TEAGliederungEx* f = linkNamens(k, name))
             return f;
     return nullptr;
+}
+
+// The top line (level 2) a line stands under.
+TEAGliederungEx* obersteZeile(TEAGliederungEx* z)
+{
+    while (z->Level() > 2)
+        z = z->Vorgaenger();
+    return z;
 }
 
 TEAGliederungEx* summeNamens(TEAGliederungEx* p, const QString& name)
@@ -158,6 +169,20 @@ protected:
         for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(editor->fLinks), static_cast<QAbstractItemModel*>(editor->fBasisModell)})
             new QAbstractItemModelTester(m, QAbstractItemModelTester::FailureReportingMode::Warning, m);
     }
+    // The balance sheet opened from its list, and its link line of the cash.
+    void oeffneBilanz()
+    {
+        oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+        if (HasFatalFailure())
+            return;
+        kassenLink = linkNamens(editor->EAGliederung(), kKassenLinie);
+        ASSERT_NE(kassenLink, nullptr);
+    }
+    void bilanzSchliessenOhneSpeichern()
+    {
+        ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+        editor->close();
+    }
     // A key-figure structure of that number with one top line (and a sum below it); its root's id.
     static int32_t kennzahlen(int32_t nummer, const QString& oben, const QString& darunter = QString())
     {
@@ -218,6 +243,7 @@ protected:
     stammtest::StammMdiHost* host = nullptr;
     QPointer<TfmBaseEAGliederungB> liste;
     QPointer<TfmEAGliederungEditD> editor;
+    TEAGliederungEx* kassenLink = nullptr;
 };
 
 TEST_F(GliederungEdit, TheBalanceSheetShowsItsLinksWithValuesAndTheBasisMarksWhatIsAssigned)
@@ -704,9 +730,7 @@ TEST_F(GliederungEdit, LinesMoveWithinTheStructureOnlyToSidesThatTakeThemAndTheS
         return;
     TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
     ASSERT_NE(kasse, nullptr);
-    TEAGliederungEx* aktiva = kasse;
-    while (aktiva->Level() > 2)
-        aktiva = aktiva->Vorgaenger();
+    TEAGliederungEx* aktiva = obersteZeile(kasse);
     TEAGliederungEx* passiva = nullptr;
     for (TEAGliederungEx* l2 : editor->EAGliederung()->Lebende())
         if (l2 != aktiva && l2->Rec().LSubAllowed_Nr() != aktiva->Rec().LSubAllowed_Nr() && l2->Rec().fPosIndex != kGeloeschtePosIndex)
@@ -831,6 +855,18 @@ TEST_F(GliederungEdit, AKeyFigureTakesBasisAndBaseKeyFigureLinesWithItsBatchFunc
     });
     editor->miBezeichnungberechnen->trigger();
     EXPECT_TRUE(ohneLinks->Bezeichnung_Formel.isEmpty()) << "cancelled";
+    // A name formula reads the evaluation's "System" and the line's value.
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        ed->show();
+        QApplication::processEvents();
+        ed->meExpression->setPlainText(QStringLiteral("= System.ZeileInfo.Nummerierung + \" Quote\""));
+        ed->btOk->click();
+    });
+    editor->miBezeichnungberechnen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+    EXPECT_EQ(ohneLinks->Bezeichnung_Formel, QStringLiteral("= System.ZeileInfo.Nummerierung + \" Quote\""));
     ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [](TFormBase* f) {
         auto* d = static_cast<TfmRichTextEditor*>(f);
         d->show();
@@ -1259,6 +1295,158 @@ TEST_F(GliederungEdit, OpenedAgainFromItsListTheEditorAsksAboutThePreviousStruct
     ASSERT_TRUE(gespeichert.LadenID(kopieID));
     EXPECT_NE(summeNamens(&gespeichert, QStringLiteral("Kasse der Kopie")), nullptr);
     ui.services.ExpectMessage(QStringLiteral("Beim Schließen der ") + erste, mrNo);
+    taste(editor->vtvGliederung, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(GliederungEdit, ALineMovedBackToItsTemplatePlaceReturnsUnderItsTemplateParentOrReopensItsOwnParent)
+{
+    oeffneBilanz();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = kassenLink;
+    TEAGliederungEx* aktiva = obersteZeile(kasse);
+    // The first two sums of the assets: the second is dragged in front of the first.
+    std::vector<TEAGliederungEx*> sums;
+    for (TEAGliederungEx* k : aktiva->Lebende())
+        if (!editor->IstLink(k) && !k->Rec().fIstDaten && editor->fLinks->rowCount(links(k)) > 0)
+            sums.push_back(k);
+    ASSERT_GE(sums.size(), 2u);
+    TEAGliederungEx *erste = sums[0], *zweite = sums[1];
+    const std::vector<TEAGliederungEx*> vorlageFolge = aktiva->Lebende();
+    const QAction* befehl = editor->findChild<QAction*>(QStringLiteral("mimovetoorigpos"));
+    ASSERT_EQ(befehl, editor->mianurspruenglichePositionverschieben);
+    EXPECT_EQ(befehl->text(), QStringLiteral("an ursprüngliche Position verschieben"));
+
+    struct Fall {
+        const char* was;
+        bool andererParent;
+    } const faelle[] = {{"moved within its parent", false}, {"moved under another sum", true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        if (f.andererParent) {
+            ASSERT_TRUE(ziehe(editor->fLinks, {zweite}, erste));
+            ASSERT_EQ(zweite->Vorgaenger(), erste);
+            ASSERT_EQ(links(zweite).data(Qt::UserRole + 1).toInt(), 1) << "moved under another parent";
+        } else {
+            ASSERT_TRUE(ziehe(editor->fLinks, {zweite}, aktiva, links(erste).row()));
+            ASSERT_EQ(zweite->Vorgaenger(), aktiva);
+            ASSERT_NE(aktiva->Lebende(), vorlageFolge);
+            ASSERT_EQ(links(zweite).data(Qt::UserRole + 1).toInt(), 3) << "position changed only";
+        }
+        // The user has a sum open below the assets.
+        editor->vtvGliederung->setExpanded(links(erste), true);
+        ASSERT_TRUE(editor->vtvGliederung->isExpanded(links(erste)));
+        markiere(zweite);
+        editor->mianurspruenglichePositionverschieben->trigger();
+        EXPECT_EQ(zweite->Vorgaenger(), aktiva);
+        EXPECT_EQ(aktiva->Lebende(), vorlageFolge) << "in the template's order";
+        EXPECT_EQ(links(zweite).data(Qt::UserRole + 1).toInt(), 0) << "no change mark any more";
+        EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {zweite});
+        EXPECT_EQ(editor->vtvGliederung->currentIndex(), links(zweite));
+        EXPECT_TRUE(editor->vtvGliederung->isExpanded(links(aktiva)));
+        // Back in its own parent, the parent shows its children closed again; coming from
+        // another parent, what was open stays open.
+        EXPECT_EQ(editor->vtvGliederung->isExpanded(links(erste)), f.andererParent);
+    }
+    bilanzSchliessenOhneSpeichern();
+}
+
+TEST_F(GliederungEdit, NodesCopiedToTheClipboardStayMarkedUntilAnotherCopyTakesTheirPlace)
+{
+    oeffneBilanz();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = kassenLink;
+    TEAGliederungEx* summe = kasse->Vorgaenger();
+    TEAGliederungEx* aktiva = obersteZeile(kasse);
+    const auto kursiv = [&](TEAGliederungEx* z, int spalte = 0) {
+        return links(z).siblingAtColumn(spalte).data(Qt::FontRole).value<QFont>().italic();
+    };
+    const bool vorher = InternerAdmin;
+    InternerAdmin = true;
+    // The sum open with its links: the sum and what it shows are copied and marked.
+    markiere(summe);
+    editor->vtvGliederung->setExpanded(links(summe), true);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_C, Qt::ControlModifier);
+    const QStringList zeilen = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(zeilen.size(), 1 + editor->fLinks->rowCount(links(summe)));
+    EXPECT_TRUE(kursiv(summe));
+    EXPECT_TRUE(kursiv(kasse));
+    EXPECT_TRUE(kursiv(summe, 1)) << "the whole line";
+    EXPECT_TRUE(links(summe).siblingAtColumn(1).data(Qt::FontRole).value<QFont>().bold()) << "a sum's amount stays bold";
+    EXPECT_FALSE(kursiv(aktiva));
+    // Marks survive a refresh of the tree.
+    editor->RefreshLeftTree();
+    EXPECT_TRUE(kursiv(kasse));
+
+    // A second copy marks only what it copied.
+    markiere(aktiva);
+    editor->vtvGliederung->setExpanded(links(aktiva), false);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(kursiv(aktiva));
+    EXPECT_FALSE(kursiv(summe));
+    EXPECT_FALSE(kursiv(kasse));
+    // Another program's copy takes the marks away.
+    QApplication::clipboard()->setText(QStringLiteral("anderswo"));
+    EXPECT_FALSE(kursiv(aktiva));
+    InternerAdmin = vorher;
+    bilanzSchliessenOhneSpeichern();
+}
+
+TEST_F(GliederungEdit, WhileANameIsEditedInPlaceTheKeysOfTheTreeAndTheWindowBelongToTheEditField)
+{
+    oeffneBilanz();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* summe = kassenLink->Vorgaenger();
+    const QString name = summe->Rec().LBezeichnung();
+    QMenu* menue = editor->pmCommand;
+    const auto rechtsklick = [&] {
+        const QRect r = editor->vtvGliederung->visualRect(links(summe));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, r.center(), editor->vtvGliederung->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(editor->vtvGliederung->viewport(), &e);
+    };
+    markiere(summe);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F2);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClicks(edit, QStringLiteral(" neu"));
+    // Neither the tree's delete, nor saving (F12), nor the tree's menu while the name is edited.
+    struct Taste {
+        int key;
+        Qt::KeyboardModifiers mods;
+    } const tasten[] = {{Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_Insert, Qt::NoModifier}, {Qt::Key_F12, Qt::NoModifier}};
+    for (const Taste& t : tasten) {
+        QTest::keyClick(edit, Qt::Key(t.key), t.mods);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), edit) << "still editing after key " << t.key;
+        EXPECT_TRUE(summe->Lebt());
+        EXPECT_EQ(summe->Lebende().size(), kassenLink->Vorgaenger()->Lebende().size());
+    }
+    rechtsklick();
+    EXPECT_FALSE(menue->isVisible());
+    // Escape cancels the edit, not the window.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(summe->Rec().LBezeichnung(), name);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+
+    // Afterwards the menu and the keys are back.
+    rechtsklick();
+    EXPECT_TRUE(menue->isVisible());
+    menue->hide();
+    markiere(summe);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F2);
+    edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Umbenannt"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(summe->Rec().LBezeichnung(), QStringLiteral("Umbenannt"));
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
     taste(editor->vtvGliederung, Qt::Key_Escape);
     EXPECT_EQ(ui.services.Pending(), 0);
 }
