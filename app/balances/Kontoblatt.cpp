@@ -14,7 +14,9 @@
 
 #include "datamodel/services/IGenericBelegArchiv.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
@@ -110,21 +112,43 @@ QStringList verwendungszweck(int32_t jouHeadID)
     return {v.LVerwendungszweck().trimmed(), v.LZahlungsreferenz().trimmed()};
 }
 
+// " (<VAT kind> <rate>)" of a movement with a VAT kind; empty for one without.
+QString mwstHinweis(TKontoBewegung& m)
+{
+    if (m.LMwst_Art_Nr() == maKeine)
+        return QString();
+    TDDEnum* e = m.LMwst_Art();
+    return QStringLiteral(" (") + (e ? e->GetShort() : QString()) + u' '
+           + FormatFloat(QStringLiteral("#0.0"), Currency(m.fMwst_Prozent).ToDouble()) + u')';
+}
+
 // The down-payment and the received open item named by the movements of a journal line; a later
-// movement's text replaces an earlier one's.
-std::pair<QString, QString> opInfoTexte(const TBaseKontoBewegung& b)
+// movement's text replaces an earlier one's. A movement without VAT kind of its own learns the VAT
+// kind from the naming movement, else from that one's contra movement.
+std::pair<QString, QString> opInfoTexte(TKontoBewegung& b)
 {
     std::pair<QString, QString> r;
     if (b.fJouZeile_ID == 0)
         return r;
-    TBaseKontoBewegung m;
+    const bool ohneMwst = b.LMwst_Art_Nr() == maKeine;
+    TKontoBewegung m;
     m.GetPB()->SetStatusFilter({4, 9});
     m.SetKeyRJournal_Zeile(b.fJouZeile_ID);
+    auto text = [&](int32_t opID) {
+        QString t = opText(opID);
+        if (t.isEmpty() || !ohneMwst)
+            return t;
+        QString hinweis = mwstHinweis(m);
+        if (hinweis.isEmpty())
+            if (auto gegen = m.ZeilenGegenKto())
+                hinweis = mwstHinweis(*gegen);
+        return t + hinweis;
+    };
     for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == b.fJouZeile_ID; m.GetPB()->Next()) {
         if (m.fAkonto_OP_Header_ID != 0)
-            r.first = opText(int32_t(m.fAkonto_OP_Header_ID));
+            r.first = text(int32_t(m.fAkonto_OP_Header_ID));
         if (m.fVereinnahmt_OPH_ID != 0)
-            r.second = opText(int32_t(m.fVereinnahmt_OPH_ID));
+            r.second = text(int32_t(m.fVereinnahmt_OPH_ID));
     }
     return r;
 }
@@ -633,7 +657,9 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                         z.GegenKontoKtonr = b.LGegenKontoKtoNr();
                         z.GegenkontoID = b.LGegenKontoID();
                         z.GegenKontoIDs = b.LGegenKontoIDs();
-                        gegenText = z.GegenKontoKtonr == QLatin1String("DIV") ? b.LGegenkontoTxtInl() : b.LGegenKontoTxt();
+                        // Several contra accounts name their amounts: in the transaction currency
+                        // when the sheet keeps currencies apart.
+                        gegenText = z.GegenKontoKtonr == QLatin1String("DIV") && !s.MitFW() ? b.LGegenkontoTxtInl() : b.LGegenKontoTxt();
                     }
                     if (!s.mitGegenkontenZeilenDrucken) {
                         if (z.GegenKontoKtonr != QLatin1String("DIV")) {

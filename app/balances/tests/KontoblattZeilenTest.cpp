@@ -346,6 +346,37 @@ TEST_F(KontoblattTexte, DownPaymentAndReceivedOpenItemsFollowTheText)
               QStringLiteral("Anzahlung Konto: 20001 OP: 02.03.2024 A2 Konto: 20001 OP: 09.02.2024 V7"));
 }
 
+TEST_F(KontoblattTexte, AnOpenItemTextNamesTheVatKindOfItsMovementOrOfThatOnesContra)
+{
+    text("Anzahlung");
+    const int32_t a1 = op(kundeKto, "A1", tag(2024, 3, 1));
+    const QString ohne = QStringLiteral("Anzahlung Konto: 20001 OP: 01.03.2024 A1");
+    struct Fall {
+        const char* name;
+        bool opAufBank;  // else on the revenue movement
+        TMwstart bankArt, erloesArt;
+        QString erwartet;
+    } const faelle[] = {
+        {"the naming movement has a VAT kind", false, maKeine, maUmsatzsteuer, ohne + QStringLiteral(" (U 20.0)")},
+        {"from the naming movement's contra movement", true, maKeine, maUmsatzsteuer, ohne + QStringLiteral(" (U 20.0)")},
+        {"the line's own movement has a VAT kind", false, maVorsteuer, maUmsatzsteuer, ohne},
+        {"no VAT kind anywhere", false, maKeine, maKeine, ohne},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto setzen = [&](int32_t id, bool mitOP, TMwstart art) {
+            aendern<TBaseKontoBewegung>(id, [&](TBaseKontoBewegung& m) {
+                m.fAkonto_OP_Header_ID = mitOP ? a1 : 0;
+                m.SMwst_Art_Nr(art);
+                m.fMwst_Prozent = art == maKeine ? Currency() : C("20");
+            });
+        };
+        setzen(ids[0].first, f.opAufBank, f.bankArt);
+        setzen(ids[0].second, !f.opAufBank, f.erloesArt);
+        EXPECT_EQ(zeile(true, false, false).Buchungstext.toStdString(), f.erwartet.toStdString());
+    }
+}
+
 TEST_F(KontoblattTexte, ThePaymentPurposeFollowsTheTextWhenAskedFor)
 {
     text("Miete");
