@@ -153,6 +153,22 @@ std::pair<QString, QString> opInfoTexte(TKontoBewegung& b)
     return r;
 }
 
+// Appends a text after a line break, the break only when both are non-empty.
+void mitZeilenumbruch(QString& text, const QString& zusatz)
+{
+    text = text.isEmpty() || zusatz.isEmpty() ? text + zusatz : text + QStringLiteral("\r\n") + zusatz;
+}
+
+// The open items of a contra movement, shown on the open-item collection account's sheet; none
+// when the contra movement lies on that account as well, where they would only repeat the line.
+QString gegenOPInfo(int32_t gegenID, int32_t opZusKontoID)
+{
+    TKontoBewegung g;
+    if (gegenID == 0 || opZusKontoID == 0 || !OPLiesID(g, gegenID) || int32_t(g.fKonto_ID) == opZusKontoID)
+        return QString();
+    return g.LOPInfo(0);
+}
+
 // The document types of adjustment bookings; read once per account.
 std::set<int32_t> umNachBelegarten()
 {
@@ -358,6 +374,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     // collection account, where they are the point of the sheet.
     const bool opZusKonto = sach && firmenStamm && firmenStamm->fOPZusKonto_ID != 0
                             && int32_t(firmenStamm->fOPZusKonto_ID) == int32_t(k.fSachkonto_ID);
+    const int32_t opZusKontoID = opZusKonto ? kontoID : 0;
     const std::set<int32_t> umNach = umNachBelegarten();
     const bool archiv = glbBelegArchivAktiv;
     const bool kopfLesen = !umNach.empty() || archiv || s.NurZahlungen;
@@ -669,12 +686,10 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                             else if (s.immerGegenkontenTextDrucken && !gegen.isEmpty())
                                 z.Buchungstext = gegen + QStringLiteral("\r\n") + z.Buchungstext;
                         } else {
-                            const QString& gegen = gegenText;
-                            z.Buchungstext = z.Buchungstext.isEmpty() || gegen.isEmpty()
-                                                 ? z.Buchungstext + gegen
-                                                 : z.Buchungstext + QStringLiteral("\r\n") + gegen;
+                            mitZeilenumbruch(z.Buchungstext, gegenText);
                         }
                     }
+                    mitZeilenumbruch(z.Buchungstext, gegenOPInfo(z.GegenkontoID, opZusKontoID));
                 } else if (mitZeile) {
                     // Without the contra column the text still names the contra account: that
                     // of the split's first journal line, or the movement's own.
@@ -704,6 +719,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                             z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(int32_t(g.fVormerk_Konto_ID)) + QStringLiteral("]")
                                                                          : ktonr(int32_t(g.fKonto_ID));
                             z.GegenkontoID = int32_t(g.fID);
+                            mitZeilenumbruch(z.Buchungstext, gegenOPInfo(z.GegenkontoID, opZusKontoID));
                             break;
                         }
                     }
@@ -715,8 +731,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                         z.Buchungstext = z.Buchungstext.isEmpty() ? t : z.Buchungstext + u' ' + t;
                 if (s.VerwendungszweckDrucken)
                     for (const QString& t : verwendungszweck(b.fJouHead_ID))
-                        z.Buchungstext = z.Buchungstext.isEmpty() || t.isEmpty() ? z.Buchungstext + t
-                                                                                  : z.Buchungstext + QStringLiteral("\r\n") + t;
+                        mitZeilenumbruch(z.Buchungstext, t);
             }
             if (archiv && !externeUID.isEmpty()) {
                 z.ExterneUID = externeUID;
@@ -777,7 +792,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     }
 
     if (s.mitGegenkontenZeilenDrucken && !s.QuickMode)
-        erzeugeGegenkontoZeilen(zeilen);
+        erzeugeGegenkontoZeilen(zeilen, opZusKontoID);
 
     bool nurLeereEB = true;
     for (const auto& z : zeilen)
@@ -799,7 +814,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     zeilen.push_back(g);
 }
 
-void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen)
+void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen, int32_t opZusKontoID)
 {
     const TWaehrungDaten* heim = HeimWaehrung();
     for (size_t i = 0; i < zeilen.size(); ++i) {
@@ -874,6 +889,7 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
                 text = text.isEmpty() ? kurz : kurz + QStringLiteral("\r\n") + text;
             }
             z.Buchungstext = text;
+            mitZeilenumbruch(z.Buchungstext, gegenOPInfo(int32_t(g.fID), opZusKontoID));
             z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(gegenKonto) + QStringLiteral("]") : ktonr(gegenKonto);
             z.GegenkontoID = int32_t(g.fID);
             z.ExterneUID = zeilen[i].ExterneUID;
