@@ -10,6 +10,7 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/tests/IppTestDrucker.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -574,6 +575,35 @@ TEST_F(Splitblatt, ContraLinesCarryTheRunningBalanceOnePerContraAccount)
     }
     EXPECT_EQ(c.Zeilen.back().DatenTyp, QStringLiteral("G"));
     EXPECT_EQ(c.Zeilen.back().Saldo, C("-300"));
+}
+
+TEST_F(Splitblatt, OnTheOpenItemCollectionAccountEachContraLineNamesItsOpenItems)
+{
+    // The bank is the company's collection account; the revenue part made an invoice item.
+    const QStringList gegen = blatt(false).Zeilen[0].GegenKontoIDs.split(u',');
+    ASSERT_EQ(gegen.size(), 2);
+    TBaseKonto bankKonto;
+    ASSERT_TRUE(OPLiesID(bankKonto, bank));
+    ASSERT_NE(firmenStamm, nullptr);
+    const auto zurueck = qScopeGuard([alt = int32_t(firmenStamm->fOPZusKonto_ID)] { firmenStamm->fOPZusKonto_ID = alt; });
+    firmenStamm->fOPZusKonto_ID = bankKonto.fSachkonto_ID;
+    const int32_t posten = op(kundeKto, "R5", tag(2024, 3, 15), [&](TOPHeader& o) { o.fBelegart_ID = rechnungArt; });
+    for (const QString& id : gegen) {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, id.toInt()));
+        if (int32_t(m.fKonto_ID) != erloes)
+            continue;
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
+            b.fOPHeader_ID = posten;
+            b.fKontoBew_ID = m.fID;
+            b.SBuchvorgang_Nr(bvOhneZahlung);
+            b.fBetrag = C("100");
+        });
+    }
+    const TOneKontoCache c = blatt(true);
+    ASSERT_EQ(c.Zeilen.size(), 5u);
+    EXPECT_EQ(c.Zeilen[1].Buchungstext, QStringLiteral("Teil 1\r\nAR R5 15.03.2024 ") + BetragString(C("100")));
+    EXPECT_EQ(c.Zeilen[2].Buchungstext, QStringLiteral("Teil 2")) << "the cash part has no open item";
 }
 
 } // namespace
