@@ -340,7 +340,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
     nbKontoblattdruck = a.weiter("nbKontoblattdruck");
 
-    for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbTagMonatsSummen, cbNurMitBuchung, cbGegenkonten,
+    for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbNurMitBuchung, cbGegenkonten,
                                                        cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile, edKBIndex})
         merke(4, w);
     merke(41, edKBKontoVon);

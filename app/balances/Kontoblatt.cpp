@@ -14,7 +14,9 @@
 
 #include "datamodel/services/IGenericBelegArchiv.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
@@ -110,23 +112,61 @@ QStringList verwendungszweck(int32_t jouHeadID)
     return {v.LVerwendungszweck().trimmed(), v.LZahlungsreferenz().trimmed()};
 }
 
+// " (<VAT kind> <rate>)" of a movement with a VAT kind; empty for one without.
+QString mwstHinweis(TKontoBewegung& m)
+{
+    if (m.LMwst_Art_Nr() == maKeine)
+        return QString();
+    TDDEnum* e = m.LMwst_Art();
+    return QStringLiteral(" (") + (e ? e->GetShort() : QString()) + u' '
+           + FormatFloat(QStringLiteral("#0.0"), Currency(m.fMwst_Prozent).ToDouble()) + u')';
+}
+
 // The down-payment and the received open item named by the movements of a journal line; a later
-// movement's text replaces an earlier one's.
-std::pair<QString, QString> opInfoTexte(const TBaseKontoBewegung& b)
+// movement's text replaces an earlier one's. A movement without VAT kind of its own learns the VAT
+// kind from the naming movement, else from that one's contra movement.
+std::pair<QString, QString> opInfoTexte(TKontoBewegung& b)
 {
     std::pair<QString, QString> r;
     if (b.fJouZeile_ID == 0)
         return r;
-    TBaseKontoBewegung m;
+    const bool ohneMwst = b.LMwst_Art_Nr() == maKeine;
+    TKontoBewegung m;
     m.GetPB()->SetStatusFilter({4, 9});
     m.SetKeyRJournal_Zeile(b.fJouZeile_ID);
+    auto text = [&](int32_t opID) {
+        QString t = opText(opID);
+        if (t.isEmpty() || !ohneMwst)
+            return t;
+        QString hinweis = mwstHinweis(m);
+        if (hinweis.isEmpty())
+            if (auto gegen = m.ZeilenGegenKto())
+                hinweis = mwstHinweis(*gegen);
+        return t + hinweis;
+    };
     for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == b.fJouZeile_ID; m.GetPB()->Next()) {
         if (m.fAkonto_OP_Header_ID != 0)
-            r.first = opText(int32_t(m.fAkonto_OP_Header_ID));
+            r.first = text(int32_t(m.fAkonto_OP_Header_ID));
         if (m.fVereinnahmt_OPH_ID != 0)
-            r.second = opText(int32_t(m.fVereinnahmt_OPH_ID));
+            r.second = text(int32_t(m.fVereinnahmt_OPH_ID));
     }
     return r;
+}
+
+// Appends a text after a line break, the break only when both are non-empty.
+void mitZeilenumbruch(QString& text, const QString& zusatz)
+{
+    text = text.isEmpty() || zusatz.isEmpty() ? text + zusatz : text + QStringLiteral("\r\n") + zusatz;
+}
+
+// The open items of a contra movement, shown on the open-item collection account's sheet; none
+// when the contra movement lies on that account as well, where they would only repeat the line.
+QString gegenOPInfo(int32_t gegenID, int32_t opZusKontoID)
+{
+    TKontoBewegung g;
+    if (gegenID == 0 || opZusKontoID == 0 || !OPLiesID(g, gegenID) || int32_t(g.fKonto_ID) == opZusKontoID)
+        return QString();
+    return g.LOPInfo(0);
 }
 
 // The document types of adjustment bookings; read once per account.
@@ -334,6 +374,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     // collection account, where they are the point of the sheet.
     const bool opZusKonto = sach && firmenStamm && firmenStamm->fOPZusKonto_ID != 0
                             && int32_t(firmenStamm->fOPZusKonto_ID) == int32_t(k.fSachkonto_ID);
+    const int32_t opZusKontoID = opZusKonto ? kontoID : 0;
     const std::set<int32_t> umNach = umNachBelegarten();
     const bool archiv = glbBelegArchivAktiv;
     const bool kopfLesen = !umNach.empty() || archiv || s.NurZahlungen;
@@ -633,7 +674,9 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                         z.GegenKontoKtonr = b.LGegenKontoKtoNr();
                         z.GegenkontoID = b.LGegenKontoID();
                         z.GegenKontoIDs = b.LGegenKontoIDs();
-                        gegenText = z.GegenKontoKtonr == QLatin1String("DIV") ? b.LGegenkontoTxtInl() : b.LGegenKontoTxt();
+                        // Several contra accounts name their amounts: in the transaction currency
+                        // when the sheet keeps currencies apart.
+                        gegenText = z.GegenKontoKtonr == QLatin1String("DIV") && !s.MitFW() ? b.LGegenkontoTxtInl() : b.LGegenKontoTxt();
                     }
                     if (!s.mitGegenkontenZeilenDrucken) {
                         if (z.GegenKontoKtonr != QLatin1String("DIV")) {
@@ -643,12 +686,10 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                             else if (s.immerGegenkontenTextDrucken && !gegen.isEmpty())
                                 z.Buchungstext = gegen + QStringLiteral("\r\n") + z.Buchungstext;
                         } else {
-                            const QString& gegen = gegenText;
-                            z.Buchungstext = z.Buchungstext.isEmpty() || gegen.isEmpty()
-                                                 ? z.Buchungstext + gegen
-                                                 : z.Buchungstext + QStringLiteral("\r\n") + gegen;
+                            mitZeilenumbruch(z.Buchungstext, gegenText);
                         }
                     }
+                    mitZeilenumbruch(z.Buchungstext, gegenOPInfo(z.GegenkontoID, opZusKontoID));
                 } else if (mitZeile) {
                     // Without the contra column the text still names the contra account: that
                     // of the split's first journal line, or the movement's own.
@@ -678,6 +719,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                             z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(int32_t(g.fVormerk_Konto_ID)) + QStringLiteral("]")
                                                                          : ktonr(int32_t(g.fKonto_ID));
                             z.GegenkontoID = int32_t(g.fID);
+                            mitZeilenumbruch(z.Buchungstext, gegenOPInfo(z.GegenkontoID, opZusKontoID));
                             break;
                         }
                     }
@@ -689,8 +731,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                         z.Buchungstext = z.Buchungstext.isEmpty() ? t : z.Buchungstext + u' ' + t;
                 if (s.VerwendungszweckDrucken)
                     for (const QString& t : verwendungszweck(b.fJouHead_ID))
-                        z.Buchungstext = z.Buchungstext.isEmpty() || t.isEmpty() ? z.Buchungstext + t
-                                                                                  : z.Buchungstext + QStringLiteral("\r\n") + t;
+                        mitZeilenumbruch(z.Buchungstext, t);
             }
             if (archiv && !externeUID.isEmpty()) {
                 z.ExterneUID = externeUID;
@@ -751,7 +792,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     }
 
     if (s.mitGegenkontenZeilenDrucken && !s.QuickMode)
-        erzeugeGegenkontoZeilen(zeilen);
+        erzeugeGegenkontoZeilen(zeilen, opZusKontoID);
 
     bool nurLeereEB = true;
     for (const auto& z : zeilen)
@@ -773,7 +814,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     zeilen.push_back(g);
 }
 
-void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen)
+void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen, int32_t opZusKontoID)
 {
     const TWaehrungDaten* heim = HeimWaehrung();
     for (size_t i = 0; i < zeilen.size(); ++i) {
@@ -848,6 +889,7 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
                 text = text.isEmpty() ? kurz : kurz + QStringLiteral("\r\n") + text;
             }
             z.Buchungstext = text;
+            mitZeilenumbruch(z.Buchungstext, gegenOPInfo(int32_t(g.fID), opZusKontoID));
             z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(gegenKonto) + QStringLiteral("]") : ktonr(gegenKonto);
             z.GegenkontoID = int32_t(g.fID);
             z.ExterneUID = zeilen[i].ExterneUID;

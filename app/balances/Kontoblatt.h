@@ -121,7 +121,8 @@ public:
 private:
     void berechne(int32_t kontoID, TOneKontoCache& c);
     // Split postings as one line per contra account, each with its running balance.
-    void erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen);
+    // opZusKontoID: the sheet's account when it is the open-item collection account, else 0.
+    void erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen, int32_t opZusKontoID);
     // Contra accounts repeat on every sheet: their numbers and short texts are read once per run.
     const std::pair<QString, QString>& kontoTexte(int32_t kontoID);
     QString ktonr(int32_t kontoID) { return kontoTexte(kontoID).first; }

@@ -366,6 +366,18 @@ TEST_F(FremdwaehrungsKontoblatt, ForeignCurrenciesApartSumEachCurrencyAndKeepThe
     EXPECT_EQ(arten(z), (std::vector<QString> {"D", "D", "U"}));
     ASSERT_FALSE(z.empty());
     EXPECT_EQ(z.back().Saldo, C("90.25"));
+
+    // The box is kept with the page's settings: the reopened customers' sheet keeps the
+    // currencies apart.
+    QPointer<TfmBuchhaltungAuswertung> alt = f;
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alt.isNull()) << "the window was closed";
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->cbKBMitFW->isChecked());
+    EXPECT_EQ(arten(blatt(f, "20001")), (std::vector<QString> {"D", "DUSD", "S", "SUSD", "G"}));
 }
 
 TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)

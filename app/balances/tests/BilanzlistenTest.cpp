@@ -10,7 +10,9 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/tests/IppTestDrucker.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportDevice.h"
@@ -495,12 +497,13 @@ protected:
         ASSERT_FALSE(dialog->SplitEroeffnet()) << "the voucher balanced";
         dialog->close();
     }
-    TOneKontoCache blatt(bool zeilen)
+    TOneKontoCache blatt(bool zeilen, bool mitFW = false)
     {
         TKontoBlattBerechnung b;
         b.StaticData.vonDatum = QDate(2024, 1, 1);
         b.StaticData.bisDatum = QDate(2024, 12, 31);
         b.StaticData.mitGegenkontenZeilenDrucken = zeilen;
+        b.StaticData.mit_FW = mitFW;
         return b.Konto(bank);
     }
 };
@@ -513,6 +516,37 @@ TEST_F(Splitblatt, WithoutContraLinesTheSplitShowsDiv)
     EXPECT_EQ(c.Zeilen[0].Haben, C("300"));
     EXPECT_TRUE(c.Zeilen[0].Buchungstext.startsWith(QStringLiteral("Aufteilung\r\n"))) << c.Zeilen[0].Buchungstext.toStdString();
     EXPECT_TRUE(c.Zeilen[0].Buchungstext.contains(QStringLiteral("4000"))) << "the contra accounts follow the text";
+}
+
+TEST_F(Splitblatt, WithCurrenciesApartTheDivTextNamesTheTransactionAmounts)
+{
+    // The contra movements were made in dollars at 1.25: 125 and 250 USD for 100 and 200 euro.
+    const QStringList gegen = blatt(false).Zeilen[0].GegenKontoIDs.split(u',');
+    ASSERT_EQ(gegen.size(), 2);
+    for (const QString& id : gegen)
+        aendern<TBaseKontoBewegung>(id.toInt(), [&](TBaseKontoBewegung& m) {
+            m.fWaehrung_1_ID = usd;
+            m.fNetto_KB_Fremd = Currency(m.fNetto_KB) * C("1.25");
+        });
+    const auto dollar = TMandantInlandDatenbank::Waehrung(usd);
+    ASSERT_TRUE(dollar);
+    const QString usdName = dollar->Bezeichnung;
+    struct Fall {
+        bool mitFW;
+        QString erwartet, nicht;
+    } const faelle[] = {
+        {false, QStringLiteral("2700: 200.00 EUR"), QStringLiteral("250.00")},
+        {true, QStringLiteral("2700: 250.00 ") + usdName, QStringLiteral("200.00")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.mitFW ? "mit_FW" : "home currency");
+        const TOneKontoCache c = blatt(false, f.mitFW);
+        ASSERT_FALSE(c.Zeilen.empty());
+        const QString text = c.Zeilen[0].Buchungstext;
+        EXPECT_EQ(c.Zeilen[0].GegenKontoKtonr, QStringLiteral("DIV"));
+        EXPECT_TRUE(text.contains(f.erwartet)) << text.toStdString();
+        EXPECT_FALSE(text.contains(f.nicht)) << text.toStdString();
+    }
 }
 
 TEST_F(Splitblatt, ContraLinesCarryTheRunningBalanceOnePerContraAccount)
@@ -541,6 +575,35 @@ TEST_F(Splitblatt, ContraLinesCarryTheRunningBalanceOnePerContraAccount)
     }
     EXPECT_EQ(c.Zeilen.back().DatenTyp, QStringLiteral("G"));
     EXPECT_EQ(c.Zeilen.back().Saldo, C("-300"));
+}
+
+TEST_F(Splitblatt, OnTheOpenItemCollectionAccountEachContraLineNamesItsOpenItems)
+{
+    // The bank is the company's collection account; the revenue part made an invoice item.
+    const QStringList gegen = blatt(false).Zeilen[0].GegenKontoIDs.split(u',');
+    ASSERT_EQ(gegen.size(), 2);
+    TBaseKonto bankKonto;
+    ASSERT_TRUE(OPLiesID(bankKonto, bank));
+    ASSERT_NE(firmenStamm, nullptr);
+    const auto zurueck = qScopeGuard([alt = int32_t(firmenStamm->fOPZusKonto_ID)] { firmenStamm->fOPZusKonto_ID = alt; });
+    firmenStamm->fOPZusKonto_ID = bankKonto.fSachkonto_ID;
+    const int32_t posten = op(kundeKto, "R5", tag(2024, 3, 15), [&](TOPHeader& o) { o.fBelegart_ID = rechnungArt; });
+    for (const QString& id : gegen) {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, id.toInt()));
+        if (int32_t(m.fKonto_ID) != erloes)
+            continue;
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
+            b.fOPHeader_ID = posten;
+            b.fKontoBew_ID = m.fID;
+            b.SBuchvorgang_Nr(bvOhneZahlung);
+            b.fBetrag = C("100");
+        });
+    }
+    const TOneKontoCache c = blatt(true);
+    ASSERT_EQ(c.Zeilen.size(), 5u);
+    EXPECT_EQ(c.Zeilen[1].Buchungstext, QStringLiteral("Teil 1\r\nAR R5 15.03.2024 ") + BetragString(C("100")));
+    EXPECT_EQ(c.Zeilen[2].Buchungstext, QStringLiteral("Teil 2")) << "the cash part has no open item";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/tests/BilanzFixture.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 
@@ -344,6 +345,72 @@ TEST_F(KontoblattTexte, DownPaymentAndReceivedOpenItemsFollowTheText)
     });
     EXPECT_EQ(zeile(true, false, false).Buchungstext,
               QStringLiteral("Anzahlung Konto: 20001 OP: 02.03.2024 A2 Konto: 20001 OP: 09.02.2024 V7"));
+}
+
+TEST_F(KontoblattTexte, AnOpenItemTextNamesTheVatKindOfItsMovementOrOfThatOnesContra)
+{
+    text("Anzahlung");
+    const int32_t a1 = op(kundeKto, "A1", tag(2024, 3, 1));
+    const QString ohne = QStringLiteral("Anzahlung Konto: 20001 OP: 01.03.2024 A1");
+    struct Fall {
+        const char* name;
+        bool opAufBank;  // else on the revenue movement
+        TMwstart bankArt, erloesArt;
+        QString erwartet;
+    } const faelle[] = {
+        {"the naming movement has a VAT kind", false, maKeine, maUmsatzsteuer, ohne + QStringLiteral(" (U 20.0)")},
+        {"from the naming movement's contra movement", true, maKeine, maUmsatzsteuer, ohne + QStringLiteral(" (U 20.0)")},
+        {"the line's own movement has a VAT kind", false, maVorsteuer, maUmsatzsteuer, ohne},
+        {"no VAT kind anywhere", false, maKeine, maKeine, ohne},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto setzen = [&](int32_t id, bool mitOP, TMwstart art) {
+            aendern<TBaseKontoBewegung>(id, [&](TBaseKontoBewegung& m) {
+                m.fAkonto_OP_Header_ID = mitOP ? a1 : 0;
+                m.SMwst_Art_Nr(art);
+                m.fMwst_Prozent = art == maKeine ? Currency() : C("20");
+            });
+        };
+        setzen(ids[0].first, f.opAufBank, f.bankArt);
+        setzen(ids[0].second, !f.opAufBank, f.erloesArt);
+        EXPECT_EQ(zeile(true, false, false).Buchungstext.toStdString(), f.erwartet.toStdString());
+    }
+}
+
+TEST_F(KontoblattTexte, TheOpenItemCollectionAccountShowsTheOpenItemsOfTheContraMovement)
+{
+    text("Miete");
+    // The revenue movement made an invoice item of 100.
+    const int32_t posten = op(kundeKto, "R9", tag(2024, 3, 15), [&](TOPHeader& o) { o.fBelegart_ID = rechnungArt; });
+    qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
+        b.fOPHeader_ID = posten;
+        b.fKontoBew_ID = ids[0].second;
+        b.SBuchvorgang_Nr(bvOhneZahlung);
+        b.fBetrag = C("100");
+    });
+    TBaseKonto bankKonto;
+    ASSERT_TRUE(OPLiesID(bankKonto, bank));
+    // The company record the program keeps for the open client names the collection account.
+    ASSERT_NE(firmenStamm, nullptr);
+    const auto zurueck = qScopeGuard([alt = int32_t(firmenStamm->fOPZusKonto_ID)] { firmenStamm->fOPZusKonto_ID = alt; });
+    const auto sammelkonto = [&](int32_t sachkontoID) { firmenStamm->fOPZusKonto_ID = sachkontoID; };
+    const QString info = QStringLiteral("\r\nAR R9 15.03.2024 ") + BetragString(C("100"));
+    struct Fall {
+        const char* name;
+        bool sammel, gegenkonten, zeilen;
+        QString erwartet;
+    } const faelle[] = {
+        {"with the contra column", true, true, false, QStringLiteral("Miete") + info},
+        {"with contra lines", true, true, true, QStringLiteral("Miete") + info},
+        {"from the first journal line's other side", true, false, false, QStringLiteral("Miete") + info},
+        {"another account than the collection account", false, true, false, QStringLiteral("Miete")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        sammelkonto(f.sammel ? int32_t(bankKonto.fSachkonto_ID) : 0);
+        EXPECT_EQ(zeile(f.gegenkonten, f.zeilen, false).Buchungstext.toStdString(), f.erwartet.toStdString());
+    }
 }
 
 TEST_F(KontoblattTexte, ThePaymentPurposeFollowsTheTextWhenAskedFor)
