@@ -1110,8 +1110,12 @@ TEST_F(EAGldAuswertungDefinition, TheEvaluationsAttributesAreEnteredByMerkmAndSt
             ASSERT_TRUE(d->nbMerkmale->isVisible());
             ASSERT_TRUE(d->nbMerkmale->isEnabled());
             imMerkmalFenster(QString::fromLatin1(f.wert), f.uebernehmen ? Qt::Key_F12 : Qt::Key_Escape, nullptr);
-            klick(d->nbMerkmale);
-            QApplication::processEvents();
+            // Alt+M as typed: the button's mnemonic clicks it after its short animation.
+            QApplication::setActiveWindow(d);
+            d->vtSpalten->setFocus();
+            qt_handleKeyEvent(d->windowHandle(), QEvent::KeyPress, Qt::Key_M, Qt::AltModifier);
+            qt_handleKeyEvent(d->windowHandle(), QEvent::KeyRelease, Qt::Key_M, Qt::AltModifier);
+            QTest::qWait(250);
             EXPECT_EQ(ui.services.Pending(), 0);
             taste(d->edBezeichnung, f.speichern ? Qt::Key_F12 : Qt::Key_Escape);
         });
