@@ -18,6 +18,8 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
+#include "base/controls/CCtrlsRich.h"
+#include "base/controls/RtfIO.h"
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
@@ -31,6 +33,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -1064,7 +1067,12 @@ void TfmEAFormelEditD::InDieZwischenablage()
         zeile(z, 0);
     auto* mime = new QMimeData;
     mime->setText(text.join(u'\n'));
-    mime->setHtml(QStringLiteral("<table>") + html.join(QString()) + QStringLiteral("</table>"));
+    const QString tabelle = QStringLiteral("<table>") + html.join(QString()) + QStringLiteral("</table>");
+    mime->setHtml(tabelle);
+    // Word processors take the same table as rich text.
+    QTextDocument rtf;
+    rtf.setHtml(tabelle);
+    mime->setData(RtfMimeType, WriteRtf(rtf));
     mime->setData(QStringLiteral("text/csv"), csv.join(u'\n').toUtf8());
     QApplication::clipboard()->setMimeData(mime);
     // The expanded lines below the copied ones were copied too, and are selected with them.

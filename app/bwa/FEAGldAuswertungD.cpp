@@ -7,11 +7,13 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
+#include "app/masterdata/FBaseStamm.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccRecord.h"
@@ -195,6 +197,8 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     auto* unten = new QHBoxLayout;
     vl->addLayout(unten);
     nbExport = knopf(this, unten, "nbExport", QStringLiteral("als Vorbild"));
+    nbMerkmale = knopf(this, unten, "nbMerkmale", QStringLiteral("&Merkm..."));
+    nbMerkmale->setVisible(false);
     unten->addStretch(1);
     nbOk = EAGldBenannt(new QPushButton(QStringLiteral("&OK"), this), "nbOk");
     nbOk->setDefault(true);
@@ -235,6 +239,7 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     for (int i = 0; i < 6; ++i)
         ConnectGuarded(nbTexte[i], &QPushButton::clicked, [this, i] { textBearbeiten(i); });
     ConnectGuarded(nbExport, &QPushButton::clicked, [this] { nbExportClick(); });
+    ConnectGuarded(nbMerkmale, &QPushButton::clicked, [this] { nbMerkmaleClick(); });
     ConnectGuarded(miInDateiSpeichern, &QAction::triggered, [this] { miInDateiSpeichernClick(); });
     ConnectGuarded(miAusDateiLaden, &QAction::triggered, [this] { miAusDateiLadenClick(); });
     // The print description follows the description while the two are equal.
@@ -342,6 +347,27 @@ void TfmEAGldAuswertungD::miAusDateiLadenClick()
     felderZeigen();
 }
 
+void TfmEAGldAuswertungD::nbMerkmaleClick()
+{
+    auto* ds = findChild<TMkDataSource*>(QStringLiteral("dsMerkmale"));
+    if (!ds) {
+        ds = new TMkDataSource(this);
+        ds->setObjectName(QStringLiteral("dsMerkmale"));
+        ds->SetDictionary(dbMandant);
+        ds->SetRecClass(TEAGldAuswertung::StaticClass());
+    }
+    auto* kopie = dynamic_cast<TEAGldAuswertung*>(ds->GetDataRec());
+    if (!kopie)
+        return;
+    kopie->Assign(&fDef->Rec());
+    std::unique_ptr<TfmMerkmalD> d(TFormBaseDetail::CreateForParent<TfmMerkmalD>(nullptr, nullptr));
+    d->SetDataSource(ds);
+    d->SetTopLeftComponent(nbMerkmale, false);
+    if (d->ShowData(dmChange) != mrOk)
+        return;
+    fDef->Rec().LMerkmale()->Assign(*kopie->LMerkmale());
+}
+
 void TfmEAGldAuswertungD::listeZeigen(const std::vector<int>& auswahl, int fokus)
 {
     const QSignalBlocker stumm(vtSpalten);
@@ -390,6 +416,9 @@ void TfmEAGldAuswertungD::Refresh()
     lbVorlage->setVisible(abgeleitet);
     lbVorlage->setText(QStringLiteral("Vorlage: ") + r.LBase_Info().trimmed());
     nbOk->setEnabled(!ansehen);
+    TMandantMerkmale* mm = MandantMerkmale();
+    nbMerkmale->setVisible(mm && mm->MerkmaleAnzeigen(TEAGldAuswertung::StaticClass()));
+    nbMerkmale->setEnabled(!ansehen);
 }
 
 std::vector<int> TfmEAGldAuswertungD::Auswahl() const

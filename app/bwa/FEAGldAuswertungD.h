@@ -55,6 +55,9 @@ public:
     void nbExportClick();
     void miInDateiSpeichernClick();
     void miAusDateiLadenClick();
+    // "&Merkm...": the client's attributes of the evaluation, edited on a copy of its record and
+    // handed to the evaluation on OK; saving the evaluation stores them with its record.
+    void nbMerkmaleClick();
     // The live indexes of the selected columns, in selection order.
     std::vector<int> Auswahl() const;
 
@@ -68,7 +71,7 @@ public:
     QLabel* lbInfo[5] = {};
     QPushButton *nbSpalteNew = nullptr, *nbSpalteEdit = nullptr, *nbSpalteDelete = nullptr, *nbSpalteUp = nullptr, *nbSpalteDown = nullptr,
                 *nbCopy = nullptr, *nbDatenauswahl = nullptr, *nbDatenauswahl2 = nullptr, *nbExtSpalten = nullptr, *nbCopySpaltendef = nullptr,
-                *nbExport = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr, *nbDruckformular = nullptr;
+                *nbExport = nullptr, *nbMerkmale = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr, *nbDruckformular = nullptr;
     QPushButton* nbTexte[6] = {};
 
 private:

@@ -25,16 +25,20 @@
 #include "base/controls/CCtrlsListView.h"
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/controls/CCtrlsRich.h"
+#include "base/controls/RtfIO.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QMimeData>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -264,6 +268,46 @@ TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
               (QStringList {QStringLiteral("Umsatz"), QStringLiteral("Gruss"), QStringLiteral("Kaputt"), QStringLiteral("Teil B")}));
     EXPECT_EQ(kinder(finde(g.get(), QStringLiteral("Umsatz"))), QStringList {QStringLiteral("Teil A")});
     EXPECT_EQ(finde(g.get(), QStringLiteral("Summe")), nullptr);
+}
+
+TEST_F(FormelEditor, CopiedLinesReachTheClipboardAsTextTableAndRichTextWithTheirOpenLines)
+{
+    sammlung();
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* summe = linie(d, "Summe");
+    d->vtvGliederung->expand(d->fModell->IndexVon(summe));
+    d->Markieren(linie(d, "Umsatz"));
+    d->vtvGliederung->selectionModel()->select(d->fModell->IndexVon(summe), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::clipboard()->clear();
+    d->vtvGliederung->setFocus();
+    QTest::keyClick(d->vtvGliederung, Qt::Key_C, Qt::ControlModifier);
+    QApplication::processEvents();
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    ASSERT_NE(m, nullptr);
+    const QString umsatz = betrag(1234.5), null = betrag(0);
+    EXPECT_EQ(m->text(), QStringList({QStringLiteral("Umsatz\tUMSATZ\t") + umsatz, QStringLiteral("Summe\tSUMME\t") + null,
+                                      QStringLiteral("  Teil A\tTEIL_A\t") + null, QStringLiteral("  Teil B\tTEIL_B\t") + null})
+                             .join(u'\n'));
+    EXPECT_EQ(QString::fromUtf8(m->data(QStringLiteral("text/csv"))).split(u'\n').value(0),
+              QStringLiteral("\"Umsatz\";\"UMSATZ\";\"%1\"").arg(umsatz));
+    EXPECT_TRUE(m->html().contains(QStringLiteral("<td>Teil B</td>")));
+    // The rich text holds the same table, one line a row.
+    ASSERT_TRUE(m->hasFormat(RtfMimeType));
+    QTextDocument rtf;
+    ReadRtf(m->data(RtfMimeType), rtf);
+    const QStringList zeilen = DocumentToPlain(rtf, true).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_EQ(zeilen[0], QStringLiteral("Umsatz | UMSATZ | ") + umsatz);
+    EXPECT_EQ(zeilen[3], QStringLiteral("Teil B | TEIL_B | ") + null);
+    // The open lines below were copied, and are selected with the copied ones.
+    QStringList markiert;
+    for (TEAGliederungEx* z : d->Markierte())
+        markiert << z->BezeichnungEff();
+    std::sort(markiert.begin(), markiert.end());
+    EXPECT_EQ(markiert, (QStringList {QStringLiteral("Summe"), QStringLiteral("Teil A"), QStringLiteral("Teil B"), QStringLiteral("Umsatz")}));
+    ui.services.ExpectMessage(QString(), mrNo);
+    d->close();
 }
 
 TEST_F(FormelEditor, ANewLineGetsAFormulaWrittenWithMatchcodesAndStoredWithIdentifiers)

@@ -18,7 +18,10 @@
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
 
+#include "app/masterdata/FBaseStamm.h"
+
 #include "datamodel/records/DMandantKlEAFormat.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 
 #include "base/controls/FCustBrowse.h"
 #include "base/utils/MinMax.h"
@@ -1043,6 +1046,105 @@ TEST_F(EAGldAuswertungDefinition, ADerivedEvaluationShowsItsColumnsReadOnly)
     });
     QTest::mouseClick(d->nbTexte[1], Qt::LeftButton);
     EXPECT_TRUE(nurLesen);
+}
+
+// The attribute "Mandant" of an evaluation as the client stores it; empty without one.
+static QString merkmal(int32_t auswertung)
+{
+    TEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(auswertung);
+    a.GetPB()->Curr();
+    if (a.GetPB()->status() != 0)
+        return QStringLiteral("(none)");
+    const TMandantMerkmalBeschreibung* mb = MandantMerkmale()->LMB(&a, QStringLiteral("Mandant"));
+    return mb ? MandantMerkmale()->LMerkmal(&a, *mb).trimmed() : QStringLiteral("(no description)");
+}
+
+TEST_F(EAGldAuswertungDefinition, TheEvaluationsAttributesAreEnteredByMerkmAndStoredWhenItIsSaved)
+{
+    // The client's attribute descriptions, loaded as the client's opening loads them.
+    CreateMandantMerkmale();
+    const auto freigeben = qScopeGuard([] { FreeMandantMerkmale(); });
+    hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "test sonstiges", "Kennzahlenauswertungen..."});
+    auto* b = offen<TfmEAGldAuswertungB>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(aktuell(b->lvData), QStringLiteral("1"));
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [](TfmEAGldAuswertungD* d) {
+        EXPECT_FALSE(d->nbMerkmale->isVisible()) << "the table has no attributes yet";
+        taste(d, Qt::Key_Escape);
+    });
+    klick(b->nbAendern);
+    qktest::MandantTestDb::Insert<TBaseMerkmalBeschreibung>([](TBaseMerkmalBeschreibung& m) {
+        m.STableName(TMandantMerkmale::MBTabellenname(TEAGldAuswertung::StaticClass()));
+        m.SBezeichnung(QStringLiteral("Mandant"));
+        m.STyp_Nr(mtText);
+        m.fOrdnung = 1;
+    });
+    MandantMerkmale()->NeuLaden();
+    spalten(monat, {{"A", "Wert"}});
+    // The attributes window that opens next: the value typed over the shown one, then the key.
+    const auto imMerkmalFenster = [this](const QString& wert, Qt::Key ende, QString* vorher) {
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [=](TFormBase* m) {
+            m->show();
+            QApplication::processEvents();
+            auto* e = static_cast<TfmMerkmalD*>(m)->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_Mandant"));
+            ASSERT_NE(e, nullptr);
+            if (vorher)
+                *vorher = e->text().trimmed();
+            e->selectAll();
+            tippe(e, wert);
+            QTest::keyClick(e, ende);
+        });
+    };
+    // Typed in the attributes window: Esc there, or Esc in the definition, keeps nothing; OK in
+    // both stores the value with the evaluation.
+    const struct {
+        const char* wert;
+        bool uebernehmen, speichern;
+        const char* gespeichert;
+    } faelle[] = {{"Huber", false, true, ""}, {"Maier", true, false, ""}, {"Gruber", true, true, "Gruber"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wert);
+        fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+            ASSERT_TRUE(d->nbMerkmale->isVisible());
+            ASSERT_TRUE(d->nbMerkmale->isEnabled());
+            imMerkmalFenster(QString::fromLatin1(f.wert), f.uebernehmen ? Qt::Key_F12 : Qt::Key_Escape, nullptr);
+            // Alt+M as typed: the button's mnemonic clicks it after its short animation.
+            QApplication::setActiveWindow(d);
+            d->vtSpalten->setFocus();
+            qt_handleKeyEvent(d->windowHandle(), QEvent::KeyPress, Qt::Key_M, Qt::AltModifier);
+            qt_handleKeyEvent(d->windowHandle(), QEvent::KeyRelease, Qt::Key_M, Qt::AltModifier);
+            QTest::qWait(250);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            taste(d->edBezeichnung, f.speichern ? Qt::Key_F12 : Qt::Key_Escape);
+        });
+        klick(b->nbAendern);
+        EXPECT_EQ(merkmal(monat), QString::fromLatin1(f.gespeichert));
+    }
+    // Shown in a view, the value cannot be changed there.
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [](TfmEAGldAuswertungD* d) {
+        EXPECT_TRUE(d->nbMerkmale->isVisible());
+        EXPECT_FALSE(d->nbMerkmale->isEnabled());
+        taste(d, Qt::Key_Escape);
+    });
+    klick(b->nbAnsehen);
+    // A new evaluation stores its value under its own record; the other keeps its own.
+    int32_t neu = 0;
+    QString vorher = QStringLiteral("(not shown)");
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        tippe(d->edBezeichnung, QStringLiteral("Mit Merkmal"));
+        d->pcSpalten->setCurrentWidget(d->tsSpaltenDefinieren);
+        imMerkmalFenster(QStringLiteral("Neu"), Qt::Key_F12, &vorher);
+        klick(d->nbMerkmale);
+        taste(d->edBezeichnung, Qt::Key_F12);
+        neu = d->Auswertung().ID();
+    });
+    klick(b->nbNeu);
+    ASSERT_NE(neu, 0);
+    EXPECT_EQ(vorher, QString()) << "a new evaluation starts without the value of another";
+    EXPECT_EQ(merkmal(neu), QStringLiteral("Neu"));
+    EXPECT_EQ(merkmal(monat), QStringLiteral("Gruber"));
 }
 
 // The formula collection of the client with one line, UMSATZ.
