@@ -161,6 +161,10 @@ public:
     QComboBox* edAfaBuchungsjahr;
     QLineEdit *edAfaSachkonto, *edAfaSachkonto_Bis, *edAfaKategorie, *edAfaKostenstelle;
     QLabel *lbAfaSachkontoBez, *lbAfaSachkontoBisBez, *lbAfaKategorieBez;
+    // The balance-sheet structure grouping the list, and that grouping without the accounts.
+    QLineEdit* edAfaBilanz;
+    QLabel* lbAfaBilanzBez;
+    QCheckBox* cbBilanzGruppenOhneSachkonto;
     QWidget *pnAfaNormal, *pnAfaArt, *pnAfaBewRes;
     QRadioButton *rbAfaNurAbgaenge, *rbAfaNurZugaenge, *rbAfaAlle;
     QCheckBox *cbAfaKstAufteilung, *cbAfaNurIFB, *cbAfaNurFBiG, *cbAfaNurDegr, *cbAfaNurInvP, *cbAfaOhneInvP;
@@ -302,6 +306,8 @@ private:
     void afaSachkontoExit(QLineEdit* ed, QLabel* bez);
     // The depreciation category of the edit; 0 when the edit is empty or names none.
     int32_t afaKategorie();
+    // The root code of the balance-sheet structure of the edit, 0 for none.
+    int32_t afaBilanz();
     // The beverage-tax business of the edit, shown with its name; 0 when there is none.
     int32_t betriebExit(QLineEdit* ed, QLabel* name);
     // The presets of the VAT lists, before the stored settings are loaded.

@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/controls/CCtrls.h"
@@ -90,6 +91,11 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     a.zeile(QStringLiteral("&Kategorie:"), edAfaKategorie, lbAfaKategorieBez);
     edAfaKostenstelle = a.feld<QLineEdit>("edAfaKostenstelle");
     a.zeile(QStringLiteral("K&ostenstelle:"), edAfaKostenstelle);
+    edAfaBilanz = a.feld<QLineEdit>("edAfaBilanz");
+    lbAfaBilanzBez = a.feld<QLabel>("lbAfaBilanzBez");
+    a.zeile(QStringLiteral("&Bilanzgld.:"), edAfaBilanz, lbAfaBilanzBez);
+    cbBilanzGruppenOhneSachkonto = a.box("cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto."), false);
+    cbBilanzGruppenOhneSachkonto->setVisible(false);
 
     pnAfaNormal = a.feld<QWidget>("pnAfaNormal");
     {
@@ -149,6 +155,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     });
     ConnectGuarded(edAfaSachkonto_Bis, &QLineEdit::editingFinished, [this] { afaSachkontoExit(edAfaSachkonto_Bis, lbAfaSachkontoBisBez); });
     ConnectGuarded(edAfaKategorie, &QLineEdit::editingFinished, [this] { afaKategorie(); });
+    ConnectGuarded(edAfaBilanz, &QLineEdit::editingFinished, [this] { afaBilanz(); });
     for (QCheckBox* cb : {cbAfaKstAufteilung, cbAfaNurIFB, cbAfaNurFBiG, cbAfaNurDegr, cbAfaNurInvP, cbAfaOhneInvP, cbBewResNurInvP,
                           cbBewResNurSubv})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { afaOptionen(cb); });
@@ -212,6 +219,24 @@ void TfmBuchhaltungAuswertung::afaSachkontoExit(QLineEdit* ed, QLabel* bez)
 }
 
 int32_t TfmBuchhaltungAuswertung::afaKategorie() { return codeNachschlagen<TBaseAFAKategorie>(edAfaKategorie, lbAfaKategorieBez); }
+
+int32_t TfmBuchhaltungAuswertung::afaBilanz()
+{
+    bool ok = false;
+    const int32_t nr = text(edAfaBilanz).toInt(&ok);
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    if (ok) {
+        k.SetKeyCode(gkBilanz, nr, true);
+        k.GetPB()->Get(5);
+    }
+    const bool gefunden = ok && k.GetPB()->status() == 0 && k.LArt_Nr() == gkBilanz && k.fIstRoot && k.fRootCode == nr;
+    edAfaBilanz->setText(gefunden ? QString::number(nr) : QString());
+    lbAfaBilanzBez->setText(gefunden ? k.LBezeichnung().trimmed() : QString());
+    // Leaving out the accounts is a choice of a list grouped by a structure only.
+    cbBilanzGruppenOhneSachkonto->setVisible(gefunden);
+    return gefunden ? nr : 0;
+}
 
 int TfmBuchhaltungAuswertung::AfaBewResModus() const
 {
@@ -285,6 +310,8 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     lauf.NurSubv = bewRes && cbBewResNurSubv->isChecked();
     lauf.OhneIVB = cbAfaOhneInvP->isChecked();
     lauf.BewResModus = AfaBewResModus();
+    lauf.BilanzGliederung = afaBilanz();
+    lauf.KeineSachkontoGruppensummen = !cbBilanzGruppenOhneSachkonto->isHidden() && cbBilanzGruppenOhneSachkonto->isChecked();
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }
 

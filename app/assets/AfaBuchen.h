@@ -84,6 +84,12 @@ public:
     // The cost-split list orders by acquisition date inside the account, and splits by the
     // rows' profit centres (the company's default for a row without one).
     bool KstAufteilungNachAnlagedatum = false, KstAufteilungNachProfitcenter = false;
+    // The asset index that orders the list (1 account and code, 5-8 group before account, 9-12
+    // account before group), the root code of a balance-sheet structure grouping it (0 none),
+    // and that grouping without the account level.
+    int KeyNo = 1;
+    int32_t BilanzGliederung = 0;
+    bool KeineSachkontoGruppensummen = false;
     // The cost centres and profit centres the cost-split list takes; none set: every one.
     std::optional<std::set<int32_t>> FilterKostenstelle, FilterProfitcenter;
 

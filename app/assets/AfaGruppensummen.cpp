@@ -73,7 +73,7 @@ std::vector<std::unique_ptr<TManagedAnlagegut2>> BerechneGruppensummenliste(cons
     TListenGruppe aktuell;
     AfaAnlagenBesuchen(lauf, keyNo, [&](std::unique_ptr<TAfaManager> m) {
         m->AfaSumme();
-        m->BerechnugGruppen(keyNo, 0);
+        m->BerechnugGruppen(keyNo, lauf.BilanzGliederung);
         TListenGruppe g;
         g.tiefe = m->GruppierungTiefe();
         for (int i = 0; i < 5; ++i)

@@ -26,8 +26,9 @@ private:
     std::unique_ptr<TAfaManager> fManager;
 };
 
-// The assets the run selects, in the order of the asset index keyNo; additional investments
-// count with their main asset. Lists in the order of a balance-sheet structure are not summed.
+// The assets the run selects, in the order of the asset index keyNo (of the run's balance-sheet
+// structure when it names one, grouped by it); additional investments count with their main
+// asset.
 std::vector<std::unique_ptr<TManagedAnlagegut2>> BerechneGruppensummenliste(const TManyAfaManager& lauf, int keyNo);
 
 // One row of the cost-split list: an asset with one cost centre (and profit centre) of its split.
@@ -39,6 +40,6 @@ struct TAnlagegutIDObject {
 
 // The cost-split rows of the assets the run selects that pass its cost-centre and profit-centre
 // filters, once per cost centre, profit centre and additional fields, ordered by cost centre and
-// account (or account first) and code (or acquisition date and code). Lists in the order of a
-// balance-sheet structure are not split.
+// account (or account first) and code (or acquisition date and code), also for a run with a
+// balance-sheet structure.
 std::vector<TAnlagegutIDObject> BerechneKstAufteilungsliste(const TManyAfaManager& lauf);

@@ -15,6 +15,13 @@ namespace afaintern {
 
 constexpr int kMaxInt = std::numeric_limits<int32_t>::max();
 
+// The asset's group of the sort key's hierarchy (5 and 9 the first, 6 and 10 the second, 7 and
+// 11 the third, any other the fourth) and its top-level one (just below the root), or none.
+TAnlageGruppe* anlageGruppe(TAnlagegut& a, int index);
+TAnlageGruppe* obersteAnlageGruppe(TAnlagegut& a, int index);
+// Sort keys 9 to 12 group inside the account (2), 5 to 8 outside it (1), the others not (0).
+int gruppierungsArt(int index);
+
 inline void warnung(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 6, text); }
 inline void fehler(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 7, text); }
 

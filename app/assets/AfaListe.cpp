@@ -2,16 +2,23 @@
 
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaGruppensummen.h"
+#include "app/assets/AfaIntern.h"
 #include "app/assets/AfaManager.h"
 
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/forms/WaitProxy.h"
 
 #include <QtCore/QScopeGuard>
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <memory>
+#include <set>
 
 std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
 {
@@ -48,12 +55,18 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
         z.BuchwertAnfang = w(abBuchwert_Anfang);
         z.BuchwertEnde = w(abBuchwert_Ende);
         z.Kostenstelle = kostenstelle;
+        m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
+        z.GruppierungTiefe = m.GruppierungTiefe();
+        for (int i = 0; i < 5; ++i) {
+            z.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
+            z.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
+        }
         zeilen.push_back(std::move(z));
     };
     // The run splits by default; a client that keeps no cost split of its depreciation lists its
     // assets whole (a named cost centre still gives each asset's share of it).
     if (!lauf.KostenstellenAufteilung || !MandantDivEinstellung->LAFA_Kostenstelle()) {
-        AfaAnlagenBesuchen(lauf, 1, [&](std::unique_ptr<TAfaManager> m) {
+        AfaAnlagenBesuchen(lauf, lauf.KeyNo, [&](std::unique_ptr<TAfaManager> m) {
             if (lauf.KostenstellenAufteilung && lauf.Kostenstelle)
                 m->SetDruckKostenstelle(lauf.Kostenstelle->fID, 0, 0, true);
             zeileVon(*m, QString());
@@ -110,9 +123,117 @@ std::unique_ptr<TAfaManager> AfaAnlageLaden(const TManyAfaManager& lauf, int32_t
     return a.GetPB()->status() == 0 ? anlageLaden(lauf, a) : nullptr;
 }
 
+namespace {
+
+// The top-level group (below the root) of the asset's group of the sort key's hierarchy as eight
+// digits; "00000000" without one.
+QString obersteGruppenNummer(TAnlagegut& a, int index)
+{
+    const TAnlageGruppe* oben = afaintern::obersteAnlageGruppe(a, index);
+    return QStringLiteral("%1").arg(oben ? oben->fCode : 0, 8, 10, QLatin1Char('0'));
+}
+
+struct TBilanzEintrag {
+    int32_t id = 0;
+    QString gruppe;
+};
+
+void bilanzKnotenBesuchen(const TManyAfaManager& lauf, int32_t knotenID, int art, int index, std::set<int32_t>& konten,
+                          std::vector<TBilanzEintrag>& liste, int tiefe)
+{
+    // A structure is a tree; a broken one that loops ends here rather than never.
+    if (tiefe > 64)
+        return;
+    std::vector<int32_t> kinder;
+    {
+        TBaseGliederschluessel k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyVorgaengerSortierungID(knotenID, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min());
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fVorgaenger == knotenID; k.GetPB()->Next())
+            kinder.push_back(k.fID);
+    }
+    for (const int32_t kind : kinder)
+        bilanzKnotenBesuchen(lauf, kind, art, index, konten, liste, tiefe + 1);
+    TBaseSachkontoGliederung z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyNach_Gliederung(knotenID, std::numeric_limits<int32_t>::min());
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fGliederschl_ID == knotenID; z.GetPB()->Next()) {
+        // An account split into a positive and a negative part lists its assets once.
+        if (!konten.insert(z.fSachkonto_ID).second)
+            continue;
+        TBaseSachkonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyID(z.fSachkonto_ID);
+        konto.GetPB()->Curr();
+        if (konto.GetPB()->status() != 0)
+            continue;
+        std::map<QString, TBilanzEintrag> sortiert;
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyCode(konto.LKtonr(), 0, false);
+        int i = 0;
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fSachkonto_ID == z.fSachkonto_ID; a.GetPB()->Next()) {
+            if (a.fHauptanlagegut_ID)
+                continue;
+            // The number counts the assets the selection drops too.
+            ++i;
+            TAnlagegut kopie;
+            kopie.Init();
+            kopie.Assign(&a);
+            bool keep = true;
+            lauf.AnlagegutFilter(kopie, keep);
+            if (!keep)
+                continue;
+            const QString gruppe = art ? obersteGruppenNummer(kopie, index) : QString();
+            const QString key = (art == 2 ? gruppe + u'#' : QString()) + QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+            sortiert.emplace(key, TBilanzEintrag {int32_t(a.fID), gruppe});
+        }
+        for (auto& [key, e] : sortiert)
+            liste.push_back(e);
+    }
+}
+
+} // namespace
+
+std::vector<int32_t> BerechneAnlNachBilanzListe(const TManyAfaManager& lauf, int index)
+{
+    std::vector<int32_t> ids;
+    if (!lauf.BilanzGliederung)
+        return ids;
+    TBaseGliederschluessel root;
+    root.GetPB()->SetStatusFilter({4, 9});
+    root.SetKeyCode(gkBilanz, lauf.BilanzGliederung, true);
+    root.GetPB()->Get(5);
+    if (root.GetPB()->status() != 0 || root.LArt_Nr() != gkBilanz || !root.fIstRoot || root.fRootCode != lauf.BilanzGliederung)
+        return ids;
+    const int art = afaintern::gruppierungsArt(index);
+    std::vector<TBilanzEintrag> liste;
+    std::set<int32_t> konten;
+    bilanzKnotenBesuchen(lauf, root.fID, art, index, konten, liste, 0);
+    // Grouped outside the account: the assets of a top group come together, in structure order.
+    if (art == 1)
+        std::stable_sort(liste.begin(), liste.end(), [](const TBilanzEintrag& x, const TBilanzEintrag& y) { return x.gruppe < y.gruppe; });
+    for (const TBilanzEintrag& e : liste)
+        ids.push_back(e.id);
+    return ids;
+}
+
 void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::function<void(std::unique_ptr<TAfaManager>)>& fn,
                         const QString& warteText)
 {
+    if (lauf.BilanzGliederung) {
+        const std::vector<int32_t> ids = BerechneAnlNachBilanzListe(lauf, keyNo);
+        WaitStart();
+        const auto stop = qScopeGuard([] { WaitStop(); });
+        WaitInit(int32_t(0), int32_t(ids.size()), warteText);
+        int32_t n = 0;
+        for (const int32_t id : ids) {
+            WaitInfoLazy(++n, warteText);
+            if (std::unique_ptr<TAfaManager> m = AfaAnlageLaden(lauf, id))
+                fn(std::move(m));
+        }
+        return;
+    }
     TAnlagegut a;
     a.GetPB()->SetStatusFilter({4, 9});
     a.GetPB()->SetKeyNo(int8_t(keyNo));

@@ -6,6 +6,7 @@
 
 #include <QtCore/QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,10 @@ struct TAfaListenZeile {
     Currency BuchwertAnfang, BuchwertEnde;
     // The cost centre of a list split by cost centre, whose share the values are.
     QString Kostenstelle;
+    // The row's group levels in the list (keys holding the levels above, captions), as the
+    // asset's manager computes them for the run's sort key and balance-sheet structure.
+    std::array<QString, 5> DruckGruppierung, DruckGruppierung_Bez;
+    int GruppierungTiefe = 0;
 };
 
 // Additional investments are left out; an asset without a year record in the run's category
@@ -33,9 +38,14 @@ struct TAfaListenZeile {
 std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf);
 
 // Hands each asset the run selects (additional investments count with their main asset) in the
-// order of the asset index keyNo to fn, loaded into a manager for the run's fiscal year; the
+// order of the asset index keyNo (of the run's balance-sheet structure when it names one) to fn, loaded into a manager for the run's fiscal year; the
 // wait window shows `warteText` and how far the walk got.
 void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::function<void(std::unique_ptr<TAfaManager>)>& fn,
                         const QString& warteText = QStringLiteral("Berechne Daten..."));
+// The IDs of the assets the run selects in the order of its balance-sheet structure: depth first,
+// a node's children before its own accounts, each account's assets by code. Sort keys 5-8
+// bring the assets of a top-level group (of the key's hierarchy) together, 9-12 do so inside
+// each account; the structure's order holds within. Empty without a structure.
+std::vector<int32_t> BerechneAnlNachBilanzListe(const TManyAfaManager& lauf, int index);
 // The asset of that ID loaded as AfaAnlagenBesuchen loads it.
 std::unique_ptr<TAfaManager> AfaAnlageLaden(const TManyAfaManager& lauf, int32_t anlagegutID);

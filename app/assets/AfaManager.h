@@ -294,6 +294,16 @@ public:
     QString DruckGruppierung(int level) const { return level >= 1 && level <= 5 ? fDruckGruppierung[size_t(level - 1)] : QString(); }
     QString DruckGruppierung_Bez(int level) const { return level >= 1 && level <= 5 ? fDruckGruppierung_Bez[size_t(level - 1)] : QString(); }
     int GruppierungTiefe() const { return fGruppierungTiefe; }
+    QString DruckGruppierung_1() const { return DruckGruppierung(1); }
+    QString DruckGruppierung_2() const { return DruckGruppierung(2); }
+    QString DruckGruppierung_3() const { return DruckGruppierung(3); }
+    QString DruckGruppierung_4() const { return DruckGruppierung(4); }
+    QString DruckGruppierung_5() const { return DruckGruppierung(5); }
+    QString DruckGruppierung_Bez_1() const { return DruckGruppierung_Bez(1); }
+    QString DruckGruppierung_Bez_2() const { return DruckGruppierung_Bez(2); }
+    QString DruckGruppierung_Bez_3() const { return DruckGruppierung_Bez(3); }
+    QString DruckGruppierung_Bez_4() const { return DruckGruppierung_Bez(4); }
+    QString DruckGruppierung_Bez_5() const { return DruckGruppierung_Bez(5); }
     // The lines the print splits by: the asset's, or its main asset's for an additional investment.
     std::vector<std::unique_ptr<TAfaKoreMgr>>& DruckKoreListe();
     // The first line with the same dimensions; no profit centre counts as the company's default.

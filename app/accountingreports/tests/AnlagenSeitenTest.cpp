@@ -108,6 +108,42 @@ TEST_F(AnlagenSeiten, TheDepreciationListPrintsTheAssetsOfTheTypedAccountRangeWi
     EXPECT_EQ(glbManyAfaManager, nullptr) << "the run in progress ends with the print";
 }
 
+TEST_F(AnlagenSeiten, ABalanceSheetStructureOrdersTheDepreciationList)
+{
+    register_();
+    // Balance sheet 7 puts the equipment (0500) before the machines (0400).
+    const int32_t sach = bilanzKnoten(bilanzKnoten(bilanzKnoten(0, "Bilanz 2024", 0, 7), "Aktiva", 1), "Sachanlagen", 1);
+    bilanzZuordnen(bilanzKnoten(sach, "Maschinen", 2), anlagenKonto);
+    bilanzZuordnen(bilanzKnoten(sach, "Ausstattung", 1), zweitesKonto);
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbBilanzGruppenOhneSachkonto->isVisibleTo(f)) << "no structure chosen";
+    const auto reihenfolge = [](const QString& s) {
+        const qsizetype presse = s.indexOf(QStringLiteral("Presse")), regal = s.indexOf(QStringLiteral("Regal"));
+        return presse >= 0 && regal >= 0 ? (regal < presse ? "structure" : "accounts") : "missing";
+    };
+    QString s = drucken(f, QStringLiteral("konten.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "accounts") << s.toStdString();
+
+    tippen(f, f->edAfaBilanz, QStringLiteral("7"));
+    QTest::keyClick(f->edAfaBilanz, Qt::Key_Tab);
+    EXPECT_EQ(f->lbAfaBilanzBez->text(), QStringLiteral("Bilanz 2024"));
+    EXPECT_TRUE(f->cbBilanzGruppenOhneSachkonto->isVisibleTo(f));
+    s = drucken(f, QStringLiteral("bilanz.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "structure") << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("0500 .*Regal +02.05.2023 +1[.,]?000[.,]00")))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Bohrer"))) << s.toStdString();
+
+    // A number without a structure empties the edit and takes the box away again.
+    tippen(f, f->edAfaBilanz, QStringLiteral("8"));
+    QTest::keyClick(f->edAfaBilanz, Qt::Key_Tab);
+    EXPECT_TRUE(f->edAfaBilanz->text().isEmpty());
+    EXPECT_TRUE(f->lbAfaBilanzBez->text().isEmpty());
+    EXPECT_FALSE(f->cbBilanzGruppenOhneSachkonto->isVisibleTo(f));
+    s = drucken(f, QStringLiteral("ohne.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "accounts") << s.toStdString();
+}
+
 TEST_F(AnlagenSeiten, TheOptionBoxesExcludeEachOtherAsThePageRules)
 {
     TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);

@@ -39,11 +39,16 @@ bool anlagenFuellen(TPipelineMgr* m)
         rows.push_back({z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy")),
                         z.AnlagewertAnfang.ToDouble(), z.Zugang.ToDouble(), z.Abgang.ToDouble(), z.AnlagewertEnde.ToDouble(),
                         z.AfaJahr.ToDouble(), z.AfaKumuliert.ToDouble(), z.BuchwertAnfang.ToDouble(), z.BuchwertEnde.ToDouble(),
-                        z.Kostenstelle});
+                        z.Kostenstelle, z.DruckGruppierung[0], z.DruckGruppierung[1], z.DruckGruppierung[2], z.DruckGruppierung[3],
+                        z.DruckGruppierung[4], z.DruckGruppierung_Bez[0], z.DruckGruppierung_Bez[1], z.DruckGruppierung_Bez[2],
+                        z.DruckGruppierung_Bez[3], z.DruckGruppierung_Bez[4], z.GruppierungTiefe});
     p->SetList({QStringLiteral("Sachkonto"), QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Anschaffungsdatum"),
                 QStringLiteral("AnlagewertAnfang"), QStringLiteral("Zugang"), QStringLiteral("Abgang"), QStringLiteral("AnlagewertEnde"),
                 QStringLiteral("AfaJahr"), QStringLiteral("AfaKumuliert"), QStringLiteral("BuchwertAnfang"), QStringLiteral("BuchwertEnde"),
-                QStringLiteral("Kostenstelle")},
+                QStringLiteral("Kostenstelle"), QStringLiteral("DruckGruppierung_1"), QStringLiteral("DruckGruppierung_2"),
+                QStringLiteral("DruckGruppierung_3"), QStringLiteral("DruckGruppierung_4"), QStringLiteral("DruckGruppierung_5"),
+                QStringLiteral("DruckGruppierung_Bez_1"), QStringLiteral("DruckGruppierung_Bez_2"), QStringLiteral("DruckGruppierung_Bez_3"),
+                QStringLiteral("DruckGruppierung_Bez_4"), QStringLiteral("DruckGruppierung_Bez_5"), QStringLiteral("GruppierungTiefe")},
                rows);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "app/program/Programm.h"
 #include "app/services/HBBase.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlKore.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/MkDBAPIW.h"
@@ -172,6 +173,52 @@ protected:
     static Currency afaJahr(TAfaManager& m, int i) { return wert(jahr(m, i), abAbschr_Aktuell); }
     static int bisJahr(TAfaManager& m, int i) { return haupt(m).LAnlagegutBewegung(i)->Buchungsjahr()->LBis_Datum().ToDate().year(); }
 
+    // A node of a balance-sheet structure below vorgaenger (none: a root with that root code),
+    // with root and branch as the structure's editor stores them.
+    static int32_t bilanzKnoten(int32_t vorgaenger, const char* bez, int sortierung, int32_t rootCode = 0)
+    {
+        TBaseGliederschluessel v;
+        if (vorgaenger) {
+            v.SetKeyID(vorgaenger);
+            v.GetPB()->Curr();
+        }
+        auto r = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([&](TBaseGliederschluessel& g) {
+            g.SArt_Nr(gkBilanz);
+            g.fVorgaenger = vorgaenger;
+            g.fIstRoot = vorgaenger == 0;
+            g.fRootCode = vorgaenger ? v.fRootCode : rootCode;
+            g.fSortierung = sortierung;
+            g.SBezeichnung(QString::fromUtf8(bez));
+        });
+        r->fRoot = vorgaenger ? v.fRoot : r->fID;
+        r->fSubRoot = !vorgaenger || v.fVorgaenger == 0 ? r->fID : v.fSubRoot;
+        r->GetPB()->Update();
+        return r->fID;
+    }
+    static void bilanzZuordnen(int32_t knotenID, int32_t sachkontoID, TGliederschlArt art = gsNormal, int sort = 0)
+    {
+        TBaseGliederschluessel g;
+        g.SetKeyID(knotenID);
+        g.GetPB()->Curr();
+        qktest::MandantTestDb::Insert<TBaseSachkontoGliederung>([&](TBaseSachkontoGliederung& s) {
+            s.fGliederschl_ID = knotenID;
+            s.fGliederschl_Root = g.fRoot;
+            s.fGliederschl_SubRoot = g.fSubRoot;
+            s.fSachkonto_ID = sachkontoID;
+            s.fSachkGSort = sort;
+            s.SGliederschl_Art_Nr(art);
+        });
+    }
+    // The saved asset of that description.
+    static int32_t anlageNamens(const char* bez)
+    {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LBezeichnung1().trimmed() == QString::fromUtf8(bez))
+                return a.fID;
+        return 0;
+    }
     // The rows of a table.
     template <class R>
     static int zeilen()

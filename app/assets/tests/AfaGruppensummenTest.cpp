@@ -5,6 +5,7 @@
 
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaGruppensummen.h"
+#include "app/assets/AfaListe.h"
 #include "app/assets/forms/tests/AfaWarten.h"
 
 #include "datamodel/records/DMandantKlKore.h"
@@ -169,4 +170,116 @@ TEST_F(AfaGruppensummen, TheCostSplitListHoldsOneRowPerAssetAndCostCentreInTheCh
     EXPECT_EQ(zeilen(), (Z {{tor, k1}, {presse, k1}, {presse, k2}, {regal, k1}}));
     lauf.FilterProfitcenter = std::set<int32_t> {4711};
     EXPECT_EQ(zeilen(), Z {});
+}
+
+namespace {
+
+// Balance sheet 7: assets > tangible assets (1) > equipment (1) holding 0500 and machines (2)
+// holding 0400, so the structure lists 0500 before 0400, against the order of the accounts.
+class AfaBilanzListe : public AfaGruppensummen {
+protected:
+    void SetUp() override
+    {
+        AfaGruppensummen::SetUp();
+        if (HasFatalFailure())
+            return;
+        beispielRegister(zweitesKonto);
+        const int32_t sach = bilanzKnoten(bilanzKnoten(bilanzKnoten(0, "Bilanz", 0, 7), "Aktiva", 1), "Sachanlagen", 1);
+        // The machines come first in the table, but second in the structure's order.
+        bilanzZuordnen(bilanzKnoten(sach, "Maschinen", 2), anlagenKonto);
+        bilanzZuordnen(bilanzKnoten(sach, "Ausstattung", 1), zweitesKonto);
+        lauf.BilanzGliederung = 7;
+    }
+    // The descriptions of the listed assets.
+    static QStringList namen(const std::vector<int32_t>& ids)
+    {
+        QStringList l;
+        for (const int32_t id : ids) {
+            TAnlagegut a;
+            a.SetKeyID(id);
+            a.GetPB()->Curr();
+            l << a.LBezeichnung1().trimmed();
+        }
+        return l;
+    }
+    // Puts the asset into the second group hierarchy's top-level group of that code.
+    void inGruppe(const char* bez, int32_t gruppe)
+    {
+        TAnlagegut a;
+        a.SetKeyID(anlageNamens(bez));
+        a.GetPB()->Curr();
+        a.fAnlageGruppe2_ID = gruppe;
+        a.GetPB()->Update();
+    }
+};
+
+} // namespace
+
+TEST_F(AfaBilanzListe, TheBalanceSheetListFollowsTheStructureAndRegroupsByTopGroup)
+{
+    // The drill of 2025 has no year in 2024 and drops out of the run's selection.
+    EXPECT_EQ(namen(BerechneAnlNachBilanzListe(lauf, 1)), QStringList({"Regal", "Presse", "Fräse"}));
+    std::unique_ptr<TAnlageGruppe> wurzel = TAnlageGruppe::CreateRoot(2);
+    const int32_t werk = qktest::MandantTestDb::Insert<TBaseAnlageGruppe>([&](TBaseAnlageGruppe& g) {
+                             g.fVorgaenger_ID = wurzel->fID;
+                             g.fCode = 1;
+                         })->fID;
+    inGruppe("Regal", werk);
+    inGruppe("Presse", werk);
+    const struct {
+        int index;
+        QStringList namen;
+    } faelle[] = {
+        // Group before account: the assets without group first, then those of group 1, each in
+        // the structure's order.
+        {6, {"Fräse", "Regal", "Presse"}},
+        // Account before group: inside machines the mill (no group) before the press.
+        {10, {"Regal", "Fräse", "Presse"}},
+        // Another hierarchy, in which no asset has a group: the structure's order.
+        {5, {"Regal", "Presse", "Fräse"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.index);
+        EXPECT_EQ(namen(BerechneAnlNachBilanzListe(lauf, f.index)), f.namen);
+    }
+    // An account left out of the structure leaves its assets out of the list.
+    TBaseSachkontoGliederung z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        if (z.fSachkonto_ID == zweitesKonto)
+            break;
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    z.GetPB()->Remove();
+    EXPECT_EQ(namen(BerechneAnlNachBilanzListe(lauf, 1)), QStringList({"Presse", "Fräse"}));
+    lauf.BilanzGliederung = 8;
+    EXPECT_TRUE(BerechneAnlNachBilanzListe(lauf, 1).empty()) << "no structure 8";
+}
+
+TEST_F(AfaBilanzListe, GroupSumsFollowTheStructure)
+{
+    TWarteProtokoll warten;
+    const auto liste = BerechneGruppensummenliste(lauf, 1);
+    EXPECT_EQ(warten.texte, QStringList {QStringLiteral("Berechne Summen.../3")}) << "over the structure's three assets of the year";
+    ASSERT_EQ(liste.size(), 2u);
+    const struct {
+        const char *konto, *gruppe3, *bez2, *awEnde;
+    } soll[] = {
+        {"0500", "11S0500", "Ausstattung", "1000"},
+        {"0400", "12S0400", "Maschinen", "12400"},
+    };
+    for (size_t i = 0; i < liste.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TAfaManager& m = *liste[i]->GetAfaManager();
+        EXPECT_EQ(liste[i]->Anlagegut()->LSachkonto_Ktonr().trimmed(), QString::fromLatin1(soll[i].konto));
+        EXPECT_EQ(m.DruckGruppierung_3(), QString::fromLatin1(soll[i].gruppe3));
+        EXPECT_EQ(m.DruckGruppierung_Bez_1(), QStringLiteral("Sachanlagen"));
+        EXPECT_EQ(m.DruckGruppierung_Bez_2(), QString::fromLatin1(soll[i].bez2));
+        EXPECT_EQ(m.GruppierungTiefe(), 3);
+        TAnlagegutBeweg* b = jahr2024(*liste[i]);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Betrag(abAnlagewert_Ende)->LBetragInland(), C(soll[i].awEnde));
+    }
+    // Without the account level both accounts' assets would still be apart: their nodes differ.
+    lauf.KeineSachkontoGruppensummen = true;
+    EXPECT_EQ(BerechneGruppensummenliste(lauf, 1).size(), 2u);
 }
