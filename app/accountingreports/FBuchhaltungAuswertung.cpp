@@ -16,6 +16,7 @@
 #include "app/accountingreports/AuswertungZahlungsanalyse.h"
 #include "app/balancecache/lists/Buchungszaehler.h"
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/FGuvBilanzDatenauswahl.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
 #include "app/balances/Saldenbestaetigung.h"
@@ -25,6 +26,7 @@
 #include "app/structures/KlassischeGliederung.h"
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -38,6 +40,7 @@
 #include "report/forms/StandardForms.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/CCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
@@ -143,8 +146,10 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
 
     auto* kopf = new QHBoxLayout;
     lbFormular = new QLabel(QStringLiteral("F&ormular:"), this);
-    edFormular = new QLineEdit(this);
+    edFormular = new TSpeedEdit(this);
     edFormular->setObjectName(QStringLiteral("edFormular"));
+    edFormular->onSelect =
+        TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(this, [this] { edFormularSelect(); }); });
     edFormular->setMaximumWidth(80);
     lbFormular->setBuddy(edFormular);
     edFormularBez = new QLabel(this);
@@ -811,7 +816,7 @@ void TfmBuchhaltungAuswertung::formularNehmen(std::unique_ptr<TFormular> f, int3
 
 void TfmBuchhaltungAuswertung::InitFormularVorschlag(int32_t code)
 {
-    const int16_t liste = InternalMode == 253 ? int16_t(43) : InternalMode;
+    const int16_t liste = formularSuchListe();
     std::unique_ptr<TFormular> f;
     if (code != 0)
         f = ListenDruck::SucheFormular(liste, 0, code);
@@ -845,6 +850,41 @@ void TfmBuchhaltungAuswertung::edFormularExit()
     const int32_t jetzt = fFormular ? int32_t(fFormular->fCode) : fStandardCode;
     if (code != jetzt || code == 0)
         InitFormularVorschlag(code);
+}
+
+namespace {
+
+// The structure prints keep in each form which value columns it shows; the form browse of their
+// lists edits that selection for the form selected in it.
+void DatenauswahlAnbieten(TfmFormularB& b)
+{
+    auto* a = new QAction(QStringLiteral("&Giederungen Datenauswahl..."), &b);
+    a->setObjectName(QStringLiteral("miGUVBILANZDatenauswahl"));
+    a->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    b.addAction(a);
+    b.pmCommand->insertAction(b.pmCommand->actions().value(0), a);
+    QObject::connect(a, &QAction::triggered, &b, [&b] {
+        TApplication::Instance().Guard(&b, [&b] {
+            const std::unique_ptr<TRecord> rec = b.CreateSelectedRec();
+            auto* gewaehlt = dynamic_cast<TBaseFormular*>(rec.get());
+            if (std::unique_ptr<TFormular> form = gewaehlt ? TfmFormularB::Lies(gewaehlt->fID) : nullptr)
+                GuvBilanzDatenauswahlBearbeiten(*form, InternerAdmin);
+        });
+    });
+}
+
+} // namespace
+
+void TfmBuchhaltungAuswertung::edFormularSelect()
+{
+    fFormularGetippt = false;
+    const int16_t liste = formularSuchListe();
+    const bool gliederung = liste == 21 || liste == 22 || (liste >= 30 && liste <= 33) || liste == 52 || liste == 64;
+    std::unique_ptr<TFormular> f = TfmFormularB::Waehlen(liste, fFormular.get(), QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()),
+                                                         false, gliederung ? DatenauswahlAnbieten : std::function<void(TfmFormularB&)> {});
+    if (f)
+        formularNehmen(std::move(f), 0, QString());
 }
 
 uint16_t TfmBuchhaltungAuswertung::druckListe() const

@@ -26,6 +26,7 @@ class QStackedWidget;
 class TDateEdit;
 class TFormular;
 class TPropCollector;
+class TSpeedEdit;
 
 class TfmBuchhaltungAuswertung : public TFormBase {
     Q_OBJECT
@@ -88,9 +89,9 @@ public:
     // upload portal (an address of the program's settings) in the browser.
     void nbLBOpenURLClick();
 
-    // Print-form edit and its name.
+    // Print-form edit (F4 or its button: the forms of the window's list) and its name.
     QLabel* lbFormular;
-    QLineEdit* edFormular;
+    TSpeedEdit* edFormular;
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
@@ -339,6 +340,9 @@ private:
     uint16_t druckListe() const;
     void formularNehmen(std::unique_ptr<TFormular> f, int32_t standardCode, const QString& standardVariante);
     void edFormularExit();
+    void edFormularSelect();
+    // The list whose forms the print-form edit offers.
+    int16_t formularSuchListe() const { return InternalMode == 253 ? int16_t(43) : InternalMode; }
     // A fiscal-year edit with its date pair: the years of the client, the current one chosen.
     void jahreFuellen(QComboBox* jahr);
     void zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von, TDateEdit* bis);

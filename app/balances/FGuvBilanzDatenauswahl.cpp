@@ -181,12 +181,12 @@ TGuvBilanzDatenauswahl GuvBilanzDatenauswahlLesen(TFormular* form)
     return f->Auswahl();
 }
 
-bool GuvBilanzDatenauswahlBearbeiten(TFormular& form)
+bool GuvBilanzDatenauswahlBearbeiten(TFormular& form, bool standardAendern)
 {
     std::unique_ptr<TfmGuvBilanzDatenauswahl> f(TFormBase::CreateForm<TfmGuvBilanzDatenauswahl>());
     f->SetFormular(&form);
     f->LoadPropcoll();
-    const bool nurAnsehen = form.LHerkunft_Nr() == fhStandard;
+    const bool nurAnsehen = form.LHerkunft_Nr() == fhStandard && !standardAendern;
     if (nurAnsehen)
         f->DisableAll();
     if (f->ShowModal() != mrOk)

@@ -6,6 +6,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balances/FGuvBilanzDatenauswahl.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
 #include "app/balances/Saldenbestaetigung.h"
@@ -16,10 +17,13 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/forms/FFormular.h"
+#include "app/printing/forms/tests/FormularBrowseZeigen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlTexte.h"
+#include "datamodel/services/ListenIDs.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
@@ -205,6 +209,100 @@ TEST_F(Auswertungen, TheTrialBalancePrintsToThePreviewAndToPdfToTheCent)
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 120[.,]50 +0[.,]00 +120[.,]50")))) << s.toStdString();
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 .* 0[.,]00 +200[.,]50 +-200[.,]50")))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("30,25")) || s.contains(QStringLiteral("30.25")));
+}
+
+TEST_F(Auswertungen, F4ChoosesAFormOfTheListInAnyLanguageAndItPrints)
+{
+    TFormularKategorie kategorie;
+    ASSERT_TRUE(ListenKategorie(43, kategorie));
+    const auto formular = [&](int16_t liste, int32_t code, int32_t sprache, const char* variante) {
+        TFormular form;
+        form.Init();
+        form.fListen_ID = liste;
+        form.fCode = code;
+        form.fSprache_ID = sprache;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(kategorie);
+        form.SVariante(QString::fromUtf8(variante));
+        form.GetPB()->Insert();
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(43)->file).body);
+    };
+    const int32_t englisch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                                 r.SSprache(QStringLiteral("E"));
+                                 r.SBezeichnung(QStringLiteral("Englisch"));
+                             })->fID;
+    formular(43, 2, englisch, "Saldenliste englisch");
+    formular(45, 3, 0, "Lieferanten");
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    QStringList gelistet;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* form) {
+        auto* b = static_cast<TfmFormularB*>(form);
+        gelistet = qktest::FormularBrowseZeigen(form);
+        EXPECT_EQ(b->findChild<QAction*>(QStringLiteral("miGUVBILANZDatenauswahl")), nullptr) << "only for the structure lists";
+        b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("Saldenliste englisch"), Qt::MatchExactly, 3).value(0));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    f->edFormular->setFocus();
+    QTest::keyClick(f->edFormular, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the browse was opened";
+    EXPECT_EQ(gelistet, QStringList {QStringLiteral("Saldenliste englisch")}) << "only the forms of the window's list";
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Saldenliste englisch"));
+    // Leaving the edit keeps the chosen form, and the list prints with it.
+    ASSERT_EQ(fenster(43), f);
+    f->edFormular->setFocus();
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Saldenliste englisch"));
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("englisch.pdf")));
+    EXPECT_TRUE(s.contains(QStringLiteral("2800")) && s.contains(QStringLiteral("4000"))) << s.toStdString();
+}
+
+TEST_F(Auswertungen, TheFormBrowseOfTheBalanceSheetEditsTheFormsDataSelectionByAltG)
+{
+    TFormularKategorie kategorie;
+    ASSERT_TRUE(ListenKategorie(22, kategorie));
+    TFormular form;
+    form.Init();
+    form.fListen_ID = 22;
+    form.fCode = 2;
+    form.SHerkunft_Nr(fhSpezifisch);
+    form.SKategorie_Nr(kategorie);
+    form.SVariante(QStringLiteral("Bilanz kurz"));
+    form.GetPB()->Insert();
+    ASSERT_EQ(form.GetPB()->status(), 0);
+    ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(22)->file).body);
+    ASSERT_TRUE(GuvBilanzDatenauswahlLesen(&form).DruckenSaldoVJ);
+    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
+    TfmBuchhaltungAuswertung* f = fenster(22);
+    ASSERT_NE(f, nullptr);
+    QString menue;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* fb) {
+        auto* b = static_cast<TfmFormularB*>(fb);
+        qktest::FormularBrowseZeigen(fb);
+        if (QAction* a = b->pmCommand->actions().value(0))
+            menue = a->objectName() + u'=' + a->text();
+        b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("Bilanz kurz"), Qt::MatchExactly, 3).value(0));
+        ui.services.ExpectModal(QStringLiteral("fmGuvBilanzDatenauswahl"), [](TFormBase* d) {
+            auto* w = static_cast<TfmGuvBilanzDatenauswahl*>(d);
+            EXPECT_TRUE(w->cbSaldoVJ->isEnabled()) << "a form of the client can be changed";
+            w->cbSaldoVJ->setChecked(false);
+            QTest::mouseClick(w->nbOk, Qt::LeftButton);
+        });
+        QTest::keyClick(b->lvData, Qt::Key_G, Qt::AltModifier);
+        QApplication::processEvents();
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    f->edFormular->setFocus();
+    QTest::keyClick(f->edFormular, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the browse and the data selection were opened";
+    EXPECT_EQ(menue, QStringLiteral("miGUVBILANZDatenauswahl=&Giederungen Datenauswahl...")) << "first in the browse's menu";
+    std::unique_ptr<TFormular> neu = TfmFormularB::Lies(form.fID);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_FALSE(GuvBilanzDatenauswahlLesen(neu.get()).DruckenSaldoVJ) << "the selection was stored in the form";
+    EXPECT_TRUE(GuvBilanzDatenauswahlLesen(neu.get()).DruckenSaldoLJ);
 }
 
 TEST_F(Auswertungen, TheCustomersTrialBalanceShowsTheCustomerAccounts)

@@ -363,26 +363,10 @@ QRect zvdBei(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
 
 void TfmZVDrucken::formularWaehlen(TFormularZeile& z)
 {
-    std::unique_ptr<TfmFormularB> b(TFormBaseBrowse::CreateAsSelect<TfmFormularB>(nullptr, bsSelectCombo));
-    b->SetfuerListe(int16_t(z.listenId));
-    // Transfer and cheque forms print in any language.
-    if (z.listenId == MahnDruck::kMahnungen)
-        b->SetkeineSprache(true);
-    // Opened at the form the row shows.
-    if (z.formular) {
-        int8_t k = 0;
-        TKeyBuffer key {};
-        TBaseFormular::MakeKeyCode(k, key, z.formular->LKategorie_Nr(), z.formular->fSprache_ID, z.formular->fListen_ID, z.formular->fCode,
-                                   z.formular->LHerkunft_Nr());
-        b->SetKeyNo(k);
-        b->SetKeyBuffer(key);
-    }
-    if (b->ShowModalByKeySelect(zvdBei(z.edit)) != mrOk)
-        return;
-    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
-    auto* gewaehlt = dynamic_cast<TBaseFormular*>(rec.get());
-    auto form = std::make_unique<TFormular>();
-    if (!gewaehlt || !OPLiesID(*form, gewaehlt->fID))
+    // Transfer and cheque forms print in any language; opened at the form the row shows.
+    std::unique_ptr<TFormular> form =
+        TfmFormularB::Waehlen(int16_t(z.listenId), z.formular.get(), zvdBei(z.edit), z.listenId == MahnDruck::kMahnungen);
+    if (!form)
         return;
     z.standardCode = 0;
     z.edit->setText(QString::number(form->fCode));

@@ -1334,6 +1334,43 @@ void TfmFormularB::SetfuerListe(int16_t listenId)
     neuLesen();
 }
 
+std::unique_ptr<TFormular> TfmFormularB::Waehlen(int16_t listenId, const TBaseFormular* aktuell, const QRect& bei, bool keineSprache,
+                                                  const std::function<void(TfmFormularB&)>& vorbereiten)
+{
+    std::unique_ptr<TfmFormularB> b(TFormBaseBrowse::CreateAsSelect<TfmFormularB>(nullptr, bsSelectCombo));
+    b->SetfuerListe(listenId);
+    if (keineSprache)
+        b->SetkeineSprache(true);
+    else
+        b->SetfuerSprache(0);
+    if (aktuell) {
+        int8_t k = 0;
+        TKeyBuffer key {};
+        TBaseFormular::MakeKeyCode(k, key, aktuell->LKategorie_Nr(), aktuell->fSprache_ID, aktuell->fListen_ID, aktuell->fCode,
+                                   aktuell->LHerkunft_Nr());
+        b->SetKeyNo(k);
+        b->SetKeyBuffer(key);
+    }
+    if (vorbereiten)
+        vorbereiten(*b);
+    if (b->ShowModalByKeySelect(bei) != mrOk)
+        return nullptr;
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    auto* gewaehlt = dynamic_cast<TBaseFormular*>(rec.get());
+    return gewaehlt ? Lies(gewaehlt->fID) : nullptr;
+}
+
+std::unique_ptr<TFormular> TfmFormularB::Lies(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    auto form = std::make_unique<TFormular>();
+    form->GetPB()->SetStatusFilter({4});
+    form->SetKeyID(id);
+    form->GetPB()->Curr();
+    return form->GetPB()->status() == 0 ? std::move(form) : nullptr;
+}
+
 TFormBaseDetail* TfmFormularB::CreateDetail()
 {
     TFormBaseDetail* d = TFormBaseGeloeschtB::CreateDetail();

@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -198,6 +199,13 @@ public:
     void SetfuerSprache(int32_t spracheId);
     void SetkeineSprache(bool keine);
     void SetfuerListe(int16_t listenId);
+    // A print-form edit's pick: the forms of one list as a selection at `bei`, in any language
+    // (or only those without one), opened at `aktuell`, the caller adding to the browse before it
+    // shows; the chosen form read afresh, null when the user cancels.
+    static std::unique_ptr<TFormular> Waehlen(int16_t listenId, const TBaseFormular* aktuell, const QRect& bei, bool keineSprache = false,
+                                              const std::function<void(TfmFormularB&)>& vorbereiten = {});
+    // A form read by its record id; null for 0 or a missing one.
+    static std::unique_ptr<TFormular> Lies(int32_t id);
     const TFormularKategorien& Kategorien() const { return fKategorien; }
     int16_t ListenId() const { return fListenId; }
     // Whether the form is within the chosen category, language and list.

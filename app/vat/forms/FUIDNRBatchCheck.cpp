@@ -4,6 +4,8 @@
 #include "app/vat/UIDAbfrage.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/forms/FFormular.h"
+#include "base/controls/CCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -160,8 +162,11 @@ TfmUIDNRBatchCheck::TfmUIDNRBatchCheck(QWidget* owner) : TFormBase(owner), FMgr(
     v->addWidget(vtvData, 1);
 
     auto* druck = new QHBoxLayout;
-    edDruckformular = new QLineEdit(QStringLiteral("1"), this);
+    edDruckformular = new TSpeedEdit(this);
+    edDruckformular->setText(QStringLiteral("1"));
     edDruckformular->setObjectName(QStringLiteral("edDruckformular"));
+    edDruckformular->onSelect =
+        TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(this, [this] { FormularWaehlen(); }); });
     edDruckformularBez = new QLineEdit(this);
     edDruckformularBez->setObjectName(QStringLiteral("edDruckformularBez"));
     edDruckformularBez->setReadOnly(true);
@@ -440,7 +445,27 @@ std::unique_ptr<TFormular> TfmUIDNRBatchCheck::Formular() const
 {
     bool ok = false;
     const int32_t code = edDruckformular->text().trimmed().toInt(&ok);
-    return ok ? ListenDruck::SucheFormular(int16_t(UIDNrPruefungListe::kListe), 0, code) : nullptr;
+    if (!ok)
+        return nullptr;
+    if (fGewaehltID != 0 && code == fGewaehltCode)
+        if (std::unique_ptr<TFormular> f = TfmFormularB::Lies(fGewaehltID))
+            return f;
+    // The search falls back to the list's proposed form; a number of no form finds nothing.
+    std::unique_ptr<TFormular> f = ListenDruck::SucheFormular(int16_t(UIDNrPruefungListe::kListe), 0, code);
+    return f && int32_t(f->fCode) == code ? std::move(f) : nullptr;
+}
+
+void TfmUIDNRBatchCheck::FormularWaehlen()
+{
+    const std::unique_ptr<TFormular> jetzt = Formular();
+    const std::unique_ptr<TFormular> f = TfmFormularB::Waehlen(int16_t(UIDNrPruefungListe::kListe), jetzt.get(),
+                                                               QRect(edDruckformular->mapToGlobal(QPoint(0, 0)), edDruckformular->size()));
+    if (!f)
+        return;
+    fGewaehltID = f->fID;
+    fGewaehltCode = f->fCode;
+    edDruckformular->setText(QString::number(f->fCode));
+    edDruckformularBez->setText(f->LVariante().trimmed());
 }
 
 void TfmUIDNRBatchCheck::FormularAnzeigen()

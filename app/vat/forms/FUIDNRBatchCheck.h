@@ -18,6 +18,7 @@ class QRadioButton;
 class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TSpeedEdit;
 
 class TfmUIDNRBatchCheck : public TFormBase {
     Q_OBJECT
@@ -46,7 +47,8 @@ public:
     QLabel* lbNationName;
     QSpinBox* ebNichtOnlineTage;
     QTreeWidget* vtvData;
-    QLineEdit *edDruckformular, *edDruckformularBez;
+    TSpeedEdit* edDruckformular;
+    QLineEdit* edDruckformularBez;
     QPushButton *nbUebertragen, *nbDrucken, *nbOffline, *nbStart, *nbSchliessen;
     int SortSpalte = 0;
     bool SortAbsteigend = true;
@@ -61,11 +63,15 @@ private:
     void NationAnzeigen();
     std::unique_ptr<TFormular> Formular() const;
     void FormularAnzeigen();
+    // The form browse of list 110 behind the print-form field.
+    void FormularWaehlen();
     void ProfilLesen();
     void ProfilSchreiben();
     std::unique_ptr<TUIDNrBatchCheckMgr> FMgr;
     bool FAutoStart = false;
     bool FGezeigt = false;
+    // The form picked in the browse (any language) while its code stands in the field.
+    int32_t fGewaehltID = 0, fGewaehltCode = 0;
 };
 
 // The note shown each time the batch window opens.

@@ -8,6 +8,8 @@
 #include "report/ReportPipeline.h"
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FUIDNRBatchCheck.h"
+#include "app/printing/forms/FFormular.h"
+#include "app/printing/forms/tests/FormularBrowseZeigen.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/vat/tests/UVAFixture.h"
 #include "app/vat/tests/VIESAntworten.h"
@@ -15,6 +17,8 @@
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/UIDNRPruefen.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
@@ -1210,6 +1214,67 @@ TEST_F(UIDBatchFenster, ListOneHundredTenPrintsTheRowsInTheOrderShown)
         gezeigt << f->vtvData->topLevelItem(i)->text(2) + u'/' + f->vtvData->topLevelItem(i)->text(6);
     EXPECT_EQ(ids, gezeigt);
     EXPECT_TRUE(ids.contains(QStringLiteral("DE111111110/Ungültig!")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIDBatchFenster, F4OffersTheFormsOfListOneHundredTenInEveryLanguage)
+{
+    // The list has no category of its own: its forms keep the one they were made in.
+    TFormularKategorie kategorie = fkMA;
+    ListenKategorie(UIDNrPruefungListe::kListe, kategorie);
+    const auto formular = [&](int16_t liste, int32_t code, int32_t sprache, const char* variante) {
+        qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+            f.SKategorie_Nr(kategorie);
+            f.fListen_ID = liste;
+            f.fCode = code;
+            f.fSprache_ID = sprache;
+            f.SVariante(QString::fromUtf8(variante));
+        });
+    };
+    formular(UIDNrPruefungListe::kListe, 1, 0, "UID Prüfliste");
+    const int32_t englisch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                                 r.SSprache(QStringLiteral("E"));
+                                 r.SBezeichnung(QStringLiteral("Englisch"));
+                             })->fID;
+    formular(UIDNrPruefungListe::kListe, 4, englisch, "UID Prüfliste englisch");
+    formular(int16_t(UIDNrPruefungListe::kListe + 1), 5, 0, "Andere Liste");
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edDruckformular->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->edDruckformularBez->text(), QStringLiteral("UID Prüfliste"));
+    QStringList gelistet;
+    QString zuerst;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* form) {
+        auto* b = static_cast<TfmFormularB*>(form);
+        gelistet = qktest::FormularBrowseZeigen(form);
+        if (QTreeWidgetItem* jetzt = b->lvData->currentItem())
+            zuerst = jetzt->text(3);
+        // By code: the English form comes next.
+        QTest::keyClick(b->lvData, Qt::Key_Down);
+        if (QTreeWidgetItem* jetzt = b->lvData->currentItem())
+            EXPECT_EQ(jetzt->text(3), QStringLiteral("UID Prüfliste englisch"));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    taste(f->edDruckformular, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the browse was opened";
+    EXPECT_EQ(zuerst, QStringLiteral("UID Prüfliste")) << "opened at the form in the field";
+    EXPECT_TRUE(gelistet.contains(QStringLiteral("UID Prüfliste englisch"))) << gelistet.join(u'|').toStdString();
+    EXPECT_FALSE(gelistet.contains(QStringLiteral("Andere Liste"))) << "no form of another list";
+    EXPECT_EQ(f->edDruckformular->text(), QStringLiteral("4"));
+    EXPECT_EQ(f->edDruckformularBez->text(), QStringLiteral("UID Prüfliste englisch"));
+    // Leaving the field keeps the chosen form, although a search by number without a language
+    // does not find it; a typed number of no form of the list empties both.
+    taste(f->edDruckformular, Qt::Key_Tab);
+    EXPECT_EQ(f->edDruckformularBez->text(), QStringLiteral("UID Prüfliste englisch"));
+    f->edDruckformular->setFocus();
+    f->edDruckformular->selectAll();
+    QTest::keyClicks(f->edDruckformular, QStringLiteral("5"));
+    taste(f->edDruckformular, Qt::Key_Tab);
+    EXPECT_EQ(f->edDruckformular->text(), QString());
+    EXPECT_EQ(f->edDruckformularBez->text(), QString());
 }
 
 } // namespace
