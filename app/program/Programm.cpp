@@ -34,6 +34,7 @@
 #include "app/printing/forms/FFormular.h"
 #include "app/printing/forms/FFormularDruckB.h"
 #include "app/printing/forms/FUebersetzung.h"
+#include "app/validations/FTabellenvalidierung.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
@@ -631,6 +632,7 @@ void Installieren()
     MassMessengerInstallieren();
     FormularFenster::Installieren();
     Uebersetzungen::Installieren();
+    Tabellenvalidierungen::Installieren();
     RegisterMKPrintUebersetzungSelect(Uebersetzungen::UebersetzungAuswaehlen);
     FormularDruckFenster::Installieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -913,6 +915,7 @@ void Entfernen()
     FormularDruckFenster::Entfernen();
     FormularFenster::Entfernen();
     Uebersetzungen::Entfernen();
+    Tabellenvalidierungen::Entfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
     SaldoCacheHooks().BudgetAusKoreKopieren = nullptr;
