@@ -9,7 +9,10 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/values/Formula.h"
 #include "datamodel/records/DMandantKlValidierung.h"
+#include "datamodel/services/QuorvelsUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
@@ -39,6 +42,25 @@ TTable* TabelleIn(TDictionary* d, const QString& name)
 {
     const QString n = name.trimmed();
     return d && !n.isEmpty() ? d->GetTableByUpcaseName(n.toUpper()) : nullptr;
+}
+
+// Whether the condition parses to a truth value over "System", the record being written (named
+// like its table) and its previous state (the table's name followed by "_Old").
+bool BoolscheBedingung(TTable* tabelle, const QString& text)
+{
+    TFormula formel;
+    formel.AddSimpleObject(QStringLiteral("System"), TInstance(), TValidierungsSystem::StaticClass());
+    if (tabelle && tabelle->fRecordClass) {
+        formel.AddSimpleObject(tabelle->fName, TInstance(), tabelle->fRecordClass);
+        formel.AddSimpleObject(tabelle->fName + QStringLiteral("_Old"), TInstance(), tabelle->fRecordClass);
+    }
+    formel.SetFormula(text);
+    try {
+        formel.Parse();
+    } catch (const EFormulaSyntaxError&) {
+        return false;
+    }
+    return formel.ResultType() == ftBoolean;
 }
 
 // Only the internal administrator changes or deletes rules that initialise fields.
@@ -150,6 +172,8 @@ void TfmTabellenvalidierungD::Validate()
         EValidationViolation::CreateAndRaise(QStringLiteral("Der Tabellenname ist ungültig."), 0, edTabelle);
     if (edAusdruck->text().trimmed().isEmpty())
         EValidationViolation::CreateAndRaise(QStringLiteral("Die Auslösebedingung darf nicht leer sein."), 0, edAusdruck);
+    if (!BoolscheBedingung(TabelleIn(OffenesDictionary(edDatenbank->text()), edTabelle->text()), edAusdruck->text().trimmed()))
+        EValidationViolation::CreateAndRaise(QStringLiteral("Die Auslösebedingung muss ein Boolscher-Ausdruck sein."), 0, edAusdruck);
 }
 
 void TfmTabellenvalidierungD::inDateiSpeichern()

@@ -35,7 +35,7 @@ protected:
             v.fAktiv = true;
             v.SDatenbankname(QStringLiteral("Mandant"));
             v.STabellenname(QStringLiteral("Adresse"));
-            v.SAusdruck(QStringLiteral("Adresse.Name <> Adresse_Old.Name"));
+            v.SAusdruck(QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
         });
     }
     static std::unique_ptr<TTabellenvalidierung> nachCode(const char* code)
@@ -91,13 +91,23 @@ TEST_F(Validierungsfenster, ARuleIsEnteredRefusedUntilCompleteAndWorkflowsStayOu
     Taste(d->edKurzbezeichnung, Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_EQ(nachCode("V2"), nullptr);
-    FeldTippe(d->edAusdruck, QStringLiteral("Kunde.Sperre"));
+    // A bare text field is no condition; a comparison with the previous state is.
+    FeldTippe(d->edAusdruck, QStringLiteral("Kunde.Ktonr"));
+    ui.services.ExpectMessage(QStringLiteral("Die Auslösebedingung muss ein Boolscher-Ausdruck sein."), mrOk);
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    FeldTippe(d->edAusdruck, QStringLiteral("Kunde.Ktonr ) ("));
+    ui.services.ExpectMessage(QStringLiteral("Die Auslösebedingung muss ein Boolscher-Ausdruck sein."), mrOk);
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(nachCode("V2"), nullptr);
+    FeldTippe(d->edAusdruck, QStringLiteral("Kunde.Ktonr <> Kunde_Old.Ktonr"));
     Taste(d->edKurzbezeichnung, Qt::Key_F12);
     QApplication::processEvents();
     auto v2 = nachCode("V2");
     ASSERT_NE(v2, nullptr);
     EXPECT_EQ(v2->LTabellenname().trimmed(), QStringLiteral("Kunde"));
-    EXPECT_EQ(v2->LAusdruck().trimmed(), QStringLiteral("Kunde.Sperre"));
+    EXPECT_EQ(v2->LAusdruck().trimmed(), QStringLiteral("Kunde.Ktonr <> Kunde_Old.Ktonr"));
     EXPECT_TRUE(v2->fAktiv);
     EXPECT_FALSE(v2->fAufgaben);
 
@@ -106,7 +116,7 @@ TEST_F(Validierungsfenster, ARuleIsEnteredRefusedUntilCompleteAndWorkflowsStayOu
     Taste(b->lvData, Qt::Key_Return);
     d = Detail<TfmTabellenvalidierungD>(b);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->edAusdruck->text(), QStringLiteral("Kunde.Sperre"));
+    EXPECT_EQ(d->edAusdruck->text(), QStringLiteral("Kunde.Ktonr <> Kunde_Old.Ktonr"));
     FeldTippe(d->edDatenbank, QStringLiteral("Fibu"));
     EXPECT_TRUE(d->edTabelle->text().isEmpty());
     EXPECT_TRUE(d->edAusdruck->text().isEmpty());
@@ -148,7 +158,7 @@ TEST_F(Validierungsfenster, ARuleWrittenFromItsDetailIsReadBackByTheListsImport)
     auto v1 = nachCode("V1");
     ASSERT_NE(v1, nullptr);
     EXPECT_EQ(v1->LKurzbezeichnung().trimmed(), QStringLiteral("Namensänderung"));
-    EXPECT_EQ(v1->LAusdruck().trimmed(), QStringLiteral("Adresse.Name <> Adresse_Old.Name"));
+    EXPECT_EQ(v1->LAusdruck().trimmed(), QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
     EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("V1")});
 }
 
