@@ -4,6 +4,7 @@
 #include "app/validations/ValidierungDatei.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDict.h"
@@ -16,6 +17,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -46,15 +48,21 @@ TTable* TabelleIn(TDictionary* d, const QString& name)
 
 // Whether the condition parses to a truth value over "System", the record being written (named
 // like its table) and its previous state (the table's name followed by "_Old").
-bool BoolscheBedingung(TTable* tabelle, const QString& text)
+void BedingungsObjekte(TFormula& formel, TTable* tabelle)
 {
-    TFormula formel;
     formel.AddSimpleObject(QStringLiteral("System"), TInstance(), TValidierungsSystem::StaticClass());
     if (tabelle && tabelle->fRecordClass) {
         formel.AddSimpleObject(tabelle->fName, TInstance(), tabelle->fRecordClass);
         formel.AddSimpleObject(tabelle->fName + QStringLiteral("_Old"), TInstance(), tabelle->fRecordClass);
     }
-    formel.SetFormula(text);
+}
+
+bool BoolscheBedingung(TTable* tabelle, const QString& text)
+{
+    TFormula formel;
+    BedingungsObjekte(formel, tabelle);
+    // The formula editor hands back its stored form, an expression after "=".
+    formel.SetFormula(text.startsWith(u'=') ? text.mid(1).trimmed() : text);
     try {
         formel.Parse();
     } catch (const EFormulaSyntaxError&) {
@@ -97,6 +105,10 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
     edAusdruck->setObjectName(QStringLiteral("edAusdruck"));
     f->addRow(QStringLiteral("Auslösebedingung:"), edAusdruck);
     connect(edAusdruck, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    acAusdruckEditor = edAusdruck->addAction(QIcon(), QLineEdit::TrailingPosition);
+    acAusdruckEditor->setObjectName(QStringLiteral("acAusdruckEditor"));
+    acAusdruckEditor->setText(QStringLiteral("..."));
+    connect(acAusdruckEditor, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { ausdruckBearbeiten(); }); });
     connect(edDatenbank, &QLineEdit::editingFinished, this, [this] { datenbankGeaendert(); });
     connect(edTabelle, &QLineEdit::editingFinished, this, [this] { tabelleGeaendert(); });
     auto* knoepfe = new QHBoxLayout;
@@ -146,6 +158,23 @@ void TfmTabellenvalidierungD::tabelleGeaendert()
         edAusdruck->clear();
     FTable = t;
     edAusdruck->setEnabled(t != nullptr);
+}
+
+void TfmTabellenvalidierungD::ausdruckBearbeiten()
+{
+    if (!edAusdruck->isEnabled())
+        return;
+    // The editor lies over the edit and knows the objects the condition may name.
+    std::unique_ptr<TfmExprEd> ed(TFormBase::CreateForm<TfmExprEd>());
+    ed->move(edAusdruck->mapToGlobal(QPoint(0, 0)));
+    TFormula formel;
+    BedingungsObjekte(formel, FTable);
+    formel.SetFormula(edAusdruck->text());
+    ed->SetFormula(&formel);
+    if (ed->ShowData(dmChange) != mrOk)
+        return;
+    edAusdruck->setText(formel.GetFormula());
+    SetDirtyData(true);
 }
 
 void TfmTabellenvalidierungD::nachLesen()

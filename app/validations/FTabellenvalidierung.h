@@ -5,6 +5,7 @@
 
 #include "app/masterdata/FBaseStamm.h"
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class TMkCheckBox;
@@ -22,6 +23,8 @@ public:
     TMkMemo* meBezeichnung = nullptr;
     TMkCheckBox* cbAktiv = nullptr;
     QLineEdit* edAusdruck = nullptr;
+    // The ellipsis of the condition: the formula editor.
+    QAction* acAusdruckEditor = nullptr;
     QPushButton* nbInDateiSpeichern = nullptr;
 
 private:
@@ -30,6 +33,7 @@ private:
     void tabelleGeaendert();
     void nachLesen();
     void inDateiSpeichern();
+    void ausdruckBearbeiten();
 
     TDictionary* FDictionary = nullptr;
     TTable* FTable = nullptr;

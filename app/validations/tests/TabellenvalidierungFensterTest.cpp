@@ -8,6 +8,7 @@
 #include "app/validations/ValidierungDatei.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -101,13 +102,25 @@ TEST_F(Validierungsfenster, ARuleIsEnteredRefusedUntilCompleteAndWorkflowsStayOu
     Taste(d->edKurzbezeichnung, Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_EQ(nachCode("V2"), nullptr);
-    FeldTippe(d->edAusdruck, QStringLiteral("Kunde.Ktonr <> Kunde_Old.Ktonr"));
+    // The ellipsis opens the formula editor; OK writes its formula into the edit.
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        EXPECT_EQ(ed->meExpression->toPlainText().trimmed(), QStringLiteral("Kunde.Ktonr ) ("));
+        ed->meExpression->setFocus();
+        ed->meExpression->selectAll();
+        QTest::keyClick(ed->meExpression, Qt::Key_Delete);
+        QTest::keyClicks(ed->meExpression, QStringLiteral("Kunde.Ktonr <> Kunde_Old.Ktonr"));
+        ed->btOk->click();
+    });
+    d->acAusdruckEditor->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(d->edAusdruck->text(), QStringLiteral("= Kunde.Ktonr <> Kunde_Old.Ktonr")) << "the editor's stored form";
     Taste(d->edKurzbezeichnung, Qt::Key_F12);
     QApplication::processEvents();
     auto v2 = nachCode("V2");
     ASSERT_NE(v2, nullptr);
     EXPECT_EQ(v2->LTabellenname().trimmed(), QStringLiteral("Kunde"));
-    EXPECT_EQ(v2->LAusdruck().trimmed(), QStringLiteral("Kunde.Ktonr <> Kunde_Old.Ktonr"));
+    EXPECT_EQ(v2->LAusdruck().trimmed(), QStringLiteral("= Kunde.Ktonr <> Kunde_Old.Ktonr"));
     EXPECT_TRUE(v2->fAktiv);
     EXPECT_FALSE(v2->fAufgaben);
 
@@ -116,7 +129,7 @@ TEST_F(Validierungsfenster, ARuleIsEnteredRefusedUntilCompleteAndWorkflowsStayOu
     Taste(b->lvData, Qt::Key_Return);
     d = Detail<TfmTabellenvalidierungD>(b);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->edAusdruck->text(), QStringLiteral("Kunde.Ktonr <> Kunde_Old.Ktonr"));
+    EXPECT_EQ(d->edAusdruck->text(), QStringLiteral("= Kunde.Ktonr <> Kunde_Old.Ktonr"));
     FeldTippe(d->edDatenbank, QStringLiteral("Fibu"));
     EXPECT_TRUE(d->edTabelle->text().isEmpty());
     EXPECT_TRUE(d->edAusdruck->text().isEmpty());
