@@ -36,6 +36,8 @@
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/printing/forms/FFormularDruckB.h"
+#include "app/printing/forms/FUebersetzung.h"
+#include "app/validations/FTabellenvalidierung.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
@@ -427,27 +429,10 @@ void aufgabenRegistrieren()
     AnlageAddAfterTransaction = einreihen;
 }
 
-// The designer's translation chooser of a text or rich-text component: its browse of the text
-// translations comes with the form administration, so until then it says so and the formula
-// stays. Other components, and a program without its global database, keep the text silently.
-std::optional<QString> uebersetzungAuswaehlen(TRComponent& komponente, const QString&)
-{
-    if (!DFibuBase::dbFibu)
-        return std::nullopt;
-    const bool richText = komponente.Is(TCppDBRichText::StaticClass());
-    if (!richText && !komponente.Is(TRLabel::StaticClass()) && !komponente.Is(TCppDBMemo::StaticClass()))
-        return std::nullopt;
-    UiServices().MessageDlg(Programm::NichtVerfuegbarText(richText ? QStringLiteral("Die Auswahl der RichText-Übersetzungen")
-                                                                   : QStringLiteral("Die Auswahl der Übersetzungen")),
-                            mtInformation, mbOKOnly, 0);
-    return std::nullopt;
-}
-
 // Hooks of later parts whose callers go on without them: each says in the protocol or in its
 // refusal that its work is not available yet.
 void spaeterInstallieren()
 {
-    RegisterMKPrintUebersetzungSelect(uebersetzungAuswaehlen);
     // A new customer or vendor account: its area's collective accounts are checked before the
     // account's opening-balance data are set up.
     KontoNeuesPersonenkonto = [](TKonto& konto, int32_t bereichID) {
@@ -655,6 +640,9 @@ void Installieren()
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     FormularFenster::Installieren();
+    Uebersetzungen::Installieren();
+    Tabellenvalidierungen::Installieren();
+    RegisterMKPrintUebersetzungSelect(Uebersetzungen::UebersetzungAuswaehlen);
     FormularDruckFenster::Installieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
     SaldoCache::Installieren();
@@ -942,6 +930,8 @@ void Entfernen()
     FibuListenIDs::Entfernen();
     FormularDruckFenster::Entfernen();
     FormularFenster::Entfernen();
+    Uebersetzungen::Entfernen();
+    Tabellenvalidierungen::Entfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
     SaldoCacheHooks().BudgetAusKoreKopieren = nullptr;
@@ -1243,14 +1233,7 @@ std::vector<THook> Verdrahtung()
                 UVADruckHooks().Verprobung(b);
             });
         }),
-        // the designer's translation chooser answers with a message: the probe answers it
-        spaeter(QStringLiteral("RegisterMKPrintUebersetzungSelect"), [] { return bool(MKPrintUebersetzungSelect()); }, [] {
-            TScriptedUiScope antwort;
-            antwort.services.ExpectMessage(QStringLiteral("Übersetzungen"), mrOk);
-            TRLabel text;
-            MKPrintUebersetzungSelect()(text, QStringLiteral("=U(Nein, \"Rechnung\", Optionen.cm.Sprache_Sprache)"));
-            return antwort.services.Log().join(u'\n');
-        }),
+        verdrahtet(QStringLiteral("RegisterMKPrintUebersetzungSelect"), [] { return bool(MKPrintUebersetzungSelect()); }),
         spaeter(QStringLiteral("OPBelegarchivStatus"), [] { return bool(OPBelegarchivStatus); }, [] {
             return dokumentStatusVerfuegbar() ? QString() : meldungVon([] { OPBelegarchivStatus(0, 6, QStringLiteral("-")); });
         }),

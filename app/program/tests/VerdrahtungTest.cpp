@@ -220,20 +220,20 @@ TEST_F(Verdrahtung, TheRecordKindsOfBookingTransferFilesAreRegisteredUnderTheirF
     EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("ZFT-Versionskontrolle")), TImpExporterVersionskontrolleBase::StaticClass());
 }
 
-TEST_F(Verdrahtung, TheDesignersTranslationChooserSaysItIsNotAvailableForTextsOnly)
+TEST_F(Verdrahtung, TheDesignersTranslationChooserOpensTheListOfItsTextKind)
 {
     Erzeugen();
     MandantOeffnen();
     ASSERT_TRUE(MKPrintUebersetzungSelect());
-    const QString formel = QStringLiteral("=U(Ja, \"Rechnung\", Optionen.cm.Sprache_Sprache)");
+    const QString formel = QStringLiteral("Kunde");
     TCppDBRichText rich;
-    ui.services.ExpectMessage(QStringLiteral("Die Auswahl der RichText-Übersetzungen ist in dieser Version noch nicht verfügbar."), mrOk);
-    EXPECT_FALSE(MKPrintUebersetzungSelect()(rich, formel)) << "the formula stays";
+    ui.services.ExpectModal(QStringLiteral("fmUebersetzungVonRichTextB"), [](TFormBase* f) { f->close(); });
+    EXPECT_FALSE(MKPrintUebersetzungSelect()(rich, formel)) << "closed without a choice, the formula stays";
     TCppDBMemo memo;
-    ui.services.ExpectMessage(QStringLiteral("Die Auswahl der Übersetzungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmUebersetzungVonTextB"), [](TFormBase* f) { f->close(); });
     EXPECT_FALSE(MKPrintUebersetzungSelect()(memo, formel));
     EXPECT_EQ(ui.services.Pending(), 0);
-    // a line has no text to translate: no message
+    // a line has no text to translate: no list
     TRLine linie;
     EXPECT_FALSE(MKPrintUebersetzungSelect()(linie, formel));
 }

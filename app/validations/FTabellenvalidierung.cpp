@@ -1,0 +1,312 @@
+#include "app/validations/FTabellenvalidierung.h"
+
+#include "app/masterdata/StammFensterInstallieren.h"
+#include "app/validations/ValidierungDatei.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/values/Formula.h"
+#include "datamodel/records/DMandantKlValidierung.h"
+#include "datamodel/services/QuorvelsUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QAction>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+const char* const kBefehl = "miExtrasDatenbankValidierung";
+const QString kFilter = QStringLiteral("Veltara Validierung|*.zva");
+
+// The open dictionary of that name; none for an empty or unknown one.
+TDictionary* OffenesDictionary(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return nullptr;
+    for (TDictionary* d : Dictionaries()->fList)
+        if (d->fName.compare(n, Qt::CaseInsensitive) == 0)
+            return d;
+    return nullptr;
+}
+
+TTable* TabelleIn(TDictionary* d, const QString& name)
+{
+    const QString n = name.trimmed();
+    return d && !n.isEmpty() ? d->GetTableByUpcaseName(n.toUpper()) : nullptr;
+}
+
+// Whether the condition parses to a truth value over "System", the record being written (named
+// like its table) and its previous state (the table's name followed by "_Old").
+void BedingungsObjekte(TFormula& formel, TTable* tabelle)
+{
+    formel.AddSimpleObject(QStringLiteral("System"), TInstance(), TValidierungsSystem::StaticClass());
+    if (tabelle && tabelle->fRecordClass) {
+        formel.AddSimpleObject(tabelle->fName, TInstance(), tabelle->fRecordClass);
+        formel.AddSimpleObject(tabelle->fName + QStringLiteral("_Old"), TInstance(), tabelle->fRecordClass);
+    }
+}
+
+bool BoolscheBedingung(TTable* tabelle, const QString& text)
+{
+    TFormula formel;
+    BedingungsObjekte(formel, tabelle);
+    // The formula editor hands back its stored form, an expression after "=".
+    formel.SetFormula(text.startsWith(u'=') ? text.mid(1).trimmed() : text);
+    try {
+        formel.Parse();
+    } catch (const EFormulaSyntaxError&) {
+        return false;
+    }
+    return formel.ResultType() == ftBoolean;
+}
+
+// Only the internal administrator changes or deletes rules that initialise fields.
+bool InitialisierungGeschuetzt(TTabellenvalidierung& r) { return !InternerAdmin && r.fID != 0 && r.LHatInitialisierung(); }
+
+} // namespace
+
+// ---------------------------------------------------------------- detail
+
+TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDetail(owner)
+{
+    setObjectName(QStringLiteral("fmTabellenvalidierungD"));
+    setWindowTitle(QStringLiteral("Validierung "));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TTabellenvalidierung::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    edCode = StammTextFeld<TMkEdit>(this, f, "Code", "edCode", "Code:", 4);
+    edKurzbezeichnung = StammTextFeld<TMkEdit>(this, f, "Kurzbezeichnung", "edKurzbezeichnung", "Kurzbez.:", 50);
+    meBezeichnung = new TMkMemo(pnClient);
+    meBezeichnung->setObjectName(QStringLiteral("meBezeichnung"));
+    meBezeichnung->Data()->SetDataSource(dsDataSource);
+    meBezeichnung->Data()->SetFieldName(QStringLiteral("Bezeichnung"));
+    f->addRow(QStringLiteral("Bezeichnung:"), meBezeichnung);
+    // Only typing marks the rule changed, not the text the record brings.
+    connect(meBezeichnung, &QPlainTextEdit::textChanged, this, [this] {
+        if (meBezeichnung->hasFocus())
+            SetDirtyData(true);
+    });
+    meBezeichnung->setMaximumHeight(60);
+    cbAktiv = StammHaken(this, f, "Aktiv", "cbAktiv", "Aktiv");
+    edDatenbank = StammTextFeld<TMkEdit>(this, f, "Datenbankname", "edDatenbank", "Datenbank:", 20);
+    edTabelle = StammTextFeld<TMkEdit>(this, f, "Tabellenname", "edTabelle", "Tabelle:", 20);
+    edAusdruck = new QLineEdit(pnClient);
+    edAusdruck->setObjectName(QStringLiteral("edAusdruck"));
+    f->addRow(QStringLiteral("Auslösebedingung:"), edAusdruck);
+    connect(edAusdruck, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    acAusdruckEditor = edAusdruck->addAction(QIcon(), QLineEdit::TrailingPosition);
+    acAusdruckEditor->setObjectName(QStringLiteral("acAusdruckEditor"));
+    acAusdruckEditor->setText(QStringLiteral("..."));
+    connect(acAusdruckEditor, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { ausdruckBearbeiten(); }); });
+    connect(edDatenbank, &QLineEdit::editingFinished, this, [this] { datenbankGeaendert(); });
+    connect(edTabelle, &QLineEdit::editingFinished, this, [this] { tabelleGeaendert(); });
+    auto* knoepfe = new QHBoxLayout;
+    nbInDateiSpeichern = new QPushButton(QStringLiteral("In Datei speichern..."), pnClient);
+    nbInDateiSpeichern->setObjectName(QStringLiteral("nbInDateiSpeichern"));
+    nbInDateiSpeichern->setAutoDefault(false);
+    knoepfe->addWidget(nbInDateiSpeichern);
+    knoepfe->addStretch(1);
+    f->addRow(knoepfe);
+    connect(nbInDateiSpeichern, &QPushButton::clicked, this,
+            [this] { TApplication::Instance().Guard(this, [this] { inDateiSpeichern(); }); });
+    dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) { Regel()->fAktiv = true; });
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        nachLesen();
+    });
+    dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) {
+        Regel()->SAusdruck(edAusdruck->text().trimmed());
+        Regel()->fAufgaben = false;
+    });
+    activeControls->activeAtNew = edCode;
+    activeControls->activeAtChange = edKurzbezeichnung;
+    setMinimumWidth(784);
+    resize(784, 360);
+}
+
+TTabellenvalidierung* TfmTabellenvalidierungD::Regel() const { return static_cast<TTabellenvalidierung*>(dsDataSource->GetDataRec()); }
+
+void TfmTabellenvalidierungD::datenbankGeaendert()
+{
+    TDictionary* d = OffenesDictionary(edDatenbank->text());
+    // Another database forgets the table and its condition.
+    if (!d || d != FDictionary) {
+        FTable = nullptr;
+        edTabelle->clear();
+        edAusdruck->clear();
+        edAusdruck->setEnabled(false);
+    }
+    FDictionary = d;
+    edTabelle->setEnabled(d != nullptr);
+}
+
+void TfmTabellenvalidierungD::tabelleGeaendert()
+{
+    TTable* t = TabelleIn(FDictionary, edTabelle->text());
+    if (!t || t != FTable)
+        edAusdruck->clear();
+    FTable = t;
+    edAusdruck->setEnabled(t != nullptr);
+}
+
+void TfmTabellenvalidierungD::ausdruckBearbeiten()
+{
+    if (!edAusdruck->isEnabled())
+        return;
+    // The editor lies over the edit and knows the objects the condition may name.
+    std::unique_ptr<TfmExprEd> ed(TFormBase::CreateForm<TfmExprEd>());
+    ed->move(edAusdruck->mapToGlobal(QPoint(0, 0)));
+    TFormula formel;
+    BedingungsObjekte(formel, FTable);
+    formel.SetFormula(edAusdruck->text());
+    ed->SetFormula(&formel);
+    if (ed->ShowData(dmChange) != mrOk)
+        return;
+    edAusdruck->setText(formel.GetFormula());
+    SetDirtyData(true);
+}
+
+void TfmTabellenvalidierungD::nachLesen()
+{
+    TTabellenvalidierung* r = Regel();
+    FDictionary = OffenesDictionary(r->LDatenbankname());
+    FTable = TabelleIn(FDictionary, r->LTabellenname());
+    edAusdruck->setText(r->LAusdruck().trimmed());
+    edTabelle->setEnabled(FDictionary != nullptr);
+    edAusdruck->setEnabled(FTable != nullptr);
+    // Such a rule can be switched on and off, nothing else.
+    if (InitialisierungGeschuetzt(*r))
+        for (QWidget* w : std::initializer_list<QWidget*> {edCode, edKurzbezeichnung, meBezeichnung, edDatenbank, edTabelle, edAusdruck,
+                                                           nbInDateiSpeichern})
+            w->setEnabled(false);
+}
+
+void TfmTabellenvalidierungD::Validate()
+{
+    TFormCustomDetail::Validate();
+    if (!OffenesDictionary(edDatenbank->text()))
+        EValidationViolation::CreateAndRaise(QStringLiteral("Der Datenbankname ist ungültig."), 0, edDatenbank);
+    if (!TabelleIn(OffenesDictionary(edDatenbank->text()), edTabelle->text()))
+        EValidationViolation::CreateAndRaise(QStringLiteral("Der Tabellenname ist ungültig."), 0, edTabelle);
+    if (edAusdruck->text().trimmed().isEmpty())
+        EValidationViolation::CreateAndRaise(QStringLiteral("Die Auslösebedingung darf nicht leer sein."), 0, edAusdruck);
+    if (!BoolscheBedingung(TabelleIn(OffenesDictionary(edDatenbank->text()), edTabelle->text()), edAusdruck->text().trimmed()))
+        EValidationViolation::CreateAndRaise(QStringLiteral("Die Auslösebedingung muss ein Boolscher-Ausdruck sein."), 0, edAusdruck);
+}
+
+void TfmTabellenvalidierungD::inDateiSpeichern()
+{
+    // The export goes on whatever the save answers: it writes the stored rule.
+    CheckSaved();
+    TFileDialogRequest wahl;
+    wahl.save = true;
+    wahl.title = QStringLiteral("Validierung speichern");
+    wahl.filter = kFilter;
+    wahl.fileName = CleanFilename(QStringLiteral("%1 (%2).zva").arg(edKurzbezeichnung->text().trimmed(), edCode->text().trimmed()));
+    if (!UiServices().FileDialog(wahl))
+        return;
+    TTabellenvalidierung gespeichert;
+    gespeichert.GetPB()->SetStatusFilter({4, 9});
+    gespeichert.SetKeyID(Regel()->fID);
+    gespeichert.GetPB()->Get(5);
+    if (gespeichert.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Die Validierung ist nicht gespeichert."));
+    ValidierungDatei::SaveToFile(wahl.fileName, gespeichert);
+}
+
+// ---------------------------------------------------------------- list
+
+TfmTabellenvalidierungB::TfmTabellenvalidierungB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmTabellenvalidierungB"));
+    setWindowTitle(QStringLiteral("Validierungen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TTabellenvalidierung::StaticClass());
+    lvData->AddColumn(QStringLiteral("Code"), 50, taLeftJustify, QStringLiteral("Code"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Kurzbezeichnung"), 200, taLeftJustify, QStringLiteral("Kurzbezeichnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Datenbank"), 100, taLeftJustify, QStringLiteral("Datenbankname"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Tabelle"), 120, taLeftJustify, QStringLiteral("Tabellenname"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Aktiv"), 50, taLeftJustify, QStringLiteral("Code"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Aufgaben"), 60, taLeftJustify, QStringLiteral("Code"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        auto* r = static_cast<TTabellenvalidierung*>(static_cast<TRecord*>(instance));
+        if (col == 4 || col == 5)
+            text = (col == 4 ? bool(r->fAktiv) : bool(r->fAufgaben)) ? QStringLiteral("Ja") : QStringLiteral("Nein");
+    });
+    lvData->Loaded();
+    // Workflow definitions have a list of their own.
+    const auto standard = fiStandard->onFilter;
+    fiStandard->onFilter = [standard](TObject* s, TObject* instance, bool& displayIf) {
+        if (standard)
+            standard(s, instance, displayIf);
+        if (auto* r = dynamic_cast<TTabellenvalidierung*>(instance); displayIf && r)
+            displayIf = !r->fAufgaben;
+    };
+    nbImportieren = new QPushButton(QStringLiteral("Importieren..."), pnButtons);
+    nbImportieren->setObjectName(QStringLiteral("nbImportieren"));
+    nbImportieren->setAutoDefault(false);
+    if (pnButtons->layout())
+        pnButtons->layout()->addWidget(nbImportieren);
+    connect(nbImportieren, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { importieren(); }); });
+    resize(640, 360);
+}
+
+void TfmTabellenvalidierungB::FormAdjustButtons(QObject* sender)
+{
+    TFormCustomBrowse::FormAdjustButtons(sender);
+    auto* r = ValidSelection() ? dynamic_cast<TTabellenvalidierung*>(GetDataRec()) : nullptr;
+    if (r && InitialisierungGeschuetzt(*r)) {
+        if (nbLoeschen)
+            nbLoeschen->setEnabled(false);
+        if (miLoeschen)
+            miLoeschen->setEnabled(false);
+    }
+}
+
+void TfmTabellenvalidierungB::ValidateDelete(TRecord* record)
+{
+    TFormCustomBrowse::ValidateDelete(record);
+    auto* r = static_cast<TTabellenvalidierung*>(record);
+    if (r && InitialisierungGeschuetzt(*r))
+        throw ERIViolation(QStringLiteral("'%1' kann nicht gelöscht werden.").arg(r->IdText()));
+}
+
+void TfmTabellenvalidierungB::importieren()
+{
+    TFileDialogRequest wahl;
+    wahl.title = QStringLiteral("Validierungen importieren");
+    wahl.filter = kFilter;
+    wahl.multiple = true;
+    if (!UiServices().FileDialog(wahl))
+        return;
+    struct Neu {
+        TfmTabellenvalidierungB* b;
+        ~Neu() { b->RefreshData(); }
+    } neu {this};
+    for (const QString& datei : wahl.fileNames) {
+        QFile f(datei);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(datei));
+        TTabellenvalidierung regel;
+        ValidierungDatei::LoadFromStream(regel, f, false);
+    }
+}
+
+namespace Tabellenvalidierungen {
+
+void Installieren() { StammListeBefehl<TfmTabellenvalidierungB>(kBefehl); }
+
+void Entfernen() { FMainFibuModulBefehle().remove(QString::fromLatin1(kBefehl)); }
+
+} // namespace Tabellenvalidierungen

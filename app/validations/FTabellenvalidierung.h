@@ -1,0 +1,59 @@
+#pragma once
+// The table validations of the client: the list "Validierungen" with its import of exchange
+// files, and the detail of one rule (watched database and table, trigger condition, active flag,
+// export into an exchange file).
+
+#include "app/masterdata/FBaseStamm.h"
+
+class QAction;
+class QLineEdit;
+class QPushButton;
+class TMkCheckBox;
+class TMkEdit;
+class TMkMemo;
+class TTabellenvalidierung;
+
+class TfmTabellenvalidierungD : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TfmTabellenvalidierungD(QWidget* owner = nullptr);
+    void Validate() override;
+
+    TMkEdit *edCode = nullptr, *edKurzbezeichnung = nullptr, *edDatenbank = nullptr, *edTabelle = nullptr;
+    TMkMemo* meBezeichnung = nullptr;
+    TMkCheckBox* cbAktiv = nullptr;
+    QLineEdit* edAusdruck = nullptr;
+    // The ellipsis of the condition: the formula editor.
+    QAction* acAusdruckEditor = nullptr;
+    QPushButton* nbInDateiSpeichern = nullptr;
+
+private:
+    TTabellenvalidierung* Regel() const;
+    void datenbankGeaendert();
+    void tabelleGeaendert();
+    void nachLesen();
+    void inDateiSpeichern();
+    void ausdruckBearbeiten();
+
+    TDictionary* FDictionary = nullptr;
+    TTable* FTable = nullptr;
+};
+
+class TfmTabellenvalidierungB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmTabellenvalidierungB(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmTabellenvalidierungD>(); }
+    void ValidateDelete(TRecord* record) override;
+    void FormAdjustButtons(QObject* sender) override;
+
+    QPushButton* nbImportieren = nullptr;
+
+private:
+    void importieren();
+};
+
+namespace Tabellenvalidierungen {
+void Installieren();
+void Entfernen();
+} // namespace Tabellenvalidierungen

@@ -1,0 +1,213 @@
+// The validation list as the user meets it behind "Extras|Datenbank|Validierung...": rules
+// entered with keys and refused without database, table or condition, written into an exchange
+// file from the detail and read back by the list's import, and rules that initialise fields kept
+// from everyone but the internal administrator.
+
+#include "app/masterdata/tests/StammFenster.h"
+#include "app/validations/FTabellenvalidierung.h"
+#include "app/validations/ValidierungDatei.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/records/DMandantKlValidierung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+class Validierungsfenster : public stammtest::StammFenster {
+protected:
+    void TearDown() override
+    {
+        InternerAdmin = false;
+        StammFenster::TearDown();
+    }
+    static std::unique_ptr<TTabellenvalidierung> regel(const char* code, const char* kurz, bool aufgaben)
+    {
+        return qktest::MandantTestDb::Insert<TTabellenvalidierung>([&](TTabellenvalidierung& v) {
+            v.SCode(QString::fromLatin1(code));
+            v.SKurzbezeichnung(QString::fromUtf8(kurz));
+            v.fAufgaben = aufgaben;
+            v.fAktiv = true;
+            v.SDatenbankname(QStringLiteral("Mandant"));
+            v.STabellenname(QStringLiteral("Adresse"));
+            v.SAusdruck(QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
+        });
+    }
+    static std::unique_ptr<TTabellenvalidierung> nachCode(const char* code)
+    {
+        auto v = std::make_unique<TTabellenvalidierung>();
+        v->GetPB()->SetStatusFilter({4, 9});
+        v->SetKeyCode(false, QString::fromLatin1(code));
+        v->GetPB()->Get(5);
+        return v->GetPB()->status() == 0 ? std::move(v) : nullptr;
+    }
+    static void waehle(TFormCustomBrowse* b, const char* code)
+    {
+        b->lvData->setCurrentItem(b->lvData->findItems(QString::fromLatin1(code), Qt::MatchExactly, 0).value(0));
+        ASSERT_NE(b->lvData->currentItem(), nullptr) << code;
+    }
+};
+
+} // namespace
+
+TEST_F(Validierungsfenster, ARuleIsEnteredRefusedUntilCompleteAndWorkflowsStayOut)
+{
+    regel("W1", "Workflow", true);
+    regel("V1", "Namensänderung", false);
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Validierungen"));
+    EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("V1")}) << "workflow definitions have their own list";
+    EXPECT_EQ(Spalte(b, 4), QStringList {QStringLiteral("Ja")});
+    EXPECT_EQ(Spalte(b, 5), QStringList {QStringLiteral("Nein")});
+
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmTabellenvalidierungD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->cbAktiv->isChecked()) << "a new rule is active";
+    EXPECT_FALSE(d->edAusdruck->isEnabled());
+    FeldTippe(d->edCode, QStringLiteral("V2"));
+    FeldTippe(d->edKurzbezeichnung, QStringLiteral("Sperre"));
+    FeldTippe(d->edDatenbank, QStringLiteral("Unbekannt"));
+    EXPECT_FALSE(d->edTabelle->isEnabled());
+    ui.services.ExpectMessage(QStringLiteral("Der Datenbankname ist ungültig."), mrOk);
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    FeldTippe(d->edDatenbank, QStringLiteral("Mandant"));
+    ASSERT_TRUE(d->edTabelle->isEnabled());
+    FeldTippe(d->edTabelle, QStringLiteral("Gibtsnicht"));
+    EXPECT_FALSE(d->edAusdruck->isEnabled());
+    ui.services.ExpectMessage(QStringLiteral("Der Tabellenname ist ungültig."), mrOk);
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    FeldTippe(d->edTabelle, QStringLiteral("Kunde"));
+    ASSERT_TRUE(d->edAusdruck->isEnabled());
+    ui.services.ExpectMessage(QStringLiteral("Die Auslösebedingung darf nicht leer sein."), mrOk);
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(nachCode("V2"), nullptr);
+    // A bare text field is no condition; a comparison with the previous state is.
+    FeldTippe(d->edAusdruck, QStringLiteral("Kunde.Ktonr"));
+    ui.services.ExpectMessage(QStringLiteral("Die Auslösebedingung muss ein Boolscher-Ausdruck sein."), mrOk);
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    FeldTippe(d->edAusdruck, QStringLiteral("Kunde.Ktonr ) ("));
+    ui.services.ExpectMessage(QStringLiteral("Die Auslösebedingung muss ein Boolscher-Ausdruck sein."), mrOk);
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(nachCode("V2"), nullptr);
+    // The ellipsis opens the formula editor; OK writes its formula into the edit.
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        EXPECT_EQ(ed->meExpression->toPlainText().trimmed(), QStringLiteral("Kunde.Ktonr ) ("));
+        ed->meExpression->setFocus();
+        ed->meExpression->selectAll();
+        QTest::keyClick(ed->meExpression, Qt::Key_Delete);
+        QTest::keyClicks(ed->meExpression, QStringLiteral("Kunde.Ktonr <> Kunde_Old.Ktonr"));
+        ed->btOk->click();
+    });
+    d->acAusdruckEditor->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(d->edAusdruck->text(), QStringLiteral("= Kunde.Ktonr <> Kunde_Old.Ktonr")) << "the editor's stored form";
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    auto v2 = nachCode("V2");
+    ASSERT_NE(v2, nullptr);
+    EXPECT_EQ(v2->LTabellenname().trimmed(), QStringLiteral("Kunde"));
+    EXPECT_EQ(v2->LAusdruck().trimmed(), QStringLiteral("= Kunde.Ktonr <> Kunde_Old.Ktonr"));
+    EXPECT_TRUE(v2->fAktiv);
+    EXPECT_FALSE(v2->fAufgaben);
+
+    // Another database forgets table and condition.
+    waehle(b, "V2");
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmTabellenvalidierungD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edAusdruck->text(), QStringLiteral("= Kunde.Ktonr <> Kunde_Old.Ktonr"));
+    FeldTippe(d->edDatenbank, QStringLiteral("Fibu"));
+    EXPECT_TRUE(d->edTabelle->text().isEmpty());
+    EXPECT_TRUE(d->edAusdruck->text().isEmpty());
+    EXPECT_FALSE(d->edAusdruck->isEnabled());
+    ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), stammtest::kNein);
+    d->close();
+    QApplication::processEvents();
+    EXPECT_EQ(nachCode("V2")->LTabellenname().trimmed(), QStringLiteral("Kunde")) << "not saved";
+}
+
+TEST_F(Validierungsfenster, ARuleWrittenFromItsDetailIsReadBackByTheListsImport)
+{
+    regel("V1", "Namensänderung", false);
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    waehle(b, "V1");
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmTabellenvalidierungD>(b);
+    ASSERT_NE(d, nullptr);
+    const QString datei = tmp.file(QStringLiteral("Namensänderung (V1).zva"));
+    ui.services.ExpectFileDialog(datei);
+    Taste(d->nbInDateiSpeichern, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(datei));
+    d->close();
+    QApplication::processEvents();
+
+    // Removed and imported again, the rule is back as it was.
+    waehle(b, "V1");
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kJa);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(nachCode("V1"), nullptr);
+    EXPECT_TRUE(Spalte(b, 0).isEmpty());
+    ui.services.ExpectFileDialog(QStringList {datei});
+    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
+    Taste(b->nbImportieren, Qt::Key_Space);
+    QApplication::processEvents();
+    auto v1 = nachCode("V1");
+    ASSERT_NE(v1, nullptr);
+    EXPECT_EQ(v1->LKurzbezeichnung().trimmed(), QStringLiteral("Namensänderung"));
+    EXPECT_EQ(v1->LAusdruck().trimmed(), QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
+    EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("V1")});
+}
+
+TEST_F(Validierungsfenster, ARuleThatInitialisesFieldsIsOnlySwitchedOnAndOff)
+{
+    auto v = regel("V1", "Sperre setzen", false);
+    qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
+        a.STabellenvalidierung(v.get());
+        a.SAktionsart_Nr(aaInitialisierung);
+        a.fCode = 1;
+        a.SInitialisierungsTab(QStringLiteral("Kunde"));
+        a.SInitialisierungsFeld(QStringLiteral("Kunde.Sperre"));
+    });
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    waehle(b, "V1");
+    QApplication::processEvents();
+    EXPECT_FALSE(b->nbLoeschen->isEnabled());
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmTabellenvalidierungD>(b);
+    ASSERT_NE(d, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*> {d->edCode, d->edKurzbezeichnung, d->edDatenbank, d->edTabelle, d->edAusdruck})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    ASSERT_TRUE(d->cbAktiv->isEnabled());
+    Taste(d->cbAktiv, Qt::Key_Space);
+    Taste(d->cbAktiv, Qt::Key_F12);
+    QApplication::processEvents();
+    auto aus = nachCode("V1");
+    ASSERT_NE(aus, nullptr);
+    EXPECT_FALSE(aus->fAktiv);
+    EXPECT_EQ(aus->LKurzbezeichnung().trimmed(), QStringLiteral("Sperre setzen"));
+
+    // The internal administrator may delete it.
+    InternerAdmin = true;
+    waehle(b, "V1");
+    QApplication::processEvents();
+    b->FormAdjustButtons(nullptr);
+    EXPECT_TRUE(b->nbLoeschen->isEnabled());
+}
