@@ -120,6 +120,7 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
         r.FileName = pfad;
         r.FilterDatum = filter.Datum;
         r.FilterBelegnummer = filter.Belegnummer;
+        r.Filter999 = filter.Filter999;
         r.Start();
         return r.ResultList();
     }
@@ -128,6 +129,7 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
         r.SetFileName(pfad);
         r.SetFilterDatum(filter.Datum);
         r.SetFilterBelegnummer(filter.Belegnummer);
+        r.SetFilter999(filter.Filter999);
         // The house bank's letters in its SEPA version: "C" no booking text from field 86,
         // "L" no blank between the purpose lines.
         THausbank hb;

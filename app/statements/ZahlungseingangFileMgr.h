@@ -30,6 +30,9 @@ struct TZEFile {
 struct TZELeseFilter {
     TDateTime Datum;
     int32_t Belegnummer = 0;
+    // The readers of bank formats with business-transaction codes leave the code 999 of an
+    // unstructured purpose text out.
+    bool Filter999 = false;
 };
 
 class TZahlungseingangFileMgr {

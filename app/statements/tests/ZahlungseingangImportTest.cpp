@@ -323,6 +323,20 @@ TEST_F(ZEKonverter, ConvertersRunWithATimeLimitAndTheirOutputIsAStatement)
 
 namespace {
 
+TEST_F(ZEImport, AnImportedMT940StatementStoresItsUnstructuredPurposesWithoutTheCode999)
+{
+    datei(QStringLiteral("mt940.sta"), inhalt(Testdatei("mt940/wolph-mt940", "cmxl/mt940.sta")));
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    ASSERT_EQ(r.dateien, 1) << r.meldungen.join(u'\n').toStdString();
+    QStringList zwecke;
+    TBaseZahlungseingang z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        zwecke << z.LVerwendungszweck();
+    EXPECT_TRUE(zwecke.contains(QStringLiteral("PN5477SCHECK-NR. 0000016703074"))) << zwecke.join(u'|').toStdString();
+    EXPECT_TRUE(zwecke.filter(QRegularExpression(QStringLiteral("^999"))).isEmpty()) << zwecke.join(u'|').toStdString();
+}
+
 TEST_F(ZEImport, TheHouseBanksSepaLettersShapeTheMT940PurposeText)
 {
     const QString pfad = Testdatei("mt940/wolph-mt940", "betterplace/sepa_snippet.sta");
