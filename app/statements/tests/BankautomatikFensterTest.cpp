@@ -50,6 +50,7 @@
 #include "tests/DataModelDatabases.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1918,6 +1919,53 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
     l->lvData->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(l->lvData, Qt::Key_Insert);
     EXPECT_TRUE(zweiteGeoeffnet);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    delete l;
+}
+
+TEST_F(BankautomatikSachkonto, ATemplateShowsItsArchiveDocumentsInItsDetailAndItsList)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const int32_t id = vorlageAnlegen("00000001", "Miete Büro", "X", "-300", false, miete);
+    for (const char* uid : {"dok1", "dok2"}) {
+        TBelegArchivRelation r;
+        r.Init();
+        r.STabelle_Name(QStringLiteral("Zahlungseingang"));
+        r.fRow_ID = id;
+        r.SExterneUID(QString::fromLatin1(uid));
+        r.GetPB()->Insert();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+    const bool vorher = glbBelegArchivAktiv;
+    glbBelegArchivAktiv = true;
+    const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
+    // The list offers the template's documents.
+    auto* anzeige = l->findChild<QAction*>(QStringLiteral("miBeleganzeige"));
+    ASSERT_NE(anzeige, nullptr);
+    EXPECT_EQ(anzeige->text(), QStringLiteral("Belegarchiv..."));
+    // The stored template's detail counts them on its archive button.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        ASSERT_NE(d->nbBelegarchiv, nullptr);
+        EXPECT_TRUE(d->nbBelegarchiv->isVisible());
+        EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
+    QTest::keyClick(l->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // A new template has none before it is stored.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        EXPECT_FALSE(d->nbBelegarchiv->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    taste(l->lvData, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
     delete l;
 }
