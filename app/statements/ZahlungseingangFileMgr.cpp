@@ -247,6 +247,17 @@ void TZahlungseingangFileMgr::Start()
                     f.Ist_IBAN_BIC = liste.front().Eigene_Ist_IBAN_BIC;
                 }
                 f.AnzahlUmsaetze = int(std::count_if(liste.begin(), liste.end(), [](const TEdifactUmsatz& u) { return u.UmsatzType == 0; }));
+                QStringList nummern, daten;
+                for (const TEdifactUmsatz& u : liste) {
+                    const QString nr = QString::number(u.Belegnummer);
+                    const QString tag = u.LIN_Datum.Value() != 0 ? u.LIN_Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+                    if (!nummern.contains(nr))
+                        nummern << nr;
+                    if (!tag.isEmpty() && !daten.contains(tag))
+                        daten << tag;
+                }
+                f.Belegnummern = nummern.join(QStringLiteral(", "));
+                f.Belegdatums = daten.join(QStringLiteral(", "));
                 fFileList.push_back(f);
                 erkannt = true;
             }

@@ -23,6 +23,10 @@ struct TZEFile {
     bool Ist_IBAN_BIC = false;
     bool Selected = false;
     int AnzahlUmsaetze = 0;
+    // The file's document numbers and booking dates ("dd.mm.yyyy"), each once, comma-separated.
+    QString Belegnummern, Belegdatums;
+    // Free option text of a caller; the scan leaves it empty.
+    QString Options;
     QString FileTypeAsText() const { return ZEFileTypeAsText(FileType); }
 };
 

@@ -231,6 +231,8 @@ TEST_F(ZEImport, AFolderWithACsvLayoutHoldsCsvStatementsOnly)
     EXPECT_EQ(f.FileName, QStringLiteral("umsaetze.csv"));
     EXPECT_EQ(f.FileTypeAsText(), QStringLiteral("CSV"));
     EXPECT_EQ(f.AnzahlUmsaetze, 2);
+    EXPECT_EQ(f.Belegdatums, QStringLiteral("01.12.2014, 02.12.2014"));
+    EXPECT_EQ(f.Belegnummern, QStringLiteral("0"));
     // The file names no account: the house bank's IBAN without blanks.
     EXPECT_EQ(f.HausbankKonto, QString::fromLatin1(kIban));
     EXPECT_TRUE(f.Ist_IBAN_BIC);
@@ -487,6 +489,11 @@ TEST_F(ZEImport, TheFilterModesTakeTheTurnoversOfTheManagersDateOrNumber)
             if (f.datei && d.FileName == QString::fromLatin1(f.datei)) {
                 gefunden = true;
                 EXPECT_EQ(d.AnzahlUmsaetze, f.anzahl);
+                // The numbers and dates of the turnovers the filter took.
+                if (f.modus == 1)
+                    EXPECT_EQ(d.Belegnummern, QString::number(nummer));
+                if (f.modus == 0)
+                    EXPECT_EQ(d.Belegdatums, f.datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
             }
         }
         EXPECT_EQ(gefunden, f.datei != nullptr);
