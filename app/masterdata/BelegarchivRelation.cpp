@@ -26,12 +26,14 @@ TBelegarchivRelationHooks& BelegarchivRelationHooks()
     return h;
 }
 
-QPushButton* BelegarchivButton(TFormCustomDetail* form)
+QPushButton* BelegarchivButton(TFormCustomDetail* form) { return BelegarchivButton(form, form->pnClient, form->dsDataSource); }
+
+QPushButton* BelegarchivButton(QWidget* form, QWidget* parent, TMkDataSource* ds)
 {
-    auto* nb = new QPushButton(QStringLiteral("Belegarchiv"), form->pnClient);
+    auto* nb = new QPushButton(QStringLiteral("Belegarchiv"), parent);
     nb->setObjectName(QStringLiteral("nbBelegarchiv"));
     if (BelegarchivRelationHooks().detail)
-        anForm(form, BelegarchivRelationHooks().detail(nb, form->dsDataSource));
+        anForm(form, BelegarchivRelationHooks().detail(nb, ds));
     else
         QObject::connect(nb, &QPushButton::clicked, form, [] { NichtVerfuegbar(QStringLiteral("Belegarchiv")); });
     return nb;

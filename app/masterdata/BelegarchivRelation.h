@@ -27,6 +27,8 @@ TBelegarchivRelationHooks& BelegarchivRelationHooks();
 // Gives the detail its archive button ("nbBelegarchiv") with the link object, both freed with
 // the form. The caller places the button.
 QPushButton* BelegarchivButton(TFormCustomDetail* form);
+// The same for a form of its own make, with the data source that holds its record.
+QPushButton* BelegarchivButton(QWidget* form, QWidget* parent, TMkDataSource* ds);
 // Gives the browse its link object, freed with the form; without one, the menu entry
 // "Belegarchiv..." reports the missing function.
 void BelegarchivBrowse(TFormCustomBrowse* form);

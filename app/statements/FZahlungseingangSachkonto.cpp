@@ -163,8 +163,11 @@ TfmZahlungseingangSachkonto::TfmZahlungseingangSachkonto(QWidget* owner) : TForm
 {
     setObjectName(QStringLiteral("fmZahlungseingangSachkonto"));
     SetCaption(QStringLiteral("Automatische Bankbuchung - Sachkontobuchung bzw. Splitt"));
+    // The user sizes it to the rows needed; place and size are kept.
+    SetBorderStyle(bsSizeable);
     auto* layout = new QVBoxLayout(this);
     auto* oben = new QHBoxLayout;
+    fOben = oben;
     layout->addLayout(oben, 1);
     sbZeilen = new QScrollArea(this);
     sbZeilen->setObjectName(QStringLiteral("sbZeilen"));
@@ -342,14 +345,26 @@ TfmZahlungseingangSachkonto::TfmZahlungseingangSachkonto(QWidget* owner) : TForm
     lblBArcode->clear();
     ZeilenHinzufuegen(1);
     ZeilenHinzufuegen(13);
-    resize(1050, 560);
+    // As designed: every column and the information panel side by side; showing narrows it.
+    const QMargins rand = layout->contentsMargins();
+    const int zeilenRahmen = 2 * sbZeilen->frameWidth() + sbZeilen->verticalScrollBar()->sizeHint().width();
+    resize(rand.left() + pnZeilen->sizeHint().width() + zeilenRahmen + oben->spacing() + pnInfo->width() + rand.right(), 560);
 }
 
-TfmZahlungseingangSachkonto::~TfmZahlungseingangSachkonto() = default;
+TfmZahlungseingangSachkonto::~TfmZahlungseingangSachkonto()
+{
+    // The base class no longer sees this dialog's wish to keep its place.
+    StorePosSize();
+}
 
 void TfmZahlungseingangSachkonto::ZeilenHinzufuegen(int n)
 {
     const int neu = std::min(CurrAnzZeilen() + n, kMaxZeilen);
+    if (neu == CurrAnzZeilen())
+        return;
+    // The row box is laid out and its scroll range set once for all new rows, not row by row.
+    fRaster->setEnabled(false);
+    pnZeilen->setUpdatesEnabled(false);
     const auto tabelle = [](TMkSpeedEdit* feld, TFormClass liste) {
         feld->onGetBrowseClass = [liste](QObject*, TFormClass& cls) { cls = liste; };
         feld->onGetKey = [](QObject*, int8_t& keyNo, TKeyBuffer& key) {
@@ -372,12 +387,12 @@ void TfmZahlungseingangSachkonto::ZeilenHinzufuegen(int n)
         name(z.lbNr, "lbNr", "lbNr");
         z.edSachkonto = new TCustomSpeedEdit(pnZeilen);
         name(z.edSachkonto, "edSachkonto");
-        z.edSachkonto->setMinimumWidth(90);
+        z.edSachkonto->setFixedWidth(100);
         z.edBetrag = new TNumericEdit(pnZeilen);
         name(z.edBetrag, "edBetrag");
         z.edBetrag->SetDecimalLen(2);
         z.edBetrag->SetNumericOptions(NumOpt(noSigned) | NumOpt(noShowZero) | NumOpt(noPunctuated));
-        z.edBetrag->setMinimumWidth(90);
+        z.edBetrag->setFixedWidth(100);
         z.cbFix = new QCheckBox(pnZeilen);
         name(z.cbFix, "cbFix");
         z.cbFix->setToolTip(QStringLiteral("FIX Betrag"));
@@ -400,7 +415,7 @@ void TfmZahlungseingangSachkonto::ZeilenHinzufuegen(int n)
         const auto kosten = [&](const char* stamm, const char* ersteZeile, TFormClass liste) {
             auto* e = new TMkSpeedEdit(pnZeilen);
             name(e, stamm, ersteZeile);
-            e->setMinimumWidth(70);
+            e->setFixedWidth(80);
             tabelle(e, liste);
             return e;
         };
@@ -418,6 +433,11 @@ void TfmZahlungseingangSachkonto::ZeilenHinzufuegen(int n)
         for (int s = spMwst; s < spAnzahl; ++s)
             z.Spalte(s)->setEnabled(false);
         z.cbFix->setVisible(VorlageModus && !VorlageBetragMussStimmen);
+        // In an open dialog the new row shows now, so that the layout counts it at once.
+        if (isVisible())
+            for (const QWidget* w : spalten)
+                if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    const_cast<QWidget*>(w)->show();
         const int zeile = p;
         z.edSachkonto->onSelect = TNotifyEvent(z.edSachkonto, z.edSachkonto, [this, zeile](QObject*) { kontoWaehlen(zeile); });
         for (int s = spProfit; s < spAnzahl; ++s) {
@@ -448,6 +468,11 @@ void TfmZahlungseingangSachkonto::ZeilenHinzufuegen(int n)
         if (!fSpaltenAktiv[s] && isVisible())
             for (const TZeile& z : fZeilen)
                 z.Spalte(s)->setVisible(false);
+    fRaster->setEnabled(true);
+    fRaster->activate();
+    pnZeilen->setUpdatesEnabled(true);
+    // Brings the scroll range up to the rows now there.
+    sbZeilen->setWidgetResizable(true);
 }
 
 TFibuUmsatzOPH* TfmZahlungseingangSachkonto::linie(int p) const
@@ -492,15 +517,17 @@ void TfmZahlungseingangSachkonto::FormShow()
     }
     Refresh();
     Restore();
-    for (const auto& [s, kopf] : {std::pair {spUmlKst, 9}, std::pair {spZ1, 10}, std::pair {spZ2, 11}}) {
-        if (fSpaltenAktiv[s])
-            continue;
-        if (QLayoutItem* k = fRaster->itemAtPosition(0, kopf))
-            k->widget()->setVisible(false);
-        for (const TZeile& z : fZeilen)
-            z.Spalte(s)->setVisible(false);
+    // Narrower by what is hidden, at most 1050 (scaled), staying centred where the caller put
+    // it; a place and size the user left it in win.
+    const int breiteVorher = width();
+    const int breite = std::min(breiteVorher - versteckteBreite(), ScaleDimension(1050));
+    if (breite != breiteVorher) {
+        const QPoint ort = pos();
+        resize(breite, height());
+        move(ort.x() + (breiteVorher - breite) / 2, ort.y());
     }
-    pnInfo->setVisible(!(SelectMode_Verwendungszweck.isEmpty() && SelectMode_Adresse.isEmpty()));
+    if (RememberPosSize())
+        RestorePosSize();
     btnShowBeleg->setVisible(false);
     lblBArcode->clear();
     if (!itm->ExterneUID.isEmpty()) {
@@ -515,6 +542,26 @@ void TfmZahlungseingangSachkonto::FormShow()
     } else {
         Zeile(1).edSachkonto->setFocus(Qt::OtherFocusReason);
     }
+}
+
+int TfmZahlungseingangSachkonto::versteckteBreite()
+{
+    const int zeilenVorher = pnZeilen->sizeHint().width();
+    for (const auto& [s, kopf] : {std::pair {spUmlKst, 9}, std::pair {spZ1, 10}, std::pair {spZ2, 11}}) {
+        if (fSpaltenAktiv[s])
+            continue;
+        if (QLayoutItem* k = fRaster->itemAtPosition(0, kopf))
+            k->widget()->setVisible(false);
+        for (const TZeile& z : fZeilen)
+            z.Spalte(s)->setVisible(false);
+    }
+    fRaster->invalidate();
+    int breite = zeilenVorher - pnZeilen->sizeHint().width();
+    const bool info = !(SelectMode_Verwendungszweck.isEmpty() && SelectMode_Adresse.isEmpty());
+    if (!info && !pnInfo->isHidden())
+        breite += pnInfo->width() + fOben->spacing();
+    pnInfo->setVisible(info);
+    return breite;
 }
 
 void TfmZahlungseingangSachkonto::Refresh()

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -60,6 +61,8 @@ public:
     void DoOk() override;
     void Validate() override;
     void Save() override;
+    // Kept for the user like a list's, although the dialog is modal.
+    bool RememberPosSize() override { return true; }
 
     // Data to controls, and controls to data from row ersteZeile on.
     void Refresh();
@@ -139,8 +142,12 @@ private:
     void kostenAusSachkonto(TFibuUmsatzOPH& z, int32_t sachkontoID);
     QString infoVerwendungszweck() const;
 
+    // The width the unused columns and the information panel take away from the dialog.
+    int versteckteBreite();
+
     std::vector<TZeile> fZeilen;
     QGridLayout* fRaster = nullptr;
+    QHBoxLayout* fOben = nullptr;
     bool fSpaltenAktiv[spAnzahl] {};
     bool fGespeichert = false;
     bool fSuchwortSuche = false;

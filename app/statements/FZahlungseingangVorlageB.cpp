@@ -3,6 +3,7 @@
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/FZahlungseingangVorlageD.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBank.h"
 
 #include "base/controls/CCtrlsSpeed.h"
@@ -71,6 +72,7 @@ TfmZahlungseingangVorlageB::TfmZahlungseingangVorlageB(QWidget* owner) : TFormCu
     lvData->onGetHintText = [](QObject*, TRecord* rec, int col, QString& text) { text = SpaltenHinweis(rec, col); };
     lvData->ShowHint = true;
     lvData->Loaded();
+    BelegarchivBrowse(this);
     const auto standard = fiStandard->onFilter;
     fiStandard->onFilter = [this, standard](TObject* s, TObject* instance, bool& displayIf) {
         if (standard)

@@ -1,15 +1,20 @@
 #include "app/statements/FZahlungseingangVorlageD.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
+#include "base/controls/MkCtrls.h"
+
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/FZEGruppeB.h"
 #include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBank.h"
 #include "app/services/DialogKnoepfe.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/controls/MkCtrls.h"
 #include "base/controls/FCustBrowse.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -154,6 +159,12 @@ TfmZahlungseingangVorlageD::TfmZahlungseingangVorlageD(QWidget* owner) : TFormBa
     nbBuchungBearbeiten = new QPushButton(QStringLiteral("Buchung bearbeiten"), this);
     nbBuchungBearbeiten->setObjectName(QStringLiteral("nbBuchungBearbeiten"));
     f->addRow(QString(), nbBuchungBearbeiten);
+    dsVorlage = new TMkDataSource(this);
+    dsVorlage->setObjectName(QStringLiteral("dsVorlage"));
+    dsVorlage->SetDictionary(dbMandant);
+    dsVorlage->SetRecClass(TZahlungseingang::StaticClass());
+    nbBelegarchiv = BelegarchivButton(this, this, dsVorlage);
+    f->addRow(QString(), nbBelegarchiv);
     const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, layout);
     nbOK = knoepfe.nbOk;
     nbCancel = knoepfe.nbCancel;
@@ -293,6 +304,16 @@ void TfmZahlungseingangVorlageD::anzeigen(TZahlungseingang& rec)
     edBuchungstext->setPlainText(rec.LBuchungstext());
     --fAntirekurs;
     boxen();
+    archivVerknuepfen();
+}
+
+void TfmZahlungseingangVorlageD::archivVerknuepfen()
+{
+    auto* rec = static_cast<TZahlungseingang*>(dsVorlage->GetDataRec());
+    if (fID == 0 || !OPLiesID(*rec, fID))
+        rec->Init();
+    dsVorlage->SetInsertAtSave(fID == 0);
+    dsVorlage->Refresh();
 }
 
 void TfmZahlungseingangVorlageD::boxen()
@@ -404,6 +425,7 @@ void TfmZahlungseingangVorlageD::Save()
     });
     modellZeilenKopieren();
     fMode = dmChange;
+    archivVerknuepfen();
 }
 
 void TfmZahlungseingangVorlageD::buchungBearbeiten()

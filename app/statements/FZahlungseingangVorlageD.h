@@ -9,6 +9,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class TMkDataSource;
 class TNumericEdit;
 class TZahlungseingang;
 
@@ -61,6 +62,9 @@ public:
     QLineEdit* edKriterium[4] {};
     QPlainTextEdit* edBuchungstext = nullptr;
     QPushButton* nbBuchungBearbeiten = nullptr;
+    // The template's archive documents; shown once it is stored and the archive is active.
+    QPushButton* nbBelegarchiv = nullptr;
+    TMkDataSource* dsVorlage = nullptr;
     QPushButton* nbOK = nullptr;
     QPushButton* nbCancel = nullptr;
 
@@ -75,6 +79,8 @@ private:
     int zeilenAnzahl() const;
 
     void modellZeilenKopieren();
+    // The stored template as the record whose archive documents the button shows.
+    void archivVerknuepfen();
 
     int32_t fID = 0;
     int32_t fModellID = 0;

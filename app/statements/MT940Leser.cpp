@@ -196,6 +196,8 @@ void TMT940Reader::LiesText(const QString& text)
                     u.Verwendungszweck = zweck.trimmed();
                     u.Adresse = name.trimmed();
                     u.Ist_IBAN_BIC = IstIBANUndBIC(u.BLZ, u.BankKtonr);
+                } else if (fFilter999 && d.startsWith(QStringLiteral("999"))) {
+                    u.Verwendungszweck = d.mid(3).trimmed();
                 } else {
                     u.Verwendungszweck = d.trimmed();
                 }

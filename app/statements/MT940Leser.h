@@ -11,6 +11,8 @@ public:
     void SetFileName(const QString& name) { fFileName = name; }
     void SetFilterDatum(TDateTime d) { fFilterDatum = d; }
     void SetFilterBelegnummer(int32_t n) { fFilterBelegnummer = n; }
+    // Field 86 with the business-transaction code 999 holds unstructured free text: with the
+    // flag the code is left out of the purpose text, without it the text is taken as it stands.
     void SetFilter999(bool b) { fFilter999 = b; }
     // No first purpose line from field 86 (the booking text ?00 is left out).
     void SetKeineZeileEinsbei86(bool b) { fKeineZeileEins = b; }

@@ -120,6 +120,7 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
         r.FileName = pfad;
         r.FilterDatum = filter.Datum;
         r.FilterBelegnummer = filter.Belegnummer;
+        r.Filter999 = filter.Filter999;
         r.Start();
         return r.ResultList();
     }
@@ -128,6 +129,7 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
         r.SetFileName(pfad);
         r.SetFilterDatum(filter.Datum);
         r.SetFilterBelegnummer(filter.Belegnummer);
+        r.SetFilter999(filter.Filter999);
         // The house bank's letters in its SEPA version: "C" no booking text from field 86,
         // "L" no blank between the purpose lines.
         THausbank hb;
@@ -245,6 +247,17 @@ void TZahlungseingangFileMgr::Start()
                     f.Ist_IBAN_BIC = liste.front().Eigene_Ist_IBAN_BIC;
                 }
                 f.AnzahlUmsaetze = int(std::count_if(liste.begin(), liste.end(), [](const TEdifactUmsatz& u) { return u.UmsatzType == 0; }));
+                QStringList nummern, daten;
+                for (const TEdifactUmsatz& u : liste) {
+                    const QString nr = QString::number(u.Belegnummer);
+                    const QString tag = u.LIN_Datum.Value() != 0 ? u.LIN_Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+                    if (!nummern.contains(nr))
+                        nummern << nr;
+                    if (!tag.isEmpty() && !daten.contains(tag))
+                        daten << tag;
+                }
+                f.Belegnummern = nummern.join(QStringLiteral(", "));
+                f.Belegdatums = daten.join(QStringLiteral(", "));
                 fFileList.push_back(f);
                 erkannt = true;
             }

@@ -23,6 +23,10 @@ struct TZEFile {
     bool Ist_IBAN_BIC = false;
     bool Selected = false;
     int AnzahlUmsaetze = 0;
+    // The file's document numbers and booking dates ("dd.mm.yyyy"), each once, comma-separated.
+    QString Belegnummern, Belegdatums;
+    // Free option text of a caller; the scan leaves it empty.
+    QString Options;
     QString FileTypeAsText() const { return ZEFileTypeAsText(FileType); }
 };
 
@@ -30,6 +34,9 @@ struct TZEFile {
 struct TZELeseFilter {
     TDateTime Datum;
     int32_t Belegnummer = 0;
+    // The readers of bank formats with business-transaction codes leave the code 999 of an
+    // unstructured purpose text out.
+    bool Filter999 = false;
 };
 
 class TZahlungseingangFileMgr {

@@ -169,7 +169,9 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
         const QString pfad = QDir(ordner).filePath(f.FileName);
         WaitInfo(0, f.FileName);
         try {
-            const auto liste = TZahlungseingangFileMgr::Lesen(pfad, f.FileType, hausbankID);
+            TZELeseFilter ohneFilter;
+            ohneFilter.Filter999 = f.FileType == zeftMT940 || f.FileType == zeftCAMT;
+            const auto liste = TZahlungseingangFileMgr::Lesen(pfad, f.FileType, hausbankID, ohneFilter);
             if (f.FileType != zeftCREMUL && !liste.empty() && MandantDivEinstellung && MandantDivEinstellung->LMT940NurMitHausbank()) {
                 // Only statements of the client's own house banks (camt ones of any, others of
                 // those without camt); another one stays where it is and is passed over.

@@ -34,6 +34,7 @@
 #include "app/booking/dialog/FBuchenD.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/FormStates.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -49,6 +50,7 @@
 #include "tests/DataModelDatabases.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -66,6 +68,8 @@
 #include <functional>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -1216,6 +1220,124 @@ TEST_F(BankautomatikSachkonto, AnAccountProposesItsVatRateAndCostSplitAndEnterSk
     });
 }
 
+TEST_F(BankautomatikSachkonto, TheDialogLosesTheWidthOfWhatItHidesStaysCentredAndKeepsTheUsersPlace)
+{
+    // User profiles of the test's own, so that no place stored elsewhere takes part.
+    struct TProfil {
+        TFormStates* vorher = PersistentFormStates;
+        std::unique_ptr<TFormStates> eigenes;
+        bool optionen[3] {MandantDivEinstellung->LKoreDirektUmbuchenAktiv(), MandantDivEinstellung->LKoreZusatzfeld1Aktiv(),
+                          MandantDivEinstellung->LKoreZusatzfeld2Aktiv()};
+        // A user who has not placed the dialog yet.
+        void neu()
+        {
+            eigenes = std::make_unique<TFormStates>();
+            PersistentFormStates = eigenes.get();
+        }
+        static void setzen(bool a, bool b, bool c)
+        {
+            MandantDivEinstellung->SKoreDirektUmbuchenAktiv(a);
+            MandantDivEinstellung->SKoreZusatzfeld1Aktiv(b);
+            MandantDivEinstellung->SKoreZusatzfeld2Aktiv(c);
+        }
+        ~TProfil()
+        {
+            setzen(optionen[0], optionen[1], optionen[2]);
+            PersistentFormStates = vorher;
+        }
+    } profil;
+    TFormBase* haupt = Application().MainForm();
+    ASSERT_NE(haupt, nullptr);
+    // The booking window keeps the profile it was opened with; the dialogs take the test's.
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    struct TMass {
+        QRect ort;
+        int mitte = 0;
+    };
+    // The dialog as it opens from the customer's turnover; the driver may move or size it.
+    const auto oeffnen = [&](std::function<void(TfmZahlungseingangSachkonto*)> vorDemSchliessen = nullptr) {
+        TMass m;
+        imEditor(0, [&](TfmZahlungseingangEditor* e) {
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* f) {
+                aktivieren(f);
+                auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+                m = {d->geometry(), d->geometry().center().x()};
+                // The rows scroll sideways up to the cost type, the information panel beside them.
+                QScrollBar* quer = d->sbZeilen->horizontalScrollBar();
+                quer->setValue(quer->maximum());
+                const QRect koart(d->Zeile(1).edKoart->mapTo(d->sbZeilen->viewport(), QPoint(0, 0)), d->Zeile(1).edKoart->size());
+                EXPECT_TRUE(d->sbZeilen->viewport()->rect().contains(koart));
+                if (d->pnInfo->isVisible())
+                    EXPECT_GE(d->pnInfo->x(), d->sbZeilen->geometry().right());
+                if (vorDemSchliessen)
+                    vorDemSchliessen(d);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            alt(e, Qt::Key_S);
+            QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+        });
+        return m;
+    };
+    const int mitte = haupt->geometry().center().x();
+    // Every column and the information panel: 1050 wide, centred on the main window.
+    profil.neu();
+    TProfil::setzen(true, true, true);
+    const TMass alle = oeffnen();
+    EXPECT_EQ(alle.ort.width(), 1050);
+    EXPECT_LE(std::abs(alle.mitte - mitte), 4);
+    // Without allocation and additional fields: narrower by their three columns, still centred.
+    profil.neu();
+    TProfil::setzen(false, false, false);
+    const TMass ohneSpalten = oeffnen();
+    EXPECT_LT(ohneSpalten.ort.width(), 1050);
+    EXPECT_GT(ohneSpalten.ort.width(), 1050 - 3 * 150);
+    EXPECT_LE(std::abs(ohneSpalten.mitte - mitte), 4);
+    // A turnover without purpose and address has no information panel: narrower by it as well.
+    for (const auto& u : b->mgr().ResultList().items) {
+        u->Verwendungszweck.clear();
+        u->Adresse.clear();
+    }
+    profil.neu();
+    const TMass ohneInfo = oeffnen([](TfmZahlungseingangSachkonto* d) {
+        EXPECT_FALSE(d->pnInfo->isVisible());
+        // The user moves and sizes it; it opens so next time.
+        d->setGeometry(40, 30, 700, 420);
+    });
+    EXPECT_LE(ohneInfo.ort.width(), ohneSpalten.ort.width() - 260);
+    EXPECT_LE(std::abs(ohneInfo.mitte - mitte), 4);
+    EXPECT_EQ(oeffnen().ort, QRect(40, 30, 700, 420));
+}
+
+// Rows added while the rows are scrolled keep the place and can be scrolled to.
+TEST_F(BankautomatikSachkonto, AddedRowsKeepTheScrollPlaceAndCanBeScrolledTo)
+{
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        QScrollBar* hoch = d->sbZeilen->verticalScrollBar();
+        d->nbZusaetzlicheZeilen->click();
+        QApplication::processEvents();
+        hoch->setValue(hoch->maximum() / 2);
+        const int vorher = hoch->value(), bereich = hoch->maximum();
+        ASSERT_GT(vorher, 0);
+        d->nbZusaetzlicheZeilen->click();
+        QApplication::processEvents();
+        EXPECT_EQ(d->CurrAnzZeilen(), 34);
+        EXPECT_EQ(hoch->value(), vorher);
+        EXPECT_GT(hoch->maximum(), bereich);
+        // Tab from the amount of row 24 goes on to the first new row, brought into view.
+        hoch->setValue(0);
+        d->Zeile(24).edBetrag->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->Zeile(24).edBetrag, Qt::Key_Tab);
+        QApplication::processEvents();
+        const QWidget* neue = d->Zeile(25).edSachkonto;
+        EXPECT_EQ(QApplication::focusWidget(), neue);
+        EXPECT_TRUE(neue->isVisible());
+        EXPECT_TRUE(d->sbZeilen->viewport()->rect().contains(QRect(neue->mapTo(d->sbZeilen->viewport(), QPoint(0, 0)), neue->size())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
 TEST_F(BankautomatikSachkonto, TheVatRateIsNotProposedWhenTheBankAccountIsANonTaxableCounterAccount)
 {
     const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& m) {
@@ -1797,6 +1919,53 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
     l->lvData->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(l->lvData, Qt::Key_Insert);
     EXPECT_TRUE(zweiteGeoeffnet);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    delete l;
+}
+
+TEST_F(BankautomatikSachkonto, ATemplateShowsItsArchiveDocumentsInItsDetailAndItsList)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const int32_t id = vorlageAnlegen("00000001", "Miete Büro", "X", "-300", false, miete);
+    for (const char* uid : {"dok1", "dok2"}) {
+        TBelegArchivRelation r;
+        r.Init();
+        r.STabelle_Name(QStringLiteral("Zahlungseingang"));
+        r.fRow_ID = id;
+        r.SExterneUID(QString::fromLatin1(uid));
+        r.GetPB()->Insert();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+    const bool vorher = glbBelegArchivAktiv;
+    glbBelegArchivAktiv = true;
+    const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
+    // The list offers the template's documents.
+    auto* anzeige = l->findChild<QAction*>(QStringLiteral("miBeleganzeige"));
+    ASSERT_NE(anzeige, nullptr);
+    EXPECT_EQ(anzeige->text(), QStringLiteral("Belegarchiv..."));
+    // The stored template's detail counts them on its archive button.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        ASSERT_NE(d->nbBelegarchiv, nullptr);
+        EXPECT_TRUE(d->nbBelegarchiv->isVisible());
+        EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
+    QTest::keyClick(l->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // A new template has none before it is stored.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        EXPECT_FALSE(d->nbBelegarchiv->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    taste(l->lvData, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
     delete l;
 }

@@ -54,6 +54,35 @@ TEST(MT940Leser, TheTurnoversOfTwoStatementsWithTheirBalancesAndAccounts)
     EXPECT_EQ(liste[4].Eigene_BankKtonr, QStringLiteral("0194791600888"));
 }
 
+TEST(MT940Leser, TheUnstructuredCode999IsLeftOutOfThePurposeOnlyWithItsFlag)
+{
+    const struct {
+        bool filter999;
+        const char* erster;
+        const char* zweiter;
+    } faelle[] = {
+        {false, "999PN5477SCHECK-NR. 0000016703074", "999PN0911DAUERAUFTR.NR. 14"},
+        {true, "PN5477SCHECK-NR. 0000016703074", "PN0911DAUERAUFTR.NR. 14"},
+    };
+    for (const auto& f : faelle) {
+        TMT940Reader r;
+        r.SetFileName(mtProbe("cmxl/mt940.sta"));
+        r.SetFilter999(f.filter999);
+        r.Start();
+        const auto& liste = r.GetResultList();
+        ASSERT_GE(liste.size(), 2u);
+        EXPECT_EQ(liste[0].Verwendungszweck, QString::fromLatin1(f.erster)) << f.filter999;
+        EXPECT_EQ(liste[1].Verwendungszweck, QString::fromLatin1(f.zweiter)) << f.filter999;
+        EXPECT_EQ(liste[0].Betrag, C("-6800"));
+    }
+    // A structured field 86 keeps its subfields whatever the flag.
+    TMT940Reader r;
+    r.SetFilter999(true);
+    r.LiesText(QStringLiteral(":25:1/2\r\n:60F:C160229EUR10,00\r\n:61:160301C5,NTRFNONREF\r\n:86:999?00GUTSCHRIFT?20RECHNUNG 17\r\n"));
+    ASSERT_EQ(r.GetResultList().size(), 1u);
+    EXPECT_EQ(r.GetResultList()[0].Verwendungszweck, QStringLiteral("GUTSCHRIFT RECHNUNG 17"));
+}
+
 TEST(MT940Leser, TheThirtiethOfFebruaryIsTheMonthsLastDay)
 {
     const auto liste = mtLesen("self-provided/february_30.sta");

@@ -231,6 +231,8 @@ TEST_F(ZEImport, AFolderWithACsvLayoutHoldsCsvStatementsOnly)
     EXPECT_EQ(f.FileName, QStringLiteral("umsaetze.csv"));
     EXPECT_EQ(f.FileTypeAsText(), QStringLiteral("CSV"));
     EXPECT_EQ(f.AnzahlUmsaetze, 2);
+    EXPECT_EQ(f.Belegdatums, QStringLiteral("01.12.2014, 02.12.2014"));
+    EXPECT_EQ(f.Belegnummern, QStringLiteral("0"));
     // The file names no account: the house bank's IBAN without blanks.
     EXPECT_EQ(f.HausbankKonto, QString::fromLatin1(kIban));
     EXPECT_TRUE(f.Ist_IBAN_BIC);
@@ -322,6 +324,20 @@ TEST_F(ZEKonverter, ConvertersRunWithATimeLimitAndTheirOutputIsAStatement)
 } // namespace
 
 namespace {
+
+TEST_F(ZEImport, AnImportedMT940StatementStoresItsUnstructuredPurposesWithoutTheCode999)
+{
+    datei(QStringLiteral("mt940.sta"), inhalt(Testdatei("mt940/wolph-mt940", "cmxl/mt940.sta")));
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    ASSERT_EQ(r.dateien, 1) << r.meldungen.join(u'\n').toStdString();
+    QStringList zwecke;
+    TBaseZahlungseingang z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        zwecke << z.LVerwendungszweck();
+    EXPECT_TRUE(zwecke.contains(QStringLiteral("PN5477SCHECK-NR. 0000016703074"))) << zwecke.join(u'|').toStdString();
+    EXPECT_TRUE(zwecke.filter(QRegularExpression(QStringLiteral("^999"))).isEmpty()) << zwecke.join(u'|').toStdString();
+}
 
 TEST_F(ZEImport, TheHouseBanksSepaLettersShapeTheMT940PurposeText)
 {
@@ -473,6 +489,11 @@ TEST_F(ZEImport, TheFilterModesTakeTheTurnoversOfTheManagersDateOrNumber)
             if (f.datei && d.FileName == QString::fromLatin1(f.datei)) {
                 gefunden = true;
                 EXPECT_EQ(d.AnzahlUmsaetze, f.anzahl);
+                // The numbers and dates of the turnovers the filter took.
+                if (f.modus == 1)
+                    EXPECT_EQ(d.Belegnummern, QString::number(nummer));
+                if (f.modus == 0)
+                    EXPECT_EQ(d.Belegdatums, f.datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
             }
         }
         EXPECT_EQ(gefunden, f.datei != nullptr);
