@@ -46,6 +46,7 @@
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "base/controls/MkCListView.h"
+#include "tests/StammdatenArchiv.h"
 #include "tests/TestSupport.h"
 #include "tests/DataModelDatabases.h"
 #include "base/forms/FBase.h"
@@ -1939,6 +1940,8 @@ TEST_F(BankautomatikSachkonto, ATemplateShowsItsArchiveDocumentsInItsDetailAndIt
     const bool vorher = glbBelegArchivAktiv;
     glbBelegArchivAktiv = true;
     const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+    // The archive server keeps documents of master data.
+    qktest::StammdatenArchiv plugin;
     TfmZahlungseingangVorlageB* l = vorlagenListe();
     ASSERT_NE(l, nullptr);
     // The list offers the template's documents.
