@@ -28,6 +28,14 @@ protected:
                     {"21042024", "1", "R103", "2800", "9000", "1000", "Einlage"}});
         dialog->close();
     }
+    // The head printed to a PDF through the program's public function.
+    static bool drucken(int32_t kopf, const char* von, const char* bis, const QString& pdf)
+    {
+        return glbActionMgr()
+            ->CallPublicFunction(QStringLiteral("GliederungDrucken"),
+                                 {QString::number(kopf), QString::fromLatin1(von), QString::fromLatin1(bis), QStringLiteral("PDF"), pdf})
+            .toBool();
+    }
     static std::map<int32_t, Currency> saldenliste(int jahr)
     {
         TSaldenlisteBerechnung sl;
@@ -143,11 +151,7 @@ TEST_F(KlassischeBilanz, TheBalanceSheetPrintsWithItsComparisonYearsThroughThePu
 
     qktest::TempFolder tmp;
     const QString pdf = tmp.file(QStringLiteral("bilanz.pdf"));
-    EXPECT_TRUE(glbActionMgr()
-                    ->CallPublicFunction(QStringLiteral("GliederungDrucken"),
-                                         {QString::number(kopf), QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"),
-                                          QStringLiteral("PDF"), pdf})
-                    .toBool());
+    EXPECT_TRUE(drucken(kopf, "01.01.2024", "31.12.2024", pdf));
     const QString s = qktest::PdfText(pdf);
     EXPECT_TRUE(s.contains(QStringLiteral("Vorjahr"))) << s.toStdString();
     // The previous year holds the cash alone, the current one cash and bank.
@@ -166,11 +170,98 @@ TEST_F(KlassischeBilanz, TheBalanceSheetPrintsWithItsComparisonYearsThroughThePu
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* ") + betrag(lfd.at(bank))))) << s.toStdString();
 
     // A period that ends before it begins prints nothing.
-    EXPECT_THROW(glbActionMgr()->CallPublicFunction(QStringLiteral("GliederungDrucken"),
-                                                    {QString::number(kopf), QStringLiteral("31.12.2024"), QStringLiteral("01.01.2024"),
-                                                     QStringLiteral("PDF"), tmp.file(QStringLiteral("leer.pdf"))}),
-                 EValidationViolation);
+    EXPECT_THROW(drucken(kopf, "31.12.2024", "01.01.2024", tmp.file(QStringLiteral("leer.pdf"))), EValidationViolation);
     EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("leer.pdf"))));
+}
+
+// The rows of a computation as the print reads them: "[number text]" for a key's own row,
+// "number account" for a line.
+std::vector<std::string> reihen(const TKlassGliederungBerechnung& b)
+{
+    std::vector<std::string> r;
+    for (const TKlassReihe& z : b.Reihen())
+        r.push_back(z.zeile ? (z.zeile->nummerExt + u' ' + z.zeile->ktonr).toStdString()
+                            : ("[" + z.pfad.back()->nummerExt + u' ' + z.pfad.back()->bezeichnung + "]").toStdString());
+    return r;
+}
+
+class KlassischeBilanzReihen : public KlassischeBilanz {
+protected:
+    // The balance sheet of the fixture with an empty key before the current assets, numbered
+    // A, B (level 1), I, II (level 2) and 1, 2 (level 3).
+    int32_t anlegen()
+    {
+        buchen();
+        monat(bank, 2023, 6, Currency(), Currency(500));
+        const Bilanz b = bilanz(kasse, bank, kapital);
+        schluessel(b.aktiva, "Anlagevermögen", 0);
+        gebucht([&] {
+            TBaseGliederschluessel g;
+            g.SetKeyID(b.kopf);
+            g.GetPB()->Curr();
+            g.SFormat00_Nr(gfAlfa_G);
+            g.SFormat01_Nr(gfRoemisch);
+            g.SFormat02_Nr(gfNumerisch);
+            g.SFormatDel00(QStringLiteral("."));
+            g.SFormatDel01(QStringLiteral("."));
+            g.SFormatDel02(QStringLiteral("."));
+            g.GetPB()->Update();
+        });
+        return b.kopf;
+    }
+};
+
+TEST_F(KlassischeBilanzReihen, RowsFollowTheValuesTheOptionsAndTheHeadsNumberFormats)
+{
+    const int32_t kopf = anlegen();
+    if (HasFatalFailure())
+        return;
+    struct Fall {
+        const char* name;
+        std::function<void(TKlassOptionen&)> setzen;
+        std::vector<std::string> erwartet;
+        const char* umlaufNummer;
+    } const faelle[] = {
+        {"the empty key makes no row and takes no number", [](TKlassOptionen&) {}, {"1. 2700", "2. 2800", "I. 2800", "II. 9000"}, "I."},
+        {"numbers after the structure leave the empty key's gap", [](TKlassOptionen& o) { o.nummerierungLautStamm = true; },
+         {"1. 2700", "2. 2800", "I. 2800", "II. 9000"}, "II."},
+        {"all details print the empty key too", [](TKlassOptionen& o) { o.alleDetails = true; },
+         {"[I. Anlagevermögen]", "1. 2700", "2. 2800", "I. 2800", "II. 9000"}, "II."},
+        {"without details a key without rows below prints as its own row",
+         [](TKlassOptionen& o) { o.ohneDetails = true; }, {"[I. Umlaufvermögen]", "[B. Passiva]"}, "I."},
+        {"the level limit keeps deeper keys to their ancestors' rows", [](TKlassOptionen& o) { o.summenLevel = 1; },
+         {"[A. Aktiva]", "[B. Passiva]"}, ""},
+        {"a line without values in the selected year is left out",
+         [](TKlassOptionen& o) { o.saldoJahre = {false, true, false}; }, {"1. 2700", "2. 2800", "I. 9000"}, "I."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKlassGliederungBerechnung b;
+        f.setzen(b.Optionen());
+        b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        EXPECT_EQ(reihen(b), f.erwartet);
+        const TKlassSchluessel& aktiva = *b.Kopf().kinder[0];
+        EXPECT_EQ(aktiva.nummerExt, QStringLiteral("A."));
+        EXPECT_EQ(aktiva.kinder[1]->nummerExt, QString::fromUtf8(f.umlaufNummer));
+        // Whatever is printed, every line still counts in the sums.
+        EXPECT_EQ(aktiva.summe[kjLaufend], Currency::FromString(QStringLiteral("700,50")));
+    }
+}
+
+TEST_F(KlassischeBilanzReihen, TheBalanceSheetPrintsNumberedHeadingsLinesAndSums)
+{
+    const int32_t kopf = anlegen();
+    if (HasFatalFailure())
+        return;
+    qktest::TempFolder tmp;
+    const QString pdf = tmp.file(QStringLiteral("bilanz.pdf"));
+    ASSERT_TRUE(drucken(kopf, "01.01.2024", "31.12.2024", pdf));
+    const QString s = qktest::PdfText(pdf);
+    for (const char* text : {"A. Aktiva", "I. Umlaufvermögen", "1. 2700", "2. 2800", "B. Passiva", "II. 9000"})
+        EXPECT_TRUE(s.contains(QString::fromUtf8(text))) << text << "\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Anlagevermögen"))) << "an empty key is not printed";
+    // The current assets' sum closes their lines.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800[^\n]*\n[^\n]*Umlaufvermögen[^\n]*700[.,]50")))) << s.toStdString();
 }
 
 } // namespace
