@@ -123,6 +123,12 @@ TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskon
     return r;
 }
 
+std::function<void(int32_t kopfID)>& KlassNeueKontenSuchen()
+{
+    static std::function<void(int32_t)> f;
+    return f;
+}
+
 void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte)
 {
     fAnfangswerte = anfangswerte || fOptionen.anfangswerte;
@@ -136,6 +142,11 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     kopf.GetPB()->Curr();
     if (kopf.GetPB()->status() != 0)
         throw Exception(QStringLiteral("Die Gliederung %1 ist nicht vorhanden.").arg(kopfID));
+    // New accounts join the structure before anything is summed.
+    if (!KlassNeueKontenSuchen())
+        throw Exception(QStringLiteral("Die Suche nach neuen Konten ist in dieser Version noch nicht verfügbar."));
+    KlassNeueKontenSuchen()(kopfID);
+    kopf.GetPB()->Curr();
     fArt = kopf.LArt_Nr();
     fKopf->id = kopfID;
     fKopf->bezeichnung = kopf.LBezeichnung().trimmed();

@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,10 @@ struct TKlassReihe {
 };
 
 class TGliederschluessel;
+
+// The search for accounts created since the structure was laid out, which every computation runs
+// on its head first; the structure editors own it and the program's start installs it.
+std::function<void(int32_t kopfID)>& KlassNeueKontenSuchen();
 
 class TKlassGliederungBerechnung {
 public:

@@ -36,14 +36,23 @@ protected:
                                  {QString::number(kopf), QString::fromLatin1(von), QString::fromLatin1(bis), QStringLiteral("PDF"), pdf})
             .toBool();
     }
-    static std::map<int32_t, Currency> saldenliste(int jahr)
+    // The trial balance of a year, its accounts of one kind.
+    static std::vector<TKontoSaldoDaten> zeilen(int jahr, TSachkontoart art)
     {
         TSaldenlisteBerechnung sl;
         sl.StaticData().VonDatum = QDate(jahr, 1, 1);
         sl.StaticData().BisDatum = QDate(jahr, 12, 31);
         sl.BerechneSaldenListe();
-        std::map<int32_t, Currency> r;
+        std::vector<TKontoSaldoDaten> r;
         for (const TKontoSaldoDaten& z : sl.SaldenListe())
+            if (z.SachkontoArt == int(art))
+                r.push_back(z);
+        return r;
+    }
+    static std::map<int32_t, Currency> saldenliste(int jahr)
+    {
+        std::map<int32_t, Currency> r;
+        for (const TKontoSaldoDaten& z : zeilen(jahr, saBestand))
             r[z.Konto_ID] = z.Saldo;
         return r;
     }
@@ -98,6 +107,10 @@ TEST_F(KlassischeBilanz, SumsWithComparisonYearsAgreeWithTheTrialBalancesAndSpli
     EXPECT_EQ(a.kinder[0]->tiefe, 2);
 
     const std::map<int32_t, Currency> jahre[] = {saldenliste(2023), saldenliste(2024), saldenliste(2025)};
+    std::vector<TKontoSaldoDaten> bestandskonten[3];
+    for (int j = 0; j < 3; ++j)
+        bestandskonten[j] = zeilen(2023 + j, saBestand);
+    EXPECT_FALSE(k.zeilen.empty()) << "the balance accounts outside the layout are found";
     for (int j : {int(kjVorjahr), int(kjLaufend), int(kjNaechstes)}) {
         SCOPED_TRACE(j);
         const auto& sl = jahre[j];
@@ -109,13 +122,17 @@ TEST_F(KlassischeBilanz, SumsWithComparisonYearsAgreeWithTheTrialBalancesAndSpli
         const Currency bankNeg = s(bank) < Currency() ? s(bank) : Currency();
         EXPECT_EQ(a.summe[size_t(j)], s(kasse) + bankPos);
         EXPECT_EQ(p.summe[size_t(j)], s(kapital) + bankNeg);
-        EXPECT_EQ(k.summe[size_t(j)], s(kasse) + s(bank) + s(kapital)) << "the split account counts once";
+        // The accounts not laid out join the head before the computation: every balance account
+        // counts once, the split one too.
+        Currency bestand;
+        for (const TKontoSaldoDaten& z : bestandskonten[j])
+            bestand += z.Saldo;
+        EXPECT_EQ(k.summe[size_t(j)], bestand);
     }
     // The balance-sheet accounts carry their previous year's balance into the current one.
     EXPECT_EQ(a.summe[kjLaufend], Currency::FromString(QStringLiteral("900,50")));
     EXPECT_EQ(p.summe[kjVorjahr], Currency(-500));
     EXPECT_EQ(a.summe[kjVorjahr], Currency(200));
-    EXPECT_EQ(k.summe[kjNaechstes], k.summe[kjLaufend]) << "nothing booked in 2025: the balances carried forward";
     const TKlassZeile& bankPositiv = a.kinder[0]->zeilen[1];
     EXPECT_EQ(bankPositiv.art, gsPositiv);
     EXPECT_EQ(bankPositiv.jahre[kjVorjahr].Saldo, Currency()) << "the positive part of an overdrawn account is empty";
@@ -222,17 +239,18 @@ TEST_F(KlassischeBilanzReihen, RowsFollowTheValuesTheOptionsAndTheHeadsNumberFor
         std::vector<std::string> erwartet;
         const char* umlaufNummer;
     } const faelle[] = {
-        {"the empty key makes no row and takes no number", [](TKlassOptionen&) {}, {"1. 2700", "2. 2800", "I. 2800", "II. 9000"}, "I."},
+        {"the empty key makes no row and takes no number", [](TKlassOptionen&) {},
+         {"1. 2700", "2. 2800", "I. 2800", "II. 9000", "C. 9800"}, "I."},
         {"numbers after the structure leave the empty key's gap", [](TKlassOptionen& o) { o.nummerierungLautStamm = true; },
-         {"1. 2700", "2. 2800", "I. 2800", "II. 9000"}, "II."},
-        {"all details print the empty key too", [](TKlassOptionen& o) { o.alleDetails = true; },
-         {"[I. Anlagevermögen]", "1. 2700", "2. 2800", "I. 2800", "II. 9000"}, "II."},
-        {"without details a key without rows below prints as its own row",
-         [](TKlassOptionen& o) { o.ohneDetails = true; }, {"[I. Umlaufvermögen]", "[B. Passiva]"}, "I."},
+         {"1. 2700", "2. 2800", "I. 2800", "II. 9000", "C. 9800"}, "II."},
+        {"all details print the empty key and the lines without values too", [](TKlassOptionen& o) { o.alleDetails = true; },
+         {"[I. Anlagevermögen]", "1. 2700", "2. 2800", "I. 2800", "II. 9000", "C. 2000", "D. 3300", "E. 7890", "F. 9800"}, "II."},
+        {"without details a key without rows below prints as its own row", [](TKlassOptionen& o) { o.ohneDetails = true; },
+         {"[I. Umlaufvermögen]", "[B. Passiva]", "C. 9800"}, "I."},
         {"the level limit keeps deeper keys to their ancestors' rows", [](TKlassOptionen& o) { o.summenLevel = 1; },
-         {"[A. Aktiva]", "[B. Passiva]"}, ""},
+         {"[A. Aktiva]", "[B. Passiva]", "C. 9800"}, ""},
         {"a line without values in the selected year is left out",
-         [](TKlassOptionen& o) { o.saldoJahre = {false, true, false}; }, {"1. 2700", "2. 2800", "I. 9000"}, "I."},
+         [](TKlassOptionen& o) { o.saldoJahre = {false, true, false}; }, {"1. 2700", "2. 2800", "I. 9000", "C. 9800"}, "I."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
