@@ -8,6 +8,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "platform/WaitIndicator.h"
 
 namespace {
 
@@ -142,7 +143,12 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     kopf.GetPB()->Curr();
     if (kopf.GetPB()->status() != 0)
         throw Exception(QStringLiteral("Die Gliederung %1 ist nicht vorhanden.").arg(kopfID));
+    // The user may abort; the indication stops with any error.
+    TWaitScope warten;
+    WaitIndicator().Init(0, 0, QStringLiteral("Berechne Gliederung"));
+    WaitIndicator().EnableAbort();
     // New accounts join the structure before anything is summed.
+    WaitIndicator().Info(0, QStringLiteral("Neue Konten suchen."));
     if (!KlassNeueKontenSuchen())
         throw Exception(QStringLiteral("Die Suche nach neuen Konten ist in dieser Version noch nicht verfügbar."));
     KlassNeueKontenSuchen()(kopfID);
@@ -154,7 +160,9 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     fKopf->mitDetails = kopf.fDetails;
     fZeitraeume = ZeitraeumeNachBuchungsjahr(von, bis);
     ladeSchluessel(*fKopf, 0);
+    WaitIndicator().Info(0, QStringLiteral("Summen berechnen."));
     berechneSchluessel(*fKopf, 0, true);
+    WaitIndicator().Info(0, QStringLiteral("Nummerrierung erstellen."));
     nummerieren(kopf);
 }
 void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
@@ -240,6 +248,7 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
     const bool kinderReihen = fReihen.size() > vorher;
     const bool zeilenDrucken = druckenUnten || fOptionen.stammdatenausdruck || fOptionen.alleDetails;
     for (TKlassZeile& z : k.zeilen) {
+        WaitIndicator().InfoLazy(k.bezeichnung, 0);
         for (int j = 0; j < 3; ++j) {
             TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], fAnfangswerte);
             // A split account counts in each part only with the sign of that part.

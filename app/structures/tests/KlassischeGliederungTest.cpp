@@ -8,6 +8,9 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+
+#include "platform/WaitIndicator.h"
 #include <QtCore/QRegularExpression>
 
 #include "app/balances/Saldenliste.h"
@@ -280,6 +283,44 @@ TEST_F(KlassischeBilanzReihen, TheBalanceSheetPrintsNumberedHeadingsLinesAndSums
     EXPECT_FALSE(s.contains(QStringLiteral("Anlagevermögen"))) << "an empty key is not printed";
     // The current assets' sum closes their lines.
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800[^\n]*\n[^\n]*Umlaufvermögen[^\n]*700[.,]50")))) << s.toStdString();
+}
+
+// Records what the computation shows and aborts, as the user would, at the first key's line.
+class AbbrechendeAnzeige : public TWaitIndicator {
+public:
+    void Stop() override { ++stops; }
+    void Info(int64_t, const QString& text) override { texte << text; }
+    void InfoLazy(const QString& text, int64_t) override
+    {
+        texte << text;
+        if (abbrechen)
+            throw EAbort(QString());
+    }
+    QStringList texte;
+    bool abbrechen = false;
+    int stops = 0;
+};
+
+TEST_F(KlassischeBilanzReihen, TheComputationShowsItsStepsAndTheUserMayAbortIt)
+{
+    const int32_t kopf = anlegen();
+    if (HasFatalFailure())
+        return;
+    AbbrechendeAnzeige anzeige;
+    TWaitIndicator* vorher = SetWaitIndicator(&anzeige);
+    const auto zurueck = qScopeGuard([vorher] { SetWaitIndicator(vorher); });
+    TKlassGliederungBerechnung b;
+    b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_EQ(anzeige.texte.value(0), QStringLiteral("Neue Konten suchen."));
+    EXPECT_TRUE(anzeige.texte.contains(QStringLiteral("Umlaufvermögen")));
+    EXPECT_EQ(anzeige.texte.indexOf(QStringLiteral("Summen berechnen.")) + 1, anzeige.texte.indexOf(QStringLiteral("Umlaufvermögen")));
+    EXPECT_EQ(anzeige.texte.last(), QStringLiteral("Nummerrierung erstellen."));
+    EXPECT_FALSE(b.Reihen().empty());
+
+    anzeige.abbrechen = true;
+    const int stops = anzeige.stops;
+    EXPECT_THROW(b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31)), EAbort);
+    EXPECT_GT(anzeige.stops, stops) << "the indication stops with the abort";
 }
 
 } // namespace
