@@ -70,11 +70,13 @@
 #include "app/balances/KoreBudgetUebernahme.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/KlassischeGliederung.h"
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/structures/EAGliederungHelper.h"
 #include "app/extendedreports/LSESaldenliste.h"
 #include "app/booking/ZFlowUtils.h"
+#include "app/structureeditors/FSachTree.h"
 #include "app/structureeditors/StrukturEditoren.h"
 #include "app/structureeditors/FEAGliederungBasisD.h"
 #include "app/evaluation/EAGliederungValidator.h"
@@ -594,8 +596,10 @@ void Installieren()
     BilanzAusgabe::Installieren();
     // The account sheets by letter: the print factory of their list.
     KontoblattBriefe::Installieren();
-    // The classic balance sheet and P&L: their print factory and public function.
+    // The classic balance sheet and P&L: their print factory and public function, and the search
+    // for new accounts each computation runs first.
     KlassischeGliederung::Installieren();
+    KlassNeueKontenSuchen() = &TfmSachTree::updateNewRoot;
     // The accounts' kinds by the basis structure, asked by the cash-basis postings and the trial
     // balance; emptying the structure tables, the E1a import and the template overview of the
     // main menu.
@@ -920,6 +924,7 @@ void Entfernen()
     BilanzAusgabe::Entfernen();
     KontoblattBriefe::Entfernen();
     KlassischeGliederung::Entfernen();
+    KlassNeueKontenSuchen() = {};
     EAGliederungHelper::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();

@@ -102,6 +102,66 @@ void inKontoReihenfolge(TBaseSachkontoGliederung& neu)
     neu.GetPB()->Update();
 }
 
+// Gives a key's account rows the positions of their account numbers' order (the parts of a split
+// account one after the other), in two phases so that no position is held twice.
+void nachNummerNummerieren(int32_t keyID)
+{
+    struct TZeile {
+        int32_t id;
+        QString nr;
+        int art;
+        int32_t sort;
+    };
+    std::vector<TZeile> z;
+    for (int32_t id : zeilen(keyID)) {
+        TBaseSachkontoGliederung g;
+        g.SetKeyID(id);
+        g.GetPB()->Curr();
+        z.push_back({id, g.LSachkonto_Ktonr().trimmed(), int(g.LGliederschl_Art_Nr()), g.fSachkGSort});
+    }
+    std::stable_sort(z.begin(), z.end(), [](const TZeile& a, const TZeile& b) {
+        const int c = a.nr.compare(b.nr, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.art < b.art;
+    });
+    bool gleich = true;
+    for (size_t i = 0; i < z.size(); ++i)
+        gleich = gleich && z[i].sort == int32_t(i);
+    if (gleich)
+        return;
+    for (int phase = 0; phase < 2; ++phase)
+        for (size_t i = 0; i < z.size(); ++i) {
+            TBaseSachkontoGliederung g;
+            g.SetKeyID(z[i].id);
+            g.GetPB()->Curr();
+            g.fSachkGSort = phase == 0 ? -1 - int32_t(i) : int32_t(i);
+            g.GetPB()->Update();
+        }
+}
+
+// A row that shares its position with the row before it moves to the key's end, for the head and
+// every key below it.
+void positionenReparieren(int32_t kopfID)
+{
+    std::vector<int32_t> keys;
+    alleSchluessel(kopfID, keys);
+    for (int32_t key : keys) {
+        int32_t vorige = INT32_MIN;
+        bool erste = true;
+        for (int32_t id : zeilen(key)) {
+            TBaseSachkontoGliederung g;
+            g.SetKeyID(id);
+            g.GetPB()->Curr();
+            if (!erste && g.fSachkGSort == vorige) {
+                g.fSachkGSort = TfmSachTree::getLastSort(key);
+                g.GetPB()->Update();
+            } else {
+                vorige = g.fSachkGSort;
+            }
+            erste = false;
+        }
+    }
+}
+
 // Whether the account belongs to a structure of the head's kind, by the account's own kind now.
 bool gehoertDazu(const TBaseSachkonto& s, const TBaseGliederschluessel& kopf)
 {
@@ -132,6 +192,7 @@ void TfmSachTree::updateNewRoot(int32_t kopfID)
     TWaitScope warten;
     WaitIndicator().Init(0, 10000, QStringLiteral("Neue Sachkonten werden gesucht..."));
     GliederungInTransaktion([&] {
+        positionenReparieren(kopfID);
         TBaseSachkonto s;
         s.GetPB()->SetStatusFilter({4, 9});
         s.SetKeyKontonummer(QString());
@@ -148,11 +209,16 @@ void TfmSachTree::updateNewRoot(int32_t kopfID)
                 neu.fSachkonto_ID = s.fID;
                 neu.SSachkonto_Ktonr(s.LKtonr());
                 neu.SSachkonto_Art_Nr(s.LArt_Nr());
-                aufSchluessel(neu, *kopf);
+                // A head that builds its keys from the account numbers places the account there.
+                const int32_t auto_ = kopf->fAutoGld_Anzahl > 0 ? CreateAutoGliederung(*kopf, kopfID, 1, s.LKtonr().trimmed()) : 0;
+                aufSchluessel(neu, auto_ ? *schluessel(auto_) : *kopf);
                 neu.SGliederschl_Art_Nr(gsNormal);
-                neu.fSachkGSort = getLastSort(kopfID);
+                neu.fSachkGSort = getLastSort(neu.fGliederschl_ID);
                 neu.GetPB()->Insert();
-                inKontoReihenfolge(neu);
+                if (kopf->fAutoGld_TVB > 0 || kopf->fAutoGld_Anzahl > 0)
+                    nachNummerNummerieren(neu.fGliederschl_ID);
+                else
+                    inKontoReihenfolge(neu);
             } else if (zugeordnet && !gehoert) {
                 for (;;) {
                     TBaseSachkontoGliederung weg;
@@ -179,6 +245,44 @@ void TfmSachTree::updateNewRoot(int32_t kopfID)
             }
         }
     });
+}
+
+int32_t TfmSachTree::CreateAutoGliederung(const TBaseGliederschluessel& kopf, int32_t keyID, int level, const QString& nummer)
+{
+    const int tvb = kopf.fAutoGld_TVB;
+    // With a TVB position the first level groups by that character of the number.
+    const QString praefix = tvb > 0 ? (tvb <= nummer.size() ? nummer.mid(tvb - 1, 1) : QStringLiteral("#")) + nummer.left(level - 1)
+                                    : nummer.left(level);
+    if (praefix.size() != level || level > kopf.fAutoGld_Anzahl + (tvb > 0 ? 1 : 0))
+        return 0;
+    const QString text = tvb > 0 && level > 1 ? praefix.mid(1) : praefix;
+    int32_t kind = 0, letzteSortierung = 0;
+    for (int32_t c : GliederschluesselKinder(keyID)) {
+        const auto k = schluessel(c);
+        letzteSortierung = k->fSortierung;
+        if (k->LAutoGld_KtoNr().trimmed() == text) {
+            kind = c;
+            break;
+        }
+    }
+    if (kind == 0) {
+        TBaseGliederschluessel n;
+        n.Init();
+        n.SArt_Nr(kopf.LArt_Nr());
+        n.fRoot = kopf.fID;
+        n.fVorgaenger = keyID;
+        n.SBezeichnung(text);
+        n.SKurzbezeichnung(text);
+        n.SSummenBezeichnung(text);
+        n.SAutoGld_KtoNr(text);
+        n.fSortierung = letzteSortierung + 1;
+        n.GetPB()->Insert();
+        n.fSubRoot = keyID == kopf.fID ? n.fID : schluessel(keyID)->fSubRoot;
+        n.GetPB()->Update();
+        kind = n.fID;
+    }
+    const int32_t tiefer = CreateAutoGliederung(kopf, kind, level + 1, nummer);
+    return tiefer ? tiefer : kind;
 }
 
 TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)

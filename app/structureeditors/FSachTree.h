@@ -29,6 +29,10 @@ public:
     // Brings the accounts of the head's kind into the structure: missing ones to the head (in
     // number order), rows of accounts of the other kind out; repairs equal positions first.
     static void updateNewRoot(int32_t kopfID);
+    // The key below keyID of the given level into which an account number belongs when the head
+    // builds its keys from the numbers' characters, missing keys created; 0 when the number gives
+    // no key at this level.
+    static int32_t CreateAutoGliederung(const TBaseGliederschluessel& kopf, int32_t keyID, int level, const QString& nummer);
 
     QTreeWidget* tvGliederschl = nullptr;
     QTreeWidget* lvDaten = nullptr;

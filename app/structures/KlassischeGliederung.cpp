@@ -4,9 +4,11 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "platform/WaitIndicator.h"
 
 namespace {
 
@@ -122,24 +124,47 @@ TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskon
     return r;
 }
 
+std::function<void(int32_t kopfID)>& KlassNeueKontenSuchen()
+{
+    static std::function<void(int32_t)> f;
+    return f;
+}
+
 void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte)
 {
-    fAnfangswerte = anfangswerte;
+    fAnfangswerte = anfangswerte || fOptionen.anfangswerte;
     fKopf = std::make_unique<TKlassSchluessel>();
-    TBaseGliederschluessel kopf;
+    fReihen.clear();
+    fReihenPfade.clear();
+    fPfad = TPfad();
+    TGliederschluessel kopf;
     kopf.GetPB()->SetStatusFilter({4, 9});
     kopf.SetKeyID(kopfID);
     kopf.GetPB()->Curr();
     if (kopf.GetPB()->status() != 0)
         throw Exception(QStringLiteral("Die Gliederung %1 ist nicht vorhanden.").arg(kopfID));
+    // The user may abort; the indication stops with any error.
+    TWaitScope warten;
+    WaitIndicator().Init(0, 0, QStringLiteral("Berechne Gliederung"));
+    WaitIndicator().EnableAbort();
+    // New accounts join the structure before anything is summed.
+    WaitIndicator().Info(0, QStringLiteral("Neue Konten suchen."));
+    if (!KlassNeueKontenSuchen())
+        throw Exception(QStringLiteral("Die Suche nach neuen Konten ist in dieser Version noch nicht verfügbar."));
+    KlassNeueKontenSuchen()(kopfID);
+    kopf.GetPB()->Curr();
     fArt = kopf.LArt_Nr();
     fKopf->id = kopfID;
     fKopf->bezeichnung = kopf.LBezeichnung().trimmed();
+    fKopf->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
+    fKopf->mitDetails = kopf.fDetails;
     fZeitraeume = ZeitraeumeNachBuchungsjahr(von, bis);
     ladeSchluessel(*fKopf, 0);
-    berechneSchluessel(*fKopf);
+    WaitIndicator().Info(0, QStringLiteral("Summen berechnen."));
+    berechneSchluessel(*fKopf, 0, true);
+    WaitIndicator().Info(0, QStringLiteral("Nummerrierung erstellen."));
+    nummerieren(kopf);
 }
-
 void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
 {
     k.tiefe = tiefe;
@@ -170,34 +195,128 @@ void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
     TBaseGliederschluessel c;
     c.GetPB()->SetStatusFilter({4, 9});
     c.SetKeyVorgaengerSortierungID(k.id, std::numeric_limits<int32_t>::min(), 0);
-    std::vector<std::pair<int32_t, QString>> kinder;
-    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.fVorgaenger == k.id; c.GetPB()->Next())
-        kinder.emplace_back(c.fID, c.LBezeichnung().trimmed());
-    for (const auto& [id, bez] : kinder) {
+    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.fVorgaenger == k.id; c.GetPB()->Next()) {
         auto kind = std::make_unique<TKlassSchluessel>();
-        kind->id = id;
-        kind->bezeichnung = bez;
-        ladeSchluessel(*kind, tiefe + 1);
+        kind->id = c.fID;
+        kind->bezeichnung = c.LBezeichnung().trimmed();
+        kind->summenBezeichnung = c.LSummenBezeichnung().trimmed();
+        // The head always shows its heading, sum and sum text; the keys below as the options say.
+        kind->mitSumme = c.fSumme && !fOptionen.ohneSummen;
+        kind->mitUeberschrift = c.fUeberschrift && !fOptionen.ohneUeberschriften;
+        kind->mitSummentext = c.fSummentext && !fOptionen.ohneSummenTexte;
+        kind->mitDetails = c.fDetails;
         k.kinder.push_back(std::move(kind));
     }
+    for (auto& kind : k.kinder)
+        ladeSchluessel(*kind, tiefe + 1);
 }
 
-void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k)
+bool TKlassGliederungBerechnung::hatWerte(const std::array<TKlassBetraege, 3>& jahre) const
 {
+    if (fOptionen.stammdatenausdruck || fOptionen.alleDetails)
+        return true;
+    for (int j = 0; j < 3; ++j)
+        if (fOptionen.saldoJahre[size_t(j)] && jahre[size_t(j)].Saldo != Currency())
+            return true;
+    if (fOptionen.anfangswerte)
+        for (int j = 0; j < 3; ++j)
+            if (fOptionen.saldoJahre[size_t(j)] && jahre[size_t(j)].AnfangsSaldo != Currency())
+                return true;
+    return false;
+}
+
+// Sums the key over its subtree and makes its rows: the rows of the keys below, then its own
+// lines that have values; a key whose subtree gave no row gets a row of its own unless it is
+// empty. printing allowed follows the keys' detail flags and the level limit down the tree.
+void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, bool drucken)
+{
+    if (n >= kEbenen)
+        throw Exception(QStringLiteral("Die Gliederung \"%1\" ist tiefer als %2 Ebenen.").arg(fKopf->bezeichnung).arg(kEbenen - 1));
     k.summe = {};
+    k.anfang = {};
+    fPfad.gs[size_t(n)] = &k;
+    ++fPfad.gc[size_t(n)];
+    const size_t vorher = fReihen.size();
+    const bool druckenUnten = k.mitDetails && n < fOptionen.summenLevel && drucken;
+    for (auto& c : k.kinder) {
+        berechneSchluessel(*c, n + 1, druckenUnten);
+        for (int j = 0; j < 3; ++j) {
+            k.summe[size_t(j)] += c->summe[size_t(j)];
+            k.anfang[size_t(j)] += c->anfang[size_t(j)];
+        }
+    }
+    const bool kinderReihen = fReihen.size() > vorher;
+    const bool zeilenDrucken = druckenUnten || fOptionen.stammdatenausdruck || fOptionen.alleDetails;
     for (TKlassZeile& z : k.zeilen) {
+        WaitIndicator().InfoLazy(k.bezeichnung, 0);
         for (int j = 0; j < 3; ++j) {
             TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], fAnfangswerte);
             // A split account counts in each part only with the sign of that part.
             if ((z.art == gsNegativ && b.Saldo >= Currency()) || (z.art == gsPositiv && b.Saldo < Currency()))
                 b = TKlassBetraege();
             z.jahre[size_t(j)] = b;
-            k.summe[size_t(j)] += b.Saldo;
+        }
+        z.hatWerte = hatWerte(z.jahre);
+        if (!z.hatWerte)
+            continue;
+        ++fPfad.gc[size_t(n + 1)];
+        for (int j = 0; j < 3; ++j) {
+            k.summe[size_t(j)] += z.jahre[size_t(j)].Saldo;
+            k.anfang[size_t(j)] += z.jahre[size_t(j)].AnfangsSaldo;
+        }
+        // A line that is not printed still counts in the sums.
+        if (zeilenDrucken && (!fOptionen.ohneDetails || kinderReihen)) {
+            fReihen.push_back({n, pfad(n), &z});
+            fReihenPfade.push_back(fPfad);
         }
     }
-    for (auto& c : k.kinder) {
-        berechneSchluessel(*c);
+    if (fReihen.size() == vorher) {
+        k.mitDetails = false;
+        TKlassBetraege s[3];
         for (int j = 0; j < 3; ++j)
-            k.summe[size_t(j)] += c->summe[size_t(j)];
+            s[j] = {k.summe[size_t(j)], Currency(), k.anfang[size_t(j)]};
+        if (!fOptionen.stammdatenausdruck && !fOptionen.alleDetails && !hatWerte({s[0], s[1], s[2]})) {
+            // An empty key makes no row and, unless the numbers follow the structure, takes no number.
+            if (!fOptionen.nummerierungLautStamm)
+                --fPfad.gc[size_t(n)];
+        } else if (drucken || fOptionen.stammdatenausdruck || fOptionen.alleDetails) {
+            fReihen.push_back({n, pfad(n), nullptr});
+            fReihenPfade.push_back(fPfad);
+        }
+    }
+    fPfad.gc[size_t(n + 1)] = 0;
+    fPfad.gs[size_t(n + 1)] = nullptr;
+}
+
+std::vector<const TKlassSchluessel*> TKlassGliederungBerechnung::pfad(int n) const
+{
+    return {fPfad.gs.begin(), fPfad.gs.begin() + n + 1};
+}
+
+// Each level's counter in the head's format of that level; a key's extended number runs over
+// the levels above it that share its format.
+void TKlassGliederungBerechnung::nummerieren(TGliederschluessel& kopf)
+{
+    for (size_t r = 0; r < fReihen.size(); ++r) {
+        const TKlassReihe& reihe = fReihen[r];
+        const TPfad& pfad = fReihenPfade[r];
+        QString texte[kEbenen + 1];
+        TGliederungsNumFormat formate[kEbenen + 1] {};
+        for (int l = 1; l <= reihe.tiefe + 1; ++l) {
+            texte[l] = kopf.FormatOne(l - 1, pfad.gc[size_t(l)], true);
+            QString del;
+            kopf.GetNumFormat(l - 1, formate[l], del);
+            QString ext;
+            for (int m = l; m >= 1 && formate[m] == formate[l]; --m)
+                ext.prepend(texte[m]);
+            if (l <= reihe.tiefe) {
+                pfad.gs[size_t(l)]->nummer = texte[l];
+                pfad.gs[size_t(l)]->nummerExt = ext;
+            } else if (reihe.zeile) {
+                auto* z = const_cast<TKlassZeile*>(reihe.zeile);
+                z->nummer = texte[l];
+                z->nummerExt = ext;
+            }
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,23 +40,60 @@ struct TKlassZeile {
     TGliederschlArt art = gsNormal;
     bool erfolgskonto = false;
     std::array<TKlassBetraege, 3> jahre {};
+    // Set by the computation: the line has values to show, and its number text.
+    bool hatWerte = false;
+    QString nummer, nummerExt;
 };
 
 struct TKlassSchluessel {
     int32_t id = 0;
-    QString bezeichnung;
+    QString bezeichnung, summenBezeichnung;
     int tiefe = 0;
+    // The key's print flags as the print reads them (the options may clear them below the head).
+    bool mitSumme = true, mitUeberschrift = true, mitDetails = true, mitSummentext = true;
     std::vector<TKlassZeile> zeilen;
     std::vector<std::unique_ptr<TKlassSchluessel>> kinder;
     std::array<Currency, 3> summe {};
+    std::array<Currency, 3> anfang {};
+    // The key's number text, and the run of number texts of the levels above it that share its
+    // format (e.g. "1.2.").
+    QString nummer, nummerExt;
 };
+
+// The print options a caller sets before the computation.
+struct TKlassOptionen {
+    // Which years count in the test for values, and whether opening values count.
+    std::array<bool, 3> saldoJahre {true, true, true};
+    bool anfangswerte = false;
+    bool nummerierungLautStamm = false; // empty keys keep their number
+    bool stammdatenausdruck = false;    // the structure itself: every key and line, no value test
+    bool alleDetails = false;           // every line and key regardless of values and levels
+    bool ohneDetails = false, ohneUeberschriften = false, ohneSummen = false, ohneSummenTexte = false;
+    int summenLevel = 100; // keys deeper than this print no rows of their own
+};
+
+// One row of the computed list: an account line of a key, or a key whose subtree gave no row.
+struct TKlassReihe {
+    int tiefe = 0;
+    std::vector<const TKlassSchluessel*> pfad; // the keys of levels 0 (the head) to tiefe
+    const TKlassZeile* zeile = nullptr;        // none on a key row
+};
+
+class TGliederschluessel;
+
+// The search for accounts created since the structure was laid out, which every computation runs
+// on its head first; the structure editors own it and the program's start installs it.
+std::function<void(int32_t kopfID)>& KlassNeueKontenSuchen();
 
 class TKlassGliederungBerechnung {
 public:
     // Computes the structure below the head for the period; with anfangswerte the values before
     // the period start are computed too.
     void Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte = false);
+    TKlassOptionen& Optionen() { return fOptionen; }
     const TKlassSchluessel& Kopf() const { return *fKopf; }
+    // The rows in print order: the rows of a key's subtree, then its own account lines.
+    const std::vector<TKlassReihe>& Reihen() const { return fReihen; }
     const TKlassZeitraeume& Zeitraeume() const { return fZeitraeume; }
     TGliederkopfart Art() const { return fArt; }
 
@@ -64,9 +102,23 @@ public:
 
 private:
     void ladeSchluessel(TKlassSchluessel& k, int tiefe);
-    void berechneSchluessel(TKlassSchluessel& k);
+    void berechneSchluessel(TKlassSchluessel& k, int n, bool drucken);
+    bool hatWerte(const std::array<TKlassBetraege, 3>& jahre) const;
+    void nummerieren(TGliederschluessel& kopf);
+    std::vector<const TKlassSchluessel*> pfad(int n) const;
 
     std::unique_ptr<TKlassSchluessel> fKopf;
+    TKlassOptionen fOptionen;
+    std::vector<TKlassReihe> fReihen;
+    // Per level: the running counter and the key of the current path (levels 0 to 20 are kept).
+    static constexpr int kEbenen = 21;
+    struct TPfad {
+        std::array<int, kEbenen + 1> gc {};
+        std::array<TKlassSchluessel*, kEbenen + 1> gs {};
+    };
+    TPfad fPfad;
+    // Counters and path of each row, as they stood when the row was made.
+    std::vector<TPfad> fReihenPfade;
     TKlassZeitraeume fZeitraeume {};
     TGliederkopfart fArt = gkBilanz;
     bool fAnfangswerte = false;

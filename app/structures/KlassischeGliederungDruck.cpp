@@ -19,8 +19,9 @@ namespace {
 
 uint16_t listeVon(TGliederkopfart art) { return art == gkGuV ? kGuV : kBilanz; }
 
-// A key with its sum, then its accounts, then the keys below it; a year the client does not
-// have stays empty.
+// The computed rows with the keys around them: a heading when a key opens, its numbered
+// account lines, and its sum when it closes; a key that only has its own row prints as one line
+// with its amounts. A year the client does not have or the print leaves out stays empty.
 class TGliederungFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
@@ -33,19 +34,53 @@ public:
         if (!p)
             return false;
         const TKlassZeitraeume& z = b->Zeitraeume();
-        const auto betrag = [&](int jahr, const Currency& c) { return z[size_t(jahr)].aktiv ? QVariant(c.ToDouble()) : QVariant(); };
-        std::vector<QVariantList> rows;
-        std::function<void(const TKlassSchluessel&)> schluessel = [&](const TKlassSchluessel& k) {
-            const QString einzug(2 * k.tiefe, u' ');
-            rows.push_back({einzug + k.bezeichnung, betrag(kjVorjahr, k.summe[kjVorjahr]), betrag(kjLaufend, k.summe[kjLaufend]),
-                            betrag(kjNaechstes, k.summe[kjNaechstes])});
-            for (const TKlassZeile& l : k.zeilen)
-                rows.push_back({einzug + QStringLiteral("  ") + l.ktonr + u' ' + l.bezeichnung, betrag(kjVorjahr, l.jahre[kjVorjahr].Saldo),
-                                betrag(kjLaufend, l.jahre[kjLaufend].Saldo), betrag(kjNaechstes, l.jahre[kjNaechstes].Saldo)});
-            for (const auto& kind : k.kinder)
-                schluessel(*kind);
+        const TKlassOptionen& o = b->Optionen();
+        const auto betrag = [&](int jahr, const Currency& c) {
+            return z[size_t(jahr)].aktiv && o.saldoJahre[size_t(jahr)] ? QVariant(c.ToDouble()) : QVariant();
         };
-        schluessel(b->Kopf());
+        std::vector<QVariantList> rows;
+        const auto zeile = [&](int tiefe, const QString& text, const std::array<Currency, 3>& s) {
+            rows.push_back({QString(2 * tiefe, u' ') + text, betrag(kjVorjahr, s[kjVorjahr]), betrag(kjLaufend, s[kjLaufend]),
+                            betrag(kjNaechstes, s[kjNaechstes])});
+        };
+        const auto titel = [](const TKlassSchluessel& k) {
+            return k.nummerExt.isEmpty() ? k.bezeichnung : k.nummerExt + u' ' + k.bezeichnung;
+        };
+        const auto kopf = [&](const TKlassSchluessel& k) {
+            if (k.mitUeberschrift)
+                rows.push_back({QString(2 * k.tiefe, u' ') + titel(k), QVariant(), QVariant(), QVariant()});
+        };
+        const auto fuss = [&](const TKlassSchluessel& k) {
+            if (!k.mitSumme)
+                return;
+            const QString text = !k.mitSummentext ? QString() : k.summenBezeichnung.isEmpty() ? k.bezeichnung : k.summenBezeichnung;
+            zeile(k.tiefe, text, k.summe);
+        };
+        std::vector<const TKlassSchluessel*> offen;
+        for (const TKlassReihe& r : b->Reihen()) {
+            const size_t eigene = r.zeile ? r.pfad.size() : r.pfad.size() - 1;
+            size_t gleich = 0;
+            while (gleich < offen.size() && gleich < eigene && offen[gleich] == r.pfad[gleich])
+                ++gleich;
+            for (; offen.size() > gleich; offen.pop_back())
+                fuss(*offen.back());
+            for (size_t l = gleich; l < eigene; ++l) {
+                kopf(*r.pfad[l]);
+                offen.push_back(r.pfad[l]);
+            }
+            if (r.zeile) {
+                const TKlassZeile& l = *r.zeile;
+                std::array<Currency, 3> s;
+                for (int j = 0; j < 3; ++j)
+                    s[size_t(j)] = l.jahre[size_t(j)].Saldo;
+                const QString nr = l.nummerExt.isEmpty() ? QString() : l.nummerExt + u' ';
+                zeile(r.tiefe + 1, nr + l.ktonr + u' ' + l.bezeichnung, s);
+            } else {
+                zeile(r.tiefe, titel(*r.pfad.back()), r.pfad.back()->summe);
+            }
+        }
+        for (; !offen.empty(); offen.pop_back())
+            fuss(*offen.back());
         p->SetList({QStringLiteral("Text"), QStringLiteral("Vorjahr"), QStringLiteral("Laufend"), QStringLiteral("Naechstes")}, rows);
         return true;
     }

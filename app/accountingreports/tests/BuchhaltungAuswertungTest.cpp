@@ -612,14 +612,20 @@ TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
         g.SBezeichnung(QStringLiteral("Bilanz"));
         g.GetPB()->Insert();
         kopf = g.fID;
+        // Root and branch as the head list stores them.
+        g.fRoot = g.fSubRoot = kopf;
+        g.GetPB()->Update();
         TBaseGliederschluessel a;
         a.Init();
         a.SArt_Nr(gkBilanz);
         a.fVorgaenger = kopf;
+        a.fRoot = kopf;
         a.fSortierung = 1;
         a.SBezeichnung(QStringLiteral("Aktiva"));
         a.GetPB()->Insert();
         aktiva = a.fID;
+        a.fSubRoot = aktiva;
+        a.GetPB()->Update();
         int sort = 0;
         for (int32_t konto : {kasse, bank}) {
             TBaseKonto k;
@@ -628,6 +634,8 @@ TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
             TBaseSachkontoGliederung sg;
             sg.Init();
             sg.fGliederschl_ID = aktiva;
+            sg.fGliederschl_Root = kopf;
+            sg.fGliederschl_SubRoot = aktiva;
             sg.fSachkonto_ID = k.fSachkonto_ID;
             sg.fSachkGSort = ++sort;
             sg.SGliederschl_Art_Nr(gsNormal);

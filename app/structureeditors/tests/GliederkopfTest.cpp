@@ -366,6 +366,54 @@ TEST_F(Gliederkopf, OpeningABalanceSheetBringsInItsAccountsAndSendsOutThoseOfThe
     EXPECT_EQ(struktur(guv), QStringList {QStringLiteral("GuV=3300:1|4000:2")});
 }
 
+TEST_F(Gliederkopf, AHeadThatBuildsItsKeysFromTheNumbersPlacesNewAccountsThere)
+{
+    Sachkonto("2800");
+    Sachkonto("0200");
+    Sachkonto("2700");
+    const struct {
+        const char* name;
+        int anzahl, tvb;
+        QStringList erwartet;
+    } faelle[] = {
+        {"two levels of leading digits", 2, 0, {"02=0200:0", "27=2700:0", "28=2800:0"}},
+        {"the third digit first, then the leading one", 1, 3, {"0=0200:0", "2=2700:0|2800:1"}},
+    };
+    // The heads in code order, as the list shows them.
+    std::vector<int32_t> koepfe;
+    for (const auto& f : faelle) {
+        koepfe.push_back(kopf(gkBilanz, int32_t(koepfe.size()) + 1, QStringLiteral("Bilanz")));
+        TBaseGliederschluessel k;
+        k.SetKeyID(koepfe.back());
+        k.GetPB()->Curr();
+        k.fAutoGld_Anzahl = f.anzahl;
+        k.fAutoGld_TVB = f.tvb;
+        k.GetPB()->Update();
+    }
+    int zeile = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int32_t bilanz = koepfe[size_t(zeile)];
+        auto* fenster = oeffnen("miStammdatenSachkontenBilanzen", zeile++);
+        ASSERT_NE(fenster, nullptr);
+        EXPECT_EQ(struktur(bilanz), f.erwartet);
+        fenster->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(Gliederkopf, OpeningAStructureMovesARowThatSharesItsPositionToTheEnd)
+{
+    const int32_t kasse = Sachkonto("2700"), bank = Sachkonto("2800"), anlage = Sachkonto("0200");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    konto(bilanz, kasse, "2700", 1);
+    konto(bilanz, bank, "2800", 1);
+    konto(bilanz, anlage, "0200", 2);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=2700:1|0200:2|2800:3")});
+}
+
 TEST_F(Gliederkopf, AnAccountRowIsSplitIntoItsPartsAndMergedAgainByKeys)
 {
     Sachkonto("2700");
