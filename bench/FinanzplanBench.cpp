@@ -4,6 +4,7 @@
 // and twice as many bank bookings.
 
 #include "bench/BenchMandant.h"
+#include "bench/BenchOPBewegung.h"
 #include "bench/BenchRatio.h"
 #include "tests/MandantTestDb.h"
 
@@ -106,19 +107,7 @@ struct Lauf {
     }
     void opBewegung(int32_t op, int32_t kb, Currency b, TBuchvorgang bv, TOPBearbeitung opb, TDateTime d)
     {
-        TOPBewegung m;
-        m.Init();
-        m.fOPHeader_ID = op;
-        m.fKontoBew_ID = kb;
-        m.fWaehrung_1_ID = quelle.eur;
-        m.SWaehrung_Auto_Nr(aeNicht);
-        m.fBetrag = m.fBetrag_Euro = m.fBetrag_Fremd = b;
-        m.SBuchvorgang_Nr(bv);
-        m.SOP_Bearbeitung_Nr(opb);
-        m.SZahlungsstatus_Nr(zsGebucht);
-        m.SBelegdatum(d);
-        m.fFindIt = ++findIt;
-        m.GetPB()->Insert();
+        BenchOPBewegung(op, kb, quelle.eur, b, bv, opb, d, ++findIt);
     }
     void rechnung(int i)
     {

@@ -3,6 +3,7 @@
 // items (default 10,000; 100,000 for the figure of the closing note), a third of them paid.
 
 #include "bench/BenchMandant.h"
+#include "bench/BenchOPBewegung.h"
 #include "bench/BenchRatio.h"
 #include "tests/MandantTestDb.h"
 
@@ -37,18 +38,7 @@ struct Lauf {
     }
     void bewegung(int32_t op, Currency b, TBuchvorgang bv, TOPBearbeitung opb, TDateTime d)
     {
-        TOPBewegung m;
-        m.Init();
-        m.fOPHeader_ID = op;
-        m.fWaehrung_1_ID = quelle.eur;
-        m.SWaehrung_Auto_Nr(aeNicht);
-        m.fBetrag = m.fBetrag_Euro = m.fBetrag_Fremd = b;
-        m.SBuchvorgang_Nr(bv);
-        m.SOP_Bearbeitung_Nr(opb);
-        m.SZahlungsstatus_Nr(zsGebucht);
-        m.SBelegdatum(d);
-        m.fFindIt = ++findIt;
-        m.GetPB()->Insert();
+        BenchOPBewegung(op, 0, quelle.eur, b, bv, opb, d, ++findIt);
     }
     void posten_(int i)
     {
