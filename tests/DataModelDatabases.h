@@ -4,6 +4,7 @@
 
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DDatabaseUnit.h"
 #include "datamodel/core/DataModelUnits.h"
 
@@ -81,6 +82,17 @@ public:
         DSystem::ConvertService = std::make_shared<NoDatabaseConversion>();
         OeffneGlobaleDatenbanken(folder.file(QStringLiteral("system")) + u'/',
                                  withFibu ? folder.file(QStringLiteral("fibu")) + u'/' : QString());
+    }
+    // The system user "BUCHHALTER" with the accounting right, written into the system database;
+    // answers its id.
+    static int32_t Buchhalter()
+    {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QStringLiteral("BUCHHALTER"));
+        s.fFibu = true;
+        s.GetPB()->Insert();
+        return s.fID;
     }
     ~GlobalDatabases()
     {

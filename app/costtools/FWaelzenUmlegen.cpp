@@ -738,12 +738,11 @@ TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase
         ConnectGuarded(a, &QAction::triggered, std::forward<decltype(tun)>(tun));
         return a;
     };
-    QAction* kopieren = befehl("miVorbild", QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { DoModel(); });
+    befehl("miVorbild", QStringLiteral("Kopieren..."), QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { DoModel(); });
     pmCommand->addSeparator();
     miNachOben = befehl("miNachOben", QStringLiteral("Nach &oben"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Verschieben(-1); });
     miNachUnten = befehl("miNachUnten", QStringLiteral("Nach &unten"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { Verschieben(1); });
     miGruppeAendern = befehl("miGruppeAendern", QStringLiteral("Gruppe ändern..."), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { GruppeAendern(); });
-    Q_UNUSED(kopieren);
     lvData->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvData, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmCommand->popup(lvData->viewport()->mapToGlobal(p)); });
     resize(760, 420);

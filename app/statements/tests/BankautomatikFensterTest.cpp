@@ -2552,12 +2552,7 @@ protected:
     {
         qktest::MandantTestDb::Vorlage();
         global = std::make_unique<qktest::GlobalDatabases>(true);
-        TSBenutzer s;
-        s.Init();
-        s.SAnmeldename(QStringLiteral("BUCHHALTER"));
-        s.fFibu = true;
-        s.GetPB()->Insert();
-        buchhalterID = s.fID;
+        buchhalterID = qktest::GlobalDatabases::Buchhalter();
     }
     static void TearDownTestSuite() { global.reset(); }
     static inline std::unique_ptr<qktest::GlobalDatabases> global;

@@ -926,12 +926,7 @@ protected:
     {
         qktest::MandantTestDb::Vorlage();
         global = std::make_unique<qktest::GlobalDatabases>(true);
-        TSBenutzer s;
-        s.Init();
-        s.SAnmeldename(QStringLiteral("BUCHHALTER"));
-        s.fFibu = true;
-        s.GetPB()->Insert();
-        benutzer = s.fID;
+        benutzer = qktest::GlobalDatabases::Buchhalter();
     }
     static void TearDownTestSuite() { global.reset(); }
     void SetUp() override
