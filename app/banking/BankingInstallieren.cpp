@@ -2,16 +2,14 @@
 
 #include "app/banking/EBDatei.h"
 #include "app/banking/EBListe.h"
-#include "app/banking/SepaMgr.h"
+#include "app/banking/ZVListe.h"
 
 namespace Banking {
 
-void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar)
+void Installieren()
 {
-    // The payment list of a file is printed by the list print of a later part.
-    TZVtoSepaMgr::ZahlungslisteDrucken() = [nichtVerfuegbar](TZVtoSepaMgr&) {
-        nichtVerfuegbar(QStringLiteral("Der Druck der Zahlungsliste einer Bankdatei"));
-    };
+    // The payment and collection lists of the runs of a SEPA file.
+    ZVListe::Installieren();
     // The payment list and the accompanying note of the older bank files print with the client's
     // forms of their lists.
     EB::EBListenInstallieren();
@@ -20,7 +18,7 @@ void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar)
 
 void Entfernen()
 {
-    TZVtoSepaMgr::ZahlungslisteDrucken() = nullptr;
+    ZVListe::Entfernen();
     EB::ListeDrucken() = nullptr;
     EB::EBListenEntfernen();
 }

@@ -1,12 +1,8 @@
 #pragma once
-// What the program's start installs of the bank files: the hooks of the later list print.
-
-#include <functional>
-
-#include <QtCore/QString>
+// What the program's start installs of the bank files: the pipelines of their lists and the
+// print of the older files' lists.
 
 namespace Banking {
-// nichtVerfuegbar gives the program's answer for work of a later part.
-void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar);
+void Installieren();
 void Entfernen();
 } // namespace Banking

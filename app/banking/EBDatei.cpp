@@ -30,6 +30,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringDecoder>
 
 namespace EB {
@@ -143,6 +144,19 @@ std::unique_ptr<TBaseVZOptionen> textOption(TZahlungsverkehr& zv)
 bool istVendor(TKonto* k) { return k && k->fKontoart_ID != -1 && k->LKontoart_Nr() == kaLieferantenkonto; }
 
 } // namespace
+
+int ZaehleZeilen(TZahlungsverkehrZeile& cursor)
+{
+    if (cursor.GetPB()->status() != 0)
+        return 0;
+    const int32_t position = cursor.GetPB()->GetPosition();
+    const int32_t lauf = cursor.fZahlungsverkehr_ID;
+    int n = 0;
+    for (; cursor.GetPB()->status() == 0 && cursor.fZahlungsverkehr_ID == lauf; cursor.GetPB()->Next())
+        ++n;
+    cursor.GetPB()->GetDirect(position);
+    return n;
+}
 
 std::vector<TOPInfo> SammleOPInfos(TZahlungsverkehrZeile& zeile, TFormat format, TArt art, bool einzug, int& zeilen,
                                    QString* lastschriftSchluessel)
@@ -1304,6 +1318,26 @@ bool TEBDatei::Ausfuehren()
     fDatei = QDir::cleanPath(QDir(FSystemInfoD::ProgrammOrdner()).absoluteFilePath(fDatei));
     fTemp = fDatei + QStringLiteral(".tmp");
     const bool vorschlag = fZV->LStatus_Nr() == zsVorschlag;
+    // While its file is written the run is "in Bearbeitung"; any end without a complete file
+    // gives it back its former status (a proposal stays one, any other run is done).
+    const auto laufStatus = [this](TZahlungstatus status) {
+        TZahlungsverkehr lauf;
+        if (!LiesID(lauf, fZvID))
+            return;
+        lauf.SStatus_Nr(status);
+        lauf.GetPB()->Update();
+    };
+    laufStatus(zsBearbeitung);
+    bool fertig = false;
+    const auto zurueck = qScopeGuard([&] {
+        if (fertig)
+            return;
+        try {
+            laufStatus(vorschlag ? zsVorschlag : zsErledigt);
+        } catch (const Exception&) {
+            // The first failure is the one the user learns of.
+        }
+    });
 
     bool offen = false;
     try {
@@ -1320,8 +1354,12 @@ bool TEBDatei::Ausfuehren()
                     + kNicht);
 
         std::vector<int32_t> zeilen;
-        for (TZahlungsverkehrZeile* z = fZV->LZahlungsverkehrZeilen_EB_IDX(); z && z->GetPB()->status() == 0; z->GetPB()->Next())
-            zeilen.push_back(z->fID);
+        if (TZahlungsverkehrZeile* z = fZV->LZahlungsverkehrZeilen_EB_IDX()) {
+            fZeilen = ZaehleZeilen(*z);
+            zeilen.reserve(size_t(fZeilen));
+            for (; z->GetPB()->status() == 0 && z->fZahlungsverkehr_ID == fZvID; z->GetPB()->Next())
+                zeilen.push_back(z->fID);
+        }
         // A repeated file takes the numbers it had; a new one continues the house bank's.
         QString w;
         fBkAktuell = BestandskontrollnummerAusLfdNummer(fHB->LLfd_Nummer().trimmed(), fFormat, fSender, w);
@@ -1407,7 +1445,6 @@ bool TEBDatei::Ausfuehren()
                 });
         } else
             bkNaechste();
-        fZeilen = int(zeilen.size());
 
         // The collective orders of V3: consecutive lines of equal kind, currency and settlement.
         std::vector<std::vector<int32_t>> gruppen;
@@ -1563,6 +1600,7 @@ bool TEBDatei::Ausfuehren()
         }
         offen = false;
         EndTransaction();
+        fertig = true;
     } catch (const TAbbruch& a) {
         if (offen)
             AbortTransaction();

@@ -39,6 +39,10 @@ QString NaechsteBestandskontrollnummer(const QString& nummer, TFormat format);
 std::vector<TOPInfo> SammleOPInfos(TZahlungsverkehrZeile& zeile, TFormat format, TArt art, bool einzug, int& zeilen,
                                    QString* lastschriftSchluessel = nullptr);
 
+// The lines of the cursor's run from its current line to the end; the cursor is on that line
+// again afterwards.
+int ZaehleZeilen(TZahlungsverkehrZeile& cursor);
+
 // Writes the bank file of run zvID; true when the run was found and its file name known (also
 // after a later abort). Errors of the checks are shown; a missing bank connection or a file that
 // cannot be created raise.

@@ -1,5 +1,7 @@
 #include "app/banking/EBListe.h"
 
+#include "app/banking/ListenFabrik.h"
+
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
@@ -145,18 +147,6 @@ bool binden(TPipelineMgr& m)
     return gebunden;
 }
 
-class TEBFabrik : public IPipelineFactory {
-public:
-    TPipelineMgr* CreatePipelineMgr(QObject* owner, uint16_t listenId, TObject*) override
-    {
-        return IstEBListe(listenId) ? ErzeugeEBPipelines(owner).release() : nullptr;
-    }
-    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
-    {
-        return m && IstEBListe(listenId) && binden(*m);
-    }
-};
-
 std::shared_ptr<IPipelineFactory>& fabrik()
 {
     static std::shared_ptr<IPipelineFactory> f;
@@ -194,7 +184,7 @@ bool DruckeEBFormular(int listID)
     return ListenDruck::DruckeMitDialog(form.get(), uint16_t(listID), nullptr, bildschirm, medium, 1);
 }
 
-void EBListenInstallieren() { PipelineFabrikInstallieren<TEBFabrik>(fabrik()); }
+void EBListenInstallieren() { PipelineFabrikInstallieren<Banking::TListenFabrik<IstEBListe, ErzeugeEBPipelines, binden>>(fabrik()); }
 
 void EBListenEntfernen() { PipelineFabrikEntfernen(fabrik()); }
 

@@ -7,6 +7,9 @@
 #include "app/banking/SepaMapDD.h"
 #include "app/banking/SepaMapUS.h"
 #include "app/banking/SepaXml.h"
+#include "app/banking/ZVListe.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/StapelDruck.h"
 
 #include "app/services/FSystemInfoD.h"
 #include "base/forms/UiServices.h"
@@ -15,6 +18,8 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -64,12 +69,6 @@ TZVtoSepaMgr::TAvisoDrucken& TZVtoSepaMgr::AvisoDrucken()
 {
     static TAvisoDrucken h;
     return h;
-}
-
-std::function<void(TZVtoSepaMgr&)>& TZVtoSepaMgr::ZahlungslisteDrucken()
-{
-    static std::function<void(TZVtoSepaMgr&)> hook;
-    return hook;
 }
 
 TZahlungsverkehr* TZVtoSepaMgr::ZV() { return FMultiZVList.empty() ? nullptr : FMultiZVList.at(size_t(FCurrZV)).get(); }
@@ -630,8 +629,26 @@ void TZVtoSepaMgr::Drucken()
     THausbank* hb = Hausbank();
     if (!hb || !bool(hb->fZahlungsliste_Ueb))
         return;
-    if (ZahlungslisteDrucken())
-        ZahlungslisteDrucken()(*this);
+    const bool einzug = ZV()->LZahlungsverkehrModus_Nr() == zvEinziehung;
+    ZVListe::TListenDaten daten;
+    daten.ListenID = einzug ? ZVListe::kEinziehungsvorschlagsliste : ZVListe::kZahlungsvorschlagsliste;
+    // The client's form of the list in the client's language; without one no list is printed.
+    const std::optional<TSpracheDaten> sprache = mandantInland ? mandantInland->Sprache() : std::nullopt;
+    std::unique_ptr<TFormular> form = ListenDruck::SucheFormularFuerListe(daten.ListenID, sprache ? sprache->ID : 0);
+    if (!form)
+        return;
+    if (MultiZVMode)
+        for (const auto& zv : FMultiZVList)
+            daten.ZVListe.push_back(zv->fID);
+    else
+        daten.ZVListe.push_back(ZV()->fID);
+    const ZVListe::TDatenAktiv aktiv(daten);
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(form.get(), uint16_t(daten.ListenID), nullptr, false, dmDrucker, 1))
+        return;
+    TZahlungsverkehr lauf;
+    if (LiesID(lauf, ZV()->fID))
+        mgr.Ausfuehren(nullptr, nullptr, 1, &lauf);
 }
 
 bool TZVtoSepaMgr::HasAutoAviso(QString& text)

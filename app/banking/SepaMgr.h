@@ -44,6 +44,8 @@ public:
     void SetWarningList(const QString& text) { FWarningList = text; }
 
     void Start();
+    // With the house bank's payment-list setting: the client's form of the payment (collection)
+    // list for the runs of the file through the print dialog; nothing without a form.
     void Drucken();
     bool HasAutoAviso(QString& text);
 
@@ -59,8 +61,6 @@ public:
     // Moves to the next run of the file; false after the last (the first is current again).
     bool NextZV();
 
-    // Prints the payment list of the file; the list print of a later part installs it.
-    static std::function<void(TZVtoSepaMgr&)>& ZahlungslisteDrucken();
     // Opens the payment advices of a written file by mass mailing: with nurAviso only the lines
     // whose bank connection asks for an advice; laeufe names the runs of a file of several runs
     // (empty: zv alone); liste is refreshed as the advices go out. The mass mailing installs it.

@@ -663,11 +663,8 @@ void Installieren()
     ErwAuswertungen::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
-    // The bank files of payment and collection runs; the older files print their lists with the
-    // client's forms, the SEPA payment list comes later.
-    Banking::Installieren([](const QString& was) {
-        UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
-    });
+    // The bank files of payment and collection runs; their lists print with the client's forms.
+    Banking::Installieren();
     // The purpose-text option form edits its formulas in the bank files' formula editor.
     TfmVZOptionenD::FormelEditor() = &TVZOptionenHlp::EditFormula;
     // The lists of payment and collection runs behind the main menu's commands.

@@ -295,16 +295,7 @@ protected:
     {
         if (!waehrung)
             waehrung = eur;
-        const int32_t id = qktest::MandantTestDb::Insert<TZahlungsverkehrZeile>([&](TZahlungsverkehrZeile& l) {
-                               l.fZahlungsverkehr_ID = laufID;
-                               l.fKonto_ID = p.konto;
-                               l.fWaehrung_ID = waehrung;
-                               l.fAdresse_Bank_ID = p.verbindung;
-                               l.fZeilennummer = ++zeilenNr;
-                               l.SSortierung(QStringLiteral("%1").arg(zeilenNr, 6, 10, QLatin1Char('0')));
-                               l.SSEPA_SequenceType(sequenz);
-                               l.SSEPA_GlaeubigerIdent(glaeubiger);
-                           })->fID;
+        const int32_t id = leereZeile(laufID, p, waehrung, sequenz, glaeubiger);
         for (const char* b : betraege) {
             auto op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) {
                 o.fKonto_ID = p.konto;
@@ -313,26 +304,46 @@ protected:
                 o.SOP_Datum(TDateTime::FromDate(QDate(2024, 12, 1)));
                 o.fWaehrung_ID = waehrung;
             });
-            const Currency betrag = -Currency::FromString(QString::fromLatin1(b));
-            auto mv = qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
-                m.fOPHeader_ID = op->fID;
-                m.fWaehrung_1_ID = waehrung;
-                m.SWaehrung_Auto_Nr(aeNicht);
-                m.fBetrag = betrag;
-                m.fBetrag_Euro = betrag;
-                m.fBetrag_Fremd = betrag;
-                m.SBuchvorgang_Nr(bvZahlung);
-                m.SOP_Bearbeitung_Nr(opAusgleich);
-                m.SZahlungsstatus_Nr(zsVorschlag);
-                m.fFindIt = ++opNr;
-            });
-            qktest::MandantTestDb::Insert<TZahlungsZeileDetail>([&](TZahlungsZeileDetail& d) {
-                d.fZahlungsZeile_ID = id;
-                d.fOP_Header_ID = op->fID;
-                d.fOP_Bewegung_ID = mv->fID;
-            });
+            detail(id, op->fID, Currency::FromString(QString::fromLatin1(b)), waehrung);
         }
         return id;
+    }
+    // A line of the run without open items.
+    int32_t leereZeile(int32_t laufID, const TPartner& p, int32_t waehrung, const QString& sequenz = QString(),
+                       const QString& glaeubiger = QString())
+    {
+        return qktest::MandantTestDb::Insert<TZahlungsverkehrZeile>([&](TZahlungsverkehrZeile& l) {
+                   l.fZahlungsverkehr_ID = laufID;
+                   l.fKonto_ID = p.konto;
+                   l.fWaehrung_ID = waehrung;
+                   l.fAdresse_Bank_ID = p.verbindung;
+                   l.fZeilennummer = ++zeilenNr;
+                   l.SSortierung(QStringLiteral("%1").arg(zeilenNr, 6, 10, QLatin1Char('0')));
+                   l.SSEPA_SequenceType(sequenz);
+                   l.SSEPA_GlaeubigerIdent(glaeubiger);
+               })->fID;
+    }
+    // The line pays (or collects) the amount of the open item: its proposed movement and detail.
+    void detail(int32_t zeileID, int32_t opID, Currency betrag, int32_t waehrung)
+    {
+        const Currency bewegung = Currency() - betrag;
+        auto mv = qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
+            m.fOPHeader_ID = opID;
+            m.fWaehrung_1_ID = waehrung;
+            m.SWaehrung_Auto_Nr(aeNicht);
+            m.fBetrag = bewegung;
+            m.fBetrag_Euro = bewegung;
+            m.fBetrag_Fremd = bewegung;
+            m.SBuchvorgang_Nr(bvZahlung);
+            m.SOP_Bearbeitung_Nr(opAusgleich);
+            m.SZahlungsstatus_Nr(zsVorschlag);
+            m.fFindIt = ++opNr;
+        });
+        qktest::MandantTestDb::Insert<TZahlungsZeileDetail>([&](TZahlungsZeileDetail& d) {
+            d.fZahlungsZeile_ID = zeileID;
+            d.fOP_Header_ID = opID;
+            d.fOP_Bewegung_ID = mv->fID;
+        });
     }
 
     template <class R>

@@ -8,6 +8,8 @@
 
 #include "app/banking/EBDatei.h"
 #include "app/banking/EBListe.h"
+#include "base/records/SSMkAccEngine.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
@@ -403,6 +405,103 @@ TEST_F(EBDatei, WithAClientsFormThePaymentListGoesToThePrintDialog)
     EXPECT_EQ(liste[0].value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("10,00"));
     EXPECT_EQ(liste[1].value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("20,00"));
     EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsErledigt);
+}
+
+// While its file is written the run is "in Bearbeitung"; a complete file leaves it done, any
+// other end gives it back its former status: a proposal stays one, any other run is done.
+TEST_F(EBDatei, WhileItsFileIsWrittenTheRunIsInProgressAndAnAbortGivesItBackItsStatus)
+{
+    struct Fall {
+        TZahlungstatus vorher;
+        bool wiederholen; // the repeat question, answered Yes
+        bool datumOK;     // the date dialog, OK or Escape
+        TZahlungstatus nachher;
+        bool datei;
+    };
+    const Fall faelle[] = {
+        {zsVorschlag, false, true, zsErledigt, true},
+        {zsVorschlag, false, false, zsVorschlag, false},
+        {zsGedruckt, true, false, zsErledigt, false},
+        {zsGedruckt, false, false, zsErledigt, false},
+    };
+    // The EDIFACT file asks for its execution date in every kind.
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SDatentraegerformat_Nr(dtV3); });
+    int n = 0;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(n++);
+        QFile::remove(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT")));
+        const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+        {
+            auto r = lesen<TZahlungsverkehr>(l);
+            r->SStatus_Nr(c.vorher);
+            r->GetPB()->Update();
+        }
+        zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345")), {"10.00"});
+        std::vector<TZahlungstatus> waehrend;
+        const auto merken = [&] { waehrend.push_back(lesen<TZahlungsverkehr>(l)->LStatus_Nr()); };
+        if (c.vorher != zsVorschlag)
+            ui.services.ExpectMessage(QStringLiteral("Soll die Erstellung der EB-Zwischen-Datei"), c.wiederholen ? mrYes : mrNo);
+        if (c.vorher == zsVorschlag || c.wiederholen)
+            ui.services.ExpectModal(QStringLiteral("fmDatumAuswahl"), [&](TFormBase* form) {
+                merken();
+                form->activateWindow();
+                QApplication::setActiveWindow(form);
+                QApplication::processEvents();
+                QTest::keyClick(form, c.datumOK ? Qt::Key_F12 : Qt::Key_Escape);
+            });
+        if (c.datei)
+            ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+        ausfuehren(l);
+        // The date dialog shows while the run is being written.
+        EXPECT_EQ(waehrend.size(), c.vorher == zsVorschlag || c.wiederholen ? 1u : 0u);
+        for (TZahlungstatus s : waehrend)
+            EXPECT_EQ(s, zsBearbeitung);
+        EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), c.nachher);
+        EXPECT_EQ(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT"))), c.datei);
+        // The next case pays a run of its own.
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SZV_Zahlart_Nr(zzOhne);
+        r->GetPB()->Update();
+    }
+}
+
+// The line count starts at the cursor's line, stops at the end of its run and leaves the cursor
+// on its line.
+TEST_F(EBDatei, TheLineCountRunsFromTheCursorToTheEndOfItsRunAndKeepsTheCursor)
+{
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    const int32_t andere = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    const TPartner p = kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345"));
+    std::vector<int32_t> ids;
+    for (const char* b : {"1", "2", "3"})
+        ids.push_back(zeile(l, p, {b}));
+    zeile(andere, p, {"4"});
+    zeile(andere, p, {"5"});
+    std::vector<int32_t> reihe;
+    {
+        TZahlungsverkehr r;
+        ASSERT_TRUE(OPLiesID(r, l));
+        for (TZahlungsverkehrZeile* z = r.LZahlungsverkehrZeilen_EB_IDX(); z && z->GetPB()->status() == 0; z->GetPB()->Next())
+            reihe.push_back(z->fID);
+    }
+    ASSERT_EQ(reihe.size(), 3u);
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        TZahlungsverkehr r;
+        ASSERT_TRUE(OPLiesID(r, l));
+        TZahlungsverkehrZeile* z = r.LZahlungsverkehrZeilen_EB_IDX();
+        ASSERT_NE(z, nullptr);
+        for (int i = 0; i < start; ++i)
+            z->GetPB()->Next();
+        EXPECT_EQ(EB::ZaehleZeilen(*z), 3 - start);
+        ASSERT_EQ(z->GetPB()->status(), 0);
+        EXPECT_EQ(z->fID, reihe[size_t(start)]);
+        // The walk goes on from there.
+        std::vector<int32_t> rest;
+        for (; z->GetPB()->status() == 0 && z->fZahlungsverkehr_ID == l; z->GetPB()->Next())
+            rest.push_back(z->fID);
+        EXPECT_EQ(rest, std::vector<int32_t>(reihe.begin() + start, reihe.end()));
+    }
 }
 
 TEST_F(EBDatei, RepeatingAFileKeepsItsControlNumberAndBacksUpThePreviousFile)
@@ -1081,6 +1180,51 @@ TEST_F(EBDatei, EdifactEuTransfersShareAGroupOnlyUpToTheEuLimit)
     EXPECT_EQ(r->LBestandskontroll_Nr1().trimmed(), QStringLiteral("042"));
     EXPECT_EQ(r->LBestandskontroll_Nr2().trimmed(), QStringLiteral("043"));
     EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("043"));
+}
+
+// An EDIFACT file holds at most 9,999 collective orders: a run whose lines would need the
+// 10,000th is refused whole, no file is left and the run stays a proposal. The lines of the
+// collection run alternate between items of two collection kinds, so that each line opens a
+// collective order of its own.
+TEST_F(EBDatei, AnEdifactRunNeedingTenThousandCollectiveOrdersIsRefusedWhole)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SDatentraegerformat_Nr(dtV3); });
+    const int32_t l = vorschlag(hbAT, zvEinziehung, zzBankeinzug);
+    const TPartner p = kontoPartner(QStringLiteral("Kunde KG"), QStringLiteral("12345"), true);
+    const int32_t ersteZeile = zeile(l, p, {"1.00"});
+    TZahlungsZeileDetail erstes;
+    erstes.SetKeyRZahlungsverkehrZeile(ersteZeile);
+    RecFirstOfKey(&erstes);
+    ASSERT_EQ(erstes.GetPB()->status(), 0);
+    {
+        auto op = lesen<TBaseOPHeader>(erstes.fOP_Header_ID);
+        op->SKU_Zahlart_Nr(zkAbbuchung);
+        op->GetPB()->Update();
+    }
+    const int32_t zweitesOP = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) {
+                                  o.fKonto_ID = p.konto;
+                                  o.SKontoart_Nr(kaKundenkonto);
+                                  o.SOP_Nummer(QStringLiteral("P1"));
+                                  o.SOP_Datum(TDateTime::FromDate(QDate(2024, 12, 1)));
+                                  o.fWaehrung_ID = eur;
+                                  o.SKU_Zahlart_Nr(zkPosteinzug);
+                              })->fID;
+    // The other lines collect the two items in parts of one cent.
+    BeginTransaction();
+    for (int i = 1; i < 10000; ++i) {
+        const int32_t op = i % 2 ? zweitesOP : int32_t(erstes.fOP_Header_ID);
+        detail(leereZeile(l, p, eur), op, Currency::FromString(QStringLiteral("0.01")), eur);
+    }
+    EndTransaction();
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("Die maximale Anzahl der Sammel-Aufträge wurde überschritten!\r\nEs konnte keine EB-Zwischen-Datei erstellt werden."),
+                              mrOk);
+    ausfuehren(l);
+    EXPECT_FALSE(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/EINZ.DAT"))));
+    EXPECT_FALSE(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/EINZ.DAT.tmp"))));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsVorschlag);
+    EXPECT_TRUE(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr2().trimmed().isEmpty());
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("041"));
 }
 
 TEST_F(EBDatei, AnUrgentEdifactTransferIsMarkedInTheInterchangeAndItsBusinessCode)

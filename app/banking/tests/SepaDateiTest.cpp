@@ -11,6 +11,13 @@
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/ZVBriefe.h"
+#include "app/banking/ZVListe.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -100,6 +107,50 @@ protected:
         return p;
     }
     int32_t sprache = 0;
+    // A form of the client's for the list, made from the list's own pipelines.
+    static int32_t listenFormular(int16_t liste)
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                               f.fListen_ID = liste;
+                               f.fCode = 1;
+                               f.SHerkunft_Nr(fhSpezifisch);
+                               f.SVariante(QStringLiteral("Liste"));
+                           })->fID;
+        TFormular form;
+        form.SetKeyID(id);
+        form.GetPB()->Curr();
+        EXPECT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*ZVListe::ErzeugePipelines(nullptr)));
+        return id;
+    }
+    // What the list's pipelines deliver while its print dialog is open: each run, under it its
+    // lines, under each line its open items, with their amounts.
+    static QStringList listenInhalt(int16_t liste)
+    {
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), nullptr));
+        if (!m)
+            return {QStringLiteral("keine Pipelines")};
+        TDataPipeline* lauf = m->PipelineByName(QStringLiteral("Zahlungsverkehr"));
+        TDataPipeline* zeile = m->PipelineByName(QStringLiteral("ZahlungsverkehrZeile"));
+        TDataPipeline* detail = m->PipelineByName(QStringLiteral("ZahlungsZeileDetail"));
+        if (!lauf || !zeile || !detail)
+            return {QStringLiteral("Pipeline fehlt")};
+        const auto betrag = [](TDataPipeline* p, const char* feld) {
+            return QString::number(p->FieldValue(QString::fromLatin1(feld)).toDouble(), 'f', 2);
+        };
+        QStringList inhalt;
+        for (lauf->First(); !lauf->Eof(); lauf->Next()) {
+            inhalt << lauf->FieldValue(QStringLiteral("Bezeichnung")).toString() + u' ' + betrag(lauf, "SummeBetrag") + u' '
+                          + lauf->FieldValue(QStringLiteral("Anzahl")).toString();
+            for (zeile->First(); !zeile->Eof(); zeile->Next()) {
+                inhalt << QStringLiteral("  ") + zeile->FieldValue(QStringLiteral("Kurztext")).toString() + u' ' + betrag(zeile, "SummeBetrag")
+                              + u' ' + zeile->FieldValue(QStringLiteral("IBAN")).toString();
+                for (detail->First(); !detail->Eof(); detail->Next())
+                    inhalt << QStringLiteral("    ") + detail->FieldValue(QStringLiteral("OP_Nummer")).toString() + u' ' + betrag(detail, "Zahlbetrag");
+            }
+        }
+        return inhalt;
+    }
     // The partner's bank connection asks for a payment advice.
     static void avisoVerlangen(const TPartner& p)
     {
@@ -130,16 +181,19 @@ protected:
 
 TEST_F(SepaDatei, AnAustrianTransferRunWritesPain001WhoseSumsAreTheWrittenAmounts)
 {
-    // The payment list of the file is printed by a later part: the user is told so.
+    // The house bank asks for the payment list, the client has no form of it: none is printed.
     hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fZahlungsliste_Ueb = true; });
     const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
     std::vector<int32_t> zeilen;
     for (const char* name : {"Alpha Bau", "Beta Holz", "Gamma Glas"})
         zeilen.push_back(zeile(l, partner(QString::fromLatin1(name), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"33.3333"}));
+    int dialoge = 0;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD&) { return ++dialoge, false; });
     datumBestaetigen();
     ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
-    ui.services.ExpectMessage(QStringLiteral("Der Druck der Zahlungsliste einer Bankdatei ist in dieser Version noch nicht verfügbar."), mrOk);
     Banking::ElectronicBanking(l);
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(dialoge, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
 
     const QString f = datei("Ueberweisung", 1);
@@ -720,6 +774,116 @@ TEST_F(SepaDatei, TheAdvicesOfAFileOfTwoRunsHoldTheLinesOfBoth)
     Banking::ElectronicBanking(l2);
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     EXPECT_EQ(briefeDesFensters(), (QStringList {QStringLiteral("Alpha Bau"), QStringLiteral("Beta Holz")}));
+}
+
+// With a form of the client's the payment list of a file of two runs goes to the print dialog:
+// both runs, each with its lines and their open items at the written amounts; the document is
+// printed once.
+TEST_F(SepaDatei, ThePaymentListOfAFileListsItsRunsWithTheirLinesAndOpenItems)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fZahlungsliste_Ueb = true; });
+    listenFormular(ZVListe::kZahlungsvorschlagsliste);
+    const int32_t l1 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    const int32_t l2 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Zwei"));
+    zeile(l1, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"33.3333", "10"});
+    zeile(l1, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456")), {"5.005"});
+    zeile(l2, partner(QStringLiteral("Gamma Glas"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"20"});
+    qktest::TempFolder ordner;
+    const QString pdf = ordner.path() + QStringLiteral("/Zahlungsliste.pdf");
+    QStringList inhalt;
+    int dialoge = 0;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        ++dialoge;
+        inhalt = listenInhalt(ZVListe::kZahlungsvorschlagsliste);
+        d.rbDatei->click();
+        d.rbPDF->click();
+        d.edAdressierung->setText(pdf);
+        return true;
+    });
+    ui.services.ExpectMessage(QStringLiteral("sollen alle in einer Datei ausgegeben werden?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+    Banking::ElectronicBanking(l1);
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_EQ(dialoge, 1);
+    // The runs in the order of the file (the later stored first on the same date), the lines by
+    // their order in the run, each at its written amount; the list data end with the file's entry.
+    const QStringList erwartet = {QStringLiteral("Zwei 20.00 1"),
+                                  QStringLiteral("  Gamma Glas 20.00 AT483200000012345864"),
+                                  QStringLiteral("    R7 20.00"),
+                                  QStringLiteral("Eins 48.34 2"),
+                                  QStringLiteral("  Alpha Bau 43.33 AT483200000012345864"),
+                                  QStringLiteral("    R1 33.33"),
+                                  QStringLiteral("    R3 10.00"),
+                                  QStringLiteral("  Beta Holz 5.01 AT023200000000123456"),
+                                  QStringLiteral("    R5 5.01")};
+    EXPECT_EQ(inhalt, erwartet);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(ZVListe::AktuelleDaten(), nullptr);
+    const QString f = datei("Ueberweisung", 1);
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:CtrlSum")), QStringList {QStringLiteral("68.34")});
+}
+
+// Which list a file prints: the collection list for a collection run, the payment list for a
+// transfer run, neither without the house bank's setting or without a form of that list; a
+// cancelled dialog prints nothing.
+TEST_F(SepaDatei, TheFileChoosesItsListByTheRunsModeAndPrintsOnlyWithTheHouseBanksSettingAndAForm)
+{
+    struct Fall {
+        TZVModus modus;
+        bool einstellung;
+        int16_t formular;
+        bool drucken;
+        int dialoge;
+        bool gedruckt;
+    };
+    const Fall faelle[] = {
+        {zvEinziehung, true, ZVListe::kEinziehungsvorschlagsliste, true, 1, true},
+        {zvEinziehung, true, ZVListe::kZahlungsvorschlagsliste, true, 0, false},
+        {zvZahlung, true, ZVListe::kEinziehungsvorschlagsliste, true, 0, false},
+        {zvZahlung, false, ZVListe::kZahlungsvorschlagsliste, true, 0, false},
+        {zvZahlung, true, ZVListe::kZahlungsvorschlagsliste, false, 1, false},
+    };
+    qktest::TempFolder ordner;
+    int n = 0;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(n);
+        const int32_t formular = listenFormular(c.formular);
+        const bool einzug = c.modus == zvEinziehung;
+        const QString glaeubiger = QStringLiteral("AT61ZZZ01234567890");
+        hausbankAendern(hbAT, [&](TBaseHausbank& h) {
+            h.fZahlungsliste_Ueb = c.einstellung;
+            h.SSEPA_GlaeubigerIdent(glaeubiger);
+        });
+        const int32_t l = lauf(hbAT, c.modus, einzug ? zzSEPAEinzug : zzSEPAUeberw, QStringLiteral("Lauf %1").arg(++n));
+        zeile(l, partner(QStringLiteral("Partner %1").arg(n), einzug, at, bankAT, QStringLiteral("AT483200000012345864")), {"12.5"},
+              QStringLiteral("RCUR"), glaeubiger);
+        const QString pdf = ordner.path() + QStringLiteral("/Liste%1.pdf").arg(n);
+        QStringList inhalt;
+        int dialoge = 0;
+        ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+            ++dialoge;
+            inhalt = listenInhalt(c.formular);
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(pdf);
+            return c.drucken;
+        });
+        schreiben(l);
+        ListenDruck::SetDruckDialogHook({});
+        EXPECT_EQ(dialoge, c.dialoge);
+        EXPECT_EQ(QFile::exists(pdf), c.gedruckt);
+        if (c.dialoge)
+            EXPECT_EQ(inhalt, (QStringList {QStringLiteral("Lauf %1 12.50 1").arg(n), QStringLiteral("  Partner %1 12.50 AT483200000012345864").arg(n),
+                                            QStringLiteral("    R%1 12.50").arg(opNr - 1)}));
+        EXPECT_EQ(status(l), zsErledigt);
+        // The next case writes a run of its own with a form of its own.
+        lesen<TFormular>(formular)->GetPB()->Remove();
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->SZV_Zahlart_Nr(zzOhne);
+        r->GetPB()->Update();
+    }
 }
 
 } // namespace

@@ -1,0 +1,293 @@
+#include "app/banking/ZVListe.h"
+
+#include "app/banking/BankFelder.h"
+#include "app/banking/BankingLesen.h"
+#include "app/banking/ListenFabrik.h"
+#include "app/printing/ListenDaten.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+
+#include "report/ReportPipeline.h"
+
+#include <functional>
+
+namespace ZVListe {
+
+namespace {
+
+QString datum(TDateTime d) { return d.DatePart() <= 1 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+// What a run pays or draws, as its bank file writes it: each line once rounded to the cent.
+Currency zeilenBetrag(TZahlungsverkehrZeile& z) { return EB::AufCent(-z.LSummeBetrag()); }
+
+std::vector<int32_t> zeilenSortiert(int32_t laufID)
+{
+    std::vector<int32_t> ids;
+    TZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    if (RecRangeOfIndex(&z, QStringLiteral("Sortiert"), laufID))
+        for (; z.GetPB()->status() == 0; z.GetPB()->Next())
+            ids.push_back(z.fID);
+    return ids;
+}
+
+// The account range of the list; empty ends are open.
+bool imBereich(const TListenDaten& d, const QString& ktonr)
+{
+    return (d.VonKtoNr.isEmpty() || QString::compare(ktonr, d.VonKtoNr, Qt::CaseInsensitive) >= 0)
+           && (d.BisKtoNr.isEmpty() || QString::compare(ktonr, d.BisKtoNr, Qt::CaseInsensitive) <= 0);
+}
+
+QString ktonrDerZeile(TZahlungsverkehrZeile& z)
+{
+    TKonto* k = z.LKonto();
+    return k ? k->LKtonr().trimmed() : QString();
+}
+
+// The lines of the run that the list shows.
+std::vector<int32_t> zeilenImBereich(const TListenDaten& d, int32_t laufID)
+{
+    std::vector<int32_t> ids;
+    for (int32_t id : zeilenSortiert(laufID)) {
+        TZahlungsverkehrZeile z;
+        if (LiesID(z, id) && imBereich(d, ktonrDerZeile(z)))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// A movement of a detail in its primary part, with the detail's sign and turned as the line.
+Currency bewegung(TZahlungsZeileDetail& d, int32_t bewegungID)
+{
+    TOPBewegung b;
+    if (!LiesID(b, bewegungID))
+        return {};
+    const TbetragRec* r = b.LBetragRec();
+    const Currency c = r ? r->LBetragPrimaer() : Currency();
+    return EB::AufCent(d.Multiplikator() == -1 ? c : Currency() - c);
+}
+
+// Binds the pipelines of a manager to the current list data: each lists what belongs to the row
+// its master is on.
+bool binden(TPipelineMgr& m)
+{
+    bool gebunden = false;
+    auto* lauf = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("Zahlungsverkehr")));
+    auto* zeile = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("ZahlungsverkehrZeile")));
+    auto* detail = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("ZahlungsZeileDetail")));
+    using TRows = std::vector<QVariantList>;
+    using TQuelle = std::function<const TRows&()>;
+    auto laufListe = std::make_shared<TRows>();
+    const TQuelle laeufe = [laufListe]() -> const TRows& {
+        if (laufListe->empty() && AktuelleDaten())
+            *laufListe = LaufZeilen(*AktuelleDaten());
+        return *laufListe;
+    };
+    // The rows of a dependent pipeline: those of the id (column 0) of its master's current row,
+    // read again when the master moves on.
+    const auto abhaengig = [](TObjectPipeline* master, TQuelle masterRows, TRows (*laden)(const TListenDaten&, int32_t)) -> TQuelle {
+        struct TStand {
+            int32_t id = -1;
+            TRows rows;
+        };
+        auto stand = std::make_shared<TStand>();
+        return [stand, master, masterRows, laden]() -> const TRows& {
+            const int rec = master ? master->Bookmark() : 0;
+            const TRows& oben = masterRows();
+            const int32_t id = rec >= 0 && rec < int(oben.size()) ? oben[size_t(rec)].value(0).toInt() : 0;
+            if (id != stand->id) {
+                stand->id = id;
+                stand->rows = AktuelleDaten() && id ? laden(*AktuelleDaten(), id) : TRows {};
+            }
+            return stand->rows;
+        };
+    };
+    const TQuelle zeilen = abhaengig(lauf, laeufe, &ZeilenDesLaufs);
+    const TQuelle details = abhaengig(zeile, zeilen, &DetailsDerZeile);
+    const auto feld = [](const QStringList& felder, const std::vector<QVariantList>& rows, int rec, const QString& f) -> QVariant {
+        const int i = int(felder.indexOf(f));
+        return rec >= 0 && rec < int(rows.size()) && i >= 0 ? rows[size_t(rec)].value(i) : QVariant();
+    };
+    if (lauf) {
+        lauf->Bind(LaufFelder(), [laeufe] { return int(laeufe().size()); },
+                   [laeufe, feld](int rec, const QString& f) { return feld(LaufFelder(), laeufe(), rec, f); });
+        gebunden = true;
+    }
+    if (zeile) {
+        zeile->Bind(ZeilenFelder(), [zeilen] { return int(zeilen().size()); },
+                    [zeilen, feld](int rec, const QString& f) { return feld(ZeilenFelder(), zeilen(), rec, f); });
+        gebunden = true;
+    }
+    if (detail) {
+        detail->Bind(DetailFelder(), [details] { return int(details().size()); },
+                     [details, feld](int rec, const QString& f) { return feld(DetailFelder(), details(), rec, f); });
+        gebunden = true;
+    }
+    if (auto* p = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("Statisch")))) {
+        p->Bind(StatischFelder(), [] { return AktuelleDaten() ? 1 : 0; }, [](int, const QString& f) -> QVariant {
+            const TListenDaten* d = AktuelleDaten();
+            if (!d)
+                return {};
+            const QVariantList werte = {d->VonKtoNr, d->BisKtoNr, int(d->ListenID), d->OPNachProjekten ? 1 : 0};
+            return werte.value(int(StatischFelder().indexOf(f)));
+        });
+        gebunden = true;
+    }
+    // The document is named after the list and the first run's date.
+    m.onDocumentName = [laeufe](TPipelineMgr&, QString& name, QString&) {
+        const TListenDaten* d = AktuelleDaten();
+        if (!d || laeufe().empty())
+            return;
+        name = (d->ListenID == kEinziehungsvorschlagsliste ? QStringLiteral("Einziehungsliste ") : QStringLiteral("Zahlungsliste "))
+               + laeufe().front().value(2).toString();
+    };
+    return gebunden;
+}
+
+std::shared_ptr<IPipelineFactory>& fabrik()
+{
+    static std::shared_ptr<IPipelineFactory> f;
+    return f;
+}
+
+} // namespace
+
+TListenDaten*& AktuelleDaten()
+{
+    static TListenDaten* d = nullptr;
+    return d;
+}
+
+TDatenAktiv::TDatenAktiv(TListenDaten& daten) : fVorher(AktuelleDaten()) { AktuelleDaten() = &daten; }
+
+TDatenAktiv::~TDatenAktiv() { AktuelleDaten() = fVorher; }
+
+QStringList LaufFelder()
+{
+    return {QStringLiteral("ID"),           QStringLiteral("Bezeichnung"),          QStringLiteral("Datum"),
+            QStringLiteral("ZahlungsverkehrModus"), QStringLiteral("ZV_Zahlart"),   QStringLiteral("Erstellungsdatum"),
+            QStringLiteral("Durchfuehrungsdatum"), QStringLiteral("Bestandskontroll_Nr2"), QStringLiteral("Hausbank"),
+            QStringLiteral("IBAN"),         QStringLiteral("BIC"),                  QStringLiteral("SummeBetrag"),
+            QStringLiteral("SummeSkonto"),  QStringLiteral("Anzahl")};
+}
+
+QStringList ZeilenFelder()
+{
+    return {QStringLiteral("ID"),          QStringLiteral("Zeilennummer"), QStringLiteral("Kontonummer"),
+            QStringLiteral("Kurztext"),    QStringLiteral("IBAN"),         QStringLiteral("BIC"),
+            QStringLiteral("SummeBetrag"), QStringLiteral("SummeSkonto"),  QStringLiteral("Waehrung"),
+            QStringLiteral("AnzahlOP")};
+}
+
+QStringList DetailFelder()
+{
+    return {QStringLiteral("ID"),        QStringLiteral("OP_Nummer"),  QStringLiteral("OP_Datum"), QStringLiteral("Faellig_Am"),
+            QStringLiteral("OP_Projektnummer"), QStringLiteral("Zahlbetrag"), QStringLiteral("Skontobetrag")};
+}
+
+QStringList StatischFelder()
+{
+    return {QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("ListenID"), QStringLiteral("OPNachProjekten")};
+}
+
+std::vector<QVariantList> LaufZeilen(const TListenDaten& daten)
+{
+    std::vector<QVariantList> rows;
+    for (int32_t id : daten.ZVListe) {
+        TZahlungsverkehr lauf;
+        if (!LiesID(lauf, id))
+            continue;
+        THausbank hb;
+        TBaseBank bank;
+        const bool mitHb = LiesID(hb, lauf.fHausbank_ID);
+        const bool mitBank = mitHb && LiesID(bank, hb.fBank_ID);
+        Currency summe, skonto;
+        const std::vector<int32_t> zeilen = zeilenImBereich(daten, id);
+        for (int32_t zid : zeilen) {
+            TZahlungsverkehrZeile z;
+            if (LiesID(z, zid)) {
+                summe += zeilenBetrag(z);
+                skonto -= z.LSummeSkonto();
+            }
+        }
+        rows.push_back({id, lauf.LBezeichnung().trimmed(), datum(lauf.LDatum()), int(lauf.fZahlungsverkehrModus_ID),
+                        int(lauf.fZV_Zahlart_ID), datum(lauf.LErstellungsdatum()), datum(lauf.LDurchfuehrungsdatum()),
+                        lauf.LBestandskontroll_Nr2().trimmed(), mitHb ? QString::number(int32_t(hb.fCode)) : QString(),
+                        mitHb ? hb.LIBAN().trimmed() : QString(), mitBank ? bank.LSwiftcode().trimmed() : QString(),
+                        summe.ToDouble(), EB::AufCent(skonto).ToDouble(), int(zeilen.size())});
+    }
+    return rows;
+}
+
+std::vector<QVariantList> ZeilenDesLaufs(const TListenDaten& daten, int32_t laufID)
+{
+    std::vector<QVariantList> rows;
+    for (int32_t id : zeilenImBereich(daten, laufID)) {
+        TZahlungsverkehrZeile z;
+        if (!LiesID(z, id))
+            continue;
+        TKonto* konto = z.LKonto();
+        // A line written to a file shows the bank data it was written with.
+        QString iban = z.LAB_Bankkonto().trimmed(), bic = z.LAB_BANK_Swiftcode().trimmed();
+        if (TAdresseBank* ab = z.fAdresse_Bank_ID != 0 ? z.LAdresse_Bank() : nullptr) {
+            iban = ab->LBankkonto().trimmed();
+            TBaseBank bank;
+            bic = LiesID(bank, ab->fBank_ID) ? bank.LSwiftcode().trimmed() : QString();
+        }
+        TWaehrung* w = z.LWaehrung();
+        rows.push_back({id, int(z.fZeilennummer), konto ? konto->LKtonr().trimmed() : QString(),
+                        konto ? konto->LKurztext().trimmed() : QString(), iban, bic, zeilenBetrag(z).ToDouble(),
+                        EB::AufCent(-z.LSummeSkonto()).ToDouble(), w ? w->LBezeichnung().trimmed() : QString(),
+                        int(z.LDetailZeilenCount())});
+    }
+    return rows;
+}
+
+std::vector<QVariantList> DetailsDerZeile(const TListenDaten& daten, int32_t zeileID)
+{
+    TZahlungsverkehrZeile z;
+    if (!LiesID(z, zeileID))
+        return {};
+    // By due date, by project number first when asked.
+    std::vector<QVariantList> rows;
+    TZahlungsZeileDetail* d = daten.OPNachProjekten ? z.LZahlungsZeileDetails_OP_Projektnummer_Faellig_Am_ID()
+                                                    : z.LZahlungsZeileDetails_Faellig_Am_ID();
+    for (; d && d->GetPB()->status() == 0 && d->fZahlungsZeile_ID == zeileID; d->GetPB()->Next()) {
+        TOPHeader op;
+        const bool mitOP = LiesID(op, d->fOP_Header_ID);
+        rows.push_back({int32_t(d->fID), mitOP ? op.LOP_Nummer().trimmed() : QString(), mitOP ? datum(op.LOP_Datum()) : QString(),
+                        datum(d->LFaellig_Am()), d->LOP_Projektnummer().trimmed(), bewegung(*d, d->fOP_Bewegung_ID).ToDouble(),
+                        bewegung(*d, d->fOP_Bew_Skonto_ID).ToDouble()});
+    }
+    return rows;
+}
+
+std::unique_ptr<TPipelineMgr> ErzeugePipelines(QObject*)
+{
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("OPListe"));
+    const std::pair<const char*, const char*> pipelines[] = {{"Zahlungsverkehr", "TZahlungsverkehr"},
+                                                             {"ZahlungsverkehrZeile", "TZahlungsverkehrZeile"},
+                                                             {"ZahlungsZeileDetail", "TZahlungsZeileDetail"},
+                                                             {"Statisch", "TOPListeStaticData"}};
+    for (const auto& [name, klasse] : pipelines) {
+        auto* p = m->Add<TObjectListPipeline>(QString::fromLatin1(name));
+        p->SetProp(QStringLiteral("UserName"), QString::fromLatin1(name));
+        p->SetInstanceClass(QString::fromLatin1(klasse));
+    }
+    binden(*m);
+    return m;
+}
+
+void Installieren() { PipelineFabrikInstallieren<Banking::TListenFabrik<IstLaufListe, ErzeugePipelines, binden>>(fabrik()); }
+
+void Entfernen() { PipelineFabrikEntfernen(fabrik()); }
+
+} // namespace ZVListe
