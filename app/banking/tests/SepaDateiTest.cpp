@@ -151,6 +151,15 @@ protected:
         }
         return inhalt;
     }
+    // The name the list gives the document it prints.
+    static QString dokumentName(int16_t liste)
+    {
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), nullptr));
+        QString name, datei;
+        if (m && m->onDocumentName)
+            m->onDocumentName(*m, name, datei);
+        return name;
+    }
     // The partner's bank connection asks for a payment advice.
     static void avisoVerlangen(const TPartner& p)
     {
@@ -791,10 +800,12 @@ TEST_F(SepaDatei, ThePaymentListOfAFileListsItsRunsWithTheirLinesAndOpenItems)
     qktest::TempFolder ordner;
     const QString pdf = ordner.path() + QStringLiteral("/Zahlungsliste.pdf");
     QStringList inhalt;
+    QString dokument;
     int dialoge = 0;
     ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
         ++dialoge;
         inhalt = listenInhalt(ZVListe::kZahlungsvorschlagsliste);
+        dokument = dokumentName(ZVListe::kZahlungsvorschlagsliste);
         d.rbDatei->click();
         d.rbPDF->click();
         d.edAdressierung->setText(pdf);
@@ -818,6 +829,7 @@ TEST_F(SepaDatei, ThePaymentListOfAFileListsItsRunsWithTheirLinesAndOpenItems)
                                   QStringLiteral("  Beta Holz 5.01 AT023200000000123456"),
                                   QStringLiteral("    R5 5.01")};
     EXPECT_EQ(inhalt, erwartet);
+    EXPECT_EQ(dokument, QStringLiteral("Zahlungsliste ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(ZVListe::AktuelleDaten(), nullptr);
     const QString f = datei("Ueberweisung", 1);
@@ -860,10 +872,12 @@ TEST_F(SepaDatei, TheFileChoosesItsListByTheRunsModeAndPrintsOnlyWithTheHouseBan
               QStringLiteral("RCUR"), glaeubiger);
         const QString pdf = ordner.path() + QStringLiteral("/Liste%1.pdf").arg(n);
         QStringList inhalt;
+        QString dokument;
         int dialoge = 0;
         ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
             ++dialoge;
             inhalt = listenInhalt(c.formular);
+            dokument = dokumentName(c.formular);
             d.rbDatei->click();
             d.rbPDF->click();
             d.edAdressierung->setText(pdf);
@@ -873,6 +887,9 @@ TEST_F(SepaDatei, TheFileChoosesItsListByTheRunsModeAndPrintsOnlyWithTheHouseBan
         ListenDruck::SetDruckDialogHook({});
         EXPECT_EQ(dialoge, c.dialoge);
         EXPECT_EQ(QFile::exists(pdf), c.gedruckt);
+        if (c.dialoge)
+            EXPECT_EQ(dokument, (einzug ? QStringLiteral("Einziehungsliste ") : QStringLiteral("Zahlungsliste "))
+                                    + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         if (c.dialoge)
             EXPECT_EQ(inhalt, (QStringList {QStringLiteral("Lauf %1 12.50 1").arg(n), QStringLiteral("  Partner %1 12.50 AT483200000012345864").arg(n),
                                             QStringLiteral("    R%1 12.50").arg(opNr - 1)}));
