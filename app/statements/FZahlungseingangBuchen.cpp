@@ -7,7 +7,9 @@
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/ZahlungseingangToJSONBuchung.h"
 
+#include "app/services/FSTDWaitLog.h"
 #include "app/services/HBBase.h"
+#include "datamodel/forms/FibuMessages.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/KopfSortierung.h"
@@ -617,16 +619,9 @@ void TfmZahlungseingangBuchen::Save()
     TZahlungseingangMgr& m = mgr();
     m.SaveToDB(false);
     const int n = m.ResultList().Count();
-    TSammelBroadcastRecv protokoll(TBroadcastKlasse::Log, TLogMessage::HoeheresLevel);
-    {
-        WaitStart();
-        struct Ende {
-            ~Ende() { WaitStop(); }
-        } ende;
-        m.StarteBuchen();
-    }
-    if (!protokoll.Texte().isEmpty())
-        VtlMessageBox(protokoll.Texte().join(u'\n'), QStringLiteral("Automatische Bankbuchung"), MB_OK | MB_ICONINFORMATION);
+    // What the posting reports on the way is listed while it runs and shown as its protocol.
+    FSTDWaitLog::ProzedurMitProtokollAusfuehrenHoeheStufe([&m] { m.StarteBuchen(); }, QStringLiteral("Automatische Bankbuchung"));
+    FibuMessages::SendMessageToAll(FibuMessages::WM_BUCHUNGEN_ERSTELLT, qintptr(this), 0);
     const int rest = m.ResultList().Count();
     if (!m.SaldoVortragFalschFehler().isEmpty() && rest == 0)
         VtlMessageBox(m.SaldoVortragFalschFehler(), QStringLiteral("Automatische Bankbuchung"), MB_OK | MB_ICONWARNING);
