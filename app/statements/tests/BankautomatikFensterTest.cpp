@@ -10,6 +10,7 @@
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/program/Programm.h"
 #include "app/printing/FDruckenD.h"
+#include "app/services/FProtokollD.h"
 #include "app/printing/StapelDruck.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZEAufteilen.h"
@@ -297,6 +298,39 @@ TEST_F(BankautomatikFenster, AStatementFileIsImportedListedByFileAndItsAcceptedT
     EXPECT_EQ(gespeicherte(), 0);
     EXPECT_EQ(belegeMitQuelle(), 2);
     EXPECT_EQ(bankSaldo(), C("20"));
+}
+
+TEST_F(BankautomatikFenster, APostingThatFailsIsListedInTheProtocolAndItsTurnoverStaysInTheWindow)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->mgr().ResultList().Count(), 3);
+    // The customer's turnover fails inside its voucher; the others are posted.
+    TZahlungseingangMgr::VorBelegLoeschen = [](const TFibuUmsatz& u) {
+        if (u.Betrag > Currency())
+            throw std::runtime_error("Fehler beim Verbuchen");
+    };
+    const auto weg = qScopeGuard([] { TZahlungseingangMgr::VorBelegLoeschen = nullptr; });
+    QString titel, anzahl;
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmProtokollD*>(f);
+        aktivieren(f);
+        titel = d->meTitel->toPlainText();
+        anzahl = d->edAnz->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    taste(b->vtResult, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(titel, QStringLiteral("Automatische Bankbuchung"));
+    EXPECT_EQ(anzahl, QStringLiteral("1")) << "the one failure";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(fmZahlungseingangBuchen, b) << "a turnover is left: the window stays";
+    ASSERT_EQ(b->mgr().ResultList().Count(), 1);
+    EXPECT_GT(b->mgr().ResultList().GetItem(0)->Betrag, Currency());
+    EXPECT_TRUE(b->mgr().ResultList().GetItem(0)->BuchenLog.contains(QStringLiteral("Fehler beim Verbuchen")));
+    EXPECT_EQ(b->vtResult->topLevelItemCount(), 1);
+    EXPECT_EQ(gespeicherte(), 1);
+    EXPECT_EQ(belegeMitQuelle(), 1);
 }
 
 TEST_F(BankautomatikFenster, AConvertersStatementIsImportedWhenTheSelectionOpens)
