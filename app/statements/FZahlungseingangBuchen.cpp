@@ -40,6 +40,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <vector>
+
 #include <optional>
 #include <set>
 
@@ -447,7 +449,15 @@ void TfmZahlungseingangBuchen::zeileFuellen(QTreeWidgetItem* z, int zeile)
 {
     const TFibuUmsatz& u = *mgr().ResultList().GetItem(zeile);
     z->setData(0, kUmsatzRolle, zeile);
-    z->setIcon(0, QIcon(ZahlungseingangStatusBild(ZahlungseingangStatusBildIndex(u.Status))));
+    // The 17 pictures are painted once; a long list shows them again and again.
+    static const auto* const bilder = [] {
+        auto* v = new std::vector<QIcon>;
+        for (int i = 0; i < 17; ++i)
+            v->emplace_back(ZahlungseingangStatusBild(i));
+        return v;
+    }();
+    const int bild = ZahlungseingangStatusBildIndex(u.Status);
+    z->setIcon(0, bild >= 0 && bild < 17 ? (*bilder)[size_t(bild)] : QIcon());
     for (int s = 1; s < 6; ++s)
         z->setText(s, spaltenText(u, s));
     z->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
