@@ -25,9 +25,13 @@ public:
 };
 
 class TSaldoCacheCfg;
+enum TSCKoreOderSachkonto : int32_t;
 
 // Reads the balance cache through a balance query with its own cache manager.
 std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle();
+// The same over the data kind given: with cost accounting the cost-type entries ("@K" + id)
+// count with their cost values of all cost centres and cost objects.
+std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle(TSCKoreOderSachkonto datenart);
 // Reads through a lent query whose data kind and selection the caller sets (an evaluation sets
 // them per column); only the period comes from the source's callers.
 std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle(TSaldoCacheCfg& abfrage);
