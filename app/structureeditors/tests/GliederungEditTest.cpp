@@ -1144,6 +1144,7 @@ TEST_F(GliederungEdit, TheListsOfferWhatTheirKindNeedsAndShowOnlyTheirStructures
 
 TEST_F(GliederungEdit, ACostTypeStructureIsMadeInItsListFromSumsAndBasisLinksAndComesBackWithThem)
 {
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA7")); })->fID;
     oeffneListe("miBWASammKostenrechnungKostenartengliederungen");
     if (HasFatalFailure())
         return;
@@ -1161,6 +1162,11 @@ TEST_F(GliederungEdit, ACostTypeStructureIsMadeInItsListFromSumsAndBasisLinksAnd
     EXPECT_FALSE(editor->pnBatchFunction->isVisible());
     EXPECT_TRUE(editor->pnError->isVisible());
     EXPECT_FALSE(editor->pcRechts->isTabVisible(1));
+    // The basis counts its cost types here, not its accounts.
+    const QStringList ids = editor->BasisStruktur()->KontoIDListe();
+    EXPECT_TRUE(ids.contains(QStringLiteral("@K") + QString::number(koart))) << ids.join(u',').toStdString();
+    for (const QString& id : ids)
+        EXPECT_TRUE(id.startsWith(QStringLiteral("@K"))) << id.toStdString();
     std::vector<TEAGliederungEx*> oben;
     for (TEAGliederungEx* l : editor->EAGliederung()->Lebende())
         if (l->Rec().fPosIndex != kGeloeschtePosIndex)
