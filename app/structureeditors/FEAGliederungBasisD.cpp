@@ -16,6 +16,7 @@
 
 #include "base/controls/CCtrlsLists.h"
 #include "base/controls/FCustBrowse.h"
+#include "base/forms/WaitProxy.h"
 #include "base/forms/Application.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
@@ -23,6 +24,7 @@
 #include "base/values/SysFormat.h"
 #include "base/forms/FensterAktion.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QPainter>
@@ -685,6 +687,13 @@ void TfmEAGliederungBasisD::aufbauen()
 {
     if (fGoingDown || fAufgebaut)
         return;
+    // The window is shown first; the balances of the period (with the cost data where the
+    // values come from cost accounting) are read ahead under a wait window.
+    if (fAbfrage) {
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
+        fAbfrage->Quelle().Vorladen(fAbfrage->Von(), fAbfrage->Bis());
+    }
     RefreshLeftTree();
     RefreshRightTrees();
     fAufgebaut = true;

@@ -38,6 +38,18 @@ public:
         periode(von, bis);
         return fCfg.AnfangsWert(sachkonten(eintraege)).Raw();
     }
+    void Vorladen(const QDate& von, const QDate& bis) override
+    {
+        TSaldoCacheMgr* mgr = fCfg.Lmgr();
+        if (!mgr || !bis.isValid())
+            return;
+        periode(von, bis);
+        const TDateTime anfang = von.isValid() ? fCfg.von_Datum : fCfg.bis_Datum;
+        mgr->PreLoad(fMitKore);
+        mgr->PreLoadBJ(anfang, fCfg.bis_Datum, false);
+        if (fMitKore)
+            mgr->PreLoadBJKoreAll(anfang, fCfg.bis_Datum, false);
+    }
 
 private:
     void periode(const QDate& von, const QDate& bis)

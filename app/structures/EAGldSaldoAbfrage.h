@@ -22,6 +22,12 @@ public:
     virtual int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) = 0;
     // The opening value of the period: a balance account's balance before von, 0 otherwise.
     virtual int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) = 0;
+    // Reads ahead what the period's values need (a source without a cache has nothing to do).
+    virtual void Vorladen(const QDate& von, const QDate& bis)
+    {
+        Q_UNUSED(von);
+        Q_UNUSED(bis);
+    }
 };
 
 class TSaldoCacheCfg;
