@@ -7,12 +7,17 @@
 // The selection window's list of stored statements over 200,000 stored turnovers (200 files of
 // 1,000 turnovers on 100 days): the quick grouping, one turnover per statement key, against the
 // one with counts and sums. QK_BENCH_GESPEICHERT="20000" runs another number.
+//
+// The booking window's list of 10,000 turnovers sorted by amount with a click on its header
+// (ascending, descending and list order in turn, the list filled anew each time), against a plain
+// tree of the same texts filled and sorted by the toolkit. QK_BENCH_LISTE="2000" runs another size.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
 
 #include "app/settlement/OPAusgleich.h"
+#include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 #include "app/statements/ZahlungseingangRecMgr.h"
 
@@ -25,6 +30,8 @@
 #include "base/records/SSMkAccEngine.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
 
 #include "bench/BenchRatio.h"
 
@@ -236,6 +243,41 @@ void summenListe(benchmark::State& state, bool quick)
 void BM_SummenVoll(benchmark::State& state) { summenListe(state, false); }
 void BM_SummenQuick(benchmark::State& state) { summenListe(state, true); }
 
+void BM_BuchenSortieren(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::unique_ptr<TfmZahlungseingangBuchen> b(TFormBase::CreateForm<TfmZahlungseingangBuchen>(nullptr));
+    b->mgr().FillFromUmsatzListe(g_lauf->buch.auszug(n));
+    for (auto _ : state)
+        emit b->vtResult->header()->sectionClicked(5);
+    if (b->vtResult->topLevelItemCount() != n)
+        state.SkipWithError("rows missing");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_BaumSortieren(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<QStringList> texte;
+    for (const TEdifactUmsatz& e : g_lauf->buch.auszug(n))
+        texte.push_back({QString(), e.LIN_Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")), QString::number(e.Belegnummer),
+                         e.Verwendungszweck, e.Kundendaten, e.Betrag.ToString(2)});
+    QTreeWidget t;
+    t.setColumnCount(6);
+    int klick = 0;
+    for (auto _ : state) {
+        t.setUpdatesEnabled(false);
+        t.clear();
+        for (const QStringList& z : texte)
+            new QTreeWidgetItem(&t, z);
+        if (klick % 3 != 2)
+            t.sortItems(5, klick % 3 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        ++klick;
+        t.setUpdatesEnabled(true);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -257,6 +299,9 @@ int main(int argc, char** argv)
     g_lauf->buch.gespeicherteAnlegen(gespeichert);
     benchmark::RegisterBenchmark("BM_SummenVoll", BM_SummenVoll)->Arg(gespeichert)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_SummenQuick", BM_SummenQuick)->Arg(gespeichert)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const int liste = BenchGroessen("QK_BENCH_LISTE", {10000}).front();
+    benchmark::RegisterBenchmark("BM_BaumSortieren", BM_BaumSortieren)->Arg(liste)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_BuchenSortieren", BM_BuchenSortieren)->Arg(liste)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int n : groessen) {
@@ -267,6 +312,9 @@ int main(int argc, char** argv)
     const std::string g = "/" + std::to_string(gespeichert) + "/real_time";
     reporter.PrintRatio("BM_SummenQuick" + g, "BM_SummenVoll" + g,
                         ("quick statement list / with counts and sums, stored turnovers N=" + std::to_string(gespeichert)).c_str());
+    const std::string l = "/" + std::to_string(liste) + "/real_time";
+    reporter.PrintRatio("BM_BuchenSortieren" + l, "BM_BaumSortieren" + l,
+                        ("booking window sorted by amount / plain tree filled and sorted, turnovers N=" + std::to_string(liste)).c_str());
     g_lauf.reset();
     RegisterBaseOPBerechnung(nullptr);
     return 0;

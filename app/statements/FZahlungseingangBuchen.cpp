@@ -7,7 +7,9 @@
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/ZahlungseingangToJSONBuchung.h"
 
+#include "app/services/FSTDWaitLog.h"
 #include "app/services/HBBase.h"
+#include "datamodel/forms/FibuMessages.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/KopfSortierung.h"
@@ -37,6 +39,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <vector>
 
 #include <optional>
 #include <set>
@@ -445,7 +449,15 @@ void TfmZahlungseingangBuchen::zeileFuellen(QTreeWidgetItem* z, int zeile)
 {
     const TFibuUmsatz& u = *mgr().ResultList().GetItem(zeile);
     z->setData(0, kUmsatzRolle, zeile);
-    z->setIcon(0, QIcon(ZahlungseingangStatusBild(ZahlungseingangStatusBildIndex(u.Status))));
+    // The 17 pictures are painted once; a long list shows them again and again.
+    static const auto* const bilder = [] {
+        auto* v = new std::vector<QIcon>;
+        for (int i = 0; i < 17; ++i)
+            v->emplace_back(ZahlungseingangStatusBild(i));
+        return v;
+    }();
+    const int bild = ZahlungseingangStatusBildIndex(u.Status);
+    z->setIcon(0, bild >= 0 && bild < 17 ? (*bilder)[size_t(bild)] : QIcon());
     for (int s = 1; s < 6; ++s)
         z->setText(s, spaltenText(u, s));
     z->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
@@ -617,16 +629,9 @@ void TfmZahlungseingangBuchen::Save()
     TZahlungseingangMgr& m = mgr();
     m.SaveToDB(false);
     const int n = m.ResultList().Count();
-    TSammelBroadcastRecv protokoll(TBroadcastKlasse::Log, TLogMessage::HoeheresLevel);
-    {
-        WaitStart();
-        struct Ende {
-            ~Ende() { WaitStop(); }
-        } ende;
-        m.StarteBuchen();
-    }
-    if (!protokoll.Texte().isEmpty())
-        VtlMessageBox(protokoll.Texte().join(u'\n'), QStringLiteral("Automatische Bankbuchung"), MB_OK | MB_ICONINFORMATION);
+    // What the posting reports on the way is listed while it runs and shown as its protocol.
+    FSTDWaitLog::ProzedurMitProtokollAusfuehrenHoeheStufe([&m] { m.StarteBuchen(); }, QStringLiteral("Automatische Bankbuchung"));
+    FibuMessages::SendMessageToAll(FibuMessages::WM_BUCHUNGEN_ERSTELLT, qintptr(this), 0);
     const int rest = m.ResultList().Count();
     if (!m.SaldoVortragFalschFehler().isEmpty() && rest == 0)
         VtlMessageBox(m.SaldoVortragFalschFehler(), QStringLiteral("Automatische Bankbuchung"), MB_OK | MB_ICONWARNING);

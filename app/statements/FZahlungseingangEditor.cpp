@@ -16,6 +16,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
@@ -34,10 +35,7 @@
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VOZeraMgr.h"
 
-#include <QtCore/QMimeData>
 #include <QtGui/QAction>
-#include <QtGui/QDragEnterEvent>
-#include <QtGui/QDropEvent>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -296,22 +294,7 @@ TVOZeraMgrFileHLP& TfmZahlungseingangEditor::dateiArchiv()
     return *fVOZeraMgrFileHLP;
 }
 
-void TfmZahlungseingangEditor::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (ZEEinzelbelege() && e->mimeData()->hasUrls())
-        e->acceptProposedAction();
-}
-
-void TfmZahlungseingangEditor::dropEvent(QDropEvent* e)
-{
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (!ZEEinzelbelege() || urls.isEmpty() || !urls.front().isLocalFile())
-        return;
-    e->acceptProposedAction();
-    TApplication::Instance().Guard(this, [this, datei = urls.front().toLocalFile()] { BelegDateiUebernehmen(datei); });
-}
-
-void TfmZahlungseingangEditor::BelegDateiUebernehmen(const QString& datei)
+void TfmZahlungseingangEditor::BelegDateiUebernehmen(const QString& datei, const QByteArray& daten)
 {
     if (glbVOZeraMgr().FrageAktivieren()) {
         btnShowBeleg->setVisible(glbVOZeraMgr().Aktiv());
@@ -319,8 +302,7 @@ void TfmZahlungseingangEditor::BelegDateiUebernehmen(const QString& datei)
     }
     if (!glbVOZeraMgr().Aktiv())
         return;
-    dateiArchiv().AddFileTOTMP(datei);
-    lblBArcode->setText(dateiArchiv().CurrExtUIDNr);
+    lblBArcode->setText(ZEBelegDateiAblegen(dateiArchiv(), datei, daten));
     btnShowBeleg->setVisible(true);
     dateiArchiv().ShowBeleg(lblBArcode->text().trimmed(), false);
 }
@@ -348,7 +330,9 @@ void TfmZahlungseingangEditor::FormShow()
     lblBArcode->setText(itm->ExterneUID);
     OrigCurrExtUIDNr = lblBArcode->text();
     // Documents are dropped onto the editor while the client keeps single statement documents.
-    setAcceptDrops(ZEEinzelbelege());
+    if (ZEEinzelbelege())
+        ZEAblageEinrichten(fDtHelper, this, &ZEEinzelbelege,
+                           [this](const QString& datei, const QByteArray& daten) { BelegDateiUebernehmen(datei, daten); });
     edKonto->setFocus(Qt::OtherFocusReason);
 }
 

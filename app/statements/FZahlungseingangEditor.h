@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QByteArray;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,6 +16,7 @@ class QRadioButton;
 class QTreeWidget;
 class TCustomSpeedEdit;
 class TFibuUmsatz;
+class TOLEDropTargetHelper;
 class TVOZeraMgrFileHLP;
 class TZahlungseingangMgr;
 
@@ -66,12 +68,10 @@ public:
     // The id the editor opened with, or the one the archive gave when the document was stored.
     QString OrigCurrExtUIDNr;
     // A document file taken over as the turnover's (dropped, or from a mail as its contents).
-    void BelegDateiUebernehmen(const QString& datei);
+    void BelegDateiUebernehmen(const QString& datei, const QByteArray& daten);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     void anzeigen();
@@ -87,6 +87,7 @@ private:
     int aktuelleKontoart() const;
     TVOZeraMgrFileHLP& dateiArchiv();
     std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraMgrFileHLP;
+    std::unique_ptr<TOLEDropTargetHelper> fDtHelper;
     // A payment amount of the turnover in the client's home currency.
     Currency inlandBetrag(Currency betrag) const;
 };

@@ -10,6 +10,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/dialogs/ProgUtilsUI.h"
 #include "base/dialogs/LookUpBrowser.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -26,11 +27,9 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 
-#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
-#include <QtGui/QDragEnterEvent>
-#include <QtGui/QDropEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QFormLayout>
@@ -141,7 +140,6 @@ TfmZahlungseingangFehlendeDaten::TfmZahlungseingangFehlendeDaten(QWidget* owner)
     edtExtBelegnummer->onSelect = TNotifyEvent(edtExtBelegnummer, edtExtBelegnummer, [this](QObject*) { extNummerWaehlen(); });
     for (QWidget* w : std::initializer_list<QWidget*> {edHausbank, edBelegdatum, edBelegnummer})
         w->installEventFilter(this);
-    setAcceptDrops(true);
     activeControls->activeAtChange = edHausbank;
     activeControls->activeAtNew = edHausbank;
 }
@@ -170,6 +168,9 @@ void TfmZahlungseingangFehlendeDaten::FormShow()
         w->setVisible(archiv);
     btnShowBeleg->setEnabled(false);
     edtExtBelegnummer->setEnabled(false);
+    // Files come in only while no archive server is attached.
+    ZEAblageEinrichten(fDtHelper, this, [] { return !glbBelegArchivAktiv; },
+                       [this](const QString& datei, const QByteArray& daten) { belegDateiUebernehmen(datei, daten); });
     felderFuellen();
     OrigCurrExtUIDNr = ExtBelegnummer();
     edHausbank->setFocus(Qt::OtherFocusReason);
@@ -309,34 +310,21 @@ bool TfmZahlungseingangFehlendeDaten::eventFilter(QObject* watched, QEvent* even
     return TFormBaseDetail::eventFilter(watched, event);
 }
 
-void TfmZahlungseingangFehlendeDaten::dragEnterEvent(QDragEnterEvent* e)
+void TfmZahlungseingangFehlendeDaten::belegDateiUebernehmen(const QString& datei, const QByteArray& daten)
 {
-    if (!glbBelegArchivAktiv && e->mimeData()->hasUrls())
-        e->acceptProposedAction();
-}
-
-void TfmZahlungseingangFehlendeDaten::dropEvent(QDropEvent* e)
-{
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.isEmpty() || !urls.front().isLocalFile())
+    // Switched on just now, the archive's fields appear; an archive on already takes the file.
+    if (glbVOZeraMgr().FrageAktivieren()) {
+        edtExtBelegnummer->setEnabled(fHausbank && fHausbank->fMitBelegarchiv);
+        const bool archiv = ArchivVorhanden();
+        edtExtBelegnummer->setVisible(archiv);
+        lbExtBelegnummer->setVisible(archiv);
+        btnShowBeleg->setVisible(archiv);
+        btnShowBeleg->setEnabled(archiv);
+    }
+    if (!glbVOZeraMgr().Aktiv())
         return;
-    e->acceptProposedAction();
-    TApplication::Instance().Guard(this, [this, datei = urls.front().toLocalFile()] {
-        // Switched on just now, the archive's fields appear; an archive on already takes the file.
-        if (glbVOZeraMgr().FrageAktivieren()) {
-            edtExtBelegnummer->setEnabled(fHausbank && fHausbank->fMitBelegarchiv);
-            const bool archiv = ArchivVorhanden();
-            edtExtBelegnummer->setVisible(archiv);
-            lbExtBelegnummer->setVisible(archiv);
-            btnShowBeleg->setVisible(archiv);
-            btnShowBeleg->setEnabled(archiv);
-        }
-        if (!glbVOZeraMgr().Aktiv())
-            return;
-        dateiArchiv().AddFileTOTMP(datei);
-        edtExtBelegnummer->setText(dateiArchiv().CurrExtUIDNr);
-        dateiArchiv().ShowBeleg(ExtBelegnummer(), false);
-    });
+    edtExtBelegnummer->setText(ZEBelegDateiAblegen(dateiArchiv(), datei, daten));
+    dateiArchiv().ShowBeleg(ExtBelegnummer(), false);
 }
 
 void TfmZahlungseingangFehlendeDaten::DoOk()
@@ -385,6 +373,26 @@ void TfmZahlungseingangFehlendeDaten::Save()
         OrigCurrExtUIDNr = dateiArchiv().CurrExtUIDNr;
         edtExtBelegnummer->setText(OrigCurrExtUIDNr);
     }
+}
+
+QString ZEBelegDateiAblegen(TVOZeraMgrFileHLP& dateiArchiv, const QString& datei, const QByteArray& daten)
+{
+    std::unique_ptr<QTemporaryDir> ordner;
+    dateiArchiv.AddFileTOTMP(VOZeraAbgelegteDatei(datei, daten, ordner));
+    return dateiArchiv.CurrExtUIDNr;
+}
+
+void ZEAblageEinrichten(std::unique_ptr<TOLEDropTargetHelper>& helfer, TFormBase* form, std::function<bool()> annehmen,
+                        std::function<void(const QString& datei, const QByteArray& daten)> ablegen)
+{
+    if (helfer)
+        return;
+    helfer = std::make_unique<TOLEDropTargetHelper>();
+    helfer->OnAcceptDrop = [annehmen = std::move(annehmen)](const QMimeData*) { return annehmen(); };
+    helfer->RegisterDropTarget(form, [form, ablegen = std::move(ablegen)](const QString& datei, const char* inhalt, qint64 groesse) {
+        const QByteArray daten = inhalt ? QByteArray(inhalt, groesse) : QByteArray();
+        TApplication::Instance().Guard(form, [&] { ablegen(datei, daten); });
+    });
 }
 
 bool ZEEinzelbelege() { return MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLiteBankEinzelbelege(); }

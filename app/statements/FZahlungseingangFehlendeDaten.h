@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QByteArray;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,6 +15,7 @@ class QToolButton;
 class TCustomSpeedEdit;
 class TDateEdit;
 class THausbank;
+class TOLEDropTargetHelper;
 class TVOZeraMgrFileHLP;
 class TZERecSumme;
 
@@ -58,8 +60,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     void felderFuellen();
@@ -67,10 +67,12 @@ private:
     void extNummerErzeugen();
     void extNummerWaehlen();
     void belegAnzeigen();
+    void belegDateiUebernehmen(const QString& datei, const QByteArray& daten);
     TVOZeraMgrFileHLP& dateiArchiv();
 
     std::unique_ptr<THausbank> fHausbank;
     std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraMgrFileHLP;
+    std::unique_ptr<TOLEDropTargetHelper> fDtHelper;
     bool fAntiRekursExtBelegnummer = false;
 };
 
@@ -78,6 +80,13 @@ private:
 // file-system archive shows it through its helper, else the archive's viewer, which refuses a
 // posted document to a user without the archive right.
 void ZEBelegAnzeigen(const QString& id, const std::function<TVOZeraMgrFileHLP&()>& dateiArchiv);
+
+// A document dropped onto a statement window (a file, or a mail attachment's bytes) put into the
+// file-system archive's pending area; answers the id the archive's helper gave it.
+QString ZEBelegDateiAblegen(TVOZeraMgrFileHLP& dateiArchiv, const QString& datei, const QByteArray& daten);
+// Makes `form` a drop target for documents once; `annehmen` says whether a drop is taken now.
+void ZEAblageEinrichten(std::unique_ptr<TOLEDropTargetHelper>& helfer, TFormBase* form, std::function<bool()> annehmen,
+                        std::function<void(const QString& datei, const QByteArray& daten)> ablegen);
 
 // Whether the client keeps single documents of statement turnovers in its light archive.
 bool ZEEinzelbelege();

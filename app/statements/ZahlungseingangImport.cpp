@@ -47,10 +47,14 @@ bool verschieben(const QString& ordner, const QString& name, const QString& unte
 bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStringList& meldungen, QStringList* entpackt)
 {
     const QString pfad = QDir(ordner).filePath(name);
+    // Every refusal names the archive and why; the archive is then left as it is.
+    const auto melden = [&](const QString& grund) {
+        meldungen << QStringLiteral("Datei ") + name + QStringLiteral(" unerwarteter fehler unzip:\r\n") + grund;
+    };
     int fehler = 0;
     zip_t* za = zip_open(QFile::encodeName(pfad).constData(), ZIP_RDONLY, &fehler);
     if (!za) {
-        meldungen << QStringLiteral("Archiv ") + name + QStringLiteral(" kann nicht gelesen werden.");
+        melden(QStringLiteral("Das Archiv kann nicht gelesen werden."));
         return false;
     }
     struct Schliessen {
@@ -59,7 +63,7 @@ bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStrin
     } schliessen {za};
     const zip_int64_t anzahl = zip_get_num_entries(za, 0);
     if (anzahl > kArchivMaxEintraege) {
-        meldungen << QStringLiteral("Archiv ") + name + QStringLiteral(" hat zu viele Einträge; es wurde nichts entpackt.");
+        melden(QStringLiteral("Das Archiv hat zu viele Einträge; es wurde nichts entpackt."));
         return false;
     }
     // Every name is checked before anything is written.
@@ -67,8 +71,7 @@ bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStrin
         const QString eintrag = QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)).replace(u'\\', u'/');
         const QStringList teile = eintrag.split(u'/', Qt::SkipEmptyParts);
         if (eintrag.startsWith(u'/') || (eintrag.size() > 1 && eintrag[1] == u':') || teile.contains(QStringLiteral("..")) || teile.isEmpty()) {
-            meldungen << QStringLiteral("Archiv ") + name + QStringLiteral(": der Eintrag \"") + eintrag
-                             + QStringLiteral("\" führt aus dem Ordner hinaus; es wurde nichts entpackt.");
+            melden(QStringLiteral("Der Eintrag \"") + eintrag + QStringLiteral("\" führt aus dem Ordner hinaus; es wurde nichts entpackt."));
             return false;
         }
     }
@@ -90,7 +93,7 @@ bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStrin
             if (zf)
                 zip_fclose(zf);
             zuruecknehmen();
-            meldungen << QStringLiteral("Archiv ") + name + QStringLiteral(" konnte nicht entpackt werden.");
+            melden(QStringLiteral("Das Archiv konnte nicht entpackt werden."));
             return false;
         }
         geschrieben << ziel;
@@ -116,9 +119,8 @@ bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStrin
         out.close();
         if (zuGross || lesefehler) {
             zuruecknehmen();
-            meldungen << QStringLiteral("Archiv ") + name
-                             + (zuGross ? QStringLiteral(" entpackt mehr als erlaubt; es wurde nichts entpackt.")
-                                        : QStringLiteral(" ist beschädigt; es wurde nichts entpackt."));
+            melden(zuGross ? QStringLiteral("Das Archiv entpackt mehr als erlaubt; es wurde nichts entpackt.")
+                           : QStringLiteral("Das Archiv ist beschädigt; es wurde nichts entpackt."));
             return false;
         }
     }

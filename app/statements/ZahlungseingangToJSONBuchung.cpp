@@ -66,13 +66,16 @@ std::unique_ptr<TZFlowBuchung> TZahlungseingangToJSONBuchung::CreateVorlage(cons
         bewegungen.append(k);
     };
     if (!ze.OPHeaderList.empty()) {
+        // The lines carry the turnover's sign; the document's amounts are without it.
+        const int vorzeichen = ze.Betrag > Currency() ? 1 : -1;
         Currency rest = betrag;
         for (size_t i = 0; i < ze.OPHeaderList.size(); ++i) {
             const TFibuUmsatzOPH& a = *ze.OPHeaderList[i];
             const bool letzte = i + 1 == ze.OPHeaderList.size();
-            const Currency anteil = letzte ? rest : a.Betrag;
+            const Currency eigen = vorzeichen > 0 ? a.Betrag : -a.Betrag;
+            const Currency anteil = letzte ? rest : eigen;
             if (!letzte)
-                rest -= a.Betrag;
+                rest -= eigen;
             bewegung(ktonrVon(a.Konto_ID != 0 ? a.Konto_ID : a.OPKonto_ID()), a.Mwst_Prozent, anteil);
         }
     } else {

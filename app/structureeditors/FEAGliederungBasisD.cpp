@@ -1,5 +1,7 @@
 #include "app/structureeditors/FEAGliederungBasisD.h"
 
+#include "app/balancecache/cache/SaldoCacheCfg.h"
+
 #include "app/structureeditors/FEAGliederungE1CodeD.h"
 
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -14,6 +16,7 @@
 
 #include "base/controls/CCtrlsLists.h"
 #include "base/controls/FCustBrowse.h"
+#include "base/forms/WaitProxy.h"
 #include "base/forms/Application.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
@@ -21,6 +24,7 @@
 #include "base/values/SysFormat.h"
 #include "base/forms/FensterAktion.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QPainter>
@@ -392,6 +396,9 @@ void TfmEAGliederungBasisD::Load()
         throw Exception(QStringLiteral("Die Gliederung %1 Nummer %2 ist nicht vorhanden.")
                             .arg(EAGliederungArtName(fSchluesselArt))
                             .arg(fSchluesselNummer));
+    // The basis's assignment shows and counts either its accounts or (kind 6) its cost types.
+    if (EffektiveArt() == gtBasis)
+        fEAGliederung->SetBasisKoreOderKontoFiltern(Art_Nr);
     LeseKonten();
     LoadBalances();
     ReSortKonten();
@@ -440,7 +447,7 @@ void TfmEAGliederungBasisD::Verschwunden(const QString& wo)
 void TfmEAGliederungBasisD::LoadBalances()
 {
     fFormeln.reset();
-    fAbfrage = std::make_unique<TEAGldSaldoAbfrage>();
+    fAbfrage = std::make_unique<TEAGldSaldoAbfrage>(SaldoCacheQuelle(SaldoDatenart()));
     if (AktBuchungsJahr)
         fAbfrage->SetPeriode(AktBuchungsJahr->LVon_Datum().ToDate(), AktBuchungsJahr->LBis_Datum().ToDate());
     fFormeln = std::make_unique<TSaldoCacheCfgWithEAGld>(*fEAGliederung, *fAbfrage);
@@ -489,6 +496,8 @@ std::vector<TEAGliederungEx*> TfmEAGliederungBasisD::linksKinder(TEAGliederungEx
             continue;
         if (gruppe && IstKontoZeile(k))
             continue;
+        if (IstKontoZeile(k) && !k->DurchBasisFilter())
+            continue;
         if (!SelVisible(k))
             continue;
         r.push_back(k);
@@ -503,14 +512,25 @@ int64_t TfmEAGliederungBasisD::KontoWert(int32_t kontoID) const
     return fAbfrage->Quelle().Wert({QString::number(kontoID)}, fAbfrage->Von(), fAbfrage->Bis());
 }
 
+int64_t TfmEAGliederungBasisD::DatenWert(const TEAGliederungEx* z) const
+{
+    if (!fAbfrage || !z)
+        return 0;
+    if (z->Rec().fKostenart_ID)
+        return fAbfrage->Quelle().Wert({QStringLiteral("@K") + QString::number(z->Rec().fKostenart_ID)}, fAbfrage->Von(), fAbfrage->Bis());
+    return z->Rec().fKonto_ID ? KontoWert(z->Rec().fKonto_ID) * z->Vorzeichen() : 0;
+}
+
+TSCKoreOderSachkonto TfmEAGliederungBasisD::SaldoDatenart() const { return scksSachkonto; }
+
 QString TfmEAGliederungBasisD::BetragText(TEAGliederungEx* z) const
 {
     if (!z || z->IstRoot())
         return QString();
     if (IstKontoZeile(z)) {
-        if (!z->Rec().fKonto_ID)
+        if (!z->Rec().fKonto_ID && !z->Rec().fKostenart_ID)
             return QString();
-        return FormatFloat(kBetragFormat, Extended(KontoWert(z->Rec().fKonto_ID) * z->Vorzeichen()) / 10000);
+        return FormatFloat(kBetragFormat, Extended(DatenWert(z)) / 10000);
     }
     if (Art_Nr == int(gtSuKst) || Art_Nr == int(gtSuKtr) || Art_Nr == int(gtSuPrf) || !fFormeln)
         return QString();
@@ -667,6 +687,13 @@ void TfmEAGliederungBasisD::aufbauen()
 {
     if (fGoingDown || fAufgebaut)
         return;
+    // The window is shown first; the balances of the period (with the cost data where the
+    // values come from cost accounting) are read ahead under a wait window.
+    if (fAbfrage) {
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
+        fAbfrage->Quelle().Vorladen(fAbfrage->Von(), fAbfrage->Bis());
+    }
     RefreshLeftTree();
     RefreshRightTrees();
     fAufgebaut = true;

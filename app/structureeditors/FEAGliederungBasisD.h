@@ -88,8 +88,10 @@ public:
     TEAGldBaumModell* ModellVon(QTreeView* view) const;
     void Markieren(QTreeView* view, TEAGliederungEx* zeile);
 
-    // Values of the current fiscal year in units of 1/10000 (signed like the line) and as text.
+    // Values of the current fiscal year in units of 1/10000 and as text: an account's balance,
+    // a data line's (an account signed like the line, a cost type with its cost value).
     int64_t KontoWert(int32_t kontoID) const;
+    int64_t DatenWert(const TEAGliederungEx* zeile) const;
     QString BetragText(TEAGliederungEx* zeile) const;
 
     // Refreshes after a change: values recomputed, the left tree rebuilt keeping what is open.
@@ -213,6 +215,8 @@ protected:
     static int Mass(const QHash<QString, QString>& werte, const QString& name, int aktuell);
     // Whether a line is shown in the trees (the window's filters); every line without filter.
     virtual bool SelVisible(const TEAGliederungEx*) const { return true; }
+    // The data the balances are read from: ledger accounts, or cost accounting.
+    virtual TSCKoreOderSachkonto SaldoDatenart() const;
     void LoadBalances();
     // The structure to load has vanished from under its list: said, the list refreshed, the
     // form closed and the command aborted.

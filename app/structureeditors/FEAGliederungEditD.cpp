@@ -1,13 +1,16 @@
 #include "app/structureeditors/FEAGliederungEditD.h"
+
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FRichTextEditor.h"
 
+#include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/evaluation/EAGldResultSystem.h"
+#include "app/masterdata/FKostenart.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/structures/EAGldBatchFunc.h"
 #include "app/structures/EAGldNamensliste.h"
@@ -17,6 +20,7 @@
 #include "datamodel/records/DMandantKlEAFormat.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
@@ -136,6 +140,32 @@ TfmEAGliederungEditD::TfmEAGliederungEditD(QWidget* owner) : TfmEAGliederungBasi
     lbKontoSuchen->setBuddy(edKontoSuchen);
     suche->addWidget(lbKontoSuchen);
     suche->addWidget(edKontoSuchen, 1);
+    // The cost-type search takes its place where the values come from cost accounting.
+    edKoreSuchen = new TMkSpeedEdit(pnRight);
+    edKoreSuchen->setObjectName(QStringLiteral("edKoreSuchen"));
+    edKoreSuchen->hide();
+    suche->addWidget(edKoreSuchen, 1);
+    edKoreSuchen->onGetRecClass = [](QObject*, TRecordClass& c) { c = TKostenart::StaticClass(); };
+    edKoreSuchen->onGetKey = [this](QObject*, int8_t& k, TKeyBuffer& b) { TBaseKostenart::MakeKeyCode(k, b, edKoreSuchen->text().trimmed()); };
+    edKoreSuchen->onGetBrowseClass = [](QObject*, TFormClass& c) { c = TFormClass::Of<TfmKostenartB>(); };
+    edKoreSuchen->onSelect = TNotifyEvent(edKoreSuchen, edKoreSuchen, [this](QObject*) {
+        Application().Guard(this, [&] {
+            if (edKoreSuchen->SelectRecord(srSelectCombo))
+                if (auto* ka = dynamic_cast<TBaseKostenart*>(edKoreSuchen->SelectedRecord()))
+                    KoartGesucht(ka->fID);
+        });
+    });
+    edKoreSuchen->OnExit = TNotifyEvent(edKoreSuchen, edKoreSuchen, [this](QObject*) {
+        const QString code = edKoreSuchen->text().trimmed();
+        if (code.isEmpty())
+            return;
+        TBaseKostenart ka;
+        ka.GetPB()->SetStatusFilter({4, 9});
+        ka.SetKeyCode(code);
+        ka.GetPB()->Curr();
+        if (ka.GetPB()->status() == 0)
+            KoartGesucht(ka.fID);
+    });
     rl->addLayout(suche);
     rl->addWidget(pcRechts, 1);
     // The account-class filter of the basis; it stays hidden unless a layout shows it.
@@ -393,6 +423,8 @@ bool TfmEAGliederungEditD::IstKore() const
     return NurKore || (fEAGliederung && fEAGliederung->Rec().LDatenEinschraenkung_Nr() == gdKore);
 }
 
+TSCKoreOderSachkonto TfmEAGliederungEditD::SaldoDatenart() const { return KoreDaten() ? scksKore : scksSachkonto; }
+
 bool TfmEAGliederungEditD::Gesperrt() const
 {
     return fEAGliederung && !fEAGliederung->Rec().LE1Code().trimmed().isEmpty() && !InternerAdmin;
@@ -461,6 +493,7 @@ void TfmEAGliederungEditD::Load()
     // The basis by the account class, its balance-sheet side only where the structure is not
     // restricted to cost accounting.
     if (TEAGliederungEx* b = BasisStruktur()) {
+        b->SetBasisKoreOderKontoFiltern(KoreDaten() ? gtKoartBasis : gtBasis);
         b->UpdateSelVisibleNachKontoklasse(true, !IstKore(), edKontoKlasse->text());
         // A key figure restricted to cost accounting reads nothing of the fifth top line either.
         if (Art_Nr == int(gtKennzahlen) && IstKore() && b->Lebende().size() > 4)
@@ -474,8 +507,9 @@ void TfmEAGliederungEditD::Load()
     const bool kore = IstKore();
     cbKontoVisible->setText(kore ? QStringLiteral("Kostenarten anzeigen") : QStringLiteral("Konten anzeigen"));
     lbNurKoreInfo->setVisible(kore);
-    lbKontoSuchen->setVisible(!kore);
     edKontoSuchen->setVisible(!kore);
+    edKoreSuchen->setVisible(kore);
+    lbKontoSuchen->setBuddy(kore ? static_cast<QWidget*>(edKoreSuchen) : edKontoSuchen);
     ks->BilanzKonten = Art_Nr != int(gtGuV);
     ks->GuVKonten = Art_Nr != int(gtBilanz);
     pcRechts->setTabVisible(1, !KeineFormelsammlung && !kore);
@@ -811,7 +845,7 @@ QVariant TfmEAGliederungEditD::basisDaten(TEAGliederungEx* z, int spalte, int ro
         if (z->IstRoot())
             return QString();
         if (z->Rec().fIstDaten)
-            return FormatFloat(kBetrag, Extended(KontoWert(z->Rec().fKonto_ID) * z->Vorzeichen()) / 10000);
+            return FormatFloat(kBetrag, Extended(DatenWert(z)) / 10000);
         return WertText(z);
     case Qt::TextAlignmentRole: return spalte == 1 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case Qt::ForegroundRole:
@@ -917,15 +951,28 @@ void TfmEAGliederungEditD::LoadLayout(const QHash<QString, QString>& werte)
 void TfmEAGliederungEditD::KontoGesucht(int32_t kontoID)
 {
     TEAGliederungEx* b = BasisStruktur();
-    TEAGliederungEx* z = b ? b->SearchByKontoID(kontoID) : nullptr;
-    if (!z || !z->Vorgaenger())
+    if (!DatenzeileZeigen(b ? b->SearchByKontoID(kontoID) : nullptr))
         return;
     ks->SetKonto(nullptr);
     edKontoSuchen->clear();
+}
+
+void TfmEAGliederungEditD::KoartGesucht(int32_t koartID)
+{
+    TEAGliederungEx* b = BasisStruktur();
+    if (DatenzeileZeigen(b ? b->SearchByKoartID(koartID) : nullptr))
+        edKoreSuchen->clear();
+}
+
+bool TfmEAGliederungEditD::DatenzeileZeigen(TEAGliederungEx* z)
+{
+    if (!z || !z->Vorgaenger())
+        return false;
     vtvBaseGliederung->selectionModel()->clearSelection();
     pcRechts->setCurrentIndex(0);
     Markieren(vtvBaseGliederung, z->Vorgaenger());
     vtvBaseGliederung->setFocus();
+    return true;
 }
 
 TEAGliederungEx* TfmEAGliederungEditD::einzigeZeile(int32_t meldung, const QString& befehl) const

@@ -51,6 +51,10 @@ public:
     bool Gesperrt() const;
     void SperrePruefen(const QString& befehl) const;
     bool IstKore() const;
+    // The values come from cost accounting: the cost-accounting lists' structures and the
+    // cost-type structures; the basis then shows and counts its cost types.
+    bool KoreDaten() const { return NurKore || Art_Nr == int(gtKoart); }
+    TSCKoreOderSachkonto SaldoDatenart() const override;
     bool IstLink(const TEAGliederungEx* z) const { return z && z->ExterneGliederung(); }
 
     // What a line shows: its value (a text result counts 0), the cells of the three columns.
@@ -79,6 +83,9 @@ public:
     // "Suchen" in a base tree and a double-click on a base line: the link line in the edited tree.
     void SuchenInBasis(QTreeView* basis, bool weiter);
     void KontoGesucht(int32_t kontoID);
+    void KoartGesucht(int32_t koartID);
+    // The sum of a found data line of the basis selected in its tree; false for none.
+    bool DatenzeileZeigen(TEAGliederungEx* zeile);
 
     // The line panel of key-figure structures.
     void PanelFuellen();
@@ -110,6 +117,7 @@ public:
     QLabel* lbKontoKlasse = nullptr;
     QLineEdit* edKontoKlasse = nullptr;
     TMkSpeedEdit* edKontoSuchen = nullptr;
+    TMkSpeedEdit* edKoreSuchen = nullptr;
     TKontoselector* ks = nullptr;
     QLineEdit* edFormat = nullptr;
     QCheckBox *cbMitNummerierung = nullptr, *cbMitFormatLevel = nullptr, *cbInfoSpalte = nullptr, *cbKontoVisible = nullptr;

@@ -18,15 +18,37 @@ public:
         fCfg.Datenauswahl_KoreOderSachkonto = scksSachkonto;
     }
     explicit TSaldoCacheQuelle(TSaldoCacheCfg& cfg) : fCfg(cfg) { }
+    explicit TSaldoCacheQuelle(TSCKoreOderSachkonto datenart)
+        : TSaldoCacheQuelle()
+    {
+        fCfg.Datenauswahl_KoreOderSachkonto = datenart;
+        fCfg.Datenauswahl_Kore_KstID = fCfg.Datenauswahl_Kore_KtrID = -1;
+        fMitKore = datenart == scksKore || datenart == scksKoreUndSachkonto;
+    }
     int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
     {
         periode(von, bis);
-        return fCfg.Wert(sachkonten(eintraege)).Raw();
+        int64_t r = fCfg.Wert(sachkonten(eintraege)).Raw();
+        if (fMitKore)
+            r += fCfg.WertKore(eintraege).Raw();
+        return r;
     }
     int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
     {
         periode(von, bis);
         return fCfg.AnfangsWert(sachkonten(eintraege)).Raw();
+    }
+    void Vorladen(const QDate& von, const QDate& bis) override
+    {
+        TSaldoCacheMgr* mgr = fCfg.Lmgr();
+        if (!mgr || !bis.isValid())
+            return;
+        periode(von, bis);
+        const TDateTime anfang = von.isValid() ? fCfg.von_Datum : fCfg.bis_Datum;
+        mgr->PreLoad(fMitKore);
+        mgr->PreLoadBJ(anfang, fCfg.bis_Datum, false);
+        if (fMitKore)
+            mgr->PreLoadBJKoreAll(anfang, fCfg.bis_Datum, false);
     }
 
 private:
@@ -60,12 +82,15 @@ private:
     TSaldoCacheCfg& fCfg;
     QDate fVon, fBis;
     bool fGesetzt = false;
+    // A lent query's cost values are its lender's business.
+    bool fMitKore = false;
 };
 
 } // namespace
 
 std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle() { return std::make_unique<TSaldoCacheQuelle>(); }
 std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle(TSaldoCacheCfg& abfrage) { return std::make_unique<TSaldoCacheQuelle>(abfrage); }
+std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle(TSCKoreOderSachkonto datenart) { return std::make_unique<TSaldoCacheQuelle>(datenart); }
 
 std::optional<QHash<int32_t, TFristigkeit>> EAGldBasisFristigkeiten()
 {

@@ -22,12 +22,22 @@ public:
     virtual int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) = 0;
     // The opening value of the period: a balance account's balance before von, 0 otherwise.
     virtual int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) = 0;
+    // Reads ahead what the period's values need (a source without a cache has nothing to do).
+    virtual void Vorladen(const QDate& von, const QDate& bis)
+    {
+        Q_UNUSED(von);
+        Q_UNUSED(bis);
+    }
 };
 
 class TSaldoCacheCfg;
+enum TSCKoreOderSachkonto : int32_t;
 
 // Reads the balance cache through a balance query with its own cache manager.
 std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle();
+// The same over the data kind given: with cost accounting the cost-type entries ("@K" + id)
+// count with their cost values of all cost centres and cost objects.
+std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle(TSCKoreOderSachkonto datenart);
 // Reads through a lent query whose data kind and selection the caller sets (an evaluation sets
 // them per column); only the period comes from the source's callers.
 std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle(TSaldoCacheCfg& abfrage);

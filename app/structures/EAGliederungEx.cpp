@@ -217,14 +217,24 @@ TEAGliederungEx* TEAGliederungEx::SearchByPosIndex(int32_t posIndex) const
     return nullptr;
 }
 
-TEAGliederungEx* TEAGliederungEx::SearchByKontoID(int32_t kontoID)
+TEAGliederungEx* TEAGliederungEx::suchDatenzeile(const std::function<bool(const TBaseEAGliederungRow&)>& passt)
 {
-    if (Lebt() && fRec.fIstDaten && fRec.fKonto_ID == kontoID)
+    if (Lebt() && fRec.fIstDaten && passt(fRec))
         return this;
     for (const auto& k : fKinder)
-        if (TEAGliederungEx* f = k->SearchByKontoID(kontoID))
+        if (TEAGliederungEx* f = k->suchDatenzeile(passt))
             return f;
     return nullptr;
+}
+
+TEAGliederungEx* TEAGliederungEx::SearchByKontoID(int32_t kontoID)
+{
+    return suchDatenzeile([kontoID](const TBaseEAGliederungRow& r) { return r.fKonto_ID == kontoID; });
+}
+
+TEAGliederungEx* TEAGliederungEx::SearchByKoartID(int32_t koartID)
+{
+    return suchDatenzeile([koartID](const TBaseEAGliederungRow& r) { return r.fKostenart_ID == koartID; });
 }
 
 TEAGliederungSubAllowedSet TEAGliederungEx::DragAccept() const
@@ -317,6 +327,11 @@ QString TEAGliederungEx::TextBildschirm() const
 {
     if (fRec.fIstDaten && fRec.fKonto_ID != 0)
         return ktonrVon(fRec.fKonto_ID) + u' ' + BezeichnungEff();
+    if (fRec.fIstDaten && fRec.fKostenart_ID != 0) {
+        const auto& ka = const_cast<TEAGliederungEx*>(this)->Root()->kostenarten();
+        const auto it = ka.constFind(fRec.fKostenart_ID);
+        return (it == ka.cend() ? QString() : it->code) + u' ' + BezeichnungEff();
+    }
     return u' ' + BezeichnungEff();
 }
 
@@ -514,11 +529,39 @@ QString TEAGliederungEx::StammKey(const TBaseEAGliederungRow& r)
     return QString();
 }
 
+int TEAGliederungEx::BasisKoreOderKontoFiltern() const { return fParent ? const_cast<TEAGliederungEx*>(this)->Root()->fBasisFilter : fBasisFilter; }
+
+void TEAGliederungEx::SetBasisKoreOderKontoFiltern(int filter)
+{
+    if (fParent)
+        return Root()->SetBasisKoreOderKontoFiltern(filter);
+    fBasisFilter = filter;
+    // The data lines the filter takes away are no longer shown.
+    std::function<void(TEAGliederungEx*)> daten = [&daten](TEAGliederungEx* z) {
+        for (const auto& k : z->fKinder) {
+            if (k->fRec.fIstDaten)
+                k->SelVisible = k->DurchBasisFilter();
+            daten(k.get());
+        }
+    };
+    daten(this);
+}
+
+bool TEAGliederungEx::DurchBasisFilter() const
+{
+    const int filter = BasisKoreOderKontoFiltern();
+    if (filter == 255 || !fRec.fIstDaten)
+        return true;
+    // The filter of a basis shows either its accounts or its cost types.
+    const bool kostenart = fRec.fKostenart_ID != 0;
+    return filter == int(gtKoartBasis) ? kostenart : !kostenart;
+}
+
 QStringList TEAGliederungEx::KontoIDListeNurEigene() const
 {
     QStringList r;
     for (const auto& k : fKinder) {
-        if (!k->Lebt() || !k->fRec.fIstDaten)
+        if (!k->Lebt() || !k->fRec.fIstDaten || !k->DurchBasisFilter())
             continue;
         const auto& d = k->fRec;
         if (d.fKonto_ID)
@@ -654,6 +697,37 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
         d->fRec.SBezeichnung(k.bezeichnung);
         fZugeordnet.insert(key);
     }
+    if (!basis || !aufwand)
+        return;
+    // Every cost type stands in the basis once, below the expense group, in code order.
+    std::vector<std::pair<int32_t, const TKostenartInfo*>> neu;
+    const auto& ka = kostenarten();
+    for (auto it = ka.cbegin(); it != ka.cend(); ++it)
+        if (!fZugeordnet.contains(u'K' + QString::number(it.key())))
+            neu.emplace_back(it.key(), &it.value());
+    std::sort(neu.begin(), neu.end(), [](const auto& a, const auto& b) { return a.second->code < b.second->code; });
+    for (const auto& [id, info] : neu) {
+        auto* d = new TEAGliederungEx(aufwand);
+        d->InitAsNewSumme(art);
+        d->fRec.fIstDaten = true;
+        d->fRec.fKostenart_ID = id;
+        d->fRec.SBezeichnung(info->bezeichnung);
+        d->SelVisible = BasisKoreOderKontoFiltern() != int(gtBasis);
+        fZugeordnet.insert(u'K' + QString::number(id));
+    }
+}
+
+const QHash<int32_t, TEAGliederungEx::TKostenartInfo>& TEAGliederungEx::kostenarten()
+{
+    TEAGliederungEx* r = Root();
+    if (!r->fKostenartenGeladen) {
+        r->fKostenartenGeladen = true;
+        TBaseKostenart k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            r->fKostenarten.insert(k.fID, {k.LCode().trimmed(), k.LBezeichnung().trimmed()});
+    }
+    return r->fKostenarten;
 }
 
 const std::vector<TEAGliederungEx::TSachkontoInfo>& TEAGliederungEx::sachkonten()
@@ -812,7 +886,7 @@ void TEAGliederungEx::UpdateSelVisibleNachKontoklasse(bool aufwandErtrag, bool a
     std::function<void(TEAGliederungEx*)> daten = [&](TEAGliederungEx* z) {
         for (const auto& k : z->fKinder) {
             if (k->fRec.fIstDaten || k->ExterneGliederung())
-                k->SelVisible = z->SelVisible;
+                k->SelVisible = z->SelVisible && k->DurchBasisFilter();
             daten(k.get());
         }
     };
@@ -822,8 +896,23 @@ void TEAGliederungEx::UpdateSelVisibleNachKontoklasse(bool aufwandErtrag, bool a
 std::unique_ptr<TEAGliederungEx> TEAGliederungEx::AlsModell() const
 {
     auto kopie = std::make_unique<TEAGliederungEx>();
-    kopie->LoadFromStrings(SaveToStrings(), true);
+    const TEAGliederungEx* vorlage = const_cast<TEAGliederungEx*>(this)->Root()->fBaseTree.get();
+    kopie->LoadFromStrings(SaveToStrings(), [vorlage](const QString& guid, bool root) {
+        return root || !vorlage || guid.isEmpty() || !const_cast<TEAGliederungEx*>(vorlage)->SearchByGUID(guid);
+    });
     kopie->fRec.fPosIndex = 0;
+    // The copy keeps the original's template and restriction.
+    kopie->fRec.SRoot_Base_GUID(fRec.LRoot_Base_GUID());
+    kopie->fRec.fBase_Version = fRec.fBase_Version;
+    kopie->fRec.SBase_Info(fRec.LBase_Info());
+    kopie->fRec.fRoot_Base_Fix = fRec.fRoot_Base_Fix;
+    kopie->fRec.SDatenEinschraenkung_Nr(fRec.LDatenEinschraenkung_Nr());
+    kopie->VorbildInfo = VorbildInfo;
+    if (vorlage) {
+        auto baum = std::make_unique<TEAGliederungEx>();
+        baum->LoadFromStrings(vorlage->SaveToStrings(), false);
+        kopie->fBaseTree = std::move(baum);
+    }
     std::function<void(TEAGliederungEx*)> ohneE1 = [&](TEAGliederungEx* z) {
         z->fRec.SE1Code(QString());
         for (const auto& k : z->fKinder)
@@ -961,6 +1050,11 @@ QStringList TEAGliederungEx::SaveToStrings() const
 
 void TEAGliederungEx::LoadFromStrings(const QStringList& lines, bool withNewGUIDS)
 {
+    LoadFromStrings(lines, [withNewGUIDS](const QString&, bool) { return withNewGUIDS; });
+}
+
+void TEAGliederungEx::LoadFromStrings(const QStringList& lines, const std::function<bool(const QString& guid, bool root)>& neueGUID)
+{
     QHash<QString, QString> neueGUIDs;
     std::vector<TEAGliederungEx*> geladen;
     TEAGliederungEx* letzter = nullptr;
@@ -972,7 +1066,8 @@ void TEAGliederungEx::LoadFromStrings(const QStringList& lines, bool withNewGUID
             f << QString();
         const QString eigene = f[1];
         const QString parentGUID = neueGUIDs.value(f[2], f[2]);
-        const QString neu = withNewGUIDS ? NeueEAGldGUID() : eigene;
+        const bool neueID = neueGUID(eigene, parentGUID.isEmpty());
+        const QString neu = neueID ? NeueEAGldGUID() : eigene;
         f[1] = neu;
         if (parentGUID.isEmpty()) {
             fZustand = fRec.fID ? zsVorhanden : zsNeu;
@@ -985,7 +1080,7 @@ void TEAGliederungEx::LoadFromStrings(const QStringList& lines, bool withNewGUID
             auto* n = new TEAGliederungEx(parent);
             n->fZustand = zsNeu;
             n->SetAsString(f.join(u'\t'));
-            if (withNewGUIDS)
+            if (neueID)
                 n->fRec.SBase_Changes(QString());
             if (Art() != gtBasis && !n->Lebt()) {
                 auto& kinder = parent->fKinder;

@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,7 @@ public:
     TEAGliederungEx* SearchByGUID(const QString& guid);
     TEAGliederungEx* SearchByPosIndex(int32_t posIndex) const;
     TEAGliederungEx* SearchByKontoID(int32_t kontoID);
+    TEAGliederungEx* SearchByKoartID(int32_t koartID);
 
     TEAGliederungSubAllowedSet DragAccept() const;
     void CheckSubAllowed();
@@ -143,6 +145,13 @@ public:
     // and the balance-sheet groups as the two flags say, and the data and link lines of shown
     // sums; the deleted-lines group stays hidden.
     void UpdateSelVisibleNachKontoklasse(bool aufwandErtrag, bool aktivPassiv, const QString& kontoklasse);
+    // On a basis shown for selection: gtBasis shows and counts only its account lines,
+    // gtKoartBasis only its cost-type lines; 255 (the default) both. Setting it shows exactly the
+    // data lines it lets through.
+    int BasisKoreOderKontoFiltern() const;
+    void SetBasisKoreOderKontoFiltern(int filter);
+    // Whether the basis filter of the root lets this data line through.
+    bool DurchBasisFilter() const;
 
     // The line of another structure this one stands for; the counters of the referenced lines
     // follow every change.
@@ -170,7 +179,8 @@ public:
     QStringList KontoIDListe() const;
 
     // Completes the structure: the fixed groups, a data line for every ledger account that fits
-    // and has none, lines of accounts that do not belong removed.
+    // and has none (in a basis also for every cost type, below the expense group), lines of
+    // accounts that do not belong removed.
     void SucheFehlendeKonten(bool immer = false);
 
     // Companion structures of the root, loaded once: the basis (kind gtBasis, number 1).
@@ -184,8 +194,13 @@ public:
     void SetAsString(const QString& line);
     QStringList SaveToStrings() const;
     void LoadFromStrings(const QStringList& lines, bool withNewGUIDS);
-    // An unsaved copy of the whole structure for a new one: new GUIDs (references remapped),
-    // number 0 (the next free one on saving) and no tax-form codes, which stay with the original.
+    // The same, a new GUID (references remapped) for the lines the predicate names (by their
+    // GUID; the root's is the structure's own).
+    void LoadFromStrings(const QStringList& lines, const std::function<bool(const QString& guid, bool root)>& neueGUID);
+    // An unsaved copy of the whole structure for a new one: new GUIDs (references remapped) for
+    // the root and the lines its template does not hold, so that the copy follows the same
+    // template; number 0 (the next free one on saving) and no tax-form codes, which stay with
+    // the original. The template tree comes along.
     std::unique_ptr<TEAGliederungEx> AlsModell() const;
 
     // Matchcodes: the names of a line's two sides in formulas, unique across the structure and
@@ -283,9 +298,19 @@ private:
     };
     const std::vector<TSachkontoInfo>& sachkonten();
     const TSachkontoInfo* sachkontoInfo(int32_t kontoID);
+    // The first living data line in tree order that passes.
+    TEAGliederungEx* suchDatenzeile(const std::function<bool(const TBaseEAGliederungRow&)>& passt);
     std::vector<TSachkontoInfo> fSachkonten;
     QHash<int32_t, size_t> fSachkontoIndex;
     bool fSachkontenGeladen = false;
+    // root only: the client's cost types (code and name), read once.
+    struct TKostenartInfo {
+        QString code, bezeichnung;
+    };
+    const QHash<int32_t, TKostenartInfo>& kostenarten();
+    QHash<int32_t, TKostenartInfo> fKostenarten;
+    bool fKostenartenGeladen = false;
+    int fBasisFilter = 255;
     friend class TEAGliederungSyncMgr;
     // root only
     QHash<QString, TEAGliederungEx*> fGUIDs;

@@ -1,5 +1,6 @@
 #include "base/dialogs/ProgUtilsUI.h"
 
+#include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QMimeData>
@@ -15,7 +16,35 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 
+#include <cstring>
+
 // ---------------------------------------------------------------- drop target
+
+const QString TOLEDropTargetHelper::FileDescriptorFormat = QStringLiteral("application/x-qt-windows-mime;value=\"FileGroupDescriptorW\"");
+const QString TOLEDropTargetHelper::FileContentsFormat = QStringLiteral("application/x-qt-windows-mime;value=\"FileContents\"");
+
+namespace {
+
+// The first name of the descriptor list, cleaned for the file system; none for a list that is
+// empty or cut off.
+QString FirstDescriptorName(const QByteArray& descriptor)
+{
+    constexpr qsizetype entrySize = 592, nameOffset = 72, nameChars = 260;
+    quint32 count = 0;
+    if (descriptor.size() < 4 + entrySize)
+        return QString();
+    std::memcpy(&count, descriptor.constData(), 4);
+    if (count == 0)
+        return QString();
+    char16_t name[nameChars];
+    std::memcpy(name, descriptor.constData() + 4 + nameOffset, sizeof(name));
+    qsizetype length = 0;
+    while (length < nameChars && name[length] != 0)
+        ++length;
+    return CleanFilename(QString::fromUtf16(name, length));
+}
+
+} // namespace
 
 TOLEDropTargetHelper::TOLEDropTargetHelper(QObject* owner) : QObject(owner) { }
 
@@ -53,8 +82,10 @@ void TOLEDropTargetHelper::UnregisterDropTarget()
 
 bool TOLEDropTargetHelper::Offers(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
+    if (!data)
         return false;
+    if (data->hasFormat(FileDescriptorFormat))
+        return true;
     for (const QUrl& u : data->urls())
         if (u.isLocalFile())
             return true;
@@ -100,9 +131,21 @@ bool TOLEDropTargetHelper::eventFilter(QObject* watched, QEvent* event)
         e->setDropAction(Qt::CopyAction);
         e->accept();
         const TOLEDropTargetStoreEvent store = fStoreEvent;
-        for (const QUrl& u : e->mimeData()->urls())
-            if (u.isLocalFile() && store)
+        const QMimeData* data = e->mimeData();
+        bool files = false;
+        for (const QUrl& u : data->urls())
+            if (u.isLocalFile() && store) {
+                files = true;
                 store(u.toLocalFile(), nullptr, 0);
+            }
+        if (files || !store || !data->hasFormat(FileDescriptorFormat))
+            return true;
+        // The window system hands over the contents of the first attachment only; a name
+        // without its bytes is no file to take (nor one to look for beside the program).
+        const QString name = FirstDescriptorName(data->data(FileDescriptorFormat));
+        const QByteArray content = data->data(FileContentsFormat);
+        if (!name.isEmpty() && !content.isEmpty())
+            store(name, content.constData(), content.size());
         return true;
     }
     default:

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the shell that other windows share: any widget as a drop target for files dragged
-// from a file manager, a hint window for menu items, a lighter shade of a colour, and a registry
+// from a file manager or a mail client, a hint window for menu items, a lighter shade of a colour, and a registry
 // of interface hooks in three priority lists.
 
 #include "base/controls/CCtrlsStyle.h"
@@ -27,6 +27,11 @@ using TOLEDropTargetAcceptDropEvent = std::function<bool(const QMimeData* data)>
 class TOLEDropTargetHelper : public QObject {
     Q_OBJECT
 public:
+    // How a mail client hands over an attachment: a list of file descriptors (a 32-bit count, then
+    // records of 592 bytes with the UTF-16 name at byte 72) and the first file's bytes.
+    static const QString FileDescriptorFormat;
+    static const QString FileContentsFormat;
+
     explicit TOLEDropTargetHelper(QObject* owner = nullptr);
     ~TOLEDropTargetHelper() override;
 

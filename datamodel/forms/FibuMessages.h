@@ -15,6 +15,9 @@ public:
     qintptr Result = 0;
 };
 
+// Sent to every form after bookings were created; the sending form is the first parameter.
+constexpr int WM_BUCHUNGEN_ERSTELLT = 4098;
+
 // Sends the message synchronously to every form (top-level forms in the application's order,
 // each followed by its MDI children in stacking order); the answer of the last one.
 qintptr SendMessageToAll(int Msg, qintptr WParam, qintptr LParam);

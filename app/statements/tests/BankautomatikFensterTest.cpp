@@ -10,6 +10,7 @@
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/program/Programm.h"
 #include "app/printing/FDruckenD.h"
+#include "app/services/FProtokollD.h"
 #include "app/printing/StapelDruck.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZEAufteilen.h"
@@ -46,6 +47,7 @@
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "base/controls/MkCListView.h"
+#include "tests/MailAnhang.h"
 #include "tests/StammdatenArchiv.h"
 #include "tests/TestSupport.h"
 #include "tests/DataModelDatabases.h"
@@ -53,6 +55,7 @@
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/forms/FibuMessages.h"
 #include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -61,6 +64,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
@@ -269,8 +273,23 @@ TEST_F(BankautomatikFenster, AStatementFileIsImportedListedByFileAndItsAcceptedT
     EXPECT_EQ(b->lbSumme[0][2]->text(), zahl("-7"));
     EXPECT_EQ(b->lbSumme[1][3]->text(), zahl("1.85"));
 
-    // F12 posts: nothing needs a decision, everything is posted and the window closes.
+    // F12 posts: nothing needs a decision, everything is posted and the window closes; every
+    // window is told that bookings were made, and by whom.
+    struct Empfaenger : QObject {
+        std::vector<qintptr> von;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (int(e->type()) == FibuMessages::WM_BUCHUNGEN_ERSTELLT)
+                von.push_back(static_cast<TPrivateMessage*>(e)->WParam);
+            return false;
+        }
+    } empfaenger;
+    qApp->installEventFilter(&empfaenger);
     taste(b->vtResult, Qt::Key_F12);
+    qApp->removeEventFilter(&empfaenger);
+    ASSERT_FALSE(empfaenger.von.empty());
+    for (qintptr v : empfaenger.von)
+        EXPECT_EQ(v, qintptr(b));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
     EXPECT_EQ(fmZahlungseingangPreOpen, nullptr) << "nothing stored is left to select";
@@ -279,6 +298,39 @@ TEST_F(BankautomatikFenster, AStatementFileIsImportedListedByFileAndItsAcceptedT
     EXPECT_EQ(gespeicherte(), 0);
     EXPECT_EQ(belegeMitQuelle(), 2);
     EXPECT_EQ(bankSaldo(), C("20"));
+}
+
+TEST_F(BankautomatikFenster, APostingThatFailsIsListedInTheProtocolAndItsTurnoverStaysInTheWindow)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->mgr().ResultList().Count(), 3);
+    // The customer's turnover fails inside its voucher; the others are posted.
+    TZahlungseingangMgr::VorBelegLoeschen = [](const TFibuUmsatz& u) {
+        if (u.Betrag > Currency())
+            throw std::runtime_error("Fehler beim Verbuchen");
+    };
+    const auto weg = qScopeGuard([] { TZahlungseingangMgr::VorBelegLoeschen = nullptr; });
+    QString titel, anzahl;
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmProtokollD*>(f);
+        aktivieren(f);
+        titel = d->meTitel->toPlainText();
+        anzahl = d->edAnz->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    taste(b->vtResult, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(titel, QStringLiteral("Automatische Bankbuchung"));
+    EXPECT_EQ(anzahl, QStringLiteral("1")) << "the one failure";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(fmZahlungseingangBuchen, b) << "a turnover is left: the window stays";
+    ASSERT_EQ(b->mgr().ResultList().Count(), 1);
+    EXPECT_GT(b->mgr().ResultList().GetItem(0)->Betrag, Currency());
+    EXPECT_TRUE(b->mgr().ResultList().GetItem(0)->BuchenLog.contains(QStringLiteral("Fehler beim Verbuchen")));
+    EXPECT_EQ(b->vtResult->topLevelItemCount(), 1);
+    EXPECT_EQ(gespeicherte(), 1);
+    EXPECT_EQ(belegeMitQuelle(), 1);
 }
 
 TEST_F(BankautomatikFenster, AConvertersStatementIsImportedWhenTheSelectionOpens)
@@ -2361,6 +2413,30 @@ TEST_F(BankautomatikSachkonto, AnAccountIsFoundByItsSearchWordAndSeveralOpenTheA
     });
 }
 
+namespace {
+
+// A statement's document as it arrives: a file of the file system, or a mail's attachment that
+// hands over its bytes alone.
+struct Ablage {
+    const char* wie;
+    bool ausMail;
+};
+constexpr Ablage kAblagen[] = {{"a file", false}, {"a mail attachment", true}};
+
+std::unique_ptr<QMimeData> abzulegen(const Ablage& a, const QString& datei, const QByteArray& inhalt)
+{
+    if (a.ausMail)
+        return qktest::MailAnhang({QFileInfo(datei).fileName()}, inhalt);
+    QFile f(datei);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(inhalt);
+    auto mime = std::make_unique<QMimeData>();
+    mime->setUrls({QUrl::fromLocalFile(datei)});
+    return mime;
+}
+
+} // namespace
+
 TEST_F(BankautomatikSachkonto, ADocumentDroppedOnTheEditorIsArchivedForTheTurnoverOnOKAndCountedOnce)
 {
     b = mitZweiRechnungen();
@@ -2376,46 +2452,50 @@ TEST_F(BankautomatikSachkonto, ADocumentDroppedOnTheEditorIsArchivedForTheTurnov
             MandantDivEinstellung2->SBelegarchivLiteBankEinzelbelege(v);
         }
     } zurueck {vorher};
-    const QString datei = tmp.filePath(QStringLiteral("kontoauszug.pdf"));
-    {
-        QFile f(datei);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4 Auszug 12");
+    int zeile = 0;
+    for (const Ablage& a : kAblagen) {
+        SCOPED_TRACE(a.wie);
+        const QByteArray inhalt = QByteArray("%PDF-1.4 Auszug 12 ") + a.wie;
+        const QString datei = tmp.filePath(QStringLiteral("kontoauszug%1.pdf").arg(zeile));
+        imEditor(zeile, [&](TfmZahlungseingangEditor* e) {
+            EXPECT_FALSE(e->btnShowBeleg->isVisible());
+            // As the window system delivers it: the drag enters the editor, moves and drops.
+            auto mime = abzulegen(a, datei, inhalt);
+            EXPECT_TRUE(qktest::ZiehenUndAblegen(e, mime.get()));
+            EXPECT_EQ(e->lblBArcode->text(), TVOZeraMgr::EBELEG);
+            EXPECT_TRUE(e->btnShowBeleg->isVisible());
+            QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        });
+        ASSERT_NE(b->Umsatz(zeile), nullptr);
+        const QString uid = b->Umsatz(zeile)->ExterneUID;
+        ASSERT_FALSE(uid.isEmpty());
+        EXPECT_NE(uid, TVOZeraMgr::EBELEG);
+        auto rec = glbVOZeraMgr().CreateAndSearch(uid);
+        ASSERT_TRUE(rec);
+        QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
+        ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
+        EXPECT_EQ(archiviert.readAll(), inhalt);
+        EXPECT_EQ(int(rec->fRefCount), 1);
+        // Opened again and left with OK: the turnover keeps its document, counted once.
+        imEditor(zeile, [&](TfmZahlungseingangEditor* e) {
+            EXPECT_EQ(e->lblBArcode->text(), uid);
+            EXPECT_TRUE(e->btnShowBeleg->isVisible());
+            QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        });
+        EXPECT_EQ(b->Umsatz(zeile)->ExterneUID, uid);
+        rec = glbVOZeraMgr().CreateAndSearch(uid);
+        ASSERT_TRUE(rec);
+        EXPECT_EQ(int(rec->fRefCount), 1);
+        ++zeile;
     }
+    // Without single statement documents the editor takes no drop.
+    MandantDivEinstellung2->SBelegarchivLiteBankEinzelbelege(false);
     imEditor(0, [&](TfmZahlungseingangEditor* e) {
-        EXPECT_TRUE(e->acceptDrops());
-        EXPECT_FALSE(e->btnShowBeleg->isVisible());
-        // As the window system delivers it: the drag enters the editor, then the file is dropped.
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(datei)});
-        QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(e, &hinein);
-        EXPECT_TRUE(hinein.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(e, &drop);
-        EXPECT_EQ(e->lblBArcode->text(), TVOZeraMgr::EBELEG);
-        EXPECT_TRUE(e->btnShowBeleg->isVisible());
-        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        auto mime = abzulegen(kAblagen[1], tmp.filePath(QStringLiteral("nicht.pdf")), "%PDF-1.4 nein");
+        EXPECT_FALSE(qktest::ZiehenUndAblegen(e, mime.get()));
+        EXPECT_EQ(e->lblBArcode->text(), b->Umsatz(0)->ExterneUID);
+        QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
     });
-    const QString uid = b->mgr().ResultList().GetItem(0)->ExterneUID;
-    ASSERT_FALSE(uid.isEmpty());
-    EXPECT_NE(uid, TVOZeraMgr::EBELEG);
-    auto rec = glbVOZeraMgr().CreateAndSearch(uid);
-    ASSERT_TRUE(rec);
-    QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
-    ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
-    EXPECT_EQ(archiviert.readAll(), QByteArray("%PDF-1.4 Auszug 12"));
-    EXPECT_EQ(int(rec->fRefCount), 1);
-    // Opened again and left with OK: the turnover keeps its document, counted once.
-    imEditor(0, [&](TfmZahlungseingangEditor* e) {
-        EXPECT_EQ(e->lblBArcode->text(), uid);
-        EXPECT_TRUE(e->btnShowBeleg->isVisible());
-        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
-    });
-    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->ExterneUID, uid);
-    rec = glbVOZeraMgr().CreateAndSearch(uid);
-    ASSERT_TRUE(rec);
-    EXPECT_EQ(int(rec->fRefCount), 1);
 }
 
 TEST_F(BankautomatikErgaenzen, AFileDroppedOnTheCompletionWithTheLightArchiveOnBecomesTheStatementsDocument)
@@ -2428,35 +2508,30 @@ TEST_F(BankautomatikErgaenzen, AFileDroppedOnTheCompletionWithTheLightArchiveOnB
     struct Zurueck {
         ~Zurueck() { glbVOZeraMgr().SetAktiv(false); }
     } zurueck;
-    const QString datei = tmp.filePath(QStringLiteral("auszug77.pdf"));
-    {
-        QFile f(datei);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4 Auszug 77");
-    }
     unvollstaendigSpeichern();
     TfmZahlungseingangPreOpen* a = auswahl();
     ASSERT_NE(a, nullptr);
-    QString nummer;
-    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* form) {
-        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(form);
-        aktivieren(form);
-        tippen(d->edHausbank, QStringLiteral("1"));
-        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
-        // The archive is on already: the dropped file is taken at once.
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(datei)});
-        QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(d, &hinein);
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(d, &drop);
-        nummer = d->edtExtBelegnummer->text();
-        QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
-    });
-    a->vtFiles->topLevelItem(0)->setSelected(true);
-    a->miAendern->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(nummer, TVOZeraMgr::EBELEG);
+    for (const Ablage& ablage : kAblagen) {
+        SCOPED_TRACE(ablage.wie);
+        const QByteArray inhalt = QByteArray("%PDF-1.4 Auszug 77 ") + ablage.wie;
+        QString nummer;
+        QByteArray vorgemerkt;
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(form);
+            aktivieren(form);
+            tippen(d->edHausbank, QStringLiteral("1"));
+            QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+            // The archive is on already: the dropped file is taken at once.
+            auto mime = abzulegen(ablage, tmp.filePath(QStringLiteral("auszug77.pdf")), inhalt);
+            EXPECT_TRUE(qktest::ZiehenUndAblegen(d, mime.get()));
+            nummer = d->edtExtBelegnummer->text();
+            QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+        });
+        a->vtFiles->topLevelItem(0)->setSelected(true);
+        a->miAendern->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(nummer, TVOZeraMgr::EBELEG);
+    }
 }
 
 namespace {
@@ -2493,6 +2568,8 @@ TEST_F(BankautomatikFenster, ATurnoversBookingDocumentCarriesItsSideAmountAndLin
         {"one account and rate share a line", "80", {{erloes, "20", "50"}, {erloes, "20", "30"}}, true, "80", {{erloes, "20", {"50", "30"}}}},
         {"another rate makes another line", "80", {{erloes, "20", "50"}, {erloes, "10", "30"}}, true, "80",
          {{erloes, "20", {"50"}}, {erloes, "10", {"30"}}}},
+        {"a payment out on two lines keeps each line's share", "-150", {{lieferantKto, "0", "-100"}, {erloes, "20", "-50"}}, false, "150",
+         {{lieferantKto, "0", {"100"}}, {erloes, "20", {"50"}}}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

@@ -162,7 +162,9 @@ TEST_F(ZEArchiv, AnArchivesStatementsAreImportedAndHostileArchivesRefused)
     EXPECT_TRUE(d.exists(QStringLiteral("bak/auszug.xml")));
     for (const char* n : {"boese.zip", "absolut.zip", "bombe.zip"}) {
         EXPECT_TRUE(d.exists(QStringLiteral("fehler/") + QString::fromLatin1(n))) << n;
-        EXPECT_EQ(r.meldungen.filter(QString::fromLatin1(n)).size(), 1) << n << r.meldungen.join(u'\n').toStdString();
+        const QStringList m = r.meldungen.filter(QString::fromLatin1(n));
+        ASSERT_EQ(m.size(), 1) << n << r.meldungen.join(u'\n').toStdString();
+        EXPECT_TRUE(m[0].startsWith(QStringLiteral("Datei ") + QString::fromLatin1(n) + QStringLiteral(" unerwarteter fehler unzip:\r\n"))) << m[0].toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(ordner.file(QStringLiteral("../ausserhalb.xml"))));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/absolut.xml")));

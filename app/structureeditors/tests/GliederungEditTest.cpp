@@ -8,6 +8,7 @@
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FRichTextEditor.h"
 
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/tests/StammMdiHost.h"
@@ -177,6 +178,13 @@ protected:
             return;
         kassenLink = linkNamens(editor->EAGliederung(), kKassenLinie);
         ASSERT_NE(kassenLink, nullptr);
+    }
+    // Escape in the editor's tree, the close question answered No, the window gone.
+    void schliessenOhneSpeichern(const QString& name)
+    {
+        ui.services.ExpectMessage(QStringLiteral("Beim Schließen der ") + name, mrNo);
+        taste(editor->vtvGliederung, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void bilanzSchliessenOhneSpeichern()
     {
@@ -689,7 +697,14 @@ TEST_F(GliederungEdit, ACopyOfTheBalanceSheetIsStoredUnderTheNextNumberWithItsLi
     TEAGliederungEx original;
     ASSERT_TRUE(original.Laden(gtBilanz, 1));
     EXPECT_NE(kopie.MyGUID(), original.MyGUID());
-    EXPECT_NE(linkNamens(&original, kKassenLinie), nullptr) << "the original stays as it was";
+    TEAGliederungEx* kasseOriginal = linkNamens(&original, kKassenLinie);
+    ASSERT_NE(kasseOriginal, nullptr) << "the original stays as it was";
+    // The copy follows the original's template: its template lines keep their GUIDs.
+    EXPECT_FALSE(original.Rec().LRoot_Base_GUID().isEmpty());
+    EXPECT_EQ(kopie.Rec().LRoot_Base_GUID(), original.Rec().LRoot_Base_GUID());
+    ASSERT_NE(original.BaseTree(), nullptr);
+    ASSERT_NE(original.BaseTree()->SearchByGUID(kasseOriginal->MyGUID()), nullptr) << "the cash link comes from the template";
+    EXPECT_EQ(k->MyGUID(), kasseOriginal->MyGUID());
     EXPECT_EQ(liste->lvData->topLevelItemCount(), 2) << "the list shows the copy after the save";
 
     // A copy of a structure bound to a tax form is a free structure: stored, without the codes.
@@ -1129,6 +1144,7 @@ TEST_F(GliederungEdit, TheListsOfferWhatTheirKindNeedsAndShowOnlyTheirStructures
 
 TEST_F(GliederungEdit, ACostTypeStructureIsMadeInItsListFromSumsAndBasisLinksAndComesBackWithThem)
 {
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA7")); })->fID;
     oeffneListe("miBWASammKostenrechnungKostenartengliederungen");
     if (HasFatalFailure())
         return;
@@ -1146,6 +1162,11 @@ TEST_F(GliederungEdit, ACostTypeStructureIsMadeInItsListFromSumsAndBasisLinksAnd
     EXPECT_FALSE(editor->pnBatchFunction->isVisible());
     EXPECT_TRUE(editor->pnError->isVisible());
     EXPECT_FALSE(editor->pcRechts->isTabVisible(1));
+    // The basis counts its cost types here, not its accounts.
+    const QStringList ids = editor->BasisStruktur()->KontoIDListe();
+    EXPECT_TRUE(ids.contains(QStringLiteral("@K") + QString::number(koart))) << ids.join(u',').toStdString();
+    for (const QString& id : ids)
+        EXPECT_TRUE(id.startsWith(QStringLiteral("@K"))) << id.toStdString();
     std::vector<TEAGliederungEx*> oben;
     for (TEAGliederungEx* l : editor->EAGliederung()->Lebende())
         if (l->Rec().fPosIndex != kGeloeschtePosIndex)
@@ -1216,9 +1237,7 @@ TEST_F(GliederungEdit, AKeyFigureOfCostAccountingShowsTheBasisWithoutItsBalanceS
     const QStringList kore = seiten();
     EXPECT_FALSE(kore.contains(QStringLiteral("Aktiv")) || kore.contains(QStringLiteral("Passiv"))) << kore.join(u'|').toStdString();
     EXPECT_TRUE(kore.contains(QStringLiteral("Aufwand")) && kore.contains(QStringLiteral("Ertrag"))) << kore.join(u'|').toStdString();
-    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kore 4"), mrNo);
-    taste(editor->vtvGliederung, Qt::Key_Escape);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    schliessenOhneSpeichern(QStringLiteral("Kore 4"));
 
     // The ledger's key figures 1 show both sides.
     oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
@@ -1230,6 +1249,107 @@ TEST_F(GliederungEdit, AKeyFigureOfCostAccountingShowsTheBasisWithoutItsBalanceS
         EXPECT_TRUE(fibu.contains(QString::fromLatin1(seite))) << seite << ' ' << fibu.join(u'|').toStdString();
     ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kennzahlen 1"), mrNo);
     taste(editor->vtvGliederung, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+TEST_F(GliederungEdit, ACostAccountingKeyFigureReadsTheCostTypesOfTheBasisWithTheirCostValues)
+{
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) {
+                              r.SCode(QStringLiteral("KA1"));
+                              r.SBezeichnung(QStringLiteral("Personalkosten"));
+                          })->fID;
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    // Cost postings always carry a profit centre (the months' indexes leave out rows without).
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    // A cost centre in March and a cost object in May of the current fiscal year, and a month of
+    // the year before that does not count.
+    TKoreMonatTestdaten {kst, 0, koart, pc, 2024, 3, C("40"), C("2.5"), Currency()}.Einfuegen();
+    TKoreMonatTestdaten {0, ktr, koart, pc, 2024, 5, C("10"), Currency(), Currency()}.Einfuegen();
+    TKoreMonatTestdaten {kst, 0, koart, pc, 2023, 12, C("1000"), Currency(), Currency()}.Einfuegen();
+    StdGliederungen::UpdateStdGliederungen();
+    kennzahlen(1, QStringLiteral("Basis"));
+    ASSERT_NE(kopieVon(gtKennzahlen, 4, QStringLiteral("Kore 4"), gdKore), 0);
+    // The lines the basis tree shows below a line, by their text.
+    const auto zeigt = [&](TEAGliederungEx* z) {
+        QStringList r;
+        const QModelIndex i = editor->fBasisModell->IndexVon(z);
+        for (int n = 0; n < editor->fBasisModell->rowCount(i); ++n)
+            r << editor->fBasisModell->index(n, 0, i).data().toString();
+        return r;
+    };
+    const auto wertIn = [&](TEAGldBaumModell* m, TEAGliederungEx* z) { return m->IndexVon(z).siblingAtColumn(1).data().toString(); };
+    const auto aufwandsgruppe = [&]() -> TEAGliederungEx* {
+        for (TEAGliederungEx* g : editor->BasisStruktur()->Lebende())
+            if (g->Rec().LSubAllowed_Nr() == gaAufwand)
+                return g;
+        return nullptr;
+    };
+    const auto koartZeile = [&](TEAGliederungEx* g) -> TEAGliederungEx* {
+        for (TEAGliederungEx* k : g->Lebende())
+            if (k->Rec().fIstDaten && k->Rec().fKostenart_ID == koart)
+                return k;
+        return nullptr;
+    };
+
+    oeffneEditor("miBWASammKostenrechnungKennzahlen", QStringLiteral("Kore 4"));
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* aufwand = aufwandsgruppe();
+    ASSERT_NE(aufwand, nullptr);
+    TEAGliederungEx* personal = koartZeile(aufwand);
+    ASSERT_NE(personal, nullptr) << "every cost type stands in the basis below the expense group";
+    EXPECT_FALSE(zeigt(aufwand).contains(personal->TextBildschirm())) << "data lines only with the box checked";
+    taste(editor->cbKontoVisible, Qt::Key_Space);
+    ASSERT_TRUE(editor->cbKontoVisible->isChecked());
+    const QStringList kore = zeigt(aufwand);
+    EXPECT_TRUE(kore.contains(QStringLiteral("KA1 Personalkosten"))) << kore.join(u'|').toStdString();
+    for (TEAGliederungEx* k : aufwand->Lebende())
+        if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
+            EXPECT_FALSE(kore.contains(k->TextBildschirm())) << "no account beside the cost types: " << k->TextBildschirm().toStdString();
+    // The cost type's value over all cost centres and cost objects of the fiscal year (a cost
+    // object's month counts against it), and its group's sum.
+    EXPECT_EQ(wertIn(editor->fBasisModell, personal), editBetrag(32.5));
+    EXPECT_EQ(wertIn(editor->fBasisModell, aufwand), editBetrag(32.5 * aufwand->Vorzeichen()));
+
+    // The cost-type search stands in the account search's place: a typed code selects the sum
+    // of its cost type in the basis.
+    EXPECT_TRUE(editor->edKoreSuchen->isVisible());
+    EXPECT_FALSE(editor->edKontoSuchen->isVisible());
+    editor->vtvBaseGliederung->selectionModel()->clearSelection();
+    QApplication::setActiveWindow(editor);
+    editor->edKoreSuchen->setFocus();
+    QTest::keyClicks(editor->edKoreSuchen, QStringLiteral("KA1"));
+    QTest::keyClick(editor->edKoreSuchen, Qt::Key_Tab);
+    EXPECT_EQ(editor->Markierte(editor->vtvBaseGliederung), std::vector<TEAGliederungEx*> {aufwand});
+    EXPECT_TRUE(editor->edKoreSuchen->text().isEmpty());
+
+    // The expense group dragged onto the key figure's sum brings the cost value along.
+    TEAGliederungEx* summe = nullptr;
+    for (TEAGliederungEx* l : editor->EAGliederung()->Lebende())
+        if (l->Rec().fPosIndex != kGeloeschtePosIndex && !summe)
+            summe = l;
+    ASSERT_NE(summe, nullptr);
+    ASSERT_TRUE(ziehe(editor->fBasisModell, {aufwand}, summe));
+    ASSERT_EQ(summe->Lebende().size(), size_t(1));
+    TEAGliederungEx* link = summe->Lebende().front();
+    EXPECT_EQ(link->ExterneGliederung(), aufwand);
+    EXPECT_EQ(wertIn(editor->fLinks, link), editBetrag(32.5 * link->Vorzeichen()));
+    schliessenOhneSpeichern(QStringLiteral("Kore 4"));
+
+    // The ledger's key figures show the basis's accounts with their balances, no cost type.
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
+    if (HasFatalFailure())
+        return;
+    aufwand = aufwandsgruppe();
+    ASSERT_NE(aufwand, nullptr);
+    ASSERT_NE(koartZeile(aufwand), nullptr);
+    if (!editor->cbKontoVisible->isChecked())
+        taste(editor->cbKontoVisible, Qt::Key_Space);
+    const QStringList fibu = zeigt(aufwand);
+    EXPECT_FALSE(fibu.contains(QStringLiteral("KA1 Personalkosten"))) << fibu.join(u'|').toStdString();
+    EXPECT_FALSE(editor->BasisStruktur()->KontoIDListe().join(u',').contains(QStringLiteral("@K"))) << "cost types count nothing here";
+    schliessenOhneSpeichern(QStringLiteral("Kennzahlen 1"));
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
@@ -1251,6 +1371,17 @@ TEST_F(GliederungEdit, OpenedAgainFromItsListTheEditorAsksAboutThePreviousStruct
     const QString erste = editor->EAGliederung()->BezeichnungEff();
     ASSERT_NE(erste, QStringLiteral("Bilanz Kopie"));
 
+    // A cash sale booked meanwhile: the next load reads the balances again.
+    const auto kontoNr = [](const char* nr) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(kaSachkonto, QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+    };
+    ASSERT_NE(kontoNr("2700"), 0);
+    ASSERT_NE(kontoNr("4000"), 0);
+    belegBuchen(rechnungArt, "R102", tag(2024, 4, 2), 0, {{kontoNr("2700"), kontoNr("4000"), "20"}});
     // While the editor is open the list opens the copy in the same window: asked about the first
     // one (not saved on No), the copy comes with its lines and values.
     for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
@@ -1268,7 +1399,7 @@ TEST_F(GliederungEdit, OpenedAgainFromItsListTheEditorAsksAboutThePreviousStruct
     EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QStringLiteral("Bilanz Kopie"));
     TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
     ASSERT_NE(kasse, nullptr);
-    EXPECT_EQ(links(kasse).siblingAtColumn(1).data().toString(), editBetrag(80));
+    EXPECT_EQ(links(kasse).siblingAtColumn(1).data().toString(), editBetrag(100));
     const QModelIndex b = editor->fBasisModell->IndexVon(kasse->ExterneGliederung());
     ASSERT_TRUE(b.isValid());
     EXPECT_EQ(b.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 50, 200)) << "the basis marks the copy's links";

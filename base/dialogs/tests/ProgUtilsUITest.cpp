@@ -1,6 +1,7 @@
 #include "base/controls/tests/ControlsTestSupport.h"
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/utils/Rtl.h"
+#include "tests/MailAnhang.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -21,21 +22,7 @@ protected:
         bool hasContent;
         qint64 size;
     };
-    // Drags `data` over `target` at `pos` and drops it; answers whether the drop was taken.
-    static bool DragAndDrop(QWidget* target, QMimeData* data, QPoint pos)
-    {
-        QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        if (!move.isAccepted())
-            return false;
-        QDropEvent drop(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        return drop.isAccepted();
-    }
+    static bool DragAndDrop(QWidget* target, QMimeData* data, QPoint pos) { return qktest::ZiehenUndAblegen(target, data, pos); }
     qktest::TempFolder dropFolder;
 };
 
@@ -87,6 +74,67 @@ TEST_F(ProgUtilsUITest, FilesDroppedOnAListArriveAsPathsAndTheRowFollows)
     helper.OnAcceptDrop = nullptr;
     DragAndDrop(list->viewport(), &files, onRow3);
     EXPECT_EQ(stored.size(), 2u) << "an unregistered control stores nothing";
+}
+
+TEST_F(ProgUtilsUITest, AMailAttachmentArrivesWithItsNameCleanedAndItsBytes)
+{
+    auto* box = new QLabel(host.get());
+    box->setGeometry(0, 0, 200, 200);
+    struct Stored {
+        QString name;
+        QByteArray content;
+    };
+    std::vector<Stored> stored;
+    TOLEDropTargetHelper helper;
+    helper.RegisterDropTarget(box, [&](const QString& n, const char* c, qint64 s) { stored.push_back({n, c ? QByteArray(c, s) : QByteArray()}); });
+
+    struct Case {
+        const char* what;
+        QStringList names;
+        QByteArray bytes;
+        bool taken;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"one attachment", {QStringLiteral("Auszug 12.pdf")}, "%PDF-1.4 A", true, "Auszug 12.pdf"},
+        {"a name leading elsewhere", {QStringLiteral("..\\..\\Autostart/x.pdf")}, "%PDF", true, "..,..,Autostart,x.pdf"},
+        {"two attachments: the first with its bytes", {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}, "AAA", true, "a.pdf"},
+        {"an empty attachment", {QStringLiteral("leer.pdf")}, QByteArray(), false, ""},
+        {"a list of none", {}, "XYZ", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stored.clear();
+        auto mime = qktest::MailAnhang(c.names, c.bytes);
+        EXPECT_TRUE(DragAndDrop(box, mime.get(), QPoint(20, 20))) << "a mail's drop is offered like files";
+        ASSERT_EQ(stored.size(), c.taken ? 1u : 0u);
+        if (c.taken) {
+            EXPECT_EQ(stored[0].name, QString::fromUtf8(c.name));
+            EXPECT_EQ(stored[0].content, c.bytes);
+        }
+    }
+
+    // A descriptor cut off inside its first record names nothing.
+    stored.clear();
+    auto cut = qktest::MailAnhang({QStringLiteral("x.pdf")}, "123");
+    cut->setData(TOLEDropTargetHelper::FileDescriptorFormat, cut->data(TOLEDropTargetHelper::FileDescriptorFormat).left(100));
+    DragAndDrop(box, cut.get(), QPoint(20, 20));
+    EXPECT_TRUE(stored.empty());
+    // Files of the file system win over a descriptor in the same drop.
+    const QString datei = dropFolder.file(QStringLiteral("beides.pdf"));
+    QFile(datei).open(QIODevice::WriteOnly);
+    auto both = qktest::MailAnhang({QStringLiteral("anhang.pdf")}, "123");
+    both->setUrls({QUrl::fromLocalFile(datei)});
+    DragAndDrop(box, both.get(), QPoint(20, 20));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].name, datei);
+    EXPECT_TRUE(stored[0].content.isEmpty());
+    // A refusing accept event keeps the mail's attachment out as well.
+    stored.clear();
+    helper.OnAcceptDrop = [](const QMimeData*) { return false; };
+    auto refused = qktest::MailAnhang({QStringLiteral("a.pdf")}, "AAA");
+    EXPECT_FALSE(DragAndDrop(box, refused.get(), QPoint(20, 20)));
+    EXPECT_TRUE(stored.empty());
 }
 
 TEST_F(ProgUtilsUITest, MenuItemHintShowsAndHides)
