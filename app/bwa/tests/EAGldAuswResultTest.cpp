@@ -182,6 +182,23 @@ protected:
         return id;
     }
 
+    // The period up to March typed, then the first evaluation picked in its list by keys.
+    static void bisMaerzAusgewertet(TfmEAGldAuswResult* f)
+    {
+        tippen(f->edAktBJBis, QStringLiteral("31032024"));
+        QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+        QApplication::processEvents();
+        QTimer::singleShot(0, [] {
+            if (auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget())) {
+                QTest::keyClick(b->lvData, Qt::Key_Home);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            }
+        });
+        f->nbSelect->setFocus();
+        QTest::keyClick(f->nbSelect, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+
     static void tippen(QWidget* feld, const QString& text)
     {
         feld->setFocus();
@@ -527,18 +544,7 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     auswertung(1, "GuV monatlich", true);
-    tippen(f->edAktBJBis, QStringLiteral("31032024"));
-    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
-    QApplication::processEvents();
-    QTimer::singleShot(0, [] {
-        if (auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget())) {
-            QTest::keyClick(b->lvData, Qt::Key_Home);
-            QTest::keyClick(b->lvData, Qt::Key_Return);
-        }
-    });
-    f->nbSelect->setFocus();
-    QTest::keyClick(f->nbSelect, Qt::Key_Space);
-    QApplication::processEvents();
+    bisMaerzAusgewertet(f);
     ASSERT_TRUE(f->nbDruck->isEnabled());
 
     // The print dialog by keys: "Datei" with Alt+A, the file name typed, Enter.
@@ -600,6 +606,43 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const int32_t id = auswertung(1, "GuV breit", true);
+    // Twelve more month columns: 16 cells, the standard form prints 14.
+    for (int pos = 5; pos <= 16; ++pos)
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = id;
+            r.fPosIndex = pos;
+            r.SMatchcode(QStringLiteral("M%1").arg(pos));
+            r.SBezeichnung(QStringLiteral("M%1").arg(pos));
+            r.SUeberschrift1(QStringLiteral("='M%1'").arg(pos));
+            r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelBisMonat), EIDTEAGliederungSpalteZeit);
+            r.fSpezialspalte_ID = qklayout::SEnum(int32_t(essWerte), EIDTEAGliederungSpezialSpalte);
+            r.fFilterSpalte = true;
+            r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+        });
+    bisMaerzAusgewertet(f);
+    ASSERT_TRUE(f->nbDruck->isEnabled());
+
+    QStringList vorschau;
+    vorschauMitschreiben(vorschau);
+    const auto zurueck = qScopeGuard([] {
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+    });
+    ui.services.ExpectMessage(QStringLiteral("Die Auswertung hat 16 Spalten, das Druckformular druckt nur 14. Die Spalten ab 15 fehlen im Ausdruck."), mrOk);
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    for (const char* text : {"MONAT", "M13", "120,50"})
+        EXPECT_TRUE(vorschau.contains(QString::fromUtf8(text))) << text << "\n" << vorschau.join(u'|').toStdString();
+    EXPECT_FALSE(vorschau.contains(QStringLiteral("M15"))) << "beyond the form";
 }
 
 TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)
