@@ -67,13 +67,14 @@ QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften)
     return exp.FileName();
 }
 
-bool Drucken(TEAGldAuswResultMgr& mgr, const QString& bezeichnung, const QDate& von, const QDate& bis, int32_t formularID)
+bool Drucken(TEAGldAuswResultMgr& mgr, const QString& bezeichnung, const QDate& von, const QDate& bis, int32_t formularID,
+             bool bezeichnungDrucken)
 {
     const auto liste = flacheListe(mgr, eaamDruck);
     TEAGldAuswResultDruckOptionen o;
     o.OrigList = liste.get();
     o.Bezeichnung = bezeichnung;
-    o.BezeichnungDrucken = true;
+    o.BezeichnungDrucken = bezeichnungDrucken;
     if (AktBuchungsJahr)
         o.SetBuchungsjahr(AktBuchungsJahr);
     if (von.isValid())

@@ -14,6 +14,7 @@
 #include "app/evaluation/EAGldAuswResult.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/services/PropCollector.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -126,16 +127,31 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     cbFilter = new QCheckBox(QStringLiteral("Filter - Nullwerte nicht drucken"), this);
     cbDummySumme = new QCheckBox(QStringLiteral("Summenzeile"), this);
     cbDummySumme->setChecked(true);
+    cbBezeichnungDrucken = new QCheckBox(QStringLiteral("Bez. der Auswertung drucken"), this);
+    cbBezeichnungDrucken->setObjectName(QStringLiteral("cbBezeichnungDrucken"));
+    cbBezeichnungDrucken->setChecked(true);
     perioden->addWidget(cbKalenderjahr, 0, 3);
     perioden->addWidget(cbVonDatum, 1, 3);
     perioden->addWidget(cbFilter, 2, 3);
     perioden->addWidget(cbDummySumme, 3, 3);
+    perioden->addWidget(cbBezeichnungDrucken, 4, 3);
     layout->addLayout(perioden);
 
     frmEAGldAuswResultTree = new TfrmEAGldAuswResultTree(this);
     frmEAGldAuswResultTree->SetMgr(fMgr.get());
     frmEAGldAuswResultTree->SetUseDummies(true);
     layout->addWidget(frmEAGldAuswResultTree, 1);
+    pcAll = std::make_unique<TPropCollector>(QStringLiteral("BWAReport"), true);
+    pcAll->Add(QStringLiteral("cbBezeichnungDrucken"), [this] { return cbBezeichnungDrucken->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
+               [this](const QString& v) { cbBezeichnungDrucken->setChecked(v == u'1'); });
+    // A stored width outside what a screen can sensibly show is left out.
+    pcAll->Add(QStringLiteral("BezSpalteWidth"), [this] { return QString::number(frmEAGldAuswResultTree->BezSpaltenBreite()); },
+               [this](const QString& v) {
+                   const int breite = v.toInt();
+                   if (breite > 10 && breite < 800)
+                       frmEAGldAuswResultTree->SetBezSpaltenBreite(breite);
+               });
+    pcAll->Load();
 
     auto* knoepfe = new QHBoxLayout;
     nbDruck = new QPushButton(QStringLiteral("Drucken"), this);
@@ -211,6 +227,7 @@ void TfmEAGldAuswResult::FormShow()
 void TfmEAGldAuswResult::FormClose(TCloseAction& action)
 {
     TFormBase::FormClose(action);
+    TApplication::Instance().Guard(this, [this] { pcAll->Save(); });
     if (Aktuell() == this)
         Aktuell() = nullptr;
     action = caFree;
@@ -288,18 +305,23 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool a
         cbFilter->setChecked(fFilterAktiv);
         frmEAGldAuswResultTree->SetUseFilter(fFilterAktiv);
         fMgr->AusgabeUsesFilter = fFilterAktiv;
-        QString text;
+        QString text, kurz;
         if (kennzID != 0) {
             TBaseEAGliederung g;
             g.GetPB()->SetStatusFilter({4, 9});
             g.SetKeyID(kennzID);
             g.GetPB()->Curr();
-            if (g.GetPB()->status() == 0)
+            if (g.GetPB()->status() == 0) {
                 text = QString::number(g.fPosIndex) + QStringLiteral(" ") + g.LBezeichnung().trimmed() + QStringLiteral(" | ");
+                kurz = QString::number(g.fPosIndex) + QStringLiteral(" | ");
+            }
         }
-        if (gefunden)
+        if (gefunden) {
             text += a.LCombCode() + QStringLiteral(" ") + a.LCombBezeichnung();
+            kurz += a.LCombCode();
+        }
         lbAuswertung->setText(text);
+        cbBezeichnungDrucken->setText(QStringLiteral("Bez. der Auswertung drucken (") + kurz + u')');
     }
     neuBerechnen();
 }
@@ -347,7 +369,8 @@ void TfmEAGldAuswResult::nbExcelExportClick()
 
 bool TfmEAGldAuswResult::nbDruckClick()
 {
-    return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), datumIn(edAktBJVon), datumIn(edAktBJBis), fDruckFormularID);
+    return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), datumIn(edAktBJVon), datumIn(edAktBJBis), fDruckFormularID,
+                                     cbBezeichnungDrucken->isChecked());
 }
 
 void TfmEAGldAuswResult::neuBerechnen()

@@ -63,6 +63,11 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
     connect(ausblenden, &QAction::triggered, this,
             [this] { TApplication::Instance().Guard(this, [this] { Ausblenden(SpalteVon(fHeaderClickCol)); }); });
     connect(vtResult->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { headerMenu(p); });
+    connect(vtResult->header(), &QHeaderView::sectionResized, this, [this](int spalte, int, int breite) {
+        // Alone, the description column stretches over the whole tree: that is no width of the user's.
+        if (spalte == 0 && breite > 0 && vtResult->header()->count() > 1)
+            fBezBreite = breite;
+    });
 
     const auto umschalten = [this](QTreeWidgetItem* item) {
         if (fInRefresh)
@@ -126,7 +131,8 @@ void TfrmEAGldAuswResultTree::spaltenEinrichten()
     fSpalten.clear();
     fMgr->Auswertung().Ausgabemedium = eaamBildschirm;
     QStringList titel {QStringLiteral("Bezeichnung")};
-    std::vector<int> breiten {200};
+    // Columns set up anew report their default widths on the way.
+    std::vector<int> breiten {fBezBreite};
     const TEAGldAuswResultRow* quelle = fMgr->UeberschriftQuelle();
     const auto& spalten = fMgr->Auswertung().Spalten;
     for (size_t i = 0; i < spalten.size(); ++i) {
@@ -153,6 +159,13 @@ void TfrmEAGldAuswResultTree::spaltenEinrichten()
         vtResult->setColumnWidth(c, breiten[size_t(c)]);
         vtResult->headerItem()->setTextAlignment(c, c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     }
+}
+
+void TfrmEAGldAuswResultTree::SetBezSpaltenBreite(int breite)
+{
+    fBezBreite = breite;
+    if (vtResult->columnCount() > 0)
+        vtResult->setColumnWidth(0, breite);
 }
 
 QTreeWidgetItem* TfrmEAGldAuswResultTree::knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy)

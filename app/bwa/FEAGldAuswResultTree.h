@@ -44,6 +44,9 @@ public:
     // Hides the evaluation column from screen, print, export and chart until it
     // is read again.
     void Ausblenden(int spalte);
+    // The width of the description column in pixels; it stays when the columns are set up anew.
+    int BezSpaltenBreite() const { return fBezBreite; }
+    void SetBezSpaltenBreite(int breite);
 
     QTreeWidget* vtResult = nullptr;
     QLabel* lbCaption1 = nullptr;
@@ -52,6 +55,7 @@ public:
     QMenu* pmHeaderMenu = nullptr;
 
 private:
+    int fBezBreite = 200;
     void spaltenEinrichten();
     void kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswResultRow* row);
     QTreeWidgetItem* knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy);

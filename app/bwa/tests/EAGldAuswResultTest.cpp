@@ -645,6 +645,61 @@ TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
     EXPECT_FALSE(vorschau.contains(QStringLiteral("M15"))) << "beyond the form";
 }
 
+TEST_F(AuswResult, TheDescriptionBoxAndTheDescriptionWidthAreKeptForTheUser)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->cbBezeichnungDrucken->isChecked()) << "checked at first";
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    TEAGldAuswertung a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    EXPECT_EQ(f->cbBezeichnungDrucken->text(), QStringLiteral("Bez. der Auswertung drucken (%1)").arg(a.LCombCode()));
+
+    // Switched off, the print has no title.
+    QStringList vorschau;
+    vorschauMitschreiben(vorschau);
+    const auto zurueck = qScopeGuard([] {
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+    });
+    f->cbBezeichnungDrucken->setFocus();
+    QTest::keyClick(f->cbBezeichnungDrucken, Qt::Key_Space);
+    ASSERT_FALSE(f->cbBezeichnungDrucken->isChecked());
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("120,50"))) << vorschau.join(u'|').toStdString();
+    EXPECT_FALSE(vorschau.join(u'|').contains(QStringLiteral("GuV monatlich"))) << vorschau.join(u'|').toStdString();
+
+    // The box and a widened description come back in the next window; a width no screen shows
+    // is not taken.
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    t->header()->resizeSection(0, 333);
+    f->nbOk->setFocus();
+    QTest::keyClick(f->nbOk, Qt::Key_Space);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TfmEAGldAuswResult::Aktuell(), nullptr);
+    reporting();
+    f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbBezeichnungDrucken->isChecked());
+    bisMaerzAusgewertet(f);
+    EXPECT_EQ(f->frmEAGldAuswResultTree->vtResult->columnWidth(0), 333);
+    f->frmEAGldAuswResultTree->vtResult->header()->resizeSection(0, 900);
+    f->cbBezeichnungDrucken->setChecked(true);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    reporting();
+    f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->cbBezeichnungDrucken->isChecked());
+    EXPECT_EQ(f->frmEAGldAuswResultTree->BezSpaltenBreite(), 200) << "900 pixels are not taken back";
+}
+
 TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)
 {
     reporting();
