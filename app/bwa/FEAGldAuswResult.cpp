@@ -135,6 +135,12 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     perioden->addWidget(cbFilter, 2, 3);
     perioden->addWidget(cbDummySumme, 3, 3);
     perioden->addWidget(cbBezeichnungDrucken, 4, 3);
+    cbDruckfilter = new QCheckBox(QStringLiteral("Druckfilter"), this);
+    cbDruckfilter->setObjectName(QStringLiteral("cbDruckfilter"));
+    cbFormatLevel = new QCheckBox(QStringLiteral("Formatlevel anzeigen"), this);
+    cbFormatLevel->setObjectName(QStringLiteral("cbFormatLevel"));
+    perioden->addWidget(cbDruckfilter, 4, 1);
+    perioden->addWidget(cbFormatLevel, 4, 2);
     layout->addLayout(perioden);
 
     frmEAGldAuswResultTree = new TfrmEAGldAuswResultTree(this);
@@ -181,6 +187,8 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
         if (fAntirekurs == 0)
             frmEAGldAuswResultTree->RefreshTree(true);
     });
+    ConnectGuarded(cbDruckfilter, &QCheckBox::clicked, [this] { frmEAGldAuswResultTree->SetDruckFilter(cbDruckfilter->isChecked()); });
+    ConnectGuarded(cbFormatLevel, &QCheckBox::clicked, [this] { frmEAGldAuswResultTree->SetMitFormatLevel(cbFormatLevel->isChecked()); });
     ConnectGuarded(cbDummySumme, &QCheckBox::clicked, [this] {
         frmEAGldAuswResultTree->SetUseDummies(cbDummySumme->isChecked());
         frmEAGldAuswResultTree->RefreshTree(false);
@@ -369,8 +377,9 @@ void TfmEAGldAuswResult::nbExcelExportClick()
 
 bool TfmEAGldAuswResult::nbDruckClick()
 {
+    frmEAGldAuswResultTree->TransferDruckFilter();
     return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), datumIn(edAktBJVon), datumIn(edAktBJBis), fDruckFormularID,
-                                     cbBezeichnungDrucken->isChecked());
+                                     cbBezeichnungDrucken->isChecked(), true);
 }
 
 void TfmEAGldAuswResult::neuBerechnen()

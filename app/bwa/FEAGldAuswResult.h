@@ -62,7 +62,7 @@ public:
     TDateEdit *edAktBJVon = nullptr, *edAktBJBis = nullptr, *edVJ1Von = nullptr, *edVJ1Bis = nullptr, *edVJ2Von = nullptr, *edVJ2Bis = nullptr,
               *edNJVon = nullptr, *edNJBis = nullptr;
     QCheckBox *cbKalenderjahr = nullptr, *cbVonDatum = nullptr, *cbFilter = nullptr, *cbDummySumme = nullptr,
-              *cbBezeichnungDrucken = nullptr;
+              *cbBezeichnungDrucken = nullptr, *cbDruckfilter = nullptr, *cbFormatLevel = nullptr;
     QPushButton *nbSelect = nullptr, *nbAuswahl = nullptr, *nbDatenauswahl = nullptr, *nbDruck = nullptr, *nbExcelExport = nullptr,
                 *nbFormatSpeichern = nullptr, *nbOk = nullptr;
     QLabel* lbAuswertung = nullptr;

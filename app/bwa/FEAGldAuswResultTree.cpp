@@ -175,6 +175,10 @@ QTreeWidgetItem* TfrmEAGldAuswResultTree::knoten(QTreeWidgetItem* parent, TEAGld
     item->setData(0, kDummyRole, dummy);
     for (int c = 1; c < vtResult->columnCount(); ++c)
         item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    if (!dummy && fDruckFilter && row) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        item->setCheckState(0, Qt::Checked);
+    }
     if (!dummy && row->Text_Unf.isEmpty())
         kinderAnlegen(item, row);
     return item;
@@ -206,6 +210,8 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
         if (!nr.isEmpty())
             bez = nr + QStringLiteral(" ") + bez;
     }
+    if (fMitFormatLevel)
+        bez = QStringLiteral("(%1) ").arg(r->FormatLevel()) + bez;
     item->setText(0, bez);
     for (int c = 1; c < vtResult->columnCount(); ++c) {
         QString t;
@@ -216,6 +222,36 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
                 t = EAGldAuswZellText(*itm);
         item->setText(c, t);
     }
+}
+
+void TfrmEAGldAuswResultTree::SetMitFormatLevel(bool b)
+{
+    fMitFormatLevel = b;
+    RefreshTree(false);
+}
+
+void TfrmEAGldAuswResultTree::SetDruckFilter(bool b)
+{
+    fDruckFilter = b;
+    RefreshTree(false);
+}
+
+void TfrmEAGldAuswResultTree::TransferDruckFilter()
+{
+    if (!fMgr)
+        return;
+    // Rows without a node of their own (under the zero filter) print as before the filter.
+    fMgr->SetDruckFilterVisible(true);
+    if (!fDruckFilter)
+        return;
+    const std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        if (TEAGldAuswResultRow* r = rowVon(item); r && !istDummy(item))
+            r->DruckFilterVisible = item->checkState(0) != Qt::Unchecked;
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < vtResult->topLevelItemCount(); ++i)
+        walk(vtResult->topLevelItem(i));
 }
 
 void TfrmEAGldAuswResultTree::RefreshTree(bool recalc)

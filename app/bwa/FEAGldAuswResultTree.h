@@ -29,6 +29,15 @@ public:
     // The flags take effect with the next refresh.
     void SetUseDummies(bool b) { fUseDummies = b; }
     void SetUseFilter(bool b) { fUseFilter = b; }
+    // "(" + format level + ") " before each description; refreshes without computing.
+    void SetMitFormatLevel(bool b);
+    bool MitFormatLevel() const { return fMitFormatLevel; }
+    // The print filter: a check box before each description; what is unchecked stays off the
+    // print. Refreshes without computing.
+    void SetDruckFilter(bool b);
+    bool DruckFilter() const { return fDruckFilter; }
+    // Every row prints, unless the print filter is on and its box is unchecked.
+    void TransferDruckFilter();
     bool UseDummies() const { return fUseDummies; }
     bool UseFilter() const { return fUseFilter; }
     // Reads the evaluation and computes it; on a failure the result is emptied
@@ -67,6 +76,8 @@ private:
     std::unique_ptr<TEAGliederungEx> fKennz;
     bool fUseDummies = true;
     bool fUseFilter = false;
+    bool fMitFormatLevel = false;
+    bool fDruckFilter = false;
     bool fInRefresh = false;
     std::vector<int> fSpalten;
     int fHeaderClickCol = -1;

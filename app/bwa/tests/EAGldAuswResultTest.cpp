@@ -223,6 +223,16 @@ protected:
         });
     }
 
+    // The same for the rest of a test: the hooks go when the result does.
+    [[nodiscard]] static auto vorschauBisEnde(QStringList& texte)
+    {
+        vorschauMitschreiben(texte);
+        return qScopeGuard([] {
+            ListenDruck::SetVorschauHook({});
+            ListenDruck::SetDruckDialogHook({});
+        });
+    }
+
     // Every item of the tree, depth-first.
     static std::vector<QTreeWidgetItem*> alle(QTreeWidget* t)
     {
@@ -631,11 +641,7 @@ TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
     ASSERT_TRUE(f->nbDruck->isEnabled());
 
     QStringList vorschau;
-    vorschauMitschreiben(vorschau);
-    const auto zurueck = qScopeGuard([] {
-        ListenDruck::SetVorschauHook({});
-        ListenDruck::SetDruckDialogHook({});
-    });
+    const auto zurueck = vorschauBisEnde(vorschau);
     ui.services.ExpectMessage(QStringLiteral("Die Auswertung hat 16 Spalten, das Druckformular druckt nur 14. Die Spalten ab 15 fehlen im Ausdruck."), mrOk);
     f->nbDruck->setFocus();
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
@@ -661,11 +667,7 @@ TEST_F(AuswResult, TheDescriptionBoxAndTheDescriptionWidthAreKeptForTheUser)
 
     // Switched off, the print has no title.
     QStringList vorschau;
-    vorschauMitschreiben(vorschau);
-    const auto zurueck = qScopeGuard([] {
-        ListenDruck::SetVorschauHook({});
-        ListenDruck::SetDruckDialogHook({});
-    });
+    const auto zurueck = vorschauBisEnde(vorschau);
     f->cbBezeichnungDrucken->setFocus();
     QTest::keyClick(f->cbBezeichnungDrucken, Qt::Key_Space);
     ASSERT_FALSE(f->cbBezeichnungDrucken->isChecked());
@@ -698,6 +700,69 @@ TEST_F(AuswResult, TheDescriptionBoxAndTheDescriptionWidthAreKeptForTheUser)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->cbBezeichnungDrucken->isChecked());
     EXPECT_EQ(f->frmEAGldAuswResultTree->BezSpaltenBreite(), 200) << "900 pixels are not taken back";
+}
+
+TEST_F(AuswResult, FormatLevelsShowBeforeTheDescriptionsAndThePrintFilterLeavesUncheckedRowsOff)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    ASSERT_GT(t->topLevelItemCount(), 0);
+
+    f->cbFormatLevel->setFocus();
+    QTest::keyClick(f->cbFormatLevel, Qt::Key_Space);
+    for (QTreeWidgetItem* i : alle(t))
+        if (TEAGldAuswResultRow* r = row(i))
+            EXPECT_TRUE(i->text(0).startsWith(QStringLiteral("(%1) ").arg(r->FormatLevel()))) << i->text(0).toStdString();
+    QTest::keyClick(f->cbFormatLevel, Qt::Key_Space);
+    EXPECT_FALSE(t->topLevelItem(0)->text(0).startsWith(u'('));
+
+    // Without the print filter no row has a box; with it every row starts checked.
+    EXPECT_FALSE(t->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+    f->cbDruckfilter->setFocus();
+    QTest::keyClick(f->cbDruckfilter, Qt::Key_Space);
+    t = f->frmEAGldAuswResultTree->vtResult;
+    // A line below the top group.
+    QTreeWidgetItem* weg = nullptr;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!weg && i->parent() && !dummy(i) && row(i) && !row(i)->Bezeichnung.trimmed().isEmpty())
+            weg = i;
+    ASSERT_NE(weg, nullptr);
+    EXPECT_EQ(weg->checkState(0), Qt::Checked);
+    // The user unchecks it with Space; the group above stays partly checked.
+    t->setFocus();
+    t->setCurrentItem(weg);
+    QTest::keyClick(t, Qt::Key_Space);
+    ASSERT_EQ(weg->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(weg->parent()->checkState(0), Qt::PartiallyChecked);
+    QStringList ohne, mit;
+    for (QTreeWidgetItem* i : alle(t)) {
+        TEAGldAuswResultRow* r = row(i);
+        if (!r || dummy(i) || r->Bezeichnung.trimmed().isEmpty())
+            continue;
+        (i->checkState(0) == Qt::Unchecked ? ohne : mit) << r->Bezeichnung.trimmed();
+    }
+    ASSERT_FALSE(ohne.isEmpty());
+    ASSERT_FALSE(mit.isEmpty());
+
+    QStringList vorschau;
+    const auto zurueck = vorschauBisEnde(vorschau);
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    const QString alles = vorschau.join(u'|');
+    int gefiltert = 0;
+    for (const QString& b : ohne)
+        if (!mit.contains(b)) {
+            EXPECT_FALSE(alles.contains(b)) << b.toStdString() << "\n" << alles.toStdString();
+            ++gefiltert;
+        }
+    EXPECT_GT(gefiltert, 0) << "a description of its own";
+    for (const QString& b : mit)
+        EXPECT_TRUE(alles.contains(b)) << b.toStdString() << "\n" << alles.toStdString();
 }
 
 TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)
