@@ -224,6 +224,13 @@ TfmEAGldAuswResult::~TfmEAGldAuswResult()
 void TfmEAGldAuswResult::FormShow()
 {
     TFormBase::FormShow();
+    {
+        // Every evaluation reads the balances: they are loaded once, while the user sees why.
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Formelsammlung wird geladen..."));
+        fMgr->CacheMgr()->PreLoad(true);
+    }
     if (AktBuchungsJahr) {
         datumSetzen(edAktBJVon, AktBuchungsJahr->LVon_Datum().ToDate());
         datumSetzen(edAktBJBis, AktBuchungsJahr->LBis_Datum().ToDate());
@@ -439,6 +446,11 @@ void TfmEAGldAuswResult::edAktBJBisExit(bool sender)
 
     fMgr->Aktuelles_Von_Datum = von;
     fMgr->SetAktuelles_Datum(bis);
+    if (bis.isValid()) {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        cache.PreLoadBJ(TDateTime::FromDate(bis), TDateTime::FromDate(bis), true);
+    }
     fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
     fMgr->VonDatumOffen = cbVonDatum->isChecked();
 

@@ -21,10 +21,12 @@
 #include "app/printing/tests/DruckDialogDatei.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "base/forms/WaitProxy.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
@@ -763,6 +765,20 @@ TEST_F(AuswResult, FormatLevelsShowBeforeTheDescriptionsAndThePrintFilterLeavesU
     EXPECT_GT(gefiltert, 0) << "a description of its own";
     for (const QString& b : mit)
         EXPECT_TRUE(alles.contains(b)) << b.toStdString() << "\n" << alles.toStdString();
+}
+
+TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
+{
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
+    reporting();
+    ASSERT_NE(TfmEAGldAuswResult::Aktuell(), nullptr);
+    EXPECT_TRUE(warten->titel.join(u'|').contains(QStringLiteral("Formelsammlung wird geladen..."))) << warten->titel.join(u'|').toStdString();
+    EXPECT_EQ(GetWaitCount(), 0) << "the wait window is closed again";
 }
 
 TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)
