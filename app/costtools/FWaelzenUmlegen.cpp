@@ -59,6 +59,20 @@ QString codeVon(int32_t id)
     return KoreBetrag::code<R>(id);
 }
 
+// The unit of quantity with that short name (0 for an empty text); an unknown one is refused.
+int32_t einheitPerKurzbezeichnung(const QString& text)
+{
+    return CostTools::idPerFeld<TBaseMengeneinheit>(
+        text, QStringLiteral("Einheit"), [](TBaseMengeneinheit& e, const QString& k) { e.SetKeyKurzbezeichnung(k); },
+        [](TBaseMengeneinheit& e) { return e.LKurzbezeichnung(); });
+}
+
+QString einheitText(int32_t id)
+{
+    TBaseMengeneinheit e;
+    return id != 0 && Kore::LiesID(e, id) ? e.LKurzbezeichnung().trimmed() : QString();
+}
+
 TBetrageingabeart art(const QString& t)
 {
     const QString s = t.trimmed().toUpper();
@@ -124,6 +138,10 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
     edVorlage = feld(this, f, "edVorlage", QStringLiteral("Vorlage:"), 11);
     edVorlage->setToolTip(QStringLiteral("Code der Vorlage (Eingabeart V)"));
+    edMengeneinheit = CostTools::codeFeldAnlegen(
+        this, f, "edMengeneinheit", QStringLiteral("Einheit:"), 10, TBaseMengeneinheit::StaticClass(),
+        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseMengeneinheit::MakeKeyKurzbezeichnung(k, key, t); },
+        [](TRecord* r) { return static_cast<TBaseMengeneinheit*>(r)->LKurzbezeichnung().trimmed(); }, &TFormClass::Of<TfmMengeneinheitB>);
     edKoartFuerAufteilung = CostTools::codeFeld<TBaseKostenart>(this, f, "edKoartFuerAufteilung", QStringLiteral("Kostenart für Aufteilung:"), 32,
                                                                 &TFormClass::Of<TfmKostenartB>);
     stAuftKoart = new CostTools::TStrukturFeld(this, f, "edGliederungAuftKoart", "edSubGliederungAuftKoart", QStringLiteral("Koart-Gld:"), gtKoart);
@@ -215,6 +233,7 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
     stKoart->Setzen(0, 0);
     stAuftKoart->Setzen(0, 0);
     edKoartFuerAufteilung->clear();
+    edMengeneinheit->clear();
     cbAufteilungJahreswert->setChecked(false);
     TWaelzenUmlegenVon w;
     if (id != 0 && Kore::LiesID(w, id)) {
@@ -230,6 +249,7 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edKoartFuerAufteilung->setText(codeVon<TBaseKostenart>(w.fAufteilungKoart_ID));
         stAuftKoart->Setzen(w.fExtEAGld_AKoart_ID, w.fExtSubEAGldAKoart_ID);
         cbAufteilungJahreswert->setChecked(w.fAufteilungJahreswert);
+        edMengeneinheit->setText(einheitText(w.fMengeneinheit_ID));
         edArt->setText(QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])));
         edKoartTyp->setText(koartTypText(w.LKoartTyp_Nr()));
         edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
@@ -421,6 +441,7 @@ void TfmWaelzenUmlegenD::aufteilungZeigen()
     fLayout->setRowVisible(edKoartFuerAufteilung, dynamisch);
     stAuftKoart->SetSichtbar(dynamisch);
     fLayout->setRowVisible(cbAufteilungJahreswert, dynamisch);
+    fLayout->setRowVisible(edMengeneinheit, a == beMenge);
     // A key of kind V takes its targets from its template.
     const bool vorlage = a == beVorlage;
     fLayout->setRowVisible(edVorlage, vorlage);
@@ -482,6 +503,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
     const int32_t auftKoart = idPerCode<TBaseKostenart>(edKoartFuerAufteilung->text(), QStringLiteral("Kostenart"));
     const int32_t gldAuftKoart = auftKoart == 0 ? stAuftKoart->RootID() : 0;
     const int32_t sammel = idPerCode<TBaseKostenart>(edSammelKoart->text(), QStringLiteral("Kostenart"));
+    const int32_t einheit = einheitPerKurzbezeichnung(edMengeneinheit->text());
     const TBetrageingabeart a = art(edArt->text());
     const TKoarttyp2 typ = koartTyp(edKoartTyp->text());
     // Kind V takes its distribution from the template of this kind with the code typed.
@@ -552,6 +574,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.fExtSubEAGldAKoart_ID = gldAuftKoart != 0 ? stAuftKoart->SubID() : 0;
         w.fAufteilungJahreswert = cbAufteilungJahreswert->isChecked();
         w.fSammelKostenart_ID = sammel;
+        w.fMengeneinheit_ID = einheit;
         w.SBetrageingabeart_Nr(a);
         w.fVorlage_ID = vorlageID;
         w.SKoartTyp_Nr(typ);
@@ -704,7 +727,10 @@ TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase
     auto* v = new QVBoxLayout(this);
     cbAlleAnzeigen = new QCheckBox(QStringLiteral("Alle anzeigen"), this);
     cbAlleAnzeigen->setObjectName(QStringLiteral("cbAlleAnzeigen"));
-    v->addWidget(cbAlleAnzeigen);
+    auto* oben = new QHBoxLayout;
+    v->addLayout(oben);
+    oben->addWidget(cbAlleAnzeigen);
+    oben->addStretch();
     lvData = new QTableWidget(0, 7, this);
     lvData->setObjectName(QStringLiteral("lvData"));
     lvData->setHorizontalHeaderLabels({QStringLiteral("Monat"), QStringLiteral("Bezeichnung"), QStringLiteral("Hierarchie"), QStringLiteral("Kostenstelle"),
@@ -714,6 +740,10 @@ TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase
     lvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvData->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(lvData, 1);
+    // The speed search starts at the year.
+    edFind = CostTools::suchFeld(this, lvData, [this](int r) { return lvData->item(r, 0)->data(Qt::UserRole + 1).toLongLong(); });
+    edFind->setToolTip(QStringLiteral("Jahr"));
+    oben->addWidget(edFind);
     auto* h = new QHBoxLayout;
     v->addLayout(h);
     nbNeu = new QPushButton(QStringLiteral("&Neu"), this);
@@ -821,6 +851,7 @@ void TfmWaelzenUmlegenB::RefreshData()
         for (int c = 0; c < texte.size(); ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             item->setData(Qt::UserRole, int(w.fID));
+            item->setData(Qt::UserRole + 1, int(w.fJahr));
             lvData->setItem(r, c, item);
         }
         if (w.fID == vorher)

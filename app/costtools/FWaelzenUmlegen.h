@@ -11,6 +11,7 @@ class QAction;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -46,7 +47,7 @@ public:
     TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edArt = nullptr, *edKoartTyp = nullptr,
             *edBuchenKoartTyp = nullptr, *edGruppe = nullptr, *edVorlage = nullptr;
     TMkSpeedEdit *edVonProfit = nullptr, *edVonKst = nullptr, *edVonKoart = nullptr, *edSammelKoart = nullptr,
-                 *edKoartFuerAufteilung = nullptr;
+                 *edKoartFuerAufteilung = nullptr, *edMengeneinheit = nullptr;
     // The charge-off editor's sum-cost-centre structure (none in the allocation editor) and the
     // cost-type structure.
     CostTools::TStrukturFeld *stKst = nullptr, *stKoart = nullptr;
@@ -104,6 +105,7 @@ public:
     const bool Umlegen;
     QTableWidget* lvData = nullptr;
     QCheckBox* cbAlleAnzeigen = nullptr;
+    QLineEdit* edFind = nullptr;
     QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbVorbild = nullptr, *nbLoeschen = nullptr;
     QMenu* pmCommand = nullptr;
     QAction *miNachOben = nullptr, *miNachUnten = nullptr, *miGruppeAendern = nullptr;

@@ -354,6 +354,9 @@ TfmWaelzenUmlegenVorlageB::TfmWaelzenUmlegenVorlageB(bool umlegen, QWidget* owne
     SetCaption(umlegen ? QStringLiteral("Umlageschlüssel Vorlagen") : QStringLiteral("Wälzschlüssel Vorlagen"));
     auto* v = new QVBoxLayout(this);
     lvData = liste(this, "lvData", {QStringLiteral("Code"), QStringLiteral("Bezeichnung")});
+    // The speed search takes the typed code.
+    edFind = CostTools::suchFeld(this, lvData, [this](int r) { return lvData->item(r, 0)->text().toLongLong(); });
+    v->addWidget(edFind, 0, Qt::AlignLeft);
     v->addWidget(lvData, 1);
     auto* h = new QHBoxLayout;
     v->addLayout(h);

@@ -7,6 +7,7 @@
 
 #include <QtCore/QDate>
 
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TMkEdit;
@@ -62,6 +63,7 @@ public:
 
     const bool Umlegen;
     QTableWidget* lvData = nullptr;
+    QLineEdit* edFind = nullptr;
     QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbLoeschen = nullptr, *nbKopie = nullptr;
 };
 

@@ -10,18 +10,22 @@
 #include <cstdint>
 
 #include <functional>
+#include <memory>
 
 class QFormLayout;
 class QHBoxLayout;
 class QPushButton;
 class QTableWidget;
 class QKeyEvent;
+class QLineEdit;
 class TFormBase;
 class QWidget;
 class TMkDateEdit;
 class TMkEdit;
 class TMkSpeedEdit;
 class TFormClass;
+class TBaseBuchungsjahr;
+class TBuchungsjahr;
 
 namespace CostTools {
 
@@ -43,29 +47,49 @@ TMkSpeedEdit* codeFeld(TFormBase* form, QFormLayout* f, const char* name, const 
         [](TRecord* r) { return static_cast<R*>(r)->LCode().trimmed(); }, std::move(browse));
 }
 
+// A read-only fiscal-year look-up: it shows the year as its two dates; F4 or its button opens the
+// fiscal-year list at the year shown, offering only the years `erlaubt` lets through (all without
+// it), and hands the year chosen on to `gewaehlt`. Typed text is not taken.
+TMkSpeedEdit* BuchungsjahrFeld(TFormBase* form, const char* name, std::function<TBuchungsjahr*()> gezeigt,
+                               std::function<bool(const TBaseBuchungsjahr&)> erlaubt, std::function<void(std::unique_ptr<TBuchungsjahr>)> gewaehlt);
+void BuchungsjahrZeigen(TMkSpeedEdit* feld, TBuchungsjahr* bj);
+
 // A button added to a row of buttons.
 QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text);
+// The find edit above a list ordered by one number: the typed number (other text counts as 0)
+// selects the first row whose number is at or after it, the last row when none is; Enter goes on
+// into the list.
+QLineEdit* suchFeld(QWidget* owner, QTableWidget* liste, std::function<qint64(int)> zeilenWert);
 // The record id the current row of a list holds in its first cell (0: none).
 int32_t zeilenID(const QTableWidget* t);
 
-// The record a typed code names (0 for an empty text); an unknown code is refused naming `was`.
-template <class R>
-int32_t idPerCode(const QString& text, const QString& was)
+// The record a typed text names by one of its unique fields (0 for an empty text): `suchen` sets
+// the key, `feldText` reads the field back; an unknown text is refused naming `was`.
+template <class R, class Suchen, class FeldText>
+int32_t idPerFeld(const QString& text, const QString& was, Suchen suchen, FeldText feldText)
 {
     const QString c = text.trimmed();
     if (c.isEmpty())
         return 0;
     R r;
     r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyCode(c);
+    suchen(r, c);
     r.GetPB()->Curr();
-    if (r.GetPB()->status() != 0 || r.LCode().trimmed().compare(c, Qt::CaseInsensitive) != 0)
+    if (r.GetPB()->status() != 0 || feldText(r).trimmed().compare(c, Qt::CaseInsensitive) != 0)
         throw EValidationViolation(was + QStringLiteral(" \"") + c + QStringLiteral("\" nicht gefunden!"));
     return r.fID;
 }
 
-// Insert, Enter and Delete in a list window: new, open, delete. A refusal is shown by the window;
-// the key is used up either way. Answers whether the key was one of them.
+// The record a typed code names (0 for an empty text); an unknown code is refused naming `was`.
+template <class R>
+int32_t idPerCode(const QString& text, const QString& was)
+{
+    return idPerFeld<R>(text, was, [](R& r, const QString& c) { r.SetKeyCode(c); }, [](R& r) { return r.LCode(); });
+}
+
+// Insert, Enter and Delete in a list window: new, open, delete (not while an edit has the focus).
+// A refusal is shown by the window; the key is used up either way. Answers whether the key was one
+// of them.
 bool ListenTaste(TFormBase* form, QKeyEvent* key, const std::function<void()>& neu, const std::function<void()>& aendern,
                  const std::function<void()>& loeschen);
 

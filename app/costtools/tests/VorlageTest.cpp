@@ -4,6 +4,7 @@
 
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/FWaelzenUmlegenVorlage.h"
+#include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FDatum.h"
@@ -13,7 +14,9 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -172,5 +175,37 @@ TEST_F(Vorlage_, TheRunTakesTheDistributionValidInTheKeysMonthAndACopyGetsTheNex
     liste->lvData->selectRow(2);
     kopie.Laden(liste->AktuelleID());
     EXPECT_EQ(daten(kopie), (QStringList {"*", "04.2024"}));
+    liste->close();
+}
+
+// The template list's speed search takes the typed code; other text counts as 0.
+TEST_F(Vorlage_, TheSpeedSearchTakesTheTypedCode)
+{
+    for (int code : {3, 10, 25})
+        qktest::MandantTestDb::Insert<TBaseWaelzenUmlegenVorl>([code](TBaseWaelzenUmlegenVorl& v) {
+            v.fUmlegen = true;
+            v.fCode = code;
+        });
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungUmlegenVorlagen"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    befehl(nullptr);
+    QPointer<TfmWaelzenUmlegenVorlageB> liste = TfmWaelzenUmlegenVorlageB::Zeigen(true);
+    ASSERT_EQ(liste->lvData->rowCount(), 3);
+    aktivieren(liste);
+    const struct {
+        const char* text;
+        int zeile;
+    } faelle[] = {{"10", 1}, {"4", 1}, {"26", 2}, {"1", 0}, {"x", 0}, {"25", 2}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        liste->edFind->setFocus();
+        liste->edFind->selectAll();
+        buchenDTippen(liste, QString::fromLatin1(f.text));
+        EXPECT_EQ(liste->lvData->currentRow(), f.zeile);
+    }
+    buchenDTaste(liste, Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 3) << "Delete in the find edit deletes no template";
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), liste->lvData);
     liste->close();
 }
