@@ -16,7 +16,9 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class TBuchungsjahr;
 class TMkEdit;
+class TMkSpeedEdit;
 class TMkNumericEdit;
 
 class QGridLayout;
@@ -48,10 +50,12 @@ public:
     // Spreads the annual field over the months by the checked kind.
     void JahresbudgetVerteilen();
     void nbOkClick();
+    // Writes what is on screen, then shows the chosen combination in that fiscal year.
+    void JahrWaehlen(std::unique_ptr<TBuchungsjahr> bj);
 
     TMkEdit *edProfit = nullptr, *edKst = nullptr, *edKtr = nullptr, *edKoart = nullptr;
     QLabel *lbProfitBez = nullptr, *lbKstBez = nullptr, *lbKtrBez = nullptr, *lbKoartBez = nullptr;
-    TMkEdit* edBuchungsjahr = nullptr;
+    TMkSpeedEdit* edBuchungsjahr = nullptr;
     std::array<QLabel*, 12> lbBudget {};
     std::array<TMkNumericEdit*, 12> edBudget {}, edUmsatz {}, edBudgetV {}, edUmsatzV {};
     TMkNumericEdit* edJahresBudget = nullptr;
@@ -71,6 +75,10 @@ public:
     bool tvbModus = false;
 
 private:
+    // The fiscal year shown: the one chosen, else the current one.
+    TBuchungsjahr* jahr() const;
+    std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
+    bool FBudgetNeu = false;
     void auswahlGeaendert(TMkEdit* feld);
     void monatGeaendert();
     TKoreBudgetaufteilung art() const;
