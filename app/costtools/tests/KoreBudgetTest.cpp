@@ -88,10 +88,12 @@ protected:
         j.fKoreBudgetNeu = true;
     }
 
-    // "Budget erfassen" of the main menu, the command the program's start installs.
-    static TfmKoreBudget* budgetFenster()
+    // "Budget erfassen" of the main menu (or "Budget Neu" for a year of budget bookings), the
+    // command the program's start installs.
+    static TfmKoreBudget* budgetFenster(bool neu = false)
     {
-        auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
+        auto erfassen = FMainFibuModulBefehle().value(neu ? QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetNeu")
+                                                          : QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
         EXPECT_TRUE(bool(erfassen)) << "installed by the program's start";
         if (!erfassen)
             return nullptr;
@@ -103,9 +105,9 @@ protected:
     }
 
     // The budget window with profit centre P1, cost centre K1 and the cost type typed.
-    static QPointer<TfmKoreBudget> fensterFuer(const QString& koart)
+    static QPointer<TfmKoreBudget> fensterFuer(const QString& koart, bool neu = false)
     {
-        QPointer<TfmKoreBudget> f = budgetFenster();
+        QPointer<TfmKoreBudget> f = budgetFenster(neu);
         if (f)
             for (const auto& [feld, text] : {std::pair<QWidget*, QString> {f->edProfit, QStringLiteral("P1")}, {f->edKst, QStringLiteral("K1")},
                                              {f->edKoart, koart}})
@@ -463,7 +465,8 @@ TEST_F(KoreBudget_, TheClientsSignOptionTheTakeoverFromThePriorYearAndTheSecondC
 }
 
 // "Menge": the months hold budget quantities in the cost type's unit, saved in the mode they were
-// typed in; a cost type without unit takes no quantities.
+// typed in; a cost type without unit takes no quantities. So in a year of month balances and, the
+// year switched, in a year of budget bookings.
 TEST_F(KoreBudget_, QuantitiesAreBudgetedInTheCostTypesUnitAndSavedInTheirOwnMode)
 {
     const int32_t stunden = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& r) {
@@ -475,34 +478,40 @@ TEST_F(KoreBudget_, QuantitiesAreBudgetedInTheCostTypesUnitAndSavedInTheirOwnMod
                                  r.fMengeneinheit_ID = stunden;
                              })->fID;
     const Kombination k {kst["K1"], 0, leistung, pc};
-    KoreBudget::Schreiben(k, monat(2024, 1), w("-500"));
-    QPointer<TfmKoreBudget> f = fensterFuer(QStringLiteral("KA1"));
-    ASSERT_NE(f.data(), nullptr);
-    auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
-    f->cbMenge->setFocus();
-    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
-    ASSERT_TRUE(f->cbMenge->isChecked());
-    EXPECT_TRUE(f->lbKeineMenge->isVisible()) << "KA1 has no unit";
-    EXPECT_FALSE(f->nbOk->isEnabled());
+    for (const bool buchungen : {false, true}) {
+        SCOPED_TRACE(buchungen ? "budget bookings" : "month balances");
+        if (buchungen)
+            budgetNeu(*AktBuchungsJahr);
+        ASSERT_EQ(KoreBudget::AlsBuchungen(datum(2024, 1, 31).ToDate()), buchungen);
+        KoreBudget::Schreiben(k, monat(2024, 1), w("-500"));
+        QPointer<TfmKoreBudget> f = fensterFuer(QStringLiteral("KA1"), buchungen);
+        ASSERT_NE(f.data(), nullptr);
+        auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
+        f->cbMenge->setFocus();
+        buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+        ASSERT_TRUE(f->cbMenge->isChecked());
+        EXPECT_TRUE(f->lbKeineMenge->isVisible()) << "KA1 has no unit";
+        EXPECT_FALSE(f->nbOk->isEnabled());
 
-    feld(f->edKoart, QStringLiteral("KAM"));
-    EXPECT_FALSE(f->lbKeineMenge->isVisible());
-    ASSERT_TRUE(f->nbOk->isEnabled());
-    EXPECT_EQ(f->edWaehrung->text(), QStringLiteral("Std"));
-    EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("0")) << "no quantity yet, the amount is not shown";
-    EXPECT_TRUE(f->rbAufteilungIndividuell->isChecked());
-    feld(f->edBudget[0], QStringLiteral("40"));
-    feld(f->edBudget[1], QStringLiteral("35"));
+        feld(f->edKoart, QStringLiteral("KAM"));
+        EXPECT_FALSE(f->lbKeineMenge->isVisible());
+        ASSERT_TRUE(f->nbOk->isEnabled());
+        EXPECT_EQ(f->edWaehrung->text(), QStringLiteral("Std"));
+        EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("0")) << "no quantity yet, the amount is not shown";
+        EXPECT_TRUE(f->rbAufteilungIndividuell->isChecked());
+        feld(f->edBudget[0], QStringLiteral("40"));
+        feld(f->edBudget[1], QStringLiteral("35"));
 
-    // Back to amounts: the quantities are saved first, the amounts shown.
-    f->cbMenge->setFocus();
-    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
-    EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("500"));
-    EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 1)), C("-40")) << "with the cost centre's sign";
-    EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 2)), C("-35"));
-    EXPECT_EQ(KoreBudget::Lesen(k, monat(2024, 1)).eins, C("-500")) << "the amount stays";
-    EXPECT_NE(f->edWaehrung->text(), QStringLiteral("Std"));
-    f->close();
+        // Back to amounts: the quantities are saved first, the amounts shown.
+        f->cbMenge->setFocus();
+        buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("500"));
+        EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 1)), C("-40")) << "with the cost centre's sign";
+        EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 2)), C("-35"));
+        EXPECT_EQ(KoreBudget::Lesen(k, monat(2024, 1)).eins, C("-500")) << "the amount stays";
+        EXPECT_NE(f->edWaehrung->text(), QStringLiteral("Std"));
+        f->close();
+    }
 }
 
 // The fiscal year of the window is chosen from the list of the years of its storage; the months
