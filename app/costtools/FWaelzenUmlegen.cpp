@@ -3,6 +3,7 @@
 #include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FUWKopieren.h"
+#include "app/costtools/FWaelzenUmlegenVorlage.h"
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreFelder.h"
 
@@ -136,8 +137,20 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edBuchenKoartTyp = feld(this, f, "edBuchenKoartTyp", QStringLiteral("Buchen als:"), 1);
     edSammelKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32, &TFormClass::Of<TfmKostenartB>);
     edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
-    edVorlage = feld(this, f, "edVorlage", QStringLiteral("Vorlage:"), 11);
+    edVorlage = new TMkSpeedEdit(this);
+    edVorlage->setObjectName(QStringLiteral("edVorlage"));
+    edVorlage->setMaxLength(11);
     edVorlage->setToolTip(QStringLiteral("Code der Vorlage (Eingabeart V)"));
+    f->addRow(QStringLiteral("&Vorlage:"), edVorlage);
+    // The look-up is the template list of this kind; a typed code is checked on saving.
+    edVorlage->OnExit = TNotifyEvent(edVorlage, edVorlage, [](QObject*) {});
+    edVorlage->onSelect = TNotifyEvent(edVorlage, edVorlage, [this](QObject*) {
+        Application().Guard(this, [this] {
+            const int32_t code = TfmWaelzenUmlegenVorlageB::Waehlen(Umlegen, edVorlage->text().trimmed().toInt());
+            if (code >= 0)
+                edVorlage->setText(QString::number(code));
+        });
+    });
     edMengeneinheit = CostTools::codeFeldAnlegen(
         this, f, "edMengeneinheit", QStringLiteral("Einheit:"), 10, TBaseMengeneinheit::StaticClass(),
         [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseMengeneinheit::MakeKeyKurzbezeichnung(k, key, t); },

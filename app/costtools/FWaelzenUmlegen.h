@@ -45,7 +45,8 @@ public:
     const bool Umlegen;
     int32_t KeyID = 0;
     TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edArt = nullptr, *edKoartTyp = nullptr,
-            *edBuchenKoartTyp = nullptr, *edGruppe = nullptr, *edVorlage = nullptr;
+            *edBuchenKoartTyp = nullptr, *edGruppe = nullptr;
+    TMkSpeedEdit* edVorlage = nullptr;
     TMkSpeedEdit *edVonProfit = nullptr, *edVonKst = nullptr, *edVonKoart = nullptr, *edSammelKoart = nullptr,
                  *edKoartFuerAufteilung = nullptr, *edMengeneinheit = nullptr;
     // The charge-off editor's sum-cost-centre structure (none in the allocation editor) and the

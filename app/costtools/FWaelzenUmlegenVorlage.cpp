@@ -16,6 +16,7 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -433,10 +434,27 @@ void TfmWaelzenUmlegenVorlageB::Change()
     const int32_t id = AktuelleID();
     if (id == 0)
         return;
+    if (Auswahl) {
+        SetModalResult(mrOk);
+        return;
+    }
     std::unique_ptr<TfmWaelzenUmlegenVorlageD> d(new TfmWaelzenUmlegenVorlageD(Umlegen));
     d->Laden(id);
     d->ShowModal();
     RefreshData();
+}
+
+int32_t TfmWaelzenUmlegenVorlageB::Waehlen(bool umlegen, int32_t code)
+{
+    std::unique_ptr<TfmWaelzenUmlegenVorlageB> l(new TfmWaelzenUmlegenVorlageB(umlegen));
+    l->Auswahl = true;
+    // Positioned as the speed search does it.
+    l->edFind->setText(QString::number(code));
+    Q_EMIT l->edFind->textEdited(l->edFind->text());
+    if (l->ShowModal() != mrOk)
+        return -1;
+    TBaseWaelzenUmlegenVorl v;
+    return Kore::LiesID(v, l->AktuelleID()) ? int32_t(v.fCode) : -1;
 }
 
 void TfmWaelzenUmlegenVorlageB::DoDelete()
