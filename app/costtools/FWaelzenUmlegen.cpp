@@ -212,10 +212,22 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     auto* speichern = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(speichern, &QShortcut::activated, this, [this] { nbOk->click(); });
-    // Inserting a row from the list, as its pop-up menu's "&Neu".
-    auto* neu = new QShortcut(QKeySequence(Qt::Key_Insert), lvNach);
-    neu->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(neu, &QShortcut::activated, this, [this] { ZielNeu(); });
+    // The target list's pop-up menu; removing and changing act on the list itself, not on an
+    // open cell editor.
+    pmNach = new QMenu(this);
+    pmNach->setObjectName(QStringLiteral("pmNach"));
+    connect(FensterAktion(this, lvNach, pmNach, "miNeuNach", QStringLiteral("&Neu"), QKeySequence(Qt::Key_Insert), Qt::WidgetWithChildrenShortcut),
+            &QAction::triggered, this, [this] { ZielNeu(); });
+    connect(FensterAktion(this, lvNach, pmNach, "miEntfernenNach", QStringLiteral("&Entfernen"), QKeySequence(Qt::Key_Delete), Qt::WidgetShortcut),
+            &QAction::triggered, this, [this] { ZielEntfernen(); });
+    connect(FensterAktion(this, lvNach, pmNach, "miAendernNach", QStringLiteral("&Ändern"), QKeySequence(Qt::Key_Return), Qt::WidgetShortcut),
+            &QAction::triggered, this, [this] { ZielAendern(1); });
+    for (int c = 0; c < 4; ++c)
+        connect(FensterAktion(this, lvNach, pmNach, QStringLiteral("miFeld%1").arg(c).toLatin1().constData(), QStringLiteral("Feld &%1").arg(c),
+                              QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + c)), Qt::WidgetShortcut),
+                &QAction::triggered, this, [this, c] { ZielAendern(c); });
+    lvNach->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvNach, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmNach->popup(lvNach->viewport()->mapToGlobal(p)); });
     for (TMkEdit* e : {edArt, edKoartTyp, edBuchenKoartTyp, edGruppe})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             if (t != t.toUpper())
@@ -491,6 +503,28 @@ void TfmWaelzenUmlegenD::ZielNeu()
     lvNach->editItem(lvNach->item(r, 0));
 }
 
+void TfmWaelzenUmlegenD::ZielEntfernen()
+{
+    const int r = lvNach->currentRow();
+    if (!nbNeuZiel->isEnabled() || r < 0)
+        return;
+    // The targets are written with the key: the row goes from the list.
+    lvNach->removeRow(r);
+    summeZeigen();
+}
+
+void TfmWaelzenUmlegenD::ZielAendern(int spalte)
+{
+    if (!nbNeuZiel->isEnabled() || lvNach->rowCount() == 0)
+        return;
+    const int r = std::max(lvNach->currentRow(), 0);
+    if (!lvNach->item(r, spalte))
+        lvNach->setItem(r, spalte, new QTableWidgetItem);
+    lvNach->setFocus();
+    lvNach->setCurrentCell(r, spalte);
+    lvNach->editItem(lvNach->item(r, spalte));
+}
+
 int32_t TfmWaelzenUmlegenD::Speichern()
 {
     // A template's key copy belongs to no month and no cost centre: the template's entry dates it.
@@ -674,6 +708,12 @@ bool TfmWaelzenUmlegenD::FormShortCut(QKeyEvent* key)
             ZielNeu();
         else if (lvNach->currentRow() < 0)
             lvNach->setCurrentCell(0, 0);
+        return true;
+    }
+    // The key that types "ä" stands for "&Ändern" in the target list.
+    if (focusWidget() == lvNach && (key->text() == QStringLiteral("ä") || key->text() == QStringLiteral("Ä"))
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        ZielAendern(1);
         return true;
     }
     return TFormBase::FormShortCut(key);

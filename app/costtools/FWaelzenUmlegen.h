@@ -37,6 +37,9 @@ public:
     int32_t Speichern();
     void nbOkClick();
     void ZielNeu();
+    // Removes the selected target row; opens the selected row's cell of that column for editing.
+    void ZielEntfernen();
+    void ZielAendern(int spalte);
     // A key of a locked month is only looked at: nothing can be typed and nothing is saved.
     void NurAnsehen();
     // Enter in the kind goes on into the targets, adding the first one to an empty list.
@@ -62,6 +65,7 @@ public:
     QLabel* lbBelegdatumssperre = nullptr;
     QTableWidget* lvNach = nullptr;
     QPushButton *nbNeuZiel = nullptr, *nbOk = nullptr, *nbCancel = nullptr;
+    QMenu* pmNach = nullptr;
 
 private:
     void summeZeigen();

@@ -3,6 +3,7 @@
 // model, and the locked months that keep their keys as they are.
 
 #include "app/costtools/FUWKopieren.h"
+#include "app/costtools/KoreBetrag.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
@@ -18,7 +19,9 @@
 #include <QtCore/QPointer>
 
 #include <memory>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -510,4 +513,53 @@ TEST_F(SchluesselListe, AQuantityKeyKeepsItsUnitAndOtherKindsHideTheField)
     waehle(QStringLiteral("Erster"));
     buchenDTaste(liste, Qt::Key_Return);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The target list's pop-up commands by their keys: Delete removes the selected target, Ctrl+2
+// opens its cost type, Enter its cost centre; the key keeps what the list holds on OK.
+TEST_F(SchluesselListe, TheTargetListsCommandsRemoveAndOpenTheCellsByTheirKeys)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); });
+    const int32_t a = taste("Erster", 1, {{"K2", "60"}, {"K3", "40"}});
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        QStringList befehle;
+        for (QAction* act : d->pmNach->actions())
+            befehle << act->text() + u'|' + act->shortcut().toString();
+        EXPECT_EQ(befehle, (QStringList {"&Neu|Ins", "&Entfernen|Del", "&Ändern|Return", "Feld &0|Ctrl+0", "Feld &1|Ctrl+1", "Feld &2|Ctrl+2",
+                                         "Feld &3|Ctrl+3"}));
+        // A cell editor has the focus inside the list.
+        auto bearbeitet = [d] {
+            QWidget* f = QApplication::focusWidget();
+            return f && f != d->lvNach && d->lvNach->isAncestorOf(f);
+        };
+        d->lvNach->setFocus();
+        d->lvNach->setCurrentCell(0, 0);
+        buchenDTaste(d, Qt::Key_Delete);
+        ASSERT_EQ(d->lvNach->rowCount(), 1);
+        EXPECT_EQ(d->lvNach->item(0, 1)->text(), QStringLiteral("K3"));
+        buchenDTasteMit(d, Qt::Key_2, Qt::ControlModifier);
+        EXPECT_TRUE(bearbeitet());
+        EXPECT_EQ(d->lvNach->currentColumn(), 2);
+        buchenDTippen(d, QStringLiteral("KA2"));
+        buchenDTaste(d, Qt::Key_Return);
+        EXPECT_EQ(d->lvNach->item(0, 2)->text(), QStringLiteral("KA2"));
+        d->lvNach->setFocus();
+        buchenDTaste(d, Qt::Key_Return);
+        EXPECT_TRUE(bearbeitet());
+        EXPECT_EQ(d->lvNach->currentColumn(), 1);
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const std::vector<int32_t> ziele = Umlage::SchluesselZiele(a);
+    ASSERT_EQ(ziele.size(), 1u);
+    TWaelzenUmlegenNach n;
+    Kore::LiesID(n, ziele.front());
+    EXPECT_EQ(n.fKostenstelle_ID, kst["K3"]);
+    EXPECT_EQ(KoreBetrag::code<TBaseKostenart>(n.fKostenart_ID), QStringLiteral("KA2"));
 }
