@@ -10,6 +10,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FMainShared.h"
+#include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/services/QxrLib.h"
 
@@ -742,9 +743,10 @@ TfmBudgetErhoehung::TfmBudgetErhoehung(QWidget* owner, bool guv) : TFormBase(own
     f->addWidget(rbProJahr, 2, 0, 1, 4);
     f->addWidget(new QLabel(QStringLiteral("Sachkonto:"), this), 3, 0);
     auto bereich = [&](const char* name, const QString& label, int spalte, QLabel*& bez) {
-        auto* e = new TMkEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(12);
+        // A look-up over the G/L accounts by number.
+        TMkSpeedEdit* e = CostTools::codeEdit(
+            this, name, 12, TSachkonto::StaticClass(), [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, t); },
+            [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LKtonr().trimmed(); }, [] { return TFormClass::Of<TfmSachkontoB>(); });
         auto* l = new QLabel(label, this);
         l->setBuddy(e);
         bez = new QLabel(this);
@@ -776,7 +778,7 @@ TfmBudgetErhoehung::TfmBudgetErhoehung(QWidget* owner, bool guv) : TFormBase(own
     h->addWidget(nbOk);
     h->addWidget(nbCancel);
     // The description of a typed account number, or nothing when there is none.
-    auto beschreiben = [](TMkEdit* e, QLabel* bez) {
+    auto beschreiben = [](QLineEdit* e, QLabel* bez) {
         bez->clear();
         const QString nr = e->text().trimmed();
         if (nr.isEmpty())

@@ -127,7 +127,7 @@ public:
 
     TMkNumericEdit *edProzent = nullptr, *edRunden = nullptr;
     QRadioButton *rbProMonat = nullptr, *rbProJahr = nullptr;
-    TMkEdit *edKtoVon = nullptr, *edKtoBis = nullptr;
+    TMkSpeedEdit *edKtoVon = nullptr, *edKtoBis = nullptr;
     QLabel *lbKtoVon = nullptr, *lbKtoBis = nullptr;
     QCheckBox* cbMonateRunden = nullptr;
     QPushButton *nbOk = nullptr, *nbCancel = nullptr;

@@ -43,10 +43,17 @@ TMkSpeedEdit* codeFeldAnlegen(TFormBase* form, QFormLayout* f, const char* name,
                               std::function<void(const QString&, int8_t&, TKeyBuffer&)> key, std::function<QString(TRecord*)> code,
                               std::function<TFormClass()> browse)
 {
+    TMkSpeedEdit* e = codeEdit(form, name, laenge, cls, std::move(key), std::move(code), std::move(browse));
+    f->addRow(label, e);
+    return e;
+}
+
+TMkSpeedEdit* codeEdit(TFormBase* form, const char* name, int laenge, TRecordClass cls, std::function<void(const QString&, int8_t&, TKeyBuffer&)> key,
+                       std::function<QString(TRecord*)> code, std::function<TFormClass()> browse)
+{
     auto* e = new TMkSpeedEdit(form);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(laenge);
-    f->addRow(label, e);
     e->onGetRecClass = [cls](QObject*, TRecordClass& c) { c = cls; };
     e->onGetKey = [e, key](QObject*, int8_t& k, TKeyBuffer& b) { key(e->text().trimmed(), k, b); };
     e->onGetBrowseClass = [browse](QObject*, TFormClass& c) { c = browse(); };

@@ -36,6 +36,9 @@ TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& l
 
 // A code field whose look-up (F4, its button or the Down arrow) opens the record browse; the
 // chosen record's code is put into it. Typed codes are taken as typed.
+TMkSpeedEdit* codeEdit(TFormBase* form, const char* name, int laenge, TRecordClass cls, std::function<void(const QString&, int8_t&, TKeyBuffer&)> key,
+                       std::function<QString(TRecord*)> code, std::function<TFormClass()> browse);
+// The same added to a form layout with its label.
 TMkSpeedEdit* codeFeldAnlegen(TFormBase* form, QFormLayout* f, const char* name, const QString& label, int laenge, TRecordClass cls,
                               std::function<void(const QString&, int8_t&, TKeyBuffer&)> key, std::function<QString(TRecord*)> code,
                               std::function<TFormClass()> browse);

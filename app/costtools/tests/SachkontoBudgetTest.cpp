@@ -353,6 +353,25 @@ TEST_F(SachkontoBudget_, TheListsIncreaseDialogRaisesTheChosenAccountsWithRoundi
         feldTippen(d, d->edKtoVon, QStringLiteral("4711"));
         EXPECT_EQ(d->edKtoBis->text(), QStringLiteral("4711")) << "the upper bound follows the lower one";
         EXPECT_EQ(d->lbKtoVon->text(), QStringLiteral("Konto 4711"));
+        // The upper bound looked up in the G/L accounts: chosen there, it names the account.
+        for (const char* nr : {"4811", "4711"}) {
+            ui.services.ExpectModal(QStringLiteral("fmSachkontoB"), [nr](TFormBase* lf) {
+                auto* l = qobject_cast<TFormCustomBrowse*>(lf);
+                ASSERT_NE(l, nullptr);
+                for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                    if (l->lvData->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(nr))
+                        l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+                l->lvData->setFocus();
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+            d->edKtoBis->setFocus();
+            QTest::keyClick(d->edKtoBis, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the list was shown";
+            aktivieren(d);
+            EXPECT_EQ(d->edKtoBis->text(), QString::fromLatin1(nr));
+            d->edRunden->setFocus();
+            EXPECT_EQ(d->lbKtoBis->text(), QStringLiteral("Konto ") + QString::fromLatin1(nr));
+        }
         feldTippen(d, d->edRunden, dez("100,00"));
         ASSERT_TRUE(d->cbMonateRunden->isChecked());
         d->nbOk->click();
