@@ -4,6 +4,9 @@
 #include "app/costtools/UmlageLauf.h"
 
 #include "app/kore/KoreBuchung.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -139,9 +142,12 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
     auto* kopf = new QGridLayout;
     v->addLayout(kopf);
     int zeile = 0;
-    auto auswahlFeld = [&](const char* name, const QString& label, QLabel*& bez) {
-        auto* e = new TMkEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
+    auto auswahlFeld = [&](TMkSpeedEdit* e, const QString& label, QLabel*& bez) {
+        // A record chosen in the look-up shows at once.
+        e->onSelect = TNotifyEvent(e, e, [this, e, waehlen = e->onSelect](QObject* sender) {
+            waehlen(sender);
+            Application().Guard(this, [&] { auswahlGeaendert(e); });
+        });
         auto* l = new QLabel(label, this);
         l->setBuddy(e);
         bez = new QLabel(this);
@@ -152,10 +158,13 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
         connect(e, &QLineEdit::editingFinished, this, [this, e] { Application().Guard(this, [&] { auswahlGeaendert(e); }); });
         return e;
     };
-    edProfit = auswahlFeld("edProfit", QStringLiteral("Profitcenter:"), lbProfitBez);
-    edKst = auswahlFeld("edKst", QStringLiteral("Kosten&stelle:"), lbKstBez);
-    edKtr = auswahlFeld("edKtr", QStringLiteral("Kosten&träger:"), lbKtrBez);
-    edKoart = auswahlFeld("edKoart", QStringLiteral("Kosten&art"), lbKoartBez);
+    using CostTools::codeEditFuer;
+    edProfit = auswahlFeld(codeEditFuer<TBaseProfitcenter>(this, "edProfit", 32, &TFormClass::Of<TfmProfitcenterB>), QStringLiteral("Profitcenter:"),
+                           lbProfitBez);
+    edKst = auswahlFeld(codeEditFuer<TBaseKostenstelle>(this, "edKst", 32, &TFormClass::Of<TfmKostenstelleB>), QStringLiteral("Kosten&stelle:"), lbKstBez);
+    edKtr = auswahlFeld(codeEditFuer<TBaseKostentraeger>(this, "edKtr", 32, &TFormClass::Of<TfmKostentraegerB>), QStringLiteral("Kosten&träger:"),
+                        lbKtrBez);
+    edKoart = auswahlFeld(codeEditFuer<TBaseKostenart>(this, "edKoart", 32, &TFormClass::Of<TfmKostenartB>), QStringLiteral("Kosten&art"), lbKoartBez);
     // The window keeps to the storage of the year it opened in: the list offers only such years.
     FBudgetNeu = AktBuchungsJahr && AktBuchungsJahr->fKoreBudgetNeu;
     edBuchungsjahr = CostTools::BuchungsjahrFeld(
@@ -270,6 +279,12 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
 
 TfmKoreBudget::~TfmKoreBudget() = default;
 
+void TfmKoreBudget::FormClose(TCloseAction& action)
+{
+    TFormBase::FormClose(action);
+    fBuchungsjahr.reset();
+}
+
 TBuchungsjahr* TfmKoreBudget::jahr() const { return fBuchungsjahr ? fBuchungsjahr.get() : AktBuchungsJahr; }
 
 void TfmKoreBudget::JahrWaehlen(std::unique_ptr<TBuchungsjahr> bj)
@@ -318,7 +333,7 @@ KoreBudget::Kombination TfmKoreBudget::auswahl() const
     return k;
 }
 
-void TfmKoreBudget::auswahlGeaendert(TMkEdit* feld)
+void TfmKoreBudget::auswahlGeaendert(QLineEdit* feld)
 {
     QString bez;
     if (feld == edProfit)

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -50,10 +51,12 @@ public:
     // Spreads the annual field over the months by the checked kind.
     void JahresbudgetVerteilen();
     void nbOkClick();
+    // A closed window lets go of the year it had chosen.
+    void FormClose(TCloseAction& action) override;
     // Writes what is on screen, then shows the chosen combination in that fiscal year.
     void JahrWaehlen(std::unique_ptr<TBuchungsjahr> bj);
 
-    TMkEdit *edProfit = nullptr, *edKst = nullptr, *edKtr = nullptr, *edKoart = nullptr;
+    TMkSpeedEdit *edProfit = nullptr, *edKst = nullptr, *edKtr = nullptr, *edKoart = nullptr;
     QLabel *lbProfitBez = nullptr, *lbKstBez = nullptr, *lbKtrBez = nullptr, *lbKoartBez = nullptr;
     TMkSpeedEdit* edBuchungsjahr = nullptr;
     std::array<QLabel*, 12> lbBudget {};
@@ -79,7 +82,7 @@ private:
     TBuchungsjahr* jahr() const;
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     bool FBudgetNeu = false;
-    void auswahlGeaendert(TMkEdit* feld);
+    void auswahlGeaendert(QLineEdit* feld);
     void monatGeaendert();
     TKoreBudgetaufteilung art() const;
     void artSetzen(TKoreBudgetaufteilung a);

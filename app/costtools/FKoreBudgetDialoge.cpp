@@ -1,12 +1,17 @@
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/FKoreBudget.h"
 #include "app/costtools/KoreBudget.h"
+#include "app/costtools/KoreFelder.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 
@@ -145,21 +150,22 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     v->addLayout(g);
-    auto feld = [&](const char* name) { return mitName(new TMkEdit(this), name); };
     cbKostenstellen = mitName(new QCheckBox(QStringLiteral("Kostenstellen"), this), "cbKostenstellen");
     cbKostentraeger = mitName(new QCheckBox(QStringLiteral("Kostenträger:"), this), "cbKostentraeger");
     cbKostenstellen->setChecked(true);
     cbKostentraeger->setChecked(true);
-    edKstVon = feld("edKstVon");
-    edKstBis = feld("edKstBis");
-    edKtrVon = feld("edKtrVon");
-    edKtrBis = feld("edKtrBis");
-    edPrfVon = feld("edPrfVon");
-    edPrfBis = feld("edPrfBis");
-    edKoartVon = feld("edKoartVon");
-    edKoartBis = feld("edKoartBis");
+    // Each bound is a look-up by code.
+    using CostTools::codeEditFuer;
+    edKstVon = codeEditFuer<TBaseKostenstelle>(this, "edKstVon", 32, &TFormClass::Of<TfmKostenstelleB>);
+    edKstBis = codeEditFuer<TBaseKostenstelle>(this, "edKstBis", 32, &TFormClass::Of<TfmKostenstelleB>);
+    edKtrVon = codeEditFuer<TBaseKostentraeger>(this, "edKtrVon", 32, &TFormClass::Of<TfmKostentraegerB>);
+    edKtrBis = codeEditFuer<TBaseKostentraeger>(this, "edKtrBis", 32, &TFormClass::Of<TfmKostentraegerB>);
+    edPrfVon = codeEditFuer<TBaseProfitcenter>(this, "edPrfVon", 32, &TFormClass::Of<TfmProfitcenterB>);
+    edPrfBis = codeEditFuer<TBaseProfitcenter>(this, "edPrfBis", 32, &TFormClass::Of<TfmProfitcenterB>);
+    edKoartVon = codeEditFuer<TBaseKostenart>(this, "edKoartVon", 32, &TFormClass::Of<TfmKostenartB>);
+    edKoartBis = codeEditFuer<TBaseKostenart>(this, "edKoartBis", 32, &TFormClass::Of<TfmKostenartB>);
     int zeile = 0;
-    auto bereich = [&](QWidget* titel, TMkEdit* von, TMkEdit* bis) {
+    auto bereich = [&](QWidget* titel, QWidget* von, QWidget* bis) {
         g->addWidget(titel, zeile, 0);
         g->addWidget(new QLabel(QStringLiteral("von:"), this), zeile, 1);
         g->addWidget(von, zeile, 2);

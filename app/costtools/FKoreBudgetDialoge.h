@@ -14,6 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class TMkEdit;
+class TMkSpeedEdit;
 class TMkNumericEdit;
 
 class TfmKoreBudgetKopieren : public TFormBase {
@@ -49,8 +50,8 @@ public:
 
     QCheckBox* cbKostenstellen = nullptr;
     QCheckBox* cbKostentraeger = nullptr;
-    TMkEdit *edKstVon = nullptr, *edKstBis = nullptr, *edKtrVon = nullptr, *edKtrBis = nullptr, *edPrfVon = nullptr,
-            *edPrfBis = nullptr, *edKoartVon = nullptr, *edKoartBis = nullptr;
+    TMkSpeedEdit *edKstVon = nullptr, *edKstBis = nullptr, *edKtrVon = nullptr, *edKtrBis = nullptr, *edPrfVon = nullptr,
+                 *edPrfBis = nullptr, *edKoartVon = nullptr, *edKoartBis = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbCancel = nullptr;
 

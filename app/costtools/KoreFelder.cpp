@@ -44,9 +44,11 @@ TMkSpeedEdit* codeFeldAnlegen(TFormBase* form, QFormLayout* f, const char* name,
                               std::function<TFormClass()> browse)
 {
     TMkSpeedEdit* e = codeEdit(form, name, laenge, cls, std::move(key), std::move(code), std::move(browse));
-    f->addRow(label, e);
+    feldZeile(f, label, e);
     return e;
 }
+
+void feldZeile(QFormLayout* f, const QString& label, TMkSpeedEdit* feld) { f->addRow(label, feld); }
 
 TMkSpeedEdit* codeEdit(TFormBase* form, const char* name, int laenge, TRecordClass cls, std::function<void(const QString&, int8_t&, TKeyBuffer&)> key,
                        std::function<QString(TRecord*)> code, std::function<TFormClass()> browse)

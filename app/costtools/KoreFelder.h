@@ -38,16 +38,26 @@ TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& l
 // chosen record's code is put into it. Typed codes are taken as typed.
 TMkSpeedEdit* codeEdit(TFormBase* form, const char* name, int laenge, TRecordClass cls, std::function<void(const QString&, int8_t&, TKeyBuffer&)> key,
                        std::function<QString(TRecord*)> code, std::function<TFormClass()> browse);
+// Adds the field with its label as a row of the form layout.
+void feldZeile(QFormLayout* f, const QString& label, TMkSpeedEdit* feld);
 // The same added to a form layout with its label.
 TMkSpeedEdit* codeFeldAnlegen(TFormBase* form, QFormLayout* f, const char* name, const QString& label, int laenge, TRecordClass cls,
                               std::function<void(const QString&, int8_t&, TKeyBuffer&)> key, std::function<QString(TRecord*)> code,
                               std::function<TFormClass()> browse);
+// A code field over the records of R by their code, alone or added with its label.
+template <class R>
+TMkSpeedEdit* codeEditFuer(TFormBase* form, const char* name, int laenge, std::function<TFormClass()> browse)
+{
+    return codeEdit(
+        form, name, laenge, R::StaticClass(), [](const QString& t, int8_t& k, TKeyBuffer& key) { R::MakeKeyCode(k, key, t); },
+        [](TRecord* r) { return static_cast<R*>(r)->LCode().trimmed(); }, std::move(browse));
+}
 template <class R>
 TMkSpeedEdit* codeFeld(TFormBase* form, QFormLayout* f, const char* name, const QString& label, int laenge, std::function<TFormClass()> browse)
 {
-    return codeFeldAnlegen(
-        form, f, name, label, laenge, R::StaticClass(), [](const QString& t, int8_t& k, TKeyBuffer& key) { R::MakeKeyCode(k, key, t); },
-        [](TRecord* r) { return static_cast<R*>(r)->LCode().trimmed(); }, std::move(browse));
+    TMkSpeedEdit* e = codeEditFuer<R>(form, name, laenge, std::move(browse));
+    feldZeile(f, label, e);
+    return e;
 }
 
 // A read-only fiscal-year look-up: it shows the year as its two dates; F4 or its button opens the

@@ -3,6 +3,7 @@
 
 #include "app/costtools/FKoreBudget.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/KoreBetrag.h"
@@ -600,4 +601,29 @@ TEST_F(KoreBudget_, SwappedCurrenciesKeepTheBookCurrencyInTheSecondColumn)
     nach2025();
     KoreBudget::Kopieren({});
     EXPECT_EQ(KoreBudget::Lesen(k1, monat(2025, 3)), (Wert {C("100"), C("50")}));
+}
+
+// The selection fields look their records up in the lists by code; a cost centre chosen there
+// shows its budget at once.
+TEST_F(KoreBudget_, ACostCentreChosenInItsListShowsItsBudgetAtOnce)
+{
+    monate(k2, 2024, {"-30"});
+    QPointer<TfmKoreBudget> f = fensterFuer(QStringLiteral("KA1"));
+    ASSERT_NE(f.data(), nullptr);
+    ASSERT_TRUE(f->nbOk->isEnabled());
+    ui.services.ExpectModal(QStringLiteral("fmKostenstelleB"), [](TFormBase* lf) {
+        auto* l = qobject_cast<TFormCustomBrowse*>(lf);
+        ASSERT_NE(l, nullptr);
+        for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+            if (l->lvData->topLevelItem(i)->text(0).trimmed() == QStringLiteral("K2"))
+                l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+        l->lvData->setFocus();
+        buchenDTaste(l, Qt::Key_Return);
+    });
+    f->edKst->setFocus();
+    buchenDTaste(f, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(f->edKst->text(), QStringLiteral("K2"));
+    EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("30")) << "K2's January with the cost centre's sign";
+    f->close();
 }
