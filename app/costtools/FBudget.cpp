@@ -796,19 +796,10 @@ TfmBudgetErhoehung::TfmBudgetErhoehung(QWidget* owner, bool guv) : TFormBase(own
                 bez->setText(s.LBezeichnung().trimmed());
         }
     };
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* jetzt) {
-        if (jetzt == edKtoVon)
-            enterText = edKtoVon->text();
-    });
-    connect(edKtoVon, &QLineEdit::editingFinished, this, [this, beschreiben] {
-        // The upper bound follows the lower one while it still shows what the lower one had.
-        if (edKtoBis->text() == enterText)
-            edKtoBis->setText(edKtoVon->text());
-        enterText = edKtoVon->text();
+    CostTools::BereichVerbinden(this, edKtoVon, edKtoBis, [this, beschreiben] {
         beschreiben(edKtoVon, lbKtoVon);
         beschreiben(edKtoBis, lbKtoBis);
     });
-    connect(edKtoBis, &QLineEdit::editingFinished, this, [this, beschreiben] { beschreiben(edKtoBis, lbKtoBis); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
     auto* esc = new QAction(this);

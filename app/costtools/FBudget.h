@@ -133,9 +133,6 @@ public:
     QPushButton *nbOk = nullptr, *nbCancel = nullptr;
     // 0 balance-sheet accounts, 1 P&L accounts.
     const int FSachkontoart;
-
-private:
-    QString enterText;
 };
 
 namespace CostTools {

@@ -143,6 +143,23 @@ void TfmKoreBudgetKopieren::nbOkClick()
 
 // ================================================================ batch changes
 
+namespace {
+
+// The name of the record with that code, empty when there is none.
+template <class R>
+QString nameVon(const QString& code)
+{
+    if (code.isEmpty())
+        return QString();
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(code);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 && r.LCode().trimmed().compare(code, Qt::CaseInsensitive) == 0 ? r.LBezeichnung().trimmed() : QString();
+}
+
+} // namespace
+
 TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner)
 {
     setObjectName(QStringLiteral("fmKoreBudgetBatchBase"));
@@ -165,18 +182,26 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     edKoartVon = codeEditFuer<TBaseKostenart>(this, "edKoartVon", 32, &TFormClass::Of<TfmKostenartB>);
     edKoartBis = codeEditFuer<TBaseKostenart>(this, "edKoartBis", 32, &TFormClass::Of<TfmKostenartB>);
     int zeile = 0;
-    auto bereich = [&](QWidget* titel, QWidget* von, QWidget* bis) {
+    // Each field with the name of the record its code names beside it.
+    auto bereich = [&](QWidget* titel, TMkSpeedEdit* von, TMkSpeedEdit* bis, std::function<QString(const QString&)> name) {
         g->addWidget(titel, zeile, 0);
         g->addWidget(new QLabel(QStringLiteral("von:"), this), zeile, 1);
         g->addWidget(von, zeile, 2);
-        g->addWidget(new QLabel(QStringLiteral("bis:"), this), zeile, 3);
-        g->addWidget(bis, zeile, 4);
+        auto* vonName = new QLabel(this);
+        g->addWidget(vonName, zeile, 3);
+        g->addWidget(new QLabel(QStringLiteral("bis:"), this), zeile, 4);
+        g->addWidget(bis, zeile, 5);
+        auto* bisName = new QLabel(this);
+        g->addWidget(bisName, zeile, 6);
+        FNamen.push_back({von, vonName, name});
+        FNamen.push_back({bis, bisName, name});
+        CostTools::BereichVerbinden(this, von, bis, [this] { NamenZeigen(); });
         ++zeile;
     };
-    bereich(cbKostenstellen, edKstVon, edKstBis);
-    bereich(cbKostentraeger, edKtrVon, edKtrBis);
-    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis);
-    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis);
+    bereich(cbKostenstellen, edKstVon, edKstBis, &nameVon<TBaseKostenstelle>);
+    bereich(cbKostentraeger, edKtrVon, edKtrBis, &nameVon<TBaseKostentraeger>);
+    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis, &nameVon<TBaseProfitcenter>);
+    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis, &nameVon<TBaseKostenart>);
     FInhalt = new QVBoxLayout;
     v->addLayout(FInhalt);
     v->addLayout(knoepfe(this, nbOk, nbCancel, QStringLiteral("&OK")));
@@ -192,6 +217,20 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     connect(cbKostenstellen, &QCheckBox::clicked, this, [=] { beide(cbKostenstellen, cbKostentraeger); });
     connect(cbKostentraeger, &QCheckBox::clicked, this, [=] { beide(cbKostentraeger, cbKostenstellen); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+}
+
+void TfmKoreBudgetBatchBase::NamenZeigen()
+{
+    for (const Name& n : FNamen)
+        n.label->setText(n.name(n.feld->text().trimmed()));
+}
+
+QLabel* TfmKoreBudgetBatchBase::NameBei(const QLineEdit* feld) const
+{
+    for (const Name& n : FNamen)
+        if (n.feld == feld)
+            return n.label;
+    return nullptr;
 }
 
 KoreBudget::Filter TfmKoreBudgetBatchBase::Filter() const

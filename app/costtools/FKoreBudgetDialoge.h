@@ -7,8 +7,12 @@
 #include "base/forms/FBase.h"
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -55,9 +59,21 @@ public:
     QPushButton* nbOk = nullptr;
     QPushButton* nbCancel = nullptr;
 
+    // Beside every range field the name of the record its code names.
+    void NamenZeigen();
+    QLabel* NameBei(const QLineEdit* feld) const;
+
 protected:
     // The dialog's own controls go here, between the ranges and the buttons.
     QVBoxLayout* FInhalt = nullptr;
+
+private:
+    struct Name {
+        QLineEdit* feld;
+        QLabel* label;
+        std::function<QString(const QString&)> name;
+    };
+    std::vector<Name> FNamen;
 };
 
 class TfmKoreBudgetErhoehung : public TfmKoreBudgetBatchBase {

@@ -13,6 +13,7 @@
 
 #include <QtGui/QKeyEvent>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -114,6 +115,22 @@ TMkSpeedEdit* BuchungsjahrFeld(TFormBase* form, const char* name, std::function<
         });
     });
     return e;
+}
+
+void BereichVerbinden(QObject* owner, QLineEdit* von, QLineEdit* bis, std::function<void()> beschreiben)
+{
+    auto beimBetreten = std::make_shared<QString>();
+    QObject::connect(qApp, &QApplication::focusChanged, owner, [von, beimBetreten](QWidget*, QWidget* jetzt) {
+        if (jetzt == von)
+            *beimBetreten = von->text();
+    });
+    QObject::connect(von, &QLineEdit::editingFinished, owner, [von, bis, beimBetreten, beschreiben] {
+        if (bis->text() == *beimBetreten)
+            bis->setText(von->text());
+        *beimBetreten = von->text();
+        beschreiben();
+    });
+    QObject::connect(bis, &QLineEdit::editingFinished, owner, beschreiben);
 }
 
 QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text)

@@ -67,6 +67,11 @@ TMkSpeedEdit* BuchungsjahrFeld(TFormBase* form, const char* name, std::function<
                                std::function<bool(const TBaseBuchungsjahr&)> erlaubt, std::function<void(std::unique_ptr<TBuchungsjahr>)> gewaehlt);
 void BuchungsjahrZeigen(TMkSpeedEdit* feld, TBuchungsjahr* bj);
 
+// The two bounds of a range: leaving the lower one copies its new text into the upper one while
+// that still shows what the lower one had when it was entered; leaving either then runs
+// `beschreiben`.
+void BereichVerbinden(QObject* owner, QLineEdit* von, QLineEdit* bis, std::function<void()> beschreiben);
+
 // A button added to a row of buttons.
 QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text);
 // The find edit above a list ordered by one number: the typed number (other text counts as 0)

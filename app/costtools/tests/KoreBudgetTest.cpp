@@ -395,14 +395,24 @@ TEST_F(KoreBudget_, ChangingTheKindOfChosenBudgetsRedistributesThemByThePriorYea
     monate(k1, 2023, {"600", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "600"});
     monate(k1, 2024, {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"});
     monate(k2, 2024, {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"});
+    gebucht([&] {
+        TBaseKostenstelle r;
+        ASSERT_TRUE(Kore::LiesID(r, kst["K1"]));
+        r.SBezeichnung(QStringLiteral("Werkstatt"));
+        r.GetPB()->Update();
+    });
     auto aendern = FMainFibuModulBefehle().value(QStringLiteral("acKoreBudgetAufteilungsartAendern"));
     ASSERT_TRUE(bool(aendern)) << "installed by the program's start";
     ui.services.ExpectMessage(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"), mrOk);
     ui.services.ExpectModal(QStringLiteral("fmKoreBudgetAufteilungsart"), [&](TFormBase* form) {
         auto* d = static_cast<TfmKoreBudgetAufteilungsart*>(form);
         aktivieren(d);
+        // The upper bound follows the lower one; both name their cost centre.
         feldTippen(d, d->edKstVon, QStringLiteral("K1"));
-        feldTippen(d, d->edKstBis, QStringLiteral("K1"));
+        EXPECT_EQ(d->edKstBis->text(), QStringLiteral("K1"));
+        ASSERT_NE(d->NameBei(d->edKstBis), nullptr);
+        EXPECT_EQ(d->NameBei(d->edKstVon)->text(), QStringLiteral("Werkstatt"));
+        EXPECT_EQ(d->NameBei(d->edKstBis)->text(), QStringLiteral("Werkstatt"));
         d->rbArt[bakVorjahrBudget]->setFocus();
         buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
         ASSERT_TRUE(d->rbArt[bakVorjahrBudget]->isChecked());
