@@ -12,6 +12,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FensterAktion.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 
@@ -19,7 +20,9 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -217,6 +220,13 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     connect(cbKostenstellen, &QCheckBox::clicked, this, [=] { beide(cbKostenstellen, cbKostentraeger); });
     connect(cbKostentraeger, &QCheckBox::clicked, this, [=] { beide(cbKostentraeger, cbKostenstellen); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    pmCommand = new QMenu(this);
+    pmCommand->setObjectName(QStringLiteral("pmCommand"));
+    connect(FensterAktion(this, this, pmCommand, "miOk", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, nbOk, &QPushButton::click);
+    connect(FensterAktion(this, this, pmCommand, "miCancel", QStringLiteral("&Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered, nbCancel,
+            &QPushButton::click);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmCommand->popup(mapToGlobal(p)); });
 }
 
 void TfmKoreBudgetBatchBase::NamenZeigen()

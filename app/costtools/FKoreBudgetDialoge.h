@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -58,6 +59,8 @@ public:
                  *edPrfBis = nullptr, *edKoartVon = nullptr, *edKoartBis = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbCancel = nullptr;
+    // "&OK" (F12) and "&Abbrechen" (Esc).
+    QMenu* pmCommand = nullptr;
 
     // Beside every range field the name of the record its code names.
     void NamenZeigen();

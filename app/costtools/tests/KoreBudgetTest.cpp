@@ -22,6 +22,8 @@
 #include "tests/ZweiteWaehrung.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -416,8 +418,11 @@ TEST_F(KoreBudget_, ChangingTheKindOfChosenBudgetsRedistributesThemByThePriorYea
         d->rbArt[bakVorjahrBudget]->setFocus();
         buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
         ASSERT_TRUE(d->rbArt[bakVorjahrBudget]->isChecked());
-        d->nbOk->setFocus();
-        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        QStringList befehle;
+        for (QAction* a : d->pmCommand->actions())
+            befehle << a->text() + u'|' + a->shortcut().toString();
+        EXPECT_EQ(befehle, (QStringList {"&OK|F12", "&Abbrechen|Esc"}));
+        buchenDTaste(d, Qt::Key_F12);
         EXPECT_EQ(d->ModalResult(), mrOk);
     });
     aendern(nullptr);
