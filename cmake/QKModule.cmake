@@ -14,10 +14,22 @@ set(QK_PCH_HEADERS
   <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
   <QtCore/QHash> <QtCore/QDateTime> <QtCore/QIODevice> <QtCore/QFile>
   <memory> <vector> <string> <cstdint> <functional> <stdexcept>)
+# The widget headers most forms include: a window's unity batch parsed them anew each time, a
+# few seconds per batch under the sanitizers.
+set(QK_PCH_GUI_HEADERS
+  <QtGui/QAction> <QtGui/QKeyEvent> <QtGui/QPainter> <QtWidgets/QApplication> <QtWidgets/QWidget>
+  <QtWidgets/QPushButton> <QtWidgets/QLabel> <QtWidgets/QLineEdit> <QtWidgets/QCheckBox>
+  <QtWidgets/QRadioButton> <QtWidgets/QComboBox> <QtWidgets/QVBoxLayout> <QtWidgets/QHBoxLayout>
+  <QtWidgets/QFormLayout> <QtWidgets/QGridLayout> <QtWidgets/QGroupBox> <QtWidgets/QTabWidget>
+  <QtWidgets/QTreeWidget> <QtWidgets/QTableWidget> <QtWidgets/QHeaderView> <QtWidgets/QMenu>
+  <QtWidgets/QPlainTextEdit> <QtWidgets/QToolButton> <QtWidgets/QMdiArea> <QtWidgets/QMdiSubWindow>
+  <QtWidgets/QStackedWidget> <QtWidgets/QDialog> <QtWidgets/QMessageBox> <QtWidgets/QMainWindow>)
 
 # One precompiled header for every library and one for every test program, built once by a small
 # carrier target each: a header per target cost a compile and about 160 MB, some seventy times per
 # build tree. Only system headers go in (see qk_layout_unit); flags are the same for all targets.
+# Targets that link the widgets (directly or through a module) take a second pair that holds the
+# widget headers as well.
 function(qk_pch_carriers)
   set(dir ${CMAKE_BINARY_DIR}/qk_pch)
   file(WRITE ${dir}/carrier.cpp "// carries the shared precompiled header\n")
@@ -25,15 +37,44 @@ function(qk_pch_carriers)
   set_target_properties(qk_pch_lib PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(qk_pch_lib PRIVATE Qt6::Core)
   target_precompile_headers(qk_pch_lib PRIVATE ${QK_PCH_HEADERS})
+  add_library(qk_pch_lib_gui STATIC ${dir}/carrier.cpp)
+  set_target_properties(qk_pch_lib_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(qk_pch_lib_gui PRIVATE Qt6::Widgets)
+  target_precompile_headers(qk_pch_lib_gui PRIVATE ${QK_PCH_HEADERS} ${QK_PCH_GUI_HEADERS})
   if(QK_BUILD_TESTS)
     add_library(qk_pch_test OBJECT ${dir}/carrier.cpp)
     target_link_libraries(qk_pch_test PRIVATE Qt6::Core GTest::gtest)
     target_precompile_headers(qk_pch_test PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h>)
+    add_library(qk_pch_test_gui OBJECT ${dir}/carrier.cpp)
+    # Without the test library's headers: its build-folder macro differs per test directory.
+    target_link_libraries(qk_pch_test_gui PRIVATE Qt6::Widgets GTest::gtest)
+    target_precompile_headers(qk_pch_test_gui PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h> ${QK_PCH_GUI_HEADERS})
   endif()
+endfunction()
+
+# True when one of libs is the widgets library or a module that links it; the modules are defined
+# in the order of their dependencies, so one level with the modules' marks is enough.
+function(qk_links_widgets out)
+  set(gui OFF)
+  foreach(l IN LISTS ARGN)
+    if(l STREQUAL "Qt6::Widgets")
+      set(gui ON)
+    elseif(TARGET ${l})
+      get_target_property(_g ${l} QK_GUI)
+      get_target_property(_i ${l} INTERFACE_LINK_LIBRARIES)
+      if(_g OR "Qt6::Widgets" IN_LIST _i)
+        set(gui ON)
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${gui} PARENT_SCOPE)
 endfunction()
 
 option(QK_UNITY "Compile each module and test executable in a few unity batches" ON)
 set(QK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# Test sources are small and share most of their headers and template code: larger batches
+# emit those once instead of once per eight files.
+set(QK_UNITY_TEST_BATCH 16 CACHE STRING "Test sources per unity batch")
 
 # Unity batches cut the cold build to a fraction (Qt and sanitizer headers are parsed once per
 # batch). A source whose file-local names clash with a neighbour's is listed in
@@ -42,7 +83,11 @@ function(qk_unity target dir)
   if(NOT QK_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QK_UNITY_BATCH})
+  set(batch ${QK_UNITY_BATCH})
+  if(ARGC GREATER 2)
+    set(batch ${ARGV2})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   if(EXISTS ${dir}/unity-skip.txt)
     file(STRINGS ${dir}/unity-skip.txt skip REGEX "^[^#]")
     foreach(f IN LISTS skip)
@@ -60,13 +105,21 @@ function(qk_module target)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${A_LINK})
+    qk_links_widgets(gui ${A_LINK})
+    set_target_properties(${target} PROPERTIES QK_GUI ${gui})
     return()
   endif()
   add_library(${target} STATIC ${srcs} ${hdrs})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_LINK})
-  target_precompile_headers(${target} REUSE_FROM qk_pch_lib)
+  qk_links_widgets(gui ${A_LINK})
+  set_target_properties(${target} PROPERTIES QK_GUI ${gui})
+  if(gui)
+    target_precompile_headers(${target} REUSE_FROM qk_pch_lib_gui)
+  else()
+    target_precompile_headers(${target} REUSE_FROM qk_pch_lib)
+  endif()
   qk_unity(${target} ${A_DIR})
 endfunction()
 
@@ -88,8 +141,13 @@ function(qk_tests target)
     target_link_libraries(${target} PRIVATE qk_testmain)
   endif()
   target_link_libraries(${target} PRIVATE ${A_LINK} GTest::gtest GTest::gmock)
-  target_precompile_headers(${target} REUSE_FROM qk_pch_test)
-  qk_unity(${target} ${A_DIR})
+  qk_links_widgets(gui ${A_LINK})
+  if(A_WIDGETS OR gui)
+    target_precompile_headers(${target} REUSE_FROM qk_pch_test_gui)
+  else()
+    target_precompile_headers(${target} REUSE_FROM qk_pch_test)
+  endif()
+  qk_unity(${target} ${A_DIR} ${QK_UNITY_TEST_BATCH})
   # The address sanitizer does not follow glibc's dynamic thread-local blocks: with it on, the leak
   # checker's tracer read a stale block and crashed at the exit of multi-threaded test programs.
   set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1")

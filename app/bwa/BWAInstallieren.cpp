@@ -1,5 +1,6 @@
 #include "app/bwa/BWAInstallieren.h"
 
+#include "app/bwa/FDruckenEAGliederungD.h"
 #include "app/bwa/FEAFormelEditD.h"
 #include "app/bwa/FEAGldAuswResult.h"
 #include "app/bwa/EAGldBerichtQuickPrint.h"
@@ -42,6 +43,8 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmEAAuswertungB>(), main);
     });
     // The quick print of the GL-account structures.
+    // The tax form E1a from the basis structure.
+    DruckenEAGliederung::Installieren();
     FMainFibuModulBefehle().insert(QStringLiteral("acAuswertungenSachGLD"), [](TfmMainFibu*) { EAGldBerichtQuickPrint::QuickPrint(qpSachGld); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWAAuswertungenRP"), [](TfmMainFibu* main) {
         StdGliederungen::UpdateStdGliederungen();
@@ -63,6 +66,7 @@ void Entfernen()
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();
+    DruckenEAGliederung::Entfernen();
     EAGldAuswResultDruck::Entfernen();
 }
 

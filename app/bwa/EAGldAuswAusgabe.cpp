@@ -22,10 +22,12 @@ namespace EAGldAuswAusgabe {
 
 namespace {
 
-// The result as flat lines for an output medium; without a print filter every line goes out.
-std::unique_ptr<TEAGldAuswLinearRowItmList> flacheListe(TEAGldAuswResultMgr& mgr, TEAGldAuswertungMedium medium)
+// The result as flat lines for an output medium; without a print filter the caller set every
+// line goes out.
+std::unique_ptr<TEAGldAuswLinearRowItmList> flacheListe(TEAGldAuswResultMgr& mgr, TEAGldAuswertungMedium medium, bool mitDruckfilter = false)
 {
-    mgr.SetDruckFilterVisible(true);
+    if (!mitDruckfilter)
+        mgr.SetDruckFilterVisible(true);
     mgr.Auswertung().Ausgabemedium = medium;
     const auto zurueck = qScopeGuard([&mgr] { mgr.Auswertung().Ausgabemedium = eaamBildschirm; });
     return EAGldAuswCreateLinearList(mgr, 0);
@@ -67,13 +69,14 @@ QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften)
     return exp.FileName();
 }
 
-bool Drucken(TEAGldAuswResultMgr& mgr, const QString& bezeichnung, const QDate& von, const QDate& bis, int32_t formularID)
+bool Drucken(TEAGldAuswResultMgr& mgr, const QString& bezeichnung, const QDate& von, const QDate& bis, int32_t formularID,
+             bool bezeichnungDrucken, bool mitDruckfilter)
 {
-    const auto liste = flacheListe(mgr, eaamDruck);
+    const auto liste = flacheListe(mgr, eaamDruck, mitDruckfilter);
     TEAGldAuswResultDruckOptionen o;
     o.OrigList = liste.get();
     o.Bezeichnung = bezeichnung;
-    o.BezeichnungDrucken = true;
+    o.BezeichnungDrucken = bezeichnungDrucken;
     if (AktBuchungsJahr)
         o.SetBuchungsjahr(AktBuchungsJahr);
     if (von.isValid())

@@ -19,7 +19,10 @@ QString ExportDateiName(const QStringList& ueberschriften);
 QStringList Seitenueberschriften(const TEAGldAuswResultMgr& mgr);
 // Writes the workbook into "BWA" below the export folder and opens it; answers the file.
 QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften);
-// The print dialog for list 108 with the form (0: the list's standard form); true when printed.
-bool Drucken(TEAGldAuswResultMgr& mgr, const QString& bezeichnung, const QDate& von, const QDate& bis, int32_t formularID = 0);
+// The print dialog for list 108 with the form (0: the list's standard form), the evaluation's
+// description heading it when asked, the lines of the rows' print filter (mitDruckfilter) or all
+// of them; true when printed.
+bool Drucken(TEAGldAuswResultMgr& mgr, const QString& bezeichnung, const QDate& von, const QDate& bis, int32_t formularID = 0,
+             bool bezeichnungDrucken = true, bool mitDruckfilter = false);
 
 } // namespace EAGldAuswAusgabe

@@ -14,6 +14,7 @@
 #include "app/evaluation/EAGldAuswResult.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/services/PropCollector.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -126,16 +127,37 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     cbFilter = new QCheckBox(QStringLiteral("Filter - Nullwerte nicht drucken"), this);
     cbDummySumme = new QCheckBox(QStringLiteral("Summenzeile"), this);
     cbDummySumme->setChecked(true);
+    cbBezeichnungDrucken = new QCheckBox(QStringLiteral("Bez. der Auswertung drucken"), this);
+    cbBezeichnungDrucken->setObjectName(QStringLiteral("cbBezeichnungDrucken"));
+    cbBezeichnungDrucken->setChecked(true);
     perioden->addWidget(cbKalenderjahr, 0, 3);
     perioden->addWidget(cbVonDatum, 1, 3);
     perioden->addWidget(cbFilter, 2, 3);
     perioden->addWidget(cbDummySumme, 3, 3);
+    perioden->addWidget(cbBezeichnungDrucken, 4, 3);
+    cbDruckfilter = new QCheckBox(QStringLiteral("Druckfilter"), this);
+    cbDruckfilter->setObjectName(QStringLiteral("cbDruckfilter"));
+    cbFormatLevel = new QCheckBox(QStringLiteral("Formatlevel anzeigen"), this);
+    cbFormatLevel->setObjectName(QStringLiteral("cbFormatLevel"));
+    perioden->addWidget(cbDruckfilter, 4, 1);
+    perioden->addWidget(cbFormatLevel, 4, 2);
     layout->addLayout(perioden);
 
     frmEAGldAuswResultTree = new TfrmEAGldAuswResultTree(this);
     frmEAGldAuswResultTree->SetMgr(fMgr.get());
     frmEAGldAuswResultTree->SetUseDummies(true);
     layout->addWidget(frmEAGldAuswResultTree, 1);
+    pcAll = std::make_unique<TPropCollector>(QStringLiteral("BWAReport"), true);
+    pcAll->Add(QStringLiteral("cbBezeichnungDrucken"), [this] { return cbBezeichnungDrucken->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
+               [this](const QString& v) { cbBezeichnungDrucken->setChecked(v == u'1'); });
+    // A stored width outside what a screen can sensibly show is left out.
+    pcAll->Add(QStringLiteral("BezSpalteWidth"), [this] { return QString::number(frmEAGldAuswResultTree->BezSpaltenBreite()); },
+               [this](const QString& v) {
+                   const int breite = v.toInt();
+                   if (breite > 10 && breite < 800)
+                       frmEAGldAuswResultTree->SetBezSpaltenBreite(breite);
+               });
+    pcAll->Load();
 
     auto* knoepfe = new QHBoxLayout;
     nbDruck = new QPushButton(QStringLiteral("Drucken"), this);
@@ -165,6 +187,8 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
         if (fAntirekurs == 0)
             frmEAGldAuswResultTree->RefreshTree(true);
     });
+    ConnectGuarded(cbDruckfilter, &QCheckBox::clicked, [this] { frmEAGldAuswResultTree->SetDruckFilter(cbDruckfilter->isChecked()); });
+    ConnectGuarded(cbFormatLevel, &QCheckBox::clicked, [this] { frmEAGldAuswResultTree->SetMitFormatLevel(cbFormatLevel->isChecked()); });
     ConnectGuarded(cbDummySumme, &QCheckBox::clicked, [this] {
         frmEAGldAuswResultTree->SetUseDummies(cbDummySumme->isChecked());
         frmEAGldAuswResultTree->RefreshTree(false);
@@ -200,6 +224,13 @@ TfmEAGldAuswResult::~TfmEAGldAuswResult()
 void TfmEAGldAuswResult::FormShow()
 {
     TFormBase::FormShow();
+    {
+        // Every evaluation reads the balances: they are loaded once, while the user sees why.
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Formelsammlung wird geladen..."));
+        fMgr->CacheMgr()->PreLoad(true);
+    }
     if (AktBuchungsJahr) {
         datumSetzen(edAktBJVon, AktBuchungsJahr->LVon_Datum().ToDate());
         datumSetzen(edAktBJBis, AktBuchungsJahr->LBis_Datum().ToDate());
@@ -211,6 +242,7 @@ void TfmEAGldAuswResult::FormShow()
 void TfmEAGldAuswResult::FormClose(TCloseAction& action)
 {
     TFormBase::FormClose(action);
+    TApplication::Instance().Guard(this, [this] { pcAll->Save(); });
     if (Aktuell() == this)
         Aktuell() = nullptr;
     action = caFree;
@@ -288,18 +320,23 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool a
         cbFilter->setChecked(fFilterAktiv);
         frmEAGldAuswResultTree->SetUseFilter(fFilterAktiv);
         fMgr->AusgabeUsesFilter = fFilterAktiv;
-        QString text;
+        QString text, kurz;
         if (kennzID != 0) {
             TBaseEAGliederung g;
             g.GetPB()->SetStatusFilter({4, 9});
             g.SetKeyID(kennzID);
             g.GetPB()->Curr();
-            if (g.GetPB()->status() == 0)
+            if (g.GetPB()->status() == 0) {
                 text = QString::number(g.fPosIndex) + QStringLiteral(" ") + g.LBezeichnung().trimmed() + QStringLiteral(" | ");
+                kurz = QString::number(g.fPosIndex) + QStringLiteral(" | ");
+            }
         }
-        if (gefunden)
+        if (gefunden) {
             text += a.LCombCode() + QStringLiteral(" ") + a.LCombBezeichnung();
+            kurz += a.LCombCode();
+        }
         lbAuswertung->setText(text);
+        cbBezeichnungDrucken->setText(QStringLiteral("Bez. der Auswertung drucken (") + kurz + u')');
     }
     neuBerechnen();
 }
@@ -347,7 +384,9 @@ void TfmEAGldAuswResult::nbExcelExportClick()
 
 bool TfmEAGldAuswResult::nbDruckClick()
 {
-    return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), datumIn(edAktBJVon), datumIn(edAktBJBis), fDruckFormularID);
+    frmEAGldAuswResultTree->TransferDruckFilter();
+    return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), datumIn(edAktBJVon), datumIn(edAktBJBis), fDruckFormularID,
+                                     cbBezeichnungDrucken->isChecked(), true);
 }
 
 void TfmEAGldAuswResult::neuBerechnen()
@@ -407,6 +446,11 @@ void TfmEAGldAuswResult::edAktBJBisExit(bool sender)
 
     fMgr->Aktuelles_Von_Datum = von;
     fMgr->SetAktuelles_Datum(bis);
+    if (bis.isValid()) {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        cache.PreLoadBJ(TDateTime::FromDate(bis), TDateTime::FromDate(bis), true);
+    }
     fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
     fMgr->VonDatumOffen = cbVonDatum->isChecked();
 

@@ -14,6 +14,7 @@
 class TEAGldAuswSpalteEx;
 
 class QCheckBox;
+class TPropCollector;
 class QLabel;
 class QPushButton;
 class TDateEdit;
@@ -60,7 +61,8 @@ public:
 
     TDateEdit *edAktBJVon = nullptr, *edAktBJBis = nullptr, *edVJ1Von = nullptr, *edVJ1Bis = nullptr, *edVJ2Von = nullptr, *edVJ2Bis = nullptr,
               *edNJVon = nullptr, *edNJBis = nullptr;
-    QCheckBox *cbKalenderjahr = nullptr, *cbVonDatum = nullptr, *cbFilter = nullptr, *cbDummySumme = nullptr;
+    QCheckBox *cbKalenderjahr = nullptr, *cbVonDatum = nullptr, *cbFilter = nullptr, *cbDummySumme = nullptr,
+              *cbBezeichnungDrucken = nullptr, *cbDruckfilter = nullptr, *cbFormatLevel = nullptr;
     QPushButton *nbSelect = nullptr, *nbAuswahl = nullptr, *nbDatenauswahl = nullptr, *nbDruck = nullptr, *nbExcelExport = nullptr,
                 *nbFormatSpeichern = nullptr, *nbOk = nullptr;
     QLabel* lbAuswertung = nullptr;
@@ -74,6 +76,8 @@ protected:
 private:
     void neuBerechnen();
     std::unique_ptr<TEAGldAuswResultMgr> fMgr;
+    // The user's profile "BWAReport": whether the description prints, the description width.
+    std::unique_ptr<TPropCollector> pcAll;
     int32_t fAuswertungID = 0, fKennzID = 0;
     // The row data selection chosen here; none until one is chosen.
     std::unique_ptr<TEAGldAuswSpalteEx> fOrigZeilenDaten;

@@ -63,6 +63,11 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
     connect(ausblenden, &QAction::triggered, this,
             [this] { TApplication::Instance().Guard(this, [this] { Ausblenden(SpalteVon(fHeaderClickCol)); }); });
     connect(vtResult->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { headerMenu(p); });
+    connect(vtResult->header(), &QHeaderView::sectionResized, this, [this](int spalte, int, int breite) {
+        // Alone, the description column stretches over the whole tree: that is no width of the user's.
+        if (spalte == 0 && breite > 0 && vtResult->header()->count() > 1)
+            fBezBreite = breite;
+    });
 
     const auto umschalten = [this](QTreeWidgetItem* item) {
         if (fInRefresh)
@@ -126,7 +131,8 @@ void TfrmEAGldAuswResultTree::spaltenEinrichten()
     fSpalten.clear();
     fMgr->Auswertung().Ausgabemedium = eaamBildschirm;
     QStringList titel {QStringLiteral("Bezeichnung")};
-    std::vector<int> breiten {200};
+    // Columns set up anew report their default widths on the way.
+    std::vector<int> breiten {fBezBreite};
     const TEAGldAuswResultRow* quelle = fMgr->UeberschriftQuelle();
     const auto& spalten = fMgr->Auswertung().Spalten;
     for (size_t i = 0; i < spalten.size(); ++i) {
@@ -155,6 +161,13 @@ void TfrmEAGldAuswResultTree::spaltenEinrichten()
     }
 }
 
+void TfrmEAGldAuswResultTree::SetBezSpaltenBreite(int breite)
+{
+    fBezBreite = breite;
+    if (vtResult->columnCount() > 0)
+        vtResult->setColumnWidth(0, breite);
+}
+
 QTreeWidgetItem* TfrmEAGldAuswResultTree::knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy)
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(vtResult);
@@ -162,6 +175,10 @@ QTreeWidgetItem* TfrmEAGldAuswResultTree::knoten(QTreeWidgetItem* parent, TEAGld
     item->setData(0, kDummyRole, dummy);
     for (int c = 1; c < vtResult->columnCount(); ++c)
         item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    if (!dummy && fDruckFilter && row) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        item->setCheckState(0, Qt::Checked);
+    }
     if (!dummy && row->Text_Unf.isEmpty())
         kinderAnlegen(item, row);
     return item;
@@ -193,6 +210,8 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
         if (!nr.isEmpty())
             bez = nr + QStringLiteral(" ") + bez;
     }
+    if (fMitFormatLevel)
+        bez = QStringLiteral("(%1) ").arg(r->FormatLevel()) + bez;
     item->setText(0, bez);
     for (int c = 1; c < vtResult->columnCount(); ++c) {
         QString t;
@@ -203,6 +222,36 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
                 t = EAGldAuswZellText(*itm);
         item->setText(c, t);
     }
+}
+
+void TfrmEAGldAuswResultTree::SetMitFormatLevel(bool b)
+{
+    fMitFormatLevel = b;
+    RefreshTree(false);
+}
+
+void TfrmEAGldAuswResultTree::SetDruckFilter(bool b)
+{
+    fDruckFilter = b;
+    RefreshTree(false);
+}
+
+void TfrmEAGldAuswResultTree::TransferDruckFilter()
+{
+    if (!fMgr)
+        return;
+    // Rows without a node of their own (under the zero filter) print as before the filter.
+    fMgr->SetDruckFilterVisible(true);
+    if (!fDruckFilter)
+        return;
+    const std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        if (TEAGldAuswResultRow* r = rowVon(item); r && !istDummy(item))
+            r->DruckFilterVisible = item->checkState(0) != Qt::Unchecked;
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < vtResult->topLevelItemCount(); ++i)
+        walk(vtResult->topLevelItem(i));
 }
 
 void TfrmEAGldAuswResultTree::RefreshTree(bool recalc)

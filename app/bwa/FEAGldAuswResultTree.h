@@ -29,6 +29,15 @@ public:
     // The flags take effect with the next refresh.
     void SetUseDummies(bool b) { fUseDummies = b; }
     void SetUseFilter(bool b) { fUseFilter = b; }
+    // "(" + format level + ") " before each description; refreshes without computing.
+    void SetMitFormatLevel(bool b);
+    bool MitFormatLevel() const { return fMitFormatLevel; }
+    // The print filter: a check box before each description; what is unchecked stays off the
+    // print. Refreshes without computing.
+    void SetDruckFilter(bool b);
+    bool DruckFilter() const { return fDruckFilter; }
+    // Every row prints, unless the print filter is on and its box is unchecked.
+    void TransferDruckFilter();
     bool UseDummies() const { return fUseDummies; }
     bool UseFilter() const { return fUseFilter; }
     // Reads the evaluation and computes it; on a failure the result is emptied
@@ -44,6 +53,9 @@ public:
     // Hides the evaluation column from screen, print, export and chart until it
     // is read again.
     void Ausblenden(int spalte);
+    // The width of the description column in pixels; it stays when the columns are set up anew.
+    int BezSpaltenBreite() const { return fBezBreite; }
+    void SetBezSpaltenBreite(int breite);
 
     QTreeWidget* vtResult = nullptr;
     QLabel* lbCaption1 = nullptr;
@@ -52,6 +64,7 @@ public:
     QMenu* pmHeaderMenu = nullptr;
 
 private:
+    int fBezBreite = 200;
     void spaltenEinrichten();
     void kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswResultRow* row);
     QTreeWidgetItem* knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy);
@@ -63,6 +76,8 @@ private:
     std::unique_ptr<TEAGliederungEx> fKennz;
     bool fUseDummies = true;
     bool fUseFilter = false;
+    bool fMitFormatLevel = false;
+    bool fDruckFilter = false;
     bool fInRefresh = false;
     std::vector<int> fSpalten;
     int fHeaderClickCol = -1;

@@ -1,5 +1,6 @@
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
+#include "app/bwa/BuchungsjahrWahl.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/masterdata/FBuchungsjahrB.h"
 
@@ -267,12 +268,8 @@ void TfmEAGldBerichtZeileD::JahrSetzen(int32_t buchungsjahrID)
 
 void TfmEAGldBerichtZeileD::nbBuchungsjahrClick()
 {
-    std::unique_ptr<TfmBuchungsjahrB> b(TFormBaseBrowse::CreateAsSelect<TfmBuchungsjahrB>(nullptr, bsSelect));
-    if (b->ShowModalAndSelect(QRect(edBuchungsjahr->mapToGlobal(QPoint(0, edBuchungsjahr->height())), edBuchungsjahr->size())) != mrOk)
-        return;
-    if (std::unique_ptr<TRecord> rec = b->CreateSelectedRec())
-        if (auto* bj = dynamic_cast<TBaseBuchungsjahr*>(rec.get()))
-            JahrSetzen(bj->fID);
+    if (const int32_t id = BuchungsjahrWaehlen(edBuchungsjahr))
+        JahrSetzen(id);
 }
 
 int32_t TfmEAGldBerichtZeileD::AuswertungZuText(const QString& text)

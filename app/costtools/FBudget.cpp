@@ -2,6 +2,7 @@
 #include "app/costtools/FKoreBudget.h"
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreBudget.h"
+#include "app/costtools/KoreFelder.h"
 #include "app/costtools/SachkontoBudget.h"
 
 #include "app/balancecache/cache/SaldoCacheMgr.h"
@@ -9,6 +10,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FMainShared.h"
+#include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/services/QxrLib.h"
 
@@ -20,11 +22,14 @@
 #include "datamodel/services/InTransaction.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
@@ -187,12 +192,19 @@ void TfmBudgetB::uebernahmeAnbieten()
 {
     if (!UebernahmeAktiv() || !QxrLib::FrageJaNein(QStringLiteral("Wollen Sie die aktuellen Budgetwerte aus der Kostenrechnung übernehmen?")))
         return;
-    TApplication::Instance().Guard(this, [this] {
-        if (!SaldoCacheHooks().BudgetAusKoreKopieren)
-            throw Exception(QStringLiteral("not available yet"));
+    TApplication::Instance().Guard(this, [this] { koreBudgetUebernehmen(); });
+}
+
+void TfmBudgetB::koreBudgetUebernehmen()
+{
+    if (!SaldoCacheHooks().BudgetAusKoreKopieren)
+        throw Exception(QStringLiteral("not available yet"));
+    {
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
         SaldoCacheHooks().BudgetAusKoreKopieren(AktBuchungsJahr->fID);
-        RefreshData();
-    });
+    }
+    RefreshData();
 }
 
 void TfmBudgetB::RefreshData()
@@ -255,10 +267,7 @@ void TfmBudgetB::vomKostenstellenbudget()
     if (!QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Achtung es werden ALLE Budgeteingaben des aktuellen Buchungsjahres (") + von + QStringLiteral(" - ")
                                 + bis + QStringLiteral(")\r\ndurch die Budgetwerte aus der Kostenrechnung überschrieben!\r\n\r\nWollen Sie das wirklich?")))
         return;
-    if (!SaldoCacheHooks().BudgetAusKoreKopieren)
-        throw Exception(QStringLiteral("not available yet"));
-    SaldoCacheHooks().BudgetAusKoreKopieren(AktBuchungsJahr->fID);
-    RefreshData();
+    koreBudgetUebernehmen();
 }
 
 void TfmBudgetB::erhoehen()
@@ -295,7 +304,12 @@ TfmBudgetD::TfmBudgetD(QWidget* owner) : TFormBase(owner)
     edKtonr = text("edKtonr", QStringLiteral("Kto-Nr.:"), 0, 0, 12);
     edBezeichnung = text("edBezeichnung", QStringLiteral("Bez:"), 0, 2, 50);
     edMatchcode = text("edMatchcode", QStringLiteral("Matchcode:"), 1, 0, 20);
-    edBuchungsjahr = text("edBuchungsjahr", QStringLiteral("Buchungsjahr:"), 1, 2, 30);
+    edBuchungsjahr = CostTools::BuchungsjahrFeld(
+        this, "edBuchungsjahr", [this] { return jahr(); }, nullptr, [this](std::unique_ptr<TBuchungsjahr> bj) { JahrWaehlen(std::move(bj)); });
+    auto* lbBuchungsjahr = new QLabel(QStringLiteral("Buchungsjahr:"), this);
+    lbBuchungsjahr->setBuddy(edBuchungsjahr);
+    kopf->addWidget(lbBuchungsjahr, 1, 2);
+    kopf->addWidget(edBuchungsjahr, 1, 3);
     edWaehrung = text("edWaehrung", QStringLiteral("Alle Beträge in:"), 2, 0, 30);
     lbBelegdatumssperre = new QLabel(QStringLiteral("ACHTUNG! Belegdatumssperre gesetzt!"), this);
     lbBelegdatumssperre->setObjectName(QStringLiteral("lbBelegdatumssperre"));
@@ -387,6 +401,8 @@ TfmBudgetD::TfmBudgetD(QWidget* owner) : TFormBase(owner)
     connect(esc, &QAction::triggered, nbCancel, &QPushButton::click);
 }
 
+TfmBudgetD::~TfmBudgetD() = default;
+
 Currency TfmBudgetD::markerRegel(Currency v) const { return kennzeichen != 0 ? skBetrag(v) : v; }
 
 void TfmBudgetD::KontoZeigen(int32_t id, TfmBudgetB* liste)
@@ -418,11 +434,23 @@ void TfmBudgetD::KontoZeigen(int32_t id, TfmBudgetB* liste)
     edJahresBudget->setFocus();
 }
 
+TBuchungsjahr* TfmBudgetD::jahr() const { return fBuchungsjahr ? fBuchungsjahr.get() : AktBuchungsJahr; }
+
+void TfmBudgetD::JahrWaehlen(std::unique_ptr<TBuchungsjahr> bj)
+{
+    // The budget on screen belongs to the year shown so far.
+    Speichern();
+    fBuchungsjahr = std::move(bj);
+    laden();
+    einfaerben();
+}
+
 void TfmBudgetD::laden()
 {
     lbBelegdatumssperre->hide();
     AntirekursAufteilung = true;
-    const TBuchungsjahr* bj = AktBuchungsJahr;
+    const TBuchungsjahr* bj = jahr();
+    CostTools::BuchungsjahrZeigen(edBuchungsjahr, jahr());
     if (!bj) {
         for (int i = 0; i < 12; ++i)
             for (QWidget* w : std::initializer_list<QWidget*> {lbBudget[size_t(i)], edBudget[size_t(i)], edUmsatz[size_t(i)],
@@ -432,8 +460,6 @@ void TfmBudgetD::laden()
         AntirekursAufteilung = false;
         return;
     }
-    edBuchungsjahr->setText(bj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
-                            + bj->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
     aufteilung = SachkontoBudget::Aufteilung(kontoID, *bj);
     const Currency vz(kennzeichen == -1 ? -1 : 1);
     AntiRekursMonat = true;
@@ -656,8 +682,8 @@ void TfmBudgetD::budgetVonVorjahr()
     const TBudgetaufteilung vorher = aufteilung;
     monatGeaendert(0);
     aufteilungZeigen(vorher);
-    if (AktBuchungsJahr)
-        if (std::unique_ptr<TBuchungsjahr> vj = skVorjahr(*AktBuchungsJahr)) {
+    if (jahr())
+        if (std::unique_ptr<TBuchungsjahr> vj = skVorjahr(*jahr())) {
             TSaldoJahr j;
             j.GetPB()->SetStatusFilter({4, 9});
             j.SetKeyNach_Jahr(int32_t(vj->fID), kontoID, 0);
@@ -671,9 +697,9 @@ void TfmBudgetD::budgetVonVorjahr()
 
 void TfmBudgetD::Speichern()
 {
-    if (!mustSave || !AktBuchungsJahr)
+    if (!mustSave || !jahr())
         return;
-    const TBuchungsjahr& bj = *AktBuchungsJahr;
+    const TBuchungsjahr& bj = *jahr();
     // The year record and the months together: a failure leaves the stored budget as it was.
     RunInTransaction([&] {
         SachkontoBudget::AufteilungSetzen(kontoID, bj, aufteilung);
@@ -717,9 +743,10 @@ TfmBudgetErhoehung::TfmBudgetErhoehung(QWidget* owner, bool guv) : TFormBase(own
     f->addWidget(rbProJahr, 2, 0, 1, 4);
     f->addWidget(new QLabel(QStringLiteral("Sachkonto:"), this), 3, 0);
     auto bereich = [&](const char* name, const QString& label, int spalte, QLabel*& bez) {
-        auto* e = new TMkEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(12);
+        // A look-up over the G/L accounts by number.
+        TMkSpeedEdit* e = CostTools::codeEdit(
+            this, name, 12, TSachkonto::StaticClass(), [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, t); },
+            [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LKtonr().trimmed(); }, [] { return TFormClass::Of<TfmSachkontoB>(); });
         auto* l = new QLabel(label, this);
         l->setBuddy(e);
         bez = new QLabel(this);
@@ -751,7 +778,7 @@ TfmBudgetErhoehung::TfmBudgetErhoehung(QWidget* owner, bool guv) : TFormBase(own
     h->addWidget(nbOk);
     h->addWidget(nbCancel);
     // The description of a typed account number, or nothing when there is none.
-    auto beschreiben = [](TMkEdit* e, QLabel* bez) {
+    auto beschreiben = [](QLineEdit* e, QLabel* bez) {
         bez->clear();
         const QString nr = e->text().trimmed();
         if (nr.isEmpty())
@@ -769,19 +796,10 @@ TfmBudgetErhoehung::TfmBudgetErhoehung(QWidget* owner, bool guv) : TFormBase(own
                 bez->setText(s.LBezeichnung().trimmed());
         }
     };
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* jetzt) {
-        if (jetzt == edKtoVon)
-            enterText = edKtoVon->text();
-    });
-    connect(edKtoVon, &QLineEdit::editingFinished, this, [this, beschreiben] {
-        // The upper bound follows the lower one while it still shows what the lower one had.
-        if (edKtoBis->text() == enterText)
-            edKtoBis->setText(edKtoVon->text());
-        enterText = edKtoVon->text();
+    CostTools::BereichVerbinden(this, edKtoVon, edKtoBis, [this, beschreiben] {
         beschreiben(edKtoVon, lbKtoVon);
         beschreiben(edKtoBis, lbKtoBis);
     });
-    connect(edKtoBis, &QLineEdit::editingFinished, this, [this, beschreiben] { beschreiben(edKtoBis, lbKtoBis); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
     auto* esc = new QAction(this);

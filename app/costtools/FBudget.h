@@ -12,13 +12,16 @@
 #include <QtCore/QHash>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class TBuchungsjahr;
 class TMkEdit;
+class TMkSpeedEdit;
 class TMkNumericEdit;
 
 // The account's marker under the client option TVB: -1 an income account (fourth character "+"),
@@ -52,6 +55,8 @@ private:
     void uebernahmeAnbieten();
     void vomVorjahr(QAction* quelle);
     void vomKostenstellenbudget();
+    // Takes the cost-accounting budget of the current fiscal year over under the wait window.
+    void koreBudgetUebernehmen();
     void erhoehen();
     QHash<QString, QString> BudgetCache;
 };
@@ -66,12 +71,16 @@ class TfmBudgetD : public TFormBase {
     Q_OBJECT
 public:
     explicit TfmBudgetD(QWidget* owner = nullptr);
+    ~TfmBudgetD() override;
     // Shows the account's budget of the open fiscal year.
     void KontoZeigen(int32_t kontoID, TfmBudgetB* liste = nullptr);
     // Writes the year record and the months.
     void Speichern();
+    // Writes the budget shown, then shows the account's budget of that fiscal year.
+    void JahrWaehlen(std::unique_ptr<TBuchungsjahr> bj);
 
-    TMkEdit *edKtonr = nullptr, *edBezeichnung = nullptr, *edMatchcode = nullptr, *edBuchungsjahr = nullptr, *edWaehrung = nullptr;
+    TMkEdit *edKtonr = nullptr, *edBezeichnung = nullptr, *edMatchcode = nullptr, *edWaehrung = nullptr;
+    TMkSpeedEdit* edBuchungsjahr = nullptr;
     std::array<QLabel*, 12> lbBudget {};
     std::array<TMkNumericEdit*, 12> edBudget {}, edUmsatz {}, edBudgetV {}, edUmsatzV {};
     TMkNumericEdit *edUmsatzSumme = nullptr, *edBudgetVSumme = nullptr, *edUmsatzVSumme = nullptr, *edJahresBudget = nullptr,
@@ -94,6 +103,9 @@ private:
     Currency markerRegel(Currency v) const;
     void aufteilungZeigen(TBudgetaufteilung a);
 
+    // The fiscal year shown: the one chosen, else the current one.
+    TBuchungsjahr* jahr() const;
+    std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     int32_t kontoID = 0;
     bool guv = true;
     int kennzeichen = 0;
@@ -115,15 +127,12 @@ public:
 
     TMkNumericEdit *edProzent = nullptr, *edRunden = nullptr;
     QRadioButton *rbProMonat = nullptr, *rbProJahr = nullptr;
-    TMkEdit *edKtoVon = nullptr, *edKtoBis = nullptr;
+    TMkSpeedEdit *edKtoVon = nullptr, *edKtoBis = nullptr;
     QLabel *lbKtoVon = nullptr, *lbKtoBis = nullptr;
     QCheckBox* cbMonateRunden = nullptr;
     QPushButton *nbOk = nullptr, *nbCancel = nullptr;
     // 0 balance-sheet accounts, 1 P&L accounts.
     const int FSachkontoart;
-
-private:
-    QString enterText;
 };
 
 namespace CostTools {

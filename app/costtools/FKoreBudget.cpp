@@ -1,8 +1,12 @@
 #include "app/costtools/FKoreBudget.h"
 #include "app/costtools/KoreBetrag.h"
+#include "app/costtools/KoreFelder.h"
 #include "app/costtools/UmlageLauf.h"
 
 #include "app/kore/KoreBuchung.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -11,6 +15,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FensterAktion.h"
 #include "base/utils/DivUtils.h"
 #include "base/values/Validators.h"
@@ -62,6 +67,32 @@ void einfaerben(TMkNumericEdit* e, bool ueberNullRot)
     e->setPalette(p);
 }
 
+// The month fields are tab stops only while one of them has the focus, so Tab passes them by
+// until the user enters one and then runs through the months.
+class MonatsTabStopps : public QObject {
+public:
+    MonatsTabStopps(QObject* owner, const std::array<TMkNumericEdit*, 12>& felder) : QObject(owner), fFelder(felder)
+    {
+        setzen(false);
+        for (TMkNumericEdit* e : fFelder)
+            e->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            setzen(e->type() == QEvent::FocusIn);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void setzen(bool an)
+    {
+        for (TMkNumericEdit* e : fFelder)
+            e->setFocusPolicy(an ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    const std::array<TMkNumericEdit*, 12> fFelder;
+};
+
 } // namespace
 
 TMkNumericEdit* BudgetZahlFeld(QWidget* form, const QString& name, bool nurLesen)
@@ -111,9 +142,12 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
     auto* kopf = new QGridLayout;
     v->addLayout(kopf);
     int zeile = 0;
-    auto auswahlFeld = [&](const char* name, const QString& label, QLabel*& bez) {
-        auto* e = new TMkEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
+    auto auswahlFeld = [&](TMkSpeedEdit* e, const QString& label, QLabel*& bez) {
+        // A record chosen in the look-up shows at once.
+        e->onSelect = TNotifyEvent(e, e, [this, e, waehlen = e->onSelect](QObject* sender) {
+            waehlen(sender);
+            Application().Guard(this, [&] { auswahlGeaendert(e); });
+        });
         auto* l = new QLabel(label, this);
         l->setBuddy(e);
         bez = new QLabel(this);
@@ -124,15 +158,21 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
         connect(e, &QLineEdit::editingFinished, this, [this, e] { Application().Guard(this, [&] { auswahlGeaendert(e); }); });
         return e;
     };
-    edProfit = auswahlFeld("edProfit", QStringLiteral("Profitcenter:"), lbProfitBez);
-    edKst = auswahlFeld("edKst", QStringLiteral("Kosten&stelle:"), lbKstBez);
-    edKtr = auswahlFeld("edKtr", QStringLiteral("Kosten&träger:"), lbKtrBez);
-    edKoart = auswahlFeld("edKoart", QStringLiteral("Kosten&art"), lbKoartBez);
-    edBuchungsjahr = new TMkEdit(this);
-    edBuchungsjahr->setObjectName(QStringLiteral("edBuchungsjahr"));
-    edBuchungsjahr->setReadOnly(true);
-    edBuchungsjahr->setFocusPolicy(Qt::NoFocus);
-    kopf->addWidget(new QLabel(QStringLiteral("&Buchungsjahr:"), this), zeile, 0);
+    using CostTools::codeEditFuer;
+    edProfit = auswahlFeld(codeEditFuer<TBaseProfitcenter>(this, "edProfit", 32, &TFormClass::Of<TfmProfitcenterB>), QStringLiteral("Profitcenter:"),
+                           lbProfitBez);
+    edKst = auswahlFeld(codeEditFuer<TBaseKostenstelle>(this, "edKst", 32, &TFormClass::Of<TfmKostenstelleB>), QStringLiteral("Kosten&stelle:"), lbKstBez);
+    edKtr = auswahlFeld(codeEditFuer<TBaseKostentraeger>(this, "edKtr", 32, &TFormClass::Of<TfmKostentraegerB>), QStringLiteral("Kosten&träger:"),
+                        lbKtrBez);
+    edKoart = auswahlFeld(codeEditFuer<TBaseKostenart>(this, "edKoart", 32, &TFormClass::Of<TfmKostenartB>), QStringLiteral("Kosten&art"), lbKoartBez);
+    // The window keeps to the storage of the year it opened in: the list offers only such years.
+    FBudgetNeu = AktBuchungsJahr && AktBuchungsJahr->fKoreBudgetNeu;
+    edBuchungsjahr = CostTools::BuchungsjahrFeld(
+        this, "edBuchungsjahr", [this] { return jahr(); }, [this](const TBaseBuchungsjahr& bj) { return bool(bj.fKoreBudgetNeu) == FBudgetNeu; },
+        [this](std::unique_ptr<TBuchungsjahr> bj) { JahrWaehlen(std::move(bj)); });
+    auto* lbBuchungsjahr = new QLabel(QStringLiteral("&Buchungsjahr:"), this);
+    lbBuchungsjahr->setBuddy(edBuchungsjahr);
+    kopf->addWidget(lbBuchungsjahr, zeile, 0);
     kopf->addWidget(edBuchungsjahr, zeile, 1, 1, 2);
     ++zeile;
     cbMenge = new QCheckBox(QStringLiteral("Menge"), this);
@@ -157,6 +197,7 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
     auto zahl = [this](const QString& name, bool lesen) { return BudgetZahlFeld(this, name, lesen); };
     for (TMkNumericEdit* e : edBudget)
         connect(e, &QLineEdit::textEdited, this, [this] { monatGeaendert(); });
+    new MonatsTabStopps(this, edBudget);
     edJahresBudget = zahl(QStringLiteral("edJahresBudget"), false);
     lbJahresBudget = new QLabel(QStringLiteral("&Jahresbudget:"), this);
     lbJahresBudget->setBuddy(edJahresBudget);
@@ -224,9 +265,7 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmCommand->popup(mapToGlobal(p)); });
 
-    if (AktBuchungsJahr)
-        edBuchungsjahr->setText(AktBuchungsJahr->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
-                                + AktBuchungsJahr->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    CostTools::BuchungsjahrZeigen(edBuchungsjahr, jahr());
     if (firmenStamm && firmenStamm->fDefProfitcenter_ID != 0) {
         TBaseProfitcenter p;
         if (Kore::LiesID(p, firmenStamm->fDefProfitcenter_ID)) {
@@ -239,6 +278,23 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
 }
 
 TfmKoreBudget::~TfmKoreBudget() = default;
+
+void TfmKoreBudget::FormClose(TCloseAction& action)
+{
+    TFormBase::FormClose(action);
+    fBuchungsjahr.reset();
+}
+
+TBuchungsjahr* TfmKoreBudget::jahr() const { return fBuchungsjahr ? fBuchungsjahr.get() : AktBuchungsJahr; }
+
+void TfmKoreBudget::JahrWaehlen(std::unique_ptr<TBuchungsjahr> bj)
+{
+    // What is on screen is written to the year shown so far.
+    UpdateBetraege();
+    fBuchungsjahr = std::move(bj);
+    CostTools::BuchungsjahrZeigen(edBuchungsjahr, jahr());
+    UpdateBetraege(true);
+}
 
 TfmKoreBudget* TfmKoreBudget::Offen(bool addieren) { return offenesFenster(addieren).data(); }
 
@@ -277,7 +333,7 @@ KoreBudget::Kombination TfmKoreBudget::auswahl() const
     return k;
 }
 
-void TfmKoreBudget::auswahlGeaendert(TMkEdit* feld)
+void TfmKoreBudget::auswahlGeaendert(QLineEdit* feld)
 {
     QString bez;
     if (feld == edProfit)
@@ -325,7 +381,7 @@ void TfmKoreBudget::artSetzen(TKoreBudgetaufteilung a)
 void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
 {
     // What is on screen belongs to the combination that was loaded, not to the one just chosen.
-    if (!nichtSpeichern && FGespeichert && AktBuchungsJahr && !IsKoreAdd) {
+    if (!nichtSpeichern && FGespeichert && jahr() && !IsKoreAdd) {
         Kore::InTransaktion([&] {
             for (int i = 0; i < AnzahlMonate; ++i) {
                 if (FGesperrt[size_t(i)])
@@ -339,7 +395,7 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
                     KoreBudget::Schreiben(FSave, FMonate[size_t(i)], wert);
             }
             if (!FSaveMenge)
-                KoreBudget::AufteilungSetzen(FSave, *AktBuchungsJahr, art());
+                KoreBudget::AufteilungSetzen(FSave, *jahr(), art());
         });
     }
     ++antirekurs;
@@ -357,10 +413,10 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
     const bool mitEinheit = k.koart != 0 && Kore::LiesID(art, k.koart) && art.fMengeneinheit_ID != 0 && Kore::LiesID(einheit, art.fMengeneinheit_ID);
     lbKeineMenge->setVisible(menge && k.koart != 0 && !mitEinheit);
     edWaehrung->setText(menge ? (mitEinheit ? einheit.LKurzbezeichnung().trimmed() : QString()) : KoreBetrag::heimWaehrungName());
-    const bool komplett = AktBuchungsJahr && k.profit != 0 && k.koart != 0 && (k.kst != 0 || k.ktr != 0) && (!menge || mitEinheit);
+    const bool komplett = jahr() && k.profit != 0 && k.koart != 0 && (k.kst != 0 || k.ktr != 0) && (!menge || mitEinheit);
     FGespeichert = komplett;
     FSave = k;
-    FMonate = komplett ? KoreBudget::Monate(*AktBuchungsJahr) : std::vector<QDate> {};
+    FMonate = komplett ? KoreBudget::Monate(*jahr()) : std::vector<QDate> {};
     AnzahlMonate = int(FMonate.size());
     nbOk->setEnabled(komplett);
     vorzeichen = k.kst != 0 ? Currency(-1) : Currency(1);
@@ -404,7 +460,7 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
     }
     // Quantities keep no distribution kind.
     if (komplett && !IsKoreAdd)
-        artSetzen(menge ? bakHaendisch : KoreBudget::Aufteilung(k, *AktBuchungsJahr));
+        artSetzen(menge ? bakHaendisch : KoreBudget::Aufteilung(k, *jahr()));
     Currency summe;
     for (int i = 0; i < AnzahlMonate; ++i)
         summe += edBudget[size_t(i)]->GetAsCurrency();

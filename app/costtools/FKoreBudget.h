@@ -13,10 +13,13 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class TBuchungsjahr;
 class TMkEdit;
+class TMkSpeedEdit;
 class TMkNumericEdit;
 
 class QGridLayout;
@@ -48,10 +51,14 @@ public:
     // Spreads the annual field over the months by the checked kind.
     void JahresbudgetVerteilen();
     void nbOkClick();
+    // A closed window lets go of the year it had chosen.
+    void FormClose(TCloseAction& action) override;
+    // Writes what is on screen, then shows the chosen combination in that fiscal year.
+    void JahrWaehlen(std::unique_ptr<TBuchungsjahr> bj);
 
-    TMkEdit *edProfit = nullptr, *edKst = nullptr, *edKtr = nullptr, *edKoart = nullptr;
+    TMkSpeedEdit *edProfit = nullptr, *edKst = nullptr, *edKtr = nullptr, *edKoart = nullptr;
     QLabel *lbProfitBez = nullptr, *lbKstBez = nullptr, *lbKtrBez = nullptr, *lbKoartBez = nullptr;
-    TMkEdit* edBuchungsjahr = nullptr;
+    TMkSpeedEdit* edBuchungsjahr = nullptr;
     std::array<QLabel*, 12> lbBudget {};
     std::array<TMkNumericEdit*, 12> edBudget {}, edUmsatz {}, edBudgetV {}, edUmsatzV {};
     TMkNumericEdit* edJahresBudget = nullptr;
@@ -71,7 +78,11 @@ public:
     bool tvbModus = false;
 
 private:
-    void auswahlGeaendert(TMkEdit* feld);
+    // The fiscal year shown: the one chosen, else the current one.
+    TBuchungsjahr* jahr() const;
+    std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
+    bool FBudgetNeu = false;
+    void auswahlGeaendert(QLineEdit* feld);
     void monatGeaendert();
     TKoreBudgetaufteilung art() const;
     void artSetzen(TKoreBudgetaufteilung a);

@@ -1,12 +1,18 @@
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/FKoreBudget.h"
 #include "app/costtools/KoreBudget.h"
+#include "app/costtools/KoreFelder.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FensterAktion.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 
@@ -14,7 +20,9 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -138,6 +146,23 @@ void TfmKoreBudgetKopieren::nbOkClick()
 
 // ================================================================ batch changes
 
+namespace {
+
+// The name of the record with that code, empty when there is none.
+template <class R>
+QString nameVon(const QString& code)
+{
+    if (code.isEmpty())
+        return QString();
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(code);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 && r.LCode().trimmed().compare(code, Qt::CaseInsensitive) == 0 ? r.LBezeichnung().trimmed() : QString();
+}
+
+} // namespace
+
 TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner)
 {
     setObjectName(QStringLiteral("fmKoreBudgetBatchBase"));
@@ -145,32 +170,41 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     v->addLayout(g);
-    auto feld = [&](const char* name) { return mitName(new TMkEdit(this), name); };
     cbKostenstellen = mitName(new QCheckBox(QStringLiteral("Kostenstellen"), this), "cbKostenstellen");
     cbKostentraeger = mitName(new QCheckBox(QStringLiteral("Kostenträger:"), this), "cbKostentraeger");
     cbKostenstellen->setChecked(true);
     cbKostentraeger->setChecked(true);
-    edKstVon = feld("edKstVon");
-    edKstBis = feld("edKstBis");
-    edKtrVon = feld("edKtrVon");
-    edKtrBis = feld("edKtrBis");
-    edPrfVon = feld("edPrfVon");
-    edPrfBis = feld("edPrfBis");
-    edKoartVon = feld("edKoartVon");
-    edKoartBis = feld("edKoartBis");
+    // Each bound is a look-up by code.
+    using CostTools::codeEditFuer;
+    edKstVon = codeEditFuer<TBaseKostenstelle>(this, "edKstVon", 32, &TFormClass::Of<TfmKostenstelleB>);
+    edKstBis = codeEditFuer<TBaseKostenstelle>(this, "edKstBis", 32, &TFormClass::Of<TfmKostenstelleB>);
+    edKtrVon = codeEditFuer<TBaseKostentraeger>(this, "edKtrVon", 32, &TFormClass::Of<TfmKostentraegerB>);
+    edKtrBis = codeEditFuer<TBaseKostentraeger>(this, "edKtrBis", 32, &TFormClass::Of<TfmKostentraegerB>);
+    edPrfVon = codeEditFuer<TBaseProfitcenter>(this, "edPrfVon", 32, &TFormClass::Of<TfmProfitcenterB>);
+    edPrfBis = codeEditFuer<TBaseProfitcenter>(this, "edPrfBis", 32, &TFormClass::Of<TfmProfitcenterB>);
+    edKoartVon = codeEditFuer<TBaseKostenart>(this, "edKoartVon", 32, &TFormClass::Of<TfmKostenartB>);
+    edKoartBis = codeEditFuer<TBaseKostenart>(this, "edKoartBis", 32, &TFormClass::Of<TfmKostenartB>);
     int zeile = 0;
-    auto bereich = [&](QWidget* titel, TMkEdit* von, TMkEdit* bis) {
+    // Each field with the name of the record its code names beside it.
+    auto bereich = [&](QWidget* titel, TMkSpeedEdit* von, TMkSpeedEdit* bis, std::function<QString(const QString&)> name) {
         g->addWidget(titel, zeile, 0);
         g->addWidget(new QLabel(QStringLiteral("von:"), this), zeile, 1);
         g->addWidget(von, zeile, 2);
-        g->addWidget(new QLabel(QStringLiteral("bis:"), this), zeile, 3);
-        g->addWidget(bis, zeile, 4);
+        auto* vonName = new QLabel(this);
+        g->addWidget(vonName, zeile, 3);
+        g->addWidget(new QLabel(QStringLiteral("bis:"), this), zeile, 4);
+        g->addWidget(bis, zeile, 5);
+        auto* bisName = new QLabel(this);
+        g->addWidget(bisName, zeile, 6);
+        FNamen.push_back({von, vonName, name});
+        FNamen.push_back({bis, bisName, name});
+        CostTools::BereichVerbinden(this, von, bis, [this] { NamenZeigen(); });
         ++zeile;
     };
-    bereich(cbKostenstellen, edKstVon, edKstBis);
-    bereich(cbKostentraeger, edKtrVon, edKtrBis);
-    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis);
-    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis);
+    bereich(cbKostenstellen, edKstVon, edKstBis, &nameVon<TBaseKostenstelle>);
+    bereich(cbKostentraeger, edKtrVon, edKtrBis, &nameVon<TBaseKostentraeger>);
+    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis, &nameVon<TBaseProfitcenter>);
+    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis, &nameVon<TBaseKostenart>);
     FInhalt = new QVBoxLayout;
     v->addLayout(FInhalt);
     v->addLayout(knoepfe(this, nbOk, nbCancel, QStringLiteral("&OK")));
@@ -186,6 +220,27 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     connect(cbKostenstellen, &QCheckBox::clicked, this, [=] { beide(cbKostenstellen, cbKostentraeger); });
     connect(cbKostentraeger, &QCheckBox::clicked, this, [=] { beide(cbKostentraeger, cbKostenstellen); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    pmCommand = new QMenu(this);
+    pmCommand->setObjectName(QStringLiteral("pmCommand"));
+    connect(FensterAktion(this, this, pmCommand, "miOk", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, nbOk, &QPushButton::click);
+    connect(FensterAktion(this, this, pmCommand, "miCancel", QStringLiteral("&Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered, nbCancel,
+            &QPushButton::click);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmCommand->popup(mapToGlobal(p)); });
+}
+
+void TfmKoreBudgetBatchBase::NamenZeigen()
+{
+    for (const Name& n : FNamen)
+        n.label->setText(n.name(n.feld->text().trimmed()));
+}
+
+QLabel* TfmKoreBudgetBatchBase::NameBei(const QLineEdit* feld) const
+{
+    for (const Name& n : FNamen)
+        if (n.feld == feld)
+            return n.label;
+    return nullptr;
 }
 
 KoreBudget::Filter TfmKoreBudgetBatchBase::Filter() const

@@ -7,13 +7,19 @@
 #include "base/forms/FBase.h"
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QCheckBox;
+class QMenu;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class TMkEdit;
+class TMkSpeedEdit;
 class TMkNumericEdit;
 
 class TfmKoreBudgetKopieren : public TFormBase {
@@ -49,14 +55,28 @@ public:
 
     QCheckBox* cbKostenstellen = nullptr;
     QCheckBox* cbKostentraeger = nullptr;
-    TMkEdit *edKstVon = nullptr, *edKstBis = nullptr, *edKtrVon = nullptr, *edKtrBis = nullptr, *edPrfVon = nullptr,
-            *edPrfBis = nullptr, *edKoartVon = nullptr, *edKoartBis = nullptr;
+    TMkSpeedEdit *edKstVon = nullptr, *edKstBis = nullptr, *edKtrVon = nullptr, *edKtrBis = nullptr, *edPrfVon = nullptr,
+                 *edPrfBis = nullptr, *edKoartVon = nullptr, *edKoartBis = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbCancel = nullptr;
+    // "&OK" (F12) and "&Abbrechen" (Esc).
+    QMenu* pmCommand = nullptr;
+
+    // Beside every range field the name of the record its code names.
+    void NamenZeigen();
+    QLabel* NameBei(const QLineEdit* feld) const;
 
 protected:
     // The dialog's own controls go here, between the ranges and the buttons.
     QVBoxLayout* FInhalt = nullptr;
+
+private:
+    struct Name {
+        QLineEdit* feld;
+        QLabel* label;
+        std::function<QString(const QString&)> name;
+    };
+    std::vector<Name> FNamen;
 };
 
 class TfmKoreBudgetErhoehung : public TfmKoreBudgetBatchBase {

@@ -3,6 +3,7 @@
 #include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FUWKopieren.h"
+#include "app/costtools/FWaelzenUmlegenVorlage.h"
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreFelder.h"
 
@@ -57,6 +58,20 @@ template <class R>
 QString codeVon(int32_t id)
 {
     return KoreBetrag::code<R>(id);
+}
+
+// The unit of quantity with that short name (0 for an empty text); an unknown one is refused.
+int32_t einheitPerKurzbezeichnung(const QString& text)
+{
+    return CostTools::idPerFeld<TBaseMengeneinheit>(
+        text, QStringLiteral("Einheit"), [](TBaseMengeneinheit& e, const QString& k) { e.SetKeyKurzbezeichnung(k); },
+        [](TBaseMengeneinheit& e) { return e.LKurzbezeichnung(); });
+}
+
+QString einheitText(int32_t id)
+{
+    TBaseMengeneinheit e;
+    return id != 0 && Kore::LiesID(e, id) ? e.LKurzbezeichnung().trimmed() : QString();
 }
 
 TBetrageingabeart art(const QString& t)
@@ -122,8 +137,24 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edBuchenKoartTyp = feld(this, f, "edBuchenKoartTyp", QStringLiteral("Buchen als:"), 1);
     edSammelKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32, &TFormClass::Of<TfmKostenartB>);
     edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
-    edVorlage = feld(this, f, "edVorlage", QStringLiteral("Vorlage:"), 11);
+    edVorlage = new TMkSpeedEdit(this);
+    edVorlage->setObjectName(QStringLiteral("edVorlage"));
+    edVorlage->setMaxLength(11);
     edVorlage->setToolTip(QStringLiteral("Code der Vorlage (Eingabeart V)"));
+    f->addRow(QStringLiteral("&Vorlage:"), edVorlage);
+    // The look-up is the template list of this kind; a typed code is checked on saving.
+    edVorlage->OnExit = TNotifyEvent(edVorlage, edVorlage, [](QObject*) {});
+    edVorlage->onSelect = TNotifyEvent(edVorlage, edVorlage, [this](QObject*) {
+        Application().Guard(this, [this] {
+            const int32_t code = TfmWaelzenUmlegenVorlageB::Waehlen(Umlegen, edVorlage->text().trimmed().toInt());
+            if (code >= 0)
+                edVorlage->setText(QString::number(code));
+        });
+    });
+    edMengeneinheit = CostTools::codeFeldAnlegen(
+        this, f, "edMengeneinheit", QStringLiteral("Einheit:"), 10, TBaseMengeneinheit::StaticClass(),
+        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseMengeneinheit::MakeKeyKurzbezeichnung(k, key, t); },
+        [](TRecord* r) { return static_cast<TBaseMengeneinheit*>(r)->LKurzbezeichnung().trimmed(); }, &TFormClass::Of<TfmMengeneinheitB>);
     edKoartFuerAufteilung = CostTools::codeFeld<TBaseKostenart>(this, f, "edKoartFuerAufteilung", QStringLiteral("Kostenart für Aufteilung:"), 32,
                                                                 &TFormClass::Of<TfmKostenartB>);
     stAuftKoart = new CostTools::TStrukturFeld(this, f, "edGliederungAuftKoart", "edSubGliederungAuftKoart", QStringLiteral("Koart-Gld:"), gtKoart);
@@ -181,10 +212,22 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     auto* speichern = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(speichern, &QShortcut::activated, this, [this] { nbOk->click(); });
-    // Inserting a row from the list, as its pop-up menu's "&Neu".
-    auto* neu = new QShortcut(QKeySequence(Qt::Key_Insert), lvNach);
-    neu->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(neu, &QShortcut::activated, this, [this] { ZielNeu(); });
+    // The target list's pop-up menu; removing and changing act on the list itself, not on an
+    // open cell editor.
+    pmNach = new QMenu(this);
+    pmNach->setObjectName(QStringLiteral("pmNach"));
+    connect(FensterAktion(this, lvNach, pmNach, "miNeuNach", QStringLiteral("&Neu"), QKeySequence(Qt::Key_Insert), Qt::WidgetWithChildrenShortcut),
+            &QAction::triggered, this, [this] { ZielNeu(); });
+    connect(FensterAktion(this, lvNach, pmNach, "miEntfernenNach", QStringLiteral("&Entfernen"), QKeySequence(Qt::Key_Delete), Qt::WidgetShortcut),
+            &QAction::triggered, this, [this] { ZielEntfernen(); });
+    connect(FensterAktion(this, lvNach, pmNach, "miAendernNach", QStringLiteral("&Ändern"), QKeySequence(Qt::Key_Return), Qt::WidgetShortcut),
+            &QAction::triggered, this, [this] { ZielAendern(1); });
+    for (int c = 0; c < 4; ++c)
+        connect(FensterAktion(this, lvNach, pmNach, QStringLiteral("miFeld%1").arg(c).toLatin1().constData(), QStringLiteral("Feld &%1").arg(c),
+                              QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + c)), Qt::WidgetShortcut),
+                &QAction::triggered, this, [this, c] { ZielAendern(c); });
+    lvNach->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvNach, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmNach->popup(lvNach->viewport()->mapToGlobal(p)); });
     for (TMkEdit* e : {edArt, edKoartTyp, edBuchenKoartTyp, edGruppe})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             if (t != t.toUpper())
@@ -215,6 +258,7 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
     stKoart->Setzen(0, 0);
     stAuftKoart->Setzen(0, 0);
     edKoartFuerAufteilung->clear();
+    edMengeneinheit->clear();
     cbAufteilungJahreswert->setChecked(false);
     TWaelzenUmlegenVon w;
     if (id != 0 && Kore::LiesID(w, id)) {
@@ -230,6 +274,7 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edKoartFuerAufteilung->setText(codeVon<TBaseKostenart>(w.fAufteilungKoart_ID));
         stAuftKoart->Setzen(w.fExtEAGld_AKoart_ID, w.fExtSubEAGldAKoart_ID);
         cbAufteilungJahreswert->setChecked(w.fAufteilungJahreswert);
+        edMengeneinheit->setText(einheitText(w.fMengeneinheit_ID));
         edArt->setText(QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])));
         edKoartTyp->setText(koartTypText(w.LKoartTyp_Nr()));
         edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
@@ -421,6 +466,7 @@ void TfmWaelzenUmlegenD::aufteilungZeigen()
     fLayout->setRowVisible(edKoartFuerAufteilung, dynamisch);
     stAuftKoart->SetSichtbar(dynamisch);
     fLayout->setRowVisible(cbAufteilungJahreswert, dynamisch);
+    fLayout->setRowVisible(edMengeneinheit, a == beMenge);
     // A key of kind V takes its targets from its template.
     const bool vorlage = a == beVorlage;
     fLayout->setRowVisible(edVorlage, vorlage);
@@ -457,6 +503,28 @@ void TfmWaelzenUmlegenD::ZielNeu()
     lvNach->editItem(lvNach->item(r, 0));
 }
 
+void TfmWaelzenUmlegenD::ZielEntfernen()
+{
+    const int r = lvNach->currentRow();
+    if (!nbNeuZiel->isEnabled() || r < 0)
+        return;
+    // The targets are written with the key: the row goes from the list.
+    lvNach->removeRow(r);
+    summeZeigen();
+}
+
+void TfmWaelzenUmlegenD::ZielAendern(int spalte)
+{
+    if (!nbNeuZiel->isEnabled() || lvNach->rowCount() == 0)
+        return;
+    const int r = std::max(lvNach->currentRow(), 0);
+    if (!lvNach->item(r, spalte))
+        lvNach->setItem(r, spalte, new QTableWidgetItem);
+    lvNach->setFocus();
+    lvNach->setCurrentCell(r, spalte);
+    lvNach->editItem(lvNach->item(r, spalte));
+}
+
 int32_t TfmWaelzenUmlegenD::Speichern()
 {
     // A template's key copy belongs to no month and no cost centre: the template's entry dates it.
@@ -482,6 +550,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
     const int32_t auftKoart = idPerCode<TBaseKostenart>(edKoartFuerAufteilung->text(), QStringLiteral("Kostenart"));
     const int32_t gldAuftKoart = auftKoart == 0 ? stAuftKoart->RootID() : 0;
     const int32_t sammel = idPerCode<TBaseKostenart>(edSammelKoart->text(), QStringLiteral("Kostenart"));
+    const int32_t einheit = einheitPerKurzbezeichnung(edMengeneinheit->text());
     const TBetrageingabeart a = art(edArt->text());
     const TKoarttyp2 typ = koartTyp(edKoartTyp->text());
     // Kind V takes its distribution from the template of this kind with the code typed.
@@ -552,6 +621,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.fExtSubEAGldAKoart_ID = gldAuftKoart != 0 ? stAuftKoart->SubID() : 0;
         w.fAufteilungJahreswert = cbAufteilungJahreswert->isChecked();
         w.fSammelKostenart_ID = sammel;
+        w.fMengeneinheit_ID = einheit;
         w.SBetrageingabeart_Nr(a);
         w.fVorlage_ID = vorlageID;
         w.SKoartTyp_Nr(typ);
@@ -640,6 +710,12 @@ bool TfmWaelzenUmlegenD::FormShortCut(QKeyEvent* key)
             lvNach->setCurrentCell(0, 0);
         return true;
     }
+    // The key that types "ä" stands for "&Ändern" in the target list.
+    if (focusWidget() == lvNach && (key->text() == QStringLiteral("ä") || key->text() == QStringLiteral("Ä"))
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        ZielAendern(1);
+        return true;
+    }
     return TFormBase::FormShortCut(key);
 }
 
@@ -704,7 +780,10 @@ TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase
     auto* v = new QVBoxLayout(this);
     cbAlleAnzeigen = new QCheckBox(QStringLiteral("Alle anzeigen"), this);
     cbAlleAnzeigen->setObjectName(QStringLiteral("cbAlleAnzeigen"));
-    v->addWidget(cbAlleAnzeigen);
+    auto* oben = new QHBoxLayout;
+    v->addLayout(oben);
+    oben->addWidget(cbAlleAnzeigen);
+    oben->addStretch();
     lvData = new QTableWidget(0, 7, this);
     lvData->setObjectName(QStringLiteral("lvData"));
     lvData->setHorizontalHeaderLabels({QStringLiteral("Monat"), QStringLiteral("Bezeichnung"), QStringLiteral("Hierarchie"), QStringLiteral("Kostenstelle"),
@@ -714,6 +793,10 @@ TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase
     lvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvData->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(lvData, 1);
+    // The speed search starts at the year.
+    edFind = CostTools::suchFeld(this, lvData, [this](int r) { return lvData->item(r, 0)->data(Qt::UserRole + 1).toLongLong(); });
+    edFind->setToolTip(QStringLiteral("Jahr"));
+    oben->addWidget(edFind);
     auto* h = new QHBoxLayout;
     v->addLayout(h);
     nbNeu = new QPushButton(QStringLiteral("&Neu"), this);
@@ -821,6 +904,7 @@ void TfmWaelzenUmlegenB::RefreshData()
         for (int c = 0; c < texte.size(); ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             item->setData(Qt::UserRole, int(w.fID));
+            item->setData(Qt::UserRole + 1, int(w.fJahr));
             lvData->setItem(r, c, item);
         }
         if (w.fID == vorher)

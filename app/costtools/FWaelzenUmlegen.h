@@ -11,6 +11,7 @@ class QAction;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +37,9 @@ public:
     int32_t Speichern();
     void nbOkClick();
     void ZielNeu();
+    // Removes the selected target row; opens the selected row's cell of that column for editing.
+    void ZielEntfernen();
+    void ZielAendern(int spalte);
     // A key of a locked month is only looked at: nothing can be typed and nothing is saved.
     void NurAnsehen();
     // Enter in the kind goes on into the targets, adding the first one to an empty list.
@@ -44,9 +48,10 @@ public:
     const bool Umlegen;
     int32_t KeyID = 0;
     TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edArt = nullptr, *edKoartTyp = nullptr,
-            *edBuchenKoartTyp = nullptr, *edGruppe = nullptr, *edVorlage = nullptr;
+            *edBuchenKoartTyp = nullptr, *edGruppe = nullptr;
+    TMkSpeedEdit* edVorlage = nullptr;
     TMkSpeedEdit *edVonProfit = nullptr, *edVonKst = nullptr, *edVonKoart = nullptr, *edSammelKoart = nullptr,
-                 *edKoartFuerAufteilung = nullptr;
+                 *edKoartFuerAufteilung = nullptr, *edMengeneinheit = nullptr;
     // The charge-off editor's sum-cost-centre structure (none in the allocation editor) and the
     // cost-type structure.
     CostTools::TStrukturFeld *stKst = nullptr, *stKoart = nullptr;
@@ -60,6 +65,7 @@ public:
     QLabel* lbBelegdatumssperre = nullptr;
     QTableWidget* lvNach = nullptr;
     QPushButton *nbNeuZiel = nullptr, *nbOk = nullptr, *nbCancel = nullptr;
+    QMenu* pmNach = nullptr;
 
 private:
     void summeZeigen();
@@ -104,6 +110,7 @@ public:
     const bool Umlegen;
     QTableWidget* lvData = nullptr;
     QCheckBox* cbAlleAnzeigen = nullptr;
+    QLineEdit* edFind = nullptr;
     QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbVorbild = nullptr, *nbLoeschen = nullptr;
     QMenu* pmCommand = nullptr;
     QAction *miNachOben = nullptr, *miNachUnten = nullptr, *miGruppeAendern = nullptr;

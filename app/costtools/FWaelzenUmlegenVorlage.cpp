@@ -16,6 +16,7 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -354,6 +355,9 @@ TfmWaelzenUmlegenVorlageB::TfmWaelzenUmlegenVorlageB(bool umlegen, QWidget* owne
     SetCaption(umlegen ? QStringLiteral("Umlageschlüssel Vorlagen") : QStringLiteral("Wälzschlüssel Vorlagen"));
     auto* v = new QVBoxLayout(this);
     lvData = liste(this, "lvData", {QStringLiteral("Code"), QStringLiteral("Bezeichnung")});
+    // The speed search takes the typed code.
+    edFind = CostTools::suchFeld(this, lvData, [this](int r) { return lvData->item(r, 0)->text().toLongLong(); });
+    v->addWidget(edFind, 0, Qt::AlignLeft);
     v->addWidget(lvData, 1);
     auto* h = new QHBoxLayout;
     v->addLayout(h);
@@ -430,10 +434,27 @@ void TfmWaelzenUmlegenVorlageB::Change()
     const int32_t id = AktuelleID();
     if (id == 0)
         return;
+    if (Auswahl) {
+        SetModalResult(mrOk);
+        return;
+    }
     std::unique_ptr<TfmWaelzenUmlegenVorlageD> d(new TfmWaelzenUmlegenVorlageD(Umlegen));
     d->Laden(id);
     d->ShowModal();
     RefreshData();
+}
+
+int32_t TfmWaelzenUmlegenVorlageB::Waehlen(bool umlegen, int32_t code)
+{
+    std::unique_ptr<TfmWaelzenUmlegenVorlageB> l(new TfmWaelzenUmlegenVorlageB(umlegen));
+    l->Auswahl = true;
+    // Positioned as the speed search does it.
+    l->edFind->setText(QString::number(code));
+    Q_EMIT l->edFind->textEdited(l->edFind->text());
+    if (l->ShowModal() != mrOk)
+        return -1;
+    TBaseWaelzenUmlegenVorl v;
+    return Kore::LiesID(v, l->AktuelleID()) ? int32_t(v.fCode) : -1;
 }
 
 void TfmWaelzenUmlegenVorlageB::DoDelete()

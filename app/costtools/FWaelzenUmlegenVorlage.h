@@ -7,6 +7,7 @@
 
 #include <QtCore/QDate>
 
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TMkEdit;
@@ -59,9 +60,15 @@ public:
     void Kopieren();
     int32_t AktuelleID() const;
     bool FormShortCut(QKeyEvent* key) override;
+    // The list as the key editor's template look-up: it opens at the code, and Enter or a
+    // double-click chooses; answers the code chosen, -1 when it is closed without a choice.
+    static int32_t Waehlen(bool umlegen, int32_t code);
 
     const bool Umlegen;
+    // Opened as the look-up: opening a template chooses it.
+    bool Auswahl = false;
     QTableWidget* lvData = nullptr;
+    QLineEdit* edFind = nullptr;
     QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbLoeschen = nullptr, *nbKopie = nullptr;
 };
 

@@ -180,14 +180,29 @@ void buchungSchreiben(const Kombination& k, QDate m, const Wert& w, const std::o
     Kore::Geschrieben(b, QStringLiteral("Budgetbuchung"));
 }
 
-// The actual value of a month row: manual and bookkeeping, and with alle also allocations and
-// charge-offs, in the first column.
-Currency ist(const TBaseKoreSaldoMonat& r, bool alle)
+// With the client's primary and secondary currencies swapped, the book currency is the month
+// row's second column.
+bool getauscht() { return mandantInland && mandantInland->Prim_Sek_tauschen(); }
+
+// A month row's budget in the book and the alternative currency.
+Wert budgetVon(const TBaseKoreSaldoMonat& r) { return getauscht() ? Wert {r.fBudget_2, r.fBudget_1} : Wert {r.fBudget_1, r.fBudget_2}; }
+void budgetSetzen(TBaseKoreSaldoMonat& r, const Wert& w)
 {
-    Currency s = Currency(r.fSaldo_HF_1) + Currency(r.fSaldo_HV_1) + Currency(r.fSaldo_BF_1) + Currency(r.fSaldo_BV_1);
-    if (alle)
-        s += Currency(r.fSaldo_UF_1) + Currency(r.fSaldo_UV_1) + Currency(r.fSaldo_WF_1) + Currency(r.fSaldo_WV_1);
-    return s;
+    (getauscht() ? r.fBudget_2 : r.fBudget_1) = w.eins;
+    (getauscht() ? r.fBudget_1 : r.fBudget_2) = w.zwei;
+}
+
+// The actual value of a month row: manual and bookkeeping, and with alle also allocations and
+// charge-offs, in the book currency and the alternative one.
+Wert istWert(const TBaseKoreSaldoMonat& r, bool alle)
+{
+    Currency s1 = Currency(r.fSaldo_HF_1) + Currency(r.fSaldo_HV_1) + Currency(r.fSaldo_BF_1) + Currency(r.fSaldo_BV_1);
+    Currency s2 = Currency(r.fSaldo_HF_2) + Currency(r.fSaldo_HV_2) + Currency(r.fSaldo_BF_2) + Currency(r.fSaldo_BV_2);
+    if (alle) {
+        s1 += Currency(r.fSaldo_UF_1) + Currency(r.fSaldo_UV_1) + Currency(r.fSaldo_WF_1) + Currency(r.fSaldo_WV_1);
+        s2 += Currency(r.fSaldo_UF_2) + Currency(r.fSaldo_UV_2) + Currency(r.fSaldo_WF_2) + Currency(r.fSaldo_WV_2);
+    }
+    return getauscht() ? Wert {s2, s1} : Wert {s1, s2};
 }
 
 const TBuchungsjahr& offenesJahr()
@@ -231,17 +246,15 @@ void monatSchreiben(const Kombination& k, QDate monat, const Wert& w, const std:
         TKoreSaldoMonat r;
         const bool da = zeileLesen(r, k, monat);
         const bool gleich = menge ? (da ? Currency(r.fMenge_Budget) == *menge : *menge == Currency())
-                                  : (da ? Wert {r.fBudget_1, r.fBudget_2} == w : w.null());
+                                  : (da ? budgetVon(r) == w : w.null());
         if (gleich)
             return;
         if (!da)
             zeileNeu(r, k, monat);
         if (menge)
             r.fMenge_Budget = *menge;
-        else {
-            r.fBudget_1 = w.eins;
-            r.fBudget_2 = w.zwei;
-        }
+        else
+            budgetSetzen(r, w);
         if (da)
             r.GetPB()->Update();
         else
@@ -281,7 +294,7 @@ Wert Lesen(const Kombination& k, QDate monat)
         return buchungLesen(b, k, monat) ? Wert {b.fBetrag, b.fBetrag_Euro} : Wert {};
     }
     TBaseKoreSaldoMonat r;
-    return zeileLesen(r, k, monat) ? Wert {r.fBudget_1, r.fBudget_2} : Wert {};
+    return zeileLesen(r, k, monat) ? budgetVon(r) : Wert {};
 }
 
 Currency MengeLesen(const Kombination& k, QDate monat)
@@ -308,7 +321,7 @@ void MengeSchreiben(const Kombination& k, QDate monat, Currency menge) { monatSc
 Currency Ist(const Kombination& k, QDate monat)
 {
     TBaseKoreSaldoMonat r;
-    return zeileLesen(r, k, monat) ? ist(r, true) : Currency();
+    return zeileLesen(r, k, monat) ? istWert(r, true).eins : Currency();
 }
 
 void Schreiben(const Kombination& k, QDate monat, const Wert& w) { monatSchreiben(k, monat, w, std::nullopt); }
@@ -515,11 +528,8 @@ int Kopieren(const KopierOptionen& o)
             if ((o.nurKst && s.fKst_ID == 0) || (o.nurKtr && s.fKst_ID != 0))
                 continue;
             const QDate d(s.fJahr, s.fMonat, 1);
-            if (o.saldo)
-                dazu(s.fKst_ID, s.fKst_ID != 0 ? 0 : int32_t(s.fKtr_ID), s.fKoart_ID, s.fProfitcenter_ID, d, ist(s, false),
-                     Currency(s.fSaldo_HF_2) + Currency(s.fSaldo_HV_2) + Currency(s.fSaldo_BF_2) + Currency(s.fSaldo_BV_2));
-            else
-                dazu(s.fKst_ID, s.fKst_ID != 0 ? 0 : int32_t(s.fKtr_ID), s.fKoart_ID, s.fProfitcenter_ID, d, s.fBudget_1, s.fBudget_2);
+            const Wert w = o.saldo ? istWert(s, false) : budgetVon(s);
+            dazu(s.fKst_ID, s.fKst_ID != 0 ? 0 : int32_t(s.fKtr_ID), s.fKoart_ID, s.fProfitcenter_ID, d, w.eins, w.zwei);
         }
     }
 
@@ -587,10 +597,9 @@ int Kopieren(const KopierOptionen& o)
                 const Wert w = it != neu.end() ? it->second : Wert {};
                 if (it != neu.end())
                     neu.erase(it);
-                if (Wert {r.fBudget_1, r.fBudget_2} == w)
+                if (budgetVon(r) == w)
                     continue;
-                r.fBudget_1 = w.eins;
-                r.fBudget_2 = w.zwei;
+                budgetSetzen(r, w);
                 r.GetPB()->Update();
                 Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
             }

@@ -215,8 +215,12 @@ private:
         const TKoarttyp2 mit = key.LBuchenMitKoartTyp_Nr();
         for (const QString& pass : paesse) {
             FBuchenMit = mit == ka2Beides ? pass : mit == ka2Variabel ? QStringLiteral("V") : QStringLiteral("F");
+            FWartePass = pass;
+            FWarteProfit = 0;
             for (const Profit& p : profitcenter(key.fProfitcenter_ID)) {
                 FProfit = p;
+                ++FWarteProfit;
+                WaitInfoLazy2(-1, [this] { return warteSchritt(); });
                 if (FArt == beBetrag) {
                     if (key.fKostenart_ID == 0)
                         throw Exception(QStringLiteral("Kostenart fehlt bei Umlage/Wälzung mit Betrag!\r\n") + key.IdText());
@@ -273,6 +277,7 @@ private:
         for (const auto& z : s.Zeilen()) {
             if (z->Kostenstelle != FKst)
                 continue;
+            WaitInfoLazy2(-1, [this, &zeilen] { return warteSchritt() + u' ' + QString::number(zeilen.size() + 1); });
             Quelle q;
             q.betrag = heimTeile(z->Betrag, z->Betrag_Alternativ);
             q.koart = z->Kostenart;
@@ -288,6 +293,12 @@ private:
                 gewichte(key, q.koart);
             buchen(key, q, offen);
         }
+    }
+
+    // The unit's step text: month, unit number, cost-kind pass and profit-centre count.
+    QString warteSchritt() const
+    {
+        return FWarteMonat + u' ' + QString::number(FEinheiten) + u' ' + FWartePass + u' ' + QString::number(FWarteProfit);
     }
 
     // One booking request for a source line (none when there is nothing to distribute).
@@ -546,8 +557,10 @@ private:
     QString FKstCode;
     // The source cost centre's position in its structure ("1." ...), empty for a single one.
     QString FKstPrefix;
-    // The wait window's step: the first month of the call and the running unit number.
-    QString FWarteMonat;
+    // The wait window's step: the first month of the call, the running unit number, the cost-kind
+    // pass and the running profit-centre count.
+    QString FWarteMonat, FWartePass;
+    int FWarteProfit = 0;
     int FEinheiten = 0;
     QSet<int32_t> FPosted;
     int FLetzterMonat = 0, FFolge = 0, FZaehler = 1, FGebucht = 0;

@@ -4,7 +4,14 @@
 
 #include "app/printing/ListenDaten.h"
 
+#include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
+
+#include "base/forms/UiServices.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
 
 QK_DEFINE_CLASS(TEAGldAuswResultDruckOptionen, "EAGldAuswResultDruckOptionen")
 
@@ -32,6 +39,33 @@ QVariantList zeile(const TEAGldAuswLinearColItmList& zellen, bool istHeader, con
     return r;
 }
 
+// The largest number of cells of a column-heading or result line.
+int zellenAnzahl(TEAGldAuswLinearRowItmList& l)
+{
+    size_t n = 0;
+    for (int h = 1; h <= l.HeaderCount; ++h)
+        n = std::max(n, l.GetHeader(h).size());
+    for (int i = 0; i < l.Count(); ++i)
+        n = std::max(n, l.GetItem(i)->Col.size());
+    return int(n);
+}
+
+// A result wider than the form would lose its right columns without a word.
+void spaltenPruefen(TPipelineMgr& m, const TEAGldAuswResultDruckOptionen& o)
+{
+    if (!o.OrigList)
+        return;
+    const int zellen = zellenAnzahl(*o.OrigList);
+    const int druckbar = std::min(FormularSpalten(m), kMaxSpalten);
+    if (druckbar < 0 || zellen <= druckbar)
+        return;
+    UiServices().MessageDlg(QStringLiteral("Die Auswertung hat %1 Spalten, das Druckformular druckt nur %2. Die Spalten ab %3 fehlen im Ausdruck.")
+                                .arg(zellen)
+                                .arg(druckbar)
+                                .arg(druckbar + 1),
+                            mtWarning, MsgBtn(mbOK), 0);
+}
+
 class TFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
@@ -44,6 +78,8 @@ public:
             return false;
         // Form design has no options: the fields exist, the list is empty.
         auto* o = dynamic_cast<TEAGldAuswResultDruckOptionen*>(optionen);
+        if (o)
+            spaltenPruefen(*m, *o);
         p->SetList(Felder(), o ? Zeilen(*o) : std::vector<QVariantList> {});
         return true;
     }
@@ -64,6 +100,21 @@ QStringList Felder()
         f << QStringLiteral("Col%1").arg(i);
     f << QStringLiteral("IstHeader") << QStringLiteral("Bezeichnung") << QStringLiteral("Filter");
     return f;
+}
+
+int FormularSpalten(TPipelineMgr& m)
+{
+    TMkReport* report = m.Report();
+    if (!report)
+        return -1;
+    static const QRegularExpression feld(QStringLiteral("^Col(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    int spalten = -1;
+    report->ForEach([&](TRComponent* c) {
+        const QRegularExpressionMatch t = feld.match(c->Str(QStringLiteral("DataField")).trimmed());
+        if (t.hasMatch())
+            spalten = std::max(spalten, t.captured(1).toInt() + 1);
+    });
+    return spalten;
 }
 
 std::vector<QVariantList> Zeilen(const TEAGldAuswResultDruckOptionen& o)

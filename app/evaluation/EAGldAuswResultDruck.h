@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class TEAGldAuswLinearRowItmList;
+class TPipelineMgr;
 
 class TEAGldAuswResultDruckOptionen : public TBaseDruckOptionen {
     QK_OBJECT(TEAGldAuswResultDruckOptionen, TBaseDruckOptionen, TClassInfo)
@@ -27,6 +28,9 @@ inline constexpr uint16_t kListe = 108;
 // The print form reaches this many cells of a line.
 inline constexpr int kMaxSpalten = 28;
 
+// The cells a form's report shows: one past the highest "ColN" a control reads; -1 when its
+// report reads none (it shows the cells its own way) or there is no report.
+int FormularSpalten(TPipelineMgr& m);
 // The fields of the pipeline "row" and its lines for these options.
 QStringList Felder();
 std::vector<QVariantList> Zeilen(const TEAGldAuswResultDruckOptionen& o);

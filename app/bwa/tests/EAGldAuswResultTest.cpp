@@ -21,10 +21,12 @@
 #include "app/printing/tests/DruckDialogDatei.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "base/forms/WaitProxy.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
@@ -182,6 +184,23 @@ protected:
         return id;
     }
 
+    // The period up to March typed, then the first evaluation picked in its list by keys.
+    static void bisMaerzAusgewertet(TfmEAGldAuswResult* f)
+    {
+        tippen(f->edAktBJBis, QStringLiteral("31032024"));
+        QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+        QApplication::processEvents();
+        QTimer::singleShot(0, [] {
+            if (auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget())) {
+                QTest::keyClick(b->lvData, Qt::Key_Home);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            }
+        });
+        f->nbSelect->setFocus();
+        QTest::keyClick(f->nbSelect, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+
     static void tippen(QWidget* feld, const QString& text)
     {
         feld->setFocus();
@@ -203,6 +222,16 @@ protected:
                 for (const auto& c : seite.commands)
                     texte << c.text;
             return true;
+        });
+    }
+
+    // The same for the rest of a test: the hooks go when the result does.
+    [[nodiscard]] static auto vorschauBisEnde(QStringList& texte)
+    {
+        vorschauMitschreiben(texte);
+        return qScopeGuard([] {
+            ListenDruck::SetVorschauHook({});
+            ListenDruck::SetDruckDialogHook({});
         });
     }
 
@@ -527,18 +556,7 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     auswertung(1, "GuV monatlich", true);
-    tippen(f->edAktBJBis, QStringLiteral("31032024"));
-    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
-    QApplication::processEvents();
-    QTimer::singleShot(0, [] {
-        if (auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget())) {
-            QTest::keyClick(b->lvData, Qt::Key_Home);
-            QTest::keyClick(b->lvData, Qt::Key_Return);
-        }
-    });
-    f->nbSelect->setFocus();
-    QTest::keyClick(f->nbSelect, Qt::Key_Space);
-    QApplication::processEvents();
+    bisMaerzAusgewertet(f);
     ASSERT_TRUE(f->nbDruck->isEnabled());
 
     // The print dialog by keys: "Datei" with Alt+A, the file name typed, Enter.
@@ -600,6 +618,167 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const int32_t id = auswertung(1, "GuV breit", true);
+    // Twelve more month columns: 16 cells, the standard form prints 14.
+    for (int pos = 5; pos <= 16; ++pos)
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = id;
+            r.fPosIndex = pos;
+            r.SMatchcode(QStringLiteral("M%1").arg(pos));
+            r.SBezeichnung(QStringLiteral("M%1").arg(pos));
+            r.SUeberschrift1(QStringLiteral("='M%1'").arg(pos));
+            r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelBisMonat), EIDTEAGliederungSpalteZeit);
+            r.fSpezialspalte_ID = qklayout::SEnum(int32_t(essWerte), EIDTEAGliederungSpezialSpalte);
+            r.fFilterSpalte = true;
+            r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+        });
+    bisMaerzAusgewertet(f);
+    ASSERT_TRUE(f->nbDruck->isEnabled());
+
+    QStringList vorschau;
+    const auto zurueck = vorschauBisEnde(vorschau);
+    ui.services.ExpectMessage(QStringLiteral("Die Auswertung hat 16 Spalten, das Druckformular druckt nur 14. Die Spalten ab 15 fehlen im Ausdruck."), mrOk);
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    for (const char* text : {"MONAT", "M13", "120,50"})
+        EXPECT_TRUE(vorschau.contains(QString::fromUtf8(text))) << text << "\n" << vorschau.join(u'|').toStdString();
+    EXPECT_FALSE(vorschau.contains(QStringLiteral("M15"))) << "beyond the form";
+}
+
+TEST_F(AuswResult, TheDescriptionBoxAndTheDescriptionWidthAreKeptForTheUser)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->cbBezeichnungDrucken->isChecked()) << "checked at first";
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    TEAGldAuswertung a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    EXPECT_EQ(f->cbBezeichnungDrucken->text(), QStringLiteral("Bez. der Auswertung drucken (%1)").arg(a.LCombCode()));
+
+    // Switched off, the print has no title.
+    QStringList vorschau;
+    const auto zurueck = vorschauBisEnde(vorschau);
+    f->cbBezeichnungDrucken->setFocus();
+    QTest::keyClick(f->cbBezeichnungDrucken, Qt::Key_Space);
+    ASSERT_FALSE(f->cbBezeichnungDrucken->isChecked());
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("120,50"))) << vorschau.join(u'|').toStdString();
+    EXPECT_FALSE(vorschau.join(u'|').contains(QStringLiteral("GuV monatlich"))) << vorschau.join(u'|').toStdString();
+
+    // The box and a widened description come back in the next window; a width no screen shows
+    // is not taken.
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    t->header()->resizeSection(0, 333);
+    f->nbOk->setFocus();
+    QTest::keyClick(f->nbOk, Qt::Key_Space);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TfmEAGldAuswResult::Aktuell(), nullptr);
+    reporting();
+    f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbBezeichnungDrucken->isChecked());
+    bisMaerzAusgewertet(f);
+    EXPECT_EQ(f->frmEAGldAuswResultTree->vtResult->columnWidth(0), 333);
+    f->frmEAGldAuswResultTree->vtResult->header()->resizeSection(0, 900);
+    f->cbBezeichnungDrucken->setChecked(true);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    reporting();
+    f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->cbBezeichnungDrucken->isChecked());
+    EXPECT_EQ(f->frmEAGldAuswResultTree->BezSpaltenBreite(), 200) << "900 pixels are not taken back";
+}
+
+TEST_F(AuswResult, FormatLevelsShowBeforeTheDescriptionsAndThePrintFilterLeavesUncheckedRowsOff)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    ASSERT_GT(t->topLevelItemCount(), 0);
+
+    f->cbFormatLevel->setFocus();
+    QTest::keyClick(f->cbFormatLevel, Qt::Key_Space);
+    for (QTreeWidgetItem* i : alle(t))
+        if (TEAGldAuswResultRow* r = row(i))
+            EXPECT_TRUE(i->text(0).startsWith(QStringLiteral("(%1) ").arg(r->FormatLevel()))) << i->text(0).toStdString();
+    QTest::keyClick(f->cbFormatLevel, Qt::Key_Space);
+    EXPECT_FALSE(t->topLevelItem(0)->text(0).startsWith(u'('));
+
+    // Without the print filter no row has a box; with it every row starts checked.
+    EXPECT_FALSE(t->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+    f->cbDruckfilter->setFocus();
+    QTest::keyClick(f->cbDruckfilter, Qt::Key_Space);
+    t = f->frmEAGldAuswResultTree->vtResult;
+    // A line below the top group.
+    QTreeWidgetItem* weg = nullptr;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!weg && i->parent() && !dummy(i) && row(i) && !row(i)->Bezeichnung.trimmed().isEmpty())
+            weg = i;
+    ASSERT_NE(weg, nullptr);
+    EXPECT_EQ(weg->checkState(0), Qt::Checked);
+    // The user unchecks it with Space; the group above stays partly checked.
+    t->setFocus();
+    t->setCurrentItem(weg);
+    QTest::keyClick(t, Qt::Key_Space);
+    ASSERT_EQ(weg->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(weg->parent()->checkState(0), Qt::PartiallyChecked);
+    QStringList ohne, mit;
+    for (QTreeWidgetItem* i : alle(t)) {
+        TEAGldAuswResultRow* r = row(i);
+        if (!r || dummy(i) || r->Bezeichnung.trimmed().isEmpty())
+            continue;
+        (i->checkState(0) == Qt::Unchecked ? ohne : mit) << r->Bezeichnung.trimmed();
+    }
+    ASSERT_FALSE(ohne.isEmpty());
+    ASSERT_FALSE(mit.isEmpty());
+
+    QStringList vorschau;
+    const auto zurueck = vorschauBisEnde(vorschau);
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    const QString alles = vorschau.join(u'|');
+    int gefiltert = 0;
+    for (const QString& b : ohne)
+        if (!mit.contains(b)) {
+            EXPECT_FALSE(alles.contains(b)) << b.toStdString() << "\n" << alles.toStdString();
+            ++gefiltert;
+        }
+    EXPECT_GT(gefiltert, 0) << "a description of its own";
+    for (const QString& b : mit)
+        EXPECT_TRUE(alles.contains(b)) << b.toStdString() << "\n" << alles.toStdString();
+}
+
+TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
+{
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
+    reporting();
+    ASSERT_NE(TfmEAGldAuswResult::Aktuell(), nullptr);
+    EXPECT_TRUE(warten->titel.join(u'|').contains(QStringLiteral("Formelsammlung wird geladen..."))) << warten->titel.join(u'|').toStdString();
+    EXPECT_EQ(GetWaitCount(), 0) << "the wait window is closed again";
 }
 
 TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)

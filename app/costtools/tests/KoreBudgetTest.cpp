@@ -3,6 +3,8 @@
 
 #include "app/costtools/FKoreBudget.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/FCustBrowse.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreBudget.h"
@@ -20,6 +22,9 @@
 #include "tests/ZweiteWaehrung.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
@@ -86,10 +91,12 @@ protected:
         j.fKoreBudgetNeu = true;
     }
 
-    // "Budget erfassen" of the main menu, the command the program's start installs.
-    static TfmKoreBudget* budgetFenster()
+    // "Budget erfassen" of the main menu (or "Budget Neu" for a year of budget bookings), the
+    // command the program's start installs.
+    static TfmKoreBudget* budgetFenster(bool neu = false)
     {
-        auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
+        auto erfassen = FMainFibuModulBefehle().value(neu ? QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetNeu")
+                                                          : QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
         EXPECT_TRUE(bool(erfassen)) << "installed by the program's start";
         if (!erfassen)
             return nullptr;
@@ -97,6 +104,17 @@ protected:
         TfmKoreBudget* f = TfmKoreBudget::Offen();
         if (f)
             aktivieren(f);
+        return f;
+    }
+
+    // The budget window with profit centre P1, cost centre K1 and the cost type typed.
+    static QPointer<TfmKoreBudget> fensterFuer(const QString& koart, bool neu = false)
+    {
+        QPointer<TfmKoreBudget> f = budgetFenster(neu);
+        if (f)
+            for (const auto& [feld, text] : {std::pair<QWidget*, QString> {f->edProfit, QStringLiteral("P1")}, {f->edKst, QStringLiteral("K1")},
+                                             {f->edKoart, koart}})
+                feldTippen(f, feld, text);
         return f;
     }
 
@@ -379,19 +397,32 @@ TEST_F(KoreBudget_, ChangingTheKindOfChosenBudgetsRedistributesThemByThePriorYea
     monate(k1, 2023, {"600", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "600"});
     monate(k1, 2024, {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"});
     monate(k2, 2024, {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"});
+    gebucht([&] {
+        TBaseKostenstelle r;
+        ASSERT_TRUE(Kore::LiesID(r, kst["K1"]));
+        r.SBezeichnung(QStringLiteral("Werkstatt"));
+        r.GetPB()->Update();
+    });
     auto aendern = FMainFibuModulBefehle().value(QStringLiteral("acKoreBudgetAufteilungsartAendern"));
     ASSERT_TRUE(bool(aendern)) << "installed by the program's start";
     ui.services.ExpectMessage(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"), mrOk);
     ui.services.ExpectModal(QStringLiteral("fmKoreBudgetAufteilungsart"), [&](TFormBase* form) {
         auto* d = static_cast<TfmKoreBudgetAufteilungsart*>(form);
         aktivieren(d);
+        // The upper bound follows the lower one; both name their cost centre.
         feldTippen(d, d->edKstVon, QStringLiteral("K1"));
-        feldTippen(d, d->edKstBis, QStringLiteral("K1"));
+        EXPECT_EQ(d->edKstBis->text(), QStringLiteral("K1"));
+        ASSERT_NE(d->NameBei(d->edKstBis), nullptr);
+        EXPECT_EQ(d->NameBei(d->edKstVon)->text(), QStringLiteral("Werkstatt"));
+        EXPECT_EQ(d->NameBei(d->edKstBis)->text(), QStringLiteral("Werkstatt"));
         d->rbArt[bakVorjahrBudget]->setFocus();
         buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
         ASSERT_TRUE(d->rbArt[bakVorjahrBudget]->isChecked());
-        d->nbOk->setFocus();
-        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        QStringList befehle;
+        for (QAction* a : d->pmCommand->actions())
+            befehle << a->text() + u'|' + a->shortcut().toString();
+        EXPECT_EQ(befehle, (QStringList {"&OK|F12", "&Abbrechen|Esc"}));
+        buchenDTaste(d, Qt::Key_F12);
         EXPECT_EQ(d->ModalResult(), mrOk);
     });
     aendern(nullptr);
@@ -418,12 +449,9 @@ TEST_F(KoreBudget_, TheClientsSignOptionTheTakeoverFromThePriorYearAndTheSecondC
     for (int m = 1; m <= 12; ++m)
         KoreBudget::Schreiben(k, monat(2023, m), w(m == 12 ? "20" : "10"));
 
-    QPointer<TfmKoreBudget> f = budgetFenster();
+    QPointer<TfmKoreBudget> f = fensterFuer(QStringLiteral("400-"));
     ASSERT_NE(f.data(), nullptr);
     auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
-    feld(f->edProfit, QStringLiteral("P1"));
-    feld(f->edKst, QStringLiteral("K1"));
-    feld(f->edKoart, QStringLiteral("400-"));
     ASSERT_TRUE(f->nbOk->isEnabled());
     EXPECT_TRUE(f->tvbModus);
     EXPECT_EQ(f->edBudgetV[0]->GetAsCurrency(), C("10")) << "shown with the reversed sign";
@@ -453,7 +481,8 @@ TEST_F(KoreBudget_, TheClientsSignOptionTheTakeoverFromThePriorYearAndTheSecondC
 }
 
 // "Menge": the months hold budget quantities in the cost type's unit, saved in the mode they were
-// typed in; a cost type without unit takes no quantities.
+// typed in; a cost type without unit takes no quantities. So in a year of month balances and, the
+// year switched, in a year of budget bookings.
 TEST_F(KoreBudget_, QuantitiesAreBudgetedInTheCostTypesUnitAndSavedInTheirOwnMode)
 {
     const int32_t stunden = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& r) {
@@ -465,35 +494,151 @@ TEST_F(KoreBudget_, QuantitiesAreBudgetedInTheCostTypesUnitAndSavedInTheirOwnMod
                                  r.fMengeneinheit_ID = stunden;
                              })->fID;
     const Kombination k {kst["K1"], 0, leistung, pc};
-    KoreBudget::Schreiben(k, monat(2024, 1), w("-500"));
-    QPointer<TfmKoreBudget> f = budgetFenster();
+    for (const bool buchungen : {false, true}) {
+        SCOPED_TRACE(buchungen ? "budget bookings" : "month balances");
+        if (buchungen)
+            budgetNeu(*AktBuchungsJahr);
+        ASSERT_EQ(KoreBudget::AlsBuchungen(datum(2024, 1, 31).ToDate()), buchungen);
+        KoreBudget::Schreiben(k, monat(2024, 1), w("-500"));
+        QPointer<TfmKoreBudget> f = fensterFuer(QStringLiteral("KA1"), buchungen);
+        ASSERT_NE(f.data(), nullptr);
+        auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
+        f->cbMenge->setFocus();
+        buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+        ASSERT_TRUE(f->cbMenge->isChecked());
+        EXPECT_TRUE(f->lbKeineMenge->isVisible()) << "KA1 has no unit";
+        EXPECT_FALSE(f->nbOk->isEnabled());
+
+        feld(f->edKoart, QStringLiteral("KAM"));
+        EXPECT_FALSE(f->lbKeineMenge->isVisible());
+        ASSERT_TRUE(f->nbOk->isEnabled());
+        EXPECT_EQ(f->edWaehrung->text(), QStringLiteral("Std"));
+        EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("0")) << "no quantity yet, the amount is not shown";
+        EXPECT_TRUE(f->rbAufteilungIndividuell->isChecked());
+        feld(f->edBudget[0], QStringLiteral("40"));
+        feld(f->edBudget[1], QStringLiteral("35"));
+
+        // Back to amounts: the quantities are saved first, the amounts shown.
+        f->cbMenge->setFocus();
+        buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("500"));
+        EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 1)), C("-40")) << "with the cost centre's sign";
+        EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 2)), C("-35"));
+        EXPECT_EQ(KoreBudget::Lesen(k, monat(2024, 1)).eins, C("-500")) << "the amount stays";
+        EXPECT_NE(f->edWaehrung->text(), QStringLiteral("Std"));
+        f->close();
+    }
+}
+
+// The fiscal year of the window is chosen from the list of the years of its storage; the months
+// typed go to the year shown before. Tab passes the months by until one of them is entered.
+TEST_F(KoreBudget_, AnotherYearOfTheSameStorageIsChosenAndTheMonthsAreTabStopsOnceEntered)
+{
+    TBuchungsjahr jahr2023;
+    ASSERT_TRUE(Kore::LiesID(jahr2023, j2023));
+    budgetNeu(jahr2023);
+    QPointer<TfmKoreBudget> f = fensterFuer(QStringLiteral("KA1"));
     ASSERT_NE(f.data(), nullptr);
     auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
-    feld(f->edProfit, QStringLiteral("P1"));
-    feld(f->edKst, QStringLiteral("K1"));
-    feld(f->edKoart, QStringLiteral("KA1"));
-    f->cbMenge->setFocus();
-    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
-    ASSERT_TRUE(f->cbMenge->isChecked());
-    EXPECT_TRUE(f->lbKeineMenge->isVisible()) << "KA1 has no unit";
-    EXPECT_FALSE(f->nbOk->isEnabled());
-
-    feld(f->edKoart, QStringLiteral("KAM"));
-    EXPECT_FALSE(f->lbKeineMenge->isVisible());
     ASSERT_TRUE(f->nbOk->isEnabled());
-    EXPECT_EQ(f->edWaehrung->text(), QStringLiteral("Std"));
-    EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("0")) << "no quantity yet, the amount is not shown";
-    EXPECT_TRUE(f->rbAufteilungIndividuell->isChecked());
-    feld(f->edBudget[0], QStringLiteral("40"));
-    feld(f->edBudget[1], QStringLiteral("35"));
 
-    // Back to amounts: the quantities are saved first, the amounts shown.
+    // From the quantity box Tab goes past the months to the annual field, and back again.
     f->cbMenge->setFocus();
-    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
-    EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("500"));
-    EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 1)), C("-40")) << "with the cost centre's sign";
-    EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 2)), C("-35"));
-    EXPECT_EQ(KoreBudget::Lesen(k, monat(2024, 1)).eins, C("-500")) << "the amount stays";
-    EXPECT_NE(f->edWaehrung->text(), QStringLiteral("Std"));
+    buchenDTaste(f, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f->edJahresBudget);
+    buchenDTasteMit(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f->cbMenge);
+    // Entered, the months take Tab one after the other; the last one leads on to the annual field.
+    QTest::mouseClick(f->edBudget[0], Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f->edBudget[0]);
+    for (size_t i = 1; i < 12; ++i) {
+        buchenDTaste(f, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f->edBudget[i]) << i;
+    }
+    buchenDTaste(f, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f->edJahresBudget);
+    buchenDTasteMit(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f->cbMenge) << "left, the months are out of the tab order again";
+
+    feld(f->edJahresBudget, QStringLiteral("1200"));
+    EXPECT_EQ(f->edBuchungsjahr->text(), TBuchungsjahr::LBuchungsjahrVonBis(&jahr2024()));
+    // Typed text is not taken.
+    f->edBuchungsjahr->setFocus();
+    buchenDTippen(f, QStringLiteral("1"));
+    EXPECT_EQ(f->edBuchungsjahr->text(), TBuchungsjahr::LBuchungsjahrVonBis(&jahr2024()));
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrB"), [&](TFormBase* form) {
+        auto* l = qobject_cast<TfmBuchungsjahrB*>(form);
+        ASSERT_NE(l, nullptr);
+        QStringList jahre = jahreDerListe(l);
+        jahre.sort();
+        EXPECT_EQ(jahre, (QStringList {"2024", "2025"})) << "a year of budget bookings is no year of this window";
+        EXPECT_EQ(gezeigtesJahr(l), QStringLiteral("2024")) << "the list opens at the year shown";
+        jahrWaehlen(l, 2025);
+    });
+    buchenDTaste(f, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    aktivieren(f);
+    EXPECT_EQ(f->edBuchungsjahr->text(), TBuchungsjahr::LBuchungsjahrVonBis(&jahr2025));
+    EXPECT_EQ(f->lbBudget[0]->text(), QStringLiteral("&1. 2025"));
+    EXPECT_EQ(lesen(k1, 2024), std::vector<Currency>(12, C("-100"))) << "the months shown were written to 2024 first";
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("0"));
+    feld(f->edJahresBudget, QStringLiteral("600"));
+    f->nbOk->click();
+    EXPECT_EQ(lesen(k1, 2025), std::vector<Currency>(12, C("-50")));
+    EXPECT_EQ(lesen(k1, 2024), std::vector<Currency>(12, C("-100")));
+}
+
+// With the client's primary and secondary currencies swapped, the book currency's budget and
+// actual value are the month row's second column.
+TEST_F(KoreBudget_, SwappedCurrenciesKeepTheBookCurrencyInTheSecondColumn)
+{
+    qktest::ZweiteWaehrung zweite;
+    zweite.setzen("CHF", false);
+    mandantInland->Prim_Sek_tauschen_Override = poTrue;
+    const auto zurueck = qScopeGuard([] { mandantInland->Prim_Sek_tauschen_Override = poStd; });
+    KoreBudget::Schreiben(k1, monat(2024, 3), {C("100"), C("50")});
+    TBaseKoreSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKst_Koart(k1.kst, koart, 2024, 3, pc);
+    s.GetPB()->Get(5);
+    ASSERT_EQ(s.GetPB()->status(), 0);
+    EXPECT_EQ(Currency(s.fBudget_2), C("100"));
+    EXPECT_EQ(Currency(s.fBudget_1), C("50"));
+    EXPECT_EQ(KoreBudget::Lesen(k1, monat(2024, 3)), (Wert {C("100"), C("50")}));
+    gebucht([&] {
+        s.fSaldo_HF_1 = C("7");
+        s.fSaldo_HF_2 = C("14");
+        s.GetPB()->Update();
+    });
+    EXPECT_EQ(KoreBudget::Ist(k1, monat(2024, 3)), C("14"));
+    // The copy into the next year carries both columns as they are.
+    nach2025();
+    KoreBudget::Kopieren({});
+    EXPECT_EQ(KoreBudget::Lesen(k1, monat(2025, 3)), (Wert {C("100"), C("50")}));
+}
+
+// The selection fields look their records up in the lists by code; a cost centre chosen there
+// shows its budget at once.
+TEST_F(KoreBudget_, ACostCentreChosenInItsListShowsItsBudgetAtOnce)
+{
+    monate(k2, 2024, {"-30"});
+    QPointer<TfmKoreBudget> f = fensterFuer(QStringLiteral("KA1"));
+    ASSERT_NE(f.data(), nullptr);
+    ASSERT_TRUE(f->nbOk->isEnabled());
+    ui.services.ExpectModal(QStringLiteral("fmKostenstelleB"), [](TFormBase* lf) {
+        auto* l = qobject_cast<TFormCustomBrowse*>(lf);
+        ASSERT_NE(l, nullptr);
+        for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+            if (l->lvData->topLevelItem(i)->text(0).trimmed() == QStringLiteral("K2"))
+                l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+        l->lvData->setFocus();
+        buchenDTaste(l, Qt::Key_Return);
+    });
+    f->edKst->setFocus();
+    buchenDTaste(f, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(f->edKst->text(), QStringLiteral("K2"));
+    EXPECT_EQ(f->edBudget[0]->GetAsCurrency(), C("30")) << "K2's January with the cost centre's sign";
     f->close();
 }

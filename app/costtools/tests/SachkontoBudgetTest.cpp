@@ -12,6 +12,7 @@
 #include "base/forms/Application.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
@@ -352,6 +353,25 @@ TEST_F(SachkontoBudget_, TheListsIncreaseDialogRaisesTheChosenAccountsWithRoundi
         feldTippen(d, d->edKtoVon, QStringLiteral("4711"));
         EXPECT_EQ(d->edKtoBis->text(), QStringLiteral("4711")) << "the upper bound follows the lower one";
         EXPECT_EQ(d->lbKtoVon->text(), QStringLiteral("Konto 4711"));
+        // The upper bound looked up in the G/L accounts: chosen there, it names the account.
+        for (const char* nr : {"4811", "4711"}) {
+            ui.services.ExpectModal(QStringLiteral("fmSachkontoB"), [nr](TFormBase* lf) {
+                auto* l = qobject_cast<TFormCustomBrowse*>(lf);
+                ASSERT_NE(l, nullptr);
+                for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                    if (l->lvData->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(nr))
+                        l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+                l->lvData->setFocus();
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+            d->edKtoBis->setFocus();
+            QTest::keyClick(d->edKtoBis, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the list was shown";
+            aktivieren(d);
+            EXPECT_EQ(d->edKtoBis->text(), QString::fromLatin1(nr));
+            d->edRunden->setFocus();
+            EXPECT_EQ(d->lbKtoBis->text(), QStringLiteral("Konto ") + QString::fromLatin1(nr));
+        }
         feldTippen(d, d->edRunden, dez("100,00"));
         ASSERT_TRUE(d->cbMonateRunden->isChecked());
         d->nbOk->click();
@@ -453,5 +473,45 @@ TEST_F(SachkontoBudget_, AChangeOfTheFiscalYearIsLetThroughAndTheListShowsTheNew
     TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
     QCoreApplication::sendEvent(b, &gewechselt);
     EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("24")));
+    delete b.data();
+}
+
+// The budget window shows another fiscal year chosen from the list; the budget shown is written to
+// its own year first, and Cancel writes nothing of the year chosen.
+TEST_F(SachkontoBudget_, AnotherFiscalYearIsChosenInTheBudgetWindowAfterTheYearShownIsWritten)
+{
+    schreiben(a4000, 2024, std::vector<Currency>(12, C("7")));
+    QPointer<TfmBudgetB> b = liste<TfmBudgetB>("miBuchenBudgeterfassenGuV");
+    ASSERT_NE(b.data(), nullptr);
+    waehlen(b, QStringLiteral("4711"));
+    aktivieren(b);
+    TBuchungsjahr jahr2024;
+    ASSERT_TRUE(Kore::LiesID(jahr2024, j2024));
+    ui.services.ExpectModal(QStringLiteral("fmBudgetD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBudgetD*>(form);
+        aktivieren(d);
+        EXPECT_EQ(d->edBuchungsjahr->text(), TBuchungsjahr::LBuchungsjahrVonBis(&jahr2025));
+        feldTippen(d, d->edJahresBudget, dez("1200,00"));
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrB"), [&](TFormBase* lf) {
+            auto* l = qobject_cast<TfmBuchungsjahrB*>(lf);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(gezeigtesJahr(l), QStringLiteral("2025")) << "the list opens at the year shown";
+            jahrWaehlen(l, 2024);
+        });
+        d->edBuchungsjahr->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        aktivieren(d);
+        EXPECT_EQ(d->edBuchungsjahr->text(), TBuchungsjahr::LBuchungsjahrVonBis(&jahr2024));
+        EXPECT_EQ(d->lbBudget[0]->text(), QStringLiteral("01. 2024"));
+        EXPECT_EQ(monateIm(d), std::vector<Currency>(12, C("7")));
+        EXPECT_EQ(lesen(a4000, 2025), std::vector<Currency>(12, C("100"))) << "written before the other year was loaded";
+        feldTippen(d, d->edJahresBudget, dez("2400,00"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(lesen(a4000, 2024), std::vector<Currency>(12, C("7"))) << "Cancel writes nothing";
+    EXPECT_EQ(lesen(a4000, 2025), std::vector<Currency>(12, C("100")));
     delete b.data();
 }

@@ -3,10 +3,13 @@
 // model, and the locked months that keep their keys as they are.
 
 #include "app/costtools/FUWKopieren.h"
+#include "app/costtools/KoreBetrag.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
 #include "app/mainwindow/FMainFibu.h"
+
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -16,7 +19,10 @@
 #include <QtCore/QPointer>
 
 #include <memory>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -39,8 +45,10 @@ class SchluesselListe : public UmlageLauf_ {
 protected:
     void TearDown() override
     {
+        // The list goes with its test: the next test's menu command opens a list of its own data.
         if (liste)
             liste->close();
+        delete liste.data();
         QApplication::processEvents();
         UmlageLauf_::TearDown();
     }
@@ -156,6 +164,43 @@ TEST_F(SchluesselListe, TheListShowsTheYearsKeysOrAllAndMovesAKeyOnlyWithinItsGr
     waehle(QStringLiteral("Zweiter"));
     kurzwahl(liste, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(spalte(1), (QStringList {"Erster", "Zweiter", "Andere"}));
+}
+
+// The speed search takes the typed year; in the find edit Enter goes on into the list and Delete
+// deletes no key.
+TEST_F(SchluesselListe, TheSpeedSearchFindsTheFirstKeyOfTheTypedYear)
+{
+    const int32_t alt = taste("Alt", 1);
+    aendern(alt, [](TWaelzenUmlegenVon& w) { w.fJahr = 2022; });
+    const int32_t mitte = taste("Mitte", 1);
+    aendern(mitte, [](TWaelzenUmlegenVon& w) { w.fJahr = 2023; });
+    const int32_t erster = taste("Erster", 1);
+    taste("Zweiter", 2);
+    oeffnen();
+    liste->cbAlleAnzeigen->setFocus();
+    buchenDTaste(liste, Qt::Key_Space);
+    ASSERT_EQ(spalte(1), (QStringList {"Alt", "Mitte", "Erster", "Zweiter"}));
+    const struct {
+        const char* text;
+        int32_t id;
+    } faelle[] = {{"2024", erster}, {"2023", mitte}, {"1999", alt}, {"2030", 0}, {"x", alt}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        liste->edFind->setFocus();
+        liste->edFind->selectAll();
+        buchenDTippen(liste, QString::fromLatin1(f.text));
+        // A year after every key: the last one.
+        EXPECT_EQ(liste->AktuelleID(), f.id != 0 ? f.id : liste->lvData->item(3, 0)->data(Qt::UserRole).toInt());
+    }
+    liste->edFind->setFocus();
+    liste->edFind->selectAll();
+    buchenDTippen(liste, QStringLiteral("2023"));
+    buchenDTaste(liste, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0) << "no question to delete";
+    EXPECT_EQ(liste->lvData->rowCount(), 4);
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), liste->lvData) << "Enter goes on into the list";
+    EXPECT_EQ(liste->AktuelleID(), mitte);
 }
 
 TEST_F(SchluesselListe, AGroupIsRenamedInItsMonthAndHierarchyAndAnEmptyNameIsRefused)
@@ -425,4 +470,96 @@ TEST_F(SchluesselListe, EnterInTheKindGoesIntoTheTargetsAndKindVShowsTheTemplate
     });
     buchenDTaste(liste, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A key of kind M names the unit of its quantities; the field shows for that kind only and an
+// unknown unit is refused.
+TEST_F(SchluesselListe, AQuantityKeyKeepsItsUnitAndOtherKindsHideTheField)
+{
+    const int32_t stunden = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& r) {
+                                r.SKurzbezeichnung(QStringLiteral("Std"));
+                                r.SBezeichnung(QStringLiteral("Stunden"));
+                            })->fID;
+    const int32_t a = taste("Erster", 1, {{"K2", "1"}});
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        EXPECT_TRUE(d->edMengeneinheit->isHidden());
+        feldTippen(d, d->edArt, QStringLiteral("M"));
+        EXPECT_FALSE(d->edMengeneinheit->isHidden());
+        feldTippen(d, d->edMengeneinheit, QStringLiteral("XX"));
+        ui.services.ExpectMessage(QStringLiteral("Einheit \"XX\" nicht gefunden!"), mrOk);
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        feldTippen(d, d->edMengeneinheit, QStringLiteral("Std"));
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(lies(a)->fMengeneinheit_ID, stunden);
+    EXPECT_EQ(lies(a)->LBetrageingabeart_Nr(), beMenge);
+
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        EXPECT_EQ(d->edMengeneinheit->text(), QStringLiteral("Std"));
+        feldTippen(d, d->edArt, QStringLiteral("P"));
+        EXPECT_TRUE(d->edMengeneinheit->isHidden());
+        d->nbCancel->click();
+    });
+    waehle(QStringLiteral("Erster"));
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The target list's pop-up commands by their keys: Delete removes the selected target, Ctrl+2
+// opens its cost type, Enter its cost centre; the key keeps what the list holds on OK.
+TEST_F(SchluesselListe, TheTargetListsCommandsRemoveAndOpenTheCellsByTheirKeys)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); });
+    const int32_t a = taste("Erster", 1, {{"K2", "60"}, {"K3", "40"}});
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        QStringList befehle;
+        for (QAction* act : d->pmNach->actions())
+            befehle << act->text() + u'|' + act->shortcut().toString();
+        EXPECT_EQ(befehle, (QStringList {"&Neu|Ins", "&Entfernen|Del", "&Ändern|Return", "Feld &0|Ctrl+0", "Feld &1|Ctrl+1", "Feld &2|Ctrl+2",
+                                         "Feld &3|Ctrl+3"}));
+        // A cell editor has the focus inside the list.
+        auto bearbeitet = [d] {
+            QWidget* f = QApplication::focusWidget();
+            return f && f != d->lvNach && d->lvNach->isAncestorOf(f);
+        };
+        d->lvNach->setFocus();
+        d->lvNach->setCurrentCell(0, 0);
+        buchenDTaste(d, Qt::Key_Delete);
+        ASSERT_EQ(d->lvNach->rowCount(), 1);
+        EXPECT_EQ(d->lvNach->item(0, 1)->text(), QStringLiteral("K3"));
+        buchenDTasteMit(d, Qt::Key_2, Qt::ControlModifier);
+        EXPECT_TRUE(bearbeitet());
+        EXPECT_EQ(d->lvNach->currentColumn(), 2);
+        buchenDTippen(d, QStringLiteral("KA2"));
+        buchenDTaste(d, Qt::Key_Return);
+        EXPECT_EQ(d->lvNach->item(0, 2)->text(), QStringLiteral("KA2"));
+        d->lvNach->setFocus();
+        buchenDTaste(d, Qt::Key_Return);
+        EXPECT_TRUE(bearbeitet());
+        EXPECT_EQ(d->lvNach->currentColumn(), 1);
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const std::vector<int32_t> ziele = Umlage::SchluesselZiele(a);
+    ASSERT_EQ(ziele.size(), 1u);
+    TWaelzenUmlegenNach n;
+    Kore::LiesID(n, ziele.front());
+    EXPECT_EQ(n.fKostenstelle_ID, kst["K3"]);
+    EXPECT_EQ(KoreBetrag::code<TBaseKostenart>(n.fKostenart_ID), QStringLiteral("KA2"));
 }

@@ -262,7 +262,10 @@ TEST_F(UmlageLauf_, TheRunTellsItsStepsInTheWaitWindowAndThePopUpMenuRepeatsTheB
         d->miOK->trigger();
         EXPECT_EQ(d->ModalResult(), mrOk);
     });
+    // Half a second between the window's updates, so the lazily shown steps appear too.
+    ui.services.OnProcessMessages = [&] { ui.services.Advance(500); };
     FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"))(nullptr);
+    ui.services.OnProcessMessages = nullptr;
     // The first run's two allocations are removed, then formulas and keys run again.
     EXPECT_TRUE(warten->titel.contains(QStringLiteral("Berechne Anzahl."))) << warten->titel.join(u'|').toStdString();
     EXPECT_TRUE(warten->titel.contains(QStringLiteral("Lösche 4 Korebewegungen. "))) << warten->titel.join(u'|').toStdString();
@@ -270,6 +273,10 @@ TEST_F(UmlageLauf_, TheRunTellsItsStepsInTheWaitWindowAndThePopUpMenuRepeatsTheB
     EXPECT_TRUE(warten->titel.contains(QStringLiteral("Umlegen")));
     EXPECT_TRUE(warten->titel.contains(QStringLiteral("Wälzen")));
     EXPECT_TRUE(warten->infos.contains(QStringLiteral("03.2024 2"))) << warten->infos.join(u'|').toStdString();
+    // While a unit runs: its pass and profit centre, then the running count of its balance lines.
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("03.2024 2 F 1"))) << warten->infos.join(u'|').toStdString();
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("03.2024 1 F 1 1"))) << warten->infos.join(u'|').toStdString();
+    EXPECT_FALSE(warten->infos.contains(QStringLiteral("03.2024 2 V 1"))) << "the fixed-cost key has no variable pass";
     EXPECT_EQ(GetWaitCount(), 0) << "closed again";
     EXPECT_EQ(saldo("K3"), C("300"));
 

@@ -4,16 +4,21 @@
 
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/FWaelzenUmlegenVorlage.h"
+#include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FDatum.h"
+
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "base/controls/CCtrls.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -173,4 +178,90 @@ TEST_F(Vorlage_, TheRunTakesTheDistributionValidInTheKeysMonthAndACopyGetsTheNex
     kopie.Laden(liste->AktuelleID());
     EXPECT_EQ(daten(kopie), (QStringList {"*", "04.2024"}));
     liste->close();
+}
+
+// The template list's speed search takes the typed code; other text counts as 0.
+TEST_F(Vorlage_, TheSpeedSearchTakesTheTypedCode)
+{
+    for (int code : {3, 10, 25})
+        qktest::MandantTestDb::Insert<TBaseWaelzenUmlegenVorl>([code](TBaseWaelzenUmlegenVorl& v) {
+            v.fUmlegen = true;
+            v.fCode = code;
+        });
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungUmlegenVorlagen"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    befehl(nullptr);
+    QPointer<TfmWaelzenUmlegenVorlageB> liste = TfmWaelzenUmlegenVorlageB::Zeigen(true);
+    ASSERT_EQ(liste->lvData->rowCount(), 3);
+    aktivieren(liste);
+    const struct {
+        const char* text;
+        int zeile;
+    } faelle[] = {{"10", 1}, {"4", 1}, {"26", 2}, {"1", 0}, {"x", 0}, {"25", 2}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        liste->edFind->setFocus();
+        liste->edFind->selectAll();
+        buchenDTippen(liste, QString::fromLatin1(f.text));
+        EXPECT_EQ(liste->lvData->currentRow(), f.zeile);
+    }
+    buchenDTaste(liste, Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 3) << "Delete in the find edit deletes no template";
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), liste->lvData);
+    liste->close();
+}
+
+// The key editor's template field looks the template up in the list of templates of its kind,
+// opened at the code typed; closed without a choice, the field keeps its code.
+TEST_F(Vorlage_, TheKeysTemplateFieldLooksTheTemplateUpInTheList)
+{
+    int32_t zehn = 0;
+    for (auto [code, umlegen] : {std::pair {3, true}, std::pair {10, true}, std::pair {5, false}}) {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseWaelzenUmlegenVorl>([code, umlegen](TBaseWaelzenUmlegenVorl& v) {
+                               v.fUmlegen = umlegen;
+                               v.fCode = code;
+                           })->fID;
+        if (code == 10)
+            zehn = id;
+    }
+    const int32_t key = schluessel(true, beProzent, {{"K2", "100"}});
+    FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungUmlegenKstKst"))(nullptr);
+    QPointer<TfmWaelzenUmlegenB> liste = TfmWaelzenUmlegenB::Offen(true);
+    ASSERT_NE(liste.data(), nullptr);
+    aktivieren(liste);
+    liste->lvData->selectRow(0);
+    liste->lvData->setFocus();
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        feldTippen(d, d->edArt, QStringLiteral("V"));
+        feldTippen(d, d->edVorlage, QStringLiteral("4"));
+        ui.services.ExpectModal(QStringLiteral("fmUmlegenVorlageB"), [&](TFormBase* lf) {
+            auto* l = static_cast<TfmWaelzenUmlegenVorlageB*>(lf);
+            aktivieren(l);
+            EXPECT_EQ(l->lvData->rowCount(), 2) << "the charge-off template is not offered";
+            EXPECT_EQ(l->lvData->currentRow(), 1) << "opened at the first code from 4 on";
+            l->lvData->setFocus();
+            buchenDTaste(l, Qt::Key_Return);
+        });
+        d->edVorlage->setFocus();
+        buchenDTaste(d, Qt::Key_F4);
+        EXPECT_EQ(d->edVorlage->text(), QStringLiteral("10"));
+        ui.services.ExpectModal(QStringLiteral("fmUmlegenVorlageB"), [&](TFormBase* lf) { lf->close(); });
+        aktivieren(d);
+        d->edVorlage->setFocus();
+        buchenDTaste(d, Qt::Key_F4);
+        EXPECT_EQ(d->edVorlage->text(), QStringLiteral("10"));
+        aktivieren(d);
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseWaelzenUmlegenVon w;
+    ASSERT_TRUE(Kore::LiesID(w, key));
+    EXPECT_EQ(w.fVorlage_ID, zehn);
+    liste->close();
+    delete liste.data();
 }

@@ -152,7 +152,7 @@ TEST_F(Einstieg, BatchNumbersTheFilesAndHandsThemOver)
 }
 
 // A plug-in told of every job after its dialog.
-class Mithoerer : public TInterfacedObject, public IPrintNotification {
+class StapelMithoerer : public TInterfacedObject, public IPrintNotification {
 public:
     void PrintInfoAfterDlg(bool stapel, void*, void* info) override
     {
@@ -167,7 +167,7 @@ TEST_F(Einstieg, PlugInsHearOfTheJobAfterTheDialogAndOfEachDocumentOfABatch)
 {
     QWidget hauptfenster;
     TVeltaraServices::Create(&hauptfenster, {}, nullptr);
-    TIntf<Mithoerer> ohr(new Mithoerer);
+    TIntf<StapelMithoerer> ohr(new StapelMithoerer);
     TVeltaraServices::Instance()->RegisterPrintNotification(ohr.get());
     TVirtualUIHlp::SetPrintFileHook([](const QString&) {});
     ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {

@@ -55,9 +55,9 @@ private:
     bool fSpeichern, fVersteckt;
 };
 
-class Ausgabe : public IXMLDruckAusgabe {
+class XmlAusgabe : public IXMLDruckAusgabe {
 public:
-    Ausgabe(QString name, QString datenart, bool vorschlag)
+    XmlAusgabe(QString name, QString datenart, bool vorschlag)
         : fName(std::move(name)), fDatenart(std::move(datenart))
     {
         fVariablen.push_back(std::make_shared<Variable>(QStringLiteral("Steuernummer"), xvString, QString()));
@@ -109,9 +109,9 @@ protected:
         ListenDruck::EntferneDruckdienste();
         db.Close();
     }
-    std::shared_ptr<Ausgabe> ausgabe(const char* name, const char* datenart, bool vorschlag = false)
+    std::shared_ptr<XmlAusgabe> ausgabe(const char* name, const char* datenart, bool vorschlag = false)
     {
-        auto a = std::make_shared<Ausgabe>(QString::fromLatin1(name), QString::fromLatin1(datenart), vorschlag);
+        auto a = std::make_shared<XmlAusgabe>(QString::fromLatin1(name), QString::fromLatin1(datenart), vorschlag);
         TXMLDruckMgr::Instance().RegisterXMLDruckAusgabe(a);
         registriert.push_back(a);
         return a;
@@ -132,7 +132,7 @@ protected:
         ListenDruck::SpeichereFormularBody(*f, ReadFormFile(FindStandardForm(9)->file).body);
         return f;
     }
-    int index(const std::shared_ptr<Ausgabe>& a) const
+    int index(const std::shared_ptr<XmlAusgabe>& a) const
     {
         const auto& alle = TXMLDruckMgr::Instance().Ausgaben();
         return int(std::find(alle.begin(), alle.end(), a) - alle.begin());

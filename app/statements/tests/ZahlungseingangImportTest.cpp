@@ -198,7 +198,7 @@ TEST_F(ZEArchiv, TheWaitWindowNamesTheFolderItsArchivesAndItsFiles)
 
 namespace {
 
-const char* const kTextAuszug = "Konto: NL26 VAYB 8060 4768 90\n"
+const char* const kEingangTextAuszug = "Konto: NL26 VAYB 8060 4768 90\n"
                                 "Auszug: 3\n"
                                 "Alter Saldo: 100,00\n"
                                 "01.12.2014 Gutschrift 4711 12,50\n"
@@ -260,7 +260,7 @@ TEST_F(ZEImport, PrintedStatementsAreReadForTheirTwoExtensions)
     // CREMUL and MT940 only.
     const Fall faelle[] = {{"auszug.txt", true}, {"auszug2.csv", true}, {"GROSS.TXT", false}, {"auszug.dat", false}};
     for (const Fall& f : faelle)
-        datei(QString::fromLatin1(f.name), kTextAuszug);
+        datei(QString::fromLatin1(f.name), kEingangTextAuszug);
     const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
     EXPECT_EQ(r.dateien, 2);
     EXPECT_EQ(r.umsaetze, 4);
@@ -272,7 +272,7 @@ TEST_F(ZEImport, PrintedStatementsAreReadForTheirTwoExtensions)
         EXPECT_EQ(ignoriert.filter(QStringLiteral("/") + QString::fromLatin1(f.name) + u'#').size(), f.gelesen ? 0 : 1);
     }
     // A text statement whose balance does not add up is reported and set aside, not ignored.
-    QByteArray falsch = kTextAuszug;
+    QByteArray falsch = kEingangTextAuszug;
     falsch.replace("105,25", "999,99");
     datei(QStringLiteral("falsch.txt"), falsch);
     const auto zweite = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
@@ -296,7 +296,7 @@ protected:
 
 TEST_F(ZEKonverter, ConvertersRunWithATimeLimitAndTheirOutputIsAStatement)
 {
-    skript(QStringLiteral("a_auszug"), QByteArray("printf '") + QByteArray(kTextAuszug).replace("\n", "\\n") + "'");
+    skript(QStringLiteral("a_auszug"), QByteArray("printf '") + QByteArray(kEingangTextAuszug).replace("\n", "\\n") + "'");
     skript(QStringLiteral("b_haengt"), "sleep 30");
     skript(QStringLiteral("c_fehler"), "echo 'Konto: X'; exit 3");
     skript(QStringLiteral("d_leer"), "pwd > gelaufen.txt");
@@ -306,7 +306,7 @@ TEST_F(ZEKonverter, ConvertersRunWithATimeLimitAndTheirOutputIsAStatement)
     ASSERT_EQ(ausgaben.size(), 1u) << meldungen.join(u'\n').toStdString();
     EXPECT_EQ(ausgaben[0].ordner, QDir(ordner.path()).absolutePath());
     EXPECT_TRUE(ausgaben[0].name.startsWith(QStringLiteral("a_auszug_")));
-    EXPECT_EQ(qktest::readAll(QDir(ausgaben[0].ordner).filePath(ausgaben[0].name)), QByteArray(kTextAuszug));
+    EXPECT_EQ(qktest::readAll(QDir(ausgaben[0].ordner).filePath(ausgaben[0].name)), QByteArray(kEingangTextAuszug));
     // The hanging one is stopped, the failing one reported; both do not stop the others.
     ASSERT_EQ(meldungen.size(), 2) << meldungen.join(u'\n').toStdString();
     EXPECT_TRUE(meldungen[0].contains(QStringLiteral("b_haengt")) && meldungen[0].contains(QStringLiteral("abgebrochen")));

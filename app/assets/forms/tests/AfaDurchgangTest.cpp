@@ -49,15 +49,7 @@ QString zahl(Currency c)
     return (c.Raw() < 0 ? QStringLiteral("-") : QString()) + muster + QStringLiteral("[.,]") + cent;
 }
 
-QStringList zeile(QTreeWidget* t, int i)
-{
-    QStringList z;
-    for (int s = 0; s < t->columnCount(); ++s)
-        z << t->topLevelItem(i)->text(s).trimmed();
-    return z;
-}
 
-QString bt(const char* betrag) { return BetragString(Currency::FromString(QString::fromLatin1(betrag))); }
 
 class AfaDurchgang : public TAuswertungFenster<AfaFixture> {
 protected:
@@ -134,8 +126,8 @@ TEST_F(AfaDurchgang, ANewAssetIsSavedPostedDisposedOfInPartAndPrintedWithTheRegi
         // Applied, the years are previewed before anything is saved: a fifth a year.
         afaTaste(d->nbUebernehmen, Qt::Key_Space);
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 5);
-        EXPECT_EQ(zeile(d->lvVorschau, 0), (QStringList {"- 31.12.2023", "-", QStringLiteral("+") + bt("10000"), bt("2000"), bt("8000"), bt("10000"), "-"}));
-        EXPECT_EQ(zeile(d->lvVorschau, 4), (QStringList {"- 31.12.2027", bt("2000"), "-", bt("2000"), "-", "-", "-"})) << "written off in the fifth year";
+        EXPECT_EQ(afaZeile(d->lvVorschau, 0), (QStringList {"- 31.12.2023", "-", QStringLiteral("+") + afaBetrag("10000"), afaBetrag("2000"), afaBetrag("8000"), afaBetrag("10000"), "-"}));
+        EXPECT_EQ(afaZeile(d->lvVorschau, 4), (QStringList {"- 31.12.2027", afaBetrag("2000"), "-", afaBetrag("2000"), "-", "-", "-"})) << "written off in the fifth year";
         EXPECT_EQ(zeilen<TAnlagegut>(), 0) << "nothing is saved before the user saves";
         // F12 saves; the window then waits for the next new asset, Esc closes it.
         afaTaste(d->lvVorschau, Qt::Key_F12);
@@ -211,7 +203,7 @@ TEST_F(AfaDurchgang, ANewAssetIsSavedPostedDisposedOfInPartAndPrintedWithTheRegi
         // The first half depreciates 1,000 of the whole; 40 % of the 7,000 left then goes out,
         // and the 6,000 kept lose 600 in the second half.
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 2);
-        EXPECT_EQ(zeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", bt("8000"), bt("-2800"), bt("1600"), bt("3600"), "-", bt("-4000")}));
+        EXPECT_EQ(afaZeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", afaBetrag("8000"), afaBetrag("-2800"), afaBetrag("1600"), afaBetrag("3600"), "-", afaBetrag("-4000")}));
         EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
         afaTaste(d->lvVorschau, Qt::Key_F12);
     });

@@ -16,6 +16,7 @@
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlMerkmal.h"
 #include "datamodel/services/DMandantExMerkmale.h"
@@ -27,6 +28,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <stdexcept>
@@ -118,6 +120,18 @@ inline void afaTippen(QLineEdit* e, const QString& text)
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Tab);
     QApplication::processEvents();
+}
+
+// An amount as the asset windows show it.
+inline QString afaBetrag(const char* betrag) { return BetragString(Currency::FromString(QString::fromLatin1(betrag))); }
+
+// A top-level row of a register list, its columns trimmed.
+inline QStringList afaZeile(QTreeWidget* t, int i)
+{
+    QStringList z;
+    for (int s = 0; s < t->columnCount(); ++s)
+        z << t->topLevelItem(i)->text(s).trimmed();
+    return z;
 }
 
 // Types a date as "ddmmyyyy" from the start of a date edit, then leaves it with Tab.

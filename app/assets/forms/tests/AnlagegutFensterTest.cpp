@@ -55,16 +55,7 @@ void tippen(QLineEdit* e, const QString& text) { afaTippen(e, text); }
 
 void datumTippen(TMkDateEdit* e, const QString& ddmmyyyy) { afaDatumTippen(e, ddmmyyyy); }
 
-// An amount as the register shows it.
-QString bt(const char* betrag) { return BetragString(Currency::FromString(QString::fromLatin1(betrag))); }
 
-QStringList zeile(QTreeWidget* t, int i)
-{
-    QStringList z;
-    for (int s = 0; s < t->columnCount(); ++s)
-        z << t->topLevelItem(i)->text(s).trimmed();
-    return z;
-}
 
 } // namespace
 
@@ -396,9 +387,9 @@ TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShows
         EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beVersicherungswert)->GetAsCurrency(), C("10000")) << "a new asset is insured for what it cost";
         // 2,000 a year; the years after the last fiscal year are projected.
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 5);
-        EXPECT_EQ(zeile(d->lvVorschau, 0), (QStringList {"- 31.12.2023", "-", QStringLiteral("+") + bt("10000"), bt("2000"), bt("8000"), bt("10000"), "-"}));
-        EXPECT_EQ(zeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", bt("8000"), "-", bt("2000"), bt("6000"), "-", "-"}));
-        EXPECT_EQ(zeile(d->lvVorschau, 4), (QStringList {"- 31.12.2027", bt("2000"), "-", bt("2000"), "-", "-", "-"}));
+        EXPECT_EQ(afaZeile(d->lvVorschau, 0), (QStringList {"- 31.12.2023", "-", QStringLiteral("+") + afaBetrag("10000"), afaBetrag("2000"), afaBetrag("8000"), afaBetrag("10000"), "-"}));
+        EXPECT_EQ(afaZeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", afaBetrag("8000"), "-", afaBetrag("2000"), afaBetrag("6000"), "-", "-"}));
+        EXPECT_EQ(afaZeile(d->lvVorschau, 4), (QStringList {"- 31.12.2027", afaBetrag("2000"), "-", afaBetrag("2000"), "-", "-", "-"}));
         EXPECT_EQ(zeilen<TAnlagegut>(), 0) << "the preview writes nothing";
         EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->childCount(), 1) << "the main category below the asset";
         // F12 saves; the window then takes the next new asset.
@@ -417,8 +408,8 @@ TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShows
     EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3) << "the real years only";
     b->RefreshDataFirst();
     ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-    EXPECT_EQ(zeile(b->lvData, 0).mid(0, 8),
-              (QStringList {"0400", "1", "", "Drehbank", "15.03.2023", bt("10000"), bt("2000"), bt("6000")}));
+    EXPECT_EQ(afaZeile(b->lvData, 0).mid(0, 8),
+              (QStringList {"0400", "1", "", "Drehbank", "15.03.2023", afaBetrag("10000"), afaBetrag("2000"), afaBetrag("6000")}));
 }
 
 TEST_F(AnlagegutFenster, TheQuickFilterKeepsTheAssetsWhoseTextsContainIt)
@@ -542,7 +533,7 @@ TEST_F(AnlagegutFenster, CancellingAYearPutsItBackAndTheLaterYearsFollowIt)
     ASSERT_NE(b, nullptr);
     oeffnen(b, [this](TfmAnlagegutBuchen* d) {
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
-        const QStringList vorher = zeile(d->lvVorschau, 2);
+        const QStringList vorher = afaZeile(d->lvVorschau, 2);
         for (bool ok : {false, true}) {
             SCOPED_TRACE(ok);
             ui.services.ExpectModal(QStringLiteral("fmAnlagegutbewegungD"), [ok](TFormBase* f) {
@@ -553,8 +544,8 @@ TEST_F(AnlagegutFenster, CancellingAYearPutsItBackAndTheLaterYearsFollowIt)
                 // Linear by book value over a remaining life of 8: 8,000 / 8.
                 QTest::mouseClick(j->rbLinear, Qt::LeftButton);
                 tippen(j->edRestNutzungsdauer, QStringLiteral("8"));
-                EXPECT_EQ(j->Betrag(abAbschr_Aktuell1_Alleine)->text(), bt("500")) << "recomputed at once";
-                EXPECT_EQ(j->Betrag(abAbschr_Halbjahr)->text(), bt("2500"));
+                EXPECT_EQ(j->Betrag(abAbschr_Aktuell1_Alleine)->text(), afaBetrag("500")) << "recomputed at once";
+                EXPECT_EQ(j->Betrag(abAbschr_Halbjahr)->text(), afaBetrag("2500"));
                 if (ok)
                     QTest::mouseClick(j->nbOK, Qt::LeftButton);
                 else
@@ -564,12 +555,12 @@ TEST_F(AnlagegutFenster, CancellingAYearPutsItBackAndTheLaterYearsFollowIt)
             emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(1), 0);
             QApplication::processEvents();
             if (!ok) {
-                EXPECT_EQ(zeile(d->lvVorschau, 1)[3], bt("2000"));
-                EXPECT_EQ(zeile(d->lvVorschau, 2), vorher) << "the later year follows the restored one";
+                EXPECT_EQ(afaZeile(d->lvVorschau, 1)[3], afaBetrag("2000"));
+                EXPECT_EQ(afaZeile(d->lvVorschau, 2), vorher) << "the later year follows the restored one";
             } else {
-                EXPECT_EQ(zeile(d->lvVorschau, 1)[3], bt("1000"));
+                EXPECT_EQ(afaZeile(d->lvVorschau, 1)[3], afaBetrag("1000"));
                 // 7,000 left over the remaining 7 years.
-                EXPECT_EQ(zeile(d->lvVorschau, 2)[3], bt("1000"));
+                EXPECT_EQ(afaZeile(d->lvVorschau, 2)[3], afaBetrag("1000"));
             }
         }
         ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
@@ -622,8 +613,8 @@ TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHan
         // 2024: the first half depreciates 1,000 of the whole; 40 % of the 7,000 left then goes
         // out, and the 6,000 kept lose 600 in the second half.
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
-        EXPECT_EQ(zeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", bt("8000"), bt("-2800"), bt("1600"), bt("3600"), "-", bt("-4000")}));
-        EXPECT_EQ(zeile(d->lvVorschau, 2)[3], bt("1200"));
+        EXPECT_EQ(afaZeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", afaBetrag("8000"), afaBetrag("-2800"), afaBetrag("1600"), afaBetrag("3600"), "-", afaBetrag("-4000")}));
+        EXPECT_EQ(afaZeile(d->lvVorschau, 2)[3], afaBetrag("1200"));
         EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->child(0)->childCount(), 1) << "the disposal below its category";
         taste(d->lvVorschau, Qt::Key_F12);
     });
@@ -660,8 +651,8 @@ TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHan
     EXPECT_EQ(gebucht, C("1600"));
     b->RefreshDataFirst();
     ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-    EXPECT_EQ(zeile(b->lvData, 0)[6], bt("1600"));
-    EXPECT_EQ(zeile(b->lvData, 0)[7], bt("3600"));
+    EXPECT_EQ(afaZeile(b->lvData, 0)[6], afaBetrag("1600"));
+    EXPECT_EQ(afaZeile(b->lvData, 0)[7], afaBetrag("3600"));
 }
 
 TEST_F(AnlagegutFenster, ATotalDisposalOfMarkedAssetsEntersNoProceedsAndEndsEachAsset)
@@ -701,7 +692,7 @@ TEST_F(AnlagegutFenster, ATotalDisposalOfMarkedAssetsEntersNoProceedsAndEndsEach
     // Each asset left in 2024: its year shows no book value at the end.
     b->RefreshDataFirst();
     for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
-        EXPECT_EQ(zeile(b->lvData, i)[7], bt("0")) << i;
+        EXPECT_EQ(afaZeile(b->lvData, i)[7], afaBetrag("0")) << i;
 }
 
 TEST_F(AnlagegutFenster, TheSwitchToLinearByAssetValueChangesOnlyLinearYearsAfterTheClosingDate)
@@ -817,7 +808,7 @@ TEST_F(AnlagegutFenster, AfterTheEuroChangeoverTheSubsidyIsTypedAndShownInEuroFi
             ASSERT_NE(s, nullptr);
             datumTippen(s->edDatum, QStringLiteral("15032023"));
             tippen(s->beBetrag, QStringLiteral("1000"));
-            EXPECT_EQ(zeilen(s), (QStringList {bt("1000"), bt("13760.30")})) << "the old currency follows in the second line";
+            EXPECT_EQ(zeilen(s), (QStringList {afaBetrag("1000"), afaBetrag("13760.30")})) << "the old currency follows in the second line";
             QTest::mouseClick(s->nbOK, Qt::LeftButton);
         });
         d->miNeueSubvention->trigger();
@@ -835,7 +826,7 @@ TEST_F(AnlagegutFenster, AfterTheEuroChangeoverTheSubsidyIsTypedAndShownInEuroFi
         ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [&](TFormBase* f) {
             auto* sd = qobject_cast<TfmSubventionD*>(f);
             ASSERT_NE(sd, nullptr);
-            EXPECT_EQ(zeilen(sd), (QStringList {bt("1000"), bt("13760.30")})) << "stored, shown in euro first";
+            EXPECT_EQ(zeilen(sd), (QStringList {afaBetrag("1000"), afaBetrag("13760.30")})) << "stored, shown in euro first";
             QTest::mouseClick(sd->nbCancel, Qt::LeftButton);
         });
         d->tvUebersicht->setCurrentItem(kn->child(0));

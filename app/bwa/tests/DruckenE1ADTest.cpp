@@ -1,0 +1,220 @@
+// The E1a window as the bookkeeper meets it: opened from the main menu's "&E1a...", it shows the
+// basis structure it prints, checks it before printing and sends the lines with an E1a code and
+// their amounts of the fiscal year to the preview.
+
+#include "app/bwa/FDruckenEAGliederungD.h"
+
+#include "app/bwa/tests/BWAFensterFixture.h"
+#include "app/mainwindow/tests/HauptMenueWaehlen.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
+#include "app/printing/tests/KundenlistenFormular.h"
+#include "app/evaluation/EAGliederungValidator.h"
+#include "app/services/FProtokollD.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/EAGliederungEx.h"
+
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
+
+#include "base/controls/CCtrls.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+class DruckenE1A : public BWAFenster {
+protected:
+    void SetUp() override
+    {
+        BWAFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        oeffnen();
+        alleTippen({{"15032024", "1", "R1", "2800", "4000", "120,50", "Verkauf"}, {"20042024", "1", "R2", "2800", "4000", "1000", "Verkauf"}});
+        dialog->close();
+        // The preview's texts are recorded; the medium is never asked for.
+        ListenDruck::SetVorschauHook([this](TReportEngine& e, const QString&, QWidget*) {
+            ++vorschauen;
+            TMemoryDevice mem;
+            if (!e.Print(mem).ok)
+                return false;
+            for (const auto& seite : mem.pages)
+                for (const auto& c : seite.commands)
+                    vorschau << c.text;
+            return true;
+        });
+        ListenDruck::SetDruckDialogHook([this](TfmDruckenD&) {
+            ++druckDialoge;
+            return false;
+        });
+    }
+    void TearDown() override
+    {
+        if (TfmDruckenE1AD* f = TfmDruckenE1AD::Aktuell())
+            f->close();
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+        BWAFenster::TearDown();
+    }
+
+    // The basis structure with every account in a sum of its own below the five top sums (so
+    // that the check passes unless ordnen is false), revenue and bank carrying E1a codes.
+    std::unique_ptr<TEAGliederungEx> basis(bool ordnen)
+    {
+        auto b = std::make_unique<TEAGliederungEx>();
+        b->InitAsNewSumme(gtBasis);
+        b->Rec().SBezeichnung(QStringLiteral("Basis E/A"));
+        b->SucheFehlendeKonten();
+        if (ordnen)
+            for (TEAGliederungEx* oben : b->Lebende()) {
+                auto* unter = new TEAGliederungEx(oben);
+                unter->InitAsNewSumme(gtBasis);
+                unter->Rec().SBezeichnung(oben->Rec().LBezeichnung() + QStringLiteral(" Summe"));
+                for (TEAGliederungEx* z : oben->Lebende())
+                    if (z != unter && z->Rec().fIstDaten)
+                        z->TransferTo(unter);
+            }
+        b->SearchByKontoID(erloes)->Rec().SE1Code(QStringLiteral("9040"));
+        b->SearchByKontoID(bank)->Rec().SE1Code(QStringLiteral("9050"));
+        b->Speichern();
+        return b;
+    }
+
+    TfmDruckenE1AD* e1a()
+    {
+        hauptMenueWaehlen(main, {"Steuern und &Meldungen", "Steuermeldungen", "&E1a..."});
+        TfmDruckenE1AD* f = TfmDruckenE1AD::Aktuell();
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+
+    // The amount of a line for 2024 as the report shows it.
+    QString betrag(TEAGliederungEx& zeile) const
+    {
+        TEAGldSaldoAbfrage jahr;
+        jahr.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        return QLocale(QLocale::German).toString(double(jahr.Saldo(zeile)) / 10000.0, 'f', 2);
+    }
+
+    QStringList vorschau;
+    int vorschauen = 0, druckDialoge = 0;
+};
+
+TEST_F(DruckenE1A, TheMenuEntryPrintsTheBasisStructuresE1aLinesWithTheirAmountsToThePreview)
+{
+    std::unique_ptr<TEAGliederungEx> b = basis(true);
+    TfmDruckenE1AD* f = e1a();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("E1a"));
+    EXPECT_EQ(e1a(), f) << "a second call brings the same window to the front";
+
+    // The structure is the basis and cannot be changed; only the fiscal year is offered.
+    EXPECT_FALSE(f->edEAGliederung->isEnabled());
+    EXPECT_EQ(f->edEAGliederung->text(), QString::number(b->Rec().fPosIndex));
+    EXPECT_EQ(f->edEAGliederungBez->text(), QStringLiteral("Basis E/A"));
+    EXPECT_TRUE(f->edBuchungsjahr->isVisible());
+    EXPECT_FALSE(f->edVonDatum->isVisible());
+    EXPECT_FALSE(f->cbNettomethode->isVisible());
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's form of the list";
+    EXPECT_EQ(f->lbFormular->text(), QStringLiteral("E1a"));
+
+    taste(f->nbDrucken, Qt::Key_Space);
+    EXPECT_EQ(druckDialoge, 0) << "the tax form goes to the preview without asking for the medium";
+    ASSERT_EQ(vorschauen, 1);
+    const QString alles = vorschau.join(u'|');
+    const QString umsatz = betrag(*b->SearchByKontoID(erloes));
+    const QString geld = betrag(*b->SearchByKontoID(bank));
+    for (const QString& text : {QStringLiteral("9040"), QStringLiteral("9050"), umsatz, geld})
+        EXPECT_TRUE(vorschau.contains(text)) << text.toStdString() << "\n" << alles.toStdString();
+    EXPECT_EQ(geld, QStringLiteral("1.120,50")) << "the year's bookings on the bank account";
+    EXPECT_EQ(umsatz, QStringLiteral("-1.120,50"));
+
+    taste(f->nbAbbrechen, Qt::Key_Space);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TfmDruckenE1AD::Aktuell(), nullptr);
+}
+
+TEST_F(DruckenE1A, WithoutABasisStructureNothingIsShownAndThePrintIsRefused)
+{
+    TfmDruckenE1AD* f = e1a();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->edEAGliederung->text().isEmpty());
+    EXPECT_TRUE(f->edEAGliederungBez->text().isEmpty());
+    EXPECT_EQ(f->FormEAGliederung(), nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen ein EARechnung auswählen!"), mrOk);
+    taste(f->nbDrucken, Qt::Key_Space);
+    EXPECT_EQ(vorschauen, 0);
+    EXPECT_TRUE(f->isVisible()) << "the window stays for another try";
+}
+
+TEST_F(DruckenE1A, ABasisStructureWithCheckErrorsShowsTheLogAndPrintsNothing)
+{
+    std::unique_ptr<TEAGliederungEx> b = basis(false);
+    TEAGliederungValidator pruefung;
+    pruefung.EAGliederung = b.get();
+    pruefung.Validate();
+    ASSERT_GT(pruefung.LogCount(), 0) << "accounts directly under the top sums";
+    TfmDruckenE1AD* f = e1a();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->FormEAGliederung(), nullptr);
+    QString anzahl;
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
+        auto* p = qobject_cast<TfmProtokollD*>(form);
+        ASSERT_NE(p, nullptr);
+        anzahl = p->edAnz->text();
+        QTest::keyClick(p->nbCancel, Qt::Key_Space);
+        if (p->ModalResult() == mrNone)
+            p->SetModalResult(mrCancel);
+    });
+    taste(f->nbDrucken, Qt::Key_Space);
+    EXPECT_EQ(anzahl, QString::number(pruefung.LogCount())) << "the check's findings";
+    EXPECT_EQ(vorschauen, 0);
+    EXPECT_EQ(druckDialoge, 0);
+}
+
+TEST_F(DruckenE1A, PriorYearAndBudgetFollowTheFormsDescriptionCaseSensitively)
+{
+    basis(true);
+    TfmDruckenE1AD* f = e1a();
+    ASSERT_NE(f, nullptr);
+    const struct {
+        int32_t code;
+        const char* variante;
+        bool vorjahr, budget;
+    } faelle[] = {{2, "E1a mit Vorjahr und Budget", true, true}, {3, "E1a vorjahr budget", false, false}, {4, "Budget E1a", false, true},
+                  {5, "Vorjahr", true, false}};
+    for (const auto& fall : faelle)
+        qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& r) {
+            r.fListen_ID = 118;
+            r.fCode = fall.code;
+            r.SHerkunft_Nr(fhSpezifisch);
+            r.SVariante(QString::fromUtf8(fall.variante));
+        });
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.variante);
+        f->edFormular->setFocus();
+        QApplication::processEvents();
+        f->edFormular->selectAll();
+        QTest::keyClicks(f->edFormular, QString::number(fall.code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(f->lbFormular->text(), QString::fromUtf8(fall.variante));
+        std::unique_ptr<TEAGliederungDruckOptionen> o = f->CreateCustomPrintOptions();
+        EXPECT_EQ(o->MitVorjahr, fall.vorjahr);
+        EXPECT_EQ(o->MitBudget, fall.budget);
+        EXPECT_EQ(o->RootEA(), f->FormEAGliederung()->fID);
+        ASSERT_NE(o->GetBuchungsjahr(), nullptr);
+        EXPECT_EQ(o->GetBis_Datum().ToDate(), QDate(2024, 12, 31)) << "the fiscal year's period";
+    }
+}
+
+} // namespace
