@@ -165,6 +165,10 @@ public:
     // The balance-sheet structure grouping the list, and that grouping without the accounts.
     QLineEdit* edAfaBilanz;
     QLabel* lbAfaBilanzBez;
+    QLineEdit* edAfaIndex;
+    QLabel* lbAfaIndexName;
+    QCheckBox* cbAfaHalbjahr1;
+    QRadioButton* rbAfaNurUmbuchungen;
     QCheckBox* cbBilanzGruppenOhneSachkonto;
     QWidget *pnAfaNormal, *pnAfaArt, *pnAfaBewRes;
     QRadioButton *rbAfaNurAbgaenge, *rbAfaNurZugaenge, *rbAfaAlle;
@@ -309,6 +313,7 @@ private:
     int32_t afaKategorie();
     // The root code of the balance-sheet structure of the edit, 0 for none.
     int32_t afaBilanz();
+    int afaIndex();
     // The beverage-tax business of the edit, shown with its name; 0 when there is none.
     int32_t betriebExit(QLineEdit* ed, QLabel* name);
     // The presets of the VAT lists, before the stored settings are loaded.

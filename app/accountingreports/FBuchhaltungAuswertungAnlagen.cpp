@@ -21,6 +21,7 @@
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
@@ -86,6 +87,10 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     edAfaSachkonto_Bis = a.feld<QLineEdit>("edAfaSachkonto_Bis");
     lbAfaSachkontoBisBez = a.feld<QLabel>("lbAfaSachkontoBisBez");
     a.zeile(QStringLiteral("&Sachkonto bis:"), edAfaSachkonto_Bis, lbAfaSachkontoBisBez);
+    edAfaIndex = a.feld<QLineEdit>("edAfaIndex");
+    edAfaIndex->setText(QStringLiteral("1"));
+    lbAfaIndexName = a.feld<QLabel>("lbAfaIndexName");
+    a.zeile(QStringLiteral("So&rtierung:"), edAfaIndex, lbAfaIndexName);
     edAfaKategorie = a.feld<QLineEdit>("edAfaKategorie");
     lbAfaKategorieBez = a.feld<QLabel>("lbAfaKategorieBez");
     a.zeile(QStringLiteral("&Kategorie:"), edAfaKategorie, lbAfaKategorieBez);
@@ -96,6 +101,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     a.zeile(QStringLiteral("&Bilanzgld.:"), edAfaBilanz, lbAfaBilanzBez);
     cbBilanzGruppenOhneSachkonto = a.box("cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto."), false);
     cbBilanzGruppenOhneSachkonto->setVisible(false);
+    cbAfaHalbjahr1 = a.box("cbAfaHalbjahr1", QStringLiteral("erstes HJ"), false);
+    cbAfaHalbjahr1->setToolTip(QStringLiteral("Nur das 1. Halbjahr berücksichtigen"));
 
     pnAfaNormal = a.feld<QWidget>("pnAfaNormal");
     {
@@ -110,7 +117,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
             rbAfaAlle = r.feld<QRadioButton>("rbAfaAlle");
             rbAfaAlle->setText(QStringLiteral("Alle Anlagegüter"));
             rbAfaAlle->setChecked(true);
-            for (QRadioButton* rb : {rbAfaNurAbgaenge, rbAfaNurZugaenge, rbAfaAlle})
+            rbAfaNurUmbuchungen = r.feld<QRadioButton>("rbAfaNurUmbuchungen");
+            rbAfaNurUmbuchungen->setText(QStringLiteral("Nur Umbuchungen"));
+            for (QRadioButton* rb : {rbAfaNurAbgaenge, rbAfaNurZugaenge, rbAfaAlle, rbAfaNurUmbuchungen})
                 r.g->addWidget(rb, r.row++, 0);
         }
         p.g->addWidget(pnAfaArt, p.row++, 0, 1, 3);
@@ -156,6 +165,10 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     ConnectGuarded(edAfaSachkonto_Bis, &QLineEdit::editingFinished, [this] { afaSachkontoExit(edAfaSachkonto_Bis, lbAfaSachkontoBisBez); });
     ConnectGuarded(edAfaKategorie, &QLineEdit::editingFinished, [this] { afaKategorie(); });
     ConnectGuarded(edAfaBilanz, &QLineEdit::editingFinished, [this] { afaBilanz(); });
+    ConnectGuarded(edAfaIndex, &QLineEdit::editingFinished, [this] { afaIndex(); });
+    // The chosen structure is kept per user.
+    merke(70, edAfaBilanz);
+    merke(70, cbBilanzGruppenOhneSachkonto);
     for (QCheckBox* cb : {cbAfaKstAufteilung, cbAfaNurIFB, cbAfaNurFBiG, cbAfaNurDegr, cbAfaNurInvP, cbAfaOhneInvP, cbBewResNurInvP,
                           cbBewResNurSubv})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { afaOptionen(cb); });
@@ -181,9 +194,16 @@ void TfmBuchhaltungAuswertung::afaSetMode(int16_t mode)
 void TfmBuchhaltungAuswertung::afaOptionen(QAbstractButton* geklickt)
 {
     if (geklickt == cbAfaKstAufteilung) {
-        edAfaKostenstelle->setEnabled(cbAfaKstAufteilung->isChecked());
-        if (!cbAfaKstAufteilung->isChecked())
+        const bool kst = cbAfaKstAufteilung->isChecked();
+        edAfaKostenstelle->setEnabled(kst);
+        if (!kst)
             edAfaKostenstelle->clear();
+        // A list split by cost centre is in the order of account and code.
+        if (kst) {
+            edAfaIndex->setText(QStringLiteral("1"));
+            afaIndex();
+        }
+        edAfaIndex->setEnabled(!kst);
     }
     // Investment allowance and the tax-free profit allowance exclude each other; the declining
     // method follows the investment allowance's rule.
@@ -236,6 +256,22 @@ int32_t TfmBuchhaltungAuswertung::afaBilanz()
     // Leaving out the accounts is a choice of a list grouped by a structure only.
     cbBilanzGruppenOhneSachkonto->setVisible(gefunden);
     return gefunden ? nr : 0;
+}
+
+int TfmBuchhaltungAuswertung::afaIndex()
+{
+    bool ok = false;
+    const int nr = text(edAfaIndex).toInt(&ok);
+    // The asset table's unique indexes but the additional investments' and the unique numbers'.
+    const TIndex* idx = ok && nr != 2 && nr != 4 ? TAnlagegut::StaticClass()->GetTable()->GetIndexByNo(nr) : nullptr;
+    if (!idx || !idx->GetUnique()) {
+        edAfaIndex->clear();
+        lbAfaIndexName->clear();
+        return 1;
+    }
+    edAfaIndex->setText(QString::number(nr));
+    lbAfaIndexName->setText(idx->GetFriendlyName());
+    return nr;
 }
 
 int TfmBuchhaltungAuswertung::AfaBewResModus() const
@@ -303,6 +339,10 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     const bool bewRes = InternalMode == 84;
     lauf.NurZugaenge = !bewRes && rbAfaNurZugaenge->isChecked();
     lauf.NurAbgaenge = !bewRes && rbAfaNurAbgaenge->isChecked();
+    lauf.NurUmbuchungen = !bewRes && rbAfaNurUmbuchungen->isChecked();
+    lauf.HJ1 = cbAfaHalbjahr1->isChecked();
+    lauf.MitVorschau = InternalMode == 85;
+    lauf.KeyNo = afaIndex();
     lauf.NurIFB = cbAfaNurIFB->isChecked();
     lauf.NurFIG = cbAfaNurFBiG->isChecked();
     lauf.NurDegrAfa = cbAfaNurDegr->isChecked();

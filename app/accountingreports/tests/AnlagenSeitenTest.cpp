@@ -144,6 +144,76 @@ TEST_F(AnlagenSeiten, ABalanceSheetStructureOrdersTheDepreciationList)
     EXPECT_STREQ(reihenfolge(s), "accounts") << s.toStdString();
 }
 
+TEST_F(AnlagenSeiten, TheSortIndexOrdersTheListAndTheCostSplitTakesIndexOne)
+{
+    register_();
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edAfaIndex->text(), QStringLiteral("1"));
+    const auto reihenfolge = [](const QString& s) {
+        const qsizetype regal = s.indexOf(QStringLiteral("Regal")), fraese = s.indexOf(QStringLiteral("Fräse"));
+        return regal >= 0 && fraese >= 0 ? (regal < fraese ? "date" : "account") : "missing";
+    };
+    QString s = drucken(f, QStringLiteral("index1.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+    // The additional investments' index and the unique numbers' are not offered; neither is one
+    // the table lacks.
+    for (const char* nein : {"2", "4", "99", "x"}) {
+        SCOPED_TRACE(nein);
+        tippen(f, f->edAfaIndex, QString::fromLatin1(nein));
+        QTest::keyClick(f->edAfaIndex, Qt::Key_Tab);
+        EXPECT_TRUE(f->edAfaIndex->text().isEmpty());
+        EXPECT_TRUE(f->lbAfaIndexName->text().isEmpty());
+    }
+    tippen(f, f->edAfaIndex, QStringLiteral("13"));
+    QTest::keyClick(f->edAfaIndex, Qt::Key_Tab);
+    EXPECT_EQ(f->edAfaIndex->text(), QStringLiteral("13"));
+    EXPECT_FALSE(f->lbAfaIndexName->text().isEmpty()) << "the index's name stands beside it";
+    s = drucken(f, QStringLiteral("index13.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "date") << s.toStdString();
+
+    // The split by cost centre prints in the order of account and code.
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edAfaIndex, QStringLiteral("13"));
+    QTest::keyClick(f->edAfaIndex, Qt::Key_Tab);
+    klick(f->cbAfaKstAufteilung);
+    ASSERT_TRUE(f->cbAfaKstAufteilung->isChecked());
+    EXPECT_EQ(f->edAfaIndex->text(), QStringLiteral("1"));
+    EXPECT_FALSE(f->edAfaIndex->isEnabled());
+    klick(f->cbAfaKstAufteilung);
+    EXPECT_TRUE(f->edAfaIndex->isEnabled());
+}
+
+TEST_F(AnlagenSeiten, TheFirstHalfYearAndTheTransfersOnlyRestrictTheList)
+{
+    register_();
+    // Bought in the second half of 2024.
+    benannteAnlage({"1200", datum(2024, 9, 10), datum(2024, 9, 10), aaLinearAnlage, "3"}, "Hobel");
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbAfaHalbjahr1->toolTip(), QStringLiteral("Nur das 1. Halbjahr berücksichtigen"));
+    QString s = drucken(f, QStringLiteral("ganz.pdf"));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Hobel +10.09.2024 +0[.,]00 +1[.,]?200[.,]00")))) << s.toStdString();
+    klick(f->cbAfaHalbjahr1);
+    ASSERT_TRUE(f->cbAfaHalbjahr1->isChecked());
+    s = drucken(f, QStringLiteral("hj1.pdf"));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Hobel +10.09.2024 +0[.,]00 +0[.,]00 +0[.,]00 +0[.,]00 +0[.,]00"))))
+        << "no addition and no depreciation in the first half\n" << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Fräse +10.02.2024 +0[.,]00 +2[.,]?400[.,]00")))) << s.toStdString();
+    klick(f->cbAfaHalbjahr1);
+
+    // The register holds no transfer: nothing to list.
+    klick(f->rbAfaNurUmbuchungen);
+    ASSERT_TRUE(f->rbAfaNurUmbuchungen->isChecked());
+    s = drucken(f, QStringLiteral("umbuchungen.pdf"));
+    for (const char* fehlt : {"Presse", "Fräse", "Regal", "Hobel"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(fehlt))) << fehlt << "\n" << s.toStdString();
+}
+
 TEST_F(AnlagenSeiten, TheOptionBoxesExcludeEachOtherAsThePageRules)
 {
     TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
@@ -211,6 +281,7 @@ TEST_F(AnlagenSeiten, TheValuationReservesChooseTheirListByTheRadiosAndBoxes)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->nbAll->currentWidget(), f->tsAfa);
     EXPECT_FALSE(f->pnAfaArt->isVisibleTo(f)) << "the reserves have no additions or disposals to choose";
+    EXPECT_FALSE(f->rbAfaNurUmbuchungen->isVisibleTo(f));
     EXPECT_TRUE(f->pnAfaBewRes->isVisibleTo(f));
     EXPECT_TRUE(f->rbBewResStilleRuecklagen->isChecked());
     EXPECT_FALSE(f->cbBewResNurInvP->isEnabled());
