@@ -168,6 +168,9 @@ public:
     QLineEdit* edAfaIndex;
     QLabel* lbAfaIndexName;
     QCheckBox* cbAfaHalbjahr1;
+    // The order and profit centres of a list split by cost centre.
+    QCheckBox *cbAfaKstNachSachkonto, *cbAfaKstNachAnschaffung, *cbAfaKstNachProfitcenter;
+    QLineEdit* edAfaProfitcenter;
     QRadioButton* rbAfaNurUmbuchungen;
     QCheckBox* cbBilanzGruppenOhneSachkonto;
     QWidget *pnAfaNormal, *pnAfaArt, *pnAfaBewRes;
@@ -314,6 +317,7 @@ private:
     // The root code of the balance-sheet structure of the edit, 0 for none.
     int32_t afaBilanz();
     int afaIndex();
+    int32_t afaProfitcenter();
     // The beverage-tax business of the edit, shown with its name; 0 when there is none.
     int32_t betriebExit(QLineEdit* ed, QLabel* name);
     // The presets of the VAT lists, before the stored settings are loaded.

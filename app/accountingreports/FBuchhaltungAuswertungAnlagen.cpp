@@ -124,6 +124,12 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
         }
         p.g->addWidget(pnAfaArt, p.row++, 0, 1, 3);
         cbAfaKstAufteilung = p.box("cbAfaKstAufteilung", QStringLiteral("Kostenstellenaufteilung"), false);
+        cbAfaKstNachSachkonto = p.box("cbAfaKstNachSachkonto", QStringLiteral("nach Sachkonto"), false);
+        cbAfaKstNachAnschaffung = p.box("cbAfaKstNachAnschaffung", QStringLiteral("n. Anschaffung"), false);
+        cbAfaKstNachProfitcenter = p.box("cbAfaKstNachProfitcenter", QStringLiteral("nach Profitcenter"), false);
+        edAfaProfitcenter = p.feld<QLineEdit>("edAfaProfitcenter");
+        edAfaProfitcenter->setText(QStringLiteral("ALLE"));
+        p.zeile(QStringLiteral("Profitcenter:"), edAfaProfitcenter);
         cbAfaNurIFB = p.box("cbAfaNurIFB", QStringLiteral("nur mit IFB"), false);
         cbAfaNurFBiG = p.box("cbAfaNurFBiG", QStringLiteral("nur mit FBiG"), false);
         cbAfaNurDegr = p.box("cbAfaNurDegr", QStringLiteral("nur Anl. mit degr. AfA"), false);
@@ -166,10 +172,11 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     ConnectGuarded(edAfaKategorie, &QLineEdit::editingFinished, [this] { afaKategorie(); });
     ConnectGuarded(edAfaBilanz, &QLineEdit::editingFinished, [this] { afaBilanz(); });
     ConnectGuarded(edAfaIndex, &QLineEdit::editingFinished, [this] { afaIndex(); });
+    ConnectGuarded(edAfaProfitcenter, &QLineEdit::editingFinished, [this] { afaProfitcenter(); });
     // The chosen structure is kept per user.
     merke(70, edAfaBilanz);
     merke(70, cbBilanzGruppenOhneSachkonto);
-    for (QCheckBox* cb : {cbAfaKstAufteilung, cbAfaNurIFB, cbAfaNurFBiG, cbAfaNurDegr, cbAfaNurInvP, cbAfaOhneInvP, cbBewResNurInvP,
+    for (QCheckBox* cb : {cbAfaKstAufteilung, cbAfaKstNachProfitcenter, cbAfaNurIFB, cbAfaNurFBiG, cbAfaNurDegr, cbAfaNurInvP, cbAfaOhneInvP, cbBewResNurInvP,
                           cbBewResNurSubv})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { afaOptionen(cb); });
     for (QRadioButton* rb : {rbBewResGWG, rbBewResSubventionen, rbBewResStilleRuecklagen, rbBewResVorzeitig})
@@ -204,7 +211,14 @@ void TfmBuchhaltungAuswertung::afaOptionen(QAbstractButton* geklickt)
             afaIndex();
         }
         edAfaIndex->setEnabled(!kst);
+        for (QCheckBox* cb : {cbAfaKstNachSachkonto, cbAfaKstNachAnschaffung, cbAfaKstNachProfitcenter}) {
+            cb->setEnabled(kst);
+            if (!kst)
+                cb->setChecked(false);
+        }
     }
+    if (geklickt == cbAfaKstAufteilung || geklickt == cbAfaKstNachProfitcenter)
+        edAfaProfitcenter->setEnabled(cbAfaKstNachProfitcenter->isChecked());
     // Investment allowance and the tax-free profit allowance exclude each other; the declining
     // method follows the investment allowance's rule.
     if ((geklickt == cbAfaNurIFB || geklickt == cbAfaNurDegr) && cbAfaNurIFB->isChecked() && cbAfaNurFBiG->isChecked())
@@ -274,6 +288,21 @@ int TfmBuchhaltungAuswertung::afaIndex()
     return nr;
 }
 
+int32_t TfmBuchhaltungAuswertung::afaProfitcenter()
+{
+    // "ALLE" (or nothing found) takes every profit centre.
+    const QString code = text(edAfaProfitcenter).toUpper();
+    TBaseProfitcenter p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    if (!code.isEmpty() && code != QLatin1String("ALLE")) {
+        p.SetKeyCode(code);
+        p.GetPB()->Get(5);
+    }
+    const bool gefunden = !code.isEmpty() && code != QLatin1String("ALLE") && p.GetPB()->status() == 0;
+    edAfaProfitcenter->setText(gefunden ? p.LCode().trimmed() : QStringLiteral("ALLE"));
+    return gefunden ? int32_t(p.fID) : 0;
+}
+
 int TfmBuchhaltungAuswertung::AfaBewResModus() const
 {
     if (InternalMode != 84)
@@ -335,7 +364,14 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
         if (kst.GetPB()->status() != 0)
             throw EValidationViolation(QStringLiteral("Kostenstelle \"%1\" existiert nicht!").arg(text(edAfaKostenstelle)));
         lauf.Kostenstelle = &kst;
+        lauf.FilterKostenstelle = std::set<int32_t> {int32_t(kst.fID)};
     }
+    lauf.KstAufteilungNachSachkonto = lauf.KostenstellenAufteilung && cbAfaKstNachSachkonto->isChecked();
+    lauf.KstAufteilungNachAnlagedatum = lauf.KostenstellenAufteilung && cbAfaKstNachAnschaffung->isChecked();
+    lauf.KstAufteilungNachProfitcenter = lauf.KostenstellenAufteilung && cbAfaKstNachProfitcenter->isChecked();
+    if (lauf.KstAufteilungNachProfitcenter)
+        if (const int32_t pc = afaProfitcenter())
+            lauf.FilterProfitcenter = std::set<int32_t> {pc};
     const bool bewRes = InternalMode == 84;
     lauf.NurZugaenge = !bewRes && rbAfaNurZugaenge->isChecked();
     lauf.NurAbgaenge = !bewRes && rbAfaNurAbgaenge->isChecked();

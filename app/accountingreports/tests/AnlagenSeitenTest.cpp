@@ -12,6 +12,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKore.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
@@ -273,6 +274,70 @@ TEST_F(AnlagenSeiten, WithTheClientsCostSplitTheCostCentreFilterComesWithTheSpli
     klick(f->cbAfaKstAufteilung);
     EXPECT_FALSE(f->edAfaKostenstelle->isEnabled());
     EXPECT_TRUE(f->edAfaKostenstelle->text().isEmpty()) << "the cost centre goes with the split";
+}
+
+TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfitCentreOrAll)
+{
+    register_();
+    // The assets of 0400 go wholly to K2, the shelf (0500) and the drill to K1.
+    const int32_t k1 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    const int32_t k2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K2")); })->fID;
+    const int32_t ka = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    for (const auto& [bez, kst] : {std::pair {"Presse", k2}, std::pair {"Fräse", k2}, std::pair {"Regal", k1}, std::pair {"Bohrer", k1}}) {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0 && a.LBezeichnung1().trimmed() != QString::fromUtf8(bez);)
+            a.GetPB()->Next();
+        ASSERT_EQ(a.GetPB()->status(), 0) << bez;
+        TAfaManager m;
+        m.SetAnlagegut(&a);
+        m.NeueKoreZeile(kst, ka, 0, C("100"));
+        m.WriteToDB(true);
+    }
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); });
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*> {f->cbAfaKstNachSachkonto, f->cbAfaKstNachAnschaffung, f->cbAfaKstNachProfitcenter,
+                                                       f->edAfaProfitcenter})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("ALLE"));
+    klick(f->cbAfaKstAufteilung);
+    ASSERT_TRUE(f->cbAfaKstAufteilung->isChecked());
+    EXPECT_TRUE(f->cbAfaKstNachSachkonto->isEnabled());
+    EXPECT_FALSE(f->edAfaProfitcenter->isEnabled()) << "only with the split by profit centre";
+    const auto reihenfolge = [](const QString& s) {
+        const qsizetype presse = s.indexOf(QStringLiteral("Presse")), regal = s.indexOf(QStringLiteral("Regal"));
+        return presse >= 0 && regal >= 0 ? (presse < regal ? "account" : "cost centre") : "missing";
+    };
+    QString s = drucken(f, QStringLiteral("kst.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "cost centre") << s.toStdString();
+    klick(f->cbAfaKstNachSachkonto);
+    s = drucken(f, QStringLiteral("sachkonto.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+
+    // By profit centre: the rows without one take the company's default, none here; a chosen
+    // profit centre therefore takes no row, "ALLE" every one.
+    klick(f->cbAfaKstNachProfitcenter);
+    ASSERT_TRUE(f->edAfaProfitcenter->isEnabled());
+    tippen(f, f->edAfaProfitcenter, QStringLiteral("p9"));
+    QTest::keyClick(f->edAfaProfitcenter, Qt::Key_Tab);
+    EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("ALLE")) << "no such profit centre";
+    s = drucken(f, QStringLiteral("alle.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+    tippen(f, f->edAfaProfitcenter, QStringLiteral("p1"));
+    QTest::keyClick(f->edAfaProfitcenter, Qt::Key_Tab);
+    EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("P1"));
+    s = drucken(f, QStringLiteral("p1.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "missing") << s.toStdString();
+
+    // Without the split the order boxes go.
+    klick(f->cbAfaKstAufteilung);
+    for (QCheckBox* cb : {f->cbAfaKstNachSachkonto, f->cbAfaKstNachAnschaffung, f->cbAfaKstNachProfitcenter}) {
+        EXPECT_FALSE(cb->isChecked()) << cb->objectName().toStdString();
+        EXPECT_FALSE(cb->isEnabled()) << cb->objectName().toStdString();
+    }
+    EXPECT_FALSE(f->edAfaProfitcenter->isEnabled());
 }
 
 TEST_F(AnlagenSeiten, TheValuationReservesChooseTheirListByTheRadiosAndBoxes)
