@@ -168,6 +168,7 @@ public:
     QLineEdit* edAfaIndex;
     QLabel* lbAfaIndexName;
     QCheckBox* cbAfaHalbjahr1;
+    QPushButton* nbVergleichskategorie;
     // The order and profit centres of a list split by cost centre.
     QCheckBox *cbAfaKstNachSachkonto, *cbAfaKstNachAnschaffung, *cbAfaKstNachProfitcenter;
     QLineEdit* edAfaProfitcenter;
@@ -317,6 +318,9 @@ private:
     // The root code of the balance-sheet structure of the edit, 0 for none.
     int32_t afaBilanz();
     int afaIndex();
+    // Picks the comparison category from the category list; none resets the button.
+    void afaVergleichskategorieWaehlen();
+    void afaVergleichskategorieSetzen(int32_t id, const QString& nummerUndBezeichnung);
     int32_t afaProfitcenter();
     // The beverage-tax business of the edit, shown with its name; 0 when there is none.
     int32_t betriebExit(QLineEdit* ed, QLabel* name);
@@ -364,6 +368,8 @@ private:
     QString fUVANation;
     // The from-account of the depreciation page as its edit showed it after the last exit.
     QString fAfaSachkontoAlt;
+    // The comparison category of the depreciation lists, 0 for none.
+    int32_t fVergleichsKategorieID = 0;
     QDate lastDate;
     std::multimap<int, QWidget*> fGruppen;
     // The captions of the payment-analysis page's rows, by their control.

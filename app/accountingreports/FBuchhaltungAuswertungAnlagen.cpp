@@ -9,6 +9,7 @@
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaTeilwert.h"
 #include "app/assets/forms/AfaDruck.h"
+#include "app/assets/forms/FAFAKategorie.h"
 #include "app/balancecache/lists/Getraenkesteuer.h"
 #include "app/printing/StapelDruck.h"
 
@@ -25,6 +26,7 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
 
@@ -94,14 +96,28 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     edAfaKategorie = a.feld<QLineEdit>("edAfaKategorie");
     lbAfaKategorieBez = a.feld<QLabel>("lbAfaKategorieBez");
     a.zeile(QStringLiteral("&Kategorie:"), edAfaKategorie, lbAfaKategorieBez);
+    nbVergleichskategorie = a.feld<QPushButton>("nbVergleichskategorie");
+    nbVergleichskategorie->setText(QStringLiteral("*"));
+    nbVergleichskategorie->setToolTip(QStringLiteral("Vergleichskategorie"));
+    a.g->addWidget(nbVergleichskategorie, a.row - 1, 3);
     edAfaKostenstelle = a.feld<QLineEdit>("edAfaKostenstelle");
     a.zeile(QStringLiteral("K&ostenstelle:"), edAfaKostenstelle);
     edAfaBilanz = a.feld<QLineEdit>("edAfaBilanz");
     lbAfaBilanzBez = a.feld<QLabel>("lbAfaBilanzBez");
     a.zeile(QStringLiteral("&Bilanzgld.:"), edAfaBilanz, lbAfaBilanzBez);
-    cbBilanzGruppenOhneSachkonto = a.box("cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto."), false);
+    // Two boxes a row keep the page as low as the window's cascade needs.
+    const auto paar = [](TSeitenAufbau& t, std::initializer_list<std::pair<QCheckBox**, std::pair<const char*, QString>>> boxen) {
+        int spalte = 1;
+        for (const auto& [cb, was] : boxen) {
+            *cb = t.feld<QCheckBox>(was.first);
+            (*cb)->setText(was.second);
+            t.g->addWidget(*cb, t.row, spalte++);
+        }
+        ++t.row;
+    };
+    paar(a, {{&cbBilanzGruppenOhneSachkonto, {"cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto.")}},
+             {&cbAfaHalbjahr1, {"cbAfaHalbjahr1", QStringLiteral("erstes HJ")}}});
     cbBilanzGruppenOhneSachkonto->setVisible(false);
-    cbAfaHalbjahr1 = a.box("cbAfaHalbjahr1", QStringLiteral("erstes HJ"), false);
     cbAfaHalbjahr1->setToolTip(QStringLiteral("Nur das 1. Halbjahr berücksichtigen"));
 
     pnAfaNormal = a.feld<QWidget>("pnAfaNormal");
@@ -119,22 +135,24 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
             rbAfaAlle->setChecked(true);
             rbAfaNurUmbuchungen = r.feld<QRadioButton>("rbAfaNurUmbuchungen");
             rbAfaNurUmbuchungen->setText(QStringLiteral("Nur Umbuchungen"));
-            for (QRadioButton* rb : {rbAfaNurAbgaenge, rbAfaNurZugaenge, rbAfaAlle, rbAfaNurUmbuchungen})
-                r.g->addWidget(rb, r.row++, 0);
+            int i = 0;
+            for (QRadioButton* rb : {rbAfaNurAbgaenge, rbAfaNurZugaenge, rbAfaAlle, rbAfaNurUmbuchungen}) {
+                r.g->addWidget(rb, i / 2, i % 2);
+                ++i;
+            }
         }
         p.g->addWidget(pnAfaArt, p.row++, 0, 1, 3);
-        cbAfaKstAufteilung = p.box("cbAfaKstAufteilung", QStringLiteral("Kostenstellenaufteilung"), false);
-        cbAfaKstNachSachkonto = p.box("cbAfaKstNachSachkonto", QStringLiteral("nach Sachkonto"), false);
-        cbAfaKstNachAnschaffung = p.box("cbAfaKstNachAnschaffung", QStringLiteral("n. Anschaffung"), false);
-        cbAfaKstNachProfitcenter = p.box("cbAfaKstNachProfitcenter", QStringLiteral("nach Profitcenter"), false);
+        paar(p, {{&cbAfaKstAufteilung, {"cbAfaKstAufteilung", QStringLiteral("Kostenstellenaufteilung")}},
+                 {&cbAfaKstNachSachkonto, {"cbAfaKstNachSachkonto", QStringLiteral("nach Sachkonto")}}});
+        paar(p, {{&cbAfaKstNachAnschaffung, {"cbAfaKstNachAnschaffung", QStringLiteral("n. Anschaffung")}},
+                 {&cbAfaKstNachProfitcenter, {"cbAfaKstNachProfitcenter", QStringLiteral("nach Profitcenter")}}});
         edAfaProfitcenter = p.feld<QLineEdit>("edAfaProfitcenter");
         edAfaProfitcenter->setText(QStringLiteral("ALLE"));
-        p.zeile(QStringLiteral("Profitcenter:"), edAfaProfitcenter);
-        cbAfaNurIFB = p.box("cbAfaNurIFB", QStringLiteral("nur mit IFB"), false);
-        cbAfaNurFBiG = p.box("cbAfaNurFBiG", QStringLiteral("nur mit FBiG"), false);
-        cbAfaNurDegr = p.box("cbAfaNurDegr", QStringLiteral("nur Anl. mit degr. AfA"), false);
-        cbAfaNurInvP = p.box("cbAfaNurInvP", QStringLiteral("nur Inv.P."), false);
-        cbAfaOhneInvP = p.box("cbAfaOhneInvP", QStringLiteral("ohne Inv.P."), false);
+        p.g->addWidget(edAfaProfitcenter, p.row - 1, 3);
+        paar(p, {{&cbAfaNurIFB, {"cbAfaNurIFB", QStringLiteral("nur mit IFB")}}, {&cbAfaNurFBiG, {"cbAfaNurFBiG", QStringLiteral("nur mit FBiG")}}});
+        paar(p, {{&cbAfaNurDegr, {"cbAfaNurDegr", QStringLiteral("nur Anl. mit degr. AfA")}},
+                 {&cbAfaNurInvP, {"cbAfaNurInvP", QStringLiteral("nur Inv.P.")}}});
+        paar(p, {{&cbAfaOhneInvP, {"cbAfaOhneInvP", QStringLiteral("ohne Inv.P.")}}});
     }
     pnAfaBewRes = a.feld<QWidget>("pnAfaBewRes");
     {
@@ -169,7 +187,13 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
         }
     });
     ConnectGuarded(edAfaSachkonto_Bis, &QLineEdit::editingFinished, [this] { afaSachkontoExit(edAfaSachkonto_Bis, lbAfaSachkontoBisBez); });
-    ConnectGuarded(edAfaKategorie, &QLineEdit::editingFinished, [this] { afaKategorie(); });
+    ConnectGuarded(edAfaKategorie, &QLineEdit::editingFinished, [this] {
+        // A category compared with itself is no comparison.
+        const int32_t kat = afaKategorie();
+        if (kat && kat == fVergleichsKategorieID)
+            afaVergleichskategorieSetzen(0, QString());
+    });
+    ConnectGuarded(nbVergleichskategorie, &QPushButton::clicked, [this] { afaVergleichskategorieWaehlen(); });
     ConnectGuarded(edAfaBilanz, &QLineEdit::editingFinished, [this] { afaBilanz(); });
     ConnectGuarded(edAfaIndex, &QLineEdit::editingFinished, [this] { afaIndex(); });
     ConnectGuarded(edAfaProfitcenter, &QLineEdit::editingFinished, [this] { afaProfitcenter(); });
@@ -288,6 +312,44 @@ int TfmBuchhaltungAuswertung::afaIndex()
     return nr;
 }
 
+void TfmBuchhaltungAuswertung::afaVergleichskategorieWaehlen()
+{
+    std::unique_ptr<TfmAFAKategorieB> b(TFormBaseBrowse::CreateAsSelect<TfmAFAKategorieB>(nullptr, bsSelect));
+    // The list opens at the comparison category, else at the typed category.
+    TBaseAFAKategorie bei;
+    bei.GetPB()->SetStatusFilter({4, 9});
+    bei.SetKeyID(fVergleichsKategorieID);
+    if (fVergleichsKategorieID)
+        bei.GetPB()->Curr();
+    const int32_t code = fVergleichsKategorieID && bei.GetPB()->status() == 0 ? int32_t(bei.fCode) : text(edAfaKategorie).toInt();
+    if (code) {
+        int8_t k = 0;
+        TKeyBuffer key {};
+        TBaseAFAKategorie::MakeKeyCode(k, key, code);
+        b->SetKeyNo(k);
+        b->SetKeyBuffer(key);
+    }
+    std::unique_ptr<TRecord> rec;
+    if (b->ShowModalAndSelect(QRect(nbVergleichskategorie->mapToGlobal(QPoint(0, nbVergleichskategorie->height())), nbVergleichskategorie->size()))
+        == mrOk)
+        rec = b->CreateSelectedRec();
+    auto* kat = dynamic_cast<TBaseAFAKategorie*>(rec.get());
+    afaVergleichskategorieSetzen(kat ? int32_t(kat->fID) : 0,
+                                 kat ? QString::number(int32_t(kat->fCode)) + u' ' + kat->LBezeichnung().trimmed() : QString());
+}
+
+void TfmBuchhaltungAuswertung::afaVergleichskategorieSetzen(int32_t id, const QString& nummerUndBezeichnung)
+{
+    fVergleichsKategorieID = id;
+    QFont f = nbVergleichskategorie->font();
+    f.setBold(id != 0);
+    nbVergleichskategorie->setFont(f);
+    QPalette pal = nbVergleichskategorie->palette();
+    pal.setColor(QPalette::ButtonText, id ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
+    nbVergleichskategorie->setPalette(pal);
+    nbVergleichskategorie->setToolTip(id ? QStringLiteral("Vergleichskategorie ") + nummerUndBezeichnung : QStringLiteral("Vergleichskategorie"));
+}
+
 int32_t TfmBuchhaltungAuswertung::afaProfitcenter()
 {
     // "ALLE" (or nothing found) takes every profit centre.
@@ -354,6 +416,14 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
         k.SetKeyID(kat);
         k.GetPB()->Curr();
         lauf.SKategorie(&k);
+    }
+    if (fVergleichsKategorieID) {
+        TBaseAFAKategorie v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeyID(fVergleichsKategorieID);
+        v.GetPB()->Curr();
+        if (v.GetPB()->status() == 0)
+            lauf.SVergleichsKategorie(&v);
     }
     lauf.KostenstellenAufteilung = cbAfaKstAufteilung->isChecked();
     TBaseKostenstelle kst;

@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlKore.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/forms/FBaseBrowse.h"
 #include "base/forms/UiServices.h"
 #include "tests/TestSupport.h"
 
@@ -24,6 +25,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -338,6 +340,82 @@ TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfit
         EXPECT_FALSE(cb->isEnabled()) << cb->objectName().toStdString();
     }
     EXPECT_FALSE(f->edAfaProfitcenter->isEnabled());
+}
+
+TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
+{
+    // The tax category exists before the register: every asset gets it with its main values.
+    const auto steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& k) {
+        k.fCode = 2;
+        k.SBezeichnung(QStringLiteral("Steuerrecht"));
+    });
+    register_();
+    // The press's year 2024 differs there.
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0 && a.LBezeichnung1().trimmed() != QStringLiteral("Presse");)
+        a.GetPB()->Next();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    TAnlagegutKateg k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyAnlagegutKategorie(a.fID, steuer->fID);
+    k.GetPB()->Curr();
+    ASSERT_EQ(k.GetPB()->status(), 0) << "the asset has the second category";
+    TAnlagegutBeweg b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyBuchungsjahr(k.fID, j2024);
+    b.GetPB()->Curr();
+    ASSERT_EQ(b.GetPB()->status(), 0);
+    setze(b, abBuchwert_Anfang, "7000");
+    b.GetPB()->Update();
+
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
+    const auto waehlen_ = [&](const char* code) {
+        ui.services.ExpectModal(QStringLiteral("fmAFAKategorieB"), [code](TFormBase* w) {
+            auto* l = qobject_cast<TFormBaseBrowse*>(w);
+            ASSERT_NE(l, nullptr);
+            auto* lv = l->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            if (!code) {
+                QTest::keyClick(lv, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(code))
+                    lv->setCurrentItem(lv->topLevelItem(i));
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        klick(f->nbVergleichskategorie);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // The window is active again for the keys.
+        fenster(81);
+    };
+    waehlen_("2");
+    EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie 2 Steuerrecht"));
+    EXPECT_TRUE(f->nbVergleichskategorie->font().bold());
+    QString s = drucken(f, QStringLiteral("vergleich.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Presse"))) << s.toStdString();
+    for (const char* gleich : {"Regal", "Fräse"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(gleich))) << gleich << "\n" << s.toStdString();
+
+    // The category typed as the comparison one drops the comparison.
+    tippen(f, f->edAfaKategorie, QStringLiteral("2"));
+    QTest::keyClick(f->edAfaKategorie, Qt::Key_Tab);
+    EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
+    EXPECT_FALSE(f->nbVergleichskategorie->font().bold());
+    tippen(f, f->edAfaKategorie, QString());
+    QTest::keyClick(f->edAfaKategorie, Qt::Key_Tab);
+    s = drucken(f, QStringLiteral("ohne.pdf"));
+    for (const char* alle : {"Presse", "Regal", "Fräse"})
+        EXPECT_TRUE(s.contains(QString::fromUtf8(alle))) << alle << "\n" << s.toStdString();
+
+    // Cancelling the list drops a comparison too.
+    waehlen_("2");
+    EXPECT_TRUE(f->nbVergleichskategorie->font().bold());
+    waehlen_(nullptr);
+    EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
 }
 
 TEST_F(AnlagenSeiten, TheValuationReservesChooseTheirListByTheRadiosAndBoxes)
