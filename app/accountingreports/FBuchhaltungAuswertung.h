@@ -317,6 +317,8 @@ private:
     int32_t afaKategorie();
     // The root code of the balance-sheet structure of the edit, 0 for none.
     int32_t afaBilanz();
+    // F4 on the structure edit: the balance-sheet structures to choose from.
+    void afaBilanzWaehlen();
     int afaIndex();
     // Picks the comparison category from the category list; none resets the button.
     void afaVergleichskategorieWaehlen();

@@ -11,6 +11,7 @@
 #include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/FAFAKategorie.h"
 #include "app/balancecache/lists/Getraenkesteuer.h"
+#include "app/structureeditors/FGliederkopf.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
@@ -26,6 +27,7 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
@@ -195,6 +197,11 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     });
     ConnectGuarded(nbVergleichskategorie, &QPushButton::clicked, [this] { afaVergleichskategorieWaehlen(); });
     ConnectGuarded(edAfaBilanz, &QLineEdit::editingFinished, [this] { afaBilanz(); });
+    auto* bilanzListe = new QAction(edAfaBilanz);
+    bilanzListe->setShortcut(QKeySequence(Qt::Key_F4));
+    bilanzListe->setShortcutContext(Qt::WidgetShortcut);
+    edAfaBilanz->addAction(bilanzListe);
+    ConnectGuarded(bilanzListe, &QAction::triggered, [this] { afaBilanzWaehlen(); });
     ConnectGuarded(edAfaIndex, &QLineEdit::editingFinished, [this] { afaIndex(); });
     ConnectGuarded(edAfaProfitcenter, &QLineEdit::editingFinished, [this] { afaProfitcenter(); });
     // The chosen structure is kept per user.
@@ -294,6 +301,27 @@ int32_t TfmBuchhaltungAuswertung::afaBilanz()
     // Leaving out the accounts is a choice of a list grouped by a structure only.
     cbBilanzGruppenOhneSachkonto->setVisible(gefunden);
     return gefunden ? nr : 0;
+}
+
+void TfmBuchhaltungAuswertung::afaBilanzWaehlen()
+{
+    std::unique_ptr<TfmBilanzKopfB> b(TFormBaseBrowse::CreateAsSelect<TfmBilanzKopfB>(nullptr, bsSelect));
+    // The list opens at the typed structure.
+    bool ok = false;
+    const int32_t nr = text(edAfaBilanz).toInt(&ok);
+    if (ok) {
+        int8_t k = 0;
+        TKeyBuffer key {};
+        TBaseGliederschluessel::MakeKeyCode(k, key, gkBilanz, nr, true);
+        b->SetKeyNo(k);
+        b->SetKeyBuffer(key);
+    }
+    if (b->ShowModalAndSelect(QRect(edAfaBilanz->mapToGlobal(QPoint(0, edAfaBilanz->height())), edAfaBilanz->size())) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    if (auto* kopf = dynamic_cast<TBaseGliederschluessel*>(rec.get()))
+        edAfaBilanz->setText(QString::number(int32_t(kopf->fRootCode)));
+    afaBilanz();
 }
 
 int TfmBuchhaltungAuswertung::afaIndex()

@@ -137,6 +137,26 @@ TEST_F(AnlagenSeiten, ABalanceSheetStructureOrdersTheDepreciationList)
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("0500 .*Regal +02.05.2023 +1[.,]?000[.,]00")))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("Bohrer"))) << s.toStdString();
 
+    // F4 lists the balance-sheet structures, opened at the typed one.
+    bilanzKnoten(0, "Bilanz 2025", 0, 9);
+    ui.services.ExpectModal(QStringLiteral("fmBilanzKopfB"), [](TFormBase* w) {
+        auto* lv = w->findChild<QTreeWidget*>();
+        ASSERT_NE(lv, nullptr);
+        ASSERT_NE(lv->currentItem(), nullptr);
+        EXPECT_EQ(lv->currentItem()->text(0).trimmed(), QStringLiteral("7"));
+        EXPECT_EQ(lv->topLevelItemCount(), 2) << "the structures' heads only";
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            if (lv->topLevelItem(i)->text(0).trimmed() == QStringLiteral("9"))
+                lv->setCurrentItem(lv->topLevelItem(i));
+        QTest::keyClick(lv, Qt::Key_Return);
+    });
+    f->edAfaBilanz->setFocus();
+    QTest::keyClick(f->edAfaBilanz, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    fenster(81);
+    EXPECT_EQ(f->edAfaBilanz->text(), QStringLiteral("9"));
+    EXPECT_EQ(f->lbAfaBilanzBez->text(), QStringLiteral("Bilanz 2025"));
+
     // A number without a structure empties the edit and takes the box away again.
     tippen(f, f->edAfaBilanz, QStringLiteral("8"));
     QTest::keyClick(f->edAfaBilanz, Qt::Key_Tab);
