@@ -10,6 +10,7 @@
 #include "app/assets/AfaTeilwert.h"
 #include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/FAFAKategorie.h"
+#include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/balancecache/lists/Getraenkesteuer.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/printing/StapelDruck.h"
@@ -21,6 +22,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
@@ -73,6 +75,31 @@ int32_t codeNachschlagen(QLineEdit* ed, QLabel* bez)
     ed->setText(QString::number(r.fCode));
     bez->setText(r.LBezeichnung().trimmed());
     return int32_t(r.fID);
+}
+
+// The record chosen in the list b opened below `bei`, positioned at the key (none: at its start);
+// none when cancelled.
+std::unique_ptr<TRecord> ausListe(TFormCustomBrowse& b, QWidget* bei, int8_t keyNo, const TKeyBuffer& key)
+{
+    if (keyNo) {
+        b.SetKeyNo(keyNo);
+        b.SetKeyBuffer(key);
+    }
+    if (b.ShowModalAndSelect(QRect(bei->mapToGlobal(QPoint(0, bei->height())), bei->size())) != mrOk)
+        return nullptr;
+    return b.CreateSelectedRec();
+}
+
+// The record chosen in a list of class B, positioned as its quick search finds the text.
+template <class B>
+std::unique_ptr<TRecord> ausListe(QWidget* bei, const QString& text)
+{
+    std::unique_ptr<B> b(TFormBaseBrowse::CreateAsSelect<B>(nullptr, bsSelect));
+    int8_t k = 0;
+    TKeyBuffer key {};
+    if (!text.isEmpty())
+        GetSpeedSelectKey(TFormClass::Of<B>(), text, k, key);
+    return ausListe(*b, bei, k, key);
 }
 
 } // namespace
@@ -197,11 +224,31 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     });
     ConnectGuarded(nbVergleichskategorie, &QPushButton::clicked, [this] { afaVergleichskategorieWaehlen(); });
     ConnectGuarded(edAfaBilanz, &QLineEdit::editingFinished, [this] { afaBilanz(); });
-    auto* bilanzListe = new QAction(edAfaBilanz);
-    bilanzListe->setShortcut(QKeySequence(Qt::Key_F4));
-    bilanzListe->setShortcutContext(Qt::WidgetShortcut);
-    edAfaBilanz->addAction(bilanzListe);
-    ConnectGuarded(bilanzListe, &QAction::triggered, [this] { afaBilanzWaehlen(); });
+    // F4 in the edit runs fn.
+    const auto beiF4 = [this](QLineEdit* ed, auto fn) {
+        auto* a = new QAction(ed);
+        a->setShortcut(QKeySequence(Qt::Key_F4));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        ed->addAction(a);
+        ConnectGuarded(a, &QAction::triggered, fn);
+    };
+    beiF4(edAfaBilanz, [this] { afaBilanzWaehlen(); });
+    // F4 in the account and category edits chooses from their lists; the choice counts as typed.
+    for (QLineEdit* ed : {edAfaSachkonto, edAfaSachkonto_Bis})
+        beiF4(ed, [ed] {
+            const std::unique_ptr<TRecord> rec = ausListe<TfmAFASachkontoB>(ed, text(ed));
+            if (auto* k = dynamic_cast<TBaseSachkonto*>(rec.get())) {
+                ed->setText(k->LKtonr().trimmed());
+                Q_EMIT ed->editingFinished();
+            }
+        });
+    beiF4(edAfaKategorie, [this] {
+        const std::unique_ptr<TRecord> rec = ausListe<TfmAFAKategorieB>(edAfaKategorie, text(edAfaKategorie));
+        if (auto* k = dynamic_cast<TBaseAFAKategorie*>(rec.get())) {
+            edAfaKategorie->setText(QString::number(int32_t(k->fCode)));
+            Q_EMIT edAfaKategorie->editingFinished();
+        }
+    });
     ConnectGuarded(edAfaIndex, &QLineEdit::editingFinished, [this] { afaIndex(); });
     ConnectGuarded(edAfaProfitcenter, &QLineEdit::editingFinished, [this] { afaProfitcenter(); });
     // The chosen structure is kept per user.
@@ -309,16 +356,13 @@ void TfmBuchhaltungAuswertung::afaBilanzWaehlen()
     // The list opens at the typed structure.
     bool ok = false;
     const int32_t nr = text(edAfaBilanz).toInt(&ok);
-    if (ok) {
-        int8_t k = 0;
-        TKeyBuffer key {};
+    int8_t k = 0;
+    TKeyBuffer key {};
+    if (ok)
         TBaseGliederschluessel::MakeKeyCode(k, key, gkBilanz, nr, true);
-        b->SetKeyNo(k);
-        b->SetKeyBuffer(key);
-    }
-    if (b->ShowModalAndSelect(QRect(edAfaBilanz->mapToGlobal(QPoint(0, edAfaBilanz->height())), edAfaBilanz->size())) != mrOk)
+    const std::unique_ptr<TRecord> rec = ausListe(*b, edAfaBilanz, k, key);
+    if (!rec)
         return;
-    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
     if (auto* kopf = dynamic_cast<TBaseGliederschluessel*>(rec.get()))
         edAfaBilanz->setText(QString::number(int32_t(kopf->fRootCode)));
     afaBilanz();
@@ -342,25 +386,14 @@ int TfmBuchhaltungAuswertung::afaIndex()
 
 void TfmBuchhaltungAuswertung::afaVergleichskategorieWaehlen()
 {
-    std::unique_ptr<TfmAFAKategorieB> b(TFormBaseBrowse::CreateAsSelect<TfmAFAKategorieB>(nullptr, bsSelect));
     // The list opens at the comparison category, else at the typed category.
     TBaseAFAKategorie bei;
     bei.GetPB()->SetStatusFilter({4, 9});
     bei.SetKeyID(fVergleichsKategorieID);
     if (fVergleichsKategorieID)
         bei.GetPB()->Curr();
-    const int32_t code = fVergleichsKategorieID && bei.GetPB()->status() == 0 ? int32_t(bei.fCode) : text(edAfaKategorie).toInt();
-    if (code) {
-        int8_t k = 0;
-        TKeyBuffer key {};
-        TBaseAFAKategorie::MakeKeyCode(k, key, code);
-        b->SetKeyNo(k);
-        b->SetKeyBuffer(key);
-    }
-    std::unique_ptr<TRecord> rec;
-    if (b->ShowModalAndSelect(QRect(nbVergleichskategorie->mapToGlobal(QPoint(0, nbVergleichskategorie->height())), nbVergleichskategorie->size()))
-        == mrOk)
-        rec = b->CreateSelectedRec();
+    const QString code = fVergleichsKategorieID && bei.GetPB()->status() == 0 ? QString::number(int32_t(bei.fCode)) : text(edAfaKategorie);
+    const std::unique_ptr<TRecord> rec = ausListe<TfmAFAKategorieB>(nbVergleichskategorie, code);
     auto* kat = dynamic_cast<TBaseAFAKategorie*>(rec.get());
     afaVergleichskategorieSetzen(kat ? int32_t(kat->fID) : 0,
                                  kat ? QString::number(int32_t(kat->fCode)) + u' ' + kat->LBezeichnung().trimmed() : QString());

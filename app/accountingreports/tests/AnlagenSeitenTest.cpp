@@ -27,6 +27,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 class AnlagenSeiten : public TAuswertungFenster<AfaFixture> {
@@ -60,6 +62,35 @@ protected:
         QTest::keyClick(b, Qt::Key_Space);
     }
     QString drucken(TfmBuchhaltungAuswertung* f, const QString& name) { return druckeNachPdf(f, tmp.file(name)); }
+    // The list `liste` that key (on the focused feld) or button opens picks the row whose first
+    // column is `code` (none: cancelled); the page's window is active again afterwards. pruefe
+    // sees the list as it opened.
+    void ausListe(TfmBuchhaltungAuswertung* f, const char* liste, const char* code, QWidget* feld,
+                  std::function<void(QTreeWidget*)> pruefe = {})
+    {
+        ui.services.ExpectModal(QString::fromLatin1(liste), [code, pruefe](TFormBase* w) {
+            auto* lv = w->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            if (pruefe)
+                pruefe(lv);
+            if (!code) {
+                QTest::keyClick(lv, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(code))
+                    lv->setCurrentItem(lv->topLevelItem(i));
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        if (auto* b = qobject_cast<QAbstractButton*>(feld)) {
+            klick(b);
+        } else {
+            feld->setFocus();
+            QTest::keyClick(feld, Qt::Key_F4);
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+        fenster(f->InternalMode);
+    }
 
     int32_t zweitesKonto = 0;
     qktest::TempFolder tmp;
@@ -90,6 +121,12 @@ TEST_F(AnlagenSeiten, TheDepreciationListPrintsTheAssetsOfTheTypedAccountRangeWi
         << s.toStdString();
     for (const char* fehlt : {"Presse", "Fräse", "Bohrer"})
         EXPECT_FALSE(s.contains(QString::fromUtf8(fehlt))) << fehlt;
+
+    // F4 chooses the account from the asset accounts' list; the to-account follows as when typed.
+    ausListe(f, "fmAFASachkontoB", "0400", f->edAfaSachkonto);
+    EXPECT_EQ(f->edAfaSachkonto->text(), QStringLiteral("0400"));
+    EXPECT_EQ(f->edAfaSachkonto_Bis->text(), QStringLiteral("0400"));
+    EXPECT_FALSE(f->lbAfaSachkontoBisBez->text().isEmpty());
 
     // An unknown account empties the edit; the whole register of the year then prints.
     tippen(f, f->edAfaSachkonto, QStringLiteral("0999"));
@@ -139,21 +176,11 @@ TEST_F(AnlagenSeiten, ABalanceSheetStructureOrdersTheDepreciationList)
 
     // F4 lists the balance-sheet structures, opened at the typed one.
     bilanzKnoten(0, "Bilanz 2025", 0, 9);
-    ui.services.ExpectModal(QStringLiteral("fmBilanzKopfB"), [](TFormBase* w) {
-        auto* lv = w->findChild<QTreeWidget*>();
-        ASSERT_NE(lv, nullptr);
+    ausListe(f, "fmBilanzKopfB", "9", f->edAfaBilanz, [](QTreeWidget* lv) {
         ASSERT_NE(lv->currentItem(), nullptr);
         EXPECT_EQ(lv->currentItem()->text(0).trimmed(), QStringLiteral("7"));
         EXPECT_EQ(lv->topLevelItemCount(), 2) << "the structures' heads only";
-        for (int i = 0; i < lv->topLevelItemCount(); ++i)
-            if (lv->topLevelItem(i)->text(0).trimmed() == QStringLiteral("9"))
-                lv->setCurrentItem(lv->topLevelItem(i));
-        QTest::keyClick(lv, Qt::Key_Return);
     });
-    f->edAfaBilanz->setFocus();
-    QTest::keyClick(f->edAfaBilanz, Qt::Key_F4);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    fenster(81);
     EXPECT_EQ(f->edAfaBilanz->text(), QStringLiteral("9"));
     EXPECT_EQ(f->lbAfaBilanzBez->text(), QStringLiteral("Bilanz 2025"));
 
@@ -392,26 +419,7 @@ TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
     TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
-    const auto waehlen_ = [&](const char* code) {
-        ui.services.ExpectModal(QStringLiteral("fmAFAKategorieB"), [code](TFormBase* w) {
-            auto* l = qobject_cast<TFormBaseBrowse*>(w);
-            ASSERT_NE(l, nullptr);
-            auto* lv = l->findChild<QTreeWidget*>();
-            ASSERT_NE(lv, nullptr);
-            if (!code) {
-                QTest::keyClick(lv, Qt::Key_Escape);
-                return;
-            }
-            for (int i = 0; i < lv->topLevelItemCount(); ++i)
-                if (lv->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(code))
-                    lv->setCurrentItem(lv->topLevelItem(i));
-            QTest::keyClick(lv, Qt::Key_Return);
-        });
-        klick(f->nbVergleichskategorie);
-        EXPECT_EQ(ui.services.Pending(), 0);
-        // The window is active again for the keys.
-        fenster(81);
-    };
+    const auto waehlen_ = [&](const char* code) { ausListe(f, "fmAFAKategorieB", code, f->nbVergleichskategorie); };
     waehlen_("2");
     EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie 2 Steuerrecht"));
     EXPECT_TRUE(f->nbVergleichskategorie->font().bold());
@@ -420,9 +428,10 @@ TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
     for (const char* gleich : {"Regal", "Fräse"})
         EXPECT_FALSE(s.contains(QString::fromUtf8(gleich))) << gleich << "\n" << s.toStdString();
 
-    // The category typed as the comparison one drops the comparison.
-    tippen(f, f->edAfaKategorie, QStringLiteral("2"));
-    QTest::keyClick(f->edAfaKategorie, Qt::Key_Tab);
+    // The category chosen by F4 as the comparison one drops the comparison.
+    ausListe(f, "fmAFAKategorieB", "2", f->edAfaKategorie);
+    EXPECT_EQ(f->edAfaKategorie->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->lbAfaKategorieBez->text(), QStringLiteral("Steuerrecht"));
     EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
     EXPECT_FALSE(f->nbVergleichskategorie->font().bold());
     tippen(f, f->edAfaKategorie, QString());
