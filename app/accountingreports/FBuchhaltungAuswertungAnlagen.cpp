@@ -14,6 +14,7 @@
 #include "app/balancecache/lists/Getraenkesteuer.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/services/FSTDWaitLog.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -453,7 +454,7 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edAfaBuchungsjahr->currentData().toInt());
     // A split by cost centre first checks the assets' cost split; its findings end the print.
     if (cbAfaKstAufteilung->isChecked())
-        TManyAfaManager::CheckKore();
+        FSTDWaitLog::ProzedurMitProtokollAusfuehren([] { TManyAfaManager::CheckKore(); }, QStringLiteral("Überprüfe Kore-Aufteilung"));
 
     TManyAfaManager lauf;
     TManyAfaManager* vorher = glbManyAfaManager;

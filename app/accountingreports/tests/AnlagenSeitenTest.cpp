@@ -23,6 +23,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
@@ -62,6 +63,16 @@ protected:
         QTest::keyClick(b, Qt::Key_Space);
     }
     QString drucken(TfmBuchhaltungAuswertung* f, const QString& name) { return druckeNachPdf(f, tmp.file(name)); }
+    // The stored asset of that description.
+    static std::unique_ptr<TAnlagegut> anlage(const char* bez)
+    {
+        auto a = std::make_unique<TAnlagegut>();
+        a->GetPB()->SetStatusFilter({4, 9});
+        for (a->GetPB()->First(); a->GetPB()->status() == 0 && a->LBezeichnung1().trimmed() != QString::fromUtf8(bez);)
+            a->GetPB()->Next();
+        EXPECT_EQ(a->GetPB()->status(), 0) << bez;
+        return a;
+    }
     // The list `liste` that key (on the focused feld) or button opens picks the row whose first
     // column is `code` (none: cancelled); the page's window is active again afterwards. pruefe
     // sees the list as it opened.
@@ -333,13 +344,8 @@ TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfit
     const int32_t k2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K2")); })->fID;
     const int32_t ka = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
     for (const auto& [bez, kst] : {std::pair {"Presse", k2}, std::pair {"Fräse", k2}, std::pair {"Regal", k1}, std::pair {"Bohrer", k1}}) {
-        TAnlagegut a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        for (a.GetPB()->First(); a.GetPB()->status() == 0 && a.LBezeichnung1().trimmed() != QString::fromUtf8(bez);)
-            a.GetPB()->Next();
-        ASSERT_EQ(a.GetPB()->status(), 0) << bez;
         TAfaManager m;
-        m.SetAnlagegut(&a);
+        m.SetAnlagegut(anlage(bez).get());
         m.NeueKoreZeile(kst, ka, 0, C("100"));
         m.WriteToDB(true);
     }
@@ -347,6 +353,35 @@ TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfit
     MandantDivEinstellung->SAFA_Kostenstelle(true);
     TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
     ASSERT_NE(f, nullptr);
+    // The split is checked under the logging wait window first: the mill without a split stops
+    // the print with the protocol.
+    {
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Fräse").get());
+        ASSERT_EQ(m.KoreCount(), 1);
+        m.KoreListe().front()->DataMode = dmRemove;
+        m.WriteToDB(true);
+    }
+    klick(f->cbAfaKstAufteilung);
+    ui.services.ExpectMessage(QStringLiteral("Buchungen werden nicht durchgeführt. Kore-Aufteilung bei Anlagegütern fehlt"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) {
+        auto* titel = p->findChild<QPlainTextEdit*>(QStringLiteral("meTitel"));
+        ASSERT_NE(titel, nullptr);
+        EXPECT_TRUE(titel->toPlainText().contains(QStringLiteral("Überprüfe Kore-Aufteilung")));
+        QApplication::setActiveWindow(p);
+        p->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(drucken(f, QStringLiteral("ohne.pdf")).isEmpty()) << "nothing printed";
+    EXPECT_EQ(ui.services.Pending(), 0);
+    klick(f->cbAfaKstAufteilung);
+    {
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Fräse").get());
+        m.NeueKoreZeile(k2, ka, 0, C("100"));
+        m.WriteToDB(true);
+    }
     for (QWidget* w : std::initializer_list<QWidget*> {f->cbAfaKstNachSachkonto, f->cbAfaKstNachAnschaffung, f->cbAfaKstNachProfitcenter,
                                                        f->edAfaProfitcenter})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -398,14 +433,9 @@ TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
     });
     register_();
     // The press's year 2024 differs there.
-    TAnlagegut a;
-    a.GetPB()->SetStatusFilter({4, 9});
-    for (a.GetPB()->First(); a.GetPB()->status() == 0 && a.LBezeichnung1().trimmed() != QStringLiteral("Presse");)
-        a.GetPB()->Next();
-    ASSERT_EQ(a.GetPB()->status(), 0);
     TAnlagegutKateg k;
     k.GetPB()->SetStatusFilter({4});
-    k.SetKeyAnlagegutKategorie(a.fID, steuer->fID);
+    k.SetKeyAnlagegutKategorie(anlage("Presse")->fID, steuer->fID);
     k.GetPB()->Curr();
     ASSERT_EQ(k.GetPB()->status(), 0) << "the asset has the second category";
     TAnlagegutBeweg b;
