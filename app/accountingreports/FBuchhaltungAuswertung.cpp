@@ -759,6 +759,9 @@ std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<in
                             e->setText(index && v.trimmed().isEmpty() ? QStringLiteral("1") : v);
                             if (e == edSaldoIndex)
                                 sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
+                            // A stored structure shows its name and its account-level box.
+                            if (e == edAfaBilanz)
+                                afaBilanz();
                         });
             }
         }

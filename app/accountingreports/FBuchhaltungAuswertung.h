@@ -165,6 +165,14 @@ public:
     // The balance-sheet structure grouping the list, and that grouping without the accounts.
     QLineEdit* edAfaBilanz;
     QLabel* lbAfaBilanzBez;
+    QLineEdit* edAfaIndex;
+    QLabel* lbAfaIndexName;
+    QCheckBox* cbAfaHalbjahr1;
+    QPushButton* nbVergleichskategorie;
+    // The order and profit centres of a list split by cost centre.
+    QCheckBox *cbAfaKstNachSachkonto, *cbAfaKstNachAnschaffung, *cbAfaKstNachProfitcenter;
+    QLineEdit* edAfaProfitcenter;
+    QRadioButton* rbAfaNurUmbuchungen;
     QCheckBox* cbBilanzGruppenOhneSachkonto;
     QWidget *pnAfaNormal, *pnAfaArt, *pnAfaBewRes;
     QRadioButton *rbAfaNurAbgaenge, *rbAfaNurZugaenge, *rbAfaAlle;
@@ -309,6 +317,13 @@ private:
     int32_t afaKategorie();
     // The root code of the balance-sheet structure of the edit, 0 for none.
     int32_t afaBilanz();
+    // F4 on the structure edit: the balance-sheet structures to choose from.
+    void afaBilanzWaehlen();
+    int afaIndex();
+    // Picks the comparison category from the category list; none resets the button.
+    void afaVergleichskategorieWaehlen();
+    void afaVergleichskategorieSetzen(int32_t id, const QString& nummerUndBezeichnung);
+    int32_t afaProfitcenter();
     // The beverage-tax business of the edit, shown with its name; 0 when there is none.
     int32_t betriebExit(QLineEdit* ed, QLabel* name);
     // The presets of the VAT lists, before the stored settings are loaded.
@@ -355,6 +370,8 @@ private:
     QString fUVANation;
     // The from-account of the depreciation page as its edit showed it after the last exit.
     QString fAfaSachkontoAlt;
+    // The comparison category of the depreciation lists, 0 for none.
+    int32_t fVergleichsKategorieID = 0;
     QDate lastDate;
     std::multimap<int, QWidget*> fGruppen;
     // The captions of the payment-analysis page's rows, by their control.

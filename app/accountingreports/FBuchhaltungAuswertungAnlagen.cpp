@@ -9,8 +9,12 @@
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaTeilwert.h"
 #include "app/assets/forms/AfaDruck.h"
+#include "app/assets/forms/FAFAKategorie.h"
+#include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/balancecache/lists/Getraenkesteuer.h"
+#include "app/structureeditors/FGliederkopf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/services/FSTDWaitLog.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -19,11 +23,15 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
 
@@ -70,6 +78,31 @@ int32_t codeNachschlagen(QLineEdit* ed, QLabel* bez)
     return int32_t(r.fID);
 }
 
+// The record chosen in the list b opened below `bei`, positioned at the key (none: at its start);
+// none when cancelled.
+std::unique_ptr<TRecord> ausListe(TFormCustomBrowse& b, QWidget* bei, int8_t keyNo, const TKeyBuffer& key)
+{
+    if (keyNo) {
+        b.SetKeyNo(keyNo);
+        b.SetKeyBuffer(key);
+    }
+    if (b.ShowModalAndSelect(QRect(bei->mapToGlobal(QPoint(0, bei->height())), bei->size())) != mrOk)
+        return nullptr;
+    return b.CreateSelectedRec();
+}
+
+// The record chosen in a list of class B, positioned as its quick search finds the text.
+template <class B>
+std::unique_ptr<TRecord> ausListe(QWidget* bei, const QString& text)
+{
+    std::unique_ptr<B> b(TFormBaseBrowse::CreateAsSelect<B>(nullptr, bsSelect));
+    int8_t k = 0;
+    TKeyBuffer key {};
+    if (!text.isEmpty())
+        GetSpeedSelectKey(TFormClass::Of<B>(), text, k, key);
+    return ausListe(*b, bei, k, key);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- depreciation lists
@@ -86,16 +119,36 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     edAfaSachkonto_Bis = a.feld<QLineEdit>("edAfaSachkonto_Bis");
     lbAfaSachkontoBisBez = a.feld<QLabel>("lbAfaSachkontoBisBez");
     a.zeile(QStringLiteral("&Sachkonto bis:"), edAfaSachkonto_Bis, lbAfaSachkontoBisBez);
+    edAfaIndex = a.feld<QLineEdit>("edAfaIndex");
+    edAfaIndex->setText(QStringLiteral("1"));
+    lbAfaIndexName = a.feld<QLabel>("lbAfaIndexName");
+    a.zeile(QStringLiteral("So&rtierung:"), edAfaIndex, lbAfaIndexName);
     edAfaKategorie = a.feld<QLineEdit>("edAfaKategorie");
     lbAfaKategorieBez = a.feld<QLabel>("lbAfaKategorieBez");
     a.zeile(QStringLiteral("&Kategorie:"), edAfaKategorie, lbAfaKategorieBez);
+    nbVergleichskategorie = a.feld<QPushButton>("nbVergleichskategorie");
+    nbVergleichskategorie->setText(QStringLiteral("*"));
+    nbVergleichskategorie->setToolTip(QStringLiteral("Vergleichskategorie"));
+    a.g->addWidget(nbVergleichskategorie, a.row - 1, 3);
     edAfaKostenstelle = a.feld<QLineEdit>("edAfaKostenstelle");
     a.zeile(QStringLiteral("K&ostenstelle:"), edAfaKostenstelle);
     edAfaBilanz = a.feld<QLineEdit>("edAfaBilanz");
     lbAfaBilanzBez = a.feld<QLabel>("lbAfaBilanzBez");
     a.zeile(QStringLiteral("&Bilanzgld.:"), edAfaBilanz, lbAfaBilanzBez);
-    cbBilanzGruppenOhneSachkonto = a.box("cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto."), false);
+    // Two boxes a row keep the page as low as the window's cascade needs.
+    const auto paar = [](TSeitenAufbau& t, std::initializer_list<std::pair<QCheckBox**, std::pair<const char*, QString>>> boxen) {
+        int spalte = 1;
+        for (const auto& [cb, was] : boxen) {
+            *cb = t.feld<QCheckBox>(was.first);
+            (*cb)->setText(was.second);
+            t.g->addWidget(*cb, t.row, spalte++);
+        }
+        ++t.row;
+    };
+    paar(a, {{&cbBilanzGruppenOhneSachkonto, {"cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto.")}},
+             {&cbAfaHalbjahr1, {"cbAfaHalbjahr1", QStringLiteral("erstes HJ")}}});
     cbBilanzGruppenOhneSachkonto->setVisible(false);
+    cbAfaHalbjahr1->setToolTip(QStringLiteral("Nur das 1. Halbjahr berücksichtigen"));
 
     pnAfaNormal = a.feld<QWidget>("pnAfaNormal");
     {
@@ -110,16 +163,26 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
             rbAfaAlle = r.feld<QRadioButton>("rbAfaAlle");
             rbAfaAlle->setText(QStringLiteral("Alle Anlagegüter"));
             rbAfaAlle->setChecked(true);
-            for (QRadioButton* rb : {rbAfaNurAbgaenge, rbAfaNurZugaenge, rbAfaAlle})
-                r.g->addWidget(rb, r.row++, 0);
+            rbAfaNurUmbuchungen = r.feld<QRadioButton>("rbAfaNurUmbuchungen");
+            rbAfaNurUmbuchungen->setText(QStringLiteral("Nur Umbuchungen"));
+            int i = 0;
+            for (QRadioButton* rb : {rbAfaNurAbgaenge, rbAfaNurZugaenge, rbAfaAlle, rbAfaNurUmbuchungen}) {
+                r.g->addWidget(rb, i / 2, i % 2);
+                ++i;
+            }
         }
         p.g->addWidget(pnAfaArt, p.row++, 0, 1, 3);
-        cbAfaKstAufteilung = p.box("cbAfaKstAufteilung", QStringLiteral("Kostenstellenaufteilung"), false);
-        cbAfaNurIFB = p.box("cbAfaNurIFB", QStringLiteral("nur mit IFB"), false);
-        cbAfaNurFBiG = p.box("cbAfaNurFBiG", QStringLiteral("nur mit FBiG"), false);
-        cbAfaNurDegr = p.box("cbAfaNurDegr", QStringLiteral("nur Anl. mit degr. AfA"), false);
-        cbAfaNurInvP = p.box("cbAfaNurInvP", QStringLiteral("nur Inv.P."), false);
-        cbAfaOhneInvP = p.box("cbAfaOhneInvP", QStringLiteral("ohne Inv.P."), false);
+        paar(p, {{&cbAfaKstAufteilung, {"cbAfaKstAufteilung", QStringLiteral("Kostenstellenaufteilung")}},
+                 {&cbAfaKstNachSachkonto, {"cbAfaKstNachSachkonto", QStringLiteral("nach Sachkonto")}}});
+        paar(p, {{&cbAfaKstNachAnschaffung, {"cbAfaKstNachAnschaffung", QStringLiteral("n. Anschaffung")}},
+                 {&cbAfaKstNachProfitcenter, {"cbAfaKstNachProfitcenter", QStringLiteral("nach Profitcenter")}}});
+        edAfaProfitcenter = p.feld<QLineEdit>("edAfaProfitcenter");
+        edAfaProfitcenter->setText(QStringLiteral("ALLE"));
+        p.g->addWidget(edAfaProfitcenter, p.row - 1, 3);
+        paar(p, {{&cbAfaNurIFB, {"cbAfaNurIFB", QStringLiteral("nur mit IFB")}}, {&cbAfaNurFBiG, {"cbAfaNurFBiG", QStringLiteral("nur mit FBiG")}}});
+        paar(p, {{&cbAfaNurDegr, {"cbAfaNurDegr", QStringLiteral("nur Anl. mit degr. AfA")}},
+                 {&cbAfaNurInvP, {"cbAfaNurInvP", QStringLiteral("nur Inv.P.")}}});
+        paar(p, {{&cbAfaOhneInvP, {"cbAfaOhneInvP", QStringLiteral("ohne Inv.P.")}}});
     }
     pnAfaBewRes = a.feld<QWidget>("pnAfaBewRes");
     {
@@ -154,9 +217,45 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
         }
     });
     ConnectGuarded(edAfaSachkonto_Bis, &QLineEdit::editingFinished, [this] { afaSachkontoExit(edAfaSachkonto_Bis, lbAfaSachkontoBisBez); });
-    ConnectGuarded(edAfaKategorie, &QLineEdit::editingFinished, [this] { afaKategorie(); });
+    ConnectGuarded(edAfaKategorie, &QLineEdit::editingFinished, [this] {
+        // A category compared with itself is no comparison.
+        const int32_t kat = afaKategorie();
+        if (kat && kat == fVergleichsKategorieID)
+            afaVergleichskategorieSetzen(0, QString());
+    });
+    ConnectGuarded(nbVergleichskategorie, &QPushButton::clicked, [this] { afaVergleichskategorieWaehlen(); });
     ConnectGuarded(edAfaBilanz, &QLineEdit::editingFinished, [this] { afaBilanz(); });
-    for (QCheckBox* cb : {cbAfaKstAufteilung, cbAfaNurIFB, cbAfaNurFBiG, cbAfaNurDegr, cbAfaNurInvP, cbAfaOhneInvP, cbBewResNurInvP,
+    // F4 in the edit runs fn.
+    const auto beiF4 = [this](QLineEdit* ed, auto fn) {
+        auto* a = new QAction(ed);
+        a->setShortcut(QKeySequence(Qt::Key_F4));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        ed->addAction(a);
+        ConnectGuarded(a, &QAction::triggered, fn);
+    };
+    beiF4(edAfaBilanz, [this] { afaBilanzWaehlen(); });
+    // F4 in the account and category edits chooses from their lists; the choice counts as typed.
+    for (QLineEdit* ed : {edAfaSachkonto, edAfaSachkonto_Bis})
+        beiF4(ed, [ed] {
+            const std::unique_ptr<TRecord> rec = ausListe<TfmAFASachkontoB>(ed, text(ed));
+            if (auto* k = dynamic_cast<TBaseSachkonto*>(rec.get())) {
+                ed->setText(k->LKtonr().trimmed());
+                Q_EMIT ed->editingFinished();
+            }
+        });
+    beiF4(edAfaKategorie, [this] {
+        const std::unique_ptr<TRecord> rec = ausListe<TfmAFAKategorieB>(edAfaKategorie, text(edAfaKategorie));
+        if (auto* k = dynamic_cast<TBaseAFAKategorie*>(rec.get())) {
+            edAfaKategorie->setText(QString::number(int32_t(k->fCode)));
+            Q_EMIT edAfaKategorie->editingFinished();
+        }
+    });
+    ConnectGuarded(edAfaIndex, &QLineEdit::editingFinished, [this] { afaIndex(); });
+    ConnectGuarded(edAfaProfitcenter, &QLineEdit::editingFinished, [this] { afaProfitcenter(); });
+    // The chosen structure is kept per user.
+    merke(70, edAfaBilanz);
+    merke(70, cbBilanzGruppenOhneSachkonto);
+    for (QCheckBox* cb : {cbAfaKstAufteilung, cbAfaKstNachProfitcenter, cbAfaNurIFB, cbAfaNurFBiG, cbAfaNurDegr, cbAfaNurInvP, cbAfaOhneInvP, cbBewResNurInvP,
                           cbBewResNurSubv})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { afaOptionen(cb); });
     for (QRadioButton* rb : {rbBewResGWG, rbBewResSubventionen, rbBewResStilleRuecklagen, rbBewResVorzeitig})
@@ -181,10 +280,24 @@ void TfmBuchhaltungAuswertung::afaSetMode(int16_t mode)
 void TfmBuchhaltungAuswertung::afaOptionen(QAbstractButton* geklickt)
 {
     if (geklickt == cbAfaKstAufteilung) {
-        edAfaKostenstelle->setEnabled(cbAfaKstAufteilung->isChecked());
-        if (!cbAfaKstAufteilung->isChecked())
+        const bool kst = cbAfaKstAufteilung->isChecked();
+        edAfaKostenstelle->setEnabled(kst);
+        if (!kst)
             edAfaKostenstelle->clear();
+        // A list split by cost centre is in the order of account and code.
+        if (kst) {
+            edAfaIndex->setText(QStringLiteral("1"));
+            afaIndex();
+        }
+        edAfaIndex->setEnabled(!kst);
+        for (QCheckBox* cb : {cbAfaKstNachSachkonto, cbAfaKstNachAnschaffung, cbAfaKstNachProfitcenter}) {
+            cb->setEnabled(kst);
+            if (!kst)
+                cb->setChecked(false);
+        }
     }
+    if (geklickt == cbAfaKstAufteilung || geklickt == cbAfaKstNachProfitcenter)
+        edAfaProfitcenter->setEnabled(cbAfaKstNachProfitcenter->isChecked());
     // Investment allowance and the tax-free profit allowance exclude each other; the declining
     // method follows the investment allowance's rule.
     if ((geklickt == cbAfaNurIFB || geklickt == cbAfaNurDegr) && cbAfaNurIFB->isChecked() && cbAfaNurFBiG->isChecked())
@@ -238,6 +351,82 @@ int32_t TfmBuchhaltungAuswertung::afaBilanz()
     return gefunden ? nr : 0;
 }
 
+void TfmBuchhaltungAuswertung::afaBilanzWaehlen()
+{
+    std::unique_ptr<TfmBilanzKopfB> b(TFormBaseBrowse::CreateAsSelect<TfmBilanzKopfB>(nullptr, bsSelect));
+    // The list opens at the typed structure.
+    bool ok = false;
+    const int32_t nr = text(edAfaBilanz).toInt(&ok);
+    int8_t k = 0;
+    TKeyBuffer key {};
+    if (ok)
+        TBaseGliederschluessel::MakeKeyCode(k, key, gkBilanz, nr, true);
+    const std::unique_ptr<TRecord> rec = ausListe(*b, edAfaBilanz, k, key);
+    if (!rec)
+        return;
+    if (auto* kopf = dynamic_cast<TBaseGliederschluessel*>(rec.get()))
+        edAfaBilanz->setText(QString::number(int32_t(kopf->fRootCode)));
+    afaBilanz();
+}
+
+int TfmBuchhaltungAuswertung::afaIndex()
+{
+    bool ok = false;
+    const int nr = text(edAfaIndex).toInt(&ok);
+    // The asset table's unique indexes but the additional investments' and the unique numbers'.
+    const TIndex* idx = ok && nr != 2 && nr != 4 ? TAnlagegut::StaticClass()->GetTable()->GetIndexByNo(nr) : nullptr;
+    if (!idx || !idx->GetUnique()) {
+        edAfaIndex->clear();
+        lbAfaIndexName->clear();
+        return 1;
+    }
+    edAfaIndex->setText(QString::number(nr));
+    lbAfaIndexName->setText(idx->GetFriendlyName());
+    return nr;
+}
+
+void TfmBuchhaltungAuswertung::afaVergleichskategorieWaehlen()
+{
+    // The list opens at the comparison category, else at the typed category.
+    TBaseAFAKategorie bei;
+    bei.GetPB()->SetStatusFilter({4, 9});
+    bei.SetKeyID(fVergleichsKategorieID);
+    if (fVergleichsKategorieID)
+        bei.GetPB()->Curr();
+    const QString code = fVergleichsKategorieID && bei.GetPB()->status() == 0 ? QString::number(int32_t(bei.fCode)) : text(edAfaKategorie);
+    const std::unique_ptr<TRecord> rec = ausListe<TfmAFAKategorieB>(nbVergleichskategorie, code);
+    auto* kat = dynamic_cast<TBaseAFAKategorie*>(rec.get());
+    afaVergleichskategorieSetzen(kat ? int32_t(kat->fID) : 0,
+                                 kat ? QString::number(int32_t(kat->fCode)) + u' ' + kat->LBezeichnung().trimmed() : QString());
+}
+
+void TfmBuchhaltungAuswertung::afaVergleichskategorieSetzen(int32_t id, const QString& nummerUndBezeichnung)
+{
+    fVergleichsKategorieID = id;
+    QFont f = nbVergleichskategorie->font();
+    f.setBold(id != 0);
+    nbVergleichskategorie->setFont(f);
+    QPalette pal = nbVergleichskategorie->palette();
+    pal.setColor(QPalette::ButtonText, id ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
+    nbVergleichskategorie->setPalette(pal);
+    nbVergleichskategorie->setToolTip(id ? QStringLiteral("Vergleichskategorie ") + nummerUndBezeichnung : QStringLiteral("Vergleichskategorie"));
+}
+
+int32_t TfmBuchhaltungAuswertung::afaProfitcenter()
+{
+    // "ALLE" (or nothing found) takes every profit centre.
+    const QString code = text(edAfaProfitcenter).toUpper();
+    TBaseProfitcenter p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    if (!code.isEmpty() && code != QLatin1String("ALLE")) {
+        p.SetKeyCode(code);
+        p.GetPB()->Get(5);
+    }
+    const bool gefunden = !code.isEmpty() && code != QLatin1String("ALLE") && p.GetPB()->status() == 0;
+    edAfaProfitcenter->setText(gefunden ? p.LCode().trimmed() : QStringLiteral("ALLE"));
+    return gefunden ? int32_t(p.fID) : 0;
+}
+
 int TfmBuchhaltungAuswertung::AfaBewResModus() const
 {
     if (InternalMode != 84)
@@ -265,7 +454,7 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edAfaBuchungsjahr->currentData().toInt());
     // A split by cost centre first checks the assets' cost split; its findings end the print.
     if (cbAfaKstAufteilung->isChecked())
-        TManyAfaManager::CheckKore();
+        FSTDWaitLog::ProzedurMitProtokollAusfuehren([] { TManyAfaManager::CheckKore(); }, QStringLiteral("Überprüfe Kore-Aufteilung"));
 
     TManyAfaManager lauf;
     TManyAfaManager* vorher = glbManyAfaManager;
@@ -290,6 +479,14 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
         k.GetPB()->Curr();
         lauf.SKategorie(&k);
     }
+    if (fVergleichsKategorieID) {
+        TBaseAFAKategorie v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeyID(fVergleichsKategorieID);
+        v.GetPB()->Curr();
+        if (v.GetPB()->status() == 0)
+            lauf.SVergleichsKategorie(&v);
+    }
     lauf.KostenstellenAufteilung = cbAfaKstAufteilung->isChecked();
     TBaseKostenstelle kst;
     if (lauf.KostenstellenAufteilung && !text(edAfaKostenstelle).isEmpty()) {
@@ -299,10 +496,21 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
         if (kst.GetPB()->status() != 0)
             throw EValidationViolation(QStringLiteral("Kostenstelle \"%1\" existiert nicht!").arg(text(edAfaKostenstelle)));
         lauf.Kostenstelle = &kst;
+        lauf.FilterKostenstelle = std::set<int32_t> {int32_t(kst.fID)};
     }
+    lauf.KstAufteilungNachSachkonto = lauf.KostenstellenAufteilung && cbAfaKstNachSachkonto->isChecked();
+    lauf.KstAufteilungNachAnlagedatum = lauf.KostenstellenAufteilung && cbAfaKstNachAnschaffung->isChecked();
+    lauf.KstAufteilungNachProfitcenter = lauf.KostenstellenAufteilung && cbAfaKstNachProfitcenter->isChecked();
+    if (lauf.KstAufteilungNachProfitcenter)
+        if (const int32_t pc = afaProfitcenter())
+            lauf.FilterProfitcenter = std::set<int32_t> {pc};
     const bool bewRes = InternalMode == 84;
     lauf.NurZugaenge = !bewRes && rbAfaNurZugaenge->isChecked();
     lauf.NurAbgaenge = !bewRes && rbAfaNurAbgaenge->isChecked();
+    lauf.NurUmbuchungen = !bewRes && rbAfaNurUmbuchungen->isChecked();
+    lauf.HJ1 = cbAfaHalbjahr1->isChecked();
+    lauf.MitVorschau = InternalMode == 85;
+    lauf.KeyNo = afaIndex();
     lauf.NurIFB = cbAfaNurIFB->isChecked();
     lauf.NurFIG = cbAfaNurFBiG->isChecked();
     lauf.NurDegrAfa = cbAfaNurDegr->isChecked();

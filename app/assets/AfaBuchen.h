@@ -112,6 +112,9 @@ public:
     // Valuation-reserve list 1 to 6 (hidden reserves, low-value items, early depreciation,
     // subsidies, investment premiums, both): only transfer chains with such a reserve; 0 none.
     int BewResModus = 0;
+    // The list shows only the first half of the run's year, or the coming years' depreciation;
+    // the assets' managers read both through the run in progress.
+    bool HJ1 = false, MitVorschau = false;
     // Switches off the test for a year record of the run.
     bool BMDModus = false;
     // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded

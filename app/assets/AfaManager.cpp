@@ -483,23 +483,45 @@ void TAfaAnlagegutKategMgr::LadeBewegungen()
     const int32_t id = fAnlagegutKateg->fID;
     if (id == 0)
         return;
+    TBuchungsjahr* fuer = fOwner->FuerBuchungsjahr();
+    // A print of one fiscal year reads only that year's record and disposals.
+    const bool einJahr = fOwner->Printing() && fuer && !fOwner->Vorschau();
+    // An additional investment keeps only the years its main asset has in this category.
+    auto* zusatz = dynamic_cast<TAfaZusatzinvestitionMgr*>(fOwner);
+    TAfaAnlagegutKategMgr* haupt = zusatz && zusatz->Owner() ? zusatz->Owner()->GetAnlagegutKategMgrID(fAnlagegutKateg->fAFA_Kategorie_ID)
+                                                              : nullptr;
     {
         TAnlagegutBeweg b;
         b.GetPB()->SetStatusFilter({4, 9});
-        b.SetKeyBuchungsjahr(id, 0);
+        b.SetKeyBuchungsjahr(id, einJahr ? int32_t(fuer->fID) : 0);
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAnlagegut_Kateg_ID == id; b.GetPB()->Next()) {
+            if (einJahr && b.fBuchungsjahr_ID != fuer->fID)
+                break;
             auto m = std::make_unique<TAfaAnlagegutBewMgr>(this);
             m->SAnlagegutBewegung(&b);
-            TBuchungsjahr bj;
-            bj.GetPB()->SetStatusFilter({4});
-            bj.SetKeyID(b.fBuchungsjahr_ID);
-            bj.GetPB()->Curr();
-            if (bj.GetPB()->status() == 0)
-                m->SBuchungsjahr(&bj);
+            if (fuer && fuer->fID == b.fBuchungsjahr_ID) {
+                m->SBuchungsjahr(fuer);
+            } else {
+                TBuchungsjahr bj;
+                bj.GetPB()->SetStatusFilter({4});
+                bj.SetKeyID(b.fBuchungsjahr_ID);
+                bj.GetPB()->Curr();
+                if (bj.GetPB()->status() == 0)
+                    m->SBuchungsjahr(&bj);
+            }
+            if (zusatz && !(haupt && m->Buchungsjahr() && haupt->GetAnlagegutBewegungBj(m->Buchungsjahr())))
+                continue;
+            // A preview starts with the run's year.
+            if (fOwner->Vorschau() && fuer && m->Buchungsjahr() && m->Buchungsjahr()->LBis_Datum() < fuer->LBis_Datum())
+                continue;
             m->RealBj = true;
             m->DataMode = dmUpdate;
+            TAnlagegutBeweg& rec = *m->AnlagegutBewegung();
             // In a run over many assets a transfer year counts once: on the asset it arrives at.
-            m->AnlagegutBewegung()->SPrinting(glbManyAfaManager != nullptr);
+            rec.SPrinting(fOwner->Printing());
+            rec.BewResModus = fOwner->BewResModus();
+            if (fOwner->HJ1() && fuer && m->Buchungsjahr() && m->Buchungsjahr()->LBis_Datum() == fuer->LBis_Datum())
+                rec.NulleBetraege(false, true);
             fBewListe.push_back(std::move(m));
         }
     }
@@ -512,8 +534,10 @@ void TAfaAnlagegutKategMgr::LadeBewegungen()
     {
         TTeilwertAbgang t;
         t.GetPB()->SetStatusFilter({4, 9});
-        t.SetKeyAbgangsdatum(id, TDateTime(), 0);
+        t.SetKeyAbgangsdatum(id, einJahr ? fuer->LVon_Datum() : TDateTime(), 0);
         for (t.GetPB()->Get(9); t.GetPB()->status() == 0 && t.fAnlagegut_Kateg_ID == id; t.GetPB()->Next()) {
+            if (einJahr && t.LDatum() > fuer->LBis_Datum())
+                break;
             auto m = std::make_unique<TAfaTeilwertabgangMgr>(this);
             m->SRecord(&t);
             m->DataMode = dmUpdate;
@@ -521,6 +545,10 @@ void TAfaAnlagegutKategMgr::LadeBewegungen()
             fTeilwertListe.push_back(std::move(m));
         }
     }
+    // A low-value item written off at once leaves in the printed year.
+    if (fOwner->Printing() && fuer && fAnlagegutKateg->fGWGSofortAbgang)
+        if (TAfaAnlagegutBewMgr* m = GetAnlagegutBewegungDatum(fuer->LBis_Datum()); m && m->AbgangsArt == aaOhne)
+            m->AbgangsArt = aaTotalabgang;
     {
         TSubvention s;
         s.GetPB()->SetStatusFilter({4, 9});
@@ -543,9 +571,8 @@ void TAfaAnlagegutKategMgr::LadeBewegungen()
             fStilleListe.push_back(std::move(m));
         }
     }
-    // Loading brings the projected years up to date; the stored years stay. A run for one
+    // Loading brings the projected years up to date; the stored years stay. A print of one
     // fiscal year needs neither.
-    const bool einJahr = fOwner->FuerBuchungsjahr() && !fOwner->MitVorschau;
     if (TAfaAnlagegutBewMgr* letzte = GetLetzteBewegung())
         NeuberechnungAb(letzte, fOwner->Nachfolger() != nullptr, einJahr, true, einJahr);
 }
@@ -1903,6 +1930,14 @@ void TAfaManager::deleteOne()
     fKoreListe.clear();
     isSaved = false;
 }
+
+bool TAfaManager::Printing() const { return glbManyAfaManager != nullptr; }
+
+bool TAfaManager::HJ1() const { return glbManyAfaManager && glbManyAfaManager->HJ1; }
+
+int TAfaManager::BewResModus() const { return glbManyAfaManager ? glbManyAfaManager->BewResModus : 0; }
+
+bool TAfaManager::Vorschau() const { return MitVorschau || (glbManyAfaManager && glbManyAfaManager->MitVorschau && !HJ1()); }
 
 TBuchungsjahr* TAfaManager::FirstBJ()
 {

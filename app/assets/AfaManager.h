@@ -261,6 +261,12 @@ public:
     bool IstImport = false;
     // A preview run: five projected years instead of ten.
     bool MitVorschau = false;
+    // The print mode: a run over many assets is in progress (glbManyAfaManager). A preview is
+    // the manager's own flag or the run's unless the run shows only the first half-year.
+    bool Printing() const;
+    bool HJ1() const;
+    int BewResModus() const;
+    bool Vorschau() const;
     // A run for one fiscal year (a copy): loading recomputes no other year and projects none.
     void SFuerBuchungsjahr(const TBaseBuchungsjahr* value);
     TBuchungsjahr* FuerBuchungsjahr() const { return fFuerBuchungsjahr.get(); }

@@ -645,7 +645,7 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
     TAfaAnlagegutBewMgr* L = start;
     TAfaAnlagegutBewMgr* P = start->VorjahresBewegung();
     bool Q = true;
-    int budget = A.MitVorschau ? 5 : 10;
+    int budget = A.Vorschau() ? 5 : 10;
     for (int i = M - 1; i >= 0 && !liste[size_t(i)]->RealBj; --i)
         --budget;
     if (start->Buchungsjahr())

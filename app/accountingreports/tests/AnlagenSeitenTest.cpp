@@ -12,8 +12,10 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKore.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/forms/FBaseBrowse.h"
 #include "base/forms/UiServices.h"
 #include "tests/TestSupport.h"
 
@@ -21,8 +23,12 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -57,6 +63,45 @@ protected:
         QTest::keyClick(b, Qt::Key_Space);
     }
     QString drucken(TfmBuchhaltungAuswertung* f, const QString& name) { return druckeNachPdf(f, tmp.file(name)); }
+    // The stored asset of that description.
+    static std::unique_ptr<TAnlagegut> anlage(const char* bez)
+    {
+        auto a = std::make_unique<TAnlagegut>();
+        a->GetPB()->SetStatusFilter({4, 9});
+        for (a->GetPB()->First(); a->GetPB()->status() == 0 && a->LBezeichnung1().trimmed() != QString::fromUtf8(bez);)
+            a->GetPB()->Next();
+        EXPECT_EQ(a->GetPB()->status(), 0) << bez;
+        return a;
+    }
+    // The list `liste` that key (on the focused feld) or button opens picks the row whose first
+    // column is `code` (none: cancelled); the page's window is active again afterwards. pruefe
+    // sees the list as it opened.
+    void ausListe(TfmBuchhaltungAuswertung* f, const char* liste, const char* code, QWidget* feld,
+                  std::function<void(QTreeWidget*)> pruefe = {})
+    {
+        ui.services.ExpectModal(QString::fromLatin1(liste), [code, pruefe](TFormBase* w) {
+            auto* lv = w->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            if (pruefe)
+                pruefe(lv);
+            if (!code) {
+                QTest::keyClick(lv, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(code))
+                    lv->setCurrentItem(lv->topLevelItem(i));
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        if (auto* b = qobject_cast<QAbstractButton*>(feld)) {
+            klick(b);
+        } else {
+            feld->setFocus();
+            QTest::keyClick(feld, Qt::Key_F4);
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+        fenster(f->InternalMode);
+    }
 
     int32_t zweitesKonto = 0;
     qktest::TempFolder tmp;
@@ -87,6 +132,12 @@ TEST_F(AnlagenSeiten, TheDepreciationListPrintsTheAssetsOfTheTypedAccountRangeWi
         << s.toStdString();
     for (const char* fehlt : {"Presse", "Fräse", "Bohrer"})
         EXPECT_FALSE(s.contains(QString::fromUtf8(fehlt))) << fehlt;
+
+    // F4 chooses the account from the asset accounts' list; the to-account follows as when typed.
+    ausListe(f, "fmAFASachkontoB", "0400", f->edAfaSachkonto);
+    EXPECT_EQ(f->edAfaSachkonto->text(), QStringLiteral("0400"));
+    EXPECT_EQ(f->edAfaSachkonto_Bis->text(), QStringLiteral("0400"));
+    EXPECT_FALSE(f->lbAfaSachkontoBisBez->text().isEmpty());
 
     // An unknown account empties the edit; the whole register of the year then prints.
     tippen(f, f->edAfaSachkonto, QStringLiteral("0999"));
@@ -134,6 +185,16 @@ TEST_F(AnlagenSeiten, ABalanceSheetStructureOrdersTheDepreciationList)
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("0500 .*Regal +02.05.2023 +1[.,]?000[.,]00")))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("Bohrer"))) << s.toStdString();
 
+    // F4 lists the balance-sheet structures, opened at the typed one.
+    bilanzKnoten(0, "Bilanz 2025", 0, 9);
+    ausListe(f, "fmBilanzKopfB", "9", f->edAfaBilanz, [](QTreeWidget* lv) {
+        ASSERT_NE(lv->currentItem(), nullptr);
+        EXPECT_EQ(lv->currentItem()->text(0).trimmed(), QStringLiteral("7"));
+        EXPECT_EQ(lv->topLevelItemCount(), 2) << "the structures' heads only";
+    });
+    EXPECT_EQ(f->edAfaBilanz->text(), QStringLiteral("9"));
+    EXPECT_EQ(f->lbAfaBilanzBez->text(), QStringLiteral("Bilanz 2025"));
+
     // A number without a structure empties the edit and takes the box away again.
     tippen(f, f->edAfaBilanz, QStringLiteral("8"));
     QTest::keyClick(f->edAfaBilanz, Qt::Key_Tab);
@@ -142,6 +203,76 @@ TEST_F(AnlagenSeiten, ABalanceSheetStructureOrdersTheDepreciationList)
     EXPECT_FALSE(f->cbBilanzGruppenOhneSachkonto->isVisibleTo(f));
     s = drucken(f, QStringLiteral("ohne.pdf"));
     EXPECT_STREQ(reihenfolge(s), "accounts") << s.toStdString();
+}
+
+TEST_F(AnlagenSeiten, TheSortIndexOrdersTheListAndTheCostSplitTakesIndexOne)
+{
+    register_();
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edAfaIndex->text(), QStringLiteral("1"));
+    const auto reihenfolge = [](const QString& s) {
+        const qsizetype regal = s.indexOf(QStringLiteral("Regal")), fraese = s.indexOf(QStringLiteral("Fräse"));
+        return regal >= 0 && fraese >= 0 ? (regal < fraese ? "date" : "account") : "missing";
+    };
+    QString s = drucken(f, QStringLiteral("index1.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+    // The additional investments' index and the unique numbers' are not offered; neither is one
+    // the table lacks.
+    for (const char* nein : {"2", "4", "99", "x"}) {
+        SCOPED_TRACE(nein);
+        tippen(f, f->edAfaIndex, QString::fromLatin1(nein));
+        QTest::keyClick(f->edAfaIndex, Qt::Key_Tab);
+        EXPECT_TRUE(f->edAfaIndex->text().isEmpty());
+        EXPECT_TRUE(f->lbAfaIndexName->text().isEmpty());
+    }
+    tippen(f, f->edAfaIndex, QStringLiteral("13"));
+    QTest::keyClick(f->edAfaIndex, Qt::Key_Tab);
+    EXPECT_EQ(f->edAfaIndex->text(), QStringLiteral("13"));
+    EXPECT_FALSE(f->lbAfaIndexName->text().isEmpty()) << "the index's name stands beside it";
+    s = drucken(f, QStringLiteral("index13.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "date") << s.toStdString();
+
+    // The split by cost centre prints in the order of account and code.
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edAfaIndex, QStringLiteral("13"));
+    QTest::keyClick(f->edAfaIndex, Qt::Key_Tab);
+    klick(f->cbAfaKstAufteilung);
+    ASSERT_TRUE(f->cbAfaKstAufteilung->isChecked());
+    EXPECT_EQ(f->edAfaIndex->text(), QStringLiteral("1"));
+    EXPECT_FALSE(f->edAfaIndex->isEnabled());
+    klick(f->cbAfaKstAufteilung);
+    EXPECT_TRUE(f->edAfaIndex->isEnabled());
+}
+
+TEST_F(AnlagenSeiten, TheFirstHalfYearAndTheTransfersOnlyRestrictTheList)
+{
+    register_();
+    // Bought in the second half of 2024.
+    benannteAnlage({"1200", datum(2024, 9, 10), datum(2024, 9, 10), aaLinearAnlage, "3"}, "Hobel");
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbAfaHalbjahr1->toolTip(), QStringLiteral("Nur das 1. Halbjahr berücksichtigen"));
+    QString s = drucken(f, QStringLiteral("ganz.pdf"));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Hobel +10.09.2024 +0[.,]00 +1[.,]?200[.,]00")))) << s.toStdString();
+    klick(f->cbAfaHalbjahr1);
+    ASSERT_TRUE(f->cbAfaHalbjahr1->isChecked());
+    s = drucken(f, QStringLiteral("hj1.pdf"));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Hobel +10.09.2024 +0[.,]00 +0[.,]00 +0[.,]00 +0[.,]00 +0[.,]00"))))
+        << "no addition and no depreciation in the first half\n" << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Fräse +10.02.2024 +0[.,]00 +2[.,]?400[.,]00")))) << s.toStdString();
+    klick(f->cbAfaHalbjahr1);
+
+    // The register holds no transfer: nothing to list.
+    klick(f->rbAfaNurUmbuchungen);
+    ASSERT_TRUE(f->rbAfaNurUmbuchungen->isChecked());
+    s = drucken(f, QStringLiteral("umbuchungen.pdf"));
+    for (const char* fehlt : {"Presse", "Fräse", "Regal", "Hobel"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(fehlt))) << fehlt << "\n" << s.toStdString();
 }
 
 TEST_F(AnlagenSeiten, TheOptionBoxesExcludeEachOtherAsThePageRules)
@@ -205,12 +336,154 @@ TEST_F(AnlagenSeiten, WithTheClientsCostSplitTheCostCentreFilterComesWithTheSpli
     EXPECT_TRUE(f->edAfaKostenstelle->text().isEmpty()) << "the cost centre goes with the split";
 }
 
+TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfitCentreOrAll)
+{
+    register_();
+    // The assets of 0400 go wholly to K2, the shelf (0500) and the drill to K1.
+    const int32_t k1 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    const int32_t k2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K2")); })->fID;
+    const int32_t ka = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    for (const auto& [bez, kst] : {std::pair {"Presse", k2}, std::pair {"Fräse", k2}, std::pair {"Regal", k1}, std::pair {"Bohrer", k1}}) {
+        TAfaManager m;
+        m.SetAnlagegut(anlage(bez).get());
+        m.NeueKoreZeile(kst, ka, 0, C("100"));
+        m.WriteToDB(true);
+    }
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); });
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    // The split is checked under the logging wait window first: the mill without a split stops
+    // the print with the protocol.
+    {
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Fräse").get());
+        ASSERT_EQ(m.KoreCount(), 1);
+        m.KoreListe().front()->DataMode = dmRemove;
+        m.WriteToDB(true);
+    }
+    klick(f->cbAfaKstAufteilung);
+    ui.services.ExpectMessage(QStringLiteral("Buchungen werden nicht durchgeführt. Kore-Aufteilung bei Anlagegütern fehlt"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) {
+        auto* titel = p->findChild<QPlainTextEdit*>(QStringLiteral("meTitel"));
+        ASSERT_NE(titel, nullptr);
+        EXPECT_TRUE(titel->toPlainText().contains(QStringLiteral("Überprüfe Kore-Aufteilung")));
+        QApplication::setActiveWindow(p);
+        p->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(drucken(f, QStringLiteral("ohne.pdf")).isEmpty()) << "nothing printed";
+    EXPECT_EQ(ui.services.Pending(), 0);
+    klick(f->cbAfaKstAufteilung);
+    {
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Fräse").get());
+        m.NeueKoreZeile(k2, ka, 0, C("100"));
+        m.WriteToDB(true);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*> {f->cbAfaKstNachSachkonto, f->cbAfaKstNachAnschaffung, f->cbAfaKstNachProfitcenter,
+                                                       f->edAfaProfitcenter})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("ALLE"));
+    klick(f->cbAfaKstAufteilung);
+    ASSERT_TRUE(f->cbAfaKstAufteilung->isChecked());
+    EXPECT_TRUE(f->cbAfaKstNachSachkonto->isEnabled());
+    EXPECT_FALSE(f->edAfaProfitcenter->isEnabled()) << "only with the split by profit centre";
+    const auto reihenfolge = [](const QString& s) {
+        const qsizetype presse = s.indexOf(QStringLiteral("Presse")), regal = s.indexOf(QStringLiteral("Regal"));
+        return presse >= 0 && regal >= 0 ? (presse < regal ? "account" : "cost centre") : "missing";
+    };
+    QString s = drucken(f, QStringLiteral("kst.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "cost centre") << s.toStdString();
+    klick(f->cbAfaKstNachSachkonto);
+    s = drucken(f, QStringLiteral("sachkonto.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+
+    // By profit centre: the rows without one take the company's default, none here; a chosen
+    // profit centre therefore takes no row, "ALLE" every one.
+    klick(f->cbAfaKstNachProfitcenter);
+    ASSERT_TRUE(f->edAfaProfitcenter->isEnabled());
+    tippen(f, f->edAfaProfitcenter, QStringLiteral("p9"));
+    QTest::keyClick(f->edAfaProfitcenter, Qt::Key_Tab);
+    EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("ALLE")) << "no such profit centre";
+    s = drucken(f, QStringLiteral("alle.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+    tippen(f, f->edAfaProfitcenter, QStringLiteral("p1"));
+    QTest::keyClick(f->edAfaProfitcenter, Qt::Key_Tab);
+    EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("P1"));
+    s = drucken(f, QStringLiteral("p1.pdf"));
+    EXPECT_STREQ(reihenfolge(s), "missing") << s.toStdString();
+
+    // Without the split the order boxes go.
+    klick(f->cbAfaKstAufteilung);
+    for (QCheckBox* cb : {f->cbAfaKstNachSachkonto, f->cbAfaKstNachAnschaffung, f->cbAfaKstNachProfitcenter}) {
+        EXPECT_FALSE(cb->isChecked()) << cb->objectName().toStdString();
+        EXPECT_FALSE(cb->isEnabled()) << cb->objectName().toStdString();
+    }
+    EXPECT_FALSE(f->edAfaProfitcenter->isEnabled());
+}
+
+TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
+{
+    // The tax category exists before the register: every asset gets it with its main values.
+    const auto steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& k) {
+        k.fCode = 2;
+        k.SBezeichnung(QStringLiteral("Steuerrecht"));
+    });
+    register_();
+    // The press's year 2024 differs there.
+    TAnlagegutKateg k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyAnlagegutKategorie(anlage("Presse")->fID, steuer->fID);
+    k.GetPB()->Curr();
+    ASSERT_EQ(k.GetPB()->status(), 0) << "the asset has the second category";
+    TAnlagegutBeweg b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyBuchungsjahr(k.fID, j2024);
+    b.GetPB()->Curr();
+    ASSERT_EQ(b.GetPB()->status(), 0);
+    setze(b, abBuchwert_Anfang, "7000");
+    b.GetPB()->Update();
+
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
+    const auto waehlen_ = [&](const char* code) { ausListe(f, "fmAFAKategorieB", code, f->nbVergleichskategorie); };
+    waehlen_("2");
+    EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie 2 Steuerrecht"));
+    EXPECT_TRUE(f->nbVergleichskategorie->font().bold());
+    QString s = drucken(f, QStringLiteral("vergleich.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Presse"))) << s.toStdString();
+    for (const char* gleich : {"Regal", "Fräse"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(gleich))) << gleich << "\n" << s.toStdString();
+
+    // The category chosen by F4 as the comparison one drops the comparison.
+    ausListe(f, "fmAFAKategorieB", "2", f->edAfaKategorie);
+    EXPECT_EQ(f->edAfaKategorie->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->lbAfaKategorieBez->text(), QStringLiteral("Steuerrecht"));
+    EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
+    EXPECT_FALSE(f->nbVergleichskategorie->font().bold());
+    tippen(f, f->edAfaKategorie, QString());
+    QTest::keyClick(f->edAfaKategorie, Qt::Key_Tab);
+    s = drucken(f, QStringLiteral("ohne.pdf"));
+    for (const char* alle : {"Presse", "Regal", "Fräse"})
+        EXPECT_TRUE(s.contains(QString::fromUtf8(alle))) << alle << "\n" << s.toStdString();
+
+    // Cancelling the list drops a comparison too.
+    waehlen_("2");
+    EXPECT_TRUE(f->nbVergleichskategorie->font().bold());
+    waehlen_(nullptr);
+    EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
+}
+
 TEST_F(AnlagenSeiten, TheValuationReservesChooseTheirListByTheRadiosAndBoxes)
 {
     TfmBuchhaltungAuswertung* f = oeffnen("Bewertungsreserven...", 84);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->nbAll->currentWidget(), f->tsAfa);
     EXPECT_FALSE(f->pnAfaArt->isVisibleTo(f)) << "the reserves have no additions or disposals to choose";
+    EXPECT_FALSE(f->rbAfaNurUmbuchungen->isVisibleTo(f));
     EXPECT_TRUE(f->pnAfaBewRes->isVisibleTo(f));
     EXPECT_TRUE(f->rbBewResStilleRuecklagen->isChecked());
     EXPECT_FALSE(f->cbBewResNurInvP->isEnabled());

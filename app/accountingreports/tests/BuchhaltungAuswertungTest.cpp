@@ -828,6 +828,47 @@ TEST_F(Auswertungen, StoredSettingsComeBackPerUserAndPerList)
     oeffnenUndPruefen(43, sachkonten, true, true);
 }
 
+TEST_F(Auswertungen, TheDepreciationListKeepsItsBalanceSheetStructurePerUser)
+{
+    auto root = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([](TBaseGliederschluessel& g) {
+        g.SArt_Nr(gkBilanz);
+        g.fIstRoot = true;
+        g.fRootCode = 7;
+        g.SBezeichnung(QStringLiteral("Bilanz 2024"));
+    });
+    root->fRoot = root->fSubRoot = root->fID;
+    root->GetPB()->Update();
+    const std::initializer_list<const char*> afa = {"A&nlagenbuchhaltung", "A&uswertungen", "AfA nach Anlagegütern..."};
+    waehlen(afa);
+    TfmBuchhaltungAuswertung* f = fenster(81);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edAfaBilanz, QStringLiteral("7"));
+    QTest::keyClick(f->edAfaBilanz, Qt::Key_Tab);
+    ASSERT_TRUE(f->cbBilanzGruppenOhneSachkonto->isVisibleTo(f));
+    f->cbBilanzGruppenOhneSachkonto->setFocus();
+    QTest::keyClick(f->cbBilanzGruppenOhneSachkonto, Qt::Key_Space);
+    ASSERT_TRUE(f->cbBilanzGruppenOhneSachkonto->isChecked());
+    buchenDTaste(f, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    waehlen(afa);
+    f = fenster(81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edAfaBilanz->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->lbAfaBilanzBez->text(), QStringLiteral("Bilanz 2024")) << "the stored number shows its structure";
+    EXPECT_TRUE(f->cbBilanzGruppenOhneSachkonto->isVisibleTo(f));
+    EXPECT_TRUE(f->cbBilanzGruppenOhneSachkonto->isChecked());
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Another user starts without a structure.
+    benutzer("GAST");
+    waehlen(afa);
+    f = fenster(81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->edAfaBilanz->text().isEmpty());
+    EXPECT_FALSE(f->cbBilanzGruppenOhneSachkonto->isVisibleTo(f));
+}
+
 } // namespace
 
 // The customers' account sheets by letter: the evaluations window hands its selection to the mass
