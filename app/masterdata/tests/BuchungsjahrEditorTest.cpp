@@ -323,6 +323,24 @@ TEST_F(BJEditor, ADeletedYearTakesItsDepreciationAndTheAssetsThatLivedOnlyInIt)
     EXPECT_EQ(bleiben, 1);
 }
 
+// Merging a year away and adding one in the same edit: the merged year's depreciation records go,
+// and one recomputation starts from the earliest year whose dates changed.
+TEST_F(BJEditor, TheAssetWorkDropsAMergedYearAndRecomputesOnceFromTheEarliestChange)
+{
+    TBuchungsjahrList l;
+    l.ReadFromDB();
+    l.Kill(1, false);
+    ASSERT_EQ(l.Count(), 2);
+    l.AddNewWithAutocreate();
+    l.WriteToDB();
+    QStringList afa;
+    for (const auto& a : l.Actions())
+        if (a.procName.startsWith(u"Afa"))
+            afa << a.procName + u':' + a.description;
+    EXPECT_EQ(afa, (QStringList {"AfaLoeschen:Afa-Datensätze des Buchungsjahres (31.12.2024) löschen (wegen zusammenführung)!",
+                                 "AfaAnlegen:Afa-Datensätze werden neu berechnet/angelegt ab Buchungsjahr (31.12.2024)!"}));
+}
+
 // Answering No to the list of follow-up work leaves everything as it was.
 TEST_F(BJEditor, DecliningTheFollowUpWorkChangesNothing)
 {
