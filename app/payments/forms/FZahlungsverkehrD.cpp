@@ -866,7 +866,8 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
 }
 
 ZVLauf::TZVZeileErgebnis TfmZahlungsverkehrD::zeileMitBetraegen(TOPHeader& op, const TbetragRec* betrag, const TbetragRec* skonto,
-                                                                TFaelligkeitsart fa, bool neueZeile, int32_t aendernDetailID)
+                                                                TFaelligkeitsart fa, bool neueZeile, int32_t aendernDetailID,
+                                                                const TbetragRec* sonder, int32_t sonderKontoID)
 {
     const int32_t opID = op.fID;
     // A collection item that is neither debited nor collected becomes a collected one.
@@ -878,7 +879,7 @@ ZVLauf::TZVZeileErgebnis TfmZahlungsverkehrD::zeileMitBetraegen(TOPHeader& op, c
     ZVLauf::TZVZeileErgebnis e;
     try {
         e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag, skonto, fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false,
-                                     aendernDetailID);
+                                     aendernDetailID, sonder, sonderKontoID);
     } catch (...) {
         OPLiesID(*fLauf, fLauf->fID);
         throw;
@@ -1032,7 +1033,9 @@ int32_t TfmZahlungsverkehrD::OpenZahlungsDialog(QWidget* owner, int32_t opID, in
     if (aendern && f->Skonto && mitBetrag(*f->Skonto))
         fa = detail.LFaelligkeitsart_Nr() == faNetto ? faSkonto1 : detail.LFaelligkeitsart_Nr();
     SpeichereZV();
-    return zeileMitBetraegen(op, f->Betrag.get(), f->Skonto.get(), fa, f->cbNeueZeile->isChecked(), aendern ? detailID : 0).zeileID;
+    return zeileMitBetraegen(op, f->Betrag.get(), f->Skonto.get(), fa, f->cbNeueZeile->isChecked(), aendern ? detailID : 0,
+                             f->SonderZahlung.get(), f->SonderZKontoID)
+        .zeileID;
 }
 
 bool TfmZahlungsverkehrD::ZVInfoMoeglich()
