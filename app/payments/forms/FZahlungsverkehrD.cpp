@@ -11,6 +11,7 @@
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
+#include "app/printing/ListenDruck.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -442,6 +443,7 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
     }
     for (QAction* a : {miZeileAufInaktiv, miZeileAufVorschlag, miAlleInaktivenAufVorschlag})
         a->setEnabled(modus != zvMahnung);
+    profilLaden();
     edHausbank->clear();
     THausbank hb;
     hb.GetPB()->SetStatusFilter({4, 9});
@@ -1178,9 +1180,52 @@ void TfmZahlungsverkehrD::DoOk()
 
 void TfmZahlungsverkehrD::DoCancel() { DoOk(); }
 
+namespace {
+constexpr int kProfilGruppe = 1;
+}
+
+QString TfmZahlungsverkehrD::profilName() const
+{
+    return zMode == zvEinziehung ? QStringLiteral("Einziehungsvorschlag")
+           : zMode == zvMahnung  ? QStringLiteral("Mahnvorschlag")
+                                 : QStringLiteral("Zahlungsvorschlag");
+}
+
+void TfmZahlungsverkehrD::profilLaden()
+{
+    // One "name.Checked=0|1" or "name.Text=..." line per control; unknown names are left alone.
+    for (const QString& zeile : ListenDruck::LadeProfilzeilen(kProfilGruppe, profilName())) {
+        const qsizetype gleich = zeile.indexOf(u'=');
+        const qsizetype punkt = zeile.lastIndexOf(u'.', gleich);
+        if (gleich < 0 || punkt < 0)
+            continue;
+        const QString name = zeile.left(punkt), art = zeile.mid(punkt + 1, gleich - punkt - 1), wert = zeile.mid(gleich + 1);
+        if (art == QStringLiteral("Checked")) {
+            if (auto* b = findChild<QAbstractButton*>(name))
+                b->setChecked(wert == QStringLiteral("1"));
+        } else if (art == QStringLiteral("Text")) {
+            if (auto* e = findChild<QLineEdit*>(name); e && wert.toInt() >= 0)
+                e->setText(QString::number(wert.toInt()));
+        }
+    }
+}
+
+void TfmZahlungsverkehrD::profilSpeichern() const
+{
+    QStringList zeilen;
+    for (const QAbstractButton* b : std::initializer_list<const QAbstractButton*> {
+             rbTmpSortKtonr, rbTmpSortMatchcode, rbTmpSortDatum, cbImmerSkonto, cbMitUeberweisungssperre, cbMitEinziehungssperre,
+             cbKeineOPinZukunftEinzieher, cbKeineOPinZukunftZahlung})
+        zeilen << b->objectName() + QStringLiteral(".Checked=") + (b->isChecked() ? u'1' : u'0');
+    for (const QLineEdit* e : {edTageInZukunftEinzieher, edTageInZukunftZahlung})
+        zeilen << e->objectName() + QStringLiteral(".Text=") + QString::number(e->text().trimmed().toInt());
+    ListenDruck::SpeichereProfilzeilen(kProfilGruppe, profilName(), zeilen);
+}
+
 void TfmZahlungsverkehrD::Schliessen()
 {
     GoingDown = true;
+    profilSpeichern();
     if (fKandidaten)
         fKandidaten->LoescheOPListe();
     fKandidaten.reset();

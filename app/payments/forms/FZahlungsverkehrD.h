@@ -113,6 +113,10 @@ private:
     ZVLauf::TZVZeileErgebnis zeileMitBetraegen(TOPHeader& op, const TbetragRec* betrag, const TbetragRec* skonto, TFaelligkeitsart fa,
                                                bool neueZeile, int32_t aendernDetailID, const TbetragRec* sonder = nullptr,
                                                int32_t sonderKontoID = 0);
+    // The user's view settings of the mode's editor: sort, discount, block and future-item boxes.
+    void profilLaden();
+    void profilSpeichern() const;
+    QString profilName() const;
     // The run's header rows that a dunning proposal does without.
     void kopfZeilenZeigen();
 
