@@ -126,7 +126,7 @@ std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lau
 
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
                                   TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
-                                  int32_t aendernDetailID)
+                                  int32_t aendernDetailID, const TbetragRec* sonder, int32_t sonderKontoID)
 {
     TZVZeileErgebnis ergebnis;
     TOPHeader op;
@@ -297,7 +297,8 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
 
         // The detail with its proposal movements.
         const TDateTime datum = lauf->LDatum();
-        const bool ohneBetrag = (!betrag || betrag->CompareAllZero()) && (!skonto || skonto->CompareAllZero());
+        const auto leer = [](const TbetragRec* b) { return !b || b->CompareAllZero(); };
+        const bool ohneBetrag = leer(betrag) && leer(skonto);
         if (ohneBetrag) {
             if (aendernDetailID == 0)
                 UiServices().MessageDlg(QStringLiteral("Es wurde kein Datensatz angelegt,\r\nda sie keine Daten eingegeben haben!"),
@@ -315,10 +316,16 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         d.SFaelligkeitsart_Nr(faelligkeitsArt);
         const int32_t findIt = TOPBerechnungItem::getNextOPBewFindIt();
         d.fOPFindIt = findIt;
-        if (betrag && !betrag->CompareAllZero())
+        if (!leer(betrag))
             d.fOP_Bewegung_ID = vorschlagsBewegung(opNeu, findIt, *betrag, bvZahlung, datum);
-        if (skonto && !skonto->CompareAllZero())
+        if (!leer(skonto))
             d.fOP_Bew_Skonto_ID = vorschlagsBewegung(opNeu, findIt, *skonto, bvSkonto, datum);
+        if (!leer(sonder)) {
+            d.fOP_Bew_Sonder_ID = vorschlagsBewegung(opNeu, findIt, *sonder, bvSonderZahlung, datum);
+            TBaseKonto sk;
+            if (sonderKontoID != 0 && OPLiesID(sk, sonderKontoID))
+                d.fSonder_Konto_ID = sonderKontoID;
+        }
         d.SOP_Header(&opNeu);
         d.SFaellig_Am(TDateTime(opNeu.LValuta().Value() + opNeu.fNettotage));
         d.GetPB()->Insert();

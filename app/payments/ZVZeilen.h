@@ -42,9 +42,11 @@ struct TZVZeileErgebnis {
 // about a merely different kind. Questions the user refuses end with "Abbruch durch Benutzer!".
 // aendernDetailID: the detail of the item that the new amounts replace (removed first, in the
 // same transaction; the item stays in that detail's line unless a new line is asked for).
+// sonder: a special deduction booked on the G/L account sonderKontoID (its account row), signed
+// as the payment; a changed item hands its own back so that it is not lost.
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
                                   TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
-                                  int32_t aendernDetailID = 0);
+                                  int32_t aendernDetailID = 0, const TbetragRec* sonder = nullptr, int32_t sonderKontoID = 0);
 
 // Adds the open item opID to the letter of its account in the dunning run (a new letter with
 // zaNeueZeile), dunning its open amount, in one transaction; a letter whose items sum to no

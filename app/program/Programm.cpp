@@ -50,6 +50,7 @@
 #include "app/banking/BankingInstallieren.h"
 #include "app/banking/VZOptionenHlp.h"
 #include "app/assets/AfaInstallieren.h"
+#include "app/program/BuchungsjahrEntfernen.h"
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
@@ -583,6 +584,9 @@ void Installieren()
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
     Afa::Installieren();
+    // The fiscal-year editor's work on fixed assets, and a first or last year removed with its data.
+    AfaBuchungsjahrSaverInstallieren();
+    DeleteBJInstallieren();
     // The asset list and the asset's window behind the main menu.
     AfaFenster::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
@@ -909,6 +913,7 @@ void Entfernen()
     OPAddAfterTransaction = nullptr;
     AnlageAddAfterTransaction = nullptr;
     BuchungsjahrAddAfterTransaction = nullptr;
+    UnregisterBuchungsjahrSaver();
     KontoNeuesPersonenkonto = nullptr;
     PersonenkontoOhneBereichAktualisiert = nullptr;
     BuchungsjahrCheckNeueSammelkonten = nullptr;

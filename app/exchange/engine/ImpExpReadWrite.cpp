@@ -1,5 +1,7 @@
 #include "app/exchange/engine/ImpExpReadWrite.h"
 
+#include "platform/WaitIndicator.h"
+
 #include "app/exchange/engine/ImpExpConfigured.h"
 #include "app/exchange/engine/ImpExpPaths.h"
 
@@ -289,6 +291,8 @@ void TImpExporterReadBase::StartReading()
                 ImpExpMsg(5, QStringLiteral("Import: Datensatz %1 (%2/min)").arg(counter).arg(counter / minutes, 0, 'f', 2));
             }
             ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(counter));
+            // Between two records the user may stop the import; what is left goes to the error file.
+            WaitIndicator().InfoLazy(QStringLiteral("Import: Datensatz %1").arg(counter), counter);
             BeginTransaction();
             try {
                 if (!parsed)

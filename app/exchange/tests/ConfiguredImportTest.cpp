@@ -8,6 +8,7 @@
 #include "app/exchange/tests/ProgrammFormate.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "platform/WaitIndicator.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -172,6 +173,54 @@ TEST_F(ConfiguredImport, ADamagedLineGoesToTheErrorFileWhichReimportsIt)
     }
     EXPECT_EQ(Anzahl(), 3);
     EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), int32_t(u1->fID));
+}
+
+namespace {
+
+// The user pressing the wait window's cancel button once the import reports the given record.
+class TAbbruchBei : public TWaitIndicator {
+public:
+    explicit TAbbruchBei(int64_t satz) : fSatz(satz) { fVorher = SetWaitIndicator(this); }
+    ~TAbbruchBei() override { SetWaitIndicator(fVorher); }
+    void InfoLazy(const QString&, int64_t position) override
+    {
+        if (position == fSatz)
+            AbortWithTransaction(QString());
+    }
+
+private:
+    int64_t fSatz;
+    TWaitIndicator* fVorher = nullptr;
+};
+
+} // namespace
+
+// A user who stops an import keeps the records read so far; the rest, from the record not yet
+// begun, goes to the error file, which imports it later.
+TEST_F(ConfiguredImport, AnImportTheUserStopsKeepsWhatWasReadAndLeavesTheRestInTheErrorFile)
+{
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    qktest::writeAll(file, "K1;Vertrieb;31122023;U1\r\nK2;Verwaltung;30122023;U1\r\nK3;Lager;;U2\r\n");
+    auto format = KstFormat();
+    {
+        TAbbruchBei abbruch(1);
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 2);
+    }
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(Anzahl(), 1);
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+    const QString errFile = tmp.file(QStringLiteral("kst.ERR"));
+    EXPECT_EQ(qktest::readAll(errFile), QByteArray("K2;Verwaltung;30122023;U1\r\nK3;Lager;;U2\r\n"));
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(errFile);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    EXPECT_EQ(Anzahl(), 3);
 }
 
 TEST_F(ConfiguredImport, AFailedRecordTakesItsLookupsAlong)

@@ -11,8 +11,16 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "base/records/SSMkAccEngine.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -266,4 +274,177 @@ TEST_F(ZFTSatzarten, TheLinksOfTheNewRecordsFollowTheSourceIdsWhereTheirRecordsC
     EXPECT_EQ(o.fUmbuchungs_OPBew_ID, opAlt->fID);
     ZFTImportListenFreigeben();
     EXPECT_TRUE(ZFTImportListen().fKontoBew.isEmpty() && ZFTImportListen().fAkonto.empty());
+}
+
+namespace {
+
+// A client whose primary and secondary currency are the given ones.
+class WaehrungsQuelle : public IMandantInlandQuelle {
+public:
+    WaehrungsQuelle(int32_t primaer, int32_t sekundaer)
+    {
+        f.Waehrung_Primaer = TWaehrungDaten {primaer};
+        f.Waehrung_Sekundaer = TWaehrungDaten {sekundaer};
+    }
+    std::optional<TFirmaDaten> Firma() override { return f; }
+    TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+    std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
+    TFirmaDaten f;
+};
+
+// Reads the line an exporter of class T writes for quelle back into ziel, as an import does.
+template <class T>
+void Zurueck(const char* name, TRecord& quelle, TRecord& ziel)
+{
+    T aus(nullptr, dlmCreate, QString::fromLatin1(name), 1);
+    aus.ReadRecord({&quelle, nullptr});
+    T ein(nullptr, dlmCreate, QString::fromLatin1(name), 1);
+    for (int i = 0; i < aus.DataLine.DataCount(); ++i)
+        ein.DataLine.AddData(aus.DataLine.GetData(i));
+    ein.FillRecordFromDataLine(&ziel, false);
+}
+
+} // namespace
+
+// With one currency for both system currencies, the primary parts a file carries give way to the
+// secondary ones; with two currencies they stay as they came.
+TEST_F(ZFTSatzarten, TheImportTakesThePrimaryPartFromTheSecondaryOneWhenBothCurrenciesAreOne)
+{
+    struct Fall {
+        int32_t primaer, sekundaer;
+        int64_t kbNetto, kbMwst, kore; // cents after the import
+    };
+    for (const Fall& f : {Fall {5, 5, 10000, 2000, 3000}, Fall {5, 6, 11111, 2222, 3333}}) {
+        SCOPED_TRACE(f.sekundaer);
+        WaehrungsQuelle quelle(f.primaer, f.sekundaer);
+        CreateMandantInland(quelle);
+        TKontoBewegung kb;
+        kb.fNetto_KB = Currency::FromRaw(1111100);
+        kb.fNetto_KB_Euro = Currency::FromRaw(1000000);
+        kb.fMwst_KB = Currency::FromRaw(222200);
+        kb.fMwst_KB_Euro = Currency::FromRaw(200000);
+        TKontoBewegung kbNeu;
+        Zurueck<TImpExporterKontoBewegungBase>("KB", kb, kbNeu);
+        TKoreBewegung kore;
+        kore.fBetrag = Currency::FromRaw(333300);
+        kore.fBetrag_Euro = Currency::FromRaw(300000);
+        TKoreBewegung koreNeu;
+        Zurueck<TImpExporterKoreBewegungBase>("KORE", kore, koreNeu);
+        FreeMandantInland();
+        EXPECT_EQ(Currency(kbNeu.fNetto_KB).Raw() / 100, f.kbNetto);
+        EXPECT_EQ(Currency(kbNeu.fMwst_KB).Raw() / 100, f.kbMwst);
+        EXPECT_EQ(Currency(kbNeu.fNetto_KB_Euro).Raw() / 100, 10000) << "the secondary part as it came";
+        EXPECT_EQ(Currency(koreNeu.fBetrag).Raw() / 100, f.kore);
+    }
+}
+
+// A movement that names the open item it pays or was paid by, by date, number and account,
+// finds that item once the whole file is in; a marked-empty reference registers nothing, and a
+// date that does not convert ends the import.
+TEST_F(ZFTSatzarten, AMovementFindsTheOpenItemItNamesByDateNumberAndAccount)
+{
+    TImpExporterTableConfig* t = Table(*config, QStringLiteral("KBO"), TBaseKontoBewegung().GetTable()->fName);
+    t->NoSearch = true;
+    for (const char* f : {"Akonto_OP_Header.OP_Datum", "Akonto_OP_Header.OP_Nummer", "Akonto_OP_Header.Konto.Ktonr",
+                          "Vereinnahmt_OP_Header.OP_Datum", "Vereinnahmt_OP_Header.OP_Nummer", "Vereinnahmt_OP_Header.Konto.Ktonr"})
+        Field(*t, QString::fromLatin1(f), ieftData, true);
+    Field(*t, QStringLiteral("ID"), ieftData);
+    Field(*t, QStringLiteral("JouZeile_ID"), ieftData);
+    Field(*t, QStringLiteral("Konto_ID"), ieftData);
+    Field(*t, QStringLiteral("Waehrung_1_ID"), ieftData);
+    config->RegisterAll();
+    auto konto = Konto("2800", kaKundenkonto);
+    auto beleg = qktest::MandantTestDb::Insert<TBaseJournalHeader>([](TBaseJournalHeader&) {});
+    auto zeile = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) { z.fJouHead_ID = beleg->fID; });
+    const QByteArray zeileID = QByteArray::number(zeile->fID);
+    auto eur = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) { w.SBezeichnung(QStringLiteral("EUR")); });
+    auto kopf = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+        h.fKonto_ID = konto->fID;
+        h.SOP_Nummer(QStringLiteral("R-17"));
+        h.SOP_Datum(TDateTime::EncodeDate(2024, 2, 1));
+    });
+    const auto importiere = [&](const QStringList& werte) {
+        TImpExporterKontoBewegungBase ie(nullptr, dlmCreate, QStringLiteral("KBO"), 1);
+        for (const QString& w : werte)
+            ie.DataLine.AddData(w);
+        ie.DataLine.AddData(QString::fromLatin1(zeileID));
+        ie.DataLine.AddData(QString::number(konto->fID));
+        ie.DataLine.AddData(QString::number(eur->fID));
+        BeginTransaction();
+        TImpExpObject r;
+        try {
+            r = ie.CreateRecord();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+        EndTransaction();
+        auto* kb = dynamic_cast<TBaseKontoBewegung*>(r.rec);
+        const int32_t id = kb ? int32_t(kb->fID) : 0;
+        r.destroy();
+        return id;
+    };
+    ZFTImportListenFreigeben();
+    // dates as the program writes them, in its own format
+    const TFormatSettings vorher = FormatSettings();
+    const bool fixiert = FormatSettingsFixed();
+    const auto zurueck = qScopeGuard([&] {
+        if (fixiert)
+            SetFormatSettings(vorher);
+        else
+            FollowLocaleFormatSettings();
+    });
+    SetFormatSettings(TFormatSettings());
+    const auto tag = [](int d) { return FormatDateTime(FormatSettings().ShortDateFormat, TDateTime::EncodeDate(2024, 2, d)); };
+    const int32_t bezahlt = importiere({"@E_", "", "", tag(1), "R-17", "2800", "4711"});
+    const int32_t anzahlung = importiere({tag(2), "R-17", "2800", "", "", "", "4712"});
+    ASSERT_NE(bezahlt, 0);
+    ASSERT_EQ(ZFTImportListen().fAkontoOP.size(), 2u) << "one link each; the empty references register none";
+    EXPECT_FALSE(ZFTImportListen().fAkontoOP[0].fAkonto);
+    EXPECT_EQ(ZFTImportListen().fAkontoOP[0].fOPKonto_ID, konto->fID);
+    ZFTAkontoOPVerknuepfen();
+    TBaseKontoBewegung kb;
+    ASSERT_TRUE(ZFTLiesID(kb, bezahlt));
+    EXPECT_EQ(kb.fJouHead_ID, beleg->fID) << "the document of its journal line";
+    EXPECT_EQ(kb.fVereinnahmt_OPH_ID, kopf->fID);
+    EXPECT_EQ(kb.fAkonto_OP_Header_ID, 0);
+    ASSERT_TRUE(ZFTLiesID(kb, anzahlung));
+    EXPECT_EQ(kb.fAkonto_OP_Header_ID, 0) << "no open item of that date";
+    EXPECT_THROW(importiere({"32.13.2024x", "R-17", "2800", "", "", "", "4713"}), EConvertError);
+    ZFTImportListenFreigeben();
+}
+
+// A cost movement belongs to the document of its account movement, and one without a profit
+// centre takes the company's default one.
+TEST_F(ZFTSatzarten, ACostMovementJoinsItsAccountMovementsDocumentAndTheDefaultProfitCentre)
+{
+    TImpExporterTableConfig* t = Table(*config, QStringLiteral("KOREI"), TKoreBewegung().GetTable()->fName);
+    for (const char* f : {"KontoBew_ID", "Profitcenter_ID"})
+        Field(*t, QString::fromLatin1(f), ieftData);
+    config->RegisterAll();
+    auto beleg = qktest::MandantTestDb::Insert<TBaseJournalHeader>([](TBaseJournalHeader& h) { h.SBelegdatum(TDateTime::EncodeDate(2024, 4, 2)); });
+    auto kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& r) { r.fJouHead_ID = beleg->fID; });
+    auto standard = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& p) { p.SCode(QStringLiteral("01")); });
+    auto eigenes = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& p) { p.SCode(QStringLiteral("02")); });
+    qktest::MandantTestDb::Insert<TBaseFirma>([&](TBaseFirma& f) {
+        f.fID = 0;
+        f.fDefProfitcenter_ID = standard->fID;
+    });
+    CreateFirmenStamm();
+    struct Fall {
+        int32_t kontoBew, profitcenter;
+        int32_t beleg, erwartetesProfitcenter;
+    };
+    for (const Fall& f : {Fall {kb->fID, 0, beleg->fID, standard->fID}, Fall {kb->fID, eigenes->fID, beleg->fID, eigenes->fID},
+                          Fall {0, 0, 0, standard->fID}}) {
+        SCOPED_TRACE(f.profitcenter);
+        TImpExporterKoreBewegungBase ie(nullptr, dlmCreate, QStringLiteral("KOREI"), 1);
+        ie.DataLine.AddData(QString::number(f.kontoBew));
+        ie.DataLine.AddData(QString::number(f.profitcenter));
+        TKoreBewegung k;
+        ie.FillRecordFromDataLine(&k, false);
+        EXPECT_EQ(k.fJouHead_ID, f.beleg);
+        EXPECT_EQ(k.fProfitcenter_ID, f.erwartetesProfitcenter);
+    }
+    FreeFirmenStamm();
 }

@@ -10,6 +10,10 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "base/values/SysFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +28,10 @@ namespace {
 bool UmDatieren() { return double(glbZFTExportDatum) != NullDateTime; }
 TDateTime NeuesDatum() { return TDateTime(double(glbZFTExportDatum) + 1.0); }
 bool Storno() { return glbZFTStornoKontoBewID != 0; }
+
+// With one currency for both system currencies the primary part is the secondary one; the file
+// may carry a primary part of a client whose currencies differ.
+bool EineSystemwaehrung() { return mandantInland && mandantInland->Waehrung_Primaer() && !mandantInland->zweiSystemwaehrungen(); }
 
 template <class T>
 const TImpExporterClassInfo* Info(const char* name)
@@ -220,7 +228,13 @@ void TImpExporterKontoBewegungBase::FillRecordFromDataLine(TRecord* rec, bool se
 {
     TZFTImpExporterBase::FillRecordFromDataLine(rec, searchOnly);
     auto* kb = dynamic_cast<TBaseKontoBewegung*>(rec);
-    if (searchOnly || !kb || kb->fJouZeile_ID == 0)
+    if (searchOnly || !kb)
+        return;
+    if (EineSystemwaehrung()) {
+        kb->fNetto_KB = Currency(kb->fNetto_KB_Euro);
+        kb->fMwst_KB = Currency(kb->fMwst_KB_Euro);
+    }
+    if (kb->fJouZeile_ID == 0)
         return;
     TBaseJournalZeile z;
     z.GetPB()->SetStatusFilter({4});
@@ -245,6 +259,24 @@ bool TImpExporterKontoBewegungBase::DoSpecialImportFeature(int fieldNo, int& val
         || LiesQuellID(fieldNo, valueIndex, "VEREINNAHMT_KTOB_ID", fVereinKontoID);
 }
 
+void TImpExporterKontoBewegungBase::MerkeOPKopf(int32_t kontoBewID)
+{
+    TZFTImportListen& l = ZFTImportListen();
+    // The open item the movement names, by date, number and account, found once the file is in.
+    for (const bool akonto : {true, false}) {
+        const QString kopf = akonto ? QStringLiteral("@Akonto_OP_Header.") : QStringLiteral("@Vereinnahmt_OP_Header.");
+        const QString datum = SearchData(kopf + QLatin1String("OP_Datum")).trimmed();
+        if (datum.isEmpty() || datum == QLatin1String("@E_"))
+            continue;
+        TBaseKonto konto;
+        konto.GetPB()->SetStatusFilter({4});
+        konto.SetKeyKtonr(SearchData(kopf + QLatin1String("Konto.Ktonr")).trimmed());
+        konto.GetPB()->Curr();
+        l.fAkontoOP.push_back({kontoBewID, StrToDateTime(datum), SearchData(kopf + QLatin1String("OP_Nummer")),
+                               konto.GetPB()->status() == 0 ? int32_t(konto.fID) : 0, QString(), akonto});
+    }
+}
+
 TImpExpObject TImpExporterKontoBewegungBase::CreateRecord()
 {
     TImpExpObject r = TZFTImpExporterBase::CreateRecord();
@@ -258,6 +290,13 @@ TImpExpObject TImpExporterKontoBewegungBase::CreateRecord()
         l.fAkonto.push_back({kb->fID, fAkontoKontoID, true});
     if (fVereinKontoID)
         l.fAkonto.push_back({kb->fID, fVereinKontoID, false});
+    try {
+        MerkeOPKopf(int32_t(kb->fID));
+    } catch (...) {
+        // The stored movement is the caller's only when it is returned.
+        r.destroy();
+        throw;
+    }
     return r;
 }
 
@@ -290,6 +329,43 @@ void TImpExporterOPBewegungBase::Anpassen(TRecord* rec)
         op->fFindIt += 1000000;
 }
 
+void TImpExporterKoreBewegungBase::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
+{
+    TZFTImpExporterBase::FillRecordFromDataLine(rec, searchOnly);
+    auto* k = dynamic_cast<TBaseKoreBewegung*>(rec);
+    if (searchOnly || !k)
+        return;
+    if (EineSystemwaehrung())
+        k->fBetrag = Currency(k->fBetrag_Euro);
+    // The document of its account movement; without one the document being imported around it.
+    int32_t kopf = 0;
+    TBaseKontoBewegung kb;
+    if (ZFTLiesID(kb, k->fKontoBew_ID))
+        kopf = kb.fJouHead_ID;
+    for (TBaseImpExporter* m = Master(); kopf == 0 && m; m = m->Master())
+        if (auto* ie = dynamic_cast<TMKImpExporter*>(m); ie && ie->Created()) {
+            if (auto* h = dynamic_cast<TBaseJournalHeader*>(ie->Created()))
+                kopf = h->fID;
+            break;
+        }
+    TBaseJournalHeader h;
+    if (kopf && ZFTLiesID(h, kopf)) {
+        if (auto* kk = dynamic_cast<TKoreBewegung*>(k))
+            kk->SJournal_Header(&h);
+        else
+            k->fJouHead_ID = h.fID;
+    }
+    if (k->fProfitcenter_ID != 0 || !firmenStamm || firmenStamm->fDefProfitcenter_ID == 0)
+        return;
+    TBaseProfitcenter pc;
+    if (!ZFTLiesID(pc, firmenStamm->fDefProfitcenter_ID))
+        return;
+    if (auto* kk = dynamic_cast<TKoreBewegung*>(k))
+        kk->SAnzeigeProfitcenter(&pc);
+    else
+        k->fProfitcenter_ID = pc.fID;
+}
+
 bool TImpExporterOPBewegungBase::DoSpecialImportFeature(int fieldNo, int& valueIndex)
 {
     return LiesQuellID(fieldNo, valueIndex, "ID", fMyID) || LiesQuellID(fieldNo, valueIndex, "KONTOBEW2_ID", fKontoBew2)
@@ -301,8 +377,12 @@ void TImpExporterOPBewegungBase::FillRecordFromDataLine(TRecord* rec, bool searc
 {
     TZFTImpExporterBase::FillRecordFromDataLine(rec, searchOnly);
     // A source group must not merge with a group this client has already.
-    if (auto* op = dynamic_cast<TBaseOPBewegung*>(rec); op && !searchOnly)
-        op->fFindIt = ZFTNeueFindIt(op->fFindIt);
+    auto* op = dynamic_cast<TBaseOPBewegung*>(rec);
+    if (!op || searchOnly)
+        return;
+    op->fFindIt = ZFTNeueFindIt(op->fFindIt);
+    if (EineSystemwaehrung())
+        op->fBetrag = Currency(op->fBetrag_Euro);
 }
 
 TImpExpObject TImpExporterOPBewegungBase::CreateRecord()

@@ -148,6 +148,10 @@ public:
 
 protected:
     void Anpassen(TRecord* rec) override;
+
+private:
+    // The open items the line names for the movement, linked once the file is in.
+    void MerkeOPKopf(int32_t kontoBewID);
 };
 
 class TImpExporterKoreBewegungBase : public TZFTImpExporterBase {
@@ -155,6 +159,8 @@ public:
     using TZFTImpExporterBase::TZFTImpExporterBase;
     static QString GetFriendlyName() { return QStringLiteral("ZFT-KoreBewegung"); }
     static const TImpExporterClassInfo* StaticClass();
+    // Its document and, without a profit centre of its own, the company's default one.
+    void FillRecordFromDataLine(TRecord* rec, bool searchOnly) override;
 
 protected:
     void Anpassen(TRecord* rec) override;

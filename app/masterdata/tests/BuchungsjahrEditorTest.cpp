@@ -4,6 +4,7 @@
 
 #include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/program/Programm.h"
@@ -132,6 +133,21 @@ protected:
         TfmBuchungsjahrEditorD::Zeigen();
     }
 
+    // The editor marks the year under tag with the delete tool and is confirmed; frage is a line
+    // of the question the user answers Yes.
+    void loescheMitDaten(QDate tag, const QString& frage)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrEditorD"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmBuchungsjahrEditorD*>(form);
+            klick(d->sbLoeschen);
+            EXPECT_EQ(d->Tool(), TfmBuchungsjahrEditorD::etLoeschen);
+            klick(d->ppBuchungsjahre, bei(d, tag));
+            ui.services.ExpectMessage(frage, IDYES);
+            klick(d->nbOk);
+        });
+        TfmBuchungsjahrEditorD::Zeigen();
+    }
+
     TScriptedUiScope ui;
     QStringList protokoll;
     int32_t maerz = 0, september = 0;
@@ -157,22 +173,172 @@ TEST_F(BJEditor, SplitYearIsWrittenAsDrawnAndEveryVoucherLandsInItsYear)
     ASSERT_NE(vorher, jahre());
 }
 
-// Deleting a year with its data belongs to a later part: the editor says so before it writes.
-TEST_F(BJEditor, DeletingAYearWithItsDataIsRefusedUntilItsWorkIsThere)
+// The delete tool marks a year at either end; confirmed, the year goes with its vouchers and
+// balances, and the years that stay keep their bookings and opening balances. The newest year
+// goes first, then the oldest, until one year is left.
+TEST_F(BJEditor, AYearDeletedWithItsDataTakesItsVouchersAndBalancesAlong)
 {
-    const QStringList vorher = jahre();
+    struct Fall {
+        const char* name;
+        QDate klick;          // where the delete tool clicks
+        QStringList bleiben;  // the years afterwards
+        const char* frage;    // a line of the question
+    };
+    const Fall faelle[] = {
+        {"newest", QDate(2025, 6, 15), {"01.01.2023-31.12.2023", "01.01.2024-31.12.2024"},
+         "Erstes bzw. letztes Buchungsjahr (31.12.2025) wird gelöscht!"},
+        {"oldest", QDate(2023, 6, 15), {"01.01.2024-31.12.2024"},
+         "Erstes bzw. letztes Buchungsjahr (31.12.2023) wird gelöscht!"},
+    };
+    const auto alt = buchen(bank, erloes, "30", rechnungArt, "A23", datum(2023, 5, 5), j2023);
+    const auto neu = buchen(bank, erloes, "70", rechnungArt, "N25", datum(2025, 2, 10), j2025);
+    const QMap<QString, int32_t> kopf {{"oldest", alt->fJouHead_ID}, {"newest", neu->fJouHead_ID}};
+    const QMap<QString, int32_t> jahr {{"oldest", j2023}, {"newest", j2025}};
+    SaldenNeuBerechnen(true);
+    ASSERT_EQ(eb(j2024, bank), C("30"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        protokoll.clear();
+        loescheMitDaten(f.klick, QString::fromUtf8(f.frage));
+        EXPECT_FALSE(TransactionActive());
+        EXPECT_EQ(jahre(), f.bleiben);
+        const int32_t weg = jahr.value(QString::fromLatin1(f.name));
+        TBaseJournalHeader h;
+        EXPECT_FALSE(OPLiesID(h, kopf.value(QString::fromLatin1(f.name)))) << "the year's voucher went with it";
+        for (const auto& [k, s] : saldenJahre())
+            EXPECT_NE(std::get<0>(k), weg) << "a year balance of the deleted year stayed";
+        const int jahrZahl = f.klick.year();
+        for (const auto& [k, s] : saldenMonate())
+            EXPECT_NE(std::get<1>(k), jahrZahl) << "a month balance of the deleted year stayed";
+        // the bookings of 2024 stay where they were
+        EXPECT_EQ(belegJahre(maerz), QList<int32_t>(belegJahre(maerz).size(), j2024));
+        EXPECT_EQ(soll(j2024, bank), C("150"));
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("Das Buchungsjahr \"%1\" wurde erfolgreich gelöscht.")
+                                           .arg(QStringLiteral("01.01.%1 - 31.12.%1").arg(jahrZahl))))
+            << protokoll.join(u'\n').toStdString();
+    }
+    // The oldest year's carry-forward stays in what is now the first year, kept by hand.
+    EXPECT_EQ(eb(j2024, bank), C("30"));
+    EXPECT_FALSE(TSaldoJahr::IstEBAutomatisch(j2024, bank));
+}
+
+// Removing the oldest year takes the items settled within it; an item paid only later stays with
+// its payment, and so does a user's current year, which moves on to the next one.
+TEST_F(BJEditor, TheOldestYearTakesOnlyTheItemsSettledWithinIt)
+{
+    // An item of 120 invoiced and, when bezahlt is valid, paid.
+    auto kundenOP = [&](const char* nr, TDateTime am, int32_t bjR, TDateTime bezahlt, int32_t bjZ) {
+        const auto rechnung = buchen(kundeKto, erloes, "120", rechnungArt, nr, am, bjR);
+        const int32_t id = op(kundeKto, nr, am);
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto b = betrag("120");
+        gebucht([&] { ErstelleOPBewegungenDirekt(o, rechnung.get(), &b, nullptr, nullptr, nullptr); });
+        if (BJRegeln::Leer(bezahlt))
+            return id;
+        const QByteArray znr = QByteArray("Z") + nr;
+        const auto zahlung = buchen(bank, kundeKto, "120", zahlungArt, znr.constData(), bezahlt, bjZ);
+        TOPHeader p;
+        EXPECT_TRUE(lies(p, id));
+        auto minus = betrag("120");
+        minus.Multiplikation(-1.0, false);
+        gebucht([&] { ErstelleOPBewegungenDirekt(p, zahlung.get(), &minus, nullptr, nullptr, nullptr); });
+        return id;
+    };
+    const int32_t erledigt = kundenOP("R1", datum(2023, 6, 1), j2023, datum(2023, 7, 1), j2023);
+    const int32_t spaeter = kundenOP("R2", datum(2023, 9, 1), j2023, datum(2024, 2, 1), j2024);
+    const int32_t offen = kundenOP("R3", datum(2023, 10, 1), j2023, TDateTime(), 0);
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, erledigt));
+        ASSERT_TRUE(o.fBezahlt);
+    }
+    gebucht([&] {
+        TBaseMBenutzer u;
+        u.Init();
+        u.fSBenutzer_ID = 4711;
+        u.fAktbuchungsjahr_ID = j2023;
+        u.GetPB()->Insert();
+    });
+    SaldenNeuBerechnen(true);
+    loescheMitDaten(QDate(2023, 3, 1), QStringLiteral("Erstes bzw. letztes Buchungsjahr (31.12.2023) wird gelöscht!"));
+    EXPECT_EQ(jahre(), (QStringList {"01.01.2024-31.12.2024", "01.01.2025-31.12.2025"}));
+    TOPHeader o;
+    EXPECT_FALSE(lies(o, erledigt)) << "settled within the year";
+    ASSERT_TRUE(lies(o, spaeter)) << "paid in the next year";
+    EXPECT_TRUE(o.fBezahlt);
+    ASSERT_TRUE(lies(o, offen)) << "still open";
+    EXPECT_FALSE(o.fBezahlt);
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Es wurden 1 von 3 OPs gelöscht."))) << protokoll.join(u'\n').toStdString();
+    // what the customer owes is carried into the new first year
+    EXPECT_EQ(eb(j2024, kundeKto), C("240"));
+    TBaseMBenutzer u;
+    u.SetKeySBenutzerID(4711);
+    u.GetPB()->SetStatusFilter({4});
+    u.GetPB()->Curr();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    EXPECT_EQ(u.fAktbuchungsjahr_ID, j2024);
+}
+
+// The fixed-asset records of a deleted year go with it; an asset that only had depreciation in
+// that year goes whole, one with earlier years keeps them.
+TEST_F(BJEditor, ADeletedYearTakesItsDepreciationAndTheAssetsThatLivedOnlyInIt)
+{
+    const int32_t kategorie = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& k) { k.fCode = 1; })->fID;
+    // An asset in the category with a depreciation record in each of the given years.
+    auto anlage = [&](int32_t code, std::initializer_list<int32_t> jahre) {
+        const int32_t a = qktest::MandantTestDb::Insert<TBaseAnlagegut>([&](TBaseAnlagegut& g) {
+            g.fCode = code;
+            g.fAnlagegut_UID = code;
+            g.SInventarnummer(QString::number(code));
+        })->fID;
+        const int32_t k = qktest::MandantTestDb::Insert<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& r) {
+                              r.fAnlagegut_ID = a;
+                              r.fAFA_Kategorie_ID = kategorie;
+                          })->fID;
+        for (int32_t bj : jahre)
+            qktest::MandantTestDb::Insert<TBaseAnlagegutBeweg>([&](TBaseAnlagegutBeweg& b) {
+                b.fAnlagegut_Kateg_ID = k;
+                b.fBuchungsjahr_ID = bj;
+            });
+        return std::pair {a, k};
+    };
+    const auto [alt, altKateg] = anlage(1, {j2024, j2025});
+    const auto [neu, neuKateg] = anlage(2, {j2025});
+    loescheMitDaten(QDate(2025, 8, 1), QStringLiteral("Erstes bzw. letztes Buchungsjahr (31.12.2025) wird gelöscht! (Afa-Datensätze)"));
+    EXPECT_EQ(jahre(), (QStringList {"01.01.2023-31.12.2023", "01.01.2024-31.12.2024"}));
+    TBaseAnlagegut g;
+    EXPECT_TRUE(OPLiesID(g, alt));
+    EXPECT_FALSE(OPLiesID(g, neu)) << "depreciated only in the deleted year";
+    TBaseAnlagegutKateg k;
+    EXPECT_FALSE(OPLiesID(k, neuKateg));
+    int bleiben = 0;
+    TBaseAnlagegutBeweg b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        EXPECT_EQ(b.fBuchungsjahr_ID, j2024);
+        EXPECT_EQ(b.fAnlagegut_Kateg_ID, altKateg);
+        ++bleiben;
+    }
+    EXPECT_EQ(bleiben, 1);
+}
+
+// Merging a year away and adding one in the same edit: the merged year's depreciation records go,
+// and one recomputation starts from the earliest year whose dates changed.
+TEST_F(BJEditor, TheAssetWorkDropsAMergedYearAndRecomputesOnceFromTheEarliestChange)
+{
     TBuchungsjahrList l;
     l.ReadFromDB();
-    l.Kill(l.Count() - 1, true);
+    l.Kill(1, false);
+    ASSERT_EQ(l.Count(), 2);
+    l.AddNewWithAutocreate();
     l.WriteToDB();
-    bool geloescht = false;
+    QStringList afa;
     for (const auto& a : l.Actions())
-        geloescht = geloescht || a.procName == u"DeleteBJ";
-    ASSERT_TRUE(geloescht);
-    ui.services.ExpectMessage(QStringLiteral("Das Löschen eines Buchungsjahres mit seinen Daten ist in dieser Version noch nicht verfügbar."), IDOK);
-    EXPECT_FALSE(l.ExecuteAction());
-    EXPECT_EQ(jahre(), vorher);
-    EXPECT_FALSE(TransactionActive());
+        if (a.procName.startsWith(u"Afa"))
+            afa << a.procName + u':' + a.description;
+    EXPECT_EQ(afa, (QStringList {"AfaLoeschen:Afa-Datensätze des Buchungsjahres (31.12.2024) löschen (wegen zusammenführung)!",
+                                 "AfaAnlegen:Afa-Datensätze werden neu berechnet/angelegt ab Buchungsjahr (31.12.2024)!"}));
 }
 
 // Answering No to the list of follow-up work leaves everything as it was.

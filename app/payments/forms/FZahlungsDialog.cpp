@@ -547,8 +547,18 @@ void TfmZahlen::FormCloseQuery(bool& canClose)
     if (!canClose || !okClick)
         return;
     betraegeUebernehmen();
-    // The special deduction's row is hidden, so no account is chosen and none is handed back.
+    // The deduction's row is hidden: its account is the one the opener handed in, and it goes
+    // back with a deduction left, so that a changed item keeps it.
     SonderZKontoID = 0;
+    const QString ktnr = EditKtnr.trimmed();
+    if (!ktnr.isEmpty() && fD != Currency()) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKtonr(ktnr);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto)
+            SonderZKontoID = k.fID;
+    }
 }
 
 void TfmZahlen::AusZahlungsverkehrLoeschen()

@@ -11,6 +11,7 @@
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
+#include "app/printing/ListenDruck.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -442,6 +443,7 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
     }
     for (QAction* a : {miZeileAufInaktiv, miZeileAufVorschlag, miAlleInaktivenAufVorschlag})
         a->setEnabled(modus != zvMahnung);
+    profilLaden();
     edHausbank->clear();
     THausbank hb;
     hb.GetPB()->SetStatusFilter({4, 9});
@@ -866,7 +868,8 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
 }
 
 ZVLauf::TZVZeileErgebnis TfmZahlungsverkehrD::zeileMitBetraegen(TOPHeader& op, const TbetragRec* betrag, const TbetragRec* skonto,
-                                                                TFaelligkeitsart fa, bool neueZeile, int32_t aendernDetailID)
+                                                                TFaelligkeitsart fa, bool neueZeile, int32_t aendernDetailID,
+                                                                const TbetragRec* sonder, int32_t sonderKontoID)
 {
     const int32_t opID = op.fID;
     // A collection item that is neither debited nor collected becomes a collected one.
@@ -878,7 +881,7 @@ ZVLauf::TZVZeileErgebnis TfmZahlungsverkehrD::zeileMitBetraegen(TOPHeader& op, c
     ZVLauf::TZVZeileErgebnis e;
     try {
         e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag, skonto, fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false,
-                                     aendernDetailID);
+                                     aendernDetailID, sonder, sonderKontoID);
     } catch (...) {
         OPLiesID(*fLauf, fLauf->fID);
         throw;
@@ -1032,7 +1035,9 @@ int32_t TfmZahlungsverkehrD::OpenZahlungsDialog(QWidget* owner, int32_t opID, in
     if (aendern && f->Skonto && mitBetrag(*f->Skonto))
         fa = detail.LFaelligkeitsart_Nr() == faNetto ? faSkonto1 : detail.LFaelligkeitsart_Nr();
     SpeichereZV();
-    return zeileMitBetraegen(op, f->Betrag.get(), f->Skonto.get(), fa, f->cbNeueZeile->isChecked(), aendern ? detailID : 0).zeileID;
+    return zeileMitBetraegen(op, f->Betrag.get(), f->Skonto.get(), fa, f->cbNeueZeile->isChecked(), aendern ? detailID : 0,
+                             f->SonderZahlung.get(), f->SonderZKontoID)
+        .zeileID;
 }
 
 bool TfmZahlungsverkehrD::ZVInfoMoeglich()
@@ -1175,9 +1180,52 @@ void TfmZahlungsverkehrD::DoOk()
 
 void TfmZahlungsverkehrD::DoCancel() { DoOk(); }
 
+namespace {
+constexpr int kProfilGruppe = 1;
+}
+
+QString TfmZahlungsverkehrD::profilName() const
+{
+    return zMode == zvEinziehung ? QStringLiteral("Einziehungsvorschlag")
+           : zMode == zvMahnung  ? QStringLiteral("Mahnvorschlag")
+                                 : QStringLiteral("Zahlungsvorschlag");
+}
+
+void TfmZahlungsverkehrD::profilLaden()
+{
+    // One "name.Checked=0|1" or "name.Text=..." line per control; unknown names are left alone.
+    for (const QString& zeile : ListenDruck::LadeProfilzeilen(kProfilGruppe, profilName())) {
+        const qsizetype gleich = zeile.indexOf(u'=');
+        const qsizetype punkt = zeile.lastIndexOf(u'.', gleich);
+        if (gleich < 0 || punkt < 0)
+            continue;
+        const QString name = zeile.left(punkt), art = zeile.mid(punkt + 1, gleich - punkt - 1), wert = zeile.mid(gleich + 1);
+        if (art == QStringLiteral("Checked")) {
+            if (auto* b = findChild<QAbstractButton*>(name))
+                b->setChecked(wert == QStringLiteral("1"));
+        } else if (art == QStringLiteral("Text")) {
+            if (auto* e = findChild<QLineEdit*>(name); e && wert.toInt() >= 0)
+                e->setText(QString::number(wert.toInt()));
+        }
+    }
+}
+
+void TfmZahlungsverkehrD::profilSpeichern() const
+{
+    QStringList zeilen;
+    for (const QAbstractButton* b : std::initializer_list<const QAbstractButton*> {
+             rbTmpSortKtonr, rbTmpSortMatchcode, rbTmpSortDatum, cbImmerSkonto, cbMitUeberweisungssperre, cbMitEinziehungssperre,
+             cbKeineOPinZukunftEinzieher, cbKeineOPinZukunftZahlung})
+        zeilen << b->objectName() + QStringLiteral(".Checked=") + (b->isChecked() ? u'1' : u'0');
+    for (const QLineEdit* e : {edTageInZukunftEinzieher, edTageInZukunftZahlung})
+        zeilen << e->objectName() + QStringLiteral(".Text=") + QString::number(e->text().trimmed().toInt());
+    ListenDruck::SpeichereProfilzeilen(kProfilGruppe, profilName(), zeilen);
+}
+
 void TfmZahlungsverkehrD::Schliessen()
 {
     GoingDown = true;
+    profilSpeichern();
     if (fKandidaten)
         fKandidaten->LoescheOPListe();
     fKandidaten.reset();

@@ -108,9 +108,15 @@ private:
     bool istAenderbar() const;
     void zahlartGewechselt();
 
-    // The item into the run with these amounts (replacing the amounts of aendernDetailID).
+    // The item into the run with these amounts (replacing the amounts of aendernDetailID), with
+    // the special deduction on the G/L account sonderKontoID when one is given.
     ZVLauf::TZVZeileErgebnis zeileMitBetraegen(TOPHeader& op, const TbetragRec* betrag, const TbetragRec* skonto, TFaelligkeitsart fa,
-                                               bool neueZeile, int32_t aendernDetailID);
+                                               bool neueZeile, int32_t aendernDetailID, const TbetragRec* sonder = nullptr,
+                                               int32_t sonderKontoID = 0);
+    // The user's view settings of the mode's editor: sort, discount, block and future-item boxes.
+    void profilLaden();
+    void profilSpeichern() const;
+    QString profilName() const;
     // The run's header rows that a dunning proposal does without.
     void kopfZeilenZeigen();
 

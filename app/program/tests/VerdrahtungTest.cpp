@@ -246,7 +246,7 @@ TEST_F(Verdrahtung, EveryTaskOfTheProgramIsRegisteredAndAnUnknownOneIsRefusedWhe
     for (const QString& name : Programm::NachTransaktionsAufgaben())
         EXPECT_TRUE(m.FindRegisteredProc(name)) << name.toStdString();
     // the built ones run their own work
-    for (const char* name : {"MoveBJData", "DeleteBJData", "MoveFirstEB", "SaldenNeuRechnen", "EBNeuRechnen",
+    for (const char* name : {"MoveBJData", "DeleteBJData", "DeleteBJ", "AfaAnlegen", "AfaLoeschen", "MoveFirstEB", "SaldenNeuRechnen", "EBNeuRechnen",
                              "BJNeuanlageEBCopy", "BJRECALCEB", "EBAUTOMATIC", "BucheEbNichtNullBeiEuroumstellung",
                              "OPHEADER_VEREINNAHMT_PRUEFEN"})
         EXPECT_TRUE(m.Verfuegbar(QLatin1String(name))) << name;

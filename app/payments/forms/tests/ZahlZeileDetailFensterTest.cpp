@@ -649,3 +649,58 @@ TEST_F(ZahlZeileDetailFenster, TheAmountDialogTakesAnotherRunsProposalOutOfThatR
     EXPECT_FALSE(OPLiesID(weg, dAnderer)) << "a detail without movements goes";
     EXPECT_EQ(zustand(e.detailID).zahlung, C("-40"));
 }
+
+TEST_F(ZahlZeileDetailFenster, AChangedItemKeepsItsSpecialDeductionAndItsAccount)
+{
+    const int32_t sonderKonto = kontoVon(sachkonto("7800"));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    // One line with the deduction's G/L account, one without (an account removed since).
+    struct TFall {
+        const char* nr;
+        int32_t konto;
+        int32_t op = 0, zeile = 0;
+    };
+    std::vector<TFall> faelle {{"R1", sonderKonto}, {"R2", 0}};
+    for (TFall& f : faelle) {
+        f.op = rechnung(f.nr, "1000", fensterTag(3, 1));
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laufID));
+        auto zahlung = betrag("-950");
+        auto sonder = betrag("-50");
+        ZVLauf::TZVZeileErgebnis e;
+        gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, f.op, &zahlung, nullptr, faNetto, ZVLauf::zaNeueZeile, false, 0, &sonder, f.konto); });
+        ASSERT_NE(e.detailID, 0);
+        f.zeile = zeileVon(e.detailID);
+    }
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const TFall& f = faelle[i];
+        SCOPED_TRACE(f.nr);
+        imDetail(int(i), [&](TfmZahlZeileDetail* d) {
+            ASSERT_EQ(spalte(d->lvDetail, 1), QStringList {QString::fromLatin1(f.nr)});
+            waehle(d, 0);
+            ui.services.ExpectModal(QStringLiteral("fmZahlen"), [&](TFormBase* w) {
+                auto* z = static_cast<TfmZahlen*>(w);
+                EXPECT_EQ(z->beBetrag->text(), zahl("950"));
+                EXPECT_EQ(z->edMinus->text(), zahl("0")) << "the detail's own payment and deduction are out of the sums";
+                eingeben(z->beBetrag, QStringLiteral("900"));
+                EXPECT_EQ(z->edErgebnis->text(), zahl("50"));
+                taste(z->beBetrag, Qt::Key_F12);
+            });
+            taste(d->lvDetail, Qt::Key_Return);
+        });
+        const std::vector<int32_t> details = ZVLauf::DetailIDs(f.zeile);
+        ASSERT_EQ(details.size(), 1u);
+        TZahlungsZeileDetail neu;
+        ASSERT_TRUE(OPLiesID(neu, details[0]));
+        EXPECT_EQ(zustand(neu.fID).zahlung, C("-900"));
+        TOPBewegung mv;
+        ASSERT_NE(neu.fOP_Bew_Sonder_ID, 0) << "the special deduction went with the change";
+        ASSERT_TRUE(OPLiesID(mv, neu.fOP_Bew_Sonder_ID));
+        EXPECT_EQ(mv.LBetrag_Primaer(), C("-50"));
+        EXPECT_EQ(mv.LBuchvorgang_Nr(), bvSonderZahlung);
+        EXPECT_EQ(mv.LZahlungsstatus_Nr(), zsVorschlag);
+        EXPECT_EQ(mv.fFindIt, neu.fOPFindIt);
+        EXPECT_EQ(int32_t(neu.fSonder_Konto_ID), f.konto);
+        EXPECT_EQ(offenerBetrag(f.op), C("1000")) << "proposals settle nothing";
+    }
+}

@@ -301,6 +301,45 @@ TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
     taste(b->lvData, Qt::Key_Return);
 }
 
+TEST_F(ZahlungsvorschlagFenster, TheEditorKeepsTheUsersSortAndBoxesPerMode)
+{
+    rechnung("R1", "100", fensterTag(3, 10));
+    rechnung("R2", "200", fensterTag(3, 1));
+    // A run with an item, so that closing the editor keeps it.
+    hinzufuegen(neuerLauf(fensterTag(3, 10)), rechnung("R3", "300", fensterTag(3, 1)));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        taste(d->rbTmpSortDatum, Qt::Key_Space);
+        taste(d->cbImmerSkonto, Qt::Key_Space);
+        ASSERT_TRUE(d->cbImmerSkonto->isChecked());
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    // Opened again, the run shows its candidates by date and keeps the discount box.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_TRUE(d->rbTmpSortDatum->isChecked());
+        EXPECT_FALSE(d->rbTmpSortKtonr->isChecked());
+        EXPECT_TRUE(d->cbImmerSkonto->isChecked());
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R2"), QStringLiteral("R1")}));
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    // The collection editor has its own settings.
+    TfmZahlungsverkehrB* e = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(e, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (Gläubigeridentifikation) in der "), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_TRUE(d->rbTmpSortKtonr->isChecked());
+        EXPECT_FALSE(d->cbImmerSkonto->isChecked());
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(e->lvData, Qt::Key_Insert);
+}
+
 TEST_F(ZahlungsvorschlagFenster, AnotherPaymentKindMovesTheEditorToTheSiblingRunOfTheProposal)
 {
     const int32_t id = rechnung("R1", "100", fensterTag(3, 1));
