@@ -141,6 +141,8 @@ TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInThe
         EXPECT_EQ(f->Gesamt(), C("100"));
         EXPECT_EQ(f->NochOffen(), C("0"));
         ASSERT_EQ(QApplication::focusWidget(), f->lvZeilen) << "the form opens on its lines";
+        EXPECT_FALSE(f->sbNext->isEnabled()) << "no stepping away while the booking waits on the form";
+        EXPECT_FALSE(f->Blaettern(1));
         taste(f, Qt::Key_Return);
         ASSERT_TRUE(f->edZelle->isVisible()) << "Enter opens the row at its profit centre";
         // One third by percentage: the amount is rounded to the cent, the rest opens a new row.
@@ -632,6 +634,51 @@ TEST_F(KoreBuchung, ANewEntryClosedWithoutOkIsSavedAndOfferedForDeletion)
 
 // Ctrl+Del deletes a free booking as a whole after the cost journal's question, and the form goes
 // on with a new entry; a G/L booking's split is not deleted here.
+// Previous and next of the detail forms step through the cost bookings in the order of their
+// movements: Ctrl+PgUp/PgDn and the arrows to the neighbouring entry, Ctrl+Home/End to the first
+// and last; at either end nothing moves.
+TEST_F(KoreBuchung, CtrlPageKeysAndTheArrowsStepToTheNeighbouringCostBookings)
+{
+    std::vector<int32_t> ids;
+    for (const auto& [nr, betrag] : {std::pair {"K1", "10,00"}, std::pair {"K2", "20,00"}, std::pair {"K3", "30,00"}}) {
+        freiBuchen(ui.services, nr, betrag);
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.GetPB()->Last();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        ids.push_back(k.fID);
+    }
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        const auto nummer = [f] { return f->edBelegnummer->text(); };
+        ASSERT_EQ(nummer(), QStringLiteral("K2"));
+        EXPECT_TRUE(f->sbNext->isEnabled());
+        const struct {
+            int key;
+            const char* danach;
+        } schritte[] = {{Qt::Key_PageDown, "K3"}, {Qt::Key_PageDown, "K3"}, {Qt::Key_Home, "K1"},
+                        {Qt::Key_PageUp, "K1"},   {Qt::Key_End, "K3"},      {Qt::Key_PageUp, "K2"}};
+        for (const auto& s : schritte) {
+            taste(f, s.key, Qt::ControlModifier);
+            EXPECT_EQ(nummer(), QString::fromLatin1(s.danach)) << s.danach;
+            EXPECT_EQ(f->Gesamt(), C(s.danach[1] == '1' ? "10" : s.danach[1] == '2' ? "20" : "30"));
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Ändern"));
+        }
+        f->sbNext->click();
+        EXPECT_EQ(nummer(), QStringLiteral("K3"));
+        f->sbPrev->click();
+        EXPECT_EQ(nummer(), QStringLiteral("K2"));
+        taste(f, Qt::Key_Escape);
+    });
+    TfmKoreJournalB::Detail()(ids[1]);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    for (int32_t id : ids) {
+        TBaseKoreBewegung k;
+        EXPECT_TRUE(OPLiesID(k, id)) << "stepping keeps every entry";
+    }
+}
+
 TEST_F(KoreBuchung, CtrlDelDeletesAFreeBookingAfterAskingAndGoesOnWithANewEntry)
 {
     const int32_t id = freiBuchen(ui.services, "K4", "30,00");
