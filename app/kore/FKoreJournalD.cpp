@@ -389,7 +389,8 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     };
     aktion(QStringLiteral("miOk"), QKeySequence(Qt::Key_F12), [this] { DoOk(); });
     aktion(QStringLiteral("miCancel"), QKeySequence(Qt::Key_Escape), [this] { DoCancel(); });
-    aktion(QStringLiteral("miTextEingeben"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { edKoreBuchungstext->setFocus(); });
+    aktion(QStringLiteral("miTextEingeben"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { edKoreBuchungstext->setFocus(); })
+        ->setText(QStringLiteral("&Text eingeben"));
     miDelete = aktion(QStringLiteral("miDelete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { EintragLoeschen(); });
     miDelete->setText(QStringLiteral("Löschen"));
     miFirst = aktion(QStringLiteral("miFirst"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { Blaettern(-2); });
@@ -565,8 +566,12 @@ void TfmKoreJournalD::laden()
         throw;
     }
     const bool kostentraeger = fModus == kkKostentraeger;
-    lvZeilen->horizontalHeaderItem(spKostenstelle)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Kostenstelle"));
+    // A star marks what the account movement's split must carry.
+    lvZeilen->horizontalHeaderItem(spKostenstelle)
+        ->setText(kostentraeger ? QStringLiteral("---") : fKontoBewegung ? QStringLiteral("Kst *") : QStringLiteral("Kst"));
     lvZeilen->horizontalHeaderItem(spUmlage)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Umlage"));
+    lvZeilen->horizontalHeaderItem(spKostentraeger)
+        ->setText(fKontoBewegung && fModus != kkKostenstellen ? QStringLiteral("Ktr *") : QStringLiteral("Ktr"));
     {
         // The open client's settings; read afresh without one.
         std::unique_ptr<TMandantDivEinstRec> eigene;

@@ -19,6 +19,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "tests/ExportUmgebung.h"
+#include "app/services/HBBase.h"
 #include "plugins/actions/ActionMgr.h"
 #include "app/shell/FMainShared.h"
 
@@ -142,6 +143,9 @@ TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInThe
         EXPECT_EQ(f->NochOffen(), C("0"));
         ASSERT_EQ(QApplication::focusWidget(), f->lvZeilen) << "the form opens on its lines";
         EXPECT_FALSE(f->sbNext->isEnabled()) << "no stepping away while the booking waits on the form";
+        // The star marks what this account's split must carry: cost centres, no cost objects.
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spKostenstelle)->text(), QStringLiteral("Kst *"));
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spKostentraeger)->text(), QStringLiteral("Ktr"));
         EXPECT_FALSE(f->Blaettern(1));
         taste(f, Qt::Key_Return);
         ASSERT_TRUE(f->edZelle->isVisible()) << "Enter opens the row at its profit centre";
@@ -159,8 +163,11 @@ TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInThe
         EXPECT_EQ(f->edNochOffen->text(), dez("0,00"));
         taste(f, Qt::Key_F12);
     });
+    TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
     tippen({"15032024", "1", "D1", "6500", "2800", "100,00", "Aufwand"});
     EXPECT_TRUE(gezeigt) << "an incomplete split opens the form";
+    // The one line holds the whole amount; the first thing it lacks is its cost type.
+    EXPECT_EQ(log.Texte().filter(QStringLiteral("Kore-Buchung:")), QStringList {QStringLiteral("Kore-Buchung: Kostenart fehlt!")});
     EXPECT_EQ(ui.services.Pending(), 0);
     const auto kbs = kontoBewegungen(konto, 0);
     ASSERT_EQ(kbs.size(), 1u);
@@ -654,6 +661,14 @@ TEST_F(KoreBuchung, CtrlPageKeysAndTheArrowsStepToTheNeighbouringCostBookings)
         const auto nummer = [f] { return f->edBelegnummer->text(); };
         ASSERT_EQ(nummer(), QStringLiteral("K2"));
         EXPECT_TRUE(f->sbNext->isEnabled());
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spKostenstelle)->text(), QStringLiteral("Kst"));
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spKostentraeger)->text(), QStringLiteral("Ktr"));
+        // Alt+X reaches the text, Enter in it moves on.
+        taste(f, Qt::Key_X, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), f->edKoreBuchungstext);
+        taste(f, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), f->edKoreBuchungstext);
+        f->lvZeilen->setFocus();
         const struct {
             int key;
             const char* danach;
