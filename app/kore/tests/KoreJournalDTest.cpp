@@ -1299,7 +1299,7 @@ TEST_F(KoreJournalZeilen, ADoubleClickOpensTheCellUnderItAndCtrlAltTExportsTheRo
     ASSERT_EQ(umgebung->desktop.calls.size(), 1);
     EXPECT_EQ(umgebung->desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
     const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
-    for (const char* t : {">Kostenstelle<", ">K1<", ">K2<", ">KA1<"})
+    for (const char* t : {">Kst *<", ">K1<", ">K2<", ">KA1<"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t << " in " << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral(">Menge<"))) << "a hidden column stays out";
     const QString blatt = XlsxTeil(datei, "xl/worksheets/sheet1.xml");
