@@ -1762,7 +1762,8 @@ void TfmKoreJournalD::DatenPruefen()
         }
         Kore::PeriodePruefen(k.LDatum());
         const bool kst = k.LAnzeigeKostenstelle() != nullptr, ktr = k.fKostentraeger_ID != 0;
-        if ((fModus == kkKstUndKtr && !(kst || ktr)) || (!kst && !ktr)) {
+        // An account of both kinds needs both on every line.
+        if ((fModus == kkKstUndKtr && !(kst && ktr)) || (!kst && !ktr)) {
             zeigen();
             throw Exception(QStringLiteral("Kostenstelle bzw. Kostenträger fehlt!"));
         }

@@ -319,6 +319,63 @@ TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNev
     EXPECT_FALSE(TransactionActive());
 }
 
+// What a complete-looking written split still lacks goes to the log, movement by movement in the
+// order of the checks; the form opens on it, and closing it deleted takes the booking back.
+TEST_F(KoreBuchung, TheLogNamesWhatTheWrittenSplitLacksFirst)
+{
+    const struct {
+        const char* ktonr;
+        TKoreKonto modus;
+        bool ohneProfitcenter;
+        const char* log;
+        const char* pruefung;
+    } faelle[] = {
+        {"6710", kkKostentraeger, false, "Kore-Buchung: Dieses Sachkonto darf nur mit Kostenträger gebucht werden!",
+         "Dieses Sachkonto darf nur mit Kostentraeger bebucht werden!"},
+        {"6720", kkKstUndKtr, false, "Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle und -träger gebucht werden!",
+         "Kostenstelle bzw. Kostenträger fehlt!"},
+        {"6730", kkKostenstellen, true, "Kore-Buchung: Profitcenter fehlt!", "Profitcenter darf nicht leer sein!"},
+    };
+    oeffnen();
+    bool erste = true;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.ktonr);
+        const int32_t konto = kontoVon(sachkonto(fall.ktonr, saAufwand));
+        koreVerteilung(konto, {"100"});
+        sachkontoAendern(konto, [&](TBaseSachkonto& sk) {
+            sk.SKostenrechnung_Nr(fall.modus);
+            if (!fall.ohneProfitcenter)
+                return;
+            TBaseSachkontoKst v;
+            v.GetPB()->SetStatusFilter({4, 9});
+            v.SetKeySachkonto(sk.fID, 0);
+            v.GetPB()->Get(9);
+            ASSERT_EQ(v.fSachkonto_ID, sk.fID);
+            v.fProfitcenter_ID = 0;
+            v.GetPB()->Update();
+        });
+        TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = static_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            taste(f, Qt::Key_Escape);
+        });
+        ui.services.ExpectMessage(QString::fromUtf8(fall.pruefung) + QStringLiteral("\nGesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!"), mrOk);
+        if (!erste) {
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog);
+            QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+            buchenDTaste(dialog, Qt::Key_Home);
+        }
+        erste = false;
+        tippen({"15032024", "1", QStringLiteral("L") + QLatin1String(fall.ktonr), QString::fromLatin1(fall.ktonr), "2800", "10,00", "Aufwand"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(log.Texte().filter(QStringLiteral("Kore-Buchung:")), QStringList {QString::fromUtf8(fall.log)});
+        EXPECT_TRUE(kontoBewegungen(konto, 0).empty()) << "never saved without its cost movements";
+    }
+}
+
 TEST_F(KoreBuchung, ARowSplitOverMonthsReplacesTheMovementByOnePerMonthAndCanTakeEveryLineAlong)
 {
     const struct {
