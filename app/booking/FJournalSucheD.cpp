@@ -210,12 +210,12 @@ QString waehrungText(const TbetragRec* b)
 
 QString betragText(const TbetragRec* b) { return b ? BetragString(b->LBetragPrimaer()) : QString(); }
 
-// The VAT mark of a movement: nation code, VAT kind and return line; bracketed for input tax that
-// may not be deducted.
+// The VAT mark of a movement: nation code, VAT kind and the return line's number; bracketed for
+// input tax that may not be deducted. The hint names the line by its description.
 QString mwstKennzeichen(TKontoBewegung& kb)
 {
     QStringList teile;
-    for (const char* p : {"Hausfinanzamt.Nation_Code", "Mwst_Art.Short", "Uva_Detail.Bezeichnung"}) {
+    for (const char* p : {"Hausfinanzamt.Nation_Code", "Mwst_Art.Short", "Uva_Detail.Code"}) {
         bool ok = false;
         const QString w = pfadWert(kb, QString::fromLatin1(p), &ok);
         if (ok && !w.isEmpty())
@@ -500,12 +500,10 @@ TfmJournalSucheD::TfmJournalSucheD(QWidget* owner) : TFormBase(owner)
     miAbgrenzen = befehl(QStringLiteral("&Abgrenzen..."), "miAbgrenzen", [this] { miAbgrenzenClick(); });
     pmCommand->addSeparator();
     mijkV0toV1 = befehl(QStringLiteral("jkV0toV1"), "mijkV0toV1", [this] { miJkV0toV1Click(); });
-    const auto exportieren = [] {
-        throw Exception(QStringLiteral("Der Export der Buchungen ist in dieser Version noch nicht verfügbar."));
-    };
-    miExportieren = befehl(QStringLiteral("Exportieren (intern)"), "miExportieren", exportieren);
-    miExportierenEine = befehl(QStringLiteral("Exportieren Eine (intern)"), "miExportierenEine", exportieren);
-    miExportierenOPDatum = befehl(QStringLiteral("Exportieren OPdatum < bj.bis (intern)"), "miExportierenOPDatum", exportieren);
+    miExportieren = befehl(QStringLiteral("Exportieren (intern)"), "miExportieren", [this] { miExportierenClick(false, false); });
+    miExportierenEine = befehl(QStringLiteral("Exportieren Eine (intern)"), "miExportierenEine", [this] { miExportierenClick(true, false); });
+    miExportierenOPDatum = befehl(QStringLiteral("Exportieren OPdatum < bj.bis (intern)"), "miExportierenOPDatum",
+                                  [this] { miExportierenClick(false, true); });
     miLoeschenIntern = befehl(QStringLiteral("Löschen (intern)"), "miLoeschenIntern", [this] { miLoeschenInternClick(); });
     miLoeschenInternAlle = befehl(QStringLiteral("Löschen (intern) alle"), "miLoeschenInternAlle", [this] { miLoeschenInternAlleClick(); });
     miStornierenUst = befehl(QStringLiteral("Stornieren (Ust 1:1) (intern)"), "miStornierenUst", [this] { miStornierenClick(2); });
@@ -1264,6 +1262,30 @@ void TfmJournalSucheD::miAbgrenzenClick()
     const auto neu = JournalSucheAbgrenzen()(tmpJHID, tmpInSplitt_Nummer > 0 ? tmpInSplitt_Nummer : int16_t(1));
     if (!neu.empty())
         neueBelege(neu);
+}
+
+void TfmJournalSucheD::miExportierenClick(bool nurGewaehlter, bool nurOPVorBJEnde)
+{
+    if (!InternerAdmin || !fJl)
+        return;
+    std::vector<int32_t> belege;
+    if (nurGewaehlter) {
+        if (tmpJHID == 0)
+            return;
+        belege.push_back(tmpJHID);
+    } else {
+        for (const auto& item : fJl->JournalList())
+            belege.push_back(item->JournalHeaderID());
+    }
+    if (!JournalSucheExportieren())
+        throw Exception(QStringLiteral("Der Export der Buchungen ist in dieser Version noch nicht verfügbar."));
+    JournalSucheExportieren()(belege, nurOPVorBJEnde);
+}
+
+std::function<void(const std::vector<int32_t>&, bool)>& JournalSucheExportieren()
+{
+    static std::function<void(const std::vector<int32_t>&, bool)> f;
+    return f;
 }
 
 void TfmJournalSucheD::miJkV0toV1Click()

@@ -93,6 +93,9 @@ public:
     void miLoeschenInternClick();
     void miLoeschenInternAlleClick();
     void miJkV0toV1Click();
+    // The internal exports: every listed voucher or only the selected one, or only those whose
+    // open items had no movement after the current fiscal year.
+    void miExportierenClick(bool nurGewaehlter, bool nurOPVorBJEnde);
 
     // The rows and the current selection.
     const std::vector<std::unique_ptr<TCListBoxItem>>& listBoxItemList() const { return fRows; }
@@ -181,6 +184,11 @@ std::function<std::vector<int32_t>(int32_t journalHeaderID, int16_t split)>& Jou
 // Copies (kind 0), reverses (1) or reverses keeping the VAT periods (2) the voucher: answers the new
 // voucher's id (0: cancelled). Installed by the program's start.
 std::function<int32_t(int32_t journalHeaderID, int art)>& JournalSucheKopieren();
+
+// Writes the vouchers into the booking transfer file of the internal exports, after asking the
+// date and kind; with nurOPVorBJEnde only those none of whose open items moved after the end of
+// the current fiscal year. Installed by the program's start.
+std::function<void(const std::vector<int32_t>& journalHeaderIDs, bool nurOPVorBJEnde)>& JournalSucheExportieren();
 
 // Prints the result list (its count line and rows) on the client's form of the search list or
 // the program's standard one; installed by the program's start.

@@ -33,6 +33,18 @@ TDateTime zflowDatum(const QJsonValue& v)
 
 QString zflowText(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
 
+TZFlowKostenZeile zflowKosten(const QJsonObject& k, Currency betrag)
+{
+    TZFlowKostenZeile z;
+    z.FText = zflowText(k, "buchungstext");
+    z.FBetrag = betrag;
+    z.FKostenstelle_Code = zflowText(k, "kostenstelleCode").trimmed();
+    z.FKostenart_Code = zflowText(k, "kostenartCode").trimmed();
+    z.FKostentraeger_Code = zflowText(k, "kostentraegerCode").trimmed();
+    z.FProfitcenter_Code = zflowText(k, "profitcenterCode").trimmed();
+    return z;
+}
+
 } // namespace
 
 QString TZFlowZeileItem::GetBuchungstext() const
@@ -132,7 +144,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
                     anteil = Currency::FromDouble(std::round(std::abs(roh) * 100.0) / 100.0 * (roh < 0 ? -1 : 1));
                 }
                 rest -= anteil;
-                z.FKosten.push_back({zflowText(k, "buchungstext"), anteil});
+                z.FKosten.push_back(zflowKosten(k, anteil));
             }
         }
     } else {
@@ -141,7 +153,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
             const bool mitSatz = k.contains(QLatin1String("mwstProzent")) && !k.value(QLatin1String("mwstProzent")).isNull();
             TZFlowZeileItem& z = zeileFuer(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
                                            mitSatz ? zflowBetrag(k.value(QLatin1String("mwstProzent"))) : Currency(-1));
-            z.FKosten.push_back({zflowText(k, "buchungstext"), zflowBetrag(k.value(QLatin1String("betrag")))});
+            z.FKosten.push_back(zflowKosten(k, zflowBetrag(k.value(QLatin1String("betrag")))));
             // As with GL movements, the document's account is the one named last.
             FSachkonto = z.FSachkonto;
         }

@@ -6,7 +6,8 @@
 // ("yyyy-mm-dd"), "barcode", "barcodeFile", "displayURL", "browserURL", "pcFixiert" and
 // "kstFixiert", "betrag", "nettoBetrag" (default true), "keinBuchungstext", and the lines:
 // "sachkontoBewegungen" (GL movements with "sachkontoCode", "betrag", "mwstProzent",
-// "buchungstext", "neueBuchungszeile") or, without them, the cost movements "bewegungen".
+// "buchungstext", "neueBuchungszeile") or, without them, the cost movements "bewegungen" (with
+// "kostenstelleCode", "kostenartCode", "kostentraegerCode", "profitcenterCode").
 
 #include "base/utils/Rtl.h"
 
@@ -22,6 +23,16 @@ enum TJSONWorkFlowMode { jwfNothing, jwfForBooking, jwfBook, jwfSkip, jwfStop };
 struct TZFlowKostenZeile {
     QString FText;
     Currency FBetrag;
+    // The codes of the cost-accounting master records; empty where the line names none.
+    QString FKostenstelle_Code;
+    QString FKostenart_Code;
+    QString FKostentraeger_Code;
+    QString FProfitcenter_Code;
+    // Names no cost code: the booking takes its split from elsewhere.
+    bool GetIsEmpty() const
+    {
+        return FKostenstelle_Code.isEmpty() && FKostenart_Code.isEmpty() && FKostentraeger_Code.isEmpty() && FProfitcenter_Code.isEmpty();
+    }
 };
 
 class TZFlowZeileItem {

@@ -51,9 +51,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtCore/QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -353,6 +356,16 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
         knoepfe->addWidget(b);
         return b;
     };
+    auto pfeil = [&](const QString& name, Qt::ArrowType richtung, const QString& hint) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setArrowType(richtung);
+        b->setToolTip(hint);
+        knoepfe->addWidget(b);
+        return b;
+    };
+    sbPrev = pfeil(QStringLiteral("sbPrev"), Qt::LeftArrow, QStringLiteral("Vorhergehender"));
+    sbNext = pfeil(QStringLiteral("sbNext"), Qt::RightArrow, QStringLiteral("Nächster"));
     nbReset = knopf(QStringLiteral("nbReset"), QStringLiteral("&Zurücksetzen laut Stamm"),
                     QStringLiteral("Auf Kostenrechnungsaufteilung aus den Sachkonto-Stammdaten zurücksetzen"));
     nbRestAufteilen = knopf(QStringLiteral("nbRestAufteilen"), QStringLiteral("auf 100% &aufteilen"), QStringLiteral("Restbetrag aufteilen"));
@@ -376,9 +389,20 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     };
     aktion(QStringLiteral("miOk"), QKeySequence(Qt::Key_F12), [this] { DoOk(); });
     aktion(QStringLiteral("miCancel"), QKeySequence(Qt::Key_Escape), [this] { DoCancel(); });
-    aktion(QStringLiteral("miTextEingeben"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { edKoreBuchungstext->setFocus(); });
+    aktion(QStringLiteral("miTextEingeben"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { edKoreBuchungstext->setFocus(); })
+        ->setText(QStringLiteral("&Text eingeben"));
     miDelete = aktion(QStringLiteral("miDelete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { EintragLoeschen(); });
     miDelete->setText(QStringLiteral("Löschen"));
+    miFirst = aktion(QStringLiteral("miFirst"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { Blaettern(-2); });
+    miPrev = aktion(QStringLiteral("miPrev"), QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { Blaettern(-1); });
+    miNext = aktion(QStringLiteral("miNext"), QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { Blaettern(1); });
+    miLast = aktion(QStringLiteral("miLast"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { Blaettern(2); });
+    miFirst->setText(QStringLiteral("Erster"));
+    miPrev->setText(QStringLiteral("Vorhergehender"));
+    miNext->setText(QStringLiteral("Nächster"));
+    miLast->setText(QStringLiteral("Letzter"));
+    ConnectGuarded(sbPrev, &QToolButton::clicked, [this] { Blaettern(-1); });
+    ConnectGuarded(sbNext, &QToolButton::clicked, [this] { Blaettern(1); });
 
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
@@ -453,6 +477,55 @@ void TfmKoreJournalD::LadenKoreBewegung(int32_t koreBewegungID)
     laden();
 }
 
+bool TfmKoreJournalD::Blaettern(int richtung)
+{
+    if (RemoteStatus != 0 || fJournalID == 0)
+        return false;
+    if (fEditZeile >= 0)
+        zelleSchliessen(enBeendet);
+    // A cost movement belongs to the split of its account movement, or to its free entry.
+    const auto eintrag = [](const TBaseKoreBewegung& k) {
+        return std::pair<int32_t, int32_t> {k.fKontoBew_ID != 0 ? 0 : int32_t(k.fJouHead_ID), int32_t(k.fKontoBew_ID)};
+    };
+    const std::pair<int32_t, int32_t> jetzt {fKontoBewegung ? 0 : fJournalID, fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0};
+    std::vector<int32_t> eigene = fZeilen;
+    if (fVonID != 0)
+        eigene.push_back(fVonID);
+    TBaseKoreBewegung k;
+    TMkPB* pb = k.GetPB();
+    pb->SetStatusFilter({4, 9});
+    if (richtung == -2 || richtung == 2) {
+        richtung == 2 ? pb->Last() : pb->First();
+        if (pb->status() != 0 || eintrag(k) == jetzt)
+            return false;
+    } else {
+        if (eigene.empty())
+            return false;
+        // From the entry's first movement backwards, or its last one forwards.
+        k.SetKeyID(richtung > 0 ? *std::max_element(eigene.begin(), eigene.end()) : *std::min_element(eigene.begin(), eigene.end()));
+        pb->Get(richtung > 0 ? 8 : 10);
+        while (pb->status() == 0 && eintrag(k) == jetzt)
+            richtung > 0 ? pb->Next() : pb->Prev();
+        if (pb->status() != 0)
+            return false;
+    }
+    const int32_t ziel = k.fID;
+    speichern(false);
+    okClicked = false;
+    fNewJournal = false;
+    LadenKoreBewegung(ziel);
+    return true;
+}
+
+void TfmKoreJournalD::blaetternZeigen()
+{
+    const bool an = RemoteStatus == 0 && fJournalID != 0;
+    for (QAction* a : {miFirst, miPrev, miNext, miLast})
+        a->setEnabled(an);
+    sbPrev->setEnabled(an);
+    sbNext->setEnabled(an);
+}
+
 void TfmKoreJournalD::laden()
 {
     SetMode(dmChange);
@@ -493,8 +566,12 @@ void TfmKoreJournalD::laden()
         throw;
     }
     const bool kostentraeger = fModus == kkKostentraeger;
-    lvZeilen->horizontalHeaderItem(spKostenstelle)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Kostenstelle"));
+    // A star marks what the account movement's split must carry.
+    lvZeilen->horizontalHeaderItem(spKostenstelle)
+        ->setText(kostentraeger ? QStringLiteral("---") : fKontoBewegung ? QStringLiteral("Kst *") : QStringLiteral("Kst"));
     lvZeilen->horizontalHeaderItem(spUmlage)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Umlage"));
+    lvZeilen->horizontalHeaderItem(spKostentraeger)
+        ->setText(fKontoBewegung && fModus != kkKostenstellen ? QStringLiteral("Ktr *") : QStringLiteral("Ktr"));
     {
         // The open client's settings; read afresh without one.
         std::unique_ptr<TMandantDivEinstRec> eigene;
@@ -545,6 +622,7 @@ void TfmKoreJournalD::laden()
     waehrungZeigen();
     summenZeigen();
     detailZeigen();
+    blaetternZeigen();
 }
 
 void TfmKoreJournalD::waehrungZeigen()
@@ -714,6 +792,7 @@ void TfmKoreJournalD::vonKostenartVerlassen()
 void TfmKoreJournalD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    blaetternZeigen();
     spaltenLaden();
     // A column hidden in the stored layout comes back when its option is on.
     if (fMengeAktiv && lvZeilen->columnWidth(spMenge) <= 10)
@@ -900,6 +979,7 @@ void TfmKoreJournalD::kopfAnlegen()
     }
     Kore::InTransaktion([&] { jh.GetPB()->Insert(); });
     fJournalID = jh.fID;
+    blaetternZeigen();
 }
 
 void TfmKoreJournalD::datumVerlassen()
@@ -1682,7 +1762,8 @@ void TfmKoreJournalD::DatenPruefen()
         }
         Kore::PeriodePruefen(k.LDatum());
         const bool kst = k.LAnzeigeKostenstelle() != nullptr, ktr = k.fKostentraeger_ID != 0;
-        if ((fModus == kkKstUndKtr && !(kst || ktr)) || (!kst && !ktr)) {
+        // An account of both kinds needs both on every line.
+        if ((fModus == kkKstUndKtr && !(kst && ktr)) || (!kst && !ktr)) {
             zeigen();
             throw Exception(QStringLiteral("Kostenstelle bzw. Kostenträger fehlt!"));
         }

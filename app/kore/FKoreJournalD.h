@@ -19,6 +19,7 @@ class QMenu;
 class QPoint;
 class QPushButton;
 class QTableWidget;
+class QToolButton;
 class TKontoBewegung;
 class TKoreBewegung;
 class TBuchenHlpKoreBewList;
@@ -73,6 +74,13 @@ public:
     void ExportInTabelle();
     // "Löschen" (Ctrl+Del) of a free booking: the whole entry, asked as the cost journal asks.
     void EintragLoeschen();
+    // The detail forms' first, previous, next and last (-2, -1, 1, 2): the neighbouring cost
+    // booking in the order of the cost movements, the entry shown saved first as on closing.
+    // Not while a booking waits on the form; false when there is nothing to step to.
+    bool Blaettern(int richtung);
+    QToolButton* sbPrev;
+    QToolButton* sbNext;
+    QAction *miFirst, *miPrev, *miNext, *miLast;
 
     // 1 written, 2 the user deleted the cost booking and asked to cancel the G/L booking.
     uint8_t RemoteStatus = 0;
@@ -170,6 +178,7 @@ private:
     void zurListe();
     void allesLoeschen();
     void zuruecksetzen();
+    void blaetternZeigen();
     // The header edits of a free booking written to its entry (number, date, text), checked first.
     void kopfSchreiben();
     void archivZeigen();

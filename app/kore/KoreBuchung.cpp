@@ -1,4 +1,6 @@
 #include "app/kore/KoreBuchung.h"
+
+#include "app/services/HBBase.h"
 #include "app/kore/FKoreJournalD.h"
 
 #include "app/settlement/BuchenHlpKoreSafe.h"
@@ -895,7 +897,9 @@ void RemoteKoreBuchung2(TBaseKontoBewegung& kb, bool bjCheck) { RemoteKoreBuchun
 namespace {
 
 // Whether the written split of an account movement is complete and every line can be booked.
-bool splitVollstaendig(int32_t kbID)
+// What the written split of the account movement still lacks, empty when it is complete: the
+// amount first, then each movement in key order.
+QString splitFehlt(int32_t kbID)
 {
     Lage l = bewegungLesen(kbID);
     const Teile soll = konteBetrag(*l.kb) * KoreVorzeichen(*l.kb);
@@ -910,20 +914,26 @@ bool splitVollstaendig(int32_t kbID)
         ids.push_back(k.fID);
     }
     if (!(summe == soll))
-        return false;
+        return QStringLiteral("Kore-Buchung: Betrag nicht vollständig aufgeteilt!");
     for (int32_t id : ids) {
         TKoreBewegung b;
         b.SetKeyID(id);
         b.GetPB()->Get(5);
         const bool kst = b.LAnzeigeKostenstelle() != nullptr, ktr = b.fKostentraeger_ID != 0;
-        if (b.fKostenart_ID == 0 || b.fProfitcenter_ID == 0 || (!kst && !ktr))
-            return false;
+        if (b.fKostenart_ID == 0)
+            return QStringLiteral("Kore-Buchung: Kostenart fehlt!");
+        if (b.fProfitcenter_ID == 0)
+            return QStringLiteral("Kore-Buchung: Profitcenter fehlt!");
+        if (!kst && !ktr)
+            return QStringLiteral("Kore-Buchung: Kostenstelle bzw. Kostentraeger fehlt!");
         if (l.modus == kkKstUndKtr && !(kst && ktr))
-            return false;
-        if ((l.modus == kkKostenstellen && !kst) || (l.modus == kkKostentraeger && kst))
-            return false;
+            return QStringLiteral("Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle und -träger gebucht werden!");
+        if (l.modus == kkKostenstellen && !kst)
+            return QStringLiteral("Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle gebucht werden!");
+        if (l.modus == kkKostentraeger && kst)
+            return QStringLiteral("Kore-Buchung: Dieses Sachkonto darf nur mit Kostenträger gebucht werden!");
     }
-    return true;
+    return {};
 }
 
 // Shows the written booking in the form, unless it stays closed for a complete split.
@@ -935,8 +945,13 @@ uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von)
             form.LadenKontoBewegung(kbID);
         return form.RemoteStatus;
     }
-    if (kbID > 0 && form.fBeiAllesOKNichtOeffnen && splitVollstaendig(kbID))
-        return form.RemoteStatus;
+    if (kbID > 0 && form.fBeiAllesOKNichtOeffnen) {
+        // A complete split stays closed; what an incomplete one lacks goes to the log first.
+        const QString fehlt = splitFehlt(kbID);
+        if (fehlt.isEmpty())
+            return form.RemoteStatus;
+        TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::StandardLevel, fehlt);
+    }
     if (kbID > 0) {
         form.LadenKontoBewegung(kbID);
     } else {

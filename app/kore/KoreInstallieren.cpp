@@ -5,6 +5,7 @@
 #include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FSixSuche.h"
 #include "app/kore/JournalSucheDruck.h"
+#include "app/kore/JournalSucheExport.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
 
@@ -133,6 +134,9 @@ void Installieren()
             buchungsjournalAktualisieren();
         return neu;
     };
+    JournalSucheExportieren() = [](const std::vector<int32_t>& belege, bool nurOPVorBJEnde) {
+        JournalSucheExport::Exportieren(belege, nurOPVorBJEnde);
+    };
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesSixSuche"), [](TfmMainFibu*) { TfmSixSuche::Start(); });
     FMainFibuModulBefehle().insert(QStringLiteral("acAbgrenzungsoptionen"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAbgrenzungsoptionB>(), main);
@@ -162,6 +166,7 @@ void Entfernen()
     TBJWartung::AbgrenzungNachbuchen = nullptr;
     JournalSucheAbgrenzen() = nullptr;
     JournalSucheKopieren() = nullptr;
+    JournalSucheExportieren() = nullptr;
     FMainFibuModulBefehle().remove(QStringLiteral("acAbgrenzungsoptionen"));
     FMainFibuModulBefehle().remove(QStringLiteral("miExtrasSonstigesSixSuche"));
     FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));

@@ -6,6 +6,8 @@
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlOP.h"
 
 #include <QtCore/QJsonArray>
@@ -33,6 +35,14 @@ QString bankKtonr(int32_t hausbankID)
     return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
 }
 
+// The code of a cost-accounting master record; empty for id 0 or none.
+template <class R>
+QString codeVon(int32_t id)
+{
+    R r;
+    return id != 0 && OPLiesID(r, id) ? r.LCode().trimmed() : QString();
+}
+
 } // namespace
 
 std::unique_ptr<TZFlowBuchung> TZahlungseingangToJSONBuchung::CreateVorlage(const TFibuUmsatz& ze)
@@ -54,7 +64,7 @@ std::unique_ptr<TZFlowBuchung> TZahlungseingangToJSONBuchung::CreateVorlage(cons
     // line's text is the turnover's text once.
     QJsonArray bewegungen;
     QList<QPair<QString, Currency>> zeilen;
-    auto bewegung = [&](const QString& konto, Currency satz, Currency anteil) {
+    auto bewegung = [&](const QString& konto, Currency satz, Currency anteil, const TFibuUmsatzOPH* a) {
         const bool neu = !zeilen.contains(qMakePair(konto, satz));
         if (neu)
             zeilen.append(qMakePair(konto, satz));
@@ -63,6 +73,18 @@ std::unique_ptr<TZFlowBuchung> TZahlungseingangToJSONBuchung::CreateVorlage(cons
         k.insert(QStringLiteral("mwstProzent"), satz.ToString(2));
         k.insert(QStringLiteral("betrag"), anteil.ToString(2));
         k.insert(QStringLiteral("buchungstext"), neu ? ze.Buchungstext : QString());
+        // The assignment's cost data go with its cost line, each only when set.
+        if (a) {
+            const std::pair<const char*, QString> codes[] = {
+                {"kostenstelleCode", codeVon<TBaseKostenstelle>(a->Kostenstelle_ID)},
+                {"kostenartCode", codeVon<TBaseKostenart>(a->Kostenart_ID)},
+                {"kostentraegerCode", codeVon<TBaseKostentraeger>(a->Kostentraeger_ID)},
+                {"profitcenterCode", codeVon<TBaseProfitcenter>(a->Profitcenter_ID)},
+            };
+            for (const auto& [name, code] : codes)
+                if (!code.isEmpty())
+                    k.insert(QLatin1String(name), code);
+        }
         bewegungen.append(k);
     };
     if (!ze.OPHeaderList.empty()) {
@@ -76,10 +98,10 @@ std::unique_ptr<TZFlowBuchung> TZahlungseingangToJSONBuchung::CreateVorlage(cons
             const Currency anteil = letzte ? rest : eigen;
             if (!letzte)
                 rest -= eigen;
-            bewegung(ktonrVon(a.Konto_ID != 0 ? a.Konto_ID : a.OPKonto_ID()), a.Mwst_Prozent, anteil);
+            bewegung(ktonrVon(a.Konto_ID != 0 ? a.Konto_ID : a.OPKonto_ID()), a.Mwst_Prozent, anteil, &a);
         }
     } else {
-        bewegung(ktonrVon(ze.Konto_ID), Currency(), betrag);
+        bewegung(ktonrVon(ze.Konto_ID), Currency(), betrag, nullptr);
     }
     o.insert(QStringLiteral("bewegungen"), bewegungen);
 

@@ -30,7 +30,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -110,6 +112,27 @@ std::unique_ptr<TBaseSachkonto> buchenDKAKoreSachkonto(const QString& ktonr)
     if (sk->GetPB()->status() != 0 || sk->LKostenrechnung_Nr() == kkOhne)
         return nullptr;
     return sk;
+}
+
+// The cost codes of the workflow document's line that all its cost lines name alike, where the
+// fixed fields and the document type left a code open; differing codes stay with the account's split.
+void buchenDKAVorlageKosten(const TZFlowZeileItem* zeile, TBuchenDKoreVorgabe& v)
+{
+    if (!zeile || zeile->FKosten.empty() || (zeile->FKosten.size() == 1 && zeile->FKosten.front().GetIsEmpty()))
+        return;
+    const std::pair<QString TBuchenDKoreVorgabe::*, QString TZFlowKostenZeile::*> felder[] = {
+        {&TBuchenDKoreVorgabe::Kostenstelle, &TZFlowKostenZeile::FKostenstelle_Code},
+        {&TBuchenDKoreVorgabe::Kostenart, &TZFlowKostenZeile::FKostenart_Code},
+        {&TBuchenDKoreVorgabe::Kostentraeger, &TZFlowKostenZeile::FKostentraeger_Code},
+        {&TBuchenDKoreVorgabe::Profitcenter, &TZFlowKostenZeile::FProfitcenter_Code},
+    };
+    for (const auto& [ziel, quelle] : felder) {
+        const QString& code = zeile->FKosten.front().*quelle;
+        if (!(v.*ziel).isEmpty() || code.isEmpty())
+            continue;
+        if (std::all_of(zeile->FKosten.begin(), zeile->FKosten.end(), [&](const TZFlowKostenZeile& k) { return k.*quelle == code; }))
+            v.*ziel = code;
+    }
 }
 
 } // namespace
@@ -468,6 +491,7 @@ void TfmBuchenD::KoreErfassen(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen)
     if (!korr) {
         v.Zusatzfeld1 = edZusatzfeld1->text().trimmed();
         v.Zusatzfeld2 = edZusatzfeld2->text().trimmed();
+        buchenDKAVorlageKosten(FVorlage ? FVorlage->AktuelleZeile() : nullptr, v);
     }
     if (!erfassen(kb, v))
         throw Exception(QStringLiteral("Abbruch durch Kore-Buchung!"));

@@ -296,8 +296,6 @@ TEST_F(JournalSucheErgebnis, AClickSelectsTheVoucherAndLineAndTheInternalCommand
         TJournalHeader weg;
         EXPECT_FALSE(OPLiesID(weg, kopf("X1")));
         EXPECT_EQ(d->Belege(), (std::vector<int32_t> {kopf("V1")}));
-        ui.ExpectMessage(QStringLiteral("Der Export der Buchungen ist in dieser Version noch nicht verfügbar."), mrOk);
-        d->miExportieren->trigger();
     });
     TfmJournalSucheD::ShowSingleKBList({bew.value("V1S"), bew.value("X1S")});
     EXPECT_EQ(ui.Pending(), 0);

@@ -320,6 +320,49 @@ TEST_F(BelegKopieSteuer, TheInternalVatReversalKeepsTheOriginalsVatPeriodsAndIsF
     EXPECT_EQ(s.texte, QStringList {QStringLiteral("Storno: Miete")});
 }
 
+// The result window's tax row: the VAT period and each side's mark of tax office nation, VAT
+// kind and the return line's number, in parentheses for input tax that may not be deducted.
+TEST_F(BelegKopieSteuer, TheTaxRowMarksTheVatByTheReturnLinesNumber)
+{
+    const int32_t jh = steuerBeleg("V5");
+    TJournalHeader h;
+    ASSERT_TRUE(OPLiesID(h, jh));
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    std::vector<int32_t> ids;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fJouHead_ID == jh && m.fUVA_Detail_ID != 0)
+            ids.push_back(m.fID);
+    ASSERT_EQ(ids.size(), 1u);
+    const struct {
+        bool nichtAbzugsfaehig;
+        const char* erwartet;
+    } faelle[] = {{false, "A V 65"}, {true, "(A V 65)"}};
+    for (const auto& fall : faelle) {
+        gebucht([&] {
+            ASSERT_TRUE(OPLiesID(m, ids[0]));
+            m.SMwst_Art_Nr(maVorsteuer);
+            m.fNichtVstAbzugsberch = fall.nichtAbzugsfaehig;
+            m.GetPB()->Update();
+        });
+        ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+            auto* fenster = static_cast<TfmJournalSucheD*>(f);
+            const auto& rows = fenster->listBoxItemList();
+            const auto steuer = std::find_if(rows.begin(), rows.end(), [](const auto& z) { return z->fListBoxItemType == ltJournalZeileSteuer; });
+            ASSERT_NE(steuer, rows.end());
+            const QStringList& t = (*steuer)->fTexte;
+            ASSERT_EQ(t.size(), 10);
+            EXPECT_EQ(t[0], QStringLiteral("Steuer"));
+            EXPECT_EQ(t[7], QStringLiteral("3.2024"));
+            EXPECT_EQ(t[8], QString::fromLatin1(fall.erwartet));
+            EXPECT_EQ(t[9], QString());
+            QTest::keyClick(fenster->bxDaten, Qt::Key_Escape);
+        });
+        TfmJournalSucheD::ShowSingleJH(h);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+}
+
 // A clearing voucher ("OPZ") of several lines: its reversal takes the first line away from the
 // original and reverses the rest; a copy leaves the original whole.
 TEST_F(BelegKopie, TheReversalOfAClearingVoucherRemovesItsFirstLineAndACopyKeepsIt)

@@ -5,10 +5,13 @@
 #include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/masterdata/FOenbKontoeinstellung.h"
 #include "app/masterdata/FSachkontoD.h"
+#include "app/masterdata/tests/StammdatenTasten.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlReferenz.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
 
@@ -17,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 
 namespace {
@@ -185,6 +189,59 @@ TEST_F(KontoBewegungB, AMovementsVoucherOpensInTheJournalSearchAndItsAssetMarkTo
     b->lvData->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "OeNB Dienstleistungsverkehr ändern..." (Alt and the key right of L): the national-bank data of
+// a movement on a ledger account that reports its services, written by the dialog's OK; on an
+// account without such data the command is disabled and the key opens nothing.
+TEST_F(KontoBewegungB, AltOeEditsTheNationalBankDataOfAMovementOnAReportingLedgerAccount)
+{
+    const int32_t ch = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                           n.SCode(QStringLiteral("CH"));
+                           n.SISO_Code(QStringLiteral("CH"));
+                       })->fID;
+    const int32_t beratung = qktest::MandantTestDb::Insert<TBaseOeNBLeistungsart>([](TBaseOeNBLeistungsart& l) {
+                                 l.fCode = 210;
+                                 l.SBezeichnung(QStringLiteral("Beratung"));
+                             })->fID;
+    sachkontoAendern(bank, [&](TBaseSachkonto& sk) { sk.fOeNB_Leistungsart_ID = beratung; });
+    const auto ids = belegBuchen(rechnungArt, "N1", datum(2024, 6, 3), 0, {{bank, erloes, "80"}});
+    const auto taste = [](TfmKontoBewegungB* b) {
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Odiaeresis, Qt::AltModifier);
+    };
+
+    auto* b = oeffnen(bank);
+    ASSERT_EQ(b->lvData->ItemCount(), 1);
+    zeile(0);
+    b->FormAdjustButtons(nullptr);
+    EXPECT_TRUE(b->miOeNB->isEnabled());
+    ui.services.ExpectModal(QStringLiteral("fmOenbKontoeinstellung"), [](TFormBase* f) {
+        auto* d = static_cast<TfmOenbKontoeinstellung*>(f);
+        EXPECT_EQ(d->edKonto->text().left(4), QStringLiteral("2800"));
+        stammtest::Tippe(d->edLeistungsart->edit, QStringLiteral("210"));
+        stammtest::Tippe(d->edNation->edit, QStringLiteral("CH"));
+        d->rbExport->setChecked(true);
+        stammtest::Ok(d->edLeistungsart->edit);
+    });
+    taste(b);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto gemeldet = kbLesen(ids[0].first);
+    EXPECT_EQ(int32_t(gemeldet->fOeNB_Leistungsart_ID), beratung);
+    EXPECT_EQ(int32_t(gemeldet->fOeNB_Leist_Nation_ID), ch);
+    EXPECT_TRUE(bool(gemeldet->fOeNB_IstExport));
+    EXPECT_EQ(int32_t(kbLesen(ids[0].second)->fOeNB_Leistungsart_ID), 0) << "the counter movement keeps none";
+
+    // The revenue account reports nothing.
+    b = oeffnen(erloes);
+    ASSERT_EQ(b->lvData->ItemCount(), 1);
+    zeile(0);
+    b->FormAdjustButtons(nullptr);
+    EXPECT_FALSE(b->miOeNB->isEnabled());
+    taste(b);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(int32_t(kbLesen(ids[0].second)->fOeNB_Leistungsart_ID), 0);
 }
 
 TEST_F(KontoBewegungB, TheVatMonthFilterListsTheMovementsWhoseVatPeriodLiesInTheRangesMonths)

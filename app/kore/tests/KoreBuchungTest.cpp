@@ -4,7 +4,9 @@
 
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/services/HBBase.h"
 
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
 TEST_F(KoreBuchung, AnExpenseTypedInTheBookingDialogCarriesItsThreeWayCostSplitToTheCent)
@@ -20,6 +22,7 @@ TEST_F(KoreBuchung, AnExpenseTypedInTheBookingDialogCarriesItsThreeWayCostSplitT
         {{"33.3333", "33.3333", "33.3333"}, "2", "6100", "1000,01", {"333.34", "333.34", "333.33"}},
         {{"50", "33.3333", "16.6667"}, "3", "6200", "0,05", {"0.03", "0.02", "0"}},
     };
+    TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.ktonr);
         const int32_t konto = kontoVon(sachkonto(f.ktonr, saAufwand));
@@ -41,6 +44,7 @@ TEST_F(KoreBuchung, AnExpenseTypedInTheBookingDialogCarriesItsThreeWayCostSplitT
         EXPECT_EQ(summe(z), C(b.replace(u',', u'.').toLatin1().constData())) << "the line's amount to the cent";
     }
     EXPECT_EQ(monatsSalden(), C("1100.06")) << "the cost balances follow the movements";
+    EXPECT_TRUE(log.Texte().filter(QStringLiteral("Kore-Buchung:")).isEmpty()) << "a complete split stays closed and logs nothing";
 }
 
 TEST_F(KoreBuchung, ADiscountTakenInTheClearingCarriesTheInvoicesCostSplit)
@@ -203,6 +207,31 @@ TEST_F(KoreBuchung, AskedToShowTheCostWindowTheBookingDialogOpensTheFormOnTheWri
     tippen({"15032024", "1", "C2", "6400", "2800", "10,00", "Aufwand"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(gezeigt, (std::vector<QString> {QStringLiteral("K1 ") + dez("6,00"), QStringLiteral("K2 ") + dez("4,00")})) << "the split from the distribution";
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    EXPECT_EQ(summe(bewegungen(kbs[0])), C("10"));
+}
+
+// A distribution short of 100 percent leaves the written split open: the log says so before the
+// form opens on it, and "auf 100% aufteilen" completes it.
+TEST_F(KoreBuchung, AnIncompleteSplitIsLoggedAndOpensTheForm)
+{
+    const int32_t konto = kontoVon(sachkonto("6600", saAufwand));
+    koreVerteilung(konto, {"60"});
+    oeffnen();
+    TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
+    QStringList vorher;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        vorher = log.Texte().filter(QStringLiteral("Kore-Buchung:"));
+        EXPECT_EQ(f->NochOffen(), C("4"));
+        f->nbRestAufteilen->click();
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        f->nbOk->click();
+    });
+    tippen({"15032024", "1", "E5", "6600", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(vorher, QStringList {QStringLiteral("Kore-Buchung: Betrag nicht vollständig aufgeteilt!")});
     const auto kbs = kontoBewegungen(konto, 0);
     ASSERT_EQ(kbs.size(), 1u);
     EXPECT_EQ(summe(bewegungen(kbs[0])), C("10"));

@@ -19,6 +19,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "tests/ExportUmgebung.h"
+#include "app/services/HBBase.h"
 #include "plugins/actions/ActionMgr.h"
 #include "app/shell/FMainShared.h"
 
@@ -141,6 +142,11 @@ TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInThe
         EXPECT_EQ(f->Gesamt(), C("100"));
         EXPECT_EQ(f->NochOffen(), C("0"));
         ASSERT_EQ(QApplication::focusWidget(), f->lvZeilen) << "the form opens on its lines";
+        EXPECT_FALSE(f->sbNext->isEnabled()) << "no stepping away while the booking waits on the form";
+        // The star marks what this account's split must carry: cost centres, no cost objects.
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spKostenstelle)->text(), QStringLiteral("Kst *"));
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spKostentraeger)->text(), QStringLiteral("Ktr"));
+        EXPECT_FALSE(f->Blaettern(1));
         taste(f, Qt::Key_Return);
         ASSERT_TRUE(f->edZelle->isVisible()) << "Enter opens the row at its profit centre";
         // One third by percentage: the amount is rounded to the cent, the rest opens a new row.
@@ -157,8 +163,11 @@ TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInThe
         EXPECT_EQ(f->edNochOffen->text(), dez("0,00"));
         taste(f, Qt::Key_F12);
     });
+    TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
     tippen({"15032024", "1", "D1", "6500", "2800", "100,00", "Aufwand"});
     EXPECT_TRUE(gezeigt) << "an incomplete split opens the form";
+    // The one line holds the whole amount; the first thing it lacks is its cost type.
+    EXPECT_EQ(log.Texte().filter(QStringLiteral("Kore-Buchung:")), QStringList {QStringLiteral("Kore-Buchung: Kostenart fehlt!")});
     EXPECT_EQ(ui.services.Pending(), 0);
     const auto kbs = kontoBewegungen(konto, 0);
     ASSERT_EQ(kbs.size(), 1u);
@@ -308,6 +317,63 @@ TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNev
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), vorher) << "never saved without its cost movements";
     EXPECT_FALSE(TransactionActive());
+}
+
+// What a complete-looking written split still lacks goes to the log, movement by movement in the
+// order of the checks; the form opens on it, and closing it deleted takes the booking back.
+TEST_F(KoreBuchung, TheLogNamesWhatTheWrittenSplitLacksFirst)
+{
+    const struct {
+        const char* ktonr;
+        TKoreKonto modus;
+        bool ohneProfitcenter;
+        const char* log;
+        const char* pruefung;
+    } faelle[] = {
+        {"6710", kkKostentraeger, false, "Kore-Buchung: Dieses Sachkonto darf nur mit Kostenträger gebucht werden!",
+         "Dieses Sachkonto darf nur mit Kostentraeger bebucht werden!"},
+        {"6720", kkKstUndKtr, false, "Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle und -träger gebucht werden!",
+         "Kostenstelle bzw. Kostenträger fehlt!"},
+        {"6730", kkKostenstellen, true, "Kore-Buchung: Profitcenter fehlt!", "Profitcenter darf nicht leer sein!"},
+    };
+    oeffnen();
+    bool erste = true;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.ktonr);
+        const int32_t konto = kontoVon(sachkonto(fall.ktonr, saAufwand));
+        koreVerteilung(konto, {"100"});
+        sachkontoAendern(konto, [&](TBaseSachkonto& sk) {
+            sk.SKostenrechnung_Nr(fall.modus);
+            if (!fall.ohneProfitcenter)
+                return;
+            TBaseSachkontoKst v;
+            v.GetPB()->SetStatusFilter({4, 9});
+            v.SetKeySachkonto(sk.fID, 0);
+            v.GetPB()->Get(9);
+            ASSERT_EQ(v.fSachkonto_ID, sk.fID);
+            v.fProfitcenter_ID = 0;
+            v.GetPB()->Update();
+        });
+        TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = static_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            taste(f, Qt::Key_Escape);
+        });
+        ui.services.ExpectMessage(QString::fromUtf8(fall.pruefung) + QStringLiteral("\nGesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!"), mrOk);
+        if (!erste) {
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog);
+            QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+            buchenDTaste(dialog, Qt::Key_Home);
+        }
+        erste = false;
+        tippen({"15032024", "1", QStringLiteral("L") + QLatin1String(fall.ktonr), QString::fromLatin1(fall.ktonr), "2800", "10,00", "Aufwand"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(log.Texte().filter(QStringLiteral("Kore-Buchung:")), QStringList {QString::fromUtf8(fall.log)});
+        EXPECT_TRUE(kontoBewegungen(konto, 0).empty()) << "never saved without its cost movements";
+    }
 }
 
 TEST_F(KoreBuchung, ARowSplitOverMonthsReplacesTheMovementByOnePerMonthAndCanTakeEveryLineAlong)
@@ -632,6 +698,59 @@ TEST_F(KoreBuchung, ANewEntryClosedWithoutOkIsSavedAndOfferedForDeletion)
 
 // Ctrl+Del deletes a free booking as a whole after the cost journal's question, and the form goes
 // on with a new entry; a G/L booking's split is not deleted here.
+// Previous and next of the detail forms step through the cost bookings in the order of their
+// movements: Ctrl+PgUp/PgDn and the arrows to the neighbouring entry, Ctrl+Home/End to the first
+// and last; at either end nothing moves.
+TEST_F(KoreBuchung, CtrlPageKeysAndTheArrowsStepToTheNeighbouringCostBookings)
+{
+    std::vector<int32_t> ids;
+    for (const auto& [nr, betrag] : {std::pair {"K1", "10,00"}, std::pair {"K2", "20,00"}, std::pair {"K3", "30,00"}}) {
+        freiBuchen(ui.services, nr, betrag);
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.GetPB()->Last();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        ids.push_back(k.fID);
+    }
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        const auto nummer = [f] { return f->edBelegnummer->text(); };
+        ASSERT_EQ(nummer(), QStringLiteral("K2"));
+        EXPECT_TRUE(f->sbNext->isEnabled());
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spKostenstelle)->text(), QStringLiteral("Kst"));
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spKostentraeger)->text(), QStringLiteral("Ktr"));
+        // Alt+X reaches the text, Enter in it moves on.
+        taste(f, Qt::Key_X, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), f->edKoreBuchungstext);
+        taste(f, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), f->edKoreBuchungstext);
+        f->lvZeilen->setFocus();
+        const struct {
+            int key;
+            const char* danach;
+        } schritte[] = {{Qt::Key_PageDown, "K3"}, {Qt::Key_PageDown, "K3"}, {Qt::Key_Home, "K1"},
+                        {Qt::Key_PageUp, "K1"},   {Qt::Key_End, "K3"},      {Qt::Key_PageUp, "K2"}};
+        for (const auto& s : schritte) {
+            taste(f, s.key, Qt::ControlModifier);
+            EXPECT_EQ(nummer(), QString::fromLatin1(s.danach)) << s.danach;
+            EXPECT_EQ(f->Gesamt(), C(s.danach[1] == '1' ? "10" : s.danach[1] == '2' ? "20" : "30"));
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Ändern"));
+        }
+        f->sbNext->click();
+        EXPECT_EQ(nummer(), QStringLiteral("K3"));
+        f->sbPrev->click();
+        EXPECT_EQ(nummer(), QStringLiteral("K2"));
+        taste(f, Qt::Key_Escape);
+    });
+    TfmKoreJournalB::Detail()(ids[1]);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    for (int32_t id : ids) {
+        TBaseKoreBewegung k;
+        EXPECT_TRUE(OPLiesID(k, id)) << "stepping keeps every entry";
+    }
+}
+
 TEST_F(KoreBuchung, CtrlDelDeletesAFreeBookingAfterAskingAndGoesOnWithANewEntry)
 {
     const int32_t id = freiBuchen(ui.services, "K4", "30,00");
@@ -1237,7 +1356,7 @@ TEST_F(KoreJournalZeilen, ADoubleClickOpensTheCellUnderItAndCtrlAltTExportsTheRo
     ASSERT_EQ(umgebung->desktop.calls.size(), 1);
     EXPECT_EQ(umgebung->desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
     const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
-    for (const char* t : {">Kostenstelle<", ">K1<", ">K2<", ">KA1<"})
+    for (const char* t : {">Kst *<", ">K1<", ">K2<", ">KA1<"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t << " in " << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral(">Menge<"))) << "a hidden column stays out";
     const QString blatt = XlsxTeil(datei, "xl/worksheets/sheet1.xml");

@@ -2613,8 +2613,11 @@ TEST_F(BankautomatikFenster, ATurnoversBookingDocumentCarriesItsSideAmountAndLin
             // The line's text is the turnover's, named once however many cost lines it has.
             EXPECT_EQ(z.GetBuchungstext(), QStringLiteral("Zahlung Muster"));
             ASSERT_EQ(z.FKosten.size(), kosten.size());
-            for (size_t k = 0; k < kosten.size(); ++k)
+            for (size_t k = 0; k < kosten.size(); ++k) {
                 EXPECT_EQ(z.FKosten[k].FBetrag, C(kosten[k]));
+                // The assignments name no cost data, so the cost lines name none.
+                EXPECT_TRUE(z.FKosten[k].GetIsEmpty());
+            }
             summe += z.GetBetrag();
         }
         EXPECT_EQ(summe, C(f.dokumentBetrag));
@@ -2945,6 +2948,89 @@ TEST_F(BankautomatikBuchungserfassung, ATurnoverPostedByHandRefusesEveryStatusCh
     EXPECT_TRUE(bezahlt(lieferOP));
     EXPECT_EQ(koepfe(), belege + 2);
     EXPECT_EQ(bankSaldo(), C("20"));
+}
+
+TEST_F(BankautomatikBuchungserfassung, ATurnoverPostedInTheBookingEntryBooksItsCostsOnTheCodesOfItsAssignment)
+{
+    // An expense account with cost centres and cost objects but no split of its own: the codes
+    // can only come from the turnover.
+    const int32_t sach = sachkonto("7400", saAufwand);
+    TBaseSachkonto sk;
+    ASSERT_TRUE(OPLiesID(sk, sach));
+    sk.SKostenrechnung_Nr(kkKstUndKtr);
+    sk.GetPB()->Update();
+    const int32_t konto = kontoVon(sach);
+    const auto code = [](auto satz, const char* c) {
+        return qktest::MandantTestDb::Insert<decltype(satz)>([&](auto& r) {
+            r.SCode(QString::fromLatin1(c));
+            r.SBezeichnung(QString::fromLatin1(c));
+        })->fID;
+    };
+    const int32_t kst = code(TBaseKostenstelle(), "K7"), ka = code(TBaseKostenart(), "KA7");
+    const int32_t ktr = code(TBaseKostentraeger(), "T7"), pc = code(TBaseProfitcenter(), "P7");
+
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    TFibuUmsatz* u = b->Umsatz(0);
+    ASSERT_NE(u, nullptr);
+    u->OPHeaderList.clear();
+    auto a = std::make_unique<TFibuUmsatzOPH>(u, nullptr);
+    a->Konto_ID = konto;
+    a->Betrag = u->Betrag;
+    a->Kostenstelle_ID = kst;
+    a->Kostenart_ID = ka;
+    a->Kostentraeger_ID = ktr;
+    a->Profitcenter_ID = pc;
+    u->OPHeaderList.push_back(std::move(a));
+    // The booking document's cost line names them.
+    {
+        const std::unique_ptr<TZFlowBuchung> v = TZahlungseingangToJSONBuchung::CreateVorlage(*u);
+        ASSERT_EQ(v->GetZeilen(), 1);
+        ASSERT_EQ(v->Zeile(0)->FKosten.size(), 1u);
+        const TZFlowKostenZeile& k = v->Zeile(0)->FKosten[0];
+        EXPECT_EQ(k.FKostenstelle_Code, QStringLiteral("K7"));
+        EXPECT_EQ(k.FKostenart_Code, QStringLiteral("KA7"));
+        EXPECT_EQ(k.FKostentraeger_Code, QStringLiteral("T7"));
+        EXPECT_EQ(k.FProfitcenter_Code, QStringLiteral("P7"));
+    }
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    // The cost split is complete with the codes, so the cost booking form stays closed.
+    ui.services.ExpectModal(QStringLiteral("fmBuchenD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBuchenD*>(f);
+        EXPECT_EQ(d->edSoll->text(), ktonr(bankKto));
+        EXPECT_EQ(d->edHaben->text(), ktonr(konto));
+        speichern(d);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    taste(b->vtResult, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(u->Status, fusManuellVerbucht);
+
+    std::vector<int32_t> bewegungen;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        if (int32_t(kb.fKonto_ID) == konto)
+            bewegungen.push_back(kb.fID);
+    ASSERT_EQ(bewegungen.size(), 1u);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    int kosten = 0;
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+        if (int32_t(k.fKontoBew_ID) != bewegungen[0])
+            continue;
+        ++kosten;
+        EXPECT_EQ(int32_t(k.fKostenstelle_ID), kst);
+        EXPECT_EQ(int32_t(k.fKostenart_ID), ka);
+        EXPECT_EQ(int32_t(k.fKostentraeger_ID), ktr);
+        EXPECT_EQ(int32_t(k.fProfitcenter_ID), pc);
+        const Currency betrag = k.fBetrag;
+        EXPECT_EQ(betrag < Currency() ? -betrag : betrag, u->Betrag);
+    }
+    EXPECT_EQ(kosten, 1);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
 }
 
 TEST_F(BankautomatikFenster, CtrlPPrintsTheTurnoversNotPostedYetWithTheirAssignmentsAndSaysWhenThereAreNone)

@@ -782,4 +782,31 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
     }
 }
 
+// Each cost line keeps the cost codes its movement names, on the GL path and on the cost path;
+// a movement without codes gives an empty cost line.
+TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
+{
+    const char* mitCodes = R"("kostenstelleCode":" K1 ","kostenartCode":"KA1","kostentraegerCode":"T7","profitcenterCode":"P1")";
+    const QString pfade[] = {
+        QStringLiteral(R"({"sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"100"}],"bewegungen":[{"betrag":60,%1},{"betrag":40}]})").arg(QString::fromLatin1(mitCodes)),
+        QStringLiteral(R"({"bewegungen":[{"sachkontoCode":"4000","betrag":60,%1},{"sachkontoCode":"4000","betrag":40}]})").arg(QString::fromLatin1(mitCodes)),
+    };
+    for (const QString& json : pfade) {
+        SCOPED_TRACE(json.toStdString());
+        TZFlowBuchung b;
+        b.LoadFromString(json);
+        ASSERT_EQ(b.GetZeilen(), 1);
+        const TZFlowZeileItem& z = *b.Zeile(0);
+        ASSERT_EQ(z.FKosten.size(), 2u);
+        const TZFlowKostenZeile& k = z.FKosten[0];
+        EXPECT_EQ(k.FKostenstelle_Code, QStringLiteral("K1"));
+        EXPECT_EQ(k.FKostenart_Code, QStringLiteral("KA1"));
+        EXPECT_EQ(k.FKostentraeger_Code, QStringLiteral("T7"));
+        EXPECT_EQ(k.FProfitcenter_Code, QStringLiteral("P1"));
+        EXPECT_FALSE(k.GetIsEmpty());
+        EXPECT_TRUE(z.FKosten[1].GetIsEmpty());
+        EXPECT_EQ(z.FKosten[1].FBetrag, Currency::FromString(QStringLiteral("40")));
+    }
+}
+
 } // namespace
