@@ -21,6 +21,7 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/records/SSMkAccSchema.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/UIDNRPruefen.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
@@ -942,6 +943,17 @@ void TfmAdresseD::speichern()
     for (const TAdresseRolle* x : {&r.kunde, &r.lieferant, &r.interessent})
         if (x->gewaehlt)
             x->rec->ValidateEx();
+    // The vendor's price list within the dictionary's range (1 to 3).
+    if (r.lieferant.gewaehlt)
+        if (TField* f = GetLieferant()->GetTable()->GetFieldByUpcaseName(QStringLiteral("PREISLISTE"))) {
+            try {
+                f->Validate(GetLieferant());
+            } catch (EValidationViolation& e) {
+                edLiPreisliste->setFocus();
+                e.SetMessage(InQuotes(f->fName) + e.Message());
+                throw;
+            }
+        }
     AdresseRollenSchreiben(r);
     dsDataSource->SetInsertAtSave(false);
     dsKunde->SetInsertAtSave(r.kunde.neu);
@@ -1323,11 +1335,14 @@ void TfmAdresseD::klassifikation(std::vector<TStammVerweis*>& vl, QFormLayout* l
 }
 
 TMkEdit* TfmAdresseD::rollenEnum(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, int32_t basis,
-                                 std::function<int32_t*(TRecord*)> feld, int laenge)
+                                 std::function<int32_t*(TRecord*)> feld, int laenge, std::function<void()> verlassen)
 {
     QLabel* text = nullptr;
-    TMkEdit* e = StammEnumFeld(this, l, name, QString::fromUtf8(caption), basis, text);
+    TMkEdit* e = StammEnumFeld(this, l, name, QString::fromUtf8(caption), basis, text, verlassen);
     e->setMaxLength(laenge);
+    // Leaving the field counts as choosing; typing alone runs it as well, on a valid code only.
+    if (verlassen)
+        connect(e, &QLineEdit::editingFinished, this, [this, verlassen] { TApplication::Instance().Guard(this, verlassen); });
     fEnumFelder.push_back({e, basis, ds, std::move(feld), l->parentWidget()});
     return e;
 }
@@ -1409,8 +1424,10 @@ void TfmAdresseD::kundenHauptseite(QFormLayout* ku)
     nbKuZahlgruppe->setObjectName(QStringLiteral("nbKuZahlgruppe"));
     ku->addRow(QString(), nbKuZahlgruppe);
     connect(nbKuZahlgruppe, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { zahlgruppeZeigen(true); }); });
-    edKuEuroumst = rollenEnum(ku, dsKunde, "edKuEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TKunde*>(r)->fWaehrung_Auto_ID; }, 5);
+    edKuEuroumst = rollenEnum(ku, dsKunde, "edKuEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TKunde*>(r)->fWaehrung_Auto_ID; }, 5,
+                              [this] { euroumstGewaehlt(edKuEuroumst, dsKunde); });
     edKuKreditlimit = betragFeld(this, dsKunde, ku, "edKuKreditlimit", nullptr, "Kreditlimit:");
+    lbKuKreditlimitWaehrung = waehrungsName(ku, edKuKreditlimit, "lbKuKreditlimitWaehrung");
     edKuMahnsperre = rollenEnum(ku, dsKunde, "edKuMahnsperre", "Mahnsperre:", EIDTMahnsperre, [](TRecord* r) { return &static_cast<TKunde*>(r)->fMahnsperre_ID; }, 5);
     edKuEigLiNr = rollenFeld<TMkEdit>(this, dsKunde, ku, "edKuEigLiNr", "Eig_Lieferanten_Nr", "Eigene LiNr:");
     edKuEigLiNr->setMaxLength(15);
@@ -1471,6 +1488,54 @@ void TfmAdresseD::euroumstAnpassen()
     }
 }
 
+void TfmAdresseD::waehrungSperren()
+{
+    // A currency switched over to the euro stays as it is; only the lock set here is lifted again.
+    for (auto [w, gesperrt] : {std::pair {edKuWaehrung, GetKunde()->fWaehrung_1_ID != 0 && GetKunde()->LWaehrung_Auto_Umstellung()},
+                               {edLiWaehrung, GetLieferant()->fWaehrung_1_ID != 0 && GetLieferant()->LWaehrung_Auto_Umstellung()}}) {
+        if (gesperrt) {
+            w->edit->setEnabled(false);
+            w->edit->setProperty("euroGesperrt", true);
+        } else if (w->edit->property("euroGesperrt").toBool()) {
+            SecuritysafeSetEnabled(w->edit, true);
+            w->edit->setProperty("euroGesperrt", false);
+        }
+    }
+}
+
+void TfmAdresseD::euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds)
+{
+    // The choice goes into the role at once, so that the lock sees it; the save writes it again.
+    const int32_t id = StammEnumID(EIDTAutoEuro, euro->text());
+    if (id < 0)
+        return;
+    if (ds == dsKunde)
+        GetKunde()->fWaehrung_Auto_ID = id;
+    else
+        GetLieferant()->fWaehrung_Auto_ID = id;
+    waehrungSperren();
+}
+
+QLabel* TfmAdresseD::waehrungsName(QFormLayout* l, QWidget* feld, const char* name)
+{
+    int zeile = -1;
+    QFormLayout::ItemRole rolle {};
+    l->getWidgetPosition(feld, &zeile, &rolle);
+    QFormLayout::TakeRowResult alt = l->takeRow(zeile);
+    auto* box = new QWidget(pnClient);
+    auto* hl = new QHBoxLayout(box);
+    hl->setContentsMargins(0, 0, 0, 0);
+    auto* lb = new QLabel(box);
+    lb->setObjectName(QString::fromLatin1(name));
+    hl->addWidget(feld);
+    hl->addWidget(lb, 1);
+    QWidget* beschriftung = alt.labelItem ? alt.labelItem->widget() : nullptr;
+    delete alt.labelItem;
+    delete alt.fieldItem;
+    l->insertRow(zeile, beschriftung, box);
+    return lb;
+}
+
 void TfmAdresseD::lieferantenHauptseite(QFormLayout* li)
 {
     auto& vl = fLiVerweise;
@@ -1493,9 +1558,11 @@ void TfmAdresseD::lieferantenHauptseite(QFormLayout* li)
     nbLiZahlgruppe->setObjectName(QStringLiteral("nbLiZahlgruppe"));
     li->addRow(QString(), nbLiZahlgruppe);
     connect(nbLiZahlgruppe, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { zahlgruppeZeigen(false); }); });
-    edLiEuroumst = rollenEnum(li, dsLieferant, "edLiEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TLieferant*>(r)->fWaehrung_Auto_ID; }, 5);
+    edLiEuroumst = rollenEnum(li, dsLieferant, "edLiEuroumst", "Euroumst.:", EIDTAutoEuro, [](TRecord* r) { return &static_cast<TLieferant*>(r)->fWaehrung_Auto_ID; }, 5,
+                              [this] { euroumstGewaehlt(edLiEuroumst, dsLieferant); });
     edLiWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
     edLiLimit = betragFeld(this, dsLieferant, li, "edLiLimit", nullptr, "Limit:");
+    lbLiLimitWaehrung = waehrungsName(li, edLiLimit, "lbLiLimitWaehrung");
     edLiSpesen = rollenEnum(li, dsLieferant, "edLiSpesen", "Spesen (Ausl.):", EIDTSpesenZuLasten,
                             [](TRecord* r) { return &static_cast<TLieferant*>(r)->fSpesen_Zu_Lasten_ID; }, 5);
     edLiZahlungstext = rollenVerweis(vl, li, dsLieferant, "edLiZahlungstext", "Zahlungstext:", "VZ_Optionen_ID", VZOptionenVerweis(), 3);
@@ -1570,6 +1637,7 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     for (TMkDateEditEx* e : {edKuKVAb, edKuKVBis})
         e->SetEmptyDate(true);
     edKuKVLimit = betragFeld(this, dsKunde, kv, "edKuKVLimit", nullptr, "Limit:");
+    lbKuKVLimitWaehrung = waehrungsName(kv, edKuKVLimit, "lbKuKVLimitWaehrung");
     edKuKVNummer = rollenFeld<TMkEdit>(this, dsKunde, kv, "edKuKVNummer", "KV_Nummer", "Nummer:");
     edKuKVNummer->setMaxLength(50);
     edKuKVSelbstbehalt = betragFeld(this, dsKunde, kv, "edKuKVSelbstbehalt", "KV_Selbstbehalt", "Selbstbehalt: %", 3);
@@ -1714,17 +1782,10 @@ void TfmAdresseD::seitenAnzeigen()
     enumAnzeigen();
     zessionAnzeigen();
     euroumstAnpassen();
-    // A currency switched over to the euro stays as it is; only the lock set here is lifted again.
-    for (auto [w, gesperrt] : {std::pair {edKuWaehrung, GetKunde()->fWaehrung_1_ID != 0 && GetKunde()->LWaehrung_Auto_Umstellung()},
-                               {edLiWaehrung, GetLieferant()->fWaehrung_1_ID != 0 && GetLieferant()->LWaehrung_Auto_Umstellung()}}) {
-        if (gesperrt) {
-            w->edit->setEnabled(false);
-            w->edit->setProperty("euroGesperrt", true);
-        } else if (w->edit->property("euroGesperrt").toBool()) {
-            SecuritysafeSetEnabled(w->edit, true);
-            w->edit->setProperty("euroGesperrt", false);
-        }
-    }
+    waehrungSperren();
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    for (QLabel* l : {lbKuKreditlimitWaehrung, lbKuKVLimitWaehrung, lbLiLimitWaehrung})
+        l->setText(inland ? inland->Bezeichnung.trimmed() : QString());
     rbInFirma->setChecked(GetInteressent()->fIstFirma);
     rbInPrivat->setChecked(!GetInteressent()->fIstFirma);
     kreditversicherungFreigeben();

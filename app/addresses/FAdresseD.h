@@ -189,6 +189,11 @@ public:
     void zessionAnzeigen();
     // "Euroumst.:" (with its label) shows only beside a former euro-area currency.
     void euroumstAnpassen();
+    // A set currency of a partner switched over to the euro is locked; a lock set here is lifted
+    // again once the switch is undone. Runs after a refresh and after "Euroumst.:" was chosen.
+    void waehrungSperren();
+    // The home currency's name beside "Kreditlimit:", the insurance's "Limit:" and the vendor's "Limit:".
+    QLabel *lbKuKreditlimitWaehrung = nullptr, *lbKuKVLimitWaehrung = nullptr, *lbLiLimitWaehrung = nullptr;
     // "Details&..." beside the customer's and "De&tails..." beside the vendor's payment group: the
     // group shown for viewing.
     QPushButton *nbKuZahlgruppe = nullptr, *nbLiZahlgruppe = nullptr;
@@ -277,8 +282,12 @@ private:
     };
     std::vector<TRollenEnum> fEnumFelder;
     TMkEdit* rollenEnum(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, int32_t basis,
-                        std::function<int32_t*(TRecord*)> feld, int laenge);
+                        std::function<int32_t*(TRecord*)> feld, int laenge, std::function<void()> verlassen = {});
     void enumAnzeigen();
+    // "Euroumst.:" of a role left or chosen: the currency lock follows the choice.
+    void euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds);
+    // Moves the field of a form row into a box with a label beside it; the label.
+    QLabel* waehrungsName(QFormLayout* l, QWidget* feld, const char* name);
     void enumSchreiben();
     void lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
     void interessentenSeiten(QFormLayout* in, const std::function<QFormLayout*(const char*, const char*)>& seite);

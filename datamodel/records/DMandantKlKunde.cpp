@@ -694,6 +694,8 @@ void TLieferant::DBStateNotify(int16_t status) { RolleDBStateNotify(status); }
 void TLieferant::ReInit()
 {
     TBaseLieferant::ReInit();
+    // The vendor's price list is one of 1 to 3; without a client template the first.
+    fPreisliste = 1;
     if (!mandantVorbild)
         return;
     const TMandantVorbild& v = *mandantVorbild;

@@ -410,6 +410,59 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     TfmAdresseD::Zeigen(id, host);
 }
 
+TEST_F(AdresseSeiten, TheEuroChoiceLocksTheCurrencyTheLimitsNameTheHomeCurrencyAndThePriceListIsChecked)
+{
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    ASSERT_EQ(w.GetPB()->status(), 0);
+    TMandantInlandDatenbank quelle;
+    MandantMitWaehrung(quelle, w.fID);
+    const auto frei = qScopeGuard([] { FreeMandantInland(); });
+    const QString heim = w.LBezeichnung().trimmed();
+    ASSERT_FALSE(heim.isEmpty());
+    const std::string vorher = bestand();
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("EUROKU"), true);
+        seite(d, d->tsKundenAdresse);
+        for (QLabel* l : {d->lbKuKreditlimitWaehrung, d->lbLiLimitWaehrung, d->lbKuKVLimitWaehrung})
+            EXPECT_EQ(l->text(), heim) << l->objectName().toStdString();
+        // Switched to the euro now, the customer's currency locks at once; "nicht" lifts the lock.
+        struct Fall {
+            const char* euro;
+            bool frei;
+        };
+        for (Fall c : {Fall {"J", false}, Fall {"N", true}, Fall {"J", false}}) {
+            FeldTippe(d->edKuEuroumst, QString::fromLatin1(c.euro));
+            EXPECT_EQ(d->edKuWaehrung->edit->isEnabled(), c.frei) << c.euro;
+        }
+        seite(d, d->tsLieferantenAdresse);
+        FeldTippe(d->edLiEuroumst, QStringLiteral("N"));
+        EXPECT_TRUE(d->edLiWaehrung->edit->isEnabled());
+        EXPECT_FALSE(d->edKuWaehrung->edit->isEnabled()) << "the customer's choice stands";
+        FeldTippe(d->edLiEuroumst, QStringLiteral("J"));
+        EXPECT_FALSE(d->edLiWaehrung->edit->isEnabled());
+        // The vendor's price list is one of 1 to 3; a 4 is refused and nothing is written.
+        EXPECT_EQ(d->edLiPreisliste->text(), QStringLiteral("1")) << "the default";
+        FeldTippe(d->edLiPreisliste, QStringLiteral("4"));
+        ui.services.ExpectMessage(QStringLiteral("'Preisliste' muss in '1' bis '3' sein."), mrOk);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(bestand(), vorher);
+        FeldTippe(d->edLiPreisliste, QStringLiteral("3"));
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    const int32_t id = adresseVon(QStringLiteral("EUROKU"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(StammEnumKurz(rolle<TKunde>(id)->fWaehrung_Auto_ID), QStringLiteral("J"));
+    auto l = rolle<TLieferant>(id);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(int32_t(l->fPreisliste), 3);
+    EXPECT_EQ(StammEnumKurz(l->fWaehrung_Auto_ID), QStringLiteral("J"));
+}
+
 TEST_F(AdresseSeiten, AChosenDeliveryAddressIsLinkedOnce)
 {
     const int32_t id = kunde(QStringLiteral("LIEFKU"), QString());

@@ -4,6 +4,7 @@
 
 #include "StammFenster.h"
 #include "StammdatenTasten.h"
+#include "BelegarchivSpion.h"
 
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FCodeTabellen.h"
@@ -281,43 +282,24 @@ TEST_F(Kostenarten, CostTypesAndProfitCentresCarryTheArchiveLinksOfTheirRecords)
     d->close();
 
     // with them, each list and dialog gets its own link object for its data, freed with it
-    struct Zurueck {
-        const TBelegarchivRelationHooks& programms;
-        ~Zurueck() { BelegarchivRelationHooks() = programms; }
-    } zurueck {programms};
-    QPointer<QObject> fuerListe, fuerDetail;
-    TMkDataSource* listenDaten = nullptr;
-    QPushButton* knopf = nullptr;
-    TMkDataSource* detailDaten = nullptr;
-    BelegarchivRelationHooks().browse = [&](TMkCListView*, QMenu*, TMkDataSource* ds) {
-        listenDaten = ds;
-        auto o = std::make_unique<QObject>();
-        fuerListe = o.get();
-        return o;
-    };
-    BelegarchivRelationHooks().detail = [&](QPushButton* nb, TMkDataSource* ds) {
-        knopf = nb;
-        detailDaten = ds;
-        auto o = std::make_unique<QObject>();
-        fuerDetail = o.get();
-        return o;
-    };
+    BelegarchivRelationHooks() = programms;
+    stammtest::BelegarchivSpion spion;
     auto* pc = Befehl<TfmProfitcenterB>("miKostenrechnungStammdatenProfitcenter");
     ASSERT_NE(pc, nullptr);
-    EXPECT_EQ(listenDaten, pc->dsDataSource);
+    EXPECT_EQ(spion.listenDaten, pc->dsDataSource);
     EXPECT_EQ(pc->findChild<QAction*>(QStringLiteral("miBelegarchiv")), nullptr) << "the link object brings its own entry";
     Taste(pc->lvData, Qt::Key_Insert);
     auto* pd = Detail<TfmProfitcenterD>(pc);
     ASSERT_NE(pd, nullptr);
-    EXPECT_EQ(detailDaten, pd->dsDataSource);
+    EXPECT_EQ(spion.detailDaten, pd->dsDataSource);
     stammtest::Anschauen(pd, "profitcenter");
-    EXPECT_EQ(knopf, pd->findChild<QPushButton*>(QStringLiteral("nbBelegarchiv")));
-    ASSERT_FALSE(fuerListe.isNull());
-    ASSERT_FALSE(fuerDetail.isNull());
+    EXPECT_EQ(spion.knopf, pd->findChild<QPushButton*>(QStringLiteral("nbBelegarchiv")));
+    ASSERT_FALSE(spion.fuerListe.isNull());
+    ASSERT_FALSE(spion.fuerDetail.isNull());
     delete pd;
-    EXPECT_TRUE(fuerDetail.isNull());
+    EXPECT_TRUE(spion.fuerDetail.isNull());
     delete pc;
-    EXPECT_TRUE(fuerListe.isNull());
+    EXPECT_TRUE(spion.fuerListe.isNull());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/vat/forms/FHausfinanzamt.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
+
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/StammFensterInstallieren.h"
@@ -103,6 +105,8 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);
     nbUIDProtokoll->setObjectName(QStringLiteral("nbUIDProtokoll"));
     f->addRow(QString(), nbUIDProtokoll);
+    nbBelegarchiv = BelegarchivButton(this);
+    f->addRow(QString(), nbBelegarchiv);
     // The log is kept by the office's nation code: an office not stored yet has none.
     connect(nbUIDProtokoll, &QPushButton::clicked, this, [this] {
         TApplication::Instance().Guard(this, [this] {
@@ -188,6 +192,7 @@ TfmHausfinanzamtB::TfmHausfinanzamtB(QWidget* owner) : TFormCustomBrowse(owner)
         text = !f ? QString() : col == 1 ? f->LBezeichnung().trimmed() : f->LOrt().trimmed();
     });
     lvData->Loaded();
+    BelegarchivBrowse(this);
     resize(480, 320);
 }
 

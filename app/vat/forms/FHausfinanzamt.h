@@ -29,6 +29,8 @@ public:
                   *edVstZwischenkonto = nullptr;
     TMkCheckBox* cbSteuerUmbuchen = nullptr;
     QPushButton* nbUIDProtokoll = nullptr;
+    // The documents of the archive related to the office.
+    QPushButton* nbBelegarchiv = nullptr;
 
 private:
     void kontoPruefen(TStammVerweis* v);

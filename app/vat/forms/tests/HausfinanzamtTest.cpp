@@ -4,6 +4,7 @@
 // VAT-id checks opened from its dialog.
 #include "app/masterdata/tests/StammFenster.h"
 
+#include "app/masterdata/tests/BelegarchivSpion.h"
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
 
@@ -189,6 +190,24 @@ TEST_F(Hausfinanzaemter, TheOfficesLogListsTheChecksOfEveryIdThroughItsNationNew
         b->close();
         QApplication::processEvents();
     }
+}
+
+TEST_F(Hausfinanzaemter, TheOfficesListAndDialogCarryTheArchiveLinksOfTheirRecords)
+{
+    stammtest::BelegarchivSpion spion;
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(spion.listenDaten, b->dsDataSource);
+    EXPECT_EQ(spion.detailDaten, d->dsDataSource);
+    ASSERT_NE(d->nbBelegarchiv, nullptr);
+    EXPECT_EQ(spion.knopf, d->nbBelegarchiv);
+    ASSERT_FALSE(spion.fuerListe.isNull());
+    ASSERT_FALSE(spion.fuerDetail.isNull());
+    delete d;
+    EXPECT_TRUE(spion.fuerDetail.isNull()) << "freed with the dialog";
+    delete b;
+    EXPECT_TRUE(spion.fuerListe.isNull()) << "freed with the list";
 }
 
 } // namespace
