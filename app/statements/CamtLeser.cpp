@@ -227,6 +227,9 @@ struct Leser {
                 u.Ist_IBAN_BIC = false;
             }
         }
+        // On a credit the creditor is normally the client itself, under the name the bank holds.
+        if (gutschrift && !u.Eigene_BankKtonr.isEmpty() && text(parteien, {"CdtrAcct", "Id", "IBAN"}) == u.Eigene_BankKtonr)
+            u.Eigener_Name = text(parteien, {"Cdtr", "Nm"});
         if (!notifikation)
             anhaengen(zusatzText, text(tx, {"Purp", "Cd"}));
         QString ustrd;

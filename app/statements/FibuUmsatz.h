@@ -65,6 +65,7 @@ struct TEdifactUmsatz {
     bool Ist_IBAN_BIC = false;
     QString Eigene_BankKtonr, Eigene_BLZ;
     bool Eigene_Ist_IBAN_BIC = false;
+    QString Eigener_Name; // the account holder's name as the bank gives it
     QString Waehrung_Bez;
     Currency FW_Betrag;
     QString F_Waehrung_Bez;

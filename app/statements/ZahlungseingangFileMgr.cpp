@@ -20,6 +20,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 
 #include <algorithm>
 
@@ -73,6 +74,16 @@ void TZahlungseingangFileMgr::IgnoreEintragen(QStringList& liste, const QString&
         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     if (pos == liste.end() || pos->compare(eintrag, Qt::CaseInsensitive) != 0)
         liste.insert(pos, eintrag);
+}
+
+bool TZahlungseingangFileMgr::IgnoreVersuchen(const std::function<bool()>& versuch)
+{
+    for (int i = 0; i < kIgnoreVersuche; ++i) {
+        if (versuch())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 bool TZahlungseingangFileMgr::DateiArt(const QString& pfad, TZEFileType& art, QString* camtNamensraum)

@@ -7,6 +7,7 @@
 
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     static QString IgnoreEintrag(const QString& prefix, const QString& ordner, const QString& name);
     // Adds the entry to the sorted list unless it is there.
     static void IgnoreEintragen(QStringList& liste, const QString& eintrag);
+    // The ignore list's file may be held by another workstation's scan: up to kIgnoreVersuche
+    // tries, 100 ms apart; false when the last one failed too.
+    static constexpr int kIgnoreVersuche = 10;
+    static bool IgnoreVersuchen(const std::function<bool()>& versuch);
 
 private:
     // The filter of FilterMode from the manager's document date or number.

@@ -189,6 +189,8 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
             }
             TZahlungseingangMgr mgr;
             mgr.UserHausbank_ID = hausbankID;
+            // Imported turnovers are only stored; the matching runs when the user opens them.
+            mgr.SaveToDBOnlyMode = true;
             mgr.SaveToDBDateiname = f.FileName;
             mgr.SaveToDBDateityp = f.FileTypeAsText();
             mgr.FillFromUmsatzListe(liste);

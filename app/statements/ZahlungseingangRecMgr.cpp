@@ -110,12 +110,15 @@ QStringList ignoreLesen()
 {
     QStringList liste;
     QFile f(ignoreDatei());
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&f);
-        while (!in.atEnd())
-            if (const QString z = in.readLine().trimmed(); !z.isEmpty())
-                TZahlungseingangFileMgr::IgnoreEintragen(liste, z);
-    }
+    if (!f.exists())
+        return liste;
+    // A list that stays unreadable is given up silently: the scan then only reads more files.
+    if (!TZahlungseingangFileMgr::IgnoreVersuchen([&f] { return f.open(QIODevice::ReadOnly | QIODevice::Text); }))
+        return liste;
+    QTextStream in(&f);
+    while (!in.atEnd())
+        if (const QString z = in.readLine().trimmed(); !z.isEmpty())
+            TZahlungseingangFileMgr::IgnoreEintragen(liste, z);
     return liste;
 }
 
@@ -125,11 +128,14 @@ void ignoreSchreiben(const QStringList& liste)
     if (liste.isEmpty())
         return;
     QDir().mkpath(TZahlungseingangRecMgr::MandantOrdner() + QStringLiteral("Ignore"));
-    QSaveFile f(ignoreDatei());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    f.write((liste.join(u'\n') + u'\n').toUtf8());
-    f.commit();
+    const QByteArray daten = (liste.join(u'\n') + u'\n').toUtf8();
+    TZahlungseingangFileMgr::IgnoreVersuchen([&daten] {
+        QSaveFile f(ignoreDatei());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+            return false;
+        f.write(daten);
+        return f.commit();
+    });
 }
 
 } // namespace

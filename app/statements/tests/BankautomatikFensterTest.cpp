@@ -2771,6 +2771,8 @@ TEST_F(BankautomatikBuchungserfassung, CtrlEOpensTheBookingEntryWithTheSelectedT
     TFibuUmsatz* u = b->Umsatz(0);
     ASSERT_NE(u, nullptr);
     const TFibuUmsatzStatus vorher = u->Status;
+    // The import only stored the turnover; the window's matching is not saved by a cancel.
+    const int gespeichertVorher = gespeicherterStatus(*u);
     const int belege = koepfe();
     // Cancelled, the turnover stays as it was.
     bool gesehen = false;
@@ -2790,7 +2792,7 @@ TEST_F(BankautomatikBuchungserfassung, CtrlEOpensTheBookingEntryWithTheSelectedT
     EXPECT_TRUE(gesehen);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(u->Status, vorher);
-    EXPECT_EQ(gespeicherterStatus(*u), int(vorher));
+    EXPECT_EQ(gespeicherterStatus(*u), gespeichertVorher);
     EXPECT_EQ(koepfe(), belege);
     ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
     taste(b->vtResult, Qt::Key_Escape);

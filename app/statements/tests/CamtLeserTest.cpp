@@ -6,6 +6,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,33 @@ TEST(CamtLeser, TheStructuredReferenceBecomesThePaymentReference)
     ASSERT_FALSE(liste.empty());
     EXPECT_EQ(liste.front().Kundendaten, QStringLiteral("4654654654654654"));
     EXPECT_EQ(liste.front().Adresse, QStringLiteral("NAME NAME ADDR ADDR 10"));
+}
+
+TEST(CamtLeser, ACreditToTheStatementsOwnAccountGivesTheOwnName)
+{
+    QFile probe(camtProbe("camt053.v2.minimal.xml"));
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(probe.readAll());
+    // The sample's creditor account is another one; as the statement's own it names the client.
+    const QString eigen = QString(xml).replace(QRegularExpression(QStringLiteral("(<CdtrAcct>\\s*<Id>\\s*<IBAN>)NL56AGDH9619008421")),
+        QStringLiteral("\\1NL26VAYB8060476890"));
+    ASSERT_NE(eigen, xml);
+    qktest::TempFolder tmp;
+    const struct {
+        const QString& inhalt;
+        QString name;
+    } faelle[] = {{xml, QString()}, {eigen, QStringLiteral("Company Name")}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name.toStdString());
+        QFile aus(tmp.file(QStringLiteral("eigen.xml")));
+        ASSERT_TRUE(aus.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        aus.write(f.inhalt.toUtf8());
+        aus.close();
+        const auto liste = lesen(aus.fileName());
+        ASSERT_FALSE(liste.empty());
+        EXPECT_EQ(liste.front().Eigener_Name, f.name);
+        EXPECT_EQ(liste.front().Adresse, QStringLiteral("NAME NAME ADDR ADDR 10"));
+    }
 }
 
 TEST(CamtLeser, ABookingDateGivenAsDateTimeCountsWithItsDate)

@@ -364,6 +364,31 @@ TEST_F(ZEImport, TheHouseBanksSepaLettersShapeTheMT940PurposeText)
 
 namespace {
 
+TEST_F(ZEImport, ImportedTurnoversTakeTheHouseBanksSplitSetting)
+{
+    // The import only stores the turnovers, and that is where the house bank's choice reaches them.
+    for (const bool einzeln : {true, false}) {
+        SCOPED_TRACE(einzeln);
+        TBaseHausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, hausbank));
+        hb.fZESplitEinzelnBuchen = einzeln;
+        hb.GetPB()->Update();
+        datei(QStringLiteral("auszug%1.xml").arg(int(einzeln)), inhalt(probe("camt053.v2.minimal.xml")));
+        const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+        ASSERT_EQ(r.dateien, 1) << r.meldungen.join(u'\n').toStdString();
+        int gelesen = 0;
+        TBaseZahlungseingang z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+            if (z.LDateiname() != QStringLiteral("auszug%1.xml").arg(int(einzeln)))
+                continue;
+            ++gelesen;
+            EXPECT_EQ(bool(z.fSplitEinzelnBuchen), einzeln);
+        }
+        EXPECT_EQ(gelesen, r.umsaetze);
+    }
+}
+
 TEST_F(ZEImport, WithOnlyHouseBankStatementsAForeignAccountsFileStaysUnread)
 {
     ASSERT_NE(MandantDivEinstellung, nullptr);
@@ -420,6 +445,23 @@ TEST_F(ZEArchiv, ArchivesAreUnpackedWhereTheFolderOrItsConfigurationSaysSo)
 } // namespace
 
 namespace {
+
+TEST(ZEIgnoreListe, ReadingAndWritingTheListTryUpToTenTimes)
+{
+    // Tries that fail before the one that works: 0, 3, and one more than allowed.
+    const struct {
+        int fehlschlaege, versuche;
+        bool ergebnis;
+    } faelle[] = {{0, 1, true}, {3, 4, true}, {TZahlungseingangFileMgr::kIgnoreVersuche, TZahlungseingangFileMgr::kIgnoreVersuche, false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fehlschlaege);
+        int gezaehlt = 0;
+        const bool ok = TZahlungseingangFileMgr::IgnoreVersuchen([&] { return ++gezaehlt > f.fehlschlaege; });
+        EXPECT_EQ(ok, f.ergebnis);
+        EXPECT_EQ(gezaehlt, f.versuche);
+    }
+    EXPECT_EQ(TZahlungseingangFileMgr::kIgnoreVersuche, 10);
+}
 
 TEST_F(ZEImport, ShiftEmptiesTheIgnoreListBeforeTheScan)
 {
