@@ -53,31 +53,6 @@ private:
     bool fHadAcceptDrops = false;
 };
 
-// The hint of the menu item under the mouse: shown after the application's hint pause, hidden
-// after five seconds or when another item without hint is reached.
-class TMenuItemHint : public QObject {
-    Q_OBJECT
-public:
-    explicit TMenuItemHint(QObject* owner = nullptr);
-    ~TMenuItemHint() override;
-
-    void DoActivateHint(QAction* menuItem);
-    // The timers' steps.
-    void ShowHint();
-    void HideHint();
-    QLabel* HintWindow() const { return fWindow; }
-    QAction* ActiveMenuItem() const { return FActiveMenuItem; }
-    bool ShowPending() const { return FShowTimer.isActive(); }
-    bool HidePending() const { return FHideTimer.isActive(); }
-
-private:
-    QPointer<QAction> FActiveMenuItem;
-    QString fText;
-    QTimer FShowTimer;
-    QTimer FHideTimer;
-    QLabel* fWindow = nullptr;
-};
-
 // The client's spelling settings: checking switched on, and automatic (while typing) or only
 // on demand. Filled by the data model while a client is open; without it spelling is off.
 struct TSpellingSettings {

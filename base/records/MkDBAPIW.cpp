@@ -145,11 +145,11 @@ bool InitMkDBAPIW()
     return BoundToLibrary();
 }
 
-void DoneMkDBAPIW()
+void DoneMkDBAPIW(bool unload)
 {
     BtrvCall = nullptr;
     BtrvCallID = nullptr;
-    if (g_handle)
+    if (g_handle && unload)
         dlclose(g_handle);
     g_handle = nullptr;
     g_which = 0;

@@ -18,7 +18,9 @@ bool BoundToLibrary();
 // Installs stubs that bind on first use (when nothing is bound); answers BoundToLibrary.
 bool InitMkDBAPIW();
 // Clears both entry points and frees a bound library.
-void DoneMkDBAPIW();
+// Unbinds the engine; `unload` false keeps its library mapped (at process end, where unloading
+// frees nothing and would leave the library's own state unreachable).
+void DoneMkDBAPIW(bool unload = true);
 
 QString GetGlueDLLName();
 bool IsW3BTRV7GlueDLL();

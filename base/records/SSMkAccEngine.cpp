@@ -94,7 +94,7 @@ bool g_atExitRegistered = false;
 
 // Registered after the engine library is loaded, so it runs before that library's own
 // clean-up at process end.
-void doneAtExit() { DoneSSMkAcc(); }
+void doneAtExit() { DoneSSMkAcc(false); }
 
 } // namespace
 
@@ -133,7 +133,7 @@ void InitSSMkAcc()
         g_dictionaries = new TDictList();
 }
 
-void DoneSSMkAcc()
+void DoneSSMkAcc(bool unloadEngine)
 {
     if (g_dictionaries) {
         g_dictionaries->Clear();
@@ -149,7 +149,7 @@ void DoneSSMkAcc()
         delete g_engine;
         g_engine = nullptr;
     }
-    DoneMkDBAPIW();
+    DoneMkDBAPIW(unloadEngine);
     FreeDBManagers();
     g_started = false;
 }

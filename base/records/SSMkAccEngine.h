@@ -127,7 +127,7 @@ using TSerialSleep = std::function<void(int ms)>;
 void SetSerialSleep(TSerialSleep sleep);
 
 void InitSSMkAcc();
-void DoneSSMkAcc();
+void DoneSSMkAcc(bool unloadEngine = true);
 // The folder of "Tools.ini"; the program folder by default.
 void SetToolsIniFolder(const QString& folder);
 // Reads the settings of "Tools.ini" (done at the start of the record layer): "LocalEngine" and

@@ -818,7 +818,10 @@ namespace {
 // Every record-cache manager keeps its fiscal years in the cache that knows their neighbours.
 // Imported documents are completed by the document model.
 const bool eaBuchungsjahrCacheRegistriert = [] {
-    glbRecordCacheClassReg().Register(TBuchungsjahr::StaticClass(), [] { return std::make_unique<TRecordCacheBuchungsjahr>(); });
+    // Asked for lazily: the fiscal year's class object pulls in layouts of other libraries whose
+    // statics may not be initialised yet while this one is.
+    glbRecordCacheClassReg().Register([]() -> TRecordClass { return TBuchungsjahr::StaticClass(); },
+                                      [] { return std::make_unique<TRecordCacheBuchungsjahr>(); });
     TEAOPHeader::ImportCompleteHook = &TEAOPHeaderEx::ImportComplete;
     return true;
 }();

@@ -48,10 +48,27 @@ void TRecordCacheClassReg::Register(TRecordClass recordClass, TRecordCacheFactor
     FFactories[recordClass] = std::move(factory);
 }
 
-void TRecordCacheClassReg::Unregister(TRecordClass recordClass) { FFactories.erase(recordClass); }
+void TRecordCacheClassReg::Register(std::function<TRecordClass()> recordClass, TRecordCacheFactory factory)
+{
+    FPending.emplace_back(std::move(recordClass), std::move(factory));
+}
+
+void TRecordCacheClassReg::ResolvePending() const
+{
+    for (auto& [cls, factory] : FPending)
+        FFactories.try_emplace(cls(), std::move(factory));
+    FPending.clear();
+}
+
+void TRecordCacheClassReg::Unregister(TRecordClass recordClass)
+{
+    ResolvePending();
+    FFactories.erase(recordClass);
+}
 
 std::unique_ptr<TRecordCache> TRecordCacheClassReg::Create(TRecordClass recordClass) const
 {
+    ResolvePending();
     const auto it = FFactories.find(recordClass);
     if (it != FFactories.end())
         return it->second();

@@ -60,11 +60,16 @@ using TRecordCacheFactory = std::function<std::unique_ptr<TRecordCache>()>;
 class TRecordCacheClassReg {
 public:
     void Register(TRecordClass recordClass, TRecordCacheFactory factory);
+    // For registrations made while the program's statics are set up: the class object is asked
+    // for only at the first cache, when every layout of the class is initialised.
+    void Register(std::function<TRecordClass()> recordClass, TRecordCacheFactory factory);
     void Unregister(TRecordClass recordClass);
     std::unique_ptr<TRecordCache> Create(TRecordClass recordClass) const;
 
 private:
-    std::map<TRecordClass, TRecordCacheFactory> FFactories;
+    void ResolvePending() const;
+    mutable std::map<TRecordClass, TRecordCacheFactory> FFactories;
+    mutable std::vector<std::pair<std::function<TRecordClass()>, TRecordCacheFactory>> FPending;
 };
 TRecordCacheClassReg& glbRecordCacheClassReg();
 

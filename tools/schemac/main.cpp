@@ -146,10 +146,11 @@ int Compile(QStringList args, QTextStream& out, QTextStream& err)
         }
         created = c.createdFiles();
     }
+    // The engine's files are closed before the tool ends, whether or not the compile went through.
+    AbortAnyTransaction();
+    Dictionaries()->Clear();
     if (result != 0) {
         // Nothing half-built stays behind.
-        AbortAnyTransaction();
-        Dictionaries()->Clear();
         for (const QString& f : created)
             if (QFile::remove(f))
                 err << "removed " << f << '\n';

@@ -626,7 +626,10 @@ void TfmOPHeaderEditorB::miAlleZuweisungenRueckgaengigClick()
         return;
     TWaitScope warten;
     int n = 0;
-    auto zaehlen = [&] { WaitIndicator().Info(++n, QStringLiteral("Teil1 ") + QString::number(n)); };
+    auto zaehlen = [&] {
+        ++n;
+        WaitIndicator().Info(n, QStringLiteral("Teil1 ") + QString::number(n));
+    };
     auto undo = [&](int32_t movID, const std::function<bool(TOPBewegung&)>& passt) {
         TOPBewegung mov;
         if (!OPLiesID(mov, movID) || (mov.fUmbuchungs_OPBew_ID == 0 && !mov.LUmgebucht_OP_Bewegung()) || !passt(mov))

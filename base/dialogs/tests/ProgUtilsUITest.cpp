@@ -137,36 +137,6 @@ TEST_F(ProgUtilsUITest, AMailAttachmentArrivesWithItsNameCleanedAndItsBytes)
     EXPECT_TRUE(stored.empty());
 }
 
-TEST_F(ProgUtilsUITest, MenuItemHintShowsAndHides)
-{
-    TMenuItemHint hint;
-    QAction withHint(QStringLiteral("Konten"));
-    withHint.setStatusTip(QStringLiteral("Öffnet die Kontenliste"));
-    QAction without(QStringLiteral("Beenden"));
-
-    hint.DoActivateHint(&withHint);
-    EXPECT_TRUE(hint.ShowPending());
-    EXPECT_TRUE(hint.HidePending());
-    hint.ShowHint();
-    ASSERT_NE(hint.HintWindow(), nullptr);
-    EXPECT_TRUE(hint.HintWindow()->isVisible());
-    EXPECT_EQ(hint.HintWindow()->text(), QStringLiteral("Öffnet die Kontenliste"));
-    const QFontMetrics fm(hint.HintWindow()->font());
-    const QRect text = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::TextExpandTabs,
-                                       QStringLiteral("Öffnet die Kontenliste"));
-    EXPECT_EQ(hint.HintWindow()->size(), text.size() + QSize(6, 4));
-    EXPECT_EQ(hint.HintWindow()->geometry().topLeft(), QCursor::pos() + QPoint(16, 16));
-
-    hint.DoActivateHint(&without);
-    EXPECT_FALSE(hint.HintWindow()->isVisible()) << "an item without hint hides the shown one";
-    EXPECT_FALSE(hint.ShowPending());
-    EXPECT_EQ(hint.ActiveMenuItem(), nullptr);
-    hint.DoActivateHint(&withHint);
-    hint.ShowHint();
-    hint.HideHint();
-    EXPECT_FALSE(hint.HintWindow()->isVisible());
-}
-
 TEST_F(ProgUtilsUITest, LighterColoursAndHookLists)
 {
     struct Case {

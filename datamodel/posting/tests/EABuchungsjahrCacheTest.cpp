@@ -3,6 +3,8 @@
 
 #include "datamodel/posting/EARecordExJournal.h"
 
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/posting/RecordEx.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/tests/MandantFixture.h"
 
@@ -113,6 +115,39 @@ TEST_F(EABuchungsjahrCache, KeepsAtMostItsMaximumOfYears)
     entfernen(ids.front());
     EXPECT_EQ(cache.CachedBuchungsjahr(ids.front(), false), nullptr);
     EXPECT_NE(cache.CachedBuchungsjahr(ids.back(), false), nullptr);
+}
+
+// The cache class is registered while the program's statics are set up; the fiscal year's class
+// object, and the layouts it pulls in, are asked for only when the first cache is made, so their
+// table descriptions keep what their registration filled in.
+TEST_F(EABuchungsjahrCache, TheRecordCacheManagerMakesTheFiscalYearsOwnCache)
+{
+    TRecordCacheMgr mgr;
+    EXPECT_NE(dynamic_cast<TRecordCacheBuchungsjahr*>(&mgr.GetCache(TBuchungsjahr::StaticClass())), nullptr);
+    for (TRecordClass c : {TRecordClass(TBaseBuchungsjahr::StaticClass()), TRecordClass(TBaseAnlagegutBeweg::StaticClass()),
+                           TRecordClass(TBaseHausfinanzamtBJ::StaticClass()), TRecordClass(TBaseSaldoJahr::StaticClass())}) {
+        ASSERT_NE(c->TableInfo(), nullptr) << c->ClassName().toStdString();
+        EXPECT_NE(c->TableInfo()->propDecoration, nullptr) << c->ClassName().toStdString();
+    }
+}
+
+TEST(RecordCacheClassReg, ALateRegistrationAsksForItsClassOnlyAtTheFirstCache)
+{
+    TRecordCacheClassReg reg;
+    int asked = 0;
+    reg.Register(
+        [&]() -> TRecordClass {
+            ++asked;
+            return TBaseBuchungsjahr::StaticClass();
+        },
+        [] { return std::make_unique<TRecordCacheBuchungsjahr>(); });
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(dynamic_cast<TRecordCacheBuchungsjahr*>(reg.Create(TBaseBuchungsjahr::StaticClass()).get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TRecordCacheBuchungsjahr*>(reg.Create(TBaseSaldoJahr::StaticClass()).get()), nullptr);
+    EXPECT_EQ(asked, 1);
+    // A direct registration made later takes its place.
+    reg.Register(TBaseBuchungsjahr::StaticClass(), [] { return std::make_unique<TRecordCache>(TBaseBuchungsjahr::StaticClass()); });
+    EXPECT_EQ(dynamic_cast<TRecordCacheBuchungsjahr*>(reg.Create(TBaseBuchungsjahr::StaticClass()).get()), nullptr);
 }
 
 } // namespace
