@@ -17,6 +17,7 @@
 #include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -218,11 +219,24 @@ char textTrenner(const TPipelineMgr& m)
     return ';';
 }
 
-QString pdfSchreiben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o, const QString& datei, bool schuetzen)
+// The logged-in user signs as the author of every written document.
+QString benutzerName()
+{
+    return systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->LName().trimmed() : QString();
+}
+
+TPdfOptions dokumentOptionen(const TDruckInfo& di)
 {
     TPdfOptions po;
     po.title = di.Dokumentname;
+    po.author = benutzerName();
     po.creator = QStringLiteral("Veltara ") + VeltaraConst::ProductShortName();
+    return po;
+}
+
+QString pdfSchreiben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o, const QString& datei, bool schuetzen)
+{
+    TPdfOptions po = dokumentOptionen(di);
     po.resolution = di.VerwendeExtraDevPDFDevice ? 300 : 1200;
     auto pdf = CreatePdfDevice(datei, po);
     TLinkSammler sammler(*pdf);
@@ -230,7 +244,7 @@ QString pdfSchreiben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o, co
     const QString passwort = schuetzen ? PDFPasswort(di) : QString();
     const bool inZip = !passwort.isEmpty() && MandantDivEinstellung2 && MandantDivEinstellung2->LPDFinZIP();
     QString f;
-    if (!PdfNachbearbeitung::Bearbeiten(datei, sammler.links, sammler.ziele, inZip ? QString() : passwort, f)) {
+    if (!PdfNachbearbeitung::Bearbeiten(datei, sammler.links, sammler.ziele, inZip ? QString() : passwort, f, po.author)) {
         QFile::remove(datei);
         fehler(f);
     }
@@ -889,7 +903,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         break;
     }
     case dfHTML: {
-        auto d = CreateHtmlDevice(t);
+        auto d = CreateHtmlDevice(t, dokumentOptionen(di));
         erzeugen(m, *d, o);
         signieren(di, t);
         break;

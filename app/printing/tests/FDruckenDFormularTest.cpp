@@ -23,6 +23,7 @@
 #include "report/ReportEngine.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/core/DSystemKl.h"
 
 #include "app/shell/SharedProfiles.h"
 #include "base/forms/ProfileMgr.h"
@@ -265,6 +266,47 @@ TEST_F(DruckdialogFormular, AnEMailBySmtpNeedsASenderAddressBeforeTheDialogClose
     EXPECT_TRUE(di->Via_SMTP);
     ListenDruck::SetDruckDialogHook({});
     SetSMTPSystemSettingsHook({});
+}
+
+// The fax medium offers the logged-in user's own fax queue; while a print asks for archive PDFs
+// with links, every job of the dialog writes through the archive PDF device.
+TEST_F(DruckdialogFormular, TheUsersFaxQueueAndTheArchivePdfSwitchGoIntoTheJob)
+{
+    ASSERT_NE(systemInfo, nullptr);
+    qktest::IppTestDrucker faxqueue;
+    TSBenutzer benutzer;
+    benutzer.Init();
+    benutzer.SName(QStringLiteral("Maria Muster"));
+    benutzer.SFax(faxqueue.uri());
+    systemInfo->SBenutzer(&benutzer);
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    QString treiberBeiFax;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.rbFax->setFocus();
+        QTest::keyClick(d.rbFax, Qt::Key_Space);
+        treiberBeiFax = d.cbTreiber->currentText();
+        d.edAdressierung->setFocus();
+        QTest::keyClicks(d.edAdressierung, QStringLiteral("01 4711"));
+        QTest::keyClick(d.edAdressierung, Qt::Key_Return);
+        return d.result() == QDialog::Accepted;
+    });
+    const auto zurueck = qScopeGuard([] {
+        ListenDruck::ExtraDevPDFVerwenden = false;
+        ListenDruck::SetDruckDialogHook({});
+    });
+    for (const bool archivPdf : {true, false}) {
+        ListenDruck::ExtraDevPDFVerwenden = archivPdf;
+        std::unique_ptr<TDruckInfo> di;
+        std::unique_ptr<TPipelineMgr> mgr;
+        ASSERT_TRUE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+        EXPECT_EQ(treiberBeiFax, faxqueue.uri());
+        EXPECT_EQ(di->Druckmedium, dmFax);
+        EXPECT_EQ(di->Treiber, faxqueue.uri());
+        EXPECT_EQ(di->Adressierung, QStringLiteral("01 4711"));
+        EXPECT_EQ(di->VerwendeExtraDevPDFDevice, archivPdf);
+    }
 }
 
 TEST_F(DruckdialogFormular, APreviousJobsPrinterSetupOrTheFormsPrinterAndSortingOrNoFormsPrinter)

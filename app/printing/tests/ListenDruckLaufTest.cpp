@@ -16,6 +16,7 @@
 #include "report/preview/ReportPreview.h"
 #include "report/preview/ReportPrintCancel.h"
 
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -649,6 +650,47 @@ protected:
     qktest::TempFolder dbOrdner;
     qktest::MandantGlobalTestDb db;
 };
+
+// The logged-in user is the author of what a print writes: the PDF's document information as a
+// reader shows it (also behind a password) and the HTML page's head.
+TEST_F(MitFormularen, TheLoggedInUserIsTheAuthorOfThePdfAndTheHtmlPage)
+{
+    ASSERT_NE(systemInfo, nullptr);
+    TSBenutzer benutzer;
+    benutzer.Init();
+    benutzer.SName(QStringLiteral("Maria Muster"));
+    systemInfo->SBenutzer(&benutzer);
+    auto pdfinfo = [](const QString& datei, const QString& passwort) {
+        QProcess p;
+        QStringList args;
+        if (!passwort.isEmpty())
+            args << QStringLiteral("-upw") << passwort;
+        p.start(QStringLiteral("pdfinfo"), args << datei);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    TAdresse mitPasswort;
+    mitPasswort.Init();
+    mitPasswort.SPDF_Passwort(ListenDruck::VerschluesseleText(QStringLiteral("kunde42"), ListenDruck::kAdressePDFStart,
+                                                              ListenDruck::kAdressePDFMult, ListenDruck::kAdressePDFAdd));
+    for (const bool geschuetzt : {false, true}) {
+        auto m = liste();
+        alsDatei(dfPDF, geschuetzt ? "geschuetzt.pdf" : "offen.pdf");
+        di.SetEmpfaenger(geschuetzt ? &mitPasswort : nullptr);
+        di.PDFVerschluesseln = geschuetzt ? tsGrayed : tsUnchecked;
+        ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+        const QString info = pdfinfo(di.Dateiname, geschuetzt ? QStringLiteral("kunde42") : QString());
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s+Maria Muster\\n")))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Kundenliste\\n")))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Veltara ")))) << info.toStdString();
+        EXPECT_EQ(geschuetzt, info.contains(QRegularExpression(QStringLiteral("Encrypted:\\s+yes")))) << info.toStdString();
+    }
+    di.SetEmpfaenger(nullptr);
+    auto m = liste();
+    alsDatei(dfHTML, "kunden");
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    EXPECT_TRUE(qktest::readAll(di.Dateiname).contains("<meta name=\"author\" content=\"Maria Muster\">"));
+}
 
 TEST_F(MitFormularen, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFormEndsIt)
 {
