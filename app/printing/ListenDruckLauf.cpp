@@ -314,10 +314,14 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
             if (auto* sub = dynamic_cast<TRSubReport*>(c); sub && sub->ChildReport())
                 sub->ChildReport()->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
         });
-    if (di.Druckmedium == dmDrucker && d.Schacht.isEmpty() && d.SchachtErsteSeite.isEmpty() && di.Formular()
+    // The form's trays on its own printer, unless the dialog chose a tray other than its first.
+    if (di.Druckmedium == dmDrucker && d.SchachtErsteSeite.isEmpty() && di.Formular()
         && di.Formular()->Formulardrucker().startsWith(name, Qt::CaseInsensitive)) {
-        d.SchachtErsteSeite = di.Formular()->LSchachtBez(1).trimmed();
-        d.Schacht = di.Formular()->LSchachtBez(2).trimmed();
+        const QString erste = di.Formular()->LSchachtBez(1).trimmed();
+        if (d.Schacht.isEmpty() || d.Schacht.compare(erste, Qt::CaseInsensitive) == 0) {
+            d.SchachtErsteSeite = erste;
+            d.Schacht = di.Formular()->LSchachtBez(2).trimmed();
+        }
     }
     if (di.Druckmedium == dmFax && di.Adressierung.trimmed().isEmpty())
         fehler(QStringLiteral("Eine Faxnummer für %1 fehlt.").arg(di.Dokumentname));
