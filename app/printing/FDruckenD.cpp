@@ -15,6 +15,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QAction>
 #include <QtGui/QIntValidator>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QButtonGroup>
@@ -129,6 +130,15 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     fl->addWidget(rbPDF);
     fl->addWidget(cbPDFVerschl);
     g->addWidget(format, 3, 0, 1, 2);
+    // A reminder beside a protected PDF that the password is no safe channel of its own.
+    lPDFHinweis1 = benannt(new QLabel(QStringLiteral("Verschlüsselte PDF ersetzen nicht die")), "lPDFHinweis1");
+    lPDFHinweis2 = benannt(new QLabel(QStringLiteral("verschlüsselte Kommunikation mit dem Steuerberater!")), "lPDFHinweis2");
+    auto* hinweise = new QVBoxLayout;
+    hinweise->addWidget(lPDFHinweis1);
+    hinweise->addWidget(lPDFHinweis2);
+    g->addLayout(hinweise, 10, 0, 1, 4);
+    lPDFHinweis1->hide();
+    lPDFHinweis2->hide();
     cbSMTP = benannt(new QCheckBox(QStringLiteral("SMTP")), "cbSMTP");
     g->addWidget(cbSMTP, 3, 2);
     lEtikettenanzahl = benannt(new QLabel(QStringLiteral("Etikettenanzahl:")), "lEtikettenanzahl");
@@ -191,6 +201,18 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     knoepfe->addWidget(btAbbrechen);
     haupt->addLayout(knoepfe);
     connect(btOK, &QPushButton::clicked, this, [this] { DoOk(); });
+    // The pop-up menu: F12 confirms like OK, Esc cancels.
+    miSpeichern = benannt(new QAction(QStringLiteral("Speichern"), this), "miSpeichern");
+    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
+    miAbbrechen = benannt(new QAction(QStringLiteral("Abbrechen"), this), "miAbbrechen");
+    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {miSpeichern, miAbbrechen}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(miSpeichern, &QAction::triggered, this, [this] { DoOk(); });
+    connect(miAbbrechen, &QAction::triggered, this, &QDialog::reject);
     connect(btEinstellungen, &QPushButton::clicked, this, [this] { druckerEinstellungen(); });
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -476,6 +498,9 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
     cbPDFVerschl->setText(fPdfEmpfaenger ? QStringLiteral("PDF verschl. Empfänger")
                                          : QStringLiteral("PDF verschl. Mandant"));
     cbPDFVerschl->setVisible(fPdfEmpfaenger || fPdfMandant);
+    const bool hinweis = cbPDFVerschl->isChecked() && !cbPDFVerschl->isHidden() && format;
+    lPDFHinweis1->setVisible(hinweis);
+    lPDFHinweis2->setVisible(hinweis);
     lFormular->setVisible(bool(fFormular));
     edFormular->setVisible(bool(fFormular));
     lFormularBez->setVisible(bool(fFormular));

@@ -16,6 +16,7 @@ class TAnsprechpartner;
 class TFormular;
 class QCheckBox;
 class QComboBox;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -140,6 +141,7 @@ public:
     QPushButton* btAdressierung; // the file or address-book picker of the addressing
     QRadioButton *rbText, *rbPDF;
     QCheckBox* cbPDFVerschl;
+    QLabel *lPDFHinweis1, *lPDFHinweis2; // shown beside a protected PDF
     QCheckBox* cbSMTP;
     QSpinBox* seExemplare;
     QCheckBox* cbSortiert;
@@ -158,6 +160,7 @@ public:
     QSpinBox* seEtikettenanzahl;
     QCheckBox* cbEinstellungenBeibehalten;
     QCheckBox* cbEtikettenanzahlLautStammdaten;
+    QAction *miSpeichern, *miAbbrechen; // the pop-up menu
     QPushButton *btOK, *btAbbrechen;
     QTabWidget* pcSeiten;
     QWidget* tsParameter;

@@ -129,6 +129,46 @@ TEST_F(DruckdialogFenster, KeepSettingsForTheNextPrintsAndTheLabelCount)
     EXPECT_TRUE(dlg.seEtikettenanzahl->isEnabled());
 }
 
+// The two lines about protected PDFs show beside a checked "PDF verschl." of a file or mail only.
+TEST_F(DruckdialogFenster, TheNoteOnProtectedPdfsShowsWithTheCheckedBox)
+{
+    dlg.setPdfPasswortArt(false, true);
+    zeigen();
+    EXPECT_FALSE(dlg.lPDFHinweis1->isVisible()) << "a printer writes no PDF";
+    taste(dlg.rbDatei, Qt::Key_Space);
+    if (dlg.cbPDFVerschl->isChecked())
+        taste(dlg.cbPDFVerschl, Qt::Key_Space);
+    EXPECT_FALSE(dlg.lPDFHinweis1->isVisible());
+    taste(dlg.cbPDFVerschl, Qt::Key_Space);
+    ASSERT_TRUE(dlg.cbPDFVerschl->isChecked());
+    EXPECT_TRUE(dlg.lPDFHinweis1->isVisible());
+    EXPECT_TRUE(dlg.lPDFHinweis2->isVisible());
+    EXPECT_EQ(dlg.lPDFHinweis1->text() + QLatin1Char(' ') + dlg.lPDFHinweis2->text(),
+              QStringLiteral("Verschlüsselte PDF ersetzen nicht die verschlüsselte Kommunikation mit dem Steuerberater!"));
+    taste(dlg.rbDrucker, Qt::Key_Space);
+    EXPECT_FALSE(dlg.lPDFHinweis2->isVisible()) << "gone with the format panel";
+}
+
+// The pop-up menu's keys: F12 confirms from any field, Esc cancels.
+TEST_F(DruckdialogFenster, F12ConfirmsAndEscCancels)
+{
+    ASSERT_EQ(dlg.miSpeichern->text(), QStringLiteral("Speichern"));
+    ASSERT_EQ(dlg.miAbbrechen->text(), QStringLiteral("Abbrechen"));
+    zeigen();
+    taste(dlg.seExemplare, Qt::Key_F12);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+
+    TfmDruckenD zweiter;
+    zweiter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&zweiter));
+    QApplication::setActiveWindow(&zweiter);
+    zweiter.edAdressierung->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &zweiter, Qt::Key_Escape);
+    EXPECT_EQ(zweiter.result(), QDialog::Rejected);
+    EXPECT_FALSE(zweiter.isVisible());
+}
+
 TEST_F(DruckdialogFenster, ThePickerOfTheFileMediumPutsTheChosenFileIntoTheField)
 {
     zeigen();
