@@ -391,6 +391,12 @@ void TfmDruckenD::setSeiten(const QString& s)
 
 QString TfmDruckenD::adressierung() const { return edAdressierung->text(); }
 void TfmDruckenD::setAdressierung(const QString& s) { edAdressierung->setText(s); }
+void TfmDruckenD::setTextDateiname(const QString& name)
+{
+    fTextDateiname = name.trimmed();
+    fMitReport = true;
+}
+
 QString TfmDruckenD::dateiname() const { return fDruckmedium == dmDatei ? edAdressierung->text() : fSaveDateiname; }
 void TfmDruckenD::setDateiname(const QString& s)
 {
@@ -484,11 +490,23 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
         if (text.isEmpty() && fEmpfaenger)
             text = fEmpfaenger->LE_Mail().trimmed();
         break;
-    case dmDatei:
+    case dmDatei: {
         lAdressierung->setText(QStringLiteral("Datei&name:"));
+        QString endung;
+        if (text.isEmpty() && fMitReport) {
+            endung = dateiformat() == dfPDF ? QStringLiteral(".pdf") : QStringLiteral(".txt");
+            if (endung == QLatin1String(".txt"))
+                text = fTextDateiname;
+        }
         if (text.isEmpty())
             text = fSaveDateiname;
+        // The kept name goes with the format chosen now.
+        if (!text.isEmpty() && !endung.isEmpty()) {
+            const QString alt = QFileInfo(text).suffix();
+            text = text.left(text.size() - (alt.isEmpty() ? 0 : alt.size() + 1)) + endung;
+        }
         break;
+    }
     default: break;
     }
     if (adr)

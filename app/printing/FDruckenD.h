@@ -49,6 +49,9 @@ public:
     void setAdressierung(const QString& s);
     QString dateiname() const;
     void setDateiname(const QString& s);
+    // The text file the form's report names: with it the file medium proposes a name with the
+    // extension of the chosen format (the report's text file for text).
+    void setTextDateiname(const QString& name);
     TDruckdateiformat dateiformat() const;
     void setDateiformat(TDruckdateiformat f);
     bool viaSMTP() const;
@@ -184,6 +187,8 @@ private:
     TDruckmedium fDruckmedium = dmDrucker;
     QString fDrucker, fFax;
     QString fSaveDateiname;
+    QString fTextDateiname;
+    bool fMitReport = false;
     bool FcbSMTPEnabled = false;
     int FAktuelleSeite = -1;
     bool fPdfEmpfaenger = false, fPdfMandant = false;

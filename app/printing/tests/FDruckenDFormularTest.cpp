@@ -308,6 +308,40 @@ TEST_F(DruckdialogFormular, AnEMailBySmtpNeedsASenderAddressBeforeTheDialogClose
     SetSMTPSystemSettingsHook({});
 }
 
+// Back on the file medium, the name kept from before takes the extension of the format chosen.
+TEST_F(DruckdialogFormular, TheKeptFileNameFollowsTheChosenFormat)
+{
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    QStringList gesehen;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        auto taste = [](QWidget* w) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Space);
+        };
+        taste(d.rbDatei);
+        d.edAdressierung->setFocus();
+        QTest::keyClicks(d.edAdressierung, QStringLiteral("/tmp/ablage/liste.pdf"));
+        taste(d.rbText);
+        gesehen << d.adressierung(); // the format alone leaves the typed name
+        taste(d.rbFax);
+        taste(d.rbDatei);
+        gesehen << d.adressierung();
+        taste(d.rbPDF);
+        taste(d.rbDrucker);
+        taste(d.rbDatei);
+        gesehen << d.adressierung();
+        return false;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    EXPECT_FALSE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(gesehen, (QStringList {QStringLiteral("/tmp/ablage/liste.pdf"), QStringLiteral("/tmp/ablage/liste.txt"),
+                                     QStringLiteral("/tmp/ablage/liste.pdf")}));
+}
+
 // The fax medium offers the logged-in user's own fax queue; while a print asks for archive PDFs
 // with links, every job of the dialog writes through the archive PDF device.
 TEST_F(DruckdialogFormular, TheUsersFaxQueueAndTheArchivePdfSwitchGoIntoTheJob)
