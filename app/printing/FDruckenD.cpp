@@ -16,6 +16,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QIntValidator>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QButtonGroup>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -190,7 +192,14 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     // Owned by the dialog while it is no page (a list without parameters).
     tsParameter = benannt(new QWidget(this), "tsParameter");
     tsParameter->hide();
-    new QGridLayout(tsParameter);
+    // Any number of parameters: their rows scroll.
+    auto* pl = new QVBoxLayout(tsParameter);
+    sbParameter = benannt(new QScrollArea, "sbParameter");
+    sbParameter->setWidgetResizable(true);
+    auto* zeilen = new QWidget;
+    new QGridLayout(zeilen);
+    sbParameter->setWidget(zeilen);
+    pl->addWidget(sbParameter);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();
@@ -859,15 +868,23 @@ void TfmDruckenD::druckerEinstellungen()
 
 void TfmDruckenD::setParameter(const QStringList& namen, const QStringList& werte)
 {
-    auto* g = static_cast<QGridLayout*>(tsParameter->layout());
+    auto* g = static_cast<QGridLayout*>(sbParameter->widget()->layout());
     fCtrlList.clear();
     while (QLayoutItem* it = g->takeAt(0)) {
         delete it->widget();
         delete it;
     }
+    // "Segoe UI" where it is installed, else "Tahoma"; the values in bold.
+    const bool segoe = QFontDatabase::hasFamily(QStringLiteral("Segoe UI"));
+    const QFont beschriftung(segoe ? QStringLiteral("Segoe UI") : QStringLiteral("Tahoma"), segoe ? 10 : 8);
+    QFont wert(segoe ? QStringLiteral("Segoe UI") : QStringLiteral("Tahoma"), segoe ? 9 : 8);
+    wert.setBold(true);
     for (qsizetype i = 0; i < namen.size(); ++i) {
         auto* l = new QLabel(namen.at(i) + QLatin1Char(':'));
+        l->setFont(beschriftung);
         auto* e = new QLineEdit(i < werte.size() ? werte.at(i) : QString());
+        e->setFont(wert);
+        e->setFixedSize(200, 21);
         e->setObjectName(QStringLiteral("edParameter%1").arg(i));
         l->setBuddy(e);
         g->addWidget(l, int(i), 0, Qt::AlignRight);

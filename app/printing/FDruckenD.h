@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QAction;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -167,6 +168,7 @@ public:
     QPushButton *btOK, *btAbbrechen;
     QTabWidget* pcSeiten;
     QWidget* tsParameter;
+    QScrollArea* sbParameter; // the rows of the report parameters
     std::vector<QLineEdit*> fCtrlList;
 
 protected:

@@ -324,6 +324,9 @@ TEST(Parameter, ThePageShowsTheParametersAndOkTakesTheTypedValues)
         EXPECT_NE(titel, nullptr);
         if (!titel)
             return false;
+        EXPECT_TRUE(dlg.sbParameter->isAncestorOf(titel)) << "the rows scroll";
+        EXPECT_TRUE(titel->font().bold());
+        EXPECT_EQ(titel->size(), QSize(200, 21));
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         titel->setFocus();
