@@ -1,5 +1,7 @@
 #include "report/ReportComponent.h"
 
+#include <algorithm>
+
 #include <QtCore/QMetaType>
 
 TRClassInfo::TRClassInfo(QString name, const TRClassInfo* parent, std::vector<TPropDef> own, TFactory factory)
@@ -180,6 +182,13 @@ TRComponent* TRComponent::AddChild(std::unique_ptr<TRComponent> child)
     child->fParent = this;
     fChildren.push_back(std::move(child));
     return fChildren.back().get();
+}
+
+TRComponent* TRComponent::InsertChild(std::unique_ptr<TRComponent> child, const TRComponent* before)
+{
+    auto it = std::find_if(fChildren.begin(), fChildren.end(), [before](const auto& c) { return c.get() == before; });
+    child->fParent = this;
+    return fChildren.insert(it, std::move(child))->get();
 }
 
 std::unique_ptr<TRComponent> TRComponent::TakeChild(TRComponent* child)

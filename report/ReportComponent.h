@@ -122,6 +122,8 @@ public:
         return static_cast<T*>(AddChild(std::move(c)));
     }
     std::unique_ptr<TRComponent> TakeChild(TRComponent* child);
+    // Places the child in front of a child of this one (at the end when before is none of them).
+    TRComponent* InsertChild(std::unique_ptr<TRComponent> child, const TRComponent* before);
     // Depth-first search of the tree below (and including) this component; case-insensitive.
     TRComponent* FindComponent(const QString& name);
     void ForEach(const std::function<void(TRComponent*)>& fn);

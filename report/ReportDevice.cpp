@@ -312,11 +312,16 @@ QString Esc(const QString& s) { return s.toHtmlEscaped(); }
 
 class THtmlDevice : public TFileDevice {
 public:
-    using TFileDevice::TFileDevice;
+    THtmlDevice(const QString& fn, const TPdfOptions& o) : TFileDevice(fn), fOpt(o) {}
     bool StartFile() override
     {
-        return Write("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Esc(fDocName).toUtf8()
-            + "</title>\n<style>.page{position:relative;border:1px solid #ccc;margin:8px auto;background:#fff}"
+        QByteArray meta;
+        if (!fOpt.author.isEmpty())
+            meta += "<meta name=\"author\" content=\"" + Esc(fOpt.author).toUtf8() + "\">";
+        if (!fOpt.creator.isEmpty())
+            meta += "<meta name=\"generator\" content=\"" + Esc(fOpt.creator).toUtf8() + "\">";
+        return Write("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">" + meta + "<title>"
+            + Esc(fOpt.title.isEmpty() ? fDocName : fOpt.title).toUtf8() + "</title>\n<style>.page{position:relative;border:1px solid #ccc;margin:8px auto;background:#fff}"
               ".page div{position:absolute;white-space:pre;overflow:visible}</style></head><body>\n");
     }
     bool Page(const TReportPage& page) override
@@ -367,6 +372,9 @@ public:
         return Write(h.toUtf8());
     }
     bool FinishFile() override { return Write("</body></html>\n"); }
+
+private:
+    TPdfOptions fOpt;
 };
 
 class TTextDevice : public TFileDevice {
@@ -528,7 +536,10 @@ std::unique_ptr<TReportDevice> CreatePdfDevice(const QString& fileName, const TP
 {
     return std::make_unique<TPdfDevice>(fileName, options);
 }
-std::unique_ptr<TReportDevice> CreateHtmlDevice(const QString& fileName) { return std::make_unique<THtmlDevice>(fileName); }
+std::unique_ptr<TReportDevice> CreateHtmlDevice(const QString& fileName, const TPdfOptions& options)
+{
+    return std::make_unique<THtmlDevice>(fileName, options);
+}
 std::unique_ptr<TReportDevice> CreateTextDevice(const QString& fileName, char delimiter)
 {
     return std::make_unique<TTextDevice>(fileName, delimiter);

@@ -109,7 +109,8 @@ struct TPdfOptions {
     std::vector<TPageLinkRect>* links = nullptr; // filled when given
 };
 std::unique_ptr<TReportDevice> CreatePdfDevice(const QString& fileName, const TPdfOptions& options = {});
-std::unique_ptr<TReportDevice> CreateHtmlDevice(const QString& fileName);
+// Title, author and creator of the options go into the page's head.
+std::unique_ptr<TReportDevice> CreateHtmlDevice(const QString& fileName, const TPdfOptions& options = {});
 // Text: when the report marks components to be saved (Save, SaveOrder, SaveLength), one line
 // per printed row of them in their order, joined by the delimiter or, when delimiter is 0, in
 // fixed columns of SaveLength characters, with no page breaks. Otherwise one line per text row

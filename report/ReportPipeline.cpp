@@ -381,16 +381,21 @@ TDataPipeline* PipelineForComp(const TRComponent* comp)
     return nullptr;
 }
 
-QStringList FixupPMgr(TPipelineMgr& mgr)
+QStringList FixupReportComp(TPipelineMgr& mgr, TRComponent& comp)
 {
+    // References are looked up from the root: outside the manager they would name nothing.
+    if (comp.Root() != &mgr)
+        return {comp.Name()};
     QStringList unresolved;
-    mgr.ForEach([&](TRComponent* c) {
+    comp.ForEach([&](TRComponent* c) {
         const auto& props = c->ClassInfo()->Props();
         for (int i = 0; i < int(props.size()); ++i)
             if (props[size_t(i)].kind == TPropKind::Reference && !c->PropAt(i).toString().isEmpty()
                 && !c->RefTarget(props[size_t(i)].name))
                 unresolved << QStringLiteral("%1.%2 = %3").arg(c->Name(), props[size_t(i)].name, c->PropAt(i).toString());
     });
-    mgr.ForEach([](TRComponent* c) { c->Loaded(); });
+    comp.ForEach([](TRComponent* c) { c->Loaded(); });
     return unresolved;
 }
+
+QStringList FixupPMgr(TPipelineMgr& mgr) { return FixupReportComp(mgr, mgr); }

@@ -258,6 +258,9 @@ private:
 // load step of every component again (subtotal pairs, grid definitions) and lists the
 // references that name no component.
 QStringList FixupPMgr(TPipelineMgr& mgr);
+// The same for one component and its children after it was added to the manager or moved inside
+// it; a component outside the manager is listed by its name alone.
+QStringList FixupReportComp(TPipelineMgr& mgr, TRComponent& comp);
 // Rewrites a text in every string property of every component (print-form corrections).
 int FixupReportReplace(TRComponent& root, const QString& from, const QString& to);
 // The pipeline a component reads (its DataPipeline reference, or its band's report's).

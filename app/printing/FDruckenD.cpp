@@ -15,6 +15,8 @@
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QAction>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QIntValidator>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QButtonGroup>
@@ -27,6 +29,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -129,6 +132,15 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     fl->addWidget(rbPDF);
     fl->addWidget(cbPDFVerschl);
     g->addWidget(format, 3, 0, 1, 2);
+    // A reminder beside a protected PDF that the password is no safe channel of its own.
+    lPDFHinweis1 = benannt(new QLabel(QStringLiteral("Verschlüsselte PDF ersetzen nicht die")), "lPDFHinweis1");
+    lPDFHinweis2 = benannt(new QLabel(QStringLiteral("verschlüsselte Kommunikation mit dem Steuerberater!")), "lPDFHinweis2");
+    auto* hinweise = new QVBoxLayout;
+    hinweise->addWidget(lPDFHinweis1);
+    hinweise->addWidget(lPDFHinweis2);
+    g->addLayout(hinweise, 10, 0, 1, 4);
+    lPDFHinweis1->hide();
+    lPDFHinweis2->hide();
     cbSMTP = benannt(new QCheckBox(QStringLiteral("SMTP")), "cbSMTP");
     g->addWidget(cbSMTP, 3, 2);
     lEtikettenanzahl = benannt(new QLabel(QStringLiteral("Etikettenanzahl:")), "lEtikettenanzahl");
@@ -180,7 +192,14 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     // Owned by the dialog while it is no page (a list without parameters).
     tsParameter = benannt(new QWidget(this), "tsParameter");
     tsParameter->hide();
-    new QGridLayout(tsParameter);
+    // Any number of parameters: their rows scroll.
+    auto* pl = new QVBoxLayout(tsParameter);
+    sbParameter = benannt(new QScrollArea, "sbParameter");
+    sbParameter->setWidgetResizable(true);
+    auto* zeilen = new QWidget;
+    new QGridLayout(zeilen);
+    sbParameter->setWidget(zeilen);
+    pl->addWidget(sbParameter);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();
@@ -191,6 +210,18 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     knoepfe->addWidget(btAbbrechen);
     haupt->addLayout(knoepfe);
     connect(btOK, &QPushButton::clicked, this, [this] { DoOk(); });
+    // The pop-up menu: F12 confirms like OK, Esc cancels.
+    miSpeichern = benannt(new QAction(QStringLiteral("Speichern"), this), "miSpeichern");
+    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
+    miAbbrechen = benannt(new QAction(QStringLiteral("Abbrechen"), this), "miAbbrechen");
+    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {miSpeichern, miAbbrechen}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(miSpeichern, &QAction::triggered, this, [this] { DoOk(); });
+    connect(miAbbrechen, &QAction::triggered, this, &QDialog::reject);
     connect(btEinstellungen, &QPushButton::clicked, this, [this] { druckerEinstellungen(); });
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -369,6 +400,12 @@ void TfmDruckenD::setSeiten(const QString& s)
 
 QString TfmDruckenD::adressierung() const { return edAdressierung->text(); }
 void TfmDruckenD::setAdressierung(const QString& s) { edAdressierung->setText(s); }
+void TfmDruckenD::setTextDateiname(const QString& name)
+{
+    fTextDateiname = name.trimmed();
+    fMitReport = true;
+}
+
 QString TfmDruckenD::dateiname() const { return fDruckmedium == dmDatei ? edAdressierung->text() : fSaveDateiname; }
 void TfmDruckenD::setDateiname(const QString& s)
 {
@@ -462,11 +499,23 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
         if (text.isEmpty() && fEmpfaenger)
             text = fEmpfaenger->LE_Mail().trimmed();
         break;
-    case dmDatei:
+    case dmDatei: {
         lAdressierung->setText(QStringLiteral("Datei&name:"));
+        QString endung;
+        if (text.isEmpty() && fMitReport) {
+            endung = dateiformat() == dfPDF ? QStringLiteral(".pdf") : QStringLiteral(".txt");
+            if (endung == QLatin1String(".txt"))
+                text = fTextDateiname;
+        }
         if (text.isEmpty())
             text = fSaveDateiname;
+        // The kept name goes with the format chosen now.
+        if (!text.isEmpty() && !endung.isEmpty()) {
+            const QString alt = QFileInfo(text).suffix();
+            text = text.left(text.size() - (alt.isEmpty() ? 0 : alt.size() + 1)) + endung;
+        }
         break;
+    }
     default: break;
     }
     if (adr)
@@ -476,6 +525,9 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
     cbPDFVerschl->setText(fPdfEmpfaenger ? QStringLiteral("PDF verschl. Empfänger")
                                          : QStringLiteral("PDF verschl. Mandant"));
     cbPDFVerschl->setVisible(fPdfEmpfaenger || fPdfMandant);
+    const bool hinweis = cbPDFVerschl->isChecked() && !cbPDFVerschl->isHidden() && format;
+    lPDFHinweis1->setVisible(hinweis);
+    lPDFHinweis2->setVisible(hinweis);
     lFormular->setVisible(bool(fFormular));
     edFormular->setVisible(bool(fFormular));
     lFormularBez->setVisible(bool(fFormular));
@@ -816,15 +868,23 @@ void TfmDruckenD::druckerEinstellungen()
 
 void TfmDruckenD::setParameter(const QStringList& namen, const QStringList& werte)
 {
-    auto* g = static_cast<QGridLayout*>(tsParameter->layout());
+    auto* g = static_cast<QGridLayout*>(sbParameter->widget()->layout());
     fCtrlList.clear();
     while (QLayoutItem* it = g->takeAt(0)) {
         delete it->widget();
         delete it;
     }
+    // "Segoe UI" where it is installed, else "Tahoma"; the values in bold.
+    const bool segoe = QFontDatabase::hasFamily(QStringLiteral("Segoe UI"));
+    const QFont beschriftung(segoe ? QStringLiteral("Segoe UI") : QStringLiteral("Tahoma"), segoe ? 10 : 8);
+    QFont wert(segoe ? QStringLiteral("Segoe UI") : QStringLiteral("Tahoma"), segoe ? 9 : 8);
+    wert.setBold(true);
     for (qsizetype i = 0; i < namen.size(); ++i) {
         auto* l = new QLabel(namen.at(i) + QLatin1Char(':'));
+        l->setFont(beschriftung);
         auto* e = new QLineEdit(i < werte.size() ? werte.at(i) : QString());
+        e->setFont(wert);
+        e->setFixedSize(200, 21);
         e->setObjectName(QStringLiteral("edParameter%1").arg(i));
         l->setBuddy(e);
         g->addWidget(l, int(i), 0, Qt::AlignRight);

@@ -16,7 +16,9 @@ class TAnsprechpartner;
 class TFormular;
 class QCheckBox;
 class QComboBox;
+class QAction;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -48,6 +50,9 @@ public:
     void setAdressierung(const QString& s);
     QString dateiname() const;
     void setDateiname(const QString& s);
+    // The text file the form's report names: with it the file medium proposes a name with the
+    // extension of the chosen format (the report's text file for text).
+    void setTextDateiname(const QString& name);
     TDruckdateiformat dateiformat() const;
     void setDateiformat(TDruckdateiformat f);
     bool viaSMTP() const;
@@ -140,6 +145,7 @@ public:
     QPushButton* btAdressierung; // the file or address-book picker of the addressing
     QRadioButton *rbText, *rbPDF;
     QCheckBox* cbPDFVerschl;
+    QLabel *lPDFHinweis1, *lPDFHinweis2; // shown beside a protected PDF
     QCheckBox* cbSMTP;
     QSpinBox* seExemplare;
     QCheckBox* cbSortiert;
@@ -158,9 +164,11 @@ public:
     QSpinBox* seEtikettenanzahl;
     QCheckBox* cbEinstellungenBeibehalten;
     QCheckBox* cbEtikettenanzahlLautStammdaten;
+    QAction *miSpeichern, *miAbbrechen; // the pop-up menu
     QPushButton *btOK, *btAbbrechen;
     QTabWidget* pcSeiten;
     QWidget* tsParameter;
+    QScrollArea* sbParameter; // the rows of the report parameters
     std::vector<QLineEdit*> fCtrlList;
 
 protected:
@@ -181,6 +189,8 @@ private:
     TDruckmedium fDruckmedium = dmDrucker;
     QString fDrucker, fFax;
     QString fSaveDateiname;
+    QString fTextDateiname;
+    bool fMitReport = false;
     bool FcbSMTPEnabled = false;
     int FAktuelleSeite = -1;
     bool fPdfEmpfaenger = false, fPdfMandant = false;

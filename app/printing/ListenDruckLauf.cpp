@@ -17,6 +17,7 @@
 #include "report/preview/ReportPrintCancel.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -218,11 +219,24 @@ char textTrenner(const TPipelineMgr& m)
     return ';';
 }
 
-QString pdfSchreiben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o, const QString& datei, bool schuetzen)
+// The logged-in user signs as the author of every written document.
+QString benutzerName()
+{
+    return systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->LName().trimmed() : QString();
+}
+
+TPdfOptions dokumentOptionen(const TDruckInfo& di)
 {
     TPdfOptions po;
     po.title = di.Dokumentname;
+    po.author = benutzerName();
     po.creator = QStringLiteral("Veltara ") + VeltaraConst::ProductShortName();
+    return po;
+}
+
+QString pdfSchreiben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o, const QString& datei, bool schuetzen)
+{
+    TPdfOptions po = dokumentOptionen(di);
     po.resolution = di.VerwendeExtraDevPDFDevice ? 300 : 1200;
     auto pdf = CreatePdfDevice(datei, po);
     TLinkSammler sammler(*pdf);
@@ -230,7 +244,7 @@ QString pdfSchreiben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o, co
     const QString passwort = schuetzen ? PDFPasswort(di) : QString();
     const bool inZip = !passwort.isEmpty() && MandantDivEinstellung2 && MandantDivEinstellung2->LPDFinZIP();
     QString f;
-    if (!PdfNachbearbeitung::Bearbeiten(datei, sammler.links, sammler.ziele, inZip ? QString() : passwort, f)) {
+    if (!PdfNachbearbeitung::Bearbeiten(datei, sammler.links, sammler.ziele, inZip ? QString() : passwort, f, po.author)) {
         QFile::remove(datei);
         fehler(f);
     }
@@ -300,10 +314,14 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
             if (auto* sub = dynamic_cast<TRSubReport*>(c); sub && sub->ChildReport())
                 sub->ChildReport()->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
         });
-    if (di.Druckmedium == dmDrucker && d.Schacht.isEmpty() && d.SchachtErsteSeite.isEmpty() && di.Formular()
+    // The form's trays on its own printer, unless the dialog chose a tray other than its first.
+    if (di.Druckmedium == dmDrucker && d.SchachtErsteSeite.isEmpty() && di.Formular()
         && di.Formular()->Formulardrucker().startsWith(name, Qt::CaseInsensitive)) {
-        d.SchachtErsteSeite = di.Formular()->LSchachtBez(1).trimmed();
-        d.Schacht = di.Formular()->LSchachtBez(2).trimmed();
+        const QString erste = di.Formular()->LSchachtBez(1).trimmed();
+        if (d.Schacht.isEmpty() || d.Schacht.compare(erste, Qt::CaseInsensitive) == 0) {
+            d.SchachtErsteSeite = erste;
+            d.Schacht = di.Formular()->LSchachtBez(2).trimmed();
+        }
     }
     if (di.Druckmedium == dmFax && di.Adressierung.trimmed().isEmpty())
         fehler(QStringLiteral("Eine Faxnummer für %1 fehlt.").arg(di.Dokumentname));
@@ -889,7 +907,7 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         break;
     }
     case dfHTML: {
-        auto d = CreateHtmlDevice(t);
+        auto d = CreateHtmlDevice(t, dokumentOptionen(di));
         erzeugen(m, *d, o);
         signieren(di, t);
         break;

@@ -51,9 +51,9 @@ int SeitenAnzahl(const QString& datei, QString& fehler)
 }
 
 bool Bearbeiten(const QString& datei, const std::vector<TPdfLink>& links, const std::vector<TPdfZiel>& ziele,
-                const QString& passwort, QString& fehler)
+                const QString& passwort, QString& fehler, const QString& autor)
 {
-    if (links.empty() && ziele.empty() && passwort.isEmpty())
+    if (links.empty() && ziele.empty() && passwort.isEmpty() && autor.isEmpty())
         return true;
     const QFileInfo fi(datei);
     QTemporaryFile tmp(fi.absoluteDir().filePath(QStringLiteral(".pdf-XXXXXX")));
@@ -107,6 +107,14 @@ bool Bearbeiten(const QString& datei, const std::vector<TPdfLink>& links, const 
                 seiteObj.replaceKey("/Annots", annots);
             }
             annots.appendItem(pdf.makeIndirectObject(annot));
+        }
+        if (!autor.isEmpty()) {
+            QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+            if (!info.isDictionary()) {
+                info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+                pdf.getTrailer().replaceKey("/Info", info);
+            }
+            info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(autor.toStdString()));
         }
         // The writer keeps the name's pointer until it writes.
         const QByteArray ausgabe = QFile::encodeName(tmp.fileName());

@@ -23,8 +23,9 @@ struct TPdfZiel {
 namespace PdfNachbearbeitung {
 
 int SeitenAnzahl(const QString& datei, QString& fehler);
-// Adds the links and places and, with a password, encrypts; false with a reason.
+// Adds the links and places, names the author in the document information and, with a password,
+// encrypts; false with a reason.
 bool Bearbeiten(const QString& datei, const std::vector<TPdfLink>& links, const std::vector<TPdfZiel>& ziele,
-                const QString& passwort, QString& fehler);
+                const QString& passwort, QString& fehler, const QString& autor = QString());
 
 } // namespace PdfNachbearbeitung

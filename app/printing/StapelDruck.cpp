@@ -10,6 +10,7 @@
 #include "report/ReportPipeline.h"
 #include "report/preview/ReportPreview.h"
 
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -71,6 +72,22 @@ bool mandantHatPdfPasswort()
     return MandantDivEinstellung2 && !MandantDivEinstellung2->LPDF_Passwort().trimmed().isEmpty();
 }
 
+// A record pipeline of an overview form gives way to a list of the marked records: it keeps its
+// place as pipeline 1 and its name, so the report and its components read the list; the record
+// pipeline stays behind as "_ORIG".
+TObjectListPipeline* anStelleDerSatzPipeline(TPipelineMgr& m, TMkPipeline& alt)
+{
+    auto neu = std::make_unique<TObjectListPipeline>();
+    neu->SetName(alt.Name());
+    neu->SetProp(QStringLiteral("UserName"), alt.UserName());
+    neu->SetInstanceClass(alt.InstanceClass());
+    alt.SetName(alt.Name() + QStringLiteral("_ORIG"));
+    alt.SetProp(QStringLiteral("UserName"), alt.UserName() + QStringLiteral("_ORIG"));
+    auto* p = static_cast<TObjectListPipeline*>(m.InsertChild(std::move(neu), &alt));
+    FixupPMgr(m);
+    return p;
+}
+
 class TUebersichtslistePipelineFactory : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
@@ -79,7 +96,16 @@ public:
         auto* daten = dynamic_cast<TUebersichtsDaten*>(optionen);
         if (listenId != kUebersichtsliste || !daten || m->GetPipelineCount() < 2)
             return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->GetPipeline(1));
+        TDataPipeline* erste = m->GetPipeline(1);
+        if (auto* satz = dynamic_cast<TMkPipeline*>(erste)) {
+            // Only marked records of the pipeline's own class take its place.
+            const QString klasse = satz->InstanceClass().trimmed();
+            if (!daten->markiert || !daten->leser
+                || (!klasse.isEmpty() && klasse.compare(daten->leser->ClassName(), Qt::CaseInsensitive) != 0))
+                return false;
+            erste = anStelleDerSatzPipeline(*m, *satz);
+        }
+        auto* p = dynamic_cast<TObjectListPipeline*>(erste);
         if (!p)
             return false;
         p->SetList(daten->felder, daten->zeilen);
@@ -92,6 +118,8 @@ public:
         return true;
     }
 };
+
+QString reportTextDatei(TPipelineMgr& m) { return m.Report() ? m.Report()->Str(QStringLiteral("TextFileName")) : QString(); }
 
 bool istXMLFormular(TFormular* formular) { return formular && !formular->LXMLDatenart().trimmed().isEmpty(); }
 
@@ -129,6 +157,8 @@ std::shared_ptr<IPipelineFactory>& uebersichtsFabrik()
 
 } // namespace
 
+bool ExtraDevPDFVerwenden = false;
+
 void SetDruckDialogHook(TDruckDialogAusfuehren hook) { dialogHook() = std::move(hook); }
 
 QString AdressierungFuer(TDruckmedium m, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner)
@@ -161,6 +191,9 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     } else {
         dlg.setTreiber(kLautFormular);
     }
+    // The fax queue is the logged-in user's own.
+    if (systemInfo && systemInfo->Benutzer())
+        dlg.setFax(systemInfo->Benutzer()->LFax().trimmed());
     dlg.setEnableSMTP(smtpEingerichtet());
     dlg.setEmpfaenger(empfaenger);
     dlg.setAnsprechpartner(ansprechpartner);
@@ -187,6 +220,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     if (!vorhandenerMgr)
         UebernimmParameterwerte(*dlgMgr, formId);
     dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+    dlg.setTextDateiname(reportTextDatei(*dlgMgr));
     // The previous job's printer setup (tray and duplex as chosen then), else the report's duplex.
     if (vorherigerJob)
         dlg.setPrinter(const_cast<TDruckInfo*>(vorherigerJob)->Printer());
@@ -203,6 +237,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         formId = neu.fID;
         UebernimmParameterwerte(*dlgMgr, formId);
         dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
+        dlg.setTextDateiname(reportTextDatei(*dlgMgr));
         dlg.setDuplex(ReportDuplex(*dlgMgr));
     };
     // Over the main window, wherever the window that asked for the print lies.
@@ -232,6 +267,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         SpeichereParameterwerte(formId, dlgMgr->ParamNames(), dlg.parameterWerte());
     }
     auto job = std::make_unique<TDruckInfo>();
+    job->VerwendeExtraDevPDFDevice = ExtraDevPDFVerwenden;
     if (vorherigerJob)
         job->Assign(const_cast<TDruckInfo*>(vorherigerJob));
     TransferDruckInfo(*job, dlg, empfaengerPw, mandantHatPdfPasswort());
@@ -396,13 +432,13 @@ TStapelDruckMgr::TStapelDruckMgr() = default;
 TStapelDruckMgr::~TStapelDruckMgr() = default;
 
 bool TStapelDruckMgr::Vorbereiten(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool bildschirm,
-                                  TDruckmedium medium, int exemplare)
+                                  TDruckmedium medium, int exemplare, TAnsprechpartner* ansprechpartner)
 {
     std::unique_ptr<TDruckInfo> di;
     std::unique_ptr<TPipelineMgr> mgr;
     dialogAnpassung() = &OnUpdateFDruckenD;
     const auto ohneAnpassung = qScopeGuard([] { dialogAnpassung() = nullptr; });
-    if (!ZeigeDruckDialog(formular, listenId, empfaenger, nullptr, bildschirm, medium, exemplare, di, mgr,
+    if (!ZeigeDruckDialog(formular, listenId, empfaenger, ansprechpartner, bildschirm, medium, exemplare, di, mgr,
                           customPrintOptions))
         return false;
     fListenId = listenId;
@@ -415,7 +451,7 @@ bool TStapelDruckMgr::Vorbereiten(TFormular* formular, uint16_t listenId, TAdres
 }
 
 void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId, bool bildschirm, TDruckmedium medium,
-                                         int exemplare)
+                                         int exemplare, TAnsprechpartner* ansprechpartner)
 {
     fDI = std::make_unique<TDruckInfo>();
     fDI->Druckmedium = medium;
@@ -423,6 +459,7 @@ void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId,
     fDI->SetFormular(formular);
     fDI->Treiber = formular ? formular->Formulardrucker().trimmed() : QString();
     fDI->Exemplare = exemplare;
+    fDI->SetAnsprechpartner(ansprechpartner);
     fExemplare = exemplare;
     fListenId = listenId;
     fPMgr = LadePipelineMgrMitVorlage(formular, listenId, customPrintOptions);
@@ -516,6 +553,7 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
     daten.felder.clear();
     daten.zeilen.clear();
     daten.positionen.clear();
+    daten.markiert = markierte && markierte->GetCount() > 0;
     daten.leser.reset(vorlage.CreateCopy());
     daten.leser->GetPB()->SetKeyNo(keyNo);
     daten.leser->GetPB()->SetStatusFilter({4, 9, 43});

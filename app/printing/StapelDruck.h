@@ -30,6 +30,10 @@ namespace ListenDruck {
 inline const QString kLautAdresse = QStringLiteral("(laut Adresse oder Ansprechpartner)");
 inline constexpr uint16_t kUebersichtsliste = 9;
 
+// While set (by prints whose options ask for archive PDFs with links), every job made by the print
+// dialog writes its PDF through the archive PDF device.
+extern bool ExtraDevPDFVerwenden;
+
 // Runs the print dialog modally; true for OK. The program shows it as a window; tests drive it.
 using TDruckDialogAusfuehren = std::function<bool(TfmDruckenD& dlg)>;
 void SetDruckDialogHook(TDruckDialogAusfuehren hook);
@@ -79,9 +83,9 @@ public:
     ~TStapelDruckMgr();
 
     bool Vorbereiten(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool bildschirm,
-                     TDruckmedium medium, int exemplare);
+                     TDruckmedium medium, int exemplare, TAnsprechpartner* ansprechpartner = nullptr);
     void VorbereitenOhneDlg(TFormular* formular, uint16_t listenId, bool bildschirm, TDruckmedium medium,
-                            int exemplare);
+                            int exemplare, TAnsprechpartner* ansprechpartner = nullptr);
     // One document for the recipient, of the root record (what a single-record form prints)
     // and with the given form instead of the prepared one; false when it was not produced.
     bool Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare, TRecord* wurzel = nullptr,
@@ -112,6 +116,8 @@ public:
     // a row's record again to test it against the print's filter.
     std::vector<int32_t> positionen;
     std::unique_ptr<TRecord> leser;
+    // The rows are the marked records of the list (else all it shows).
+    bool markiert = false;
     // The record of a row, read again; none when it is gone or the rows have no records.
     TRecord* ZeilenRecord(int zeile);
 };

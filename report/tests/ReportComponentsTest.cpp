@@ -121,6 +121,28 @@ TEST(ReportComponents, FixupReplacesInEveryStringProperty)
     EXPECT_EQ(b->Str(QStringLiteral("URL")), QStringLiteral("Adresse.Web"));
 }
 
+// Fixing one component up looks at it and its children only; one outside the manager cannot be
+// resolved at all and is named.
+TEST(ReportComponents, FixupOfOneComponentListsItsOwnUnresolvedReferences)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* band = mgr->Report()->Add<TRDetailBand>(QStringLiteral("D"));
+    auto* region = band->Add<TCppRegion>(QStringLiteral("R"));
+    auto* innen = region->Add<TCppDBText>(QStringLiteral("Innen"));
+    innen->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Kunden"));
+    auto* gut = region->Add<TCppDBText>(QStringLiteral("Gut"));
+    gut->SetProp(QStringLiteral("DataPipeline"), mgr->GetPipeline(0)->Name());
+    auto* aussen = band->Add<TCppDBText>(QStringLiteral("Aussen"));
+    aussen->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Lieferanten"));
+
+    EXPECT_EQ(FixupReportComp(*mgr, *region), QStringList {QStringLiteral("Innen.DataPipeline = Kunden")});
+    EXPECT_EQ(FixupPMgr(*mgr), (QStringList {QStringLiteral("Innen.DataPipeline = Kunden"),
+                                             QStringLiteral("Aussen.DataPipeline = Lieferanten")}));
+    TCppDBText frei;
+    frei.SetName(QStringLiteral("Frei"));
+    EXPECT_EQ(FixupReportComp(*mgr, frei), QStringList {QStringLiteral("Frei")});
+}
+
 TEST(ReportComponents, LinkImageCarriesBothLinksAndFollowsItsExpression)
 {
     QByteArray png;

@@ -23,6 +23,7 @@
 #include "report/ReportEngine.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/core/DSystemKl.h"
 
 #include "app/shell/SharedProfiles.h"
 #include "base/forms/ProfileMgr.h"
@@ -126,6 +127,46 @@ TEST_F(DruckdialogFenster, KeepSettingsForTheNextPrintsAndTheLabelCount)
     EXPECT_FALSE(dlg.seEtikettenanzahl->isEnabled()) << "the master data's count";
     taste(dlg.cbEtikettenanzahlLautStammdaten, Qt::Key_Space);
     EXPECT_TRUE(dlg.seEtikettenanzahl->isEnabled());
+}
+
+// The two lines about protected PDFs show beside a checked "PDF verschl." of a file or mail only.
+TEST_F(DruckdialogFenster, TheNoteOnProtectedPdfsShowsWithTheCheckedBox)
+{
+    dlg.setPdfPasswortArt(false, true);
+    zeigen();
+    EXPECT_FALSE(dlg.lPDFHinweis1->isVisible()) << "a printer writes no PDF";
+    taste(dlg.rbDatei, Qt::Key_Space);
+    if (dlg.cbPDFVerschl->isChecked())
+        taste(dlg.cbPDFVerschl, Qt::Key_Space);
+    EXPECT_FALSE(dlg.lPDFHinweis1->isVisible());
+    taste(dlg.cbPDFVerschl, Qt::Key_Space);
+    ASSERT_TRUE(dlg.cbPDFVerschl->isChecked());
+    EXPECT_TRUE(dlg.lPDFHinweis1->isVisible());
+    EXPECT_TRUE(dlg.lPDFHinweis2->isVisible());
+    EXPECT_EQ(dlg.lPDFHinweis1->text() + QLatin1Char(' ') + dlg.lPDFHinweis2->text(),
+              QStringLiteral("Verschlüsselte PDF ersetzen nicht die verschlüsselte Kommunikation mit dem Steuerberater!"));
+    taste(dlg.rbDrucker, Qt::Key_Space);
+    EXPECT_FALSE(dlg.lPDFHinweis2->isVisible()) << "gone with the format panel";
+}
+
+// The pop-up menu's keys: F12 confirms from any field, Esc cancels.
+TEST_F(DruckdialogFenster, F12ConfirmsAndEscCancels)
+{
+    ASSERT_EQ(dlg.miSpeichern->text(), QStringLiteral("Speichern"));
+    ASSERT_EQ(dlg.miAbbrechen->text(), QStringLiteral("Abbrechen"));
+    zeigen();
+    taste(dlg.seExemplare, Qt::Key_F12);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+
+    TfmDruckenD zweiter;
+    zweiter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&zweiter));
+    QApplication::setActiveWindow(&zweiter);
+    zweiter.edAdressierung->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &zweiter, Qt::Key_Escape);
+    EXPECT_EQ(zweiter.result(), QDialog::Rejected);
+    EXPECT_FALSE(zweiter.isVisible());
 }
 
 TEST_F(DruckdialogFenster, ThePickerOfTheFileMediumPutsTheChosenFileIntoTheField)
@@ -265,6 +306,81 @@ TEST_F(DruckdialogFormular, AnEMailBySmtpNeedsASenderAddressBeforeTheDialogClose
     EXPECT_TRUE(di->Via_SMTP);
     ListenDruck::SetDruckDialogHook({});
     SetSMTPSystemSettingsHook({});
+}
+
+// Back on the file medium, the name kept from before takes the extension of the format chosen.
+TEST_F(DruckdialogFormular, TheKeptFileNameFollowsTheChosenFormat)
+{
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    QStringList gesehen;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        auto taste = [](QWidget* w) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Space);
+        };
+        taste(d.rbDatei);
+        d.edAdressierung->setFocus();
+        QTest::keyClicks(d.edAdressierung, QStringLiteral("/tmp/ablage/liste.pdf"));
+        taste(d.rbText);
+        gesehen << d.adressierung(); // the format alone leaves the typed name
+        taste(d.rbFax);
+        taste(d.rbDatei);
+        gesehen << d.adressierung();
+        taste(d.rbPDF);
+        taste(d.rbDrucker);
+        taste(d.rbDatei);
+        gesehen << d.adressierung();
+        return false;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    EXPECT_FALSE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(gesehen, (QStringList {QStringLiteral("/tmp/ablage/liste.pdf"), QStringLiteral("/tmp/ablage/liste.txt"),
+                                     QStringLiteral("/tmp/ablage/liste.pdf")}));
+}
+
+// The fax medium offers the logged-in user's own fax queue; while a print asks for archive PDFs
+// with links, every job of the dialog writes through the archive PDF device.
+TEST_F(DruckdialogFormular, TheUsersFaxQueueAndTheArchivePdfSwitchGoIntoTheJob)
+{
+    ASSERT_NE(systemInfo, nullptr);
+    qktest::IppTestDrucker faxqueue;
+    TSBenutzer benutzer;
+    benutzer.Init();
+    benutzer.SName(QStringLiteral("Maria Muster"));
+    benutzer.SFax(faxqueue.uri());
+    systemInfo->SBenutzer(&benutzer);
+    auto eins = formular(1, QStringLiteral("Übersicht"));
+    QString treiberBeiFax;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.rbFax->setFocus();
+        QTest::keyClick(d.rbFax, Qt::Key_Space);
+        treiberBeiFax = d.cbTreiber->currentText();
+        d.edAdressierung->setFocus();
+        QTest::keyClicks(d.edAdressierung, QStringLiteral("01 4711"));
+        QTest::keyClick(d.edAdressierung, Qt::Key_Return);
+        return d.result() == QDialog::Accepted;
+    });
+    const auto zurueck = qScopeGuard([] {
+        ListenDruck::ExtraDevPDFVerwenden = false;
+        ListenDruck::SetDruckDialogHook({});
+    });
+    for (const bool archivPdf : {true, false}) {
+        ListenDruck::ExtraDevPDFVerwenden = archivPdf;
+        std::unique_ptr<TDruckInfo> di;
+        std::unique_ptr<TPipelineMgr> mgr;
+        ASSERT_TRUE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
+        EXPECT_EQ(treiberBeiFax, faxqueue.uri());
+        EXPECT_EQ(di->Druckmedium, dmFax);
+        EXPECT_EQ(di->Treiber, faxqueue.uri());
+        EXPECT_EQ(di->Adressierung, QStringLiteral("01 4711"));
+        EXPECT_EQ(di->VerwendeExtraDevPDFDevice, archivPdf);
+    }
 }
 
 TEST_F(DruckdialogFormular, APreviousJobsPrinterSetupOrTheFormsPrinterAndSortingOrNoFormsPrinter)

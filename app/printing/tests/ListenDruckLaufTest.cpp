@@ -6,6 +6,7 @@
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/IAttachedFiles.h"
+#include "app/printing/Printerinfo.h"
 #include "app/printing/tests/IppTestDrucker.h"
 #include "app/printing/tests/KundenlistenFormular.h"
 
@@ -16,6 +17,7 @@
 #include "report/preview/ReportPreview.h"
 #include "report/preview/ReportPrintCancel.h"
 
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -31,6 +33,7 @@
 #include "tests/TinySmtpServer.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
@@ -649,6 +652,98 @@ protected:
     qktest::TempFolder dbOrdner;
     qktest::MandantGlobalTestDb db;
 };
+
+// The logged-in user is the author of what a print writes: the PDF's document information as a
+// reader shows it (also behind a password) and the HTML page's head.
+TEST_F(MitFormularen, TheLoggedInUserIsTheAuthorOfThePdfAndTheHtmlPage)
+{
+    ASSERT_NE(systemInfo, nullptr);
+    TSBenutzer benutzer;
+    benutzer.Init();
+    benutzer.SName(QStringLiteral("Maria Muster"));
+    systemInfo->SBenutzer(&benutzer);
+    auto pdfinfo = [](const QString& datei, const QString& passwort) {
+        QProcess p;
+        QStringList args;
+        if (!passwort.isEmpty())
+            args << QStringLiteral("-upw") << passwort;
+        p.start(QStringLiteral("pdfinfo"), args << datei);
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    TAdresse mitPasswort;
+    mitPasswort.Init();
+    mitPasswort.SPDF_Passwort(ListenDruck::VerschluesseleText(QStringLiteral("kunde42"), ListenDruck::kAdressePDFStart,
+                                                              ListenDruck::kAdressePDFMult, ListenDruck::kAdressePDFAdd));
+    for (const bool geschuetzt : {false, true}) {
+        auto m = liste();
+        alsDatei(dfPDF, geschuetzt ? "geschuetzt.pdf" : "offen.pdf");
+        di.SetEmpfaenger(geschuetzt ? &mitPasswort : nullptr);
+        di.PDFVerschluesseln = geschuetzt ? tsGrayed : tsUnchecked;
+        ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+        const QString info = pdfinfo(di.Dateiname, geschuetzt ? QStringLiteral("kunde42") : QString());
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s+Maria Muster\\n")))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Kundenliste\\n")))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Veltara ")))) << info.toStdString();
+        EXPECT_EQ(geschuetzt, info.contains(QRegularExpression(QStringLiteral("Encrypted:\\s+yes")))) << info.toStdString();
+    }
+    di.SetEmpfaenger(nullptr);
+    auto m = liste();
+    alsDatei(dfHTML, "kunden");
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    EXPECT_TRUE(qktest::readAll(di.Dateiname).contains("<meta name=\"author\" content=\"Maria Muster\">"));
+}
+
+// The form's trays on its own printer: the first page from the first tray, the others from the
+// following one, also when the dialog proposed the form's first tray; another tray chosen in the
+// dialog takes every page.
+TEST_F(MitFormularen, TheFormsTraysOrTheTrayChosenInTheDialog)
+{
+    qktest::IppTestDrucker drucker;
+    Printerinfo::SchachtAbfrageInstallieren();
+    const auto weg = qScopeGuard([] { Printerinfo::SchachtAbfrageEntfernen(); });
+    const int32_t id = qktest::KundenlistenFormular(1, QStringLiteral("Liste"));
+    qktest::MandantTestDb::Insert<TDruckerzuordnung>([&](TDruckerzuordnung& z) {
+        z.fFormular_ID = id;
+        z.fBenutzer_ID = 0;
+        z.SFormulardrucker(drucker.uri());
+        z.fSchacht_Erste_Seite = int16_t(Printerinfo::GetBinNo(drucker.uri(), QStringLiteral("tray-1")));
+        z.fSchacht_Folgeseite = int16_t(Printerinfo::GetBinNo(drucker.uri(), QStringLiteral("tray-2")));
+    });
+    daten->zeilen = 150; // a few pages
+    const struct {
+        const char* imDialog;
+        std::vector<std::pair<const char*, const char*>> auftraege; // tray and pages of each job
+    } faelle[] = {
+        {"", {{"tray-1", "1-1"}, {"tray-2", "2-"}}},
+        {"tray-1", {{"tray-1", "1-1"}, {"tray-2", "2-"}}},
+        {"manual", {{"manual", ""}}},
+    };
+    size_t vorher = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.imDialog);
+        auto form = lesen(id);
+        auto m = ListenDruck::LadePipelineMgr(form.get(), 0, nullptr);
+        aufDrucker(drucker.uri());
+        di.Printer().Schacht = QString::fromLatin1(f.imDialog);
+        di.SetFormular(form.get());
+        ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+        const auto jobs = drucker.jobs();
+        ASSERT_EQ(jobs.size(), vorher + f.auftraege.size());
+        for (size_t i = 0; i < f.auftraege.size(); ++i) {
+            const auto& job = jobs[vorher + i];
+            EXPECT_EQ(job.attribute.at(QStringLiteral("media-col")),
+                      QStringLiteral("media-source=") + QString::fromLatin1(f.auftraege[i].first));
+            const QString seiten = QString::fromLatin1(f.auftraege[i].second);
+            const auto bereich = job.attribute.find(QStringLiteral("page-ranges"));
+            if (seiten.isEmpty())
+                EXPECT_TRUE(bereich == job.attribute.end()) << "the whole document";
+            else
+                EXPECT_TRUE(bereich != job.attribute.end() && bereich->second.startsWith(seiten));
+        }
+        vorher = jobs.size();
+    }
+}
 
 TEST_F(MitFormularen, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFormEndsIt)
 {

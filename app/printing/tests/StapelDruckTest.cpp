@@ -13,6 +13,7 @@
 #include "report/preview/ReportPreview.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/controls/FCustBrowse.h"
@@ -218,6 +219,50 @@ TEST_F(Einstieg, BatchByEMailGoesToEachRecipientOrToTheFixedAddress)
     EXPECT_EQ(stapel.DI()->Empfaenger(), nullptr) << "the document's recipient is removed again";
 }
 
+// A batch prepared for a contact person sends every document to that person, with the dialog or
+// without; the recipient of each document stays its own.
+TEST_F(Einstieg, ABatchPreparedForAContactPersonSendsEveryDocumentToIt)
+{
+    qktest::TinySmtpServer server;
+    qktest::SmtpAufTestserver(server);
+    TAnsprechpartner kontakt;
+    kontakt.Init();
+    kontakt.fID = 7; // a stored contact person
+    kontakt.SE_Mail(QStringLiteral("kontakt@example.at"));
+    QString imDialog;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        imDialog = dlg.ansprechpartner() ? dlg.ansprechpartner()->LE_Mail().trimmed() : QString();
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.rbEMail->setFocus();
+        QTest::keyClick(dlg.rbEMail, Qt::Key_Space);
+        QTest::keyClick(dlg.rbEMail, Qt::Key_Return);
+        return dlg.result() == QDialog::Accepted;
+    });
+    for (const bool mitDialog : {false, true}) {
+        ListenDruck::TStapelDruckMgr stapel;
+        if (mitDialog)
+            ASSERT_TRUE(stapel.Vorbereiten(nullptr, 9, nullptr, false, dmEMail, 1, &kontakt));
+        else
+            stapel.VorbereitenOhneDlg(nullptr, 9, false, dmEMail, 1, &kontakt);
+        ASSERT_TRUE(stapel.DI()->Ansprechpartner()) << mitDialog;
+        stapel.DI()->Via_SMTP = true;
+        stapel.DI()->SMTP_SenderEmail = QStringLiteral("buchhaltung@firma.at");
+        stapel.DI()->Adressierung = ListenDruck::kLautAdresse;
+        TAdresse a;
+        a.Init();
+        a.SE_Mail(QStringLiteral("firma@example.at"));
+        ASSERT_TRUE(stapel.Ausfuehren(&a, nullptr, 1)) << mitDialog;
+        ASSERT_TRUE(stapel.Ausfuehren(&a, nullptr, 1)) << mitDialog;
+        EXPECT_TRUE(stapel.DI()->Ansprechpartner()) << "the prepared contact person stays for the next documents";
+    }
+    EXPECT_EQ(imDialog, QStringLiteral("kontakt@example.at")) << "the dialog offers the contact person";
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 4);
+    for (const auto& m : mails)
+        EXPECT_EQ(m.recipients, QList<QByteArray> {"<kontakt@example.at>"});
+}
+
 TEST_F(Einstieg, PipelinesAsXmlAndTextLines)
 {
     auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
@@ -279,6 +324,9 @@ TEST(Parameter, ThePageShowsTheParametersAndOkTakesTheTypedValues)
         EXPECT_NE(titel, nullptr);
         if (!titel)
             return false;
+        EXPECT_TRUE(dlg.sbParameter->isAncestorOf(titel)) << "the rows scroll";
+        EXPECT_TRUE(titel->font().bold());
+        EXPECT_EQ(titel->size(), QSize(200, 21));
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         titel->setFocus();

@@ -1,7 +1,13 @@
 // The standard print of a browse window: the overview forms that match the text and the rows,
 // only the marked records when any are marked.
 
+#include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
+
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
 
@@ -10,6 +16,7 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
@@ -88,6 +95,69 @@ TEST_F(Uebersicht, MarkedRecordsAloneOrAllInKeyOrder)
     ListenDruck::UebersichtsZeilen(vorlage, 0, &markiert, nur);
     ASSERT_EQ(nur.zeilen.size(), 1u) << "a record gone meanwhile is left out";
     EXPECT_EQ(nur.zeilen[0].at(bez).toString(), QStringLiteral("Sprache D"));
+}
+
+// An overview form of the user's own that reads a record pipeline prints the marked records:
+// a list of them takes the pipeline's name and place, the record pipeline stays as "_ORIG".
+TEST_F(Uebersicht, AFormsRecordPipelineGivesWayToTheMarkedRecords)
+{
+    ListenDruck::InstalliereDruckdienste();
+    const auto weg = qScopeGuard([] { ListenDruck::EntferneDruckdienste(); });
+    std::vector<std::unique_ptr<TBaseSprache>> sprachen;
+    for (const char* c : {"D", "E", "F"})
+        sprachen.push_back(qktest::MandantTestDb::Insert<TBaseSprache>([&](TBaseSprache& s) {
+            s.SSprache(QString::fromLatin1(c));
+            s.SBezeichnung(QStringLiteral("Sprache %1").arg(QString::fromLatin1(c)));
+        }));
+    formular(1, QStringLiteral("Sprachen"));
+    auto form = ListenDruck::SucheUebersichtsformulare(QStringLiteral("Sprachen"));
+    ASSERT_EQ(form.size(), 1u);
+    {
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Uebersicht"));
+        auto* p = m->Add<TMkPipeline>(QStringLiteral("Sprachen"));
+        p->SetProp(QStringLiteral("UserName"), QStringLiteral("Sprachen"));
+        m->Report()->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Sprachen"));
+        auto* band = m->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
+        band->SetProp(QStringLiteral("Height"), 6.0);
+        auto* t = band->Add<TCppDBText>(QStringLiteral("Bez"));
+        t->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Sprachen"));
+        t->SetProp(QStringLiteral("DataField"), QStringLiteral("Bezeichnung"));
+        t->SetProp(QStringLiteral("Width"), 60.0);
+        t->SetProp(QStringLiteral("Height"), 5.0);
+        ListenDruck::SpeichereFormularBody(*form[0], WriteFormBody(*m));
+    }
+    auto gedruckt = [](TPipelineMgr& m) {
+        TMemoryDevice mem;
+        EXPECT_TRUE(TReportEngine(m).Print(mem).ok);
+        QStringList texte;
+        for (const auto& seite : mem.pages)
+            for (const auto& c : seite.commands)
+                if (c.text.startsWith(QStringLiteral("Sprache")))
+                    texte << c.text;
+        return texte;
+    };
+    TBaseSprache vorlage;
+    vorlage.Init();
+    TMarkers markiert(TBaseSprache::StaticClass());
+    markiert.Mark(sprachen[2].get());
+    markiert.Mark(sprachen[0].get());
+    ListenDruck::TUebersichtsDaten daten;
+    ListenDruck::UebersichtsZeilen(vorlage, 0, &markiert, daten);
+    auto m = ListenDruck::LadePipelineMgr(form[0].get(), 9, &daten);
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(m->GetPipeline(1)->Is(TObjectListPipeline::StaticClass()));
+    EXPECT_EQ(m->GetPipeline(1)->Name(), QStringLiteral("Sprachen"));
+    EXPECT_EQ(m->GetPipeline(1)->UserName(), QStringLiteral("Sprachen"));
+    ASSERT_NE(m->PipelineByName(QStringLiteral("Sprachen_ORIG")), nullptr);
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Sprachen_ORIG"))->UserName(), QStringLiteral("Sprachen_ORIG"));
+    EXPECT_EQ(m->Report()->DataPipeline(), m->GetPipeline(1)) << "the report reads the list";
+    EXPECT_EQ(gedruckt(*m), (QStringList {QStringLiteral("Sprache F"), QStringLiteral("Sprache D")}));
+
+    // Without marks the form's record pipeline stays as it is.
+    ListenDruck::UebersichtsZeilen(vorlage, 0, nullptr, daten);
+    auto ohne = ListenDruck::LadePipelineMgr(form[0].get(), 9, &daten);
+    EXPECT_TRUE(ohne->GetPipeline(1)->Is(TMkPipeline::StaticClass()));
+    EXPECT_EQ(ohne->PipelineByName(QStringLiteral("Sprachen_ORIG")), nullptr);
 }
 
 } // namespace
