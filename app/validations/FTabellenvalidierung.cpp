@@ -7,6 +7,7 @@
 #include "base/dialogs/FormelEditor.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitIOUtils.h"
@@ -112,6 +113,11 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
     connect(edDatenbank, &QLineEdit::editingFinished, this, [this] { datenbankGeaendert(); });
     connect(edTabelle, &QLineEdit::editingFinished, this, [this] { tabelleGeaendert(); });
     auto* knoepfe = new QHBoxLayout;
+    nbAusDateiLaden = new QPushButton(QStringLiteral("Aus Datei laden..."), pnClient);
+    nbAusDateiLaden->setObjectName(QStringLiteral("nbAusDateiLaden"));
+    nbAusDateiLaden->setAutoDefault(false);
+    knoepfe->addWidget(nbAusDateiLaden);
+    connect(nbAusDateiLaden, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ausDateiLaden(); }); });
     nbInDateiSpeichern = new QPushButton(QStringLiteral("In Datei speichern..."), pnClient);
     nbInDateiSpeichern->setObjectName(QStringLiteral("nbInDateiSpeichern"));
     nbInDateiSpeichern->setAutoDefault(false);
@@ -185,6 +191,7 @@ void TfmTabellenvalidierungD::nachLesen()
     edAusdruck->setText(r->LAusdruck().trimmed());
     edTabelle->setEnabled(FDictionary != nullptr);
     edAusdruck->setEnabled(FTable != nullptr);
+    nbAusDateiLaden->setEnabled(InsertModes.Contains(mode()));
     // Such a rule can be switched on and off, nothing else.
     if (InitialisierungGeschuetzt(*r))
         for (QWidget* w : std::initializer_list<QWidget*> {edCode, edKurzbezeichnung, meBezeichnung, edDatenbank, edTabelle, edAusdruck,
@@ -213,7 +220,7 @@ void TfmTabellenvalidierungD::inDateiSpeichern()
     wahl.save = true;
     wahl.title = QStringLiteral("Validierung speichern");
     wahl.filter = kFilter;
-    wahl.fileName = CleanFilename(QStringLiteral("%1 (%2).zva").arg(edKurzbezeichnung->text().trimmed(), edCode->text().trimmed()));
+    wahl.fileName = dateiVorschlag();
     if (!UiServices().FileDialog(wahl))
         return;
     TTabellenvalidierung gespeichert;
@@ -223,6 +230,66 @@ void TfmTabellenvalidierungD::inDateiSpeichern()
     if (gespeichert.GetPB()->status() != 0)
         throw EValidationViolation(QStringLiteral("Die Validierung ist nicht gespeichert."));
     ValidierungDatei::SaveToFile(wahl.fileName, gespeichert);
+}
+
+QString TfmTabellenvalidierungD::dateiVorschlag() const
+{
+    return CleanFilename(QStringLiteral("%1 (%2).zva").arg(edKurzbezeichnung->text().trimmed(), edCode->text().trimmed()));
+}
+
+void TfmTabellenvalidierungD::ausDateiLaden()
+{
+    TFileDialogRequest wahl;
+    wahl.title = QStringLiteral("Validierung öffnen");
+    wahl.filter = kFilter;
+    wahl.fileName = dateiVorschlag();
+    if (!UiServices().FileDialog(wahl))
+        return;
+    WaitStart();
+    struct Ende {
+        ~Ende() { WaitStop(); }
+    } ende;
+    WaitInit(0, 0, QStringLiteral("Importiere Validierung..."));
+    WaitInfo(0, wahl.fileName);
+    QFile f(wahl.fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EValidationViolation(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(wahl.fileName));
+    const TDetailMode vorher = mode();
+    const QString codeImFeld = edCode->text().trimmed();
+    BeginTransaction();
+    try {
+        TTabellenvalidierung* r = Regel();
+        int version = ValidierungDatei::vUnbekannt;
+        if (!ValidierungDatei::LoadHeader(*r, f, version, false))
+            throw EValidationViolation(QStringLiteral("Lesefehler!"));
+        // The file's code stands unless another rule of that code (and another short name) has it.
+        TTabellenvalidierung vorhanden;
+        vorhanden.GetPB()->SetStatusFilter({4, 9});
+        vorhanden.SetKeyCode(false, r->LCode());
+        vorhanden.GetPB()->Get(5);
+        if (vorhanden.GetPB()->status() == 0 && vorhanden.LKurzbezeichnung() != r->LKurzbezeichnung())
+            r->SCode(codeImFeld);
+        dsDataSource->Refresh();
+        CheckSaved();
+        try {
+            ValidierungDatei::LoadBody(*Regel(), f, version);
+        } catch (const EValidationViolation&) {
+            // The abort takes the rule just saved along; the form enters a new rule again.
+            AbortTransaction();
+            SetMode(vorher);
+            dsDataSource->SetInsertAtSave(true);
+            Regel()->ReInit();
+            dsDataSource->Refresh();
+            SetUnsaved();
+            throw;
+        }
+        EndTransaction();
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    dsDataSource->Refresh();
 }
 
 // ---------------------------------------------------------------- list

@@ -211,3 +211,92 @@ TEST_F(Validierungsfenster, ARuleThatInitialisesFieldsIsOnlySwitchedOnAndOff)
     b->FormAdjustButtons(nullptr);
     EXPECT_TRUE(b->nbLoeschen->isEnabled());
 }
+
+TEST_F(Validierungsfenster, ANewRuleIsLoadedFromAFileUnderItsOwnCodeOrTheTypedOneAndABrokenFileLeavesNothing)
+{
+    // A file written from a stored rule with one action, the rule then removed.
+    const QString datei = tmp.file(QStringLiteral("Namensänderung (V1).zva"));
+    {
+        auto v = regel("V1", "Namensänderung", false);
+        qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
+            a.STabellenvalidierung(v.get());
+            a.SAktionsart_Nr(aaAnzeige);
+            a.fCode = 1;
+            a.SBetreff(QStringLiteral("Name geändert"));
+        });
+        ValidierungDatei::SaveToFile(datei, *v);
+        TValidierungAktion a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyTabellenvalidierung(v->fID, 0);
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fTabellenvalid_ID == v->fID; a.GetPB()->Get(9))
+            a.GetPB()->Remove();
+        v->GetPB()->Remove();
+    }
+    QFile ganz(datei);
+    ASSERT_TRUE(ganz.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = ganz.readAll();
+    ganz.close();
+    const QString kaputt = tmp.file(QStringLiteral("kaputt.zva"));
+    {
+        QFile k(kaputt);
+        ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+        k.write(inhalt.left(inhalt.size() - 6));
+    }
+    const auto aktionen = [](const TTabellenvalidierung& v) {
+        QStringList betreffe;
+        TValidierungAktion a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyTabellenvalidierung(v.fID, 0);
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fTabellenvalid_ID == v.fID; a.GetPB()->Next())
+            betreffe << a.LBetreff().trimmed();
+        return betreffe;
+    };
+
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    const struct {
+        const char* was;
+        const char* vorhanden; // a rule of the file's code with another short name
+        QString datei;
+        const char* code;      // where the loaded rule is stored; none: nothing is stored
+    } faelle[] = {
+        {"the file's code is free", nullptr, datei, "V1"},
+        {"the file's code is another rule's", "Andere Regel", datei, "V9"},
+        {"the body ends early", nullptr, kaputt, nullptr},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        if (f.vorhanden)
+            regel("V1", f.vorhanden, false);
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmTabellenvalidierungD>(b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->nbAusDateiLaden->isEnabled());
+        FeldTippe(d->edCode, QStringLiteral("V9"));
+        ui.services.ExpectFileDialog(f.datei);
+        if (!f.code)
+            ui.services.ExpectMessage(QStringLiteral("Lesefehler!"), mrOk);
+        Taste(d->nbAusDateiLaden, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TransactionActive());
+        if (f.code) {
+            auto v = nachCode(f.code);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->LKurzbezeichnung().trimmed(), QStringLiteral("Namensänderung"));
+            EXPECT_EQ(v->LAusdruck().trimmed(), QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
+            EXPECT_EQ(aktionen(*v), QStringList {QStringLiteral("Name geändert")});
+            EXPECT_EQ(d->edCode->text().trimmed(), QString::fromLatin1(f.code));
+            EXPECT_FALSE(d->nbAusDateiLaden->isEnabled()) << "the form now changes the stored rule";
+        } else {
+            EXPECT_EQ(nachCode("V1"), nullptr) << "the rule saved before the body is gone again";
+            EXPECT_EQ(nachCode("V9"), nullptr);
+            EXPECT_TRUE(d->nbAusDateiLaden->isEnabled()) << "the form enters a new rule again";
+        }
+        d->close();
+        QApplication::processEvents();
+        for (const char* code : {"V1", "V9"})
+            if (auto v = nachCode(code))
+                v->GetPB()->Remove();
+    }
+}
