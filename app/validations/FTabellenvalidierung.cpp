@@ -18,6 +18,8 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -246,9 +248,7 @@ void TfmTabellenvalidierungD::ausDateiLaden()
     if (!UiServices().FileDialog(wahl))
         return;
     WaitStart();
-    struct Ende {
-        ~Ende() { WaitStop(); }
-    } ende;
+    const auto ende = qScopeGuard([] { WaitStop(); });
     WaitInit(0, 0, QStringLiteral("Importiere Validierung..."));
     WaitInfo(0, wahl.fileName);
     QFile f(wahl.fileName);
@@ -361,7 +361,12 @@ void TfmTabellenvalidierungB::importieren()
         TfmTabellenvalidierungB* b;
         ~Neu() { b->RefreshData(); }
     } neu {this};
-    for (const QString& datei : wahl.fileNames) {
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, int32_t(wahl.fileNames.size()), QStringLiteral("Importiere Validierung..."));
+    for (int i = 0; i < wahl.fileNames.size(); ++i) {
+        const QString& datei = wahl.fileNames[i];
+        WaitInfo(i + 1, QFileInfo(datei).fileName());
         QFile f(datei);
         if (!f.open(QIODevice::ReadOnly))
             throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(datei));

@@ -6,15 +6,18 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/validations/FTabellenvalidierung.h"
 #include "app/validations/ValidierungDatei.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -149,11 +152,22 @@ TEST_F(Validierungsfenster, ARuleWrittenFromItsDetailIsReadBackByTheListsImport)
     Taste(b->lvData, Qt::Key_Return);
     auto* d = Detail<TfmTabellenvalidierungD>(b);
     ASSERT_NE(d, nullptr);
+    // Both directions tell what they are doing and with which file.
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
     const QString datei = tmp.file(QStringLiteral("Namensänderung (V1).zva"));
     ui.services.ExpectFileDialog(datei);
     Taste(d->nbInDateiSpeichern, Qt::Key_Space);
     QApplication::processEvents();
     ASSERT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(warten->titel, QStringList {QStringLiteral("Exportiere Validierung...")});
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("Namensänderung (V1).zva"))) << warten->infos.join(u'|').toStdString();
+    warten->titel.clear();
+    warten->infos.clear();
     d->close();
     QApplication::processEvents();
 
@@ -173,6 +187,8 @@ TEST_F(Validierungsfenster, ARuleWrittenFromItsDetailIsReadBackByTheListsImport)
     EXPECT_EQ(v1->LKurzbezeichnung().trimmed(), QStringLiteral("Namensänderung"));
     EXPECT_EQ(v1->LAusdruck().trimmed(), QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
     EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("V1")});
+    EXPECT_EQ(warten->titel, QStringList {QStringLiteral("Importiere Validierung...")});
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("Namensänderung (V1).zva"))) << warten->infos.join(u'|').toStdString();
 }
 
 TEST_F(Validierungsfenster, ARuleThatInitialisesFieldsIsOnlySwitchedOnAndOff)
