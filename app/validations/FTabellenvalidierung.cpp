@@ -280,6 +280,8 @@ void TfmTabellenvalidierungD::ausDateiLaden()
             dsDataSource->SetInsertAtSave(true);
             Regel()->ReInit();
             dsDataSource->Refresh();
+            if (auto* browse = qobject_cast<TFormCustomBrowse*>(parentForm()))
+                browse->RefreshData();
             SetUnsaved();
             throw;
         }

@@ -308,11 +308,13 @@ TEST_F(Validierungsfenster, ANewRuleIsLoadedFromAFileUnderItsOwnCodeOrTheTypedOn
             EXPECT_EQ(nachCode("V1"), nullptr) << "the rule saved before the body is gone again";
             EXPECT_EQ(nachCode("V9"), nullptr);
             EXPECT_TRUE(d->nbAusDateiLaden->isEnabled()) << "the form enters a new rule again";
+            EXPECT_FALSE(Spalte(b, 0).contains(QStringLiteral("V1"))) << "nor does the list show it";
         }
         d->close();
         QApplication::processEvents();
         for (const char* code : {"V1", "V9"})
             if (auto v = nachCode(code))
                 v->GetPB()->Remove();
+        b->RefreshData();
     }
 }
