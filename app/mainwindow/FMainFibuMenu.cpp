@@ -324,6 +324,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|intern", u"alle leeren Glb. Formulare löschen", u"miInternLeereGlbFormulareLoeschen", mfVersteckt},
     {u"Intern|intern", u"Konten Nummernkreis ändern", u"miInternKontenNummernkreisAendern", mfVersteckt},
     {u"Intern|Diverse", u"in EinAus Mandant umwandeln", u"miInterninEinAusMandantumwandeln", mfVersteckt},
+    {u"Intern|Diverse", u"Bank Code > 99999 bereinigen", u"miInternBankCodeBereinigen", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen", u"Saldenneuberechnen1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen (quick)", u"Saldenneuberechnenquick1", mfVersteckt},
     {u"Intern|Journal", u"&Erfassungsprotokoll", u"miJournal", mfVersteckt},

@@ -7,6 +7,7 @@
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/FKassaNeuNummerierung.h"
+#include "app/masterdata/FKtonrAufIBAn.h"
 #include "app/masterdata/FKontenTauschen.h"
 #include "app/masterdata/FKoartTypAusStamm.h"
 #include "app/masterdata/FBereich.h"
@@ -51,6 +52,8 @@ void StammFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesRatenBarwertrechner"), [](TfmMainFibu*) { RatenRechnerZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesStammdatenloeschen"), [](TfmMainFibu*) { StammdatenLoeschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"), [](TfmMainFibu*) { KassaNeuNummerierungZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesSEPAKonvertierung"), [](TfmMainFibu*) { KtonrAufIBAnZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miInternBankCodeBereinigen"), [](TfmMainFibu*) { BankCodesBereinigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKontentauschen"), [](TfmMainFibu*) { KontenTauschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKoretypausStamm"), [](TfmMainFibu*) { KoartTypAusStammZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miVereinnahmtKorrektur"), [](TfmMainFibu*) { VerreinnahmtKorrekturZeigen(); });

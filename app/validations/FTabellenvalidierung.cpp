@@ -7,6 +7,7 @@
 #include "base/dialogs/FormelEditor.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitIOUtils.h"
@@ -17,6 +18,8 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -112,6 +115,11 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
     connect(edDatenbank, &QLineEdit::editingFinished, this, [this] { datenbankGeaendert(); });
     connect(edTabelle, &QLineEdit::editingFinished, this, [this] { tabelleGeaendert(); });
     auto* knoepfe = new QHBoxLayout;
+    nbAusDateiLaden = new QPushButton(QStringLiteral("Aus Datei laden..."), pnClient);
+    nbAusDateiLaden->setObjectName(QStringLiteral("nbAusDateiLaden"));
+    nbAusDateiLaden->setAutoDefault(false);
+    knoepfe->addWidget(nbAusDateiLaden);
+    connect(nbAusDateiLaden, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ausDateiLaden(); }); });
     nbInDateiSpeichern = new QPushButton(QStringLiteral("In Datei speichern..."), pnClient);
     nbInDateiSpeichern->setObjectName(QStringLiteral("nbInDateiSpeichern"));
     nbInDateiSpeichern->setAutoDefault(false);
@@ -185,6 +193,7 @@ void TfmTabellenvalidierungD::nachLesen()
     edAusdruck->setText(r->LAusdruck().trimmed());
     edTabelle->setEnabled(FDictionary != nullptr);
     edAusdruck->setEnabled(FTable != nullptr);
+    nbAusDateiLaden->setEnabled(InsertModes.Contains(mode()));
     // Such a rule can be switched on and off, nothing else.
     if (InitialisierungGeschuetzt(*r))
         for (QWidget* w : std::initializer_list<QWidget*> {edCode, edKurzbezeichnung, meBezeichnung, edDatenbank, edTabelle, edAusdruck,
@@ -213,7 +222,7 @@ void TfmTabellenvalidierungD::inDateiSpeichern()
     wahl.save = true;
     wahl.title = QStringLiteral("Validierung speichern");
     wahl.filter = kFilter;
-    wahl.fileName = CleanFilename(QStringLiteral("%1 (%2).zva").arg(edKurzbezeichnung->text().trimmed(), edCode->text().trimmed()));
+    wahl.fileName = dateiVorschlag();
     if (!UiServices().FileDialog(wahl))
         return;
     TTabellenvalidierung gespeichert;
@@ -223,6 +232,66 @@ void TfmTabellenvalidierungD::inDateiSpeichern()
     if (gespeichert.GetPB()->status() != 0)
         throw EValidationViolation(QStringLiteral("Die Validierung ist nicht gespeichert."));
     ValidierungDatei::SaveToFile(wahl.fileName, gespeichert);
+}
+
+QString TfmTabellenvalidierungD::dateiVorschlag() const
+{
+    return CleanFilename(QStringLiteral("%1 (%2).zva").arg(edKurzbezeichnung->text().trimmed(), edCode->text().trimmed()));
+}
+
+void TfmTabellenvalidierungD::ausDateiLaden()
+{
+    TFileDialogRequest wahl;
+    wahl.title = QStringLiteral("Validierung öffnen");
+    wahl.filter = kFilter;
+    wahl.fileName = dateiVorschlag();
+    if (!UiServices().FileDialog(wahl))
+        return;
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 0, QStringLiteral("Importiere Validierung..."));
+    WaitInfo(0, wahl.fileName);
+    QFile f(wahl.fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EValidationViolation(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(wahl.fileName));
+    const TDetailMode vorher = mode();
+    const QString codeImFeld = edCode->text().trimmed();
+    BeginTransaction();
+    try {
+        TTabellenvalidierung* r = Regel();
+        int version = ValidierungDatei::vUnbekannt;
+        if (!ValidierungDatei::LoadHeader(*r, f, version, false))
+            throw EValidationViolation(QStringLiteral("Lesefehler!"));
+        // The file's code stands unless another rule of that code (and another short name) has it.
+        TTabellenvalidierung vorhanden;
+        vorhanden.GetPB()->SetStatusFilter({4, 9});
+        vorhanden.SetKeyCode(false, r->LCode());
+        vorhanden.GetPB()->Get(5);
+        if (vorhanden.GetPB()->status() == 0 && vorhanden.LKurzbezeichnung() != r->LKurzbezeichnung())
+            r->SCode(codeImFeld);
+        dsDataSource->Refresh();
+        CheckSaved();
+        try {
+            ValidierungDatei::LoadBody(*Regel(), f, version);
+        } catch (const EValidationViolation&) {
+            // The abort takes the rule just saved along; the form enters a new rule again.
+            AbortTransaction();
+            SetMode(vorher);
+            dsDataSource->SetInsertAtSave(true);
+            Regel()->ReInit();
+            dsDataSource->Refresh();
+            if (auto* browse = qobject_cast<TFormCustomBrowse*>(parentForm()))
+                browse->RefreshData();
+            SetUnsaved();
+            throw;
+        }
+        EndTransaction();
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    dsDataSource->Refresh();
 }
 
 // ---------------------------------------------------------------- list
@@ -294,7 +363,12 @@ void TfmTabellenvalidierungB::importieren()
         TfmTabellenvalidierungB* b;
         ~Neu() { b->RefreshData(); }
     } neu {this};
-    for (const QString& datei : wahl.fileNames) {
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, int32_t(wahl.fileNames.size()), QStringLiteral("Importiere Validierung..."));
+    for (int i = 0; i < wahl.fileNames.size(); ++i) {
+        const QString& datei = wahl.fileNames[i];
+        WaitInfo(i + 1, QFileInfo(datei).fileName());
         QFile f(datei);
         if (!f.open(QIODevice::ReadOnly))
             throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(datei));

@@ -26,6 +26,8 @@ public:
     // The ellipsis of the condition: the formula editor.
     QAction* acAusdruckEditor = nullptr;
     QPushButton* nbInDateiSpeichern = nullptr;
+    // Enabled while the form enters a new rule.
+    QPushButton* nbAusDateiLaden = nullptr;
 
 private:
     TTabellenvalidierung* Regel() const;
@@ -33,6 +35,8 @@ private:
     void tabelleGeaendert();
     void nachLesen();
     void inDateiSpeichern();
+    void ausDateiLaden();
+    QString dateiVorschlag() const;
     void ausdruckBearbeiten();
 
     TDictionary* FDictionary = nullptr;

@@ -10,9 +10,12 @@
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 
 #include <algorithm>
@@ -161,6 +164,11 @@ QString absolut(const QString& dateiname) { return MakeAbsPath(ProgBasisOrdnerIN
 bool ladeDatei(const QString& dateiname, bool workflow)
 {
     QFile f(absolut(dateiname));
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 0, QStringLiteral("Importiere Validierung..."));
+    WaitInfo(0, f.fileName());
+    WaitInfo(0, QFileInfo(f.fileName()).fileName());
     if (!f.open(QIODevice::ReadOnly))
         throw EValidationViolation(QStringLiteral("Die Datei '%1' kann nicht geöffnet werden.").arg(f.fileName()));
     TTabellenvalidierung rule;
@@ -392,6 +400,10 @@ bool LoadAufgabeFromFile(const QString& dateiname) { return ladeDatei(dateiname,
 void SaveToFile(const QString& dateiname, TTabellenvalidierung& rule)
 {
     QFile f(absolut(dateiname));
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 0, QStringLiteral("Exportiere Validierung..."));
+    WaitInfo(0, QFileInfo(f.fileName()).fileName());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EValidationViolation(QStringLiteral("Die Datei '%1' kann nicht angelegt werden.").arg(f.fileName()));
     SaveToStream(f, rule);

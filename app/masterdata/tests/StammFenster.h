@@ -145,6 +145,22 @@ protected:
         QTest::keyClick(w, Qt::Key(key), mods);
     }
     static void Ok() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); }
+    // An address with a running number, flagged customer and/or vendor; answers its ID.
+    static int32_t Adresse(const char* name, bool kunde, bool lieferant)
+    {
+        static int nr = 0;
+        ++nr;
+        TBaseAdresse a;
+        a.Init();
+        a.SNummer(QString::number(nr));
+        a.SMatchcode(QStringLiteral("A") + QString::number(nr));
+        a.SFirmenname_1(QString::fromLatin1(name));
+        a.fIst_Kunde = kunde;
+        a.fIst_Lieferant = lieferant;
+        a.GetPB()->Insert();
+        EXPECT_EQ(a.GetPB()->status(), 0) << name;
+        return a.fID;
+    }
     // A ledger account with the account the selectors choose, as every ledger account of a client
     // has one; answers the ledger account's ID (and the account's in kontoID).
     static int32_t Sachkonto(const char* nr, int32_t* kontoID = nullptr)

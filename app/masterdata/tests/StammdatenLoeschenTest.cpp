@@ -23,18 +23,6 @@ using stammtest::kNein;
 
 class StammdatenLoeschen : public StammFenster {
 protected:
-    static int32_t adresse(const char* name, bool kunde, bool lieferant)
-    {
-        static int nr = 0;
-        ++nr;
-        return qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& a) {
-                   a.SNummer(QString::number(nr));
-                   a.SMatchcode(QStringLiteral("A") + QString::number(nr));
-                   a.SFirmenname_1(QString::fromLatin1(name));
-                   a.fIst_Kunde = kunde;
-                   a.fIst_Lieferant = lieferant;
-               })->fID;
-    }
     static int32_t kunde(int32_t adresseID)
     {
         qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
@@ -67,10 +55,10 @@ protected:
 
 TEST_F(StammdatenLoeschen, UnusedRecordsGoAndRecordsInUseStay)
 {
-    const int32_t beideRollen = adresse("Kunde und Lieferant", true, true);
-    const int32_t nurKunde = adresse("Nur Kunde", true, false);
-    const int32_t frei = adresse("Frei", false, false);
-    const int32_t markiert = adresse("Als Kunde markiert", true, false);
+    const int32_t beideRollen = Adresse("Kunde und Lieferant", true, true);
+    const int32_t nurKunde = Adresse("Nur Kunde", true, false);
+    const int32_t frei = Adresse("Frei", false, false);
+    const int32_t markiert = Adresse("Als Kunde markiert", true, false);
     const int32_t k1 = kunde(beideRollen), k2 = kunde(nurKunde);
     int32_t konto = 0;
     const int32_t gebucht = Sachkonto("2700", &konto);

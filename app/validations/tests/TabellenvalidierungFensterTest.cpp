@@ -6,15 +6,18 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/validations/FTabellenvalidierung.h"
 #include "app/validations/ValidierungDatei.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -149,11 +152,22 @@ TEST_F(Validierungsfenster, ARuleWrittenFromItsDetailIsReadBackByTheListsImport)
     Taste(b->lvData, Qt::Key_Return);
     auto* d = Detail<TfmTabellenvalidierungD>(b);
     ASSERT_NE(d, nullptr);
+    // Both directions tell what they are doing and with which file.
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
     const QString datei = tmp.file(QStringLiteral("Namensänderung (V1).zva"));
     ui.services.ExpectFileDialog(datei);
     Taste(d->nbInDateiSpeichern, Qt::Key_Space);
     QApplication::processEvents();
     ASSERT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(warten->titel, QStringList {QStringLiteral("Exportiere Validierung...")});
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("Namensänderung (V1).zva"))) << warten->infos.join(u'|').toStdString();
+    warten->titel.clear();
+    warten->infos.clear();
     d->close();
     QApplication::processEvents();
 
@@ -173,6 +187,8 @@ TEST_F(Validierungsfenster, ARuleWrittenFromItsDetailIsReadBackByTheListsImport)
     EXPECT_EQ(v1->LKurzbezeichnung().trimmed(), QStringLiteral("Namensänderung"));
     EXPECT_EQ(v1->LAusdruck().trimmed(), QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
     EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("V1")});
+    EXPECT_EQ(warten->titel, QStringList {QStringLiteral("Importiere Validierung...")});
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("Namensänderung (V1).zva"))) << warten->infos.join(u'|').toStdString();
 }
 
 TEST_F(Validierungsfenster, ARuleThatInitialisesFieldsIsOnlySwitchedOnAndOff)
@@ -210,4 +226,95 @@ TEST_F(Validierungsfenster, ARuleThatInitialisesFieldsIsOnlySwitchedOnAndOff)
     QApplication::processEvents();
     b->FormAdjustButtons(nullptr);
     EXPECT_TRUE(b->nbLoeschen->isEnabled());
+}
+
+TEST_F(Validierungsfenster, ANewRuleIsLoadedFromAFileUnderItsOwnCodeOrTheTypedOneAndABrokenFileLeavesNothing)
+{
+    // A file written from a stored rule with one action, the rule then removed.
+    const QString datei = tmp.file(QStringLiteral("Namensänderung (V1).zva"));
+    {
+        auto v = regel("V1", "Namensänderung", false);
+        qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
+            a.STabellenvalidierung(v.get());
+            a.SAktionsart_Nr(aaAnzeige);
+            a.fCode = 1;
+            a.SBetreff(QStringLiteral("Name geändert"));
+        });
+        ValidierungDatei::SaveToFile(datei, *v);
+        TValidierungAktion a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyTabellenvalidierung(v->fID, 0);
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fTabellenvalid_ID == v->fID; a.GetPB()->Get(9))
+            a.GetPB()->Remove();
+        v->GetPB()->Remove();
+    }
+    QFile ganz(datei);
+    ASSERT_TRUE(ganz.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = ganz.readAll();
+    ganz.close();
+    const QString kaputt = tmp.file(QStringLiteral("kaputt.zva"));
+    {
+        QFile k(kaputt);
+        ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+        k.write(inhalt.left(inhalt.size() - 6));
+    }
+    const auto aktionen = [](const TTabellenvalidierung& v) {
+        QStringList betreffe;
+        TValidierungAktion a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyTabellenvalidierung(v.fID, 0);
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fTabellenvalid_ID == v.fID; a.GetPB()->Next())
+            betreffe << a.LBetreff().trimmed();
+        return betreffe;
+    };
+
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    const struct {
+        const char* was;
+        const char* vorhanden; // a rule of the file's code with another short name
+        QString datei;
+        const char* code;      // where the loaded rule is stored; none: nothing is stored
+    } faelle[] = {
+        {"the file's code is free", nullptr, datei, "V1"},
+        {"the file's code is another rule's", "Andere Regel", datei, "V9"},
+        {"the body ends early", nullptr, kaputt, nullptr},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        if (f.vorhanden)
+            regel("V1", f.vorhanden, false);
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmTabellenvalidierungD>(b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->nbAusDateiLaden->isEnabled());
+        FeldTippe(d->edCode, QStringLiteral("V9"));
+        ui.services.ExpectFileDialog(f.datei);
+        if (!f.code)
+            ui.services.ExpectMessage(QStringLiteral("Lesefehler!"), mrOk);
+        Taste(d->nbAusDateiLaden, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TransactionActive());
+        if (f.code) {
+            auto v = nachCode(f.code);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->LKurzbezeichnung().trimmed(), QStringLiteral("Namensänderung"));
+            EXPECT_EQ(v->LAusdruck().trimmed(), QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
+            EXPECT_EQ(aktionen(*v), QStringList {QStringLiteral("Name geändert")});
+            EXPECT_EQ(d->edCode->text().trimmed(), QString::fromLatin1(f.code));
+            EXPECT_FALSE(d->nbAusDateiLaden->isEnabled()) << "the form now changes the stored rule";
+        } else {
+            EXPECT_EQ(nachCode("V1"), nullptr) << "the rule saved before the body is gone again";
+            EXPECT_EQ(nachCode("V9"), nullptr);
+            EXPECT_TRUE(d->nbAusDateiLaden->isEnabled()) << "the form enters a new rule again";
+            EXPECT_FALSE(Spalte(b, 0).contains(QStringLiteral("V1"))) << "nor does the list show it";
+        }
+        d->close();
+        QApplication::processEvents();
+        for (const char* code : {"V1", "V9"})
+            if (auto v = nachCode(code))
+                v->GetPB()->Remove();
+        b->RefreshData();
+    }
 }
