@@ -13,6 +13,7 @@
 #include "base/records/SSMkAccRecord.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -220,6 +221,9 @@ bool TUVABerechnung::SteuerUmbuchen()
                 zeile.DoAdd(a.get(), b.get(), true);
             else
                 zeile.DoAdd(b.get(), a.get(), true);
+            // Either side's account may ask for its cost accounting.
+            RemoteKoreBuchung2(a.get(), true);
+            RemoteKoreBuchung2(b.get(), true);
             ZahllastOPBuchen(*b, !aImSoll);
         };
         for (TMwstart art : {maUmsatzsteuer, maVorsteuer}) {

@@ -2,6 +2,8 @@
 // the manual rebookings it replaces, and the one transaction with the mark of the period.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+
 class UVAUmbuchungTest : public UVAFixture {
 protected:
     // The rebooking headers the month's record names (output, input tax) and its printed flag.
@@ -65,6 +67,48 @@ TEST_F(UVAUmbuchungTest, BookedTaxMovesToTheLiabilityAndTheRoundingToTheEuroDiff
     EXPECT_EQ(saldo(sammel[suUmsatzsteuer]), C("0")) << "nothing stays on the output-tax account";
     EXPECT_EQ(saldo(sammel[svVorsteuer]), C("0"));
     EXPECT_EQ(saldo(euroDiv == 0 ? 0 : kontoVon(euroDiv)), C("0.01"));
+}
+
+TEST_F(UVAUmbuchungTest, ALineOnAnAccountWithCostAccountingCarriesItsCostSplit)
+{
+    // The euro-difference account books its costs on one cost centre.
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    const int32_t konto = kontoVon(euroDiv);
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+        a.fSachkonto_ID = euroDiv;
+        a.fKostenstelle_ID = kst;
+        a.fKostenart_ID = koart;
+        a.fProfitcenter_ID = pc;
+        a.SAufteilungsart_Nr(atProzent);
+        a.fWert = C("100");
+    });
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "1000", "199.99"}});
+    verarbeiten(tag(2024, 3, 31));
+    uva(202403, 202403)->UVAAbschliessen();
+    // The rounding line's movement on that account, and the cost movements written for it.
+    std::vector<int32_t> bewegungen;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == konto && m.fJouHead_ID == stand(202403).ust)
+            bewegungen.push_back(m.fID);
+    ASSERT_EQ(bewegungen.size(), 1u);
+    std::vector<std::pair<QString, Currency>> kore;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        kore.emplace_back(k.LKst_Code().trimmed(), Currency(k.fBetrag));
+    ASSERT_EQ(kore.size(), 1u) << "only the account that asks for it";
+    EXPECT_EQ(kore[0].first, QStringLiteral("K1"));
+    EXPECT_EQ(kore[0].second, C("0.01")) << "the debit of the rounding line";
+    TBaseKoreBewegung zu;
+    zu.GetPB()->SetStatusFilter({4, 9});
+    zu.GetPB()->First();
+    EXPECT_EQ(int32_t(zu.fKontoBew_ID), bewegungen[0]);
 }
 
 TEST_F(UVAUmbuchungTest, AManualRebookingOfTheLastDayIsReplacedOnlyWithConsent)
