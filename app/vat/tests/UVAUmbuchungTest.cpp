@@ -111,6 +111,48 @@ TEST_F(UVAUmbuchungTest, ALineOnAnAccountWithCostAccountingCarriesItsCostSplit)
     EXPECT_EQ(int32_t(zu.fKontoBew_ID), bewegungen[0]);
 }
 
+TEST_F(UVAUmbuchungTest, ALiabilityAccountKeepingOpenItemsOpensOneItemThatTheInputTaxSettles)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "1000", "200"}});
+    buchen("2", tag(2024, 3, 7), {{vst, v1, "20", "300", "60"}});
+    verarbeiten(tag(2024, 3, 31));
+    const auto posten = [this] {
+        std::vector<int32_t> ids;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (o.fKonto_ID == zahllast)
+                ids.push_back(o.fID);
+        return ids;
+    };
+    // Issued without, with, and once more with open items: the new issue replaces the old one.
+    for (const bool mitOP : {false, true, true}) {
+        SCOPED_TRACE(mitOP);
+        sachkontoAendern(zahllast, [&](TBaseSachkonto& sk) { sk.fOP_Verwaltung = mitOP; });
+        uva(202403, 202403)->UVAAbschliessen();
+        const std::vector<int32_t> ids = posten();
+        if (!mitOP) {
+            EXPECT_TRUE(ids.empty()) << "an account without open items gets none";
+            continue;
+        }
+        // The output-tax entry opens the item of the document number, the input-tax entry settles part of it.
+        ASSERT_EQ(ids.size(), 1u);
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyID(ids[0]);
+        o.GetPB()->Curr();
+        ASSERT_EQ(o.GetPB()->status(), 0);
+        EXPECT_EQ(o.LOP_Nummer().trimmed(), QStringLiteral("UVA3"));
+        EXPECT_EQ(o.LOP_Datum(), tag(2024, 3, 31));
+        ASSERT_NE(o.LSummeOffen(), nullptr);
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), C("-140")) << "200 owed less 60 input tax";
+        EXPECT_FALSE(o.fBezahlt);
+        EXPECT_EQ(saldo(zahllast), C("-140"));
+    }
+}
+
 TEST_F(UVAUmbuchungTest, AManualRebookingOfTheLastDayIsReplacedOnlyWithConsent)
 {
     const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
