@@ -17,6 +17,8 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -337,6 +339,13 @@ void TUVABerechnung::ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll)
         betrag = OPBetragVonBewegung(kb);
         if (!betrag)
             throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
+        // A client that keeps its open items in euro only converts a legacy currency.
+        const TWaehrungDaten* primaer = betrag->LWaehrungPrimaer();
+        const TWaehrungDaten* euro = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+        if (MandantDivEinstellung && MandantDivEinstellung->LNurNochEuroOP() && primaer && primaer->EU_Waehrung && euro) {
+            betrag->Umrechnen(euro);
+            neu.fWaehrung_ID = euro->ID;
+        }
     } catch (const Exception&) {
         throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
     }
