@@ -309,6 +309,13 @@ TEST_F(UIDBatchCheck, FailedRequestsAreRetriedWithANewAttemptShown)
                                            QStringLiteral("Wiederholung 1/5 SERVER_BUSY") }));
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_EQ(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).size(), 1u);
+
+    // A caller with a display of its own turns the wait window off: the same retries show nothing.
+    anzeige.texte.clear();
+    mgr.UseWaitProxy = false;
+    naechste = { fault("MS_UNAVAILABLE"), gueltig(true), details() };
+    EXPECT_TRUE(pruefen("DE811907980").Valid);
+    EXPECT_TRUE(anzeige.texte.isEmpty()) << anzeige.texte.join(u'|').toStdString();
 }
 
 TEST_F(UIDBatchCheck, AServiceThatNeverAnswersLeavesTheIdUnknownAndLogsNothing)
