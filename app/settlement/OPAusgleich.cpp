@@ -494,3 +494,32 @@ void TOPZusammenfuehrung::DebugPrint()
     for (auto& e : fOPListe)
         e->DebugPrint();
 }
+
+std::unique_ptr<TbetragRec> OPBetragVonBewegung(TKontoBewegung& kb)
+{
+    TbetragRec* kbBetrag = kb.LKonto_Betrag();
+    if (!kbBetrag)
+        return nullptr;
+    auto betrag = kbBetrag->CreateCopy();
+    const int vz = kb.LOPVorzeichen();
+    betrag->SetInternBetragPri(betrag->InternBetragPri() * vz);
+    betrag->SetInternBetragEuro(betrag->InternBetragEuro() * vz);
+    betrag->SetInternBetragF(betrag->InternBetragF() * vz);
+    return betrag;
+}
+
+void OPMitBewegungAusgleichen(TOPHeader& op, TKontoBewegung& kb, const TbetragRec& zahlung)
+{
+    TOPZusammenfuehrung opz;
+    opz.SNurDieserOP(&op);
+    opz.SZahlungsKB(&kb);
+    opz.OPListeErstellen(0, TDateTime(), nullptr);
+    TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
+    if (!e || !e->LOPHeader() || e->LOPHeader()->fID != op.fID)
+        throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(op.IdText()));
+    const TbetragRec ohneSkonto(zahlung.LWaehrungPrimaer(), Currency(), Currency(), Currency(), aeNicht);
+    e->SZahlbetrag(&zahlung);
+    e->SSkontoBetrag(&ohneSkonto);
+    e->SInZahlungsvorschlagOhneUmrechnung(true);
+    opz.ErstelleBuchungen(true, false);
+}

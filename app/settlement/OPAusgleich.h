@@ -262,3 +262,10 @@ void OPAusgleichRegistrieren();
 
 // One line of the settlement log with its block step (+1 opens, -1 closes a block).
 void OPAusgleichLog(int level, const QString& text, int indent);
+
+// What a movement adds to its open item: its account amount with the open-item sign; none when the
+// movement has no amount.
+std::unique_ptr<TbetragRec> OPBetragVonBewegung(TKontoBewegung& kb);
+// Settles the one item op with the movement kb as payment of zahlung, without discount; raises
+// when the settlement does not take the item.
+void OPMitBewegungAusgleichen(TOPHeader& op, TKontoBewegung& kb, const TbetragRec& zahlung);

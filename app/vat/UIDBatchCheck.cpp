@@ -150,6 +150,29 @@ void TUIDNrBatchCheckMgr::SetSingleCheckStatus(TUIDNrBatchCheckSingleCheckStatus
     FSingleCheckStatus = v;
 }
 
+namespace {
+// Without the wait window the manager reports to no one.
+TWaitIndicator& uidStilleAnzeige()
+{
+    static TWaitIndicator still;
+    return still;
+}
+
+// Starts and stops the given indication, also on an exception.
+struct TAnzeigeScope {
+    explicit TAnzeigeScope(TWaitIndicator& a) : anzeige(a) { anzeige.Start(); }
+    ~TAnzeigeScope() { anzeige.Stop(); }
+    TAnzeigeScope(const TAnzeigeScope&) = delete;
+    TAnzeigeScope& operator=(const TAnzeigeScope&) = delete;
+    TWaitIndicator& anzeige;
+};
+} // namespace
+
+TWaitIndicator& TUIDNrBatchCheckMgr::Anzeige() const
+{
+    return UseWaitProxy ? WaitIndicator() : uidStilleAnzeige();
+}
+
 void TUIDNrBatchCheckMgr::StatusAendern(TUIDNrBatchCheckSingleCheckStatus s)
 {
     SetSingleCheckStatus(s);
@@ -245,17 +268,17 @@ QString firmenbuchKey()
 
 void TUIDNrBatchCheckMgr::StartValidationAll()
 {
-    TWaitScope warten;
-    WaitIndicator().Init(0, int64_t(FItems.size()) - 1, QStringLiteral("Prüfe..."));
+    TAnzeigeScope warten(Anzeige());
+    Anzeige().Init(0, int64_t(FItems.size()) - 1, QStringLiteral("Prüfe..."));
     // One set of settings for the loop, as one client serves all its requests.
     TKontext k;
-    k.fortschritt = [](const QString& t) { WaitIndicator().Info(0, t); };
+    k.fortschritt = [this](const QString& t) { Anzeige().Info(0, t); };
     k.speichern = [&k](const TVIESAntwort& a) { TuidAbfrageServiceEUHlp::SaveResult(a, k.stufe); };
     k.einst = TUIDDienstEinstellungen::Lesen();
     if (useFirmenbuchAbfrage && !Offline)
         k.firmenbuchKey = firmenbuchKey();
     for (size_t i = 0; i < FItems.size(); ++i) {
-        WaitIndicator().InfoLazy(QString(), int64_t(i));
+        Anzeige().InfoLazy(QString(), int64_t(i));
         TUIDNrBatchCheckItm& item = *FItems[i];
         if (Offline)
             OfflineCheck(item);
@@ -266,9 +289,9 @@ void TUIDNrBatchCheckMgr::StartValidationAll()
 
 void TUIDNrBatchCheckMgr::ReValidation(TUIDNrBatchCheckItm& item)
 {
-    TWaitScope warten;
-    WaitIndicator().Init(0, 1, QStringLiteral("Prüfe..."));
-    WaitIndicator().Info(0, QStringLiteral("1"));
+    TAnzeigeScope warten(Anzeige());
+    Anzeige().Init(0, 1, QStringLiteral("Prüfe..."));
+    Anzeige().Info(0, QStringLiteral("1"));
     item.ReloadUIDNummer();
     if (Offline)
         return OfflineCheck(item);
@@ -334,7 +357,7 @@ void TUIDNrBatchCheckItm::ErgebnisVon(const TUIDNrBatchCheckItm& v)
 
 void TUIDNrBatchCheckMgr::LoadItems()
 {
-    WaitIndicator().Init(-1, -1, QStringLiteral("Laden..."));
+    Anzeige().Init(-1, -1, QStringLiteral("Laden..."));
     FAdressen.clear();
     std::unordered_map<int32_t, TAdresse*> nachID;
     {
@@ -731,21 +754,21 @@ void TUIDNrBatchCheckMgr::StartValidationThreaded(bool mustloadData)
 {
     using Uhr = std::chrono::steady_clock;
     TUIDNrBatchCheckIntern& in = *FIntern;
-    TWaitScope warten;
-    WaitIndicator().Init(0, int64_t(FItems.size()), QStringLiteral("Prüfe..."));
+    TAnzeigeScope warten(Anzeige());
+    Anzeige().Init(0, int64_t(FItems.size()), QStringLiteral("Prüfe..."));
     if (mustloadData) {
-        WaitIndicator().Info(-1, QString::number(FItems.size()) + QStringLiteral(" Stammdaten werden geladen..."));
+        Anzeige().Info(-1, QString::number(FItems.size()) + QStringLiteral(" Stammdaten werden geladen..."));
         LoadPartners();
-        WaitIndicator().Info(-1, QString::number(FItems.size()) + QStringLiteral(" Stammdaten werden gefiltert..."));
+        Anzeige().Info(-1, QString::number(FItems.size()) + QStringLiteral(" Stammdaten werden gefiltert..."));
         FilterItems();
-        WaitIndicator().Info(-1, QString::number(FItems.size()) + QStringLiteral(" DB-Ergebnisse laden..."));
+        Anzeige().Info(-1, QString::number(FItems.size()) + QStringLiteral(" DB-Ergebnisse laden..."));
         PreDBCheck();
     }
     // Sequence numbers are handed out here, so that no worker touches the counter.
     for (const auto& i : FItems)
         if (i->FGUID == 0)
             i->FGUID = NaechsteNummer();
-    WaitIndicator().Init(0, int64_t(FItems.size()), QStringLiteral("Prüfe..."));
+    Anzeige().Init(0, int64_t(FItems.size()), QStringLiteral("Prüfe..."));
     LaufVorbereiten();
     {
         std::lock_guard lock(in.cs);
@@ -779,11 +802,11 @@ void TUIDNrBatchCheckMgr::StartValidationThreaded(bool mustloadData)
             try {
                 if (nutzer)
                     throw EAbort(QString());
-                WaitIndicator().InfoLazy(text, rest);
+                Anzeige().InfoLazy(text, rest);
             } catch (const Exception&) {
                 abgebrochen = true;
                 try {
-                    WaitIndicator().Info(rest, text + QStringLiteral(" Abgebrochen, bitte warten..."));
+                    Anzeige().Info(rest, text + QStringLiteral(" Abgebrochen, bitte warten..."));
                 } catch (const Exception&) {
                 }
                 break;
@@ -827,10 +850,10 @@ void TUIDNrBatchCheckMgr::StartValidationThreaded(bool mustloadData)
 }
 void TUIDNrBatchCheckMgr::PreDBCheck()
 {
-    TWaitScope warten;
-    WaitIndicator().Init(0, int64_t(FItems.size()), QString::number(FItems.size()) + QStringLiteral(" DB-Ergebnisse laden..."));
+    TAnzeigeScope warten(Anzeige());
+    Anzeige().Init(0, int64_t(FItems.size()), QString::number(FItems.size()) + QStringLiteral(" DB-Ergebnisse laden..."));
     for (size_t i = 0; i < FItems.size(); ++i) {
-        WaitIndicator().InfoLazy(QString(), int64_t(i));
+        Anzeige().InfoLazy(QString(), int64_t(i));
         DBCheckItem(*FItems[i]);
     }
 }
@@ -906,7 +929,7 @@ void TUIDNrBatchCheckMgr::OfflineCheck(TUIDNrBatchCheckItm& item)
 void TUIDNrBatchCheckMgr::StartValidationX(TUIDNrBatchCheckItm& item)
 {
     TKontext k;
-    k.fortschritt = [](const QString& t) { WaitIndicator().Info(0, t); };
+    k.fortschritt = [this](const QString& t) { Anzeige().Info(0, t); };
     k.speichern = [&k](const TVIESAntwort& a) { TuidAbfrageServiceEUHlp::SaveResult(a, k.stufe); };
     k.einst = TUIDDienstEinstellungen::Lesen();
     if (useFirmenbuchAbfrage && !Offline)

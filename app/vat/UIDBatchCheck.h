@@ -22,6 +22,7 @@ enum TUIDNrBatchCheckStatus { ucsUngeprueft, ucsPruefe, ucsGeprueft };
 enum TUIDNrBatchCheckSingleCheckStatus { ussLeer, ussLaden, ussPruefen, ussGeprueft };
 
 class TUIDNrBatchCheckMgr;
+class TWaitIndicator;
 
 // One VAT id to check, with its own copies of the records it belongs to.
 class TUIDNrBatchCheckItm {
@@ -157,6 +158,8 @@ public:
 private:
     struct TArbeiter;
     struct TKontext;
+    // The wait window while UseWaitProxy is set, else a silent one.
+    TWaitIndicator& Anzeige() const;
     void StatusAendern(TUIDNrBatchCheckSingleCheckStatus s);
     void StartValidationThreaded(bool mustloadData);
     // What the workers of a run read, taken on the calling thread before they start.

@@ -2,7 +2,9 @@
 
 #include "app/vat/UVABerechnung.h"
 
+#include "base/utils/DivUtils.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include <QtCore/QDate>
@@ -38,6 +40,24 @@ Currency UVASteuer(Currency basis, Currency prozent)
     // raw(basis) * raw(rate) is scaled by 10^8; /100 for the percent and /100 more for cents.
     const __int128 produkt = __int128(basis.Raw()) * prozent.Raw();
     return Currency::FromRaw(teileWeg(produkt, __int128(Currency::Scale) * 100 * 100) * 100);
+}
+
+void UmrechnenZumMonatsende(TbetragRec& betrag, const TWaehrungDaten* waehrung, TDateTime datum)
+{
+    const TWaehrungDaten* fremd = betrag.InternFWaehrung();
+    if (!waehrung || (fremd && fremd->ID == waehrung->ID))
+        return;
+    const TWaehrungDaten* inland = betrag.LWaehrungInland();
+    const Currency inlandBetrag = betrag.LBetragInland();
+    const Currency umgerechnet = inland ? RoundExtC(WaehrungUmrechnenAnkauf(inlandBetrag, inland, waehrung, datum), 2) : inlandBetrag;
+    betrag.SWaehrungPrimaer(waehrung);
+    betrag.SetInternBetragF(umgerechnet);
+}
+
+TDateTime UVAMonatsende(TDateTime datum)
+{
+    const QDate d = datum.ToDate();
+    return TDateTime::FromDate(QDate(d.year(), d.month(), d.daysInMonth()));
 }
 
 QString NurZiffern(const QString& text)

@@ -237,6 +237,13 @@ QString NormalisiereUIDNR(const QString& uidnr);
 // Whole units: halves to even (rundeGerade) or away from zero.
 int64_t UVAGanzeEinheiten(Currency betrag, bool rundeGerade);
 
+// The amount's transaction part in the given currency: when its transaction currency is another,
+// its domestic part converted at the rate of datum (callers pass the last day of the document
+// month), in cents. Primary and euro parts stay.
+void UmrechnenZumMonatsende(TbetragRec& betrag, const TWaehrungDaten* waehrung, TDateTime datum);
+// The last day of the date's month.
+TDateTime UVAMonatsende(TDateTime datum);
+
 // Keeps only the digits 0 to 9.
 QString NurZiffern(const QString& text);
 // Every character that is not a blank, a digit or a Latin letter becomes a blank.

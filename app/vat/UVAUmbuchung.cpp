@@ -4,7 +4,9 @@
 
 #include "app/services/ProtokollBroadcast.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPAusgleichHilfen.h"
+#include "datamodel/posting/OPUtils.h"
 
 #include "base/forms/UiServices.h"
 #include "platform/WaitIndicator.h"
@@ -13,7 +15,10 @@
 #include "base/records/SSMkAccRecord.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -220,6 +225,9 @@ bool TUVABerechnung::SteuerUmbuchen()
                 zeile.DoAdd(a.get(), b.get(), true);
             else
                 zeile.DoAdd(b.get(), a.get(), true);
+            // Either side's account may ask for its cost accounting.
+            RemoteKoreBuchung2(a.get(), true);
+            RemoteKoreBuchung2(b.get(), true);
             ZahllastOPBuchen(*b, !aImSoll);
         };
         for (TMwstart art : {maUmsatzsteuer, maVorsteuer}) {
@@ -309,8 +317,64 @@ void TUVABerechnung::ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll)
     sk.GetPB()->Curr();
     if (sk.GetPB()->status() != 0 || !sk.fOP_Verwaltung)
         return;
-    // Refused rather than left out: the liability would miss its open item.
-    throw Exception(QStringLiteral("Offene Posten auf dem Zahllastkonto sind bei der UVA-Umbuchung in dieser Version noch nicht verfügbar."));
+    TKontoBewegung kb;
+    p.AssignTo(&kb);
+    kb.fID = p.fID;
+    TOPHeader neu;
+    std::unique_ptr<TbetragRec> betrag;
+    try {
+        neu.Init();
+        neu.fKonto_ID = kb.fKonto_ID;
+        neu.SOP_Datum(kb.LBelegdatum());
+        neu.SValuta(kb.LBelegdatum());
+        TJournalHeader kopf;
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        kopf.SetKeyID(kb.fJouHead_ID);
+        kopf.GetPB()->Curr();
+        if (kopf.GetPB()->status() != 0)
+            throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
+        neu.SOP_Nummer(kopf.LBelegnummer().trimmed());
+        neu.fWaehrung_ID = kb.fWaehrung_1_ID;
+        neu.fUST_Version_ID = kb.fUST_Version_ID;
+        betrag = OPBetragVonBewegung(kb);
+        if (!betrag)
+            throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
+        // A client that keeps its open items in euro only converts a legacy currency.
+        const TWaehrungDaten* primaer = betrag->LWaehrungPrimaer();
+        const TWaehrungDaten* euro = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+        if (MandantDivEinstellung && MandantDivEinstellung->LNurNochEuroOP() && primaer && primaer->EU_Waehrung && euro) {
+            betrag->Umrechnen(euro);
+            neu.fWaehrung_ID = euro->ID;
+        }
+    } catch (const Exception&) {
+        throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
+    }
+    // The item of the liability with this number, whatever its currency or date.
+    std::unique_ptr<TOPHeader> vorhanden;
+    {
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyOP_Konto_nach_Nummer(neu.fKonto_ID, QString(), 0, QString(), TDateTime());
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == neu.fKonto_ID; o.GetPB()->Next())
+            if (o.LProjektnummer().trimmed().isEmpty() && o.LOP_Nummer().trimmed() == neu.LOP_Nummer().trimmed()) {
+                vorhanden = std::make_unique<TOPHeader>();
+                o.AssignTo(vorhanden.get());
+                vorhanden->fID = o.fID;
+                break;
+            }
+    }
+    if (!vorhanden) {
+        neu.GetPB()->Insert();
+        ErstelleOPBewegungenDirekt(neu, &kb, betrag.get(), nullptr, nullptr, nullptr);
+        return;
+    }
+    // A later rebooking of the same number settles against the liability's item.
+    betrag->SetInternBetragPri(-betrag->InternBetragPri());
+    betrag->SetInternBetragEuro(-betrag->InternBetragEuro());
+    betrag->SetInternBetragF(-betrag->InternBetragF());
+    if (vorhanden->fWaehrung_ID != neu.fWaehrung_ID)
+        throw Exception(QStringLiteral("Währung von OP und Kontobewegung müssen Identisch sein!"));
+    OPMitBewegungAusgleichen(*vorhanden, kb, *betrag);
 }
 
 bool TUVABerechnung::HatAutomatischeUmbuchungen(const TUVA& u)

@@ -173,12 +173,13 @@ int TUVAData::BerechneZM(QString& errors)
                 }
             }
             // 7. The net amount, a debit negative; the codes of lines reported without amount add nothing.
+            // A return in another currency than the books' takes the month's closing rate.
             Currency betrag = Currency(kb.fNetto_KB);
             if (FWaehrung && mandantInland && mandantInland->WaehrungPrimaerID() != FWaehrung->ID)
                 if (TbetragRec* n = kb.LNetto_Betrag()) {
                     TbetragRec b(*n);
-                    b.Umrechnen(&*FWaehrung);
-                    betrag = b.InternBetragPri();
+                    UmrechnenZumMonatsende(b, &*FWaehrung, UVAMonatsende(kb.LBelegdatum()));
+                    betrag = b.InternBetragF();
                 }
             if (kb.fSollbuchung)
                 betrag = -betrag;

@@ -3,6 +3,7 @@
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/settlement/OPAusgleich.h"
 #include "app/booking/FProjektnummerD.h"
 #include "app/booking/FTeilrechnungAuswahl.h"
 #include "app/masterdata/BetragEingabe.h"
@@ -2664,14 +2665,9 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         }
         neu.fVertreter_1_ID = vorlage.fVertreter_1_ID;
         neu.fVertreter_2_ID = vorlage.fVertreter_2_ID;
-        TbetragRec* kbBetrag = kb.LKonto_Betrag();
-        if (!kbBetrag)
+        betrag = OPBetragVonBewegung(kb);
+        if (!betrag)
             throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
-        betrag = kbBetrag->CreateCopy();
-        const int vz = kb.LOPVorzeichen();
-        betrag->SetInternBetragPri(betrag->InternBetragPri() * vz);
-        betrag->SetInternBetragEuro(betrag->InternBetragEuro() * vz);
-        betrag->SetInternBetragF(betrag->InternBetragF() * vz);
     } catch (const Exception&) {
         throw Exception(QStringLiteral("Problem bei SkontoDaten!"));
     }

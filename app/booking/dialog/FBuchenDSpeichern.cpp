@@ -631,18 +631,7 @@ void TfmBuchenD::OPErweitern(TOPHeader& vorhanden, const TOPHeader& vorlage, TKo
 
     fZeile->UpdateVereinnahmtOPHeader(vorhanden);
     // Settled against this item alone, with the line's amount as payment and no discount.
-    TOPZusammenfuehrung opz;
-    opz.SNurDieserOP(&vorhanden);
-    opz.SZahlungsKB(&kb);
-    opz.OPListeErstellen(0, TDateTime(), nullptr);
-    TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
-    if (!e || !e->LOPHeader() || e->LOPHeader()->fID != vorhanden.fID)
-        throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(vorhanden.IdText()));
-    const TbetragRec ohneSkonto(zahlung->LWaehrungPrimaer(), Currency(), Currency(), Currency(), aeNicht);
-    e->SZahlbetrag(zahlung.get());
-    e->SSkontoBetrag(&ohneSkonto);
-    e->SInZahlungsvorschlagOhneUmrechnung(true);
-    opz.ErstelleBuchungen(true, false);
+    OPMitBewegungAusgleichen(vorhanden, kb, *zahlung);
     TOPHeader nachher;
     nachher.GetPB()->SetStatusFilter({4});
     nachher.SetKeyID(vorhanden.fID);

@@ -513,10 +513,11 @@ void TfmUIDNRBatchCheck::FirmennamenUebertragen()
         UiServices().MessageDlg(QStringLiteral("Mindestens ein Datensatz muss mittels Checkbox ausgewählt sein!"), mtError, MsgBtn(mbOK), 0);
         return;
     }
-    if (UiServices().MessageDlg(QStringLiteral("Die Firmennamen werden unwiederbringbar überschrieben!\r\n"
+    // The names cannot be got back, so a hasty Enter answers No.
+    if (UiServices().MessageBox(QStringLiteral("Die Firmennamen werden unwiederbringbar überschrieben!\r\n"
                                                "Eine aktuelle Sicherung sollte vorhanden sein!\r\nWollen Sie vortfahren?"),
-                                mtConfirmation, MsgBtn(mbYes) | MsgBtn(mbNo), 0)
-        != mrYes)
+                                MsgDlgTypeName(mtConfirmation), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        != IDYES)
         return;
     TWaitScope warten;
     WaitIndicator().Init(0, gewaehlt.size(), QStringLiteral("Firmennamen übertragen..."));

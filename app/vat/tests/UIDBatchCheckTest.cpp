@@ -14,6 +14,7 @@
 #include "app/vat/tests/UVAFixture.h"
 #include "app/vat/tests/VIESAntworten.h"
 
+#include "base/forms/UiServices.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/UIDNRPruefen.h"
@@ -26,12 +27,14 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
@@ -306,6 +309,13 @@ TEST_F(UIDBatchCheck, FailedRequestsAreRetriedWithANewAttemptShown)
                                            QStringLiteral("Wiederholung 1/5 SERVER_BUSY") }));
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_EQ(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).size(), 1u);
+
+    // A caller with a display of its own turns the wait window off: the same retries show nothing.
+    anzeige.texte.clear();
+    mgr.UseWaitProxy = false;
+    naechste = { fault("MS_UNAVAILABLE"), gueltig(true), details() };
+    EXPECT_TRUE(pruefen("DE811907980").Valid);
+    EXPECT_TRUE(anzeige.texte.isEmpty()) << anzeige.texte.join(u'|').toStdString();
 }
 
 TEST_F(UIDBatchCheck, AServiceThatNeverAnswersLeavesTheIdUnknownAndLogsNothing)
@@ -1055,6 +1065,25 @@ TEST_F(UIDBatchFenster, TheReturnedNameAndAddressAreTakenOverForTheCheckedRows)
     a.SetKeyID(adresseVon("A1"));
     a.GetPB()->Curr();
     EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Firma A1"));
+    {
+        // On the program's own question a hasty Enter keeps the names: No is its default.
+        TStdUiServices echt;
+        TUiServices* vorher = SetUiServices(&echt);
+        QString frage;
+        QTimer::singleShot(0, [&frage] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                if (auto* m = qobject_cast<QMessageBox*>(box))
+                    frage = m->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        QTest::mouseClick(f->nbUebertragen, Qt::LeftButton);
+        SetUiServices(vorher);
+        EXPECT_TRUE(frage.contains(QStringLiteral("Eine aktuelle Sicherung sollte vorhanden sein!"))) << frage.toStdString();
+        a.GetPB()->Curr();
+        EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Firma A1"));
+        EXPECT_EQ(z->checkState(0), Qt::Checked);
+    }
     ui.services.ExpectMessage(QStringLiteral("Wollen Sie vortfahren?"), mrYes);
     QTest::mouseClick(f->nbUebertragen, Qt::LeftButton);
     a.GetPB()->Curr();

@@ -2,6 +2,8 @@
 // the manual rebookings it replaces, and the one transaction with the mark of the period.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+
 class UVAUmbuchungTest : public UVAFixture {
 protected:
     // The rebooking headers the month's record names (output, input tax) and its printed flag.
@@ -65,6 +67,90 @@ TEST_F(UVAUmbuchungTest, BookedTaxMovesToTheLiabilityAndTheRoundingToTheEuroDiff
     EXPECT_EQ(saldo(sammel[suUmsatzsteuer]), C("0")) << "nothing stays on the output-tax account";
     EXPECT_EQ(saldo(sammel[svVorsteuer]), C("0"));
     EXPECT_EQ(saldo(euroDiv == 0 ? 0 : kontoVon(euroDiv)), C("0.01"));
+}
+
+TEST_F(UVAUmbuchungTest, ALineOnAnAccountWithCostAccountingCarriesItsCostSplit)
+{
+    // The euro-difference account books its costs on one cost centre.
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    const int32_t konto = kontoVon(euroDiv);
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+        a.fSachkonto_ID = euroDiv;
+        a.fKostenstelle_ID = kst;
+        a.fKostenart_ID = koart;
+        a.fProfitcenter_ID = pc;
+        a.SAufteilungsart_Nr(atProzent);
+        a.fWert = C("100");
+    });
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "1000", "199.99"}});
+    verarbeiten(tag(2024, 3, 31));
+    uva(202403, 202403)->UVAAbschliessen();
+    // The rounding line's movement on that account, and the cost movements written for it.
+    std::vector<int32_t> bewegungen;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == konto && m.fJouHead_ID == stand(202403).ust)
+            bewegungen.push_back(m.fID);
+    ASSERT_EQ(bewegungen.size(), 1u);
+    std::vector<std::pair<QString, Currency>> kore;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        kore.emplace_back(k.LKst_Code().trimmed(), Currency(k.fBetrag));
+    ASSERT_EQ(kore.size(), 1u) << "only the account that asks for it";
+    EXPECT_EQ(kore[0].first, QStringLiteral("K1"));
+    EXPECT_EQ(kore[0].second, C("0.01")) << "the debit of the rounding line";
+    TBaseKoreBewegung zu;
+    zu.GetPB()->SetStatusFilter({4, 9});
+    zu.GetPB()->First();
+    EXPECT_EQ(int32_t(zu.fKontoBew_ID), bewegungen[0]);
+}
+
+TEST_F(UVAUmbuchungTest, ALiabilityAccountKeepingOpenItemsOpensOneItemThatTheInputTaxSettles)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "1000", "200"}});
+    buchen("2", tag(2024, 3, 7), {{vst, v1, "20", "300", "60"}});
+    verarbeiten(tag(2024, 3, 31));
+    const auto posten = [this] {
+        std::vector<int32_t> ids;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (o.fKonto_ID == zahllast)
+                ids.push_back(o.fID);
+        return ids;
+    };
+    // Issued without, with, and once more with open items: the new issue replaces the old one.
+    for (const bool mitOP : {false, true, true}) {
+        SCOPED_TRACE(mitOP);
+        sachkontoAendern(zahllast, [&](TBaseSachkonto& sk) { sk.fOP_Verwaltung = mitOP; });
+        uva(202403, 202403)->UVAAbschliessen();
+        const std::vector<int32_t> ids = posten();
+        if (!mitOP) {
+            EXPECT_TRUE(ids.empty()) << "an account without open items gets none";
+            continue;
+        }
+        // The output-tax entry opens the item of the document number, the input-tax entry settles part of it.
+        ASSERT_EQ(ids.size(), 1u);
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyID(ids[0]);
+        o.GetPB()->Curr();
+        ASSERT_EQ(o.GetPB()->status(), 0);
+        EXPECT_EQ(o.LOP_Nummer().trimmed(), QStringLiteral("UVA3"));
+        EXPECT_EQ(o.LOP_Datum(), tag(2024, 3, 31));
+        ASSERT_NE(o.LSummeOffen(), nullptr);
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), C("-140")) << "200 owed less 60 input tax";
+        EXPECT_FALSE(o.fBezahlt);
+        EXPECT_EQ(saldo(zahllast), C("-140"));
+    }
 }
 
 TEST_F(UVAUmbuchungTest, AManualRebookingOfTheLastDayIsReplacedOnlyWithConsent)

@@ -15,6 +15,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/values/Validators.h"
 #include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -194,6 +195,66 @@ TEST_F(UVAZMTest, MonthlyListsKeepTheirMonthOnlyFromTwoThousandSixAndBadIdsAreRe
     TUVABerechnung alt;
     alt.UVARecord().von = 200505;
     EXPECT_EQ(alt.UVARecord().FindOrCreateZMDaten(QStringLiteral("DE1"), 200505, QStringLiteral("W"))->UID_Periode, 200504);
+}
+
+TEST_F(UVAZMTest, AListInTheTaxOfficesOwnCurrencyTakesEachMonthsClosingRate)
+{
+    // A tax office whose nation keeps its own currency: today's rate 26, by date 24 then 25.
+    TWaehrung czk;
+    czk.Init();
+    czk.fCode = 77;
+    czk.SBezeichnung(QStringLiteral("CZK"));
+    czk.fEU_Waehrung = false;
+    czk.fAnkaufskurs = 26.0;
+    czk.fVerkaufskurs = 26.0;
+    czk.SFaktor_Nr(wfEins);
+    czk.GetPB()->Insert();
+    ASSERT_EQ(czk.GetPB()->status(), 0);
+    for (auto [ab, kurs] : {std::pair{tag(2024, 1, 1), 24.0}, std::pair{tag(2024, 2, 1), 25.0}}) {
+        TWaehrungKurs k;
+        k.Init();
+        k.fWaehrung_ID = czk.fID;
+        k.SAb_Datum(ab);
+        k.fAnkaufskurs = kurs;
+        k.fVerkaufskurs = kurs;
+        k.SFaktor_Nr(wfEins);
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+    }
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyID(nation);
+    n.GetPB()->Curr();
+    ASSERT_EQ(n.GetPB()->status(), 0);
+    n.fWaehrung_ID = czk.fID;
+    n.GetPB()->SetStatusFilter({});
+    n.GetPB()->Update();
+    ASSERT_EQ(n.GetPB()->status(), 0);
+    jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SZM_Art_Nr(uaVierteljj); });
+    buchen("1", tag(2024, 1, 10), {eu(igl, "100.01", "DE123456788", lkWarenlieferung, 202401)});
+    buchen("2", tag(2024, 2, 29), {eu(igl, "100", "DE123456788", lkWarenlieferung, 202402)});
+    verarbeiten(tag(2024, 3, 31));
+
+    auto b = zm(202401, 202403);
+    TUVAData& d = b->UVARecord();
+    ASSERT_NE(d.Waehrung(), nullptr);
+    ASSERT_EQ(d.Waehrung()->ID, czk.fID);
+    QString fehler;
+    ASSERT_EQ(d.BerechneZM(fehler), 1);
+    // 100.01 x 24 at the end of January, 100 x 25 at the end of February.
+    EXPECT_EQ(d.ZMDaten()[0]->Betrag, C("4900.24"));
+
+    // The routine itself: an amount already in the currency stays; cents are rounded.
+    const TWaehrungDaten ziel = *d.Waehrung();
+    TbetragRec inZiel(&ziel, C("1"), C("1"), C("7"), aeNicht);
+    UmrechnenZumMonatsende(inZiel, &ziel, tag(2024, 1, 31));
+    EXPECT_EQ(inZiel.InternBetragF(), C("7"));
+    TbetragRec inland(nullptr, C("0.333"), C("0.333"), C("0.333"), aeNicht);
+    inland.SWaehrungPrimaer(nullptr);
+    UmrechnenZumMonatsende(inland, &ziel, tag(2024, 2, 29));
+    EXPECT_EQ(inland.InternBetragF(), C("8.33")) << "0.333 x 25 in cents";
+    EXPECT_EQ(inland.InternBetragPri(), C("0.333")) << "the primary part stays";
+    EXPECT_EQ(UVAMonatsende(tag(2024, 2, 10)), tag(2024, 2, 29));
 }
 
 TEST_F(UVAZMTest, ElevenLinesFillTheFirstPageWithTenAndTheSecondStartsAtLineOne)
