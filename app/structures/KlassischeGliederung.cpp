@@ -289,6 +289,7 @@ void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
         kind->mitUeberschrift = c.fUeberschrift && !fOptionen.ohneUeberschriften;
         kind->mitSummentext = c.fSummentext && !fOptionen.ohneSummenTexte;
         kind->mitDetails = c.fDetails;
+        kind->seitenwechsel = c.fSeitenwechsel;
         k.kinder.push_back(std::move(kind));
     }
     for (auto& kind : k.kinder)

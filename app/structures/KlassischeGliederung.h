@@ -59,6 +59,7 @@ struct TKlassSchluessel {
     int tiefe = 0;
     // The key's print flags as the print reads them (the options may clear them below the head).
     bool mitSumme = true, mitUeberschrift = true, mitDetails = true, mitSummentext = true;
+    bool seitenwechsel = false; // what follows the key starts on a new page
     std::vector<TKlassZeile> zeilen;
     std::vector<std::unique_ptr<TKlassSchluessel>> kinder;
     std::array<Currency, 3> summe {};

@@ -42,7 +42,8 @@ constexpr const char* kJahre[] = {"Vorjahr", "Laufend", "Naechstes"};
 
 QStringList gliederungFelder()
 {
-    QStringList f {QStringLiteral("Text")};
+    // "Seite" counts the forced page breaks before the row: the form starts a page when it changes.
+    QStringList f {QStringLiteral("Text"), QStringLiteral("Seite")};
     for (const TBetragsFeld& b : kBetragsFelder)
         for (const char* j : kJahre)
             f << QLatin1String(b.name) + QLatin1String(j);
@@ -115,8 +116,9 @@ public:
         };
         const int felder = int(gliederungFelder().size());
         std::vector<QVariantList> rows;
+        int seite = 1;
         const auto zeile = [&](int tiefe, const QString& text, const std::array<TKlassBetraege, 3>& s) {
-            rows.push_back(QVariantList {QString(2 * tiefe, u' ') + text} + betraege(s));
+            rows.push_back(QVariantList {QString(2 * tiefe, u' ') + text, seite} + betraege(s));
         };
         const auto titel = [](const TKlassSchluessel& k) {
             return k.nummerExt.isEmpty() ? k.bezeichnung : k.nummerExt + u' ' + k.bezeichnung;
@@ -124,16 +126,18 @@ public:
         const auto kopf = [&](const TKlassSchluessel& k) {
             if (!k.mitUeberschrift)
                 return;
-            QVariantList r {QString(2 * k.tiefe, u' ') + titel(k)};
+            QVariantList r {QString(2 * k.tiefe, u' ') + titel(k), seite};
             while (r.size() < felder)
                 r << QVariant();
             rows.push_back(r);
         };
         const auto fuss = [&](const TKlassSchluessel& k) {
-            if (!k.mitSumme)
-                return;
-            const QString text = !k.mitSummentext ? QString() : k.summenBezeichnung.isEmpty() ? k.bezeichnung : k.summenBezeichnung;
-            zeile(k.tiefe, text, k.betraege);
+            if (k.mitSumme) {
+                const QString text = !k.mitSummentext ? QString() : k.summenBezeichnung.isEmpty() ? k.bezeichnung : k.summenBezeichnung;
+                zeile(k.tiefe, text, k.betraege);
+            }
+            if (k.seitenwechsel)
+                ++seite;
         };
         std::vector<const TKlassSchluessel*> offen;
         for (const TKlassReihe& r : b->Reihen()) {
@@ -153,6 +157,8 @@ public:
                 zeile(r.tiefe + 1, nr + l.ktonr + u' ' + l.bezeichnung, l.jahre);
             } else {
                 zeile(r.tiefe, titel(*r.pfad.back()), r.pfad.back()->betraege);
+                if (r.pfad.back()->seitenwechsel)
+                    ++seite;
             }
         }
         for (; !offen.empty(); offen.pop_back())

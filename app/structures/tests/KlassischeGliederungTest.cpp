@@ -346,6 +346,24 @@ TEST_F(KlassischeBilanzReihen, TheBalanceSheetPrintsNumberedHeadingsLinesAndSums
     EXPECT_FALSE(s.contains(QStringLiteral("Anlagevermögen"))) << "an empty key is not printed";
     // The current assets' sum closes their lines.
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800[^\n]*\n[^\n]*Umlaufvermögen[^\n]*700[.,]50")))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Seite 2"))) << "all on one page";
+
+    // A key that forces a page break: what follows its sum starts a new page.
+    gebucht([&] {
+        TBaseGliederschluessel g;
+        g.SetKeyVorgaengerSortierungID(kopf, 1, 0);
+        g.GetPB()->Get(9);
+        ASSERT_EQ(g.LBezeichnung().trimmed(), QStringLiteral("Aktiva"));
+        g.fSeitenwechsel = true;
+        g.GetPB()->Update();
+    });
+    const QString pdf2 = tmp.file(QStringLiteral("bilanz2.pdf"));
+    ASSERT_TRUE(drucken(kopf, "01.01.2024", "31.12.2024", pdf2));
+    const QString s2 = qktest::PdfText(pdf2);
+    const qsizetype seite2 = s2.indexOf(QStringLiteral("Seite 2"));
+    ASSERT_GE(seite2, 0) << s2.toStdString();
+    EXPECT_LT(s2.lastIndexOf(QStringLiteral("Aktiva")), seite2) << "the assets' sum closes the first page";
+    EXPECT_GT(s2.indexOf(QStringLiteral("B. Passiva")), seite2) << s2.toStdString();
 }
 
 // Records what the computation shows and aborts, as the user would, at the first key's line.
