@@ -231,6 +231,8 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     fKopf->bezeichnung = kopf.LBezeichnung().trimmed();
     fKopf->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
     fKopf->mitDetails = kopf.fDetails;
+    fBasisIDs = {kopf.fBasis_GS_1_ID, kopf.fBasis_GS_2_ID, kopf.fBasis_GS_3_ID};
+    fBasen = {};
     // The balance sheet compares fiscal years; a P&L the same calendar months unless told otherwise.
     fZeitraeume = fArt == gkBilanz || fOptionen.vorjahrNachBJ ? ZeitraeumeNachBuchungsjahr(von, bis) : ZeitraeumeNachKalender(von, bis);
     if (fOptionen.vorjahrEingeben) {
@@ -357,6 +359,11 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
     }
     for (size_t j = 0; j < 3; ++j)
         k.summe[j] = k.betraege[j].Saldo;
+    // A base key's sum, lines that are not printed included.
+    for (size_t b = 0; b < 3; ++b)
+        if (k.id != 0 && k.id == fBasisIDs[b])
+            for (size_t j = 0; j < 3; ++j)
+                fBasen[b][j] += k.betraege[j];
     if (fReihen.size() == vorher) {
         k.mitDetails = false;
         if (!fOptionen.stammdatenausdruck && !fOptionen.alleDetails && !hatWerte(k.betraege, false)) {

@@ -118,6 +118,10 @@ public:
     // The rows in print order: the rows of a key's subtree, then its own account lines.
     const std::vector<TKlassReihe>& Reihen() const { return fReihen; }
     const TKlassZeitraeume& Zeitraeume() const { return fZeitraeume; }
+    // The sums of the head's base keys 1 to 3 (zero without such a key): the percentage base of
+    // every row of a balance sheet or P&L is base 1.
+    const std::array<TKlassBetraege, 3>& Basis(int nr) const { return fBasen[size_t(nr - 1)]; }
+    bool HatBasis(int nr) const { return fBasisIDs[size_t(nr - 1)] != 0; }
     TGliederkopfart Art() const { return fArt; }
     // Reads the head into kopf; raises when the structure is not there.
     static void LeseKopf(TGliederschluessel& kopf, int32_t kopfID);
@@ -150,6 +154,8 @@ private:
     // Counters and path of each row, as they stood when the row was made.
     std::vector<TPfad> fReihenPfade;
     TKlassZeitraeume fZeitraeume {};
+    std::array<int32_t, 3> fBasisIDs {};
+    std::array<std::array<TKlassBetraege, 3>, 3> fBasen {};
     TGliederkopfart fArt = gkBilanz;
     bool fAnfangswerte = false;
 };

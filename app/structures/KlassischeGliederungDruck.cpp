@@ -47,6 +47,11 @@ QStringList gliederungFelder()
     for (const TBetragsFeld& b : kBetragsFelder)
         for (const char* j : kJahre)
             f << QLatin1String(b.name) + QLatin1String(j);
+    // The balance as a percentage of the head's base 1, and that base.
+    for (const char* j : kJahre)
+        f << QStringLiteral("Prozent") + QLatin1String(j);
+    for (const char* j : kJahre)
+        f << QStringLiteral("Basis") + QLatin1String(j);
     return f;
 }
 
@@ -112,6 +117,13 @@ public:
                                     && (!f.anfang || o.anfangswerte);
                     r << (an ? QVariant((s[j].*f.betrag).ToDouble()) : QVariant());
                 }
+            const std::array<TKlassBetraege, 3>& basis = b->Basis(1);
+            const auto mitBasis = [&](size_t j) { return b->HatBasis(1) && z[j].aktiv && o.saldoJahre[j]; };
+            for (size_t j = 0; j < 3; ++j)
+                r << (mitBasis(j) && basis[j].Saldo != Currency() ? QVariant(s[j].Saldo.ToDouble() / basis[j].Saldo.ToDouble() * 100.0)
+                                                                  : QVariant());
+            for (size_t j = 0; j < 3; ++j)
+                r << (mitBasis(j) ? QVariant(basis[j].Saldo.ToDouble()) : QVariant());
             return r;
         };
         const int felder = int(gliederungFelder().size());

@@ -366,18 +366,60 @@ TEST_F(KlassischeBilanzReihen, TheBalanceSheetPrintsNumberedHeadingsLinesAndSums
     EXPECT_GT(s2.indexOf(QStringLiteral("B. Passiva")), seite2) << s2.toStdString();
 }
 
+// The head's base key 1 (set by "Als Basis" in the structure's tree) is the percentage base of
+// every row; without one the percentage column stays empty.
+TEST_F(KlassischeBilanzReihen, ThePrintShowsEachRowAsAPercentageOfTheHeadsBaseKey)
+{
+    const int32_t kopf = anlegen();
+    if (HasFatalFailure())
+        return;
+    qktest::TempFolder tmp;
+    ASSERT_TRUE(drucken(kopf, "01.01.2024", "31.12.2024", tmp.file(QStringLiteral("ohne.pdf"))));
+    EXPECT_FALSE(qktest::PdfText(tmp.file(QStringLiteral("ohne.pdf"))).contains(QRegularExpression(QStringLiteral("100[.,]00\n"))));
+
+    int32_t aktiva = 0;
+    gebucht([&] {
+        TBaseGliederschluessel a;
+        a.SetKeyVorgaengerSortierungID(kopf, 1, 0);
+        a.GetPB()->Get(9);
+        aktiva = a.fID;
+        TBaseGliederschluessel g;
+        g.SetKeyID(kopf);
+        g.GetPB()->Curr();
+        g.fBasis_GS_1_ID = aktiva;
+        g.GetPB()->Update();
+    });
+    TKlassGliederungBerechnung b;
+    b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_TRUE(b.HatBasis(1));
+    EXPECT_FALSE(b.HatBasis(2));
+    EXPECT_EQ(b.Basis(1)[kjLaufend].Saldo, b.Kopf().kinder[0]->summe[kjLaufend]);
+    EXPECT_EQ(b.Basis(1)[kjLaufend].Saldo, Currency::FromString(QStringLiteral("700,50")));
+
+    const QString pdf = tmp.file(QStringLiteral("basis.pdf"));
+    ASSERT_TRUE(drucken(kopf, "01.01.2024", "31.12.2024", pdf));
+    const QString s = qktest::PdfText(pdf);
+    EXPECT_TRUE(s.contains(QStringLiteral("% lfd. Jahr"))) << s.toStdString();
+    // Cash 80.00 and bank 620.50 of the assets' 700.50; the capital's -1,000.00 against them.
+    for (const char* muster : {"2700 [^\n]* 11[.,]42\n", "2800 [^\n]* 88[.,]58\n", "Aktiva[^\n]* 100[.,]00\n", "9000 [^\n]* -142[.,]76\n"})
+        EXPECT_TRUE(s.contains(QRegularExpression(QString::fromLatin1(muster)))) << muster << "\n" << s.toStdString();
+}
+
 // Records what the computation shows and aborts, as the user would, at the first key's line.
 class AbbrechendeAnzeige : public TWaitIndicator {
 public:
     void Stop() override { ++stops; }
     void Info(int64_t, const QString& text) override { texte << text; }
-    void InfoLazy(const QString& text, int64_t) override
+    void InfoLazy(const QString& text, int64_t position) override
     {
         texte << text;
+        if (text == QLatin1String("Neue Sachkonten werden gesucht..."))
+            suche.push_back(position);
         if (abbrechen)
             throw EAbort(QString());
     }
     QStringList texte;
+    std::vector<int64_t> suche; // the positions the new-account search reported
     bool abbrechen = false;
     int stops = 0;
 };
@@ -396,6 +438,11 @@ TEST_F(KlassischeBilanzReihen, TheComputationShowsItsStepsAndTheUserMayAbortIt)
     EXPECT_TRUE(anzeige.texte.contains(QStringLiteral("Umlaufvermögen")));
     EXPECT_EQ(anzeige.texte.indexOf(QStringLiteral("Summen berechnen.")) + 1, anzeige.texte.indexOf(QStringLiteral("Umlaufvermögen")));
     EXPECT_EQ(anzeige.texte.last(), QStringLiteral("Nummerrierung erstellen."));
+    // The search walks every G/L account with the bar running from the start towards 10,000.
+    ASSERT_GT(anzeige.suche.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(anzeige.suche.begin(), anzeige.suche.end()));
+    EXPECT_GT(anzeige.suche.back(), anzeige.suche.front());
+    EXPECT_LE(anzeige.suche.back(), 10000);
     EXPECT_FALSE(b.Reihen().empty());
 
     anzeige.abbrechen = true;
