@@ -1286,6 +1286,7 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
             throw EValidationViolation(QStringLiteral("Das Bis-Datum liegt nicht im aktuellen Buchungsjahr!"));
     }
     TKlassGliederungBerechnung b;
+    b.Optionen().ReadCustomData(fFormular.get());
     b.Berechne(kopf, von, bis);
     TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
     KlassischeGliederung::AktuelleGliederung() = &b;

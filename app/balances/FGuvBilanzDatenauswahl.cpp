@@ -181,6 +181,14 @@ TGuvBilanzDatenauswahl GuvBilanzDatenauswahlLesen(TFormular* form)
     return f->Auswahl();
 }
 
+TGuvBilanzDatenauswahl GuvBilanzDatenauswahlLesen(TPipelineMgr& mgr)
+{
+    std::unique_ptr<TfmGuvBilanzDatenauswahl> f(TFormBase::CreateForm<TfmGuvBilanzDatenauswahl>());
+    f->SetPManager(&mgr);
+    f->LoadPropcoll();
+    return f->Auswahl();
+}
+
 bool GuvBilanzDatenauswahlBearbeiten(TFormular& form, bool standardAendern)
 {
     std::unique_ptr<TfmGuvBilanzDatenauswahl> f(TFormBase::CreateForm<TfmGuvBilanzDatenauswahl>());

@@ -68,6 +68,8 @@ private:
 // The selection stored in a form, without showing the dialog; the defaults for a form that
 // has none.
 TGuvBilanzDatenauswahl GuvBilanzDatenauswahlLesen(TFormular* form);
+// The same from a form already loaded.
+TGuvBilanzDatenauswahl GuvBilanzDatenauswahlLesen(TPipelineMgr& mgr);
 // Opens the dialog for a print form: the program's standard forms show their selection only
 // (unless standardAendern); OK stores a changed selection in the form. True on OK.
 bool GuvBilanzDatenauswahlBearbeiten(TFormular& form, bool standardAendern = false);

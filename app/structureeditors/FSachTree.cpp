@@ -197,6 +197,8 @@ void TfmSachTree::updateNewRoot(int32_t kopfID)
         s.GetPB()->SetStatusFilter({4, 9});
         s.SetKeyKontonummer(QString());
         for (s.GetPB()->Get(9); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+            // The bar follows the account's relative position in the account list.
+            WaitIndicator().InfoLazy(QStringLiteral("Neue Sachkonten werden gesucht..."), s.GetPB()->FindPercentage());
             TBaseSachkontoGliederung g;
             g.GetPB()->SetStatusFilter({4, 9});
             g.SetKeyGliederschlroot(kopfID, s.fID, gsNormal);

@@ -1,6 +1,9 @@
 #include "app/structures/KlassischeGliederung.h"
 
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/FDatumVonBis.h"
+#include "app/balances/FGuvBilanzDatenauswahl.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -83,11 +86,56 @@ TKlassZeitraeume ZeitraeumeNachBuchungsjahr(const QDate& vonEingabe, const QDate
     return z;
 }
 
+TKlassZeitraeume ZeitraeumeNachKalender(const QDate& vonEingabe, const QDate& bisEingabe)
+{
+    TKlassZeitraeume z {};
+    const std::vector<TBJ> jahre = buchungsjahre();
+    // Dates on the current fiscal year's bounds stay as they are, others go to whole months.
+    TBJ aktuell;
+    if (AktBuchungsJahr) {
+        aktuell = {AktBuchungsJahr->LVon_Datum().ToDate(), AktBuchungsJahr->LBis_Datum().ToDate()};
+    } else {
+        for (const TBJ& j : jahre)
+            if (j.von <= bisEingabe && bisEingabe <= j.bis)
+                aktuell = j;
+    }
+    const auto inEinemJahr = [&](const QDate& d) {
+        return std::any_of(jahre.begin(), jahre.end(), [&](const TBJ& j) { return j.von <= d && d <= j.bis; });
+    };
+    TKlassZeitraum& l = z[kjLaufend];
+    l.von = vonEingabe == aktuell.von ? vonEingabe : QDate(vonEingabe.year(), vonEingabe.month(), 1);
+    l.bis = bisEingabe == aktuell.bis ? bisEingabe : monatsEnde(bisEingabe);
+    l.bisGesamtjahr = l.von.addYears(1).addDays(-1);
+    l.aktiv = true;
+    for (const auto& [jahr, versatz] : {std::pair {kjVorjahr, -1}, std::pair {kjNaechstes, 1}}) {
+        TKlassZeitraum& v = z[jahr];
+        v.von = QDate(l.von.year() + versatz, l.von.month(), 1);
+        v.bis = monatsEnde(QDate(l.bis.year() + versatz, l.bis.month(), 1));
+        v.bisGesamtjahr = v.von.addYears(1).addDays(-1);
+        v.aktiv = inEinemJahr(v.von) || inEinemJahr(v.bis);
+        if (!v.aktiv)
+            v = TKlassZeitraum();
+    }
+    return z;
+}
+
+TKlassBetraege& TKlassBetraege::operator+=(const TKlassBetraege& o)
+{
+    Saldo += o.Saldo;
+    EBSaldo += o.EBSaldo;
+    AnfangsSaldo += o.AnfangsSaldo;
+    SaldoMonat += o.SaldoMonat;
+    Budget += o.Budget;
+    BudgetJahreswert += o.BudgetJahreswert;
+    BudgetMonat += o.BudgetMonat;
+    return *this;
+}
+
 TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskonto, TGliederkopfart art, const TKlassZeitraum& z,
-                                                bool anfangswerte)
+                                                const TJahrWahl& wahl)
 {
     TKlassBetraege r;
-    if (!z.aktiv || !z.bis.isValid())
+    if (!z.aktiv || !z.bis.isValid() || (!wahl.saldo && !wahl.budget))
         return r;
     TKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
@@ -96,6 +144,7 @@ TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskon
     if (k.GetPB()->status() != 0)
         return r;
     const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+    const bool anfangswerte = wahl.anfangswerte && wahl.saldo;
     TbetragRec eb, soll, haben, budget, budgetJahr;
     if (art == gkGuV) {
         // A P&L counts the movements of the period; the opening values start on the fiscal
@@ -111,23 +160,51 @@ TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskon
     } else {
         if (anfangswerte) {
             k.Saldo_Am(Bilanzlisten::Tdt(z.von.addDays(-1)), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
-            r.AnfangsSaldo = eb.CurrencyFromWEH(w) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+            r.AnfangsSaldo = (wahl.ohneEB ? Currency() : eb.CurrencyFromWEH(w)) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
         }
-        k.Saldo_Am(Bilanzlisten::Tdt(z.bis), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
-        r.EBSaldo = eb.CurrencyFromWEH(w);
+        k.Saldo_Am(Bilanzlisten::Tdt(z.bis), 0, w, eb, soll, haben, budget, budgetJahr, true, false);
+        r.EBSaldo = wahl.ohneEB ? Currency() : eb.CurrencyFromWEH(w);
         r.Saldo = r.EBSaldo + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
     }
+    r.Budget = budget.CurrencyFromWEH(w);
+    r.BudgetJahreswert = budgetJahr.CurrencyFromWEH(w);
+    // The last month of the period: its movements and its budget.
+    r.SaldoMonat = TSaldoMonat::CreateMonatsSaldoRec(kontoID, z.bis.year(), z.bis.month(), 3)->CurrencyFromWEH(w);
+    r.BudgetMonat = TSaldoMonat::CreateMonatsBudgetRec(kontoID, z.bis.year(), z.bis.month())->CurrencyFromWEH(w);
     if (erfolgskonto) {
-        r.Saldo = -r.Saldo;
-        r.AnfangsSaldo = -r.AnfangsSaldo;
+        for (Currency* c : {&r.Saldo, &r.AnfangsSaldo, &r.SaldoMonat, &r.Budget, &r.BudgetJahreswert, &r.BudgetMonat})
+            *c = -*c;
     }
+    if (!wahl.budget)
+        r.Budget = r.BudgetJahreswert = r.BudgetMonat = Currency();
+    if (!wahl.saldo)
+        r.Saldo = r.SaldoMonat = r.AnfangsSaldo = Currency();
     return r;
 }
+
+void TKlassOptionen::Datenauswahl(const TGuvBilanzDatenauswahl& a)
+{
+    saldoJahre = {a.DruckenSaldoVJ, a.DruckenSaldoLJ, a.DruckenSaldoNJ};
+    budgetJahre = {a.DruckenBudgetVJ, a.DruckenBudgetLJ, a.DruckenBudgetNJ};
+    monatswerte = a.DruckenMonatswerte;
+    anfangswerte = a.DruckenAnfangswerte;
+}
+
+void TKlassOptionen::ReadCustomData(TFormular* form) { Datenauswahl(GuvBilanzDatenauswahlLesen(form)); }
 
 std::function<void(int32_t kopfID)>& KlassNeueKontenSuchen()
 {
     static std::function<void(int32_t)> f;
     return f;
+}
+
+void TKlassGliederungBerechnung::LeseKopf(TGliederschluessel& kopf, int32_t kopfID)
+{
+    kopf.GetPB()->SetStatusFilter({4, 9});
+    kopf.SetKeyID(kopfID);
+    kopf.GetPB()->Curr();
+    if (kopf.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Die Gliederung %1 ist nicht vorhanden.").arg(kopfID));
 }
 
 void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte)
@@ -138,11 +215,7 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     fReihenPfade.clear();
     fPfad = TPfad();
     TGliederschluessel kopf;
-    kopf.GetPB()->SetStatusFilter({4, 9});
-    kopf.SetKeyID(kopfID);
-    kopf.GetPB()->Curr();
-    if (kopf.GetPB()->status() != 0)
-        throw Exception(QStringLiteral("Die Gliederung %1 ist nicht vorhanden.").arg(kopfID));
+    LeseKopf(kopf, kopfID);
     // The user may abort; the indication stops with any error.
     TWaitScope warten;
     WaitIndicator().Init(0, 0, QStringLiteral("Berechne Gliederung"));
@@ -158,7 +231,20 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     fKopf->bezeichnung = kopf.LBezeichnung().trimmed();
     fKopf->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
     fKopf->mitDetails = kopf.fDetails;
-    fZeitraeume = ZeitraeumeNachBuchungsjahr(von, bis);
+    fBasisIDs = {kopf.fBasis_GS_1_ID, kopf.fBasis_GS_2_ID, kopf.fBasis_GS_3_ID};
+    fBasen = {};
+    // The balance sheet compares fiscal years; a P&L the same calendar months unless told otherwise.
+    fZeitraeume = fArt == gkBilanz || fOptionen.vorjahrNachBJ ? ZeitraeumeNachBuchungsjahr(von, bis) : ZeitraeumeNachKalender(von, bis);
+    if (fOptionen.vorjahrEingeben) {
+        TKlassZeitraum& v = fZeitraeume[kjVorjahr];
+        QDate vjVon = v.von, vjBis = v.bis;
+        if (DatumVonBisEingeben(vjVon, vjBis, true, QStringLiteral("Vorjahr:"))) {
+            // A column the period derivation switched off stays off.
+            v.von = vjVon;
+            v.bis = v.bisGesamtjahr = vjBis;
+            v.aktiv = v.aktiv && vjBis.isValid();
+        }
+    }
     ladeSchluessel(*fKopf, 0);
     WaitIndicator().Info(0, QStringLiteral("Summen berechnen."));
     berechneSchluessel(*fKopf, 0, true);
@@ -205,23 +291,27 @@ void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
         kind->mitUeberschrift = c.fUeberschrift && !fOptionen.ohneUeberschriften;
         kind->mitSummentext = c.fSummentext && !fOptionen.ohneSummenTexte;
         kind->mitDetails = c.fDetails;
+        kind->seitenwechsel = c.fSeitenwechsel;
         k.kinder.push_back(std::move(kind));
     }
     for (auto& kind : k.kinder)
         ladeSchluessel(*kind, tiefe + 1);
 }
 
-bool TKlassGliederungBerechnung::hatWerte(const std::array<TKlassBetraege, 3>& jahre) const
+bool TKlassGliederungBerechnung::hatWerte(const std::array<TKlassBetraege, 3>& jahre, bool mitJahresbudget) const
 {
     if (fOptionen.stammdatenausdruck || fOptionen.alleDetails)
         return true;
-    for (int j = 0; j < 3; ++j)
-        if (fOptionen.saldoJahre[size_t(j)] && jahre[size_t(j)].Saldo != Currency())
+    const Currency null;
+    for (size_t j = 0; j < 3; ++j) {
+        const TKlassBetraege& b = jahre[j];
+        if (fOptionen.budgetJahre[j]
+            && (b.Budget != null || (mitJahresbudget && b.BudgetJahreswert != null) || (fOptionen.monatswerte && b.BudgetMonat != null)))
             return true;
-    if (fOptionen.anfangswerte)
-        for (int j = 0; j < 3; ++j)
-            if (fOptionen.saldoJahre[size_t(j)] && jahre[size_t(j)].AnfangsSaldo != Currency())
-                return true;
+        if (fOptionen.saldoJahre[j]
+            && (b.Saldo != null || (fOptionen.monatswerte && b.SaldoMonat != null) || (fAnfangswerte && b.AnfangsSaldo != null)))
+            return true;
+    }
     return false;
 }
 
@@ -232,50 +322,51 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
 {
     if (n >= kEbenen)
         throw Exception(QStringLiteral("Die Gliederung \"%1\" ist tiefer als %2 Ebenen.").arg(fKopf->bezeichnung).arg(kEbenen - 1));
-    k.summe = {};
-    k.anfang = {};
+    k.betraege = {};
     fPfad.gs[size_t(n)] = &k;
     ++fPfad.gc[size_t(n)];
     const size_t vorher = fReihen.size();
     const bool druckenUnten = k.mitDetails && n < fOptionen.summenLevel && drucken;
     for (auto& c : k.kinder) {
         berechneSchluessel(*c, n + 1, druckenUnten);
-        for (int j = 0; j < 3; ++j) {
-            k.summe[size_t(j)] += c->summe[size_t(j)];
-            k.anfang[size_t(j)] += c->anfang[size_t(j)];
-        }
+        for (size_t j = 0; j < 3; ++j)
+            k.betraege[j] += c->betraege[j];
     }
     const bool kinderReihen = fReihen.size() > vorher;
     const bool zeilenDrucken = druckenUnten || fOptionen.stammdatenausdruck || fOptionen.alleDetails;
     for (TKlassZeile& z : k.zeilen) {
         WaitIndicator().InfoLazy(k.bezeichnung, 0);
         for (int j = 0; j < 3; ++j) {
-            TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], fAnfangswerte);
+            const TJahrWahl wahl {fOptionen.saldoJahre[size_t(j)], fOptionen.budgetJahre[size_t(j)], fAnfangswerte,
+                                  fOptionen.ohneEB && fArt == gkBilanz};
+            TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], wahl);
             // A split account counts in each part only with the sign of that part.
             if ((z.art == gsNegativ && b.Saldo >= Currency()) || (z.art == gsPositiv && b.Saldo < Currency()))
                 b = TKlassBetraege();
             z.jahre[size_t(j)] = b;
         }
-        z.hatWerte = hatWerte(z.jahre);
+        z.hatWerte = hatWerte(z.jahre, true);
         if (!z.hatWerte)
             continue;
         ++fPfad.gc[size_t(n + 1)];
-        for (int j = 0; j < 3; ++j) {
-            k.summe[size_t(j)] += z.jahre[size_t(j)].Saldo;
-            k.anfang[size_t(j)] += z.jahre[size_t(j)].AnfangsSaldo;
-        }
+        for (size_t j = 0; j < 3; ++j)
+            k.betraege[j] += z.jahre[j];
         // A line that is not printed still counts in the sums.
         if (zeilenDrucken && (!fOptionen.ohneDetails || kinderReihen)) {
             fReihen.push_back({n, pfad(n), &z});
             fReihenPfade.push_back(fPfad);
         }
     }
+    for (size_t j = 0; j < 3; ++j)
+        k.summe[j] = k.betraege[j].Saldo;
+    // A base key's sum, lines that are not printed included.
+    for (size_t b = 0; b < 3; ++b)
+        if (k.id != 0 && k.id == fBasisIDs[b])
+            for (size_t j = 0; j < 3; ++j)
+                fBasen[b][j] += k.betraege[j];
     if (fReihen.size() == vorher) {
         k.mitDetails = false;
-        TKlassBetraege s[3];
-        for (int j = 0; j < 3; ++j)
-            s[j] = {k.summe[size_t(j)], Currency(), k.anfang[size_t(j)]};
-        if (!fOptionen.stammdatenausdruck && !fOptionen.alleDetails && !hatWerte({s[0], s[1], s[2]})) {
+        if (!fOptionen.stammdatenausdruck && !fOptionen.alleDetails && !hatWerte(k.betraege, false)) {
             // An empty key makes no row and, unless the numbers follow the structure, takes no number.
             if (!fOptionen.nummerierungLautStamm)
                 --fPfad.gc[size_t(n)];

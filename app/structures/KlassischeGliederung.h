@@ -29,9 +29,17 @@ using TKlassZeitraeume = std::array<TKlassZeitraum, 3>;
 // fiscal year, and the same months of the previous and the next fiscal year (a year the client
 // does not have gives no column).
 TKlassZeitraeume ZeitraeumeNachBuchungsjahr(const QDate& von, const QDate& bis);
+// The comparison periods by calendar: the same months one year before and after, each year
+// running twelve months from its start; a comparison period with neither end in a fiscal year of
+// the client gives no column.
+TKlassZeitraeume ZeitraeumeNachKalender(const QDate& von, const QDate& bis);
 
+// One year of a line or a key: the balance of the period, its opening balance, what stood before
+// the period start, the balance of the period's last month, and the budgets of the period, of
+// the whole year and of the last month.
 struct TKlassBetraege {
-    Currency Saldo, EBSaldo, AnfangsSaldo;
+    Currency Saldo, EBSaldo, AnfangsSaldo, SaldoMonat, Budget, BudgetJahreswert, BudgetMonat;
+    TKlassBetraege& operator+=(const TKlassBetraege& o);
 };
 
 struct TKlassZeile {
@@ -51,25 +59,39 @@ struct TKlassSchluessel {
     int tiefe = 0;
     // The key's print flags as the print reads them (the options may clear them below the head).
     bool mitSumme = true, mitUeberschrift = true, mitDetails = true, mitSummentext = true;
+    bool seitenwechsel = false; // what follows the key starts on a new page
     std::vector<TKlassZeile> zeilen;
     std::vector<std::unique_ptr<TKlassSchluessel>> kinder;
     std::array<Currency, 3> summe {};
-    std::array<Currency, 3> anfang {};
+    std::array<TKlassBetraege, 3> betraege {}; // all amounts of the sum; summe is their Saldo
     // The key's number text, and the run of number texts of the levels above it that share its
     // format (e.g. "1.2.").
     QString nummer, nummerExt;
 };
 
+struct TGuvBilanzDatenauswahl;
+class TFormular;
+
 // The print options a caller sets before the computation.
 struct TKlassOptionen {
-    // Which years count in the test for values, and whether opening values count.
+    // The data selection: which years' balances and budgets are computed and count in the test
+    // for values, and whether the last month's and the opening values are.
     std::array<bool, 3> saldoJahre {true, true, true};
+    std::array<bool, 3> budgetJahre {true, true, true};
+    bool monatswerte = false;
     bool anfangswerte = false;
+    bool ohneEB = false; // the balance sheet without opening balances
+    bool vorjahrNachBJ = false;   // a P&L's comparison periods follow the fiscal years too
+    bool vorjahrEingeben = false; // the user enters the previous-year period
     bool nummerierungLautStamm = false; // empty keys keep their number
     bool stammdatenausdruck = false;    // the structure itself: every key and line, no value test
     bool alleDetails = false;           // every line and key regardless of values and levels
     bool ohneDetails = false, ohneUeberschriften = false, ohneSummen = false, ohneSummenTexte = false;
     int summenLevel = 100; // keys deeper than this print no rows of their own
+
+    void Datenauswahl(const TGuvBilanzDatenauswahl& a);
+    // The data selection stored in the print form (its defaults for a form without one).
+    void ReadCustomData(TFormular* form);
 };
 
 // One row of the computed list: an account line of a key, or a key whose subtree gave no row.
@@ -91,19 +113,31 @@ public:
     // the period start are computed too.
     void Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte = false);
     TKlassOptionen& Optionen() { return fOptionen; }
+    const TKlassOptionen& Optionen() const { return fOptionen; }
     const TKlassSchluessel& Kopf() const { return *fKopf; }
     // The rows in print order: the rows of a key's subtree, then its own account lines.
     const std::vector<TKlassReihe>& Reihen() const { return fReihen; }
     const TKlassZeitraeume& Zeitraeume() const { return fZeitraeume; }
+    // The sums of the head's base keys 1 to 3 (zero without such a key): the percentage base of
+    // every row of a balance sheet or P&L is base 1.
+    const std::array<TKlassBetraege, 3>& Basis(int nr) const { return fBasen[size_t(nr - 1)]; }
+    bool HatBasis(int nr) const { return fBasisIDs[size_t(nr - 1)] != 0; }
     TGliederkopfart Art() const { return fArt; }
+    // Reads the head into kopf; raises when the structure is not there.
+    static void LeseKopf(TGliederschluessel& kopf, int32_t kopfID);
 
-    // One year of an account line (exposed for the comparison of a single account).
-    static TKlassBetraege Jahr(int32_t kontoID, bool erfolgskonto, TGliederkopfart art, const TKlassZeitraum& z, bool anfangswerte);
+    // One year of an account line (exposed for the comparison of a single account): the balances
+    // only with saldo, the budgets only with budget, the opening values only with anfangswerte.
+    struct TJahrWahl {
+        bool saldo = true, budget = true, anfangswerte = false, ohneEB = false;
+    };
+    static TKlassBetraege Jahr(int32_t kontoID, bool erfolgskonto, TGliederkopfart art, const TKlassZeitraum& z, const TJahrWahl& wahl);
 
 private:
     void ladeSchluessel(TKlassSchluessel& k, int tiefe);
     void berechneSchluessel(TKlassSchluessel& k, int n, bool drucken);
-    bool hatWerte(const std::array<TKlassBetraege, 3>& jahre) const;
+    // A line counts its annual budget too; a key's test reads the period values only.
+    bool hatWerte(const std::array<TKlassBetraege, 3>& jahre, bool mitJahresbudget) const;
     void nummerieren(TGliederschluessel& kopf);
     std::vector<const TKlassSchluessel*> pfad(int n) const;
 
@@ -120,6 +154,8 @@ private:
     // Counters and path of each row, as they stood when the row was made.
     std::vector<TPfad> fReihenPfade;
     TKlassZeitraeume fZeitraeume {};
+    std::array<int32_t, 3> fBasisIDs {};
+    std::array<std::array<TKlassBetraege, 3>, 3> fBasen {};
     TGliederkopfart fArt = gkBilanz;
     bool fAnfangswerte = false;
 };

@@ -3,6 +3,8 @@
 #include "app/structures/KlassischeGliederung.h"
 
 #include "app/balances/BilanzDruck.h"
+#include "app/balances/FGuvBilanzDatenauswahl.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 
@@ -19,6 +21,75 @@ namespace {
 
 uint16_t listeVon(TGliederkopfart art) { return art == gkGuV ? kGuV : kBilanz; }
 
+// The amounts a row offers per year, each under its name followed by "Vorjahr", "Laufend" or
+// "Naechstes" (the balance without a name); which of them print follows the data selection.
+struct TBetragsFeld {
+    const char* name;
+    Currency TKlassBetraege::*betrag;
+    bool budget;   // follows the year's budget switch, else its balance switch
+    bool monat;    // only with the month values
+    bool anfang;   // only with the opening values
+};
+constexpr TBetragsFeld kBetragsFelder[] = {
+    {"", &TKlassBetraege::Saldo, false, false, false},
+    {"Budget", &TKlassBetraege::Budget, true, false, false},
+    {"Jahresbudget", &TKlassBetraege::BudgetJahreswert, true, false, false},
+    {"Monat", &TKlassBetraege::SaldoMonat, false, true, false},
+    {"BudgetMonat", &TKlassBetraege::BudgetMonat, true, true, false},
+    {"Anfang", &TKlassBetraege::AnfangsSaldo, false, false, true},
+};
+constexpr const char* kJahre[] = {"Vorjahr", "Laufend", "Naechstes"};
+
+QStringList gliederungFelder()
+{
+    // "Seite" counts the forced page breaks before the row: the form starts a page when it changes.
+    QStringList f {QStringLiteral("Text"), QStringLiteral("Seite")};
+    for (const TBetragsFeld& b : kBetragsFelder)
+        for (const char* j : kJahre)
+            f << QLatin1String(b.name) + QLatin1String(j);
+    // The balance as a percentage of the head's base 1, and that base.
+    for (const char* j : kJahre)
+        f << QStringLiteral("Prozent") + QLatin1String(j);
+    for (const char* j : kJahre)
+        f << QStringLiteral("Basis") + QLatin1String(j);
+    return f;
+}
+
+// The period and the options of the computation being printed, for the form's heading.
+const QStringList& statischeFelder()
+{
+    static const QStringList f {QStringLiteral("Von"), QStringLiteral("Bis"), QStringLiteral("BisGesamtjahr"), QStringLiteral("VonVorjahr"),
+                                QStringLiteral("BisVorjahr"), QStringLiteral("BisGesamtjahrVorjahr"), QStringLiteral("VonNaechstesJahr"),
+                                QStringLiteral("BisNaechstesJahr"), QStringLiteral("BisGesamtjahrNaechstesJahr"), QStringLiteral("GliederungsArt"),
+                                QStringLiteral("Gliederung"), QStringLiteral("DruckenSaldoVJ"), QStringLiteral("DruckenSaldoLJ"),
+                                QStringLiteral("DruckenSaldoNJ"), QStringLiteral("DruckenBudgetVJ"), QStringLiteral("DruckenBudgetLJ"),
+                                QStringLiteral("DruckenBudgetNJ"), QStringLiteral("DruckenMonatswerte"), QStringLiteral("DruckenAnfangswerte"),
+                                QStringLiteral("NummerierungLautStamm"), QStringLiteral("Stammdatenausdruck"), QStringLiteral("AlleDetails"),
+                                QStringLiteral("OhneEB"), QStringLiteral("OhneDetails"), QStringLiteral("OhneUeberschriften"),
+                                QStringLiteral("OhneSummen"), QStringLiteral("OhneSummenTexte")};
+    return f;
+}
+
+QVariant statischerWert(const TKlassGliederungBerechnung& b, const QString& feld)
+{
+    const TKlassZeitraeume& z = b.Zeitraeume();
+    const TKlassOptionen& o = b.Optionen();
+    // A comparison period the client does not have gives the empty date.
+    const auto datum = [&](int jahr, QDate TKlassZeitraum::*d) { return z[size_t(jahr)].aktiv ? QVariant(z[size_t(jahr)].*d) : QVariant(); };
+    const QVariant werte[] = {datum(kjLaufend, &TKlassZeitraum::von), datum(kjLaufend, &TKlassZeitraum::bis),
+                              datum(kjLaufend, &TKlassZeitraum::bisGesamtjahr), datum(kjVorjahr, &TKlassZeitraum::von),
+                              datum(kjVorjahr, &TKlassZeitraum::bis), datum(kjVorjahr, &TKlassZeitraum::bisGesamtjahr),
+                              datum(kjNaechstes, &TKlassZeitraum::von), datum(kjNaechstes, &TKlassZeitraum::bis),
+                              datum(kjNaechstes, &TKlassZeitraum::bisGesamtjahr), int(b.Art()), b.Kopf().bezeichnung,
+                              o.saldoJahre[kjVorjahr] && z[kjVorjahr].aktiv, o.saldoJahre[kjLaufend] && z[kjLaufend].aktiv,
+                              o.saldoJahre[kjNaechstes] && z[kjNaechstes].aktiv, o.budgetJahre[kjVorjahr] && z[kjVorjahr].aktiv,
+                              o.budgetJahre[kjLaufend] && z[kjLaufend].aktiv, o.budgetJahre[kjNaechstes] && z[kjNaechstes].aktiv,
+                              o.monatswerte, o.anfangswerte, o.nummerierungLautStamm, o.stammdatenausdruck, o.alleDetails, o.ohneEB,
+                              o.ohneDetails, o.ohneUeberschriften, o.ohneSummen, o.ohneSummenTexte};
+    const qsizetype i = statischeFelder().indexOf(feld, Qt::CaseInsensitive);
+    return i < 0 ? QVariant() : werte[i];
+}
+
 // The computed rows with the keys around them: a heading when a key opens, its numbered
 // account lines, and its sum when it closes; a key that only has its own row prints as one line
 // with its amounts. A year the client does not have or the print leaves out stays empty.
@@ -33,28 +104,52 @@ public:
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Gliederung")));
         if (!p)
             return false;
+        if (auto* st = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("StatischeDaten"))))
+            st->Bind(statischeFelder(), [] { return 1; },
+                     [b](int, const QString& feld) { return statischerWert(*b, feld); });
         const TKlassZeitraeume& z = b->Zeitraeume();
         const TKlassOptionen& o = b->Optionen();
-        const auto betrag = [&](int jahr, const Currency& c) {
-            return z[size_t(jahr)].aktiv && o.saldoJahre[size_t(jahr)] ? QVariant(c.ToDouble()) : QVariant();
+        const auto betraege = [&](const std::array<TKlassBetraege, 3>& s) {
+            QVariantList r;
+            for (const TBetragsFeld& f : kBetragsFelder)
+                for (size_t j = 0; j < 3; ++j) {
+                    const bool an = z[j].aktiv && (f.budget ? o.budgetJahre[j] : o.saldoJahre[j]) && (!f.monat || o.monatswerte)
+                                    && (!f.anfang || o.anfangswerte);
+                    r << (an ? QVariant((s[j].*f.betrag).ToDouble()) : QVariant());
+                }
+            const std::array<TKlassBetraege, 3>& basis = b->Basis(1);
+            const auto mitBasis = [&](size_t j) { return b->HatBasis(1) && z[j].aktiv && o.saldoJahre[j]; };
+            for (size_t j = 0; j < 3; ++j)
+                r << (mitBasis(j) && basis[j].Saldo != Currency() ? QVariant(s[j].Saldo.ToDouble() / basis[j].Saldo.ToDouble() * 100.0)
+                                                                  : QVariant());
+            for (size_t j = 0; j < 3; ++j)
+                r << (mitBasis(j) ? QVariant(basis[j].Saldo.ToDouble()) : QVariant());
+            return r;
         };
+        const int felder = int(gliederungFelder().size());
         std::vector<QVariantList> rows;
-        const auto zeile = [&](int tiefe, const QString& text, const std::array<Currency, 3>& s) {
-            rows.push_back({QString(2 * tiefe, u' ') + text, betrag(kjVorjahr, s[kjVorjahr]), betrag(kjLaufend, s[kjLaufend]),
-                            betrag(kjNaechstes, s[kjNaechstes])});
+        int seite = 1;
+        const auto zeile = [&](int tiefe, const QString& text, const std::array<TKlassBetraege, 3>& s) {
+            rows.push_back(QVariantList {QString(2 * tiefe, u' ') + text, seite} + betraege(s));
         };
         const auto titel = [](const TKlassSchluessel& k) {
             return k.nummerExt.isEmpty() ? k.bezeichnung : k.nummerExt + u' ' + k.bezeichnung;
         };
         const auto kopf = [&](const TKlassSchluessel& k) {
-            if (k.mitUeberschrift)
-                rows.push_back({QString(2 * k.tiefe, u' ') + titel(k), QVariant(), QVariant(), QVariant()});
+            if (!k.mitUeberschrift)
+                return;
+            QVariantList r {QString(2 * k.tiefe, u' ') + titel(k), seite};
+            while (r.size() < felder)
+                r << QVariant();
+            rows.push_back(r);
         };
         const auto fuss = [&](const TKlassSchluessel& k) {
-            if (!k.mitSumme)
-                return;
-            const QString text = !k.mitSummentext ? QString() : k.summenBezeichnung.isEmpty() ? k.bezeichnung : k.summenBezeichnung;
-            zeile(k.tiefe, text, k.summe);
+            if (k.mitSumme) {
+                const QString text = !k.mitSummentext ? QString() : k.summenBezeichnung.isEmpty() ? k.bezeichnung : k.summenBezeichnung;
+                zeile(k.tiefe, text, k.betraege);
+            }
+            if (k.seitenwechsel)
+                ++seite;
         };
         std::vector<const TKlassSchluessel*> offen;
         for (const TKlassReihe& r : b->Reihen()) {
@@ -70,18 +165,17 @@ public:
             }
             if (r.zeile) {
                 const TKlassZeile& l = *r.zeile;
-                std::array<Currency, 3> s;
-                for (int j = 0; j < 3; ++j)
-                    s[size_t(j)] = l.jahre[size_t(j)].Saldo;
                 const QString nr = l.nummerExt.isEmpty() ? QString() : l.nummerExt + u' ';
-                zeile(r.tiefe + 1, nr + l.ktonr + u' ' + l.bezeichnung, s);
+                zeile(r.tiefe + 1, nr + l.ktonr + u' ' + l.bezeichnung, l.jahre);
             } else {
-                zeile(r.tiefe, titel(*r.pfad.back()), r.pfad.back()->summe);
+                zeile(r.tiefe, titel(*r.pfad.back()), r.pfad.back()->betraege);
+                if (r.pfad.back()->seitenwechsel)
+                    ++seite;
             }
         }
         for (; !offen.empty(); offen.pop_back())
             fuss(*offen.back());
-        p->SetList({QStringLiteral("Text"), QStringLiteral("Vorjahr"), QStringLiteral("Laufend"), QStringLiteral("Naechstes")}, rows);
+        p->SetList(gliederungFelder(), rows);
         return true;
     }
 };
@@ -108,19 +202,27 @@ bool GliederungDrucken(TKlassGliederungBerechnung& b, int32_t kopfID, const QDat
 {
     if (!von.isValid() || !bis.isValid() || bis < von)
         throw EValidationViolation(QStringLiteral("Ungültiger Zeitraum!"));
-    b.Berechne(kopfID, von, bis);
-    if (b.Art() != gkBilanz && b.Art() != gkGuV)
+    TGliederschluessel kopf;
+    TKlassGliederungBerechnung::LeseKopf(kopf, kopfID);
+    if (kopf.LArt_Nr() != gkBilanz && kopf.LArt_Nr() != gkGuV)
         throw EValidationViolation(QStringLiteral("Der Ausdruck dieser Gliederungsart ist in dieser Version noch nicht verfügbar."));
+    const uint16_t liste = listeVon(kopf.LArt_Nr());
+    const auto laden = [liste] {
+        auto m = ListenDruck::LadePipelineMgr(nullptr, liste, nullptr);
+        if (!m)
+            throw EValidationViolation(QStringLiteral("Kein Formular für die Liste %1 vorhanden.").arg(liste));
+        return m;
+    };
+    // The form's own data selection decides which columns are computed and printed.
+    b.Optionen().Datenauswahl(GuvBilanzDatenauswahlLesen(*laden()));
+    b.Berechne(kopfID, von, bis);
     TKlassGliederungBerechnung* vorher = AktuelleGliederung();
     AktuelleGliederung() = &b;
     const auto zurueck = qScopeGuard([vorher] { AktuelleGliederung() = vorher; });
-    const uint16_t liste = listeVon(b.Art());
     if (di.Dokumentname.isEmpty())
         di.Dokumentname = liste == kGuV ? QStringLiteral("GuV") : QStringLiteral("Bilanz");
-    auto mgr = ListenDruck::LadePipelineMgr(nullptr, liste, nullptr);
-    if (!mgr)
-        throw EValidationViolation(QStringLiteral("Kein Formular für die Liste %1 vorhanden.").arg(liste));
-    return ListenDruck::DruckeListe(*mgr, di);
+    // Loaded again, the form's pipelines take the computation's rows.
+    return ListenDruck::DruckeListe(*laden(), di);
 }
 
 void Installieren()

@@ -18,6 +18,17 @@
 
 #include <map>
 #include "tests/PdfText.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balances/FDatumVonBis.h"
+#include "app/balances/FGuvBilanzDatenauswahl.h"
+#include "app/balances/tests/FensterAktiv.h"
+#include "base/controls/CCtrls.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
+#include "datamodel/services/ListenIDs.h"
+#include <QtWidgets/QCheckBox>
 
 namespace {
 
@@ -88,6 +99,58 @@ TEST_F(KlassischeBilanz, ComparisonPeriodsFollowTheFiscalYears)
     EXPECT_FALSE(z[kjVorjahr].aktiv) << "no fiscal year 2022: no previous-year column";
 }
 
+TEST_F(KlassischeBilanz, CalendarComparisonPeriodsRunTwelveMonthsFromTheirStart)
+{
+    struct Fall {
+        const char* name;
+        QDate von, bis;
+        QDate lVon, lBis, lGesamt;
+        QDate vjVon, vjBis, vjGesamt; // empty: no previous-year column
+        QDate njVon, njBis;
+    } const faelle[] = {
+        {"the whole year", QDate(2024, 1, 1), QDate(2024, 12, 31), QDate(2024, 1, 1), QDate(2024, 12, 31), QDate(2024, 12, 31),
+         QDate(2023, 1, 1), QDate(2023, 12, 31), QDate(2023, 12, 31), QDate(2025, 1, 1), QDate(2025, 12, 31)},
+        {"part of months", QDate(2024, 3, 10), QDate(2024, 5, 15), QDate(2024, 3, 1), QDate(2024, 5, 31), QDate(2025, 2, 28),
+         QDate(2023, 3, 1), QDate(2023, 5, 31), QDate(2024, 2, 29), QDate(2025, 3, 1), QDate(2025, 5, 31)},
+        {"the first fiscal year has no previous year", QDate(2023, 2, 1), QDate(2023, 2, 28), QDate(2023, 2, 1), QDate(2023, 2, 28),
+         QDate(2024, 1, 31), QDate(), QDate(), QDate(), QDate(2024, 2, 1), QDate(2024, 2, 29)},
+        {"the last fiscal year has no next year", QDate(2025, 12, 1), QDate(2025, 12, 31), QDate(2025, 12, 1), QDate(2025, 12, 31),
+         QDate(2026, 11, 30), QDate(2024, 12, 1), QDate(2024, 12, 31), QDate(2025, 11, 30), QDate(), QDate()},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const TKlassZeitraeume z = ZeitraeumeNachKalender(f.von, f.bis);
+        EXPECT_EQ(z[kjLaufend].von, f.lVon);
+        EXPECT_EQ(z[kjLaufend].bis, f.lBis);
+        EXPECT_EQ(z[kjLaufend].bisGesamtjahr, f.lGesamt);
+        EXPECT_EQ(z[kjVorjahr].aktiv, f.vjVon.isValid());
+        EXPECT_EQ(z[kjVorjahr].von, f.vjVon);
+        EXPECT_EQ(z[kjVorjahr].bis, f.vjBis);
+        EXPECT_EQ(z[kjVorjahr].bisGesamtjahr, f.vjGesamt);
+        EXPECT_EQ(z[kjNaechstes].aktiv, f.njVon.isValid());
+        EXPECT_EQ(z[kjNaechstes].von, f.njVon);
+        EXPECT_EQ(z[kjNaechstes].bis, f.njBis);
+    }
+    // The P&L compares calendar periods unless told to follow the fiscal years; the balance
+    // sheet always follows them.
+    const int32_t guv = schluessel(0, "GuV", 0, gkGuV);
+    const int32_t bil = schluessel(0, "Bilanz", 0);
+    const struct {
+        const char* name;
+        int32_t kopf;
+        bool nachBJ;
+        QDate gesamt;
+    } kinds[] = {{"P&L", guv, false, QDate(2025, 2, 28)}, {"P&L by fiscal year", guv, true, QDate(2024, 12, 31)},
+                 {"balance sheet", bil, false, QDate(2024, 12, 31)}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        TKlassGliederungBerechnung b;
+        b.Optionen().vorjahrNachBJ = k.nachBJ;
+        b.Berechne(k.kopf, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        EXPECT_EQ(b.Zeitraeume()[kjLaufend].bisGesamtjahr, k.gesamt);
+    }
+}
+
 TEST_F(KlassischeBilanz, SumsWithComparisonYearsAgreeWithTheTrialBalancesAndSplitAccountsCountOnce)
 {
     buchen();
@@ -147,11 +210,11 @@ TEST_F(KlassischeBilanz, AProfitAndLossYearCountsItsPeriodWithTheSignReversed)
     if (HasFatalFailure())
         return;
     const TKlassZeitraum z {QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 12, 31), true};
-    const TKlassBetraege m = TKlassGliederungBerechnung::Jahr(erloes, true, gkGuV, z, true);
+    const TKlassBetraege m = TKlassGliederungBerechnung::Jahr(erloes, true, gkGuV, z, {true, true, true});
     EXPECT_EQ(m.Saldo, Currency::FromString(QStringLiteral("200,50")));
     EXPECT_EQ(m.AnfangsSaldo, Currency());
     const TKlassZeitraum april {QDate(2024, 4, 1), QDate(2024, 4, 30), QDate(2024, 12, 31), true};
-    const TKlassBetraege a = TKlassGliederungBerechnung::Jahr(erloes, true, gkGuV, april, true);
+    const TKlassBetraege a = TKlassGliederungBerechnung::Jahr(erloes, true, gkGuV, april, {true, true, true});
     EXPECT_EQ(a.Saldo, Currency());
     EXPECT_EQ(a.AnfangsSaldo, Currency::FromString(QStringLiteral("200,50"))) << "the opening values run from the fiscal year's start";
 }
@@ -283,6 +346,63 @@ TEST_F(KlassischeBilanzReihen, TheBalanceSheetPrintsNumberedHeadingsLinesAndSums
     EXPECT_FALSE(s.contains(QStringLiteral("Anlagevermögen"))) << "an empty key is not printed";
     // The current assets' sum closes their lines.
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800[^\n]*\n[^\n]*Umlaufvermögen[^\n]*700[.,]50")))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Seite 2"))) << "all on one page";
+
+    // A key that forces a page break: what follows its sum starts a new page.
+    gebucht([&] {
+        TBaseGliederschluessel g;
+        g.SetKeyVorgaengerSortierungID(kopf, 1, 0);
+        g.GetPB()->Get(9);
+        ASSERT_EQ(g.LBezeichnung().trimmed(), QStringLiteral("Aktiva"));
+        g.fSeitenwechsel = true;
+        g.GetPB()->Update();
+    });
+    const QString pdf2 = tmp.file(QStringLiteral("bilanz2.pdf"));
+    ASSERT_TRUE(drucken(kopf, "01.01.2024", "31.12.2024", pdf2));
+    const QString s2 = qktest::PdfText(pdf2);
+    const qsizetype seite2 = s2.indexOf(QStringLiteral("Seite 2"));
+    ASSERT_GE(seite2, 0) << s2.toStdString();
+    EXPECT_LT(s2.lastIndexOf(QStringLiteral("Aktiva")), seite2) << "the assets' sum closes the first page";
+    EXPECT_GT(s2.indexOf(QStringLiteral("B. Passiva")), seite2) << s2.toStdString();
+}
+
+// The head's base key 1 (set by "Als Basis" in the structure's tree) is the percentage base of
+// every row; without one the percentage column stays empty.
+TEST_F(KlassischeBilanzReihen, ThePrintShowsEachRowAsAPercentageOfTheHeadsBaseKey)
+{
+    const int32_t kopf = anlegen();
+    if (HasFatalFailure())
+        return;
+    qktest::TempFolder tmp;
+    ASSERT_TRUE(drucken(kopf, "01.01.2024", "31.12.2024", tmp.file(QStringLiteral("ohne.pdf"))));
+    EXPECT_FALSE(qktest::PdfText(tmp.file(QStringLiteral("ohne.pdf"))).contains(QRegularExpression(QStringLiteral("100[.,]00\n"))));
+
+    int32_t aktiva = 0;
+    gebucht([&] {
+        TBaseGliederschluessel a;
+        a.SetKeyVorgaengerSortierungID(kopf, 1, 0);
+        a.GetPB()->Get(9);
+        aktiva = a.fID;
+        TBaseGliederschluessel g;
+        g.SetKeyID(kopf);
+        g.GetPB()->Curr();
+        g.fBasis_GS_1_ID = aktiva;
+        g.GetPB()->Update();
+    });
+    TKlassGliederungBerechnung b;
+    b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_TRUE(b.HatBasis(1));
+    EXPECT_FALSE(b.HatBasis(2));
+    EXPECT_EQ(b.Basis(1)[kjLaufend].Saldo, b.Kopf().kinder[0]->summe[kjLaufend]);
+    EXPECT_EQ(b.Basis(1)[kjLaufend].Saldo, Currency::FromString(QStringLiteral("700,50")));
+
+    const QString pdf = tmp.file(QStringLiteral("basis.pdf"));
+    ASSERT_TRUE(drucken(kopf, "01.01.2024", "31.12.2024", pdf));
+    const QString s = qktest::PdfText(pdf);
+    EXPECT_TRUE(s.contains(QStringLiteral("% lfd. Jahr"))) << s.toStdString();
+    // Cash 80.00 and bank 620.50 of the assets' 700.50; the capital's -1,000.00 against them.
+    for (const char* muster : {"2700 [^\n]* 11[.,]42\n", "2800 [^\n]* 88[.,]58\n", "Aktiva[^\n]* 100[.,]00\n", "9000 [^\n]* -142[.,]76\n"})
+        EXPECT_TRUE(s.contains(QRegularExpression(QString::fromLatin1(muster)))) << muster << "\n" << s.toStdString();
 }
 
 // Records what the computation shows and aborts, as the user would, at the first key's line.
@@ -290,13 +410,16 @@ class AbbrechendeAnzeige : public TWaitIndicator {
 public:
     void Stop() override { ++stops; }
     void Info(int64_t, const QString& text) override { texte << text; }
-    void InfoLazy(const QString& text, int64_t) override
+    void InfoLazy(const QString& text, int64_t position) override
     {
         texte << text;
+        if (text == QLatin1String("Neue Sachkonten werden gesucht..."))
+            suche.push_back(position);
         if (abbrechen)
             throw EAbort(QString());
     }
     QStringList texte;
+    std::vector<int64_t> suche; // the positions the new-account search reported
     bool abbrechen = false;
     int stops = 0;
 };
@@ -315,12 +438,236 @@ TEST_F(KlassischeBilanzReihen, TheComputationShowsItsStepsAndTheUserMayAbortIt)
     EXPECT_TRUE(anzeige.texte.contains(QStringLiteral("Umlaufvermögen")));
     EXPECT_EQ(anzeige.texte.indexOf(QStringLiteral("Summen berechnen.")) + 1, anzeige.texte.indexOf(QStringLiteral("Umlaufvermögen")));
     EXPECT_EQ(anzeige.texte.last(), QStringLiteral("Nummerrierung erstellen."));
+    // The search walks every G/L account with the bar running from the start towards 10,000.
+    ASSERT_GT(anzeige.suche.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(anzeige.suche.begin(), anzeige.suche.end()));
+    EXPECT_GT(anzeige.suche.back(), anzeige.suche.front());
+    EXPECT_LE(anzeige.suche.back(), 10000);
     EXPECT_FALSE(b.Reihen().empty());
 
     anzeige.abbrechen = true;
     const int stops = anzeige.stops;
     EXPECT_THROW(b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31)), EAbort);
     EXPECT_GT(anzeige.stops, stops) << "the indication stops with the abort";
+}
+
+// The budgets of a balance sheet: cash budgeted in March, an account without bookings budgeted in
+// December only.
+class KlassischeBilanzBudget : public TAuswertungFenster<KlassischeBilanz> {
+protected:
+    void SetUp() override
+    {
+        KlassischeBilanz::SetUp();
+        if (HasFatalFailure())
+            return;
+        buchen();
+        if (HasFatalFailure())
+            return;
+        nurBudget = konto("2900");
+        budget(kasse, 2024, 3, Currency(300));
+        budget(nurBudget, 2024, 12, Currency(50));
+        b = bilanz(kasse, bank, kapital);
+    }
+    // The month's budget on the account's month balance (made when the month has none).
+    void budget(int32_t kontoID, int jahr, int mon, const Currency& betrag)
+    {
+        TSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyNach_Konto(kontoID, int16_t(jahr), int16_t(mon), 0);
+        m.GetPB()->Get(9);
+        const bool da = m.GetPB()->status() == 0 && m.fKonto_ID == kontoID && m.fJahr == jahr && m.fMonat == mon && m.fFremdwaehrung_ID == 0;
+        if (!da)
+            monatFuellen(m, kontoID, jahr, mon, Currency(), Currency());
+        m.fBudget_1 = betrag;
+        m.fBudget_2 = betrag;
+        gebucht([&] { da ? m.GetPB()->Update() : m.GetPB()->Insert(); });
+    }
+    static const TKlassZeile* zeile(const TKlassGliederungBerechnung& g, const QString& ktonr)
+    {
+        for (const TKlassReihe& r : g.Reihen())
+            if (r.zeile && r.zeile->ktonr == ktonr)
+                return r.zeile;
+        return nullptr;
+    }
+    int32_t nurBudget = 0;
+    Bilanz b;
+    qktest::TempFolder tmp;
+};
+
+TEST_F(KlassischeBilanzBudget, BudgetsMonthValuesAndOpeningValuesFollowTheDataSelection)
+{
+    struct Fall {
+        const char* name;
+        TGuvBilanzDatenauswahl auswahl;
+        // Of the current year up to March: the cash's budget, annual budget, March movement and
+        // opening value; whether the account with only a December budget prints.
+        const char *budget, *jahresbudget, *monat, *anfang;
+        bool nurBudgetGedruckt;
+        const char* umlaufBudget;
+    };
+    TGuvBilanzDatenauswahl standard;
+    TGuvBilanzDatenauswahl ohneBudget = standard;
+    ohneBudget.DruckenBudgetVJ = ohneBudget.DruckenBudgetLJ = ohneBudget.DruckenBudgetNJ = false;
+    TGuvBilanzDatenauswahl nurBudgetLJ = ohneBudget;
+    nurBudgetLJ.DruckenBudgetLJ = true;
+    nurBudgetLJ.DruckenSaldoVJ = nurBudgetLJ.DruckenSaldoLJ = nurBudgetLJ.DruckenSaldoNJ = false;
+    TGuvBilanzDatenauswahl monatUndAnfang = standard;
+    monatUndAnfang.DruckenMonatswerte = monatUndAnfang.DruckenAnfangswerte = true;
+    const Fall faelle[] = {
+        {"balances and budgets of all years", standard, "300", "300", "80", "0", true, "300"},
+        {"without budgets the budget-only account drops out", ohneBudget, "0", "0", "80", "0", false, "0"},
+        {"budgets alone: no balance, the annual budget makes the line", nurBudgetLJ, "300", "300", "0", "0", true, "300"},
+        {"month and opening values", monatUndAnfang, "300", "300", "80", "0", true, "300"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKlassGliederungBerechnung g;
+        g.Optionen().Datenauswahl(f.auswahl);
+        g.Berechne(b.kopf, QDate(2024, 1, 1), QDate(2024, 3, 31));
+        const TKlassZeile* k = zeile(g, QStringLiteral("2700"));
+        ASSERT_NE(k, nullptr);
+        const TKlassBetraege& l = k->jahre[kjLaufend];
+        EXPECT_EQ(l.Budget, Currency::FromString(QString::fromLatin1(f.budget)));
+        EXPECT_EQ(l.BudgetJahreswert, Currency::FromString(QString::fromLatin1(f.jahresbudget)));
+        EXPECT_EQ(l.SaldoMonat, Currency::FromString(QString::fromLatin1(f.monat)));
+        EXPECT_EQ(l.AnfangsSaldo, Currency::FromString(QString::fromLatin1(f.anfang)));
+        EXPECT_EQ(l.BudgetMonat, Currency::FromString(QString::fromLatin1(f.budget))) << "March is the period's last month";
+        EXPECT_EQ(zeile(g, QStringLiteral("2900")) != nullptr, f.nurBudgetGedruckt);
+        const TKlassSchluessel& umlauf = *g.Kopf().kinder[0]->kinder[0];
+        EXPECT_EQ(umlauf.betraege[kjLaufend].Budget, Currency::FromString(QString::fromLatin1(f.umlaufBudget)));
+        EXPECT_EQ(umlauf.betraege[kjVorjahr].Budget, Currency()) << "no budget in the previous year";
+    }
+    // April onwards: the opening value is what stood at the end of March, the month value April's.
+    TKlassGliederungBerechnung g;
+    g.Optionen().Datenauswahl(monatUndAnfang);
+    g.Berechne(b.kopf, QDate(2024, 4, 1), QDate(2024, 4, 30));
+    const TKlassZeile* bankZeile = zeile(g, QStringLiteral("2800"));
+    ASSERT_NE(bankZeile, nullptr);
+    EXPECT_EQ(bankZeile->jahre[kjLaufend].AnfangsSaldo, Currency::FromString(QStringLiteral("120,50")));
+    EXPECT_EQ(bankZeile->jahre[kjLaufend].SaldoMonat, Currency(1000));
+    EXPECT_EQ(bankZeile->jahre[kjLaufend].Saldo, Currency::FromString(QStringLiteral("1120,50")));
+}
+
+// The print form the user chooses in the evaluations window brings its data selection: a form of
+// the client without budgets prints the balances alone; the heading shows the period.
+TEST_F(KlassischeBilanzBudget, TheEvaluationsWindowPrintsTheColumnsOfTheChosenFormsDataSelection)
+{
+    // Two forms of the client on the standard layout: one keeps the selection of a new form (all
+    // balances and budgets), the other has the budgets switched off in its data selection.
+    TFormularKategorie kategorie;
+    ASSERT_TRUE(ListenKategorie(22, kategorie));
+    TFormular formen[2];
+    for (int i = 0; i < 2; ++i) {
+        TFormular& form = formen[i];
+        form.Init();
+        form.fListen_ID = 22;
+        form.fCode = 2 + i;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(kategorie);
+        form.SVariante(i == 0 ? QStringLiteral("Bilanz mit Budget") : QStringLiteral("Bilanz ohne Budget"));
+        form.GetPB()->Insert();
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(22)->file).body);
+    }
+    {
+        std::unique_ptr<TfmGuvBilanzDatenauswahl> d(TFormBase::CreateForm<TfmGuvBilanzDatenauswahl>());
+        d->SetFormular(&formen[1]);
+        d->LoadPropcoll();
+        for (QCheckBox* c : {d->cbBudgetVJ, d->cbBudgetLJ, d->cbBudgetNJ})
+            c->setChecked(false);
+        d->SavePropcoll();
+    }
+    // The window finds a head by its code.
+    gebucht([&] {
+        TBaseGliederschluessel g;
+        g.SetKeyID(b.kopf);
+        g.GetPB()->Curr();
+        g.fRootCode = 7;
+        g.GetPB()->Update();
+    });
+    hauptfenster();
+    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
+    TfmBuchhaltungAuswertung* f = fenster(22);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edGliederung, QStringLiteral("7"));
+    QTest::keyClick(f->edGliederung, Qt::Key_Tab);
+    ASSERT_EQ(f->lbGliederungName->text(), QStringLiteral("Bilanz"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31032024"));
+    struct Fall {
+        const char* name;
+        const char* code;
+        bool budget;
+    } const faelle[] = {{"a form selecting budgets prints them", "2", true}, {"a form without budgets leaves them out", "3", false}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(22), f);
+        tippen(f, f->edFormular, QString::fromLatin1(fall.code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        ASSERT_EQ(f->edFormular->text(), QString::fromLatin1(fall.code));
+        const QString pdf = tmp.file(QStringLiteral("bilanz%1.pdf").arg(QString::fromLatin1(fall.code)));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        const QString s = pdfText(pdf);
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("von +01\\.01\\.2024 +bis +31\\.03\\.2024")))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QStringLiteral("Budget lfd. Jahr"))) << s.toStdString();
+        // The cash: 80 in the current and the next year (carried forward), then its budgets: none
+        // in the previous year, 300 in the current one.
+        const QRegularExpression kasseMitBudget(QStringLiteral("2700 [^\n]*80[.,]00 +80[.,]00 +0[.,]00 +300[.,]00"));
+        EXPECT_EQ(s.contains(kasseMitBudget), fall.budget) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2700 [^\n]*80[.,]00")))) << s.toStdString();
+        EXPECT_EQ(s.contains(QRegularExpression(QStringLiteral("\n[^\n]*2900 "))), fall.budget) << "the budget-only account" << s.toStdString();
+    }
+}
+
+// With "enter the previous year" the computation asks for the previous-year period in whole
+// months; Escape keeps the period it derived.
+TEST_F(KlassischeBilanz, ThePreviousYearPeriodIsAskedForWhenTheOptionSaysSo)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    monat(kasse, 2023, 6, Currency(200), Currency());
+    const int32_t kopf = bilanz(kasse, bank, kapital).kopf;
+    const auto datumTippen = [](TfmDatumVonBisEingabeD* f, TDateEdit* feld, const char* ziffern) {
+        feld->setFocus();
+        QApplication::processEvents();
+        buchenDTaste(f, Qt::Key_Home);
+        buchenDTippen(f, QString::fromLatin1(ziffern));
+    };
+    struct Fall {
+        const char* name;
+        const char *von, *bis; // typed into the dialog; none: Escape
+        QDate vjVon, vjBis;
+        Currency aktiva;
+    } const faelle[] = {
+        {"January to May leaves out the June cash", "012023", "052023", QDate(2023, 1, 1), QDate(2023, 5, 31), Currency()},
+        {"to June takes it in", "012023", "062023", QDate(2023, 1, 1), QDate(2023, 6, 30), Currency(200)},
+        {"Escape keeps the derived period", nullptr, nullptr, QDate(2023, 1, 1), QDate(2023, 12, 31), Currency(200)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ui.services.ExpectModal(QStringLiteral("fmDatumVonBisEingabeD"), [&](TFormBase* form) {
+            auto* d = qobject_cast<TfmDatumVonBisEingabeD*>(form);
+            ASSERT_NE(d, nullptr);
+            fensterAktiv(d);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Vorjahr:"));
+            EXPECT_EQ(d->edVon->GetAsDateTime().ToDate(), QDate(2023, 1, 1)) << "the derived period is proposed";
+            if (!f.von) {
+                buchenDTaste(d, Qt::Key_Escape);
+                return;
+            }
+            datumTippen(d, d->edVon, f.von);
+            datumTippen(d, d->edBis, f.bis);
+            buchenDTaste(d, Qt::Key_F12);
+        });
+        TKlassGliederungBerechnung b;
+        b.Optionen().vorjahrEingeben = true;
+        b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        EXPECT_EQ(ui.services.Pending(), 0) << "the dialog was shown";
+        EXPECT_EQ(b.Zeitraeume()[kjVorjahr].von, f.vjVon);
+        EXPECT_EQ(b.Zeitraeume()[kjVorjahr].bis, f.vjBis);
+        EXPECT_EQ(b.Kopf().kinder[0]->summe[kjVorjahr], f.aktiva);
+    }
 }
 
 } // namespace
