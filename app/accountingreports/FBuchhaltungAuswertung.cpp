@@ -34,6 +34,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -781,8 +782,9 @@ std::vector<TfmBuchhaltungAuswertung::TEintrag> TfmBuchhaltungAuswertung::eintra
                 const bool index = e == edSaldoIndex || e == edKBIndex || e == edZAIndex || e == edOPIndex;
                 r.push_back({w->objectName() + QStringLiteral(".Text"), w, [e] { return e->text(); },
                              [this, e, index](const QString& v) {
-                                 // A sort index that is empty falls back to index 1.
-                                 e->setText(index && v.trimmed().isEmpty() ? QStringLiteral("1") : v);
+                                 // A sort index that is empty, or names no index of the list's
+                                 // accounts, falls back to index 1.
+                                 e->setText(index && !sortIndexGueltig(v) ? QStringLiteral("1") : v);
                                  if (e == edSaldoIndex)
                                      sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
                                  // A stored structure shows its name and its account-level box.
@@ -793,6 +795,29 @@ std::vector<TfmBuchhaltungAuswertung::TEintrag> TfmBuchhaltungAuswertung::eintra
         }
     }
     return r;
+}
+
+bool TfmBuchhaltungAuswertung::sortIndexGueltig(const QString& wert) const
+{
+    const QString t = wert.trimmed();
+    if (t.isEmpty())
+        return false;
+    // The special orders of the lists go by their letter.
+    if (QStringLiteral("DMSVW").contains(t.at(0).toUpper()))
+        return true;
+    bool zahl = false;
+    const int n = t.toInt(&zahl);
+    if (!zahl || n < 0)
+        return false;
+    const int16_t l = InternalMode;
+    std::unique_ptr<TRecord> konten;
+    if (l == 14 || l == 17 || l == 43 || l == 87 || l == 253)
+        konten = std::make_unique<TKonto>();
+    else if (l == 35 || l == 44 || l == 46 || l == 50 || l == 59 || l == 70 || l == 88 || l == 120)
+        konten = std::make_unique<TKunde>();
+    else
+        konten = std::make_unique<TLieferant>();
+    return konten->GetTable() && konten->GetTable()->GetIndexByNo(n);
 }
 
 std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert)

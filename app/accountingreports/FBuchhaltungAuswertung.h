@@ -371,6 +371,8 @@ private:
         std::function<void(const QString&)> setzen;
     };
     std::vector<TEintrag> eintraege(const QList<int>& gruppen);
+    // A stored sort index the list can use: a special order's letter or an index of its accounts.
+    bool sortIndexGueltig(const QString& wert) const;
     // With gespeichert: loading captures the stored values, saving keeps them for disabled controls.
     std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert = nullptr);
     void gruppenLaden(const QList<int>& gruppen);

@@ -925,6 +925,42 @@ TEST_F(Auswertungen, AFormKeepsItsFlaggedOptionsAndTheUserKeepsTheOthers)
     schliessen(f);
 }
 
+// A stored sort index comes back when the list's accounts have it; else the list starts with
+// index 1.
+TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
+{
+    struct Fall {
+        int16_t liste;
+        std::initializer_list<const char*> pfad;
+        const char* getippt;
+        const char* geladen;
+    };
+    const Fall faelle[] = {
+        {43, {"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, "99", "1"},
+        {43, {"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, "2", "2"},
+        {43, {"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, "w", "W"},
+        {50, {"&Auswertungen", "Kunden", "&Offene Posten..."}, "99", "1"},
+        {50, {"&Auswertungen", "Kunden", "&Offene Posten..."}, "2", "2"},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(std::string(c.getippt) + " in list " + std::to_string(c.liste));
+        waehlen(c.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        QLineEdit* index = c.liste == 43 ? f->edSaldoIndex : f->edOPIndex;
+        tippen(f, index, QString::fromLatin1(c.getippt));
+        QTest::keyClick(index, Qt::Key_Tab);
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        waehlen(c.pfad);
+        f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ((c.liste == 43 ? f->edSaldoIndex : f->edOPIndex)->text(), QString::fromLatin1(c.geladen));
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Auswertungen, TheDepreciationListKeepsItsBalanceSheetStructurePerUser)
 {
     auto root = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([](TBaseGliederschluessel& g) {
