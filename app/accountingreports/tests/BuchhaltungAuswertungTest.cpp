@@ -112,27 +112,6 @@ protected:
         });
     }
 
-    // A print form of the list with the body of a list's standard form (koerper, else the list's
-    // own); its record id.
-    static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft = fhSpezifisch,
-                            int32_t sprache = 0, int16_t koerper = 0)
-    {
-        TFormularKategorie kategorie;
-        EXPECT_TRUE(ListenKategorie(liste, kategorie));
-        TFormular form;
-        form.Init();
-        form.fListen_ID = liste;
-        form.fCode = code;
-        form.fSprache_ID = sprache;
-        form.SHerkunft_Nr(herkunft);
-        form.SKategorie_Nr(kategorie);
-        form.SVariante(QString::fromUtf8(variante));
-        form.GetPB()->Insert();
-        EXPECT_EQ(form.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(koerper ? koerper : liste)->file).body);
-        return int32_t(form.fID);
-    }
-
     int32_t kasse = 0;
     QStringList vorschau;
     qktest::TempFolder tmp;
