@@ -21,6 +21,7 @@
 #include "app/printing/forms/tests/FormularBrowseZeigen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/services/ListenIDs.h"
@@ -935,6 +936,36 @@ TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
         f = fenster(c.liste);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ((c.liste == 43 ? f->edSaldoIndex : f->edOPIndex)->text(), QString::fromLatin1(c.geladen));
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A cash-basis client's trial balances keep their account kinds: the asset accounts' list the
+// asset accounts, the others the income and expense accounts, whatever the user stored.
+TEST_F(Auswertungen, ACashBasisClientsTrialBalancesKeepTheirAccountKinds)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    const auto zurueck = qScopeGuard([alt = bool(firmenStamm->fEinAus_Modus)] { firmenStamm->fEinAus_Modus = alt; });
+    firmenStamm->fEinAus_Modus = true;
+    struct Fall {
+        int16_t liste;
+        std::initializer_list<const char*> pfad;
+        bool bestand, erfolg;
+    };
+    const Fall faelle[] = {
+        {253, {"&Auswertungen", "&Sachkonten", "Saldenliste &Vermögenskonten..."}, true, false},
+        {43, {"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, false, true},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.liste);
+        waehlen(c.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cbSLBestandsKto->isChecked(), c.bestand);
+        EXPECT_EQ(f->cbSLAufwandsKto->isChecked(), c.erfolg);
+        EXPECT_FALSE(f->cbSLBestandsKto->isEnabled());
+        EXPECT_FALSE(f->cbSLAufwandsKto->isEnabled());
         buchenDTaste(f, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
