@@ -894,6 +894,20 @@ void TfmBuchhaltungAuswertung::formularNehmen(std::unique_ptr<TFormular> f, int3
         edFormular->clear();
         edFormularBez->clear();
     }
+    // The customers' sheet of items with a delivery block looks at the last week; the next form
+    // takes the current fiscal year again.
+    if (nbAll->currentWidget() == tsKontoblatt) {
+        const int32_t id = fFormular ? int32_t(fFormular->fID) : 0;
+        if (fFormular && id != lastfm && fFormular->LVariante().trimmed() == QLatin1String("Kontoblatt - Kunden mit OP (Liefersperre)")) {
+            const QDate heute = QDate::currentDate();
+            setzeDatum(edKBBis, heute);
+            setzeDatum(edKBVon, heute.addDays(-7));
+            lastfm = id;
+        } else if (lastfm != 0 && id != lastfm) {
+            jahreFuellen(edKBBJ);
+            lastfm = 0;
+        }
+    }
     // Another form: the old one's option values are kept, the new one's come.
     if (fFormularEinstellungenGeladen
         && ((fFormular ? int32_t(fFormular->fID) : 0) != fGeladenesFormularID || fStandardCode != fGeladenerStandardCode)) {

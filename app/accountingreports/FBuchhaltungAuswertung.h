@@ -414,6 +414,8 @@ private:
     std::unique_ptr<TFormular> oldFormular;
     bool fFormularEinstellungenGeladen = false;
     int32_t fGeladenesFormularID = 0, fGeladenerStandardCode = 0;
+    // The form whose date proposal the account sheet last applied.
+    int32_t lastfm = 0;
     // Stored values reach and leave only the enabled controls.
     bool fOnlyIfEnabled = false;
     // The groups a form of the list keeps, and those the user keeps beside it.

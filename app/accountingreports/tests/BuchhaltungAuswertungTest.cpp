@@ -453,6 +453,32 @@ TEST_F(FremdwaehrungsKontoblatt, ForeignCurrenciesApartSumEachCurrencyAndKeepThe
     EXPECT_EQ(arten(blatt(f, "20001")), (std::vector<QString> {"D", "DUSD", "S", "SUSD", "G"}));
 }
 
+// The customers' sheet of items with a delivery block proposes the last week; another form
+// brings the fiscal year back.
+TEST_F(Auswertungen, TheDeliveryBlockSheetProposesTheLastWeek)
+{
+    formular(46, 5, "Kontoblatt - Kunden mit OP (Liefersperre)", fhSpezifisch, 0, 17);
+    formular(46, 6, "Kontoblatt Kunden", fhSpezifisch, 0, 17);
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    const auto nehmen = [&](const char* code) {
+        tippen(f, f->edFormular, QString::fromLatin1(code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    };
+    nehmen("5");
+    EXPECT_EQ(datumIn(f->edKBBis), QDate::currentDate());
+    EXPECT_EQ(datumIn(f->edKBVon), QDate::currentDate().addDays(-7));
+    // Changed by hand, the dates stay while the same form is left again.
+    tippen(f, f->edKBVon, QStringLiteral("01012024"));
+    nehmen("5");
+    EXPECT_EQ(datumIn(f->edKBVon), QDate(2024, 1, 1));
+    nehmen("6");
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Kontoblatt Kunden"));
+    EXPECT_EQ(datumIn(f->edKBVon), QDate(2024, 1, 1));
+    EXPECT_EQ(datumIn(f->edKBBis), QDate(2024, 12, 31));
+}
+
 TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)
 {
     // The rent voucher carries a payment purpose and reference.
