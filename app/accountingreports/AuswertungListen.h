@@ -13,7 +13,8 @@ struct TListe {
     int16_t id;
     const char16_t* seite;   // page of the notebook
     const char16_t* caption; // window caption
-    const char* gruppen;     // stored groups loaded on opening and saved on closing ("4,9")
+    const char* gruppen;     // stored groups loaded on opening and saved on closing ("4,9"); the lists
+                             // whose forms keep option values take the user's with the form
 };
 
 // The list of the id; none for an id the window does not print.

@@ -34,6 +34,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -236,11 +237,17 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     miZMUIDPeriode = new QAction(QStringLiteral("ZM UID-Periode korrigieren"), this);
     miZMUIDPeriode->setObjectName(QStringLiteral("miZMUIDPeriode"));
     ConnectGuarded(miZMUIDPeriode, &QAction::triggered, [this] { ZMUIDPeriodeKorrigieren(); });
+    miAdmin = new QAction(QStringLiteral("Admin"), this);
+    miAdmin->setObjectName(QStringLiteral("miAdmin"));
+    miEinstellungenZuruecksetzen = new QAction(QStringLiteral("Einstellungen &Zurücksetzen"), this);
+    miEinstellungenZuruecksetzen->setObjectName(QStringLiteral("miEinstellungenZuruecksetzen"));
+    ConnectGuarded(miAdmin, &QAction::triggered, [this] { FormularflagsBearbeiten(); });
+    ConnectGuarded(miEinstellungenZuruecksetzen, &QAction::triggered, [this] { EinstellungenZuruecksetzen(); });
     ConnectGuarded(miDrucken, &QAction::triggered, [this] { Drucken(); });
     ConnectGuarded(miSchliessen, &QAction::triggered, [this] { close(); });
     // The command menu is also the notebook's pop-up menu.
     nbAll->setContextMenuPolicy(Qt::ActionsContextMenu);
-    nbAll->addActions({miDrucken, miZMUIDPeriode, miSchliessen});
+    nbAll->addActions({miDrucken, miEinstellungenZuruecksetzen, miZMUIDPeriode, miAdmin, miSchliessen});
 
     ++g_offeneAnzahl;
     g_kaskade += QPoint(14, 30);
@@ -301,12 +308,27 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     cbSaldenBilanz = a.box("cbSaldenBilanz", QStringLiteral("&Um-/Nachbuchungen berechnen"), false);
     cbSLBudget = a.box("cbSLBudget", QStringLiteral("Budget"), false);
     cbSLVorjahr = a.box("cbSLVorjahr", QStringLiteral("Vorjahr"), false);
+    // The form flags, shown only while the internal administration edits a form's flags.
+    cbAdminSort = a.box("cbAdminSort", QStringLiteral("Sortierung"), true);
+    cbAdminFilter = a.box("cbAdminFilter", QStringLiteral("Filter"), true);
+    cbAdminUmNachbuchugen = a.box("cbAdminUmNachbuchugen", QStringLiteral("Um-/Nachbuchungen"), true);
+    cbAdminUmsatzliste = a.box("cbAdminUmsatzliste", QStringLiteral("Umsatzliste"), true);
+    cbAdminBudget = a.box("cbAdminBudget", QStringLiteral("Budget"), true);
+    cbAdminGuvBilanz = a.box("cbAdminGuvBilanz", QStringLiteral("Bestands-/Erfolgskonten"), true);
+    cbAdminNullSaldo = a.box("cbAdminNullSaldo", QStringLiteral("0-Saldo"), true);
+    cbAdminSLVorjahr = a.box("cbAdminSLVorjahr", QStringLiteral("Vorjahr"), true);
     nbSLDruck = a.weiter("nbSLDruck");
 
     for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget, cbMitNull, cbOhneNullsaldo,
                                                        cbSaldenBilanz, rbSLnachKtonr, rbSLnachMatchcode, cbSLVorjahr,
                                                        edSaldoIndex})
         merke(2, w);
+    for (QCheckBox* cb : {cbAdminSort, cbAdminFilter, cbAdminUmNachbuchugen, cbAdminUmsatzliste, cbAdminBudget, cbAdminGuvBilanz,
+                          cbAdminNullSaldo, cbAdminSLVorjahr}) {
+        cb->hide();
+        merke(20, cb);
+        ConnectGuarded(cb, &QCheckBox::toggled, [this] { slFormularflagsAnwenden(); });
+    }
     ConnectGuarded(edSLBuchungsjahr, &QComboBox::currentIndexChanged, [this] {
         zeigeBuchungsjahr(edSLBuchungsjahr, edSLVon, edSLBis);
     });
@@ -727,6 +749,10 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         uvaStart();
     if (nbAll->currentWidget() != tsNichtVerfuegbar && mode != 40)
         InitFormularVorschlag(0);
+    if (MitFormularEinstellungen(mode) && !fFormularEinstellungenGeladen)
+        LadeFormularEinstellungen();
+    // The form's own values are the internal administration's business.
+    menueFormularAnpassen();
 }
 
 // ---------------------------------------------------------------- stored settings
@@ -741,29 +767,75 @@ QList<int> TfmBuchhaltungAuswertung::gespeicherteGruppen() const
     return Gruppen(*l);
 }
 
-std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen)
+std::vector<TfmBuchhaltungAuswertung::TEintrag> TfmBuchhaltungAuswertung::eintraege(const QList<int>& gruppen)
 {
-    auto pc = std::make_unique<TPropCollector>(ProfilSchluessel(), true);
+    std::vector<TEintrag> r;
     for (int gruppe : gruppen) {
         const auto [von, bis] = fGruppen.equal_range(gruppe);
         for (auto it = von; it != bis; ++it) {
             QWidget* w = it->second;
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                pc->Add(w->objectName() + QStringLiteral(".Checked"), [b] { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
-                        [b](const QString& v) { b->setChecked(v == QLatin1String("1")); });
+                r.push_back({w->objectName() + QStringLiteral(".Checked"), w,
+                             [b] { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
+                             [b](const QString& v) { b->setChecked(v == QLatin1String("1")); }});
             } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                const bool index = e == edSaldoIndex || e == edKBIndex;
-                pc->Add(w->objectName() + QStringLiteral(".Text"), [e] { return e->text(); },
-                        [this, e, index](const QString& v) {
-                            // A sort index that is empty falls back to index 1.
-                            e->setText(index && v.trimmed().isEmpty() ? QStringLiteral("1") : v);
-                            if (e == edSaldoIndex)
-                                sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
-                            // A stored structure shows its name and its account-level box.
-                            if (e == edAfaBilanz)
-                                afaBilanz();
-                        });
+                const bool index = e == edSaldoIndex || e == edKBIndex || e == edZAIndex || e == edOPIndex;
+                r.push_back({w->objectName() + QStringLiteral(".Text"), w, [e] { return e->text(); },
+                             [this, e, index](const QString& v) {
+                                 // A sort index that is empty, or names no index of the list's
+                                 // accounts, falls back to index 1.
+                                 e->setText(index && !sortIndexGueltig(v) ? QStringLiteral("1") : v);
+                                 if (e == edSaldoIndex)
+                                     sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
+                                 // A stored structure shows its name and its account-level box.
+                                 if (e == edAfaBilanz)
+                                     afaBilanz();
+                             }});
             }
+        }
+    }
+    return r;
+}
+
+bool TfmBuchhaltungAuswertung::sortIndexGueltig(const QString& wert) const
+{
+    const QString t = wert.trimmed();
+    if (t.isEmpty())
+        return false;
+    // The special orders of the lists go by their letter.
+    if (QStringLiteral("DMSVW").contains(t.at(0).toUpper()))
+        return true;
+    bool zahl = false;
+    const int n = t.toInt(&zahl);
+    if (!zahl || n < 0)
+        return false;
+    const int16_t l = InternalMode;
+    std::unique_ptr<TRecord> konten;
+    if (l == 14 || l == 17 || l == 43 || l == 87 || l == 253)
+        konten = std::make_unique<TKonto>();
+    else if (l == 35 || l == 44 || l == 46 || l == 50 || l == 59 || l == 70 || l == 88 || l == 120)
+        konten = std::make_unique<TKunde>();
+    else
+        konten = std::make_unique<TLieferant>();
+    return konten->GetTable() && konten->GetTable()->GetIndexByNo(n);
+}
+
+std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert)
+{
+    auto pc = std::make_unique<TPropCollector>(ProfilSchluessel(), true);
+    for (TEintrag& e : eintraege(gruppen)) {
+        if (gespeichert) {
+            // Saving only the enabled controls: the others keep what the profile holds.
+            pc->Add(e.name, [w = e.w, name = e.name, lesen = e.lesen, gespeichert] {
+                const auto alt = gespeichert->find(name);
+                return w->isEnabled() || alt == gespeichert->end() ? lesen() : alt->second;
+            }, [name = e.name, gespeichert](const QString& v) { (*gespeichert)[name] = v; });
+        } else {
+            // A control a form flag disabled keeps the form's value.
+            pc->Add(e.name, e.lesen, [this, w = e.w, setzen = e.setzen](const QString& v) {
+                if (!fOnlyIfEnabled || w->isEnabled())
+                    setzen(v);
+            });
         }
     }
     return pc;
@@ -777,14 +849,21 @@ void TfmBuchhaltungAuswertung::gruppenLaden(const QList<int>& gruppen)
 
 void TfmBuchhaltungAuswertung::gruppenSpeichern(const QList<int>& gruppen)
 {
-    if (!gruppen.isEmpty())
-        sammler(gruppen)->Save();
+    if (gruppen.isEmpty())
+        return;
+    if (!fOnlyIfEnabled)
+        return sammler(gruppen)->Save();
+    std::map<QString, QString> gespeichert;
+    const std::unique_ptr<TPropCollector> pc = sammler(gruppen, &gespeichert);
+    pc->Load();
+    pc->Save();
 }
 
 void TfmBuchhaltungAuswertung::FormClose(TCloseAction& action)
 {
     TFormBase::FormClose(action);
     gruppenSpeichern(gespeicherteGruppen());
+    SpeichereFormularEinstellungen();
     StorePosSize();
     if (fNurEinKonto) {
         if (einKontoFenster() == this)
@@ -815,6 +894,28 @@ void TfmBuchhaltungAuswertung::formularNehmen(std::unique_ptr<TFormular> f, int3
         edFormular->clear();
         edFormularBez->clear();
     }
+    // The customers' sheet of items with a delivery block looks at the last week; the next form
+    // takes the current fiscal year again.
+    if (nbAll->currentWidget() == tsKontoblatt) {
+        const int32_t id = fFormular ? int32_t(fFormular->fID) : 0;
+        if (fFormular && id != lastfm && fFormular->LVariante().trimmed() == QLatin1String("Kontoblatt - Kunden mit OP (Liefersperre)")) {
+            const QDate heute = QDate::currentDate();
+            setzeDatum(edKBBis, heute);
+            setzeDatum(edKBVon, heute.addDays(-7));
+            lastfm = id;
+        } else if (lastfm != 0 && id != lastfm) {
+            jahreFuellen(edKBBJ);
+            lastfm = 0;
+        }
+    }
+    // Another form: the old one's option values are kept, the new one's come.
+    if (fFormularEinstellungenGeladen
+        && ((fFormular ? int32_t(fFormular->fID) : 0) != fGeladenesFormularID || fStandardCode != fGeladenerStandardCode)) {
+        SpeichereFormularEinstellungen();
+        if (fFormular || fStandardCode > 0)
+            LadeFormularEinstellungen();
+    }
+    menueFormularAnpassen();
 }
 
 void TfmBuchhaltungAuswertung::InitFormularVorschlag(int32_t code)
@@ -978,7 +1079,7 @@ void TfmBuchhaltungAuswertung::slOptionen(QCheckBox* geklickt)
     if (geklickt == cbMitNull) {
         if (cbMitNull->isChecked())
             cbOhneNullsaldo->setChecked(false);
-        cbOhneNullsaldo->setEnabled(!cbMitNull->isChecked());
+        slFormularflagsAnwenden();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QtCore/QDate>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -60,6 +61,23 @@ public:
     // The profile key of the stored settings: "PropColl " with the list id, "PropColl KB" for the
     // single-account sheet.
     QString ProfilSchluessel() const;
+
+    // The lists whose print forms carry option values of their own (trial balances, open items,
+    // balance confirmations, due-date lists).
+    static bool MitFormularEinstellungen(int16_t listenId);
+    // The option values of the form in the print-form edit, then the user's values for the options
+    // the form leaves open.
+    void LadeFormularEinstellungen();
+    // The loaded form's values into the form (while its flags are edited), else the user's values.
+    void SpeichereFormularEinstellungen();
+    // "Admin": the form flags shown; from then on a save writes them into the form.
+    void FormularflagsBearbeiten();
+    // "Einstellungen &Zurücksetzen": the chosen form's option values removed.
+    void EinstellungenZuruecksetzen();
+    // The trial-balance form flags: which options the user may change with this form.
+    QCheckBox *cbAdminSort, *cbAdminFilter, *cbAdminUmNachbuchugen, *cbAdminUmsatzliste, *cbAdminBudget, *cbAdminGuvBilanz,
+        *cbAdminNullSaldo, *cbAdminSLVorjahr;
+    QAction *miAdmin, *miEinstellungenZuruecksetzen;
 
     // "Weiter" of the active page, as F12 presses it.
     void Drucken();
@@ -345,7 +363,18 @@ private:
     int32_t gliederungsKopf(bool vorschlagen);
     // The controls of a stored group, by the names under which their values are kept.
     void merke(int gruppe, QWidget* w);
-    std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen);
+    // A stored control: its name in the profile, how its value is read and applied.
+    struct TEintrag {
+        QString name;
+        QWidget* w;
+        std::function<QString()> lesen;
+        std::function<void(const QString&)> setzen;
+    };
+    std::vector<TEintrag> eintraege(const QList<int>& gruppen);
+    // A stored sort index the list can use: a special order's letter or an index of its accounts.
+    bool sortIndexGueltig(const QString& wert) const;
+    // With gespeichert: loading captures the stored values, saving keeps them for disabled controls.
+    std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert = nullptr);
     void gruppenLaden(const QList<int>& gruppen);
     void gruppenSpeichern(const QList<int>& gruppen);
     QList<int> gespeicherteGruppen() const;
@@ -380,6 +409,26 @@ private:
     // The program's standard form of the list is chosen (no form record of the client).
     int32_t fStandardCode = 0;
     bool antirekursPropColl = false;
+    // The form whose option values are loaded (a copy; none for the program's standard form) and
+    // whether any are loaded.
+    std::unique_ptr<TFormular> oldFormular;
+    bool fFormularEinstellungenGeladen = false;
+    int32_t fGeladenesFormularID = 0, fGeladenerStandardCode = 0;
+    // The form whose date proposal the account sheet last applied.
+    int32_t lastfm = 0;
+    // Stored values reach and leave only the enabled controls.
+    bool fOnlyIfEnabled = false;
+    // The groups a form of the list keeps, and those the user keeps beside it.
+    QList<int> formularGruppen(bool standardFormular) const;
+    QList<int> benutzerGruppenZumFormular() const;
+    bool formularflagsSichtbar() const;
+    // "Admin" and "Einstellungen &Zurücksetzen" for the lists and the form chosen.
+    void menueFormularAnpassen();
+    // The trial balance's options enabled as the form flags allow.
+    void slFormularflagsAnwenden();
+    // The option values of a form as the form keeps them in its report.
+    QString formularEinstellungenText(const QList<int>& gruppen);
+    void formularEinstellungenLesen(const QString& text, const QList<int>& gruppen);
     bool fPlatziert = false;
     // The print-form edit was typed in since it was last left.
     bool fFormularGetippt = false;

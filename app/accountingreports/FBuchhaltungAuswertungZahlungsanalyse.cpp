@@ -176,6 +176,10 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsanalyse()
         merke(5, r);
     for (QRadioButton* r : rbZALieferant)
         merke(5, r);
+    // The form flags of a standard form, and the one an own form keeps.
+    merke(50, cbZAAdminSummentage);
+    merke(50, cbZAAdminBasisStichtag);
+    merke(51, cbZAAdminBasisStichtag);
     ConnectGuarded(cbZAZahldatum, &QCheckBox::toggled, [this] {
         const bool an = cbZAZahldatum->isChecked();
         lbZAOPDatumVon->setText(an ? QStringLiteral("&Zahlungsdatum von:") : QStringLiteral("&Rechnungsdatum von:"));

@@ -10,6 +10,10 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
+#include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
 
 #include <QtCore/QProcess>
 #include <QtTest/QTest>
@@ -88,6 +92,27 @@ protected:
         buchenDTaste(f, Qt::Key_F12);
         fenster(f->InternalMode);
         return pdfText(pdf);
+    }
+
+    // A print form of the list with the body of a list's standard form (koerper, else the list's
+    // own); its record id.
+    static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft = fhSpezifisch,
+                            int32_t sprache = 0, int16_t koerper = 0)
+    {
+        TFormularKategorie kategorie;
+        EXPECT_TRUE(ListenKategorie(liste, kategorie));
+        TFormular form;
+        form.Init();
+        form.fListen_ID = liste;
+        form.fCode = code;
+        form.fSprache_ID = sprache;
+        form.SHerkunft_Nr(herkunft);
+        form.SKategorie_Nr(kategorie);
+        form.SVariante(QString::fromUtf8(variante));
+        form.GetPB()->Insert();
+        EXPECT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(koerper ? koerper : liste)->file).body);
+        return int32_t(form.fID);
     }
 
     static inline TfmMainFibu* main = nullptr;

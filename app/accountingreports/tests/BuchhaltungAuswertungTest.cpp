@@ -21,6 +21,7 @@
 #include "app/printing/forms/tests/FormularBrowseZeigen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/services/ListenIDs.h"
@@ -213,27 +214,12 @@ TEST_F(Auswertungen, TheTrialBalancePrintsToThePreviewAndToPdfToTheCent)
 
 TEST_F(Auswertungen, F4ChoosesAFormOfTheListInAnyLanguageAndItPrints)
 {
-    TFormularKategorie kategorie;
-    ASSERT_TRUE(ListenKategorie(43, kategorie));
-    const auto formular = [&](int16_t liste, int32_t code, int32_t sprache, const char* variante) {
-        TFormular form;
-        form.Init();
-        form.fListen_ID = liste;
-        form.fCode = code;
-        form.fSprache_ID = sprache;
-        form.SHerkunft_Nr(fhSpezifisch);
-        form.SKategorie_Nr(kategorie);
-        form.SVariante(QString::fromUtf8(variante));
-        form.GetPB()->Insert();
-        ASSERT_EQ(form.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(43)->file).body);
-    };
     const int32_t englisch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
                                  r.SSprache(QStringLiteral("E"));
                                  r.SBezeichnung(QStringLiteral("Englisch"));
                              })->fID;
-    formular(43, 2, englisch, "Saldenliste englisch");
-    formular(45, 3, 0, "Lieferanten");
+    formular(43, 2, "Saldenliste englisch", fhSpezifisch, englisch);
+    formular(45, 3, "Lieferanten", fhSpezifisch, 0, 43);
     waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
     TfmBuchhaltungAuswertung* f = fenster(43);
     ASSERT_NE(f, nullptr);
@@ -262,19 +248,8 @@ TEST_F(Auswertungen, F4ChoosesAFormOfTheListInAnyLanguageAndItPrints)
 
 TEST_F(Auswertungen, TheFormBrowseOfTheBalanceSheetEditsTheFormsDataSelectionByAltG)
 {
-    TFormularKategorie kategorie;
-    ASSERT_TRUE(ListenKategorie(22, kategorie));
-    TFormular form;
-    form.Init();
-    form.fListen_ID = 22;
-    form.fCode = 2;
-    form.SHerkunft_Nr(fhSpezifisch);
-    form.SKategorie_Nr(kategorie);
-    form.SVariante(QStringLiteral("Bilanz kurz"));
-    form.GetPB()->Insert();
-    ASSERT_EQ(form.GetPB()->status(), 0);
-    ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(22)->file).body);
-    ASSERT_TRUE(GuvBilanzDatenauswahlLesen(&form).DruckenSaldoVJ);
+    const int32_t formID = formular(22, 2, "Bilanz kurz");
+    ASSERT_TRUE(GuvBilanzDatenauswahlLesen(TfmFormularB::Lies(formID).get()).DruckenSaldoVJ);
     waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
     TfmBuchhaltungAuswertung* f = fenster(22);
     ASSERT_NE(f, nullptr);
@@ -299,7 +274,7 @@ TEST_F(Auswertungen, TheFormBrowseOfTheBalanceSheetEditsTheFormsDataSelectionByA
     QTest::keyClick(f->edFormular, Qt::Key_F4);
     EXPECT_EQ(ui.services.Pending(), 0) << "the browse and the data selection were opened";
     EXPECT_EQ(menue, QStringLiteral("miGUVBILANZDatenauswahl=&Giederungen Datenauswahl...")) << "first in the browse's menu";
-    std::unique_ptr<TFormular> neu = TfmFormularB::Lies(form.fID);
+    std::unique_ptr<TFormular> neu = TfmFormularB::Lies(formID);
     ASSERT_NE(neu, nullptr);
     EXPECT_FALSE(GuvBilanzDatenauswahlLesen(neu.get()).DruckenSaldoVJ) << "the selection was stored in the form";
     EXPECT_TRUE(GuvBilanzDatenauswahlLesen(neu.get()).DruckenSaldoLJ);
@@ -476,6 +451,32 @@ TEST_F(FremdwaehrungsKontoblatt, ForeignCurrenciesApartSumEachCurrencyAndKeepThe
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->cbKBMitFW->isChecked());
     EXPECT_EQ(arten(blatt(f, "20001")), (std::vector<QString> {"D", "DUSD", "S", "SUSD", "G"}));
+}
+
+// The customers' sheet of items with a delivery block proposes the last week; another form
+// brings the fiscal year back.
+TEST_F(Auswertungen, TheDeliveryBlockSheetProposesTheLastWeek)
+{
+    formular(46, 5, "Kontoblatt - Kunden mit OP (Liefersperre)", fhSpezifisch, 0, 17);
+    formular(46, 6, "Kontoblatt Kunden", fhSpezifisch, 0, 17);
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    const auto nehmen = [&](const char* code) {
+        tippen(f, f->edFormular, QString::fromLatin1(code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    };
+    nehmen("5");
+    EXPECT_EQ(datumIn(f->edKBBis), QDate::currentDate());
+    EXPECT_EQ(datumIn(f->edKBVon), QDate::currentDate().addDays(-7));
+    // Changed by hand, the dates stay while the same form is left again.
+    tippen(f, f->edKBVon, QStringLiteral("01012024"));
+    nehmen("5");
+    EXPECT_EQ(datumIn(f->edKBVon), QDate(2024, 1, 1));
+    nehmen("6");
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Kontoblatt Kunden"));
+    EXPECT_EQ(datumIn(f->edKBVon), QDate(2024, 1, 1));
+    EXPECT_EQ(datumIn(f->edKBBis), QDate(2024, 12, 31));
 }
 
 TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)
@@ -826,6 +827,174 @@ TEST_F(Auswertungen, StoredSettingsComeBackPerUserAndPerList)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     benutzer("BUCHHALTER");
     oeffnenUndPruefen(43, sachkonten, true, true);
+}
+
+// A print form of the trial balance keeps option values and flags of its own: the internal
+// administration fixes them with "Admin", the user then keeps what the form leaves open.
+TEST_F(Auswertungen, AFormKeepsItsFlaggedOptionsAndTheUserKeepsTheOthers)
+{
+    const int32_t standardID = formular(43, 7, "Saldenliste Vorgabe", fhStandard);
+    formular(43, 8, "Saldenliste frei");
+    const auto aktion = [](TfmBuchhaltungAuswertung* f, const char* name) {
+        for (QAction* a : f->nbAll->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    const auto oeffnenMit = [&](const char* code) {
+        waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+        TfmBuchhaltungAuswertung* f = fenster(43);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return f;
+        tippen(f, f->edFormular, QString::fromLatin1(code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        return f;
+    };
+    const auto schliessen = [&](TfmBuchhaltungAuswertung* f) {
+        fenster(43);
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto formularText = [&] {
+        const std::unique_ptr<TFormular> form = TfmFormularB::Lies(standardID);
+        return ListenDruck::LadePipelineMgr(form.get(), 43, nullptr)->Prop(QStringLiteral("CustomData")).toString();
+    };
+
+    // The user's own values with the standard form.
+    TfmBuchhaltungAuswertung* f = oeffnenMit("7");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("Saldenliste Vorgabe"));
+    EXPECT_FALSE(aktion(f, "miAdmin")->isVisible()) << "only in the internal administration";
+    tippen(f, f->edSaldoIndex, QStringLiteral("w"));
+    QTest::keyClick(f->edSaldoIndex, Qt::Key_Tab);
+    // (the user's profile may hold it from an earlier list)
+    f->cbSLVorjahr->setFocus();
+    if (!f->cbSLVorjahr->isChecked())
+        QTest::keyClick(f->cbSLVorjahr, Qt::Key_Space);
+    ASSERT_TRUE(f->cbSLVorjahr->isChecked());
+    schliessen(f);
+
+    // The internal administration fixes the order in the form and leaves the previous year open.
+    InternerAdmin = true;
+    auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    f = oeffnenMit("7");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("W")) << "the user's value";
+    QAction* admin = aktion(f, "miAdmin");
+    ASSERT_TRUE(admin && admin->isVisible() && admin->isEnabled());
+    admin->trigger();
+    ASSERT_TRUE(f->cbAdminSort->isVisibleTo(f)) << "the flags are shown";
+    EXPECT_FALSE(f->cbSLVorjahr->isChecked()) << "the form's values start without the user's";
+    tippen(f, f->edSaldoIndex, QStringLiteral("2"));
+    QTest::keyClick(f->edSaldoIndex, Qt::Key_Tab);
+    f->cbAdminSort->setFocus();
+    QTest::keyClick(f->cbAdminSort, Qt::Key_Space);
+    EXPECT_FALSE(f->edSaldoIndex->isEnabled()) << "the flag closes the order to the user";
+    schliessen(f);
+    const QString gespeichert = formularText();
+    EXPECT_TRUE(gespeichert.contains(QStringLiteral("cbAdminSort.Checked=0"))) << gespeichert.toStdString();
+    EXPECT_TRUE(gespeichert.contains(QStringLiteral("edSaldoIndex.Text=2"))) << gespeichert.toStdString();
+    zurueck.dismiss();
+    InternerAdmin = false;
+
+    // The user gets the form's order, disabled, and the own previous-year choice; the list prints.
+    f = oeffnenMit("7");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbAdminSort->isVisibleTo(f));
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("2"));
+    EXPECT_FALSE(f->edSaldoIndex->isEnabled());
+    EXPECT_TRUE(f->cbSLVorjahr->isChecked()) << "the user's value where the form leaves it open";
+    EXPECT_TRUE(f->cbSLVorjahr->isEnabled());
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("vorgabe.pdf")));
+    EXPECT_TRUE(s.contains(QStringLiteral("2800")) && s.contains(QStringLiteral("4000"))) << s.toStdString();
+    // Another form: an own form keeps no flags, so the user's order comes back.
+    tippen(f, f->edFormular, QStringLiteral("8"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Saldenliste frei"));
+    EXPECT_TRUE(f->edSaldoIndex->isEnabled());
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("W")) << "the disabled order did not overwrite the user's";
+    schliessen(f);
+
+    // "Einstellungen Zurücksetzen" empties the form's values: the order is open again.
+    InternerAdmin = true;
+    const auto wieder = qScopeGuard([] { InternerAdmin = false; });
+    f = oeffnenMit("7");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->edSaldoIndex->isEnabled());
+    QAction* reset = aktion(f, "miEinstellungenZuruecksetzen");
+    ASSERT_TRUE(reset && reset->isVisible() && reset->isEnabled());
+    reset->trigger();
+    EXPECT_TRUE(f->edSaldoIndex->isEnabled());
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("W"));
+    EXPECT_FALSE(formularText().contains(QStringLiteral("cbAdminSort"))) << formularText().toStdString();
+    schliessen(f);
+}
+
+// A stored sort index comes back when the list's accounts have it; else the list starts with
+// index 1.
+TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
+{
+    struct Fall {
+        int16_t liste;
+        std::initializer_list<const char*> pfad;
+        const char* getippt;
+        const char* geladen;
+    };
+    const Fall faelle[] = {
+        {43, {"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, "99", "1"},
+        {43, {"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, "2", "2"},
+        {43, {"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, "w", "W"},
+        {50, {"&Auswertungen", "Kunden", "&Offene Posten..."}, "99", "1"},
+        {50, {"&Auswertungen", "Kunden", "&Offene Posten..."}, "2", "2"},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(std::string(c.getippt) + " in list " + std::to_string(c.liste));
+        waehlen(c.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        QLineEdit* index = c.liste == 43 ? f->edSaldoIndex : f->edOPIndex;
+        tippen(f, index, QString::fromLatin1(c.getippt));
+        QTest::keyClick(index, Qt::Key_Tab);
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        waehlen(c.pfad);
+        f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ((c.liste == 43 ? f->edSaldoIndex : f->edOPIndex)->text(), QString::fromLatin1(c.geladen));
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A cash-basis client's trial balances keep their account kinds: the asset accounts' list the
+// asset accounts, the others the income and expense accounts, whatever the user stored.
+TEST_F(Auswertungen, ACashBasisClientsTrialBalancesKeepTheirAccountKinds)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    const auto zurueck = qScopeGuard([alt = bool(firmenStamm->fEinAus_Modus)] { firmenStamm->fEinAus_Modus = alt; });
+    firmenStamm->fEinAus_Modus = true;
+    struct Fall {
+        int16_t liste;
+        std::initializer_list<const char*> pfad;
+        bool bestand, erfolg;
+    };
+    const Fall faelle[] = {
+        {253, {"&Auswertungen", "&Sachkonten", "Saldenliste &Vermögenskonten..."}, true, false},
+        {43, {"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, false, true},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.liste);
+        waehlen(c.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cbSLBestandsKto->isChecked(), c.bestand);
+        EXPECT_EQ(f->cbSLAufwandsKto->isChecked(), c.erfolg);
+        EXPECT_FALSE(f->cbSLBestandsKto->isEnabled());
+        EXPECT_FALSE(f->cbSLAufwandsKto->isEnabled());
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Auswertungen, TheDepreciationListKeepsItsBalanceSheetStructurePerUser)

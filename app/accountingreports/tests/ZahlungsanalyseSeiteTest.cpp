@@ -195,3 +195,37 @@ TEST_F(ZahlungsanalyseSeite, OnTheKeyDateAnItemPaidLaterIsStillDue)
 }
 
 } // namespace
+
+namespace {
+
+// The key-date basis is a flag of the form: the program's standard form keeps it closed, an own
+// form of the client opens it to the user.
+TEST_F(ZahlungsanalyseSeite, AnOwnFormOffersTheKeyDateBasisTheStandardFormKeepsItClosed)
+{
+    waehlen({"&Auswertungen", "Kunden", "Fälligkeitsü&bersicht..."});
+    TfmBuchhaltungAuswertung* f = fenster(72);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbZABasisStichtag->isVisibleTo(f)) << "the standard form";
+    EXPECT_FALSE(f->cbZAAdminBasisStichtag->isVisibleTo(f));
+    formular(72, 5, "Fälligkeiten eigen", fhSpezifisch, 0, 70);
+    tippen(f, f->edFormular, QStringLiteral("5"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Fälligkeiten eigen"));
+    EXPECT_TRUE(f->cbZABasisStichtag->isVisibleTo(f)) << "an own form";
+    EXPECT_FALSE(f->cbZAAdminBasisStichtag->isVisibleTo(f)) << "the flag itself stays hidden";
+    // The user's choice is kept with the form's list and comes back with it.
+    f->cbZABasisStichtag->setFocus();
+    QTest::keyClick(f->cbZABasisStichtag, Qt::Key_Space);
+    ASSERT_TRUE(f->cbZABasisStichtag->isChecked());
+    buchenDTaste(f, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    waehlen({"&Auswertungen", "Kunden", "Fälligkeitsü&bersicht..."});
+    f = fenster(72);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Fälligkeiten eigen")) << "the client's form is proposed";
+    EXPECT_TRUE(f->cbZABasisStichtag->isVisibleTo(f));
+    EXPECT_TRUE(f->cbZABasisStichtag->isChecked());
+    EXPECT_EQ(f->lbZABasisTag->text(), QStringLiteral("&Stichtag:"));
+}
+
+} // namespace
