@@ -5,6 +5,7 @@
 #include "app/balances/Saldenliste.h"
 #include "app/messenger/FMassMessenger.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
@@ -14,6 +15,8 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QScopeGuard>
+
+#include <optional>
 
 namespace {
 
@@ -72,9 +75,60 @@ public:
             p->SetList(felder, rows);
             gefuellt = true;
         }
+        gefuellt = KontoBriefe::SOSetzen(m, po) || gefuellt;
+        if (auto* p = po ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch"))) : nullptr) {
+            const TSaldenbestaetigungAuswahl& a = po->Auswahl;
+            p->SetList({QStringLiteral("OPAm"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("IndexNo"),
+                        QStringLiteral("KontoNachMatchcode"), QStringLiteral("AlleOP"), QStringLiteral("Mindestbetrag"),
+                        QStringLiteral("SaldenbestaetigungNurMitOP"), QStringLiteral("EigeneAdresseDrucken"),
+                        QStringLiteral("OPNachNummerSortiert")},
+                       {{stichtag, a.VonKtoNr, a.BisKtoNr, a.IndexNo, int(a.KontoNachMatchcode), int(a.AlleOP), a.Mindestbetrag.ToDouble(),
+                         int(a.NurMitOP), int(a.EigeneAdresseDrucken), int(a.OPNachNummerSortiert)}});
+            gefuellt = true;
+        }
         return gefuellt;
     }
 };
+
+// The fiscal year the account test judges in: the year of the key date, else the latest.
+std::unique_ptr<TBuchungsjahr> filterJahr(const QDate& tag)
+{
+    if (auto bj = TBuchungsjahr::CreateByDate(Bilanzlisten::Tdt(tag)))
+        return bj;
+    std::optional<TDateTime> ende;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        if (!ende || *ende < bj.LBis_Datum())
+            ende = bj.LBis_Datum();
+    return ende ? TBuchungsjahr::CreateByDate(*ende) : nullptr;
+}
+
+// Opening balance plus debits less credits of the year's balance rows, in home currency.
+Currency jahresSaldo(TKonto& k, const TBuchungsjahr& bj)
+{
+    const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+    TBaseSaldoJahr sj;
+    auto wert = [&](const TCurrencyField& feld, const char* name) {
+        return w && int32_t(sj.fWaehrung_1_ID) == w->ID ? Currency(feld) : SaldoBetrag(sj, QString::fromLatin1(name))->CurrencyFromWEH(w);
+    };
+    Currency s;
+    sj.GetPB()->SetStatusFilter({4, 9});
+    sj.SetKeyNach_Jahr(int32_t(bj.fID), int32_t(k.fID), 0);
+    for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == bj.fID && sj.fKonto_ID == k.fID; sj.GetPB()->Next())
+        s += wert(sj.fEB, "EB") + wert(sj.fSoll_Umsatz, "Soll_Umsatz") - wert(sj.fHaben_Umsatz, "Haben_Umsatz");
+    return k.LKontoart_Nr() == kaLieferantenkonto ? Currency() - s : s;
+}
+
+// Whether the account's first movement from the year's start lies inside the year.
+bool bewegungImJahr(int32_t kontoID, const TBuchungsjahr& bj)
+{
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(kontoID, bj.LVon_Datum(), QString(), 0, 0);
+    b.GetPB()->Get(9);
+    return b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && b.LBelegdatum() <= bj.LBis_Datum();
+}
 
 std::shared_ptr<IPipelineFactory>& saldenFabrik()
 {
@@ -115,7 +169,7 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
     const TDateTime vorher = OPListeDatum;
     const auto zurueck = qScopeGuard([vorher] { OPListeDatum = vorher; });
     OPListeDatum = Bilanzlisten::Tdt(stichtag);
-    for (int32_t id : Bilanzlisten::PostenDesKontos(kontoID)) {
+    for (int32_t id : Bilanzlisten::PostenDesKontos(kontoID, p->Auswahl().OPNachNummerSortiert)) {
         TOPHeader h;
         if (!LiesID(h, id) || h.LOP_Datum().ToDate() > stichtag)
             continue;
@@ -213,14 +267,14 @@ void TMassMessageDataProviderSaldenbestaetigung::LoadMessages()
                 && ((!fAuswahl.VonKtoNr.isEmpty() && QString::compare(schluessel, fAuswahl.VonKtoNr, Qt::CaseInsensitive) < 0)
                     || (!fAuswahl.BisKtoNr.isEmpty() && QString::compare(schluessel, fAuswahl.BisKtoNr, Qt::CaseInsensitive) > 0)))
                 continue;
-            TBaseKonto k;
+            TKonto k;
             k.GetPB()->SetStatusFilter({4, 9});
             if (art == kaKundenkonto)
                 k.SetKeyRKunde(r.fAdresse_ID);
             else
                 k.SetKeyRLieferant(r.fAdresse_ID);
             k.GetPB()->Curr();
-            if (k.GetPB()->status() == 0)
+            if (k.GetPB()->status() == 0 && KontoZeigen(k, r.fGeloescht))
                 konten.push_back(int32_t(k.fID));
         }
     };
@@ -236,10 +290,33 @@ void TMassMessageDataProviderSaldenbestaetigung::LoadMessages()
     });
 }
 
-std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderSaldenbestaetigung::CreateCustomPrintOptions(TMassMessengerDruck*)
+bool TMassMessageDataProviderSaldenbestaetigung::KontoZeigen(TKonto& k, bool geloescht)
+{
+    // Without a key date only the open items of today count.
+    if (!fAuswahl.AlleOP && !fAuswahl.OPAm.isValid() && !k.LOP_Header_OP_Konto_offen_nach_Datum())
+        return false;
+    if (fAuswahl.Mindestbetrag == Currency() && fAuswahl.NurMitOP == sbAlle)
+        return true;
+    const QDate tag = Stichtag();
+    const std::unique_ptr<TBuchungsjahr> bj = filterJahr(tag);
+    // On the year's last day the year's balance rows give the balance.
+    const Currency saldo = bj && tag == bj->LBis_Datum().ToDate() ? jahresSaldo(k, *bj) : KontoBriefe::SaldoAm(k, tag);
+    bool zeigen = !(fAuswahl.NurMitOP == sbNurMitSaldo && saldo == Currency())
+                  && !(fAuswahl.Mindestbetrag != Currency() && saldo < fAuswahl.Mindestbetrag);
+    if (zeigen && fAuswahl.NurMitOP == sbSaldoOderBewegung && saldo == Currency())
+        zeigen = bj && bewegungImJahr(int32_t(k.fID), *bj);
+    // Every account but a deleted one.
+    if (!zeigen && fAuswahl.NurMitOP == sbAlle)
+        zeigen = !geloescht;
+    return zeigen;
+}
+
+std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderSaldenbestaetigung::CreateCustomPrintOptions(TMassMessengerDruck* mmd)
 {
     auto po = std::make_unique<TMassMessengerSaldenbestaetigungCustomPrintOptions>();
     po->Kontoart = fAuswahl.KontoArt;
+    po->Probedruck = mmd && mmd->Preview;
+    po->Auswahl = fAuswahl;
     po->OPAm = fAuswahl.OPAm;
     po->Stichtag = Stichtag();
     return po;

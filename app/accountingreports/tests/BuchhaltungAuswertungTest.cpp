@@ -27,6 +27,7 @@
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
+#include "report/ReportText.h"
 #include "report/forms/StandardForms.h"
 
 #include "base/controls/CCtrls.h"
@@ -926,6 +927,7 @@ protected:
         form.GetPB()->Insert();
         ASSERT_EQ(form.GetPB()->status(), 0);
         ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(vorlage())->file).body);
+        formularID = int32_t(form.fID);
     }
     void adresseSetzen(int32_t kontoID, const char* name, int32_t sprache)
     {
@@ -973,7 +975,7 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         return m;
     }
-    int32_t zweiter = 0, medium = 0;
+    int32_t zweiter = 0, medium = 0, formularID = 0;
     qktest::TempFolder ordner;
 };
 
@@ -1168,6 +1170,127 @@ TEST_F(Saldenbestaetigungen, TheTypedSortIndexChoosesTheAccountDisplay)
     index(QString());
     EXPECT_EQ(f->edOPIndex->text(), QStringLiteral("1"));
     EXPECT_TRUE(f->rbOPnachMatchcode->isChecked()) << "only a typed 1 or 2 moves the display";
+}
+
+// The page's minimum and its choice of accounts, shown for the balance confirmations only, decide
+// which customers get a letter.
+TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersGetALetter)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* op = fenster(50);
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->pnSaldenbestaetigung->isHidden()) << "an open-item list has no letters";
+    EXPECT_TRUE(op->cbSaldenbestaetigungEigenenAdresse->isHidden());
+
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->pnSaldenbestaetigung->isHidden());
+    EXPECT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isHidden());
+    EXPECT_TRUE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
+    EXPECT_TRUE(f->rbSaldenbestaetigungKundenNurMitOP->isChecked());
+    EXPECT_EQ(f->lbSaldenbestWaehrung->text(), mandantInland->Waehrung_Primaer()->Bezeichnung);
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    // On 15.06 the first owes 240.10, the second 150.00.
+    struct Fall {
+        QRadioButton* TfmBuchhaltungAuswertung::*auswahl;
+        const char* mindestbetrag;
+        QStringList firmen;
+    };
+    const Fall faelle[] = {
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOP, "200", {QStringLiteral("Alpha Handel")}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOP, "300", {}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungAlleKunden, "300", {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOPOderSaldo, "0", {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOPOderSaldo, "150", {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOPOderSaldo, "151", {QStringLiteral("Alpha Handel")}},
+    };
+    // The account display, as stored with the page, stays apart from these radios.
+    const bool nachKtonr = f->rbOPnachKtonr->isChecked();
+    ASSERT_NE(nachKtonr, f->rbOPnachMatchcode->isChecked());
+    for (const Fall& fall : faelle) {
+        QRadioButton* r = f->*fall.auswahl;
+        SCOPED_TRACE(r->text().toStdString() + " " + fall.mindestbetrag);
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        tippen(f, f->edSaldenbestMindestbetrag, QString::fromLatin1(fall.mindestbetrag));
+        QTest::keyClick(f->edSaldenbestMindestbetrag, Qt::Key_Tab);
+        ASSERT_EQ(f->edSaldenbestMindestbetrag->GetAsCurrency(), C(fall.mindestbetrag));
+        r->setFocus();
+        QTest::keyClick(r, Qt::Key_Space);
+        ASSERT_TRUE(r->isChecked());
+        EXPECT_EQ(f->rbOPnachKtonr->isChecked(), nachKtonr);
+        EXPECT_NE(f->rbOPnachMatchcode->isChecked(), nachKtonr);
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        QStringList firmen;
+        if (m)
+            for (TMassMessage* x : m->mm()->Messages().Alle())
+                firmen << x->Adresse()->LFirmenname_1().trimmed();
+        firmen.sort();
+        EXPECT_EQ(firmen, fall.firmen);
+    }
+}
+
+// A client's form reads the job's options ("SO") and the letters' selection ("Statisch").
+TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
+{
+    QString body = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(kSaldenbestaetigungKunden)->file).body));
+    const QString pipelines = QStringLiteral("  object OP_Header: TObjectListPipeline\n    UserName = 'OP_Header'\n  end\n");
+    ASSERT_TRUE(body.contains(pipelines));
+    body.replace(pipelines, pipelines
+                                + QStringLiteral("  object SO: TObjectListPipeline\n    UserName = 'SO'\n  end\n"
+                                                 "  object Statisch: TObjectListPipeline\n    UserName = 'Statisch'\n  end\n"));
+    QString felder;
+    const char* const neu[][3] = {{"SO", "Probedruck", ""},
+                                  {"Statisch", "EigeneAdresseDrucken", ""},
+                                  {"Statisch", "Mindestbetrag", "#,##0.00"},
+                                  {"Statisch", "SaldenbestaetigungNurMitOP", ""}};
+    for (int i = 0; i < 4; ++i)
+        felder += QStringLiteral("        object L%1: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
+                                 "          Caption = '%1'\n        end\n"
+                                 "        object W%1: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
+                                 "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
+                      .arg(QString::fromLatin1(neu[i][1]))
+                      .arg(i * 6)
+                      .arg(QString::fromLatin1(neu[i][0]), QString::fromLatin1(neu[i][2]));
+    const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
+    ASSERT_TRUE(body.contains(kopf)) << body.toStdString();
+    body.replace(kopf, kopf + felder);
+    const std::unique_ptr<TRComponent> neuesFormular = ParseObjectText(body);
+    auto* mgr = dynamic_cast<TPipelineMgr*>(neuesFormular.get());
+    ASSERT_NE(mgr, nullptr);
+    TFormular form;
+    ASSERT_TRUE(OPLiesID(form, formularID));
+    ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    tippen(f, f->edOPBisKto, QStringLiteral("20002"));
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    f->cbSaldenbestaetigungEigenenAdresse->setFocus();
+    QTest::keyClick(f->cbSaldenbestaetigungEigenenAdresse, Qt::Key_Space);
+    ASSERT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
+    tippen(f, f->edSaldenbestMindestbetrag, QStringLiteral("100"));
+    f->rbSaldenbestaetigungAlleKunden->setFocus();
+    QTest::keyClick(f->rbSaldenbestaetigungAlleKunden, Qt::Key_Space);
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << "no test print: " << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("EigeneAdresseDrucken +0")))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Mindestbetrag +100[.,]00")))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("SaldenbestaetigungNurMitOP +2")))) << alpha.toStdString();
 }
 
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
