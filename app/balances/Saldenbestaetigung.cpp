@@ -1,6 +1,7 @@
 #include "app/balances/Saldenbestaetigung.h"
 
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/BriefZeilen.h"
 #include "app/balances/KontoPosten.h"
 #include "app/balances/Saldenliste.h"
 #include "app/messenger/FMassMessenger.h"
@@ -23,6 +24,22 @@ namespace {
 bool istSaldenListe(uint16_t id) { return id == uint16_t(kSaldenbestaetigungKunden) || id == uint16_t(kSaldenbestaetigungLieferanten); }
 
 QString saldoText(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
+
+// The movements of one item up to the key date (of a list at that date), without inactive ones.
+std::vector<QVariantList> postenBewegungen(int32_t id, const QString& konto, const QString& nummer, const QDate& bis)
+{
+    std::vector<QVariantList> r;
+    TOPHeader h;
+    if (id == 0 || !LiesID(h, id))
+        return r;
+    for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == h.fID; b->GetPB()->Next()) {
+        if (b->LZahlungsstatus_Nr() == zsInaktiv || (bis.isValid() && b->LBelegdatum().ToDate() > bis))
+            continue;
+        r.push_back({konto, nummer, b->LBelegnummer().trimmed(), b->LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+                     b->LBetrag_Primaer().ToDouble(), int(b->LBuchvorgang_Nr())});
+    }
+    return r;
+}
 
 // The letters of the job: one row per open item of each letter's account (a letter without open
 // items gets one row without item), each row with the letter's head data, so that the form
@@ -60,19 +77,40 @@ public:
             p->SetList(kopf, rows);
             gefuellt = true;
         }
-        if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")))) {
+        auto* kopfPipeline = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")));
+        // The movements of each row's item, by row.
+        auto bewegungen = std::make_shared<std::vector<std::vector<QVariantList>>>();
+        if (kopfPipeline) {
             QStringList felder = kopf;
             felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Waehrung") << QStringLiteral("Offen");
+            const bool mitBewegungen = m->PipelineByName(QStringLiteral("OP_Bewegungen")) != nullptr;
+            const QDate bis = po && po->Auswahl.AlleOP ? po->OPAm : QDate();
             std::vector<QVariantList> rows;
             for (auto* o : briefe) {
                 const QVariantList k = kopfZeile(*o);
-                if (o->Posten().empty())
+                if (o->Posten().empty()) {
                     rows.push_back(k + QVariantList {QString(), QVariant(), QString(), QVariant()});
-                for (const TSaldenbestaetigungPosten& op : o->Posten())
+                    bewegungen->emplace_back();
+                }
+                for (const TSaldenbestaetigungPosten& op : o->Posten()) {
                     rows.push_back(k + QVariantList {op.Nummer, op.Datum.toString(QStringLiteral("dd.MM.yyyy")), op.Waehrung,
                                                      op.Offen.ToDouble()});
+                    bewegungen->push_back(mitBewegungen ? postenBewegungen(op.ID, k.value(0).toString(), op.Nummer, bis)
+                                                        : std::vector<QVariantList>());
+                }
             }
-            p->SetList(felder, rows);
+            kopfPipeline->SetList(felder, rows);
+            gefuellt = true;
+        }
+        // Printed from the detail band of an item, in a sub-report over the item's movements.
+        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Bewegungen"))); p && kopfPipeline) {
+            const auto zeilen = [bewegungen, kopfPipeline]() -> const std::vector<QVariantList>* {
+                const int r = kopfPipeline->Bookmark();
+                return r >= 0 && size_t(r) < bewegungen->size() ? &(*bewegungen)[size_t(r)] : nullptr;
+            };
+            const QStringList felder = {QStringLiteral("Konto"),      QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"),
+                                        QStringLiteral("Belegdatum"), QStringLiteral("Betrag"),    QStringLiteral("Buchvorgang")};
+            BriefZeilen::Binden(*p, felder, zeilen);
             gefuellt = true;
         }
         gefuellt = KontoBriefe::SOSetzen(m, po) || gefuellt;
@@ -179,7 +217,7 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
             continue;
         TBaseWaehrung w;
         const QString weh = LiesID(w, h.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
-        fPosten.push_back({h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
+        fPosten.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
         auto it = std::find_if(fSummen.begin(), fSummen.end(), [&](const auto& s) { return s.first == weh; });
         if (it == fSummen.end())
             fSummen.emplace_back(weh, b);

@@ -47,6 +47,7 @@ struct TSaldenbestaetigungAuswahl {
 
 // One open item of a letter at the key date.
 struct TSaldenbestaetigungPosten {
+    int32_t ID = 0;
     QString Nummer, Waehrung;
     QDate Datum;
     Currency Offen;

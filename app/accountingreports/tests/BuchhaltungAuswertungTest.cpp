@@ -1241,7 +1241,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     ASSERT_TRUE(body.contains(pipelines));
     body.replace(pipelines, pipelines
                                 + QStringLiteral("  object SO: TObjectListPipeline\n    UserName = 'SO'\n  end\n"
-                                                 "  object Statisch: TObjectListPipeline\n    UserName = 'Statisch'\n  end\n"));
+                                                 "  object Statisch: TObjectListPipeline\n    UserName = 'Statisch'\n  end\n"
+                                                 "  object OP_Bewegungen: TObjectListPipeline\n    UserName = 'OP_Bewegungen'\n  end\n"));
     QString felder;
     const char* const neu[][3] = {{"SO", "Probedruck", ""},
                                   {"Statisch", "EigeneAdresseDrucken", ""},
@@ -1258,6 +1259,25 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
     ASSERT_TRUE(body.contains(kopf)) << body.toStdString();
     body.replace(kopf, kopf + felder);
+    // Below each item its movements.
+    const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n");
+    ASSERT_TRUE(body.contains(detail));
+    body.replace(detail, QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
+                                        "      object Bewegungen: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
+                                        "        PrintBehavior = pbChild\n"
+                                        "        object BewegungenBericht: TMkReport\n          DataPipeline = OP_Bewegungen\n"
+                                        "          object BewegungDetail: TRDetailBand\n            Height = 5.0\n"
+                                        "            object LBewegung: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
+                                        "              Caption = 'Bewegung'\n            end\n"
+                                        "            object BewNummer: TCppDBText\n              Left = 35.0\n              Width = 30.0\n"
+                                        "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegnummer'\n            end\n"
+                                        "            object BewDatum: TCppDBText\n              Left = 70.0\n              Width = 25.0\n"
+                                        "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegdatum'\n            end\n"
+                                        "            object BewBetrag: TCppDBText\n              Left = 100.0\n              Width = 30.0\n"
+                                        "              Alignment = taRightJustify\n"
+                                        "              DataPipeline = OP_Bewegungen\n              DataField = 'Betrag'\n"
+                                        "              DisplayFormat = '#,##0.00'\n            end\n"
+                                        "          end\n        end\n      end\n"));
     const std::unique_ptr<TRComponent> neuesFormular = ParseObjectText(body);
     auto* mgr = dynamic_cast<TPipelineMgr*>(neuesFormular.get());
     ASSERT_NE(mgr, nullptr);
@@ -1291,6 +1311,11 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("EigeneAdresseDrucken +0")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Mindestbetrag +100[.,]00")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("SaldenbestaetigungNurMitOP +2")))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Bewegung +R200 +02.05.2024 +240[.,]10")))) << alpha.toStdString();
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Bewegung +R300 +10.06.2024 +150[.,]00")))) << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("Z300"))) << "the payment came after the key date";
+    EXPECT_FALSE(beta.contains(QStringLiteral("R200"))) << "only the item's own movements";
 }
 
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
