@@ -47,7 +47,10 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
 
+#include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -929,6 +932,40 @@ protected:
         ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(vorlage())->file).body);
         formularID = int32_t(form.fID);
     }
+    // The client's form of the letters: the standard form with these changes of its textual form
+    // (each text must occur).
+    void formularAendern(const std::vector<std::pair<QString, QString>>& aenderungen)
+    {
+        QString body = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(vorlage())->file).body));
+        for (const auto& [alt, neu] : aenderungen) {
+            ASSERT_TRUE(body.contains(alt)) << alt.toStdString();
+            body.replace(alt, neu);
+        }
+        const std::unique_ptr<TRComponent> neuesFormular = ParseObjectText(body);
+        auto* mgr = dynamic_cast<TPipelineMgr*>(neuesFormular.get());
+        ASSERT_NE(mgr, nullptr);
+        TFormular form;
+        ASSERT_TRUE(OPLiesID(form, formularID));
+        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+    }
+    // Labelled fields, one under the other from the top of a band: {pipeline, field, format}.
+    static QString felderText(const std::vector<std::array<const char*, 3>>& felder)
+    {
+        QString t;
+        for (size_t i = 0; i < felder.size(); ++i)
+            t += QStringLiteral("        object L%1: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
+                                "          Caption = '%1'\n        end\n"
+                                "        object W%1: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
+                                "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
+                     .arg(QString::fromLatin1(felder[i][1]))
+                     .arg(int(i) * 6)
+                     .arg(QString::fromLatin1(felder[i][0]), QString::fromLatin1(felder[i][2]));
+        return t;
+    }
+    static QString pipelineText(const char* name)
+    {
+        return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
+    }
     void adresseSetzen(int32_t kontoID, const char* name, int32_t sprache)
     {
         TBaseKonto k;
@@ -1027,6 +1064,32 @@ TEST_F(KontoblattBriefe_, TheLettersListEachCustomerWithItsBalanceAndPrintOnePdf
     EXPECT_FALSE(beta.contains(QStringLiteral("R200")));
     EXPECT_EQ(QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
     EXPECT_EQ(glbKontoBlattBerechnung(), nullptr) << "the computation is the print's only while it runs";
+}
+
+// A client's form of the account-sheet letters reads the job's options through "SO".
+TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
+{
+    const QString pipelines = QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n");
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
+    formularAendern({{pipelines, pipelines + pipelineText("SO")},
+                     {kopf, kopf + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}})}});
+    if (HasFatalFailure())
+        return;
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+    TfmBuchhaltungAuswertung* f = fenster(kKontoblattBriefe);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 1);
+    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << "customers: " << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
 }
 
 // The customers' balance confirmations by letter: the open-item page hands its range and key date
@@ -1236,54 +1299,35 @@ TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersG
 // A client's form reads the job's options ("SO") and the letters' selection ("Statisch").
 TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
 {
-    QString body = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(kSaldenbestaetigungKunden)->file).body));
-    const QString pipelines = QStringLiteral("  object OP_Header: TObjectListPipeline\n    UserName = 'OP_Header'\n  end\n");
-    ASSERT_TRUE(body.contains(pipelines));
-    body.replace(pipelines, pipelines
-                                + QStringLiteral("  object SO: TObjectListPipeline\n    UserName = 'SO'\n  end\n"
-                                                 "  object Statisch: TObjectListPipeline\n    UserName = 'Statisch'\n  end\n"
-                                                 "  object OP_Bewegungen: TObjectListPipeline\n    UserName = 'OP_Bewegungen'\n  end\n"));
-    QString felder;
-    const char* const neu[][3] = {{"SO", "Probedruck", ""},
-                                  {"Statisch", "EigeneAdresseDrucken", ""},
-                                  {"Statisch", "Mindestbetrag", "#,##0.00"},
-                                  {"Statisch", "SaldenbestaetigungNurMitOP", ""}};
-    for (int i = 0; i < 4; ++i)
-        felder += QStringLiteral("        object L%1: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
-                                 "          Caption = '%1'\n        end\n"
-                                 "        object W%1: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
-                                 "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
-                      .arg(QString::fromLatin1(neu[i][1]))
-                      .arg(i * 6)
-                      .arg(QString::fromLatin1(neu[i][0]), QString::fromLatin1(neu[i][2]));
+    const QString pipelines = pipelineText("OP_Header");
     const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
-    ASSERT_TRUE(body.contains(kopf)) << body.toStdString();
-    body.replace(kopf, kopf + felder);
     // Below each item its movements.
     const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n");
-    ASSERT_TRUE(body.contains(detail));
-    body.replace(detail, QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
-                                        "      object Bewegungen: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
-                                        "        PrintBehavior = pbChild\n"
-                                        "        object BewegungenBericht: TMkReport\n          DataPipeline = OP_Bewegungen\n"
-                                        "          object BewegungDetail: TRDetailBand\n            Height = 5.0\n"
-                                        "            object LBewegung: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
-                                        "              Caption = 'Bewegung'\n            end\n"
-                                        "            object BewNummer: TCppDBText\n              Left = 35.0\n              Width = 30.0\n"
-                                        "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegnummer'\n            end\n"
-                                        "            object BewDatum: TCppDBText\n              Left = 70.0\n              Width = 25.0\n"
-                                        "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegdatum'\n            end\n"
-                                        "            object BewBetrag: TCppDBText\n              Left = 100.0\n              Width = 30.0\n"
-                                        "              Alignment = taRightJustify\n"
-                                        "              DataPipeline = OP_Bewegungen\n              DataField = 'Betrag'\n"
-                                        "              DisplayFormat = '#,##0.00'\n            end\n"
-                                        "          end\n        end\n      end\n"));
-    const std::unique_ptr<TRComponent> neuesFormular = ParseObjectText(body);
-    auto* mgr = dynamic_cast<TPipelineMgr*>(neuesFormular.get());
-    ASSERT_NE(mgr, nullptr);
-    TFormular form;
-    ASSERT_TRUE(OPLiesID(form, formularID));
-    ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+    formularAendern(
+        {{pipelines, pipelines + pipelineText("SO") + pipelineText("Statisch") + pipelineText("OP_Bewegungen")},
+         {kopf, kopf
+                    + felderText({{"SO", "Probedruck", ""},
+                                  {"Statisch", "EigeneAdresseDrucken", ""},
+                                  {"Statisch", "Mindestbetrag", "#,##0.00"},
+                                  {"Statisch", "SaldenbestaetigungNurMitOP", ""}})},
+         {detail, QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
+                                 "      object Bewegungen: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
+                                 "        PrintBehavior = pbChild\n"
+                                 "        object BewegungenBericht: TMkReport\n          DataPipeline = OP_Bewegungen\n"
+                                 "          object BewegungDetail: TRDetailBand\n            Height = 5.0\n"
+                                 "            object LBewegung: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
+                                 "              Caption = 'Bewegung'\n            end\n"
+                                 "            object BewNummer: TCppDBText\n              Left = 35.0\n              Width = 30.0\n"
+                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegnummer'\n            end\n"
+                                 "            object BewDatum: TCppDBText\n              Left = 70.0\n              Width = 25.0\n"
+                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegdatum'\n            end\n"
+                                 "            object BewBetrag: TCppDBText\n              Left = 100.0\n              Width = 30.0\n"
+                                 "              Alignment = taRightJustify\n"
+                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Betrag'\n"
+                                 "              DisplayFormat = '#,##0.00'\n            end\n"
+                                 "          end\n        end\n      end\n")}});
+    if (HasFatalFailure())
+        return;
 
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
     TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
