@@ -54,6 +54,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -467,6 +468,32 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     edOPDatumBis->SetEmptyDate(true);
     a.zeile(QStringLiteral("&Rechnungsdatum bis.:"), edOPDatumBis);
     cbOPNachNummer = a.box("cbOPNachNummer", QStringLiteral("OP nach Nummer sortiert"), false);
+    cbSaldenbestaetigungEigenenAdresse = a.box("cbSaldenbestaetigungEigenenAdresse", QStringLiteral("Briefkopf andrucken"), true);
+    cbSaldenbestaetigungEigenenAdresse->hide();
+    pnSaldenbestaetigung = a.feld<QWidget>("pnSaldenbestaetigung");
+    {
+        TSeitenAufbau p(pnSaldenbestaetigung);
+        edSaldenbestMindestbetrag = p.feld<TCustomNumericEdit>("edSaldenbestMindestbetrag");
+        edSaldenbestMindestbetrag->SetPunctuated(true);
+        lbSaldenbestWaehrung = p.feld<QLabel>("lbSaldenbestWaehrung");
+        p.zeile(QStringLiteral("Mindestbetrag:"), edSaldenbestMindestbetrag, lbSaldenbestWaehrung);
+        rbSaldenbestaetigungKundenNurMitOP = p.feld<QRadioButton>("rbSaldenbestaetigungKundenNurMitOP");
+        rbSaldenbestaetigungKundenNurMitOP->setText(QStringLiteral("Nur Konten mit offenem Saldo"));
+        rbSaldenbestaetigungKundenNurMitOP->setChecked(true);
+        rbSaldenbestaetigungKundenNurMitOPOderSaldo = p.feld<QRadioButton>("rbSaldenbestaetigungKundenNurMitOPOderSaldo");
+        rbSaldenbestaetigungKundenNurMitOPOderSaldo->setText(QStringLiteral("Nur Konten mit Kontobewegung"));
+        rbSaldenbestaetigungAlleKunden = p.feld<QRadioButton>("rbSaldenbestaetigungAlleKunden");
+        rbSaldenbestaetigungAlleKunden->setText(QStringLiteral("Alle Konten"));
+        // A group of their own: the page's account display radios look for a checked partner among
+        // every radio below the page.
+        auto* gruppe = new QButtonGroup(pnSaldenbestaetigung);
+        for (QRadioButton* r : {rbSaldenbestaetigungKundenNurMitOP, rbSaldenbestaetigungKundenNurMitOPOderSaldo, rbSaldenbestaetigungAlleKunden}) {
+            gruppe->addButton(r);
+            p.g->addWidget(r, p.row++, 1, 1, 2);
+        }
+    }
+    a.g->addWidget(pnSaldenbestaetigung, a.row++, 0, 1, 3);
+    pnSaldenbestaetigung->hide();
     nbOPDruck = a.weiter("nbOPDruck");
 
     for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer})
@@ -665,6 +692,11 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsBuchungszaehler);
     } else if (IstOPListe(mode) || mode == kSaldenbestaetigungKunden || mode == kSaldenbestaetigungLieferanten) {
         nbAll->setCurrentWidget(tsOPNachKonto);
+        const bool saldenbestaetigung = mode == kSaldenbestaetigungKunden || mode == kSaldenbestaetigungLieferanten;
+        pnSaldenbestaetigung->setVisible(saldenbestaetigung);
+        cbSaldenbestaetigungEigenenAdresse->setVisible(saldenbestaetigung);
+        cbSaldenbestaetigungEigenenAdresse->setChecked(saldenbestaetigung);
+        lbSaldenbestWaehrung->setText(primaer ? primaer->Bezeichnung : QString());
     } else if (seite == QLatin1String("UVA")) {
         nbAll->setCurrentWidget(tsUVA);
         uvaSetMode(mode);
@@ -1338,6 +1370,13 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.OPAm = o.fOPAm;
         a.IndexNo = text(edOPIndex).isEmpty() ? 1 : text(edOPIndex).toInt();
         a.KontoNachMatchcode = rbOPnachMatchcode->isChecked();
+        a.AlleOP = o.fAlleOP;
+        a.OPNachNummerSortiert = o.fOPNachNummerSortiert;
+        a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
+        a.Mindestbetrag = edSaldenbestMindestbetrag->GetAsCurrency();
+        a.NurMitOP = rbSaldenbestaetigungKundenNurMitOP->isChecked()            ? sbNurMitSaldo
+                     : rbSaldenbestaetigungKundenNurMitOPOderSaldo->isChecked() ? sbSaldoOderBewegung
+                                                                                : sbAlle;
         Saldenbestaetigung::Zeigen(window(), a, fFormular.get());
         return;
     }

@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TCustomNumericEdit;
 class TDateEdit;
 class TFormular;
 class TPropCollector;
@@ -160,6 +161,12 @@ public:
     QCheckBox* cbOPAuchBezahlte;
     TDateEdit *edBezahlteOPAb, *edOPDatumBis;
     QCheckBox* cbOPNachNummer;
+    // Balance confirmations: which accounts get a letter.
+    QCheckBox* cbSaldenbestaetigungEigenenAdresse;
+    QWidget* pnSaldenbestaetigung;
+    TCustomNumericEdit* edSaldenbestMindestbetrag;
+    QLabel* lbSaldenbestWaehrung;
+    QRadioButton *rbSaldenbestaetigungKundenNurMitOP, *rbSaldenbestaetigungKundenNurMitOPOderSaldo, *rbSaldenbestaetigungAlleKunden;
     QPushButton* nbOPDruck;
 
     // Classic structures.

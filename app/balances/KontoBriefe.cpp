@@ -7,6 +7,8 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
+#include "report/ReportPipeline.h"
+
 #include "base/values/SysFormat.h"
 
 TKontoBriefOptionen::TKontoBriefOptionen(TMassMessage* msg, const TKonto& konto)
@@ -39,20 +41,34 @@ void TKontoBriefOptionen::Vorgaben(const TFormular* formular, const QDate& stich
 {
     if (formular)
         mMsg()->SetFormular(const_cast<TFormular*>(formular));
-    Saldo = Currency();
-    if (fKonto.fID != 0 && stichtag.isValid()) {
-        const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
-        TbetragRec eb, soll, haben, budget, budgetJahr;
-        fKonto.Saldo_Am(Bilanzlisten::Tdt(stichtag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
-        Saldo = eb.CurrencyFromWEH(w) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
-        if (fKonto.LKontoart_Nr() == kaLieferantenkonto)
-            Saldo = Currency() - Saldo;
-    }
+    Saldo = fKonto.fID != 0 ? KontoBriefe::SaldoAm(fKonto, stichtag) : Currency();
     TAnsprechpartner* ap = mMsg()->OrigAnsprechpartner();
     FEmpfaengerID = ap ? int32_t(ap->fID) : 0;
 }
 
 namespace KontoBriefe {
+
+Currency SaldoAm(TKonto& konto, const QDate& tag)
+{
+    if (!tag.isValid())
+        return Currency();
+    const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+    TbetragRec eb, soll, haben, budget, budgetJahr;
+    konto.Saldo_Am(Bilanzlisten::Tdt(tag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
+    const Currency saldo = eb.CurrencyFromWEH(w) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+    return konto.LKontoart_Nr() == kaLieferantenkonto ? Currency() - saldo : saldo;
+}
+
+// Flags as 1 and 0, as the forms' visibility formulas take them.
+bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po)
+{
+    auto* p = po ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("SO"))) : nullptr;
+    if (!p)
+        return false;
+    p->SetList({QStringLiteral("Kontoart"), QStringLiteral("OPNachProjekten"), QStringLiteral("Optimiert"), QStringLiteral("Probedruck")},
+               {{int(po->Kontoart), int(po->OPNachProjekten), int(po->Optimiert), int(po->Probedruck)}});
+    return true;
+}
 
 std::unique_ptr<TFormular> FormularKopie(const TFormular* value)
 {

@@ -62,7 +62,25 @@ public:
     TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget*) const override { return nullptr; }
 };
 
+class TPipelineMgr;
+
+// What one print job of the account letters hands the form through "SO".
+class TKontoBriefDruckOptionen : public TMassMessengerDruckCustomPrintOptions {
+public:
+    TKontoart Kontoart = kaKundenkonto;
+    bool OPNachProjekten = false;
+    bool Optimiert = false;
+    // A test print of the messenger (its preview).
+    bool Probedruck = false;
+};
+
 namespace KontoBriefe {
+
+// Fills the manager's "SO" pipeline, when the form has one, with the job's options.
+bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);
+
+// The account's balance at the day in home currency, a vendor's credit balance positive.
+Currency SaldoAm(TKonto& konto, const QDate& tag);
 
 // An own copy of the chosen form; none for none.
 std::unique_ptr<TFormular> FormularKopie(const TFormular* value);

@@ -21,8 +21,11 @@ public:
         auto* po = dynamic_cast<TMassMessengerKontoblattCustomPrintOptions*>(cpo);
         TKontoBlattBerechnung* b = glbKontoBlattBerechnung();
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
-        if (listenId != uint16_t(kKontoblattBriefe) || !po || !po->mmd() || !b || !p)
+        if (listenId != uint16_t(kKontoblattBriefe) || !po || !po->mmd() || !b)
             return false;
+        const bool so = KontoBriefe::SOSetzen(m, po);
+        if (!p)
+            return so;
         std::vector<int32_t> konten;
         for (auto* o : KontoBriefe::BriefeDesAuftrags<TMassMessageCustomOptionsKontoblatt>(po))
             konten.push_back(o->KontoID());
@@ -78,10 +81,11 @@ void TMassMessageDataProviderKontoblatt::AfterPrintJob(const TSelectedMassMessag
     fVorher = nullptr;
 }
 
-std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderKontoblatt::CreateCustomPrintOptions(TMassMessengerDruck*)
+std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderKontoblatt::CreateCustomPrintOptions(TMassMessengerDruck* mmd)
 {
     auto po = std::make_unique<TMassMessengerKontoblattCustomPrintOptions>();
     po->Kontoart = KontoArt;
+    po->Probedruck = mmd && mmd->Preview;
     return po;
 }
 

@@ -48,9 +48,8 @@ private:
     TKontoBlattBerechnung* fVorher = nullptr;
 };
 
-class TMassMessengerKontoblattCustomPrintOptions : public TMassMessengerDruckCustomPrintOptions {
+class TMassMessengerKontoblattCustomPrintOptions : public TKontoBriefDruckOptionen {
 public:
-    TKontoart Kontoart = kaKundenkonto;
     // The letter's texts of level 995; the date is the end of the running sheet's period.
     bool GetEmailTextEx(QObject* sender, QString& betreff, QString& text) override;
 

@@ -1,10 +1,12 @@
 #include "app/balances/Saldenbestaetigung.h"
 
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/BriefZeilen.h"
 #include "app/balances/KontoPosten.h"
 #include "app/balances/Saldenliste.h"
 #include "app/messenger/FMassMessenger.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
@@ -15,11 +17,29 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <optional>
+
 namespace {
 
 bool istSaldenListe(uint16_t id) { return id == uint16_t(kSaldenbestaetigungKunden) || id == uint16_t(kSaldenbestaetigungLieferanten); }
 
 QString saldoText(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
+
+// The movements of one item up to the key date (of a list at that date), without inactive ones.
+std::vector<QVariantList> postenBewegungen(int32_t id, const QString& konto, const QString& nummer, const QDate& bis)
+{
+    std::vector<QVariantList> r;
+    TOPHeader h;
+    if (id == 0 || !LiesID(h, id))
+        return r;
+    for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == h.fID; b->GetPB()->Next()) {
+        if (b->LZahlungsstatus_Nr() == zsInaktiv || (bis.isValid() && b->LBelegdatum().ToDate() > bis))
+            continue;
+        r.push_back({konto, nummer, b->LBelegnummer().trimmed(), b->LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+                     b->LBetrag_Primaer().ToDouble(), int(b->LBuchvorgang_Nr())});
+    }
+    return r;
+}
 
 // The letters of the job: one row per open item of each letter's account (a letter without open
 // items gets one row without item), each row with the letter's head data, so that the form
@@ -57,24 +77,96 @@ public:
             p->SetList(kopf, rows);
             gefuellt = true;
         }
-        if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")))) {
+        auto* kopfPipeline = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")));
+        // The movements of each row's item, by row.
+        auto bewegungen = std::make_shared<std::vector<std::vector<QVariantList>>>();
+        if (kopfPipeline) {
             QStringList felder = kopf;
             felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Waehrung") << QStringLiteral("Offen");
+            const bool mitBewegungen = m->PipelineByName(QStringLiteral("OP_Bewegungen")) != nullptr;
+            const QDate bis = po && po->Auswahl.AlleOP ? po->OPAm : QDate();
             std::vector<QVariantList> rows;
             for (auto* o : briefe) {
                 const QVariantList k = kopfZeile(*o);
-                if (o->Posten().empty())
+                if (o->Posten().empty()) {
                     rows.push_back(k + QVariantList {QString(), QVariant(), QString(), QVariant()});
-                for (const TSaldenbestaetigungPosten& op : o->Posten())
+                    bewegungen->emplace_back();
+                }
+                for (const TSaldenbestaetigungPosten& op : o->Posten()) {
                     rows.push_back(k + QVariantList {op.Nummer, op.Datum.toString(QStringLiteral("dd.MM.yyyy")), op.Waehrung,
                                                      op.Offen.ToDouble()});
+                    bewegungen->push_back(mitBewegungen ? postenBewegungen(op.ID, k.value(0).toString(), op.Nummer, bis)
+                                                        : std::vector<QVariantList>());
+                }
             }
-            p->SetList(felder, rows);
+            kopfPipeline->SetList(felder, rows);
+            gefuellt = true;
+        }
+        // Printed from the detail band of an item, in a sub-report over the item's movements.
+        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Bewegungen"))); p && kopfPipeline) {
+            const auto zeilen = [bewegungen, kopfPipeline]() -> const std::vector<QVariantList>* {
+                const int r = kopfPipeline->Bookmark();
+                return r >= 0 && size_t(r) < bewegungen->size() ? &(*bewegungen)[size_t(r)] : nullptr;
+            };
+            const QStringList felder = {QStringLiteral("Konto"),      QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"),
+                                        QStringLiteral("Belegdatum"), QStringLiteral("Betrag"),    QStringLiteral("Buchvorgang")};
+            BriefZeilen::Binden(*p, felder, zeilen);
+            gefuellt = true;
+        }
+        gefuellt = KontoBriefe::SOSetzen(m, po) || gefuellt;
+        if (auto* p = po ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch"))) : nullptr) {
+            const TSaldenbestaetigungAuswahl& a = po->Auswahl;
+            p->SetList({QStringLiteral("OPAm"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("IndexNo"),
+                        QStringLiteral("KontoNachMatchcode"), QStringLiteral("AlleOP"), QStringLiteral("Mindestbetrag"),
+                        QStringLiteral("SaldenbestaetigungNurMitOP"), QStringLiteral("EigeneAdresseDrucken"),
+                        QStringLiteral("OPNachNummerSortiert")},
+                       {{stichtag, a.VonKtoNr, a.BisKtoNr, a.IndexNo, int(a.KontoNachMatchcode), int(a.AlleOP), a.Mindestbetrag.ToDouble(),
+                         int(a.NurMitOP), int(a.EigeneAdresseDrucken), int(a.OPNachNummerSortiert)}});
             gefuellt = true;
         }
         return gefuellt;
     }
 };
+
+// The fiscal year the account test judges in: the year of the key date, else the latest.
+std::unique_ptr<TBuchungsjahr> filterJahr(const QDate& tag)
+{
+    if (auto bj = TBuchungsjahr::CreateByDate(Bilanzlisten::Tdt(tag)))
+        return bj;
+    std::optional<TDateTime> ende;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        if (!ende || *ende < bj.LBis_Datum())
+            ende = bj.LBis_Datum();
+    return ende ? TBuchungsjahr::CreateByDate(*ende) : nullptr;
+}
+
+// Opening balance plus debits less credits of the year's balance rows, in home currency.
+Currency jahresSaldo(TKonto& k, const TBuchungsjahr& bj)
+{
+    const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+    TBaseSaldoJahr sj;
+    auto wert = [&](const TCurrencyField& feld, const char* name) {
+        return w && int32_t(sj.fWaehrung_1_ID) == w->ID ? Currency(feld) : SaldoBetrag(sj, QString::fromLatin1(name))->CurrencyFromWEH(w);
+    };
+    Currency s;
+    sj.GetPB()->SetStatusFilter({4, 9});
+    sj.SetKeyNach_Jahr(int32_t(bj.fID), int32_t(k.fID), 0);
+    for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == bj.fID && sj.fKonto_ID == k.fID; sj.GetPB()->Next())
+        s += wert(sj.fEB, "EB") + wert(sj.fSoll_Umsatz, "Soll_Umsatz") - wert(sj.fHaben_Umsatz, "Haben_Umsatz");
+    return k.LKontoart_Nr() == kaLieferantenkonto ? Currency() - s : s;
+}
+
+// Whether the account's first movement from the year's start lies inside the year.
+bool bewegungImJahr(int32_t kontoID, const TBuchungsjahr& bj)
+{
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(kontoID, bj.LVon_Datum(), QString(), 0, 0);
+    b.GetPB()->Get(9);
+    return b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && b.LBelegdatum() <= bj.LBis_Datum();
+}
 
 std::shared_ptr<IPipelineFactory>& saldenFabrik()
 {
@@ -115,7 +207,7 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
     const TDateTime vorher = OPListeDatum;
     const auto zurueck = qScopeGuard([vorher] { OPListeDatum = vorher; });
     OPListeDatum = Bilanzlisten::Tdt(stichtag);
-    for (int32_t id : Bilanzlisten::PostenDesKontos(kontoID)) {
+    for (int32_t id : Bilanzlisten::PostenDesKontos(kontoID, p->Auswahl().OPNachNummerSortiert)) {
         TOPHeader h;
         if (!LiesID(h, id) || h.LOP_Datum().ToDate() > stichtag)
             continue;
@@ -125,7 +217,7 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
             continue;
         TBaseWaehrung w;
         const QString weh = LiesID(w, h.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
-        fPosten.push_back({h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
+        fPosten.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
         auto it = std::find_if(fSummen.begin(), fSummen.end(), [&](const auto& s) { return s.first == weh; });
         if (it == fSummen.end())
             fSummen.emplace_back(weh, b);
@@ -213,14 +305,14 @@ void TMassMessageDataProviderSaldenbestaetigung::LoadMessages()
                 && ((!fAuswahl.VonKtoNr.isEmpty() && QString::compare(schluessel, fAuswahl.VonKtoNr, Qt::CaseInsensitive) < 0)
                     || (!fAuswahl.BisKtoNr.isEmpty() && QString::compare(schluessel, fAuswahl.BisKtoNr, Qt::CaseInsensitive) > 0)))
                 continue;
-            TBaseKonto k;
+            TKonto k;
             k.GetPB()->SetStatusFilter({4, 9});
             if (art == kaKundenkonto)
                 k.SetKeyRKunde(r.fAdresse_ID);
             else
                 k.SetKeyRLieferant(r.fAdresse_ID);
             k.GetPB()->Curr();
-            if (k.GetPB()->status() == 0)
+            if (k.GetPB()->status() == 0 && KontoZeigen(k, r.fGeloescht))
                 konten.push_back(int32_t(k.fID));
         }
     };
@@ -236,10 +328,33 @@ void TMassMessageDataProviderSaldenbestaetigung::LoadMessages()
     });
 }
 
-std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderSaldenbestaetigung::CreateCustomPrintOptions(TMassMessengerDruck*)
+bool TMassMessageDataProviderSaldenbestaetigung::KontoZeigen(TKonto& k, bool geloescht)
+{
+    // Without a key date only the open items of today count.
+    if (!fAuswahl.AlleOP && !fAuswahl.OPAm.isValid() && !k.LOP_Header_OP_Konto_offen_nach_Datum())
+        return false;
+    if (fAuswahl.Mindestbetrag == Currency() && fAuswahl.NurMitOP == sbAlle)
+        return true;
+    const QDate tag = Stichtag();
+    const std::unique_ptr<TBuchungsjahr> bj = filterJahr(tag);
+    // On the year's last day the year's balance rows give the balance.
+    const Currency saldo = bj && tag == bj->LBis_Datum().ToDate() ? jahresSaldo(k, *bj) : KontoBriefe::SaldoAm(k, tag);
+    bool zeigen = !(fAuswahl.NurMitOP == sbNurMitSaldo && saldo == Currency())
+                  && !(fAuswahl.Mindestbetrag != Currency() && saldo < fAuswahl.Mindestbetrag);
+    if (zeigen && fAuswahl.NurMitOP == sbSaldoOderBewegung && saldo == Currency())
+        zeigen = bj && bewegungImJahr(int32_t(k.fID), *bj);
+    // Every account but a deleted one.
+    if (!zeigen && fAuswahl.NurMitOP == sbAlle)
+        zeigen = !geloescht;
+    return zeigen;
+}
+
+std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderSaldenbestaetigung::CreateCustomPrintOptions(TMassMessengerDruck* mmd)
 {
     auto po = std::make_unique<TMassMessengerSaldenbestaetigungCustomPrintOptions>();
     po->Kontoart = fAuswahl.KontoArt;
+    po->Probedruck = mmd && mmd->Preview;
+    po->Auswahl = fAuswahl;
     po->OPAm = fAuswahl.OPAm;
     po->Stichtag = Stichtag();
     return po;

@@ -20,6 +20,9 @@ class TMassMessageDataProviderSaldenbestaetigung;
 inline constexpr int16_t kSaldenbestaetigungKunden = 88;
 inline constexpr int16_t kSaldenbestaetigungLieferanten = 92;
 
+// Which accounts of the range get a letter.
+enum TSaldenbestaetigungNurMitOP { sbNurMitSaldo = 0, sbSaldoOderBewegung = 1, sbAlle = 2 };
+
 // The selection of the letters: the account range and the key date of balance and open items.
 struct TSaldenbestaetigungAuswahl {
     TKontoart KontoArt = kaKundenkonto;
@@ -31,10 +34,20 @@ struct TSaldenbestaetigungAuswahl {
     // it is given on (number, or matchcode with KontoNachMatchcode), else all are read.
     int IndexNo = 1;
     bool KontoNachMatchcode = false;
+    // "OP am:" checked; without it and without a key date only accounts with an open item count.
+    bool AlleOP = false;
+    // A balance below it leaves the account out; 0: no minimum.
+    Currency Mindestbetrag {};
+    TSaldenbestaetigungNurMitOP NurMitOP = sbAlle;
+    // The items of a letter by number instead of by date.
+    bool OPNachNummerSortiert = false;
+    // "Briefkopf andrucken": the form prints the client's own address.
+    bool EigeneAdresseDrucken = false;
 };
 
 // One open item of a letter at the key date.
 struct TSaldenbestaetigungPosten {
+    int32_t ID = 0;
     QString Nummer, Waehrung;
     QDate Datum;
     Currency Offen;
@@ -87,17 +100,22 @@ public:
     bool AskPrintNextPreview() override { return true; }
     std::unique_ptr<TMassMessengerDruckCustomPrintOptions> CreateCustomPrintOptions(TMassMessengerDruck* mmd) override;
 
+    // Whether the account of the range gets a letter: open items without a key date, the
+    // minimum balance and the chosen accounts (deleted: its customer or vendor is).
+    bool KontoZeigen(TKonto& k, bool geloescht);
+
 private:
     TSaldenbestaetigungAuswahl fAuswahl;
     std::unique_ptr<TFormular> fFormular;
 };
 
-class TMassMessengerSaldenbestaetigungCustomPrintOptions : public TMassMessengerDruckCustomPrintOptions {
+class TMassMessengerSaldenbestaetigungCustomPrintOptions : public TKontoBriefDruckOptionen {
 public:
-    TKontoart Kontoart = kaKundenkonto;
     // The chosen key date; empty when none was chosen.
     QDate OPAm;
     QDate Stichtag;
+    // The letters' selection, for the form ("Statisch").
+    TSaldenbestaetigungAuswahl Auswahl;
     bool GetEmailTextEx(QObject* sender, QString& betreff, QString& text) override;
 
 private:

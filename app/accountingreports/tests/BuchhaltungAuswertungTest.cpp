@@ -28,6 +28,7 @@
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
+#include "report/ReportText.h"
 #include "report/forms/StandardForms.h"
 
 #include "base/controls/CCtrls.h"
@@ -47,7 +48,10 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
 
+#include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -1095,6 +1099,41 @@ protected:
         form.GetPB()->Insert();
         ASSERT_EQ(form.GetPB()->status(), 0);
         ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(vorlage())->file).body);
+        formularID = int32_t(form.fID);
+    }
+    // The client's form of the letters: the standard form with these changes of its textual form
+    // (each text must occur).
+    void formularAendern(const std::vector<std::pair<QString, QString>>& aenderungen)
+    {
+        QString body = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(vorlage())->file).body));
+        for (const auto& [alt, neu] : aenderungen) {
+            ASSERT_TRUE(body.contains(alt)) << alt.toStdString();
+            body.replace(alt, neu);
+        }
+        const std::unique_ptr<TRComponent> neuesFormular = ParseObjectText(body);
+        auto* mgr = dynamic_cast<TPipelineMgr*>(neuesFormular.get());
+        ASSERT_NE(mgr, nullptr);
+        TFormular form;
+        ASSERT_TRUE(OPLiesID(form, formularID));
+        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+    }
+    // Labelled fields, one under the other from the top of a band: {pipeline, field, format}.
+    static QString felderText(const std::vector<std::array<const char*, 3>>& felder)
+    {
+        QString t;
+        for (size_t i = 0; i < felder.size(); ++i)
+            t += QStringLiteral("        object L%1: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
+                                "          Caption = '%1'\n        end\n"
+                                "        object W%1: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
+                                "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
+                     .arg(QString::fromLatin1(felder[i][1]))
+                     .arg(int(i) * 6)
+                     .arg(QString::fromLatin1(felder[i][0]), QString::fromLatin1(felder[i][2]));
+        return t;
+    }
+    static QString pipelineText(const char* name)
+    {
+        return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
     }
     void adresseSetzen(int32_t kontoID, const char* name, int32_t sprache)
     {
@@ -1142,7 +1181,7 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         return m;
     }
-    int32_t zweiter = 0, medium = 0;
+    int32_t zweiter = 0, medium = 0, formularID = 0;
     qktest::TempFolder ordner;
 };
 
@@ -1194,6 +1233,32 @@ TEST_F(KontoblattBriefe_, TheLettersListEachCustomerWithItsBalanceAndPrintOnePdf
     EXPECT_FALSE(beta.contains(QStringLiteral("R200")));
     EXPECT_EQ(QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
     EXPECT_EQ(glbKontoBlattBerechnung(), nullptr) << "the computation is the print's only while it runs";
+}
+
+// A client's form of the account-sheet letters reads the job's options through "SO".
+TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
+{
+    const QString pipelines = QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n");
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
+    formularAendern({{pipelines, pipelines + pipelineText("SO")},
+                     {kopf, kopf + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}})}});
+    if (HasFatalFailure())
+        return;
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+    TfmBuchhaltungAuswertung* f = fenster(kKontoblattBriefe);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 1);
+    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << "customers: " << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
 }
 
 // The customers' balance confirmations by letter: the open-item page hands its range and key date
@@ -1337,6 +1402,133 @@ TEST_F(Saldenbestaetigungen, TheTypedSortIndexChoosesTheAccountDisplay)
     index(QString());
     EXPECT_EQ(f->edOPIndex->text(), QStringLiteral("1"));
     EXPECT_TRUE(f->rbOPnachMatchcode->isChecked()) << "only a typed 1 or 2 moves the display";
+}
+
+// The page's minimum and its choice of accounts, shown for the balance confirmations only, decide
+// which customers get a letter.
+TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersGetALetter)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* op = fenster(50);
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->pnSaldenbestaetigung->isHidden()) << "an open-item list has no letters";
+    EXPECT_TRUE(op->cbSaldenbestaetigungEigenenAdresse->isHidden());
+
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->pnSaldenbestaetigung->isHidden());
+    EXPECT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isHidden());
+    EXPECT_TRUE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
+    EXPECT_TRUE(f->rbSaldenbestaetigungKundenNurMitOP->isChecked());
+    EXPECT_EQ(f->lbSaldenbestWaehrung->text(), mandantInland->Waehrung_Primaer()->Bezeichnung);
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    // On 15.06 the first owes 240.10, the second 150.00.
+    struct Fall {
+        QRadioButton* TfmBuchhaltungAuswertung::*auswahl;
+        const char* mindestbetrag;
+        QStringList firmen;
+    };
+    const Fall faelle[] = {
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOP, "200", {QStringLiteral("Alpha Handel")}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOP, "300", {}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungAlleKunden, "300", {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOPOderSaldo, "0", {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOPOderSaldo, "150", {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+        {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOPOderSaldo, "151", {QStringLiteral("Alpha Handel")}},
+    };
+    // The account display, as stored with the page, stays apart from these radios.
+    const bool nachKtonr = f->rbOPnachKtonr->isChecked();
+    ASSERT_NE(nachKtonr, f->rbOPnachMatchcode->isChecked());
+    for (const Fall& fall : faelle) {
+        QRadioButton* r = f->*fall.auswahl;
+        SCOPED_TRACE(r->text().toStdString() + " " + fall.mindestbetrag);
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        tippen(f, f->edSaldenbestMindestbetrag, QString::fromLatin1(fall.mindestbetrag));
+        QTest::keyClick(f->edSaldenbestMindestbetrag, Qt::Key_Tab);
+        ASSERT_EQ(f->edSaldenbestMindestbetrag->GetAsCurrency(), C(fall.mindestbetrag));
+        r->setFocus();
+        QTest::keyClick(r, Qt::Key_Space);
+        ASSERT_TRUE(r->isChecked());
+        EXPECT_EQ(f->rbOPnachKtonr->isChecked(), nachKtonr);
+        EXPECT_NE(f->rbOPnachMatchcode->isChecked(), nachKtonr);
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        QStringList firmen;
+        if (m)
+            for (TMassMessage* x : m->mm()->Messages().Alle())
+                firmen << x->Adresse()->LFirmenname_1().trimmed();
+        firmen.sort();
+        EXPECT_EQ(firmen, fall.firmen);
+    }
+}
+
+// A client's form reads the job's options ("SO") and the letters' selection ("Statisch").
+TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
+{
+    const QString pipelines = pipelineText("OP_Header");
+    const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
+    // Below each item its movements.
+    const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n");
+    formularAendern(
+        {{pipelines, pipelines + pipelineText("SO") + pipelineText("Statisch") + pipelineText("OP_Bewegungen")},
+         {kopf, kopf
+                    + felderText({{"SO", "Probedruck", ""},
+                                  {"Statisch", "EigeneAdresseDrucken", ""},
+                                  {"Statisch", "Mindestbetrag", "#,##0.00"},
+                                  {"Statisch", "SaldenbestaetigungNurMitOP", ""}})},
+         {detail, QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
+                                 "      object Bewegungen: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
+                                 "        PrintBehavior = pbChild\n"
+                                 "        object BewegungenBericht: TMkReport\n          DataPipeline = OP_Bewegungen\n"
+                                 "          object BewegungDetail: TRDetailBand\n            Height = 5.0\n"
+                                 "            object LBewegung: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
+                                 "              Caption = 'Bewegung'\n            end\n"
+                                 "            object BewNummer: TCppDBText\n              Left = 35.0\n              Width = 30.0\n"
+                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegnummer'\n            end\n"
+                                 "            object BewDatum: TCppDBText\n              Left = 70.0\n              Width = 25.0\n"
+                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegdatum'\n            end\n"
+                                 "            object BewBetrag: TCppDBText\n              Left = 100.0\n              Width = 30.0\n"
+                                 "              Alignment = taRightJustify\n"
+                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Betrag'\n"
+                                 "              DisplayFormat = '#,##0.00'\n            end\n"
+                                 "          end\n        end\n      end\n")}});
+    if (HasFatalFailure())
+        return;
+
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    tippen(f, f->edOPBisKto, QStringLiteral("20002"));
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    f->cbSaldenbestaetigungEigenenAdresse->setFocus();
+    QTest::keyClick(f->cbSaldenbestaetigungEigenenAdresse, Qt::Key_Space);
+    ASSERT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
+    tippen(f, f->edSaldenbestMindestbetrag, QStringLiteral("100"));
+    f->rbSaldenbestaetigungAlleKunden->setFocus();
+    QTest::keyClick(f->rbSaldenbestaetigungAlleKunden, Qt::Key_Space);
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << "no test print: " << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("EigeneAdresseDrucken +0")))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Mindestbetrag +100[.,]00")))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("SaldenbestaetigungNurMitOP +2")))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Bewegung +R200 +02.05.2024 +240[.,]10")))) << alpha.toStdString();
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Bewegung +R300 +10.06.2024 +150[.,]00")))) << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("Z300"))) << "the payment came after the key date";
+    EXPECT_FALSE(beta.contains(QStringLiteral("R200"))) << "only the item's own movements";
 }
 
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)

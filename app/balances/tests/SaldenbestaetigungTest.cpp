@@ -21,11 +21,13 @@ protected:
         aufwand = konto("5000", saAufwand);
         l1 = lieferant("30001");
         l2 = lieferant("30002");
+        // Without any booking.
+        l3 = lieferant("30003");
         const int32_t sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
                                     r.SSprache(QStringLiteral("D"));
                                     r.SBezeichnung(QStringLiteral("Deutsch"));
                                 })->fID;
-        for (int32_t l : {l1, l2}) {
+        for (int32_t l : {l1, l2, l3}) {
             lieferantBereich(l);
             TBaseKonto k;
             ASSERT_TRUE(OPLiesID(k, l));
@@ -56,16 +58,28 @@ protected:
     // The letters of the vendor range at the key date.
     void laden(const QDate& stichtag, const char* von = "30001", const char* bis = "30002")
     {
+        laden(TSaldenbestaetigungAuswahl {kaLieferantenkonto, QString::fromLatin1(von), QString::fromLatin1(bis), stichtag});
+    }
+    void laden(const TSaldenbestaetigungAuswahl& a)
+    {
         auto p = std::make_unique<TMassMessageDataProviderSaldenbestaetigung>();
-        p->SetAuswahl({kaLieferantenkonto, QString::fromLatin1(von), QString::fromLatin1(bis), stichtag});
+        p->SetAuswahl(a);
         mm.SetDataProvider(std::move(p));
         mm.DataProvider()->LoadMessages();
+    }
+    QStringList kontenDerBriefe()
+    {
+        QStringList r;
+        for (TMassMessage* m : mm.Messages().Alle())
+            r << dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(m->CustomOptions())->Konto().LKtonr().trimmed();
+        r.sort();
+        return r;
     }
     TMassMessageCustomOptionsSaldenbestaetigung& brief(size_t i)
     {
         return *dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(mm.Messages().Alle().at(i)->CustomOptions());
     }
-    int32_t aufwand = 0, l1 = 0, l2 = 0;
+    int32_t aufwand = 0, l1 = 0, l2 = 0, l3 = 0;
     TMassMessenger mm;
 };
 
@@ -137,6 +151,72 @@ TEST_F(Saldenbestaetigung_, OpenItemsInFiveCurrenciesKeepEverySum)
         EXPECT_EQ(b.SummeBetrag(i), C("-10"));
     }
     EXPECT_TRUE(b.SummeWEH(5).isEmpty()) << "the forms' four slots";
+}
+
+// "OP nach Nummer sortiert" lists a letter's items by number, else by date.
+TEST_F(Saldenbestaetigung_, TheItemsOfALetterGoByDateOrByNumber)
+{
+    for (const auto& [nummer, tagImApril] : {std::pair {"B2", 1}, std::pair {"A1", 2}}) {
+        const int32_t o = op(l2, nummer, tag(2024, 4, tagImApril));
+        bew(o, Bew(C("-10"), bvOhneZahlung, opBildung, zsGebucht, nummer, tag(2024, 4, tagImApril)));
+    }
+    for (bool nachNummer : {false, true}) {
+        SCOPED_TRACE(nachNummer ? "by number" : "by date");
+        mm.Messages().Clear();
+        TSaldenbestaetigungAuswahl a {kaLieferantenkonto, QStringLiteral("30002"), QStringLiteral("30002"), QDate(2024, 4, 30)};
+        a.OPNachNummerSortiert = nachNummer;
+        laden(a);
+        ASSERT_EQ(mm.Messages().Alle().size(), 1u);
+        QStringList nummern;
+        for (const TSaldenbestaetigungPosten& p : brief(0).Posten())
+            nummern << p.Nummer;
+        const QStringList erwartet = nachNummer ? QStringList {QStringLiteral("A1"), QStringLiteral("B2")}
+                                                : QStringList {QStringLiteral("B2"), QStringLiteral("A1")};
+        EXPECT_EQ(nummern, erwartet);
+    }
+}
+
+// The account test of the letters: the minimum balance, the chosen accounts (with a balance, with
+// a balance or a movement in the fiscal year, all but deleted ones) and, without a key date, only
+// accounts with an open item. On the year's last day the balance comes from the year's rows.
+TEST_F(Saldenbestaetigung_, TheMinimumAndTheChosenAccountsDecideWhichVendorsGetALetter)
+{
+    // The third vendor is marked deleted.
+    lieferantAendern(l3, [](TBaseLieferant& l) { l.fGeloescht = true; });
+    struct Fall {
+        const char* name;
+        QDate stichtag;
+        bool alleOP;
+        TSaldenbestaetigungNurMitOP art;
+        const char* mindestbetrag;
+        QStringList konten;
+    };
+    const QDate mai(2024, 5, 31), jahresende(2024, 12, 31);
+    // On 31.05: the first vendor owes 80, the second nothing yet (its invoice is of 05.06).
+    const Fall faelle[] = {
+        {"with a balance", mai, true, sbNurMitSaldo, "0", {QStringLiteral("30001")}},
+        {"balance below the minimum", mai, true, sbNurMitSaldo, "100", {}},
+        {"balance at the minimum", mai, true, sbNurMitSaldo, "80", {QStringLiteral("30001")}},
+        {"a movement in the year", mai, true, sbSaldoOderBewegung, "0", {QStringLiteral("30001"), QStringLiteral("30002")}},
+        {"a movement, minimum", mai, true, sbSaldoOderBewegung, "1", {QStringLiteral("30001")}},
+        {"all", mai, true, sbAlle, "0", {QStringLiteral("30001"), QStringLiteral("30002"), QStringLiteral("30003")}},
+        {"all but deleted below the minimum", mai, true, sbAlle, "100", {QStringLiteral("30001"), QStringLiteral("30002")}},
+        {"year's end from the year's rows", jahresende, true, sbNurMitSaldo, "0", {QStringLiteral("30001"), QStringLiteral("30002")}},
+        {"year's end, minimum", jahresende, true, sbNurMitSaldo, "10", {QStringLiteral("30001")}},
+        // Without a key date only the first vendor has an open item.
+        {"no key date", QDate(), false, sbAlle, "0", {QStringLiteral("30001")}},
+        {"no key date, all items", QDate(), true, sbAlle, "0", {QStringLiteral("30001"), QStringLiteral("30002"), QStringLiteral("30003")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        mm.Messages().Clear();
+        TSaldenbestaetigungAuswahl a {kaLieferantenkonto, QStringLiteral("30001"), QStringLiteral("30003"), f.stichtag};
+        a.AlleOP = f.alleOP;
+        a.NurMitOP = f.art;
+        a.Mindestbetrag = C(f.mindestbetrag);
+        laden(a);
+        EXPECT_EQ(kontenDerBriefe(), f.konten);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/payments/forms/ZVBriefeMahnung.h"
 #include "app/payments/forms/ZVBriefeRahmen.h"
 
+#include "app/balances/BriefZeilen.h"
 #include "app/banking/SepaMgr.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/ZVZeilen.h"
@@ -303,13 +304,7 @@ public:
                 const auto it = posten->find(aktuellerBrief());
                 return it == posten->end() ? nullptr : &it->second;
             };
-            p->Bind(felder, [zeilen] { return zeilen() ? int(zeilen()->size()) : 0; },
-                    [zeilen, felder](int rec, const QString& feld) -> QVariant {
-                        const std::vector<QVariantList>* z = zeilen();
-                        if (!z || rec < 0 || rec >= int(z->size()))
-                            return {};
-                        return (*z)[size_t(rec)].value(int(felder.indexOf(feld)));
-                    });
+            BriefZeilen::Binden(*p, felder, zeilen);
             gefuellt = true;
         }
         for (const char* name : {"ArchivBelege", "ArchivBelegSeiten"})
