@@ -262,8 +262,6 @@ TEST_F(BuchenDEinAus, AnAccountThatAsksForTheVatCountryOpensTheSettingsAsTheSimp
     for (const char* t : {"50", "Ware"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
-        if (QApplication::focusWidget() == dialog->edMwstP)
-            buchenDTaste(dialog, Qt::Key_Return);
     }
     EXPECT_EQ(geoeffnet, 1) << "not again at the save";
     ASSERT_EQ(buchenDBestand().zeilen, 1);

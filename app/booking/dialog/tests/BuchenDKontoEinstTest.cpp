@@ -35,8 +35,6 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
         buchenDTippen(dialog, QString::fromLatin1(betrag));
         buchenDTaste(dialog, Qt::Key_Return);
-        if (QApplication::focusWidget() == dialog->edMwstP)
-            buchenDTaste(dialog, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     }
     // Ctrl+Alt+K with the driver working the settings dialog.
@@ -280,11 +278,9 @@ TEST_F(BuchenDKontoEinst, ATypedRateIsTheRateTheSettingsShow)
     bisNachHaben("7000", "2800", "V1");
     buchenDTippen(dialog, QStringLiteral("120"));
     buchenDTaste(dialog, Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
-    buchenDStrg(dialog, Qt::Key_A);
-    buchenDTippen(dialog, QStringLiteral("10"));
-    buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("10"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
     einstellungen([&](TfmBuchenKontoEinst& d) {
         EXPECT_EQ(d.S.edMwstProzent->text().trimmed(), QStringLiteral("10"));
         klick(d.nbCancel);
