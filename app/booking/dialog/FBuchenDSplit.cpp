@@ -3,6 +3,7 @@
 // header stays stored and locked in between; cancelling removes the whole voucher.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/ZFlowBuchung.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/masterdata/BetragEingabe.h"
 
@@ -105,6 +106,13 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
         else
             miSplitBuchung->setChecked(false);
         const bool aus = NoSplit();
+        // A document of net amount split after both accounts stood keeps the gross amount it
+        // came to: the split's lines follow it, not the net amount again.
+        if (!aus && FVorlage && FVorlage->GetNettoBetrag() && !edSoll->text().trimmed().isEmpty()
+            && !edHaben->text().trimmed().isEmpty() && beBrutto->Betrag().InternBetragPri() != Currency()) {
+            FVorlage->SetBetrag(beBrutto->Betrag().InternBetragPri());
+            FVorlage->SetNettoBetrag(false);
+        }
         if (warAus && !aus) {
             fVorSplitFixiert.clear();
             for (QWidget* w : {static_cast<QWidget*>(edBelegdatum), static_cast<QWidget*>(edBelegart)})
