@@ -1632,7 +1632,8 @@ void TfmBuchenD::beChangeBetrag(TBetragEingabeComp* sender, QWidget* control, in
         p = s * Currency(100) / b;
         edMwstP->setText(buchenDProzentText(p));
     };
-    if (sender == beMwst && isNurSteuer) {
+    // A tax-only line is led by its VAT amount, also when only the rate changed.
+    if ((sender == beMwst || !sender) && isNurSteuer) {
         netto = mwst;
         if (p != Currency())
             netto.Multiplikation(100.0 / pd, true);
@@ -1953,9 +1954,10 @@ QString TfmBuchenD::BetragCheckData()
     if (beBrutto->Betrag().CompareAllZero()
         && !QxrLib::FrageJaNein(QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?")))
         return QStringLiteral("Buchung ohne Betrag abgebrochen!");
-    // A VAT amount typed over after the rate was set must still fit the rate.
+    // A VAT amount typed over after the rate was set must still fit the rate; a tax-only line's
+    // net amount is derived from its VAT.
     const Currency n = beNetto->Betrag().InternBetragPri(), mwst = beMwst->Betrag().InternBetragPri(), p = MwstProzent();
-    if (n != Currency()) {
+    if (isMitUst && !isNurSteuer && n != Currency()) {
         const Currency hundert(100);
         const Currency q = RoundExtC(mwst * hundert / n, 2);
         const Currency abstandSatz = q > p ? q - p : p - q;

@@ -165,6 +165,28 @@ TEST_F(BuchenDBetraege, EnterInTheAmountsFollowsTheJumpOptions)
     }
 }
 
+// A tax-only line is led by its VAT amount: a rate typed afterwards derives the net amount from it.
+TEST_F(BuchenDBetraege, ATaxOnlyLineDerivesItsNetAmountFromTheVatAndTheRate)
+{
+    const struct {
+        const char *satz, *netto, *brutto;
+    } faelle[] = {{"20", "100", "120"}, {"10", "200", "220"}, {"0", "0", "20"}};
+    steuerStammdaten();
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.satz);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        kopfUndKonten("2500", "2800");
+        ASSERT_TRUE(dialog->isNurSteuer);
+        buchenDUeberschreiben(dialog, buchenDZeile(dialog->beMwst), QStringLiteral("20"));
+        buchenDUeberschreiben(dialog, dialog->edMwstP, QString::fromLatin1(f.satz));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C(f.netto));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.brutto));
+    }
+}
+
 // Tab follows the jump option as well: only "Mwst-Prozent anspringen" stops at the VAT rate.
 TEST_F(BuchenDBetraege, TabFromTheGrossAmountFollowsTheJumpOptions)
 {

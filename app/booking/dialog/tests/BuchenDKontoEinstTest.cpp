@@ -219,6 +219,23 @@ TEST_F(BuchenDKontoEinst, NotTaxableConfirmedBooksTheLineWithoutVatAndCancelKeep
     }
 }
 
+// A tax-only line stays one after the settings were confirmed: its VAT amount is still typed and
+// the net amount follows from it and the rate.
+TEST_F(BuchenDKontoEinst, ATaxOnlyLineKeepsItsVatAmountAfterTheSettings)
+{
+    steuerStammdaten();
+    oeffnen();
+    bisNachHaben("2500", "2800", "T1");
+    ASSERT_TRUE(dialog->isNurSteuer);
+    einstellungen([&](TfmBuchenKontoEinst& d) { stammtest::Ok(d.nbOk); });
+    EXPECT_TRUE(dialog->isNurSteuer);
+    EXPECT_TRUE(buchenDZeile(dialog->beMwst)->isVisible());
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beMwst), QStringLiteral("20"));
+    buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("20"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
+}
+
 // "Buchung zurücksetzen" unchecked: the next booking on the same accounts keeps what was set,
 // until the box is checked again; another account takes its own master data all the same.
 TEST_F(BuchenDKontoEinst, AnUncheckedResetKeepsTheSettingsForTheNextBookingOnTheSameAccounts)

@@ -979,7 +979,15 @@ TEST_F(BuchenD, TheRateAndTheVatAmountAreChecked)
         {"0", "100", "0", ""},
         {"0", "100", "5", "Steuersumme passt nicht zum Prozentsatz!"},
     };
+    // The amounts are checked against the rate on a line with VAT.
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
     oeffnen();
+    for (const char* t : {"15032024", "1", "P1", "", "7000", "2800"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.prozent) + " " + f.netto + " " + f.mwst);
         // The amounts as they stand, none derived from the others.
