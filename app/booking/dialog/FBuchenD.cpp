@@ -6,6 +6,7 @@
 #include "app/booking/FProjektnummerD.h"
 #include "app/booking/FTeilrechnungAuswahl.h"
 #include "app/masterdata/BetragEingabe.h"
+#include "app/masterdata/FBuchenKontoEinst.h"
 #include "app/masterdata/StammLesen.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -1377,11 +1378,6 @@ Currency buchenDKontoSatz(const TBaseSachkonto& sk)
     return p.GetPB()->status() == 0 ? Currency(p.fProzentsatz) : Currency();
 }
 
-QString buchenDSatzText(Currency p)
-{
-    return QLocale::c().toString(RoundExtC(p, 2).ToDouble(), 'g', 15);
-}
-
 } // namespace
 
 void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
@@ -1831,17 +1827,9 @@ void TfmBuchenD::NullProzentPruefen()
 
 void TfmBuchenD::MwstFixPruefen()
 {
-    for (TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
-        auto sk = buchenDSachkontoVon(*m);
-        if (!sk || m->LMwst_Art_Nr() == maKeine || !sk->fMwst_Prozent_Fix)
-            continue;
-        const Currency satz = buchenDKontoSatz(*sk);
-        if (Currency(m->fMwst_Prozent) != satz)
-            throw EValidationViolation(QStringLiteral("Kontoeinstellung nicht möglich!. Sachkonto ") + sk->LKtonr()
-                                       + QStringLiteral(" ist auf den Fixen Steuersatz ") + buchenDSatzText(satz)
-                                       + QStringLiteral("% eingestellt und\r\nkann nicht mit ")
-                                       + buchenDSatzText(Currency(m->fMwst_Prozent)) + QStringLiteral("% bebucht werden!"));
-    }
+    // The same rule as the account settings' OK.
+    TfmBuchenKontoEinst::CheckMwstFix(fSoll.get());
+    TfmBuchenKontoEinst::CheckMwstFix(fHaben.get());
 }
 
 void TfmBuchenD::BetraegeNegieren()

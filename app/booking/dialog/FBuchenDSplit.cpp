@@ -90,6 +90,9 @@ void TfmBuchenD::miSplitBuchungClick(QObject* sender)
 
 void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
 {
+    // The simple field stands for its side: the debit side for an expense, else the credit side.
+    if (feld == edSimpleKonto)
+        feld = SimpleSeite();
     if (trigger == edSoll || trigger == edHaben)
         feld = static_cast<QWidget*>(trigger);
     const bool kontoFeld = feld == edSoll || feld == edHaben;
@@ -164,9 +167,10 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
 
         if (aus) {
             fKursGesperrt = false;
-            QLineEdit* leer = edSoll->text().trimmed().isEmpty() ? edSoll
-                : edHaben->text().trimmed().isEmpty()            ? edHaben
-                                                                 : nullptr;
+            QLineEdit* leer = SimpleSichtbar()           ? edSimpleKonto
+                : edSoll->text().trimmed().isEmpty()      ? edSoll
+                : edHaben->text().trimmed().isEmpty()     ? edHaben
+                                                          : nullptr;
             if (leer && isVisible())
                 SetActiveControl(leer);
         } else {
@@ -179,8 +183,10 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
                 SetActiveControl(nbCancel);
                 SetActiveControl(FindNextControl(feld, true, true, false));
             }
-            UstSatzAusKonten();
+            UstSatzAusHelfern();
             initIsNurSteuer();
+            isMitUst = isMitUst || isNurSteuer;
+            adjEingabeFelder(true);
         }
     }
     if (trigger && FSplitEroeffnet)

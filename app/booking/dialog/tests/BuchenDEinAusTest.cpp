@@ -279,6 +279,24 @@ TEST_F(BuchenDEinAus, AnAccountThatAsksForTheVatCountryOpensTheSettingsAsTheSimp
 
 // Saved without the simple account: the refusal names the missing account and the entry goes back
 // to the simple field, the only account field shown.
+// Split entry switched off again before a line was saved: in simple entry the simple field takes
+// the entry up again.
+TEST_F(BuchenDEinAus, SplitSwitchedOffInSimpleEntryGoesBackToTheSimpleField)
+{
+    oeffnen();
+    bisKonto();
+    ASSERT_TRUE(dialog->SimpleSichtbar());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_TRUE(dialog->miSplitBuchung->isChecked());
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_FALSE(dialog->miSplitBuchung->isChecked());
+    ASSERT_TRUE(dialog->SimpleSichtbar());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+}
+
 TEST_F(BuchenDEinAus, AMissingSimpleAccountSendsTheEntryBackToTheSimpleField)
 {
     oeffnen();
