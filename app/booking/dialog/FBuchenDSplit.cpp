@@ -148,6 +148,7 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
         if (aus)
             fVorSplitFixiert.clear();
         FeldFarbe(edOPEingabe, !aus);
+        FeldFarbe(edSimpleKonto, !aus);
         FeldFarbe(edExtBelegnummer, !aus);
         splitTabStopSetzen(edExtBelegnummer, aus);
         if (feld == edSoll || aus)

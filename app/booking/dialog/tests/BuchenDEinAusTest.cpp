@@ -289,12 +289,16 @@ TEST_F(BuchenDEinAus, SplitSwitchedOffInSimpleEntryGoesBackToTheSimpleField)
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
     buchenDTaste(dialog, Qt::Key_F2);
     ASSERT_TRUE(dialog->miSplitBuchung->isChecked());
+    EXPECT_EQ(dialog->edSimpleKonto->palette().color(QPalette::Base), QColor(160, 160, 160));
+    EXPECT_TRUE(dialog->edSoll->text().isEmpty()) << "an expense's simple field stands for the debit side";
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     buchenDTaste(dialog, Qt::Key_F2);
     ASSERT_FALSE(dialog->miSplitBuchung->isChecked());
     ASSERT_TRUE(dialog->SimpleSichtbar());
     EXPECT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    EXPECT_EQ(dialog->edSimpleKonto->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
 TEST_F(BuchenDEinAus, AMissingSimpleAccountSendsTheEntryBackToTheSimpleField)
