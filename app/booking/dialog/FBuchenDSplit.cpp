@@ -148,6 +148,11 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
         if (aus)
             fVorSplitFixiert.clear();
         FeldFarbe(edOPEingabe, !aus);
+        // The split's lines share the voucher's item number; switched off, the type decides again.
+        if (aus)
+            OPFelderAnpassen();
+        else
+            splitTabStopSetzen(edOPEingabe, false);
         FeldFarbe(edSimpleKonto, !aus);
         FeldFarbe(edExtBelegnummer, !aus);
         splitTabStopSetzen(edExtBelegnummer, aus);

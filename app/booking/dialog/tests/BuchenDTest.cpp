@@ -132,6 +132,16 @@ TEST_F(BuchenD, AnItemNumberTypedOnItsOwnStaysUntilTheDocumentNumberChanges)
     ASSERT_TRUE(dialog->edOPEingabe->isVisible());
     ASSERT_TRUE(dialog->edOPEingabe->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("R7"));
+    // Split entry takes the item number out of the entry order; switched off, it is typed again.
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_TRUE(dialog->miSplitBuchung->isChecked());
+    EXPECT_FALSE(dialog->edOPEingabe->focusPolicy() & Qt::TabFocus);
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_FALSE(dialog->miSplitBuchung->isChecked());
+    EXPECT_TRUE(dialog->edOPEingabe->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(dialog->edOPEingabe->palette().color(QPalette::Base), QColor(Qt::white));
     QTest::mouseClick(dialog->edOPEingabe, Qt::LeftButton);
     dialog->edOPEingabe->selectAll();
     buchenDTippen(dialog, QStringLiteral("OP7"));
