@@ -7,6 +7,7 @@
 #include "app/booking/FProjektnummerD.h"
 #include "app/booking/FTeilrechnungAuswahl.h"
 #include "app/masterdata/BetragEingabe.h"
+#include "app/masterdata/FBuchenKontoEinst.h"
 #include "app/masterdata/StammLesen.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -1378,11 +1379,6 @@ Currency buchenDKontoSatz(const TBaseSachkonto& sk)
     return p.GetPB()->status() == 0 ? Currency(p.fProzentsatz) : Currency();
 }
 
-QString buchenDSatzText(Currency p)
-{
-    return QLocale::c().toString(RoundExtC(p, 2).ToDouble(), 'g', 15);
-}
-
 } // namespace
 
 void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
@@ -1633,7 +1629,8 @@ void TfmBuchenD::beChangeBetrag(TBetragEingabeComp* sender, QWidget* control, in
         p = s * Currency(100) / b;
         edMwstP->setText(buchenDProzentText(p));
     };
-    if (sender == beMwst && isNurSteuer) {
+    // A tax-only line is led by its VAT amount, also when only the rate changed.
+    if ((sender == beMwst || !sender) && isNurSteuer) {
         netto = mwst;
         if (p != Currency())
             netto.Multiplikation(100.0 / pd, true);
@@ -1831,17 +1828,9 @@ void TfmBuchenD::NullProzentPruefen()
 
 void TfmBuchenD::MwstFixPruefen()
 {
-    for (TBaseKontoBewegung* m : {fSoll.get(), fHaben.get()}) {
-        auto sk = buchenDSachkontoVon(*m);
-        if (!sk || m->LMwst_Art_Nr() == maKeine || !sk->fMwst_Prozent_Fix)
-            continue;
-        const Currency satz = buchenDKontoSatz(*sk);
-        if (Currency(m->fMwst_Prozent) != satz)
-            throw EValidationViolation(QStringLiteral("Kontoeinstellung nicht möglich!. Sachkonto ") + sk->LKtonr()
-                                       + QStringLiteral(" ist auf den Fixen Steuersatz ") + buchenDSatzText(satz)
-                                       + QStringLiteral("% eingestellt und\r\nkann nicht mit ")
-                                       + buchenDSatzText(Currency(m->fMwst_Prozent)) + QStringLiteral("% bebucht werden!"));
-    }
+    // The same rule as the account settings' OK.
+    TfmBuchenKontoEinst::CheckMwstFix(fSoll.get());
+    TfmBuchenKontoEinst::CheckMwstFix(fHaben.get());
 }
 
 void TfmBuchenD::BetraegeNegieren()
@@ -1954,9 +1943,10 @@ QString TfmBuchenD::BetragCheckData()
     if (beBrutto->Betrag().CompareAllZero()
         && !QxrLib::FrageJaNein(QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?")))
         return QStringLiteral("Buchung ohne Betrag abgebrochen!");
-    // A VAT amount typed over after the rate was set must still fit the rate.
+    // A VAT amount typed over after the rate was set must still fit the rate; a tax-only line's
+    // net amount is derived from its VAT.
     const Currency n = beNetto->Betrag().InternBetragPri(), mwst = beMwst->Betrag().InternBetragPri(), p = MwstProzent();
-    if (n != Currency()) {
+    if (isMitUst && !isNurSteuer && n != Currency()) {
         const Currency hundert(100);
         const Currency q = RoundExtC(mwst * hundert / n, 2);
         const Currency abstandSatz = q > p ? q - p : p - q;

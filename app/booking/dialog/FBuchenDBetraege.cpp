@@ -146,11 +146,12 @@ void TfmBuchenD::BetraegeEinrichten(QGridLayout* raster, int zeile)
     miMwstBetragAnspringen = sprung("miMwstBetragAnspringen", "Mwst-Betrag anspringen");
     miMwstProzentAnspringen = sprung("miMwstProzentAnspringen", "Mwst-Prozent anspringen");
     miNettoBetragAnspringen = sprung("miNettoBetragAnspringen", "Netto-Betrag anspringen");
-    // The jump options exclude each other; none checked jumps to the gross amount only.
+    // The jump options exclude each other; a new user jumps to the gross amount only.
     auto* gruppeSprung = new QActionGroup(this);
-    gruppeSprung->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    gruppeSprung->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (QAction* a : {miNurBruttoAnspringen, miMwstBetragAnspringen, miMwstProzentAnspringen, miNettoBetragAnspringen})
         gruppeSprung->addAction(a);
+    miNurBruttoAnspringen->setChecked(true);
 }
 
 TBetragEingabeComp* TfmBuchenD::BetragVon(QWidget* w, int* zeile) const
@@ -427,9 +428,8 @@ void TfmBuchenD::BetragTabFolge()
         folge = {n1, m1, b1, kb, kn, n2, m2, b2, edMwstP};
     else
         folge = {n1, m1, b1, edMwstP, kb, kn, n2, m2, b2};
-    // Without a jump option Enter and Tab go from the gross amount to the VAT rate.
-    const bool ohneSprung = !prozent && !(miMwstBetragAnspringen && miMwstBetragAnspringen->isChecked());
-    edMwstP->setFocusPolicy(prozent || ohneSprung ? Qt::StrongFocus : Qt::ClickFocus);
+    // Only "Mwst-Prozent anspringen" makes the VAT rate a tab stop; otherwise it is clicked.
+    edMwstP->setFocusPolicy(prozent ? Qt::StrongFocus : Qt::ClickFocus);
     for (QWidget* k : {kb, kn})
         k->setFocusPolicy(Qt::ClickFocus);
     // The amounts follow the account typed last and lead to the booking text.
@@ -564,11 +564,6 @@ bool TfmBuchenD::NaechstesFeldAnspringen(QWidget* links)
     const bool inDieBetraege = !von && links != edMwstP && BetragVon(naechstes) != nullptr;
     if (!von && links != edMwstP && !kontoFeld && !inDieBetraege)
         return false;
-    // Without a jump option an amount leads to the VAT rate and the rate to the booking text.
-    const bool ohneSprung = !miMwstBetragAnspringen->isChecked() && !miMwstProzentAnspringen->isChecked()
-        && !miNettoBetragAnspringen->isChecked() && !miNurBruttoAnspringen->isChecked();
-    if (ohneSprung && inDieBetraege && !isMitFremdWaehrung && !kontoFeld && !KoreFixSprungziel())
-        return false;
     // The field left runs its exit handling first; when that keeps the focus elsewhere, done.
     // The window's own focus counts: a dialog of the exit may leave the window not yet active.
     nbCancel->setFocus(Qt::OtherFocusReason);
@@ -584,7 +579,7 @@ bool TfmBuchenD::NaechstesFeldAnspringen(QWidget* links)
         naechstes = FindNextControl(links, true, true, false);
         for (int i = 0; i < 8 && qobject_cast<QAbstractButton*>(naechstes); ++i)
             naechstes = FindNextControl(naechstes, true, true, false);
-        if (BetragVon(naechstes) && (!ohneSprung || isMitFremdWaehrung))
+        if (BetragVon(naechstes))
             BetragSetFocus();
         else if (naechstes)
             naechstes->setFocus(Qt::TabFocusReason);
@@ -595,9 +590,7 @@ bool TfmBuchenD::NaechstesFeldAnspringen(QWidget* links)
     const bool betragOpt = miMwstBetragAnspringen->isChecked();
     const bool prozentOpt = miMwstProzentAnspringen->isChecked();
     QWidget* ziel = nullptr;
-    if (ohneSprung) {
-        ziel = von && kannFokus(edMwstP) ? static_cast<QWidget*>(edMwstP) : edText;
-    } else if (von == beNetto) {
+    if (von == beNetto) {
         ziel = prozentOpt ? static_cast<QWidget*>(edMwstP) : zeileVon(beMwst);
     } else if (links == edMwstP) {
         ziel = zeileVon(beMwst);

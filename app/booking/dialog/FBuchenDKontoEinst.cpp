@@ -206,6 +206,8 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
             h->SaveSachkontoUIDNr();
             h->UpdateOenbDaten(false);
         }
+    initIsNurSteuer();
+    isMitUst = isMitUst || isNurSteuer;
     adjEingabeFelder(true);
     dsKontoBewAfterRefresh(true);
     dsKontoBewAfterRefresh(false);

@@ -25,6 +25,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtGui/QAction>
+#include <QtGui/QActionGroup>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -140,6 +141,9 @@ void TfmBuchenD::OptionenUebertragen(bool laden)
             }
         });
         pc.Load();
+        // A profile saved with no jump option checked jumps to the gross amount only.
+        if (!miNurBruttoAnspringen->actionGroup()->checkedAction())
+            miNurBruttoAnspringen->setChecked(true);
     } else {
         pc.Save();
     }

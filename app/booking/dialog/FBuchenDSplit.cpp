@@ -3,6 +3,7 @@
 // header stays stored and locked in between; cancelling removes the whole voucher.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/ZFlowBuchung.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/masterdata/BetragEingabe.h"
 
@@ -89,6 +90,9 @@ void TfmBuchenD::miSplitBuchungClick(QObject* sender)
 
 void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
 {
+    // The simple field stands for its side: the debit side for an expense, else the credit side.
+    if (feld == edSimpleKonto)
+        feld = SimpleSeite();
     if (trigger == edSoll || trigger == edHaben)
         feld = static_cast<QWidget*>(trigger);
     const bool kontoFeld = feld == edSoll || feld == edHaben;
@@ -105,6 +109,13 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
         else
             miSplitBuchung->setChecked(false);
         const bool aus = NoSplit();
+        // A document of net amount split after both accounts stood keeps the gross amount it
+        // came to: the split's lines follow it, not the net amount again.
+        if (!aus && FVorlage && FVorlage->GetNettoBetrag() && !edSoll->text().trimmed().isEmpty()
+            && !edHaben->text().trimmed().isEmpty() && beBrutto->Betrag().InternBetragPri() != Currency()) {
+            FVorlage->SetBetrag(beBrutto->Betrag().InternBetragPri());
+            FVorlage->SetNettoBetrag(false);
+        }
         if (warAus && !aus) {
             fVorSplitFixiert.clear();
             for (QWidget* w : {static_cast<QWidget*>(edBelegdatum), static_cast<QWidget*>(edBelegart)})
@@ -137,6 +148,12 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
         if (aus)
             fVorSplitFixiert.clear();
         FeldFarbe(edOPEingabe, !aus);
+        // The split's lines share the voucher's item number; switched off, the type decides again.
+        if (aus)
+            OPFelderAnpassen();
+        else
+            splitTabStopSetzen(edOPEingabe, false);
+        FeldFarbe(edSimpleKonto, !aus);
         FeldFarbe(edExtBelegnummer, !aus);
         splitTabStopSetzen(edExtBelegnummer, aus);
         if (feld == edSoll || aus)
@@ -156,9 +173,10 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
 
         if (aus) {
             fKursGesperrt = false;
-            QLineEdit* leer = edSoll->text().trimmed().isEmpty() ? edSoll
-                : edHaben->text().trimmed().isEmpty()            ? edHaben
-                                                                 : nullptr;
+            QLineEdit* leer = SimpleSichtbar()           ? edSimpleKonto
+                : edSoll->text().trimmed().isEmpty()      ? edSoll
+                : edHaben->text().trimmed().isEmpty()     ? edHaben
+                                                          : nullptr;
             if (leer && isVisible())
                 SetActiveControl(leer);
         } else {
@@ -171,8 +189,10 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
                 SetActiveControl(nbCancel);
                 SetActiveControl(FindNextControl(feld, true, true, false));
             }
-            UstSatzAusKonten();
+            UstSatzAusHelfern();
             initIsNurSteuer();
+            isMitUst = isMitUst || isNurSteuer;
+            adjEingabeFelder(true);
         }
     }
     if (trigger && FSplitEroeffnet)

@@ -272,14 +272,16 @@ TfmBuchenD* buchungserfassungOeffnen(TfmMainFibu& main)
 }
 
 // One voucher as the bookkeeper types it, every field left with Enter: date, type, number, the
-// open-item number (kept), debit, credit, gross amount, the rate where the accounts open it
-// (kept as proposed) and the text, whose Enter saves the line.
+// open-item number (kept), debit, credit, gross amount, the rate (kept as the accounts propose
+// it: Enter passes it by) and the text, whose Enter saves the line.
 void belegTippen(TfmBuchenD* d, const QStringList& felder)
 {
     ASSERT_EQ(QApplication::focusWidget(), d->edBelegdatum);
     for (int i = 0; i < felder.size(); ++i) {
-        if (i == 7 && QApplication::focusWidget() != d->edMwstP)
+        if (i == 7) {
+            ASSERT_EQ(QApplication::focusWidget(), d->edText) << "Enter leads from the amount to the text";
             continue;
+        }
         QWidget* w = QApplication::focusWidget();
         ASSERT_NE(w, nullptr) << i;
         if (i == 0)

@@ -133,8 +133,9 @@ TEST_F(BuchenDBetraege, EnterInTheAmountsFollowsTheJumpOptions)
         // the fields Enter reaches after the gross amount
         std::vector<const char*> weg;
     };
+    // The first case is the option a new user starts with; the others are chosen in the menu.
     const Fall faelle[] = {
-        {"none: the VAT rate, then the text", nullptr, {"edMwstP", "edText"}},
+        {"gross only, as designed", nullptr, {"edText"}},
         {"VAT amount", &TfmBuchenD::miMwstBetragAnspringen, {"beMwst", "edText"}},
         {"VAT rate", &TfmBuchenD::miMwstProzentAnspringen, {"edMwstP", "beMwst", "edText"}},
         {"gross only", &TfmBuchenD::miNurBruttoAnspringen, {"edText"}},
@@ -142,10 +143,13 @@ TEST_F(BuchenDBetraege, EnterInTheAmountsFollowsTheJumpOptions)
     steuerStammdaten();
     steuerKonto("7000", maVorsteuer, false);
     oeffnen();
+    ASSERT_TRUE(dialog->miNurBruttoAnspringen->isChecked());
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
+        if (f.option)
+            (dialog->*f.option)->trigger();
         for (QAction* a : {dialog->miMwstBetragAnspringen, dialog->miMwstProzentAnspringen, dialog->miNurBruttoAnspringen})
-            a->setChecked(f.option && a == dialog->*f.option);
+            EXPECT_EQ(a->isChecked(), a == (f.option ? dialog->*f.option : dialog->miNurBruttoAnspringen)) << a->text().toStdString();
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         QApplication::processEvents();
         kopfUndKonten("7000", "2800");
@@ -158,6 +162,56 @@ TEST_F(BuchenDBetraege, EnterInTheAmountsFollowsTheJumpOptions)
         }
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
+    }
+}
+
+// A tax-only line is led by its VAT amount: a rate typed afterwards derives the net amount from it.
+TEST_F(BuchenDBetraege, ATaxOnlyLineDerivesItsNetAmountFromTheVatAndTheRate)
+{
+    const struct {
+        const char *satz, *netto, *brutto;
+    } faelle[] = {{"20", "100", "120"}, {"10", "200", "220"}, {"0", "0", "20"}};
+    steuerStammdaten();
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.satz);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        kopfUndKonten("2500", "2800");
+        ASSERT_TRUE(dialog->isNurSteuer);
+        buchenDUeberschreiben(dialog, buchenDZeile(dialog->beMwst), QStringLiteral("20"));
+        buchenDUeberschreiben(dialog, dialog->edMwstP, QString::fromLatin1(f.satz));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C(f.netto));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.brutto));
+    }
+}
+
+// Tab follows the jump option as well: only "Mwst-Prozent anspringen" stops at the VAT rate.
+TEST_F(BuchenDBetraege, TabFromTheGrossAmountFollowsTheJumpOptions)
+{
+    const std::pair<QAction* TfmBuchenD::*, const char*> faelle[] = {
+        {&TfmBuchenD::miNurBruttoAnspringen, "edText"},
+        {&TfmBuchenD::miMwstBetragAnspringen, "edText"},
+        {&TfmBuchenD::miMwstProzentAnspringen, "edMwstP"},
+        {&TfmBuchenD::miNettoBetragAnspringen, "edText"},
+    };
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    for (const auto& [option, ziel] : faelle) {
+        SCOPED_TRACE(ziel);
+        (dialog->*option)->trigger();
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        kopfUndKonten("7000", "2800");
+        QTest::mouseClick(buchenDZeile(dialog->beBrutto), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+        buchenDTippen(dialog, QStringLiteral("120"));
+        buchenDTasteMit(dialog, Qt::Key_Tab, Qt::NoModifier);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(ziel));
+        EXPECT_EQ(bool(dialog->edMwstP->focusPolicy() & Qt::TabFocus), option == &TfmBuchenD::miMwstProzentAnspringen);
     }
 }
 

@@ -262,8 +262,6 @@ TEST_F(BuchenDEinAus, AnAccountThatAsksForTheVatCountryOpensTheSettingsAsTheSimp
     for (const char* t : {"50", "Ware"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
-        if (QApplication::focusWidget() == dialog->edMwstP)
-            buchenDTaste(dialog, Qt::Key_Return);
     }
     EXPECT_EQ(geoeffnet, 1) << "not again at the save";
     ASSERT_EQ(buchenDBestand().zeilen, 1);
@@ -281,6 +279,28 @@ TEST_F(BuchenDEinAus, AnAccountThatAsksForTheVatCountryOpensTheSettingsAsTheSimp
 
 // Saved without the simple account: the refusal names the missing account and the entry goes back
 // to the simple field, the only account field shown.
+// Split entry switched off again before a line was saved: in simple entry the simple field takes
+// the entry up again.
+TEST_F(BuchenDEinAus, SplitSwitchedOffInSimpleEntryGoesBackToTheSimpleField)
+{
+    oeffnen();
+    bisKonto();
+    ASSERT_TRUE(dialog->SimpleSichtbar());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_TRUE(dialog->miSplitBuchung->isChecked());
+    EXPECT_EQ(dialog->edSimpleKonto->palette().color(QPalette::Base), QColor(160, 160, 160));
+    EXPECT_TRUE(dialog->edSoll->text().isEmpty()) << "an expense's simple field stands for the debit side";
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_FALSE(dialog->miSplitBuchung->isChecked());
+    ASSERT_TRUE(dialog->SimpleSichtbar());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    EXPECT_EQ(dialog->edSimpleKonto->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
 TEST_F(BuchenDEinAus, AMissingSimpleAccountSendsTheEntryBackToTheSimpleField)
 {
     oeffnen();

@@ -110,6 +110,9 @@ inline void buchenDTippen(QWidget* window, const QString& text)
 
 // Into the date field from its start: digits as typed, '<' Backspace, '>' End (so that "150324><<"
 // leaves a two-digit year in the mask).
+// A field reached by click and typed over (below).
+inline void buchenDUeberschreiben(QWidget* window, QLineEdit* feld, const QString& text);
+
 inline void buchenDDatumTippen(QWidget* window, const QString& tasten)
 {
     buchenDTaste(window, Qt::Key_Home);
@@ -301,21 +304,29 @@ protected:
         QApplication::processEvents();
     }
 
-    // One voucher as the bookkeeper types it; every field is left with Enter. The rate is typed
-    // where the accounts open it (an empty one keeps the rate they proposed).
+    // One voucher as the bookkeeper types it; every field is left with Enter. The VAT rate is no
+    // stop of Enter: a rate given is clicked and typed over (an empty one keeps the accounts' rate).
     struct Beleg {
         QString datum, art, nummer, soll, haben, betrag, text, mwstP = QString();
     };
-    void tippen(const Beleg& b)
+    void bisZumText(const Beleg& b)
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.mwstP, b.text};
-        for (const QString& f : felder) {
-            if (&f == &felder[7] && QApplication::focusWidget() != dialog->edMwstP)
-                continue;
+        for (const QString& f : {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag}) {
             buchenDTippen(dialog, f);
             buchenDTaste(dialog, Qt::Key_Return);
         }
+        if (!b.mwstP.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edMwstP, b.mwstP));
+            QTest::mouseClick(dialog->edText, Qt::LeftButton);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    }
+    void tippen(const Beleg& b)
+    {
+        ASSERT_NO_FATAL_FAILURE(bisZumText(b));
+        buchenDTippen(dialog, b.text);
+        buchenDTaste(dialog, Qt::Key_Return);
     }
 
     // The vouchers typed one after the other, each on a fresh voucher: every one of them is stored.

@@ -142,8 +142,6 @@ TEST_F(BuchenDGegenkonto, ADocumentDateAfterTheCountryLeftTheEuMakesTheSaleAnExp
     QTest::mouseClick(buchenDZeile(dialog->beBrutto), Qt::LeftButton);
     buchenDTippen(dialog, QStringLiteral("120"));
     buchenDTaste(dialog, Qt::Key_Return);
-    if (QApplication::focusWidget() == dialog->edMwstP)
-        buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     buchenDTippen(dialog, QStringLiteral("Export"));
     buchenDTaste(dialog, Qt::Key_Return);

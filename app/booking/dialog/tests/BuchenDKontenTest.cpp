@@ -169,10 +169,9 @@ TEST_F(BuchenDKonten, LeavingAnUnchangedAccountKeepsTheLineUnlessChangedMasterDa
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
-    buchenDStrg(dialog, Qt::Key_A);
-    buchenDTippen(dialog, QStringLiteral("15"));
+    buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("15"));
     buchenDTaste(dialog, Qt::Key_Return);
 
     // The rate typed stays: the account is not filled in again.

@@ -35,8 +35,6 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
         buchenDTippen(dialog, QString::fromLatin1(betrag));
         buchenDTaste(dialog, Qt::Key_Return);
-        if (QApplication::focusWidget() == dialog->edMwstP)
-            buchenDTaste(dialog, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     }
     // Ctrl+Alt+K with the driver working the settings dialog.
@@ -221,6 +219,23 @@ TEST_F(BuchenDKontoEinst, NotTaxableConfirmedBooksTheLineWithoutVatAndCancelKeep
     }
 }
 
+// A tax-only line stays one after the settings were confirmed: its VAT amount is still typed and
+// the net amount follows from it and the rate.
+TEST_F(BuchenDKontoEinst, ATaxOnlyLineKeepsItsVatAmountAfterTheSettings)
+{
+    steuerStammdaten();
+    oeffnen();
+    bisNachHaben("2500", "2800", "T1");
+    ASSERT_TRUE(dialog->isNurSteuer);
+    einstellungen([&](TfmBuchenKontoEinst& d) { stammtest::Ok(d.nbOk); });
+    EXPECT_TRUE(dialog->isNurSteuer);
+    EXPECT_TRUE(buchenDZeile(dialog->beMwst)->isVisible());
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beMwst), QStringLiteral("20"));
+    buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("20"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
+}
+
 // "Buchung zurücksetzen" unchecked: the next booking on the same accounts keeps what was set,
 // until the box is checked again; another account takes its own master data all the same.
 TEST_F(BuchenDKontoEinst, AnUncheckedResetKeepsTheSettingsForTheNextBookingOnTheSameAccounts)
@@ -280,11 +295,9 @@ TEST_F(BuchenDKontoEinst, ATypedRateIsTheRateTheSettingsShow)
     bisNachHaben("7000", "2800", "V1");
     buchenDTippen(dialog, QStringLiteral("120"));
     buchenDTaste(dialog, Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
-    buchenDStrg(dialog, Qt::Key_A);
-    buchenDTippen(dialog, QStringLiteral("10"));
-    buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("10"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
     einstellungen([&](TfmBuchenKontoEinst& d) {
         EXPECT_EQ(d.S.edMwstProzent->text().trimmed(), QStringLiteral("10"));
         klick(d.nbCancel);

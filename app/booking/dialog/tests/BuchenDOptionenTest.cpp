@@ -52,6 +52,7 @@ TEST_F(BuchenDOptionen, CheckMarksAreKeptForTheUserFromOneOpeningToTheNext)
     oeffnen();
     // The jump option chosen stays, with the VAT rate out of the entry order.
     EXPECT_TRUE(dialog->miMwstBetragAnspringen->isChecked());
+    EXPECT_FALSE(dialog->miNurBruttoAnspringen->isChecked()) << "the jump options are one choice";
     EXPECT_EQ(dialog->miNurBruttoAnspringen->text(), QStringLiteral("Nur Brutto anspringen"));
     EXPECT_FALSE(dialog->edMwstP->focusPolicy() & Qt::TabFocus);
     EXPECT_TRUE(dialog->miBetragBeibehalten->isChecked());
@@ -68,6 +69,8 @@ TEST_F(BuchenDOptionen, CheckMarksAreKeptForTheUserFromOneOpeningToTheNext)
     oeffnen();
     EXPECT_FALSE(dialog->miBetragBeibehalten->isChecked());
     EXPECT_TRUE(dialog->miKeinBudget->isChecked());
+    EXPECT_TRUE(dialog->miNurBruttoAnspringen->isChecked()) << "checked by design";
+    EXPECT_FALSE(dialog->miMwstBetragAnspringen->isChecked());
     EXPECT_FALSE(dialog->miMwstBetragAnspringen->isChecked());
 }
 

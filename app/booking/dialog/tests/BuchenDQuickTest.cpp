@@ -103,8 +103,6 @@ TEST_F(BuchenDQuick, TheNewAccountOfTheKindTheFieldExpectsIsTakenIntoTheField)
         buchenDTippen(dialog, QString::fromLatin1(w));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    if (QApplication::focusWidget() == dialog->edMwstP)
-        buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     buchenDTippen(dialog, QStringLiteral("Neu"));
     buchenDTaste(dialog, Qt::Key_Return);

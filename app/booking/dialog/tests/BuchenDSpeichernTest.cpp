@@ -24,19 +24,6 @@ namespace {
 
 class BuchenDSpeichern : public BuchenD {
 protected:
-    // Every field up to the booking text, each left with Enter; the text field has the focus.
-    void bisZumText(const Beleg& b)
-    {
-        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        const QStringList felder = {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag, b.mwstP};
-        for (const QString& f : felder) {
-            if (&f == &felder[7] && QApplication::focusWidget() != dialog->edMwstP)
-                continue;
-            buchenDTippen(dialog, f);
-            buchenDTaste(dialog, Qt::Key_Return);
-        }
-        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
-    }
     // The dialog takes the keys again after a modal window closed.
     void aktivieren(QWidget* feld)
     {

@@ -132,6 +132,16 @@ TEST_F(BuchenD, AnItemNumberTypedOnItsOwnStaysUntilTheDocumentNumberChanges)
     ASSERT_TRUE(dialog->edOPEingabe->isVisible());
     ASSERT_TRUE(dialog->edOPEingabe->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("R7"));
+    // Split entry takes the item number out of the entry order; switched off, it is typed again.
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_TRUE(dialog->miSplitBuchung->isChecked());
+    EXPECT_FALSE(dialog->edOPEingabe->focusPolicy() & Qt::TabFocus);
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_FALSE(dialog->miSplitBuchung->isChecked());
+    EXPECT_TRUE(dialog->edOPEingabe->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(dialog->edOPEingabe->palette().color(QPalette::Base), QColor(Qt::white));
     QTest::mouseClick(dialog->edOPEingabe, Qt::LeftButton);
     dialog->edOPEingabe->selectAll();
     buchenDTippen(dialog, QStringLiteral("OP7"));
@@ -875,10 +885,11 @@ TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
         ASSERT_EQ(QApplication::focusWidget(), f.netto ? buchenDZeile(dialog->beNetto) : buchenDZeile(dialog->beBrutto));
         buchenDTippen(dialog, QString::fromLatin1(f.betrag));
         buchenDTaste(dialog, Qt::Key_Return);
-        ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
-        buchenDTippen(dialog, QString::fromLatin1(f.prozent));
+        // Enter passes the rate by; it is clicked, and Enter goes on to the VAT amount.
+        ASSERT_NE(QApplication::focusWidget(), dialog->edMwstP);
+        buchenDUeberschreiben(dialog, dialog->edMwstP, QString::fromLatin1(f.prozent));
         buchenDTaste(dialog, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+        EXPECT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beMwst));
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.brutto));
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C(f.nettoBetrag));
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C(f.mwst));
@@ -911,23 +922,26 @@ TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)
     for (QWidget* w : {static_cast<QWidget*>(buchenDZeile(dialog->beBrutto)), static_cast<QWidget*>(buchenDZeile(dialog->beNetto)),
                        static_cast<QWidget*>(buchenDZeile(dialog->beMwst)), static_cast<QWidget*>(dialog->edMwstP)})
         EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
-    for (const char* t : {"15032024", "1", "D2", "", "7000", "2800", "120", "20"}) {
+    for (const char* t : {"15032024", "1", "D2", "", "7000", "2800", "120"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("20"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
     EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beNetto)), abgeleitet);
     EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beMwst)), abgeleitet);
     EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beBrutto)), schwarz);
     EXPECT_EQ(buchenDSchrift(dialog->edMwstP), schwarz);
 
-    // Back to the rate: 10 % of the same gross amount.
+    // Shift+Tab passes the rate by to the gross amount; the rate is clicked: 10 % of the same
+    // gross amount.
     QWindow* handle = dialog->windowHandle();
     qt_handleKeyEvent(handle, QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
     qt_handleKeyEvent(handle, QEvent::KeyRelease, Qt::Key_Backtab, Qt::ShiftModifier);
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
-    buchenDTippen(dialog, QStringLiteral("10"));
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+    buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("10"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("10.91"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("109.09"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
@@ -975,7 +989,15 @@ TEST_F(BuchenD, TheRateAndTheVatAmountAreChecked)
         {"0", "100", "0", ""},
         {"0", "100", "5", "Steuersumme passt nicht zum Prozentsatz!"},
     };
+    // The amounts are checked against the rate on a line with VAT.
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
     oeffnen();
+    for (const char* t : {"15032024", "1", "P1", "", "7000", "2800"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.prozent) + " " + f.netto + " " + f.mwst);
         // The amounts as they stand, none derived from the others.
@@ -1006,7 +1028,7 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
         buchenDTaste(dialog, Qt::Key_Return);
     }
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20")) << "the account proposes its rate";
-    for (const char* t : {"2800", "120", "", "Tanken"}) {
+    for (const char* t : {"2800", "120", "Tanken"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1093,11 +1115,13 @@ TEST_F(BuchenD, NegatedAmountsKeepTheirRate)
     steuerStammdaten();
     steuerKonto("7000", maVorsteuer, false);
     oeffnen();
-    for (const char* t : {"15032024", "1", "N1", "", "7000", "2800", "120", "20"}) {
+    for (const char* t : {"15032024", "1", "N1", "", "7000", "2800", "120"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("20"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
     Application().Guard(dialog, [&] { dialog->BetraegeNegieren(); });
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("-120"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("-100"));
@@ -1190,7 +1214,7 @@ TEST_F(BuchenD, AKeptAmountShowsGreyUntilItIsChanged)
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beBrutto)), schwarz);
     EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beNetto)), abgeleitet);
     EXPECT_EQ(buchenDSchrift(buchenDZeile(dialog->beMwst)), abgeleitet);
@@ -1244,8 +1268,6 @@ TEST_F(BuchenD, ClickingIntoTheBookingTextSelectsItWhole)
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    if (QApplication::focusWidget() == dialog->edMwstP)
-        buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     buchenDTippen(dialog, QStringLiteral("Miete"));
     QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
@@ -1303,7 +1325,7 @@ TEST_F(BuchenD, AFixedVatAccountBooksItsTaxOnEveryVoucher)
     buchenDTippen(dialog, QStringLiteral("7000"));
     buchenDKurzwahl(dialog, Qt::Key_F);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
-    for (const char* t : {"2800", "120", "", "eins"}) {
+    for (const char* t : {"2800", "120", "eins"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1311,11 +1333,10 @@ TEST_F(BuchenD, AFixedVatAccountBooksItsTaxOnEveryVoucher)
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP) << "the kept account opens the rate";
-    for (const char* t : {"", "zwei"}) {
-        buchenDTippen(dialog, QString::fromLatin1(t));
-        buchenDTaste(dialog, Qt::Key_Return);
-    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText) << "the kept account's amount leads to the text";
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
+    buchenDTippen(dialog, QStringLiteral("zwei"));
+    buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(buchenDBestand().koepfe, 2);
     std::vector<Currency> steuer;
     TBaseKontoBewegung m;

@@ -733,6 +733,32 @@ TEST_F(BuchenDWorkflow, AnotherAccountTypedPutsANetDocumentsAmountBack)
     EXPECT_EQ(buchenDBestand().zeilen, 0);
 }
 
+// A net document split once both accounts stand goes on with the gross amount it came to: a new
+// counter account typed in the split does not bring the net amount back.
+TEST_F(BuchenDWorkflow, ANetDocumentSplitKeepsTheGrossAmountItCameTo)
+{
+    konto("4010", saAufwand);
+    server({dokument("ER-7", "R77", "50.00", "2024-03-15", true)});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R77"));
+    ASSERT_EQ(dialog->edHaben->text(), QStringLiteral("4000"));
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beBrutto), QStringLiteral("45"));
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_TRUE(dialog->miSplitBuchung->isChecked());
+    EXPECT_TRUE(dialog->edHaben->text().isEmpty()) << "the side acted on is entered line by line";
+    ASSERT_NE(dialog->FVorlage, nullptr);
+    EXPECT_FALSE(dialog->FVorlage->GetNettoBetrag());
+    EXPECT_EQ(dialog->FVorlage->GetBetrag(), C("45"));
+    buchenDUeberschreiben(dialog, dialog->edHaben, QStringLiteral("4010"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(dialog->edHaben->text(), QStringLiteral("4010"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("45"));
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+}
+
 // The document as the server's JSON gives it: the person account and its side, dates, the cost
 // lines scaled to the line's amount, lines shared by account and rate, and the split's gross sum.
 TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
