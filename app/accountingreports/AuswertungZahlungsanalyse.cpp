@@ -1,5 +1,7 @@
 #include "app/accountingreports/AuswertungZahlungsanalyse.h"
 
+#include "app/accountingreports/AuswertungPipelines.h"
+
 #include "app/balancecache/lists/Zahlungsanalyse.h"
 #include "app/printing/VeltaraLibrary.h"
 
@@ -131,15 +133,7 @@ const TZahlungsanalyseStatic*& AktZahlungsanalyse()
 
 void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
 {
-    const auto pipeline = [&](const QString& name) -> TObjectPipeline* {
-        if (auto* p = dynamic_cast<TObjectPipeline*>(m.PipelineByName(name)))
-            return p;
-        if (!anlegen)
-            return nullptr;
-        auto* p = m.Add<TObjectPipeline>(name);
-        p->SetProp(QStringLiteral("UserName"), name);
-        return p;
-    };
+    const auto pipeline = [&](const QString& name) { return ListenPipeline<TObjectPipeline>(m, name, anlegen); };
     TObjectPipeline* statisch = pipeline(QStringLiteral("Statisch"));
     TObjectPipeline* kontoListe = pipeline(QStringLiteral("KontoListe"));
     TObjectPipeline* summen = pipeline(QStringLiteral("SummenListe"));
