@@ -43,7 +43,7 @@ QStringList kontoFelder()
 }
 const QStringList kSummenFelder = {QStringLiteral("RelTage"), QStringLiteral("Datum"),      QStringLiteral("VonBis_Text"), QStringLiteral("Anzahl_OP"),
                                    QStringLiteral("Betrag"),  QStringLiteral("Skonto"),     QStringLiteral("SkontoDiff"),  QStringLiteral("Zahlung"),
-                                   QStringLiteral("Verlust"), QStringLiteral("VerlustAbFaelligkeit")};
+                                   QStringLiteral("Verlust"), QStringLiteral("VerlustAbFaelligkeit"), QStringLiteral("Waehrung")};
 const QStringList kOPFelder = {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"),   QStringLiteral("Datum"),   QStringLiteral("Betrag"),
                                QStringLiteral("Skonto"),    QStringLiteral("SkontoDiff"), QStringLiteral("Zahlung"), QStringLiteral("FaelligkeitsArt"),
                                QStringLiteral("Zahltage"),  QStringLiteral("ZahltageAbFaelligkeit"), QStringLiteral("Verlust"),
@@ -220,6 +220,9 @@ void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
                              return (nurAbFaelligkeit() ? s.VerlustAbFaelligkeit : s.Verlust).ToDouble();
                          if (ist(feld, QStringLiteral("VerlustAbFaelligkeit")))
                              return s.VerlustAbFaelligkeit.ToDouble();
+                         // The payment list's runs stand in their currency.
+                         if (ist(feld, QStringLiteral("Waehrung")))
+                             return s.Waehrung;
                          return {};
                      });
     }
