@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -469,25 +470,32 @@ void TZahlungsanalyseStatic::BerechneListe()
                 von = std::min(von, l.RelTage);
                 bis = std::max(bis, l.RelTage);
             }
+        // The payment list does so per currency, its runs standing in currency order.
+        std::set<QString> waehrungen;
+        for (const TZahlungsanalyseKonto& k : fKonten)
+            for (const TZahlungsanalyseItem& l : k.SummenListe)
+                waehrungen.insert(l.Waehrung);
         if (von <= bis)
             for (TZahlungsanalyseKonto& k : fKonten) {
                 std::vector<TZahlungsanalyseItem> alt = std::move(k.SummenListe);
                 k.SummenListe.clear();
                 size_t i = 0;
-                for (int64_t tag = von; tag <= bis; tag += SummeUeberTage) {
-                    bool da = false;
-                    while (i < alt.size() && alt[i].RelTage == int32_t(tag)) {
-                        k.SummenListe.push_back(std::move(alt[i++]));
-                        da = true;
+                for (const QString& waehrung : waehrungen)
+                    for (int64_t tag = von; tag <= bis; tag += SummeUeberTage) {
+                        bool da = false;
+                        while (i < alt.size() && alt[i].Waehrung == waehrung && alt[i].RelTage == int32_t(tag)) {
+                            k.SummenListe.push_back(std::move(alt[i++]));
+                            da = true;
+                        }
+                        if (!da) {
+                            TZahlungsanalyseItem leer;
+                            leer.Waehrung = waehrung;
+                            leer.RelTage = int32_t(tag);
+                            leer.Datum = TDateTime(BasisDatum.Value() + double(tag));
+                            leer.VonBis_Text = VonBisText(int32_t(tag));
+                            k.SummenListe.push_back(std::move(leer));
+                        }
                     }
-                    if (!da) {
-                        TZahlungsanalyseItem leer;
-                        leer.RelTage = int32_t(tag);
-                        leer.Datum = TDateTime(BasisDatum.Value() + double(tag));
-                        leer.VonBis_Text = VonBisText(int32_t(tag));
-                        k.SummenListe.push_back(std::move(leer));
-                    }
-                }
             }
     }
     EndSnapshot();

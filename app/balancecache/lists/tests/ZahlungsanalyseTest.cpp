@@ -252,6 +252,41 @@ TEST_F(ZahlungsanalyseVorschau, ThePaymentListTakesWhatACollectionProposalWouldC
     EXPECT_FALSE(SnapshotActive());
 }
 
+// The payment list as one total per account kind: customers' and vendors' runs side by side,
+// a run for every step between the earliest and the latest day, in the items' currency.
+TEST_F(ZahlungsanalyseVorschau, ThePaymentListsTotalsStandSideBySide)
+{
+    const int32_t r1 = posten("R1", 30, 0, "0");
+    const int32_t r2 = posten("R2", 14, 0, "0");
+    TZahlungsanalyseStatic z = vorschau(0);
+    z.Zahlungsanalyse = zaListe;
+    z.NachKonten = false;
+    z.BasisDatum = datum(2024, 4, 1);
+    z.BerechneListe();
+    const TZahlungsanalyseKonto* kunden = z.LZahlungsanalyseKonto(0);
+    const TZahlungsanalyseKonto* lieferanten = z.LZahlungsanalyseKonto(1);
+    ASSERT_NE(kunden, nullptr);
+    ASSERT_NE(lieferanten, nullptr);
+    // R2 due since 15 March (run -21), R1 since 31 March (run -7).
+    struct Erwartet {
+        int32_t tage;
+        std::vector<int32_t> posten;
+    } const laeufe[] = {{-21, {r2}}, {-14, {}}, {-7, {r1}}};
+    ASSERT_EQ(kunden->SummenListe.size(), std::size(laeufe));
+    ASSERT_EQ(lieferanten->SummenListe.size(), std::size(laeufe)) << "the vendors' empty runs stand beside them";
+    for (size_t i = 0; i < std::size(laeufe); ++i) {
+        const TZahlungsanalyseItem& l = kunden->SummenListe[i];
+        EXPECT_EQ(l.Waehrung, QStringLiteral("EUR")) << i;
+        EXPECT_EQ(lieferanten->SummenListe[i].Waehrung, QStringLiteral("EUR")) << i;
+        EXPECT_EQ(l.RelTage, laeufe[i].tage) << i;
+        std::vector<int32_t> ids;
+        for (const auto& e : l.OPListe)
+            ids.push_back(e.OPHeader_ID);
+        EXPECT_EQ(ids, laeufe[i].posten) << i;
+        EXPECT_EQ(l.Betrag, laeufe[i].posten.empty() ? Currency() : C("120")) << i;
+    }
+}
+
 // Settled items on the day axis: the days from the value date to the payment, the interest lost
 // on the balance between the movements and from the net due date, the account's statistics.
 TEST_F(ZahlungsanalyseVorschau, TheAnalysisCountsTheDaysToPaymentAndTheInterestLost)
