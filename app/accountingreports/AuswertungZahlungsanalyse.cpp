@@ -1,5 +1,7 @@
 #include "app/accountingreports/AuswertungZahlungsanalyse.h"
 
+#include "app/accountingreports/AuswertungPipelines.h"
+
 #include "app/balancecache/lists/Zahlungsanalyse.h"
 #include "app/printing/VeltaraLibrary.h"
 
@@ -41,7 +43,7 @@ QStringList kontoFelder()
 }
 const QStringList kSummenFelder = {QStringLiteral("RelTage"), QStringLiteral("Datum"),      QStringLiteral("VonBis_Text"), QStringLiteral("Anzahl_OP"),
                                    QStringLiteral("Betrag"),  QStringLiteral("Skonto"),     QStringLiteral("SkontoDiff"),  QStringLiteral("Zahlung"),
-                                   QStringLiteral("Verlust"), QStringLiteral("VerlustAbFaelligkeit")};
+                                   QStringLiteral("Verlust"), QStringLiteral("VerlustAbFaelligkeit"), QStringLiteral("Waehrung")};
 const QStringList kOPFelder = {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"),   QStringLiteral("Datum"),   QStringLiteral("Betrag"),
                                QStringLiteral("Skonto"),    QStringLiteral("SkontoDiff"), QStringLiteral("Zahlung"), QStringLiteral("FaelligkeitsArt"),
                                QStringLiteral("Zahltage"),  QStringLiteral("ZahltageAbFaelligkeit"), QStringLiteral("Verlust"),
@@ -131,15 +133,7 @@ const TZahlungsanalyseStatic*& AktZahlungsanalyse()
 
 void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
 {
-    const auto pipeline = [&](const QString& name) -> TObjectPipeline* {
-        if (auto* p = dynamic_cast<TObjectPipeline*>(m.PipelineByName(name)))
-            return p;
-        if (!anlegen)
-            return nullptr;
-        auto* p = m.Add<TObjectPipeline>(name);
-        p->SetProp(QStringLiteral("UserName"), name);
-        return p;
-    };
+    const auto pipeline = [&](const QString& name) { return ListenPipeline<TObjectPipeline>(m, name, anlegen); };
     TObjectPipeline* statisch = pipeline(QStringLiteral("Statisch"));
     TObjectPipeline* kontoListe = pipeline(QStringLiteral("KontoListe"));
     TObjectPipeline* summen = pipeline(QStringLiteral("SummenListe"));
@@ -226,6 +220,9 @@ void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
                              return (nurAbFaelligkeit() ? s.VerlustAbFaelligkeit : s.Verlust).ToDouble();
                          if (ist(feld, QStringLiteral("VerlustAbFaelligkeit")))
                              return s.VerlustAbFaelligkeit.ToDouble();
+                         // The payment list's runs stand in their currency.
+                         if (ist(feld, QStringLiteral("Waehrung")))
+                             return s.Waehrung;
                          return {};
                      });
     }

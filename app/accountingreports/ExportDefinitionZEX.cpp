@@ -42,7 +42,7 @@ void schreibe(QIODevice& s, int32_t v)
     qToLittleEndian(v, b);
     s.write(b, 4);
 }
-QString text(QIODevice& s, const char* was, int maxLaenge)
+QString zexText(QIODevice& s, const char* was, int maxLaenge)
 {
     const int32_t n = int32(s, was);
     // A text longer than its field could hold is no definition of ours.
@@ -240,8 +240,8 @@ void LoadHeader(TBaseExport& d, QIODevice& s)
                                        "'ZEX version 0002' oder 'ZEX version 0003'.")
                             .arg(AnsiToStr(sig)));
     d.fCode = int32(s, "der Code");
-    d.SBezeichnung(text(s, "die Bezeichnung", 50));
-    d.SDateiname(text(s, "der Dateiname", 254));
+    d.SBezeichnung(zexText(s, "die Bezeichnung", 50));
+    d.SDateiname(zexText(s, "der Dateiname", 254));
     TExportArt art = eaText;
     if (version >= 2) {
         const uint8_t b = uint8_t(lesen(s, 1, "die Art")[0]);

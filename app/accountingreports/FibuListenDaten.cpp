@@ -1,6 +1,7 @@
 #include "app/accountingreports/FibuListenDaten.h"
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungKoreKreuz.h"
 #include "app/accountingreports/AuswertungZahlungsanalyse.h"
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
@@ -169,6 +170,11 @@ public:
             Auswertung::ZahlungsanalysePipelines(*m, true);
             return m.release();
         }
+        if (Auswertung::IstKoreKreuzListe(listenId)) {
+            auto m = TPipelineMgr::CreateDefault(QStringLiteral("Konto"));
+            Auswertung::KoreKreuzPipelines(*m, listenId, true);
+            return m.release();
+        }
         return nullptr;
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
@@ -179,6 +185,8 @@ public:
             protokollBinden(*m);
         if (Auswertung::IstZahlungsanalyseListe(listenId))
             Auswertung::ZahlungsanalysePipelines(*m, false);
+        if (Auswertung::IstKoreKreuzListe(listenId))
+            Auswertung::KoreKreuzPipelines(*m, listenId, false);
         if (TMkReport* r = m->Report())
             r->SetProp(QStringLiteral("PassSetting"), Auswertung::PassTwoEinstellung() ? QStringLiteral("psTwoPass") : QStringLiteral("psOnePass"));
         // The VAT lists' forms call the VAT functions; a form with a library of its own keeps it.

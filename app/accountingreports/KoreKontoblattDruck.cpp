@@ -1,5 +1,7 @@
 #include "app/accountingreports/KoreKontoblattDruck.h"
 
+#include "app/accountingreports/AuswertungPipelines.h"
+
 #include "app/balancecache/cache/SaldoCacheHilfen.h"
 #include "app/balancecache/lists/KoreSaldoBudgetData.h"
 #include "app/printing/ListenDaten.h"
@@ -106,18 +108,6 @@ public:
 };
 QK_REPORT_CLASS(TKoreKontoblattPipeline, TObjectPipeline)
 
-template <class P>
-P* pipeline(TPipelineMgr& m, const QString& name, bool anlegen)
-{
-    if (auto* p = dynamic_cast<P*>(m.PipelineByName(name)))
-        return p;
-    if (!anlegen)
-        return nullptr;
-    auto* p = m.Add<P>(name);
-    p->SetProp(QStringLiteral("UserName"), name);
-    return p;
-}
-
 // The loaded movements as rows; the movement behind a row, so the users' filters of the
 // pipeline test it.
 void bewegungenBinden(TObjectPipeline& p, TKoreKontoblattCustomPrintOptions* o)
@@ -143,7 +133,7 @@ void binden(TPipelineMgr& m, TKoreKontoblattCustomPrintOptions* o, bool anlegen)
     };
     auto zustand = std::make_shared<TZustand>();
     const bool monate = o && o->MonatsSummen;
-    if (auto* bew = pipeline<TObjectPipeline>(m, QStringLiteral("Bewegung"), anlegen || !monate)) {
+    if (auto* bew = ListenPipeline<TObjectPipeline>(m, QStringLiteral("Bewegung"), anlegen || !monate)) {
         if (monate) {
             bew->Bind(kMonatFelder, [o] { return int(o->MonatsSummenListe().size()); }, [o](int i, const QString& feld) -> QVariant {
                 const auto& l = o->MonatsSummenListe();
@@ -179,14 +169,14 @@ void binden(TPipelineMgr& m, TKoreKontoblattCustomPrintOptions* o, bool anlegen)
                 };
         }
     }
-    auto* basis = pipeline<TObjectPipeline>(m, QStringLiteral("Basis_Beleg"), anlegen);
+    auto* basis = ListenPipeline<TObjectPipeline>(m, QStringLiteral("Basis_Beleg"), anlegen);
     if (basis) {
         basis->SetProp(QStringLiteral("SkipWhenNoRecords"), true);
         bewegungenBinden(*basis, o);
     }
     const bool archiv = o && o->BelegArchivAktiv && o->BelegArchivBelegeDrucken;
-    auto* belege = pipeline<TObjectPipeline>(m, QStringLiteral("ArchivBelege"), anlegen);
-    auto* seiten = pipeline<TObjectPipeline>(m, QStringLiteral("ArchivBelegSeiten"), anlegen);
+    auto* belege = ListenPipeline<TObjectPipeline>(m, QStringLiteral("ArchivBelege"), anlegen);
+    auto* seiten = ListenPipeline<TObjectPipeline>(m, QStringLiteral("ArchivBelegSeiten"), anlegen);
     // The documents of the current movement and the pages of the current document, asked anew
     // whenever the master has moved on.
     const auto aktBelege = [o, basis, archiv]() -> const std::vector<TKoreBewegungBelegArchivData*>* {

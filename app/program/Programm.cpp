@@ -58,6 +58,7 @@
 #include "app/kore/BelegKopie.h"
 #include "app/costtools/FAutoKore.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
+#include "app/balancecache/lists/KoreDemoGenerator.h"
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
@@ -610,6 +611,8 @@ void Installieren()
     EAGliederungHelper::Installieren();
     // The evaluations window behind the main menu's evaluation entries, one window per list id.
     Auswertung::Installieren();
+    // The internal menu's random cost-accounting data for trying the cross table.
+    Kore::KoreDemoGeneratorInstallieren();
     // The assignment editor of the ledger accounts behind its menu command.
     StrukturEditoren::Installieren();
     // The editors check a structure before it is stored with the evaluation engine's validator.
@@ -928,6 +931,7 @@ void Entfernen()
     KlassischeGliederung::Entfernen();
     KlassNeueKontenSuchen() = {};
     EAGliederungHelper::Entfernen();
+    Kore::KoreDemoGeneratorEntfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();
     EAGliederungDruck::Entfernen();

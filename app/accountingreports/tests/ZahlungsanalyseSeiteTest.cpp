@@ -151,16 +151,18 @@ TEST_F(ZahlungsanalyseSeite, TheDueDateListsPrintPerAccountOrAsTotalsPerKind)
     buchenDTaste(t, Qt::Key_F12);
     t->close();
 
-    // The payment list says that it is not there yet.
+    // The payment list: what a collection proposal would take on the base date, R1 due since
+    // 15 March, R2 not before 31 March.
     waehlen({"&Auswertungen", "Kunden", "Zah&lungsvorschau..."});
     TfmBuchhaltungAuswertung* l = fenster(76);
     ASSERT_NE(l, nullptr);
     EXPECT_FALSE(l->rbZAKunde[1]->isVisibleTo(l));
     EXPECT_FALSE(l->rbZAKunde[3]->isVisibleTo(l));
     EXPECT_TRUE(l->cbZAUseFilter->isVisibleTo(l));
-    nachPdf(tmp.file(QStringLiteral("liste.pdf")));
-    ui.services.ExpectMessage(QStringLiteral("Die Zahlungsliste der Zahlungsanalyse ist noch nicht verfügbar."), mrOk);
-    buchenDTaste(l, Qt::Key_F12);
+    tippen(l, l->edZABasisTag, QStringLiteral("15032024"));
+    s = drucken(l, QStringLiteral("liste.pdf"));
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("R1 +15[.]03[.]2024 +120[.,]00"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R2"))) << "not yet due" << s.toStdString();
     EXPECT_EQ(Auswertung::AktZahlungsanalyse(), nullptr);
 }
 

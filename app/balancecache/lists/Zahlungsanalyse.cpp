@@ -1,6 +1,8 @@
 #include "app/balancecache/lists/Zahlungsanalyse.h"
 
 #include "app/balances/KontoPosten.h"
+#include "app/payments/ZVZahlEntscheidung.h"
+#include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -138,7 +141,6 @@ Currency TZahlungsanalyseKonto::SummeInland(bool skonto, TDateTime bisDatum, TDa
 }
 
 namespace {
-const QString kNichtVerfuegbar = QStringLiteral("%1 der Zahlungsanalyse ist noch nicht verfügbar.");
 Currency primaer(const TbetragRec* b) { return b ? b->LBetragPrimaer() : Currency(); }
 Currency cent(double v) { return RoundExtC(Currency::FromDouble(v), 2); }
 TDateTime groessterTag() { return TDateTime::EncodeDate(9999, 12, 31); }
@@ -163,7 +165,7 @@ bool TZahlungsanalyseStatic::gewaehlt(TOPHeader& h, bool proKonto) const
     return true;
 }
 
-bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe, TOPHeader& h)
+bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, TZahlungsanalyseStatic::TLaeufe& laeufe, TOPHeader& h)
 {
     const int kontoart = k.KontoArt;
     const int regel = LMitSkonto(kontoart);
@@ -193,6 +195,19 @@ bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, std::map<std::pair
     TOPTermine t {h.LOP_Datum(), h.LValuta(), int32_t(h.fNettotage), int32_t(h.fSkontotage_1), int32_t(h.fSkontotage_2)};
     TZAFaelligkeitsArt art = zfaNetto;
     TDateTime faellig = Faelligkeit(kontoart, t, art);
+    // The payment list: what a payment (vendors) or collection (customers) proposal would pay
+    // on the base date, due when the proposal says; an item it would not pay stays out.
+    std::unique_ptr<TbetragRec> zuZahlen, zuSkonto;
+    if (Zahlungsanalyse == zaListe) {
+        std::unique_ptr<TOPBerechnungItem> opb = ZVZahlen::OPBerechnungFuer(h, BasisDatum, false);
+        TFaelligkeitsart fa = faNetto;
+        if (!opb
+            || !ZVZahlen::SollIchZahlenExt(*opb, BasisDatum, regel == 1 || regel == 2, itNEIN, kontoart == 0 ? 1 : 0, zuZahlen, zuSkonto,
+                                           faellig, fa, false)
+            || !zuZahlen || !zuSkonto)
+            return false;
+        art = TZAFaelligkeitsArt(fa);
+    }
     // A credit note is due on its value date; in the analysis it stays out of the day statistics.
     if (offen < Currency())
         faellig = analyse ? groessterTag() : h.LValuta();
@@ -236,6 +251,11 @@ bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, std::map<std::pair
         }
         if (!analyse)
             e.Betrag = Currency();
+    } else if (zuZahlen) {
+        e.Betrag = -zuZahlen->LBetragPrimaer();
+        e.Skonto = -zuSkonto->LBetragPrimaer();
+        if (const TWaehrungDaten* w = zuZahlen->LWaehrungPrimaer())
+            e.Waehrung = w->Bezeichnung.trimmed();
     } else {
         e.Betrag = offen;
         if (art != zfaNetto && offen > Currency() && regel != 3) {
@@ -244,8 +264,13 @@ bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, std::map<std::pair
             e.Betrag -= e.Skonto;
         }
     }
+    // Without a discount the item is due net; a net due date takes no discount.
     if (e.Skonto == Currency())
         e.FaelligkeitsArt = zfaNetto;
+    if (e.FaelligkeitsArt == zfaNetto) {
+        e.Betrag += e.Skonto;
+        e.Skonto = Currency();
+    }
     e.Zahlung = stichtag ? offen - primaer(h.LSummeRechnungenAm()) : -primaer(h.LSummeZahlungen());
     const double groessterProzent = std::max(Currency(h.fSkontoprozent_1).ToDouble(), Currency(h.fSkontoprozent_2).ToDouble());
     e.SkontoDiff = cent(rechnungen.ToDouble() * groessterProzent / 100.0) + primaer(h.LSummeSkonto());
@@ -281,16 +306,17 @@ bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, std::map<std::pair
     return true;
 }
 
-void TZahlungsanalyseStatic::buchen(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe, TOPHeader& h,
+void TZahlungsanalyseStatic::buchen(TZahlungsanalyseKonto& k, TZahlungsanalyseStatic::TLaeufe& laeufe, TOPHeader& h,
                                     TZahlungsanalyseOPItem& e)
 {
     const bool analyse = Zahlungsanalyse == zaAnalyse;
     const TDateTime faellig = e.Datum;
     const int32_t rel = RelTage(faellig);
     // In the analysis every item has a run of its own.
-    const std::pair<int32_t, int32_t> schluessel {rel, analyse ? int32_t(laeufe.size()) : 0};
+    const std::tuple<QString, int32_t, int32_t> schluessel {e.Waehrung, rel, analyse ? int32_t(laeufe.size()) : 0};
     TZahlungsanalyseItem& lauf = laeufe[schluessel];
     if (lauf.OPListe.empty()) {
+        lauf.Waehrung = e.Waehrung;
         lauf.RelTage = rel;
         lauf.Datum = TDateTime(BasisDatum.Value() + rel);
         lauf.VonBis_Text = VonBisText(rel);
@@ -330,7 +356,7 @@ void TZahlungsanalyseStatic::buchen(TZahlungsanalyseKonto& k, std::map<std::pair
 }
 
 namespace {
-void laeufeUebernehmen(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe)
+void laeufeUebernehmen(TZahlungsanalyseKonto& k, TZahlungsanalyseStatic::TLaeufe& laeufe)
 {
     for (auto& [schluessel, lauf] : laeufe)
         k.SummenListe.push_back(std::move(lauf));
@@ -342,7 +368,7 @@ TZahlungsanalyseKonto TZahlungsanalyseStatic::konto(int32_t kontoID, int kontoar
     TZahlungsanalyseKonto k;
     k.Konto_ID = kontoID;
     k.KontoArt = kontoart;
-    std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem> laeufe;
+    TZahlungsanalyseStatic::TLaeufe laeufe;
     for (int32_t id : Bilanzlisten::PostenDesKontos(kontoID)) {
         TOPHeader h;
         if (!OPLiesID(h, id) || !gewaehlt(h, true))
@@ -358,7 +384,7 @@ TZahlungsanalyseKonto TZahlungsanalyseStatic::summe(int kontoart)
 {
     TZahlungsanalyseKonto k;
     k.KontoArt = kontoart;
-    std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem> laeufe;
+    TZahlungsanalyseStatic::TLaeufe laeufe;
     const TKontoart art = kontoart == 0 ? kaKundenkonto : kaLieferantenkonto;
     WaitInit(int32_t(0), int32_t(0), QStringLiteral("Berechne Liste..."));
     int n = 0;
@@ -392,8 +418,6 @@ const TZahlungsanalyseKonto* TZahlungsanalyseStatic::LZahlungsanalyseKonto(int k
 
 void TZahlungsanalyseStatic::BerechneListe()
 {
-    if (Zahlungsanalyse == zaListe)
-        throw EValidationViolation(kNichtVerfuegbar.arg(QStringLiteral("Die Zahlungsliste")));
     fKonten.clear();
     WaitStart();
     const auto warten = qScopeGuard([] { WaitStop(); });
@@ -446,25 +470,32 @@ void TZahlungsanalyseStatic::BerechneListe()
                 von = std::min(von, l.RelTage);
                 bis = std::max(bis, l.RelTage);
             }
+        // The payment list does so per currency, its runs standing in currency order.
+        std::set<QString> waehrungen;
+        for (const TZahlungsanalyseKonto& k : fKonten)
+            for (const TZahlungsanalyseItem& l : k.SummenListe)
+                waehrungen.insert(l.Waehrung);
         if (von <= bis)
             for (TZahlungsanalyseKonto& k : fKonten) {
                 std::vector<TZahlungsanalyseItem> alt = std::move(k.SummenListe);
                 k.SummenListe.clear();
                 size_t i = 0;
-                for (int64_t tag = von; tag <= bis; tag += SummeUeberTage) {
-                    bool da = false;
-                    while (i < alt.size() && alt[i].RelTage == int32_t(tag)) {
-                        k.SummenListe.push_back(std::move(alt[i++]));
-                        da = true;
+                for (const QString& waehrung : waehrungen)
+                    for (int64_t tag = von; tag <= bis; tag += SummeUeberTage) {
+                        bool da = false;
+                        while (i < alt.size() && alt[i].Waehrung == waehrung && alt[i].RelTage == int32_t(tag)) {
+                            k.SummenListe.push_back(std::move(alt[i++]));
+                            da = true;
+                        }
+                        if (!da) {
+                            TZahlungsanalyseItem leer;
+                            leer.Waehrung = waehrung;
+                            leer.RelTage = int32_t(tag);
+                            leer.Datum = TDateTime(BasisDatum.Value() + double(tag));
+                            leer.VonBis_Text = VonBisText(int32_t(tag));
+                            k.SummenListe.push_back(std::move(leer));
+                        }
                     }
-                    if (!da) {
-                        TZahlungsanalyseItem leer;
-                        leer.RelTage = int32_t(tag);
-                        leer.Datum = TDateTime(BasisDatum.Value() + double(tag));
-                        leer.VonBis_Text = VonBisText(int32_t(tag));
-                        k.SummenListe.push_back(std::move(leer));
-                    }
-                }
             }
     }
     EndSnapshot();

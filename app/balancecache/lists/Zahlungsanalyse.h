@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 enum TZalungsanalyseArt : int32_t { zaVorschau = 0, zaAnalyse = 1, zaListe = 2 };
@@ -25,10 +26,14 @@ struct TZahlungsanalyseOPItem {
     // Days from the value date to the payment day, and from the net due date.
     int32_t Zahltage = 0, ZahltageAbFaelligkeit = 0;
     TZAFaelligkeitsArt FaelligkeitsArt = zfaNetto;
+    // The payment list: the item's currency, in which its amounts stand.
+    QString Waehrung;
 };
 
 // One run of days (bucket) of an account.
 struct TZahlungsanalyseItem {
+    // The payment list: the currency of the run, in which its amounts stand; else empty.
+    QString Waehrung;
     int32_t RelTage = 0;
     TDateTime Datum;
     QString VonBis_Text;
@@ -58,6 +63,8 @@ struct TZahlungsanalyseKonto {
 
 class TZahlungsanalyseStatic {
 public:
+    // The runs of an entry by currency (the payment list only), day and, in the analysis, item.
+    using TLaeufe = std::map<std::tuple<QString, int32_t, int32_t>, TZahlungsanalyseItem>;
     // The dates start empty.
     TZahlungsanalyseStatic();
     TDateTime BasisDatum;
@@ -98,7 +105,9 @@ public:
     // still to be taken on the base date; the analysis gives each settled item its run with the
     // days to payment and the interest lost at Prozent a year. With a key date the items count as
     // they stood on it; an instalment plan splits a forecast item into what each instalment still
-    // asks. The payment list says that it is not available yet.
+    // asks. The payment list puts each item into the run of the day a payment (vendors) or
+    // collection (customers) proposal would pay it on the base date, with what it would pay and
+    // the discount it would take, in the item's currency and with runs per currency.
     void BerechneListe();
     TDateTime OPStichtag;
     // Interest per year, in percent.
@@ -120,9 +129,9 @@ public:
 
 private:
     // Adds one open item to the entry and its runs; whether it counted.
-    bool posten(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe, class TOPHeader& h);
+    bool posten(TZahlungsanalyseKonto& k, TLaeufe& laeufe, class TOPHeader& h);
     // Adds one entry of an item (the item or one of its instalments) to its run and the account.
-    void buchen(TZahlungsanalyseKonto& k, std::map<std::pair<int32_t, int32_t>, TZahlungsanalyseItem>& laeufe, class TOPHeader& h,
+    void buchen(TZahlungsanalyseKonto& k, TLaeufe& laeufe, class TOPHeader& h,
                 TZahlungsanalyseOPItem& e);
     // Whether an item belongs to the entry's selection.
     bool gewaehlt(class TOPHeader& h, bool proKonto) const;

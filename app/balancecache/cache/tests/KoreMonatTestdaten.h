@@ -4,6 +4,8 @@
 
 #include "datamodel/records/DMandantKlKoreMonat.h"
 
+#include "tests/MandantTestDb.h"
+
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -37,3 +39,13 @@ struct TKoreMonatTestdaten {
         return r.fID;
     }
 };
+
+// A cost centre, cost unit, cost type or profit centre with its code and name; its id.
+template <class R>
+int32_t KoreStammAnlegen(const char* code, const char* name = "")
+{
+    return qktest::MandantTestDb::Insert<R>([&](R& r) {
+               r.SCode(QString::fromLatin1(code));
+               r.SBezeichnung(QString::fromLatin1(name));
+           })->fID;
+}

@@ -12,10 +12,7 @@ protected:
     template <class R>
     static int32_t stamm(const char* code, const char* name = "")
     {
-        return qktest::MandantTestDb::Insert<R>([&](R& r) {
-                   r.SCode(QString::fromLatin1(code));
-                   r.SBezeichnung(QString::fromLatin1(name));
-               })->fID;
+        return KoreStammAnlegen<R>(code, name);
     }
     void monat(int32_t kst, int jahr, const char* saldo, const char* budget)
     {

@@ -123,19 +123,21 @@ TEST(Zahlungsanalyse, TheDueDateFollowsTheRuleOfTheAccountKind)
 // ---------------------------------------------------------------- the forecast over open items
 
 
+// A run of days as a case expects it: its day, amount, discount and items.
+struct ErwarteterLauf {
+    int32_t tage;
+    const char* betrag;
+    const char* skonto;
+    std::vector<int32_t> posten;
+};
+
 TEST_F(ZahlungsanalyseVorschau, OpenItemsFallIntoTheRunsOfTheirDueDatesWithTheDiscountStillToTake)
 {
     const int32_t r1 = posten("R1", 30, 10, "2");
     const int32_t r2 = posten("R2", 14, 0, "0", 2);
-    struct Lauf {
-        int32_t tage;
-        const char* betrag;
-        const char* skonto;
-        std::vector<int32_t> posten;
-    };
     struct Fall {
         int regel;
-        std::vector<Lauf> laeufe;
+        std::vector<ErwarteterLauf> laeufe;
     } const faelle[] = {
         // Net: 31 March is day 30 (run 35), 15 March day 14 (run 14).
         {0, {{14, "120", "0", {r2}}, {35, "120", "0", {r1}}}},
@@ -177,7 +179,7 @@ TEST_F(ZahlungsanalyseVorschau, OpenItemsFallIntoTheRunsOfTheirDueDatesWithTheDi
     }
 }
 
-TEST_F(ZahlungsanalyseVorschau, BlockedItemsCountForTheirBlockAndWhatTheForecastDoesNotCoverIsNotAvailableYet)
+TEST_F(ZahlungsanalyseVorschau, BlockedItemsCountForTheirBlockAndVendorsWithoutItemsGiveNoAccount)
 {
     const int32_t r1 = posten("R1", 30, 0, "0");
     // A blocked item counts for its block, not its level.
@@ -199,15 +201,90 @@ TEST_F(ZahlungsanalyseVorschau, BlockedItemsCountForTheirBlockAndWhatTheForecast
     l.FuerKunden = false;
     l.BerechneListe();
     EXPECT_TRUE(l.KontoListe().empty());
-    TZahlungsanalyseStatic a = vorschau(0);
-    a.Zahlungsanalyse = zaListe;
-    try {
-        a.BerechneListe();
-        ADD_FAILURE() << "the payment list";
-    } catch (const EValidationViolation& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Die Zahlungsliste der Zahlungsanalyse ist noch nicht verfügbar."));
+    EXPECT_FALSE(SnapshotActive());
+}
+
+// The payment list: what a collection proposal would take on the base date, in the runs of the
+// days it would take it, in the item's currency.
+TEST_F(ZahlungsanalyseVorschau, ThePaymentListTakesWhatACollectionProposalWouldCollectOnTheBaseDate)
+{
+    const int32_t r1 = posten("R1", 30, 10, "2");
+    const int32_t r2 = posten("R2", 14, 0, "0");
+    struct Fall {
+        int regel;
+        TDateTime basis;
+        std::vector<ErwarteterLauf> laeufe;
+    } const faelle[] = {
+        // Ten days in, the first item is collected with its 2 % on its last discount day (day 0,
+        // run -7); the second is not due before 15 March.
+        {1, datum(2024, 3, 11), {{-7, "117.60", "2.40", {r1}}}},
+        // Without the discount rule it waits for its net day.
+        {0, datum(2024, 3, 11), {}},
+        // On 1 April both are due net: the second since 15 March (day -17, run -21), the first
+        // since 31 March (day -1, run -7).
+        {1, datum(2024, 4, 1), {{-21, "120", "0", {r2}}, {-7, "120", "0", {r1}}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.regel);
+        SCOPED_TRACE(f.basis.ToDate().toString(Qt::ISODate).toStdString());
+        TZahlungsanalyseStatic z = vorschau(f.regel);
+        z.Zahlungsanalyse = zaListe;
+        z.BasisDatum = f.basis;
+        z.BerechneListe();
+        if (f.laeufe.empty()) {
+            EXPECT_TRUE(z.KontoListe().empty()) << "an account with nothing to collect is left out";
+            continue;
+        }
+        ASSERT_EQ(z.KontoListe().size(), 1u);
+        const TZahlungsanalyseKonto& k = z.KontoListe()[0];
+        ASSERT_EQ(k.SummenListe.size(), f.laeufe.size());
+        for (size_t i = 0; i < f.laeufe.size(); ++i) {
+            const TZahlungsanalyseItem& l = k.SummenListe[i];
+            EXPECT_EQ(l.Waehrung, QStringLiteral("EUR"));
+            EXPECT_EQ(l.RelTage, f.laeufe[i].tage);
+            EXPECT_EQ(l.Betrag, C(f.laeufe[i].betrag));
+            EXPECT_EQ(l.Skonto, C(f.laeufe[i].skonto));
+            ASSERT_EQ(l.OPListe.size(), f.laeufe[i].posten.size());
+            for (size_t j = 0; j < l.OPListe.size(); ++j)
+                EXPECT_EQ(l.OPListe[j].OPHeader_ID, f.laeufe[i].posten[j]);
+        }
     }
     EXPECT_FALSE(SnapshotActive());
+}
+
+// The payment list as one total per account kind: customers' and vendors' runs side by side,
+// a run for every step between the earliest and the latest day, in the items' currency.
+TEST_F(ZahlungsanalyseVorschau, ThePaymentListsTotalsStandSideBySide)
+{
+    const int32_t r1 = posten("R1", 30, 0, "0");
+    const int32_t r2 = posten("R2", 14, 0, "0");
+    TZahlungsanalyseStatic z = vorschau(0);
+    z.Zahlungsanalyse = zaListe;
+    z.NachKonten = false;
+    z.BasisDatum = datum(2024, 4, 1);
+    z.BerechneListe();
+    const TZahlungsanalyseKonto* kunden = z.LZahlungsanalyseKonto(0);
+    const TZahlungsanalyseKonto* lieferanten = z.LZahlungsanalyseKonto(1);
+    ASSERT_NE(kunden, nullptr);
+    ASSERT_NE(lieferanten, nullptr);
+    // R2 due since 15 March (run -21), R1 since 31 March (run -7).
+    struct Erwartet {
+        int32_t tage;
+        std::vector<int32_t> posten;
+    } const laeufe[] = {{-21, {r2}}, {-14, {}}, {-7, {r1}}};
+    ASSERT_EQ(kunden->SummenListe.size(), std::size(laeufe));
+    ASSERT_EQ(lieferanten->SummenListe.size(), std::size(laeufe)) << "the vendors' empty runs stand beside them";
+    for (size_t i = 0; i < std::size(laeufe); ++i) {
+        const TZahlungsanalyseItem& l = kunden->SummenListe[i];
+        EXPECT_EQ(l.Waehrung, QStringLiteral("EUR")) << i;
+        EXPECT_EQ(lieferanten->SummenListe[i].Waehrung, QStringLiteral("EUR")) << i;
+        EXPECT_EQ(l.RelTage, laeufe[i].tage) << i;
+        std::vector<int32_t> ids;
+        for (const auto& e : l.OPListe)
+            ids.push_back(e.OPHeader_ID);
+        EXPECT_EQ(ids, laeufe[i].posten) << i;
+        EXPECT_EQ(l.Betrag, laeufe[i].posten.empty() ? Currency() : C("120")) << i;
+    }
 }
 
 // Settled items on the day axis: the days from the value date to the payment, the interest lost
