@@ -11,6 +11,7 @@
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
+#include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
 #include "app/settlement/OPBerechnungItem.h"
 
@@ -23,6 +24,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/InTransaction.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
@@ -50,6 +52,7 @@
 #include <QtGui/QScreen>
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -312,6 +315,10 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     lbSummeSkonto = new QLabel(this);
     lbSummeSkonto->setObjectName(QStringLiteral("lbSummeSkonto"));
     lbSummeSkonto->setToolTip(QStringLiteral("Skonto"));
+    edKontoSuche = new TMkSpeedEdit(this);
+    edKontoSuche->setObjectName(QStringLiteral("edKontoSuche"));
+    auto* lbKontoSuche = new QLabel(QStringLiteral("Konto Suchen:"), this);
+    lbKontoSuche->setBuddy(edKontoSuche);
     cbImmerSkonto = check(this, "cbImmerSkonto", QStringLiteral("Immer mit Skonto"), false);
     nbFilterAnwenden = new QPushButton(QStringLiteral("&Filter anwenden"), this);
     nbFilterAnwenden->setObjectName(QStringLiteral("nbFilterAnwenden"));
@@ -321,6 +328,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     nbCancel->setObjectName(QStringLiteral("nbCancel"));
     unten->addWidget(lbSumme);
     unten->addWidget(lbSummeSkonto);
+    unten->addWidget(lbKontoSuche);
+    unten->addWidget(edKontoSuche);
     unten->addWidget(cbImmerSkonto);
     unten->addStretch();
     unten->addWidget(nbFilterAnwenden);
@@ -417,6 +426,20 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         });
     ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
+    // Account numbers and matchcodes are searched in upper case.
+    connect(edKontoSuche, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = edKontoSuche->cursorPosition();
+            edKontoSuche->setText(t.toUpper());
+            edKontoSuche->setCursorPosition(pos);
+        }
+    });
+    fKontoSuche = new TKontoselector(this);
+    fKontoSuche->SetedKonto(edKontoSuche);
+    fKontoSuche->onKontoChanged = [this](TKontoselector* s) {
+        if (s->Konto())
+            Application().Guard(this, [&] { KontoGesucht(*s->Konto()); });
+    };
     activeControls->activeAtNew = edBezeichnung;
     activeControls->activeAtChange = edBezeichnung;
     resize(1100, 620);
@@ -443,6 +466,7 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
     }
     for (QAction* a : {miZeileAufInaktiv, miZeileAufVorschlag, miAlleInaktivenAufVorschlag})
         a->setEnabled(modus != zvMahnung);
+    fKontoSuche->SetModus(modus == zvZahlung ? kmLieferantenkonto : kmKundenkonto);
     profilLaden();
     edHausbank->clear();
     THausbank hb;
@@ -583,6 +607,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     edMahnFilterDatum->setText(edDatum->text());
     for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
         b->setEnabled(false);
+    edKontoSuche->setEnabled(false);
     sbRemOne->setEnabled(istAenderbar());
     nbFilterAnwenden->setText(QStringLiteral("&Filter anwenden"));
 }
@@ -696,6 +721,7 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     nbFilters->setCurrentWidget(pgListe);
     for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
         b->setEnabled(true);
+    edKontoSuche->setEnabled(true);
     nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
     kandidatenFuellen();
     if (lvJournalOP->topLevelItemCount() > 0) {
@@ -726,8 +752,33 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
             spalten << t.value(4) << t.value(5) << t.value(6) << t.value(7);
         auto* it = new QTreeWidgetItem(lvJournalOP, spalten);
         it->setData(0, Qt::UserRole, id);
+        it->setData(0, Qt::UserRole + 1, int32_t(konto.fID));
+        it->setData(1, Qt::UserRole, konto.LMatchcode());
         it->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     }
+}
+
+void TfmZahlungsverkehrD::KontoGesucht(TKonto& konto)
+{
+    const auto erste = [this](const std::function<bool(QTreeWidgetItem*)>& passt) -> QTreeWidgetItem* {
+        for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
+            if (passt(lvJournalOP->topLevelItem(i)))
+                return lvJournalOP->topLevelItem(i);
+        return nullptr;
+    };
+    const int32_t kontoID = konto.fID;
+    QTreeWidgetItem* it = erste([kontoID](QTreeWidgetItem* i) { return i->data(0, Qt::UserRole + 1).toInt() == kontoID; });
+    const QString matchcode = konto.LMatchcode().trimmed();
+    if (!it && !rbTmpSortKtonr->isChecked() && !matchcode.isEmpty())
+        it = erste([&matchcode](QTreeWidgetItem* i) { return i->data(1, Qt::UserRole).toString().trimmed() == matchcode; });
+    if (it) {
+        lvJournalOP->setCurrentItem(it);
+        lvJournalOP->scrollToItem(it);
+    }
+    // The next search starts from an empty field, also for the same account.
+    fKontoSuche->SetKonto(nullptr);
+    edKontoSuche->clear();
+    lvJournalOP->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmZahlungsverkehrD::zeilenFuellen()

@@ -24,6 +24,9 @@ class QRadioButton;
 class QStackedWidget;
 class QTreeWidget;
 class TbetragRec;
+class TKonto;
+class TKontoselector;
+class TMkSpeedEdit;
 class TOPHeader;
 class TZahlungsverkehr;
 
@@ -76,6 +79,9 @@ public:
     void ZVInfo();
     // The proposals of the selected line (alle: of the whole run) to inactive or back.
     void VorschlaegeInaktiv(bool alle, bool inaktiv);
+    // "Konto Suchen:": the candidate list on the first row of the account, or of its matchcode
+    // when the list is not in account order; the field emptied, the list focused.
+    void KontoGesucht(TKonto& konto);
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -95,6 +101,7 @@ public:
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
+    TMkSpeedEdit* edKontoSuche;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
     QAction *miAendern, *miTeilbetragZahlen, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
@@ -126,6 +133,7 @@ private:
     // The archive's payment release of the candidates.
     ZVLauf::TFreigabeliste fFreigabe;
     std::unique_ptr<TZVKandidatenListe> fKandidaten;
+    TKontoselector* fKontoSuche = nullptr;
     bool fNeu = true;
     bool fListeAktiv = false;
     bool AntiRekurs = false;

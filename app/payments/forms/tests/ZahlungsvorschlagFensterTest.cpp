@@ -281,13 +281,8 @@ TEST_F(ZahlungsvorschlagFenster, TheCollectionListOpensItsEditorWhichWarnsOfMiss
 
 TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
 {
-    const int32_t anderer = weitererLieferant("34001");
-    rechnung("R1", "100", fensterTag(3, 10));
-    rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
-    const int32_t laufID = neuerLauf(fensterTag(3, 10));
-    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    TfmZahlungsverkehrB* b = zweiRechnungenImLauf(weitererLieferant("34001"));
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(b->AktuellerLauf(), laufID);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
         auto* d = static_cast<TfmZahlungsverkehrD*>(f);
         EXPECT_TRUE(d->rbTmpSortKtonr->isChecked());
@@ -297,6 +292,65 @@ TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
         taste(d->rbTmpSortKtonr, Qt::Key_Space);
         EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
         taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheAccountSearchFindsTheAccountsRowOrOutsideAccountOrderItsMatchcode)
+{
+    // The vendor's address gets the matchcode; a third vendor without items shares the first's.
+    const auto matchcode = [this](int32_t kto, const char* text) {
+        TBaseKonto k;
+        TBaseLieferant l;
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(k, kto) && OPLiesID(l, k.fLieferant_Adresse_ID) && OPLiesID(a, l.fAdresse_ID));
+        a.SMatchcode(QString::fromUtf8(text));
+        gebucht([&] { a.GetPB()->Update(); });
+    };
+    const int32_t anderer = weitererLieferant("34001");
+    const int32_t ohneOP = weitererLieferant("35001");
+    matchcode(lief, "MÜLLER");
+    matchcode(anderer, "ALPHA");
+    matchcode(ohneOP, "MÜLLER");
+    TfmZahlungsverkehrB* b = zweiRechnungenImLauf(anderer);
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        const auto aktuell = [d] { return d->lvJournalOP->currentItem() ? d->lvJournalOP->currentItem()->text(3) : QString(); };
+        ASSERT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        ASSERT_TRUE(d->edKontoSuche->isEnabled());
+        // Leaving the field is seen by the active window only.
+        QApplication::setActiveWindow(d);
+        d->edKontoSuche->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(d->edKontoSuche, QStringLiteral("m"));
+        EXPECT_EQ(d->edKontoSuche->text(), QStringLiteral("M")) << "searched in upper case";
+        QTest::keyClick(d->edKontoSuche, Qt::Key_Backspace);
+        // In account order only the account's own row is found; the field empties, the list has the focus.
+        struct Fall {
+            QRadioButton* sortierung;
+            const char* ktonr;
+            const char* vorher;
+            const char* danach;
+        };
+        for (const Fall& fall : {Fall {d->rbTmpSortKtonr, "34001", "R1", "R2"}, Fall {d->rbTmpSortKtonr, "35001", "R2", "R2"},
+                                 Fall {d->rbTmpSortDatum, "35001", "R2", "R1"}, Fall {d->rbTmpSortDatum, "34001", "R1", "R2"},
+                                 Fall {d->rbTmpSortMatchcode, "35001", "R2", "R1"}}) {
+            SCOPED_TRACE(fall.ktonr);
+            if (!fall.sortierung->isChecked())
+                taste(fall.sortierung, Qt::Key_Space);
+            for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i)
+                if (d->lvJournalOP->topLevelItem(i)->text(3) == QLatin1String(fall.vorher))
+                    d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(i));
+            ASSERT_EQ(aktuell(), QLatin1String(fall.vorher));
+            tippe(d->edKontoSuche, QString::fromLatin1(fall.ktonr));
+            EXPECT_EQ(aktuell(), QLatin1String(fall.danach));
+            EXPECT_TRUE(d->edKontoSuche->text().isEmpty());
+            EXPECT_TRUE(d->lvJournalOP->hasFocus());
+        }
+        // Back on the filter the search waits for the next candidate list.
+        taste(d->lvJournalOP, Qt::Key_F11);
+        EXPECT_FALSE(d->edKontoSuche->isEnabled());
+        taste(d->edBezeichnung, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
 }
