@@ -23,10 +23,12 @@
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSTypes.h"
@@ -424,6 +426,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             if (r->isChecked())
                 kandidatenFuellen();
         });
+    ConnectGuarded(edDatum, &QLineEdit::editingFinished, [this] { DatumVerlassen(); });
     ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     // Account numbers and matchcodes are searched in upper case.
@@ -779,6 +782,34 @@ void TfmZahlungsverkehrD::KontoGesucht(TKonto& konto)
     fKontoSuche->SetKonto(nullptr);
     edKontoSuche->clear();
     lvJournalOP->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmZahlungsverkehrD::DatumVerlassen()
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    const QDate heute = UiServices().Now().date();
+    const QString text = edDatum->text().trimmed();
+    QDate d = text.isEmpty() ? heute : QDate::fromString(text, format);
+    // Not a date: saving the run names it.
+    if (!d.isValid())
+        return;
+    if (d < heute && zMode != zvMahnung && !ZVDatumKleinerHeute) {
+        d = heute;
+        edDatum->setText(d.toString(format));
+        UiServices().MessageDlg(QStringLiteral("Das Datum darf nicht vor dem heutigen Tag liegen!"), mtError, mbOKOnly, 0);
+    }
+    edDatum->setText(d.toString(format));
+    if (!fListeAktiv) {
+        edMahnFilterDatum->setText(edDatum->text());
+        return;
+    }
+    const bool geaendert = d != fLauf->LDatum().ToDate();
+    const bool haengtAb = zMode == zvMahnung || (zMode == zvEinziehung ? cbKeineOPinZukunftEinzieher : cbKeineOPinZukunftZahlung)->isChecked();
+    if (geaendert && haengtAb) {
+        edMahnFilterDatum->setText(edDatum->text());
+        ResetFilterAnsicht();
+        FilterAnwenden();
+    }
 }
 
 void TfmZahlungsverkehrD::zeilenFuellen()
@@ -1207,6 +1238,7 @@ void TfmZahlungsverkehrD::zahlartGewechselt()
 void TfmZahlungsverkehrD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    ZVDatumKleinerHeute = CreateProgIni(QString())->ReadString(QStringLiteral("Default"), QStringLiteral("ZVDatumKleinerHeute"), QString()) == QStringLiteral("J");
     fMode = dmView;
     if (nbFilterAnwenden->isEnabled() && !fNeu)
         FilterAnwenden();

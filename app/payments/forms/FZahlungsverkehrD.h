@@ -82,6 +82,11 @@ public:
     // "Konto Suchen:": the candidate list on the first row of the account, or of its matchcode
     // when the list is not in account order; the field emptied, the list focused.
     void KontoGesucht(TKonto& konto);
+    // Leaving "&Fällig per:": empty is today, a past date only in dunning or with the program
+    // ini's "ZVDatumKleinerHeute"; a new date renews the candidates that depend on it.
+    void DatumVerlassen();
+    // The program ini's permission of a due date before today.
+    bool ZVDatumKleinerHeute = false;
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;

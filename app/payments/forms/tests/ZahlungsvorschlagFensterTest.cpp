@@ -4,10 +4,15 @@
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/utils/IniFiles.h"
+
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
 {
     // Valued 1 March with 2 % in 14 days (due with discount at 10 March), and one long past
     // its discount (paid in full); a third vendor item outside the account range chosen.
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     const int32_t mitSkonto = rechnung("R1", "1234.56", fensterTag(3, 1), "2", 14);
     const int32_t ohneSkonto = rechnung("R2", "250.50", fensterTag(2, 1), "3", 10);
     const int32_t anderer = weitererLieferant("34001");
@@ -94,6 +99,8 @@ TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountT
 
 TEST_F(ZahlungsvorschlagFenster, AFailedSaveOnClosingIsShownAndKeepsTheEditorOpen)
 {
+    // The run's due date is not past: passing through the field leaves it alone.
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     const int32_t id = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
     const int32_t laufID = neuerLauf(fensterTag(3, 10));
     hinzufuegen(laufID, id);
@@ -353,6 +360,70 @@ TEST_F(ZahlungsvorschlagFenster, TheAccountSearchFindsTheAccountsRowOrOutsideAcc
         taste(d->edBezeichnung, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheDueDateIsNotBeforeTodayUnlessTheIniAllowsItAndANewOneRenewsTheCandidates)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    rechnung("R1", "100", fensterTag(3, 10));
+    rechnung("R2", "200", fensterTag(3, 30));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    const QString abschnitt = QStringLiteral("Default"), schluessel = QStringLiteral("ZVDatumKleinerHeute");
+    struct IniZurueck {
+        ~IniZurueck() { CreateProgIni(QString())->DeleteKey(QStringLiteral("Default"), QStringLiteral("ZVDatumKleinerHeute")); }
+    } iniZurueck;
+    const QString meldung = QStringLiteral("Das Datum darf nicht vor dem heutigen Tag liegen!");
+    struct Fall {
+        const char* ini;
+        const char* getippt;
+        const char* danach;
+        bool abgewiesen;
+    };
+    for (const Fall& fall : {Fall {nullptr, "29.02.2024", "01.03.2024", true}, Fall {nullptr, "", "01.03.2024", false},
+                             Fall {nullptr, "04.03.2024", "04.03.2024", false}, Fall {"J", "29.02.2024", "29.02.2024", false},
+                             Fall {"N", "29.02.2024", "01.03.2024", true}}) {
+        SCOPED_TRACE(std::string(fall.ini ? fall.ini : "-") + " " + fall.getippt);
+        if (fall.ini)
+            CreateProgIni(QString())->WriteString(abschnitt, schluessel, QString::fromLatin1(fall.ini));
+        else
+            CreateProgIni(QString())->DeleteKey(abschnitt, schluessel);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            if (fall.abgewiesen)
+                ui.services.ExpectMessage(meldung, mrOk);
+            d->edDatum->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(d->edDatum, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(d->edDatum, Qt::Key_Backspace);
+            QTest::keyClicks(d->edDatum, QString::fromLatin1(fall.getippt));
+            QTest::keyClick(d->edDatum, Qt::Key_Tab);
+            EXPECT_EQ(d->edDatum->text(), QLatin1String(fall.danach));
+            EXPECT_EQ(d->edMahnFilterDatum->text(), QLatin1String(fall.danach)) << "the filter pane takes every date";
+            EXPECT_EQ(ui.services.Pending(), 0);
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
+
+    // With "keine OP deren OP-Datum mehr als" 14 days the date decides; a new one lists again.
+    CreateProgIni(QString())->DeleteKey(abschnitt, schluessel);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        taste(d->cbKeineOPinZukunftZahlung, Qt::Key_Space);
+        ASSERT_TRUE(d->cbKeineOPinZukunftZahlung->isChecked());
+        tippe(d->edDatum, QStringLiteral("01.03.2024"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        tippe(d->edDatum, QStringLiteral("20.03.2024"));
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgListe);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        EXPECT_EQ(d->edMahnFilterDatum->text(), QStringLiteral("20.03.2024"));
+        EXPECT_EQ(d->Lauf().LDatum(), fensterTag(3, 20));
+        taste(d->lvJournalOP, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
 }
 
 TEST_F(ZahlungsvorschlagFenster, TheEditorKeepsTheUsersSortAndBoxesPerMode)
