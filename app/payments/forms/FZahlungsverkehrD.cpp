@@ -221,6 +221,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edZABisKonto = edit(pgZahlung, "edZABisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
         f->addRow(QStringLiteral("bis:"), edZABisKonto);
+        new TVonBisFolger(edZAVonKonto, edZABisKonto);
         cbKeineOPinZukunftZahlung = check(pgZahlung, "cbKeineOPinZukunftZahlung", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftZahlung = edit(pgZahlung, "edTageInZukunftZahlung", QStringLiteral("14"));
         f->addRow(cbKeineOPinZukunftZahlung);
@@ -247,6 +248,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edEiBisKonto = edit(pgEinzieher, "edEiBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
         f->addRow(QStringLiteral("bis:"), edEiBisKonto);
+        new TVonBisFolger(edEiVonKonto, edEiBisKonto);
         cbKeineOPinZukunftEinzieher = check(pgEinzieher, "cbKeineOPinZukunftEinzieher", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftEinzieher = edit(pgEinzieher, "edTageInZukunftEinzieher", QStringLiteral("14"));
         f->addRow(cbKeineOPinZukunftEinzieher);

@@ -426,6 +426,41 @@ TEST_F(ZahlungsvorschlagFenster, TheDueDateIsNotBeforeTodayUnlessTheIniAllowsItA
     taste(b->lvData, Qt::Key_Insert);
 }
 
+TEST_F(ZahlungsvorschlagFenster, TheAccountRangesEndFollowsItsStartWhileBothWereEqual)
+{
+    struct Seite {
+        const char* befehl;
+        const char* editor;
+        QLineEdit* TfmZahlungsverkehrD::*von;
+        QLineEdit* TfmZahlungsverkehrD::*bis;
+    };
+    for (const Seite& seite : {Seite {"miAuswertungenLieferantenZahlungsvorschlaege", "fmZahlungsverkehrD", &TfmZahlungsverkehrD::edZAVonKonto,
+                                      &TfmZahlungsverkehrD::edZABisKonto},
+                               Seite {"miAuswertungenKundenEinziehungsvorschlaege", "fmZahlungsverkehrEinziehungD",
+                                      &TfmZahlungsverkehrD::edEiVonKonto, &TfmZahlungsverkehrD::edEiBisKonto}}) {
+        SCOPED_TRACE(seite.befehl);
+        TfmZahlungsverkehrB* b = menue(seite.befehl);
+        ASSERT_NE(b, nullptr);
+        if (QLatin1String(seite.editor) == QLatin1String("fmZahlungsverkehrEinziehungD"))
+            ui.services.ExpectMessage(QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten"), mrOk);
+        ui.services.ExpectModal(QString::fromLatin1(seite.editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            QLineEdit* von = d->*seite.von;
+            QLineEdit* bis = d->*seite.bis;
+            tippe(von, QStringLiteral("20001"));
+            EXPECT_EQ(bis->text(), QStringLiteral("20001")) << "both were empty";
+            tippe(von, QStringLiteral("20002"));
+            EXPECT_EQ(bis->text(), QStringLiteral("20002"));
+            tippe(bis, QStringLiteral("29999"));
+            tippe(von, QStringLiteral("20000"));
+            EXPECT_EQ(bis->text(), QStringLiteral("29999")) << "an end of its own stays";
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
+}
+
 TEST_F(ZahlungsvorschlagFenster, TheEditorKeepsTheUsersSortAndBoxesPerMode)
 {
     rechnung("R1", "100", fensterTag(3, 10));
