@@ -37,6 +37,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -53,6 +54,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtGui/QScreen>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -198,6 +200,29 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         e->setObjectName(QLatin1String(name));
         return e;
     };
+    const auto datumsSortierung = [this](QWidget* p, QFormLayout* f, const char* name) {
+        auto* box = new QGroupBox(QStringLiteral("Datumssortierung"), p);
+        box->setObjectName(QLatin1String(name));
+        auto* v = new QVBoxLayout(box);
+        auto* g = new QButtonGroup(box);
+        g->setObjectName(QLatin1String(name));
+        const QStringList texte {QStringLiteral("OP-Datum"), QStringLiteral("Valuta-Datum"), QStringLiteral("Fällig (Netto)"),
+                                 QStringLiteral("Fällig (Skonto)")};
+        for (int i = 0; i < texte.size(); ++i) {
+            auto* r = new QRadioButton(texte[i], box);
+            r->setObjectName(QLatin1String(name) + QString::number(i));
+            r->setChecked(i == 0);
+            g->addButton(r, i);
+            v->addWidget(r);
+        }
+        // The candidate list's date order names the date chosen.
+        connect(g, &QButtonGroup::idToggled, this, [this, g](int id, bool an) {
+            if (an)
+                rbTmpSortDatum->setText(g->button(id)->text());
+        });
+        f->addRow(box);
+        return g;
+    };
     pgZahlung = new QWidget(nbFilters);
     pgZahlung->setObjectName(QStringLiteral("Zahlung"));
     {
@@ -224,6 +249,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         new TVonBisFolger(edZAVonKonto, edZABisKonto);
         cbKeineOPinZukunftZahlung = check(pgZahlung, "cbKeineOPinZukunftZahlung", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftZahlung = edit(pgZahlung, "edTageInZukunftZahlung", QStringLiteral("14"));
+        rgSort_ZV = datumsSortierung(pgZahlung, f, "rgSort_ZV");
         f->addRow(cbKeineOPinZukunftZahlung);
         f->addRow(edTageInZukunftZahlung, new QLabel(QStringLiteral("Tage in der Zukunft liegt"), pgZahlung));
     }
@@ -273,6 +299,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edBisKonto = edit(pgMahnung, "edBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edVonKonto);
         f->addRow(QStringLiteral("bis:"), edBisKonto);
+        rgSort_MA = datumsSortierung(pgMahnung, f, "rgSort_MA");
     }
     pgNichtAenderbar = new QWidget(nbFilters);
     pgNichtAenderbar->setObjectName(QStringLiteral("nichtAenderbar"));
@@ -655,6 +682,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
 {
     TZVKandidatenFilter f;
     f.modus = zMode;
+    f.datumsSortierung = std::max(0, (zMode == zvMahnung ? rgSort_MA : rgSort_ZV)->checkedId());
     if (zMode == zvMahnung) {
         f.bankUmfang = buAlle;
         f.nurZuMahnende = cbNurZuMahnende->isChecked();
@@ -1288,6 +1316,9 @@ void TfmZahlungsverkehrD::profilLaden()
         if (art == QStringLiteral("Checked")) {
             if (auto* b = findChild<QAbstractButton*>(name))
                 b->setChecked(wert == QStringLiteral("1"));
+        } else if (art == QStringLiteral("ItemIndex")) {
+            if (auto* g = findChild<QButtonGroup*>(name); g && g->button(wert.toInt()))
+                g->button(wert.toInt())->setChecked(true);
         } else if (art == QStringLiteral("Text")) {
             if (auto* e = findChild<QLineEdit*>(name); e && wert.toInt() >= 0)
                 e->setText(QString::number(wert.toInt()));
@@ -1304,6 +1335,7 @@ void TfmZahlungsverkehrD::profilSpeichern() const
         zeilen << b->objectName() + QStringLiteral(".Checked=") + (b->isChecked() ? u'1' : u'0');
     for (const QLineEdit* e : {edTageInZukunftEinzieher, edTageInZukunftZahlung})
         zeilen << e->objectName() + QStringLiteral(".Text=") + QString::number(e->text().trimmed().toInt());
+    zeilen << rgSort_ZV->objectName() + QStringLiteral(".ItemIndex=") + QString::number(std::max(0, rgSort_ZV->checkedId()));
     ListenDruck::SpeichereProfilzeilen(kProfilGruppe, profilName(), zeilen);
 }
 

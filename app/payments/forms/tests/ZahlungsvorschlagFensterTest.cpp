@@ -461,6 +461,46 @@ TEST_F(ZahlungsvorschlagFenster, TheAccountRangesEndFollowsItsStartWhileBothWere
     }
 }
 
+TEST_F(ZahlungsvorschlagFenster, TheDateOrderUsesTheDateChosenOnThePaymentPageAndTheEditorKeepsTheChoice)
+{
+    // R1 valued 1 March, discount due 15 March; R2 valued 10 March, discount due 12 March;
+    // both net due 30 days after their value date.
+    rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    rechnung("R2", "200", fensterTag(3, 10), "2", 2);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        int wahl;
+        const char* knopf;
+        QStringList reihe;
+    };
+    for (const Fall& fall : {Fall {3, "Fällig (Skonto)", {QStringLiteral("R2"), QStringLiteral("R1")}},
+                             Fall {2, "Fällig (Netto)", {QStringLiteral("R1"), QStringLiteral("R2")}},
+                             Fall {0, "OP-Datum", {QStringLiteral("R1"), QStringLiteral("R2")}}}) {
+        SCOPED_TRACE(fall.knopf);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            taste(d->rgSort_ZV->button(fall.wahl), Qt::Key_Space);
+            ASSERT_TRUE(d->rgSort_ZV->button(fall.wahl)->isChecked());
+            EXPECT_EQ(d->rbTmpSortDatum->text().remove(u'&'), QString::fromUtf8(fall.knopf));
+            taste(d->edBezeichnung, Qt::Key_F11);
+            taste(d->rbTmpSortDatum, Qt::Key_Space);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), fall.reihe);
+            taste(d->lvJournalOP, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+        // The next editor starts with the choice of the last one.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            EXPECT_TRUE(d->rgSort_ZV->button(fall.wahl)->isChecked());
+            EXPECT_EQ(d->rbTmpSortDatum->text().remove(u'&'), QString::fromUtf8(fall.knopf));
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
+}
+
 TEST_F(ZahlungsvorschlagFenster, TheEditorKeepsTheUsersSortAndBoxesPerMode)
 {
     rechnung("R1", "100", fensterTag(3, 10));
