@@ -11,6 +11,7 @@
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
+#include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
 #include "app/settlement/OPBerechnungItem.h"
 
@@ -22,9 +23,12 @@
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSTypes.h"
@@ -33,6 +37,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -49,7 +54,9 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtGui/QScreen>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -193,6 +200,29 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         e->setObjectName(QLatin1String(name));
         return e;
     };
+    const auto datumsSortierung = [this](QWidget* p, QFormLayout* f, const char* name) {
+        auto* box = new QGroupBox(QStringLiteral("Datumssortierung"), p);
+        box->setObjectName(QLatin1String(name));
+        auto* v = new QVBoxLayout(box);
+        auto* g = new QButtonGroup(box);
+        g->setObjectName(QLatin1String(name));
+        const QStringList texte {QStringLiteral("OP-Datum"), QStringLiteral("Valuta-Datum"), QStringLiteral("Fällig (Netto)"),
+                                 QStringLiteral("Fällig (Skonto)")};
+        for (int i = 0; i < texte.size(); ++i) {
+            auto* r = new QRadioButton(texte[i], box);
+            r->setObjectName(QLatin1String(name) + QString::number(i));
+            r->setChecked(i == 0);
+            g->addButton(r, i);
+            v->addWidget(r);
+        }
+        // The candidate list's date order names the date chosen.
+        connect(g, &QButtonGroup::idToggled, this, [this, g](int id, bool an) {
+            if (an)
+                rbTmpSortDatum->setText(g->button(id)->text());
+        });
+        f->addRow(box);
+        return g;
+    };
     pgZahlung = new QWidget(nbFilters);
     pgZahlung->setObjectName(QStringLiteral("Zahlung"));
     {
@@ -216,8 +246,10 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edZABisKonto = edit(pgZahlung, "edZABisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
         f->addRow(QStringLiteral("bis:"), edZABisKonto);
+        new TVonBisFolger(edZAVonKonto, edZABisKonto);
         cbKeineOPinZukunftZahlung = check(pgZahlung, "cbKeineOPinZukunftZahlung", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftZahlung = edit(pgZahlung, "edTageInZukunftZahlung", QStringLiteral("14"));
+        rgSort_ZV = datumsSortierung(pgZahlung, f, "rgSort_ZV");
         f->addRow(cbKeineOPinZukunftZahlung);
         f->addRow(edTageInZukunftZahlung, new QLabel(QStringLiteral("Tage in der Zukunft liegt"), pgZahlung));
     }
@@ -242,6 +274,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edEiBisKonto = edit(pgEinzieher, "edEiBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
         f->addRow(QStringLiteral("bis:"), edEiBisKonto);
+        new TVonBisFolger(edEiVonKonto, edEiBisKonto);
         cbKeineOPinZukunftEinzieher = check(pgEinzieher, "cbKeineOPinZukunftEinzieher", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftEinzieher = edit(pgEinzieher, "edTageInZukunftEinzieher", QStringLiteral("14"));
         f->addRow(cbKeineOPinZukunftEinzieher);
@@ -266,6 +299,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edBisKonto = edit(pgMahnung, "edBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edVonKonto);
         f->addRow(QStringLiteral("bis:"), edBisKonto);
+        rgSort_MA = datumsSortierung(pgMahnung, f, "rgSort_MA");
     }
     pgNichtAenderbar = new QWidget(nbFilters);
     pgNichtAenderbar->setObjectName(QStringLiteral("nichtAenderbar"));
@@ -312,6 +346,10 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     lbSummeSkonto = new QLabel(this);
     lbSummeSkonto->setObjectName(QStringLiteral("lbSummeSkonto"));
     lbSummeSkonto->setToolTip(QStringLiteral("Skonto"));
+    edKontoSuche = new TMkSpeedEdit(this);
+    edKontoSuche->setObjectName(QStringLiteral("edKontoSuche"));
+    auto* lbKontoSuche = new QLabel(QStringLiteral("Konto Suchen:"), this);
+    lbKontoSuche->setBuddy(edKontoSuche);
     cbImmerSkonto = check(this, "cbImmerSkonto", QStringLiteral("Immer mit Skonto"), false);
     nbFilterAnwenden = new QPushButton(QStringLiteral("&Filter anwenden"), this);
     nbFilterAnwenden->setObjectName(QStringLiteral("nbFilterAnwenden"));
@@ -321,6 +359,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     nbCancel->setObjectName(QStringLiteral("nbCancel"));
     unten->addWidget(lbSumme);
     unten->addWidget(lbSummeSkonto);
+    unten->addWidget(lbKontoSuche);
+    unten->addWidget(edKontoSuche);
     unten->addWidget(cbImmerSkonto);
     unten->addStretch();
     unten->addWidget(nbFilterAnwenden);
@@ -415,8 +455,23 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             if (r->isChecked())
                 kandidatenFuellen();
         });
+    ConnectGuarded(edDatum, &QLineEdit::editingFinished, [this] { DatumVerlassen(); });
     ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
+    // Account numbers and matchcodes are searched in upper case.
+    connect(edKontoSuche, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = edKontoSuche->cursorPosition();
+            edKontoSuche->setText(t.toUpper());
+            edKontoSuche->setCursorPosition(pos);
+        }
+    });
+    fKontoSuche = new TKontoselector(this);
+    fKontoSuche->SetedKonto(edKontoSuche);
+    fKontoSuche->onKontoChanged = [this](TKontoselector* s) {
+        if (s->Konto())
+            Application().Guard(this, [&] { KontoGesucht(*s->Konto()); });
+    };
     activeControls->activeAtNew = edBezeichnung;
     activeControls->activeAtChange = edBezeichnung;
     resize(1100, 620);
@@ -443,6 +498,7 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
     }
     for (QAction* a : {miZeileAufInaktiv, miZeileAufVorschlag, miAlleInaktivenAufVorschlag})
         a->setEnabled(modus != zvMahnung);
+    fKontoSuche->SetModus(modus == zvZahlung ? kmLieferantenkonto : kmKundenkonto);
     profilLaden();
     edHausbank->clear();
     THausbank hb;
@@ -583,6 +639,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     edMahnFilterDatum->setText(edDatum->text());
     for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
         b->setEnabled(false);
+    edKontoSuche->setEnabled(false);
     sbRemOne->setEnabled(istAenderbar());
     nbFilterAnwenden->setText(QStringLiteral("&Filter anwenden"));
 }
@@ -625,6 +682,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
 {
     TZVKandidatenFilter f;
     f.modus = zMode;
+    f.datumsSortierung = std::max(0, (zMode == zvMahnung ? rgSort_MA : rgSort_ZV)->checkedId());
     if (zMode == zvMahnung) {
         f.bankUmfang = buAlle;
         f.nurZuMahnende = cbNurZuMahnende->isChecked();
@@ -696,6 +754,7 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     nbFilters->setCurrentWidget(pgListe);
     for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
         b->setEnabled(true);
+    edKontoSuche->setEnabled(true);
     nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
     kandidatenFuellen();
     if (lvJournalOP->topLevelItemCount() > 0) {
@@ -726,7 +785,60 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
             spalten << t.value(4) << t.value(5) << t.value(6) << t.value(7);
         auto* it = new QTreeWidgetItem(lvJournalOP, spalten);
         it->setData(0, Qt::UserRole, id);
+        it->setData(0, Qt::UserRole + 1, int32_t(konto.fID));
+        it->setData(1, Qt::UserRole, konto.LMatchcode());
         it->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void TfmZahlungsverkehrD::KontoGesucht(TKonto& konto)
+{
+    const auto erste = [this](const std::function<bool(QTreeWidgetItem*)>& passt) -> QTreeWidgetItem* {
+        for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
+            if (passt(lvJournalOP->topLevelItem(i)))
+                return lvJournalOP->topLevelItem(i);
+        return nullptr;
+    };
+    const int32_t kontoID = konto.fID;
+    QTreeWidgetItem* it = erste([kontoID](QTreeWidgetItem* i) { return i->data(0, Qt::UserRole + 1).toInt() == kontoID; });
+    const QString matchcode = konto.LMatchcode().trimmed();
+    if (!it && !rbTmpSortKtonr->isChecked() && !matchcode.isEmpty())
+        it = erste([&matchcode](QTreeWidgetItem* i) { return i->data(1, Qt::UserRole).toString().trimmed() == matchcode; });
+    if (it) {
+        lvJournalOP->setCurrentItem(it);
+        lvJournalOP->scrollToItem(it);
+    }
+    // The next search starts from an empty field, also for the same account.
+    fKontoSuche->SetKonto(nullptr);
+    edKontoSuche->clear();
+    lvJournalOP->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmZahlungsverkehrD::DatumVerlassen()
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    const QDate heute = UiServices().Now().date();
+    const QString text = edDatum->text().trimmed();
+    QDate d = text.isEmpty() ? heute : QDate::fromString(text, format);
+    // Not a date: saving the run names it.
+    if (!d.isValid())
+        return;
+    if (d < heute && zMode != zvMahnung && !ZVDatumKleinerHeute) {
+        d = heute;
+        edDatum->setText(d.toString(format));
+        UiServices().MessageDlg(QStringLiteral("Das Datum darf nicht vor dem heutigen Tag liegen!"), mtError, mbOKOnly, 0);
+    }
+    edDatum->setText(d.toString(format));
+    if (!fListeAktiv) {
+        edMahnFilterDatum->setText(edDatum->text());
+        return;
+    }
+    const bool geaendert = d != fLauf->LDatum().ToDate();
+    const bool haengtAb = zMode == zvMahnung || (zMode == zvEinziehung ? cbKeineOPinZukunftEinzieher : cbKeineOPinZukunftZahlung)->isChecked();
+    if (geaendert && haengtAb) {
+        edMahnFilterDatum->setText(edDatum->text());
+        ResetFilterAnsicht();
+        FilterAnwenden();
     }
 }
 
@@ -1156,6 +1268,7 @@ void TfmZahlungsverkehrD::zahlartGewechselt()
 void TfmZahlungsverkehrD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    ZVDatumKleinerHeute = CreateProgIni(QString())->ReadString(QStringLiteral("Default"), QStringLiteral("ZVDatumKleinerHeute"), QString()) == QStringLiteral("J");
     fMode = dmView;
     if (nbFilterAnwenden->isEnabled() && !fNeu)
         FilterAnwenden();
@@ -1203,6 +1316,9 @@ void TfmZahlungsverkehrD::profilLaden()
         if (art == QStringLiteral("Checked")) {
             if (auto* b = findChild<QAbstractButton*>(name))
                 b->setChecked(wert == QStringLiteral("1"));
+        } else if (art == QStringLiteral("ItemIndex")) {
+            if (auto* g = findChild<QButtonGroup*>(name); g && g->button(wert.toInt()))
+                g->button(wert.toInt())->setChecked(true);
         } else if (art == QStringLiteral("Text")) {
             if (auto* e = findChild<QLineEdit*>(name); e && wert.toInt() >= 0)
                 e->setText(QString::number(wert.toInt()));
@@ -1219,6 +1335,7 @@ void TfmZahlungsverkehrD::profilSpeichern() const
         zeilen << b->objectName() + QStringLiteral(".Checked=") + (b->isChecked() ? u'1' : u'0');
     for (const QLineEdit* e : {edTageInZukunftEinzieher, edTageInZukunftZahlung})
         zeilen << e->objectName() + QStringLiteral(".Text=") + QString::number(e->text().trimmed().toInt());
+    zeilen << rgSort_ZV->objectName() + QStringLiteral(".ItemIndex=") + QString::number(std::max(0, rgSort_ZV->checkedId()));
     ListenDruck::SpeichereProfilzeilen(kProfilGruppe, profilName(), zeilen);
 }
 

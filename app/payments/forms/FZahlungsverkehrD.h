@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -24,6 +25,9 @@ class QRadioButton;
 class QStackedWidget;
 class QTreeWidget;
 class TbetragRec;
+class TKonto;
+class TKontoselector;
+class TMkSpeedEdit;
 class TOPHeader;
 class TZahlungsverkehr;
 
@@ -76,6 +80,14 @@ public:
     void ZVInfo();
     // The proposals of the selected line (alle: of the whole run) to inactive or back.
     void VorschlaegeInaktiv(bool alle, bool inaktiv);
+    // "Konto Suchen:": the candidate list on the first row of the account, or of its matchcode
+    // when the list is not in account order; the field emptied, the list focused.
+    void KontoGesucht(TKonto& konto);
+    // Leaving "&Fällig per:": empty is today, a past date only in dunning or with the program
+    // ini's "ZVDatumKleinerHeute"; a new date renews the candidates that depend on it.
+    void DatumVerlassen();
+    // The program ini's permission of a due date before today.
+    bool ZVDatumKleinerHeute = false;
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -95,6 +107,9 @@ public:
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
+    TMkSpeedEdit* edKontoSuche;
+    // "Datumssortierung" of the payment and the dunning page: the date the candidates' date order uses.
+    QButtonGroup *rgSort_ZV, *rgSort_MA;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
     QAction *miAendern, *miTeilbetragZahlen, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
@@ -126,6 +141,7 @@ private:
     // The archive's payment release of the candidates.
     ZVLauf::TFreigabeliste fFreigabe;
     std::unique_ptr<TZVKandidatenListe> fKandidaten;
+    TKontoselector* fKontoSuche = nullptr;
     bool fNeu = true;
     bool fListeAktiv = false;
     bool AntiRekurs = false;

@@ -15,12 +15,14 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlRel.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -91,6 +93,17 @@ protected:
         for (int i = 0; i < t->topLevelItemCount(); ++i)
             r << t->topLevelItem(i)->text(s).trimmed();
         return r;
+    }
+    // R1 of the first vendor valued 10 March and R2 of the other valued 1 March, in a run
+    // that the list opened from the menu holds as its current one.
+    TfmZahlungsverkehrB* zweiRechnungenImLauf(int32_t anderer)
+    {
+        rechnung("R1", "100", fensterTag(3, 10));
+        rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
+        const int32_t laufID = neuerLauf(fensterTag(3, 10));
+        TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+        EXPECT_TRUE(b && b->AktuellerLauf() == laufID);
+        return b && b->AktuellerLauf() == laufID ? b : nullptr;
     }
     static QString zahl(const char* b) { return FormatFloat(QStringLiteral("#,##0.00"), C(b).ToDouble()); }
     // A command of a run list as the user gives it; its new, change and delete keys.

@@ -4,10 +4,15 @@
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/utils/IniFiles.h"
+
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
 {
     // Valued 1 March with 2 % in 14 days (due with discount at 10 March), and one long past
     // its discount (paid in full); a third vendor item outside the account range chosen.
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     const int32_t mitSkonto = rechnung("R1", "1234.56", fensterTag(3, 1), "2", 14);
     const int32_t ohneSkonto = rechnung("R2", "250.50", fensterTag(2, 1), "3", 10);
     const int32_t anderer = weitererLieferant("34001");
@@ -94,6 +99,8 @@ TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountT
 
 TEST_F(ZahlungsvorschlagFenster, AFailedSaveOnClosingIsShownAndKeepsTheEditorOpen)
 {
+    // The run's due date is not past: passing through the field leaves it alone.
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     const int32_t id = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
     const int32_t laufID = neuerLauf(fensterTag(3, 10));
     hinzufuegen(laufID, id);
@@ -281,13 +288,8 @@ TEST_F(ZahlungsvorschlagFenster, TheCollectionListOpensItsEditorWhichWarnsOfMiss
 
 TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
 {
-    const int32_t anderer = weitererLieferant("34001");
-    rechnung("R1", "100", fensterTag(3, 10));
-    rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
-    const int32_t laufID = neuerLauf(fensterTag(3, 10));
-    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    TfmZahlungsverkehrB* b = zweiRechnungenImLauf(weitererLieferant("34001"));
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(b->AktuellerLauf(), laufID);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
         auto* d = static_cast<TfmZahlungsverkehrD*>(f);
         EXPECT_TRUE(d->rbTmpSortKtonr->isChecked());
@@ -299,6 +301,204 @@ TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
         taste(d->lvJournalOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheAccountSearchFindsTheAccountsRowOrOutsideAccountOrderItsMatchcode)
+{
+    // The vendor's address gets the matchcode; a third vendor without items shares the first's.
+    const auto matchcode = [this](int32_t kto, const char* text) {
+        TBaseKonto k;
+        TBaseLieferant l;
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(k, kto) && OPLiesID(l, k.fLieferant_Adresse_ID) && OPLiesID(a, l.fAdresse_ID));
+        a.SMatchcode(QString::fromUtf8(text));
+        gebucht([&] { a.GetPB()->Update(); });
+    };
+    const int32_t anderer = weitererLieferant("34001");
+    const int32_t ohneOP = weitererLieferant("35001");
+    matchcode(lief, "MÜLLER");
+    matchcode(anderer, "ALPHA");
+    matchcode(ohneOP, "MÜLLER");
+    TfmZahlungsverkehrB* b = zweiRechnungenImLauf(anderer);
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        const auto aktuell = [d] { return d->lvJournalOP->currentItem() ? d->lvJournalOP->currentItem()->text(3) : QString(); };
+        ASSERT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        ASSERT_TRUE(d->edKontoSuche->isEnabled());
+        // Leaving the field is seen by the active window only.
+        QApplication::setActiveWindow(d);
+        d->edKontoSuche->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(d->edKontoSuche, QStringLiteral("m"));
+        EXPECT_EQ(d->edKontoSuche->text(), QStringLiteral("M")) << "searched in upper case";
+        QTest::keyClick(d->edKontoSuche, Qt::Key_Backspace);
+        // In account order only the account's own row is found; the field empties, the list has the focus.
+        struct Fall {
+            QRadioButton* sortierung;
+            const char* ktonr;
+            const char* vorher;
+            const char* danach;
+        };
+        for (const Fall& fall : {Fall {d->rbTmpSortKtonr, "34001", "R1", "R2"}, Fall {d->rbTmpSortKtonr, "35001", "R2", "R2"},
+                                 Fall {d->rbTmpSortDatum, "35001", "R2", "R1"}, Fall {d->rbTmpSortDatum, "34001", "R1", "R2"},
+                                 Fall {d->rbTmpSortMatchcode, "35001", "R2", "R1"}}) {
+            SCOPED_TRACE(fall.ktonr);
+            if (!fall.sortierung->isChecked())
+                taste(fall.sortierung, Qt::Key_Space);
+            for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i)
+                if (d->lvJournalOP->topLevelItem(i)->text(3) == QLatin1String(fall.vorher))
+                    d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(i));
+            ASSERT_EQ(aktuell(), QLatin1String(fall.vorher));
+            tippe(d->edKontoSuche, QString::fromLatin1(fall.ktonr));
+            EXPECT_EQ(aktuell(), QLatin1String(fall.danach));
+            EXPECT_TRUE(d->edKontoSuche->text().isEmpty());
+            EXPECT_TRUE(d->lvJournalOP->hasFocus());
+        }
+        // Back on the filter the search waits for the next candidate list.
+        taste(d->lvJournalOP, Qt::Key_F11);
+        EXPECT_FALSE(d->edKontoSuche->isEnabled());
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheDueDateIsNotBeforeTodayUnlessTheIniAllowsItAndANewOneRenewsTheCandidates)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    rechnung("R1", "100", fensterTag(3, 10));
+    rechnung("R2", "200", fensterTag(3, 30));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    const QString abschnitt = QStringLiteral("Default"), schluessel = QStringLiteral("ZVDatumKleinerHeute");
+    struct IniZurueck {
+        ~IniZurueck() { CreateProgIni(QString())->DeleteKey(QStringLiteral("Default"), QStringLiteral("ZVDatumKleinerHeute")); }
+    } iniZurueck;
+    const QString meldung = QStringLiteral("Das Datum darf nicht vor dem heutigen Tag liegen!");
+    struct Fall {
+        const char* ini;
+        const char* getippt;
+        const char* danach;
+        bool abgewiesen;
+    };
+    for (const Fall& fall : {Fall {nullptr, "29.02.2024", "01.03.2024", true}, Fall {nullptr, "", "01.03.2024", false},
+                             Fall {nullptr, "04.03.2024", "04.03.2024", false}, Fall {"J", "29.02.2024", "29.02.2024", false},
+                             Fall {"N", "29.02.2024", "01.03.2024", true}}) {
+        SCOPED_TRACE(std::string(fall.ini ? fall.ini : "-") + " " + fall.getippt);
+        if (fall.ini)
+            CreateProgIni(QString())->WriteString(abschnitt, schluessel, QString::fromLatin1(fall.ini));
+        else
+            CreateProgIni(QString())->DeleteKey(abschnitt, schluessel);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            if (fall.abgewiesen)
+                ui.services.ExpectMessage(meldung, mrOk);
+            d->edDatum->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(d->edDatum, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(d->edDatum, Qt::Key_Backspace);
+            QTest::keyClicks(d->edDatum, QString::fromLatin1(fall.getippt));
+            QTest::keyClick(d->edDatum, Qt::Key_Tab);
+            EXPECT_EQ(d->edDatum->text(), QLatin1String(fall.danach));
+            EXPECT_EQ(d->edMahnFilterDatum->text(), QLatin1String(fall.danach)) << "the filter pane takes every date";
+            EXPECT_EQ(ui.services.Pending(), 0);
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
+
+    // With "keine OP deren OP-Datum mehr als" 14 days the date decides; a new one lists again.
+    CreateProgIni(QString())->DeleteKey(abschnitt, schluessel);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        taste(d->cbKeineOPinZukunftZahlung, Qt::Key_Space);
+        ASSERT_TRUE(d->cbKeineOPinZukunftZahlung->isChecked());
+        tippe(d->edDatum, QStringLiteral("01.03.2024"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        tippe(d->edDatum, QStringLiteral("20.03.2024"));
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgListe);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        EXPECT_EQ(d->edMahnFilterDatum->text(), QStringLiteral("20.03.2024"));
+        EXPECT_EQ(d->Lauf().LDatum(), fensterTag(3, 20));
+        taste(d->lvJournalOP, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheAccountRangesEndFollowsItsStartWhileBothWereEqual)
+{
+    struct Seite {
+        const char* befehl;
+        const char* editor;
+        QLineEdit* TfmZahlungsverkehrD::*von;
+        QLineEdit* TfmZahlungsverkehrD::*bis;
+    };
+    for (const Seite& seite : {Seite {"miAuswertungenLieferantenZahlungsvorschlaege", "fmZahlungsverkehrD", &TfmZahlungsverkehrD::edZAVonKonto,
+                                      &TfmZahlungsverkehrD::edZABisKonto},
+                               Seite {"miAuswertungenKundenEinziehungsvorschlaege", "fmZahlungsverkehrEinziehungD",
+                                      &TfmZahlungsverkehrD::edEiVonKonto, &TfmZahlungsverkehrD::edEiBisKonto}}) {
+        SCOPED_TRACE(seite.befehl);
+        TfmZahlungsverkehrB* b = menue(seite.befehl);
+        ASSERT_NE(b, nullptr);
+        if (QLatin1String(seite.editor) == QLatin1String("fmZahlungsverkehrEinziehungD"))
+            ui.services.ExpectMessage(QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten"), mrOk);
+        ui.services.ExpectModal(QString::fromLatin1(seite.editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            QLineEdit* von = d->*seite.von;
+            QLineEdit* bis = d->*seite.bis;
+            tippe(von, QStringLiteral("20001"));
+            EXPECT_EQ(bis->text(), QStringLiteral("20001")) << "both were empty";
+            tippe(von, QStringLiteral("20002"));
+            EXPECT_EQ(bis->text(), QStringLiteral("20002"));
+            tippe(bis, QStringLiteral("29999"));
+            tippe(von, QStringLiteral("20000"));
+            EXPECT_EQ(bis->text(), QStringLiteral("29999")) << "an end of its own stays";
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheDateOrderUsesTheDateChosenOnThePaymentPageAndTheEditorKeepsTheChoice)
+{
+    // R1 valued 1 March, discount due 15 March; R2 valued 10 March, discount due 12 March;
+    // both net due 30 days after their value date.
+    rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    rechnung("R2", "200", fensterTag(3, 10), "2", 2);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        int wahl;
+        const char* knopf;
+        QStringList reihe;
+    };
+    for (const Fall& fall : {Fall {3, "Fällig (Skonto)", {QStringLiteral("R2"), QStringLiteral("R1")}},
+                             Fall {2, "Fällig (Netto)", {QStringLiteral("R1"), QStringLiteral("R2")}},
+                             Fall {0, "OP-Datum", {QStringLiteral("R1"), QStringLiteral("R2")}}}) {
+        SCOPED_TRACE(fall.knopf);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            taste(d->rgSort_ZV->button(fall.wahl), Qt::Key_Space);
+            ASSERT_TRUE(d->rgSort_ZV->button(fall.wahl)->isChecked());
+            EXPECT_EQ(d->rbTmpSortDatum->text().remove(u'&'), QString::fromUtf8(fall.knopf));
+            taste(d->edBezeichnung, Qt::Key_F11);
+            taste(d->rbTmpSortDatum, Qt::Key_Space);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), fall.reihe);
+            taste(d->lvJournalOP, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+        // The next editor starts with the choice of the last one.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            EXPECT_TRUE(d->rgSort_ZV->button(fall.wahl)->isChecked());
+            EXPECT_EQ(d->rbTmpSortDatum->text().remove(u'&'), QString::fromUtf8(fall.knopf));
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
 }
 
 TEST_F(ZahlungsvorschlagFenster, TheEditorKeepsTheUsersSortAndBoxesPerMode)
