@@ -1,5 +1,6 @@
 #include "app/assets/AfaBuchen.h"
 
+#include "app/assets/AfaIntern.h"
 #include "app/assets/AfaManager.h"
 #include "app/services/HBBase.h"
 
@@ -250,13 +251,16 @@ TManyAfaManager::~TManyAfaManager()
 void TManyAfaManager::SBuchungsjahr(const TBaseBuchungsjahr* value)
 {
     fConfigs.reset();
-    if (!value) {
-        fBuchungsjahr.reset();
-        return;
+    afaintern::kopiereDaten(fBuchungsjahr, value);
+}
+
+TBuchungsjahr* TManyAfaManager::FirstBJ()
+{
+    if (!fFirstBJGelesen) {
+        fFirstBJGelesen = true;
+        fFirstBJ = afaintern::leseErstesBuchungsjahr();
     }
-    fBuchungsjahr = std::make_unique<TBuchungsjahr>();
-    fBuchungsjahr->Init();
-    fBuchungsjahr->CopyDataFrom(const_cast<TBaseBuchungsjahr*>(value));
+    return fFirstBJ.get();
 }
 
 std::vector<TAfaBuchenConfig>& TManyAfaManager::BuchenConfigList()
@@ -439,27 +443,14 @@ void TManyAfaManager::loescheAfaBuchungen(TDateTime datum)
     }
 }
 
-namespace {
-void kopiereKategorie(std::unique_ptr<TAFAKategorie>& ziel, const TBaseAFAKategorie* value)
-{
-    if (!value) {
-        ziel.reset();
-        return;
-    }
-    ziel = std::make_unique<TAFAKategorie>();
-    ziel->Init();
-    ziel->CopyDataFrom(const_cast<TBaseAFAKategorie*>(value));
-}
-} // namespace
-
 void TManyAfaManager::SKategorie(const TBaseAFAKategorie* value)
 {
-    kopiereKategorie(fKategorie, value);
+    afaintern::kopiereDaten(fKategorie, value);
 }
 
 void TManyAfaManager::SVergleichsKategorie(const TBaseAFAKategorie* value)
 {
-    kopiereKategorie(fVergleichsKategorie, value);
+    afaintern::kopiereDaten(fVergleichsKategorie, value);
 }
 
 int32_t TManyAfaManager::kategorieID() const
@@ -576,11 +567,13 @@ void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaMana
     if (!verwaltet) {
         eigen = std::make_unique<TAfaManager>();
         eigen->SFuerBuchungsjahr(fBuchungsjahr.get());
+        eigen->SFuerKategorie(fKategorie.get());
         eigen->SetAnlagegut(&anlage);
         verwaltet = eigen.get();
     }
     TAfaAnlagegutKategMgr* k = verwaltet->AnlagegutKategCount() ? verwaltet->AnlagegutKateg(0) : nullptr;
-    // The year record of the run in the first category; an asset without one is left out.
+    // The year record of the run in the run's category (the only one loaded for it), else the
+    // first; an asset without one is left out.
     TAfaAnlagegutBewMgr* o = k ? k->GetAnlagegutBewegungBj(fBuchungsjahr.get()) : nullptr;
     if (o && o->DataMode == dmRemove)
         o = nullptr;

@@ -76,6 +76,9 @@ public:
     // The run's own fiscal year (a copy); every period share and selection uses it.
     void SBuchungsjahr(const TBaseBuchungsjahr* value);
     TBuchungsjahr* Buchungsjahr() const { return fBuchungsjahr.get(); }
+    // The first fiscal year of the asset register, read once per run; the assets loaded while
+    // the run lasts take it from here.
+    TBuchungsjahr* FirstBJ();
     int32_t Belegart_ID = 0;
     TAfaBuchenModus AfaBuchenModus = abmMonatlich;
     bool KostenstellenAufteilung = true;
@@ -148,6 +151,8 @@ private:
     std::unique_ptr<TAFAKategorie> fKategorie;
     std::unique_ptr<TAFAKategorie> fVergleichsKategorie;
     std::unique_ptr<std::vector<TAfaBuchenConfig>> fConfigs;
+    std::unique_ptr<TBuchungsjahr> fFirstBJ;
+    bool fFirstBJGelesen = false;
 };
 
 // The run of the print, posting or export in progress; none outside one.

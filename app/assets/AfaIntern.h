@@ -52,6 +52,24 @@ void kopiereIn(std::unique_ptr<R>& ziel, const R* src)
     AfaMerkmaleMitnehmen(*ziel, *const_cast<R*>(src));
 }
 
+// An own copy of a record a run or a manager holds (fiscal year, depreciation category); nil
+// drops it.
+template <class R, class B>
+void kopiereDaten(std::unique_ptr<R>& ziel, const B* value)
+{
+    if (!value) {
+        ziel.reset();
+        return;
+    }
+    ziel = std::make_unique<R>();
+    ziel->Init();
+    ziel->CopyDataFrom(const_cast<B*>(value));
+}
+
+// The first fiscal year of the asset register: the one containing the client's start date of
+// the register, else the client's earliest; none without fiscal years.
+std::unique_ptr<TBuchungsjahr> leseErstesBuchungsjahr();
+
 // Updates the stored row of rec's ID with rec's values (through a record object of its own, so
 // rec keeps no position block of the table); a row that already holds them is not written. The
 // attribute values rec carries are written either way.

@@ -108,6 +108,7 @@ std::unique_ptr<TAfaManager> anlageLaden(const TManyAfaManager& lauf, const TAnl
     auto m = std::make_unique<TAfaManager>();
     if (lauf.Buchungsjahr())
         m->SFuerBuchungsjahr(lauf.Buchungsjahr());
+    m->SFuerKategorie(lauf.Kategorie());
     m->SetAnlagegut(&kopie);
     return m;
 }

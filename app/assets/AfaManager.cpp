@@ -469,12 +469,17 @@ void TAfaAnlagegutKategMgr::SAnlagegutKategorie(const TAnlagegutKateg* value)
         return;
     }
     kopiereIn(fAnlagegutKateg, value);
-    fAFA_Kategorie = std::make_unique<TAFAKategorie>();
-    fAFA_Kategorie->Init();
-    fAFA_Kategorie->GetPB()->SetStatusFilter({4});
-    fAFA_Kategorie->SetKeyID(fAnlagegutKateg->fAFA_Kategorie_ID);
-    fAFA_Kategorie->GetPB()->Curr();
-    fAFA_Kategorie->FreePrivatePB();
+    // A run over one category brings it along: no read per asset.
+    if (TAFAKategorie* fuer = fOwner->FuerKategorie(); fuer && fuer->fID == fAnlagegutKateg->fAFA_Kategorie_ID) {
+        kopiereDaten(fAFA_Kategorie, fuer);
+    } else {
+        fAFA_Kategorie = std::make_unique<TAFAKategorie>();
+        fAFA_Kategorie->Init();
+        fAFA_Kategorie->GetPB()->SetStatusFilter({4});
+        fAFA_Kategorie->SetKeyID(fAnlagegutKateg->fAFA_Kategorie_ID);
+        fAFA_Kategorie->GetPB()->Curr();
+        fAFA_Kategorie->FreePrivatePB();
+    }
     LadeBewegungen();
 }
 
@@ -1124,13 +1129,12 @@ void TAfaManager::AddSubvetionAnfang(TAfaSubventionMgr* value)
 
 void TAfaManager::SFuerBuchungsjahr(const TBaseBuchungsjahr* value)
 {
-    if (!value) {
-        fFuerBuchungsjahr.reset();
-        return;
-    }
-    fFuerBuchungsjahr = std::make_unique<TBuchungsjahr>();
-    fFuerBuchungsjahr->Init();
-    fFuerBuchungsjahr->CopyDataFrom(const_cast<TBaseBuchungsjahr*>(value));
+    kopiereDaten(fFuerBuchungsjahr, value);
+}
+
+void TAfaManager::SFuerKategorie(const TBaseAFAKategorie* value)
+{
+    kopiereDaten(fFuerKategorie, value);
 }
 
 TAfaManager::~TAfaManager()
@@ -1186,6 +1190,7 @@ void TAfaManager::kopiereEinstellungen(TAfaManager& ziel) const
     ziel.MitVorschau = MitVorschau;
     ziel.IstImport = IstImport;
     ziel.SFuerBuchungsjahr(fFuerBuchungsjahr.get());
+    ziel.SFuerKategorie(fFuerKategorie.get());
 }
 
 void TAfaManager::sperrenKette()
@@ -1340,7 +1345,8 @@ void TAfaManager::loadSubData()
     k.SetKeyAnlagegutKategorie(id, 0);
     std::vector<std::unique_ptr<TAnlagegutKateg>> gelesen;
     for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fAnlagegut_ID == id; k.GetPB()->Next())
-        gelesen.push_back(kopie(&k));
+        if (!fFuerKategorie || k.fAFA_Kategorie_ID == fFuerKategorie->fID)
+            gelesen.push_back(kopie(&k));
     // The main category first: the others are filled from it.
     const int32_t haupt = MandantDivEinstellung ? MandantDivEinstellung->LAFA_Kategorie_ID() : 0;
     std::stable_partition(gelesen.begin(), gelesen.end(), [&](const auto& r) { return r->fAFA_Kategorie_ID == haupt; });
@@ -1939,24 +1945,34 @@ int TAfaManager::BewResModus() const { return glbManyAfaManager ? glbManyAfaMana
 
 bool TAfaManager::Vorschau() const { return MitVorschau || (glbManyAfaManager && glbManyAfaManager->MitVorschau && !HJ1()); }
 
-TBuchungsjahr* TAfaManager::FirstBJ()
+std::unique_ptr<TBuchungsjahr> afaintern::leseErstesBuchungsjahr()
 {
-    if (fFirstBJGelesen)
-        return fFirstBJ.get();
-    fFirstBJGelesen = true;
+    std::unique_ptr<TBuchungsjahr> erstes;
     const TDateTime start = MandantDivEinstellung ? MandantDivEinstellung->LAFA_StartDatum() : TDateTime();
     if (start != TDateTime())
-        fFirstBJ = TBuchungsjahr::CreateByDate(start);
-    if (!fFirstBJ) {
+        erstes = TBuchungsjahr::CreateByDate(start);
+    if (!erstes) {
         auto bj = std::make_unique<TBuchungsjahr>();
         bj->GetPB()->SetStatusFilter({4, 9});
         bj->GetPB()->SetKeyNo(1);
         bj->GetPB()->Last();
         if (bj->GetPB()->status() == 0) {
             bj->FreePrivatePB();
-            fFirstBJ = std::move(bj);
+            erstes = std::move(bj);
         }
     }
+    return erstes;
+}
+
+TBuchungsjahr* TAfaManager::FirstBJ()
+{
+    if (fFirstBJGelesen)
+        return fFirstBJ.get();
+    fFirstBJGelesen = true;
+    if (glbManyAfaManager)
+        kopiereDaten(fFirstBJ, static_cast<const TBaseBuchungsjahr*>(glbManyAfaManager->FirstBJ()));
+    else
+        fFirstBJ = leseErstesBuchungsjahr();
     return fFirstBJ.get();
 }
 

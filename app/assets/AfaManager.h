@@ -270,6 +270,9 @@ public:
     // A run for one fiscal year (a copy): loading recomputes no other year and projects none.
     void SFuerBuchungsjahr(const TBaseBuchungsjahr* value);
     TBuchungsjahr* FuerBuchungsjahr() const { return fFuerBuchungsjahr.get(); }
+    // A run over one depreciation category (a copy): only that category is loaded; nil loads all.
+    void SFuerKategorie(const TBaseAFAKategorie* value);
+    TAFAKategorie* FuerKategorie() const { return fFuerKategorie.get(); }
 
     int AnlagegutKategCount() const { return int(fKategListe.size()); }
     TAfaAnlagegutKategMgr* AnlagegutKateg(int i) const { return fKategListe[size_t(i)].get(); }
@@ -456,6 +459,7 @@ protected:
     void druckKostenstelleWaehlen(int32_t kst, int32_t prf, int32_t ktr, bool alleKtr);
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
     std::unique_ptr<TBuchungsjahr> fFuerBuchungsjahr;
+    std::unique_ptr<TAFAKategorie> fFuerKategorie;
     bool fFirstBJGelesen = false;
     bool fOldIsSaved = false;
     int32_t fLockedID = 0;

@@ -51,6 +51,25 @@ protected:
     }
 
     void register_() { beispielRegister(zweitesKonto); }
+    // The register with the tax category made before it, so every asset gets it with its main
+    // values; aendern changes the press's stored year 2024 there.
+    void registerMitSteuerrecht(const std::function<void(TAnlagegutBeweg&)>& aendern)
+    {
+        const auto steuer = steuerKategorie();
+        register_();
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyAnlagegutKategorie(anlage("Presse")->fID, steuer->fID);
+        k.GetPB()->Curr();
+        ASSERT_EQ(k.GetPB()->status(), 0) << "the asset has the second category";
+        TAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyBuchungsjahr(k.fID, j2024);
+        b.GetPB()->Curr();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        aendern(b);
+        b.GetPB()->Update();
+    }
 
     TfmBuchhaltungAuswertung* oeffnen(const char* eintrag, int16_t liste)
     {
@@ -426,25 +445,9 @@ TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfit
 
 TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
 {
-    // The tax category exists before the register: every asset gets it with its main values.
-    const auto steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& k) {
-        k.fCode = 2;
-        k.SBezeichnung(QStringLiteral("Steuerrecht"));
-    });
-    register_();
     // The press's year 2024 differs there.
-    TAnlagegutKateg k;
-    k.GetPB()->SetStatusFilter({4});
-    k.SetKeyAnlagegutKategorie(anlage("Presse")->fID, steuer->fID);
-    k.GetPB()->Curr();
-    ASSERT_EQ(k.GetPB()->status(), 0) << "the asset has the second category";
-    TAnlagegutBeweg b;
-    b.GetPB()->SetStatusFilter({4});
-    b.SetKeyBuchungsjahr(k.fID, j2024);
-    b.GetPB()->Curr();
-    ASSERT_EQ(b.GetPB()->status(), 0);
-    setze(b, abBuchwert_Anfang, "7000");
-    b.GetPB()->Update();
+    registerMitSteuerrecht([](TAnlagegutBeweg& b) { setze(b, abBuchwert_Anfang, "7000"); });
+    ASSERT_FALSE(HasFatalFailure());
 
     TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
     ASSERT_NE(f, nullptr);
@@ -475,6 +478,26 @@ TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
     EXPECT_TRUE(f->nbVergleichskategorie->font().bold());
     waehlen_(nullptr);
     EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
+}
+
+TEST_F(AnlagenSeiten, TheChosenCategorySelectsTheAssetsByItsOwnYears)
+{
+    // The press depreciates declining under tax law only.
+    registerMitSteuerrecht([](TAnlagegutBeweg& b) { b.SAbschreibungsart_Nr(aaDegressiv); });
+    ASSERT_FALSE(HasFatalFailure());
+
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    klick(f->cbAfaNurDegr);
+    ASSERT_TRUE(f->cbAfaNurDegr->isChecked());
+    const QString h = drucken(f, QStringLiteral("haupt.pdf"));
+    EXPECT_FALSE(h.contains(QStringLiteral("Presse"))) << "nothing declining in the main category\n" << h.toStdString();
+    ausListe(f, "fmAFAKategorieB", "2", f->edAfaKategorie);
+    EXPECT_EQ(f->lbAfaKategorieBez->text(), QStringLiteral("Steuerrecht"));
+    const QString s = drucken(f, QStringLiteral("steuer.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Presse"))) << s.toStdString();
+    for (const char* linear : {"Regal", "Fräse"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(linear))) << linear << "\n" << s.toStdString();
 }
 
 TEST_F(AnlagenSeiten, TheValuationReservesChooseTheirListByTheRadiosAndBoxes)

@@ -5,6 +5,7 @@
 #include "app/assets/tests/AfaFixture.h"
 
 #include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaListe.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -504,10 +505,7 @@ TEST_F(AfaAuswahlSaetze, TheValuationReserveListsTestTheirKindOfReserveInTheRuns
 
 TEST_F(AfaAuswahlSaetze, AComparisonCategoryKeepsTheAssetsWhoseYearDiffersBetweenTheTwoCategories)
 {
-    auto steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& r) {
-        r.fCode = 2;
-        r.SBezeichnung(QStringLiteral("Steuerrecht"));
-    });
+    const auto steuer = steuerKategorie();
     TAFAKategorie haupt;
     haupt.SetKeyID(hauptKategorie);
     haupt.GetPB()->Curr();
@@ -546,6 +544,59 @@ TEST_F(AfaAuswahlSaetze, AComparisonCategoryKeepsTheAssetsWhoseYearDiffersBetwee
         lauf.SKategorie(f.liestSteuer ? steuer.get() : nullptr);
         lauf.SVergleichsKategorie(f.vergleichIstHaupt ? static_cast<TBaseAFAKategorie*>(&haupt) : steuer.get());
         EXPECT_EQ(behaelt(lauf, id), f.erwartet);
+    }
+}
+
+TEST_F(AfaAuswahlSaetze, ARunOverOneCategoryLoadsAndSelectsByThatCategoryAlone)
+{
+    const auto steuer = steuerKategorie();
+    TAFAKategorie haupt;
+    haupt.SetKeyID(hauptKategorie);
+    haupt.GetPB()->Curr();
+    // Linear in the main category, declining in the tax one; so is its additional investment.
+    const auto beideKategorien = [&](int32_t id) {
+        bewegung(kategorie(id, "1000"), j2024, [](TAnlagegutBeweg& b) { b.SAbschreibungsart_Nr(aaLinear); });
+        bewegung(kategorie(id, "1000", steuer->fID), j2024, [](TAnlagegutBeweg& b) { b.SAbschreibungsart_Nr(aaDegressiv); });
+    };
+    const int32_t id = anlage(301);
+    beideKategorien(id);
+    beideKategorien(AnlageFixture::anlage(302, [&](TAnlagegut& r) {
+        r.fZusatzinvestition = true;
+        r.fHauptanlagegut_ID = id;
+        r.fZusatzinv_Nummer = 1;
+    }));
+
+    const struct {
+        const char* name;
+        const TBaseAFAKategorie* kategorie;
+        int kategorien; // category managers loaded for the run
+        const char* bezeichnung; // of the first one
+        bool degressiv; // kept by "only declining depreciation"
+    } faelle[] = {
+        {"ohne Kategorie", nullptr, 2, nullptr, false},
+        {"Hauptkategorie", &haupt, 1, nullptr, false},
+        {"Steuerrecht", steuer.get(), 1, "Steuerrecht", true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        lauf.SKategorie(f.kategorie);
+        lauf.NurDegrAfa = true;
+        EXPECT_EQ(behaelt(lauf, id), f.degressiv);
+        lauf.NurDegrAfa = false;
+        const std::unique_ptr<TAfaManager> m = AfaAnlageLaden(lauf, id);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->FuerKategorie() != nullptr, f.kategorie != nullptr);
+        ASSERT_EQ(m->ZusatzinvestitionCount(), 1);
+        for (TAfaManager* t : {m.get(), static_cast<TAfaManager*>(m->Zusatzinvestitionsliste()[0].get())}) {
+            ASSERT_EQ(t->AnlagegutKategCount(), f.kategorien);
+            TAfaAnlagegutKategMgr& k = *t->AnlagegutKateg(0);
+            ASSERT_NE(k.AFA_Kategorie(), nullptr);
+            EXPECT_EQ(k.AFA_Kategorie()->fID, f.kategorie ? f.kategorie->fID : hauptKategorie);
+            if (f.bezeichnung)
+                EXPECT_EQ(k.AFA_Kategorie()->LBezeichnung().trimmed(), QString::fromLatin1(f.bezeichnung));
+            ASSERT_NE(k.GetAnlagegutBewegungBj(&jahr2024), nullptr);
+            EXPECT_EQ(k.GetAnlagegutBewegungBj(&jahr2024)->AnlagegutBewegung()->LAbschreibungsart_Nr(), f.degressiv ? aaDegressiv : aaLinear);
+        }
     }
 }
 

@@ -189,3 +189,22 @@ TEST_F(AfaDruckLaden, ALowValueItemWrittenOffAtOnceLeavesInThePrintedYear)
     ASSERT_NE(jahr2024(*q), nullptr);
     EXPECT_EQ(jahr2024(*q)->AbgangsArt, aaOhne);
 }
+
+TEST_F(AfaDruckLaden, TheAssetsOfARunTakeTheRegistersFirstYearTheRunReadOnce)
+{
+    MandantDivEinstellung->SAFA_StartDatum(datum(2024, 1, 1));
+    ASSERT_NE(lauf.FirstBJ(), nullptr);
+    EXPECT_EQ(lauf.FirstBJ()->fID, j2024);
+    // A setting changed while the run lasts does not split it into two registers.
+    MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->WriteToDB(true);
+    const auto p = imDruck(*m->Anlagegut());
+    ASSERT_NE(p->FirstBJ(), nullptr);
+    EXPECT_EQ(p->FirstBJ()->fID, j2024);
+    EXPECT_EQ(lauf.FirstBJ()->fID, j2024);
+    // Outside a run the asset reads the setting as it stands.
+    const auto g = geladen(*m->Anlagegut());
+    ASSERT_NE(g->FirstBJ(), nullptr);
+    EXPECT_EQ(g->FirstBJ()->fID, j2023);
+}

@@ -159,6 +159,14 @@ protected:
         benannteAnlage({"2400", datum(2024, 2, 10), datum(2024, 2, 10), aaLinearAnlage, "3"}, "Fräse");
         benannteAnlage({"500", datum(2025, 1, 20), datum(2025, 1, 20), aaLinearAnlage, "2"}, "Bohrer");
     }
+    // A second depreciation category besides the main one.
+    static std::unique_ptr<TBaseAFAKategorie> steuerKategorie()
+    {
+        return qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& k) {
+            k.fCode = 2;
+            k.SBezeichnung(QStringLiteral("Steuerrecht"));
+        });
+    }
     static TAfaAnlagegutKategMgr& haupt(TAfaManager& m) { return *m.HauptKategorie(); }
     // Recomputes the main category from its first year, with the projected years of a preview
     // (as the asset dialog shows them).
