@@ -5,17 +5,26 @@
 #include "app/banking/ListenFabrik.h"
 #include "app/printing/ListenDaten.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "report/ReportPipeline.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QImage>
 
 #include <functional>
 
@@ -75,6 +84,52 @@ Currency bewegung(TZahlungsZeileDetail& d, int32_t bewegungID)
     return EB::AufCent(d.Multiplikator() == -1 ? c : Currency() - c);
 }
 
+// The external id of the voucher whose account movement made the open item; empty without one.
+QString entstehungsUID(int32_t opHeaderID)
+{
+    TOPHeader op;
+    TOPBewegung* e = LiesID(op, opHeaderID) ? op.LEntstehung() : nullptr;
+    TKontoBewegung kb;
+    if (!e || !LiesID(kb, e->fKontoBew_ID))
+        return {};
+    TJournalHeader kopf;
+    return LiesID(kopf, kb.fJouHead_ID) ? kopf.LExterneUID().trimmed() : QString();
+}
+
+// The originating external id of each detail row, in the rows' order.
+std::vector<QString> entstehungsUIDs(const std::vector<QVariantList>& details)
+{
+    std::vector<QString> uids;
+    for (const QVariantList& r : details) {
+        TZahlungsZeileDetail d;
+        uids.push_back(LiesID(d, r.value(0).toInt()) ? entstehungsUID(d.fOP_Header_ID) : QString());
+    }
+    return uids;
+}
+
+// The archive's document for an id, kept in the archive's own cache; none when it has none.
+IGenericBeleg* archivBeleg(const QString& id)
+{
+    const QVariant v = glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUIDCached"), {id});
+    return reinterpret_cast<IGenericBeleg*>(quintptr(v.toULongLong()));
+}
+
+// Binds a pipeline to the list a source gives (none: no rows), each field read from its element.
+template <class Quelle, class Wert>
+void listeBinden(TObjectPipeline& p, const QStringList& felder, Quelle quelle, Wert wert)
+{
+    p.Bind(felder, [quelle] {
+        const auto* l = quelle();
+        return l ? int(l->size()) : 0;
+    },
+           [quelle, wert](int rec, const QString& f) -> QVariant {
+               const auto* l = quelle();
+               if (!l || rec < 0 || rec >= int(l->size()))
+                   return {};
+               return wert((*l)[size_t(rec)], f);
+           });
+}
+
 // Binds the pipelines of a manager to the current list data: each lists what belongs to the row
 // its master is on.
 bool binden(TPipelineMgr& m)
@@ -112,6 +167,42 @@ bool binden(TPipelineMgr& m)
     };
     const TQuelle zeilen = abhaengig(lauf, laeufe, &ZeilenDesLaufs);
     const TQuelle details = abhaengig(zeile, zeilen, &DetailsDerZeile);
+    auto* zeileBA = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("ZahlungsverkehrZeile_BA")));
+    auto* belege = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("ArchivBelege")));
+    auto* seiten = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("ArchivBelegSeiten")));
+    const TQuelle zeilenBA = abhaengig(lauf, laeufe, &ZeilenDesLaufs);
+    // The documents of the line the archive pipeline is on; the list data count them for the form.
+    using TBelege = std::vector<TZVZDetailBelegArchivData>;
+    const auto belegeDerZeile = [zeileBA, zeilenBA]() -> const TBelege* {
+        TListenDaten* d = AktuelleDaten();
+        if (!d)
+            return nullptr;
+        const int rec = zeileBA ? zeileBA->Bookmark() : -1;
+        const TRows& z = zeilenBA();
+        const int32_t id = rec >= 0 && rec < int(z.size()) ? z[size_t(rec)].value(0).toInt() : 0;
+        const TBelege* l = id ? ArchivBelegeLaden(*d, id) : nullptr;
+        d->AktuelleAnzahlBelege = l ? int(l->size()) : 0;
+        return l;
+    };
+    // The pages of the document the documents' pipeline is on, fetched when it moves to another.
+    struct TSeitenStand {
+        const TListenDaten* daten = nullptr;
+        QString id;
+    };
+    auto seitenStand = std::make_shared<TSeitenStand>();
+    const auto seitenDesBelegs = [belege, belegeDerZeile, seitenStand]() -> const std::vector<TArchivBelegSeiten>* {
+        const TBelege* l = belegeDerZeile();
+        const int rec = belege ? belege->Bookmark() : -1;
+        if (!l || rec < 0 || rec >= int(l->size()))
+            return nullptr;
+        TListenDaten* d = AktuelleDaten();
+        const QString& id = (*l)[size_t(rec)].BelegID;
+        if (seitenStand->daten != d || seitenStand->id != id) {
+            ArchivBelegSeitenLaden(*d, id);
+            *seitenStand = {d, id};
+        }
+        return &d->BASDataList;
+    };
     const auto feld = [](const QStringList& felder, const std::vector<QVariantList>& rows, int rec, const QString& f) -> QVariant {
         const int i = int(felder.indexOf(f));
         return rec >= 0 && rec < int(rows.size()) && i >= 0 ? rows[size_t(rec)].value(i) : QVariant();
@@ -131,13 +222,39 @@ bool binden(TPipelineMgr& m)
                      [details, feld](int rec, const QString& f) { return feld(DetailFelder(), details(), rec, f); });
         gebunden = true;
     }
+    if (zeileBA) {
+        zeileBA->Bind(ZeilenFelder(), [zeilenBA] { return int(zeilenBA().size()); },
+                      [zeilenBA, feld](int rec, const QString& f) { return feld(ZeilenFelder(), zeilenBA(), rec, f); });
+        gebunden = true;
+    }
+    if (belege) {
+        listeBinden(*belege, BelegFelder(), belegeDerZeile, [](const TZVZDetailBelegArchivData& b, const QString& f) -> QVariant {
+            if (f.compare(QLatin1String("BelegID"), Qt::CaseInsensitive) == 0)
+                return b.BelegID;
+            if (f.compare(QLatin1String("Seiten"), Qt::CaseInsensitive) == 0)
+                return b.Seiten;
+            return b.ZVZDetail.value(int(BelegFelder().indexOf(f)) - 2);
+        });
+        gebunden = true;
+    }
+    if (seiten) {
+        listeBinden(*seiten, SeitenFelder(), seitenDesBelegs, [](const TArchivBelegSeiten& s, const QString& f) {
+            const QVariantList werte = {s.Seite, s.Seiten, s.BelegID, s.Picture};
+            return werte.value(int(SeitenFelder().indexOf(f)));
+        });
+        gebunden = true;
+    }
     if (auto* p = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("Statisch")))) {
-        p->Bind(StatischFelder(), [] { return AktuelleDaten() ? 1 : 0; }, [](int, const QString& f) -> QVariant {
+        p->Bind(StatischFelder(), [] { return AktuelleDaten() ? 1 : 0; }, [belegeDerZeile](int, const QString& f) -> QVariant {
             const TListenDaten* d = AktuelleDaten();
             if (!d)
                 return {};
-            const QVariantList werte = {d->VonKtoNr, d->BisKtoNr, int(d->ListenID), d->OPNachProjekten ? 1 : 0};
-            return werte.value(int(StatischFelder().indexOf(f)));
+            const int i = int(StatischFelder().indexOf(f));
+            if (i == 5)
+                belegeDerZeile();
+            const QVariantList werte = {d->VonKtoNr, d->BisKtoNr, int(d->ListenID), d->OPNachProjekten ? 1 : 0,
+                                        d->BelegArchivBelegeDrucken ? 1 : 0, d->AktuelleAnzahlBelege};
+            return werte.value(i);
         });
         gebunden = true;
     }
@@ -195,8 +312,20 @@ QStringList DetailFelder()
 
 QStringList StatischFelder()
 {
-    return {QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("ListenID"), QStringLiteral("OPNachProjekten")};
+    return {QStringLiteral("VonKtoNr"),        QStringLiteral("BisKtoNr"),
+            QStringLiteral("ListenID"),        QStringLiteral("OPNachProjekten"),
+            QStringLiteral("BelegArchivBelegeDrucken"), QStringLiteral("AktuelleAnzahlBelege")};
 }
+
+QStringList BelegFelder()
+{
+    QStringList f = {QStringLiteral("BelegID"), QStringLiteral("Seiten")};
+    for (const QString& d : DetailFelder())
+        f << QStringLiteral("ZVZDetail.") + d;
+    return f;
+}
+
+QStringList SeitenFelder() { return {QStringLiteral("Seite"), QStringLiteral("Seiten"), QStringLiteral("BelegID"), QStringLiteral("Picture")}; }
 
 std::vector<QVariantList> LaufZeilen(const TListenDaten& daten)
 {
@@ -270,12 +399,72 @@ std::vector<QVariantList> DetailsDerZeile(const TListenDaten& daten, int32_t zei
     return rows;
 }
 
+const std::vector<TZVZDetailBelegArchivData>* ArchivBelegeLaden(TListenDaten& daten, int32_t zeileID)
+{
+    if (!glbBelegArchivAktiv || !daten.BelegArchivBelegeDrucken || zeileID == 0)
+        return nullptr;
+    auto [it, neu] = daten.DataListListCache.try_emplace(zeileID);
+    TOneZVZCache& cache = it->second;
+    if (!neu && (cache.Geladen || cache.FBAUsedBarcodes.empty()))
+        return &cache.FArchivDataListe;
+    WaitStart();
+    const auto warten = qScopeGuard([] { WaitStop(); });
+    const std::vector<QVariantList> details = DetailsDerZeile(daten, zeileID);
+    const std::vector<QString> uids = entstehungsUIDs(details);
+    for (const QString& uid : uids)
+        if (!uid.isEmpty())
+            cache.FBAUsedBarcodes.insert(uid);
+    if (cache.FBAUsedBarcodes.empty())
+        return &cache.FArchivDataListe;
+    cache.Geladen = true;
+    // One call to the archive for a group of ids, then each document from its cache.
+    QStringList gruppe;
+    for (const QString& uid : cache.FBAUsedBarcodes) {
+        gruppe << uid;
+        if (gruppe.size() == kVorladenGruppe || uid == *cache.FBAUsedBarcodes.rbegin()) {
+            glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegeByExterneUIDIntoCache"), {gruppe.join(u',')});
+            gruppe.clear();
+        }
+    }
+    std::set<QString> genommen;
+    for (size_t i = 0; i < details.size(); ++i) {
+        if (uids[i].isEmpty() || !genommen.insert(uids[i]).second)
+            continue;
+        IGenericBeleg* beleg = archivBeleg(uids[i]);
+        cache.FArchivDataListe.push_back({details[i], uids[i], beleg ? beleg->GetSeitenAnzahl() : 0});
+    }
+    return &cache.FArchivDataListe;
+}
+
+const std::vector<TArchivBelegSeiten>& ArchivBelegSeitenLaden(TListenDaten& daten, const QString& belegID)
+{
+    daten.BASDataList.clear();
+    IGenericBeleg* beleg = archivBeleg(belegID);
+    IGenericBelegSeiten* seiten = beleg ? beleg->GetSeitenIG() : nullptr;
+    for (int i = 0; seiten && i < seiten->GetCount(); ++i) {
+        IGenericBelegSeite* s = seiten->GetItem(i);
+        if (!s)
+            continue;
+        QByteArray png;
+        if (const QImage* bild = s->GetBild()) {
+            QBuffer puffer(&png);
+            puffer.open(QIODevice::WriteOnly);
+            bild->save(&puffer, "PNG");
+        }
+        daten.BASDataList.push_back({s->GetSeite(), beleg->GetSeitenAnzahl(), belegID, png});
+    }
+    return daten.BASDataList;
+}
+
 std::unique_ptr<TPipelineMgr> ErzeugePipelines(QObject*)
 {
     auto m = TPipelineMgr::CreateDefault(QStringLiteral("OPListe"));
     const std::pair<const char*, const char*> pipelines[] = {{"Zahlungsverkehr", "TZahlungsverkehr"},
                                                              {"ZahlungsverkehrZeile", "TZahlungsverkehrZeile"},
                                                              {"ZahlungsZeileDetail", "TZahlungsZeileDetail"},
+                                                             {"ZahlungsverkehrZeile_BA", "TZahlungsverkehrZeile"},
+                                                             {"ArchivBelege", "TZVZDetailBelegArchivData"},
+                                                             {"ArchivBelegSeiten", "TArchivBelegSeiten"},
                                                              {"Statisch", "TOPListeStaticData"}};
     for (const auto& [name, klasse] : pipelines) {
         auto* p = m->Add<TObjectListPipeline>(QString::fromLatin1(name));

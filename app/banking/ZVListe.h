@@ -2,14 +2,18 @@
 // The payment list (58) and the collection list (35) of payment and collection runs: the runs of
 // the list with their lines in sorted order and each line's open items by due date, handed to
 // the client's form of the list through the pipelines "Zahlungsverkehr", "ZahlungsverkehrZeile",
-// "ZahlungsZeileDetail" and "Statisch" while the list data are current.
+// "ZahlungsZeileDetail" and "Statisch" while the list data are current; the archive documents of
+// each line's open items through "ZahlungsverkehrZeile_BA", "ArchivBelege" and "ArchivBelegSeiten".
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QObject;
@@ -22,6 +26,28 @@ inline constexpr int16_t kZahlungsvorschlagsliste = 58;
 
 inline bool IstLaufListe(int listenId) { return listenId == kEinziehungsvorschlagsliste || listenId == kZahlungsvorschlagsliste; }
 
+// An archive document of a run line: the open item's detail row it was found by, its archive id
+// and its page count (0 when the archive does not know it).
+struct TZVZDetailBelegArchivData {
+    QVariantList ZVZDetail;
+    QString BelegID;
+    int Seiten = 0;
+};
+
+// One page of an archive document; the picture as the archive delivers it, in PNG.
+struct TArchivBelegSeiten {
+    int Seite = 0, Seiten = 0;
+    QString BelegID;
+    QByteArray Picture;
+};
+
+// What the archive was asked about one run line, kept for the whole print.
+struct TOneZVZCache {
+    std::set<QString> FBAUsedBarcodes;
+    bool Geladen = false;
+    std::vector<TZVZDetailBelegArchivData> FArchivDataListe;
+};
+
 // The settings of one print of a run list. The runs are named by id and read when the list
 // prints; the lines of accounts outside the range are left out.
 struct TListenDaten {
@@ -29,6 +55,11 @@ struct TListenDaten {
     std::vector<int32_t> ZVListe;
     QString VonKtoNr, BisKtoNr;
     bool OPNachProjekten = false;
+    // The archive documents of the lines are printed only when asked and the archive is active.
+    bool BelegArchivBelegeDrucken = false;
+    int AktuelleAnzahlBelege = 0;
+    std::map<int32_t, TOneZVZCache> DataListListCache;
+    std::vector<TArchivBelegSeiten> BASDataList;
 };
 
 // The list data being printed; none outside a print.
@@ -51,12 +82,24 @@ QStringList LaufFelder();
 QStringList ZeilenFelder();
 QStringList DetailFelder();
 QStringList StatischFelder();
+QStringList BelegFelder();
+QStringList SeitenFelder();
 
 // The rows the pipelines deliver from the list data: the runs; the lines of one run; the open
 // items of one line.
 std::vector<QVariantList> LaufZeilen(const TListenDaten& daten);
 std::vector<QVariantList> ZeilenDesLaufs(const TListenDaten& daten, int32_t laufID);
 std::vector<QVariantList> DetailsDerZeile(const TListenDaten& daten, int32_t zeileID);
+
+// The archive documents of a run line's open items (by the external id of the voucher that made
+// each item), asked of the archive once per line and print; none unless the archive is active
+// and the list prints its documents.
+const std::vector<TZVZDetailBelegArchivData>* ArchivBelegeLaden(TListenDaten& daten, int32_t zeileID);
+// The pages of one archive document; they replace the list data's page list.
+const std::vector<TArchivBelegSeiten>& ArchivBelegSeitenLaden(TListenDaten& daten, const QString& belegID);
+
+// The archive ids are preloaded in groups of this many.
+inline constexpr int kVorladenGruppe = 19;
 
 // A new manager "OPListe" with the run list's pipelines, bound to the current list data.
 std::unique_ptr<TPipelineMgr> ErzeugePipelines(QObject* owner);

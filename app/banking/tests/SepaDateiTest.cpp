@@ -15,11 +15,16 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 
 #include <QtCore/QProcess>
+#include <QtGui/QImage>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -901,6 +906,238 @@ TEST_F(SepaDatei, TheFileChoosesItsListByTheRunsModeAndPrintsOnlyWithTheHouseBan
         r->SZV_Zahlart_Nr(zzOhne);
         r->GetPB()->Update();
     }
+}
+
+// The document archive as its plug-in answers the list: documents by external id with their
+// pages, each call of its two functions recorded.
+class TArchivDokument : public IGenericBeleg, public IGenericBelegSeiten {
+public:
+    struct TSeite : IGenericBelegSeite {
+        int nr = 0;
+        QImage bild;
+        const QImage* GetBild() override { return &bild; }
+        int GetSeite() override { return nr; }
+        int GetSubDokument() override { return 0; }
+    };
+    TArchivDokument(const QString& id, int seiten) : fID(id)
+    {
+        for (int i = 1; i <= seiten; ++i) {
+            auto s = std::make_unique<TSeite>();
+            s->nr = i;
+            s->bild = QImage(4, 4, QImage::Format_RGB32);
+            s->bild.fill(QColor(10 * i, 0, 0));
+            fSeiten.push_back(std::move(s));
+        }
+    }
+    QString GetBarcode() override { return fID; }
+    int GetSeitenAnzahl() override { return int(fSeiten.size()); }
+    IGenericBelegSeiten* GetSeitenIG() override { return this; }
+    int GetUID() override { return 0; }
+    bool Getzuordenbar() override { return true; }
+    bool GetzuordenbarMehrfachbuchung() override { return false; }
+    int GetCount() override { return int(fSeiten.size()); }
+    IGenericBelegSeite* GetItem(int i) override { return fSeiten[size_t(i)].get(); }
+
+private:
+    QString fID;
+    std::vector<std::unique_ptr<TSeite>> fSeiten;
+};
+
+class ZVListeArchiv : public SepaDatei {
+protected:
+    void SetUp() override
+    {
+        SepaDatei::SetUp();
+        glbBelegArchivAktiv = true;
+        auto funktion = [this](const char* name, std::function<QVariant(const QVariantList&)> f) {
+            TCustomActionExItm* item = plugin.AddAction();
+            item->SetName(QString::fromLatin1(name));
+            item->SetPublicFunction([f](const QVariantList& p, QVariant& r) { r = f(p); });
+        };
+        funktion("PPBelegeByExterneUIDIntoCache", [this](const QVariantList& p) {
+            vorgeladen << p.value(0).toString();
+            return QVariant();
+        });
+        funktion("PPBelegByExterneUIDCached", [this](const QVariantList& p) {
+            ++abgefragt;
+            const auto it = dokumente.find(p.value(0).toString());
+            return QVariant(it == dokumente.end() ? 0ULL : qulonglong(quintptr(static_cast<IGenericBeleg*>(it->second.get()))));
+        });
+    }
+    void TearDown() override
+    {
+        glbBelegArchivAktiv = false;
+        SepaDatei::TearDown();
+    }
+    // The item was made by a posted voucher that carries the archive id.
+    void belegZuOP(int32_t opID, const QString& uid)
+    {
+        const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& k) { k.SExterneUID(uid); })->fID;
+        const int32_t kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fJouHead_ID = kopf; })->fID;
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
+            m.fOPHeader_ID = opID;
+            m.fKontoBew_ID = kb;
+            m.SBuchvorgang_Nr(bvOhneZahlung);
+            m.SOP_Bearbeitung_Nr(opBildung);
+            m.SZahlungsstatus_Nr(zsGebucht);
+            m.fFindIt = ++opNr;
+        });
+    }
+    // The item ids of a line, by its details.
+    static std::vector<int32_t> opsDerZeile(int32_t zeileID)
+    {
+        std::vector<int32_t> ids;
+        TZahlungsZeileDetail d;
+        d.GetPB()->SetStatusFilter({4});
+        d.SetKeyRZahlungsverkehrZeile(zeileID);
+        for (RecFirstOfKey(&d); d.GetPB()->status() == 0 && d.fZahlungsZeile_ID == zeileID; d.GetPB()->Next())
+            ids.push_back(d.fOP_Header_ID);
+        return ids;
+    }
+    // What the archive pipelines deliver for each line: its documents with the item they were
+    // found by and their pages, and the count the list data give the form.
+    static QStringList archivInhalt(TPipelineMgr& m)
+    {
+        TDataPipeline* lauf = m.PipelineByName(QStringLiteral("Zahlungsverkehr"));
+        TDataPipeline* zeile = m.PipelineByName(QStringLiteral("ZahlungsverkehrZeile_BA"));
+        TDataPipeline* belege = m.PipelineByName(QStringLiteral("ArchivBelege"));
+        TDataPipeline* seiten = m.PipelineByName(QStringLiteral("ArchivBelegSeiten"));
+        TDataPipeline* statisch = m.PipelineByName(QStringLiteral("Statisch"));
+        if (!lauf || !zeile || !belege || !seiten || !statisch)
+            return {QStringLiteral("Pipeline fehlt")};
+        QStringList inhalt;
+        for (lauf->First(); !lauf->Eof(); lauf->Next())
+            for (zeile->First(); !zeile->Eof(); zeile->Next()) {
+                inhalt << zeile->FieldValue(QStringLiteral("Kurztext")).toString() + u' '
+                              + statisch->FieldValue(QStringLiteral("AktuelleAnzahlBelege")).toString();
+                for (belege->First(); !belege->Eof(); belege->Next()) {
+                    inhalt << QStringLiteral("  ") + belege->FieldValue(QStringLiteral("BelegID")).toString() + u' '
+                                  + belege->FieldValue(QStringLiteral("ZVZDetail.OP_Nummer")).toString() + u' '
+                                  + belege->FieldValue(QStringLiteral("Seiten")).toString();
+                    for (seiten->First(); !seiten->Eof(); seiten->Next()) {
+                        QImage bild;
+                        bild.loadFromData(seiten->FieldValue(QStringLiteral("Picture")).toByteArray());
+                        inhalt << QStringLiteral("    ") + seiten->FieldValue(QStringLiteral("Seite")).toString() + u'/'
+                                      + seiten->FieldValue(QStringLiteral("Seiten")).toString() + u' '
+                                      + QString::number(qRed(bild.isNull() ? 0 : bild.pixel(0, 0)));
+                    }
+                }
+            }
+        return inhalt;
+    }
+    TCustomActionListEx plugin;
+    QStringList vorgeladen;
+    int abgefragt = 0;
+    std::map<QString, std::unique_ptr<TArchivDokument>> dokumente;
+};
+
+// The list a bank file prints does not print archive documents: its lines are there for the
+// form, with no documents, and the archive is not asked.
+TEST_F(ZVListeArchiv, TheListOfABankFileShowsItsLinesWithoutAskingTheArchive)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fZahlungsliste_Ueb = true; });
+    listenFormular(ZVListe::kZahlungsvorschlagsliste);
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    const int32_t z = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
+    belegZuOP(opsDerZeile(z).at(0), QStringLiteral("B1"));
+    dokumente[QStringLiteral("B1")] = std::make_unique<TArchivDokument>(QStringLiteral("B1"), 2);
+    qktest::TempFolder ordner;
+    QStringList inhalt;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, ZVListe::kZahlungsvorschlagsliste, nullptr));
+        inhalt = m ? archivInhalt(*m) : QStringList {QStringLiteral("keine Pipelines")};
+        d.rbDatei->click();
+        d.rbPDF->click();
+        d.edAdressierung->setText(ordner.path() + QStringLiteral("/Liste.pdf"));
+        return true;
+    });
+    schreiben(l);
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(inhalt, QStringList {QStringLiteral("Alpha Bau 0")});
+    EXPECT_TRUE(vorgeladen.isEmpty());
+    EXPECT_EQ(abgefragt, 0);
+}
+
+// A run list printing its documents lists for each line the documents of the vouchers that made
+// its items, once each, in the order of the items, with their pages; a document the archive does
+// not know has no pages; the ids are preloaded once per line and print. Without the archive or
+// without the setting no document is listed and the archive is not asked.
+TEST_F(ZVListeArchiv, ARunListPrintingDocumentsListsThoseOfTheVouchersThatMadeEachLinesItems)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    const int32_t z1 = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10", "20", "30"});
+    zeile(l, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456")), {"5"});
+    const std::vector<int32_t> ops = opsDerZeile(z1);
+    ASSERT_EQ(ops.size(), 3u);
+    belegZuOP(ops[0], QStringLiteral("B2"));
+    belegZuOP(ops[1], QStringLiteral("B2"));
+    belegZuOP(ops[2], QStringLiteral("B1"));
+    dokumente[QStringLiteral("B2")] = std::make_unique<TArchivDokument>(QStringLiteral("B2"), 2);
+    struct Fall {
+        bool archiv, drucken;
+        QStringList inhalt;
+        QStringList vorgeladen;
+    };
+    const Fall faelle[] = {
+        {true, true,
+         {QStringLiteral("Alpha Bau 2"), QStringLiteral("  B2 R1 2"), QStringLiteral("    1/2 10"), QStringLiteral("    2/2 20"),
+          QStringLiteral("  B1 R5 0"), QStringLiteral("Beta Holz 0")},
+         {QStringLiteral("B1,B2")}},
+        {false, true, {QStringLiteral("Alpha Bau 0"), QStringLiteral("Beta Holz 0")}, {}},
+        {true, false, {QStringLiteral("Alpha Bau 0"), QStringLiteral("Beta Holz 0")}, {}},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.inhalt.join(u'|').toStdString());
+        glbBelegArchivAktiv = c.archiv;
+        vorgeladen.clear();
+        abgefragt = 0;
+        ZVListe::TListenDaten daten;
+        daten.ZVListe = {l};
+        daten.BelegArchivBelegeDrucken = c.drucken;
+        const ZVListe::TDatenAktiv aktiv(daten);
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, ZVListe::kZahlungsvorschlagsliste, nullptr));
+        ASSERT_TRUE(m);
+        EXPECT_EQ(archivInhalt(*m), c.inhalt);
+        EXPECT_EQ(vorgeladen, c.vorgeladen);
+        const int nachErstemDurchgang = abgefragt;
+        // The report's next pass finds everything in the list data.
+        EXPECT_EQ(archivInhalt(*m), c.inhalt);
+        EXPECT_EQ(vorgeladen, c.vorgeladen);
+        EXPECT_EQ(abgefragt > nachErstemDurchgang, c.archiv && c.drucken) << "only the pages are fetched again";
+        if (!(c.archiv && c.drucken))
+            EXPECT_EQ(abgefragt, 0);
+    }
+}
+
+// A line whose items come from 45 vouchers preloads their ids in groups of 19, 19 and 7.
+TEST_F(ZVListeArchiv, ALineOfFortyFiveDocumentsPreloadsThemInGroupsOfNineteen)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    const TPartner p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    const int32_t z = zeile(l, p, {});
+    for (int i = 0; i < 45; ++i) {
+        const int32_t op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) {
+                               o.fKonto_ID = p.konto;
+                               o.SKontoart_Nr(kaLieferantenkonto);
+                               o.SOP_Nummer(QStringLiteral("R%1").arg(++opNr));
+                               o.SOP_Datum(TDateTime::FromDate(QDate(2024, 12, 1)));
+                               o.fWaehrung_ID = eur;
+                           })->fID;
+        detail(z, op, Currency::FromString(QStringLiteral("1")), eur);
+        belegZuOP(op, QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    ZVListe::TListenDaten daten;
+    daten.ZVListe = {l};
+    daten.BelegArchivBelegeDrucken = true;
+    const std::vector<ZVListe::TZVZDetailBelegArchivData>* belege = ZVListe::ArchivBelegeLaden(daten, z);
+    ASSERT_NE(belege, nullptr);
+    EXPECT_EQ(belege->size(), 45u);
+    QList<int> gruppen;
+    for (const QString& g : vorgeladen)
+        gruppen << int(g.split(u',').size());
+    EXPECT_EQ(gruppen, (QList<int> {19, 19, 7}));
+    EXPECT_TRUE(vorgeladen.value(0).startsWith(QStringLiteral("D00,D01,")));
+    EXPECT_TRUE(vorgeladen.value(2).endsWith(QStringLiteral(",D44")));
 }
 
 } // namespace
