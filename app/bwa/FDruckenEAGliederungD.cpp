@@ -5,6 +5,7 @@
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/evaluation/EAGliederungValidator.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
 
@@ -17,6 +18,7 @@
 #include "base/forms/Application.h"
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -221,9 +223,25 @@ void TfmBaseDruckenEAGliederungD::JahrSetzen(int32_t buchungsjahrID)
         return;
     }
     edBuchungsjahr->setText(bj->LBuchungsjahrVonBis());
-    edVonDatum->SetAsDateTime(bj->LVon_Datum());
-    edBisDatum->SetAsDateTime(bj->LBis_Datum());
+    // Picking the year shown again keeps a period the user narrowed.
+    const QDate bis = bj->LBis_Datum().ToDate();
     fBuchungsjahr = std::move(bj);
+    if (bis != fAltBis) {
+        edVonDatum->SetAsDateTime(fBuchungsjahr->LVon_Datum());
+        edBisDatum->SetAsDateTime(fBuchungsjahr->LBis_Datum());
+        cbNettomethode->setChecked(true);
+        fAltBis = bis;
+        BuchungsjahrGeaendert();
+    }
+}
+
+bool TfmBaseDruckenEAGliederungD::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        TApplication::Instance().Guard(this, [this] { JahrSetzen(0); });
+        return true;
+    }
+    return TFormBase::event(e);
 }
 
 void TfmBaseDruckenEAGliederungD::nbBuchungsjahrClick()
@@ -274,6 +292,21 @@ bool TfmBaseDruckenEAGliederungD::nbDruckenClick()
 {
     // The structure may have been typed without leaving the field.
     GliederungSuchen();
+    // A record of its own: a year change while the print runs must not free what the
+    // program reads as its current year.
+    std::unique_ptr<TBuchungsjahr> druckJahr;
+    if (fBuchungsjahr) {
+        druckJahr = std::make_unique<TBuchungsjahr>();
+        druckJahr->GetPB()->SetStatusFilter({4, 9});
+        druckJahr->SetKeyID(fBuchungsjahr->fID);
+        druckJahr->GetPB()->Curr();
+        if (druckJahr->GetPB()->status() != 0)
+            druckJahr.reset();
+    }
+    TBuchungsjahr* const vorher = AktBuchungsJahr;
+    if (druckJahr)
+        AktBuchungsJahr = druckJahr.get();
+    const auto zurueck = qScopeGuard([vorher] { AktBuchungsJahr = vorher; });
     ValidateBeforePrint();
     std::unique_ptr<TEAGliederungDruckOptionen> o = CreateCustomPrintOptions();
     ListenDruck::TStapelDruckMgr druck;

@@ -35,6 +35,8 @@ public:
     virtual bool MitDruckenDialog() const { return true; }
     // Enables the option controls once the window has set them up.
     virtual void UpdateControls() { }
+    // After the fiscal year moved the period to another year.
+    virtual void BuchungsjahrGeaendert() { }
 
     // The first structure of the kind from code 0 on, or none.
     void StandardGliederung();
@@ -42,6 +44,8 @@ public:
     void GliederungSuchen();
     // The client's print form of the typed code for the list (0 or empty: the list's best form).
     void FormularSuchen();
+    // The year chosen (0: the program's current one); a year ending on another day than the
+    // one shown before resets the period to the whole year and checks the net method.
     void JahrSetzen(int32_t buchungsjahrID);
     void nbBuchungsjahrClick();
 
@@ -50,7 +54,8 @@ public:
     std::unique_ptr<TEAGliederungDruckOptionen> CreateCustomPrintOptions();
     // Raises when the structure is missing or its check finds errors (the log shows them).
     void ValidateBeforePrint();
-    // "Drucken": true when the print ran.
+    // "Drucken": true when the print ran. While it runs the dialog's year is the program's
+    // current one, so the list computes and prints in it; the previous one is put back after.
     bool nbDruckenClick();
 
     // The selected structure, a copy of its root record; none while none is chosen.
@@ -70,12 +75,15 @@ public:
 protected:
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
+    // The main window changed or edited the current fiscal year: the dialog follows it.
+    bool event(QEvent* e) override;
 
 private:
     void gliederungZeigen(std::unique_ptr<TEAGliederung> g);
     std::unique_ptr<TEAGliederung> fGliederung;
     std::unique_ptr<TFormular> fFormular;
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
+    QDate fAltBis;
     QWidget *fJahrZeile = nullptr, *fPeriodeZeile = nullptr;
     bool fEingerichtet = false;
 };

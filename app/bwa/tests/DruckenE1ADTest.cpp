@@ -11,6 +11,8 @@
 #include "app/printing/StapelDruck.h"
 #include "app/printing/tests/KundenlistenFormular.h"
 #include "app/evaluation/EAGliederungValidator.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/masterdata/FBuchungsjahrB.h"
 #include "app/services/FProtokollD.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/EAGliederungEx.h"
@@ -43,6 +45,7 @@ protected:
         // The preview's texts are recorded; the medium is never asked for.
         ListenDruck::SetVorschauHook([this](TReportEngine& e, const QString&, QWidget*) {
             ++vorschauen;
+            jahrImDruck = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
             TMemoryDevice mem;
             if (!e.Print(mem).ok)
                 return false;
@@ -106,6 +109,7 @@ protected:
 
     QStringList vorschau;
     int vorschauen = 0, druckDialoge = 0;
+    int32_t jahrImDruck = 0;
 };
 
 TEST_F(DruckenE1A, TheMenuEntryPrintsTheBasisStructuresE1aLinesWithTheirAmountsToThePreview)
@@ -215,6 +219,63 @@ TEST_F(DruckenE1A, PriorYearAndBudgetFollowTheFormsDescriptionCaseSensitively)
         ASSERT_NE(o->GetBuchungsjahr(), nullptr);
         EXPECT_EQ(o->GetBis_Datum().ToDate(), QDate(2024, 12, 31)) << "the fiscal year's period";
     }
+}
+
+TEST_F(DruckenE1A, TheWindowFollowsTheProgramsYearAndPrintsInTheYearPickedThenGivesTheProgramItsYearBack)
+{
+    basis(true);
+    TfmDruckenE1AD* f = e1a();
+    ASSERT_NE(f, nullptr);
+    const QString text2024 = f->edBuchungsjahr->text();
+    EXPECT_TRUE(text2024.contains(QStringLiteral("2024"))) << text2024.toStdString();
+
+    // The main window switches to 2025 and tells its windows.
+    TBuchungsjahr programmJahr;
+    programmJahr.SetKeyID(j2025);
+    programmJahr.GetPB()->Curr();
+    ASSERT_EQ(programmJahr.GetPB()->status(), 0);
+    TBuchungsjahr* const fixtureJahr = AktBuchungsJahr;
+    const auto zurueck = qScopeGuard([fixtureJahr] { AktBuchungsJahr = fixtureJahr; });
+    AktBuchungsJahr = &programmJahr;
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, j2024, 0);
+    QCoreApplication::sendEvent(f, &gewechselt);
+    EXPECT_TRUE(f->edBuchungsjahr->text().contains(QStringLiteral("2025"))) << f->edBuchungsjahr->text().toStdString();
+    EXPECT_EQ(f->CreateCustomPrintOptions()->GetBis_Datum().ToDate(), QDate(2025, 12, 31));
+
+    // The bookkeeper picks 2024 again in the window's own list; the program stays in 2025.
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrB"), [](TFormBase* form) {
+        auto* l = qobject_cast<TfmBuchungsjahrB*>(form);
+        ASSERT_NE(l, nullptr);
+        for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+            if (l->lvData->topLevelItem(i)->text(1).contains(QStringLiteral("2024")))
+                l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+        QTest::keyClick(l->lvData, Qt::Key_Return);
+    });
+    taste(f->nbBuchungsjahr, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(f->edBuchungsjahr->text(), text2024);
+    EXPECT_EQ(AktBuchungsJahr, &programmJahr);
+
+    taste(f->nbDrucken, Qt::Key_Space);
+    ASSERT_EQ(vorschauen, 1);
+    EXPECT_EQ(jahrImDruck, j2024) << "the list computes and prints in the window's year";
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("1.120,50"))) << vorschau.join(u'|').toStdString();
+    EXPECT_EQ(AktBuchungsJahr, &programmJahr) << "the program's year is back after the print";
+
+    // Also when the print stops at the check.
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* form) {
+        if (form->ModalResult() == mrNone)
+            form->SetModalResult(mrCancel);
+    });
+    TEAGliederungEx kaputt;
+    ASSERT_TRUE(kaputt.LadenID(f->FormEAGliederung()->fID));
+    // An account straight under a top sum is a finding of the check.
+    kaputt.SearchByKontoID(bank)->TransferTo(kaputt.Lebende().front());
+    kaputt.Speichern();
+    taste(f->nbDrucken, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the check's log was shown";
+    EXPECT_EQ(vorschauen, 1) << "nothing printed";
+    EXPECT_EQ(AktBuchungsJahr, &programmJahr);
 }
 
 } // namespace

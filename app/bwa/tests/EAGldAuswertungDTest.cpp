@@ -6,6 +6,7 @@
 #include "app/bwa/FEAGldAuswertungD.h"
 
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
+#include "tests/ZweiteWaehrung.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/structureeditors/FEAFormatOptionFrames.h"
 #include "app/structureeditors/EAFormatVorbild.h"
@@ -1689,5 +1690,55 @@ TEST_F(EAGldAuswertungDefinition, AColumnLineNamingAFormatSetTheClientLacksImpor
     EXPECT_EQ(+fremd.fEAFormatierung_ID, 0);
 }
 
-} // namespace
+TEST_F(EAGldAuswertungDefinition, ThePrimaryCurrencyBoxOnlyForAForeignBookCurrencyOfItsOwnInTheRowSelection)
+{
+    const int32_t acht = ausDerZeile();
+    TEAGldAuswDefinition def;
+    ASSERT_TRUE(def.Load(acht));
+    const qktest::ZweiteWaehrung zurueck;
+    const struct {
+        const char* primaer;
+        bool eu, gleicheZweite, zeile, sichtbar;
+    } faelle[] = {{"EUR", true, false, true, false}, {"CHF", false, false, true, true}, {"CHF", false, true, true, false},
+                  {"CHF", false, false, false, false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.primaer) + (fall.gleicheZweite ? " = second" : "") + (fall.zeile ? " row" : " column"));
+        TWaehrungDaten buch = zurueck.buch;
+        buch.Bezeichnung = QString::fromLatin1(fall.primaer);
+        buch.EU_Waehrung = fall.eu;
+        TWaehrungDaten zweite = buch;
+        if (!fall.gleicheZweite) {
+            zweite.ID = buch.ID + 100;
+            zweite.Bezeichnung = QStringLiteral("USD");
+        }
+        TFirmaDaten firma;
+        firma.Waehrung_Primaer = buch;
+        firma.Waehrung_Sekundaer = zweite;
+        mandantInland->Init(&firma);
+        TEAGldAuswDefinition::TSpalte daten;
+        daten.SetMeToSimple(szrJahr, szeNicht, 1);
+        daten.Rec->SMatchcode(QStringLiteral("W"));
+        daten.Rec->SBezeichnung(QStringLiteral("Wert"));
+        TfmEAGldAuswSpalteD d;
+        d.mgr = &def;
+        d.IstZeilenDaten = fall.zeile;
+        d.IstBeiKennzahlenanzeige = true;
+        d.SetItm(&daten);
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            s->pcSeiten->setCurrentWidget(s->tsFibu);
+            EXPECT_EQ(s->cbWaehrungPrimaer->isVisible(), fall.sichtbar);
+            if (fall.sichtbar) {
+                EXPECT_EQ(s->cbWaehrungPrimaer->text(), QStringLiteral("Währung CHF verwenden"));
+                EXPECT_FALSE(s->cbWaehrungPrimaer->isChecked());
+                taste(s->cbWaehrungPrimaer, Qt::Key_Space);
+            }
+            taste(s->nbOk, Qt::Key_Space);
+        });
+        ASSERT_EQ(d.ShowModal(), mrOk);
+        daten.Assign(d.Itm());
+        EXPECT_EQ(daten.Rec->LWaehrung_Primaer(), fall.sichtbar) << "only a box the user sees is stored";
+        EXPECT_FALSE(daten.Rec->LDatenArt().contains(u'$')) << "the marker is no data kind";
+    }
+}
 
+} // namespace
