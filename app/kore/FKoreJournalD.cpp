@@ -60,6 +60,12 @@
 
 namespace {
 
+// The account a movement is booked on: its pre-posting account when it has one.
+int32_t effektivesKonto(const TBaseKontoBewegung& kb)
+{
+    return kb.fVormerk_Konto_ID != 0 ? int32_t(kb.fVormerk_Konto_ID) : int32_t(kb.fKonto_ID);
+}
+
 const Currency kRestGrenze = Currency::FromRaw(150); // 0.015
 
 Currency absolut(Currency c) { return c.Raw() < 0 ? Currency() - c : c; }
@@ -412,6 +418,9 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbLautKorrBuchung, &QPushButton::clicked, [this] {
         if (!fKontoBewegung || !FKoreKorrListe)
             return;
+        // The kept split applies to this movement's account and date.
+        FKoreKorrListe->SetOrigKonto_ID(effektivesKonto(*fKontoBewegung));
+        FKoreKorrListe->UpdateDatum(fKontoBewegung->LBelegdatum());
         Kore::InTransaktion([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true, FKoreKorrListe); });
     });
     // Another booking of the same account lends its split: chosen from the account's movements,
@@ -421,8 +430,7 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
             return;
         TKonto konto;
         konto.GetPB()->SetStatusFilter({4, 9});
-        konto.SetKeyKonto_ID(fKontoBewegung->fVormerk_Konto_ID != 0 ? int32_t(fKontoBewegung->fVormerk_Konto_ID)
-                                                                     : int32_t(fKontoBewegung->fKonto_ID));
+        konto.SetKeyKonto_ID(effektivesKonto(*fKontoBewegung));
         konto.GetPB()->Curr();
         if (konto.GetPB()->status() != 0)
             return;
@@ -610,7 +618,7 @@ void TfmKoreJournalD::laden()
     bool mitVerteilung = false;
     if (fKontoBewegung && fModus != kkOhne) {
         TBaseKonto konto;
-        konto.SetKeyKonto_ID(fKontoBewegung->fVormerk_Konto_ID != 0 ? int32_t(fKontoBewegung->fVormerk_Konto_ID) : int32_t(fKontoBewegung->fKonto_ID));
+        konto.SetKeyKonto_ID(effektivesKonto(*fKontoBewegung));
         konto.GetPB()->Curr();
         TBaseSachkontoKst v;
         v.GetPB()->SetStatusFilter({4, 9});

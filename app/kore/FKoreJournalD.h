@@ -87,7 +87,7 @@ public:
     // Set by a remote caller: shown only when the written split is incomplete.
     bool fBeiAllesOKNichtOeffnen = false;
     // Cost movements of the line being corrected; enables "laut korrgierter KB".
-    const TBuchenHlpKoreBewList* FKoreKorrListe = nullptr;
+    TBuchenHlpKoreBewList* FKoreKorrListe = nullptr;
     // Opened from the cost-accounting journal: closing a complete split without OK is no failure.
     bool fVonBrowse = false;
     // Confirmed with OK; the form started on a new entry.

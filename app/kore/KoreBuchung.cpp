@@ -937,7 +937,7 @@ QString splitFehlt(int32_t kbID)
 }
 
 // Shows the written booking in the form, unless it stays closed for a complete split.
-uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von)
+uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von, bool restAufteilen100 = false)
 {
     const int32_t kbID = zahl(Wert(von, QStringLiteral("KontoBewegungID")));
     if (form.isVisible()) {
@@ -954,6 +954,8 @@ uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von)
     }
     if (kbID > 0) {
         form.LadenKontoBewegung(kbID);
+        if (restAufteilen100)
+            form.RestAufteilen();
     } else {
         const int32_t jh = zahl(Wert(von, QStringLiteral("JouHeadID")));
         TBaseKoreBewegung k;
@@ -978,7 +980,7 @@ uint8_t RemoteKoreBuchungFormular(TfmKoreJournalD& form, QStringList& von, const
 }
 
 uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCheck,
-                                   const TBuchenHlpKoreBewList* korrListe)
+                                   const TBuchenHlpKoreBewList* korrListe, bool restAufteilen100)
 {
     form.RemoteStatus = 1;
     QStringList von, nach;
@@ -987,7 +989,7 @@ uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb
         KoreBewegungenLoeschen(kb);
         buchen(von, nach, true, bjCheck, true);
     });
-    return formularZeigen(form, von);
+    return formularZeigen(form, von, restAufteilen100);
 }
 
 void SkontoWieRechnung(TBaseKontoBewegung& skonto, TBaseKontoBewegung* rechnung)

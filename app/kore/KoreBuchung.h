@@ -126,11 +126,12 @@ void PeriodePruefen(TDateTime datum, const QString& suffix = QString());
 
 // The booking with the cost booking form handed over: the lines are written without the checks
 // of a silent booking (the form checks them), an account movement without lines gets one empty
-// line, and the form is shown unless it is told to stay closed for a complete split. Answers 1
+// line, and the form is shown unless it is told to stay closed for a complete split (with
+// restAufteilen100 its lines scaled to the full total first). Answers 1
 // when the booking is written, 2 when the user deleted it and asked to cancel the G/L booking.
 uint8_t RemoteKoreBuchungFormular(TfmKoreJournalD& form, QStringList& vonArgs, const QStringList& nachArgs, bool bjCheck);
 uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCheck,
-                                   const TBuchenHlpKoreBewList* korrListe = nullptr);
+                                   const TBuchenHlpKoreBewList* korrListe = nullptr, bool restAufteilen100 = false);
 
 // Installs the posting behind the data model's procedure variables and the booking dialog's
 // cost-accounting entry; Entfernen takes them back.

@@ -66,7 +66,9 @@ bool buchenDKoreErfassen(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& v)
     // The form opens when asked to, or when the written split still lacks something.
     std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
     form->fBeiAllesOKNichtOeffnen = !v.Oeffnen;
-    return RemoteKoreBuchung3Formular(*form, kb, e, true) != 2;
+    // A corrected line's kept split is scaled to the line's new total before the form shows.
+    form->FKoreKorrListe = v.KorrListe;
+    return RemoteKoreBuchung3Formular(*form, kb, e, true, v.KorrListe, v.KorrListe != nullptr) != 2;
 }
 
 } // namespace

@@ -739,7 +739,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
         if (!baStapelbuchenAktiv && !(fBelegart && fBelegart->fBelegarchBelMultiUse))
             edExtBelegnummer->clear();
         fExtBelegUebernommen = edExtBelegnummer->text();
-        // The workflow document of the voucher ends with it, and its preview.
+        // The workflow document of the voucher ends with it, and its preview; a kept split too.
+        koreSafe.Clear();
         FVorlage.reset();
         currJSONWorkFlowMode = jwfNothing;
         HideBelegPreview();
@@ -2750,6 +2751,7 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
                 ArchivStatusZuruecksetzen();
             throw;
         }
+        koreSafe.Clear();
         drotzdemKore = false;
         TwStbAufteilen();
         // The new items go to their payments, unless the split is still open.

@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "app/booking/ZFlowBuchung.h"
+#include "app/settlement/BuchenHlpKoreSafe.h"
 #include "datamodel/services/VOZeraMgr.h"
 
 #include <QtCore/QList>
@@ -67,6 +68,8 @@ public:
 struct TBuchenDKoreVorgabe {
     QString Kostenstelle, Kostentraeger, Profitcenter, Kostenart, Zusatzfeld1, Zusatzfeld2;
     bool Oeffnen = false;
+    // The cost movements kept from the side of the line being corrected, or none.
+    TBuchenHlpKoreBewList* KorrListe = nullptr;
 };
 
 // What the list of earlier bookings of an account shows: the account's own movements (from the
@@ -879,6 +882,8 @@ public:
     QAction* miBilanzierungsoptionenausBelegartverwenden = nullptr;
     // Forces the cost-accounting entry open for the next save ("Speichern (+Kore)").
     bool drotzdemKore = false;
+    // The cost movements of the line taken back for correction, the template of its new split.
+    TBuchenHlpKoreSafe koreSafe;
 
     // ---- saved options, the demo client, the action bar and the smaller commands
     // (FBuchenDOptionen.cpp)

@@ -493,6 +493,12 @@ void TfmBuchenD::KoreErfassen(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen)
         v.Zusatzfeld2 = edZusatzfeld2->text().trimmed();
         buchenDKAVorlageKosten(FVorlage ? FVorlage->AktuelleZeile() : nullptr, v);
     }
+    // A corrected line's gemerkt split of this side is the template, moved to the voucher's date.
+    TBuchenHlpKoreBewList* gemerkt = kb.fSollbuchung ? koreSafe.Soll() : koreSafe.Haben();
+    if (gemerkt->Count() > 0) {
+        gemerkt->UpdateDatum(fHeader->LBelegdatum());
+        v.KorrListe = gemerkt;
+    }
     if (!erfassen(kb, v))
         throw Exception(QStringLiteral("Abbruch durch Kore-Buchung!"));
 }

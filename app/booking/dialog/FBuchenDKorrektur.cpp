@@ -339,6 +339,8 @@ void TfmBuchenD::lvJournalDblClick()
     try {
         BuchenDTransaktion([&] {
             AnlagegueterLoesen(anlagen);
+            // The line's split goes with its movements; the new ones start from it.
+            koreSafe.Load(erste);
             for (const auto& z : zeilen)
                 BuchenDOPDerZeileEntfernen(z->fID);
             TJournalHeader h;
@@ -424,6 +426,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     try {
         BuchenDTransaktion([&] {
             AnlagegueterLoesen(anlagen);
+            koreSafe.Load(zeile);
             // The automatic lines that belong to the line go with its movements; the line stays.
             bool danach = false;
             for (const auto& z : zeilen) {

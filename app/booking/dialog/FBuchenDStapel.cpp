@@ -177,6 +177,7 @@ void TfmBuchenD::SetStapelbuchen(bool aktiv, bool erzwingen)
         return;
     }
     // The workflow server gives the document in work back to the batch.
+    koreSafe.Clear();
     const auto frei = qScopeGuard([this] {
         FVorlage.reset();
         currJSONWorkFlowMode = jwfNothing;

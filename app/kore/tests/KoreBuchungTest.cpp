@@ -236,3 +236,90 @@ TEST_F(KoreBuchung, AnIncompleteSplitIsLoggedAndOpensTheForm)
     ASSERT_EQ(kbs.size(), 1u);
     EXPECT_EQ(summe(bewegungen(kbs[0])), C("10"));
 }
+
+// A line taken back for correction keeps its cost split: the new movements follow it, moved to
+// the new date and scaled to the new amount, though the account's distribution changed meanwhile;
+// "laut korrgierter KB" posts the kept split again, the next new line takes the distribution.
+TEST_F(KoreBuchung, ACorrectedLineKeepsItsCostSplitScaledToTheNewAmountAndDate)
+{
+    const int32_t konto = kontoVon(sachkonto("6700", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    oeffnen();
+    tippen({"15032024", "1", "K7", "6700", "2800", "100,00", "Aufwand"});
+    ASSERT_EQ(summe(bewegungen(kontoBewegungen(konto, 0).at(0))), C("100"));
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(konto);
+        k.GetPB()->Curr();
+        TBaseSachkontoKst a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fSachkonto_ID == k.fSachkonto_ID) {
+                a.fWert = Currency(a.fKostenstelle_ID == kst["K1"] ? 20 : 80);
+                gebucht([&] { a.GetPB()->Update(); });
+            }
+    }
+    auto zeilen = [](TfmKoreJournalD* f) {
+        std::vector<QString> r;
+        for (int i = 0; i < f->lvZeilen->rowCount(); ++i)
+            r.push_back(f->lvZeilen->item(i, TfmKoreJournalD::spKostenstelle)->text() + u' '
+                        + f->lvZeilen->item(i, TfmKoreJournalD::spBetrag)->text());
+        return r;
+    };
+    ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\n"
+                                             "Buchung korrigieren?"),
+                              mrYes);
+    std::vector<QString> gezeigt, erneut, skaliert;
+    bool korrAktiv = false;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        gezeigt = zeilen(f);
+        korrAktiv = f->nbLautKorrBuchung->isEnabled();
+        QTest::mouseClick(f->nbLautKorrBuchung, Qt::LeftButton);
+        erneut = zeilen(f);
+        QTest::mouseClick(f->nbRestAufteilen, Qt::LeftButton);
+        skaliert = zeilen(f);
+        f->nbOk->click();
+    });
+    {
+        QTreeWidget* lv = dialog->lvJournal;
+        ASSERT_EQ(lv->topLevelItemCount(), 1);
+        const QPoint p = lv->visualItemRect(lv->topLevelItem(0)).center();
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(dialog->IstKorrektur());
+    buchenDUeberschreiben(dialog, dialog->edBelegdatum, QStringLiteral("20032024"));
+    buchenDUeberschreiben(dialog, buchenDZeile(dialog->beBrutto), QStringLiteral("200,00"));
+    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edBelegdatum; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(korrAktiv) << "a kept split enables its button";
+    EXPECT_EQ(gezeigt, (std::vector<QString> {QStringLiteral("K1 ") + dez("120,00"), QStringLiteral("K2 ") + dez("80,00")}))
+        << "the kept split scaled to the new amount, not the distribution's 20/80";
+    EXPECT_EQ(erneut, (std::vector<QString> {QStringLiteral("K1 ") + dez("60,00"), QStringLiteral("K2 ") + dez("40,00")}))
+        << "posted again as kept";
+    EXPECT_EQ(skaliert, gezeigt);
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    EXPECT_EQ(aufteilung(kbs[0]), (std::vector<QString> {QStringLiteral("K1 ") + C("120").ToString(), QStringLiteral("K2 ") + C("80").ToString()}));
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKontoBew_ID == kbs[0])
+                EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy"), k.LDatum()), QStringLiteral("20.03.2024"));
+    }
+
+    // The kept split ends with the corrected line. The closed form leaves the dialog to activate.
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Home);
+    tippen({"20032024", "1", "K8", "6700", "2800", "10,00", "Aufwand"});
+    const auto neu = kontoBewegungen(konto, 0);
+    ASSERT_EQ(neu.size(), 2u);
+    EXPECT_EQ(aufteilung(neu[1]), (std::vector<QString> {QStringLiteral("K1 ") + C("2").ToString(), QStringLiteral("K2 ") + C("8").ToString()}))
+        << "from the distribution";
+}

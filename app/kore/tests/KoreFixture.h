@@ -80,6 +80,14 @@ protected:
                 r.push_back({k.LKst_Code().trimmed(), Currency(k.fBetrag), bool(k.fVon_Buchung)});
         return r;
     }
+    // The cost movements of an account movement as "code amount" texts, in key order.
+    static std::vector<QString> aufteilung(int32_t kbID)
+    {
+        std::vector<QString> r;
+        for (const auto& z : bewegungen(kbID))
+            r.push_back(z.kst + u' ' + z.betrag.ToString());
+        return r;
+    }
     // The first cost movement of an account movement (0: none), as the cost journal opens it.
     static int32_t ersteKoreBewegung(int32_t kbID)
     {
