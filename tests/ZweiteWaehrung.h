@@ -8,7 +8,8 @@
 namespace qktest {
 
 // The client keeps its books in its currency and, as second one, `bez` (the same for an
-// empty name); a euro-linked one with `eu`. The fixture's own is back after the test.
+// empty name); a euro-linked one with `eu`; `id` names its record where the test needs one in
+// the currency table. The fixture's own is back after the test.
 struct ZweiteWaehrung {
     TWaehrungDaten buch;
     ZweiteWaehrung()
@@ -18,13 +19,13 @@ struct ZweiteWaehrung {
         buch = *mandantInland->Waehrung_Primaer();
     }
     ~ZweiteWaehrung() { mandantInland->NeuLaden(); }
-    void setzen(const char* bez, bool eu) const
+    void setzen(const char* bez, bool eu, int32_t id = 0) const
     {
         TFirmaDaten f;
         f.Waehrung_Primaer = buch;
         TWaehrungDaten w = buch;
         if (*bez) {
-            w.ID = buch.ID + 100;
+            w.ID = id ? id : buch.ID + 100;
             w.Bezeichnung = QString::fromLatin1(bez);
             w.EU_Waehrung = eu;
             // Half a unit of it for one of the book currency.

@@ -20,6 +20,7 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 
+#include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FensterAktion.h"
@@ -39,6 +40,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtGui/QShortcut>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -98,6 +100,41 @@ std::pair<int, int> neuerMonat(bool umlegen)
         return {w.fMonat, w.fJahr};
     return {heute.month(), heute.year()};
 }
+
+// F4 in the cell editor of a target's profit centre, cost centre or cost object, or cost type
+// ends the edit with its text and then opens the records' list: a modal list would end it anyway.
+class ZielDelegate : public QStyledItemDelegate {
+public:
+    ZielDelegate(QObject* owner, std::function<void(int, int)> suche) : QStyledItemDelegate(owner), fSuche(std::move(suche)) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QWidget* e = QStyledItemDelegate::createEditor(parent, o, i);
+        if (e) {
+            e->setProperty("zeile", i.row());
+            e->setProperty("spalte", i.column());
+        }
+        return e;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        auto* e = qobject_cast<QWidget*>(o);
+        if (e && ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F4
+            && e->property("spalte").toInt() <= 2) {
+            const int zeile = e->property("zeile").toInt(), spalte = e->property("spalte").toInt();
+            emit commitData(e);
+            emit closeEditor(e, QAbstractItemDelegate::NoHint);
+            // The list opens once the key has been handled, outside the editor's events.
+            QTimer::singleShot(0, this, [this, zeile, spalte] { fSuche(zeile, spalte); });
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(o, ev);
+    }
+
+private:
+    std::function<void(int, int)> fSuche;
+};
 
 } // namespace
 
@@ -183,6 +220,31 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     lvNach->setHorizontalHeaderLabels({QStringLiteral("Profitcenter"), umlegen ? QStringLiteral("Kst") : QStringLiteral("Ktr"),
                                        QStringLiteral("Koart"), QStringLiteral("Betrag/Prozent/faktor")});
     lvNach->horizontalHeader()->setStretchLastSection(true);
+    lvNach->setItemDelegate(new ZielDelegate(lvNach, [this](int zeile, int spalte) {
+        Application().Guard(this, [&] { zielNachschlagen(zeile, spalte); });
+    }));
+    fZielSuche = {CostTools::codeEditFuer<TBaseProfitcenter>(this, "edZielProfit", 32, &TFormClass::Of<TfmProfitcenterB>),
+                  umlegen ? CostTools::codeEditFuer<TBaseKostenstelle>(this, "edZielKst", 32, &TFormClass::Of<TfmKostenstelleB>)
+                          : CostTools::codeEditFuer<TBaseKostentraeger>(this, "edZielKtr", 32, &TFormClass::Of<TfmKostentraegerB>),
+                  CostTools::codeEditFuer<TBaseKostenart>(this, "edZielKoart", 32, &TFormClass::Of<TfmKostenartB>)};
+    for (TMkSpeedEdit* e : fZielSuche) {
+        e->setFocusPolicy(Qt::NoFocus);
+        e->hide();
+    }
+    // A target's cost centre lies below the key's in the hierarchy: the list offers only those.
+    if (umlegen)
+        fZielSuche[1]->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+            auto* rb = dynamic_cast<TFormCustomBrowse*>(b);
+            if (!rb || !rb->fiStandard)
+                return;
+            const int32_t ebene = quellHierarchie();
+            rb->fiStandard->onFilter = [ebene, vorher = rb->fiStandard->onFilter](TObject* sender, TObject* instance, bool& zeigen) {
+                if (vorher)
+                    vorher(sender, instance, zeigen);
+                auto* k = dynamic_cast<TBaseKostenstelle*>(instance);
+                zeigen = zeigen && k && !(k->fHierarchie_Code != 0 && k->fHierarchie_Code <= ebene);
+            };
+        };
     v->addWidget(lvNach, 1);
     auto* unten = new QHBoxLayout;
     v->addLayout(unten);
@@ -456,6 +518,24 @@ void TfmWaelzenUmlegenD::zielGeaendert(QTableWidgetItem* item)
             throw EValidationViolation(QStringLiteral("Kostenstelle \"") + code + QStringLiteral("\" liegt in der Hierarchie nicht unter der Kostenstelle des Schlüssels!"));
         }
     }
+}
+
+void TfmWaelzenUmlegenD::zielNachschlagen(int zeile, int spalte)
+{
+    QTableWidgetItem* item = lvNach->item(zeile, spalte);
+    TMkSpeedEdit* e = spalte >= 0 && spalte < int(fZielSuche.size()) ? fZielSuche[size_t(spalte)] : nullptr;
+    if (!item || !e)
+        return;
+    // The list opens below the cell.
+    const QRect zelle = lvNach->visualItemRect(item);
+    e->setGeometry(QRect(lvNach->viewport()->mapTo(this, zelle.topLeft()), zelle.size()));
+    const QString vorher = item->text().trimmed();
+    e->setText(vorher);
+    e->Select();
+    lvNach->setCurrentItem(item);
+    lvNach->setFocus();
+    if (e->text().trimmed() != vorher)
+        item->setText(e->text().trimmed());
 }
 
 // The split fields belong to the dynamic kinds only.

@@ -5,6 +5,7 @@
 
 #include "base/forms/FBase.h"
 
+#include <array>
 #include <memory>
 
 class QAction;
@@ -76,10 +77,14 @@ private:
     void quelleKoartGeaendert(const QString& vorher);
     void sammelGeaendert(const QString& vorher);
     void zielGeaendert(QTableWidgetItem* item);
+    // F4 in a target cell: the cell's records' list at its text; the code chosen goes into it.
+    void zielNachschlagen(int zeile, int spalte);
     void betragOhneEinzelkostenart();
     // The hierarchy code of the key's cost centre (0 without one).
     int32_t quellHierarchie() const;
     QFormLayout* fLayout = nullptr;
+    // The look-ups of the target columns profit centre, cost centre or cost object, cost type.
+    std::array<TMkSpeedEdit*, 3> fZielSuche {};
     bool fVorlage = false;
     // Set while the form fills the target list itself.
     int fAntirekurs = 0;

@@ -97,6 +97,17 @@ void zeileNeu(TKoreSaldoMonat& r, const Kombination& k, QDate m)
     r.fMonat = int16_t(m.month());
 }
 
+// With the client's primary and secondary currencies swapped, the book currency is the month
+// row's second column.
+bool getauscht() { return mandantInland && mandantInland->Prim_Sek_tauschen(); }
+
+// A budget booking's amount in the book and the alternative currency (the euro part holds the
+// book currency when the currencies are swapped).
+Wert buchungWert(const TBaseKoreBewegung& b)
+{
+    return getauscht() ? Wert {b.fBetrag_Euro, b.fBetrag} : Wert {b.fBetrag, b.fBetrag_Euro};
+}
+
 // The budget booking of a combination in a month.
 bool buchungLesen(TBaseKoreBewegung& b, const Kombination& k, QDate m)
 {
@@ -123,6 +134,7 @@ void buchungSchreiben(const Kombination& k, QDate m, const Wert& w, const std::o
 {
     TBaseKoreBewegung gefunden;
     const bool da = buchungLesen(gefunden, k, m);
+    const TWaehrungDaten* buch = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
     const bool leer = menge ? *menge == Currency() && (!da || (Currency(gefunden.fBetrag) == Currency() && Currency(gefunden.fBetrag_Euro) == Currency()))
                             : w.null() && (!da || Currency(gefunden.fMenge) == Currency());
     if (!da && leer)
@@ -162,16 +174,18 @@ void buchungSchreiben(const Kombination& k, QDate m, const Wert& w, const std::o
         b.SAnzeigeKostenstelle(kst.get());
         b.SKostentraeger(ktr.get());
         b.SAnzeigeKostenart(koart.get());
-        const TWaehrungDaten* zweite = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
-        b.fWaehrung_1_ID = zweite ? zweite->ID : mandantInland ? mandantInland->WaehrungPrimaerID() : 0;
         b.SWaehrung_Auto_Nr(aeNicht);
     }
+    // The amounts are kept in the book currency, so that the balance upkeep puts them beside the
+    // month rows' budget.
+    b.fWaehrung_1_ID = buch ? buch->ID : 0;
     if (menge)
         b.fMenge = *menge;
     else {
-        b.fBetrag = w.eins;
-        b.fBetrag_Euro = w.zwei;
-        b.fBetrag_Fremd = w.zwei;
+        const KoreBetrag::Teile t = KoreBetrag::heimTeile(w.eins, w.zwei);
+        b.fBetrag = t.buch;
+        b.fBetrag_Euro = t.euro;
+        b.fBetrag_Fremd = t.fremd;
     }
     if (da)
         b.GetPB()->Update();
@@ -179,10 +193,6 @@ void buchungSchreiben(const Kombination& k, QDate m, const Wert& w, const std::o
         b.GetPB()->Insert();
     Kore::Geschrieben(b, QStringLiteral("Budgetbuchung"));
 }
-
-// With the client's primary and secondary currencies swapped, the book currency is the month
-// row's second column.
-bool getauscht() { return mandantInland && mandantInland->Prim_Sek_tauschen(); }
 
 // A month row's budget in the book and the alternative currency.
 Wert budgetVon(const TBaseKoreSaldoMonat& r) { return getauscht() ? Wert {r.fBudget_2, r.fBudget_1} : Wert {r.fBudget_1, r.fBudget_2}; }
@@ -291,7 +301,7 @@ Wert Lesen(const Kombination& k, QDate monat)
 {
     if (AlsBuchungen(monatsEnde(monat))) {
         TBaseKoreBewegung b;
-        return buchungLesen(b, k, monat) ? Wert {b.fBetrag, b.fBetrag_Euro} : Wert {};
+        return buchungLesen(b, k, monat) ? buchungWert(b) : Wert {};
     }
     TBaseKoreSaldoMonat r;
     return zeileLesen(r, k, monat) ? budgetVon(r) : Wert {};
@@ -509,14 +519,15 @@ int Kopieren(const KopierOptionen& o)
             if ((o.nurKst && b.fKostenstelle_ID == 0) || (o.nurKtr && b.fKostentraeger_ID == 0))
                 continue;
             const QDate d = b.LDatum().ToDate();
+            const Wert w = buchungWert(b);
             if (ziel.fKoreBudgetNeu || o.altAufNeu) {
-                dazu(b.fKostenstelle_ID, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, d, b.fBetrag, b.fBetrag_Euro);
+                dazu(b.fKostenstelle_ID, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, d, w.eins, w.zwei);
                 continue;
             }
             if (b.fKostentraeger_ID != 0 && !o.nurKst)
-                dazu(0, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, d, b.fBetrag, b.fBetrag_Euro);
+                dazu(0, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, d, w.eins, w.zwei);
             if (b.fKostenstelle_ID != 0 && !o.nurKtr)
-                dazu(b.fKostenstelle_ID, 0, b.fKostenart_ID, b.fProfitcenter_ID, d, b.fBetrag, b.fBetrag_Euro);
+                dazu(b.fKostenstelle_ID, 0, b.fKostenart_ID, b.fProfitcenter_ID, d, w.eins, w.zwei);
         }
     } else {
         const auto monate = Monate(*quelle);

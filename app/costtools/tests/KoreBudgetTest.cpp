@@ -16,6 +16,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 
 #include "base/utils/DivUtils.h"
 #include "base/values/Validators.h"
@@ -77,6 +78,14 @@ protected:
     {
         Kore::LiesID(jahr2024_, j2024);
         return jahr2024_;
+    }
+    // The month balance row of a cost-centre combination.
+    bool saldoZeile(TBaseKoreSaldoMonat& s, const Kombination& k, int y, int m) const
+    {
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKst_Koart(k.kst, koart, int16_t(y), int16_t(m), pc);
+        s.GetPB()->Get(5);
+        return s.GetPB()->status() == 0;
     }
     // The open fiscal year becomes 2025, as after the change of year in the main window.
     void nach2025() { AktBuchungsJahr = &jahr2025; }
@@ -226,10 +235,7 @@ TEST_F(KoreBudget_, AYearOfBudgetBookingsKeepsOneBookingPerMonthAndTheBalancesFo
         }
     EXPECT_EQ(buchungen, 2);
     TBaseKoreSaldoMonat s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKst_Koart(k1.kst, koart, 2025, 2, pc);
-    s.GetPB()->Get(5);
-    ASSERT_EQ(s.GetPB()->status(), 0);
+    ASSERT_TRUE(saldoZeile(s, k1, 2025, 2));
     EXPECT_EQ(Currency(s.fBudget_1), C("200"));
     // Redistributing writes bookings, never the balance's budget fields directly.
     KoreBudget::NeuAufteilen(k1, jahr2025, bakZwoelftel);
@@ -590,32 +596,69 @@ TEST_F(KoreBudget_, AnotherYearOfTheSameStorageIsChosenAndTheMonthsAreTabStopsOn
 }
 
 // With the client's primary and secondary currencies swapped, the book currency's budget and
-// actual value are the month row's second column.
+// actual value are the month row's second column; in a year of budget bookings the booking holds
+// the book currency in its euro part, so that the balance upkeep puts it in the same column.
 TEST_F(KoreBudget_, SwappedCurrenciesKeepTheBookCurrencyInTheSecondColumn)
 {
+    // The book currency of a swapped client is the second one: a movement names its record.
+    const int32_t chf = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& r) {
+                            r.fCode = 756;
+                            r.SBezeichnung(QStringLiteral("CHF"));
+                        })->fID;
     qktest::ZweiteWaehrung zweite;
-    zweite.setzen("CHF", false);
+    zweite.setzen("CHF", false, chf);
     mandantInland->Prim_Sek_tauschen_Override = poTrue;
     const auto zurueck = qScopeGuard([] { mandantInland->Prim_Sek_tauschen_Override = poStd; });
-    KoreBudget::Schreiben(k1, monat(2024, 3), {C("100"), C("50")});
-    TBaseKoreSaldoMonat s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKst_Koart(k1.kst, koart, 2024, 3, pc);
-    s.GetPB()->Get(5);
-    ASSERT_EQ(s.GetPB()->status(), 0);
-    EXPECT_EQ(Currency(s.fBudget_2), C("100"));
-    EXPECT_EQ(Currency(s.fBudget_1), C("50"));
-    EXPECT_EQ(KoreBudget::Lesen(k1, monat(2024, 3)), (Wert {C("100"), C("50")}));
-    gebucht([&] {
-        s.fSaldo_HF_1 = C("7");
-        s.fSaldo_HF_2 = C("14");
-        s.GetPB()->Update();
-    });
-    EXPECT_EQ(KoreBudget::Ist(k1, monat(2024, 3)), C("14"));
-    // The copy into the next year carries both columns as they are.
-    nach2025();
-    KoreBudget::Kopieren({});
-    EXPECT_EQ(KoreBudget::Lesen(k1, monat(2025, 3)), (Wert {C("100"), C("50")}));
+    TBuchungsjahr* const offen = AktBuchungsJahr;
+    // One cost centre per storage, so that neither sees the other's rows.
+    for (const bool buchungen : {false, true}) {
+        SCOPED_TRACE(buchungen ? "budget bookings" : "month balances");
+        AktBuchungsJahr = offen;
+        const Kombination& k = buchungen ? k2 : k1;
+        if (buchungen) {
+            budgetNeu(*AktBuchungsJahr);
+            budgetNeu(jahr2025);
+        }
+        KoreBudget::Schreiben(k, monat(2024, 3), {C("100"), C("50")});
+        TBaseKoreSaldoMonat s;
+        ASSERT_TRUE(saldoZeile(s, k, 2024, 3));
+        EXPECT_EQ(Currency(s.fBudget_2), C("100"));
+        EXPECT_EQ(Currency(s.fBudget_1), C("50"));
+        EXPECT_EQ(KoreBudget::Lesen(k, monat(2024, 3)), (Wert {C("100"), C("50")}));
+        if (buchungen) {
+            TBaseKoreBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            int gefunden = 0;
+            for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                if (b.fBudgetbuchung && b.LDatum().ToDate() == QDate(2024, 3, 31)) {
+                    ++gefunden;
+                    EXPECT_EQ(Currency(b.fBetrag_Euro), C("100")) << "the book currency";
+                    EXPECT_EQ(Currency(b.fBetrag), C("50"));
+                    EXPECT_EQ(int32_t(b.fWaehrung_1_ID), int32_t(mandantInland->Waehrung_Inland()->ID));
+                }
+            EXPECT_EQ(gefunden, 1);
+        }
+        gebucht([&] {
+            s.GetPB()->Get(5);
+            s.fSaldo_HF_1 = C("7");
+            s.fSaldo_HF_2 = C("14");
+            s.GetPB()->Update();
+        });
+        EXPECT_EQ(KoreBudget::Ist(k, monat(2024, 3)), C("14"));
+        // The copy into the next year carries both currencies as they are.
+        nach2025();
+        KoreBudget::Kopieren({});
+        EXPECT_EQ(KoreBudget::Lesen(k, monat(2025, 3)), (Wert {C("100"), C("50")}));
+        KoreBudget::Kopieren({});
+        EXPECT_EQ(KoreBudget::Lesen(k, monat(2025, 3)), (Wert {C("100"), C("50")})) << "a second copy replaces the first";
+        // Redistributed by twelfths, the year keeps its sum in the book currency.
+        KoreBudget::NeuAufteilen(k, jahr2025, bakZwoelftel);
+        Currency jahr;
+        for (const QDate& m : KoreBudget::Monate(jahr2025))
+            jahr += KoreBudget::Lesen(k, m).eins;
+        EXPECT_EQ(jahr, C("100"));
+        EXPECT_EQ(KoreBudget::Lesen(k, monat(2025, 1)).eins, C("8.33"));
+    }
 }
 
 // The selection fields look their records up in the lists by code; a cost centre chosen there

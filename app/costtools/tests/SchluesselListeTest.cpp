@@ -9,6 +9,7 @@
 #include "app/costtools/tests/UmlageFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 
+#include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -17,9 +18,11 @@
 #include "tests/ZweiteWaehrung.h"
 
 #include <QtCore/QPointer>
+#include <QtTest/QTest>
 
 #include <memory>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QLineEdit>
@@ -63,6 +66,28 @@ protected:
             w.fSortierung = sortierung;
         });
         return id;
+    }
+    // K1 on level 2, K2 on level 3 and K3 on level 4 of the cost-centre hierarchy.
+    void ebenen()
+    {
+        gebucht([&] {
+            for (auto [code, ebene] : {std::pair {"K1", 2}, std::pair {"K2", 3}, std::pair {"K3", 4}}) {
+                TBaseKostenstelle k;
+                ASSERT_TRUE(Kore::LiesID(k, kst[code]));
+                k.fHierarchie_Code = ebene;
+                k.GetPB()->Update();
+            }
+        });
+    }
+    // The key's only target, its cost centre and cost type.
+    void einZiel(int32_t a, const char* stelle, const char* koart)
+    {
+        const std::vector<int32_t> ziele = Umlage::SchluesselZiele(a);
+        ASSERT_EQ(ziele.size(), 1u);
+        TWaelzenUmlegenNach n;
+        Kore::LiesID(n, ziele.front());
+        EXPECT_EQ(n.fKostenstelle_ID, kst[stelle]);
+        EXPECT_EQ(KoreBetrag::code<TBaseKostenart>(n.fKostenart_ID), QString::fromLatin1(koart));
     }
     void aendern(int32_t id, const std::function<void(TWaelzenUmlegenVon&)>& f)
     {
@@ -329,15 +354,7 @@ TEST_F(SchluesselListe, ACopyGoesBehindItsGroupWithItsTargetsAndALockedMonthKeep
 TEST_F(SchluesselListe, TheEditorFollowsTheKindTheCollectiveCostTypeAndTheHierarchyOfTheSource)
 {
     const int32_t ka2 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); })->fID;
-    // K1 on level 2, K2 on level 3 and K3 on level 4 of the cost-centre hierarchy.
-    gebucht([&] {
-        for (auto [code, ebene] : {std::pair {"K1", 2}, std::pair {"K2", 3}, std::pair {"K3", 4}}) {
-            TBaseKostenstelle k;
-            ASSERT_TRUE(Kore::LiesID(k, kst[code]));
-            k.fHierarchie_Code = ebene;
-            k.GetPB()->Update();
-        }
-    });
+    ebenen();
     const int32_t a = taste("Erster", 1, {{"K2", "60"}, {"K3", "0"}});
     oeffnen();
     waehle(QStringLiteral("Erster"));
@@ -556,10 +573,69 @@ TEST_F(SchluesselListe, TheTargetListsCommandsRemoveAndOpenTheCellsByTheirKeys)
     });
     buchenDTaste(liste, Qt::Key_Return);
     EXPECT_EQ(ui.services.Pending(), 0);
-    const std::vector<int32_t> ziele = Umlage::SchluesselZiele(a);
-    ASSERT_EQ(ziele.size(), 1u);
-    TWaelzenUmlegenNach n;
-    Kore::LiesID(n, ziele.front());
-    EXPECT_EQ(n.fKostenstelle_ID, kst["K3"]);
-    EXPECT_EQ(KoreBetrag::code<TBaseKostenart>(n.fKostenart_ID), QStringLiteral("KA2"));
+    einZiel(a, "K3", "KA2");
+}
+
+// F4 in a target's cell opens the list of the cell's records at its text: the cost-centre list
+// offers only cost centres below the key's; the code chosen goes into the cell, a cancelled list
+// leaves it as it was.
+TEST_F(SchluesselListe, F4InATargetCellChoosesItsRecordFromTheList)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); });
+    ebenen();
+    const int32_t a = taste("Erster", 1, {{"K3", "100"}}, "K2");
+    oeffnen();
+    waehle(QStringLiteral("Erster"));
+    auto codes = [](TFormBase* lf) {
+        QStringList r;
+        if (auto* l = qobject_cast<TFormCustomBrowse*>(lf))
+            for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                r << l->lvData->topLevelItem(i)->text(0).trimmed();
+        return r;
+    };
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktivieren(d);
+        d->lvNach->setFocus();
+        d->lvNach->setCurrentCell(0, 0);
+        ui.services.ExpectModal(QStringLiteral("fmKostenstelleB"), [&](TFormBase* lf) {
+            const QStringList angeboten = codes(lf);
+            EXPECT_TRUE(angeboten.contains(QStringLiteral("K3"))) << angeboten.join(u',').toStdString();
+            EXPECT_FALSE(angeboten.contains(QStringLiteral("K1"))) << "above the key's cost centre";
+            EXPECT_FALSE(angeboten.contains(QStringLiteral("K2"))) << "the key's own level";
+            QTest::keyClick(static_cast<TFormCustomBrowse*>(lf)->lvData, Qt::Key_Escape);
+            if (lf->ModalResult() == mrNone)
+                lf->SetModalResult(mrCancel);
+        });
+        buchenDTasteMit(d, Qt::Key_1, Qt::ControlModifier);
+        buchenDTaste(d, Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lvNach->item(0, 1)->text(), QStringLiteral("K3"));
+        aktivieren(d);
+        EXPECT_EQ(QApplication::focusWidget(), d->lvNach) << "back in the list";
+
+        ui.services.ExpectModal(QStringLiteral("fmKostenartB"), [&](TFormBase* lf) {
+            auto* l = qobject_cast<TFormCustomBrowse*>(lf);
+            ASSERT_NE(l, nullptr);
+            for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                if (l->lvData->topLevelItem(i)->text(0).trimmed() == QStringLiteral("KA2"))
+                    l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+            EXPECT_TRUE(codes(l).contains(QStringLiteral("KA2"))) << codes(l).join(u',').toStdString();
+            // Return does not reach the list of a modal opened offscreen from a cell: the row
+            // chosen is accepted as its OK would.
+            l->SetModalResult(mrOk);
+        });
+        buchenDTasteMit(d, Qt::Key_2, Qt::ControlModifier);
+        buchenDTaste(d, Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_EQ(d->lvNach->item(0, 2)->text(), QStringLiteral("KA2"));
+        aktivieren(d);
+        EXPECT_EQ(QApplication::focusWidget(), d->lvNach) << "back in the list, the editor closed";
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    einZiel(a, "K3", "KA2");
 }
