@@ -335,6 +335,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Kore", u"Kore-Saldo Check", u"miKoreSaldoCheck", mfVersteckt},
     {u"Intern|Kore", u"Kst -> Profitcenter...", u"miKstProfitcenter", mfVersteckt},
     {u"Intern|Kore", u"viele DEMO Daten  erstelllen", u"miInternVieleDemoDatenErstellen", mfVersteckt},
+    {u"Intern|korrekturprogramme3", u"AFA JouHead KontoBew Löschen", u"miInternAFAJouHeadKontoBewLschen", mfVersteckt},
     {u"Intern|korrekturprogramme4", u"Konten tauschen...", u"miKontentauschen", mfVersteckt},
     {u"Intern|korrekturprogramme4", u"koretyp aus Stamm", u"miKoretypausStamm", mfVersteckt},
     {u"Intern|korrekturprogramme4", u"Vereinnahmt Korrektur", u"miVereinnahmtKorrektur", mfVersteckt},

@@ -25,6 +25,7 @@
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/forms/FDefaultImportB.h"
+#include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
@@ -703,6 +704,11 @@ void Installieren()
     SetExImProgrammBuild(DMandant::Build);
     // The record kinds of booking transfer files, named by the engine's table configurations.
     RegistriereZFTImpExporter();
+    // The rebookings as a booking transfer file, and the assets' links to bookings that are gone.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportUmbuchungen"),
+                                   [](TfmMainFibu*) { TransferBefehle::UmbuchungenExportieren(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miInternAFAJouHeadKontoBewLschen"),
+                                   [](TfmMainFibu*) { TransferBefehle::AfaVerweiseLoeschen(); });
     // A new client's standard tables come in through the configured import; every client gets
     // the payment assignment's settlement document type and account when it has none.
     FMainFibuInit::MandantInitHooks().StandardTabellenImportieren = [](const QString& ordner, const QString& endung) {

@@ -9,6 +9,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -118,6 +119,14 @@ int32_t TBuchungsjahrKopie::ExportBuchungen(const QString& fileName, TDateTime v
         ++anzahl;
     }
     return anzahl;
+}
+
+int32_t TBuchungsjahrKopie::ExportUmbuchungen(const QString& fileName, bool stammdaten)
+{
+    if (!AktBuchungsJahr)
+        throw Exception(QStringLiteral("Es ist kein Buchungsjahr ausgewählt!"));
+    return ExportBuchungen(fileName, AktBuchungsJahr->LVon_Datum(), AktBuchungsJahr->LBis_Datum(), TDateTime(NullDateTime), true,
+                           stammdaten, -1);
 }
 
 void TBuchungsjahrKopie::ImportBuchungen(const QString& fileName)

@@ -16,6 +16,8 @@ public:
     // date. A null abErstellungsdatum sets no creation threshold.
     static int32_t ExportBuchungen(const QString& fileName, TDateTime von, TDateTime bis, TDateTime abErstellungsdatum,
                                    bool NurUmbuchungen, bool stammdaten, int32_t singleID);
+    // The rebookings of the current fiscal year into an emptied file.
+    static int32_t ExportUmbuchungen(const QString& fileName, bool stammdaten);
     // Records stored before an error stay stored; the running flag, the snapshot and the
     // configuration are always given back.
     static void ImportBuchungen(const QString& fileName);

@@ -65,6 +65,7 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -862,6 +863,10 @@ protected:
     {
         Verdrahtung::SetUp();
         FormateFestlegen();
+        if (servicemodus) {
+            TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
+            ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("ein"));
+        }
         Erzeugen();
         MandantOeffnen();
         BeginTransaction();
@@ -989,6 +994,8 @@ protected:
 
     const TFormatSettings formateVorher = FormatSettings();
     const bool formateFixiertVorher = FormatSettingsFixed();
+    // Service mode makes the hidden entries of the main menu reachable.
+    bool servicemodus = false;
 
 public:
     QHash<QByteArray, int32_t> konten;
@@ -997,6 +1004,90 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// The transfer commands as the main menu offers them in service mode, with the fiscal year 2024
+// chosen.
+class ZFTMenue : public ZFTDatei {
+protected:
+    void SetUp() override
+    {
+        servicemodus = true;
+        ZFTDatei::SetUp();
+        aktJahr = std::make_unique<TBuchungsjahr>();
+        aktJahr->GetPB()->SetStatusFilter({4});
+        aktJahr->SetKeyID(jahr);
+        aktJahr->GetPB()->Curr();
+        ASSERT_EQ(aktJahr->GetPB()->status(), 0);
+        jahrVorher = AktBuchungsJahr;
+        AktBuchungsJahr = aktJahr.get();
+    }
+    void TearDown() override
+    {
+        AktBuchungsJahr = jahrVorher;
+        // The record goes before the client database closes.
+        aktJahr.reset();
+        InternerAdmin = false;
+        ZFTDatei::TearDown();
+    }
+    // Opens the submenu of pfad and moves to the entry name with the arrow keys; Enter runs it.
+    void MenueEintragWaehlen(const char* pfad, const char* name)
+    {
+        QMenu* menu = main->HauptMenue(QString::fromUtf8(pfad));
+        ASSERT_NE(menu, nullptr) << pfad;
+        QAction* eintrag = main->Aktion(QString::fromUtf8(name));
+        ASSERT_NE(eintrag, nullptr) << name;
+        ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << "service mode makes " << name << " reachable";
+        menu->popup(main->mapToGlobal(QPoint(20, 20)));
+        QApplication::processEvents();
+        for (int i = 0; i < 60 && menu->activeAction() != eintrag; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), eintrag);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "every expected dialog was shown";
+    }
+
+    std::unique_ptr<TBuchungsjahr> aktJahr;
+    TBuchungsjahr* jahrVorher = nullptr;
+};
+
+} // namespace
+
+// "Umbuchungen..." writes only the documents of rebooking types of the current year, with their
+// document type and accounts, into an emptied file; a cancelled file choice writes nothing, and
+// without any rebooking type the command says so before it asks for a file.
+TEST_F(ZFTMenue, TheExportMenuWritesTheRebookingsOfTheCurrentYearIntoTheChosenFile)
+{
+    ui.services.ExpectFileDialog(datei, false);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportUmbuchungen");
+    EXPECT_FALSE(QFile::exists(datei)) << "cancelled";
+
+    {
+        QFile alt(datei);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("1\xab\xbbZFT_Journal_Header\xab\xbbvon frueher\r\n");
+    }
+    ui.services.ExpectFileDialog(datei).ExpectMessage(QStringLiteral("Es wurden 1 Buchungen exportiert!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportUmbuchungen");
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Export Um-/Nachbuchungen")));
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("MessageBox: Info Es wurden 1 Buchungen exportiert!")));
+    EXPECT_EQ(Saetze(), (QStringList {QStringLiteral("ZFT_Versionskontrolle"), QStringLiteral("ZFT_Belegart"), QStringLiteral("ZFT_Sachkonto"),
+                                      QStringLiteral("ZFT_Sachkonto"), QStringLiteral("ZFT_Journal_Header")}))
+        << "the rebooking U1 with its type and its two accounts, nothing of before";
+
+    BeginTransaction();
+    TBaseBelegart art;
+    ASSERT_TRUE(ZFTLiesID(art, ub));
+    art.fUm_Und_Nachbuchungen = false;
+    art.GetPB()->Update();
+    EndTransaction();
+    QFile::remove(datei);
+    ui.services.ExpectMessage(QStringLiteral("Es existiert keine Belegart für Um- und Nachbuchungen!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportUmbuchungen");
+    EXPECT_FALSE(QFile::exists(datei));
+}
 
 TEST_F(ZFTDatei, AFileTheProgramWritesReadsBackAsNewDocumentsOnTheSameAccounts)
 {
@@ -1185,7 +1276,8 @@ TEST_F(ZFTDatei, TheSelectionOfDocumentsFollowsRangeRebookingMarkCreationAndSing
     EXPECT_EQ(Saetze().count(QStringLiteral("ZFT_Journal_Header")), 2);
 }
 
-TEST_F(ZFTDatei, AssetsLoseOnlyTheLinksWhoseRecordIsGone)
+// The service entry "AFA JouHead KontoBew Löschen" runs the clean-up in one transaction.
+TEST_F(ZFTMenue, AssetsLoseOnlyTheLinksWhoseRecordIsGone)
 {
     const std::vector<int32_t> vonA = IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) { return kb.fJouHead_ID == a; });
     ASSERT_FALSE(vonA.empty());
@@ -1213,9 +1305,8 @@ TEST_F(ZFTDatei, AssetsLoseOnlyTheLinksWhoseRecordIsGone)
     ASSERT_EQ(h.GetPB()->status(), 0);
     EndTransaction();
 
-    BeginTransaction();
-    TBuchungsjahrKopie::AFA_JouHead_Loeschen();
-    EndTransaction();
+    MenueEintragWaehlen("Intern|korrekturprogramme3", "miInternAFAJouHeadKontoBewLschen");
+    EXPECT_FALSE(TransactionActive()) << "none left open";
     struct Fall {
         int32_t anlage, kopf, bewegung;
     } faelle[] = {{ohneKopf, 0, vonA[0]}, {beide, a, vonA[0]}};
