@@ -4,6 +4,7 @@
 #include "app/addresses/AdresseRollen.h"
 #include "app/addresses/AdresseUID.h"
 #include "app/addresses/AdresseWaehlen.h"
+#include "app/addresses/FKundeAusdruckeD.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/messenger/FAusgabeTree.h"
@@ -1466,6 +1467,23 @@ void TfmAdresseD::zahlgruppeZeigen(bool kunde)
     cd->ShowData(dmView);
 }
 
+void TfmAdresseD::ausdruckeZeigen()
+{
+    if (!CheckSaved())
+        return;
+    std::unique_ptr<TfmKundeAusdruckeD> d(TFormBaseDetail::CreateForParent<TfmKundeAusdruckeD>(this, nullptr));
+    d->SetSaveCaption(QStringLiteral("%1 für '%2'").arg(d->saveCaption(), GetAdresse()->LMatchcode().trimmed()));
+    d->SetfuerKunde(GetKunde());
+    // The settings came back into the customer: it is written with the address's next save.
+    d->Uebernommen = [this] {
+        KopieGeaendert(true);
+        SetDirtyData(true);
+    };
+    AddDependentChild(d.get());
+    d->SetTopLeftComponent(nbKuAusdrucke, false);
+    d->ShowData(dmChange);
+}
+
 void TfmAdresseD::zessionAnzeigen()
 {
     QString text;
@@ -1587,6 +1605,10 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     edKuStatAdr = rollenVerweis(vl, d1, dsKunde, "edKuStatAdr", "Stat-Adr:", "Statistik_Adresse_ID", KundeKontoVerweis(), 9);
     edKuLiAdr = rollenVerweis(vl, d1, dsKunde, "edKuLiAdr", "LI-Adr:", "Liefersch_Adresse_ID", AdresseNummerVerweis(), 9);
     edKuMwstNation = rollenVerweis(vl, d1, dsKunde, "edKuMwstNation", "Best.Land:", "Mwst_Nation_ID", NationVerweis(), 3);
+    nbKuAusdrucke = new QPushButton(QStringLiteral("Ausdru&cke..."), pnClient);
+    nbKuAusdrucke->setObjectName(QStringLiteral("nbKuAusdrucke"));
+    d1->addRow(QString(), nbKuAusdrucke);
+    connect(nbKuAusdrucke, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ausdruckeZeigen(); }); });
     cbKuSammelrechnung = rollenFeld<TMkCheckBox>(this, dsKunde, d1, "cbKuSammelrechnung", "Sammelrechnung", "Sammelrechnung");
     edKuLiefersperre = rollenEnum(d1, dsKunde, "edKuLiefersperre", "Liefersperre:", EIDTLiefersperre,
                                   [](TRecord* r) { return &static_cast<TKunde*>(r)->fLiefersperre_ID; }, 1);

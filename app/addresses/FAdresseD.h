@@ -197,6 +197,9 @@ public:
     // "Details&..." beside the customer's and "De&tails..." beside the vendor's payment group: the
     // group shown for viewing.
     QPushButton *nbKuZahlgruppe = nullptr, *nbLiZahlgruppe = nullptr;
+    // "Ausdru&cke...": the customer's print settings, after saving what is pending.
+    QPushButton* nbKuAusdrucke = nullptr;
+    void ausdruckeZeigen();
     void zahlgruppeZeigen(bool kunde);
     // Customer "Detail 2": the standard home tax office by its nation; the head-office account and
     // the order-number flag are kept hidden, as the record holds them.

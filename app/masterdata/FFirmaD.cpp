@@ -1,5 +1,6 @@
 #include "app/masterdata/FFirmaD.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FDatum.h"
 #include "app/masterdata/FMandantVorbildAdresseD.h"
@@ -187,6 +188,8 @@ TfmFirmaD::TfmFirmaD(QWidget* owner) : TFormCustomDetail(owner)
     pcFirma = new QTabWidget(pnClient);
     pcFirma->setObjectName(QStringLiteral("pcFirma"));
     vl->addWidget(pcFirma);
+    nbBelegarchiv = BelegarchivButton(this);
+    vl->addWidget(nbBelegarchiv, 0, Qt::AlignLeft);
     auto seite = [&](const QString& caption) {
         auto* w = new QWidget(pcFirma);
         pcFirma->addTab(w, caption);

@@ -125,6 +125,8 @@ public:
     QLabel* lbOPZusBelegart = nullptr;
     TMkEdit* edOPZusKonto = nullptr;
     QLabel* lbOPZusKonto = nullptr;
+    // The documents of the archive related to the company.
+    QPushButton* nbBelegarchiv = nullptr;
 
     // Creates the document type and the vendor of the contractor-liability service centre that
     // are missing, then saves the company master.

@@ -133,6 +133,9 @@ QComboBox* vbAuswahl(QWidget* parent, const char* name, const QStringList& texte
 int vbNr(QComboBox* c) { return c->currentIndex() - 1; }
 void vbNrSetzen(QComboBox* c, int32_t nr) { c->setCurrentIndex(nr < 0 ? 0 : nr + 1); }
 
+// The stored copy counts hold one signed byte: the controls offer no more than they keep.
+constexpr int vbMaxAnzahl = 127;
+
 const QStringList vbMedien {QStringLiteral("Drucker"), QStringLiteral("Fax"), QStringLiteral("E-Mail")};
 
 } // namespace
@@ -203,7 +206,7 @@ TfmMandantVorbildAdresseD::TfmMandantVorbildAdresseD(QWidget* owner) : TFormCust
         auto* zeile = new QHBoxLayout;
         seKundeDruckanz[i] = new QSpinBox(p);
         seKundeDruckanz[i]->setObjectName(QStringLiteral("seKundeDruckanz_%1").arg(i + 1));
-        seKundeDruckanz[i]->setRange(1, 999);
+        seKundeDruckanz[i]->setRange(1, vbMaxAnzahl);
         cbKundeAusgabe[i] = vbAuswahl(p, QStringLiteral("cbKundeAusgabe_%1").arg(i + 1).toLatin1().constData(), vbMedien);
         zeile->addWidget(seKundeDruckanz[i]);
         zeile->addWidget(cbKundeAusgabe[i]);
@@ -222,7 +225,7 @@ TfmMandantVorbildAdresseD::TfmMandantVorbildAdresseD(QWidget* owner) : TFormCust
         auto* zeile = new QHBoxLayout;
         seLieferantDruckanz[i] = new QSpinBox(p);
         seLieferantDruckanz[i]->setObjectName(QStringLiteral("seLieferantDruckanz_%1").arg(i + 1));
-        seLieferantDruckanz[i]->setRange(1, 999);
+        seLieferantDruckanz[i]->setRange(1, vbMaxAnzahl);
         cbLieferantAusgabe[i] = vbAuswahl(p, QStringLiteral("cbLieferantAusgabe_%1").arg(i + 1).toLatin1().constData(), vbMedien);
         zeile->addWidget(seLieferantDruckanz[i]);
         zeile->addWidget(cbLieferantAusgabe[i]);

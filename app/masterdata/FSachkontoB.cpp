@@ -1,5 +1,6 @@
 #include "app/masterdata/FSachkontoB.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FDatum.h"
 #include "app/masterdata/Kontoselector.h"
@@ -116,6 +117,7 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     });
     lvData->Loaded();
     lvData->setIndentation(0);
+    BelegarchivBrowse(this);
     // After the deleted-flag filtering, optionally only accounts that take a hand-kept opening balance.
     fiStandard->onFilter = [this, geloescht = fiStandard->onFilter](TObject* sender, TObject* instance, bool& displayIf) {
         geloescht(sender, instance, displayIf);

@@ -4,12 +4,21 @@
 
 #include "AdressenFenster.h"
 
+#include "app/addresses/FKundeAusdruckeD.h"
+#include "app/printing/forms/FFormular.h"
+
 #include "base/controls/MkCtrlsEdits.h"
 #include "datamodel/services/DMandantExMerkmale.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
+#include "tests/MandantTestDb.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 
@@ -814,6 +823,117 @@ TEST_F(AdresseSeiten, ARegisteredPostcodeFillsTheTownAndThePhonePrefixes)
     const int32_t id = adresseVon(QStringLiteral("PLZ"));
     ASSERT_NE(id, 0);
     EXPECT_EQ(StammRecordZuIDAdresse(id)->LTelefon_1().trimmed(), QStringLiteral("+43 (01)"));
+}
+
+// "Ausdrucke..." saves the customer first, then edits its print forms, copies and media; the
+// settings are written with the address's next save. A code is looked up in the origin of the
+// form assigned, a specific form when none is.
+TEST_F(AdresseSeiten, PrintSettingsOfTheCustomerAreChosenByCodeOrListAndSavedWithIt)
+{
+    const auto formular = [](int16_t liste, int32_t code, TFormularHerkunft herkunft, const char* variante) {
+        // the dunning letter has no category among the program's lists
+        TFormularKategorie kategorie = fkMA;
+        ListenKategorie(liste, kategorie);
+        return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                   f.SKategorie_Nr(kategorie);
+                   f.fListen_ID = liste;
+                   f.fCode = code;
+                   f.SHerkunft_Nr(herkunft);
+                   f.SVariante(QString::fromLatin1(variante));
+               })->fID;
+    };
+    const int32_t rechnung = formular(5, 10, fhSpezifisch, "Rechnung A4");
+    formular(5, 20, fhGlobal, "Rechnung global");
+    const int32_t mahnung = formular(11, 10, fhSpezifisch, "Mahnung 1");
+    formular(6, 30, fhSpezifisch, "Gutschrift");
+
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("DRUCK"), false);
+        seite(d, d->tsKuDetail1);
+        ui.services.ExpectModal("fmKundeAusdruckeD", [&](TFormBase* af) {
+            auto* a = static_cast<TfmKundeAusdruckeD*>(af);
+            QApplication::setActiveWindow(a);
+            QApplication::processEvents();
+            EXPECT_TRUE(a->windowTitle().startsWith(QStringLiteral("Ausdrucke für 'DRUCK'"))) << a->windowTitle().toStdString();
+            auto& re = a->zeilen[3];
+            auto& ma = a->zeilen[5];
+            EXPECT_EQ(re.anzahl->value(), 1) << "no copies stored: one";
+            EXPECT_EQ(a->zeilen[4].anzahl, nullptr) << "credit notes keep no copies";
+            // without an assigned form only specific forms are found
+            ui.services.ExpectMessage(QStringLiteral("Druckformular '20' ist nicht vorhanden."), mrOk);
+            FeldTippe(re.formular, QStringLiteral("20"));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            FeldTippe(re.formular, QStringLiteral("10"));
+            EXPECT_EQ(re.variante->text(), QStringLiteral("Rechnung A4"));
+            EXPECT_EQ(re.herkunft->text(), QStringLiteral("Spezifisch"));
+            FeldTippe(re.anzahl, QStringLiteral("3"));
+            Taste(re.medium, Qt::Key_End);
+            EXPECT_EQ(re.medium->currentText(), QStringLiteral("E-Mail"));
+            // F4 lists the dunning forms only
+            ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* bf) {
+                auto* b = static_cast<TfmFormularB*>(bf);
+                QApplication::processEvents();
+                EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+                if (b->lvData->topLevelItemCount() > 0)
+                    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            Taste(ma.formular, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            QApplication::setActiveWindow(a);
+            QApplication::processEvents();
+            // a code typed again is found in the origin of the form now assigned
+            FeldTippe(ma.formular, QStringLiteral("10"));
+            EXPECT_EQ(ma.herkunft->text(), QStringLiteral("Spezifisch"));
+            EXPECT_EQ(ma.formular->text(), QStringLiteral("10"));
+            EXPECT_EQ(ma.variante->text(), QStringLiteral("Mahnung 1"));
+            Ok();
+        });
+        Taste(d->nbKuAusdrucke, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        const int32_t id = adresseVon(QStringLiteral("DRUCK"));
+        ASSERT_NE(id, 0) << "saved before the print settings opened";
+        EXPECT_EQ(int32_t(rolle<TKunde>(id)->fRechnung_Formular_ID), 0) << "written with the next save";
+        Fokus(d->edFirmenname1);
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    const int32_t id = adresseVon(QStringLiteral("DRUCK"));
+    ASSERT_NE(id, 0);
+    const auto k = rolle<TKunde>(id);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(int32_t(k->fRechnung_Formular_ID), rechnung);
+    EXPECT_EQ(int32_t(k->fMahnung_Formular_ID), mahnung);
+    EXPECT_EQ(int32_t(k->fDruckanz_Rechnung), 3);
+    EXPECT_EQ(k->LAusgabe_Rechnung_Nr(), TDruckmedium(2));
+    EXPECT_EQ(int32_t(k->fGutschr_Formular_ID), 0);
+
+    // Opened again, the stored settings are shown.
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        seite(d, d->tsKuDetail1);
+        ui.services.ExpectModal("fmKundeAusdruckeD", [&](TFormBase* af) {
+            auto* a = static_cast<TfmKundeAusdruckeD*>(af);
+            QApplication::setActiveWindow(a);
+            QApplication::processEvents();
+            EXPECT_EQ(a->zeilen[3].formular->text(), QStringLiteral("10"));
+            EXPECT_EQ(a->zeilen[3].anzahl->value(), 3);
+            EXPECT_EQ(a->zeilen[3].medium->currentIndex(), 2);
+            EXPECT_EQ(a->zeilen[5].variante->text(), QStringLiteral("Mahnung 1"));
+            QTest::keyClick(a->zeilen[0].formular, Qt::Key_Escape);
+        });
+        Taste(d->nbKuAusdrucke, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
 }
 
 } // namespace

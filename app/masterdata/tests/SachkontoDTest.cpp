@@ -3,6 +3,7 @@
 // company, each refused input answered with the field's message and nothing saved.
 
 #include "StammFenster.h"
+#include "BelegarchivSpion.h"
 
 #include "app/addresses/FKontoSucheB.h"
 #include "app/kore/FKontoBewegungB.h"
@@ -24,9 +25,11 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QRadioButton>
 
@@ -1004,6 +1007,25 @@ TEST_F(Sachkonten, TheSurveysFeaturesShowTheirMeaningAndAFixedAssetAccountCounts
     EXPECT_EQ(d->lbLSEDavonMerkmalInfo->text(), QStringLiteral("Davon: Erlöse aus durchgeführten Lohnarbeiten"));
     d->close();
     QApplication::processEvents();
+}
+
+// The account list and the account dialog opened from it each get their own archive link for
+// their data, freed with the window.
+TEST_F(Sachkonten, TheAccountListAndDialogCarryTheArchiveLinksOfTheirRecords)
+{
+    stammtest::BelegarchivSpion spion;
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(spion.listenDaten, liste->dsDataSource);
+    EXPECT_EQ(liste->findChild<QAction*>(QStringLiteral("miBelegarchiv")), nullptr) << "the link object brings its own entry";
+    EXPECT_EQ(spion.detailDaten, d->dsDataSource);
+    EXPECT_EQ(spion.knopf, d->findChild<QPushButton*>(QStringLiteral("nbBelegarchiv")));
+    ASSERT_FALSE(spion.fuerListe.isNull());
+    ASSERT_FALSE(spion.fuerDetail.isNull());
+    delete d;
+    EXPECT_TRUE(spion.fuerDetail.isNull()) << "freed with the dialog";
+    delete liste;
+    EXPECT_TRUE(spion.fuerListe.isNull()) << "freed with the list";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/BuchungsjahrListe.h"
 #include "app/masterdata/FFirmaD.h"
+#include "app/masterdata/tests/BelegarchivSpion.h"
 #include "datamodel/core/DGeheimnis.h"
 #include "app/masterdata/FNation.h"
 #include "app/services/AfterTransaction.h"
@@ -38,6 +39,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -556,6 +558,28 @@ TEST_F(StammdatenNeuerMandant, PdfPasswordIsHiddenFromOtherUsersAndKept)
     f.SetKeyID(0);
     f.GetPB()->Get(5);
     EXPECT_NE(f.LName_1().trimmed(), QStringLiteral("Geaendert"));
+}
+
+// The company dialog of the menu carries the archive link of the company record, freed with it.
+TEST_F(StammdatenNeuerMandant, TheCompanyDialogCarriesTheArchiveLinkOfTheCompany)
+{
+    FMainFibuBJ::EuroInit();
+    stammFirma(stammNation(QStringLiteral("A"), true));
+    stammtest::BelegarchivSpion spion;
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenFirmendatenFirmenstamm"));
+    ASSERT_TRUE(befehl);
+    ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmFirmaD*>(form);
+        ASSERT_NE(d->nbBelegarchiv, nullptr);
+        EXPECT_EQ(spion.knopf, d->nbBelegarchiv);
+        EXPECT_EQ(spion.detailDaten, d->dsDataSource);
+        EXPECT_FALSE(spion.fuerDetail.isNull());
+        EXPECT_TRUE(d->nbBelegarchiv->isVisibleTo(d));
+        stammAbbrechen(d);
+    });
+    befehl(main);
+    EXPECT_TRUE(spion.fuerDetail.isNull()) << "freed with the dialog";
+    EXPECT_FALSE(TransactionActive());
 }
 
 // A credential stored under another installation's key still lets the dialog open; it shows as

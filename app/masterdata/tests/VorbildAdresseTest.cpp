@@ -81,6 +81,8 @@ TEST_F(VorbildAdresse, ModelIsCreatedKeptAndHandedOn)
         stammtest::Ok(d->Bezug("KundeBereich"));
         d->cbLieferantSpesenZuLasten->setCurrentIndex(1);
         d->seKundeDruckanz[3]->setValue(3);
+        // more copies than the count keeps are not taken: the third digit of 200 is refused
+        stammtest::Tippe(d->seKundeDruckanz[0], QStringLiteral("200"));
         stammtest::Ok(d->Bezug("KundeBereich"));
     });
     EXPECT_EQ(TfmMandantVorbildAdresseD::Zeigen(), int(mrOk));
@@ -88,6 +90,7 @@ TEST_F(VorbildAdresse, ModelIsCreatedKeptAndHandedOn)
     ASSERT_TRUE(mandantVorbild->KundeBereich());
     EXPECT_EQ(int32_t(mandantVorbild->KundeBereich()->fID), bereich);
     EXPECT_EQ(mandantVorbild->KundeDruckanz_Rechnung(), 3);
+    EXPECT_EQ(mandantVorbild->KundeDruckanz_Angebot(), 20);
 
     // Only the number of copies of the invoice goes to every customer.
     TfmMandantVorbildAdresseD::Uebertragen(true, 4, {false, false, true});
