@@ -47,10 +47,11 @@ void Installieren()
     gliederungsListe<TfmEAGliederungSaGuVB>("miBWAStFinanzbuchhaltungSAGuV");
     gliederungsListe<TfmEAGliederungSaBilanzB>("miBWAStFinanzbuchhaltungSABilanz");
     // The format sets: option frames, template synchronisation, their lists and the basic format.
+    // The lists bring the standard structures up to date first, like the structure lists.
     EAFormatOptionFramesRegistrieren();
     RegisterSyncEAFormat(&EAFormatVorbildSynchronisieren);
-    StammListeBefehl<TfmEAFormatierungReihenB>("miBWASammFormulargestaltungFormatierungenZeilen");
-    StammListeBefehl<TfmEAFormatierungSpaltenB>("miBWASammFormulargestaltungFormatierungenSpalten");
+    gliederungsListe<TfmEAFormatierungReihenB>("miBWASammFormulargestaltungFormatierungenZeilen");
+    gliederungsListe<TfmEAFormatierungSpaltenB>("miBWASammFormulargestaltungFormatierungenSpalten");
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungFormatierungBasisformat"),
                                    [](TfmMainFibu*) { FEAFormatierungD::StandardformatBearbeiten(efgiBasis); });
 }

@@ -18,6 +18,8 @@
 #include "base/records/SSMkAccPB.h"
 #include "tests/TestSupport.h"
 
+#include <algorithm>
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -743,6 +745,42 @@ TEST_F(Formatierung, CancellingTheTemplateChoiceClosesTheNewSet)
     f.GetPB()->First();
     EXPECT_EQ(f.GetPB()->status(), 9) << "nothing stored";
 }
+
+// Both format lists of the layout menu bring the standard structures up to date before they open.
+class FormatierungListe : public Formatierung, public testing::WithParamInterface<const char*> {
+protected:
+    // The program's own standard templates, as installed beside it.
+    void SetUp() override
+    {
+        Formatierung::SetUp();
+        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    }
+    void TearDown() override
+    {
+        ProgImportOrdnerSTD.clear();
+        Formatierung::TearDown();
+    }
+};
+
+TEST_P(FormatierungListe, OpeningTheListImportsTheMissingStandardStructuresFirst)
+{
+    const auto arten = [] {
+        std::vector<int> a;
+        for (const auto& r : TEAGliederungEx::AlleRoots())
+            a.push_back(int(r.art));
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    ASSERT_TRUE(arten().empty()) << "the client starts without structures";
+    ASSERT_NE(Befehl<TfmEAFormatierungBasisB>(GetParam()), nullptr);
+    std::vector<int> erwartet{int(gtBasis), int(gtGuV), int(gtBilanz)};
+    std::sort(erwartet.begin(), erwartet.end());
+    EXPECT_EQ(arten(), erwartet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Befehle, FormatierungListe,
+                         testing::Values("miBWASammFormulargestaltungFormatierungenZeilen",
+                                         "miBWASammFormulargestaltungFormatierungenSpalten"));
 
 TEST_F(Formatierung, TypingACodeInTheListFindsTheSetOfThatCodeInTheListsGroup)
 {
