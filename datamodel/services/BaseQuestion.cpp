@@ -1,5 +1,6 @@
 #include "datamodel/services/BaseQuestion.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/services/Questions.h"
 
@@ -16,6 +17,16 @@ std::unique_ptr<TQuestionMgr>& BaseQuestionGlobalMgr()
     static std::unique_ptr<TQuestionMgr> mgr;
     return mgr;
 }
+
+// A running wait window steps aside while a numbered message asks, and comes back afterwards,
+// also when the dialog or a state handler throws.
+class TBaseQuestionWaitAside {
+public:
+    TBaseQuestionWaitAside() { WaitHide(); }
+    ~TBaseQuestionWaitAside() { WaitShow(); }
+    TBaseQuestionWaitAside(const TBaseQuestionWaitAside&) = delete;
+    TBaseQuestionWaitAside& operator=(const TBaseQuestionWaitAside&) = delete;
+};
 
 const QString BaseQuestionCrLfMark = QStringLiteral("<CRLF>");
 const QString BaseQuestionCrLf = QStringLiteral("\r\n");
@@ -265,6 +276,7 @@ TQuestionMgr::TQuestionMgr() : Questions(this) { }
 
 int TQuestionMgr::ShowMessage(int32_t qid, const QStringList& params, const TQuestionCustomInfo* customInfo)
 {
+    const TBaseQuestionWaitAside beiseite;
     TQuestion* q = Questions.GetItemByQUID(qid);
     if (!q)
         return mrNone;

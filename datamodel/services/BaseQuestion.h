@@ -135,6 +135,7 @@ public:
     TQuestionEvent OnReadState;
     TQuestionEvent OnWriteState;
 
+    // A running wait window is hidden while the entry asks and shown again afterwards.
     int ShowMessage(int32_t qid, const QStringList& params = {}, const TQuestionCustomInfo* customInfo = nullptr);
     void StartMultiQuestion();
     void AddMultiQuestion(int32_t qid, const QStringList& params = {}, const TQuestionCustomInfo* customInfo = nullptr);

@@ -11,6 +11,7 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
+#include "app/shell/FSplashFibu.h"
 #include "app/shell/FibuParams.h"
 #include "app/shell/tests/ShellInstallation.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -48,6 +49,7 @@
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/utils/IniFiles.h"
 #include "base/values/SysFormat.h"
 #include "base/values/SysFormatZustand.h"
@@ -60,6 +62,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtGui/QCursor>
@@ -136,6 +139,19 @@ protected:
         FibuInfo->SMandant(&m);
         ShellHooks().MandantOeffnen(tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/');
         ASSERT_NE(dbMandant, nullptr);
+    }
+
+    // The main window shown and active with the program's real message dialogs; returns the
+    // services they replace.
+    TUiServices* HauptfensterMitEchtenDialogen(TStdUiServices& echt)
+    {
+        Erzeugen();
+        // The log-in of the start is past: showing the window starts nothing.
+        SetShellState(ssRunning);
+        main->show();
+        QApplication::setActiveWindow(main);
+        QCoreApplication::processEvents();
+        return SetUiServices(&echt);
     }
 
     // Client 7 opened in the main window, with its idle timer and status bar.
@@ -383,14 +399,8 @@ TEST_F(Verdrahtung, ADateTypedWithoutItsYearLandsInTheCurrentFiscalYear)
 
 TEST_F(Verdrahtung, EnterAndEscapeAnswerTheProgramsMessageDialogsOverItsMainWindow)
 {
-    Erzeugen();
-    // The log-in of the start is past: showing the window starts nothing.
-    SetShellState(ssRunning);
-    main->show();
-    QApplication::setActiveWindow(main);
-    QCoreApplication::processEvents();
     TStdUiServices echt;
-    TUiServices* vorher = SetUiServices(&echt);
+    TUiServices* vorher = HauptfensterMitEchtenDialogen(echt);
     struct Fall {
         TMsgDlgButtons buttons;
         Qt::Key key;
@@ -443,6 +453,63 @@ TEST_F(Verdrahtung, TheCataloguesQuestionsAskInTheProgramsMessageDialog)
         EXPECT_EQ(mgr.ShowMessage(mitKaestchen->QID), mrNo);
         EXPECT_EQ(ui.services.Pending(), 0);
     }
+}
+
+TEST_F(Verdrahtung, TheWaitWindowStepsAsideWhileACataloguesQuestionAsksAndComesBackAfterwards)
+{
+    TStdUiServices echt;
+    TUiServices* vorher = HauptfensterMitEchtenDialogen(echt);
+    // The wait window of the session, as the start registers it, stands over a long step.
+    const TFormClass warteKlasse = FSplashFibu::WarteFensterKlasse(false);
+    PlugInWaitFormClass(warteKlasse);
+    WaitStart();
+    struct Aufraeumen {
+        TFormClass klasse;
+        TUiServices* vorher;
+        ~Aufraeumen()
+        {
+            WaitStop();
+            PlugOutWaitFormClass(klasse);
+            SetUiServices(vorher);
+        }
+    } aufraeumen {warteKlasse, vorher};
+    WaitInit(-1, -1, QStringLiteral("Das Programm wird gestartet..."));
+    QCoreApplication::processEvents();
+    QPointer<TFormBase> warte = GetWaitForm();
+    ASSERT_NE(warte.data(), nullptr);
+    EXPECT_TRUE(warte->isVisible());
+
+    // A plain entry with the OK button only: Enter answers it.
+    TQuestionMgr& mgr = glbQuestionMgr();
+    TQuestion* frage = nullptr;
+    for (int i = 0; i < mgr.Questions.Count() && !frage; ++i) {
+        TQuestion* q = mgr.Questions[i];
+        if (q->Buttons == mbOKOnly && !q->DontShowAgainCheckbox && !q->Message.isEmpty() && !q->Message.contains(u'%'))
+            frage = q;
+    }
+    ASSERT_NE(frage, nullptr);
+    bool gefragt = false;
+    bool warteSichtbarBeimFragen = true;
+    auto* warten = new QTimer(main);
+    QObject::connect(warten, &QTimer::timeout, warten, [&, warten] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == warte.data())
+            return;
+        warten->deleteLater();
+        warten->stop();
+        gefragt = true;
+        warteSichtbarBeimFragen = warte && warte->isVisible();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    warten->start(20);
+    EXPECT_EQ(mgr.ShowMessage(frage->QID), mrOk);
+    EXPECT_TRUE(gefragt);
+    EXPECT_FALSE(warteSichtbarBeimFragen) << "the wait window covered the question";
+    ASSERT_NE(warte.data(), nullptr);
+    EXPECT_TRUE(warte->isVisible()) << "the wait window did not come back after the answer";
+    // An unknown number asks nothing and leaves the wait window standing.
+    EXPECT_EQ(mgr.ShowMessage(-4711), mrNone);
+    EXPECT_TRUE(warte->isVisible());
 }
 
 TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFirst)
