@@ -6,6 +6,7 @@
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungKonzernUmsatz.h"
 #include "app/accountingreports/AuswertungKoreJournal.h"
+#include "app/accountingreports/AuswertungKoreKreuz.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungOPListe.h"
@@ -74,6 +75,15 @@ using Bilanzlisten::Qd;
 using Bilanzlisten::Tdt;
 
 namespace {
+
+// Shows or hides an edit of a page with its caption and the description beside it.
+void zeileSichtbar(QWidget* seite, QWidget* w, bool sichtbar)
+{
+    w->setVisible(sichtbar);
+    for (QLabel* l : seite->findChildren<QLabel*>())
+        if (l->buddy() == w || l->objectName() == w->objectName() + QStringLiteral("Bez"))
+            l->setVisible(sichtbar);
+}
 
 // The open windows per list id, and the single-account sheet apart from them.
 std::map<int16_t, QPointer<TfmBuchhaltungAuswertung>>& offeneFenster()
@@ -182,6 +192,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsRaten = seiteRaten();
     tsKoreFibuMixedSaldo = seiteKoreFibuMixedSaldo();
     tsKoreKontoblatt = seiteKoreKontoblatt();
+    tsKoreKreuz = seiteKoreKreuz();
     tsZahlungsanalyse = seiteZahlungsanalyse();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
@@ -200,7 +211,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
                        tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
-                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsKoreKontoblatt, tsZahlungsanalyse, tsNichtVerfuegbar})
+                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsKoreKontoblatt, tsKoreKreuz, tsZahlungsanalyse, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -717,6 +728,16 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         zaSetMode(mode);
     } else if (mode == 105) {
         nbAll->setCurrentWidget(tsKoreFibuMixedSaldo);
+    } else if (seite == QLatin1String("KoreKreuz")) {
+        nbAll->setCurrentWidget(tsKoreKreuz);
+        for (QWidget* w : {edKoreKreuzKSTVon, edKoreKreuzKSTBis})
+            zeileSichtbar(tsKoreKreuz, w, mode == Auswertung::kKostenstellenKreuz);
+        for (QWidget* w : {edKoreKreuzKTRVon, edKoreKreuzKTRBis})
+            zeileSichtbar(tsKoreKreuz, w, mode == Auswertung::kKostentraegerKreuz);
+        if (AktBuchungsJahr) {
+            setzeDatum(edKreuzVon, Qd(AktBuchungsJahr->LVon_Datum()));
+            setzeDatum(edKreuzBis, Qd(AktBuchungsJahr->LBis_Datum()));
+        }
     } else if (seite == QLatin1String("KoreKontoblatt")) {
         nbAll->setCurrentWidget(tsKoreKontoblatt);
         if (AktBuchungsJahr) {
@@ -1137,6 +1158,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsRaten             ? nbDruckenRaten
                           : seite == tsKoreFibuMixedSaldo ? nbMixDruck
                           : seite == tsKoreKontoblatt    ? nbKoreKontoblattDruck
+                          : seite == tsKoreKreuz         ? nbKoreKreuzDruck
                           : seite == tsZahlungsanalyse   ? nbZahlungsanalyseDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())

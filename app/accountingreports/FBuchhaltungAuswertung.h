@@ -101,6 +101,7 @@ public:
     void nbDruckenRatenClick();
     void nbMixDruckClick();
     void nbKoreKontoblattDruckClick();
+    void nbKoreKreuzDruckClick();
     void nbZahlungsanalyseDruckClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
@@ -115,7 +116,7 @@ public:
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
         *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
-        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsKoreFibuMixedSaldo, *tsKoreKontoblatt, *tsZahlungsanalyse, *tsNichtVerfuegbar;
+        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsKoreFibuMixedSaldo, *tsKoreKontoblatt, *tsKoreKreuz, *tsZahlungsanalyse, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -249,6 +250,13 @@ public:
     QCheckBox *cbKoreKontoMonatssummen, *cbUserKoreKontoblattFilter;
     QPushButton *nbKoreKontoFilter, *nbKoreKontoblattDruck;
 
+    // The cost-accounting cross tables (balance and budget by cost centre or cost unit).
+    TDateEdit *edKreuzVon, *edKreuzBis;
+    QLineEdit *edKoreKreuzKSTVon, *edKoreKreuzKSTBis, *edKoreKreuzKTRVon, *edKoreKreuzKTRBis, *edKoreKreuzKoartVon, *edKoreKreuzKoartBis,
+        *edKoreKreuzProfitVon, *edKoreKreuzProfitBis;
+    QCheckBox *cbKreuzVariable, *cbKreuzFixe, *cbKreuzUmlegen, *cbKreuzWaelzen, *cbKreuzBuchhaltung, *cbKreuzHaendisch;
+    QPushButton* nbKoreKreuzDruck;
+
     // The payment analysis and its due-date lists: the day axis, the invoice or payment dates,
     // the order, the interest rate, the limit of items, the due-date rules per account kind.
     QLineEdit *edZAMinTag, *edZAMaxTag, *edZASummeUeberTage, *edZAIndex, *edProzent, *edZAMaxOPs, *edInTagen1, *edInTagen2, *edInTagen3;
@@ -325,6 +333,9 @@ private:
     QWidget* seiteRaten();
     QWidget* seiteKoreFibuMixedSaldo();
     QWidget* seiteKoreKontoblatt();
+    QWidget* seiteKoreKreuz();
+    // Rolling on builds on the allocation: checking "Wälzen" checks "Umlegen", unchecking "Umlegen" unchecks "Wälzen".
+    void koppleUmlegenWaelzen(QCheckBox* umlegen, QCheckBox* waelzen);
     QWidget* seiteZahlungsanalyse();
     // The presets of the payment-analysis lists.
     void zaSetMode(int16_t mode);

@@ -43,17 +43,21 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreFibuMixedSaldo()
     cbMixOneMonth = a.box("cbMixOneMonth", QStringLiteral("Jahreswerte bei Nullsaldo"), false);
     cbMixLeereFiltern = a.box("cbMixLeereFiltern", QStringLiteral("Ohne Kst/Ktr nicht Drucken"), false);
     nbMixDruck = a.weiter("nbMixDruck");
-    // A charge-off builds on the allocations.
-    ConnectGuarded(cbMixWaelzen, &QCheckBox::clicked, [this] {
-        if (cbMixWaelzen->isChecked())
-            cbMixUmlegen->setChecked(true);
-    });
-    ConnectGuarded(cbMixUmlegen, &QCheckBox::clicked, [this] {
-        if (!cbMixUmlegen->isChecked())
-            cbMixWaelzen->setChecked(false);
-    });
+    koppleUmlegenWaelzen(cbMixUmlegen, cbMixWaelzen);
     ConnectGuarded(nbMixDruck, &QPushButton::clicked, [this] { nbMixDruckClick(); });
     return a.s;
+}
+
+void TfmBuchhaltungAuswertung::koppleUmlegenWaelzen(QCheckBox* umlegen, QCheckBox* waelzen)
+{
+    ConnectGuarded(waelzen, &QCheckBox::clicked, [umlegen, waelzen] {
+        if (waelzen->isChecked())
+            umlegen->setChecked(true);
+    });
+    ConnectGuarded(umlegen, &QCheckBox::clicked, [umlegen, waelzen] {
+        if (!umlegen->isChecked())
+            waelzen->setChecked(false);
+    });
 }
 
 void TfmBuchhaltungAuswertung::nbMixDruckClick()

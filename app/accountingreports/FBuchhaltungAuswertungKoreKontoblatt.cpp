@@ -1,21 +1,28 @@
 // The cost-account sheet page of the evaluations window: the cost movements of a range of cost
-// centres, cost units or cost types (lists 89 to 91), or one line per code and month.
+// centres, cost units or cost types (lists 89 to 91), or one line per code and month; and the
+// cross-table page: balance and budget by cost centre (82) or cost unit (83) and cost type.
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungKoreKreuz.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
+#include "app/accountingreports/FibuListenDaten.h"
 #include "app/accountingreports/KoreKontoblattDruck.h"
+#include "app/balancecache/lists/KoreSaldoBudgetData.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/printing/StapelDruck.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKore.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QHBoxLayout>
 
 using namespace Auswertung;
@@ -42,58 +49,67 @@ void koreCodeNachschlagen(QLineEdit* ed, QLabel* bez, bool grossschreiben)
     bez->setText(r.LBezeichnung().trimmed());
 }
 
+struct TKoreBereich {
+    QLineEdit*& von;
+    const char* vonName;
+    const char* vonCaption;
+    QLineEdit*& bis;
+    const char* bisName;
+    const char* bisCaption;
+    int art; // 0 cost centres, 1 cost units, 2 cost types
+};
+
+// The two lines of a cost range: each edit looks its code up and shows its description beside it
+// (verbinden: the window's guarded connect).
+template <class Verbinden>
+void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden)
+{
+    b.von = a.feld<QLineEdit>(b.vonName);
+    b.bis = a.feld<QLineEdit>(b.bisName);
+    auto* vonBez = new QLabel(a.s);
+    auto* bisBez = new QLabel(a.s);
+    vonBez->setObjectName(QString::fromLatin1(b.vonName) + QStringLiteral("Bez"));
+    bisBez->setObjectName(QString::fromLatin1(b.bisName) + QStringLiteral("Bez"));
+    a.zeile(QString::fromUtf8(b.vonCaption), b.von, vonBez);
+    a.zeile(QString::fromUtf8(b.bisCaption), b.bis, bisBez);
+    const int art = b.art;
+    const auto nachschlagen = [art](QLineEdit* ed, QLabel* bez) {
+        if (art == 0)
+            koreCodeNachschlagen<TBaseKostenstelle>(ed, bez, true);
+        else if (art == 1)
+            koreCodeNachschlagen<TBaseKostentraeger>(ed, bez, false);
+        else
+            koreCodeNachschlagen<TBaseKostenart>(ed, bez, false);
+    };
+    QLineEdit* von = b.von;
+    QLineEdit* bis = b.bis;
+    // A "to" edit that still shows the "from" code as it was on entering follows the new one;
+    // the edit changes only by typing, so its text after the last exit is that text.
+    auto alt = std::make_shared<QString>();
+    verbinden(von, [von, bis, vonBez, bisBez, nachschlagen, alt] {
+        const bool folgt = text(bis) == *alt;
+        nachschlagen(von, vonBez);
+        *alt = text(von);
+        if (folgt) {
+            bis->setText(text(von));
+            nachschlagen(bis, bisBez);
+        }
+    });
+    verbinden(bis, [bis, bisBez, nachschlagen] { nachschlagen(bis, bisBez); });
+}
+
 } // namespace
 
 QWidget* TfmBuchhaltungAuswertung::seiteKoreKontoblatt()
 {
     TSeitenAufbau a(nbAll, "KoreKontoblatt");
-    struct TBereich {
-        QLineEdit*& von;
-        const char* vonName;
-        const char* vonCaption;
-        QLineEdit*& bis;
-        const char* bisName;
-        const char* bisCaption;
-        int art;
-    } const bereiche[] = {
+    const TKoreBereich bereiche[] = {
         {edKstVon, "edKstVon", "K&st Von:", edKstBis, "edKstBis", "&Bis:", 0},
         {edKtrVon, "edKtrVon", "K&tr Von:", edKtrBis, "edKtrBis", "B&is:", 1},
         {edKoreKontoKoartVon, "edKoreKontoKoartVon", "Ko&art Von:", edKoreKontoKoartBis, "edKoreKontoKoartBis", "Bi&s:", 2},
     };
-    for (const TBereich& b : bereiche) {
-        b.von = a.feld<QLineEdit>(b.vonName);
-        b.bis = a.feld<QLineEdit>(b.bisName);
-        auto* vonBez = new QLabel(a.s);
-        auto* bisBez = new QLabel(a.s);
-        vonBez->setObjectName(QString::fromLatin1(b.vonName) + QStringLiteral("Bez"));
-        bisBez->setObjectName(QString::fromLatin1(b.bisName) + QStringLiteral("Bez"));
-        a.zeile(QString::fromUtf8(b.vonCaption), b.von, vonBez);
-        a.zeile(QString::fromUtf8(b.bisCaption), b.bis, bisBez);
-        const int art = b.art;
-        const auto nachschlagen = [art](QLineEdit* ed, QLabel* bez) {
-            if (art == 0)
-                koreCodeNachschlagen<TBaseKostenstelle>(ed, bez, true);
-            else if (art == 1)
-                koreCodeNachschlagen<TBaseKostentraeger>(ed, bez, false);
-            else
-                koreCodeNachschlagen<TBaseKostenart>(ed, bez, false);
-        };
-        QLineEdit* von = b.von;
-        QLineEdit* bis = b.bis;
-        // A "to" edit that still shows the "from" code as it was on entering follows the new one;
-        // the edit changes only by typing, so its text after the last exit is that text.
-        auto alt = std::make_shared<QString>();
-        ConnectGuarded(von, &QLineEdit::editingFinished, [von, bis, vonBez, bisBez, nachschlagen, alt] {
-            const bool folgt = text(bis) == *alt;
-            nachschlagen(von, vonBez);
-            *alt = text(von);
-            if (folgt) {
-                bis->setText(text(von));
-                nachschlagen(bis, bisBez);
-            }
-        });
-        ConnectGuarded(bis, &QLineEdit::editingFinished, [bis, bisBez, nachschlagen] { nachschlagen(bis, bisBez); });
-    }
+    for (const TKoreBereich& b : bereiche)
+        koreBereich(a, b, [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); });
     edKoreKontoblattProfitVon = a.feld<QLineEdit>("edKoreKontoblattProfitVon");
     edKoreKontoblattProfitBis = a.feld<QLineEdit>("edKoreKontoblattProfitBis");
     a.zeile(QStringLiteral("Prf von:"), edKoreKontoblattProfitVon);
@@ -154,5 +170,78 @@ void TfmBuchhaltungAuswertung::nbKoreKontoblattDruckClick()
     o.MonatsSummen = cbKoreKontoMonatssummen->isChecked();
     // The options reach the list's data only now: the print dialog's own pipelines stay empty.
     mgr.customPrintOptions = &o;
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
+
+QWidget* TfmBuchhaltungAuswertung::seiteKoreKreuz()
+{
+    TSeitenAufbau a(nbAll, "KoreKreuz");
+    a.datumsbereich(edKreuzVon, "edKreuzVon", edKreuzBis, "edKreuzBis");
+    for (TDateEdit* e : {edKreuzVon, edKreuzBis})
+        e->SetEmptyDate(true);
+    const TKoreBereich bereiche[] = {
+        {edKoreKreuzKSTVon, "edKoreKreuzKSTVon", "K&st Von:", edKoreKreuzKSTBis, "edKoreKreuzKSTBis", "&Bis:", 0},
+        {edKoreKreuzKTRVon, "edKoreKreuzKTRVon", "K&tr Von:", edKoreKreuzKTRBis, "edKoreKreuzKTRBis", "B&is:", 1},
+        {edKoreKreuzKoartVon, "edKoreKreuzKoartVon", "Ko&art Von:", edKoreKreuzKoartBis, "edKoreKreuzKoartBis", "Bi&s:", 2},
+    };
+    for (const TKoreBereich& b : bereiche)
+        koreBereich(a, b, [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); });
+    edKoreKreuzProfitVon = a.feld<QLineEdit>("edKoreKreuzProfitVon");
+    edKoreKreuzProfitBis = a.feld<QLineEdit>("edKoreKreuzProfitBis");
+    a.zeile(QStringLiteral("Profitcenter von:"), edKoreKreuzProfitVon);
+    a.zeile(QStringLiteral("bis:"), edKoreKreuzProfitBis);
+    cbKreuzVariable = a.box("cbKreuzVariable", QStringLiteral("Variable"), true);
+    cbKreuzFixe = a.box("cbKreuzFixe", QStringLiteral("Fixe"), true);
+    cbKreuzUmlegen = a.box("cbKreuzUmlegen", QStringLiteral("Umlegen"), true);
+    cbKreuzWaelzen = a.box("cbKreuzWaelzen", QStringLiteral("Wälzen"), true);
+    cbKreuzBuchhaltung = a.box("cbKreuzBuchhaltung", QStringLiteral("Buchhaltung"), true);
+    cbKreuzHaendisch = a.box("cbKreuzHaendisch", QStringLiteral("Händische"), true);
+    cbKreuzBuchhaltung->hide();
+    cbKreuzHaendisch->hide();
+    nbKoreKreuzDruck = a.weiter("nbKoreKreuzDruck");
+    koppleUmlegenWaelzen(cbKreuzUmlegen, cbKreuzWaelzen);
+    ConnectGuarded(nbKoreKreuzDruck, &QPushButton::clicked, [this] { nbKoreKreuzDruckClick(); });
+    return a.s;
+}
+
+void TfmBuchhaltungAuswertung::nbKoreKreuzDruckClick()
+{
+    nbKoreKreuzDruck->setFocus();
+    PruefeFormular();
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    TKoreSaldoBudgetData d;
+    d.Haendisch = cbKreuzHaendisch->isChecked();
+    d.Buchhaltung = cbKreuzBuchhaltung->isChecked();
+    d.Umlegen = cbKreuzUmlegen->isChecked();
+    d.Waelzen = cbKreuzWaelzen->isChecked();
+    d.Fixe = cbKreuzFixe->isChecked();
+    d.Variable = cbKreuzVariable->isChecked();
+    d.VonProfit = text(edKoreKreuzProfitVon);
+    d.BisProfit = text(edKoreKreuzProfitBis);
+    d.VonKoart = text(edKoreKreuzKoartVon);
+    d.BisKoart = text(edKoreKreuzKoartBis);
+    // The other kind of unit stays out: its range is the empty one.
+    if (InternalMode == kKostenstellenKreuz) {
+        d.VonKst = text(edKoreKreuzKSTVon);
+        d.BisKst = text(edKoreKreuzKSTBis);
+    } else {
+        d.VonKtr = text(edKoreKreuzKTRVon);
+        d.BisKtr = text(edKoreKreuzKTRBis);
+    }
+    // A client's own form may compare with more earlier years than the standard one.
+    d.InitSaldoCacheFilter(!fFormular || fFormular->LHerkunft_Nr() == fhStandard ? 1 : 4);
+    const QDate von = datum(edKreuzVon), bis = datum(edKreuzBis);
+    d.von = von.isValid() ? Bilanzlisten::Tdt(von) : (AktBuchungsJahr ? AktBuchungsJahr->LVon_Datum() : TDateTime(NullDateTime));
+    d.bis = bis.isValid() ? Bilanzlisten::Tdt(bis) : (AktBuchungsJahr ? AktBuchungsJahr->LBis_Datum() : TDateTime(NullDateTime));
+    AktKoreSaldoBudgetData() = &d;
+    // The cache and the current cross table go again however the print ends.
+    const auto aufraeumen = qScopeGuard([] {
+        UnloadKoreSaldoCache();
+        AktKoreSaldoBudgetData() = nullptr;
+    });
+    PreLoadKoreSaldoCache(d.von, d.bis);
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }

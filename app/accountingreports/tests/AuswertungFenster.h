@@ -94,10 +94,10 @@ protected:
         return pdfText(pdf);
     }
 
-    // A print form of the list with the body of a list's standard form (koerper, else the list's
-    // own); its record id.
+    // A print form of the list with the given body, else the body of a list's standard form
+    // (koerper, else the list's own); its record id.
     static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft = fhSpezifisch,
-                            int32_t sprache = 0, int16_t koerper = 0)
+                            int32_t sprache = 0, int16_t koerper = 0, const QByteArray& body = {})
     {
         TFormularKategorie kategorie;
         EXPECT_TRUE(ListenKategorie(liste, kategorie));
@@ -111,7 +111,7 @@ protected:
         form.SVariante(QString::fromUtf8(variante));
         form.GetPB()->Insert();
         EXPECT_EQ(form.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(koerper ? koerper : liste)->file).body);
+        ListenDruck::SpeichereFormularBody(form, body.isEmpty() ? ReadFormFile(FindStandardForm(koerper ? koerper : liste)->file).body : body);
         return int32_t(form.fID);
     }
 

@@ -1,0 +1,187 @@
+// The cost-accounting cross-table pages of the evaluations window as a user meets them: opened
+// from the cost-accounting menu with the fiscal year and the edits of their kind of unit, the
+// coupled allocation boxes, and a client's form printing balance and budget per unit to PDF.
+
+#include "app/accountingreports/AuswertungKoreKreuz.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FibuListenDaten.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
+#include "app/kore/tests/KoreFixture.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/UiServices.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
+#include "report/ReportText.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class KoreKreuzSeite : public TAuswertungFenster<KoreBuchung> {
+protected:
+    void SetUp() override
+    {
+        KoreBuchung::SetUp();
+        if (HasFatalFailure())
+            return;
+        t1 = KoreStammAnlegen<TBaseKostentraeger>("T1", "Auftrag 1");
+        const struct {
+            int32_t kst, ktr;
+            int jahr;
+            const char *betrag, *budget;
+        } monate[] = {
+            {kst["K1"], 0, 2024, "100", "40"},
+            {kst["K2"], 0, 2024, "25", "0"},
+            {kst["K3"], 0, 2022, "7", "0"}, // older than the one earlier year of a standard form
+            {0, t1, 2024, "60", "10"},
+        };
+        for (const auto& m : monate)
+            TKoreMonatTestdaten {m.kst, m.ktr, koart, pc, m.jahr, 5, C(m.betrag), Currency(), C(m.budget)}.Einfuegen();
+        hauptfenster();
+    }
+    void TearDown() override
+    {
+        TAuswertungFenster<KoreBuchung>::TearDown();
+        EXPECT_EQ(AktKoreSaldoBudgetData(), nullptr) << "the cross table outlived its print";
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
+    }
+    TfmBuchhaltungAuswertung* oeffnen(const char* eintrag, int16_t liste)
+    {
+        waehlen({"Kostenrechnung", "A&uswertungen", eintrag});
+        return fenster(liste);
+    }
+    // A client's form of the list: one line per unit with its code, the balance and the budget of
+    // the cost type KA1 over 2024.
+    int32_t kreuzFormular(int16_t liste, const char* einheit)
+    {
+        // A cost centre's ID goes first, a cost unit's second.
+        const QString einheiten = liste == Auswertung::kKostenstellenKreuz ? QStringLiteral("ID, 0") : QStringLiteral("0, ID");
+        const QString saldo = QStringLiteral("KoreSaldo(%1, %2, 1, 2024, 12, 2024, %3, Wahr, Wahr, Wahr, Wahr, Wahr, Wahr)").arg(einheiten);
+        const QString text = QStringLiteral(R"(
+object Kreuz: TPipelineMgr
+  object %1: TObjectListPipeline
+    UserName = '%1'
+  end
+  object Report: TMkReport
+    DataPipeline = %1
+    object Detail: TRDetailBand
+      Height = 5.0
+      object Code: TCppDBText
+        Width = 20.0
+        DataPipeline = %1
+        DataField = 'Code'
+      end
+      object Saldo: TCppDBText
+        Left = 30.0
+        Width = 30.0
+        DataPipeline = %1
+        DataField = '%2'
+      end
+      object Budget: TCppDBText
+        Left = 70.0
+        Width = 30.0
+        DataPipeline = %1
+        DataField = '%3'
+      end
+    end
+  end
+end
+)")
+                                 .arg(QString::fromLatin1(einheit), saldo.arg(koart).arg(QStringLiteral("Falsch")),
+                                      saldo.arg(koart).arg(QStringLiteral("Wahr")));
+        auto root = ParseObjectText(text);
+        return formular(liste, 1, "Kreuz", fhSpezifisch, 0, 0, WriteFormBody(*static_cast<TPipelineMgr*>(root.get())));
+    }
+    static bool zeile(const QString& s, const char* muster) { return s.contains(QRegularExpression(QString::fromLatin1(muster))); }
+    int32_t t1 = 0;
+    TScriptedUiScope ui;
+    qktest::TempFolder tmp;
+};
+
+TEST_F(KoreKreuzSeite, EachMenuEntryOpensTheCrossTablePageWithTheEditsOfItsUnit)
+{
+    const struct {
+        const char* eintrag;
+        int16_t liste;
+        const char* titel;
+        bool kst;
+    } faelle[] = {
+        {"Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz, "Kostenstellen Salden/Budget", true},
+        {"Kostenträger Salden/Budget...", Auswertung::kKostentraegerKreuz, "Kostenträger Salden/Budget", false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.titel);
+        TfmBuchhaltungAuswertung* f = oeffnen(fall.eintrag, fall.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nbAll->currentWidget(), f->tsKoreKreuz);
+        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(fall.titel));
+        EXPECT_EQ(f->edKreuzVon->GetAsDateTime().ToDate(), QDate(2024, 1, 1));
+        EXPECT_EQ(f->edKreuzBis->GetAsDateTime().ToDate(), QDate(2024, 12, 31));
+        EXPECT_EQ(f->edKoreKreuzKSTVon->isVisibleTo(f), fall.kst);
+        EXPECT_EQ(f->edKoreKreuzKSTBis->isVisibleTo(f), fall.kst);
+        EXPECT_EQ(f->edKoreKreuzKTRVon->isVisibleTo(f), !fall.kst);
+        EXPECT_EQ(f->edKoreKreuzKTRBis->isVisibleTo(f), !fall.kst);
+        EXPECT_TRUE(f->edKoreKreuzKoartVon->isVisibleTo(f));
+        EXPECT_FALSE(f->cbKreuzBuchhaltung->isVisibleTo(f));
+        EXPECT_FALSE(f->cbKreuzHaendisch->isVisibleTo(f));
+        for (QCheckBox* b : {f->cbKreuzVariable, f->cbKreuzFixe, f->cbKreuzUmlegen, f->cbKreuzWaelzen, f->cbKreuzBuchhaltung, f->cbKreuzHaendisch})
+            EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+    }
+}
+
+TEST_F(KoreKreuzSeite, RollingOnNeedsTheAllocation)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen("Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz);
+    ASSERT_NE(f, nullptr);
+    f->cbKreuzUmlegen->setFocus();
+    QTest::keyClick(f->cbKreuzUmlegen, Qt::Key_Space);
+    EXPECT_FALSE(f->cbKreuzUmlegen->isChecked());
+    EXPECT_FALSE(f->cbKreuzWaelzen->isChecked());
+    f->cbKreuzWaelzen->setFocus();
+    QTest::keyClick(f->cbKreuzWaelzen, Qt::Key_Space);
+    EXPECT_TRUE(f->cbKreuzWaelzen->isChecked());
+    EXPECT_TRUE(f->cbKreuzUmlegen->isChecked());
+}
+
+TEST_F(KoreKreuzSeite, TheCostCentreRangeAndTheCostUnitsPrintTheirBalanceAndBudget)
+{
+    kreuzFormular(Auswertung::kKostenstellenKreuz, "Kostenstelle");
+    kreuzFormular(Auswertung::kKostentraegerKreuz, "Kostentraeger");
+    TfmBuchhaltungAuswertung* f = oeffnen("Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the client's form is proposed";
+    QString s = druckeNachPdf(f, tmp.file(QStringLiteral("kst.pdf")));
+    EXPECT_TRUE(zeile(s, "K1 +-100[.,]00 +-40[.,]00")) << s.toStdString();
+    EXPECT_TRUE(zeile(s, "K2 +-25[.,]00 +0[.,]00")) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("K3"))) << "no data in the periods of a client's form's years either\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("T1"))) << s.toStdString();
+
+    // The range, typed in lower case, keeps only K2.
+    tippen(f, f->edKoreKreuzKSTVon, QStringLiteral("k2"));
+    QTest::keyClick(f->edKoreKreuzKSTVon, Qt::Key_Tab);
+    EXPECT_EQ(f->edKoreKreuzKSTBis->text(), QStringLiteral("K2")) << "the to-edit follows";
+    s = druckeNachPdf(f, tmp.file(QStringLiteral("k2.pdf")));
+    EXPECT_TRUE(zeile(s, "K2 +-25[.,]00")) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("K1"))) << s.toStdString();
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+
+    f = oeffnen("Kostenträger Salden/Budget...", Auswertung::kKostentraegerKreuz);
+    ASSERT_NE(f, nullptr);
+    s = druckeNachPdf(f, tmp.file(QStringLiteral("ktr.pdf")));
+    // The cost unit's amounts; their sign against the cost centres' is the balance cache's matter.
+    EXPECT_TRUE(zeile(s, "T1 +-?60[.,]00 +-?10[.,]00")) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("K1"))) << s.toStdString();
+}
+
+} // namespace
