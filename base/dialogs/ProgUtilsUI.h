@@ -8,14 +8,12 @@
 #include "base/records/SSMkAccNotify.h" // THookInterfaces: hooks in three priority lists
 
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 #include <memory>
 
 class QAction;
-class QLabel;
 class QMimeData;
 
 // One dropped file: its name, and its content when the source hands over bytes instead of a

@@ -45,11 +45,13 @@ TRecord* TRecordCache::GetCachedRecord(int8_t keyNo, const TKeyBuffer& key, bool
 
 void TRecordCacheClassReg::Register(TRecordClass recordClass, TRecordCacheFactory factory)
 {
+    const std::lock_guard<std::recursive_mutex> lock(FMutex);
     FFactories[recordClass] = std::move(factory);
 }
 
 void TRecordCacheClassReg::Register(std::function<TRecordClass()> recordClass, TRecordCacheFactory factory)
 {
+    const std::lock_guard<std::recursive_mutex> lock(FMutex);
     FPending.emplace_back(std::move(recordClass), std::move(factory));
 }
 
@@ -62,17 +64,22 @@ void TRecordCacheClassReg::ResolvePending() const
 
 void TRecordCacheClassReg::Unregister(TRecordClass recordClass)
 {
+    const std::lock_guard<std::recursive_mutex> lock(FMutex);
     ResolvePending();
     FFactories.erase(recordClass);
 }
 
 std::unique_ptr<TRecordCache> TRecordCacheClassReg::Create(TRecordClass recordClass) const
 {
-    ResolvePending();
-    const auto it = FFactories.find(recordClass);
-    if (it != FFactories.end())
-        return it->second();
-    return std::make_unique<TRecordCache>(recordClass);
+    TRecordCacheFactory factory;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(FMutex);
+        ResolvePending();
+        const auto it = FFactories.find(recordClass);
+        if (it != FFactories.end())
+            factory = it->second;
+    }
+    return factory ? factory() : std::make_unique<TRecordCache>(recordClass);
 }
 
 TRecordCacheClassReg& glbRecordCacheClassReg()

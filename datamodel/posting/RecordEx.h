@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,7 @@ public:
 
 private:
     void ResolvePending() const;
+    mutable std::recursive_mutex FMutex; // the first cache may be made on any thread
     mutable std::map<TRecordClass, TRecordCacheFactory> FFactories;
     mutable std::vector<std::pair<std::function<TRecordClass()>, TRecordCacheFactory>> FPending;
 };
