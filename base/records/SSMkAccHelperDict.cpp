@@ -103,6 +103,49 @@ void THelperDictionary::ReadCatalogueRows(bool cached)
             fDDFields.Delete(i);
 }
 
+const THelperDictionary::TLookups& THelperDictionary::Lookups() const
+{
+    TLookups& l = fLookups;
+    if (fDDTables.Count() < l.tables || fDDFields.Count() < l.fields || fDDIndices.Count() < l.indices)
+        l = TLookups();
+    // the first row of a name or id wins, as a scan from the start finds it
+    for (; l.tables < fDDTables.Count(); ++l.tables) {
+        const QString name = fDDTables.Get(int(l.tables))->GetName();
+        if (!l.tableByName.contains(name))
+            l.tableByName.insert(name, int(l.tables));
+    }
+    for (; l.fields < fDDFields.Count(); ++l.fields) {
+        const TDDField* f = fDDFields.Get(int(l.fields));
+        if (!l.fieldById.contains(f->d.Id))
+            l.fieldById.insert(f->d.Id, int(l.fields));
+        l.fieldsOfTable[f->d.File].append(int(l.fields));
+    }
+    for (; l.indices < fDDIndices.Count(); ++l.indices)
+        l.indicesOfTable[fDDIndices.Get(int(l.indices))->d.File].append(int(l.indices));
+    return l;
+}
+
+int THelperDictionary::TablePosByName(const QString& name) const
+{
+    return Lookups().tableByName.value(name, -1);
+}
+
+const QList<int>& THelperDictionary::FieldPosOfTable(int16_t tableId) const
+{
+    static const QList<int> none;
+    const auto& m = Lookups().fieldsOfTable;
+    const auto it = m.constFind(tableId);
+    return it == m.cend() ? none : *it;
+}
+
+const QList<int>& THelperDictionary::IndexPosOfTable(int16_t tableId) const
+{
+    static const QList<int> none;
+    const auto& m = Lookups().indicesOfTable;
+    const auto it = m.constFind(tableId);
+    return it == m.cend() ? none : *it;
+}
+
 TDDTable* THelperDictionary::GetDDTableById(int16_t id) const
 {
     return mustFind(fDDTables, [id](TDDTable* t) { return t->d.Id == id; });
@@ -110,18 +153,25 @@ TDDTable* THelperDictionary::GetDDTableById(int16_t id) const
 
 TDDTable* THelperDictionary::GetDDTableByName(const QString& name) const
 {
-    return mustFind(fDDTables, [&name](TDDTable* t) { return t->GetName() == name; });
+    const int i = TablePosByName(name);
+    Assert(i >= 0);
+    return i >= 0 ? fDDTables.Get(i) : nullptr;
 }
 
 TDDField* THelperDictionary::GetDDFieldById(int16_t id) const
 {
-    return mustFind(fDDFields, [id](TDDField* f) { return f->d.Id == id; });
+    const int i = Lookups().fieldById.value(id, -1);
+    Assert(i >= 0);
+    return i >= 0 ? fDDFields.Get(i) : nullptr;
 }
 
 TDDField* THelperDictionary::GetDDFieldByName(const QString& tableName, const QString& fieldName) const
 {
-    const int16_t table = GetDDTableByName(tableName)->d.Id;
-    return mustFind(fDDFields, [&](TDDField* f) { return f->d.File == table && f->GetName() == fieldName; });
+    for (int i : FieldPosOfTable(GetDDTableByName(tableName)->d.Id))
+        if (fDDFields.Get(i)->GetName() == fieldName)
+            return fDDFields.Get(i);
+    Assert(false);
+    return nullptr;
 }
 
 TDDDOwner* THelperDictionary::GetOwnerById(int16_t tableId) const

@@ -7,6 +7,8 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/utils/Collect.h"
 
+#include <QtCore/QHash>
+
 class THelperDictionary : public TDictionary {
 public:
     static THelperDictionary* Create(const QString& name, const QString& location, int8_t openMode);
@@ -46,6 +48,11 @@ public:
     TDDTable* GetDDTableByName(const QString& name) const;
     TDDField* GetDDFieldById(int16_t id) const;
     TDDField* GetDDFieldByName(const QString& tableName, const QString& fieldName) const;
+    // Position of the first table of that name, -1 when there is none.
+    int TablePosByName(const QString& name) const;
+    // Positions of a table's fields and index segments, in list order.
+    const QList<int>& FieldPosOfTable(int16_t tableId) const;
+    const QList<int>& IndexPosOfTable(int16_t tableId) const;
     // None / the empty text when the table has no owner row.
     TDDDOwner* GetOwnerById(int16_t tableId) const;
     QString GetOwnerNamesById(int16_t tableId) const;
@@ -70,6 +77,21 @@ public:
     TTypedList<TDDDOwner> fDDDOwners {true};
 
 private:
+    // The schema compiler asks for a table and its fields at every relation it reads; scanning
+    // every catalogue row each time made client creation quadratic. The rows are only ever
+    // appended once read, so the look-ups follow the lists and start over if one shrank.
+    struct TLookups {
+        QHash<QString, int> tableByName;
+        qsizetype tables = 0;
+        QHash<int16_t, int> fieldById;
+        QHash<int16_t, QList<int>> fieldsOfTable;
+        qsizetype fields = 0;
+        QHash<int16_t, QList<int>> indicesOfTable;
+        qsizetype indices = 0;
+    };
+    const TLookups& Lookups() const;
+    mutable TLookups fLookups;
+
     THelperDictionary(const QString& name, const QString& location, int8_t openMode);
     void ReadCatalogueRows(bool cached);
 };

@@ -905,23 +905,20 @@ void TSQLCompiler::ParseMacroInvocation()
 
 int TSQLCompiler::FindTable(const QString& name)
 {
-    for (int i = 0; i < fHelperDict->GetDDTableCount(); ++i) {
-        TDDTable* t = fHelperDict->GetDDTable(i);
-        if (t->GetName() != name)
-            continue;
-        if (!fCurrTableShared)
-            delete fCurrTable;
-        fCurrTable = t;
-        fCurrTableShared = true;
-        ClearFields();
-        fFields.SetOwnsObjects(false);
-        fFieldsShared = true;
-        for (int k = 0; k < fHelperDict->GetDDFieldCount(); ++k)
-            if (fHelperDict->GetDDField(k)->d.File == t->d.Id)
-                fFields.Add(fHelperDict->GetDDField(k));
-        return i;
-    }
-    return -1;
+    const int i = fHelperDict->TablePosByName(name);
+    if (i < 0)
+        return -1;
+    TDDTable* t = fHelperDict->GetDDTable(i);
+    if (!fCurrTableShared)
+        delete fCurrTable;
+    fCurrTable = t;
+    fCurrTableShared = true;
+    ClearFields();
+    fFields.SetOwnsObjects(false);
+    fFieldsShared = true;
+    for (int k : fHelperDict->FieldPosOfTable(t->d.Id))
+        fFields.Add(fHelperDict->GetDDField(k));
+    return i;
 }
 
 int TSQLCompiler::FindFieldIn(const QString& name, TTypedList<TRecord>& list)
@@ -1908,16 +1905,15 @@ void TSQLCompiler::ParseAndCompileRelationCreate()
     // The key fields must match the referenced index segment by segment.
     const int keyCount = int(keyFields.size());
     int indexSegs = 0;
-    for (int k = 0; k < fHelperDict->GetDDIndexCount(); ++k) {
-        const TDDIndex* x = fHelperDict->GetDDIndex(k);
-        if (x->d.File == primary->d.Id && x->d.Number == rel->d.PIndex)
+    const QList<int>& primarySegs = fHelperDict->IndexPosOfTable(primary->d.Id);
+    for (int k : primarySegs)
+        if (fHelperDict->GetDDIndex(k)->d.Number == rel->d.PIndex)
             ++indexSegs;
-    }
     for (int i = 0; i < keyCount; ++i) {
         const TDDField* kf = keyFields[size_t(i)];
-        for (int k = 0; k < fHelperDict->GetDDIndexCount(); ++k) {
+        for (int k : primarySegs) {
             const TDDIndex* x = fHelperDict->GetDDIndex(k);
-            if (x->d.File != primary->d.Id || x->d.Number != rel->d.PIndex)
+            if (x->d.Number != rel->d.PIndex)
                 continue;
             if (x->d.Part != i) {
                 if (x->d.Part < keyCount)
@@ -1968,10 +1964,12 @@ void TSQLCompiler::ParseAndCompileRelationCreate()
     int reuse = -1;
     if (keyCount == 1) {
         const int16_t wanted = int16_t(AdjustedIndexFlags(uint16_t(At<TDDIndex>(fIndices, 0)->d.Flags) | 0x2000));
-        for (int k = 0; k < fHelperDict->GetDDIndexCount() && reuse < 0; ++k) {
+        for (int k : fHelperDict->IndexPosOfTable(foreign->d.Id)) {
             const TDDIndex* x = fHelperDict->GetDDIndex(k);
-            if (x->d.File == foreign->d.Id && x->d.Part == 0 && x->d.Field == keyFields[0]->d.Id && x->d.Flags == wanted)
+            if (x->d.Part == 0 && x->d.Field == keyFields[0]->d.Id && x->d.Flags == wanted) {
                 reuse = x->d.Number;
+                break;
+            }
         }
     }
     if (reuse >= 0) {

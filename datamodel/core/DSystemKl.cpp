@@ -40,8 +40,11 @@ QByteArray DSystemKlPbkdf2(const QByteArray& password, const QByteArray& salt)
         mac.reset();
         mac.addData(u);
         u = mac.result();
-        for (int j = 0; j < t.size(); ++j)
-            t[j] = char(t[j] ^ u[j]);
+        // through raw pointers: the indexed access checks for a detach at every byte
+        char* tp = t.data();
+        const char* up = u.constData();
+        for (qsizetype j = 0; j < t.size(); ++j)
+            tp[j] = char(tp[j] ^ up[j]);
     }
     return t.left(DSystemKlDigestBytes);
 }
