@@ -712,6 +712,9 @@ void MakeDict(TModuleHandle module, const QString& name, const QString& dir, con
 void MakeDictWithConv(TModuleHandle module, const QString& name, const QString& dir, TConvertProxy* conv,
                       const TSchemaDefines& defines)
 {
+    // One wait window for the whole build: without it every catalogue transaction opened and
+    // closed its own, and the captions set here reached none of them.
+    TWaitScope warten;
     WaitIndicator().Info(-1, QStringLiteral("Erstelle Datenbank: ") + dir);
     const QString text = PrepareSchemaText(LoadSchemaResource(module, name), dir, defines);
     WaitIndicator().Init(-1, -1, QStringLiteral("Datenbank erstellen"));
@@ -756,6 +759,7 @@ void MakeDictTemplate(TModuleHandle module, const QString& name, const QString& 
         return;
     }
     const QString target = WithSep(dir);
+    TWaitScope warten;
     TIncludeResolver resolver;
     resolver.SetModule(module);
     std::unique_ptr<TDictionary> vorbild(TDictionary::Create(QStringLiteral("Vorbild"), tdir, -2));

@@ -184,6 +184,41 @@ TEST_F(DBConvTest, ANewFolderIsCreatedWithoutBackup)
     EXPECT_TRUE(s.FilesToDelete().isEmpty());
 }
 
+// Records how the wait display is started and what it is told while it runs.
+class TRecordingWait : public TWaitIndicator {
+public:
+    void Start() override
+    {
+        if (depth++ == 0)
+            ++outerStarts;
+    }
+    void Stop() override { --depth; }
+    void Init(int64_t, int64_t, const QString& text) override { told(text); }
+    void Info(int64_t, const QString& text) override { told(text); }
+    int depth = 0;
+    int outerStarts = 0;
+    QStringList shown, lost;
+
+private:
+    void told(const QString& text) { (depth > 0 ? shown : lost).append(text); }
+};
+
+TEST_F(DBConvTest, BuildingAndRebuildingRunUnderOneWaitThatShowsTheirCaptions)
+{
+    for (const char* schema : {V1, V2}) {
+        SCOPED_TRACE(schema == V1 ? "new folder" : "rebuild");
+        SetSchema(schema);
+        TRecordingWait wait;
+        TWaitIndicator* before = SetWaitIndicator(&wait);
+        MakeDict(Module(), QStringLiteral("Mandant"), dir);
+        SetWaitIndicator(before);
+        EXPECT_EQ(wait.outerStarts, 1);
+        EXPECT_EQ(wait.depth, 0);
+        EXPECT_TRUE(wait.lost.isEmpty()) << wait.lost.join(u'|').toStdString();
+        EXPECT_TRUE(wait.shown.contains(QStringLiteral("Datenbank erstellen")));
+    }
+}
+
 TEST_F(DBConvTest, RebuildCarriesEveryRecordIntoTheNewVersion)
 {
     BuildV1();
