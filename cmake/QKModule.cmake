@@ -150,7 +150,10 @@ function(qk_tests target)
   qk_unity(${target} ${A_DIR} ${QK_UNITY_TEST_BATCH})
   # The address sanitizer does not follow glibc's dynamic thread-local blocks: with it on, the leak
   # checker's tracer read a stale block and crashed at the exit of multi-threaded test programs.
-  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1")
+  # Two frames of an allocation's stack: unwinding and storing the full stack at every allocation
+  # was a fifth of the test time; to read a report's whole allocation stack, run the program again
+  # with malloc_context_size=30.
+  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:malloc_context_size=2;UBSAN_OPTIONS=print_stacktrace=1")
   list(APPEND env "TMPDIR=${QK_TEST_TMPDIR}")
   # A large test executable runs as several shards of its tests (GoogleTest's own sharding), so
   # ctest spreads it over the cores instead of waiting for one long run.
