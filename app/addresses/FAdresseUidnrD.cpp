@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kKeine = QStringLiteral("KEINE");
+const QString kKeineUid = QStringLiteral("KEINE");
 
 // The kinds the form offers; the tax-free and non-taxable ones stay with the posting rules.
 bool KundeLieferartAngeboten(int32_t id)
@@ -155,7 +155,7 @@ TfmAdresseUidnrD::TfmAdresseUidnrD(QWidget* owner) : TFormCustomMerkmalDetail(ow
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
         const QString u = edUIDNummer->text().toUpper();
-        if (u.trimmed() != kKeine)
+        if (u.trimmed() != kKeineUid)
             edUIDNummer->setText(CleanUpUIDNr(u));
         edNation->Schreiben();
         lieferartenLesen();
@@ -224,7 +224,7 @@ void TfmAdresseUidnrD::pruefungAnzeigen()
     nbProtokoll->setEnabled(false);
     // Outside the EU there is no VAT id to check.
     if (edNation->Record() && !nationEU()) {
-        edUIDNummer->setText(kKeine);
+        edUIDNummer->setText(kKeineUid);
         edUIDNummer->setEnabled(false);
         return;
     }
@@ -245,7 +245,7 @@ void TfmAdresseUidnrD::nationGeaendert()
 {
     const bool warImUID = focusWidget() == edUIDNummer || (focusWidget() == edLetztePruefung && !edUIDNummer->isEnabled());
     // A nation left outside the EU again frees the field it locked.
-    if (edUIDNummer->text().trimmed() == kKeine && nationEU()) {
+    if (edUIDNummer->text().trimmed() == kKeineUid && nationEU()) {
         edUIDNummer->clear();
         edUIDNummer->setEnabled(true);
     }
@@ -308,7 +308,7 @@ void TfmAdresseUidnrD::ossAbgleichen()
         edLieferantLieferart->setText(QStringLiteral("R"));
     } else {
         cbEUOSS->setChecked(uid == u"EUOSS");
-        if (uid != kKeine)
+        if (uid != kKeineUid)
             edUIDNummer->setEnabled(uid != u"EUOSS" && !nurAnzeigen);
         edKundeLieferart->setEnabled(!nurAnzeigen);
         edLieferantLieferart->setEnabled(!nurAnzeigen);
@@ -344,7 +344,7 @@ void TfmAdresseUidnrD::Validate()
     if (!LieferantLieferartAngeboten(StammEnumID(EIDTLIUIDLieferart, edLieferantLieferart->text())))
         EValidationViolation::CreateAndRaise(QStringLiteral("'Lieferant / VST' ist ungültig."), 0, edLieferantLieferart);
     // The controls are checked: the record is filled from them only when it is written.
-    if (edUIDNummer->text().trimmed().toUpper() == kKeine)
+    if (edUIDNummer->text().trimmed().toUpper() == kKeineUid)
         return;
     edNation->Aufloesen(false);
     if (!nationEU())

@@ -1,5 +1,6 @@
 #include "app/bwa/EAGldBerichtQuickPrint.h"
 
+#include "app/bwa/DatumFeld.h"
 #include "app/bwa/EAGldAuswAusgabe.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/structures/StdGliederungen.h"
@@ -18,12 +19,6 @@
 namespace EAGldBerichtQuickPrint {
 
 namespace {
-
-QDate datumIn(TDateEdit* e)
-{
-    const TDateTime d = e->GetAsDateTime();
-    return d.DatePart() == 0 ? QDate() : d.ToDate();
-}
 
 QString titel(TEAQuickPrintMode mode)
 {
@@ -73,7 +68,7 @@ void Lauf(TfmEAGldBerichtZeileD& d, std::unique_ptr<TEAGldAuswResultMgr>& mgr)
     mgr->LoadFromAuswertung();
     mgr->TranslateSpaltenformelnMatchcodeToGUID();
     mgr->AusgabeUsesFilter = wahl.FilterAktiv;
-    const QDate von = datumIn(d.edVonDatum), bis = datumIn(d.edBisDatum);
+    const QDate von = DatumIn(d.edVonDatum), bis = DatumIn(d.edBisDatum);
     mgr->Aktuelles_Von_Datum = von;
     mgr->SetAktuelles_Datum(bis);
     mgr->NachBuchungsjahr = true;

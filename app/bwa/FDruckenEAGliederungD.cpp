@@ -1,5 +1,6 @@
 #include "app/bwa/FDruckenEAGliederungD.h"
 
+#include "app/bwa/DatumFeld.h"
 #include "app/bwa/BuchungsjahrWahl.h"
 
 #include "app/evaluation/EAGliederungDruck.h"
@@ -28,12 +29,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QDate datumIn(TDateEdit* e)
-{
-    const TDateTime d = e->GetAsDateTime();
-    return d.DatePart() == 0 ? QDate() : d.ToDate();
-}
 
 // The root record of a structure, read by its key; none when it is no root of that kind.
 std::unique_ptr<TEAGliederung> wurzel(TEAGliederungArt art, int32_t code)
@@ -259,7 +254,7 @@ std::unique_ptr<TEAGliederungDruckOptionen> TfmBaseDruckenEAGliederungD::CreateC
     if (fBuchungsjahr)
         o->SetBuchungsjahr(fBuchungsjahr.get());
     // Without its own period edits the fiscal year's period is printed.
-    const QDate von = datumIn(edVonDatum), bis = datumIn(edBisDatum);
+    const QDate von = DatumIn(edVonDatum), bis = DatumIn(edBisDatum);
     if (von.isValid())
         o->SetVon_Datum(TDateTime::FromDate(von));
     if (bis.isValid())

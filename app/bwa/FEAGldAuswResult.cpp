@@ -1,5 +1,6 @@
 #include "app/bwa/FEAGldAuswResult.h"
 
+#include "app/bwa/DatumFeld.h"
 #include "app/bwa/FEAGldAuswSpalteD.h"
 
 #include "app/bwa/EAGldAuswAusgabe.h"
@@ -40,12 +41,6 @@
 #include <algorithm>
 
 namespace {
-
-QDate datumIn(TDateEdit* e)
-{
-    const TDateTime d = e->GetAsDateTime();
-    return d.DatePart() == 0 ? QDate() : d.ToDate();
-}
 
 void datumSetzen(TDateEdit* e, const QDate& d)
 {
@@ -385,7 +380,7 @@ void TfmEAGldAuswResult::nbExcelExportClick()
 bool TfmEAGldAuswResult::nbDruckClick()
 {
     frmEAGldAuswResultTree->TransferDruckFilter();
-    return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), datumIn(edAktBJVon), datumIn(edAktBJBis), fDruckFormularID,
+    return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), DatumIn(edAktBJVon), DatumIn(edAktBJBis), fDruckFormularID,
                                      cbBezeichnungDrucken->isChecked(), true);
 }
 
@@ -395,8 +390,8 @@ void TfmEAGldAuswResult::neuBerechnen()
         return;
     WaitStart();
     try {
-        fMgr->Aktuelles_Von_Datum = datumIn(edAktBJVon);
-        fMgr->SetAktuelles_Datum(datumIn(edAktBJBis));
+        fMgr->Aktuelles_Von_Datum = DatumIn(edAktBJVon);
+        fMgr->SetAktuelles_Datum(DatumIn(edAktBJBis));
         fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
         fMgr->VonDatumOffen = cbVonDatum->isChecked();
         frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID, fKennzID, fOrigZeilenDaten.get());
@@ -425,7 +420,7 @@ void TfmEAGldAuswResult::edAktBJBisExit(bool sender)
     if (sender && edAktBJBis->text() == fEnterText)
         return;
     TSaldoCacheMgr& cache = *fMgr->CacheMgr();
-    QDate von = datumIn(edAktBJVon), bis = datumIn(edAktBJBis);
+    QDate von = DatumIn(edAktBJVon), bis = DatumIn(edAktBJBis);
     const bool vonFest = !edAktBJVon->isEnabled() || !von.isValid();
     if (const TSCBuchungsjahr* j = jahrVon(cache, bis)) {
         if (vonFest) {

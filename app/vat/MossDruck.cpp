@@ -91,7 +91,7 @@ public:
     bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
 };
 
-std::shared_ptr<IPipelineFactory>& fabrik()
+std::shared_ptr<IPipelineFactory>& mossFabrik()
 {
     static std::shared_ptr<IPipelineFactory> f;
     return f;
@@ -129,6 +129,6 @@ std::unique_ptr<TPipelineMgr> ErzeugeMossPipelines(TMOSSCustomPrintOptions* o)
     return m;
 }
 
-void MossDruckInstallieren() { PipelineFabrikInstallieren<TMossFabrik>(fabrik()); }
+void MossDruckInstallieren() { PipelineFabrikInstallieren<TMossFabrik>(mossFabrik()); }
 
-void MossDruckEntfernen() { PipelineFabrikEntfernen(fabrik()); }
+void MossDruckEntfernen() { PipelineFabrikEntfernen(mossFabrik()); }

@@ -77,7 +77,7 @@ public:
     }
 };
 
-std::shared_ptr<IPipelineFactory>& fabrik()
+std::shared_ptr<IPipelineFactory>& uvaFabrik()
 {
     static std::shared_ptr<IPipelineFactory> f;
     return f;
@@ -85,6 +85,6 @@ std::shared_ptr<IPipelineFactory>& fabrik()
 
 } // namespace
 
-void UVADruckInstallieren() { PipelineFabrikInstallieren<TUVAFabrik>(fabrik()); }
+void UVADruckInstallieren() { PipelineFabrikInstallieren<TUVAFabrik>(uvaFabrik()); }
 
-void UVADruckEntfernen() { PipelineFabrikEntfernen(fabrik()); }
+void UVADruckEntfernen() { PipelineFabrikEntfernen(uvaFabrik()); }
