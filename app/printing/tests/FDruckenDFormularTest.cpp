@@ -436,8 +436,7 @@ TEST_F(DruckdialogFormular, ThePdfOptionsAreKeptPerFormAndLoadedIntoAnEmptyAddre
     EXPECT_EQ(dlg.pdfOptionenProfil(), QStringLiteral("DruckOptionen_9_1"));
     EXPECT_TRUE(dlg.adressierung().isEmpty()) << "nothing stored yet";
     eingeben(dlg.edAdressierung, QStringLiteral("/tmp/ablage/eins.pdf"));
-    taste(dlg.cbPDFVerschl, Qt::Key_Space);
-    ASSERT_TRUE(dlg.cbPDFVerschl->isChecked());
+    ASSERT_TRUE(dlg.cbPDFVerschl->isChecked()) << "at showing the box follows the client's password";
 
     // Another form: the first one's options are stored, the new one has none yet.
     eingeben(dlg.edFormular, QStringLiteral("2"));
