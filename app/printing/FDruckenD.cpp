@@ -1022,9 +1022,12 @@ void TransferDruckInfo(TDruckInfo& di, const TfmDruckenD& dlg, bool empfaengerHa
     di.Druckmedium = dlg.druckmedium();
     di.Bildschirm = dlg.bildschirm();
     di.Treiber = dlg.treiber();
+    di.SetFormular(dlg.formular());
     di.Exemplare = dlg.exemplare();
     di.Sortiert = dlg.sortiert();
     di.Seiten = dlg.seiten();
+    di.SetEmpfaenger(dlg.empfaenger());
+    di.SetAnsprechpartner(dlg.ansprechpartner());
     di.Adressierung = dlg.adressierung();
     di.Dateiname = dlg.dateiname();
     di.Dateiformat = dlg.dateiformat();
@@ -1050,7 +1053,13 @@ void TransferToForm(const TDruckInfo& di, TfmDruckenD& dlg)
     dlg.setSortiert(di.Sortiert);
     if (di.DruckmediumLautAdresse)
         dlg.setDruckmediumLautAdresse(true);
+    dlg.setFormular(di.Formular());
     dlg.setDruckmedium(di.Druckmedium);
+    // A job without recipient leaves the dialog's as it is.
+    if (di.Empfaenger())
+        dlg.setEmpfaenger(di.Empfaenger());
+    if (di.Ansprechpartner())
+        dlg.setAnsprechpartner(di.Ansprechpartner());
     dlg.setExemplare(di.Exemplare);
     dlg.setBildschirm(di.Bildschirm);
     dlg.setPdfVerschluesseln(di.PDFVerschluesseln != tsUnchecked);
