@@ -104,10 +104,11 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
     int firstIdx = 0, lastIdx = 0;
     bool labelRow = false, carryRow = false, totalRow = false;
     bool markOutOfSpace = false;
+    // The column subtotal row belongs to the column totals: without them there is none.
     if (Bool(QStringLiteral("SummeYDrucken")) && e.lastRow) {
         lastIdx = 1;
         totalRow = true;
-    } else if (e.subtotalRowDue) {
+    } else if (Bool(QStringLiteral("SummeYDrucken")) && e.subtotalRowDue) {
         lastIdx = 1;
         markOutOfSpace = true;
     }
@@ -200,8 +201,8 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
                 drawTexts(cx, ry, oneText(e.rows->GetFieldAsString(Str(QStringLiteral("LabelFieldY")))));
                 mgr.istBezeichnungX = false;
             }
-            if (mainCT)
-                cx += colW;
+            // Every table keeps the label column free, so the columns of the tables align.
+            cx += colW;
         } else if (Bool(QStringLiteral("UebertragXDrucken"))) {
             if (mainCT && !isLabel && !isCarry) {
                 mgr.istUebertragX = true;
@@ -262,8 +263,9 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
                 mgr.letzteAnzahlX = -1;
             if (Bool(QStringLiteral("SummeXDrucken"))) {
                 mgr.istSummeX = true;
-                if (mainCT && !isLabel && !isCarry && cx + colW <= right + 1)
-                    rowSumColumn(cx, ry, isSumRow);
+                // The carry-over row shows the total column's sum of the pages before.
+                if (mainCT && !isLabel && cx + colW <= right + 1)
+                    rowSumColumn(cx, ry, isSumRow || isCarry);
                 mgr.istSummeX = false;
             }
         } else if (Bool(QStringLiteral("ZwischensummeXDrucken")) && !isLabel && !isCarry) {

@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
+#include "base/controls/CCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -14,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
+#include <QtGui/QShowEvent>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
 #include <QtGui/QFontDatabase>
@@ -96,9 +98,9 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     g->addWidget(btEinstellungen, 1, 3);
 
     // A typed key with what it names beside it.
-    auto feldZeile = [g](int zeile, const QString& titel, const char* feld, const char* bez, QLineEdit*& ed, QLabel*& lb) {
+    auto feldZeile = [g]<class E>(int zeile, const QString& titel, const char* feld, const char* bez, E*& ed, QLabel*& lb) {
         auto* l = new QLabel(titel);
-        ed = benannt(new QLineEdit, feld);
+        ed = benannt(new E, feld);
         l->setBuddy(ed);
         lb = benannt(new QLabel, bez);
         g->addWidget(l, zeile, 0);
@@ -244,6 +246,8 @@ TfmDruckenD::TfmDruckenD(QWidget* parent)
     });
     connect(edEmpfaenger, &QLineEdit::editingFinished, this, [this] { empfaengerVerlassen(); });
     connect(edAnsprechpartner, &QLineEdit::editingFinished, this, [this] { ansprechpartnerVerlassen(); });
+    edEmpfaenger->onSelect = TNotifyEvent(this, this, [this](QObject*) { empfaengerWaehlen(); });
+    edAnsprechpartner->onSelect = TNotifyEvent(this, this, [this](QObject*) { ansprechpartnerWaehlen(); });
     connect(btAdressierung, &QPushButton::clicked, this, [this] { adressierungWaehlen(); });
     connect(cbEinstellungenBeibehalten, &QCheckBox::toggled, this, [this](bool an) {
         FEinstellungenBeibehalten = an;
@@ -348,6 +352,30 @@ bool TfmDruckenD::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfmDruckenD::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (fGezeigt || event->spontaneous())
+        return;
+    fGezeigt = true;
+    cbPDFVerschl->setChecked(fPdfMandant);
+    // Rows hidden now may show later (the addressing and format of another medium, the notes on
+    // protected PDFs, the label count by master data): room for them is kept.
+    std::vector<QWidget*> spaeter {lAdressierung, edAdressierung, btAdressierung, rbText->parentWidget(), lPDFHinweis1,
+                                   lPDFHinweis2};
+    if (cbEinstellungenBeibehalten->isVisibleTo(this))
+        spaeter.push_back(cbEtikettenanzahlLautStammdaten);
+    std::vector<bool> sichtbar;
+    for (QWidget* w : spaeter) {
+        sichtbar.push_back(w->isVisibleTo(this));
+        w->setVisible(true);
+    }
+    const int hoehe = std::max(height(), sizeHint().height());
+    for (size_t i = 0; i < spaeter.size(); ++i)
+        spaeter[i]->setVisible(sichtbar[i]);
+    setFixedHeight(hoehe);
 }
 
 bool TfmDruckenD::bildschirm() const { return rbBildschirm->isChecked(); }
@@ -514,6 +542,9 @@ void TfmDruckenD::UpdateState(bool aktAdressierung)
             const QString alt = QFileInfo(text).suffix();
             text = text.left(text.size() - (alt.isEmpty() ? 0 : alt.size() + 1)) + endung;
         }
+        // A name relative to "." means the installation's data folder, where the print writes it.
+        if (text.startsWith(QLatin1Char('.')))
+            QDir::setCurrent(QCoreApplication::applicationDirPath());
         break;
     }
     default: break;
@@ -606,6 +637,8 @@ void TfmDruckenD::empfaengerAnzeigen()
 
 void TfmDruckenD::empfaengerVerlassen()
 {
+    if (fImBrowse)
+        return;
     const QString code = edEmpfaenger->text().trimmed().toUpper();
     if (code == (fEmpfaenger ? fEmpfaenger->LMatchcode().trimmed() : QString())) {
         empfaengerAnzeigen();
@@ -624,6 +657,16 @@ void TfmDruckenD::empfaengerVerlassen()
             return;
         }
     }
+    empfaengerUebernehmen(std::move(neu));
+}
+
+void TfmDruckenD::empfaengerUebernehmen(std::unique_ptr<TAdresse> neu)
+{
+    const int32_t bisher = fEmpfaenger ? int32_t(fEmpfaenger->fID) : 0;
+    if (neu && int32_t(neu->fID) == bisher) {
+        empfaengerAnzeigen();
+        return;
+    }
     // Another recipient: its contact person and addressing are no longer the ones meant.
     fEmpfaenger = std::move(neu);
     fAnsprechpartner.reset();
@@ -634,6 +677,8 @@ void TfmDruckenD::empfaengerVerlassen()
 
 void TfmDruckenD::ansprechpartnerVerlassen()
 {
+    if (fImBrowse)
+        return;
     const QString text = edAnsprechpartner->text().trimmed();
     const QString bisher = fAnsprechpartner ? QStringLiteral("%1/%2").arg(int32_t(fAnsprechpartner->fAbteilung_Code)).arg(int32_t(fAnsprechpartner->fCode))
                                             : QString();
@@ -662,9 +707,63 @@ void TfmDruckenD::ansprechpartnerVerlassen()
             return;
         }
     }
+    ansprechpartnerUebernehmen(std::move(neu));
+}
+
+void TfmDruckenD::ansprechpartnerUebernehmen(std::unique_ptr<TAnsprechpartner> neu)
+{
+    if (neu && fAnsprechpartner && neu->fID == fAnsprechpartner->fID) {
+        empfaengerAnzeigen();
+        return;
+    }
     fAnsprechpartner = std::move(neu);
     empfaengerAnzeigen();
     UpdateState(true);
+}
+
+
+void TfmDruckenD::empfaengerWaehlen()
+{
+    if (!EmpfaengerBrowse()) {
+        UiServices().MessageDlg(QStringLiteral("Die Adressliste ist noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    fImBrowse = true;
+    const int32_t id = EmpfaengerBrowse()(edEmpfaenger, edEmpfaenger->text().trimmed().toUpper());
+    fImBrowse = false;
+    std::unique_ptr<TAdresse> neu = ListenDruck::SatzZuID<TAdresse>(id);
+    if (!neu) {
+        // Cancelled: the recipient stays, the typed text goes.
+        empfaengerAnzeigen();
+        return;
+    }
+    // A picked recipient is the user's own choice: the proposals of the caller no longer hold.
+    InitEMail.clear();
+    InitFax.clear();
+    empfaengerUebernehmen(std::move(neu));
+}
+
+void TfmDruckenD::ansprechpartnerWaehlen()
+{
+    if (!fEmpfaenger)
+        return;
+    if (!AnsprechpartnerBrowse()) {
+        UiServices().MessageDlg(QStringLiteral("Die Liste der Ansprechpartner ist noch nicht verfügbar."), mtInformation,
+                                mbOKOnly, 0);
+        return;
+    }
+    fImBrowse = true;
+    const int32_t id = AnsprechpartnerBrowse()(edAnsprechpartner, *fEmpfaenger);
+    fImBrowse = false;
+    std::unique_ptr<TAnsprechpartner> neu = ListenDruck::SatzZuID<TAnsprechpartner>(id);
+    // Only a contact person of this recipient.
+    if (!neu || neu->fAdresse_ID != fEmpfaenger->fID) {
+        empfaengerAnzeigen();
+        return;
+    }
+    InitEMail.clear();
+    InitFax.clear();
+    ansprechpartnerUebernehmen(std::move(neu));
 }
 
 void TfmDruckenD::adressierungWaehlen()
@@ -714,6 +813,18 @@ void TfmDruckenD::adressierungWaehlen()
 TfmDruckenD::TEMailAdressbuch& TfmDruckenD::EMailAdressbuch()
 {
     static TEMailAdressbuch hook;
+    return hook;
+}
+
+TfmDruckenD::TEmpfaengerBrowse& TfmDruckenD::EmpfaengerBrowse()
+{
+    static TEmpfaengerBrowse hook;
+    return hook;
+}
+
+TfmDruckenD::TAnsprechpartnerBrowse& TfmDruckenD::AnsprechpartnerBrowse()
+{
+    static TAnsprechpartnerBrowse hook;
     return hook;
 }
 
@@ -911,9 +1022,12 @@ void TransferDruckInfo(TDruckInfo& di, const TfmDruckenD& dlg, bool empfaengerHa
     di.Druckmedium = dlg.druckmedium();
     di.Bildschirm = dlg.bildschirm();
     di.Treiber = dlg.treiber();
+    di.SetFormular(dlg.formular());
     di.Exemplare = dlg.exemplare();
     di.Sortiert = dlg.sortiert();
     di.Seiten = dlg.seiten();
+    di.SetEmpfaenger(dlg.empfaenger());
+    di.SetAnsprechpartner(dlg.ansprechpartner());
     di.Adressierung = dlg.adressierung();
     di.Dateiname = dlg.dateiname();
     di.Dateiformat = dlg.dateiformat();
@@ -939,7 +1053,13 @@ void TransferToForm(const TDruckInfo& di, TfmDruckenD& dlg)
     dlg.setSortiert(di.Sortiert);
     if (di.DruckmediumLautAdresse)
         dlg.setDruckmediumLautAdresse(true);
+    dlg.setFormular(di.Formular());
     dlg.setDruckmedium(di.Druckmedium);
+    // A job without recipient leaves the dialog's as it is.
+    if (di.Empfaenger())
+        dlg.setEmpfaenger(di.Empfaenger());
+    if (di.Ansprechpartner())
+        dlg.setAnsprechpartner(di.Ansprechpartner());
     dlg.setExemplare(di.Exemplare);
     dlg.setBildschirm(di.Bildschirm);
     dlg.setPdfVerschluesseln(di.PDFVerschluesseln != tsUnchecked);

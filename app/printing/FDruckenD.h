@@ -5,6 +5,8 @@
 
 #include "app/printing/ListenDaten.h"
 
+#include "base/controls/CCtrlsSpeed.h"
+
 #include <QtWidgets/QDialog>
 
 #include <functional>
@@ -134,6 +136,13 @@ public:
     // live above this module); without it the picker says it is not available yet.
     using TEMailAdressbuch = std::function<QStringList(QWidget* bei, const QString& titel)>;
     static TEMailAdressbuch& EMailAdressbuch();
+    // The address list for choosing the recipient, positioned at the typed matchcode, and the
+    // contact persons of the recipient alone: each answers the chosen record's id, 0 when
+    // cancelled. Installed by the program's start like the address book.
+    using TEmpfaengerBrowse = std::function<int32_t(QWidget* bei, const QString& matchcode)>;
+    using TAnsprechpartnerBrowse = std::function<int32_t(QWidget* bei, const TAdresse& empfaenger)>;
+    static TEmpfaengerBrowse& EmpfaengerBrowse();
+    static TAnsprechpartnerBrowse& AnsprechpartnerBrowse();
 
     // The controls, for the job transfer and the tests.
     QRadioButton *rbDrucker, *rbFax, *rbEMail, *rbBildschirm, *rbDatei;
@@ -153,9 +162,9 @@ public:
     QLineEdit* edSeiten;
     QCheckBox *cbBeidseitig, *cbSpiegeln;
     QRadioButton* rbLautAdresse;
-    QLineEdit* edEmpfaenger;
+    TCustomSpeedEdit* edEmpfaenger; // F4 or its button opens the address list
     QLabel* lEmpfaengerName;
-    QLineEdit* edAnsprechpartner;
+    TCustomSpeedEdit* edAnsprechpartner; // F4 or its button: the recipient's contact persons
     QLabel* lAnsprechpartnerBez;
     QLabel* lFormular;
     QLineEdit* edFormular;
@@ -174,6 +183,8 @@ public:
 protected:
     // A double click on a medium confirms the dialog.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // At showing: "PDF verschl." follows the client's password, the height is fixed.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void mediumGewaehlt(TDruckmedium m);
@@ -182,6 +193,11 @@ private:
     void empfaengerAnzeigen();
     void empfaengerVerlassen();
     void ansprechpartnerVerlassen();
+    void empfaengerWaehlen();
+    void ansprechpartnerWaehlen();
+    // A recipient or contact person typed or picked: a different one clears what followed it.
+    void empfaengerUebernehmen(std::unique_ptr<TAdresse> neu);
+    void ansprechpartnerUebernehmen(std::unique_ptr<TAnsprechpartner> neu);
     void adressierungWaehlen();
     // The typed code on leaving the field: the form of that code, or the old one back.
     void formularCodeVerlassen();
@@ -197,6 +213,8 @@ private:
     bool fInUpdate = false;
     bool fLautAdresse = false;
     bool fLadeOptionen = false;
+    bool fImBrowse = false; // a browse opened from an edit: its leaving is no typed choice
+    bool fGezeigt = false;
     std::unique_ptr<TFormular> fFormular;
     std::unique_ptr<TAdresse> fEmpfaenger;
     std::unique_ptr<TAnsprechpartner> fAnsprechpartner;

@@ -94,4 +94,19 @@ private:
 // 0, made from the value filters of the pipelines.
 void FuelleFiltertexte(TPipelineMgr& mgr);
 
+// The record of an id read afresh (also a deleted one); none for 0 or one that is gone.
+template <class R>
+std::unique_ptr<R> SatzZuID(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    auto r = std::make_unique<R>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    r->SetKeyID(id);
+    r->GetPB()->Get(5);
+    if (r->GetPB()->status() != 0)
+        return nullptr;
+    return r;
+}
+
 } // namespace ListenDruck

@@ -320,21 +320,6 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
     return true;
 }
 
-namespace {
-
-std::unique_ptr<TAdresse> adresseZuID(int32_t id)
-{
-    if (id == 0)
-        return nullptr;
-    auto a = std::make_unique<TAdresse>();
-    a->GetPB()->SetStatusFilter({4, 9});
-    a->SetKeyID(id);
-    a->GetPB()->Get(5);
-    return a->GetPB()->status() == 0 ? std::move(a) : nullptr;
-}
-
-} // namespace
-
 std::unique_ptr<TAdresse> EmpfaengerAusWurzel(TRecord* wurzel, TAnsprechpartner*& ansprechpartner)
 {
     if (!wurzel)
@@ -352,7 +337,7 @@ std::unique_ptr<TAdresse> EmpfaengerAusWurzel(TRecord* wurzel, TAnsprechpartner*
         ansprechpartner = p;
         adresse = p->fAdresse_ID;
     }
-    return adresseZuID(adresse);
+    return SatzZuID<TAdresse>(adresse);
 }
 
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,

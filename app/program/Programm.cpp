@@ -595,6 +595,8 @@ void Installieren()
     ListenDruck::InstalliereDruckdienste();
     // The print dialog's e-mail addresses are picked from the client's addresses.
     TfmDruckenD::EMailAdressbuch() = EMailEmpfaengerWaehlen;
+    TfmDruckenD::EmpfaengerBrowse() = DruckEmpfaengerWaehlen;
+    TfmDruckenD::AnsprechpartnerBrowse() = DruckAnsprechpartnerWaehlen;
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
     // The renumbering of accounts and numbers behind the internal menu; the instalment plan's
@@ -974,6 +976,8 @@ void Entfernen()
     GlbAfterTransactionMgr().Hooks.fehlerBeenden = nullptr;
     RegisterMKPrintUebersetzungSelect({});
     TfmDruckenD::EMailAdressbuch() = nullptr;
+    TfmDruckenD::EmpfaengerBrowse() = nullptr;
+    TfmDruckenD::AnsprechpartnerBrowse() = nullptr;
 }
 
 TfmMainShared* HauptfensterErzeugen()
@@ -1193,6 +1197,8 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(StdPrintForBrowser),
         QK_VERDRAHTET(ListenDruck::UebersichtsWahl()),
         QK_VERDRAHTET(TfmDruckenD::EMailAdressbuch()),
+        QK_VERDRAHTET(TfmDruckenD::EmpfaengerBrowse()),
+        QK_VERDRAHTET(TfmDruckenD::AnsprechpartnerBrowse()),
         // later parts, answered "not available yet"
         spaeter(QStringLiteral("KontoNeuesPersonenkonto"), [] { return bool(KontoNeuesPersonenkonto); },
                 [] {

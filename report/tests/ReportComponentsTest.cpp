@@ -199,7 +199,8 @@ TEST(ReportComponents, PdfDeviceReportsLinksAndAnchors)
     EXPECT_DOUBLE_EQ(links[1].left, 65.0);
 }
 
-TEST(ReportCrossTab, ColumnSubtotalBeforeTheBreakAndCarryOverAfterIt)
+// Twenty rows of two columns (each cell "1") over two pages, with the options given.
+static std::vector<TReportPage> ZwanzigZeilen(std::initializer_list<const char*> options, bool mainCT = true)
 {
     auto mgr = TPipelineMgr::CreateDefault();
     auto* rows = mgr->Add<TObjectPipeline>(QStringLiteral("Zeilen"));
@@ -207,26 +208,53 @@ TEST(ReportCrossTab, ColumnSubtotalBeforeTheBreakAndCarryOverAfterIt)
     auto* cols = mgr->Add<TObjectPipeline>(QStringLiteral("Spalten"));
     cols->Bind({QStringLiteral("Name"), QStringLiteral("Wert")}, [] { return 2; },
         [](int c, const QString& f) { return f == QLatin1String("Name") ? QVariant(QStringLiteral("C%1").arg(c + 1)) : QVariant(QStringLiteral("1")); });
-    TCppRegionCT* ct = AddCrossTable(*mgr, 210, 100, {"ZwischensummeYDrucken", "UebertragYDrucken"});
+    TCppRegionCT* ct = AddCrossTable(*mgr, 210, 100, options);
     ct->SetProp(QStringLiteral("LabelFieldX"), QStringLiteral("Name"));
+    ct->SetProp(QStringLiteral("MainCT"), mainCT);
     TCppRegionCTMgr::Instance().Reset();
     TMemoryDevice dev;
-    ASSERT_TRUE(TReportEngine(*mgr).Print(dev, {}).ok);
+    EXPECT_TRUE(TReportEngine(*mgr).Print(dev, {}).ok);
     TCppRegionCTMgr::Instance().Reset();
-    ASSERT_EQ(dev.pages.size(), 2u);
+    return dev.pages;
+}
+
+TEST(ReportCrossTab, ColumnSubtotalBeforeTheBreakAndCarryOverAfterIt)
+{
+    const auto pages = ZwanzigZeilen({"ZwischensummeYDrucken", "UebertragYDrucken", "SummeYDrucken", "SummeXDrucken"});
+    ASSERT_EQ(pages.size(), 2u);
     // Label row and row 1 at 10 mm, rows 2 to 12 from 20 mm; row 13 at 75 mm is the last with
     // room for a subtotal row below it.
-    EXPECT_EQ(TextAtMm(dev.pages[0], 30, 10), QStringLiteral("C1"));
-    EXPECT_EQ(TextAtMm(dev.pages[0], 30, 75), QStringLiteral("1"));
-    EXPECT_EQ(TextAtMm(dev.pages[0], 30, 80), QStringLiteral("13,00"));
-    EXPECT_EQ(TextAtMm(dev.pages[0], 50, 80), QStringLiteral("13,00"));
-    EXPECT_EQ(TextAtMm(dev.pages[1], 30, 10), QStringLiteral("13,00"));
-    EXPECT_EQ(TextAtMm(dev.pages[1], 30, 15), QStringLiteral("1"));
+    EXPECT_EQ(TextAtMm(pages[0], 30, 10), QStringLiteral("C1"));
+    EXPECT_EQ(TextAtMm(pages[0], 30, 75), QStringLiteral("1"));
+    EXPECT_EQ(TextAtMm(pages[0], 70, 75), QStringLiteral("2,00"));
+    EXPECT_EQ(TextAtMm(pages[0], 30, 80), QStringLiteral("13,00"));
+    EXPECT_EQ(TextAtMm(pages[0], 50, 80), QStringLiteral("13,00"));
+    EXPECT_EQ(TextAtMm(pages[0], 70, 80), QStringLiteral("26,00"));
+    // The carry-over row, the total column's included; the column totals after the last row.
+    EXPECT_EQ(TextAtMm(pages[1], 30, 10), QStringLiteral("13,00"));
+    EXPECT_EQ(TextAtMm(pages[1], 70, 10), QStringLiteral("26,00"));
+    EXPECT_EQ(TextAtMm(pages[1], 30, 15), QStringLiteral("1"));
+    EXPECT_EQ(TextAtMm(pages[1], 30, 50), QStringLiteral("20,00"));
+    EXPECT_EQ(TextAtMm(pages[1], 70, 50), QStringLiteral("40,00"));
     // Every row once: 13 on the first page, 7 on the second.
     int cells = 0;
-    for (const auto& p : dev.pages)
+    for (const auto& p : pages)
         cells += int(Texts(p).count(QStringLiteral("1")));
     EXPECT_EQ(cells, 40);
+}
+
+TEST(ReportCrossTab, NoSubtotalRowWithoutColumnTotalsAndTheLabelColumnKeptFree)
+{
+    // Without column totals the subtotal option prints no subtotal row, so no carry-over either.
+    auto pages = ZwanzigZeilen({"ZwischensummeYDrucken", "UebertragYDrucken"});
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& p : pages)
+        EXPECT_FALSE(Texts(p).join(u' ').contains(QStringLiteral(",00"))) << Texts(p).join(u' ').toStdString();
+    // A table that is not the main one prints no labels but leaves their column free.
+    pages = ZwanzigZeilen({}, false);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(TextAtMm(pages[0], 30, 10), QStringLiteral("1"));
+    EXPECT_EQ(TextAtMm(pages[0], 10, 10), QString());
 }
 
 TEST(ReportComponents, PageBreakBeforeBandsAndBackgrounds)

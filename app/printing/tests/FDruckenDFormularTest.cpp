@@ -436,8 +436,7 @@ TEST_F(DruckdialogFormular, ThePdfOptionsAreKeptPerFormAndLoadedIntoAnEmptyAddre
     EXPECT_EQ(dlg.pdfOptionenProfil(), QStringLiteral("DruckOptionen_9_1"));
     EXPECT_TRUE(dlg.adressierung().isEmpty()) << "nothing stored yet";
     eingeben(dlg.edAdressierung, QStringLiteral("/tmp/ablage/eins.pdf"));
-    taste(dlg.cbPDFVerschl, Qt::Key_Space);
-    ASSERT_TRUE(dlg.cbPDFVerschl->isChecked());
+    ASSERT_TRUE(dlg.cbPDFVerschl->isChecked()) << "at showing the box follows the client's password";
 
     // Another form: the first one's options are stored, the new one has none yet.
     eingeben(dlg.edFormular, QStringLiteral("2"));
@@ -698,6 +697,56 @@ TEST_F(DruckdialogFormular, TheJobGetsTheRecipientTypedInTheDialog)
     ASSERT_TRUE(ok);
     ASSERT_TRUE(di->Empfaenger());
     EXPECT_EQ(di->Empfaenger()->LMatchcode().trimmed(), QStringLiteral("HUBER"));
+}
+
+// The job takes the dialog's form, recipient and contact person as copies of its own, and brings
+// them back into the next dialog; a job without recipient leaves the dialog's as it was.
+TEST_F(DruckdialogFormular, TheJobCarriesFormRecipientAndContactPersonBothWays)
+{
+    auto form = formular(1, QStringLiteral("Übersicht"));
+    auto adresse = std::make_unique<TAdresse>();
+    adresse->SetKeyID(qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+                          a.SMatchcode(QStringLiteral("HUBER"));
+                          a.SE_Mail(QStringLiteral("office@huber.at"));
+                      })->fID);
+    adresse->GetPB()->Get(5);
+    ASSERT_EQ(adresse->GetPB()->status(), 0);
+    auto kontakt = std::make_unique<TAnsprechpartner>();
+    kontakt->SetKeyID(qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& k) {
+                          k.fAdresse_ID = adresse->fID;
+                          k.fCode = 2;
+                          k.SNachname(QStringLiteral("Huber"));
+                          k.SE_Mail(QStringLiteral("anna@huber.at"));
+                      })->fID);
+    kontakt->GetPB()->Get(5);
+    ASSERT_EQ(kontakt->GetPB()->status(), 0);
+    dlg.setFormular(form.get());
+    dlg.setEmpfaenger(adresse.get());
+    dlg.setAnsprechpartner(kontakt.get());
+    TDruckInfo di;
+    TransferDruckInfo(di, dlg, false, false);
+    ASSERT_TRUE(di.Formular() && di.Empfaenger() && di.Ansprechpartner());
+    EXPECT_NE(di.Empfaenger(), dlg.empfaenger()) << "a copy of its own";
+    EXPECT_EQ(di.Formular()->fID, form->fID);
+    EXPECT_EQ(di.Empfaenger()->fID, adresse->fID);
+    EXPECT_EQ(di.Ansprechpartner()->fID, kontakt->fID);
+
+    TfmDruckenD wieder;
+    TransferToForm(di, wieder);
+    ASSERT_TRUE(wieder.formular() && wieder.empfaenger() && wieder.ansprechpartner());
+    EXPECT_EQ(wieder.formular()->fID, form->fID);
+    EXPECT_EQ(wieder.edEmpfaenger->text(), QStringLiteral("HUBER"));
+    EXPECT_EQ(wieder.ansprechpartner()->fID, kontakt->fID);
+
+    TDruckInfo ohne;
+    TransferToForm(ohne, wieder);
+    ASSERT_TRUE(wieder.empfaenger());
+    EXPECT_EQ(wieder.empfaenger()->fID, adresse->fID);
+    EXPECT_EQ(wieder.formular(), nullptr) << "the job's form, none here";
+    wieder.setFormular(nullptr);
+    dlg.setFormular(nullptr);
+    dlg.setEmpfaenger(nullptr);
+    dlg.setAnsprechpartner(nullptr);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include "base/forms/UiServices.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -203,6 +206,64 @@ TEST_F(Druckdialog, EscapeCancels)
 {
     taste(Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST_F(Druckdialog, ANameRelativeToTheDotMakesTheDataFolderCurrent)
+{
+    const QString vorher = QDir::currentPath();
+    const auto zurueck = qScopeGuard([&] { QDir::setCurrent(vorher); });
+    QDir::setCurrent(QDir::tempPath());
+    dlg.setDateiname(QStringLiteral("./liste.pdf"));
+    taste(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(dlg.druckmedium(), dmDatei);
+    EXPECT_EQ(dlg.adressierung(), QStringLiteral("./liste.pdf"));
+    EXPECT_EQ(QDir(QDir::currentPath()).canonicalPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+
+    QDir::setCurrent(QDir::tempPath());
+    dlg.setDateiname(QStringLiteral("/tmp/liste.pdf"));
+    taste(Qt::Key_F, Qt::AltModifier);
+    taste(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(QDir(QDir::currentPath()).canonicalPath(), QDir(QDir::tempPath()).canonicalPath()) << "an absolute name changes nothing";
+}
+
+// At showing, "PDF verschl." is checked exactly when the client holds a PDF password, whatever
+// was set before; then the height is fixed, taller by the box that keeps the settings.
+TEST(DruckdialogZeigen, ThePdfBoxFollowsTheClientsPasswordAndTheHeightIsFixed)
+{
+    TScriptedUiScope ui;
+    struct {
+        bool empfaenger, mandant, vorher;
+        int drucke;
+        bool erwartet;
+    } const faelle[] = {
+        {false, true, false, 1, true},
+        {false, false, true, 1, false},
+        {true, false, true, 3, false},
+        {true, true, false, 3, true},
+    };
+    int hoeheEinzeln = 0, hoeheMehrere = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(::testing::Message() << f.empfaenger << f.mandant << f.vorher << f.drucke);
+        TfmDruckenD d;
+        d.setPdfPasswortArt(f.empfaenger, f.mandant);
+        d.setPdfVerschluesseln(f.vorher);
+        d.setAnzahlDrucke(f.drucke);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_EQ(d.cbPDFVerschl->isChecked(), f.erwartet);
+        EXPECT_EQ(d.minimumHeight(), d.maximumHeight());
+        EXPECT_EQ(d.height(), d.minimumHeight());
+        (f.drucke > 1 ? hoeheMehrere : hoeheEinzeln) = d.height();
+        // The notes on protected PDFs fit into the fixed height.
+        d.rbDatei->click();
+        d.setPdfPasswortArt(true, true);
+        d.setPdfVerschluesseln(true);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.lPDFHinweis2->isVisible());
+        EXPECT_LE(d.lPDFHinweis2->mapTo(&d, QPoint(0, d.lPDFHinweis2->height())).y(), d.height());
+        EXPECT_GE(d.lPDFHinweis2->height(), d.lPDFHinweis2->sizeHint().height());
+    }
+    EXPECT_GT(hoeheMehrere, hoeheEinzeln);
 }
 
 } // namespace
