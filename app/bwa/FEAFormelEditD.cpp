@@ -1222,7 +1222,7 @@ void TfmEAFormelEditD::PanelAktualisieren()
         const TEAGliederungEx* gruppe = z;
         while (gruppe && gruppe->Vorgaenger() && !gruppe->Vorgaenger()->IstRoot())
             gruppe = gruppe->Vorgaenger();
-        formelnFrei = gruppe && !gruppe->IstRoot() && gruppe->Rec().fPosIndex > 4;
+        formelnFrei = gruppe && !gruppe->IstRoot() && gruppe->Rec().fPosIndex > 4 && !gruppe->NurImSpeicher();
     }
     for (QPushButton* b : {nbFormel, nbFormel2, nbBezFormel})
         b->setEnabled(formelnFrei && !z->IstRoot());

@@ -1506,13 +1506,20 @@ void TfmEAGliederungEditD::FormelBearbeiten()
     if (sel.size() != 1)
         return;
     TEAGliederungEx* z = sel.front();
-    if (!fFormelsammlung) {
+    if (!fFormelsammlung || fFormelsammlung->FormelsammlungOhneFormeln != KeineFormelsammlung) {
         fFormelsammlung = std::make_unique<TEAGliederungEx>();
-        if (!fFormelsammlung->Laden(gtFormeln, 1))
-            fFormelsammlung.reset();
+        fFormelsammlung->FormelsammlungOhneFormeln = KeineFormelsammlung;
+        // Without a stored collection its pages still offer the basis, P&L and balance sheet.
+        if (!fFormelsammlung->Laden(gtFormeln, 1)) {
+            fFormelsammlung = std::make_unique<TEAGliederungEx>();
+            fFormelsammlung->FormelsammlungOhneFormeln = KeineFormelsammlung;
+            fFormelsammlung->InitAsNewSumme(gtFormeln);
+            fFormelsammlung->Rec().fIstRoot = true;
+            fFormelsammlung->FormelgruppenBilden();
+        }
     }
     std::unique_ptr<TfmEAGldExprEd> ed(TFormBase::CreateForm<TfmEAGldExprEd>(this));
-    ed->EAGliederung = fFormelsammlung ? fFormelsammlung.get() : BasisStruktur();
+    ed->EAGliederung = fFormelsammlung.get();
     ed->CurrItem = z;
     ed->NurKore = IstKore();
     const bool kennzahlEins = Art_Nr == int(gtKennzahlen) && fEAGliederung->Rec().fPosIndex == 1;

@@ -1041,7 +1041,7 @@ QStringList TEAGliederungEx::SaveToStrings() const
     std::function<void(const TEAGliederungEx*)> walk = [&](const TEAGliederungEx* n) {
         r << n->AsString();
         for (const auto& k : n->fKinder)
-            if (k->Lebt())
+            if (k->Lebt() && !k->fNurImSpeicher)
                 walk(k.get());
     };
     walk(this);

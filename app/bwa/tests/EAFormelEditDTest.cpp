@@ -114,19 +114,23 @@ protected:
         StammFenster::TearDown();
     }
 
-    // The formula collection: the four reserved groups and one of the user's with its lines.
+    // The formula collection: one group of the user's with its lines; the reserved groups are
+    // the copies of the basis and its companions the load puts first (a basis sum among them).
     void sammlung()
     {
+        {
+            TEAGliederungEx basis;
+            basis.NoSyncAfterLoad = true;
+            ASSERT_TRUE(basis.Laden(gtBasis, 1));
+            zeile(&basis, "Reserviert", "RESERVIERT");
+            basis.Speichern();
+        }
         TEAGliederungEx s;
         s.InitAsNewSumme(gtFormeln);
         s.Rec().SBezeichnung(QStringLiteral("Formelsammlung"));
         s.Rec().fPosIndex = 1;
-        const char* gruppen[] = {"Basis", "G.u.V.", "Bilanz", "Kennzahlen", "Eigene"};
-        for (int i = 0; i < 5; ++i)
-            zeile(&s, gruppen[i])->Rec().fPosIndex = i + 1;
-        TEAGliederungEx* basis = s.Lebende()[0];
-        TEAGliederungEx* eigene = s.Lebende()[4];
-        zeile(basis, "Reserviert", "RESERVIERT", "= 1");
+        TEAGliederungEx* eigene = zeile(&s, "Eigene");
+        eigene->Rec().fPosIndex = 20;
         zeile(eigene, "Umsatz", "UMSATZ", "= 1000 + 234.5");
         zeile(eigene, "Gruss", "GRUSS", "= \"Hallo\"");
         zeile(eigene, "Kaputt", "KAPUTT", "= 1 / Gruss");
@@ -226,7 +230,7 @@ TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
     d->Markieren(d->EAGliederung());
     ui.services.ExpectMessage(QString(), mrOk);
     Taste(d->vtvGliederung, Qt::Key_Insert);
-    EXPECT_EQ(d->EAGliederung()->Lebende().size(), 5u);
+    EXPECT_EQ(d->EAGliederung()->Lebende().size(), 7u) << "four copies, two function groups and the user's";
     TEAGliederungEx* eigene = linie(d, "Eigene");
     d->Markieren(eigene);
     ui.services.ExpectMessage(QString(), mrOk);
