@@ -188,6 +188,9 @@ public:
     // For a key-figure structure other than number 1: key-figure structure number 1, whose lines
     // its link lines may name as well (loaded once; none for others).
     TEAGliederungEx* BasisKennzahlen();
+    // Makes another structure (a formula collection) the source of these companions, so that
+    // both read the same lines; set before the load, and it must outlive this structure.
+    void SetExterneBasisgliederung(TEAGliederungEx* quelle);
 
     // Formula collection: copies of the sums of the basis, the P&L, the balance sheet and (with
     // formulas) the key figures first, then the groups of the functions. The copies stand for

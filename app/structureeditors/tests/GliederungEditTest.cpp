@@ -973,6 +973,12 @@ TEST_F(GliederungEdit, TheFormulaEditorOffersTheSumsOfTheBasisPAndLAndBalanceShe
         return;
     TEAGliederungEx* ergebnis = summeNamens(editor->EAGliederung(), QStringLiteral("Ergebnis"));
     ASSERT_NE(ergebnis, nullptr);
+    // The key figure reads the very basis and base key figures the formula collection shows.
+    TEAGliederungEx* sammlung = editor->Formelsammlung();
+    ASSERT_NE(sammlung->Formelbegleiter(gtBasis), nullptr);
+    EXPECT_EQ(editor->BasisStruktur(), sammlung->Formelbegleiter(gtBasis));
+    ASSERT_NE(editor->BasisKennzahlen(), nullptr);
+    EXPECT_EQ(editor->BasisKennzahlen(), sammlung->Formelbegleiter(gtKennzahlen));
     TEAGliederungEx basis, guv, bilanz;
     ASSERT_TRUE(basis.Laden(gtBasis, 1));
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
