@@ -237,8 +237,20 @@ TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
     Taste(d->vtvGliederung, Qt::Key_Delete);
     EXPECT_TRUE(eigene->Lebt());
     // The reserved groups' formulas stay as they are.
-    d->Markieren(linie(d, "Reserviert"));
+    TEAGliederungEx* reserviert = linie(d, "Reserviert");
+    d->Markieren(reserviert);
     EXPECT_FALSE(d->nbFormel->isEnabled());
+    // Nothing is added to, deleted from or dragged out of a copy, which is never saved.
+    ASSERT_TRUE(reserviert->NurImSpeicher());
+    ui.services.ExpectMessage(QStringLiteral("Auf dieser Ebene kann kein neuer Eintrag angelegt werden."), mrOk);
+    Taste(d->vtvGliederung, Qt::Key_Insert);
+    EXPECT_TRUE(reserviert->Lebende().empty());
+    d->Markieren(reserviert);
+    ui.services.ExpectMessage(QStringLiteral("Eine Summe dieser Ebene kann nicht Gelöscht werden."), mrOk);
+    Taste(d->vtvGliederung, Qt::Key_Delete);
+    EXPECT_TRUE(reserviert->Lebt());
+    EXPECT_FALSE(d->DropErlaubt({d->fModell, {reserviert}, eigene, eaLetztesKind}));
+    EXPECT_FALSE(d->DropErlaubt({d->fModell, {linie(d, "Umsatz")}, reserviert, eaLetztesKind}));
     d->Markieren(linie(d, "Umsatz"));
     EXPECT_TRUE(d->nbFormel->isEnabled());
     EXPECT_EQ(d->nbFormel->text(), QStringLiteral("Formel*"));
