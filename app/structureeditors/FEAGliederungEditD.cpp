@@ -16,6 +16,7 @@
 #include "app/structures/EAGldNamensliste.h"
 #include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "datamodel/records/DMandantKlEAFormat.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
@@ -504,6 +505,7 @@ void TfmEAGliederungEditD::Load()
     } else {
         Art_Nr = int(fEAGliederung->Art());
         KeineFormelsammlung = Art_Nr != int(gtKennzahlen) || fEAGliederung->Rec().fPosIndex == 1;
+        TEAGliederungSyncMgr::SetBaseFixIfBetterBase(*fEAGliederung);
         if (fMode == dmModel)
             AlsKopie();
     }

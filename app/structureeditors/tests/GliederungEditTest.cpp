@@ -20,6 +20,7 @@
 #include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 
+#include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlEAFormelDaten.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1038,6 +1039,34 @@ TEST_F(GliederungEdit, TheFormulaEditorOffersTheSumsOfTheBasisPAndLAndBalanceShe
     taste(editor->nbFormel, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(ergebnis->Formel.contains(EAGldGUIDIdentifier(gewaehlt->MyGUID()))) << ergebnis->Formel.toStdString();
+}
+
+// Opened from its list while its template has a successor, the balance sheet is pinned to the
+// template it follows, and the editor says so.
+TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedToItsTemplate)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    qktest::TempFolder vorlagen;
+    const QDir quelle(QCoreApplication::applicationDirPath() + QStringLiteral("/Import/FBSTDGLD"));
+    for (const QString& t : quelle.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir().mkpath(vorlagen.file(QStringLiteral("FBSTDGLD/") + t));
+        for (const QString& f : QDir(quelle.filePath(t)).entryList(QDir::Files))
+            QFile::copy(quelle.filePath(t + u'/' + f), vorlagen.file(QStringLiteral("FBSTDGLD/") + t + u'/' + f));
+    }
+    const QString neu = vorlagen.file(QStringLiteral("FBSTDGLD/7A1B2C3D-0000-4000-8000-000000000001/"));
+    QDir().mkpath(neu);
+    QFile::copy(quelle.filePath(QStringLiteral("0516C928-D5F2-4229-AD7A-407FB61F6FC9_A/gld.txt")), neu + QStringLiteral("gld.txt"));
+    EAFormatDateiSchreiben(neu + QStringLiteral("Info.ini"),
+                           {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID={7A1B2C3D-0000-4000-8000-000000000001}"),
+                            QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"), QStringLiteral("Art=B"),
+                            QStringLiteral("BasisGUID={0516C928-D5F2-4229-AD7A-407FB61F6FC9}"), QStringLiteral("Info=Nachfolger")});
+    ProgImportOrdnerSTD = vorlagen.path() + u'/';
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(editor->EAGliederung()->Rec().fRoot_Base_Fix);
+    EXPECT_EQ(editor->lbVorbildInfo->text(), QStringLiteral("Vorbild: (FIX) Standard-Bilanz nach UGB"));
+    bilanzSchliessenOhneSpeichern();
 }
 
 TEST_F(GliederungEdit, AStructureIsDeletedFromItsListWholeUnlessAnotherStructureStillNamesItsLines)

@@ -775,6 +775,54 @@ protected:
     qktest::TempFolder tmp;
 };
 
+// A structure whose template has a successor is pinned to its template when an editor loads it;
+// the basis, a structure without template and one pinned already stay as they are.
+TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoadedForEditing)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    const QString alt = QStringLiteral("{0516C928-D5F2-4229-AD7A-407FB61F6FC9}");
+    // A successor made from the balance-sheet template: the same lines under a new GUID.
+    const auto nachfolger = [&](const QString& guid, const QString& von) {
+        const QString ordner = tmp.file(QStringLiteral("std/FBStdGld/") + QString(guid).remove(u'{').remove(u'}') + u'/');
+        QDir().mkpath(ordner);
+        QFile::copy(bilanzVorlage() + QStringLiteral("gld.txt"), ordner + QStringLiteral("gld.txt"));
+        EAFormatDateiSchreiben(ordner + QStringLiteral("Info.ini"),
+                               {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID=") + guid,
+                                QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"),
+                                QStringLiteral("Bezeichnung=Bilanz neu"), QStringLiteral("Art=B"), QStringLiteral("IstHauptGld=1"),
+                                QStringLiteral("BasisGUID=") + von, QStringLiteral("Info=Nachfolger")});
+    };
+    const auto geladen = [](TEAGliederungArt art) {
+        auto g = std::make_unique<TEAGliederungEx>();
+        EXPECT_TRUE(g->Laden(art, 1));
+        TEAGliederungSyncMgr::SetBaseFixIfBetterBase(*g);
+        return g;
+    };
+    EXPECT_FALSE(geladen(gtBilanz)->Rec().fRoot_Base_Fix) << "no successor yet";
+
+    const QString neu1 = QStringLiteral("{7A1B2C3D-0000-4000-8000-000000000001}");
+    const QString neu2 = QStringLiteral("{7A1B2C3D-0000-4000-8000-000000000002}");
+    nachfolger(neu1, alt);
+    nachfolger(neu2, neu1);
+    {
+        TEAGliederungSyncMgr mgr;
+        const TEAGldSyncItem* n = mgr.FindSuccessor(alt, QStringLiteral("{1DB67285-858B-47B0-8A92-D015DA3C1C77}"), false);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->GUID, neu2) << "the end of the chain";
+        EXPECT_EQ(mgr.FindSuccessor(neu2, QString(), false), nullptr);
+        EXPECT_EQ(mgr.FindSuccessor(alt, QStringLiteral("{00000000-0000-0000-0000-000000000000}"), false), nullptr)
+            << "made for another basis";
+    }
+    auto bilanz = geladen(gtBilanz);
+    EXPECT_TRUE(bilanz->Rec().fRoot_Base_Fix);
+    EXPECT_EQ(bilanz->VorbildInfo, QStringLiteral("Vorbild: (FIX) Standard-Bilanz nach UGB"));
+    EXPECT_EQ(bilanz->Rec().LRoot_Base_GUID(), alt) << "it stays with its template";
+    TEAGliederungEx gespeichert;
+    ASSERT_TRUE(gespeichert.Laden(gtBilanz, 1));
+    EXPECT_FALSE(gespeichert.Rec().fRoot_Base_Fix) << "not saved by the pin itself";
+    EXPECT_FALSE(geladen(gtBasis)->Rec().fRoot_Base_Fix) << "a basis is never pinned";
+}
+
 TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUsersEdits)
 {
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
