@@ -885,7 +885,8 @@ bool TfmEAFormelEditD::ziehbar(const TEAGliederungEx* z) const
     if (!z || z->IstRoot())
         return false;
     const TEAGliederungArt art = z->Rec().LArt_Nr();
-    if (art == gtBasis || art == gtKoartBasis)
+    // The copies of the basis and its companions are never saved: nothing moves out of them.
+    if (art == gtBasis || art == gtKoartBasis || z->NurImSpeicher())
         return false;
     return z->Level() >= (IstFormelsammlung() ? 3 : 2);
 }
@@ -961,7 +962,7 @@ void TfmEAFormelEditD::NeuerEintrag()
     }
     if (p->Rec().fIstDaten)
         p = p->Vorgaenger();
-    if (!p || p->Level() < (IstFormelsammlung() ? 2 : 1)) {
+    if (!p || p->Level() < (IstFormelsammlung() ? 2 : 1) || p->NurImSpeicher()) {
         EAGldKatalogMeldung(3316, QStringLiteral("Auf dieser Ebene kann kein neuer Eintrag angelegt werden."));
         return;
     }
@@ -1009,7 +1010,7 @@ void TfmEAFormelEditD::EintragLoeschen()
     for (TEAGliederungEx* z : Markierte()) {
         if (!z->Lebt())
             continue;
-        if (z->Rec().fIstDaten || z->Level() <= (IstFormelsammlung() ? 2 : 1)) {
+        if (z->Rec().fIstDaten || z->Level() <= (IstFormelsammlung() ? 2 : 1) || z->NurImSpeicher()) {
             EAGldKatalogMeldung(3317, QStringLiteral("Eine Summe dieser Ebene kann nicht Gelöscht werden."));
             continue;
         }
@@ -1094,7 +1095,7 @@ bool TfmEAFormelEditD::DropErlaubt(const TEAGldDrop& d) const
     if (d.quelle != fModell || !d.ziel || d.zeilen.empty())
         return false;
     TEAGliederungEx* ziel = d.modus == eaLetztesKind ? d.ziel : d.ziel->Vorgaenger();
-    if (!ziel || (IstFormelsammlung() && ziel->IstRoot()) || ziel->ExterneGliederung())
+    if (!ziel || (IstFormelsammlung() && ziel->IstRoot()) || ziel->ExterneGliederung() || ziel->NurImSpeicher())
         return false;
     for (TEAGliederungEx* z : d.zeilen) {
         if (!ziehbar(z))
@@ -1222,7 +1223,7 @@ void TfmEAFormelEditD::PanelAktualisieren()
         const TEAGliederungEx* gruppe = z;
         while (gruppe && gruppe->Vorgaenger() && !gruppe->Vorgaenger()->IstRoot())
             gruppe = gruppe->Vorgaenger();
-        formelnFrei = gruppe && !gruppe->IstRoot() && gruppe->Rec().fPosIndex > 4;
+        formelnFrei = gruppe && !gruppe->IstRoot() && gruppe->Rec().fPosIndex > 4 && !gruppe->NurImSpeicher();
     }
     for (QPushButton* b : {nbFormel, nbFormel2, nbBezFormel})
         b->setEnabled(formelnFrei && !z->IstRoot());

@@ -200,11 +200,12 @@ std::vector<TfmEAGldAuswahlF*> TfmEAGldExprEd::frames() const
     return {fmBasis, fmGuV, fmBilanz, fmFormeln, fmKennzahlen1, fmAktKennzahl};
 }
 
-// The collection is always read with its formula groups here.
-bool TfmEAGldExprEd::hatFormeln() const { return true; }
+bool TfmEAGldExprEd::hatFormeln() const { return !EAGliederung || !EAGliederung->FormelsammlungOhneFormeln; }
 
 TEAGliederungEx* TfmEAGldExprEd::BasisKennzahlen()
 {
+    if (TEAGliederungEx* k = EAGliederung ? EAGliederung->Formelbegleiter(gtKennzahlen) : nullptr)
+        return k;
     if (!fBasisKennzahlen) {
         fBasisKennzahlen = std::make_unique<TEAGliederungEx>();
         if (!fBasisKennzahlen->Laden(gtKennzahlen, 1)) {
@@ -328,8 +329,8 @@ const TEAGldNamensliste& TfmEAGldExprEd::MatchCodeList()
             for (auto it = k.constBegin(); it != k.constEnd(); ++it)
                 liste.insert(it.key(), it.value());
         }
-        // The stored collection carries no copy of the base key figures, so their names come
-        // from the key figures themselves.
+        // A collection built by hand may lack the copy of the base key figures; their names
+        // then come from the key figures themselves.
         if (hatFormeln()) {
             const TEAGldNamensliste k = EAGldNamensliste(*BasisKennzahlen());
             for (auto it = k.constBegin(); it != k.constEnd(); ++it)

@@ -390,12 +390,16 @@ void TfmEAGliederungBasisD::Load()
         if (!fEAGliederung->LadenID(RootID))
             Verschwunden(QStringLiteral("TfmEAGliederungBasisD.Load"));
         Art_Nr = int(fEAGliederung->Art());
+        TEAGliederungSyncMgr::SetBaseFixIfBetterBase(*fEAGliederung);
         if (fMode == dmModel)
             AlsKopie();
-    } else if (!fEAGliederung->Laden(fSchluesselArt, fSchluesselNummer))
+    } else if (!fEAGliederung->Laden(fSchluesselArt, fSchluesselNummer)) {
         throw Exception(QStringLiteral("Die Gliederung %1 Nummer %2 ist nicht vorhanden.")
                             .arg(EAGliederungArtName(fSchluesselArt))
                             .arg(fSchluesselNummer));
+    } else {
+        TEAGliederungSyncMgr::SetBaseFixIfBetterBase(*fEAGliederung);
+    }
     // The basis's assignment shows and counts either its accounts or (kind 6) its cost types.
     if (EffektiveArt() == gtBasis)
         fEAGliederung->SetBasisKoreOderKontoFiltern(Art_Nr);

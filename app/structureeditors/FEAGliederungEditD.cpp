@@ -16,6 +16,7 @@
 #include "app/structures/EAGldNamensliste.h"
 #include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "datamodel/records/DMandantKlEAFormat.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
@@ -367,6 +368,8 @@ TfmEAGliederungEditD::~TfmEAGliederungEditD()
     }
     fKennzFormeln.reset();
     fBasisFormeln.reset();
+    // A key figure links lines of the collection's basis: it goes first.
+    fEAGliederung.reset();
 }
 
 TCVirtualStringTree* TfmEAGliederungEditD::basisBaum(const char* name, TEAGldBaumModell*& modell, bool kennzahlen)
@@ -448,7 +451,25 @@ void TfmEAGliederungEditD::Load()
                            == mrYes)
         Save();
     ClearTrees();
+    fKennzFormeln.reset();
+    fBasisFormeln.reset();
+    // The structure's links into the collection's basis go before the collection can.
+    fEAGliederung.reset();
+    const bool neu = fMode == dmNew || fMode == dmNewAndGoBack;
+    TEAGliederungArt ladeArt = art;
+    int32_t nummer = 0;
+    if (!neu)
+        for (const TEAGliederungEx::TRootInfo& i : TEAGliederungEx::AlleRoots())
+            if (i.id == RootID) {
+                ladeArt = i.art;
+                nummer = i.nummer;
+            }
     fEAGliederung = std::make_unique<TEAGliederungEx>();
+    // A key figure reads the basis and the base key figures of the formula collection.
+    if (ladeArt == gtKennzahlen) {
+        KeineFormelsammlung = neu ? !TEAGliederungEx::RootID(gtKennzahlen, 1) : nummer == 1;
+        fEAGliederung->SetExterneBasisgliederung(Formelsammlung());
+    }
     WaitStart();
     const auto warten = qScopeGuard([] { WaitStop(); });
     WaitInit(0, 7, QStringLiteral("Daten werden geladen..."));
@@ -484,6 +505,7 @@ void TfmEAGliederungEditD::Load()
     } else {
         Art_Nr = int(fEAGliederung->Art());
         KeineFormelsammlung = Art_Nr != int(gtKennzahlen) || fEAGliederung->Rec().fPosIndex == 1;
+        TEAGliederungSyncMgr::SetBaseFixIfBetterBase(*fEAGliederung);
         if (fMode == dmModel)
             AlsKopie();
     }
@@ -1500,19 +1522,32 @@ void TfmEAGliederungEditD::LevelGeklickt(TExtDatenLevelArt art)
     sel.front()->Rec().fExtDatenLevel = art == elaNachLevel ? 1 : 0;
 }
 
+TEAGliederungEx* TfmEAGliederungEditD::Formelsammlung()
+{
+    // Read again when the flag changed; a structure it serves is gone by then (Load).
+    if (fFormelsammlung && fFormelsammlung->FormelsammlungOhneFormeln == KeineFormelsammlung)
+        return fFormelsammlung.get();
+    fFormelsammlung = std::make_unique<TEAGliederungEx>();
+    fFormelsammlung->FormelsammlungOhneFormeln = KeineFormelsammlung;
+    // Without a stored collection its pages still offer the basis, P&L and balance sheet.
+    if (!fFormelsammlung->Laden(gtFormeln, 1)) {
+        fFormelsammlung = std::make_unique<TEAGliederungEx>();
+        fFormelsammlung->FormelsammlungOhneFormeln = KeineFormelsammlung;
+        fFormelsammlung->InitAsNewSumme(gtFormeln);
+        fFormelsammlung->Rec().fIstRoot = true;
+        fFormelsammlung->FormelgruppenBilden();
+    }
+    return fFormelsammlung.get();
+}
+
 void TfmEAGliederungEditD::FormelBearbeiten()
 {
     const auto sel = Markierte(vtvGliederung);
     if (sel.size() != 1)
         return;
     TEAGliederungEx* z = sel.front();
-    if (!fFormelsammlung) {
-        fFormelsammlung = std::make_unique<TEAGliederungEx>();
-        if (!fFormelsammlung->Laden(gtFormeln, 1))
-            fFormelsammlung.reset();
-    }
     std::unique_ptr<TfmEAGldExprEd> ed(TFormBase::CreateForm<TfmEAGldExprEd>(this));
-    ed->EAGliederung = fFormelsammlung ? fFormelsammlung.get() : BasisStruktur();
+    ed->EAGliederung = Formelsammlung();
     ed->CurrItem = z;
     ed->NurKore = IstKore();
     const bool kennzahlEins = Art_Nr == int(gtKennzahlen) && fEAGliederung->Rec().fPosIndex == 1;

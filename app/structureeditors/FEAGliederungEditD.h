@@ -47,6 +47,9 @@ public:
 
     TEAGliederungEx* BasisStruktur() const;
     TEAGliederungEx* BasisKennzahlen() const;
+    // The formula collection (number 1), without formulas as KeineFormelsammlung says; a key
+    // figure takes its basis and base key figures from it.
+    TEAGliederungEx* Formelsammlung();
     // A structure bound to a tax form refuses every change (internal administrators excepted).
     bool Gesperrt() const;
     void SperrePruefen(const QString& befehl) const;

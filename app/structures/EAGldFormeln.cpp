@@ -5,6 +5,7 @@
 #include "base/values/Values.h"
 
 #include <cmath>
+#include <functional>
 
 QString EAGldGUIDIdentifier(const QString& guid)
 {
@@ -76,6 +77,20 @@ void TSaldoCacheCfgWithEAGld::Berechne()
 {
     fWerte.clear();
     fFehler.clear();
+    // The copies in a formula collection name their sources: those are computed in their own
+    // structures first, every line by its GUID, the roots included.
+    if (fGliederung.IstRoot())
+        for (TEAGliederungEx* b : fGliederung.Formelbegleiter()) {
+            TSaldoCacheCfgWithEAGld quelle(*b, fAbfrage);
+            quelle.Berechne();
+            fFehler << quelle.Fehler();
+            std::function<void(TEAGliederungEx&)> benenne = [&](TEAGliederungEx& z) {
+                wertBenennen(z, quelle.Wert(z).wert);
+                for (TEAGliederungEx* k : z.Lebende())
+                    benenne(*k);
+            };
+            benenne(*b);
+        }
     zeile(fGliederung);
     fTempSumme = 0;
 }
@@ -123,13 +138,19 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
     } else {
         r.wert = kinder;
     }
-    if (!p.MyGUID().isEmpty() && p.Vorgaenger()) {
-        const QString n = EAGldGUIDIdentifier(p.MyGUID());
-        fBasis.RemoveVariable(n);
-        fBasis.RemoveVariable(n + QStringLiteral("_N"));
-        fBasis.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(r.wert)));
-        fBasis.AddSimpleVariable(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-r.wert)));
-    }
+    if (p.Vorgaenger())
+        wertBenennen(p, r.wert);
     fWerte.insert(&p, r);
     return r.wert;
+}
+
+void TSaldoCacheCfgWithEAGld::wertBenennen(const TEAGliederungEx& p, double wert)
+{
+    if (p.MyGUID().isEmpty())
+        return;
+    const QString n = EAGldGUIDIdentifier(p.MyGUID());
+    fBasis.RemoveVariable(n);
+    fBasis.RemoveVariable(n + QStringLiteral("_N"));
+    fBasis.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(wert)));
+    fBasis.AddSimpleVariable(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-wert)));
 }

@@ -38,6 +38,8 @@ public:
 
 private:
     double zeile(TEAGliederungEx& p);
+    // Names the line's value (and its negative) by the line's GUID for the formulas.
+    void wertBenennen(const TEAGliederungEx& p, double wert);
     QStringList eintraege(const QString& arg, int& faktor);
 
     TEAGliederungEx& fGliederung;

@@ -27,6 +27,9 @@ public:
     }
     int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
     {
+        // A line without accounts reads nothing, whatever the period.
+        if (eintraege.isEmpty())
+            return 0;
         periode(von, bis);
         int64_t r = fCfg.Wert(sachkonten(eintraege)).Raw();
         if (fMitKore)
@@ -35,6 +38,8 @@ public:
     }
     int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
     {
+        if (eintraege.isEmpty())
+            return 0;
         periode(von, bis);
         return fCfg.AnfangsWert(sachkonten(eintraege)).Raw();
     }

@@ -806,11 +806,16 @@ TEAGliederungEx* TEAGliederungEx::BasisGliederung()
     return r->fBasis.get();
 }
 
+void TEAGliederungEx::SetExterneBasisgliederung(TEAGliederungEx* quelle) { Root()->fServed = quelle ? quelle->Root() : nullptr; }
+
 TEAGliederungEx* TEAGliederungEx::BasisKennzahlen()
 {
     TEAGliederungEx* r = Root();
     if (r->Art() != gtKennzahlen || r->fRec.fPosIndex == 1)
         return nullptr;
+    if (r->fServed)
+        if (TEAGliederungEx* k = r->fServed->Formelbegleiter(gtKennzahlen))
+            return k;
     if (!r->fKennzahlenGeladen) {
         r->fKennzahlenGeladen = true;
         auto k = std::make_unique<TEAGliederungEx>();
@@ -896,6 +901,7 @@ void TEAGliederungEx::UpdateSelVisibleNachKontoklasse(bool aufwandErtrag, bool a
 std::unique_ptr<TEAGliederungEx> TEAGliederungEx::AlsModell() const
 {
     auto kopie = std::make_unique<TEAGliederungEx>();
+    kopie->fServed = const_cast<TEAGliederungEx*>(this)->Root()->fServed;
     const TEAGliederungEx* vorlage = const_cast<TEAGliederungEx*>(this)->Root()->fBaseTree.get();
     kopie->LoadFromStrings(SaveToStrings(), [vorlage](const QString& guid, bool root) {
         return root || !vorlage || guid.isEmpty() || !const_cast<TEAGliederungEx*>(vorlage)->SearchByGUID(guid);
@@ -1041,7 +1047,7 @@ QStringList TEAGliederungEx::SaveToStrings() const
     std::function<void(const TEAGliederungEx*)> walk = [&](const TEAGliederungEx* n) {
         r << n->AsString();
         for (const auto& k : n->fKinder)
-            if (k->Lebt())
+            if (k->Lebt() && !k->fNurImSpeicher)
                 walk(k.get());
     };
     walk(this);

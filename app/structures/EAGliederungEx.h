@@ -188,6 +188,19 @@ public:
     // For a key-figure structure other than number 1: key-figure structure number 1, whose lines
     // its link lines may name as well (loaded once; none for others).
     TEAGliederungEx* BasisKennzahlen();
+    // Makes another structure (a formula collection) the source of these companions, so that
+    // both read the same lines; set before the load, and it must outlive this structure.
+    void SetExterneBasisgliederung(TEAGliederungEx* quelle);
+
+    // Formula collection: copies of the sums of the basis, the P&L, the balance sheet and (with
+    // formulas) the key figures first, then the groups of the functions. The copies stand for
+    // their sources in formulas and are never saved; run after every load of a collection.
+    bool FormelsammlungOhneFormeln = false;
+    void FormelgruppenBilden();
+    bool NurImSpeicher() const { return fNurImSpeicher; }
+    // root only: the structures the collection's copies were made from, in the order of the copies.
+    const std::vector<TEAGliederungEx*>& Formelbegleiter() const { return fFormelQuellen; }
+    TEAGliederungEx* Formelbegleiter(TEAGliederungArt art) const;
 
     // Text form: one line per structure line, root first, every line after its parent.
     QString AsString() const;
@@ -320,6 +333,10 @@ private:
     bool fKennzahlenGeladen = false;
     TEAGliederungEx* fServed = nullptr;
     bool fBasisGeladen = false;
+    // After fBasis: the companions' links into the basis are undone before it goes.
+    std::vector<std::unique_ptr<TEAGliederungEx>> fBegleiter;
+    std::vector<TEAGliederungEx*> fFormelQuellen;
+    bool fNurImSpeicher = false;
     int fSchreibvorgaenge = 0;
     QString fFristigkeitGeaendert;
     // The term of the parent when the line was read or last saved.

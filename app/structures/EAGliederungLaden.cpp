@@ -132,6 +132,8 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
         SucheFehlendeKonten(false);
     if (!NoSyncAfterLoad)
         SyncIt(true);
+    if (Art() == gtFormeln && !fServed)
+        FormelgruppenBilden();
     return true;
 }
 
@@ -417,6 +419,8 @@ void TEAGliederungEx::protokolliereFristigkeit()
 void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
 {
     TEAGliederungEx* root = Root();
+    if (fNurImSpeicher)
+        return;
     if (!Lebt()) {
         // Deleted lines: their children were handed on or go with them.
         std::function<void(TEAGliederungEx*)> weg = [&](TEAGliederungEx* n) {

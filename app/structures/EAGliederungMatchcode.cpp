@@ -138,6 +138,9 @@ QString TEAGliederungEx::GenerateMatchcode(const QString& bezeichnung, bool trim
 
 void TEAGliederungEx::CleanUpDuplicateMatchcodes()
 {
+    // A copy in a formula collection keeps the names of its source.
+    if (fNurImSpeicher)
+        return;
     for (const auto& k : fKinder)
         k->CleanUpDuplicateMatchcodes();
     if (!Lebt() || fRec.fHatVorbild || !fParent)

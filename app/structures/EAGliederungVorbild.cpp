@@ -83,7 +83,9 @@ void InitNewRoot(TEAGliederungEx& root, const QString& guid)
         root.Rec().fBase_Version = 0;
         root.SyncIt(true);
     }
-    if (root.Art() != gtFormeln && root.Art() != gtAuswertung)
+    if (root.Art() == gtFormeln)
+        root.FormelgruppenBilden();
+    else if (root.Art() != gtAuswertung)
         root.SucheFehlendeKonten();
 }
 

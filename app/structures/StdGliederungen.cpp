@@ -8,6 +8,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +129,43 @@ const TEAGldSyncItem* TEAGliederungSyncMgr::FindItemByGUID(const QString& guid, 
             ohneBasis = &it;
     }
     return ohneBasis;
+}
+
+const TEAGldSyncItem* TEAGliederungSyncMgr::FindSuccessor(const QString& guid, const QString& basisGldGUID, bool nurHauptGld) const
+{
+    const TEAGldSyncItem* letzter = nullptr;
+    QSet<QString> gesehen {guid};
+    for (QString such = guid;;) {
+        const auto it = std::find_if(fListe.begin(), fListe.end(), [&](const TEAGldSyncItem& i) {
+            return i.BasisGUID == such && i.GUID != such && (!nurHauptGld || i.IstHauptGld)
+                   && (basisGldGUID.isEmpty() || i.BasisgliederungGUID == basisGldGUID);
+        });
+        // A chain that comes back to a template already passed ends there.
+        if (it == fListe.end() || gesehen.contains(it->GUID))
+            return letzter;
+        letzter = &*it;
+        gesehen.insert(it->GUID);
+        such = it->GUID;
+    }
+}
+
+bool TEAGliederungSyncMgr::HatBessereVorlage(const TEAGliederungEx& root, bool nurHauptGld) const
+{
+    const QString guid = root.Rec().LRoot_Base_GUID();
+    if (root.Art() == gtBasis || root.Rec().fRoot_Base_Fix || guid.isEmpty())
+        return false;
+    const TEAGldSyncItem* n = FindSuccessor(guid, clientBasisTemplate(), nurHauptGld);
+    return n && n->GUID != guid;
+}
+
+void TEAGliederungSyncMgr::SetBaseFixIfBetterBase(TEAGliederungEx& root)
+{
+    TEAGliederungSyncMgr mgr;
+    if (!mgr.HatBessereVorlage(root, false))
+        return;
+    root.Rec().fRoot_Base_Fix = true;
+    const TEAGldSyncItem* jetzt = mgr.FindItemByGUID(root.Rec().LRoot_Base_GUID(), mgr.clientBasisTemplate(), false);
+    root.VorbildInfo = QStringLiteral("Vorbild: (FIX) ") + (jetzt ? jetzt->Info : QString());
 }
 
 std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTree(const TEAGldSyncItem& item) const

@@ -50,6 +50,15 @@ public:
     // The template with that GUID made for the basis template basisGldGUID (any basis when
     // empty or when none is made for it); with nurHauptGld only main structures.
     const TEAGldSyncItem* FindItemByGUID(const QString& guid, const QString& basisGldGUID, bool nurHauptGld) const;
+    // The newest template following guid (made for basisGldGUID when given; with nurHauptGld
+    // only main structures): the end of the chain of templates derived from it; none without one.
+    const TEAGldSyncItem* FindSuccessor(const QString& guid, const QString& basisGldGUID, bool nurHauptGld) const;
+    // Whether the structure would move on to a successor of its template (nothing changes):
+    // never a basis, a structure pinned to its template or one without template.
+    bool HatBessereVorlage(const TEAGliederungEx& root, bool nurHauptGld) const;
+    // Pins a structure the editors load to its template when a successor exists, so that edits
+    // stay with the template the user sees (not saved here).
+    static void SetBaseFixIfBetterBase(TEAGliederungEx& root);
     // Reads the template's structure into a new root; none when its content file is missing.
     std::unique_ptr<TEAGliederungEx> LoadTree(const TEAGldSyncItem& item) const;
 

@@ -114,19 +114,23 @@ protected:
         StammFenster::TearDown();
     }
 
-    // The formula collection: the four reserved groups and one of the user's with its lines.
+    // The formula collection: one group of the user's with its lines; the reserved groups are
+    // the copies of the basis and its companions the load puts first (a basis sum among them).
     void sammlung()
     {
+        {
+            TEAGliederungEx basis;
+            basis.NoSyncAfterLoad = true;
+            ASSERT_TRUE(basis.Laden(gtBasis, 1));
+            zeile(&basis, "Reserviert", "RESERVIERT");
+            basis.Speichern();
+        }
         TEAGliederungEx s;
         s.InitAsNewSumme(gtFormeln);
         s.Rec().SBezeichnung(QStringLiteral("Formelsammlung"));
         s.Rec().fPosIndex = 1;
-        const char* gruppen[] = {"Basis", "G.u.V.", "Bilanz", "Kennzahlen", "Eigene"};
-        for (int i = 0; i < 5; ++i)
-            zeile(&s, gruppen[i])->Rec().fPosIndex = i + 1;
-        TEAGliederungEx* basis = s.Lebende()[0];
-        TEAGliederungEx* eigene = s.Lebende()[4];
-        zeile(basis, "Reserviert", "RESERVIERT", "= 1");
+        TEAGliederungEx* eigene = zeile(&s, "Eigene");
+        eigene->Rec().fPosIndex = 20;
         zeile(eigene, "Umsatz", "UMSATZ", "= 1000 + 234.5");
         zeile(eigene, "Gruss", "GRUSS", "= \"Hallo\"");
         zeile(eigene, "Kaputt", "KAPUTT", "= 1 / Gruss");
@@ -226,15 +230,27 @@ TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
     d->Markieren(d->EAGliederung());
     ui.services.ExpectMessage(QString(), mrOk);
     Taste(d->vtvGliederung, Qt::Key_Insert);
-    EXPECT_EQ(d->EAGliederung()->Lebende().size(), 5u);
+    EXPECT_EQ(d->EAGliederung()->Lebende().size(), 7u) << "four copies, two function groups and the user's";
     TEAGliederungEx* eigene = linie(d, "Eigene");
     d->Markieren(eigene);
     ui.services.ExpectMessage(QString(), mrOk);
     Taste(d->vtvGliederung, Qt::Key_Delete);
     EXPECT_TRUE(eigene->Lebt());
     // The reserved groups' formulas stay as they are.
-    d->Markieren(linie(d, "Reserviert"));
+    TEAGliederungEx* reserviert = linie(d, "Reserviert");
+    d->Markieren(reserviert);
     EXPECT_FALSE(d->nbFormel->isEnabled());
+    // Nothing is added to, deleted from or dragged out of a copy, which is never saved.
+    ASSERT_TRUE(reserviert->NurImSpeicher());
+    ui.services.ExpectMessage(QStringLiteral("Auf dieser Ebene kann kein neuer Eintrag angelegt werden."), mrOk);
+    Taste(d->vtvGliederung, Qt::Key_Insert);
+    EXPECT_TRUE(reserviert->Lebende().empty());
+    d->Markieren(reserviert);
+    ui.services.ExpectMessage(QStringLiteral("Eine Summe dieser Ebene kann nicht Gelöscht werden."), mrOk);
+    Taste(d->vtvGliederung, Qt::Key_Delete);
+    EXPECT_TRUE(reserviert->Lebt());
+    EXPECT_FALSE(d->DropErlaubt({d->fModell, {reserviert}, eigene, eaLetztesKind}));
+    EXPECT_FALSE(d->DropErlaubt({d->fModell, {linie(d, "Umsatz")}, reserviert, eaLetztesKind}));
     d->Markieren(linie(d, "Umsatz"));
     EXPECT_TRUE(d->nbFormel->isEnabled());
     EXPECT_EQ(d->nbFormel->text(), QStringLiteral("Formel*"));

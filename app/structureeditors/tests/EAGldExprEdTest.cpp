@@ -419,10 +419,7 @@ TEST_F(ExprEdSeiten, AFormatConditionPicksItsLinesFromThePages)
     TEAGliederungEx gespeichert;
     gespeichert.InitAsNewSumme(gtFormeln);
     gespeichert.Rec().SBezeichnung(QStringLiteral("Formeln"));
-    // The collection's top lines keep their positions: the parts first, then the formula groups.
-    const std::pair<const char*, int32_t> teile[] = {{"Basis", 1}, {"G.u.V.", 3}, {"Bilanz", 4}, {"Kennzahlen", 5}};
-    for (const auto& [teil, pos] : teile)
-        zeile(&gespeichert, gtFormeln, QString::fromUtf8(teil), QString())->Rec().fPosIndex = pos;
+    // Only the user's group is stored; the parts and the other formula groups come with the load.
     TEAGliederungEx* gruppe = zeile(&gespeichert, gtFormeln, QStringLiteral("Benutzerfunktionen"), QString());
     gruppe->Rec().fPosIndex = 20;
     zeile(gruppe, gtFormeln, QStringLiteral("Deckungsbeitrag"), QStringLiteral("DECKUNG"));
@@ -463,6 +460,7 @@ TEST_F(ExprEdSeiten, AFormatConditionPicksItsLinesFromThePages)
         EXPECT_EQ(e->pcInfo->currentWidget(), e->tsFormeln);
         QTreeWidget* t = seite(e, QStringLiteral("Formeln"));
         EXPECT_FALSE(waehle(t, QStringLiteral("Bilanz"))) << "the parts are on their own pages";
+        EXPECT_TRUE(waehle(t, QStringLiteral("Standardfunktionen")));
         ASSERT_TRUE(waehle(t, QStringLiteral("Deckungsbeitrag")));
         doppelklick(t);
         e->meExpression->setFocus();

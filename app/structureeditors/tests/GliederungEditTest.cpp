@@ -16,9 +16,11 @@
 #include "app/shell/FMainShared.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGliederungHelper.h"
+#include "app/structures/FEAGldAuswahl.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 
+#include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlEAFormelDaten.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -45,6 +47,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 
 namespace {
@@ -946,6 +949,124 @@ int formelTexte()
     for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
         ++n;
     return n;
+}
+
+// Without a stored formula collection the formula editor still offers the sums of the basis,
+// the P&L and the balance sheet on their own pages; a basis line picked there is stored by its
+// identifier.
+TEST_F(GliederungEdit, TheFormulaEditorOffersTheSumsOfTheBasisPAndLAndBalanceSheetOnTheirPages)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    ASSERT_EQ(TEAGliederungEx::RootID(gtFormeln, 1), 0) << "no stored formula collection";
+    kennzahlen(1, QStringLiteral("Basis"), QStringLiteral("Umsatz KZ"));
+    kennzahlen(2, QStringLiteral("Ergebnis"));
+    {
+        // The expense group gets a name for formulas.
+        TEAGliederungEx b;
+        ASSERT_TRUE(b.Laden(gtBasis, 1));
+        for (TEAGliederungEx* k : b.Lebende())
+            if (k->Rec().LSubAllowed_Nr() == gaAufwand)
+                k->Rec().SMatchcode(QStringLiteral("AUFWAND_GESAMT"));
+        b.Speichern();
+    }
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 2"));
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* ergebnis = summeNamens(editor->EAGliederung(), QStringLiteral("Ergebnis"));
+    ASSERT_NE(ergebnis, nullptr);
+    // The key figure reads the very basis and base key figures the formula collection shows.
+    TEAGliederungEx* sammlung = editor->Formelsammlung();
+    ASSERT_NE(sammlung->Formelbegleiter(gtBasis), nullptr);
+    EXPECT_EQ(editor->BasisStruktur(), sammlung->Formelbegleiter(gtBasis));
+    ASSERT_NE(editor->BasisKennzahlen(), nullptr);
+    EXPECT_EQ(editor->BasisKennzahlen(), sammlung->Formelbegleiter(gtKennzahlen));
+    TEAGliederungEx basis, guv, bilanz;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    // The sums directly below a structure's root as a page shows them below its top line.
+    const auto summen = [](TEAGliederungEx& g) {
+        QStringList r;
+        for (TEAGliederungEx* k : g.Lebende())
+            if (!k->Rec().fIstDaten && k != g.GeloeschteGruppe())
+                r << k->TextBildschirm();
+        return r;
+    };
+    const auto seite = [](TfmEAGldAuswahlF* f) {
+        QStringList r;
+        if (QTreeWidgetItem* oben = f->vtvGliederung->topLevelItem(0))
+            for (int i = 0; i < oben->childCount(); ++i)
+                r << oben->child(i)->text(0);
+        return r;
+    };
+    TEAGliederungEx* gewaehlt = nullptr;
+    for (TEAGliederungEx* k : basis.Lebende())
+        if (!gewaehlt && !k->MatchcodePrimaer().isEmpty())
+            gewaehlt = k;
+    ASSERT_NE(gewaehlt, nullptr);
+    EXPECT_EQ(gewaehlt->MatchcodePrimaer(), QStringLiteral("AUFWAND_GESAMT"));
+
+    markiere(ergebnis);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmEAGldExprEd*>(f);
+        ed->show();
+        QApplication::processEvents();
+        for (const auto& [frame, quelle] : {std::pair(ed->fmBasis, &basis), std::pair(ed->fmGuV, &guv), std::pair(ed->fmBilanz, &bilanz)}) {
+            SCOPED_TRACE(quelle->Rec().LBezeichnung().toStdString());
+            EXPECT_FALSE(summen(*quelle).isEmpty());
+            EXPECT_EQ(seite(frame), summen(*quelle));
+        }
+        // The basis page by a click on its tab, the line by a double click.
+        QTabBar* reiter = ed->pcInfo->tabBar();
+        QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(ed->pcInfo->indexOf(ed->tsBasis)).center());
+        ASSERT_EQ(ed->pcInfo->tabText(ed->pcInfo->currentIndex()), QStringLiteral("Basisgld."));
+        QTreeWidget* t = ed->fmBasis->vtvGliederung;
+        QTreeWidgetItem* zeile = nullptr;
+        for (int i = 0; i < t->topLevelItem(0)->childCount(); ++i)
+            if (t->topLevelItem(0)->child(i)->text(0) == gewaehlt->TextBildschirm())
+                zeile = t->topLevelItem(0)->child(i);
+        ASSERT_NE(zeile, nullptr);
+        t->setCurrentItem(zeile);
+        t->scrollToItem(zeile);
+        const QPoint p = t->visualItemRect(zeile).center();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+        QTest::mousePress(t->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+        EXPECT_EQ(ed->meExpression->toPlainText(), gewaehlt->MatchcodePrimaer());
+        ed->btOk->click();
+    });
+    taste(editor->nbFormel, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ergebnis->Formel.contains(EAGldGUIDIdentifier(gewaehlt->MyGUID()))) << ergebnis->Formel.toStdString();
+}
+
+// Opened from its list while its template has a successor, the balance sheet is pinned to the
+// template it follows, and the editor says so.
+TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedToItsTemplate)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    qktest::TempFolder vorlagen;
+    const QDir quelle(QCoreApplication::applicationDirPath() + QStringLiteral("/Import/FBSTDGLD"));
+    for (const QString& t : quelle.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir().mkpath(vorlagen.file(QStringLiteral("FBSTDGLD/") + t));
+        for (const QString& f : QDir(quelle.filePath(t)).entryList(QDir::Files))
+            QFile::copy(quelle.filePath(t + u'/' + f), vorlagen.file(QStringLiteral("FBSTDGLD/") + t + u'/' + f));
+    }
+    const QString neu = vorlagen.file(QStringLiteral("FBSTDGLD/7A1B2C3D-0000-4000-8000-000000000001/"));
+    QDir().mkpath(neu);
+    QFile::copy(quelle.filePath(QStringLiteral("0516C928-D5F2-4229-AD7A-407FB61F6FC9_A/gld.txt")), neu + QStringLiteral("gld.txt"));
+    EAFormatDateiSchreiben(neu + QStringLiteral("Info.ini"),
+                           {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID={7A1B2C3D-0000-4000-8000-000000000001}"),
+                            QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"), QStringLiteral("Art=B"),
+                            QStringLiteral("BasisGUID={0516C928-D5F2-4229-AD7A-407FB61F6FC9}"), QStringLiteral("Info=Nachfolger")});
+    ProgImportOrdnerSTD = vorlagen.path() + u'/';
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(editor->EAGliederung()->Rec().fRoot_Base_Fix);
+    EXPECT_EQ(editor->lbVorbildInfo->text(), QStringLiteral("Vorbild: (FIX) Standard-Bilanz nach UGB"));
+    bilanzSchliessenOhneSpeichern();
 }
 
 TEST_F(GliederungEdit, AStructureIsDeletedFromItsListWholeUnlessAnotherStructureStillNamesItsLines)

@@ -775,6 +775,54 @@ protected:
     qktest::TempFolder tmp;
 };
 
+// A structure whose template has a successor is pinned to its template when an editor loads it;
+// the basis, a structure without template and one pinned already stay as they are.
+TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoadedForEditing)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    const QString alt = QStringLiteral("{0516C928-D5F2-4229-AD7A-407FB61F6FC9}");
+    // A successor made from the balance-sheet template: the same lines under a new GUID.
+    const auto nachfolger = [&](const QString& guid, const QString& von) {
+        const QString ordner = tmp.file(QStringLiteral("std/FBStdGld/") + QString(guid).remove(u'{').remove(u'}') + u'/');
+        QDir().mkpath(ordner);
+        QFile::copy(bilanzVorlage() + QStringLiteral("gld.txt"), ordner + QStringLiteral("gld.txt"));
+        EAFormatDateiSchreiben(ordner + QStringLiteral("Info.ini"),
+                               {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID=") + guid,
+                                QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"),
+                                QStringLiteral("Bezeichnung=Bilanz neu"), QStringLiteral("Art=B"), QStringLiteral("IstHauptGld=1"),
+                                QStringLiteral("BasisGUID=") + von, QStringLiteral("Info=Nachfolger")});
+    };
+    const auto geladen = [](TEAGliederungArt art) {
+        auto g = std::make_unique<TEAGliederungEx>();
+        EXPECT_TRUE(g->Laden(art, 1));
+        TEAGliederungSyncMgr::SetBaseFixIfBetterBase(*g);
+        return g;
+    };
+    EXPECT_FALSE(geladen(gtBilanz)->Rec().fRoot_Base_Fix) << "no successor yet";
+
+    const QString neu1 = QStringLiteral("{7A1B2C3D-0000-4000-8000-000000000001}");
+    const QString neu2 = QStringLiteral("{7A1B2C3D-0000-4000-8000-000000000002}");
+    nachfolger(neu1, alt);
+    nachfolger(neu2, neu1);
+    {
+        TEAGliederungSyncMgr mgr;
+        const TEAGldSyncItem* n = mgr.FindSuccessor(alt, QStringLiteral("{1DB67285-858B-47B0-8A92-D015DA3C1C77}"), false);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->GUID, neu2) << "the end of the chain";
+        EXPECT_EQ(mgr.FindSuccessor(neu2, QString(), false), nullptr);
+        EXPECT_EQ(mgr.FindSuccessor(alt, QStringLiteral("{00000000-0000-0000-0000-000000000000}"), false), nullptr)
+            << "made for another basis";
+    }
+    auto bilanz = geladen(gtBilanz);
+    EXPECT_TRUE(bilanz->Rec().fRoot_Base_Fix);
+    EXPECT_EQ(bilanz->VorbildInfo, QStringLiteral("Vorbild: (FIX) Standard-Bilanz nach UGB"));
+    EXPECT_EQ(bilanz->Rec().LRoot_Base_GUID(), alt) << "it stays with its template";
+    TEAGliederungEx gespeichert;
+    ASSERT_TRUE(gespeichert.Laden(gtBilanz, 1));
+    EXPECT_FALSE(gespeichert.Rec().fRoot_Base_Fix) << "not saved by the pin itself";
+    EXPECT_FALSE(geladen(gtBasis)->Rec().fRoot_Base_Fix) << "a basis is never pinned";
+}
+
 TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUsersEdits)
 {
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
@@ -951,6 +999,112 @@ TEST_F(EAGliederungMandant, LineFormulasReadBalancesAndOtherLinesAndShowTheirErr
 } // namespace
 
 namespace {
+
+// A formula collection shows the structures its formulas name as copies of their sums: they
+// compute as their sources do and are never saved.
+TEST_F(EAGliederungMandant, AFormulaCollectionCarriesCopiesOfItsCompanionsThatAreNeverSaved)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* ertragBasis = basis->Lebende()[3];
+    auto guv = neueRoot(gtGuV, "Erfolgsrechnung");
+    guv->Rec().fPosIndex = 1;
+    TEAGliederungEx* erloese = zeile(guv.get(), "Erlöse");
+    zeile(erloese, "Verweis")->SetExterneGliederung(ertragBasis);
+    guv->Speichern();
+    auto kennzahlen = neueRoot(gtKennzahlen, "Kennzahlen");
+    kennzahlen->Rec().fPosIndex = 1;
+    zeile(kennzahlen.get(), "Bankstand")->Formel = QStringLiteral("=Saldo(\"@%1\")").arg(bank);
+    kennzahlen->Speichern();
+    {
+        auto sammlung = neueRoot(gtFormeln, "Formelsammlung");
+        TEAGliederungEx* benutzer = zeile(sammlung.get(), "Benutzerfunktionen");
+        benutzer->Rec().fPosIndex = 20;
+        TEAGliederungEx* doppelt = zeile(benutzer, "Doppelt");
+        doppelt->Rec().SMatchcode(QStringLiteral("DOPPELT"));
+        doppelt->Formel = QStringLiteral("= %1 * 2").arg(EAGldGUIDIdentifier(ertragBasis->MyGUID()));
+        sammlung->Speichern();
+    }
+
+    TEAGliederungEx f;
+    ASSERT_TRUE(f.Laden(gtFormeln, 1));
+    struct Oben {
+        int32_t pos;
+        QString bez;
+        bool kopie;
+    };
+    const std::vector<Oben> erwartet = {{1, QStringLiteral("Basis"), true},
+                                        {3, QStringLiteral("Erfolgsrechnung"), true},
+                                        {4, QStringLiteral("Bilanz"), true},
+                                        {5, QStringLiteral("Kennzahlen"), true},
+                                        {11, QStringLiteral("Basisfunktionen"), false},
+                                        {15, QStringLiteral("Standardfunktionen"), false},
+                                        {20, QStringLiteral("Benutzerfunktionen"), false}};
+    const auto obenPruefen = [&](TEAGliederungEx& root, const std::vector<Oben>& soll) {
+        const std::vector<TEAGliederungEx*> oben = root.Lebende();
+        ASSERT_EQ(oben.size(), soll.size());
+        for (size_t i = 0; i < soll.size(); ++i) {
+            SCOPED_TRACE(soll[i].bez.toStdString());
+            EXPECT_EQ(oben[i]->Rec().fPosIndex, soll[i].pos);
+            EXPECT_EQ(oben[i]->Rec().LBezeichnung(), soll[i].bez);
+            EXPECT_EQ(oben[i]->NurImSpeicher(), soll[i].kopie);
+        }
+    };
+    obenPruefen(f, erwartet);
+    ASSERT_EQ(f.Formelbegleiter().size(), size_t(4));
+
+    // The basis copy holds the sums of the basis without their accounts and without the
+    // deleted-lines group, each named as its source.
+    TEAGliederungEx* basisKopie = f.Lebende()[0];
+    ASSERT_NE(basis->GeloeschteGruppe(), nullptr);
+    EXPECT_EQ(f.SearchByGUID(basis->GeloeschteGruppe()->MyGUID()), nullptr);
+    std::function<void(TEAGliederungEx*, TEAGliederungEx*)> vergleiche = [&](TEAGliederungEx* k, TEAGliederungEx* q) {
+        EXPECT_EQ(k->MyGUID(), q->MyGUID());
+        EXPECT_EQ(k->Formel, EAGldGUIDIdentifier(q->MyGUID()));
+        EXPECT_EQ(k->Rec().LBezeichnung(), q->Rec().LBezeichnung());
+        EXPECT_EQ(k->Rec().LArt_Nr(), gtBasis);
+        EXPECT_FALSE(k->Rec().fIstDaten);
+        std::vector<TEAGliederungEx*> summen;
+        for (TEAGliederungEx* c : q->Lebende())
+            if (!c->Rec().fIstDaten && c != basis->GeloeschteGruppe())
+                summen.push_back(c);
+        ASSERT_EQ(k->Lebende().size(), summen.size());
+        for (size_t i = 0; i < summen.size(); ++i)
+            vergleiche(k->Lebende()[i], summen[i]);
+    };
+    vergleiche(basisKopie, basis.get());
+    EXPECT_EQ(basisKopie->KontoIDListe(), QStringList()) << "no account of its own";
+
+    // A copy computes as its source; a formula names a basis line through its copy.
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld eigeneGuV(*guv, q);
+    eigeneGuV.Berechne();
+    TSaldoCacheCfgWithEAGld c(f, q);
+    c.Berechne();
+    EXPECT_EQ(c.Fehler(), QStringList());
+    EXPECT_DOUBLE_EQ(c.Wert(*f.SearchByGUID(ertragBasis->MyGUID())).wert, 200.5);
+    EXPECT_DOUBLE_EQ(c.Wert(*f.SearchByGUID(erloese->MyGUID())).wert, eigeneGuV.Wert(*erloese).wert);
+    EXPECT_DOUBLE_EQ(c.Wert(*zeileNamens(f.Lebende()[3], QStringLiteral("Bankstand"))).wert, 1090.25);
+    EXPECT_DOUBLE_EQ(c.Wert(*zeileNamens(&f, QStringLiteral("Doppelt"))).wert, 401.0);
+
+    // A save writes the new function groups but no copy; read again the copies are there once.
+    f.Speichern();
+    EXPECT_EQ(TEAGliederungEx::ZeilenIDs(f.Rec().fID).size(), 5) << "root, three groups, one formula";
+    EXPECT_EQ(f.SaveToStrings().size(), 5);
+    TEAGliederungEx wieder;
+    ASSERT_TRUE(wieder.Laden(gtFormeln, 1));
+    obenPruefen(wieder, erwartet);
+
+    // Without formulas: no key-figure copy and no groups made.
+    TEAGliederungEx ohne;
+    ohne.FormelsammlungOhneFormeln = true;
+    ASSERT_TRUE(ohne.Laden(gtFormeln, 1));
+    EXPECT_EQ(ohne.Formelbegleiter(gtKennzahlen), nullptr);
+    obenPruefen(ohne, {erwartet[0], erwartet[1], erwartet[2], erwartet[4], erwartet[5], erwartet[6]});
+}
 
 TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
 {
