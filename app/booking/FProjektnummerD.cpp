@@ -1,6 +1,10 @@
 #include "app/booking/FProjektnummerD.h"
 
+#include "app/masterdata/FVertreter.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
+
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
@@ -19,8 +23,26 @@ TfmProjektnummer::TfmProjektnummer(QWidget* owner) : TFormBase(owner), fOP(std::
     setWindowTitle(QStringLiteral("Projektauswahl"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    edProjektNummer = new QLineEdit(this);
+    edProjektNummer = new TMkSpeedEdit(this);
     edProjektNummer->setObjectName(QStringLiteral("edProjektNummer"));
+    edProjektNummer->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TProjekt::StaticClass(); };
+    edProjektNummer->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmProjektB>(); };
+    edProjektNummer->onGetKey = [this](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+        TBaseProjekt::MakeKeyNummer(keyNo, key, fKonto ? int32_t(fKonto->fID) : fLetzterKontoID, edProjektNummer->text().trimmed());
+    };
+    // The list shows the projects of the item's account only.
+    edProjektNummer->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        if (auto* pb = qobject_cast<TfmProjektB*>(b))
+            pb->SetKonto(fKonto.get());
+    };
+    // The typed number is looked up when the field is finished; leaving it opens nothing.
+    edProjektNummer->OnExit = TNotifyEvent(this, this, [](QObject*) { });
+    edProjektNummer->onSelect = TNotifyEvent(this, this, [this](QObject*) {
+        if (edProjektNummer->SelectRecord(srSelectCombo) && edProjektNummer->SelectedRecord()) {
+            fProjekt = static_cast<TBaseProjekt*>(edProjektNummer->SelectedRecord())->fID;
+            Anzeigen();
+        }
+    });
     auto* l = new QLabel(QStringLiteral("Projekt:"), this);
     l->setBuddy(edProjektNummer);
     lbProjektName = new QLabel(this);

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class TBaseKonto;
 class TBaseOPHeader;
+class TMkSpeedEdit;
 
 class TfmProjektnummer : public TFormBase {
     Q_OBJECT
@@ -31,7 +32,8 @@ public:
     bool ProjektNachschlagen();
     void nbOKClick();
 
-    QLineEdit* edProjektNummer;
+    // The number typed, or chosen (F4) in the list of the account's projects.
+    TMkSpeedEdit* edProjektNummer;
     QLabel* lbProjektName;
     QPushButton *nbOK, *nbAbbruch;
     QAction *miOK, *miAbbruch;

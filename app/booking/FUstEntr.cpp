@@ -3,7 +3,11 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlOP.h"
 
+#include "app/masterdata/FUVADetailB.h"
+#include "datamodel/records/DMandantKlUVA.h"
+
 #include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FormStates.h"
 #include "app/services/QxrLib.h"
 #include "base/forms/UiServices.h"
@@ -50,10 +54,12 @@ TfmUstEntr::TfmUstEntr(QWidget* owner) : TFormBase(owner)
     edUstDatum->setObjectName(QStringLiteral("edUstDatum"));
     edUstDatumNeu = new TCustomDateEdit(this);
     edUstDatumNeu->setObjectName(QStringLiteral("edUstDatumNeu"));
-    edUVADetailAlt = new QLineEdit(this);
+    edUVADetailAlt = new TMkSpeedEdit(this);
     edUVADetailAlt->setObjectName(QStringLiteral("edUVADetailAlt"));
-    edUVADetailNeu = new QLineEdit(this);
+    edUVADetailNeu = new TMkSpeedEdit(this);
     edUVADetailNeu->setObjectName(QStringLiteral("edUVADetailNeu"));
+    for (TMkSpeedEdit* ed : {edUVADetailAlt, edUVADetailNeu})
+        DetailAuswahl(ed);
     const auto zeile = [&](int r, const QString& text, QWidget* ed) {
         auto* l = new QLabel(text, this);
         l->setBuddy(ed);
@@ -92,6 +98,29 @@ TfmUstEntr::TfmUstEntr(QWidget* owner) : TFormBase(owner)
 }
 
 TfmUstEntr::~TfmUstEntr() = default;
+
+void TfmUstEntr::DetailAuswahl(TMkSpeedEdit* ed)
+{
+    ed->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TUVADetail::StaticClass(); };
+    ed->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmUVADetailB>(); };
+    ed->onGetKey = [this, ed](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+        TBaseUVADetail::MakeKeyCode(keyNo, key, fNationCode, FKB ? FKB->LMwst_Art_Nr() : maKeine, ed->text().trimmed().toInt());
+    };
+    // The list offers only the lines of the movement's return: its nation and VAT kind.
+    ed->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        if (auto* ub = qobject_cast<TfmUVADetailB*>(b)) {
+            ub->SetFuerNation(fNationCode);
+            if (FKB)
+                ub->SetFuerMwstArt(FKB->LMwst_Art_Nr());
+        }
+    };
+    // A typed code is looked up at OK, which names a missing one; leaving the field opens nothing.
+    ed->OnExit = TNotifyEvent(this, this, [](QObject*) { });
+    ed->onSelect = TNotifyEvent(this, this, [this, ed](QObject*) {
+        if (ed->SelectRecord(srSelectCombo) && ed->SelectedRecord())
+            DetailAnzeigen(ed, int32_t(static_cast<TBaseUVADetail*>(ed->SelectedRecord())->fID));
+    });
+}
 
 void TfmUstEntr::DetailAnzeigen(QLineEdit* ed, int32_t detailID)
 {

@@ -12,6 +12,7 @@ class QPushButton;
 class QRadioButton;
 class TBaseKontoBewegung;
 class TCustomDateEdit;
+class TMkSpeedEdit;
 
 class TfmUstEntr : public TFormBase {
     Q_OBJECT
@@ -33,7 +34,8 @@ public:
 
     QRadioButton *rbUstAlt, *rbUstNeu;
     TCustomDateEdit *edUstDatum, *edUstDatumNeu;
-    QLineEdit *edUVADetailAlt, *edUVADetailNeu;
+    // The code typed, or chosen in the list of the tax office's nation and the movement's VAT kind.
+    TMkSpeedEdit *edUVADetailAlt, *edUVADetailNeu;
     QCheckBox* cbKammerumlagebereit;
     QPushButton *nbOK, *nbAbbrechen;
 
@@ -44,6 +46,7 @@ private:
     void ProfilLaden();
     void ProfilSpeichern();
     void DetailAnzeigen(QLineEdit* ed, int32_t detailID);
+    void DetailAuswahl(TMkSpeedEdit* ed);
 
     QString fNationCode;
 };

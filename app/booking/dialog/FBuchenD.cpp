@@ -1637,6 +1637,7 @@ void TfmBuchenD::beChangeBetrag(TBetragEingabeComp* sender, QWidget* control, in
             netto.Multiplikation(100.0 / pd, true);
         else
             netto.SetZero();
+        angleichen(netto, beMwst);
         BetragSetzen(beNetto, netto);
         brutto = netto;
         brutto.Addition(&mwst);
@@ -1941,12 +1942,25 @@ QString TfmBuchenD::edMwstPCheckData()
 
 QString TfmBuchenD::BetragCheckData()
 {
-    if (beBrutto->Betrag().CompareAllZero()
+    // Nothing in the book nor in euro is no amount, whatever a foreign part says.
+    const TbetragRec& brutto = beBrutto->Betrag();
+    if (brutto.InternBetragPri() == Currency() && brutto.InternBetragEuro() == Currency()
         && !QxrLib::FrageJaNein(QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?")))
         return QStringLiteral("Buchung ohne Betrag abgebrochen!");
     // A VAT amount typed over after the rate was set must still fit the rate; a tax-only line's
-    // net amount is derived from its VAT.
-    const Currency n = beNetto->Betrag().InternBetragPri(), mwst = beMwst->Betrag().InternBetragPri(), p = MwstProzent();
+    // net amount is derived from its VAT. The amounts are compared in the booking's currency,
+    // else in the book, else in euro, whichever first has a net amount.
+    const TbetragRec &nb = beNetto->Betrag(), &mb = beMwst->Betrag();
+    Currency n = nb.LBetragPrimaer(), mwst = mb.LBetragPrimaer();
+    if (n == Currency()) {
+        n = nb.InternBetragPri();
+        mwst = mb.InternBetragPri();
+    }
+    if (n == Currency()) {
+        n = nb.InternBetragEuro();
+        mwst = mb.InternBetragEuro();
+    }
+    const Currency p = MwstProzent();
     if (isMitUst && !isNurSteuer && n != Currency()) {
         const Currency hundert(100);
         const Currency q = RoundExtC(mwst * hundert / n, 2);

@@ -813,6 +813,9 @@ public:
     static bool IstBelegarchivZwingend(const TBelegart* art);
     // Colours the field and gives it a hint when the document type requires an archive document.
     void UpdateExtBelegnummerHint(const TBelegart* art);
+    // The external number when split entry is switched: grey while on with an archive and no batch
+    // running; off, the document type's colouring again.
+    void ExtBelegnummerSplitFarbe(bool aus);
     void edExtBelegnummerSelect();
     // Leaving the empty field forward on a type that requires a document opens the choice.
     void edExtBelegnummerExit(Qt::FocusReason grund);

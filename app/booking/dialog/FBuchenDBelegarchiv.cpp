@@ -154,6 +154,15 @@ void TfmBuchenD::UpdateExtBelegnummerHint(const TBelegart* art)
     edExtBelegnummer->setPalette(p);
 }
 
+void TfmBuchenD::ExtBelegnummerSplitFarbe(bool aus)
+{
+    if (!buchenDArchivAktiv() || baStapelbuchenAktiv)
+        return;
+    FeldFarbe(edExtBelegnummer, !aus);
+    if (aus)
+        UpdateExtBelegnummerHint(fBelegart.get());
+}
+
 QString TfmBuchenD::edExtBelegnummerCheckData()
 {
     if (!buchenDArchivAktiv() || !edExtBelegnummer->text().trimmed().isEmpty())

@@ -154,8 +154,8 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
         else
             splitTabStopSetzen(edOPEingabe, false);
         FeldFarbe(edSimpleKonto, !aus);
-        FeldFarbe(edExtBelegnummer, !aus);
         splitTabStopSetzen(edExtBelegnummer, aus);
+        ExtBelegnummerSplitFarbe(aus);
         if (feld == edSoll || aus)
             FeldFarbe(edSoll, !aus);
         if (feld == edHaben || aus)

@@ -5,6 +5,7 @@
 
 #include "app/booking/FProjektnummerD.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 
 #include <QtWidgets/QLabel>
@@ -102,6 +103,27 @@ TEST_F(ProjektnummerTest, EscapeKeepsThePreviousProject)
     BuchenTaste(form.get(), Qt::Key_Escape);
     EXPECT_EQ(form->ModalResult(), mrCancel);
     EXPECT_EQ(form->GetSelectedProjekt(), bau);
+}
+
+// F4 lists the projects of the item's account only; the one chosen there is what OK stores.
+TEST_F(ProjektnummerTest, F4ChoosesFromTheAccountsProjects)
+{
+    kontoSetzen("1200");
+    BuchenZeigen(form.get());
+    QStringList gezeigt;
+    ui.ExpectModal(QStringLiteral("fmProjektB"), [&](TFormBase* f) { gezeigt = BuchenInListeWaehlen(f, 1, QStringLiteral("Dach")); });
+    BuchenTaste(form.get(), Qt::Key_F4);
+    EXPECT_EQ(ui.Pending(), 0);
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("Bau"), QStringLiteral("Dach")})) << "not the other account's project";
+    EXPECT_EQ(form->edProjektNummer->text(), QStringLiteral("200"));
+    EXPECT_EQ(form->lbProjektName->text(), QStringLiteral("Dach"));
+    // The list has closed: the window is the active one again.
+    QApplication::setActiveWindow(form.get());
+    form->edProjektNummer->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    BuchenTaste(form.get(), Qt::Key_Return);
+    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_EQ(form->GetSelectedProjekt(), dach);
 }
 
 } // namespace

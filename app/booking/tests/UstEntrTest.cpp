@@ -7,6 +7,7 @@
 #include "app/booking/FUstEntr.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 
@@ -163,6 +164,32 @@ TEST_F(UstEntrTest, OkStoresTheChosenMethodsDateAndDetail)
     EXPECT_EQ(form->fUstDatum, datum(2024, 4, 15));
     EXPECT_EQ(int32_t(kb.fUVA_Detail_ID), d6);
     EXPECT_TRUE(bool(kb.fKammerumlagebefreit));
+}
+
+// F4 in the UVA-detail field lists the lines of the movement's return only (its tax office's
+// nation, its VAT kind); the line chosen there is the one OK stores.
+TEST_F(UstEntrTest, TheUvaDetailIsChosenFromTheListOfTheMovementsReturn)
+{
+    qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+        d.SNation_Code(QStringLiteral("D"));
+        d.SMwst_Art_Nr(maVorsteuer);
+        d.fCode = 8;
+    });
+    kb.fUVA_Detail_ID = d7;
+    zeigen();
+    ASSERT_TRUE(form->rbUstNeu->isChecked());
+    ASSERT_EQ(form->edUVADetailNeu->text(), QStringLiteral("6"));
+    QStringList codes;
+    ui.ExpectModal(QStringLiteral("fmUVADetailB"), [&](TFormBase* f) { codes = BuchenInListeWaehlen(f, 1, QStringLiteral("7")); });
+    form->edUVADetailNeu->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(form->edUVADetailNeu, Qt::Key_F4);
+    EXPECT_EQ(ui.Pending(), 0);
+    EXPECT_EQ(codes, (QStringList {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}));
+    EXPECT_EQ(form->edUVADetailNeu->text(), QStringLiteral("7"));
+    ok();
+    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_EQ(int32_t(kb.fUVA_Detail_ID), d7);
 }
 
 TEST_F(UstEntrTest, OkIsRefusedWithoutAUvaDetail)

@@ -112,6 +112,25 @@ TEST_F(BuchenDBelegarchiv, ATypeRequiringADocumentIsMarkedAndRefusedWithoutOne)
     EXPECT_TRUE(dialog->edExtBelegnummer->toolTip().isEmpty());
 }
 
+// Split entry greys the external number with the voucher's other fields; switched off, the field
+// takes its document type's colour again, not plain white.
+TEST_F(BuchenDBelegarchiv, SwitchingSplitOffGivesTheExternalNumberItsTypesColourBack)
+{
+    oeffnen();
+    archivBisExtNummer("4");
+    ASSERT_EQ(dialog->edExtBelegnummer->palette().color(QPalette::Base), TfmBuchenD::FarbeBelegZwingend());
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_FALSE(dialog->NoSplit());
+    EXPECT_EQ(dialog->edExtBelegnummer->palette().color(QPalette::Base), QColor::fromRgb(160, 160, 160));
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_TRUE(dialog->NoSplit());
+    EXPECT_EQ(dialog->edExtBelegnummer->palette().color(QPalette::Base), TfmBuchenD::FarbeBelegZwingend());
+    EXPECT_EQ(dialog->edExtBelegnummer->toolTip(),
+              QStringLiteral("Bei der Belegart [ER] muß zwingend ein Beleg im Belegarchiv angegeben werden."));
+}
+
 // A document the type lets stand at several vouchers is carried into the next voucher (grey); a
 // type that allows one voucher per document does not take it over.
 TEST_F(BuchenDBelegarchiv, ADocumentForSeveralVouchersIsCarriedOverUntilATypeForOneComes)
@@ -365,6 +384,7 @@ TEST_F(BuchenDBelegarchiv, CancellingAnOpenSplitOfABatchEndsBookingByBatch)
     QApplication::processEvents();
     ASSERT_TRUE(dialog->acStapelbuchen->isChecked());
     ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-1"));
+    const QColor gesperrt = dialog->edExtBelegnummer->palette().color(QPalette::Base);
 
     // The batch's document gets a split voucher whose first line does not balance it.
     for (const char* t : {"15032024", "", "B1"}) {
@@ -380,6 +400,7 @@ TEST_F(BuchenDBelegarchiv, CancellingAnOpenSplitOfABatchEndsBookingByBatch)
     }
     ASSERT_TRUE(dialog->SplitEroeffnet());
     ASSERT_EQ(buchenDBestand().koepfe, 1);
+    EXPECT_EQ(dialog->edExtBelegnummer->palette().color(QPalette::Base), gesperrt) << "the batch's locked field keeps its colour";
 
     // Cancelling the voucher gives the document back to the archive and ends the batch.
     aufrufe.clear();

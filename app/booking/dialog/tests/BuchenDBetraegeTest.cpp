@@ -270,3 +270,39 @@ TEST_F(BuchenDBetraege, TheSecondCurrencysItemNamesTheCurrencyTheGrossAmountTurn
     EXPECT_EQ(dialog->beBrutto->waehrung().trimmed(), pri->Bezeichnung.trimmed());
     EXPECT_EQ(beschriftung(), sekundaer);
 }
+
+// A dollar line's VAT is checked against the rate in dollars: at a rate that leaves the euro parts
+// a few cents, a dollar VAT that does not fit is still refused, one that fits passes.
+TEST_F(BuchenDBetraege, ADollarLinesVatIsCheckedInDollars)
+{
+    const struct {
+        const char *netto, *mwst, *meldung;
+    } faelle[] = {
+        {"100", "20", ""},
+        {"100", "20,01", ""},
+        {"100", "21", "Steuersumme passt nicht zum Prozentsatz!"},
+    };
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    dollarKunde(1000);
+    oeffnen();
+    kopfUndKonten("7000", "20001");
+    ASSERT_TRUE(dialog->isMitFremdWaehrung);
+    ASSERT_TRUE(TfmBuchenD::ZweiteZeile(dialog->beBrutto)->isVisible());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.mwst);
+        buchenDUeberschreiben(dialog, TfmBuchenD::ZweiteZeile(dialog->beBrutto), QStringLiteral("120"));
+        // The amounts as they stand, none derived from the others.
+        dialog->AntiRekursBetrag = true;
+        dialog->edMwstP->setText(QStringLiteral("20"));
+        TfmBuchenD::ZweiteZeile(dialog->beNetto)->setText(QString::fromLatin1(f.netto));
+        TfmBuchenD::ZweiteZeile(dialog->beMwst)->setText(QString::fromLatin1(f.mwst));
+        dialog->AntiRekursBetrag = false;
+        ASSERT_EQ(dialog->beNetto->Betrag().InternBetragPri(), C("0.1")) << "a dime in the book";
+        ASSERT_EQ(dialog->beMwst->Betrag().InternBetragPri(), C("0.02"));
+        QString meldung = dialog->edMwstPCheckData();
+        if (meldung.isEmpty())
+            meldung = dialog->BetragCheckData();
+        EXPECT_EQ(meldung, QString::fromUtf8(f.meldung));
+    }
+}

@@ -7,6 +7,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "app/settlement/OPAusgleich.h"
 
 #include <QtWidgets/QCheckBox>

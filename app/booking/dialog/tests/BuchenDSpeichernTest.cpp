@@ -652,6 +652,8 @@ TEST_F(BuchenDSpeichern, ADonorChosenForOneBookingIsNotCarriedIntoTheNext)
     EXPECT_EQ(spenderDerBuchung(QStringLiteral("Spende zwei")), 0);
 }
 
+// A dollar without a euro cent is no amount in the books: the line asks whether to book without
+// an amount, then that a part is zero; each No keeps the line unsaved.
 TEST_F(BuchenDSpeichern, AForeignAmountThatIsZeroInTheBookCurrencyIsAskedAbout)
 {
     // A rate that leaves a small dollar amount without euro cents.
@@ -661,14 +663,24 @@ TEST_F(BuchenDSpeichern, AForeignAmountThatIsZeroInTheBookCurrencyIsAskedAbout)
     buchenDUeberschreiben(dialog, dollar, QStringLiteral("1"));
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
     ASSERT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), Currency()) << "no euro cent";
+    const QString ohneBetrag = QStringLiteral("Buchung ohne Betrag. Soll die Zeile trotzdem gespeichert werden?");
     const BuchenDBestand vorher = buchenDBestand();
-    ui.services.ExpectMessage(QStringLiteral("Achtung ein Betrag ist Null! Soll die Buchung trotzdem durchgeführt werden?"), mrNo);
+    ui.services.ExpectMessage(ohneBetrag, mrNo);
+    ui.services.ExpectMessage(QStringLiteral("Buchung ohne Betrag abgebrochen!"), mrOk);
     speichern(QStringLiteral("Klein"));
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), vorher);
+    ui.services.ExpectMessage(ohneBetrag, mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Achtung ein Betrag ist Null! Soll die Buchung trotzdem durchgeführt werden?"), mrNo);
+    aktivieren(dialog->edText);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    ui.services.ExpectMessage(ohneBetrag, mrYes);
     ui.services.ExpectMessage(QStringLiteral("Achtung ein Betrag ist Null!"), mrYes);
     aktivieren(dialog->edText);
     buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand().zeilen, 1);
 }
 
