@@ -26,6 +26,7 @@ class QRadioButton;
 class QStackedWidget;
 class TCustomNumericEdit;
 class TDateEdit;
+class TAdresse;
 class TFormular;
 class TPropCollector;
 class TSpeedEdit;
@@ -366,6 +367,9 @@ private:
     // The presets of the proposal lists of a payment run and their print.
     void zvSetMode(int16_t mode);
     void zvListeDrucken();
+    // The recipient of a list of one account: both account edits hold its number (or, sorted by
+    // matchcode, its address's matchcode, when no other account of the list's kind has it).
+    std::unique_ptr<TAdresse> opEmpfaenger();
     // Shows or hides a control of the payment-analysis page with its caption.
     void zaZeigen(QWidget* w, bool an);
     // The presets of the depreciation lists.

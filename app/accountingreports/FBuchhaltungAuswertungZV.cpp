@@ -5,6 +5,7 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/banking/ZVListe.h"
 #include "app/masterdata/FBelegart.h"
@@ -13,6 +14,9 @@
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
@@ -150,12 +154,53 @@ void TfmBuchhaltungAuswertung::zvListeDrucken()
     daten.BelegArchivBelegeDrucken =
         glbBelegArchivAktiv && cbBelegArchivBelegeDrucken->isEnabled() && cbBelegArchivBelegeDrucken->isChecked();
     const ZVListe::TDatenAktiv aktiv(daten);
+    const std::unique_ptr<TAdresse> empfaenger = opEmpfaenger();
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     ListenDruck::TStapelDruckMgr mgr;
-    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), empfaenger.get(), cbVorschau->isChecked(), dmDrucker, 1))
         return;
     TZahlungsverkehr lauf;
-    mgr.Ausfuehren(nullptr, nullptr, 1, fChangeToZV != 0 && LiesID(lauf, fChangeToZV) ? &lauf : nullptr);
+    mgr.Ausfuehren(empfaenger.get(), nullptr, 1, fChangeToZV != 0 && LiesID(lauf, fChangeToZV) ? &lauf : nullptr);
+}
+
+std::unique_ptr<TAdresse> TfmBuchhaltungAuswertung::opEmpfaenger()
+{
+    const QString von = text(edOPVonKto);
+    if (von.isEmpty() || von.compare(text(edOPBisKto), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    const bool kunden = Kontoart(InternalMode) == 0;
+    const TKontoart art = kunden ? kaKundenkonto : kaLieferantenkonto;
+    int32_t adresseID = 0;
+    if (rbOPnachMatchcode->isChecked()) {
+        // Every account of the kind whose address has the matchcode; only one names a recipient.
+        int konten = 0;
+        TAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyMatchcode(von, 0);
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.LMatchcode().trimmed().compare(von, Qt::CaseInsensitive) == 0;
+             a.GetPB()->Next()) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            kunden ? k.SetKeyRKunde(a.fID) : k.SetKeyRLieferant(a.fID);
+            for (RecFirstOfKey(&k); k.GetPB()->status() == 0; k.GetPB()->Next())
+                if (k.LKontoart_Nr() == art) {
+                    ++konten;
+                    adresseID = a.fID;
+                }
+        }
+        if (konten != 1)
+            return nullptr;
+    } else {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(art, von);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            return nullptr;
+        adresseID = kunden ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID;
+    }
+    auto empfaenger = std::make_unique<TAdresse>();
+    return LiesID(*empfaenger, adresseID) ? std::move(empfaenger) : nullptr;
 }
 
 void TfmBuchhaltungAuswertung::ZVListeZeigen(int32_t laufID, int16_t listenId, QWidget* owner)

@@ -156,6 +156,9 @@ protected:
         QTest::keyClick(menue, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // The recipient the open print dialog shows: the company name of its address.
+    QString dialogEmpfaenger() const { return fDialogEmpfaenger; }
+    QString fDialogEmpfaenger;
     // The list print of the run list in its evaluations window: the run's page, worked by the
     // test, printed with F12 into a PDF (the dialog's content taken by the test first) and closed.
     void imAuswertungsfenster(TfmZahlungsverkehrB* liste, int16_t listenID, const QString& pdf, const std::function<void()>& imDialog,
@@ -164,6 +167,7 @@ protected:
         int dialoge = 0;
         ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
             ++dialoge;
+            fDialogEmpfaenger = d.empfaenger() ? d.empfaenger()->LFirmenname_1().trimmed() : QString();
             imDialog();
             d.rbDatei->click();
             d.rbPDF->click();
@@ -987,6 +991,73 @@ TEST_F(SepaDatei, TheDunningRunsListPrintsItsLinesWithTheItemsGroupedByProject)
         const QStringList kopf {QStringLiteral("Mahnlauf 19.75 1"), QStringLiteral("  Kunde Eins 19.75 AT483200000012345864")};
         EXPECT_EQ(inhalt, kopf + (nachProjekten ? zweites + erstes : erstes + zweites));
         EXPECT_EQ(dokument, QStringLiteral("Mahnliste ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    delete liste;
+}
+
+// A run's list of one account goes to that account's address: both account edits hold its number,
+// or, sorted by matchcode, the matchcode of its address; a matchcode that two vendors share, or a
+// range of several accounts, names no recipient.
+TEST_F(SepaDatei, ARunsListOfOneAccountGoesToThatAccountsAddress)
+{
+    listenFormular(ZVListe::kZahlungsvorschlagsliste);
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    {
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+    }
+    const auto kontoUndMatchcode = [](const TPartner& p) {
+        TBaseKonto k;
+        TBaseAdresse a;
+        EXPECT_TRUE(OPLiesID(k, p.konto) && OPLiesID(a, k.fLieferant_Adresse_ID));
+        return std::pair {k.LKtonr().trimmed(), a.LMatchcode().trimmed()};
+    };
+    const TPartner alpha = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    const TPartner beta = partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456"));
+    const TPartner gamma = partner(QStringLiteral("Gamma Glas"), false, at, bankAT, QStringLiteral("AT023200000000123456"));
+    for (const TPartner& p : {alpha, beta, gamma})
+        zeile(l, p, {"10"});
+    const auto [alphaNr, alphaMc] = kontoUndMatchcode(alpha);
+    const auto [betaNr, betaMc] = kontoUndMatchcode(beta);
+    {
+        TBaseKonto k;
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(k, gamma.konto) && OPLiesID(a, k.fLieferant_Adresse_ID));
+        a.SMatchcode(betaMc);
+        a.GetPB()->Update();
+    }
+    struct Fall {
+        QString von, bis;
+        bool nachMatchcode;
+        QString empfaenger;
+    };
+    const Fall faelle[] = {
+        {QString(), QString(), false, QString()},
+        {alphaNr, betaNr, false, QString()},
+        {alphaNr, alphaNr, false, QStringLiteral("Alpha Bau")},
+        {alphaMc, alphaMc, true, QStringLiteral("Alpha Bau")},
+        {betaMc, betaMc, true, QString()},
+    };
+    TfmZahlungsverkehrB* liste = laufListe("miAuswertungenLieferantenZahlungsvorschlaege", l);
+    ASSERT_NE(liste, nullptr);
+    qktest::TempFolder ordner;
+    int n = 0;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(n);
+        QString empfaenger = QStringLiteral("kein Dialog");
+        imAuswertungsfenster(
+            liste, ZVListe::kZahlungsvorschlagsliste, ordner.path() + QStringLiteral("/Liste%1.pdf").arg(++n),
+            [&] { empfaenger = dialogEmpfaenger(); },
+            [&](TfmBuchhaltungAuswertung* w) {
+                for (auto [ed, t] : {std::pair {w->edOPVonKto, c.von}, std::pair {w->edOPBisKto, c.bis}}) {
+                    ed->clear();
+                    ed->setFocus(Qt::TabFocusReason);
+                    QTest::keyClicks(ed, t);
+                }
+                taste(c.nachMatchcode ? w->rbOPnachMatchcode : w->rbOPnachKtonr, Qt::Key_Space);
+            });
+        EXPECT_EQ(empfaenger, c.empfaenger);
     }
     delete liste;
 }
