@@ -59,8 +59,9 @@ public:
     // The payment run the run windows hand in for its proposal list (lists 35, 58, 59).
     int32_t fChangeToZV = 0;
     // The proposal list of a payment run (collection 35, payment 58, dunning 59) in a modal
-    // window of its own, centred on the main window.
-    static void ZVListeZeigen(int32_t laufID, int16_t listenId, QWidget* owner = nullptr);
+    // window of its own, centred on the main window; with a form code that form of the list when
+    // the client has it, else the list's proposed one.
+    static void ZVListeZeigen(int32_t laufID, int16_t listenId, QWidget* owner = nullptr, int32_t formularCode = 0);
 
     // The print form for the list: with a code that form, else the list's proposed form, else the
     // program's own standard form of the list.

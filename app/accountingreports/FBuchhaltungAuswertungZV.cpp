@@ -203,11 +203,13 @@ std::unique_ptr<TAdresse> TfmBuchhaltungAuswertung::opEmpfaenger()
     return LiesID(*empfaenger, adresseID) ? std::move(empfaenger) : nullptr;
 }
 
-void TfmBuchhaltungAuswertung::ZVListeZeigen(int32_t laufID, int16_t listenId, QWidget* owner)
+void TfmBuchhaltungAuswertung::ZVListeZeigen(int32_t laufID, int16_t listenId, QWidget* owner, int32_t formularCode)
 {
     auto* f = TFormBase::CreateForm<TfmBuchhaltungAuswertung>(owner);
     f->fChangeToZV = laufID;
     f->SetMode(listenId);
+    if (formularCode != 0)
+        f->InitFormularVorschlag(formularCode);
     f->SetTopLeftCenteredToMainForm();
     f->ShowModal();
 }

@@ -798,8 +798,8 @@ void Installieren()
         ZVBuchen::RunAutomatisch(u.Zahlungsverkehr_ID, u.Belegart_ID, u.LIN_Datum, QString::number(u.Belegnummer), u.ExterneUID,
                                  u.Buchungstext, u.Parent ? &u.Parent->JournalKopfIDs : nullptr, u.ZVSEPAFilter);
     };
-    // The dunning-block list belongs to the accounting evaluations.
-    ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
+    // The dunning-block list is the dunning list of the evaluations on the run's form "2".
+    ZVMahnsperrlisteDrucken = [](TZahlungsverkehr& zv) { TfmBuchhaltungAuswertung::ZVListeZeigen(zv.fID, 59, nullptr, 2); };
     // The proposal lists are pages of the evaluations, opened for the run; the advices go through
     // the mass mailing (installed above).
     ZVListeDrucken = [](TZahlungsverkehr& zv) {
@@ -1231,12 +1231,7 @@ std::vector<THook> Verdrahtung()
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
         verdrahtet(QStringLiteral("DFibuKl::PrinterTrays"), [] { return DFibuKl::PrinterTrays() != nullptr; }),
-        spaeter(QStringLiteral("ZVMahnsperrlisteDrucken"), [] { return bool(ZVMahnsperrlisteDrucken); }, [] {
-            return meldungVon([] {
-                TZahlungsverkehr lauf;
-                ZVMahnsperrlisteDrucken(lauf);
-            });
-        }),
+        QK_VERDRAHTET(ZVMahnsperrlisteDrucken),
         QK_VERDRAHTET(ZVListeDrucken),
         QK_VERDRAHTET(ZVJournalsucheZeigen),
         QK_VERDRAHTET(ZVMitteilungDrucken),
