@@ -6,6 +6,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QVariant>
 
 #include <functional>
@@ -25,10 +26,15 @@ public:
             item->SetPublicFunction(std::move(fn));
         };
         funktion("PPGetArchivInfo", [](const QVariantList&, QVariant& r) { r = qulonglong(quintptr(static_cast<IGenericArchivInfo*>(new Info))); });
-        funktion("PPFunktionErlaubt", [this](const QVariantList& p, QVariant& r) { r = erlaubt && p.value(0).toInt() == bcsfStammdatenbelege; });
+        funktion("PPFunktionErlaubt", [this](const QVariantList& p, QVariant& r) {
+            const int f = p.value(0).toInt();
+            r = (erlaubt && f == bcsfStammdatenbelege) || weitere.contains(f);
+        });
     }
     ~StammdatenArchiv() { IGenericBelegArchivInfo::FreeArchivInfo(); }
     bool erlaubt;
+    // Further functions the plug-in offers.
+    QSet<int> weitere;
     TCustomActionListEx liste;
 
 private:

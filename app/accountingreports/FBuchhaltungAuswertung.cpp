@@ -22,6 +22,7 @@
 #include "app/balances/KontoblattBriefe.h"
 #include "app/balances/Saldenbestaetigung.h"
 #include "app/balances/Saldenliste.h"
+#include "app/banking/ZVListe.h"
 #include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDruck.h"
 #include "app/structures/KlassischeGliederung.h"
@@ -505,6 +506,13 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     }
     a.g->addWidget(pnSaldenbestaetigung, a.row++, 0, 1, 3);
     pnSaldenbestaetigung->hide();
+    cbOPMahnlisteNachProjekten = a.box("cbOPMahnlisteNachProjekten", QStringLiteral("OP nach Projekten gruppieren"), false);
+    cbOPMahnlisteNachProjekten->hide();
+    edZV = a.feld<QLineEdit>("edZV");
+    edZV->setReadOnly(true);
+    a.zeile(QStringLiteral("&Zahlungsverkehr:"), edZV);
+    zeileSichtbar(a.s, edZV, false);
+    belegarchivPanelAufbauen(a);
     nbOPDruck = a.weiter("nbOPDruck");
 
     for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer})
@@ -701,6 +709,12 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         edKoartGlVon->setEnabled(mode != 22);
     } else if (mode == kBuchungszaehler) {
         nbAll->setCurrentWidget(tsBuchungszaehler);
+    } else if (ZVListe::IstLaufListe(mode)) {
+        nbAll->setCurrentWidget(tsOPNachKonto);
+        // A run's list has neither sort index nor key date nor paid items.
+        for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, cbAlleOP, edOPAm, cbOPAuchBezahlte, edBezahlteOPAb, edOPDatumBis, cbOPNachNummer})
+            zeileSichtbar(tsOPNachKonto, w, false);
+        zvSetMode(mode);
     } else if (IstOPListe(mode) || mode == kSaldenbestaetigungKunden || mode == kSaldenbestaetigungLieferanten) {
         nbAll->setCurrentWidget(tsOPNachKonto);
         const bool saldenbestaetigung = mode == kSaldenbestaetigungKunden || mode == kSaldenbestaetigungLieferanten;
@@ -1369,6 +1383,8 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
 void TfmBuchhaltungAuswertung::nbOPDruckClick()
 {
     nbOPDruck->setFocus();
+    if (ZVListe::IstLaufListe(InternalMode))
+        return zvListeDrucken();
     PruefeFormular();
     TOPListeStaticData o;
     o.ListenId = InternalMode;

@@ -26,9 +26,13 @@ class QRadioButton;
 class QStackedWidget;
 class TCustomNumericEdit;
 class TDateEdit;
+class TAdresse;
 class TFormular;
 class TPropCollector;
 class TSpeedEdit;
+namespace Auswertung {
+struct TSeitenAufbau;
+}
 
 class TfmBuchhaltungAuswertung : public TFormBase {
     Q_OBJECT
@@ -52,6 +56,12 @@ public:
     void SetMode(int16_t mode);
     int16_t InternalMode = 0;
     bool fNurEinKonto = false;
+    // The payment run the run windows hand in for its proposal list (lists 35, 58, 59).
+    int32_t fChangeToZV = 0;
+    // The proposal list of a payment run (collection 35, payment 58, dunning 59) in a modal
+    // window of its own, centred on the main window; with a form code that form of the list when
+    // the client has it, else the list's proposed one.
+    static void ZVListeZeigen(int32_t laufID, int16_t listenId, QWidget* owner = nullptr, int32_t formularCode = 0);
 
     // The print form for the list: with a code that form, else the list's proposed form, else the
     // program's own standard form of the list.
@@ -162,6 +172,10 @@ public:
     QCheckBox* cbOPAuchBezahlte;
     TDateEdit *edBezahlteOPAb, *edOPDatumBis;
     QCheckBox* cbOPNachNummer;
+    // The payment run of a proposal list (hidden): its date and name; the dunning list's items
+    // grouped by project.
+    QLineEdit* edZV;
+    QCheckBox* cbOPMahnlisteNachProjekten;
     // Balance confirmations: which accounts get a letter.
     QCheckBox* cbSaldenbestaetigungEigenenAdresse;
     QWidget* pnSaldenbestaetigung;
@@ -305,6 +319,13 @@ public:
     QCheckBox* cbUVAUmUndNachbuchungZM;
     QPushButton* nbUVADruck;
 
+    // The document archive's print options, shown above "Weiter" of a page that offers them.
+    QWidget* pnBelegarchiv;
+    QCheckBox *cbBelegArchivBelegeDrucken, *cbBelegArchivBuchungskopfDrucken, *cbBelegArchivKontoblattNichtDrucken,
+        *cbBelegArchivVertraulicheDrucken, *cbBelegArchivPDFMitLinks, *cbBelegArchivVerknuepfteDrucken, *cbBelegArchivWorkflow;
+    // The archive options after a change: which of them can be chosen together.
+    void CheckBelegarchivControls();
+
     // The window's currency choice, second pass and preview.
     QRadioButton *rbATS, *rbEuro;
     QCheckBox *cbPassTwo, *cbVorschau;
@@ -339,6 +360,17 @@ private:
     QWidget* seiteZahlungsanalyse();
     // The presets of the payment-analysis lists.
     void zaSetMode(int16_t mode);
+    // The archive panel of a page, built above its "Weiter" button.
+    void belegarchivPanelAufbauen(Auswertung::TSeitenAufbau& a);
+    // Shows the archive panel when the archive is active; documents can be chosen only when
+    // they are not excluded, the user works with the archive and it prints documents.
+    void ZeigeBelegarchivPanel(bool ohneBelege);
+    // The presets of the proposal lists of a payment run and their print.
+    void zvSetMode(int16_t mode);
+    void zvListeDrucken();
+    // The recipient of a list of one account: both account edits hold its number (or, sorted by
+    // matchcode, its address's matchcode, when no other account of the list's kind has it).
+    std::unique_ptr<TAdresse> opEmpfaenger();
     // Shows or hides a control of the payment-analysis page with its caption.
     void zaZeigen(QWidget* w, bool an);
     // The presets of the depreciation lists.

@@ -140,27 +140,39 @@ bool binden(TPipelineMgr& m)
     auto* detail = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("ZahlungsZeileDetail")));
     using TRows = std::vector<QVariantList>;
     using TQuelle = std::function<const TRows&()>;
+    // Without list data when the manager is built (a form designed or printed on its own) the
+    // pipelines list every run of the books with all its lines, and nothing of the list data.
+    std::shared_ptr<TListenDaten> ohneDaten;
+    if (!AktuelleDaten()) {
+        ohneDaten = std::make_shared<TListenDaten>();
+        TZahlungsverkehr zv;
+        zv.GetPB()->SetStatusFilter({4, 9});
+        for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
+            ohneDaten->ZVListe.push_back(zv.fID);
+    }
+    const auto daten = [ohneDaten]() -> TListenDaten* { return ohneDaten ? ohneDaten.get() : AktuelleDaten(); };
+    const auto listenDaten = [ohneDaten]() -> TListenDaten* { return ohneDaten ? nullptr : AktuelleDaten(); };
     auto laufListe = std::make_shared<TRows>();
-    const TQuelle laeufe = [laufListe]() -> const TRows& {
-        if (laufListe->empty() && AktuelleDaten())
-            *laufListe = LaufZeilen(*AktuelleDaten());
+    const TQuelle laeufe = [laufListe, daten]() -> const TRows& {
+        if (laufListe->empty() && daten())
+            *laufListe = LaufZeilen(*daten());
         return *laufListe;
     };
     // The rows of a dependent pipeline: those of the id (column 0) of its master's current row,
     // read again when the master moves on.
-    const auto abhaengig = [](TObjectPipeline* master, TQuelle masterRows, TRows (*laden)(const TListenDaten&, int32_t)) -> TQuelle {
+    const auto abhaengig = [daten](TObjectPipeline* master, TQuelle masterRows, TRows (*laden)(const TListenDaten&, int32_t)) -> TQuelle {
         struct TStand {
             int32_t id = -1;
             TRows rows;
         };
         auto stand = std::make_shared<TStand>();
-        return [stand, master, masterRows, laden]() -> const TRows& {
+        return [stand, master, masterRows, laden, daten]() -> const TRows& {
             const int rec = master ? master->Bookmark() : 0;
             const TRows& oben = masterRows();
             const int32_t id = rec >= 0 && rec < int(oben.size()) ? oben[size_t(rec)].value(0).toInt() : 0;
             if (id != stand->id) {
                 stand->id = id;
-                stand->rows = AktuelleDaten() && id ? laden(*AktuelleDaten(), id) : TRows {};
+                stand->rows = daten() && id ? laden(*daten(), id) : TRows {};
             }
             return stand->rows;
         };
@@ -173,8 +185,8 @@ bool binden(TPipelineMgr& m)
     const TQuelle zeilenBA = abhaengig(lauf, laeufe, &ZeilenDesLaufs);
     // The documents of the line the archive pipeline is on; the list data count them for the form.
     using TBelege = std::vector<TZVZDetailBelegArchivData>;
-    const auto belegeDerZeile = [zeileBA, zeilenBA]() -> const TBelege* {
-        TListenDaten* d = AktuelleDaten();
+    const auto belegeDerZeile = [zeileBA, zeilenBA, listenDaten]() -> const TBelege* {
+        TListenDaten* d = listenDaten();
         if (!d)
             return nullptr;
         const int rec = zeileBA ? zeileBA->Bookmark() : -1;
@@ -245,8 +257,8 @@ bool binden(TPipelineMgr& m)
         gebunden = true;
     }
     if (auto* p = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("Statisch")))) {
-        p->Bind(StatischFelder(), [] { return AktuelleDaten() ? 1 : 0; }, [belegeDerZeile](int, const QString& f) -> QVariant {
-            const TListenDaten* d = AktuelleDaten();
+        p->Bind(StatischFelder(), [listenDaten] { return listenDaten() ? 1 : 0; }, [belegeDerZeile, listenDaten](int, const QString& f) -> QVariant {
+            const TListenDaten* d = listenDaten();
             if (!d)
                 return {};
             const int i = int(StatischFelder().indexOf(f));
@@ -259,11 +271,15 @@ bool binden(TPipelineMgr& m)
         gebunden = true;
     }
     // The document is named after the list and the first run's date.
+    if (ohneDaten)
+        return gebunden;
     m.onDocumentName = [laeufe](TPipelineMgr&, QString& name, QString&) {
         const TListenDaten* d = AktuelleDaten();
         if (!d || laeufe().empty())
             return;
-        name = (d->ListenID == kEinziehungsvorschlagsliste ? QStringLiteral("Einziehungsliste ") : QStringLiteral("Zahlungsliste "))
+        name = (d->ListenID == kEinziehungsvorschlagsliste ? QStringLiteral("Einziehungsliste ")
+                : d->ListenID == kMahnvorschlagsliste        ? QStringLiteral("Mahnliste ")
+                                                             : QStringLiteral("Zahlungsliste "))
                + laeufe().front().value(2).toString();
     };
     return gebunden;

@@ -1,5 +1,5 @@
 #pragma once
-// The payment list (58) and the collection list (35) of payment and collection runs: the runs of
+// The payment list (58), the collection list (35) and the dunning list (59) of runs: the runs of
 // the list with their lines in sorted order and each line's open items by due date, handed to
 // the client's form of the list through the pipelines "Zahlungsverkehr", "ZahlungsverkehrZeile",
 // "ZahlungsZeileDetail" and "Statisch" while the list data are current; the archive documents of
@@ -23,8 +23,12 @@ namespace ZVListe {
 
 inline constexpr int16_t kEinziehungsvorschlagsliste = 35;
 inline constexpr int16_t kZahlungsvorschlagsliste = 58;
+inline constexpr int16_t kMahnvorschlagsliste = 59;
 
-inline bool IstLaufListe(int listenId) { return listenId == kEinziehungsvorschlagsliste || listenId == kZahlungsvorschlagsliste; }
+inline bool IstLaufListe(int listenId)
+{
+    return listenId == kEinziehungsvorschlagsliste || listenId == kZahlungsvorschlagsliste || listenId == kMahnvorschlagsliste;
+}
 
 // An archive document of a run line: the open item's detail row it was found by, its archive id
 // and its page count (0 when the archive does not know it).

@@ -63,6 +63,7 @@
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/bwa/BWAInstallieren.h"
 #include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAFormatMgr.h"
@@ -799,11 +800,14 @@ void Installieren()
         ZVBuchen::RunAutomatisch(u.Zahlungsverkehr_ID, u.Belegart_ID, u.LIN_Datum, QString::number(u.Belegnummer), u.ExterneUID,
                                  u.Buchungstext, u.Parent ? &u.Parent->JournalKopfIDs : nullptr, u.ZVSEPAFilter);
     };
-    // The dunning-block list belongs to the accounting evaluations.
-    ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
-    // The proposal lists are pages of the evaluations; the advices go through the mass mailing
-    // (installed above).
-    ZVListeDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Vorschlagsliste eines Zahlungslaufs")); };
+    // The dunning-block list is the dunning list of the evaluations on the run's form "2".
+    ZVMahnsperrlisteDrucken = [](TZahlungsverkehr& zv) { TfmBuchhaltungAuswertung::ZVListeZeigen(zv.fID, 59, nullptr, 2); };
+    // The proposal lists are pages of the evaluations, opened for the run; the advices go through
+    // the mass mailing (installed above).
+    ZVListeDrucken = [](TZahlungsverkehr& zv) {
+        const TZVModus modus = zv.LZahlungsverkehrModus_Nr();
+        TfmBuchhaltungAuswertung::ZVListeZeigen(zv.fID, modus == zvEinziehung ? 35 : modus == zvMahnung ? 59 : 58);
+    };
     // A run's vouchers in the journal search's result window.
     ZVJournalsucheZeigen = [](int32_t laufID) { TfmJournalSucheD::ShowSingleZV(laufID, 0); };
     // The VAT print run: list 40 prints from the computation and asks an Austrian return's
@@ -1233,18 +1237,8 @@ std::vector<THook> Verdrahtung()
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
         verdrahtet(QStringLiteral("DFibuKl::PrinterTrays"), [] { return DFibuKl::PrinterTrays() != nullptr; }),
-        spaeter(QStringLiteral("ZVMahnsperrlisteDrucken"), [] { return bool(ZVMahnsperrlisteDrucken); }, [] {
-            return meldungVon([] {
-                TZahlungsverkehr lauf;
-                ZVMahnsperrlisteDrucken(lauf);
-            });
-        }),
-        spaeter(QStringLiteral("ZVListeDrucken"), [] { return bool(ZVListeDrucken); }, [] {
-            return meldungVon([] {
-                TZahlungsverkehr lauf;
-                ZVListeDrucken(lauf);
-            });
-        }),
+        QK_VERDRAHTET(ZVMahnsperrlisteDrucken),
+        QK_VERDRAHTET(ZVListeDrucken),
         QK_VERDRAHTET(ZVJournalsucheZeigen),
         QK_VERDRAHTET(ZVMitteilungDrucken),
         spaeter(QStringLiteral("UVADruckHooks().Verarbeiten"), [] { return bool(UVADruckHooks().Verarbeiten); },

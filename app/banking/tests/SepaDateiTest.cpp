@@ -7,6 +7,7 @@
 
 #include "app/banking/SepaXml.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
@@ -22,12 +23,17 @@
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
+#include "tests/StammdatenArchiv.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -112,6 +118,77 @@ protected:
         return p;
     }
     int32_t sprache = 0;
+    // The run list of the main menu's command, the run chosen in it.
+    TfmZahlungsverkehrB* laufListe(const char* befehl, int32_t laufID)
+    {
+        const auto b = FMainFibuModulBefehle().value(QString::fromLatin1(befehl));
+        if (!b)
+            return nullptr;
+        b(nullptr);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = host->MdiClient() ? host->MdiClient()->activeSubWindow() : nullptr;
+        auto* liste = sub ? qobject_cast<TfmZahlungsverkehrB*>(sub->widget()) : nullptr;
+        if (!liste)
+            return nullptr;
+        for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
+            if (liste->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == laufID)
+                liste->lvData->setCurrentItem(liste->lvData->topLevelItem(i));
+        return liste->AktuellerLauf() == laufID ? liste : nullptr;
+    }
+    // A key pressed on the control as the user does: its window active, the control focused.
+    static void taste(QWidget* w, int key)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key(key));
+        QApplication::processEvents();
+    }
+    // The run list's list print, chosen in its output menu with the keys.
+    static void listeWaehlen(TfmZahlungsverkehrB* liste)
+    {
+        taste(liste->nbDrucken, Qt::Key_Space);
+        auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menue, nullptr);
+        for (int i = 0; i < 10 && menue->activeAction() != liste->miListe; ++i)
+            QTest::keyClick(menue, Qt::Key_Down);
+        ASSERT_EQ(menue->activeAction(), liste->miListe);
+        QTest::keyClick(menue, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The recipient the open print dialog shows: the company name of its address.
+    QString dialogEmpfaenger() const { return fDialogEmpfaenger; }
+    QString fDialogEmpfaenger;
+    // The list print of the run list in its evaluations window: the run's page, worked by the
+    // test, printed with F12 into a PDF (the dialog's content taken by the test first) and closed.
+    void imAuswertungsfenster(TfmZahlungsverkehrB* liste, int16_t listenID, const QString& pdf, const std::function<void()>& imDialog,
+                              const std::function<void(TfmBuchhaltungAuswertung*)>& bedienen)
+    {
+        int dialoge = 0;
+        ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+            ++dialoge;
+            fDialogEmpfaenger = d.empfaenger() ? d.empfaenger()->LFirmenname_1().trimmed() : QString();
+            imDialog();
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(pdf);
+            return true;
+        });
+        const int32_t l = liste->AktuellerLauf();
+        ui.services.ExpectModal(QStringLiteral("fmBuchhaltungsauswertung%1").arg(listenID), [&](TFormBase* f) {
+            auto* w = static_cast<TfmBuchhaltungAuswertung*>(f);
+            EXPECT_EQ(w->nbAll->currentWidget(), w->tsOPNachKonto);
+            EXPECT_EQ(w->fChangeToZV, l);
+            bedienen(w);
+            taste(w->edFormular, Qt::Key_F12);
+            taste(w->btSchliessen, Qt::Key_Space);
+        });
+        listeWaehlen(liste);
+        ListenDruck::SetDruckDialogHook({});
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(dialoge, 1);
+        EXPECT_TRUE(QFile::exists(pdf));
+    }
     // A form of the client's for the list, made from the list's own pipelines.
     static int32_t listenFormular(int16_t liste)
     {
@@ -737,17 +814,8 @@ TEST_F(SepaDatei, TheRunListsElectronicBankingWritesTheFileAndOpensTheAdvicesAsI
     zeile(l, briefPartner("Gamma Glas"), {"33.3333"});
 
     // The vendors' run list from the main menu, the run chosen, its button pressed.
-    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege"));
-    ASSERT_TRUE(befehl);
-    befehl(nullptr);
-    QApplication::processEvents();
-    QMdiSubWindow* sub = host->MdiClient() ? host->MdiClient()->activeSubWindow() : nullptr;
-    auto* liste = sub ? qobject_cast<TfmZahlungsverkehrB*>(sub->widget()) : nullptr;
+    TfmZahlungsverkehrB* liste = laufListe("miAuswertungenLieferantenZahlungsvorschlaege", l);
     ASSERT_NE(liste, nullptr);
-    for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
-        if (liste->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == l)
-            liste->lvData->setCurrentItem(liste->lvData->topLevelItem(i));
-    ASSERT_EQ(liste->AktuellerLauf(), l);
     datumBestaetigen();
     ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
     ui.services.ExpectMessage(QStringLiteral("Aviso Drucken? (1 von 3)"), mrYes);
@@ -769,7 +837,7 @@ TEST_F(SepaDatei, TheRunListsElectronicBankingWritesTheFileAndOpensTheAdvicesAsI
     ASSERT_EQ(fenster.size(), 1);
     EXPECT_TRUE(liste->Dependents().contains(fenster.front()));
     EXPECT_EQ(briefeDesFensters(), QStringList {QStringLiteral("Alpha Bau")});
-    delete sub;
+    delete liste;
 }
 
 TEST_F(SepaDatei, TheAdvicesOfAFileOfTwoRunsHoldTheLinesOfBoth)
@@ -839,6 +907,159 @@ TEST_F(SepaDatei, ThePaymentListOfAFileListsItsRunsWithTheirLinesAndOpenItems)
     EXPECT_EQ(ZVListe::AktuelleDaten(), nullptr);
     const QString f = datei("Ueberweisung", 1);
     EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:CtrlSum")), QStringList {QStringLiteral("68.34")});
+}
+
+// A form of the list designed or printed without list data sees every run of the books with all
+// its lines and items, and no list fields; the document keeps its default name.
+TEST_F(SepaDatei, WithoutListDataTheRunListsPipelinesShowEveryRunOfTheBooks)
+{
+    const int32_t l1 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    const int32_t l2 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Zwei"));
+    zeile(l1, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"33.3333"});
+    zeile(l2, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456")), {"5.005", "1"});
+    ASSERT_EQ(ZVListe::AktuelleDaten(), nullptr);
+    EXPECT_EQ(listenInhalt(ZVListe::kZahlungsvorschlagsliste),
+              (QStringList {QStringLiteral("Eins 33.33 1"), QStringLiteral("  Alpha Bau 33.33 AT483200000012345864"), QStringLiteral("    R1 33.33"),
+                            QStringLiteral("Zwei 6.01 1"), QStringLiteral("  Beta Holz 6.01 AT023200000000123456"), QStringLiteral("    R3 5.01"),
+                            QStringLiteral("    R5 1.00")}));
+    EXPECT_EQ(dokumentName(ZVListe::kZahlungsvorschlagsliste), QString());
+    std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, ZVListe::kEinziehungsvorschlagsliste, nullptr));
+    ASSERT_TRUE(m);
+    TDataPipeline* statisch = m->PipelineByName(QStringLiteral("Statisch"));
+    ASSERT_NE(statisch, nullptr);
+    statisch->First();
+    EXPECT_TRUE(statisch->Eof());
+    // Made current after the manager was built, list data change nothing.
+    ZVListe::TListenDaten daten;
+    daten.ZVListe = {l2};
+    const ZVListe::TDatenAktiv aktiv(daten);
+    TDataPipeline* lauf = m->PipelineByName(QStringLiteral("Zahlungsverkehr"));
+    ASSERT_NE(lauf, nullptr);
+    int laeufe = 0;
+    for (lauf->First(); !lauf->Eof(); lauf->Next())
+        ++laeufe;
+    EXPECT_EQ(laeufe, 2);
+    statisch->First();
+    EXPECT_TRUE(statisch->Eof());
+}
+
+// A dunning run's "Mahn&liste..." opens the dunning list of the run in the evaluations window;
+// "OP nach Projekten gruppieren" orders each line's items by project, and the document is named
+// after the list and the run's date.
+TEST_F(SepaDatei, TheDunningRunsListPrintsItsLinesWithTheItemsGroupedByProject)
+{
+    listenFormular(ZVListe::kMahnvorschlagsliste);
+    const int32_t l = lauf(hbAT, zvMahnung, zzOhne, QStringLiteral("Mahnlauf"));
+    {
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+    }
+    const int32_t z = zeile(l, partner(QStringLiteral("Kunde Eins"), true, at, bankAT, QStringLiteral("AT483200000012345864")), {"12.5", "7.25"});
+    // The first item belongs to the later project.
+    {
+        TZahlungsZeileDetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyRZahlungsverkehrZeile(z);
+        QStringList projekte {QStringLiteral("P2"), QStringLiteral("P1")};
+        for (RecFirstOfKey(&d); d.GetPB()->status() == 0 && d.fZahlungsZeile_ID == z && !projekte.isEmpty(); d.GetPB()->Next()) {
+            d.SOP_Projektnummer(projekte.takeFirst());
+            d.GetPB()->Update();
+        }
+        ASSERT_TRUE(projekte.isEmpty());
+    }
+    TfmZahlungsverkehrB* liste = laufListe("miAuswertungenKundenMahnwesen", l);
+    ASSERT_NE(liste, nullptr);
+    for (const bool nachProjekten : {false, true}) {
+        SCOPED_TRACE(nachProjekten);
+        QStringList inhalt;
+        QString dokument;
+        qktest::TempFolder ordner;
+        imAuswertungsfenster(
+            liste, ZVListe::kMahnvorschlagsliste, ordner.path() + QStringLiteral("/Mahnliste.pdf"),
+            [&] {
+                inhalt = listenInhalt(ZVListe::kMahnvorschlagsliste);
+                dokument = dokumentName(ZVListe::kMahnvorschlagsliste);
+            },
+            [&](TfmBuchhaltungAuswertung* w) {
+                ASSERT_TRUE(w->cbOPMahnlisteNachProjekten->isVisible());
+                if (nachProjekten)
+                    taste(w->cbOPMahnlisteNachProjekten, Qt::Key_Space);
+                EXPECT_EQ(w->cbOPMahnlisteNachProjekten->isChecked(), nachProjekten);
+            });
+        const QStringList erstes {QStringLiteral("    R1 12.50")}, zweites {QStringLiteral("    R3 7.25")};
+        const QStringList kopf {QStringLiteral("Mahnlauf 19.75 1"), QStringLiteral("  Kunde Eins 19.75 AT483200000012345864")};
+        EXPECT_EQ(inhalt, kopf + (nachProjekten ? zweites + erstes : erstes + zweites));
+        EXPECT_EQ(dokument, QStringLiteral("Mahnliste ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    delete liste;
+}
+
+// A run's list of one account goes to that account's address: both account edits hold its number,
+// or, sorted by matchcode, the matchcode of its address; a matchcode that two vendors share, or a
+// range of several accounts, names no recipient.
+TEST_F(SepaDatei, ARunsListOfOneAccountGoesToThatAccountsAddress)
+{
+    listenFormular(ZVListe::kZahlungsvorschlagsliste);
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    {
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+    }
+    const auto kontoUndMatchcode = [](const TPartner& p) {
+        TBaseKonto k;
+        TBaseAdresse a;
+        EXPECT_TRUE(OPLiesID(k, p.konto) && OPLiesID(a, k.fLieferant_Adresse_ID));
+        return std::pair {k.LKtonr().trimmed(), a.LMatchcode().trimmed()};
+    };
+    const TPartner alpha = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    const TPartner beta = partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456"));
+    const TPartner gamma = partner(QStringLiteral("Gamma Glas"), false, at, bankAT, QStringLiteral("AT023200000000123456"));
+    for (const TPartner& p : {alpha, beta, gamma})
+        zeile(l, p, {"10"});
+    const auto [alphaNr, alphaMc] = kontoUndMatchcode(alpha);
+    const auto [betaNr, betaMc] = kontoUndMatchcode(beta);
+    {
+        TBaseKonto k;
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(k, gamma.konto) && OPLiesID(a, k.fLieferant_Adresse_ID));
+        a.SMatchcode(betaMc);
+        a.GetPB()->Update();
+    }
+    struct Fall {
+        QString von, bis;
+        bool nachMatchcode;
+        QString empfaenger;
+    };
+    const Fall faelle[] = {
+        {QString(), QString(), false, QString()},
+        {alphaNr, betaNr, false, QString()},
+        {alphaNr, alphaNr, false, QStringLiteral("Alpha Bau")},
+        {alphaMc, alphaMc, true, QStringLiteral("Alpha Bau")},
+        {betaMc, betaMc, true, QString()},
+    };
+    TfmZahlungsverkehrB* liste = laufListe("miAuswertungenLieferantenZahlungsvorschlaege", l);
+    ASSERT_NE(liste, nullptr);
+    qktest::TempFolder ordner;
+    int n = 0;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(n);
+        QString empfaenger = QStringLiteral("kein Dialog");
+        imAuswertungsfenster(
+            liste, ZVListe::kZahlungsvorschlagsliste, ordner.path() + QStringLiteral("/Liste%1.pdf").arg(++n),
+            [&] { empfaenger = dialogEmpfaenger(); },
+            [&](TfmBuchhaltungAuswertung* w) {
+                for (auto [ed, t] : {std::pair {w->edOPVonKto, c.von}, std::pair {w->edOPBisKto, c.bis}}) {
+                    ed->clear();
+                    ed->setFocus(Qt::TabFocusReason);
+                    QTest::keyClicks(ed, t);
+                }
+                taste(c.nachMatchcode ? w->rbOPnachMatchcode : w->rbOPnachKtonr, Qt::Key_Space);
+            });
+        EXPECT_EQ(empfaenger, c.empfaenger);
+    }
+    delete liste;
 }
 
 // Which list a file prints: the collection list for a collection run, the payment list for a
@@ -1138,6 +1359,87 @@ TEST_F(ZVListeArchiv, ALineOfFortyFiveDocumentsPreloadsThemInGroupsOfNineteen)
     EXPECT_EQ(gruppen, (QList<int> {19, 19, 7}));
     EXPECT_TRUE(vorgeladen.value(0).startsWith(QStringLiteral("D00,D01,")));
     EXPECT_TRUE(vorgeladen.value(2).endsWith(QStringLiteral(",D44")));
+}
+
+// The run list's "Zahlungsvorschlags&liste..." opens the payment list of the run in the
+// evaluations window: the run's page without sort index or key date, and the archive panel whose
+// "Belege mit drucken" prints the documents of the lines' vouchers. It can be chosen only by a
+// user who works with the archive and only when the archive prints documents; "Kontoblatt nicht
+// drucken" never on a run's list.
+TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInTheEvaluationsWindow)
+{
+    listenFormular(ZVListe::kZahlungsvorschlagsliste);
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    {
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+    }
+    const int32_t z = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
+    belegZuOP(opsDerZeile(z).at(0), QStringLiteral("B2"));
+    dokumente[QStringLiteral("B2")] = std::make_unique<TArchivDokument>(QStringLiteral("B2"), 2);
+    qktest::StammdatenArchiv archiv(false);
+    TSBenutzer* benutzer = FibuInfo->SBenutzer();
+    ASSERT_NE(benutzer, nullptr);
+    const bool benutzerVorher = bool(benutzer->fBelegarchiv);
+    const auto zurueck = qScopeGuard([&] { benutzer->fBelegarchiv = benutzerVorher; });
+
+    TfmZahlungsverkehrB* liste = laufListe("miAuswertungenLieferantenZahlungsvorschlaege", l);
+    ASSERT_NE(liste, nullptr);
+
+    struct Fall {
+        bool benutzerMitArchiv, archivDruckt, ankreuzen;
+        bool waehlbar;
+        QStringList inhalt;
+        // The account range typed into "bi&s:"; a range below the vendor's account leaves its line out.
+        const char* bisKonto = "";
+    };
+    const Fall faelle[] = {
+        {true, true, true, true, {QStringLiteral("Alpha Bau 1"), QStringLiteral("  B2 R1 2"), QStringLiteral("    1/2 10"), QStringLiteral("    2/2 20")}},
+        {true, true, false, true, {QStringLiteral("Alpha Bau 0")}},
+        {false, true, true, false, {QStringLiteral("Alpha Bau 0")}},
+        {true, false, true, false, {QStringLiteral("Alpha Bau 0")}},
+        {true, true, true, true, {}, "30000"},
+    };
+    qktest::TempFolder ordner;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(testing::Message() << c.benutzerMitArchiv << c.archivDruckt << c.ankreuzen);
+        benutzer->fBelegarchiv = c.benutzerMitArchiv;
+        archiv.weitere = c.archivDruckt ? QSet<int> {bcsfBelegBildDrucken, bcsfBelegLinkInPDF} : QSet<int> {};
+        QStringList inhalt;
+        imAuswertungsfenster(
+            liste, ZVListe::kZahlungsvorschlagsliste, ordner.path() + QStringLiteral("/Liste.pdf"),
+            [&] {
+                std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, ZVListe::kZahlungsvorschlagsliste, nullptr));
+                inhalt = m ? archivInhalt(*m) : QStringList {QStringLiteral("keine Pipelines")};
+            },
+            [&](TfmBuchhaltungAuswertung* w) {
+                EXPECT_TRUE(w->edZV->text().endsWith(QStringLiteral(" Eins"))) << w->edZV->text().toStdString();
+                EXPECT_FALSE(w->edOPIndex->isVisible());
+                EXPECT_FALSE(w->cbOPAuchBezahlte->isVisible());
+                EXPECT_FALSE(w->edOPAm->isVisible());
+                EXPECT_FALSE(w->cbOPMahnlisteNachProjekten->isVisible());
+                EXPECT_TRUE(w->pnBelegarchiv->isVisible());
+                EXPECT_EQ(w->cbBelegArchivBelegeDrucken->isEnabled(), c.waehlbar);
+                EXPECT_FALSE(w->cbBelegArchivBuchungskopfDrucken->isEnabled());
+                if (c.ankreuzen)
+                    taste(w->cbBelegArchivBelegeDrucken, Qt::Key_Space);
+                const bool an = c.ankreuzen && c.waehlbar;
+                EXPECT_EQ(w->cbBelegArchivBelegeDrucken->isChecked(), an);
+                EXPECT_EQ(w->cbBelegArchivBuchungskopfDrucken->isEnabled(), an);
+                EXPECT_FALSE(w->cbBelegArchivKontoblattNichtDrucken->isEnabled());
+                // Documents go into a PDF with links.
+                EXPECT_EQ(w->cbBelegArchivPDFMitLinks->isChecked(), an);
+                EXPECT_EQ(w->cbBelegArchivPDFMitLinks->isEnabled(), !an && c.archivDruckt);
+                EXPECT_EQ(w->cbBelegArchivVerknuepfteDrucken->isVisible(), an);
+                w->edOPBisKto->clear();
+                w->edOPBisKto->setFocus(Qt::TabFocusReason);
+                QTest::keyClicks(w->edOPBisKto, QString::fromLatin1(c.bisKonto));
+            });
+        EXPECT_EQ(inhalt, c.inhalt);
+        EXPECT_EQ(ZVListe::AktuelleDaten(), nullptr);
+    }
+    delete liste;
 }
 
 } // namespace

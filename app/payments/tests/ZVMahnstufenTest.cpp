@@ -3,15 +3,22 @@
 // offer of the block list.
 
 #include "app/payments/ZVMahnstufen.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "app/payments/tests/MahnStand.h"
 #include "app/payments/ZVZeilen.h"
 
 #include "app/services/tests/ScriptedVtlMessages.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -306,9 +313,37 @@ TEST_F(ZVMahnstufenTest, TheBlockListIsOfferedOnlyWhenItemsWereBlocked)
     FZahlungsDialog::MahnsperrenAnzeigen(*lauf, 0);
     ui.services.ExpectMessage(QStringLiteral("Bei 2 OPs wurde eine Mahnsperre gesetzt.\r\nSoll jetzt die Mahnsperrliste gedruckt werden?"), mrNo);
     FZahlungsDialog::MahnsperrenAnzeigen(*lauf, 2);
-    // The list belongs to the evaluations, which the program does not have yet.
-    ui.services.ExpectMessage(QStringLiteral("Mahnsperrliste"), mrYes);
-    EXPECT_THROW(FZahlungsDialog::MahnsperrenAnzeigen(*lauf, 2), Exception);
+    // Yes: the run's dunning list in the evaluations window on the client's form "2", else on the
+    // list's proposed form.
+    const auto formular = [](int32_t code) {
+        return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                   f.fListen_ID = 59;
+                   f.fCode = code;
+                   f.SHerkunft_Nr(fhSpezifisch);
+                   f.SVariante(QStringLiteral("Mahnliste %1").arg(code));
+               })->fID;
+    };
+    formular(1);
+    const int32_t zwei = formular(2);
+    for (const QString erwartet : {QStringLiteral("2"), QStringLiteral("1")}) {
+        ui.services.ExpectMessage(QStringLiteral("Mahnsperrliste"), mrYes);
+        ui.services.ExpectModal(QStringLiteral("fmBuchhaltungsauswertung59"), [&](TFormBase* f) {
+            auto* w = static_cast<TfmBuchhaltungAuswertung*>(f);
+            EXPECT_EQ(w->fChangeToZV, lauf->fID);
+            EXPECT_EQ(w->edFormular->text(), erwartet);
+            QApplication::setActiveWindow(w);
+            w->btSchliessen->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w->btSchliessen, Qt::Key_Space);
+        });
+        FZahlungsDialog::MahnsperrenAnzeigen(*lauf, 2);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        TFormular f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyID(zwei);
+        f.GetPB()->Curr();
+        if (f.GetPB()->status() == 0)
+            f.GetPB()->Remove();
+    }
 }
 
 } // namespace

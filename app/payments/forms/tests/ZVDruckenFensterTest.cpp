@@ -2,6 +2,7 @@
 // run's payment kind, its print dialog prints the transfer form with the print dialog of the
 // chain, and only a print that went out freezes the lines' bank data and marks the run printed.
 
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/ZVBriefe.h"
 #include "app/payments/forms/ZVBriefeRahmen.h"
@@ -313,9 +314,15 @@ TEST_F(ZVDruckenFenster, ACollectionRunOffersItsListAndItsAdvicesByMassMailing)
     }
     m = ausgeben(b);
     ASSERT_NE(m, nullptr);
-    ui.services.ExpectMessage(QStringLiteral("Die Vorschlagsliste eines Zahlungslaufs"), 1);
+    // The collection list of the run in the evaluations window, closed again.
+    ui.services.ExpectModal(QStringLiteral("fmBuchhaltungsauswertung35"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmBuchhaltungAuswertung*>(f);
+        EXPECT_EQ(w->fChangeToZV, lauf);
+        EXPECT_EQ(w->nbAll->currentWidget(), w->tsOPNachKonto);
+        taste(w->btSchliessen, Qt::Key_Space);
+    });
     waehle(m, b->miListe);
-    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
 }
 
 } // namespace

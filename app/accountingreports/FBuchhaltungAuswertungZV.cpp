@@ -1,0 +1,215 @@
+// The proposal lists of runs on the evaluations window's open-item page (collection list 35,
+// payment list 58, dunning list 59): the run handed in by the run windows, the account range, the
+// archive documents of the lines; and the document-archive panel the page shows above "Weiter".
+
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+
+#include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungListen.h"
+#include "app/accountingreports/AuswertungSeitenAufbau.h"
+#include "app/banking/ZVListe.h"
+#include "app/masterdata/FBelegart.h"
+#include "app/printing/StapelDruck.h"
+#include "app/services/archive/IGenericBelegArchivInfo.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+
+using namespace Auswertung;
+
+namespace {
+
+bool archivKann(TBelegarchivConfigurationSupportedFunctions f)
+{
+    IGenericArchivInfo* info = glbBelegArchivAktiv ? IGenericBelegArchivInfo::ArchivInfo() : nullptr;
+    return info && info->GetHasPluginFunction(f);
+}
+
+// The logged-in user works with the document archive.
+bool benutzerMitArchiv()
+{
+    const TSBenutzer* b = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    return b && bool(b->fBelegarchiv);
+}
+
+QString laufText(TZahlungsverkehr& zv)
+{
+    const TDateTime d = zv.LDatum();
+    return (d.DatePart() <= 1 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy"))) + u' ' + zv.LBezeichnung().trimmed();
+}
+
+} // namespace
+
+void TfmBuchhaltungAuswertung::belegarchivPanelAufbauen(TSeitenAufbau& a)
+{
+    pnBelegarchiv = a.feld<QWidget>("pnBelegarchiv");
+    TSeitenAufbau p(pnBelegarchiv);
+    cbBelegArchivBelegeDrucken = p.box("cbBelegArchivBelegeDrucken", QStringLiteral("Belege mit drucken"), false);
+    cbBelegArchivVerknuepfteDrucken = p.box("cbBelegArchivVerknuepfteDrucken", QStringLiteral("Verknüpfte Belege mit drucken"), false);
+    cbBelegArchivWorkflow = p.box("cbBelegArchivWorkflow", QStringLiteral("Worklow"), true);
+    cbBelegArchivBuchungskopfDrucken = p.box("cbBelegArchivBuchungskopfDrucken", QStringLiteral("Buchungskopf zu Beleg drucken"), false);
+    cbBelegArchivVertraulicheDrucken = p.box("cbBelegArchivVertraulicheDrucken", QStringLiteral("Hausinterne Belege mitdrucken"), false);
+    cbBelegArchivKontoblattNichtDrucken = p.box("cbBelegArchivKontoblattNichtDrucken", QStringLiteral("Kontoblatt nicht drucken"), false);
+    cbBelegArchivPDFMitLinks = p.box("cbBelegArchivPDFMitLinks", QStringLiteral("PDF mit Verknüpfung erzeugen"), false);
+    cbBelegArchivVerknuepfteDrucken->hide();
+    cbBelegArchivWorkflow->hide();
+    a.g->addWidget(pnBelegarchiv, a.row++, 0, 1, 3);
+    pnBelegarchiv->hide();
+    ConnectGuarded(cbBelegArchivBelegeDrucken, &QCheckBox::clicked, [this] {
+        const bool an = cbBelegArchivBelegeDrucken->isChecked();
+        const QString server = TfmBelegartD::WorkflowServerAdresse() ? TfmBelegartD::WorkflowServerAdresse()() : QString();
+        cbBelegArchivVerknuepfteDrucken->setVisible(an);
+        cbBelegArchivWorkflow->setVisible(an && !server.trimmed().isEmpty());
+        if (!an) {
+            cbBelegArchivVerknuepfteDrucken->setChecked(false);
+            cbBelegArchivWorkflow->setChecked(true);
+        }
+        CheckBelegarchivControls();
+    });
+    for (QCheckBox* cb : {cbBelegArchivBuchungskopfDrucken, cbBelegArchivVertraulicheDrucken, cbBelegArchivKontoblattNichtDrucken,
+                          cbBelegArchivPDFMitLinks})
+        ConnectGuarded(cb, &QCheckBox::clicked, [this] { CheckBelegarchivControls(); });
+}
+
+void TfmBuchhaltungAuswertung::ZeigeBelegarchivPanel(bool ohneBelege)
+{
+    if (!glbBelegArchivAktiv)
+        return;
+    pnBelegarchiv->show();
+    const bool belege = !ohneBelege && benutzerMitArchiv() && archivKann(bcsfBelegBildDrucken);
+    for (QCheckBox* cb : {cbBelegArchivBelegeDrucken, cbBelegArchivBuchungskopfDrucken, cbBelegArchivKontoblattNichtDrucken})
+        cb->setEnabled(belege);
+    CheckBelegarchivControls();
+}
+
+void TfmBuchhaltungAuswertung::CheckBelegarchivControls()
+{
+    if (!cbBelegArchivBelegeDrucken->isEnabled())
+        cbBelegArchivBelegeDrucken->setChecked(false);
+    const bool belege = cbBelegArchivBelegeDrucken->isChecked();
+    cbBelegArchivBuchungskopfDrucken->setEnabled(belege);
+    const bool mitArchiv = benutzerMitArchiv();
+    cbBelegArchivVertraulicheDrucken->setEnabled(mitArchiv);
+    if (!mitArchiv)
+        cbBelegArchivVertraulicheDrucken->setChecked(false);
+    cbBelegArchivKontoblattNichtDrucken->setEnabled(belege && !ZVListe::IstLaufListe(InternalMode));
+    if (belege) {
+        cbBelegArchivPDFMitLinks->setChecked(!cbBelegArchivKontoblattNichtDrucken->isChecked());
+        cbBelegArchivPDFMitLinks->setEnabled(false);
+    } else {
+        cbBelegArchivBuchungskopfDrucken->setChecked(false);
+        cbBelegArchivKontoblattNichtDrucken->setChecked(false);
+        cbBelegArchivPDFMitLinks->setEnabled(true);
+    }
+    if (!archivKann(bcsfBelegLinkInPDF)) {
+        cbBelegArchivPDFMitLinks->setEnabled(false);
+        cbBelegArchivPDFMitLinks->setChecked(false);
+    }
+}
+
+void TfmBuchhaltungAuswertung::zvSetMode(int16_t mode)
+{
+    cbOPMahnlisteNachProjekten->setVisible(mode == ZVListe::kMahnvorschlagsliste);
+    // The run handed in, else the first of the list's kind.
+    TZahlungsverkehr zv;
+    bool gefunden = fChangeToZV != 0 && LiesID(zv, fChangeToZV);
+    if (!gefunden) {
+        const TZVModus modus = mode == ZVListe::kEinziehungsvorschlagsliste ? zvEinziehung
+                               : mode == ZVListe::kMahnvorschlagsliste      ? zvMahnung
+                                                                            : zvZahlung;
+        zv.GetPB()->SetStatusFilter({4, 9});
+        for (zv.GetPB()->First(); zv.GetPB()->status() == 0 && !gefunden; zv.GetPB()->Next())
+            gefunden = zv.LZahlungsverkehrModus_Nr() == modus;
+        fChangeToZV = gefunden ? zv.fID : 0;
+    }
+    edZV->setText(gefunden ? laufText(zv) : QString());
+    ZeigeBelegarchivPanel(false);
+}
+
+void TfmBuchhaltungAuswertung::zvListeDrucken()
+{
+    PruefeFormular();
+    ZVListe::TListenDaten daten;
+    daten.ListenID = InternalMode;
+    if (fChangeToZV != 0)
+        daten.ZVListe.push_back(fChangeToZV);
+    daten.VonKtoNr = text(edOPVonKto);
+    daten.BisKtoNr = text(edOPBisKto);
+    if (!daten.VonKtoNr.isEmpty() && !daten.BisKtoNr.isEmpty() && QString::compare(daten.VonKtoNr, daten.BisKtoNr, Qt::CaseInsensitive) > 0)
+        std::swap(daten.VonKtoNr, daten.BisKtoNr);
+    daten.OPNachProjekten = InternalMode == ZVListe::kMahnvorschlagsliste && cbOPMahnlisteNachProjekten->isChecked();
+    daten.BelegArchivBelegeDrucken =
+        glbBelegArchivAktiv && cbBelegArchivBelegeDrucken->isEnabled() && cbBelegArchivBelegeDrucken->isChecked();
+    const ZVListe::TDatenAktiv aktiv(daten);
+    const std::unique_ptr<TAdresse> empfaenger = opEmpfaenger();
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), empfaenger.get(), cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    TZahlungsverkehr lauf;
+    mgr.Ausfuehren(empfaenger.get(), nullptr, 1, fChangeToZV != 0 && LiesID(lauf, fChangeToZV) ? &lauf : nullptr);
+}
+
+std::unique_ptr<TAdresse> TfmBuchhaltungAuswertung::opEmpfaenger()
+{
+    const QString von = text(edOPVonKto);
+    if (von.isEmpty() || von.compare(text(edOPBisKto), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    const bool kunden = Kontoart(InternalMode) == 0;
+    const TKontoart art = kunden ? kaKundenkonto : kaLieferantenkonto;
+    int32_t adresseID = 0;
+    if (rbOPnachMatchcode->isChecked()) {
+        // Every account of the kind whose address has the matchcode; only one names a recipient.
+        int konten = 0;
+        TAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyMatchcode(von, 0);
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.LMatchcode().trimmed().compare(von, Qt::CaseInsensitive) == 0;
+             a.GetPB()->Next()) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            kunden ? k.SetKeyRKunde(a.fID) : k.SetKeyRLieferant(a.fID);
+            for (RecFirstOfKey(&k); k.GetPB()->status() == 0; k.GetPB()->Next())
+                if (k.LKontoart_Nr() == art) {
+                    ++konten;
+                    adresseID = a.fID;
+                }
+        }
+        if (konten != 1)
+            return nullptr;
+    } else {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(art, von);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            return nullptr;
+        adresseID = kunden ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID;
+    }
+    auto empfaenger = std::make_unique<TAdresse>();
+    return LiesID(*empfaenger, adresseID) ? std::move(empfaenger) : nullptr;
+}
+
+void TfmBuchhaltungAuswertung::ZVListeZeigen(int32_t laufID, int16_t listenId, QWidget* owner, int32_t formularCode)
+{
+    auto* f = TFormBase::CreateForm<TfmBuchhaltungAuswertung>(owner);
+    f->fChangeToZV = laufID;
+    f->SetMode(listenId);
+    if (formularCode != 0)
+        f->InitFormularVorschlag(formularCode);
+    f->SetTopLeftCenteredToMainForm();
+    f->ShowModal();
+}
