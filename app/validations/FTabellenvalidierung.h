@@ -8,6 +8,7 @@
 class QAction;
 class QLineEdit;
 class QPushButton;
+class QTreeWidget;
 class TMkCheckBox;
 class TMkEdit;
 class TMkMemo;
@@ -28,6 +29,9 @@ public:
     QPushButton* nbInDateiSpeichern = nullptr;
     // Enabled while the form enters a new rule.
     QPushButton* nbAusDateiLaden = nullptr;
+    // The rule's actions; the button opens their list, a double click one of them.
+    QTreeWidget* lvAktionen = nullptr;
+    QPushButton* nbAktionen = nullptr;
 
 private:
     TTabellenvalidierung* Regel() const;
@@ -37,7 +41,9 @@ private:
     void inDateiSpeichern();
     void ausDateiLaden();
     QString dateiVorschlag() const;
-    void ausdruckBearbeiten();
+    void aktionenFuellen();
+    void aktionenOeffnen();
+    void aktionOeffnen();
 
     TDictionary* FDictionary = nullptr;
     TTable* FTable = nullptr;
