@@ -159,7 +159,7 @@ void TfmTabellenvalidierungD::nachLesen()
     // Such a rule can be switched on and off, nothing else.
     if (InitialisierungGeschuetzt(*r))
         for (QWidget* w : std::initializer_list<QWidget*> {edCode, edKurzbezeichnung, meBezeichnung, edDatenbank, edTabelle, edAusdruck,
-                                                           nbInDateiSpeichern, nbAktionen, lvAktionen})
+                                                           nbInDateiSpeichern})
             w->setEnabled(false);
 }
 

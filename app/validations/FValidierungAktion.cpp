@@ -51,7 +51,19 @@ bool IstEmail(TAktionsart art) { return art == aaEmailSMTP || art == aaEmailMAPI
 bool IstInit(TAktionsart art) { return art == aaInitialisierung || art == aaInitMitAnzeige; }
 bool IstAnzeige(TAktionsart art) { return art == aaAnzeige || art == aaAbbruchMitAnzeige; }
 
-QString Gekuerzt(const QString& t) { return t.trimmed(); }
+// A formula inside a text stands without the editor's leading "=".
+QString Abschnitt(const QString& formel)
+{
+    const QString t = formel.trimmed();
+    return t.startsWith(u'=') ? t.mid(1).trimmed() : t;
+}
+
+// A stored text ends at its first NUL (a new record's text fields hold nothing but NULs).
+QString Gekuerzt(const QString& t)
+{
+    const qsizetype nul = t.indexOf(QChar(0));
+    return (nul < 0 ? t : t.left(nul)).trimmed();
+}
 
 } // namespace
 
@@ -361,7 +373,7 @@ void TfmAktionD::nachLesen()
     artenFuellen();
     edEmpfaenger->setText(Gekuerzt(a->LEmpfaenger()));
     edBetreff->setText(Gekuerzt(a->LBetreff()));
-    const QString inhalt = a->LInhalt().trimmed();
+    const QString inhalt = Gekuerzt(a->LInhalt());
     meInhalt->setPlainText(inhalt);
     edAnzeigetext->setText(inhalt);
     edInitAnzeigetext->setText(inhalt);
@@ -417,21 +429,25 @@ void TfmAktionD::formelImText()
     const int caret = meInhalt->textCursor().selectionStart() + 1;
     const TObjekte objekte = [this](TFormula& f) { regelObjekte(f, false, false); };
     for (int i = 0; i < abschnitte.size(); ++i) {
-        const int von = positionen[2 * i], bis = positionen[2 * i + 1];
+        const int von = positionen.Get(2 * i), bis = positionen.Get(2 * i + 1);
         if (caret < von || caret > bis)
             continue;
         QString formel = abschnitte[i].trimmed();
         if (!FormelBearbeiten(nbFormel, objekte, formel))
             return;
-        abschnitte[i] = formel;
+        abschnitte[i] = Abschnitt(formel);
         QStringList quoted;
-        for (const QString& s : abschnitte)
-            quoted << MakeQuotedStr(s, u'-').mid(1).chopped(1);
+        int verschoben = 0;
+        for (int k = 0; k < abschnitte.size(); ++k) {
+            quoted << MakeQuotedStr(abschnitte[k], u'-');
+            if (k < i)
+                verschoben += int(quoted[k].size()) - (positionen.Get(2 * k + 1) - positionen.Get(2 * k) + 1);
+        }
         const QString neu = ReplaceSections(text, positionen, quoted);
         meInhalt->setPlainText(neu);
         // The caret stands just after the section's opening hyphen.
         QTextCursor c = meInhalt->textCursor();
-        c.setPosition(std::min<int>(von, int(neu.size())));
+        c.setPosition(std::min<int>(von + verschoben, int(neu.size())));
         meInhalt->setTextCursor(c);
         SetDirtyData(true);
         return;
@@ -441,7 +457,7 @@ void TfmAktionD::formelImText()
         return;
     QString body = meInhalt->toPlainText();
     const int bei = std::min<int>(caret, int(body.size()));
-    body.insert(bei, MakeQuotedStr(formel, u'-'));
+    body.insert(bei, MakeQuotedStr(Abschnitt(formel), u'-'));
     meInhalt->setPlainText(body);
     QTextCursor c = meInhalt->textCursor();
     c.setPosition(bei);
@@ -550,6 +566,7 @@ void TfmAktionB::SetTabellenvalid(int32_t regelID)
 std::unique_ptr<TRecord> TfmAktionB::RegelSatz(int32_t regelID)
 {
     auto a = std::make_unique<TValidierungAktion>();
+    a->Init();
     a->fTabellenvalid_ID = regelID;
     return a;
 }

@@ -1,0 +1,232 @@
+// The actions of a validation rule as the user meets them: "Aktionen..." in the rule's detail
+// opens the list of the rule's actions, each kind is entered on its own page and refused until
+// its formulas are complete, the e-mail body's formulas are edited between hyphens, and only
+// the internal administrator enters or changes field initialisations.
+
+#include "app/masterdata/tests/StammFenster.h"
+#include "app/validations/FTabellenvalidierung.h"
+#include "app/validations/FValidierungAktion.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/records/DMandantKlValidierung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+class Aktionsfenster : public stammtest::StammFenster {
+protected:
+    void TearDown() override
+    {
+        InternerAdmin = false;
+        StammFenster::TearDown();
+    }
+    static std::unique_ptr<TTabellenvalidierung> regel()
+    {
+        return qktest::MandantTestDb::Insert<TTabellenvalidierung>([&](TTabellenvalidierung& v) {
+            v.SCode(QStringLiteral("V1"));
+            v.SKurzbezeichnung(QStringLiteral("Namensänderung"));
+            v.fAktiv = true;
+            v.SDatenbankname(QStringLiteral("Mandant"));
+            v.STabellenname(QStringLiteral("Adresse"));
+            v.SAusdruck(QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
+        });
+    }
+    static void aktion(const TTabellenvalidierung& v, int code, TAktionsart art, const char* feld = "")
+    {
+        qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
+            a.fTabellenvalid_ID = v.fID;
+            a.SAktionsart_Nr(art);
+            a.fCode = code;
+            a.SInitialisierungsDB(QStringLiteral("Mandant"));
+            a.SInitialisierungsTab(QStringLiteral("Adresse"));
+            a.SInitialisierungsFeld(QString::fromLatin1(feld));
+        });
+    }
+    static std::unique_ptr<TValidierungAktion> gespeichert(int32_t regelID, int code)
+    {
+        auto a = std::make_unique<TValidierungAktion>();
+        a->GetPB()->SetStatusFilter({4, 9});
+        a->SetKeyCode(regelID, code);
+        a->GetPB()->Get(5);
+        return a->GetPB()->status() == 0 ? std::move(a) : nullptr;
+    }
+    // The rule's detail, opened from the list behind the menu.
+    TfmTabellenvalidierungD* regelOeffnen()
+    {
+        auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+        if (!b)
+            return nullptr;
+        b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("V1"), Qt::MatchExactly, 0).value(0));
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmTabellenvalidierungD>(b);
+    }
+    // "Aktionen..." with the list worked by liste.
+    void aktionenListe(TfmTabellenvalidierungD* d, std::function<void(TfmAktionB*)> liste)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAktionB"), [liste](TFormBase* f) {
+            auto* b = static_cast<TfmAktionB*>(f);
+            liste(b);
+            b->close();
+        });
+        d->nbAktionen->click();
+        QApplication::processEvents();
+    }
+    // A new action in the list, its detail worked by detail and closed afterwards.
+    void neueAktion(TfmAktionB* b, std::function<void(TfmAktionD*)> detail)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAktionD"), [detail](TFormBase* f) {
+            auto* d = static_cast<TfmAktionD*>(f);
+            detail(d);
+            if (d->isVisible())
+                d->close();
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+    }
+    // F12 in the detail, answered by the refusal when one is given.
+    void speichern(TfmAktionD* d, QWidget* bei, const char* meldung = nullptr)
+    {
+        if (meldung)
+            ui.services.ExpectMessage(QString::fromUtf8(meldung), mrOk);
+        Taste(bei, Qt::Key_F12);
+        QApplication::processEvents();
+        (void)d;
+    }
+    static void artWaehlen(TfmAktionD* d, int pos)
+    {
+        Fokus(d->cbAktionsart);
+        while (d->cbAktionsart->currentIndex() < pos)
+            QTest::keyClick(d->cbAktionsart, Qt::Key_Down);
+        while (d->cbAktionsart->currentIndex() > pos)
+            QTest::keyClick(d->cbAktionsart, Qt::Key_Up);
+    }
+    // The formula editor opened by the ellipsis, given text.
+    void formelEditor(QAction* ellipse, const QString& text)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmExprEd"), [text](TFormBase* f) {
+            auto* ed = static_cast<TfmExprEd*>(f);
+            ed->meExpression->setFocus();
+            ed->meExpression->selectAll();
+            QTest::keyClick(ed->meExpression, Qt::Key_Delete);
+            QTest::keyClicks(ed->meExpression, text);
+            ed->btOk->click();
+        });
+        ellipse->trigger();
+        QApplication::processEvents();
+    }
+    static void doppelklick(QTreeWidget* liste, int zeile)
+    {
+        QTreeWidgetItem* it = liste->topLevelItem(zeile);
+        liste->setCurrentItem(it);
+        const QPoint p = liste->visualItemRect(it).center();
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, p);
+    }
+    static QAction* ellipse(QLineEdit* e) { return e->actions().value(0); }
+};
+
+} // namespace
+
+TEST_F(Aktionsfenster, EachKindIsEnteredOnItsPageAndRefusedUntilItsFormulasAreComplete)
+{
+    auto v = regel();
+    auto* d = regelOeffnen();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->lvAktionen->topLevelItemCount(), 0);
+
+    struct Fall {
+        int art;
+        const char* seite;
+        std::function<QLineEdit*(TfmAktionD*)> feld;
+        const char* falsch; // refused text of the field, with its message
+        const char* meldung;
+        const char* leerMeldung; // the message of the empty field
+        const char* richtig;
+    };
+    const Fall faelle[] = {
+        {aaEmailSMTP, "tsEmail", [](TfmAktionD* a) { return a->edEmpfaenger; }, "1 + 2", "Der Empfänger ist ungültig.",
+         "Der Empfänger darf nicht leer sein.", "'chef@example.com'"},
+        {aaExtern, "tsExtern", [](TfmAktionD* a) { return a->edExternesProgramm; }, "Adresse.ID", "Die Kommandozeile ist ungültig.",
+         "Die Kommandozeile darf nicht leer sein.", "'meldung'"},
+        {aaAnzeige, "tsAnzeige", [](TfmAktionD* a) { return a->edAnzeigetext; }, "Adresse.ID = 1", "Der Anzeigetext ist ungültig.",
+         "Der Anzeigetext darf nicht leer sein.", "'Name: ' + Adresse.Matchcode"},
+        {aaAbbruchMitAnzeige, "tsAnzeige", [](TfmAktionD* a) { return a->edAnzeigetext; }, "Adresse_Old.ID",
+         "Der Anzeigetext ist ungültig.", "Der Anzeigetext darf nicht leer sein.", "'Nicht erlaubt'"},
+    };
+    aktionenListe(d, [&](TfmAktionB* b) {
+        EXPECT_EQ(b->windowTitle(), QStringLiteral("Aktionen für '%1'").arg(v->IdText()));
+        int code = 0;
+        for (const Fall& f : faelle) {
+            ++code;
+            SCOPED_TRACE(f.seite);
+            neueAktion(b, [&](TfmAktionD* a) {
+                EXPECT_TRUE(a->windowTitle().startsWith(QStringLiteral("Aktion"))) << a->windowTitle().toStdString();
+                ASSERT_EQ(a->cbAktionsart->count(), 6) << "initialisations are the internal administrator's";
+                EXPECT_EQ(a->cbAktionsart->itemText(0), QStringLiteral("E-Mail/SMTP"));
+                EXPECT_EQ(a->cbAktionsart->itemText(5), QStringLiteral("Abbruch mit Anzeige"));
+                EXPECT_EQ(a->nbSeiten->currentWidget()->objectName(), QStringLiteral("tsEmail")) << "a new action sends an e-mail";
+                FeldTippe(a->edCode, QString::number(code));
+                artWaehlen(a, f.art);
+                EXPECT_EQ(a->nbSeiten->currentWidget()->objectName(), QString::fromLatin1(f.seite));
+                EXPECT_EQ(a->nbFormel->isVisible(), f.art == aaEmailSMTP);
+                EXPECT_EQ(f.feld(a)->text(), QString()) << f.feld(a)->objectName().toStdString();
+                speichern(a, a->edCode, f.leerMeldung);
+                FeldTippe(f.feld(a), QString::fromUtf8(f.falsch));
+                speichern(a, a->edCode, f.meldung);
+                FeldTippe(f.feld(a), QString::fromUtf8(f.richtig));
+                speichern(a, a->edCode);
+            });
+            auto a = gespeichert(v->fID, code);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->LAktionsart_Nr(), TAktionsart(f.art));
+        }
+        EXPECT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+        EXPECT_EQ(Spalte(b, 1), (QStringList {QStringLiteral("E-Mail"), QStringLiteral("Extern"), QStringLiteral("Anzeige"),
+                                              QStringLiteral("Abbruch")}));
+    });
+    // What each page stores, and nothing of the other pages.
+    auto mail = gespeichert(v->fID, 1);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->LEmpfaenger().trimmed(), QStringLiteral("'chef@example.com'"));
+    auto extern_ = gespeichert(v->fID, 2);
+    ASSERT_NE(extern_, nullptr);
+    EXPECT_EQ(extern_->LExternesProgramm().trimmed(), QStringLiteral("'meldung'"));
+    EXPECT_TRUE(extern_->LEmpfaenger().trimmed().isEmpty());
+    auto anzeige = gespeichert(v->fID, 3);
+    ASSERT_NE(anzeige, nullptr);
+    EXPECT_EQ(anzeige->LInhalt().trimmed(), QStringLiteral("'Name: ' + Adresse.Matchcode"));
+    // The rule's detail lists them after the list closed.
+    ASSERT_EQ(d->lvAktionen->topLevelItemCount(), 4);
+    EXPECT_EQ(d->lvAktionen->topLevelItem(1)->text(1), QStringLiteral("Extern"));
+    EXPECT_EQ(d->lvAktionen->topLevelItem(1)->text(3), QStringLiteral("'meldung'"));
+
+    // A double click opens one for change; its kind stays.
+    ui.services.ExpectModal(QStringLiteral("fmAktionD"), [&](TFormBase* f) {
+        auto* a = static_cast<TfmAktionD*>(f);
+        EXPECT_EQ(a->mode(), dmChange);
+        EXPECT_FALSE(a->cbAktionsart->isEnabled()) << "a stored action keeps its kind";
+        EXPECT_EQ(a->cbAktionsart->currentText(), QStringLiteral("Extern"));
+        EXPECT_EQ(a->edExternesProgramm->text(), QStringLiteral("'meldung'"));
+        FeldTippe(a->edProgrammParameter, QStringLiteral("Adresse.ID"));
+        speichern(a, a->edProgrammParameter, "Der Programmparameter ist ungültig.");
+        FeldTippe(a->edProgrammParameter, QStringLiteral("Adresse.Matchcode"));
+        speichern(a, a->edProgrammParameter);
+        if (a->isVisible())
+            a->close();
+    });
+    doppelklick(d->lvAktionen, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(gespeichert(v->fID, 2)->LProgrammParameter().trimmed(), QStringLiteral("Adresse.Matchcode"));
+}
