@@ -269,6 +269,12 @@ TValidierungAktion* TfmAktionD::Aktion() const { return static_cast<TValidierung
 
 void TfmAktionD::SetTabellenvalid(int32_t regelID) { FTabellenvalid = TabellenvalidierungZuID(regelID); }
 
+int TfmAktionD::ShowData(TDetailMode aMode)
+{
+    FAnsicht = aMode == dmView || aMode == dmViewDis;
+    return TFormCustomMerkmalDetail::ShowData(aMode);
+}
+
 void TfmAktionD::regelObjekte(TFormula& f, bool initObjekt, bool datensatzLesen)
 {
     RegelObjekte(f, FTable);
@@ -296,7 +302,7 @@ bool TfmAktionD::initAndereTabelle() const
 void TfmAktionD::artenFuellen()
 {
     cbAktionsart->clear();
-    const bool gespeichert = mode() == dmModel || mode() == dmChange || mode() == dmView || mode() == dmViewDis;
+    const bool gespeichert = FAnsicht || mode() == dmModel || mode() == dmChange;
     // Initialisations are the internal administrator's, and never a workflow's.
     const bool init = gespeichert || (InternerAdmin && !(FTabellenvalid && FTabellenvalid->fAufgaben));
     for (int i = aaEmailSMTP; i <= aaInitMitAnzeige; ++i)
@@ -314,7 +320,7 @@ void TfmAktionD::artGewaehlt(int pos)
 
 void TfmAktionD::anpassen()
 {
-    const bool ansicht = mode() == dmView || mode() == dmViewDis;
+    const bool ansicht = FAnsicht;
     nbFormel->setVisible(IstEmail(FAktionsart));
     const bool darf = !IstInit(FAktionsart) || InternerAdmin;
     for (QWidget* w : std::initializer_list<QWidget*> {edCode, nbOk, nbDelete})
@@ -329,6 +335,13 @@ void TfmAktionD::anpassen()
             SecuritysafeSetEnabled(w, offen && FTableInit);
         lbInitAnzeigetext->setVisible(FAktionsart == aaInitMitAnzeige);
         edInitAnzeigetext->setVisible(FAktionsart == aaInitMitAnzeige);
+    }
+    // Viewing changes nothing on any page.
+    if (ansicht) {
+        for (QWidget* w : nbSeiten->findChildren<QLineEdit*>())
+            w->setEnabled(false);
+        for (QWidget* w : std::initializer_list<QWidget*> {meInhalt, nbFormel, cbOEMName})
+            w->setEnabled(false);
     }
 }
 
@@ -545,9 +558,7 @@ TfmAktionB::TfmAktionB(QWidget* owner) : TValidierungTeilB(owner)
     lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
         if (col != 1)
             return;
-        const TAktionsart art = static_cast<TValidierungAktion*>(static_cast<TRecord*>(instance))->LAktionsart_Nr();
-        // The list's own wording of the last kind begins with a blank.
-        text = art == aaInitMitAnzeige ? QStringLiteral(" Initialisierung mit Anzeige") : ValidierungAktionen::ArtText(art);
+        text = ValidierungAktionen::ArtText(static_cast<TValidierungAktion*>(static_cast<TRecord*>(instance))->LAktionsart_Nr());
     });
     lvData->Loaded();
     int8_t k = 0;
@@ -599,7 +610,8 @@ void TfmAktionB::SetupDetailForm()
 
 int TfmAktionB::ShowDetail(TDetailMode mode)
 {
-    auto* a = mode == dmChange && ValidSelection() ? dynamic_cast<TValidierungAktion*>(GetDataRec()) : nullptr;
+    std::unique_ptr<TRecord> gewaehlt = mode == dmChange ? CreateSelectedRec() : nullptr;
+    auto* a = dynamic_cast<TValidierungAktion*>(gewaehlt.get());
     return TValidierungTeilB::ShowDetail(a ? ValidierungAktionen::Oeffnungsmodus(a->LAktionsart_Nr(), mode) : mode);
 }
 

@@ -52,6 +52,7 @@ public:
     explicit TfmAktionD(QWidget* owner = nullptr);
     ~TfmAktionD() override;
     void SetTabellenvalid(int32_t regelID);
+    int ShowData(TDetailMode aMode) override;
     void Validate() override;
     TAktionsart Aktionsart() const { return FAktionsart; }
 
@@ -88,6 +89,8 @@ private:
 
     std::unique_ptr<TTabellenvalidierung> FTabellenvalid;
     TAktionsart FAktionsart = aaEmailSMTP;
+    // Opened for viewing (the base form then runs in change mode with its controls disabled).
+    bool FAnsicht = false;
     TDictionary *FDictionary = nullptr, *FDictionaryInit = nullptr;
     TTable *FTable = nullptr, *FTableInit = nullptr;
     std::unique_ptr<TValidierungsSystem> FVSystem;

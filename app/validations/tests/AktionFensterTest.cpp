@@ -104,6 +104,13 @@ protected:
         QApplication::processEvents();
         (void)d;
     }
+    // Closes a new action unsaved.
+    void verwerfen(TfmAktionD* d)
+    {
+        ui.services.ExpectMessage(QStringLiteral("Neuanlage  speichern?"), stammtest::kNein);
+        d->close();
+        QApplication::processEvents();
+    }
     static void artWaehlen(TfmAktionD* d, int pos)
     {
         Fokus(d->cbAktionsart);
@@ -229,4 +236,164 @@ TEST_F(Aktionsfenster, EachKindIsEnteredOnItsPageAndRefusedUntilItsFormulasAreCo
     doppelklick(d->lvAktionen, 1);
     QApplication::processEvents();
     EXPECT_EQ(gespeichert(v->fID, 2)->LProgrammParameter().trimmed(), QStringLiteral("Adresse.Matchcode"));
+}
+
+TEST_F(Aktionsfenster, OnlyTheInternalAdministratorEntersOrChangesAFieldInitialisation)
+{
+    auto v = regel();
+    aktion(*v, 1, aaInitialisierung, "Adresse.Matchcode");
+    aktion(*v, 2, aaInitMitAnzeige, "Adresse.Matchcode");
+    auto* d = regelOeffnen();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->lvAktionen->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lvAktionen->topLevelItem(1)->text(1), QStringLiteral("Initialisierung mit Anzeige"));
+    aktionenListe(d, [&](TfmAktionB* b) {
+        EXPECT_EQ(Spalte(b, 1), (QStringList {QStringLiteral("Initialisierung"), QStringLiteral("Initialisierung mit Anzeige")}));
+        EXPECT_EQ(Spalte(b, 5), (QStringList {QStringLiteral("Adresse.Matchcode"), QStringLiteral("Adresse.Matchcode")}));
+        // The plain initialisation opens for viewing only, and is no model.
+        b->lvData->SetRow(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(b->nbVorbild->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmAktionD"), [](TFormBase* f) {
+            auto* a = static_cast<TfmAktionD*>(f);
+            EXPECT_EQ(a->nbSeiten->currentWidget()->objectName(), QStringLiteral("tsInitialisierung"));
+            for (QWidget* w : std::initializer_list<QWidget*> {a->nbOk, a->edCode, a->cbAktionsart, a->edInitDatenbank, a->edInitFeld, a->edInitWert,
+                                                               a->edEmpfaenger})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            EXPECT_EQ(a->edInitFeld->text(), QStringLiteral("Adresse.Matchcode"));
+            a->close();
+        });
+        Taste(b->lvData, Qt::Key_Return);
+        QApplication::processEvents();
+        // The one with a text opens for change, but cannot be stored.
+        b->lvData->SetRow(2);
+        QApplication::processEvents();
+        EXPECT_TRUE(b->nbVorbild->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmAktionD"), [](TFormBase* f) {
+            auto* a = static_cast<TfmAktionD*>(f);
+            EXPECT_EQ(int(a->mode()), int(dmChange));
+            EXPECT_FALSE(a->nbOk->isEnabled());
+            EXPECT_FALSE(a->edCode->isEnabled());
+            EXPECT_FALSE(a->edInitDatenbank->isEnabled());
+            EXPECT_TRUE(a->edInitAnzeigetext->isVisible());
+            EXPECT_TRUE(a->edEmpfaenger->isEnabled()) << "opened for change, not for viewing";
+            a->close();
+        });
+        Taste(b->lvData, Qt::Key_Return);
+        QApplication::processEvents();
+    });
+    // The rule's own list opens it for viewing too.
+    ui.services.ExpectModal(QStringLiteral("fmAktionD"), [](TFormBase* f) {
+        auto* a = static_cast<TfmAktionD*>(f);
+        EXPECT_FALSE(a->edEmpfaenger->isEnabled());
+        EXPECT_FALSE(a->nbOk->isEnabled());
+        a->close();
+    });
+    doppelklick(d->lvAktionen, 0);
+    QApplication::processEvents();
+
+    // The internal administrator enters one: field and value through the formula editor, of one type.
+    InternerAdmin = true;
+    aktionenListe(d, [&](TfmAktionB* b) {
+        neueAktion(b, [&](TfmAktionD* a) {
+            ASSERT_EQ(a->cbAktionsart->count(), 8);
+            FeldTippe(a->edCode, QStringLiteral("3"));
+            artWaehlen(a, aaInitialisierung);
+            EXPECT_EQ(a->nbSeiten->currentWidget()->objectName(), QStringLiteral("tsInitialisierung"));
+            EXPECT_EQ(a->edInitDatenbank->text().trimmed(), QStringLiteral("Mandant")) << "the rule's table is proposed";
+            EXPECT_EQ(a->edInitTabelle->text().trimmed(), QStringLiteral("Adresse"));
+            EXPECT_FALSE(a->edInitAnzeigetext->isVisible());
+            EXPECT_TRUE(a->edInitFeld->isReadOnly());
+            speichern(a, a->edCode, "Das Initialisierungsfeld darf nicht leer sein");
+            formelEditor(ellipse(a->edInitFeld), QStringLiteral("Adresse.Matchcode"));
+            speichern(a, a->edCode, "Der Initialisierungswert darf nicht leer sein");
+            formelEditor(ellipse(a->edInitWert), QStringLiteral("Adresse_Old.ID + 1"));
+            speichern(a, a->edCode, "Initialisierungsfeld und -Wert haben unterschiedlichen Typ");
+            formelEditor(ellipse(a->edInitWert), QStringLiteral("Adresse_Old.Matchcode"));
+            speichern(a, a->edCode);
+        });
+        // Another database forgets the table and what was set for it.
+        neueAktion(b, [&](TfmAktionD* a) {
+            FeldTippe(a->edCode, QStringLiteral("4"));
+            artWaehlen(a, aaInitMitAnzeige);
+            EXPECT_TRUE(a->edInitAnzeigetext->isVisible());
+            FeldTippe(a->edInitDatenbank, QStringLiteral("Gibtsnicht"));
+            EXPECT_TRUE(a->edInitTabelle->text().isEmpty());
+            EXPECT_FALSE(a->edInitTabelle->isEnabled());
+            speichern(a, a->edCode, "Die Tabelle darf nicht leer sein");
+            verwerfen(a);
+        });
+    });
+    auto neu = gespeichert(v->fID, 3);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->LAktionsart_Nr(), aaInitialisierung);
+    EXPECT_EQ(neu->LInitialisierungsFeld().trimmed(), QStringLiteral("Adresse.Matchcode"));
+    EXPECT_EQ(neu->LInitialisierungsWert().trimmed(), QStringLiteral("Adresse_Old.Matchcode"));
+    EXPECT_EQ(gespeichert(v->fID, 4), nullptr);
+}
+
+TEST_F(Aktionsfenster, AnOemActionNeedsANameAPlugInRegistered)
+{
+    auto v = regel();
+    InternerAdmin = true;
+    auto* d = regelOeffnen();
+    ASSERT_NE(d, nullptr);
+    aktionenListe(d, [&](TfmAktionB* b) {
+        neueAktion(b, [&](TfmAktionD* a) {
+            EXPECT_EQ(a->cbAktionsart->count(), 8);
+            FeldTippe(a->edCode, QStringLiteral("1"));
+            artWaehlen(a, aaOEM);
+            EXPECT_EQ(a->nbSeiten->currentWidget()->objectName(), QStringLiteral("tsOEM"));
+            ASSERT_EQ(a->cbOEMName->count(), 0) << "no plug-in registered an action";
+            speichern(a, a->edCode, "Es ist keine OEM Aktion konfiguriert.");
+            verwerfen(a);
+        });
+    });
+    EXPECT_EQ(gespeichert(v->fID, 1), nullptr);
+}
+
+TEST_F(Aktionsfenster, TheBodysFormulasAreEditedBetweenHyphens)
+{
+    auto v = regel();
+    auto* d = regelOeffnen();
+    ASSERT_NE(d, nullptr);
+    aktionenListe(d, [&](TfmAktionB* b) {
+        neueAktion(b, [&](TfmAktionD* a) {
+            FeldTippe(a->edCode, QStringLiteral("1"));
+            FeldTippe(a->edEmpfaenger, QStringLiteral("'chef@example.com'"));
+            Fokus(a->meInhalt);
+            QTest::keyClicks(a->meInhalt, QStringLiteral("Neu: -Adresse.Matchcode- bitte"));
+            // The caret inside the section edits it without its hyphens; a hyphen is doubled.
+            QTextCursor c = a->meInhalt->textCursor();
+            c.setPosition(8);
+            a->meInhalt->setTextCursor(c);
+            ui.services.ExpectModal(QStringLiteral("fmExprEd"), [](TFormBase* f) {
+                auto* ed = static_cast<TfmExprEd*>(f);
+                EXPECT_EQ(ed->meExpression->toPlainText().trimmed(), QStringLiteral("Adresse.Matchcode"));
+                ed->meExpression->setFocus();
+                ed->meExpression->selectAll();
+                QTest::keyClick(ed->meExpression, Qt::Key_Delete);
+                QTest::keyClicks(ed->meExpression, QStringLiteral("Adresse.Matchcode + '-'"));
+                ed->btOk->click();
+            });
+            Taste(a->nbFormel, Qt::Key_Space);
+            QApplication::processEvents();
+            EXPECT_EQ(a->meInhalt->toPlainText(), QStringLiteral("Neu: -Adresse.Matchcode + '--'- bitte"));
+            EXPECT_EQ(a->meInhalt->textCursor().position(), 6) << "just after the section's opening hyphen";
+            // Outside a section the editor starts empty; cancelled, nothing changes.
+            c.setPosition(0);
+            a->meInhalt->setTextCursor(c);
+            ui.services.ExpectModal(QStringLiteral("fmExprEd"), [](TFormBase* f) {
+                EXPECT_TRUE(static_cast<TfmExprEd*>(f)->meExpression->toPlainText().trimmed().isEmpty());
+                f->close();
+            });
+            Taste(a->nbFormel, Qt::Key_Space);
+            QApplication::processEvents();
+            EXPECT_EQ(a->meInhalt->toPlainText(), QStringLiteral("Neu: -Adresse.Matchcode + '--'- bitte"));
+            speichern(a, a->edCode);
+        });
+    });
+    auto a = gespeichert(v->fID, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->LInhalt().left(a->LInhalt().indexOf(QChar(0))).trimmed(), QStringLiteral("Neu: -Adresse.Matchcode + '--'- bitte"));
 }
