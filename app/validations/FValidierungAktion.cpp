@@ -3,7 +3,10 @@
 #include "app/validations/ValidierungFormeln.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/dialogs/IndexB.h"
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
@@ -14,10 +17,13 @@
 #include "datamodel/services/QuorvelsUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtGui/QAction>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -235,12 +241,51 @@ TfmAktionD::TfmAktionD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     edInitTabelle = StammTextFeld<TMkEdit>(this, l, "InitialisierungsTab", "edInitTabelle", "Tabelle:", 20);
     connect(edInitDatenbank, &QLineEdit::editingFinished, this, [this] { initDatenbankGeaendert(); });
     connect(edInitTabelle, &QLineEdit::editingFinished, this, [this] { initTabelleGeaendert(); });
+    edInitIndexNo = StammTextFeld<TMkEdit>(this, l, "InitIndexNo", "edInitIndexNo", "Index Nr.:", 4);
+    edInitIndexNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edInitIndexNo));
+    lbInitIndexName = new QLabel(l->parentWidget());
+    lbInitIndexName->setObjectName(QStringLiteral("lbInitIndexName"));
+    l->addRow(QString(), lbInitIndexName);
+    connect(edInitIndexNo, &QLineEdit::editingFinished, this, [this] { indexGeaendert(edInitIndexNo->text().trimmed() != FIndexText); });
+    StammAuswahlTaste(edInitIndexNo, [this] { indexWaehlen(); });
     edInitFeld = formelFeld(l, "edInitFeld", "Initialisierungsfeld:", 250, [this](TFormula& f) { feldObjekte(f); });
     edInitFeld->setReadOnly(true);
     edInitWert = formelFeld(l, "edInitWert", "Initialisierungswert:", 4096, [this](TFormula& f) { regelObjekte(f, true, true); });
     edInitWert->setReadOnly(true);
     edInitAnzeigetext = formelFeld(l, "edInitAnzeigetext", "Anzeigetext:", 4096, [this](TFormula& f) { regelObjekte(f, true, false); });
     lbInitAnzeigetext = qobject_cast<QLabel*>(l->labelForField(edInitAnzeigetext));
+    lvParameter = new QListWidget(l->parentWidget());
+    lvParameter->setObjectName(QStringLiteral("lvParameter"));
+    lvParameter->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* parameter = new QHBoxLayout;
+    parameter->addWidget(lvParameter, 1);
+    auto* knoepfe = new QVBoxLayout;
+    parameter->addLayout(knoepfe);
+    l->addRow(QStringLiteral("Parameter:"), parameter);
+    const auto knopf = [&](const char* name, const char* text, const char* menuName, const char* menuText, std::function<void()> tun) {
+        auto* b = new QPushButton(QString::fromUtf8(text), l->parentWidget());
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        knoepfe->addWidget(b);
+        auto* m = new QAction(QString::fromUtf8(menuText), lvParameter);
+        m->setObjectName(QString::fromLatin1(menuName));
+        lvParameter->addAction(m);
+        const auto ausfuehren = [this, b, tun] {
+            if (b->isEnabled())
+                TApplication::Instance().Guard(this, tun);
+        };
+        connect(b, &QPushButton::clicked, this, ausfuehren);
+        connect(m, &QAction::triggered, this, ausfuehren);
+        return std::pair {b, m};
+    };
+    std::tie(nbParameterNeu, miParameterNeu) = knopf("nbParameterNeu", "&Neu...", "miParameterNeu", "Parameter Neu...", [this] { parameterBearbeiten(true); });
+    std::tie(nbParameterAendern, miParameterAendern) =
+        knopf("nbParameterAendern", "&Ändern...", "miParameterAendern", "Parameter Ändern...", [this] { parameterBearbeiten(false); });
+    std::tie(nbParameterLoeschen, miParameterLoeschen) =
+        knopf("nbParameterLoeschen", "&Löschen", "miParameterLoeschen", "Parameter Löschen", [this] { parameterLoeschen(); });
+    knoepfe->addStretch(1);
+    connect(lvParameter, &QListWidget::itemDoubleClicked, this, [this] { nbParameterAendern->click(); });
+    connect(lvParameter, &QListWidget::currentRowChanged, this, [this] { parameterKnoepfe(); });
 
     dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
         TValidierungAktion* a = Aktion();
@@ -257,7 +302,10 @@ TfmAktionD::TfmAktionD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
         nachLesen();
     });
     dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) { vorSchreiben(); });
-    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) { Aktion()->SInitialisierungsWert(edInitWert->text().trimmed()); });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+        Aktion()->SInitialisierungsWert(edInitWert->text().trimmed());
+        parameterSchreiben();
+    });
     activeControls->activeAtNew = edCode;
     activeControls->activeAtChange = edCode;
     resize(560, 420);
@@ -333,6 +381,9 @@ void TfmAktionD::anpassen()
         SecuritysafeSetEnabled(edInitTabelle, offen && FDictionaryInit);
         for (QWidget* w : std::initializer_list<QWidget*> {edInitFeld, edInitWert, edInitAnzeigetext})
             SecuritysafeSetEnabled(w, offen && FTableInit);
+        SecuritysafeSetEnabled(edInitIndexNo, offen && FTableInit && initAndereTabelle());
+        lvParameter->setEnabled(offen && FTableInit && initAndereTabelle());
+        parameterKnoepfe();
         lbInitAnzeigetext->setVisible(FAktionsart == aaInitMitAnzeige);
         edInitAnzeigetext->setVisible(FAktionsart == aaInitMitAnzeige);
     }
@@ -354,6 +405,7 @@ void TfmAktionD::initDatenbankGeaendert()
         for (QLineEdit* e : std::initializer_list<QLineEdit*> {edInitTabelle, edInitFeld, edInitWert, edInitAnzeigetext})
             e->clear();
         Aktion()->SInitialisierungsTab(QString());
+        indexVergessen();
     }
     FDictionaryInit = d;
     anpassen();
@@ -362,9 +414,11 @@ void TfmAktionD::initDatenbankGeaendert()
 void TfmAktionD::initTabelleGeaendert()
 {
     TTable* t = TabelleIn(FDictionaryInit, edInitTabelle->text());
-    if (!t || t != FTableInit)
+    if (!t || t != FTableInit) {
         for (QLineEdit* e : std::initializer_list<QLineEdit*> {edInitFeld, edInitWert, edInitAnzeigetext})
             e->clear();
+        indexVergessen();
+    }
     FTableInit = t;
     anpassen();
 }
@@ -396,6 +450,18 @@ void TfmAktionD::nachLesen()
     edOEMParameter->setText(Gekuerzt(a->LOEMParameter()));
     edInitFeld->setText(Gekuerzt(a->LInitialisierungsFeld()));
     edInitWert->setText(a->fID ? Gekuerzt(a->LInitialisierungsWert()) : QString());
+    FIndexParameter.clear();
+    if (a->fID != 0) {
+        TValidierungInitPar p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyReihenfolge(a->fID, 0);
+        for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fValidierung_AktionID == a->fID; p.GetPB()->Next())
+            FIndexParameter << Gekuerzt(p.LIndex_Parameter());
+    }
+    lvParameter->clear();
+    lvParameter->addItems(FIndexParameter);
+    FIndexText = edInitIndexNo->text().trimmed();
+    segmentTypenBerechnen();
     anpassen();
 }
 
@@ -478,6 +544,152 @@ void TfmAktionD::formelImText()
     SetDirtyData(true);
 }
 
+void TfmAktionD::indexVergessen()
+{
+    edInitIndexNo->setText(QStringLiteral("-1"));
+    Aktion()->fInitIndexNo = -1;
+    FIndexText = edInitIndexNo->text();
+    lbInitIndexName->clear();
+    FIndexTypen.clear();
+    FIndexParameter.clear();
+    lvParameter->clear();
+}
+
+void TfmAktionD::segmentTypenBerechnen()
+{
+    FIndexTypen.clear();
+    lbInitIndexName->clear();
+    if (!FTableInit || !initAndereTabelle())
+        return;
+    bool zahl = false;
+    const int nr = edInitIndexNo->text().trimmed().toInt(&zahl);
+    TIndex* idx = zahl && nr >= 0 ? FTableInit->GetIndexByNo(nr) : nullptr;
+    if (!idx) {
+        if (zahl && nr >= 0) {
+            edInitIndexNo->setText(QStringLiteral("-1"));
+            Aktion()->fInitIndexNo = -1;
+        }
+        return;
+    }
+    Aktion()->fInitIndexNo = int8_t(nr);
+    lbInitIndexName->setText(idx->GetFriendlyName());
+    for (int i = 0; i < idx->GetSegmentCount(); ++i) {
+        const TField* f = idx->GetSegment(i)->fField;
+        FIndexTypen.push_back(TypeOfValueClassEx(ValueClassOfDataType(f->fDataType, f->fSize)));
+    }
+}
+
+void TfmAktionD::indexGeaendert(bool textGeaendert)
+{
+    // Another index needs other parameters.
+    if (textGeaendert) {
+        FIndexParameter.clear();
+        lvParameter->clear();
+        SetDirtyData(true);
+    }
+    segmentTypenBerechnen();
+    FIndexText = edInitIndexNo->text().trimmed();
+    parameterKnoepfe();
+}
+
+void TfmAktionD::indexWaehlen()
+{
+    if (!edInitIndexNo->isEnabled() || !FTableInit)
+        return;
+    std::unique_ptr<TfmIndexB> b(TFormBase::CreateForm<TfmIndexB>());
+    b->SetTable(FTableInit);
+    b->SetSelectedText(edInitIndexNo->text());
+    if (b->ShowModal() != mrOk || !b->index())
+        return;
+    edInitIndexNo->setText(QString::number(b->index()->fNo));
+    indexGeaendert(edInitIndexNo->text().trimmed() != FIndexText);
+}
+
+void TfmAktionD::parameterKnoepfe()
+{
+    const bool offen = lvParameter->isEnabled();
+    const bool neu = offen && FIndexParameter.size() < qsizetype(FIndexTypen.size());
+    const bool zeile = offen && lvParameter->currentRow() >= 0;
+    nbParameterNeu->setEnabled(neu);
+    miParameterNeu->setEnabled(neu);
+    for (QPushButton* b : {nbParameterAendern, nbParameterLoeschen})
+        b->setEnabled(zeile);
+    for (QAction* a : {miParameterAendern, miParameterLoeschen})
+        a->setEnabled(zeile);
+}
+
+void TfmAktionD::parameterBearbeiten(bool neu)
+{
+    const int pos = neu ? int(FIndexParameter.size()) : lvParameter->currentRow();
+    if (pos < 0 || pos >= int(FIndexTypen.size()))
+        return;
+    const TFormulaType erwartet = FIndexTypen[size_t(pos)];
+    QString text = neu ? QString() : FIndexParameter.value(pos);
+    const TObjekte objekte = [this](TFormula& f) { RegelObjekte(f, FTable, false); };
+    if (!FormelBearbeiten(lvParameter, objekte, text))
+        return;
+    if (Typ(objekte, text) != erwartet)
+        EValidationViolation::CreateAndRaise(QStringLiteral("Der Parameter muss vom Typ '%1' sein.").arg(GetFriendlyTypeName(erwartet)), 0,
+                                             lvParameter);
+    if (neu) {
+        FIndexParameter << text;
+        lvParameter->addItem(text);
+    } else {
+        FIndexParameter[pos] = text;
+        lvParameter->item(pos)->setText(text);
+    }
+    lvParameter->setCurrentRow(pos);
+    SetDirtyData(true);
+    parameterKnoepfe();
+}
+
+void TfmAktionD::parameterLoeschen()
+{
+    const int pos = lvParameter->currentRow();
+    if (pos < 0)
+        return;
+    if (UiServices().MessageDlg(QStringLiteral("%1. Parameter").arg(pos + 1) + QStringLiteral(" wirklich löschen?"), mtConfirmation, mbYesNo, 0) !=
+        mrYes)
+        return;
+    FIndexParameter.removeAt(pos);
+    delete lvParameter->takeItem(pos);
+    SetDirtyData(true);
+    parameterKnoepfe();
+}
+
+void TfmAktionD::parameterSchreiben()
+{
+    const int32_t id = Aktion()->fID;
+    for (int n = 1; n <= FIndexParameter.size(); ++n) {
+        TValidierungInitPar p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyReihenfolge(id, int8_t(n));
+        p.GetPB()->Get(5);
+        const bool da = p.GetPB()->status() == 0;
+        if (!da) {
+            p.Init();
+            p.fValidierung_AktionID = id;
+            p.fReihenfolge = int8_t(n);
+        }
+        p.SIndex_Parameter(FIndexParameter[n - 1]);
+        p.GetPB()->SetStatusFilter({});
+        if (da)
+            p.GetPB()->Update();
+        else
+            p.GetPB()->Insert();
+    }
+    // Rows beyond the parameters go.
+    TValidierungInitPar p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyReihenfolge(id, int8_t(FIndexParameter.size() + 1));
+    for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fValidierung_AktionID == id; p.GetPB()->Get(9)) {
+        p.GetPB()->SetStatusFilter({});
+        p.GetPB()->Remove();
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyReihenfolge(id, int8_t(FIndexParameter.size() + 1));
+    }
+}
+
 void TfmAktionD::Validate()
 {
     TFormCustomMerkmalDetail::Validate();
@@ -537,6 +749,20 @@ void TfmAktionD::Validate()
         fehler("Der Initialisierungswert ist ungültig", edInitWert);
     if (*wertTyp != *feldTyp)
         fehler("Initialisierungsfeld und -Wert haben unterschiedlichen Typ", edInitWert);
+    if (initAndereTabelle()) {
+        if (FIndexParameter.size() != qsizetype(FIndexTypen.size()))
+            EValidationViolation::CreateAndRaise(QStringLiteral("Der Index benötigt '%1' Parameter").arg(FIndexTypen.size()), 0, lvParameter);
+        const TObjekte objekte = [this](TFormula& f) { RegelObjekte(f, FTable, false); };
+        for (int i = 0; i < FIndexParameter.size(); ++i) {
+            const std::optional<TFormulaType> t = Typ(objekte, FIndexParameter[i]);
+            if (!t)
+                fehler("Der Initialisierungswert ist ungültig", edInitWert);
+            if (*t != FIndexTypen[size_t(i)])
+                EValidationViolation::CreateAndRaise(
+                    QStringLiteral("Der %1. Parameter muss vom Typ '%2' sein.").arg(i + 1).arg(GetFriendlyTypeName(FIndexTypen[size_t(i)])), 0,
+                    lvParameter);
+        }
+    }
     if (FAktionsart == aaInitMitAnzeige)
         anzeige(edInitAnzeigetext, [this](TFormula& f) { regelObjekte(f, true, false); });
 }

@@ -5,13 +5,16 @@
 
 #include "app/masterdata/FBaseStamm.h"
 
+#include "base/values/FormulaTypes.h"
 #include "datamodel/layouts/DMandantBase.h"
 
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QStackedWidget;
 class TDictionary;
@@ -70,6 +73,14 @@ public:
     TMkEdit *edInitDatenbank = nullptr, *edInitTabelle = nullptr;
     QLineEdit *edInitFeld = nullptr, *edInitWert = nullptr, *edInitAnzeigetext = nullptr;
     QLabel* lbInitAnzeigetext = nullptr;
+    // The index that finds the record to initialise in another table, and one formula per
+    // key segment of it.
+    TMkEdit* edInitIndexNo = nullptr;
+    QLabel* lbInitIndexName = nullptr;
+    QListWidget* lvParameter = nullptr;
+    QPushButton *nbParameterNeu = nullptr, *nbParameterAendern = nullptr, *nbParameterLoeschen = nullptr;
+    QAction *miParameterNeu = nullptr, *miParameterAendern = nullptr, *miParameterLoeschen = nullptr;
+    const QStringList& IndexParameter() const { return FIndexParameter; }
 
 private:
     TValidierungAktion* Aktion() const;
@@ -81,6 +92,14 @@ private:
     void nachLesen();
     void vorSchreiben();
     void formelImText();
+    void indexGeaendert(bool textGeaendert);
+    void indexVergessen();
+    void indexWaehlen();
+    void segmentTypenBerechnen();
+    void parameterKnoepfe();
+    void parameterBearbeiten(bool neu);
+    void parameterLoeschen();
+    void parameterSchreiben();
     bool initAndereTabelle() const;
     // The objects of the rule's formulas; the value and display texts of an initialisation also
     // know the record to initialise, the value the function "DatensatzLesen".
@@ -94,6 +113,9 @@ private:
     TDictionary *FDictionary = nullptr, *FDictionaryInit = nullptr;
     TTable *FTable = nullptr, *FTableInit = nullptr;
     std::unique_ptr<TValidierungsSystem> FVSystem;
+    QStringList FIndexParameter;
+    std::vector<TFormulaType> FIndexTypen;
+    QString FIndexText;
 };
 
 class TfmAktionB : public TValidierungTeilB {

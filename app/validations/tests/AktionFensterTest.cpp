@@ -120,7 +120,7 @@ protected:
             QTest::keyClick(d->cbAktionsart, Qt::Key_Up);
     }
     // The formula editor opened by the ellipsis, given text.
-    void formelEditor(QAction* ellipse, const QString& text)
+    void formelEditor(QAction* ellipse, const QString& text, const QString& abgelehnt = QString())
     {
         ui.services.ExpectModal(QStringLiteral("fmExprEd"), [text](TFormBase* f) {
             auto* ed = static_cast<TfmExprEd*>(f);
@@ -130,6 +130,8 @@ protected:
             QTest::keyClicks(ed->meExpression, text);
             ed->btOk->click();
         });
+        if (!abgelehnt.isEmpty())
+            ui.services.ExpectMessage(abgelehnt, mrOk);
         ellipse->trigger();
         QApplication::processEvents();
     }
@@ -396,4 +398,74 @@ TEST_F(Aktionsfenster, TheBodysFormulasAreEditedBetweenHyphens)
     auto a = gespeichert(v->fID, 1);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->LInhalt().left(a->LInhalt().indexOf(QChar(0))).trimmed(), QStringLiteral("Neu: -Adresse.Matchcode + '--'- bitte"));
+}
+
+TEST_F(Aktionsfenster, ARecordOfAnotherTableIsFoundByAnIndexWithOneFormulaPerKeySegment)
+{
+    auto v = regel();
+    InternerAdmin = true;
+    int8_t index = 0;
+    TKeyBuffer key {};
+    TBaseKunde::MakeKeyAdresseID(index, key, 0);
+    auto* d = regelOeffnen();
+    ASSERT_NE(d, nullptr);
+    aktionenListe(d, [&](TfmAktionB* b) {
+        neueAktion(b, [&](TfmAktionD* a) {
+            FeldTippe(a->edCode, QStringLiteral("1"));
+            artWaehlen(a, aaInitialisierung);
+            EXPECT_FALSE(a->edInitIndexNo->isEnabled()) << "the rule's own record needs no index";
+            FeldTippe(a->edInitTabelle, QStringLiteral("Kunde"));
+            ASSERT_TRUE(a->edInitIndexNo->isEnabled());
+            EXPECT_FALSE(a->nbParameterNeu->isEnabled()) << "no index, no parameter";
+            FeldTippe(a->edInitIndexNo, QString::number(index));
+            EXPECT_FALSE(a->lbInitIndexName->text().isEmpty());
+            ASSERT_TRUE(a->nbParameterNeu->isEnabled());
+            formelEditor(ellipse(a->edInitFeld), QStringLiteral("Kunde.Ktonr"));
+            formelEditor(ellipse(a->edInitWert), QStringLiteral("Adresse.Matchcode"));
+            speichern(a, a->edCode, "Der Index benötigt '1' Parameter");
+            // A parameter of the wrong type is refused; one of the segment's type is taken.
+            formelEditor(a->miParameterNeu, QStringLiteral("Adresse.Matchcode"),
+                         QStringLiteral("Der Parameter muss vom Typ '%1' sein.").arg(GetFriendlyTypeName(ftInteger)));
+            EXPECT_EQ(a->lvParameter->count(), 0);
+            ui.services.ExpectModal(QStringLiteral("fmExprEd"), [](TFormBase* f) {
+                auto* ed = static_cast<TfmExprEd*>(f);
+                ed->meExpression->setFocus();
+                QTest::keyClicks(ed->meExpression, QStringLiteral("Adresse.ID"));
+                ed->btOk->click();
+            });
+            Taste(a->nbParameterNeu, Qt::Key_Space);
+            QApplication::processEvents();
+            ASSERT_EQ(a->IndexParameter(), QStringList {QStringLiteral("Adresse.ID")});
+            EXPECT_FALSE(a->nbParameterNeu->isEnabled()) << "one parameter per key segment";
+            speichern(a, a->edCode);
+        });
+        auto gesp = gespeichert(v->fID, 1);
+        ASSERT_NE(gesp, nullptr);
+        EXPECT_EQ(int(gesp->fInitIndexNo), int(index));
+        EXPECT_EQ(gesp->LInitialisierungsTab().trimmed(), QStringLiteral("Kunde"));
+        TValidierungInitPar p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyReihenfolge(gesp->fID, 1);
+        p.GetPB()->Get(5);
+        ASSERT_EQ(p.GetPB()->status(), 0);
+        EXPECT_EQ(p.LIndex_Parameter().left(p.LIndex_Parameter().indexOf(QChar(0))).trimmed(), QStringLiteral("Adresse.ID"));
+
+        // Opened again it shows its parameter; removed, the action is refused until it has one.
+        ui.services.ExpectModal(QStringLiteral("fmAktionD"), [&](TFormBase* f) {
+            auto* a = static_cast<TfmAktionD*>(f);
+            ASSERT_EQ(a->lvParameter->count(), 1);
+            EXPECT_EQ(a->lvParameter->item(0)->text(), QStringLiteral("Adresse.ID"));
+            a->lvParameter->setCurrentRow(0);
+            ui.services.ExpectMessage(QStringLiteral("1. Parameter wirklich löschen?"), stammtest::kJa);
+            Taste(a->nbParameterLoeschen, Qt::Key_Space);
+            QApplication::processEvents();
+            EXPECT_EQ(a->lvParameter->count(), 0);
+            speichern(a, a->edInitTabelle, "Der Index benötigt '1' Parameter");
+            ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), stammtest::kNein);
+            a->close();
+        });
+        b->lvData->SetRow(1);
+        Taste(b->lvData, Qt::Key_Return);
+        QApplication::processEvents();
+    });
 }
