@@ -31,6 +31,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <limits>
+#include <vector>
 
 using namespace ValidierungFormeln;
 
@@ -115,6 +116,16 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
         Regel()->SAusdruck(edAusdruck->text().trimmed());
         Regel()->fAufgaben = false;
     });
+    dsDataSource->onAfterRead = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRead(s);
+        FVorbildID = Regel()->fID;
+    });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+        if (mode() == dmModel && FVorbildID != 0 && Regel()->fID != FVorbildID)
+            aktionenKopieren(FVorbildID, Regel()->fID);
+        FVorbildID = Regel()->fID;
+        aktionenFuellen();
+    });
     activeControls->activeAtNew = edCode;
     activeControls->activeAtChange = edKurzbezeichnung;
     setMinimumWidth(784);
@@ -166,7 +177,7 @@ void TfmTabellenvalidierungD::nachLesen()
 void TfmTabellenvalidierungD::aktionenFuellen()
 {
     lvAktionen->clear();
-    const int32_t id = Regel()->fID;
+    const int32_t id = mode() == dmModel ? FVorbildID : Regel()->fID;
     if (id != 0) {
         TValidierungAktion a;
         a.GetPB()->SetStatusFilter({4, 9});
@@ -181,6 +192,41 @@ void TfmTabellenvalidierungD::aktionenFuellen()
     }
     if (lvAktionen->topLevelItemCount() > 0)
         lvAktionen->setCurrentItem(lvAktionen->topLevelItem(0));
+}
+
+void TfmTabellenvalidierungD::aktionenKopieren(int32_t von, int32_t nach)
+{
+    std::vector<std::unique_ptr<TValidierungAktion>> vorbilder;
+    {
+        TValidierungAktion a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyCode(von, std::numeric_limits<int32_t>::min());
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fTabellenvalid_ID == von; a.GetPB()->Next())
+            vorbilder.emplace_back(static_cast<TValidierungAktion*>(a.CreateCopy()));
+    }
+    for (const auto& v : vorbilder) {
+        std::unique_ptr<TValidierungAktion> n(static_cast<TValidierungAktion*>(v->CreateCopy()));
+        n->fID = 0;
+        n->fTabellenvalid_ID = nach;
+        n->GetPB()->SetStatusFilter({});
+        n->GetPB()->Insert();
+        if (const QString wert = v->LInitialisierungsWert(); !wert.trimmed().isEmpty())
+            n->SInitialisierungsWert(wert);
+        std::vector<std::unique_ptr<TValidierungInitPar>> parameter;
+        {
+            TValidierungInitPar p;
+            p.GetPB()->SetStatusFilter({4, 9});
+            p.SetKeyReihenfolge(v->fID, 0);
+            for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fValidierung_AktionID == v->fID; p.GetPB()->Next())
+                parameter.emplace_back(static_cast<TValidierungInitPar*>(p.CreateCopy()));
+        }
+        for (const auto& p : parameter) {
+            p->fID = 0;
+            p->fValidierung_AktionID = n->fID;
+            p->GetPB()->SetStatusFilter({});
+            p->GetPB()->Insert();
+        }
+    }
 }
 
 void TfmTabellenvalidierungD::aktionenOeffnen()

@@ -44,9 +44,13 @@ private:
     void aktionenFuellen();
     void aktionenOeffnen();
     void aktionOeffnen();
+    // A rule made after a model takes the model's actions with their index parameters and values.
+    void aktionenKopieren(int32_t von, int32_t nach);
 
     TDictionary* FDictionary = nullptr;
     TTable* FTable = nullptr;
+    // The rule read last: in model mode the model, whose actions the list shows until saved.
+    int32_t FVorbildID = 0;
 };
 
 class TfmTabellenvalidierungB : public TFormCustomBrowse {

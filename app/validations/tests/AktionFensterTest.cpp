@@ -12,6 +12,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/services/InTransaction.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtWidgets/QComboBox>
@@ -468,4 +469,69 @@ TEST_F(Aktionsfenster, ARecordOfAnotherTableIsFoundByAnIndexWithOneFormulaPerKey
         Taste(b->lvData, Qt::Key_Return);
         QApplication::processEvents();
     });
+}
+
+TEST_F(Aktionsfenster, ARuleCopiedFromAModelTakesItsActionsWithTheirParametersAndValues)
+{
+    auto v = regel();
+    aktion(*v, 1, aaAnzeige);
+    qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
+        a.fTabellenvalid_ID = v->fID;
+        a.SAktionsart_Nr(aaInitialisierung);
+        a.fCode = 2;
+        a.SInitialisierungsDB(QStringLiteral("Mandant"));
+        a.SInitialisierungsTab(QStringLiteral("Kunde"));
+        a.SInitialisierungsFeld(QStringLiteral("Kunde.Ktonr"));
+    });
+    auto init = gespeichert(v->fID, 2);
+    ASSERT_NE(init, nullptr);
+    RunInTransaction([&] {
+        init->SInitialisierungsWert(QStringLiteral("Adresse.Matchcode"));
+        for (int n = 1; n <= 2; ++n) {
+            TValidierungInitPar p;
+            p.Init();
+            p.fValidierung_AktionID = init->fID;
+            p.fReihenfolge = int8_t(n);
+            p.SIndex_Parameter(QStringLiteral("Adresse.ID + %1").arg(n));
+            p.GetPB()->Insert();
+        }
+    });
+    // A rule that initialises is copied by the internal administrator only.
+    InternerAdmin = true;
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("V1"), Qt::MatchExactly, 0).value(0));
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    auto* d = Detail<TfmTabellenvalidierungD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->mode(), dmModel);
+    EXPECT_EQ(d->lvAktionen->topLevelItemCount(), 2) << "the model's actions until saved";
+    FeldTippe(d->edCode, QStringLiteral("V2"));
+    FeldTippe(d->edKurzbezeichnung, QStringLiteral("Kopie"));
+    Taste(d->edKurzbezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+
+    TTabellenvalidierung kopie;
+    kopie.GetPB()->SetStatusFilter({4, 9});
+    kopie.SetKeyCode(false, QStringLiteral("V2"));
+    kopie.GetPB()->Get(5);
+    ASSERT_EQ(kopie.GetPB()->status(), 0);
+    ASSERT_NE(kopie.fID, v->fID);
+    auto anzeige = gespeichert(kopie.fID, 1);
+    ASSERT_NE(anzeige, nullptr);
+    EXPECT_EQ(anzeige->LAktionsart_Nr(), aaAnzeige);
+    auto neu = gespeichert(kopie.fID, 2);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_NE(neu->fID, init->fID);
+    EXPECT_EQ(neu->LInitialisierungsFeld().trimmed(), QStringLiteral("Kunde.Ktonr"));
+    EXPECT_EQ(neu->LInitialisierungsWert().trimmed(), QStringLiteral("Adresse.Matchcode"));
+    QStringList parameter;
+    TValidierungInitPar p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyReihenfolge(neu->fID, 0);
+    for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fValidierung_AktionID == neu->fID; p.GetPB()->Next())
+        parameter << p.LIndex_Parameter().left(p.LIndex_Parameter().indexOf(QChar(0))).trimmed();
+    EXPECT_EQ(parameter, (QStringList {QStringLiteral("Adresse.ID + 1"), QStringLiteral("Adresse.ID + 2")}));
+    // The model keeps its own.
+    EXPECT_NE(gespeichert(v->fID, 2), nullptr);
 }
