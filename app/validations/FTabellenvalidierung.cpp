@@ -78,6 +78,16 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
         edAusdruck, this, [this](TFormula& f) { RegelObjekte(f, FTable); }, [this] { SetDirtyData(true); });
     connect(edDatenbank, &QLineEdit::editingFinished, this, [this] { datenbankGeaendert(); });
     connect(edTabelle, &QLineEdit::editingFinished, this, [this] { tabelleGeaendert(); });
+    DatenbankAuswahl(edDatenbank, [this] {
+        SetDirtyData(true);
+        datenbankGeaendert();
+    });
+    TabellenAuswahl(
+        edTabelle, [this] { return FDictionary; },
+        [this] {
+            SetDirtyData(true);
+            tabelleGeaendert();
+        });
     lvAktionen = new QTreeWidget(pnClient);
     lvAktionen->setObjectName(QStringLiteral("lvAktionen"));
     lvAktionen->setRootIsDecorated(false);

@@ -241,6 +241,16 @@ TfmAktionD::TfmAktionD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     edInitTabelle = StammTextFeld<TMkEdit>(this, l, "InitialisierungsTab", "edInitTabelle", "Tabelle:", 20);
     connect(edInitDatenbank, &QLineEdit::editingFinished, this, [this] { initDatenbankGeaendert(); });
     connect(edInitTabelle, &QLineEdit::editingFinished, this, [this] { initTabelleGeaendert(); });
+    DatenbankAuswahl(edInitDatenbank, [this] {
+        SetDirtyData(true);
+        initDatenbankGeaendert();
+    });
+    TabellenAuswahl(
+        edInitTabelle, [this] { return FDictionaryInit; },
+        [this] {
+            SetDirtyData(true);
+            initTabelleGeaendert();
+        });
     edInitIndexNo = StammTextFeld<TMkEdit>(this, l, "InitIndexNo", "edInitIndexNo", "Index Nr.:", 4);
     edInitIndexNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edInitIndexNo));
     lbInitIndexName = new QLabel(l->parentWidget());

@@ -1,6 +1,10 @@
 #include "app/validations/ValidierungFormeln.h"
 
+#include "app/masterdata/FBaseStamm.h"
+
 #include "base/dialogs/FormelEditor.h"
+#include "base/dictforms/FDictionaryB.h"
+#include "base/dictforms/FTableB.h"
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccSchema.h"
@@ -29,6 +33,36 @@ TTable* TabelleIn(TDictionary* d, const QString& name)
 {
     const QString n = name.trimmed();
     return d && !n.isEmpty() ? d->GetTableByUpcaseName(n.toUpper()) : nullptr;
+}
+
+void DatenbankAuswahl(QLineEdit* edit, std::function<void()> gewaehlt)
+{
+    StammAuswahlTaste(edit, [edit, gewaehlt = std::move(gewaehlt)] {
+        if (!edit->isEnabled() || edit->isReadOnly())
+            return;
+        std::unique_ptr<TfmDictionaryB> b(TFormBase::CreateForm<TfmDictionaryB>());
+        b->SetSelectedText(edit->text().trimmed());
+        if (b->ShowModal() != mrOk)
+            return;
+        edit->setText(b->GetSelectedText());
+        gewaehlt();
+    });
+}
+
+void TabellenAuswahl(QLineEdit* edit, std::function<TDictionary*()> dictionary, std::function<void()> gewaehlt)
+{
+    StammAuswahlTaste(edit, [edit, dictionary = std::move(dictionary), gewaehlt = std::move(gewaehlt)] {
+        TDictionary* d = dictionary();
+        if (!d || !edit->isEnabled() || edit->isReadOnly())
+            return;
+        std::unique_ptr<TfmTableB> b(TFormBase::CreateForm<TfmTableB>());
+        b->SetDictionary(d);
+        b->SetSelectedText(edit->text().trimmed());
+        if (b->ShowModal() != mrOk)
+            return;
+        edit->setText(b->GetSelectedText());
+        gewaehlt();
+    });
 }
 
 void RegelObjekte(TFormula& formel, TTable* tabelle, bool mitAlt)

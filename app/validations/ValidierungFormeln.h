@@ -24,6 +24,11 @@ TDictionary* OffenesDictionary(const QString& name);
 // The table of that name in d; none without dictionary or for an empty or unknown name.
 TTable* TabelleIn(TDictionary* d, const QString& name);
 
+// F4 on a database edit: the chooser of the open dictionaries; on a table edit: the chooser of
+// the tables of dictionary() (nothing without one). A choice replaces the text, then gewaehlt runs.
+void DatenbankAuswahl(QLineEdit* edit, std::function<void()> gewaehlt);
+void TabellenAuswahl(QLineEdit* edit, std::function<TDictionary*()> dictionary, std::function<void()> gewaehlt);
+
 // "System", and the table's record and its "_Old" state when a table is given.
 void RegelObjekte(TFormula& formel, TTable* tabelle, bool mitAlt = true);
 

@@ -9,6 +9,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
+#include "base/dictforms/FTableB.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -534,4 +535,38 @@ TEST_F(Aktionsfenster, ARuleCopiedFromAModelTakesItsActionsWithTheirParametersAn
     EXPECT_EQ(parameter, (QStringList {QStringLiteral("Adresse.ID + 1"), QStringLiteral("Adresse.ID + 2")}));
     // The model keeps its own.
     EXPECT_NE(gespeichert(v->fID, 2), nullptr);
+}
+
+TEST_F(Aktionsfenster, DatabaseAndTableAreChosenWithF4)
+{
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmTabellenvalidierungD>(b);
+    ASSERT_NE(d, nullptr);
+    const auto waehlen = [&](const char* form, const char* zeile, std::function<void(TFormChooserB*)> pruefen) {
+        ui.services.ExpectModal(QString::fromLatin1(form), [zeile, pruefen](TFormBase* f) {
+            auto* c = static_cast<TFormChooserB*>(f);
+            if (pruefen)
+                pruefen(c);
+            auto* liste = c->lvData;
+            const QList<QTreeWidgetItem*> gefunden = liste->findItems(QString::fromLatin1(zeile), Qt::MatchExactly, 0);
+            ASSERT_EQ(gefunden.size(), 1) << zeile;
+            liste->setCurrentItem(gefunden.first());
+            Taste(liste, Qt::Key_Return);
+        });
+    };
+    waehlen("fmDictionaryB", "Mandant", {});
+    Taste(d->edDatenbank, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(d->edDatenbank->text(), QStringLiteral("Mandant"));
+    ASSERT_TRUE(d->edTabelle->isEnabled());
+    waehlen("fmTableB", "Kunde", [](TFormChooserB* c) { EXPECT_EQ(static_cast<TfmTableB*>(c)->dictionary()->fName, QStringLiteral("Mandant")); });
+    Taste(d->edTabelle, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(d->edTabelle->text(), QStringLiteral("Kunde"));
+    EXPECT_TRUE(d->edAusdruck->isEnabled()) << "a chosen table opens the condition";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage  speichern?"), stammtest::kNein);
+    d->close();
+    QApplication::processEvents();
 }
