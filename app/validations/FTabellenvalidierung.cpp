@@ -142,6 +142,14 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
     resize(784, 480);
 }
 
+void TfmTabellenvalidierungD::FormShow()
+{
+    TFormCustomDetail::FormShow();
+    // The form grows in width only.
+    setMinimumHeight(height());
+    setMaximumHeight(height());
+}
+
 TTabellenvalidierung* TfmTabellenvalidierungD::Regel() const { return static_cast<TTabellenvalidierung*>(dsDataSource->GetDataRec()); }
 
 void TfmTabellenvalidierungD::datenbankGeaendert()
@@ -253,14 +261,19 @@ void TfmTabellenvalidierungD::aktionenOeffnen()
 void TfmTabellenvalidierungD::aktionOeffnen()
 {
     QTreeWidgetItem* it = lvAktionen->currentItem();
-    if (!it || !CheckSaved())
+    if (!it)
+        return;
+    // Saving refills the list; the row is taken before.
+    const int32_t code = it->data(0, Qt::UserRole).toInt();
+    const auto art = TAktionsart(it->data(1, Qt::UserRole).toInt());
+    if (!CheckSaved())
         return;
     std::unique_ptr<TfmAktionD> d(TFormBaseDetail::CreateForParent<TfmAktionD>(nullptr, this));
     d->SetTabellenvalid(Regel()->fID);
     int8_t k = 0;
-    TValidierungAktion::MakeKeyCode(k, d->keyBuffer, Regel()->fID, it->data(0, Qt::UserRole).toInt());
+    TValidierungAktion::MakeKeyCode(k, d->keyBuffer, Regel()->fID, code);
     d->keyNo = uint8_t(k);
-    d->ShowData(ValidierungAktionen::Oeffnungsmodus(TAktionsart(it->data(1, Qt::UserRole).toInt()), dmChange));
+    d->ShowData(ValidierungAktionen::Oeffnungsmodus(art, dmChange));
     d.reset();
     aktionenFuellen();
 }

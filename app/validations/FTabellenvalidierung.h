@@ -19,6 +19,8 @@ class TfmTabellenvalidierungD : public TFormCustomDetail {
 public:
     explicit TfmTabellenvalidierungD(QWidget* owner = nullptr);
     void Validate() override;
+    void FormShow() override;
+    bool RememberPosSize() override { return true; }
 
     TMkEdit *edCode = nullptr, *edKurzbezeichnung = nullptr, *edDatenbank = nullptr, *edTabelle = nullptr;
     TMkMemo* meBezeichnung = nullptr;

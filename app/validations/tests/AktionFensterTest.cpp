@@ -156,6 +156,9 @@ TEST_F(Aktionsfenster, EachKindIsEnteredOnItsPageAndRefusedUntilItsFormulasAreCo
     auto* d = regelOeffnen();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->lvAktionen->topLevelItemCount(), 0);
+    EXPECT_EQ(d->minimumHeight(), d->height()) << "the rule's detail grows in width only";
+    EXPECT_EQ(d->maximumHeight(), d->height());
+    EXPECT_EQ(d->minimumWidth(), 784);
 
     struct Fall {
         int art;
