@@ -7,6 +7,7 @@
 #include "app/messenger/FMassMessengerOptionen.h"
 #include "app/messenger/MassMessengerDruck.h"
 #include "app/printing/Printerinfo.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -687,9 +688,41 @@ void TfmMassMessenger::Uebernehmen()
 
 void TfmMassMessenger::nachschlagenEinrichten()
 {
+    StammAuswahlTaste(edFormular, [this] { formularWaehlen(); });
     StammAuswahlTaste(edAusgabemedium, [this] { mediumWaehlen(); });
     StammAuswahlTaste(edSprache, [this] { spracheWaehlen(); });
     StammAuswahlTaste(edAnsprechpartner, [this] { ansprechpartnerWaehlen(); });
+}
+
+void TfmMassMessenger::formularWaehlen()
+{
+    const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();
+    if (!edFormular->isEnabled() || auswahl.empty())
+        return;
+    // The forms of the first selected message's list, in its form's language or without one.
+    const TFormular* aktuell = auswahl.front()->Formular();
+    const int16_t liste = aktuell ? aktuell->fListen_ID : int16_t(Fmm->Basis_ListenID);
+    const bool ohneSprache = aktuell && aktuell->fSprache_ID == 0;
+    const int32_t getippt = edFormular->text().trimmed().toInt();
+    const std::unique_ptr<TFormular> form = TfmFormularB::Waehlen(
+        liste, aktuell, QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()), ohneSprache, [&](TfmFormularB& b) {
+            if (!aktuell)
+                return;
+            if (!ohneSprache)
+                b.SetfuerSprache(aktuell->fSprache_ID);
+            int8_t k = 0;
+            TKeyBuffer key {};
+            TBaseFormular::MakeKeyCode(k, key, aktuell->LKategorie_Nr(), aktuell->fSprache_ID, aktuell->fListen_ID,
+                                       getippt, aktuell->LHerkunft_Nr());
+            b.SetKeyNo(k);
+            b.SetKeyBuffer(key);
+        });
+    if (!form) {
+        AuswahlAnzeigen();
+        return;
+    }
+    edFormular->setText(QString::number(form->fCode));
+    FormularGeaendert();
 }
 
 void TfmMassMessenger::mediumWaehlen()

@@ -117,6 +117,7 @@ protected:
 private:
     // F4 on form, medium, language and contact person opens their lists.
     void nachschlagenEinrichten();
+    void formularWaehlen();
     void mediumWaehlen();
     void spracheWaehlen();
     void ansprechpartnerWaehlen();

@@ -11,6 +11,7 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/printing/tests/IppTestDrucker.h"
 #include "app/services/ProtokollBroadcast.h"
 
@@ -1015,7 +1016,7 @@ TEST_F(Fenster, TheKindsFrameShowsAndStoresItsOptionsOfTheSelection)
 
 } // namespace
 
-TEST_F(Fenster, MediumLanguageAndContactPersonAreChosenFromTheirListsWithF4AndTheFileNameFromTheSaveDialog)
+TEST_F(Fenster, FormMediumLanguageAndContactPersonAreChosenFromTheirListsWithF4AndTheFileNameFromTheSaveDialog)
 {
     ausgabe(medium(1, "Drucker"), 1, dmDrucker);
     const int32_t datei = medium(4, "Datei");
@@ -1033,6 +1034,7 @@ TEST_F(Fenster, MediumLanguageAndContactPersonAreChosenFromTheirListsWithF4AndTh
             r.fCode = code;
             r.SNachname(QStringLiteral("Person %1").arg(code));
         });
+    const int32_t zweites = form(2);
     QPointer<TfmMassMessenger> f = oeffnen({a, b});
     ASSERT_TRUE(f);
     QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
@@ -1042,17 +1044,26 @@ TEST_F(Fenster, MediumLanguageAndContactPersonAreChosenFromTheirListsWithF4AndTh
     ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 1u);
     ASSERT_EQ(f->mm()->Messages().SelectedItems().front(), m);
     // Chooses the row of the list whose first column reads text, with Enter.
-    const auto waehlen = [&](const char* klasse, const QString& text, std::function<void(TFormCustomBrowse*)> pruefen = {}) {
-        ui.services.ExpectModal(QString::fromLatin1(klasse), [text, pruefen](TFormBase* fb) {
+    const auto waehlen = [&](const char* klasse, const QString& text, std::function<void(TFormCustomBrowse*)> pruefen = {}, int spalte = 0) {
+        ui.services.ExpectModal(QString::fromLatin1(klasse), [text, pruefen, spalte](TFormBase* fb) {
             auto* liste = static_cast<TFormCustomBrowse*>(fb);
             if (pruefen)
                 pruefen(liste);
-            QTreeWidgetItem* it = liste->lvData->findItems(text, Qt::MatchExactly, 0).value(0);
+            QTreeWidgetItem* it = liste->lvData->findItems(text, Qt::MatchExactly, spalte).value(0);
             ASSERT_NE(it, nullptr) << text.toStdString();
             liste->lvData->setCurrentItem(it);
             Taste(liste->lvData, Qt::Key_Return);
         });
     };
+    // The forms of the message's list.
+    waehlen("TfmFormularB", QStringLiteral("2"), [](TFormCustomBrowse* liste) {
+        EXPECT_EQ(static_cast<TfmFormularB*>(liste)->ListenId(), kMahnung);
+    }, 2);
+    Taste(f->edFormular, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(m->Formular_ID(), zweites);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("2"));
+
     waehlen("TfmSpracheB", QStringLiteral("EN"));
     Taste(f->edSprache, Qt::Key_F4);
     QApplication::processEvents();
