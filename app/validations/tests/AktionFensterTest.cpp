@@ -9,8 +9,10 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
+#include "base/dialogs/IndexB.h"
 #include "base/dictforms/FTableB.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/services/InTransaction.h"
@@ -422,8 +424,19 @@ TEST_F(Aktionsfenster, ARecordOfAnotherTableIsFoundByAnIndexWithOneFormulaPerKey
             FeldTippe(a->edInitTabelle, QStringLiteral("Kunde"));
             ASSERT_TRUE(a->edInitIndexNo->isEnabled());
             EXPECT_FALSE(a->nbParameterNeu->isEnabled()) << "no index, no parameter";
-            FeldTippe(a->edInitIndexNo, QString::number(index));
-            EXPECT_FALSE(a->lbInitIndexName->text().isEmpty());
+            // F4 lists the indexes of the table to initialise.
+            const QString name = TBaseKunde::StaticClass()->GetTable()->GetIndexByNo(index)->GetFriendlyName();
+            ui.services.ExpectModal(QStringLiteral("fmIndexB"), [name](TFormBase* f) {
+                auto* c = static_cast<TfmIndexB*>(f);
+                QTreeWidgetItem* it = c->lvData->findItems(name, Qt::MatchExactly, 0).value(0);
+                ASSERT_NE(it, nullptr) << name.toStdString();
+                c->lvData->setCurrentItem(it);
+                Taste(c->lvData, Qt::Key_Return);
+            });
+            Taste(a->edInitIndexNo, Qt::Key_F4);
+            QApplication::processEvents();
+            EXPECT_EQ(a->edInitIndexNo->text(), QString::number(index));
+            EXPECT_EQ(a->lbInitIndexName->text(), name);
             ASSERT_TRUE(a->nbParameterNeu->isEnabled());
             formelEditor(ellipse(a->edInitFeld), QStringLiteral("Kunde.Ktonr"));
             formelEditor(ellipse(a->edInitWert), QStringLiteral("Adresse.Matchcode"));
