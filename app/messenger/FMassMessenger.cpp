@@ -721,8 +721,11 @@ void TfmMassMessenger::formularWaehlen()
         AuswahlAnzeigen();
         return;
     }
+    // The list may have changed forms the run holds.
+    Fmm->AusgabeMgr().ReCacheDruckFormulare();
     edFormular->setText(QString::number(form->fCode));
     FormularGeaendert();
+    ListeAktualisieren();
 }
 
 void TfmMassMessenger::mediumWaehlen()

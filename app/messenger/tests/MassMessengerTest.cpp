@@ -1063,6 +1063,22 @@ TEST_F(Fenster, FormMediumLanguageAndContactPersonAreChosenFromTheirListsWithF4A
     QApplication::processEvents();
     EXPECT_EQ(m->Formular_ID(), zweites);
     EXPECT_EQ(f->edFormular->text(), QStringLiteral("2"));
+    // A choice reads the forms the run holds again.
+    {
+        TFormular geaendert;
+        geaendert.GetPB()->SetStatusFilter({4, 9});
+        geaendert.SetKeyID(zweites);
+        geaendert.GetPB()->Get(5);
+        ASSERT_EQ(geaendert.GetPB()->status(), 0);
+        geaendert.SVariante(QStringLiteral("Neu 2"));
+        geaendert.GetPB()->SetStatusFilter({});
+        geaendert.GetPB()->Update();
+    }
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(3), QStringLiteral("spz. Mahnung 2"));
+    waehlen("TfmFormularB", QStringLiteral("2"), {}, 2);
+    Taste(f->edFormular, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(3), QStringLiteral("spz. Neu 2"));
 
     waehlen("TfmSpracheB", QStringLiteral("EN"));
     Taste(f->edSprache, Qt::Key_F4);
