@@ -1,8 +1,13 @@
 #include "app/messenger/FMassMessenger.h"
 
+#include "app/masterdata/FAnsprechpartner.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/messenger/FAusgabemedium.h"
 #include "app/messenger/FMassMessengerOptionen.h"
 #include "app/messenger/MassMessengerDruck.h"
 #include "app/printing/Printerinfo.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -196,6 +201,11 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     static_cast<QFormLayout*>(datei->layout())->addRow(lbDateinameEff);
     seite("Gemischt", QStringLiteral("Gemischte Auswahl"), nullptr, 0);
     fl->addRow(nxMedium);
+    acDateiname = edDateiname->addAction(QIcon(), QLineEdit::TrailingPosition);
+    acDateiname->setObjectName(QStringLiteral("acDateiname"));
+    acDateiname->setText(QStringLiteral("..."));
+    ConnectGuarded(acDateiname, &QAction::triggered, [this] { dateiWaehlen(); });
+    nachschlagenEinrichten();
     nbZuruecksetzen = new QPushButton(QStringLiteral("Alle Einstellungen auf Stammdaten zurücksetzen"), vorgabe);
     nbZuruecksetzen->setObjectName(QStringLiteral("nbZuruecksetzen"));
     nbZuruecksetzen->setAutoDefault(false);
@@ -674,6 +684,128 @@ void TfmMassMessenger::Uebernehmen()
     --fAntirekurs;
     ListeAktualisieren();
     AuswahlAnzeigen();
+}
+
+void TfmMassMessenger::nachschlagenEinrichten()
+{
+    StammAuswahlTaste(edFormular, [this] { formularWaehlen(); });
+    StammAuswahlTaste(edAusgabemedium, [this] { mediumWaehlen(); });
+    StammAuswahlTaste(edSprache, [this] { spracheWaehlen(); });
+    StammAuswahlTaste(edAnsprechpartner, [this] { ansprechpartnerWaehlen(); });
+}
+
+void TfmMassMessenger::formularWaehlen()
+{
+    const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();
+    if (!edFormular->isEnabled() || auswahl.empty())
+        return;
+    // The forms of the first selected message's list, in its form's language or without one.
+    const TFormular* aktuell = auswahl.front()->Formular();
+    const int16_t liste = aktuell ? aktuell->fListen_ID : int16_t(Fmm->Basis_ListenID);
+    const bool ohneSprache = aktuell && aktuell->fSprache_ID == 0;
+    const int32_t getippt = edFormular->text().trimmed().toInt();
+    const std::unique_ptr<TFormular> form = TfmFormularB::Waehlen(
+        liste, aktuell, QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()), ohneSprache, [&](TfmFormularB& b) {
+            if (!aktuell)
+                return;
+            if (!ohneSprache)
+                b.SetfuerSprache(aktuell->fSprache_ID);
+            int8_t k = 0;
+            TKeyBuffer key {};
+            TBaseFormular::MakeKeyCode(k, key, aktuell->LKategorie_Nr(), aktuell->fSprache_ID, aktuell->fListen_ID,
+                                       getippt, aktuell->LHerkunft_Nr());
+            b.SetKeyNo(k);
+            b.SetKeyBuffer(key);
+        });
+    if (!form) {
+        AuswahlAnzeigen();
+        return;
+    }
+    // The list may have changed forms the run holds.
+    Fmm->AusgabeMgr().ReCacheDruckFormulare();
+    edFormular->setText(QString::number(form->fCode));
+    FormularGeaendert();
+    ListeAktualisieren();
+}
+
+void TfmMassMessenger::mediumWaehlen()
+{
+    if (!edAusgabemedium->isEnabled())
+        return;
+    std::unique_ptr<TfmAusgabemediumB> b(TFormBaseBrowse::CreateAsSelect<TfmAusgabemediumB>(nullptr, bsSelect));
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseAusgabemedium::MakeKeyCode(k, key, edAusgabemedium->text().trimmed().toInt());
+    const std::unique_ptr<TRecord> wahl = StammListeWaehlen(b.get(), edAusgabemedium, k, key);
+    auto* m = dynamic_cast<TBaseAusgabemedium*>(wahl.get());
+    if (!m)
+        return;
+    edAusgabemedium->setText(QString::number(m->fCode));
+    MediumGeaendert();
+}
+
+void TfmMassMessenger::spracheWaehlen()
+{
+    if (!edSprache->isEnabled())
+        return;
+    std::unique_ptr<TfmSpracheB> b(TFormBaseBrowse::CreateAsSelect<TfmSpracheB>(nullptr, bsSelect));
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseSprache::MakeKeySprache(k, key, edSprache->text().trimmed().toUpper());
+    const std::unique_ptr<TRecord> wahl = StammListeWaehlen(b.get(), edSprache, k, key);
+    auto* sp = dynamic_cast<TBaseSprache*>(wahl.get());
+    if (!sp)
+        return;
+    edSprache->setText(sp->LSprache().trimmed());
+    SpracheGeaendert();
+}
+
+void TfmMassMessenger::ansprechpartnerWaehlen()
+{
+    const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();
+    // The contact persons of the first selected message's address.
+    if (!edAnsprechpartner->isEnabled() || auswahl.empty() || !auswahl.front()->Adresse())
+        return;
+    const TBaseAdresse* adresse = auswahl.front()->Adresse();
+    std::unique_ptr<TfmAnsprechpartnerB> b(TFormBaseBrowse::CreateAsSelect<TfmAnsprechpartnerB>(nullptr, bsSelect));
+    b->SetfuerAdresse(adresse);
+    const QString text = edAnsprechpartner->text().trimmed();
+    const qsizetype strich = text.indexOf(QLatin1Char('/'));
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseAnsprechpartner::MakeKeyAbteilung(k, key, adresse->fID, strich < 0 ? 0 : text.left(strich).trimmed().toInt(),
+                                           strich < 0 ? 0 : text.mid(strich + 1).trimmed().toInt());
+    const std::unique_ptr<TRecord> wahl = StammListeWaehlen(b.get(), edAnsprechpartner, k, key);
+    auto* ap = dynamic_cast<TBaseAnsprechpartner*>(wahl.get());
+    if (!ap)
+        return;
+    edAnsprechpartner->setText(QStringLiteral("%1/%2").arg(ap->fAbteilung_Code).arg(ap->fCode));
+    AnsprechpartnerGeaendert();
+}
+
+void TfmMassMessenger::dateiWaehlen()
+{
+    const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();
+    if (auswahl.size() != 1)
+        throw EValidationViolation(QStringLiteral("Zum auswählen einer Zieldatei muss genau ein Datensatz markiert sein!"));
+    TMassMessage* m = auswahl.front();
+    static const QStringList filter = {QStringLiteral("ZDA-Datei|*.zda|Alle|*.*"), QStringLiteral("Text-Datei|*.txt|Alle|*.*"),
+                                       QStringLiteral("PDF-Datei|*.pdf|Alle|*.*"), QStringLiteral("HTML-Datei|*.html|Alle|*.*"),
+                                       QStringLiteral("XML-Datei|*.XML|Alle|*.*")};
+    const int format = m->Ausgabe() ? int(m->Ausgabe()->fDruckDateiFormat) : int(dfPDF);
+    TFileDialogRequest wahl;
+    wahl.save = true;
+    wahl.filter = filter.value(format, filter[dfPDF]);
+    const QFileInfo eff(m->Dateiname_Eff());
+    wahl.initialDir = eff.absolutePath();
+    wahl.fileName = eff.filePath();
+    if (!UiServices().FileDialog(wahl))
+        return;
+    QString name = wahl.fileName;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".pdf");
+    edDateiname->setText(name);
+    Uebernehmen();
 }
 
 void TfmMassMessenger::MediumGeaendert()

@@ -89,6 +89,8 @@ public:
     QLineEdit* edFax = nullptr;
     QLineEdit* edEMail = nullptr;
     QLineEdit* edDateiname = nullptr;
+    // The ellipsis of the file name: the save dialog for the one selected message.
+    QAction* acDateiname = nullptr;
     QLabel* lbDateinameEff = nullptr;
     QWidget* pnCustomOptions = nullptr;
     // The kind's option frame, or none.
@@ -113,6 +115,13 @@ protected:
     void customEvent(QEvent* e) override;
 
 private:
+    // F4 on form, medium, language and contact person opens their lists.
+    void nachschlagenEinrichten();
+    void formularWaehlen();
+    void mediumWaehlen();
+    void spracheWaehlen();
+    void ansprechpartnerWaehlen();
+    void dateiWaehlen();
     int vergleiche(TMassMessage* a, TMassMessage* b) const;
     static QString anText(TMassMessage* m);
     void auswahlGeaendert();

@@ -1,7 +1,9 @@
 #include "app/validations/FTabellenvalidierung.h"
 
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/validations/FValidierungAktion.h"
 #include "app/validations/ValidierungDatei.h"
+#include "app/validations/ValidierungFormeln.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
@@ -22,57 +24,21 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+
+#include <limits>
+#include <vector>
+
+using namespace ValidierungFormeln;
 
 namespace {
 
 const char* const kBefehl = "miExtrasDatenbankValidierung";
 const QString kFilter = QStringLiteral("Veltara Validierung|*.zva");
-
-// The open dictionary of that name; none for an empty or unknown one.
-TDictionary* OffenesDictionary(const QString& name)
-{
-    const QString n = name.trimmed();
-    if (n.isEmpty())
-        return nullptr;
-    for (TDictionary* d : Dictionaries()->fList)
-        if (d->fName.compare(n, Qt::CaseInsensitive) == 0)
-            return d;
-    return nullptr;
-}
-
-TTable* TabelleIn(TDictionary* d, const QString& name)
-{
-    const QString n = name.trimmed();
-    return d && !n.isEmpty() ? d->GetTableByUpcaseName(n.toUpper()) : nullptr;
-}
-
-// Whether the condition parses to a truth value over "System", the record being written (named
-// like its table) and its previous state (the table's name followed by "_Old").
-void BedingungsObjekte(TFormula& formel, TTable* tabelle)
-{
-    formel.AddSimpleObject(QStringLiteral("System"), TInstance(), TValidierungsSystem::StaticClass());
-    if (tabelle && tabelle->fRecordClass) {
-        formel.AddSimpleObject(tabelle->fName, TInstance(), tabelle->fRecordClass);
-        formel.AddSimpleObject(tabelle->fName + QStringLiteral("_Old"), TInstance(), tabelle->fRecordClass);
-    }
-}
-
-bool BoolscheBedingung(TTable* tabelle, const QString& text)
-{
-    TFormula formel;
-    BedingungsObjekte(formel, tabelle);
-    // The formula editor hands back its stored form, an expression after "=".
-    formel.SetFormula(text.startsWith(u'=') ? text.mid(1).trimmed() : text);
-    try {
-        formel.Parse();
-    } catch (const EFormulaSyntaxError&) {
-        return false;
-    }
-    return formel.ResultType() == ftBoolean;
-}
 
 // Only the internal administrator changes or deletes rules that initialise fields.
 bool InitialisierungGeschuetzt(TTabellenvalidierung& r) { return !InternerAdmin && r.fID != 0 && r.LHatInitialisierung(); }
@@ -108,12 +74,35 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
     edAusdruck->setObjectName(QStringLiteral("edAusdruck"));
     f->addRow(QStringLiteral("Auslösebedingung:"), edAusdruck);
     connect(edAusdruck, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
-    acAusdruckEditor = edAusdruck->addAction(QIcon(), QLineEdit::TrailingPosition);
-    acAusdruckEditor->setObjectName(QStringLiteral("acAusdruckEditor"));
-    acAusdruckEditor->setText(QStringLiteral("..."));
-    connect(acAusdruckEditor, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { ausdruckBearbeiten(); }); });
+    acAusdruckEditor = FormelEllipse(
+        edAusdruck, this, [this](TFormula& f) { RegelObjekte(f, FTable); }, [this] { SetDirtyData(true); });
     connect(edDatenbank, &QLineEdit::editingFinished, this, [this] { datenbankGeaendert(); });
     connect(edTabelle, &QLineEdit::editingFinished, this, [this] { tabelleGeaendert(); });
+    DatenbankAuswahl(edDatenbank, [this] {
+        SetDirtyData(true);
+        datenbankGeaendert();
+    });
+    TabellenAuswahl(
+        edTabelle, [this] { return FDictionary; },
+        [this] {
+            SetDirtyData(true);
+            tabelleGeaendert();
+        });
+    lvAktionen = new QTreeWidget(pnClient);
+    lvAktionen->setObjectName(QStringLiteral("lvAktionen"));
+    lvAktionen->setRootIsDecorated(false);
+    lvAktionen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Art"), QStringLiteral("Empfänger"), QStringLiteral("Externes Programm"),
+                                 QStringLiteral("OEM Name"), QStringLiteral("Initialisierung")});
+    lvAktionen->setMinimumHeight(110);
+    connect(lvAktionen, &QTreeWidget::itemDoubleClicked, this, [this] { TApplication::Instance().Guard(this, [this] { aktionOeffnen(); }); });
+    nbAktionen = new QPushButton(QStringLiteral("Aktionen..."), pnClient);
+    nbAktionen->setObjectName(QStringLiteral("nbAktionen"));
+    nbAktionen->setAutoDefault(false);
+    connect(nbAktionen, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { aktionenOeffnen(); }); });
+    auto* aktionen = new QHBoxLayout;
+    aktionen->addWidget(lvAktionen, 1);
+    aktionen->addWidget(nbAktionen, 0, Qt::AlignTop);
+    f->addRow(aktionen);
     auto* knoepfe = new QHBoxLayout;
     nbAusDateiLaden = new QPushButton(QStringLiteral("Aus Datei laden..."), pnClient);
     nbAusDateiLaden->setObjectName(QStringLiteral("nbAusDateiLaden"));
@@ -137,10 +126,28 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
         Regel()->SAusdruck(edAusdruck->text().trimmed());
         Regel()->fAufgaben = false;
     });
+    dsDataSource->onAfterRead = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRead(s);
+        FVorbildID = Regel()->fID;
+    });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+        if (mode() == dmModel && FVorbildID != 0 && Regel()->fID != FVorbildID)
+            aktionenKopieren(FVorbildID, Regel()->fID);
+        FVorbildID = Regel()->fID;
+        aktionenFuellen();
+    });
     activeControls->activeAtNew = edCode;
     activeControls->activeAtChange = edKurzbezeichnung;
     setMinimumWidth(784);
-    resize(784, 360);
+    resize(784, 480);
+}
+
+void TfmTabellenvalidierungD::FormShow()
+{
+    TFormCustomDetail::FormShow();
+    // The form grows in width only.
+    setMinimumHeight(height());
+    setMaximumHeight(height());
 }
 
 TTabellenvalidierung* TfmTabellenvalidierungD::Regel() const { return static_cast<TTabellenvalidierung*>(dsDataSource->GetDataRec()); }
@@ -168,23 +175,6 @@ void TfmTabellenvalidierungD::tabelleGeaendert()
     edAusdruck->setEnabled(t != nullptr);
 }
 
-void TfmTabellenvalidierungD::ausdruckBearbeiten()
-{
-    if (!edAusdruck->isEnabled())
-        return;
-    // The editor lies over the edit and knows the objects the condition may name.
-    std::unique_ptr<TfmExprEd> ed(TFormBase::CreateForm<TfmExprEd>());
-    ed->move(edAusdruck->mapToGlobal(QPoint(0, 0)));
-    TFormula formel;
-    BedingungsObjekte(formel, FTable);
-    formel.SetFormula(edAusdruck->text());
-    ed->SetFormula(&formel);
-    if (ed->ShowData(dmChange) != mrOk)
-        return;
-    edAusdruck->setText(formel.GetFormula());
-    SetDirtyData(true);
-}
-
 void TfmTabellenvalidierungD::nachLesen()
 {
     TTabellenvalidierung* r = Regel();
@@ -194,11 +184,98 @@ void TfmTabellenvalidierungD::nachLesen()
     edTabelle->setEnabled(FDictionary != nullptr);
     edAusdruck->setEnabled(FTable != nullptr);
     nbAusDateiLaden->setEnabled(InsertModes.Contains(mode()));
+    aktionenFuellen();
     // Such a rule can be switched on and off, nothing else.
     if (InitialisierungGeschuetzt(*r))
         for (QWidget* w : std::initializer_list<QWidget*> {edCode, edKurzbezeichnung, meBezeichnung, edDatenbank, edTabelle, edAusdruck,
                                                            nbInDateiSpeichern})
             w->setEnabled(false);
+}
+
+void TfmTabellenvalidierungD::aktionenFuellen()
+{
+    lvAktionen->clear();
+    const int32_t id = mode() == dmModel ? FVorbildID : Regel()->fID;
+    if (id != 0) {
+        TValidierungAktion a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyCode(id, std::numeric_limits<int32_t>::min());
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fTabellenvalid_ID == id; a.GetPB()->Next()) {
+            auto* it = new QTreeWidgetItem(lvAktionen, {QString::number(a.fCode), ValidierungAktionen::ArtText(a.LAktionsart_Nr()),
+                                                        a.LEmpfaenger().trimmed(), a.LExternesProgramm().trimmed(), a.LOEMName().trimmed(),
+                                                        a.LInitialisierungsFeld().trimmed()});
+            it->setData(0, Qt::UserRole, a.fCode);
+            it->setData(1, Qt::UserRole, int(a.LAktionsart_Nr()));
+        }
+    }
+    if (lvAktionen->topLevelItemCount() > 0)
+        lvAktionen->setCurrentItem(lvAktionen->topLevelItem(0));
+}
+
+void TfmTabellenvalidierungD::aktionenKopieren(int32_t von, int32_t nach)
+{
+    std::vector<std::unique_ptr<TValidierungAktion>> vorbilder;
+    {
+        TValidierungAktion a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyCode(von, std::numeric_limits<int32_t>::min());
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fTabellenvalid_ID == von; a.GetPB()->Next())
+            vorbilder.emplace_back(static_cast<TValidierungAktion*>(a.CreateCopy()));
+    }
+    for (const auto& v : vorbilder) {
+        std::unique_ptr<TValidierungAktion> n(static_cast<TValidierungAktion*>(v->CreateCopy()));
+        n->fID = 0;
+        n->fTabellenvalid_ID = nach;
+        n->GetPB()->SetStatusFilter({});
+        n->GetPB()->Insert();
+        if (const QString wert = v->LInitialisierungsWert(); !wert.trimmed().isEmpty())
+            n->SInitialisierungsWert(wert);
+        std::vector<std::unique_ptr<TValidierungInitPar>> parameter;
+        {
+            TValidierungInitPar p;
+            p.GetPB()->SetStatusFilter({4, 9});
+            p.SetKeyReihenfolge(v->fID, 0);
+            for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fValidierung_AktionID == v->fID; p.GetPB()->Next())
+                parameter.emplace_back(static_cast<TValidierungInitPar*>(p.CreateCopy()));
+        }
+        for (const auto& p : parameter) {
+            p->fID = 0;
+            p->fValidierung_AktionID = n->fID;
+            p->GetPB()->SetStatusFilter({});
+            p->GetPB()->Insert();
+        }
+    }
+}
+
+void TfmTabellenvalidierungD::aktionenOeffnen()
+{
+    if (!CheckSaved())
+        return;
+    std::unique_ptr<TfmAktionB> b(TFormBaseBrowse::CreateAsSelect<TfmAktionB>(nullptr, bsBrowse));
+    b->SetTabellenvalid(Regel()->fID);
+    b->ShowModalAndBrowse(QRect(nbAktionen->mapToGlobal(QPoint(0, 0)), nbAktionen->size()));
+    b.reset();
+    aktionenFuellen();
+}
+
+void TfmTabellenvalidierungD::aktionOeffnen()
+{
+    QTreeWidgetItem* it = lvAktionen->currentItem();
+    if (!it)
+        return;
+    // Saving refills the list; the row is taken before.
+    const int32_t code = it->data(0, Qt::UserRole).toInt();
+    const auto art = TAktionsart(it->data(1, Qt::UserRole).toInt());
+    if (!CheckSaved())
+        return;
+    std::unique_ptr<TfmAktionD> d(TFormBaseDetail::CreateForParent<TfmAktionD>(nullptr, this));
+    d->SetTabellenvalid(Regel()->fID);
+    int8_t k = 0;
+    TValidierungAktion::MakeKeyCode(k, d->keyBuffer, Regel()->fID, code);
+    d->keyNo = uint8_t(k);
+    d->ShowData(ValidierungAktionen::Oeffnungsmodus(art, dmChange));
+    d.reset();
+    aktionenFuellen();
 }
 
 void TfmTabellenvalidierungD::Validate()
@@ -210,7 +287,8 @@ void TfmTabellenvalidierungD::Validate()
         EValidationViolation::CreateAndRaise(QStringLiteral("Der Tabellenname ist ungültig."), 0, edTabelle);
     if (edAusdruck->text().trimmed().isEmpty())
         EValidationViolation::CreateAndRaise(QStringLiteral("Die Auslösebedingung darf nicht leer sein."), 0, edAusdruck);
-    if (!BoolscheBedingung(TabelleIn(OffenesDictionary(edDatenbank->text()), edTabelle->text()), edAusdruck->text().trimmed()))
+    TTable* t = TabelleIn(OffenesDictionary(edDatenbank->text()), edTabelle->text());
+    if (!HatTyp([t](TFormula& f) { RegelObjekte(f, t); }, edAusdruck->text(), ftBoolean))
         EValidationViolation::CreateAndRaise(QStringLiteral("Die Auslösebedingung muss ein Boolscher-Ausdruck sein."), 0, edAusdruck);
 }
 

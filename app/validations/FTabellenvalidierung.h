@@ -8,6 +8,7 @@
 class QAction;
 class QLineEdit;
 class QPushButton;
+class QTreeWidget;
 class TMkCheckBox;
 class TMkEdit;
 class TMkMemo;
@@ -18,6 +19,8 @@ class TfmTabellenvalidierungD : public TFormCustomDetail {
 public:
     explicit TfmTabellenvalidierungD(QWidget* owner = nullptr);
     void Validate() override;
+    void FormShow() override;
+    bool RememberPosSize() override { return true; }
 
     TMkEdit *edCode = nullptr, *edKurzbezeichnung = nullptr, *edDatenbank = nullptr, *edTabelle = nullptr;
     TMkMemo* meBezeichnung = nullptr;
@@ -28,6 +31,9 @@ public:
     QPushButton* nbInDateiSpeichern = nullptr;
     // Enabled while the form enters a new rule.
     QPushButton* nbAusDateiLaden = nullptr;
+    // The rule's actions; the button opens their list, a double click one of them.
+    QTreeWidget* lvAktionen = nullptr;
+    QPushButton* nbAktionen = nullptr;
 
 private:
     TTabellenvalidierung* Regel() const;
@@ -37,10 +43,16 @@ private:
     void inDateiSpeichern();
     void ausDateiLaden();
     QString dateiVorschlag() const;
-    void ausdruckBearbeiten();
+    void aktionenFuellen();
+    void aktionenOeffnen();
+    void aktionOeffnen();
+    // A rule made after a model takes the model's actions with their index parameters and values.
+    void aktionenKopieren(int32_t von, int32_t nach);
 
     TDictionary* FDictionary = nullptr;
     TTable* FTable = nullptr;
+    // The rule read last: in model mode the model, whose actions the list shows until saved.
+    int32_t FVorbildID = 0;
 };
 
 class TfmTabellenvalidierungB : public TFormCustomBrowse {

@@ -11,6 +11,7 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/printing/tests/IppTestDrucker.h"
 #include "app/services/ProtokollBroadcast.h"
 
@@ -29,6 +30,7 @@
 #include "tests/TestSupport.h"
 #include "tests/TinySmtpServer.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtWidgets/QCheckBox>
@@ -1013,3 +1015,104 @@ TEST_F(Fenster, TheKindsFrameShowsAndStoresItsOptionsOfTheSelection)
 }
 
 } // namespace
+
+TEST_F(Fenster, FormMediumLanguageAndContactPersonAreChosenFromTheirListsWithF4AndTheFileNameFromTheSaveDialog)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t datei = medium(4, "Datei");
+    ausgabe(datei, 4, dmDatei);
+    MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+        r.SSprache(QStringLiteral("EN"));
+        r.SBezeichnung(QStringLiteral("Englisch"));
+    });
+    const int32_t a = adresse(QStringLiteral("L1"), QStringLiteral("Listen GmbH"));
+    const int32_t b = adresse(QStringLiteral("L2"), QStringLiteral("Andere GmbH"));
+    for (auto [adr, code] : {std::pair {a, 7}, std::pair {b, 9}})
+        MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+            r.fAdresse_ID = adr;
+            r.fAbteilung_Code = 2;
+            r.fCode = code;
+            r.SNachname(QStringLiteral("Person %1").arg(code));
+        });
+    const int32_t zweites = form(2);
+    QPointer<TfmMassMessenger> f = oeffnen({a, b});
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+    TMassMessage* m = nachricht(*f->mm(), QStringLiteral("L1"));
+    f->vtvData->setCurrentItem(f->vtvData->topLevelItem(0));
+    QApplication::processEvents();
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 1u);
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().front(), m);
+    // Chooses the row of the list whose first column reads text, with Enter.
+    const auto waehlen = [&](const char* klasse, const QString& text, std::function<void(TFormCustomBrowse*)> pruefen = {}, int spalte = 0) {
+        ui.services.ExpectModal(QString::fromLatin1(klasse), [text, pruefen, spalte](TFormBase* fb) {
+            auto* liste = static_cast<TFormCustomBrowse*>(fb);
+            if (pruefen)
+                pruefen(liste);
+            QTreeWidgetItem* it = liste->lvData->findItems(text, Qt::MatchExactly, spalte).value(0);
+            ASSERT_NE(it, nullptr) << text.toStdString();
+            liste->lvData->setCurrentItem(it);
+            Taste(liste->lvData, Qt::Key_Return);
+        });
+    };
+    // The forms of the message's list.
+    waehlen("TfmFormularB", QStringLiteral("2"), [](TFormCustomBrowse* liste) {
+        EXPECT_EQ(static_cast<TfmFormularB*>(liste)->ListenId(), kMahnung);
+    }, 2);
+    Taste(f->edFormular, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(m->Formular_ID(), zweites);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("2"));
+    // A choice reads the forms the run holds again.
+    {
+        TFormular geaendert;
+        geaendert.GetPB()->SetStatusFilter({4, 9});
+        geaendert.SetKeyID(zweites);
+        geaendert.GetPB()->Get(5);
+        ASSERT_EQ(geaendert.GetPB()->status(), 0);
+        geaendert.SVariante(QStringLiteral("Neu 2"));
+        geaendert.GetPB()->SetStatusFilter({});
+        geaendert.GetPB()->Update();
+    }
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(3), QStringLiteral("spz. Mahnung 2"));
+    waehlen("TfmFormularB", QStringLiteral("2"), {}, 2);
+    Taste(f->edFormular, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(3), QStringLiteral("spz. Neu 2"));
+
+    waehlen("TfmSpracheB", QStringLiteral("EN"));
+    Taste(f->edSprache, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(m->Sprache_Sprache, QStringLiteral("EN"));
+    EXPECT_EQ(f->lbSprache->text(), QStringLiteral("Englisch"));
+
+    // Only the persons of the message's own address are offered.
+    waehlen("TfmAnsprechpartnerB", QStringLiteral("2"), [](TFormCustomBrowse* liste) { EXPECT_EQ(liste->lvData->topLevelItemCount(), 1); });
+    Taste(f->edAnsprechpartner, Qt::Key_F4);
+    QApplication::processEvents();
+    ASSERT_NE(m->Ansprechpartner(), nullptr);
+    EXPECT_EQ(m->Ansprechpartner()->fCode, 7);
+
+    waehlen("TfmAusgabemediumB", QStringLiteral("4"));
+    Taste(f->edAusgabemedium, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(m->Ausgabemedium_ID(), datei);
+    ASSERT_EQ(f->nxMedium->currentWidget()->objectName(), QStringLiteral("Dateiname"));
+
+    // The save dialog names the file of the one selected message.
+    const QString ziel = QDir(QDir::tempPath()).filePath(QStringLiteral("Listen-Brief"));
+    ui.services.ExpectFileDialog(ziel);
+    f->acDateiname->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(f->edDateiname->text(), ziel + QStringLiteral(".pdf"));
+    EXPECT_EQ(m->Dateiname, ziel + QStringLiteral(".pdf"));
+    // With two selected it refuses.
+    Taste(f->vtvData, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 2u);
+    ui.services.ExpectMessage(QStringLiteral("Zum auswählen einer Zieldatei muss genau ein Datensatz markiert sein!"), mrOk);
+    f->acDateiname->trigger();
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
