@@ -46,12 +46,18 @@ public:
     // A copy of the compiled client database in ziel, opened as dbMandant with every layout bound.
     static void OeffneKopie(const QString& ziel)
     {
+        Kopiere(ziel);
+        Oeffne(ziel);
+    }
+
+    // The files of the compiled client database copied into ziel (made when missing).
+    static void Kopiere(const QString& ziel)
+    {
         const QString vorlage = Vorlage();
         QDir().mkpath(ziel);
         for (const QString& f : QDir(vorlage).entryList(QDir::Files))
-            if (!QFile::copy(QDir(vorlage).filePath(f), ziel + f))
+            if (!QFile::copy(QDir(vorlage).filePath(f), QDir(ziel).filePath(f)))
                 throw std::runtime_error("cannot copy the client database template");
-        Oeffne(ziel);
     }
 
     // Opens the client database in ordner (a copy of the template, perhaps made by another test

@@ -241,10 +241,7 @@ protected:
             ShellHooks().MandantSchliessen();
         ASSERT_EQ(dbMandant, nullptr);
         const QString ordner = tmp.file(name) + u'/';
-        QDir().mkpath(ordner);
-        const QDir vorlage(qktest::MandantTestDb::Vorlage());
-        for (const QString& f : vorlage.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(vorlage.filePath(f), ordner + f)) << f.toStdString();
+        qktest::MandantTestDb::Kopiere(ordner);
         // The copy carries the build the program expects, as a client of this version does.
         SetBuildCount(ordner, DMandant::Unit().build);
         ShellHooks().MandantOeffnen(ordner);

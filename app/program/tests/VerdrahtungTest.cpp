@@ -46,6 +46,8 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/schema/DBInfo.h"
+#include "tests/MandantTestDb.h"
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -79,6 +81,8 @@ protected:
     void SetUp() override
     {
         qputenv("MKENGINE_SYNC", "0");
+        // compiled before the program opens its databases: making it closes every dictionary
+        qktest::MandantTestDb::Vorlage();
         shelltest::InstallationAnlegen(tmp);
         ProgBasisOrdnerINST = tmp.file(QStringLiteral("inst")) + u'/';
         Application().ResetTerminated();
@@ -108,8 +112,10 @@ protected:
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(main->DatabasesOpen());
     }
-    // The first administrator with his password, logged in, and client 7 opened in its new folder.
-    void MandantOeffnen(const QString& login = QStringLiteral("ADMIN"))
+    // The first administrator with his password, logged in, and client 7 opened in its folder:
+    // a copy of the compiled client database, as a client of this version; with neu the program
+    // creates the client there, as for a new one.
+    void MandantOeffnen(const QString& login = QStringLiteral("ADMIN"), bool neu = false)
     {
         FAnmeldung::ErstenBenutzerAnlegen();
         TSBenutzer u;
@@ -137,7 +143,12 @@ protected:
         m.GetPB()->Insert();
         ASSERT_TRUE(FibuInfo->Anmelden(login, QStringLiteral("admin-passwort")));
         FibuInfo->SMandant(&m);
-        ShellHooks().MandantOeffnen(tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/');
+        const QString ordner = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
+        if (!neu) {
+            qktest::MandantTestDb::Kopiere(ordner);
+            SetBuildCount(ordner, DMandant::Unit().build);
+        }
+        ShellHooks().MandantOeffnen(ordner);
         ASSERT_NE(dbMandant, nullptr);
     }
 
@@ -515,7 +526,7 @@ TEST_F(Verdrahtung, TheWaitWindowStepsAsideWhileACataloguesQuestionAsksAndComesB
 TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFirst)
 {
     Erzeugen();
-    MandantOeffnen();
+    MandantOeffnen(QStringLiteral("ADMIN"), true);
     ASSERT_NE(MandantDivEinstellung2, nullptr);
     EXPECT_FALSE(MandantDivEinstellung2->LToolbarInit_FMain());
     EXPECT_TRUE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
@@ -647,7 +658,7 @@ TEST_F(Verdrahtung, TheJournalCorrectionRemovesCrashedBookingsAndStopsAtALiveBoo
 TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldTheyAreMissing)
 {
     Erzeugen();
-    MandantOeffnen();
+    MandantOeffnen(QStringLiteral("ADMIN"), true);
     auto gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
     EXPECT_EQ(gespeichert->LKorrekturCount(), 136);
     EXPECT_EQ(gespeichert->LKorrekturCount2013(), 64);
