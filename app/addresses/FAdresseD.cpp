@@ -1643,7 +1643,8 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     }
     edKuMatchcode = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuMatchcode", "Kunde_Matchcode", "Ku-Matchcode:");
     edKuMatchcode->setMaxLength(30);
-    edKuKtonrZentrale = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuKtonrZentrale", "KtonrZentrale", "Konto Zentrale:");
+    edKuKtonrZentrale = rollenFeld<TMkSpeedEdit>(this, dsKunde, d2, "edKuKtonrZentrale", "KtonrZentrale", "Konto Zentrale:");
+    zentraleVerweis();
     cbKuBestellnrZwingend = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuBestellnrZwingend", "Bestellnr_Zwingend",
                                                     "Bestellnummer zwingend");
     cbKuBestellnrZwingend->setEnabled(false);
@@ -1664,6 +1665,51 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     edKuKVNummer->setMaxLength(50);
     edKuKVSelbstbehalt = betragFeld(this, dsKunde, kv, "edKuKVSelbstbehalt", "KV_Selbstbehalt", "Selbstbehalt: %", 3);
     connect(cbKuKreditversicherung, &QCheckBox::clicked, this, [this] { kreditversicherungFreigeben(); });
+}
+
+void TfmAdresseD::zentraleVerweis()
+{
+    // The head office is kept by its account number, not by a reference: the field holds the number chosen.
+    TMkSpeedEdit* e = edKuKtonrZentrale;
+    e->setMaxLength(9);
+    StammGross(e);
+    e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TKunde::StaticClass(); };
+    e->onGetKey = [e](QObject*, int8_t& k, TKeyBuffer& key) { TBaseKunde::MakeKeyKtonr(k, key, e->text().trimmed().toUpper()); };
+    e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmKundeB>(); };
+    // Only a number the user typed is looked up on leaving; a refreshed one stays as stored.
+    auto getippt = std::make_shared<bool>(false);
+    connect(e, &QLineEdit::textEdited, this, [getippt] { *getippt = true; });
+    const auto gewaehlt = [this, e, getippt](bool ok) {
+        if (ok && e->SelectedRecord())
+            e->setText(static_cast<TBaseKunde*>(e->SelectedRecord())->LKtonr().trimmed());
+        e->RememberText();
+        *getippt = false;
+        SetDirtyData(true);
+    };
+    e->OnExit = TNotifyEvent(this, this, [this, e, gewaehlt, getippt](QObject*) {
+        TApplication::Instance().Guard(this, [e, gewaehlt, getippt] {
+            if (!*getippt)
+                return;
+            if (e->text().trimmed().isEmpty()) {
+                e->clear();
+                gewaehlt(false);
+                return;
+            }
+            // A number no customer has opens the customer list; leaving it keeps what was typed.
+            gewaehlt(e->ReadRecord() == 0 || e->SelectRecord(srSelect));
+        });
+    });
+    e->onSelect = TNotifyEvent(this, this, [this, e, gewaehlt](QObject*) {
+        TApplication::Instance().Guard(this, [e, gewaehlt] {
+            const QString vorher = e->text();
+            if (e->SelectRecord(srSelect)) {
+                gewaehlt(true);
+                return;
+            }
+            e->setText(vorher);
+            e->RememberText();
+        });
+    });
 }
 
 QPushButton* TfmAdresseD::merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption)

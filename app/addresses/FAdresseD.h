@@ -204,7 +204,7 @@ public:
     // Customer "Detail 2": the standard home tax office by its nation; the head-office account and
     // the order-number flag are kept hidden, as the record holds them.
     TStammVerweis* edKuHausfinanzamt = nullptr;
-    TMkEdit* edKuKtonrZentrale = nullptr;
+    TMkSpeedEdit* edKuKtonrZentrale = nullptr;
     TMkCheckBox* cbKuBestellnrZwingend = nullptr;
     // "Liefersperre:" on the customer's "Detail 1".
     TMkEdit* edKuLiefersperre = nullptr;
@@ -309,6 +309,8 @@ private:
                         TStammVerweis*& versandart, TStammVerweis*& tour, TMkEdit*& abc);
     // "KU-Merkmale...", "LI-Merkmale...", "IN-Merkmale...": the attributes of one role's record.
     QPushButton* merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption);
+    // "Konto Zentrale:": typed or chosen from the customer list, shown as the chosen account number.
+    void zentraleVerweis();
     void kreditversicherungFreigeben();
     // Writes the choices the records hold no control for (radio buttons) into the role records.
     void seitenSchreiben();
