@@ -47,6 +47,8 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/controls/MkCtrls.h"
+#include "base/records/Filters.h"
+#include "base/values/Values.h"
 #include "datamodel/layouts/LayoutBase.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -248,6 +250,16 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     dsKunde = quelle("dsKunde", TKunde::StaticClass());
     dsLieferant = quelle("dsLieferant", TLieferant::StaticClass());
     dsInteressent = quelle("dsInteressent", TInteressent::StaticClass());
+    const auto rolleFilter = [this](const char* name, const char* feld) {
+        auto* fi = new TMkFilter(this);
+        fi->setObjectName(QString::fromLatin1(name));
+        fi->SetDataSource(dsDataSource);
+        fi->GetValueFilter()->AddRange(QString::fromLatin1(feld), TValueBoolean::CreateAsCopy(true).release(),
+                                       TValueBoolean::CreateAsCopy(true).release(), true);
+        return fi;
+    };
+    fiKunde = rolleFilter("fiKunde", "Ist_Kunde");
+    fiLieferant = rolleFilter("fiLieferant", "Ist_Lieferant");
 
     auto* haupt = new QHBoxLayout(pnClient);
     // The address panel: names, street, nation and place, and the role boxes.
@@ -1122,17 +1134,26 @@ void TfmAdresseD::ModelInit()
         GetInteressent()->fAdresse_UIDNR_ID = 0;
 }
 
-bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)
+void TfmAdresseD::SetupFilter()
 {
     auto* liste = qobject_cast<TFormCustomBrowse*>(fParentForm.data());
-    ohneListe = !qobject_cast<TfmKundeB*>(liste) && !qobject_cast<TfmLieferantB*>(liste);
+    const bool lieferanten = qobject_cast<TfmLieferantB*>(liste);
+    const bool kunden = qobject_cast<TfmKundeB*>(liste);
+    dsDataSource->SetFilter(lieferanten ? fiLieferant : kunden ? fiKunde : nullptr);
+    fBrowser = lieferanten || kunden ? liste : nullptr;
+    fBrowserKeyNo = fBrowser ? uint8_t(liste->dsDataSource->GetPb()->keyNo()) : 255;
+    fBrowserRC = fBrowser ? liste->dsDataSource->RecClass() : nullptr;
+}
+
+bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)
+{
+    ohneListe = fBrowserKeyNo == 255 || !fBrowserRC;
     if (ohneListe)
         return false;
-    TMkPB* listenPB = liste->dsDataSource->GetPb();
-    const TRecordClass rc = liste->dsDataSource->RecClass();
+    const TRecordClass rc = fBrowserRC;
     std::unique_ptr<TRecord> r(rc->Create());
     TMkPB* pb = r->GetPB();
-    const int8_t listenKey = int8_t(listenPB->keyNo());
+    const int8_t listenKey = int8_t(fBrowserKeyNo);
     pb->SetKeyNo(listenKey);
     pb->SetStatusFilter({4, 9});
     if (op == 6 || op == 7) {
@@ -1144,7 +1165,8 @@ bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)
         if (pb->status() != 0)
             return false;
     }
-    pb->SetFilter(listenPB->SteppingFilter());
+    // A list closed meanwhile takes its filter along; the steps still follow its key.
+    pb->SetFilter(fBrowser ? fBrowser->dsDataSource->GetPb()->SteppingFilter() : nullptr);
     const auto ohneFilter = qScopeGuard([pb] { pb->SetFilter(nullptr); });
     pb->Get(op);
     if (pb->status() != 0)

@@ -66,6 +66,10 @@ public:
     bool GotoNext() override;
     bool GotoFirst() override;
     bool GotoLast() override;
+    // Opened from the customer (vendor) list the address steps only through customers (vendors);
+    // the list's key, record class and filter are noted for the steps.
+    void SetupFilter() override;
+    TMkFilter *fiKunde = nullptr, *fiLieferant = nullptr;
 
     // Leaving the postcode: a registered postcode of the nation fills an empty town and gives the
     // empty phone fields their dialling prefix.
@@ -353,6 +357,11 @@ private:
     // A step of the record manager (7 previous, 6 next, 12 first, 13 last) in the opening
     // customer or vendor list; false at either end, or without such a list (ohneListe then true).
     bool listenSchritt(int16_t op, bool& ohneListe);
+    // The opening customer or vendor list's key (255: none), record class and the list itself
+    // while it is open (its filter goes with it).
+    uint8_t fBrowserKeyNo = 255;
+    TRecordClass fBrowserRC = nullptr;
+    QPointer<TFormCustomBrowse> fBrowser;
     void kopienErneuern();
     bool fKopieKundeGeaendert = false, fKopieLieferantGeaendert = false;
     // The address's nation as read or last saved.
