@@ -2338,10 +2338,8 @@ void TfmAdresseD::FirmendatenAbfrageStarten(const QString& uid, bool fragen)
         this, [this] { TApplication::Instance().Guard(this, [this] { WMFirmendatenAbfrage(); }); }, Qt::QueuedConnection);
 }
 
-namespace {
-
 // The nation with the ISO code; none for an unknown one.
-std::unique_ptr<TNation> nationMitISO(const QString& iso)
+std::unique_ptr<TNation> NationMitISO(const QString& iso)
 {
     if (iso.isEmpty())
         return nullptr;
@@ -2353,7 +2351,56 @@ std::unique_ptr<TNation> nationMitISO(const QString& iso)
     return nullptr;
 }
 
-} // namespace
+int32_t FirmenAnrede(const QString& sprache)
+{
+    const QString gesucht = sprache.trimmed().toUpper();
+    TBaseAnrede an;
+    an.GetPB()->SetStatusFilter({9});
+    for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+        if (an.LAnrede().trimmed().toUpper().startsWith(u"FI") && an.LSprache_Sprache().trimmed().toUpper() == gesucht)
+            return an.fCode;
+    return -1;
+}
+
+bool FirmendatenAbfragen(const QString& uid, const QString& regNo, TFirmenbuchAbfrageHlp& fb)
+{
+    fb.SetAPIKey(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LFirmaroAPIKey().trimmed());
+    fb.SetUIDNr(uid);
+    if (uid.isEmpty())
+        fb.SetRegNo(regNo);
+    bool beantwortet = false;
+    if (!fb.APIKey().isEmpty() && (uid.isEmpty() || uid.startsWith(u"ATU"))) {
+        fb.StartRequest();
+        beantwortet = fb.LastError().isEmpty();
+    }
+    if (beantwortet)
+        return true;
+    if (uid.isEmpty()) {
+        fb.SetLastError(QStringLiteral("UID-Nummer ist leer!"));
+        return false;
+    }
+    TUIDNrBatchCheckMgr mgr;
+    mgr.StartOne(uid);
+    const TUIDNrBatchCheckItm* item = mgr.BatchCheckItems().empty() ? nullptr : mgr.BatchCheckItems().front().get();
+    if (!item || !item->Valid) {
+        const QString fehler = item ? item->ErrorText.trimmed() : QString();
+        fb.SetLastError(fehler.isEmpty() ? QStringLiteral("Ungültig") : fehler);
+        return false;
+    }
+    const QString nation = uid.left(2);
+    QString plz = item->ResponsePLZ.trimmed();
+    if (plz.startsWith(nation))
+        plz = plz.mid(nation.size());
+    if (plz.startsWith(u'-'))
+        plz = plz.mid(1);
+    fb.SetFirmenName(item->ResponseFirmenname.trimmed());
+    fb.SetFirmenNation(nation);
+    fb.SetFirmenPLZ(plz.trimmed());
+    fb.SetFirmenOrt(item->ResponseOrt.trimmed());
+    fb.SetFirmenStrasse(item->ResponseStrasse.trimmed());
+    fb.SetLastError(QString());
+    return true;
+}
 
 void TfmAdresseD::WMFirmendatenAbfrage()
 {
@@ -2362,41 +2409,7 @@ void TfmAdresseD::WMFirmendatenAbfrage()
     // Started on leaving a field the look-up fails silently, the fields unchanged.
     try {
         TFirmenbuchAbfrageHlp fb;
-        fb.SetAPIKey(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LFirmaroAPIKey().trimmed());
-        fb.SetUIDNr(uid);
-        if (uid.isEmpty())
-            fb.SetRegNo(edFirmenbuchnr->text().trimmed());
-        bool beantwortet = false;
-        if (!fb.APIKey().isEmpty() && (uid.isEmpty() || uid.startsWith(u"ATU"))) {
-            fb.StartRequest();
-            beantwortet = fb.LastError().isEmpty();
-        }
-        if (!beantwortet) {
-            if (uid.isEmpty()) {
-                fb.SetLastError(QStringLiteral("UID-Nummer ist leer!"));
-            } else {
-                TUIDNrBatchCheckMgr mgr;
-                mgr.StartOne(uid);
-                const TUIDNrBatchCheckItm* item = mgr.BatchCheckItems().empty() ? nullptr : mgr.BatchCheckItems().front().get();
-                if (item && item->Valid) {
-                    const QString nation = uid.left(2);
-                    QString plz = item->ResponsePLZ.trimmed();
-                    if (plz.startsWith(nation))
-                        plz = plz.mid(nation.size());
-                    if (plz.startsWith(u'-'))
-                        plz = plz.mid(1);
-                    fb.SetFirmenName(item->ResponseFirmenname.trimmed());
-                    fb.SetFirmenNation(nation);
-                    fb.SetFirmenPLZ(plz.trimmed());
-                    fb.SetFirmenOrt(item->ResponseOrt.trimmed());
-                    fb.SetFirmenStrasse(item->ResponseStrasse.trimmed());
-                    fb.SetLastError(QString());
-                } else {
-                    const QString fehler = item ? item->ErrorText.trimmed() : QString();
-                    fb.SetLastError(fehler.isEmpty() ? QStringLiteral("Ungültig") : fehler);
-                }
-            }
-        }
+        FirmendatenAbfragen(uid, edFirmenbuchnr->text().trimmed(), fb);
         if (fb.LastError().isEmpty()) {
             const QString zusammen = fb.FirmenName() + QStringLiteral("\r\n") + fb.FirmenStrasse() + QStringLiteral("\r\n") + fb.FirmenNation()
                                      + u'-' + fb.FirmenPLZ() + u' ' + fb.FirmenOrt() + QStringLiteral("\r\n");
@@ -2405,21 +2418,16 @@ void TfmAdresseD::WMFirmendatenAbfrage()
                 edFirmenname2->clear();
                 edFirmenname3->clear();
                 // The first company salutation ("FI...") of the language typed.
-                const QString sprache = edSprache->edit->text().trimmed().toUpper();
-                TBaseAnrede an;
-                an.GetPB()->SetStatusFilter({9});
-                for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
-                    if (an.LAnrede().trimmed().toUpper().startsWith(u"FI") && an.LSprache_Sprache().trimmed().toUpper() == sprache) {
-                        edAnrede->edit->setText(QString::number(an.fCode));
-                        edAnrede->Aufloesen(false);
-                        edAnredeNachAenderung();
-                        break;
-                    }
+                if (const int32_t code = FirmenAnrede(edSprache->edit->text()); code >= 0) {
+                    edAnrede->edit->setText(QString::number(code));
+                    edAnrede->Aufloesen(false);
+                    edAnredeNachAenderung();
+                }
                 QString iso = fb.FirmenNation().trimmed().toUpper();
                 if (iso == u"AUT")
                     iso = QStringLiteral("AT");
                 const QString antwortUID = fb.UIDNr().trimmed().isEmpty() ? uid : CleanUpUIDNr(fb.UIDNr()).toUpper();
-                auto uidNation = nationMitISO(antwortUID.left(2));
+                auto uidNation = NationMitISO(antwortUID.left(2));
                 const struct {
                     QCheckBox* box;
                     TStammVerweis* mwstNation;
@@ -2437,7 +2445,7 @@ void TfmAdresseD::WMFirmendatenAbfrage()
                     if (!antwortUID.isEmpty() && UIDTippbar(sx.feld))
                         sx.feld->edit->setText(antwortUID);
                 }
-                if (auto n = nationMitISO(iso)) {
+                if (auto n = NationMitISO(iso)) {
                     edNation->Setzen(std::unique_ptr<TRecord>(n->CreateCopy()));
                     if (edNation->nachAenderung)
                         edNation->nachAenderung();

@@ -388,3 +388,14 @@ void ERechnungAnsprechpartnerAnzeigenEx(QWidget* form, const TAdresse& adresse);
 
 // The open items of a customer's or vendor's account in the open-item editor.
 void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner);
+
+class TFirmenbuchAbfrageHlp;
+class TNation;
+// The company data of a VAT id (or, without one, of the register number): from the company
+// register when the client has its key and the id is Austrian, else from the VAT-id check; true
+// when answered, else fb holds the error.
+bool FirmendatenAbfragen(const QString& uid, const QString& regNo, TFirmenbuchAbfrageHlp& fb);
+// The nation with the ISO code; none for an unknown one.
+std::unique_ptr<TNation> NationMitISO(const QString& iso);
+// The code of the first company salutation ("FI...") of the language; -1 for none.
+int32_t FirmenAnrede(const QString& sprache);

@@ -7,6 +7,7 @@
 #include "AdressenFenster.h"
 
 #include "app/addresses/FAdresseD.h"
+#include "app/addresses/FAdresseQuickD.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FNotiz.h"
 #include "app/messenger/FAusgabeTree.h"
@@ -423,6 +424,25 @@ protected:
         einst->SFirmaroAPIKey(key);
         einst->GetPB()->Update();
     }
+    // The language "D" with salutations in it and in "E"; the company ones come after "Herr".
+    static int32_t anreden()
+    {
+        TBaseSprache sp;
+        sp.Init();
+        sp.SSprache(QStringLiteral("D"));
+        sp.GetPB()->Insert();
+        for (const char* text : {"Herr", "Firma", "Firmengruppe"}) {
+            for (const char* sprache : {"E", "D"}) {
+                TBaseAnrede an;
+                an.Init();
+                an.fCode = int32_t(std::strlen(text)) + (sprache[0] == 'E' ? 10 : 0);
+                an.SSprache_Sprache(QString::fromLatin1(sprache));
+                an.SAnrede(QString::fromLatin1(text));
+                an.GetPB()->Insert();
+            }
+        }
+        return sp.fID;
+    }
     static qktest::HttpReply json(const char* body) { return qktest::HttpReply(200, QByteArray(body), "application/json"); }
     // A new customer in the dialog, nothing typed yet but the role.
     void neu(const std::function<void(TfmAdresseD*)>& driver)
@@ -449,20 +469,7 @@ TEST_F(Firmendaten, LeavingTheVatIdOfANewCompanyFillsItFromTheRegisterWithoutAQu
     naechste.assign({json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster Partner"})"), json(Firma)});
     neu([&](TfmAdresseD* d) {
         // Salutations of the language typed: the first company one is taken.
-        TBaseSprache sp;
-        sp.Init();
-        sp.SSprache(QStringLiteral("D"));
-        sp.GetPB()->Insert();
-        for (const char* text : {"Herr", "Firma", "Firmengruppe"}) {
-            for (const char* sprache : {"E", "D"}) {
-                TBaseAnrede an;
-                an.Init();
-                an.fCode = int32_t(std::strlen(text)) + (sprache[0] == 'E' ? 10 : 0);
-                an.SSprache_Sprache(QString::fromLatin1(sprache));
-                an.SAnrede(QString::fromLatin1(text));
-                an.GetPB()->Insert();
-            }
-        }
+        anreden();
         FeldTippe(d->edSprache->edit, QStringLiteral("d"));
         FeldTippe(d->edNation->edit, QStringLiteral("at"));
         d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
@@ -517,6 +524,52 @@ TEST_F(Firmendaten, WithoutAKeyAnEmptyVatIdIsReportedOnlyFromTheMenu)
         EXPECT_EQ(ui.services.Pending(), 0);
         ui.services.ExpectMessage(QString(), mrNo);
     });
+}
+
+// The quick dialog looks a new company up when its VAT id is left before a name was typed: the
+// register's data fill names, address and the first company salutation of the nation's
+// language, and the register number is stored with the address.
+TEST_F(Firmendaten, TheQuickDialogFillsANewCompanyFromItsVatId)
+{
+    schluessel(QStringLiteral("geheim-123"));
+    naechste.assign({json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster Partner"})"), json(Firma)});
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyID(nation);
+    n.GetPB()->Curr();
+    n.fSprache_ID = anreden();
+    n.GetPB()->Update();
+    ui.services.ExpectModal("fmAdresseQuickD", [&](TFormBase* q) {
+        auto* d = static_cast<TfmAdresseQuickD*>(q);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        Tippe(QStringLiteral("AT"));
+        FeldTippe(d->edUIDNummer, QStringLiteral("ATU12345678"));
+        QApplication::processEvents();
+        EXPECT_EQ(server.requests().size(), 2) << "asked the register";
+        EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Muster & Partner GmbH"));
+        EXPECT_EQ(d->edStrasse->text(), QStringLiteral("Hauptstraße 1"));
+        EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
+        EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+        EXPECT_EQ(d->edAnrede->edit->text(), QStringLiteral("5")) << "the first company salutation of the language";
+        // Left again with a name the register is not asked once more.
+        FeldTippe(d->edUIDNummer, QStringLiteral("ATU12345678"));
+        QApplication::processEvents();
+        EXPECT_EQ(server.requests().size(), 2);
+        FeldTippe(d->edMatchcode, QStringLiteral("MUSTER"));
+        FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+        QTest::keyClick(d->edZahlungsbed->edit, Qt::Key_F12);
+    });
+    EXPECT_FALSE(AdresseQuickAnlegen(true, host).isEmpty());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const int32_t id = adresseVon(QStringLiteral("MUSTER"));
+    ASSERT_NE(id, 0);
+    TBaseAdresse a;
+    a.SetKeyID(id);
+    a.GetPB()->Get(5);
+    EXPECT_EQ(a.LFirmenbuchnummer().trimmed(), QStringLiteral("123456a"));
+    EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Muster & Partner GmbH"));
 }
 
 } // namespace
