@@ -443,6 +443,16 @@ protected:
         }
         return sp.fID;
     }
+    // The register's answer (below) in the name, address and nation fields of a dialog.
+    template <class D>
+    static void gefuellt(D* d)
+    {
+        EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Muster & Partner GmbH"));
+        EXPECT_EQ(d->edStrasse->text(), QStringLiteral("Hauptstraße 1"));
+        EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
+        EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+    }
     static qktest::HttpReply json(const char* body) { return qktest::HttpReply(200, QByteArray(body), "application/json"); }
     // A new customer in the dialog, nothing typed yet but the role.
     void neu(const std::function<void(TfmAdresseD*)>& driver)
@@ -476,11 +486,7 @@ TEST_F(Firmendaten, LeavingTheVatIdOfANewCompanyFillsItFromTheRegisterWithoutAQu
         FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("ATU12345678"));
         QApplication::processEvents();
         EXPECT_EQ(server.requests().size(), 2) << "asked the register";
-        EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Muster & Partner GmbH"));
-        EXPECT_EQ(d->edStrasse->text(), QStringLiteral("Hauptstraße 1"));
-        EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
-        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
-        EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+        gefuellt(d);
         EXPECT_EQ(d->edFirmenbuchnr->text(), QStringLiteral("123456a"));
         EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the customer's destination country";
         EXPECT_EQ(d->edAnrede->edit->text(), QStringLiteral("5")) << "the first company salutation of the language";
@@ -547,11 +553,7 @@ TEST_F(Firmendaten, TheQuickDialogFillsANewCompanyFromItsVatId)
         FeldTippe(d->edUIDNummer, QStringLiteral("ATU12345678"));
         QApplication::processEvents();
         EXPECT_EQ(server.requests().size(), 2) << "asked the register";
-        EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Muster & Partner GmbH"));
-        EXPECT_EQ(d->edStrasse->text(), QStringLiteral("Hauptstraße 1"));
-        EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
-        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
-        EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+        gefuellt(d);
         EXPECT_EQ(d->edAnrede->edit->text(), QStringLiteral("5")) << "the first company salutation of the language";
         // Left again with a name the register is not asked once more.
         FeldTippe(d->edUIDNummer, QStringLiteral("ATU12345678"));
