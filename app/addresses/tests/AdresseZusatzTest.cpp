@@ -10,6 +10,7 @@
 #include "app/addresses/FAdresseQuickD.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FNotiz.h"
+#include "app/shell/FWaehlen.h"
 #include "app/messenger/FAusgabeTree.h"
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
@@ -129,6 +130,44 @@ TEST_F(AdresseZusatz, TheContactAndNoteButtonsNameTheirNumbers)
             EXPECT_EQ(d->nbAnsprechpartner->text(), QString::fromUtf8(f.personKnopf));
         });
     }
+}
+
+// "Anzeigen..." of the call window: a call of a contact person opens the contact persons of its
+// address, a call of the address alone the address.
+TEST_F(AdresseZusatz, TheCallWindowShowsTheCallersContactPersonOrTheAddress)
+{
+    const int32_t id = kunde(QStringLiteral("ANRUF"));
+    for (int i = 1; i <= 3; ++i)
+        person(id, 0, i, i == 1 ? "Albrecht" : i == 2 ? "Berger" : "Czerny");
+    TAdresse a;
+    a.SetKeyID(id);
+    a.GetPB()->Get(5);
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    TAnsprechpartner p;
+    p.GetPB()->SetStatusFilter({9});
+    for (p.GetPB()->First(); p.GetPB()->status() == 0 && p.LNachname().trimmed() != u"Berger"; p.GetPB()->Next()) {
+    }
+    ASSERT_EQ(p.LNachname().trimmed(), QStringLiteral("Berger"));
+    ASSERT_TRUE(bool(FWaehlen::AdresseZeigen())) << "installed by the program's start";
+    ui.services.ExpectModal("fmAnsprechpartnerB", [id](TFormBase* f) {
+        auto* b = static_cast<TfmAnsprechpartnerB*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        ASSERT_NE(b->fuerAdresse(), nullptr);
+        EXPECT_EQ(int32_t(b->fuerAdresse()->fID), id) << "the contact persons of the caller's address";
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    FWaehlen::AdresseZeigen()(a, &p);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.ExpectModal("fmAdresseD", [id](TFormBase* f) {
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        EXPECT_EQ(static_cast<TfmAdresseD*>(f)->GetAdresse()->fID, id);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    FWaehlen::AdresseZeigen()(a, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 // In the in-house administration's own client a save that changed the address, or follows a look
