@@ -13,6 +13,7 @@
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FAdresseUidnr.h"
+#include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FNotiz.h"
@@ -23,6 +24,7 @@
 #include "app/shell/FWaehlen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlNotiz.h"
 
@@ -42,8 +44,12 @@ void AdressenInstallieren()
     };
     lieferanten.opBearbeiten = [](const TBaseKonto& konto) { AdresseOPBearbeiten(konto.fID, TApplication::Instance().MainForm()); };
     OPEditorAdresseAendern = [](int32_t adresseID) { TfmAdresseD::Zeigen(adresseID, TApplication::Instance().MainForm()); };
-    FWaehlen::AdresseZeigen() = [](TAdresse& adresse, TAnsprechpartner*) {
-        TfmAdresseD::Zeigen(adresse.fID, TApplication::Instance().MainForm());
+    // The call window shows a calling contact person among the address's contact persons, else the address.
+    FWaehlen::AdresseZeigen() = [](TAdresse& adresse, TAnsprechpartner* ansprechpartner) {
+        if (ansprechpartner)
+            AnsprechpartnerZeigen(adresse, TApplication::Instance().MainForm());
+        else
+            TfmAdresseD::Zeigen(adresse.fID, TApplication::Instance().MainForm());
     };
 
     // The account search is the chooser of every account field.

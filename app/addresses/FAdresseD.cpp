@@ -47,6 +47,8 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/controls/MkCtrls.h"
+#include "base/records/Filters.h"
+#include "base/values/Values.h"
 #include "datamodel/layouts/LayoutBase.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -248,6 +250,16 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     dsKunde = quelle("dsKunde", TKunde::StaticClass());
     dsLieferant = quelle("dsLieferant", TLieferant::StaticClass());
     dsInteressent = quelle("dsInteressent", TInteressent::StaticClass());
+    const auto rolleFilter = [this](const char* name, const char* feld) {
+        auto* fi = new TMkFilter(this);
+        fi->setObjectName(QString::fromLatin1(name));
+        fi->SetDataSource(dsDataSource);
+        fi->GetValueFilter()->AddRange(QString::fromLatin1(feld), TValueBoolean::CreateAsCopy(true).release(),
+                                       TValueBoolean::CreateAsCopy(true).release(), true);
+        return fi;
+    };
+    fiKunde = rolleFilter("fiKunde", "Ist_Kunde");
+    fiLieferant = rolleFilter("fiLieferant", "Ist_Lieferant");
 
     auto* haupt = new QHBoxLayout(pnClient);
     // The address panel: names, street, nation and place, and the role boxes.
@@ -1122,17 +1134,26 @@ void TfmAdresseD::ModelInit()
         GetInteressent()->fAdresse_UIDNR_ID = 0;
 }
 
-bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)
+void TfmAdresseD::SetupFilter()
 {
     auto* liste = qobject_cast<TFormCustomBrowse*>(fParentForm.data());
-    ohneListe = !qobject_cast<TfmKundeB*>(liste) && !qobject_cast<TfmLieferantB*>(liste);
+    const bool lieferanten = qobject_cast<TfmLieferantB*>(liste);
+    const bool kunden = qobject_cast<TfmKundeB*>(liste);
+    dsDataSource->SetFilter(lieferanten ? fiLieferant : kunden ? fiKunde : nullptr);
+    fBrowser = lieferanten || kunden ? liste : nullptr;
+    fBrowserKeyNo = fBrowser ? uint8_t(liste->dsDataSource->GetPb()->keyNo()) : 255;
+    fBrowserRC = fBrowser ? liste->dsDataSource->RecClass() : nullptr;
+}
+
+bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)
+{
+    ohneListe = fBrowserKeyNo == 255 || !fBrowserRC;
     if (ohneListe)
         return false;
-    TMkPB* listenPB = liste->dsDataSource->GetPb();
-    const TRecordClass rc = liste->dsDataSource->RecClass();
+    const TRecordClass rc = fBrowserRC;
     std::unique_ptr<TRecord> r(rc->Create());
     TMkPB* pb = r->GetPB();
-    const int8_t listenKey = int8_t(listenPB->keyNo());
+    const int8_t listenKey = int8_t(fBrowserKeyNo);
     pb->SetKeyNo(listenKey);
     pb->SetStatusFilter({4, 9});
     if (op == 6 || op == 7) {
@@ -1144,7 +1165,8 @@ bool TfmAdresseD::listenSchritt(int16_t op, bool& ohneListe)
         if (pb->status() != 0)
             return false;
     }
-    pb->SetFilter(listenPB->SteppingFilter());
+    // A list closed meanwhile takes its filter along; the steps still follow its key.
+    pb->SetFilter(fBrowser ? fBrowser->dsDataSource->GetPb()->SteppingFilter() : nullptr);
     const auto ohneFilter = qScopeGuard([pb] { pb->SetFilter(nullptr); });
     pb->Get(op);
     if (pb->status() != 0)
@@ -1643,7 +1665,8 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     }
     edKuMatchcode = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuMatchcode", "Kunde_Matchcode", "Ku-Matchcode:");
     edKuMatchcode->setMaxLength(30);
-    edKuKtonrZentrale = rollenFeld<TMkEdit>(this, dsKunde, d2, "edKuKtonrZentrale", "KtonrZentrale", "Konto Zentrale:");
+    edKuKtonrZentrale = rollenFeld<TMkSpeedEdit>(this, dsKunde, d2, "edKuKtonrZentrale", "KtonrZentrale", "Konto Zentrale:");
+    zentraleVerweis();
     cbKuBestellnrZwingend = rollenFeld<TMkCheckBox>(this, dsKunde, d2, "cbKuBestellnrZwingend", "Bestellnr_Zwingend",
                                                     "Bestellnummer zwingend");
     cbKuBestellnrZwingend->setEnabled(false);
@@ -1664,6 +1687,51 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     edKuKVNummer->setMaxLength(50);
     edKuKVSelbstbehalt = betragFeld(this, dsKunde, kv, "edKuKVSelbstbehalt", "KV_Selbstbehalt", "Selbstbehalt: %", 3);
     connect(cbKuKreditversicherung, &QCheckBox::clicked, this, [this] { kreditversicherungFreigeben(); });
+}
+
+void TfmAdresseD::zentraleVerweis()
+{
+    // The head office is kept by its account number, not by a reference: the field holds the number chosen.
+    TMkSpeedEdit* e = edKuKtonrZentrale;
+    e->setMaxLength(9);
+    StammGross(e);
+    e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TKunde::StaticClass(); };
+    e->onGetKey = [e](QObject*, int8_t& k, TKeyBuffer& key) { TBaseKunde::MakeKeyKtonr(k, key, e->text().trimmed().toUpper()); };
+    e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmKundeB>(); };
+    // Only a number the user typed is looked up on leaving; a refreshed one stays as stored.
+    auto getippt = std::make_shared<bool>(false);
+    connect(e, &QLineEdit::textEdited, this, [getippt] { *getippt = true; });
+    const auto gewaehlt = [this, e, getippt](bool ok) {
+        if (ok && e->SelectedRecord())
+            e->setText(static_cast<TBaseKunde*>(e->SelectedRecord())->LKtonr().trimmed());
+        e->RememberText();
+        *getippt = false;
+        SetDirtyData(true);
+    };
+    e->OnExit = TNotifyEvent(this, this, [this, e, gewaehlt, getippt](QObject*) {
+        TApplication::Instance().Guard(this, [e, gewaehlt, getippt] {
+            if (!*getippt)
+                return;
+            if (e->text().trimmed().isEmpty()) {
+                e->clear();
+                gewaehlt(false);
+                return;
+            }
+            // A number no customer has opens the customer list; leaving it keeps what was typed.
+            gewaehlt(e->ReadRecord() == 0 || e->SelectRecord(srSelect));
+        });
+    });
+    e->onSelect = TNotifyEvent(this, this, [this, e, gewaehlt](QObject*) {
+        TApplication::Instance().Guard(this, [e, gewaehlt] {
+            const QString vorher = e->text();
+            if (e->SelectRecord(srSelect)) {
+                gewaehlt(true);
+                return;
+            }
+            e->setText(vorher);
+            e->RememberText();
+        });
+    });
 }
 
 QPushButton* TfmAdresseD::merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption)
@@ -2270,10 +2338,8 @@ void TfmAdresseD::FirmendatenAbfrageStarten(const QString& uid, bool fragen)
         this, [this] { TApplication::Instance().Guard(this, [this] { WMFirmendatenAbfrage(); }); }, Qt::QueuedConnection);
 }
 
-namespace {
-
 // The nation with the ISO code; none for an unknown one.
-std::unique_ptr<TNation> nationMitISO(const QString& iso)
+std::unique_ptr<TNation> NationMitISO(const QString& iso)
 {
     if (iso.isEmpty())
         return nullptr;
@@ -2285,7 +2351,56 @@ std::unique_ptr<TNation> nationMitISO(const QString& iso)
     return nullptr;
 }
 
-} // namespace
+int32_t FirmenAnrede(const QString& sprache)
+{
+    const QString gesucht = sprache.trimmed().toUpper();
+    TBaseAnrede an;
+    an.GetPB()->SetStatusFilter({9});
+    for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+        if (an.LAnrede().trimmed().toUpper().startsWith(u"FI") && an.LSprache_Sprache().trimmed().toUpper() == gesucht)
+            return an.fCode;
+    return -1;
+}
+
+bool FirmendatenAbfragen(const QString& uid, const QString& regNo, TFirmenbuchAbfrageHlp& fb)
+{
+    fb.SetAPIKey(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LFirmaroAPIKey().trimmed());
+    fb.SetUIDNr(uid);
+    if (uid.isEmpty())
+        fb.SetRegNo(regNo);
+    bool beantwortet = false;
+    if (!fb.APIKey().isEmpty() && (uid.isEmpty() || uid.startsWith(u"ATU"))) {
+        fb.StartRequest();
+        beantwortet = fb.LastError().isEmpty();
+    }
+    if (beantwortet)
+        return true;
+    if (uid.isEmpty()) {
+        fb.SetLastError(QStringLiteral("UID-Nummer ist leer!"));
+        return false;
+    }
+    TUIDNrBatchCheckMgr mgr;
+    mgr.StartOne(uid);
+    const TUIDNrBatchCheckItm* item = mgr.BatchCheckItems().empty() ? nullptr : mgr.BatchCheckItems().front().get();
+    if (!item || !item->Valid) {
+        const QString fehler = item ? item->ErrorText.trimmed() : QString();
+        fb.SetLastError(fehler.isEmpty() ? QStringLiteral("Ungültig") : fehler);
+        return false;
+    }
+    const QString nation = uid.left(2);
+    QString plz = item->ResponsePLZ.trimmed();
+    if (plz.startsWith(nation))
+        plz = plz.mid(nation.size());
+    if (plz.startsWith(u'-'))
+        plz = plz.mid(1);
+    fb.SetFirmenName(item->ResponseFirmenname.trimmed());
+    fb.SetFirmenNation(nation);
+    fb.SetFirmenPLZ(plz.trimmed());
+    fb.SetFirmenOrt(item->ResponseOrt.trimmed());
+    fb.SetFirmenStrasse(item->ResponseStrasse.trimmed());
+    fb.SetLastError(QString());
+    return true;
+}
 
 void TfmAdresseD::WMFirmendatenAbfrage()
 {
@@ -2294,41 +2409,7 @@ void TfmAdresseD::WMFirmendatenAbfrage()
     // Started on leaving a field the look-up fails silently, the fields unchanged.
     try {
         TFirmenbuchAbfrageHlp fb;
-        fb.SetAPIKey(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LFirmaroAPIKey().trimmed());
-        fb.SetUIDNr(uid);
-        if (uid.isEmpty())
-            fb.SetRegNo(edFirmenbuchnr->text().trimmed());
-        bool beantwortet = false;
-        if (!fb.APIKey().isEmpty() && (uid.isEmpty() || uid.startsWith(u"ATU"))) {
-            fb.StartRequest();
-            beantwortet = fb.LastError().isEmpty();
-        }
-        if (!beantwortet) {
-            if (uid.isEmpty()) {
-                fb.SetLastError(QStringLiteral("UID-Nummer ist leer!"));
-            } else {
-                TUIDNrBatchCheckMgr mgr;
-                mgr.StartOne(uid);
-                const TUIDNrBatchCheckItm* item = mgr.BatchCheckItems().empty() ? nullptr : mgr.BatchCheckItems().front().get();
-                if (item && item->Valid) {
-                    const QString nation = uid.left(2);
-                    QString plz = item->ResponsePLZ.trimmed();
-                    if (plz.startsWith(nation))
-                        plz = plz.mid(nation.size());
-                    if (plz.startsWith(u'-'))
-                        plz = plz.mid(1);
-                    fb.SetFirmenName(item->ResponseFirmenname.trimmed());
-                    fb.SetFirmenNation(nation);
-                    fb.SetFirmenPLZ(plz.trimmed());
-                    fb.SetFirmenOrt(item->ResponseOrt.trimmed());
-                    fb.SetFirmenStrasse(item->ResponseStrasse.trimmed());
-                    fb.SetLastError(QString());
-                } else {
-                    const QString fehler = item ? item->ErrorText.trimmed() : QString();
-                    fb.SetLastError(fehler.isEmpty() ? QStringLiteral("Ungültig") : fehler);
-                }
-            }
-        }
+        FirmendatenAbfragen(uid, edFirmenbuchnr->text().trimmed(), fb);
         if (fb.LastError().isEmpty()) {
             const QString zusammen = fb.FirmenName() + QStringLiteral("\r\n") + fb.FirmenStrasse() + QStringLiteral("\r\n") + fb.FirmenNation()
                                      + u'-' + fb.FirmenPLZ() + u' ' + fb.FirmenOrt() + QStringLiteral("\r\n");
@@ -2337,21 +2418,16 @@ void TfmAdresseD::WMFirmendatenAbfrage()
                 edFirmenname2->clear();
                 edFirmenname3->clear();
                 // The first company salutation ("FI...") of the language typed.
-                const QString sprache = edSprache->edit->text().trimmed().toUpper();
-                TBaseAnrede an;
-                an.GetPB()->SetStatusFilter({9});
-                for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
-                    if (an.LAnrede().trimmed().toUpper().startsWith(u"FI") && an.LSprache_Sprache().trimmed().toUpper() == sprache) {
-                        edAnrede->edit->setText(QString::number(an.fCode));
-                        edAnrede->Aufloesen(false);
-                        edAnredeNachAenderung();
-                        break;
-                    }
+                if (const int32_t code = FirmenAnrede(edSprache->edit->text()); code >= 0) {
+                    edAnrede->edit->setText(QString::number(code));
+                    edAnrede->Aufloesen(false);
+                    edAnredeNachAenderung();
+                }
                 QString iso = fb.FirmenNation().trimmed().toUpper();
                 if (iso == u"AUT")
                     iso = QStringLiteral("AT");
                 const QString antwortUID = fb.UIDNr().trimmed().isEmpty() ? uid : CleanUpUIDNr(fb.UIDNr()).toUpper();
-                auto uidNation = nationMitISO(antwortUID.left(2));
+                auto uidNation = NationMitISO(antwortUID.left(2));
                 const struct {
                     QCheckBox* box;
                     TStammVerweis* mwstNation;
@@ -2369,7 +2445,7 @@ void TfmAdresseD::WMFirmendatenAbfrage()
                     if (!antwortUID.isEmpty() && UIDTippbar(sx.feld))
                         sx.feld->edit->setText(antwortUID);
                 }
-                if (auto n = nationMitISO(iso)) {
+                if (auto n = NationMitISO(iso)) {
                     edNation->Setzen(std::unique_ptr<TRecord>(n->CreateCopy()));
                     if (edNation->nachAenderung)
                         edNation->nachAenderung();

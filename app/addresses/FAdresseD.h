@@ -66,6 +66,10 @@ public:
     bool GotoNext() override;
     bool GotoFirst() override;
     bool GotoLast() override;
+    // Opened from the customer (vendor) list the address steps only through customers (vendors);
+    // the list's key, record class and filter are noted for the steps.
+    void SetupFilter() override;
+    TMkFilter *fiKunde = nullptr, *fiLieferant = nullptr;
 
     // Leaving the postcode: a registered postcode of the nation fills an empty town and gives the
     // empty phone fields their dialling prefix.
@@ -204,7 +208,7 @@ public:
     // Customer "Detail 2": the standard home tax office by its nation; the head-office account and
     // the order-number flag are kept hidden, as the record holds them.
     TStammVerweis* edKuHausfinanzamt = nullptr;
-    TMkEdit* edKuKtonrZentrale = nullptr;
+    TMkSpeedEdit* edKuKtonrZentrale = nullptr;
     TMkCheckBox* cbKuBestellnrZwingend = nullptr;
     // "Liefersperre:" on the customer's "Detail 1".
     TMkEdit* edKuLiefersperre = nullptr;
@@ -309,6 +313,8 @@ private:
                         TStammVerweis*& versandart, TStammVerweis*& tour, TMkEdit*& abc);
     // "KU-Merkmale...", "LI-Merkmale...", "IN-Merkmale...": the attributes of one role's record.
     QPushButton* merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption);
+    // "Konto Zentrale:": typed or chosen from the customer list, shown as the chosen account number.
+    void zentraleVerweis();
     void kreditversicherungFreigeben();
     // Writes the choices the records hold no control for (radio buttons) into the role records.
     void seitenSchreiben();
@@ -351,6 +357,11 @@ private:
     // A step of the record manager (7 previous, 6 next, 12 first, 13 last) in the opening
     // customer or vendor list; false at either end, or without such a list (ohneListe then true).
     bool listenSchritt(int16_t op, bool& ohneListe);
+    // The opening customer or vendor list's key (255: none), record class and the list itself
+    // while it is open (its filter goes with it).
+    uint8_t fBrowserKeyNo = 255;
+    TRecordClass fBrowserRC = nullptr;
+    QPointer<TFormCustomBrowse> fBrowser;
     void kopienErneuern();
     bool fKopieKundeGeaendert = false, fKopieLieferantGeaendert = false;
     // The address's nation as read or last saved.
@@ -377,3 +388,14 @@ void ERechnungAnsprechpartnerAnzeigenEx(QWidget* form, const TAdresse& adresse);
 
 // The open items of a customer's or vendor's account in the open-item editor.
 void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner);
+
+class TFirmenbuchAbfrageHlp;
+class TNation;
+// The company data of a VAT id (or, without one, of the register number): from the company
+// register when the client has its key and the id is Austrian, else from the VAT-id check; true
+// when answered, else fb holds the error.
+bool FirmendatenAbfragen(const QString& uid, const QString& regNo, TFirmenbuchAbfrageHlp& fb);
+// The nation with the ISO code; none for an unknown one.
+std::unique_ptr<TNation> NationMitISO(const QString& iso);
+// The code of the first company salutation ("FI...") of the language; -1 for none.
+int32_t FirmenAnrede(const QString& sprache);

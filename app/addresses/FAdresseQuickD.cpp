@@ -7,6 +7,7 @@
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FNation.h"
+#include "app/vat/FirmenbuchAbfrage.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -25,6 +26,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/utils/UIDNRPruefen.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QCheckBox>
@@ -330,6 +332,7 @@ TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
     connect(sbKuUIDNrPruefung, &QPushButton::clicked, this,
             [this] { TApplication::Instance().Guard(this, [this] { sbKuUIDNrPruefungClick(); }); });
     connect(edUIDNummer, &QLineEdit::textChanged, this, [this](const QString& t) { UIDPruefungAnzeigen(t, lbUIDPruefung); });
+    connect(edUIDNummer, &QLineEdit::editingFinished, this, [this] { uidVerlassen(); });
 
     cbEinmalkunde = new QCheckBox(QStringLiteral("&Einmalkunde"), pnClient);
     cbEinmalkunde->setObjectName(QStringLiteral("cbEinmalkunde"));
@@ -613,6 +616,55 @@ bool TfmAdresseQuickD::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TFormCustomDetail::eventFilter(watched, event);
+}
+
+void TfmAdresseQuickD::uidVerlassen()
+{
+    const QString uid = edUIDNummer->text().trimmed();
+    if (!edFirmenname1->text().trimmed().isEmpty() || uid.size() <= 6 || fMode >= dmChange)
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, uid] { TApplication::Instance().Guard(this, [this, uid] { WMFirmendatenAbfrage(uid); }); }, Qt::QueuedConnection);
+}
+
+void TfmAdresseQuickD::WMFirmendatenAbfrage(const QString& eingabe)
+{
+    try {
+        const QString uid = CleanUpUIDNr(eingabe).toUpper();
+        TFirmenbuchAbfrageHlp fb;
+        if (!FirmendatenAbfragen(uid, QString(), fb))
+            return;
+        edFirmenname1->setText(fb.FirmenName());
+        edFirmenname2->clear();
+        edFirmenname3->clear();
+        QString iso = fb.FirmenNation().trimmed().toUpper();
+        if (iso == u"AUT")
+            iso = QStringLiteral("AT");
+        const QString antwortUID = CleanUpUIDNr(fb.UIDNr()).toUpper();
+        if (auto uidNation = NationMitISO((antwortUID.isEmpty() ? uid : antwortUID).left(2)))
+            iso = uidNation->LISO_Code().trimmed().toUpper();
+        if (!antwortUID.isEmpty() && edUIDNummer->isEnabled())
+            edUIDNummer->setText(antwortUID);
+        if (auto n = NationMitISO(iso)) {
+            const int32_t sprache = n->fSprache_ID;
+            edNation->Setzen(std::unique_ptr<TRecord>(n->CreateCopy()));
+            edNation->nachAenderung();
+            // The first company salutation ("FI...") of the nation's language.
+            auto sp = StammRecordZuID(TBaseSprache::StaticClass(), sprache);
+            if (const int32_t code = FirmenAnrede(sp ? static_cast<TBaseSprache*>(sp.get())->LSprache() : QString()); code >= 0) {
+                edAnrede->edit->setText(QString::number(code));
+                edAnrede->Aufloesen(false);
+            }
+        }
+        edPlz->setText(fb.FirmenPLZ());
+        edPlzExit();
+        edOrt->setText(fb.FirmenOrt());
+        edStrasse->setText(fb.FirmenStrasse());
+        GetAdresseRec()->SFirmenbuchnummer(fb.RegNo());
+        SetDirtyData(true);
+    } catch (const Exception&) {
+        // Started on leaving the field the look-up stays silent; the fields keep what was typed.
+    }
 }
 
 void TfmAdresseQuickD::sbKuUIDNrPruefungClick()

@@ -56,6 +56,10 @@ public:
     void rbClick(int kontoverbindung);
     void SEPAFreigeben();
     void sbKuUIDNrPruefungClick();
+    // Leaving the VAT id of a new company still without name: its company data fill the dialog
+    // (after the exit, silently; nothing changes when the look-up fails).
+    void uidVerlassen();
+    void WMFirmendatenAbfrage(const QString& uid);
     // The one-time boxes from or to the user's profile "AdresseQuick".
     void EinmalProfil(bool laden);
 

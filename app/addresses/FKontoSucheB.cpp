@@ -159,6 +159,19 @@ TfmKontoSucheB::TfmKontoSucheB(QWidget* owner) : TFormCustomBrowse(owner)
             text = kontoText(static_cast<TRecord*>(instance), col);
     });
     lvData->Loaded();
+    lvData->ShowHint = true;
+    lvData->onGetHintText = [this](QObject*, TRecord* rec, int col, QString& text) {
+        if (col == 3)
+            text = kontoHinweis(rec);
+        if (col != 4)
+            return;
+        auto* s = dynamic_cast<TKontosuche*>(rec);
+        TKonto* k = s ? s->LKontoWoPB() : nullptr;
+        if (!k)
+            return;
+        text = FormatText(QStringLiteral("%g %s (%g)"),
+                          {Extended(k->LSaldo().ToDouble()), waehrungsName(k), Extended(k->LSaldo_Inl().ToDouble())});
+    };
     lvData->setRootIsDecorated(false);
     lvData->setIndentation(0);
     lvData->installEventFilter(this);
@@ -203,6 +216,8 @@ TfmKontoSucheB::TfmKontoSucheB(QWidget* owner) : TFormCustomBrowse(owner)
             auto* kopf = lvData->headerItem();
             kopf->setText(4, r == rbSaldo ? QStringLiteral("Saldo") : r == rbAdresse ? QStringLiteral("Adresse") : QStringLiteral(" "));
             kopf->setText(5, r == rbSaldo ? QStringLiteral("Währung") : QStringLiteral(" "));
+            if (r != rbKeine)
+                kopf->setTextAlignment(4, (r == rbSaldo ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             // Restoring the choice from the profile fills the list only once, afterwards.
             if (fLoadCount == 0)
                 lvData->UpdateList();
@@ -273,13 +288,15 @@ QString TfmKontoSucheB::kontoText(TRecord* rec, int spalte)
         return s->fKontoart == 0 ? QStringLiteral("K") : s->fKontoart == 1 ? QStringLiteral("L") : QStringLiteral("S");
     if (spalte >= 4 && rbKeine->isChecked())
         return QString();
-    if (spalte == 5)
+    if (spalte == 5 && !rbSaldo->isChecked())
         return QString();
     TKonto* k = s->LKontoWoPB();
     if (!k)
         return QString();
     if (spalte == 4 && rbSaldo->isChecked())
         return FormatCurr(QStringLiteral("#,##0.00"), s->LSaldo());
+    if (spalte == 5)
+        return waehrungsName(k);
     const int32_t adresseID = s->fKontoart == 0 ? k->fKunde_Adresse_ID : s->fKontoart == 1 ? k->fLieferant_Adresse_ID : 0;
     if (adresseID == 0)
         return spalte == 3 ? k->LKurztext().trimmed() : QStringLiteral(" ");
@@ -295,6 +312,39 @@ QString TfmKontoSucheB::kontoText(TRecord* rec, int spalte)
         return teile.join(u' ');
     }
     return a->LStrasse().trimmed() + u' ' + a->LNation_Code().trimmed() + u'-' + a->LPlz().trimmed() + u' ' + a->LOrt().trimmed();
+}
+
+QString TfmKontoSucheB::waehrungsName(TKonto* k)
+{
+    const int32_t id = k->LWaehrungID();
+    auto it = fWaehrungsNamen.constFind(id);
+    if (it != fWaehrungsNamen.constEnd())
+        return *it;
+    auto w = id != 0 ? StammRecordZuID(TBaseWaehrung::StaticClass(), id) : nullptr;
+    return fWaehrungsNamen[id] = w ? static_cast<TBaseWaehrung*>(w.get())->LBezeichnung().trimmed() : QString();
+}
+
+QString TfmKontoSucheB::kontoHinweis(TRecord* rec)
+{
+    auto* s = dynamic_cast<TKontosuche*>(rec);
+    TKonto* k = s ? s->LKontoWoPB() : nullptr;
+    if (!k)
+        return QString();
+    const int32_t adresseID = s->fKontoart == 0 ? k->fKunde_Adresse_ID : s->fKontoart == 1 ? k->fLieferant_Adresse_ID : 0;
+    if (adresseID == 0)
+        return k->LKurztext().trimmed();
+    auto r = StammRecordZuID(TBaseAdresse::StaticClass(), adresseID);
+    auto* a = static_cast<TBaseAdresse*>(r.get());
+    if (!a)
+        return QString();
+    QStringList zeilen;
+    for (const QString& t : {a->LFirmenname_1(), a->LFirmenname_2(), a->LFirmenname_3(), a->LStrasse()})
+        if (!t.trimmed().isEmpty())
+            zeilen << t.trimmed();
+    const QString ort = a->LNation_Code().trimmed() + u'-' + a->LPlz().trimmed() + u' ' + a->LOrt().trimmed();
+    if (ort.trimmed() != u"-")
+        zeilen << ort.trimmed();
+    return zeilen.join(u'\n');
 }
 
 int TfmKontoSucheB::BelegAnzahl(TRecord* zeile)

@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QRadioButton;
+class TKonto;
 
 // The key of the first row at or after the text in the order keyNo (2: of the kind art, 255 any
 // kind); the text is shortened until a search word begins with it (empty: the order's first key).
@@ -84,6 +85,12 @@ private:
     bool filtern(TRecord* rec);
     QString gegenkonten();
     QString kontoText(TRecord* rec, int spalte);
+    // The hint of the account text: a G/L account's short text, else the address's name lines,
+    // street and nation-postcode-town on lines of their own.
+    QString kontoHinweis(TRecord* rec);
+    // The name of the account's currency, read once per currency while the search is open.
+    QString waehrungsName(TKonto* k);
+    QHash<int32_t, QString> fWaehrungsNamen;
 
     int fFuerKontoArt = 255;
     int fFuerBereich = 0;

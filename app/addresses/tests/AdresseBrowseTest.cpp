@@ -542,7 +542,17 @@ TEST_F(AdressListen, ACopiedCustomerTakesNeitherBankConnectionNorVatIdNorMatchCo
     QApplication::processEvents();
 }
 
-TEST_F(AdressListen, OpenedFromTheCustomerListTheArrowsStepThroughItsCustomers)
+class KundenSchritte : public AdressenFenster {
+protected:
+    void schritte(bool listeSchliessen);
+};
+
+TEST_F(KundenSchritte, OpenedFromTheCustomerListTheArrowsStepThroughItsCustomers) { schritte(false); }
+
+// The list's key and the customers alone still hold when the list is closed meanwhile.
+TEST_F(KundenSchritte, TheStepsKeepToTheCustomersAfterTheListWasClosed) { schritte(true); }
+
+void KundenSchritte::schritte(bool listeSchliessen)
 {
     Partner(QStringLiteral("ANTON"), true);
     Partner(QStringLiteral("BERNHARD"), false);
@@ -565,6 +575,10 @@ TEST_F(AdressListen, OpenedFromTheCustomerListTheArrowsStepThroughItsCustomers)
     auto* d = Detail<TfmAdresseD>(b);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->edMatchcode->text().trimmed(), QStringLiteral("ANTON"));
+    if (listeSchliessen) {
+        b->close();
+        QApplication::processEvents();
+    }
     const struct {
         QToolButton* knopf;
         const char* danach;

@@ -4,6 +4,7 @@
 
 #include "AdressenFenster.h"
 
+#include "app/addresses/FAdresseB.h"
 #include "app/addresses/FKundeAusdruckeD.h"
 #include "app/printing/forms/FFormular.h"
 
@@ -16,6 +17,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTreeWidget>
@@ -501,6 +503,71 @@ TEST_F(AdresseSeiten, AChosenDeliveryAddressIsLinkedOnce)
         EXPECT_EQ(links(id), 2) << "own address and the chosen one, each once";
         EXPECT_EQ(int32_t(rolle<TKunde>(id)->fLiefersch_Adresse_ID), int32_t(ziel.fID));
     }
+}
+
+// The hidden head-office account: a number no customer has opens the customer list, the chosen
+// customer's account number is shown and stored, a known number is taken as it stands.
+TEST_F(AdresseSeiten, TheHeadOfficeAccountIsChosenFromTheCustomers)
+{
+    const int32_t zentrale = kunde(QStringLiteral("ZENTRALE"), QString());
+    const int32_t filiale = kunde(QStringLiteral("FILIALE"), QString());
+    ASSERT_TRUE(zentrale && filiale);
+    const QString kz = rolle<TKunde>(zentrale)->LKtonr().trimmed();
+    const QString kf = rolle<TKunde>(filiale)->LKtonr().trimmed();
+    ASSERT_NE(kz, kf);
+    const auto zeigen = [](TfmAdresseD* d) {
+        seite(d, d->tsKuDetail2);
+        // The field stays hidden in the program; shown here so that keys reach it.
+        auto* l = qobject_cast<QFormLayout*>(d->tsKuDetail2->layout());
+        ASSERT_NE(l, nullptr);
+        l->setRowVisible(d->edKuKtonrZentrale, true);
+        QApplication::processEvents();
+    };
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        zeigen(d);
+        ui.services.ExpectModal("fmKundeB", [&](TFormBase* g) {
+            auto* b = static_cast<TfmKundeB*>(g);
+            QApplication::setActiveWindow(b);
+            Fokus(b->FindEdit());
+            QTest::keyClicks(b->FindEdit(), kz);
+            QApplication::processEvents();
+            auto* k = dynamic_cast<TBaseKunde*>(b->lvData->GetSelectedRec());
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(k->LKtonr().trimmed(), kz);
+            Fokus(b->lvData);
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        FeldTippe(d->edKuKtonrZentrale, QStringLiteral("zz"));
+        EXPECT_EQ(ui.services.Pending(), 0) << "no customer has the number: the list opens";
+        EXPECT_EQ(d->edKuKtonrZentrale->text(), kz);
+        // F4 and Escape keep the choice.
+        ui.services.ExpectModal("fmKundeB", [](TFormBase* g) { QTest::keyClick(g, Qt::Key_Escape); });
+        Taste(d->edKuKtonrZentrale, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edKuKtonrZentrale->text(), kz);
+        Fokus(d->edKuKtonrZentrale);
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(filiale, host);
+    EXPECT_EQ(rolle<TKunde>(filiale)->LKtonrZentrale().trimmed(), kz);
+
+    // Opened again it shows the number; the branch's own number typed is taken without the list.
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        zeigen(d);
+        EXPECT_EQ(d->edKuKtonrZentrale->text().trimmed(), kz);
+        FeldTippe(d->edKuKtonrZentrale, kf);
+        EXPECT_EQ(d->edKuKtonrZentrale->text(), kf);
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(filiale, host);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(rolle<TKunde>(filiale)->LKtonrZentrale().trimmed(), kf);
 }
 
 TEST_F(AdresseSeiten, ACustomerMatchCodeInUseIsRefused)

@@ -7,8 +7,10 @@
 #include "AdressenFenster.h"
 
 #include "app/addresses/FAdresseD.h"
+#include "app/addresses/FAdresseQuickD.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FNotiz.h"
+#include "app/shell/FWaehlen.h"
 #include "app/messenger/FAusgabeTree.h"
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
@@ -128,6 +130,44 @@ TEST_F(AdresseZusatz, TheContactAndNoteButtonsNameTheirNumbers)
             EXPECT_EQ(d->nbAnsprechpartner->text(), QString::fromUtf8(f.personKnopf));
         });
     }
+}
+
+// "Anzeigen..." of the call window: a call of a contact person opens the contact persons of its
+// address, a call of the address alone the address.
+TEST_F(AdresseZusatz, TheCallWindowShowsTheCallersContactPersonOrTheAddress)
+{
+    const int32_t id = kunde(QStringLiteral("ANRUF"));
+    for (int i = 1; i <= 3; ++i)
+        person(id, 0, i, i == 1 ? "Albrecht" : i == 2 ? "Berger" : "Czerny");
+    TAdresse a;
+    a.SetKeyID(id);
+    a.GetPB()->Get(5);
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    TAnsprechpartner p;
+    p.GetPB()->SetStatusFilter({9});
+    for (p.GetPB()->First(); p.GetPB()->status() == 0 && p.LNachname().trimmed() != u"Berger"; p.GetPB()->Next()) {
+    }
+    ASSERT_EQ(p.LNachname().trimmed(), QStringLiteral("Berger"));
+    ASSERT_TRUE(bool(FWaehlen::AdresseZeigen())) << "installed by the program's start";
+    ui.services.ExpectModal("fmAnsprechpartnerB", [id](TFormBase* f) {
+        auto* b = static_cast<TfmAnsprechpartnerB*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        ASSERT_NE(b->fuerAdresse(), nullptr);
+        EXPECT_EQ(int32_t(b->fuerAdresse()->fID), id) << "the contact persons of the caller's address";
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    FWaehlen::AdresseZeigen()(a, &p);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.ExpectModal("fmAdresseD", [id](TFormBase* f) {
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        EXPECT_EQ(static_cast<TfmAdresseD*>(f)->GetAdresse()->fID, id);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    FWaehlen::AdresseZeigen()(a, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 // In the in-house administration's own client a save that changed the address, or follows a look
@@ -423,6 +463,35 @@ protected:
         einst->SFirmaroAPIKey(key);
         einst->GetPB()->Update();
     }
+    // The language "D" with salutations in it and in "E"; the company ones come after "Herr".
+    static int32_t anreden()
+    {
+        TBaseSprache sp;
+        sp.Init();
+        sp.SSprache(QStringLiteral("D"));
+        sp.GetPB()->Insert();
+        for (const char* text : {"Herr", "Firma", "Firmengruppe"}) {
+            for (const char* sprache : {"E", "D"}) {
+                TBaseAnrede an;
+                an.Init();
+                an.fCode = int32_t(std::strlen(text)) + (sprache[0] == 'E' ? 10 : 0);
+                an.SSprache_Sprache(QString::fromLatin1(sprache));
+                an.SAnrede(QString::fromLatin1(text));
+                an.GetPB()->Insert();
+            }
+        }
+        return sp.fID;
+    }
+    // The register's answer (below) in the name, address and nation fields of a dialog.
+    template <class D>
+    static void gefuellt(D* d)
+    {
+        EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Muster & Partner GmbH"));
+        EXPECT_EQ(d->edStrasse->text(), QStringLiteral("Hauptstraße 1"));
+        EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
+        EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+    }
     static qktest::HttpReply json(const char* body) { return qktest::HttpReply(200, QByteArray(body), "application/json"); }
     // A new customer in the dialog, nothing typed yet but the role.
     void neu(const std::function<void(TfmAdresseD*)>& driver)
@@ -449,31 +518,14 @@ TEST_F(Firmendaten, LeavingTheVatIdOfANewCompanyFillsItFromTheRegisterWithoutAQu
     naechste.assign({json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster Partner"})"), json(Firma)});
     neu([&](TfmAdresseD* d) {
         // Salutations of the language typed: the first company one is taken.
-        TBaseSprache sp;
-        sp.Init();
-        sp.SSprache(QStringLiteral("D"));
-        sp.GetPB()->Insert();
-        for (const char* text : {"Herr", "Firma", "Firmengruppe"}) {
-            for (const char* sprache : {"E", "D"}) {
-                TBaseAnrede an;
-                an.Init();
-                an.fCode = int32_t(std::strlen(text)) + (sprache[0] == 'E' ? 10 : 0);
-                an.SSprache_Sprache(QString::fromLatin1(sprache));
-                an.SAnrede(QString::fromLatin1(text));
-                an.GetPB()->Insert();
-            }
-        }
+        anreden();
         FeldTippe(d->edSprache->edit, QStringLiteral("d"));
         FeldTippe(d->edNation->edit, QStringLiteral("at"));
         d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
         FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("ATU12345678"));
         QApplication::processEvents();
         EXPECT_EQ(server.requests().size(), 2) << "asked the register";
-        EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Muster & Partner GmbH"));
-        EXPECT_EQ(d->edStrasse->text(), QStringLiteral("Hauptstraße 1"));
-        EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
-        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
-        EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+        gefuellt(d);
         EXPECT_EQ(d->edFirmenbuchnr->text(), QStringLiteral("123456a"));
         EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the customer's destination country";
         EXPECT_EQ(d->edAnrede->edit->text(), QStringLiteral("5")) << "the first company salutation of the language";
@@ -517,6 +569,48 @@ TEST_F(Firmendaten, WithoutAKeyAnEmptyVatIdIsReportedOnlyFromTheMenu)
         EXPECT_EQ(ui.services.Pending(), 0);
         ui.services.ExpectMessage(QString(), mrNo);
     });
+}
+
+// The quick dialog looks a new company up when its VAT id is left before a name was typed: the
+// register's data fill names, address and the first company salutation of the nation's
+// language, and the register number is stored with the address.
+TEST_F(Firmendaten, TheQuickDialogFillsANewCompanyFromItsVatId)
+{
+    schluessel(QStringLiteral("geheim-123"));
+    naechste.assign({json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster Partner"})"), json(Firma)});
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyID(nation);
+    n.GetPB()->Curr();
+    n.fSprache_ID = anreden();
+    n.GetPB()->Update();
+    ui.services.ExpectModal("fmAdresseQuickD", [&](TFormBase* q) {
+        auto* d = static_cast<TfmAdresseQuickD*>(q);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        Tippe(QStringLiteral("AT"));
+        FeldTippe(d->edUIDNummer, QStringLiteral("ATU12345678"));
+        QApplication::processEvents();
+        EXPECT_EQ(server.requests().size(), 2) << "asked the register";
+        gefuellt(d);
+        EXPECT_EQ(d->edAnrede->edit->text(), QStringLiteral("5")) << "the first company salutation of the language";
+        // Left again with a name the register is not asked once more.
+        FeldTippe(d->edUIDNummer, QStringLiteral("ATU12345678"));
+        QApplication::processEvents();
+        EXPECT_EQ(server.requests().size(), 2);
+        FeldTippe(d->edMatchcode, QStringLiteral("MUSTER"));
+        FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+        QTest::keyClick(d->edZahlungsbed->edit, Qt::Key_F12);
+    });
+    EXPECT_FALSE(AdresseQuickAnlegen(true, host).isEmpty());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const int32_t id = adresseVon(QStringLiteral("MUSTER"));
+    ASSERT_NE(id, 0);
+    TBaseAdresse a;
+    a.SetKeyID(id);
+    a.GetPB()->Get(5);
+    EXPECT_EQ(a.LFirmenbuchnummer().trimmed(), QStringLiteral("123456a"));
+    EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Muster & Partner GmbH"));
 }
 
 } // namespace

@@ -17,13 +17,17 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlBelegArchiv.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QHelpEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -238,6 +242,78 @@ TEST_F(KontoSuche, TheDetailChoiceIsKeptForTheNextSearchAndTheFieldChoosesQuickC
         });
         KontoSucheAuswaehlen(&feld, QString(), 255);
     }
+}
+
+// The balances show the account's currency beside them, the addresses the partner's street and
+// town; the account text's hint lists the address's lines, the balance's hint the balance in
+// the account's and in the home currency.
+TEST_F(KontoSuche, TheDetailColumnsAndHintsShowCurrencyAndAddress)
+{
+    const QString nr = Partner(QStringLiteral("MEIER"), true);
+    const int32_t id = adresseVon(QStringLiteral("MEIER"));
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    ASSERT_EQ(w.GetPB()->status(), 0);
+    auto k = rolle<TKunde>(id);
+    ASSERT_TRUE(k);
+    k->fWaehrung_1_ID = w.fID;
+    k->GetPB()->Update();
+    TBaseAdresse a;
+    a.SetKeyID(id);
+    a.GetPB()->Get(5);
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    a.SFirmenname_2(QStringLiteral("Filiale Nord"));
+    a.SStrasse(QStringLiteral("Hauptstraße 1"));
+    a.SNation_Code(QStringLiteral("AT"));
+    a.SPlz(QStringLiteral("1010"));
+    a.SOrt(QStringLiteral("Wien"));
+    a.GetPB()->Update();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    const QString waehrung = w.LBezeichnung().trimmed();
+    ASSERT_FALSE(waehrung.isEmpty());
+    // The balances read the currency through the amounts' currency cache, emptied with the client.
+    const auto cacheLeeren = qScopeGuard([] { ClearWehSnapshotList(); });
+    QLineEdit feld;
+    feld.setObjectName(QStringLiteral("edSollKonto"));
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* b = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        const auto zeile = [b]() -> QTreeWidgetItem* {
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                if (b->lvData->topLevelItem(i)->text(0).trimmed() == u"MEIER")
+                    return b->lvData->topLevelItem(i);
+            return nullptr;
+        };
+        const auto hinweis = [b, &zeile](int spalte) {
+            QTreeWidgetItem* it = zeile();
+            if (!it)
+                return QString();
+            const QRect r = b->lvData->visualItemRect(it);
+            const QPoint p(b->lvData->header()->sectionViewportPosition(spalte) + 4, r.center().y());
+            QHelpEvent e(QEvent::ToolTip, p, b->lvData->viewport()->mapToGlobal(p));
+            QApplication::sendEvent(b->lvData->viewport(), &e);
+            const QString t = QToolTip::text();
+            QToolTip::hideText();
+            return t;
+        };
+        Taste(b->rbSaldo, Qt::Key_Space);
+        ASSERT_NE(zeile(), nullptr);
+        EXPECT_EQ(zeile()->text(5).trimmed(), waehrung);
+        EXPECT_TRUE(b->lvData->headerItem()->textAlignment(4) & Qt::AlignRight);
+        EXPECT_EQ(hinweis(3), QStringLiteral("MEIER GmbH\nFiliale Nord\nHauptstraße 1\nAT-1010 Wien"));
+        EXPECT_EQ(hinweis(4), QStringLiteral("0 %1 (0)").arg(waehrung));
+        Taste(b->rbAdresse, Qt::Key_Space);
+        ASSERT_NE(zeile(), nullptr);
+        EXPECT_EQ(zeile()->text(4).trimmed(), QStringLiteral("Hauptstraße 1 AT-1010 Wien"));
+        EXPECT_TRUE(zeile()->text(5).trimmed().isEmpty());
+        EXPECT_TRUE(b->lvData->headerItem()->textAlignment(4) & Qt::AlignLeft);
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    KontoSucheAuswaehlen(&feld, QString(), 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(nr.isEmpty());
 }
 
 TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntryWhileTheArchiveIsActive)
