@@ -1825,6 +1825,17 @@ void TfmKoreJournalD::DoOk()
     SetModalResult(mrOk);
 }
 
+void TfmKoreJournalD::VorabSpeichern()
+{
+    if (fJournalID == 0)
+        return;
+    try {
+        speichern(true);
+    } catch (const Exception&) {
+        // What the split still lacks is the user's to complete in the form.
+    }
+}
+
 void TfmKoreJournalD::DoCancel()
 {
     if (fEditZeile >= 0) {

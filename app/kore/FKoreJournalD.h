@@ -23,6 +23,7 @@ class QToolButton;
 class TKontoBewegung;
 class TKoreBewegung;
 class TBuchenHlpKoreBewList;
+class TZFlowZeileItem;
 
 class TfmKoreJournalD : public TFormBaseDetail {
     Q_OBJECT
@@ -50,6 +51,9 @@ public:
     // The check of the whole entry; raises the first failing message.
     void DatenPruefen();
     void DoOk() override;
+    // OK's check and save run once before a written split is shown: an error stays unshown while
+    // the form is hidden, and nothing counts as confirmed.
+    void VorabSpeichern();
     void DoCancel() override;
     void FormCloseQuery(bool& canClose) override;
 
@@ -88,6 +92,11 @@ public:
     bool fBeiAllesOKNichtOeffnen = false;
     // Cost movements of the line being corrected; enables "laut korrgierter KB".
     TBuchenHlpKoreBewList* FKoreKorrListe = nullptr;
+    // The workflow document line being booked: its cost lines are the split the form posts
+    // (also for "&Zurücksetzen laut Stamm"); whether its document lets the cost type come from
+    // the account's distribution.
+    const TZFlowZeileItem* FZFlowBuchungZeile = nullptr;
+    bool FZFlowKoartAusSachkonto = false;
     // Opened from the cost-accounting journal: closing a complete split without OK is no failure.
     bool fVonBrowse = false;
     // Confirmed with OK; the form started on a new entry.

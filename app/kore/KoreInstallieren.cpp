@@ -68,7 +68,10 @@ bool buchenDKoreErfassen(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& v)
     form->fBeiAllesOKNichtOeffnen = !v.Oeffnen;
     // A corrected line's kept split is scaled to the line's new total before the form shows.
     form->FKoreKorrListe = v.KorrListe;
-    return RemoteKoreBuchung3Formular(*form, kb, e, true, v.KorrListe, v.KorrListe != nullptr) != 2;
+    form->FZFlowBuchungZeile = v.ZFlowZeile;
+    form->FZFlowKoartAusSachkonto = v.KoartAusSachkontoErlaubt;
+    // Anything but a written booking (deleted by the user, or an error shown) cancels the line.
+    return RemoteKoreBuchung3Formular(*form, kb, e, true, v.KorrListe, v.KorrListe != nullptr) == 1;
 }
 
 } // namespace

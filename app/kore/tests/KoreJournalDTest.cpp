@@ -323,18 +323,24 @@ TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNev
 // order of the checks; the form opens on it, and closing it deleted takes the booking back.
 TEST_F(KoreBuchung, TheLogNamesWhatTheWrittenSplitLacksFirst)
 {
+    const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    // What the account's one distribution record lacks or carries instead.
+    enum Verteilung { vollstaendig, ohneProfitcenter, ohneKst, ktrStattKst };
     const struct {
         const char* ktonr;
         TKoreKonto modus;
-        bool ohneProfitcenter;
+        Verteilung verteilung;
         const char* log;
         const char* pruefung;
     } faelle[] = {
-        {"6710", kkKostentraeger, false, "Kore-Buchung: Dieses Sachkonto darf nur mit Kostenträger gebucht werden!",
+        {"6710", kkKostentraeger, vollstaendig, "Kore-Buchung: Dieses Sachkonto darf nur mit Kostenträger gebucht werden!",
          "Dieses Sachkonto darf nur mit Kostentraeger bebucht werden!"},
-        {"6720", kkKstUndKtr, false, "Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle und -träger gebucht werden!",
+        {"6720", kkKstUndKtr, vollstaendig, "Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle und -träger gebucht werden!",
          "Kostenstelle bzw. Kostenträger fehlt!"},
-        {"6730", kkKostenstellen, true, "Kore-Buchung: Profitcenter fehlt!", "Profitcenter darf nicht leer sein!"},
+        {"6730", kkKostenstellen, ohneProfitcenter, "Kore-Buchung: Profitcenter fehlt!", "Profitcenter darf nicht leer sein!"},
+        {"6740", kkKostenstellen, ohneKst, "Kore-Buchung: Kostenstelle bzw. Kostentraeger fehlt!", "Kostenstelle bzw. Kostenträger fehlt!"},
+        {"6750", kkKostenstellen, ktrStattKst, "Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle gebucht werden!",
+         "Dieses Sachkonto muß mit Kostenstelle bebucht werden!"},
     };
     oeffnen();
     bool erste = true;
@@ -344,14 +350,19 @@ TEST_F(KoreBuchung, TheLogNamesWhatTheWrittenSplitLacksFirst)
         koreVerteilung(konto, {"100"});
         sachkontoAendern(konto, [&](TBaseSachkonto& sk) {
             sk.SKostenrechnung_Nr(fall.modus);
-            if (!fall.ohneProfitcenter)
+            if (fall.verteilung == vollstaendig)
                 return;
             TBaseSachkontoKst v;
             v.GetPB()->SetStatusFilter({4, 9});
             v.SetKeySachkonto(sk.fID, 0);
             v.GetPB()->Get(9);
             ASSERT_EQ(v.fSachkonto_ID, sk.fID);
-            v.fProfitcenter_ID = 0;
+            if (fall.verteilung == ohneProfitcenter)
+                v.fProfitcenter_ID = 0;
+            else
+                v.fKostenstelle_ID = 0;
+            if (fall.verteilung == ktrStattKst)
+                v.fKostentraeger_ID = ktr;
             v.GetPB()->Update();
         });
         TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
