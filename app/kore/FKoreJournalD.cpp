@@ -276,6 +276,41 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
         ConnectGuarded(a, &QAction::triggered, f);
         return a;
     };
+    // One item per cell; the keys reach the list's own handling, the items show them.
+    const struct {
+        const char* name;
+        const char* text;
+        QKeySequence taste;
+        Spalte spalte;
+    } zellen[] = {
+        {"miDatum", "&Datum", QKeySequence(Qt::CTRL | Qt::Key_D), spDatum},
+        {"miProfitcenter", "Profitcenter", QKeySequence(Qt::CTRL | Qt::Key_C), spProfitcenter},
+        {"miKostenstelle", "Kosten&stelle", QKeySequence(Qt::CTRL | Qt::Key_S), spKostenstelle},
+        {"miUmlage", "Von Kostenstelle", QKeySequence(Qt::CTRL | Qt::Key_U), spUmlage},
+        {"miZusatzfeld1", "Zusatzfeld 1", QKeySequence(Qt::CTRL | Qt::Key_1), spZ1},
+        {"miZusatzfeld2", "Zusatzfeld 2", QKeySequence(Qt::CTRL | Qt::Key_2), spZ2},
+        {"miZusatzfeld3", "Zusatzfeld 3", QKeySequence(Qt::CTRL | Qt::Key_3), spZ3},
+        {"miKostentraeger", "Kosten&träger", QKeySequence(Qt::CTRL | Qt::Key_T), spKostentraeger},
+        {"miKostenart", "Kosten&art", QKeySequence(Qt::CTRL | Qt::Key_A), spKostenart},
+        {"miTyp", "T&yp", QKeySequence(Qt::CTRL | Qt::Key_Y), spTyp},
+        {"miBetrag", "&Betrag", QKeySequence(Qt::CTRL | Qt::Key_B), spBetrag},
+        {"miProzent", "&Prozent", QKeySequence(Qt::CTRL | Qt::Key_P), spProzent},
+        {"miMenge", "Menge", QKeySequence(Qt::CTRL | Qt::Key_M), spMenge},
+    };
+    std::vector<std::pair<QAction*, Spalte>> zellBefehle;
+    for (const auto& z : zellen) {
+        const Spalte spalte = z.spalte;
+        zellBefehle.emplace_back(zeilenBefehl(z.name, QString::fromUtf8(z.text), z.taste, [this, spalte] { ZelleOeffnen(-1, spalte); }),
+                                 spalte);
+    }
+    // Opened, the menu offers the cells that can be edited; the quantity only with its option.
+    connect(pmZeile, &QMenu::aboutToShow, this, [this, zellBefehle] {
+        for (const auto& [a, spalte] : zellBefehle) {
+            a->setEnabled(zelleVerfuegbar(spalte));
+            if (spalte == spMenge)
+                a->setVisible(fMengeAktiv);
+        }
+    });
     zeilenBefehl("miAendern", QStringLiteral("&Ändern"), QKeySequence(Qt::Key_Return), [this] { ZelleOeffnen(-1, spProfitcenter); });
     zeilenBefehl("miNeu", QStringLiteral("Neu"), QKeySequence(Qt::Key_Insert), [this] { NeueZeile(); });
     zeilenBefehl("miLoeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete), [this] { ZeileLoeschen(); });

@@ -566,6 +566,17 @@ TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQu
         EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spZ1));
         EXPECT_TRUE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spZ2)) << "field 2 is off";
         EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spMenge));
+        // The row menu offers the cells the options open.
+        emit f->pmZeile->aboutToShow();
+        for (const char* name : {"miUmlage", "miZusatzfeld1", "miZusatzfeld2", "miMenge"}) {
+            QAction* a = nullptr;
+            for (QAction* x : f->pmZeile->actions())
+                if (x->objectName() == QLatin1String(name))
+                    a = x;
+            ASSERT_NE(a, nullptr) << name;
+            const bool an = QLatin1String(name) != QLatin1String("miZusatzfeld2");
+            EXPECT_EQ(a->isEnabled() && a->isVisible(), an) << name;
+        }
         taste(f, Qt::Key_Return);
         // Profit centre, cost centre, allocation target, field 1, cost object, cost type, amount, quantity.
         zellen(f, {"P1", "K1", "K2", "Z1A", "", "KAM", "100,00", "5"});
@@ -1327,14 +1338,30 @@ TEST_F(KoreJournalZeilen, ADoubleClickOpensTheCellUnderItAndCtrlAltTExportsTheRo
         auto* f = qobject_cast<TfmKoreJournalD*>(form);
         aktivieren(f);
         ASSERT_EQ(f->lvZeilen->rowCount(), 2);
+        // Opened, the row menu offers a cell only where it can be edited; the quantity not without its option.
+        emit f->pmZeile->aboutToShow();
         const QStringList menue = [&] {
             QStringList t;
             for (QAction* a : f->pmZeile->actions())
-                t << a->text();
+                if (a->isVisible())
+                    t << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (aus)"));
             return t;
         }();
-        EXPECT_EQ(menue, (QStringList {QStringLiteral("&Ändern"), QStringLiteral("Neu"), QStringLiteral("&Löschen"),
-                                       QStringLiteral("Export in &Tabelle"), QStringLiteral("&Zeile aufteilen ...")}));
+        EXPECT_EQ(menue, (QStringList {QStringLiteral("&Datum"), QStringLiteral("Profitcenter"), QStringLiteral("Kosten&stelle"),
+                                       QStringLiteral("Von Kostenstelle (aus)"), QStringLiteral("Zusatzfeld 1 (aus)"),
+                                       QStringLiteral("Zusatzfeld 2 (aus)"), QStringLiteral("Zusatzfeld 3 (aus)"),
+                                       QStringLiteral("Kosten&träger"), QStringLiteral("Kosten&art"), QStringLiteral("T&yp"),
+                                       QStringLiteral("&Betrag"), QStringLiteral("&Prozent"), QStringLiteral("&Ändern"), QStringLiteral("Neu"),
+                                       QStringLiteral("&Löschen"), QStringLiteral("Export in &Tabelle"),
+                                       QStringLiteral("&Zeile aufteilen ...")}));
+        // The cost type's item opens the selected row's cost type cell.
+        f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spDatum);
+        for (QAction* a : f->pmZeile->actions())
+            if (a->objectName() == QLatin1String("miKostenart"))
+                a->trigger();
+        ASSERT_TRUE(f->edZelle->isVisible());
+        EXPECT_EQ(f->lvZeilen->currentColumn(), int(TfmKoreJournalD::spKostenart));
+        taste(f, Qt::Key_Escape);
         auto doppelklick = [&](const QPoint& p) {
             QTest::mouseDClick(f->lvZeilen->viewport(), Qt::LeftButton, {}, p);
             QApplication::processEvents();
