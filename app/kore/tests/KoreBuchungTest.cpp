@@ -8,10 +8,13 @@
 #include "app/masterdata/FKostenart.h"
 #include "app/services/HBBase.h"
 #include "app/shell/FMainShared.h"
+#include "base/records/SSMkAccNotify.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QScopeGuard>
+
+#include <stdexcept>
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -344,8 +347,10 @@ TEST_F(KoreBuchung, ACorrectedLineKeepsItsCostSplitScaledToTheNewAmountAndDate)
 // "&Zurücksetzen laut Stamm" posts the document's lines again.
 TEST_F(KoreBuchung, AWorkflowDocumentsCostLinesAreTheSplitOfItsBookingAsTheProgramsIniDirects)
 {
-    const int32_t konto = kontoVon(sachkonto("6800", saAufwand));
-    koreVerteilung(konto, {"100"});
+    const int32_t aufwand = kontoVon(sachkonto("6800", saAufwand));
+    koreVerteilung(aufwand, {"100"});
+    const int32_t ertrag = kontoVon(sachkonto("4800", saAufwand));
+    koreVerteilung(ertrag, {"100"});
     auto ini = [](bool setzen) {
         std::unique_ptr<TIniFile> i = CreateProgIni(TfmMainShared::ShellIniName());
         for (const char* key : {"infotextIstKostentraeger", "extraDatumVerwenden", "extraTextVerwenden"})
@@ -360,20 +365,26 @@ TEST_F(KoreBuchung, AWorkflowDocumentsCostLinesAreTheSplitOfItsBookingAsTheProgr
         const char *kst, *betrag, *datum, *datum1, *datum2, *text3, *ktr;
         TKoarttyp typ;
     };
+    // An expense on the debit side; a revenue on the credit side of a cost-centre account, whose
+    // movements are stored negated while the form shows them as the document gives them.
     const struct Fall {
         const char* name;
         bool mitIni;
+        const char *ktonr, *person;
+        int32_t konto;
         std::vector<Zeile> zeilen;
     } faelle[] = {
-        {"the cost line's own date, no cost object", false,
+        {"the cost line's own date, no cost object", false, "6800", "lieferantenNummer", aufwand,
          {{"K2", "30", "02.04.2024", "", "", "", "", kaVariabel}, {"K3", "60", "15.03.2024", "", "", "", "", kaFix}}},
-        {"dates and text to the extra fields, the information text a new cost object", true,
+        {"dates and text to the extra fields, the information text a new cost object", true, "6800", "lieferantenNummer", aufwand,
          {{"K2", "30", "15.03.2024", "02.04.2024", "30.04.2024", "Teil A", "AUFTRAG7", kaVariabel},
           {"K3", "60", "15.03.2024", "", "", "", "", kaFix}}},
+        {"a revenue on the credit side", false, "4800", "sollKonto", ertrag,
+         {{"K2", "-30", "02.04.2024", "", "", "", "", kaVariabel}, {"K3", "-60", "15.03.2024", "", "", "", "", kaFix}}},
     };
     const QString dok = QStringLiteral(
-        R"({"belegDatum":"2024-03-15","belegNummer":"%1","lieferantenNummer":"2800","nettoBetrag":false,"waehrung":"EUR",)"
-        R"("sachkontoBewegungen":[{"sachkontoCode":"6800","betrag":"90","buchungstext":"Ware"}],"bewegungen":[)"
+        R"({"belegDatum":"2024-03-15","belegNummer":"%1","%2":"2800","nettoBetrag":false,"waehrung":"EUR",)"
+        R"("sachkontoBewegungen":[{"sachkontoCode":"%3","betrag":"90","buchungstext":"Ware"}],"bewegungen":[)"
         R"({"betrag":30,"kostenstelleCode":"K2","kostenartCode":"KA1","profitcenterCode":"P1","koreDatum":"2024-04-02",)"
         R"("extraDatum":"2024-04-30","buchungstext":"Teil A","infotext":"AUFTRAG7","alternativerLieferant":"Fa. X","koreTyp":"V"},)"
         R"({"betrag":60,"kostenstelleCode":"K3","kostenartCode":"KA1","profitcenterCode":"P1"}]})");
@@ -382,14 +393,14 @@ TEST_F(KoreBuchung, AWorkflowDocumentsCostLinesAreTheSplitOfItsBookingAsTheProgr
         SCOPED_TRACE(f.name);
         ini(f.mitIni);
         auto vorlage = std::make_unique<TZFlowBuchung>();
-        vorlage->LoadFromString(dok.arg(QStringLiteral("W%1").arg(++nr)));
+        vorlage->LoadFromString(dok.arg(QStringLiteral("W%1").arg(++nr), QLatin1String(f.person), QLatin1String(f.ktonr)));
         std::unique_ptr<TfmBuchenD> d(TFormBase::CreateForm<TfmBuchenD>(nullptr));
         d->SetExtVorlage(std::move(vorlage));
         d->LoadData(dmNewAndGoBack);
         std::vector<QString> gezeigt, zurueckgesetzt;
         ui.services.ExpectModal(QStringLiteral("fmBuchenD"), [&](TFormBase* form) {
             auto* b = static_cast<TfmBuchenD*>(form);
-            EXPECT_EQ(b->edSoll->text(), QStringLiteral("6800"));
+            EXPECT_EQ((f.konto == aufwand ? b->edSoll : b->edHaben)->text(), QLatin1String(f.ktonr));
             b->miKoreImmerAnzeigen->setChecked(true);
             b->activateWindow();
             QApplication::setActiveWindow(b);
@@ -416,8 +427,8 @@ TEST_F(KoreBuchung, AWorkflowDocumentsCostLinesAreTheSplitOfItsBookingAsTheProgr
         EXPECT_EQ(gezeigt, erwartet) << "the document's cost lines, not the distribution's K1";
         EXPECT_EQ(zurueckgesetzt, erwartet) << "posted again from the document's line";
 
-        const auto kbs = kontoBewegungen(konto, 0);
-        ASSERT_EQ(kbs.size(), size_t(nr));
+        const auto kbs = kontoBewegungen(f.konto, 0);
+        ASSERT_FALSE(kbs.empty());
         std::vector<int32_t> ids;
         {
             TBaseKoreBewegung k;
@@ -450,4 +461,52 @@ TEST_F(KoreBuchung, AWorkflowDocumentsCostLinesAreTheSplitOfItsBookingAsTheProgr
             EXPECT_EQ(mitKtr ? ktr.LCode().trimmed().toStdString() : std::string(), z.ktr);
         }
     }
+}
+
+namespace {
+
+// Fails the first insert of a cost movement.
+class KoreSchreibFehler : public IDBChangeNotification {
+public:
+    void Notification(TDBChangeOp op, TRecord* r) override
+    {
+        if (op == coBeforeInsert && dynamic_cast<TBaseKoreBewegung*>(r) && !ausgeloest) {
+            ausgeloest = true;
+            throw std::runtime_error("Schreibfehler Korebewegung");
+        }
+    }
+    void BeginTransaction() override { }
+    void EndTransaction() override { }
+    void PrepareEndTransaction() override { }
+    void AfterEndTransaction() override { }
+    void AbortTransaction() override { }
+    void PrepareAbortTransaction() override { }
+    bool ausgeloest = false;
+};
+
+} // namespace
+
+// An error while the booking entry's cost split is written with the form is shown as it is;
+// nothing of the split stays and the booking entry cancels its line.
+TEST_F(KoreBuchung, AnErrorWritingTheSplitIsShownAndTheBookingEntryCancelsTheLine)
+{
+    const int32_t konto = kontoVon(sachkonto("6900", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    oeffnen();
+    auto fehler = std::make_shared<KoreSchreibFehler>();
+    GetDBChangeMgr()->AddInterface(fehler, false, THooks::phNormal);
+    const auto weg = qScopeGuard([&] { GetDBChangeMgr()->RemoveInterface(fehler); });
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Schreibfehler Korebewegung"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    tippen({"15032024", "1", "F1", "6900", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(fehler->ausgeloest);
+    EXPECT_EQ(buchenDBestand(), vorher) << "the line is taken back";
+    EXPECT_TRUE(kontoBewegungen(konto, 0).empty());
+    EXPECT_FALSE(TransactionActive());
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    EXPECT_NE(k.GetPB()->status(), 0) << "no cost movement stays";
 }
