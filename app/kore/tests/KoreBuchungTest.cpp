@@ -7,6 +7,7 @@
 #include "app/booking/ZFlowBuchung.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/services/HBBase.h"
+#include "app/settlement/tests/OPAusgleichFixture.h"
 #include "app/shell/FMainShared.h"
 #include "base/records/SSMkAccNotify.h"
 #include "base/utils/IniFiles.h"
@@ -466,8 +467,9 @@ TEST_F(KoreBuchung, AWorkflowDocumentsCostLinesAreTheSplitOfItsBookingAsTheProgr
 namespace {
 
 // Fails the first insert of a cost movement.
-class KoreSchreibFehler : public IDBChangeNotification {
+class KoreSchreibFehler : public OPSchreibFehler {
 public:
+    KoreSchreibFehler() : OPSchreibFehler(-1) { }
     void Notification(TDBChangeOp op, TRecord* r) override
     {
         if (op == coBeforeInsert && dynamic_cast<TBaseKoreBewegung*>(r) && !ausgeloest) {
@@ -475,12 +477,6 @@ public:
             throw std::runtime_error("Schreibfehler Korebewegung");
         }
     }
-    void BeginTransaction() override { }
-    void EndTransaction() override { }
-    void PrepareEndTransaction() override { }
-    void AfterEndTransaction() override { }
-    void AbortTransaction() override { }
-    void PrepareAbortTransaction() override { }
     bool ausgeloest = false;
 };
 
