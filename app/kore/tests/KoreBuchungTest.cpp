@@ -2,6 +2,7 @@
 // on an account with a three-way cost split, the discount of a clearing carrying the invoice's
 // split, and the request protocol's amounts, remainders, re-allocations and replacements.
 
+#include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/booking/ZFlowBuchung.h"
@@ -505,4 +506,56 @@ TEST_F(KoreBuchung, AnErrorWritingTheSplitIsShownAndTheBookingEntryCancelsTheLin
     k.GetPB()->SetStatusFilter({4, 9});
     k.GetPB()->First();
     EXPECT_NE(k.GetPB()->status(), 0) << "no cost movement stays";
+}
+
+// "&Liste Buchungen" (Page Up in an account field) of the booking entry lists the account's
+// movements as a popup, the last one selected; the one chosen gives the line its text and amount.
+// The counter bookings' list is not there yet and says so.
+TEST_F(KoreBuchung, PageUpInAnAccountFieldListsTheAccountsMovementsAndTheChosenOneGivesTextAndAmount)
+{
+    ASSERT_TRUE(bool(BuchenDDialoge().BuchungAuswaehlen)) << "installed by the program's start";
+    const int32_t konto = kontoVon(sachkonto("6950", saAufwand));
+    oeffnen();
+    tippen({"15032024", "1", "M1", "6950", "2800", "10,00", "Miete A"});
+    tippen({"16032024", "1", "M2", "6950", "2800", "20,00", "Miete B"});
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 2u);
+    for (const char* t : {"17032024", "1", "M3", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTippen(dialog, QStringLiteral("6950"));
+    int32_t vorgewaehlt = 0;
+    int zeilen = 0;
+    ui.services.ExpectModal(QStringLiteral("fmKontoBewegungB"), [&](TFormBase* s) {
+        auto* b = static_cast<TfmKontoBewegungB*>(s);
+        zeilen = b->lvData->ItemCount();
+        if (auto* kb = dynamic_cast<TBaseKontoBewegung*>(b->lvData->GetSelectedRec()))
+            vorgewaehlt = kb->fID;
+        for (int i = 0; i < b->lvData->ItemCount(); ++i) {
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            auto* kb = dynamic_cast<TBaseKontoBewegung*>(b->lvData->GetSelectedRec());
+            if (kb && kb->fID == kbs[0])
+                break;
+        }
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    buchenDTaste(dialog, Qt::Key_PageUp);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen, 2);
+    EXPECT_EQ(vorgewaehlt, kbs[1]) << "the account's last movement";
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Miete A"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("10"));
+
+    // The counter bookings (Shift+Ctrl+Page Up) from the credit field. The closed popup leaves
+    // the dialog to activate.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    buchenDUeberschreiben(dialog, dialog->edHaben, QStringLiteral("2800"));
+    ui.services.ExpectMessage(QStringLiteral("Die Liste der Gegenbuchungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
