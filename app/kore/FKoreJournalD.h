@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPoint;
+class QRect;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
@@ -180,6 +181,15 @@ private:
     int naechsteZelle(int spalte, int schritt) const;
     void zelleSchliessen(int ende);
     void zelleSchreiben(TKoreBewegung& k, int spalte, const QString& text);
+    // The code cells: whether a text names a record, and the code chosen from the table's browse
+    // at bei (empty when cancelled).
+    static bool codeSpalte(int spalte);
+    static bool codeBekannt(int spalte, const QString& text);
+    static QString codeWaehlen(int spalte, const QRect& bei);
+    // "Z&4:" from the browse of additional field 4.
+    void z4Waehlen();
+    void z4Bezeichnung();
+    bool fZ4Auswahl = false;
     void betragSetzen(TKoreBewegung& k, Currency angezeigt);
     void restRegel(TKoreBewegung& k, Currency restVorher);
     void restDazu(int32_t id);

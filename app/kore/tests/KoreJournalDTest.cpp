@@ -183,6 +183,64 @@ TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInThe
     EXPECT_EQ(monatsSalden(), C("100")) << "the cost balances follow the lines";
 }
 
+// A code cell takes its code from its table's browse, shown at the cell: a typed code that names
+// no record opens it, and so does F4 in the cell.
+TEST_F(KoreBuchung, ACodeCellChoosesFromItsTablesBrowseForAnUnknownCodeAndOnF4)
+{
+    const int32_t konto = kontoVon(sachkonto("6510", saAufwand));
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    // The browse's row of the code given is chosen with Enter.
+    auto waehlen = [&](const char* browse, const char* gesucht) {
+        ui.services.ExpectModal(QString::fromLatin1(browse), [gesucht](TFormBase* s) {
+            auto* b = static_cast<TFormCustomBrowse*>(s);
+            auto code = [](TRecord* r) {
+                if (auto* k = dynamic_cast<TBaseKostenstelle*>(r))
+                    return k->LCode().trimmed();
+                if (auto* a = dynamic_cast<TBaseKostenart*>(r))
+                    return a->LCode().trimmed();
+                return QString();
+            };
+            bool da = false;
+            for (int i = 0; i < b->lvData->ItemCount() && !da; ++i) {
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+                da = code(b->lvData->GetSelectedRec()) == QLatin1String(gesucht);
+            }
+            ASSERT_TRUE(da) << gesucht;
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+    };
+    std::vector<QString> nachWahl;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        taste(f, Qt::Key_Return);
+        waehlen("fmKostenstelleB", "K2");
+        zellen(f, {"P1", "XX"});
+        nachWahl.push_back(zelle(f, 0, TfmKoreJournalD::spKostenstelle));
+        taste(f, Qt::Key_Escape);
+        aktivieren(f);
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(f->edZelle->isVisible());
+        waehlen("fmKostenartB", "KA1");
+        taste(f, Qt::Key_F4);
+        nachWahl.push_back(f->edZelle->text());
+        taste(f, Qt::Key_Return);
+        taste(f, Qt::Key_Escape);
+        nachWahl.push_back(zelle(f, 0, TfmKoreJournalD::spKostenart));
+        aktivieren(f);
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "D9", "6510", "2800", "100,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nachWahl, (std::vector<QString> {QStringLiteral("K2"), QStringLiteral("KA1"), QStringLiteral("KA1")}));
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    EXPECT_EQ(aufteilung(kbs[0]), (std::vector<QString> {QStringLiteral("K2 ") + C("100").ToString()}));
+}
+
 TEST_F(KoreBuchung, TheFormTakesTheSplitOfAnotherBookingOfTheAccountChosenFromItsMovements)
 {
     const int32_t konto = kontoVon(sachkonto("6500", saAufwand));
@@ -1104,6 +1162,19 @@ TEST_F(KoreBuchung, TheAdditionalFieldsOfARowAreShownAsConfiguredAndWrittenBackW
         feld(f->edText_1, "A-17");
         feld(f->edDatum_1, "03.2024");
         EXPECT_EQ(f->edDatum_2->text(), QStringLiteral("03.2024")) << "the period ends in the month it begins";
+        // A code that names no field 4 is chosen from the field's browse.
+        ui.services.ExpectModal(QStringLiteral("fmKoreZusatzfeld4B"), [](TFormBase* s) {
+            auto* b = static_cast<TFormCustomBrowse*>(s);
+            ASSERT_EQ(b->lvData->ItemCount(), 1);
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        feld(f->edkoreZusatzfeld4, "z4x");
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(f->edkoreZusatzfeld4->text(), QStringLiteral("Z4A"));
+        EXPECT_EQ(f->edkoreZusatzfeld4Bez->text(), QStringLiteral("Projekt"));
+        aktivieren(f);
         feld(f->edkoreZusatzfeld4, "z4a");
         EXPECT_EQ(f->edkoreZusatzfeld4Bez->text(), QStringLiteral("Projekt"));
         feld(f->edMassnahmenID, "47x11");
