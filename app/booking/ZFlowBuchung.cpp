@@ -42,6 +42,21 @@ TZFlowKostenZeile zflowKosten(const QJsonObject& k, Currency betrag)
     z.FKostenart_Code = zflowText(k, "kostenartCode").trimmed();
     z.FKostentraeger_Code = zflowText(k, "kostentraegerCode").trimmed();
     z.FProfitcenter_Code = zflowText(k, "profitcenterCode").trimmed();
+    const char* zusatz[] = {"zusatzfeld1Code", "zusatzfeld2Code", "zusatzfeld3Code", "zusatzfeld4Code"};
+    for (int i = 0; i < 4; ++i)
+        z.FZusatzfeld_Code[i] = zflowText(k, zusatz[i]).trimmed();
+    z.FDatum = zflowDatum(k.value(QLatin1String("koreDatum")));
+    if (!zflowText(k, "extraDatum").trimmed().isEmpty())
+        z.FExtraDatum = zflowDatum(k.value(QLatin1String("extraDatum")));
+    auto ganz = [&k](const char* name) {
+        const QJsonValue v = k.value(QLatin1String(name));
+        return v.isString() ? v.toString().trimmed().toInt() : v.toInt(0);
+    };
+    z.FMassnahmeID_P1 = ganz("massnahmeId");
+    z.FMassnahmeID_P2 = ganz("teilbudgetId");
+    z.FkoreTyp = zflowText(k, "koreTyp").trimmed();
+    z.Finfotext = zflowText(k, "infotext").trimmed();
+    z.FalternativerLieferant = zflowText(k, "alternativerLieferant").trimmed();
     return z;
 }
 

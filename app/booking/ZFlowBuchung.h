@@ -28,10 +28,21 @@ struct TZFlowKostenZeile {
     QString FKostenart_Code;
     QString FKostentraeger_Code;
     QString FProfitcenter_Code;
-    // Names no cost code: the booking takes its split from elsewhere.
+    QString FZusatzfeld_Code[4];
+    // The cost period and an extra date; null where the line gives none.
+    TDateTime FDatum;
+    TDateTime FExtraDatum;
+    int32_t FMassnahmeID_P1 = 0;
+    int32_t FMassnahmeID_P2 = 0;
+    // The kind's short code ("F", "V"), an information text and another supplier's name.
+    QString FkoreTyp;
+    QString Finfotext;
+    QString FalternativerLieferant;
+    // Names no cost code and no date: the booking takes its split from elsewhere.
     bool GetIsEmpty() const
     {
-        return FKostenstelle_Code.isEmpty() && FKostenart_Code.isEmpty() && FKostentraeger_Code.isEmpty() && FProfitcenter_Code.isEmpty();
+        return FKostenstelle_Code.isEmpty() && FKostenart_Code.isEmpty() && FKostentraeger_Code.isEmpty() && FProfitcenter_Code.isEmpty()
+            && double(FDatum) == 0;
     }
 };
 

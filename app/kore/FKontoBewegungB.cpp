@@ -318,6 +318,27 @@ void TfmKontoBewegungB::InitKey(int, TKeyBuffer& key, bool& found)
     found = true;
 }
 
+void TfmKontoBewegungB::AbBewegung(int32_t id, int davor)
+{
+    TBaseKontoBewegung kb;
+    if (!fFuerKonto || id == 0 || !OPLiesID(kb, id) || kb.fKonto_ID != fFuerKonto->fID)
+        return;
+    FirstSelectID = id;
+    StartID = id;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyKonto(kb.fKonto_ID, kb.LBelegdatum(), kb.LBelegnummer_Alt(), kb.fJouHead_ID, kb.fID);
+    m.GetPB()->Curr();
+    for (int i = 0; i < davor && m.GetPB()->status() == 0; ++i) {
+        m.GetPB()->Prev();
+        if (m.GetPB()->status() != 0 || m.fKonto_ID != kb.fKonto_ID)
+            break;
+        StartID = m.fID;
+    }
+    // The list is then laid out from the start movement on.
+    FmustBrowseLast = true;
+}
+
 TfmKontoBewegungB* TfmKontoBewegungB::Zeigen(const TKonto& konto, QWidget* owner)
 {
     auto* b = TFormBase::CreateForm<TfmKontoBewegungB>(owner);

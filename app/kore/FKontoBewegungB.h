@@ -27,6 +27,8 @@ public:
     int32_t FirstSelectID = 0;
     // A movement of the account the list starts at when it opens at the preselected one (0: at it).
     int32_t StartID = 0;
+    // Opens at the account's movement id selected, up to davor earlier movements above it.
+    void AbBewegung(int32_t id, int davor);
     bool mustBrowseLast() const { return FmustBrowseLast; }
     void SetMustBrowseLast(bool value) { FmustBrowseLast = value; }
     // Set by the accounting evaluations while they open the browse: filter by VAT month.

@@ -6,7 +6,9 @@
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/settlement/BuchenHlpKoreSafe.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -116,6 +118,18 @@ std::unique_ptr<R> mussCode(const QString& code, const char* was)
 
 template <class R>
 QString code(R* r) { return r ? r->LCode().trimmed() : QString(); }
+
+// The browse of a code table as a popup at bei: the code of the record chosen, empty when cancelled.
+template <class R>
+QString codeAuswahl(const TFormClass& klasse, const QRect& bei)
+{
+    std::unique_ptr<TFormBaseBrowse> browser(TFormBaseBrowse::CreateAsSelect(klasse, nullptr, bsSelectCombo));
+    auto* b = dynamic_cast<TFormCustomBrowse*>(browser.get());
+    if (!b || b->ShowModalByKeySelect(bei) != mrOk)
+        return QString();
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    return code(dynamic_cast<R*>(rec.get()));
+}
 
 template <class R>
 bool lesen(R& k, int32_t id)
@@ -276,6 +290,41 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
         ConnectGuarded(a, &QAction::triggered, f);
         return a;
     };
+    // One item per cell; the keys reach the list's own handling, the items show them.
+    const struct {
+        const char* name;
+        const char* text;
+        QKeySequence taste;
+        Spalte spalte;
+    } zellen[] = {
+        {"miDatum", "&Datum", QKeySequence(Qt::CTRL | Qt::Key_D), spDatum},
+        {"miProfitcenter", "Profitcenter", QKeySequence(Qt::CTRL | Qt::Key_C), spProfitcenter},
+        {"miKostenstelle", "Kosten&stelle", QKeySequence(Qt::CTRL | Qt::Key_S), spKostenstelle},
+        {"miUmlage", "Von Kostenstelle", QKeySequence(Qt::CTRL | Qt::Key_U), spUmlage},
+        {"miZusatzfeld1", "Zusatzfeld 1", QKeySequence(Qt::CTRL | Qt::Key_1), spZ1},
+        {"miZusatzfeld2", "Zusatzfeld 2", QKeySequence(Qt::CTRL | Qt::Key_2), spZ2},
+        {"miZusatzfeld3", "Zusatzfeld 3", QKeySequence(Qt::CTRL | Qt::Key_3), spZ3},
+        {"miKostentraeger", "Kosten&träger", QKeySequence(Qt::CTRL | Qt::Key_T), spKostentraeger},
+        {"miKostenart", "Kosten&art", QKeySequence(Qt::CTRL | Qt::Key_A), spKostenart},
+        {"miTyp", "T&yp", QKeySequence(Qt::CTRL | Qt::Key_Y), spTyp},
+        {"miBetrag", "&Betrag", QKeySequence(Qt::CTRL | Qt::Key_B), spBetrag},
+        {"miProzent", "&Prozent", QKeySequence(Qt::CTRL | Qt::Key_P), spProzent},
+        {"miMenge", "Menge", QKeySequence(Qt::CTRL | Qt::Key_M), spMenge},
+    };
+    std::vector<std::pair<QAction*, Spalte>> zellBefehle;
+    for (const auto& z : zellen) {
+        const Spalte spalte = z.spalte;
+        zellBefehle.emplace_back(zeilenBefehl(z.name, QString::fromUtf8(z.text), z.taste, [this, spalte] { ZelleOeffnen(-1, spalte); }),
+                                 spalte);
+    }
+    // Opened, the menu offers the cells that can be edited; the quantity only with its option.
+    connect(pmZeile, &QMenu::aboutToShow, this, [this, zellBefehle] {
+        for (const auto& [a, spalte] : zellBefehle) {
+            a->setEnabled(zelleVerfuegbar(spalte));
+            if (spalte == spMenge)
+                a->setVisible(fMengeAktiv);
+        }
+    });
     zeilenBefehl("miAendern", QStringLiteral("&Ändern"), QKeySequence(Qt::Key_Return), [this] { ZelleOeffnen(-1, spProfitcenter); });
     zeilenBefehl("miNeu", QStringLiteral("Neu"), QKeySequence(Qt::Key_Insert), [this] { NeueZeile(); });
     zeilenBefehl("miLoeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete), [this] { ZeileLoeschen(); });
@@ -331,8 +380,11 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
             edDatum_2->setText(edDatum_1->text().trimmed());
     });
     ConnectGuarded(edkoreZusatzfeld4, &QLineEdit::editingFinished, [this] {
-        auto z4 = perCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text());
-        edkoreZusatzfeld4Bez->setText(z4 ? z4->LBezeichnung().trimmed() : QString());
+        // A code that names no field 4 is chosen from its browse (once: the browse takes the focus).
+        if (!fZ4Auswahl && !edkoreZusatzfeld4->text().trimmed().isEmpty() && !perCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text()))
+            z4Waehlen();
+        else
+            z4Bezeichnung();
     });
     zusatzfelderEinrichten();
     connect(lvZeilen, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int) {
@@ -1453,6 +1505,59 @@ void TfmKoreJournalD::restRegel(TKoreBewegung& k, Currency restVorher)
         restDazu(k.fID);
 }
 
+void TfmKoreJournalD::z4Waehlen()
+{
+    fZ4Auswahl = true;
+    const auto zurueck = qScopeGuard([this] { fZ4Auswahl = false; });
+    const QString gewaehlt = codeAuswahl<TBaseKoreZusatzfeld4>(
+        TFormClass::Of<TfmKoreZusatzfeld4B>(), QRect(edkoreZusatzfeld4->mapToGlobal(QPoint(0, 0)), edkoreZusatzfeld4->size()));
+    if (!gewaehlt.isEmpty())
+        edkoreZusatzfeld4->setText(gewaehlt);
+    z4Bezeichnung();
+}
+
+void TfmKoreJournalD::z4Bezeichnung()
+{
+    auto z4 = perCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text());
+    edkoreZusatzfeld4Bez->setText(z4 ? z4->LBezeichnung().trimmed() : QString());
+}
+
+QString TfmKoreJournalD::codeWaehlen(int spalte, const QRect& bei)
+{
+    switch (spalte) {
+    case spProfitcenter: return codeAuswahl<TBaseProfitcenter>(TFormClass::Of<TfmProfitcenterB>(), bei);
+    case spKostenstelle:
+    case spUmlage: return codeAuswahl<TBaseKostenstelle>(TFormClass::Of<TfmKostenstelleB>(), bei);
+    case spZ1: return codeAuswahl<TBaseKoreZusatzfeld1>(TFormClass::Of<TfmKoreZusatzfeld1B>(), bei);
+    case spZ2: return codeAuswahl<TBaseKoreZusatzfeld2>(TFormClass::Of<TfmKoreZusatzfeld2B>(), bei);
+    case spZ3: return codeAuswahl<TBaseKoreZusatzfeld3>(TFormClass::Of<TfmKoreZusatzfeld3B>(), bei);
+    case spKostentraeger: return codeAuswahl<TBaseKostentraeger>(TFormClass::Of<TfmKostentraegerB>(), bei);
+    case spKostenart: return codeAuswahl<TBaseKostenart>(TFormClass::Of<TfmKostenartB>(), bei);
+    default: return QString();
+    }
+}
+
+bool TfmKoreJournalD::codeBekannt(int spalte, const QString& text)
+{
+    switch (spalte) {
+    case spProfitcenter: return bool(perCode<TBaseProfitcenter>(text));
+    case spKostenstelle:
+    case spUmlage: return bool(perCode<TBaseKostenstelle>(text));
+    case spZ1: return bool(perCode<TBaseKoreZusatzfeld1>(text));
+    case spZ2: return bool(perCode<TBaseKoreZusatzfeld2>(text));
+    case spZ3: return bool(perCode<TBaseKoreZusatzfeld3>(text));
+    case spKostentraeger: return bool(perCode<TBaseKostentraeger>(text));
+    case spKostenart: return bool(perCode<TBaseKostenart>(text));
+    default: return true;
+    }
+}
+
+bool TfmKoreJournalD::codeSpalte(int spalte)
+{
+    return spalte == spProfitcenter || spalte == spKostenstelle || spalte == spUmlage || spalte == spZ1 || spalte == spZ2
+        || spalte == spZ3 || spalte == spKostentraeger || spalte == spKostenart;
+}
+
 void TfmKoreJournalD::zelleSchreiben(TKoreBewegung& k, int spalte, const QString& text)
 {
     switch (spalte) {
@@ -1533,7 +1638,8 @@ void TfmKoreJournalD::zelleSchliessen(int ende)
     const int zeile = fEditZeile, spalte = fEditSpalte;
     if (zeile < 0)
         return;
-    const QString text = edZelle->text();
+    QString text = edZelle->text();
+    const QRect zelle(edZelle->mapToGlobal(QPoint(0, 0)), edZelle->size());
     edZelle->hide();
     lvZeilen->horizontalHeader()->setEnabled(true);
     fEditZeile = fEditSpalte = -1;
@@ -1557,6 +1663,10 @@ void TfmKoreJournalD::zelleSchliessen(int ende)
         if (!lesen(k, id))
             throw Exception(QStringLiteral("Kostenrechnungsbewegung nicht gefunden."));
         const Currency restVorher = NochOffen();
+        // A code that names no record is chosen from its table's browse; cancelled, it is refused.
+        if (codeSpalte(spalte) && !text.trimmed().isEmpty() && !codeBekannt(spalte, text))
+            if (const QString gewaehlt = codeWaehlen(spalte, zelle); !gewaehlt.isEmpty())
+                text = gewaehlt;
         zelleSchreiben(k, spalte, text);
         Kore::InTransaktion([&] { k.GetPB()->Update(); });
         if (spalte == spBetrag || spalte == spProzent) {
@@ -1825,6 +1935,17 @@ void TfmKoreJournalD::DoOk()
     SetModalResult(mrOk);
 }
 
+void TfmKoreJournalD::VorabSpeichern()
+{
+    if (fJournalID == 0)
+        return;
+    try {
+        speichern(true);
+    } catch (const Exception&) {
+        // What the split still lacks is the user's to complete in the form.
+    }
+}
+
 void TfmKoreJournalD::DoCancel()
 {
     if (fEditZeile >= 0) {
@@ -1920,7 +2041,7 @@ bool TfmKoreJournalD::eventFilter(QObject* watched, QEvent* event)
     // The cell editor takes Escape, Enter and F6 itself before the form's shortcuts see them.
     if (watched == edZelle && event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F6) {
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4 || key == Qt::Key_F6) {
             event->accept();
             return true;
         }
@@ -1932,6 +2053,10 @@ bool TfmKoreJournalD::eventFilter(QObject* watched, QEvent* event)
 bool TfmKoreJournalD::FormShortCut(QKeyEvent* ke)
 {
     QWidget* watched = focusWidget();
+    if (watched == edkoreZusatzfeld4 && ke->key() == Qt::Key_F4 && ke->modifiers() == Qt::NoModifier) {
+        z4Waehlen();
+        return true;
+    }
     if (watched != edZelle && watched != lvZeilen)
         return TFormBaseDetail::FormShortCut(ke);
     const int key = ke->key();
@@ -1953,6 +2078,15 @@ bool TfmKoreJournalD::FormShortCut(QKeyEvent* ke)
         case Qt::Key_Up: return sicher([&] { zelleSchliessen(enHoch); });
         case Qt::Key_Down: return sicher([&] { zelleSchliessen(enRunter); });
         case Qt::Key_Escape: return sicher([&] { zelleSchliessen(enAbbruch); });
+        case Qt::Key_F4:
+            // A code cell's table to choose from.
+            if (codeSpalte(fEditSpalte))
+                return sicher([&] {
+                    const QString gewaehlt = codeWaehlen(fEditSpalte, QRect(edZelle->mapToGlobal(QPoint(0, 0)), edZelle->size()));
+                    if (!gewaehlt.isEmpty())
+                        edZelle->setText(gewaehlt);
+                });
+            return true;
         case Qt::Key_F6:
             // The open rest into the amount cell.
             if (fEditSpalte == spBetrag) {

@@ -17,12 +17,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPoint;
+class QRect;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
 class TKontoBewegung;
 class TKoreBewegung;
 class TBuchenHlpKoreBewList;
+class TZFlowZeileItem;
 
 class TfmKoreJournalD : public TFormBaseDetail {
     Q_OBJECT
@@ -50,6 +52,9 @@ public:
     // The check of the whole entry; raises the first failing message.
     void DatenPruefen();
     void DoOk() override;
+    // OK's check and save run once before a written split is shown: an error stays unshown while
+    // the form is hidden, and nothing counts as confirmed.
+    void VorabSpeichern();
     void DoCancel() override;
     void FormCloseQuery(bool& canClose) override;
 
@@ -88,6 +93,11 @@ public:
     bool fBeiAllesOKNichtOeffnen = false;
     // Cost movements of the line being corrected; enables "laut korrgierter KB".
     TBuchenHlpKoreBewList* FKoreKorrListe = nullptr;
+    // The workflow document line being booked: its cost lines are the split the form posts
+    // (also for "&Zurücksetzen laut Stamm"); whether its document lets the cost type come from
+    // the account's distribution.
+    const TZFlowZeileItem* FZFlowBuchungZeile = nullptr;
+    bool FZFlowKoartAusSachkonto = false;
     // Opened from the cost-accounting journal: closing a complete split without OK is no failure.
     bool fVonBrowse = false;
     // Confirmed with OK; the form started on a new entry.
@@ -171,6 +181,15 @@ private:
     int naechsteZelle(int spalte, int schritt) const;
     void zelleSchliessen(int ende);
     void zelleSchreiben(TKoreBewegung& k, int spalte, const QString& text);
+    // The code cells: whether a text names a record, and the code chosen from the table's browse
+    // at bei (empty when cancelled).
+    static bool codeSpalte(int spalte);
+    static bool codeBekannt(int spalte, const QString& text);
+    static QString codeWaehlen(int spalte, const QRect& bei);
+    // "Z&4:" from the browse of additional field 4.
+    void z4Waehlen();
+    void z4Bezeichnung();
+    bool fZ4Auswahl = false;
     void betragSetzen(TKoreBewegung& k, Currency angezeigt);
     void restRegel(TKoreBewegung& k, Currency restVorher);
     void restDazu(int32_t id);

@@ -3,6 +3,8 @@
 #include "app/services/HBBase.h"
 #include "app/kore/FKoreJournalD.h"
 
+#include "app/booking/ZFlowBuchung.h"
+#include "app/masterdata/FKostenart.h"
 #include "app/settlement/BuchenHlpKoreSafe.h"
 
 #include "datamodel/posting/StKumuliert.h"
@@ -17,6 +19,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/forms/Application.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
@@ -64,6 +67,19 @@ Currency anteil(Currency gesamt, Currency prozent)
     if (n < 0)
         cent = -cent;
     return Currency::FromRaw(int64_t(cent * 100));
+}
+
+// g × zeile / summe, half away from zero to cents; 0 for an empty summe.
+Currency verhaeltnis(Currency g, Currency zeile, Currency summe)
+{
+    if (summe == Currency())
+        return Currency();
+    const __int128 n = __int128(g.Raw()) * zeile.Raw();
+    const __int128 d = __int128(summe.Raw()) * 100;
+    const bool negativ = (n < 0) != (d < 0);
+    const __int128 an = n < 0 ? -n : n, ad = d < 0 ? -d : d;
+    const __int128 cent = (an + ad / 2) / ad;
+    return Currency::FromRaw(int64_t((negativ ? -cent : cent) * 100));
 }
 
 template <class R>
@@ -759,7 +775,7 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
 // ================================================================ requests of one account movement
 
 void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended gesamtMenge, TDateTime datum,
-                         const TBuchenHlpKoreBewList* korrListe, QStringList& von, QStringList& nach)
+                         const TBuchenHlpKoreBewList* korrListe, QStringList& von, QStringList& nach, const TZFlowQuelle& zflow)
 {
     const int32_t konto = effektivesKonto(kb);
     const int s = KoreVorzeichen(kb);
@@ -813,12 +829,9 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
         return;
     }
 
-    // The account's distribution; an account with cost accounting but none: one line of 100 percent.
     auto sk = sachkontoVon(konto);
-    if (!sk || sk->LKostenrechnung_Nr() == kkOhne)
-        return;
     std::vector<std::unique_ptr<TBaseSachkontoKst>> verteilung;
-    {
+    if (sk) {
         TBaseSachkontoKst a;
         a.GetPB()->SetStatusFilter({4, 9});
         a.SetKeySachkonto(sk->fID, 0);
@@ -828,6 +841,87 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
             verteilung.push_back(std::move(r));
         }
     }
+    const bool pl = sk && sk->LArt_Nr() == saAufwand;
+
+    if (zflow.Zeile && !zflow.Zeile->FKosten.empty()
+        && !(zflow.Zeile->FKosten.size() == 1 && zflow.Zeile->FKosten.front().GetIsEmpty())) {
+        auto ini = [](const char* schluessel) {
+            return GlbZusatzfeldBeschriftung().Beschriftung(QLatin1String(schluessel), QString()).trimmed() == QLatin1String("1");
+        };
+        const bool infotextKtr = ini("infotextIstKostentraeger"), extraDatum = ini("extraDatumVerwenden"),
+                   extraText = ini("extraTextVerwenden");
+        const TDateTime belegdatum = kb.LBelegdatum();
+        const QDate belegTag = belegdatum.ToDate();
+        // The document's amounts stand without the cost sign and in the transaction currency:
+        // each line takes the sign and the movement's book and euro parts in proportion, and
+        // when the lines add up to the movement, the last one the rest of every part.
+        Currency dokSumme;
+        for (const TZFlowKostenZeile& k : zflow.Zeile->FKosten)
+            dokSumme += k.FBetrag * s;
+        const bool voll = dokSumme == gesamt.fremd;
+        Teile vergeben;
+        for (size_t i = 0; i < zflow.Zeile->FKosten.size(); ++i) {
+            const TZFlowKostenZeile& k = zflow.Zeile->FKosten[i];
+            QStringList l;
+            item(l, "nachKst", kombiniert(ersatz.Profit ? code(ersatz.Profit) : k.FProfitcenter_Code,
+                                          ersatz.Kst ? code(ersatz.Kst) : k.FKostenstelle_Code));
+            QString ktr = ersatz.Ktr ? code(ersatz.Ktr) : k.FKostentraeger_Code;
+            if (ktr.isEmpty() && infotextKtr && !k.Finfotext.isEmpty()) {
+                ktr = k.Finfotext;
+                // The information text names the cost object; one with that code is made first.
+                if (!perCode<TBaseKostentraeger>(ktr)) {
+                    TBaseKostentraeger neu;
+                    neu.Init();
+                    neu.SCode(ktr);
+                    neu.GetPB()->Insert();
+                    Geschrieben(neu, QStringLiteral("Kostenträger ") + ktr);
+                }
+            }
+            item(l, "nachKtr", ktr);
+            QString koart = ersatz.Koart ? code(ersatz.Koart) : k.FKostenart_Code;
+            if (koart.isEmpty() && zflow.KoartAusSachkontoErlaubt && !verteilung.empty())
+                koart = code(perID<TBaseKostenart>(verteilung.front()->fKostenart_ID).get());
+            if (koart.isEmpty() && firmenStamm && firmenStamm->fKoartIstSachkonto && pl)
+                koart = sk->LKtonr().trimmed();
+            item(l, "nachKoart", koart);
+            item(l, "nachZusatzfeld1", ersatz.Zusatz1 ? code(ersatz.Zusatz1) : k.FZusatzfeld_Code[0]);
+            item(l, "nachZusatzfeld2", ersatz.Zusatz2 ? code(ersatz.Zusatz2) : k.FZusatzfeld_Code[1]);
+            item(l, "nachZusatzfeld3", k.FZusatzfeld_Code[2]);
+            item(l, "nachZusatzfeld4", k.FZusatzfeld_Code[3]);
+            if (k.FMassnahmeID_P1 != 0)
+                item(l, "nachMassnahmeID_P1", QString::number(k.FMassnahmeID_P1));
+            if (k.FMassnahmeID_P2 != 0)
+                item(l, "nachMassnahmeID_P2", QString::number(k.FMassnahmeID_P2));
+            if (ersatz.UmlNachKst)
+                item(l, "nachUmlNachKst", code(ersatz.UmlNachKst));
+            const Currency fremd = k.FBetrag * s;
+            const Teile t = voll && i + 1 == zflow.Zeile->FKosten.size()
+                ? gesamt - vergeben
+                : Teile {verhaeltnis(gesamt.buch, fremd, gesamt.fremd), verhaeltnis(gesamt.euro, fremd, gesamt.fremd), fremd};
+            vergeben += t;
+            item(l, "Betrag", BetragText(t.fremd));
+            item(l, "Betrag_ATS", BetragText(t.buch));
+            item(l, "Betrag_EUR", BetragText(t.euro));
+            const bool mitDatum = double(k.FDatum) != 0;
+            item(l, "Datum", DatumText(!extraDatum && mitDatum ? k.FDatum : belegdatum));
+            if (extraText)
+                item(l, "Buchungstext", k.FText);
+            item(l, "Text_1", k.FalternativerLieferant);
+            item(l, "KoartTyp", k.FkoreTyp);
+            const QDate tag = k.FDatum.ToDate();
+            if (extraDatum && mitDatum
+                && (tag.year() != belegTag.year() || tag.month() != belegTag.month() || double(k.FExtraDatum) != 0)) {
+                item(l, "Datum_1", DatumText(k.FDatum));
+                item(l, "Datum_2", DatumText(double(k.FExtraDatum) != 0 ? k.FExtraDatum : k.FDatum));
+            }
+            nach << KommaText(l);
+        }
+        return;
+    }
+
+    // The account's distribution; an account with cost accounting but none: one line of 100 percent.
+    if (!sk || sk->LKostenrechnung_Nr() == kkOhne)
+        return;
     if (verteilung.empty()) {
         auto r = std::make_unique<TBaseSachkontoKst>();
         r->Init();
@@ -841,7 +935,6 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
     for (const auto& r : verteilung)
         summeWerte += Currency(r->fWert);
     const bool restAufLetzten = std::abs((summeWerte - Currency(100)).Raw()) < 100;
-    const bool pl = sk->LArt_Nr() == saAufwand;
     Currency rest = Currency(100);
     Currency restMenge = Currency::FromDouble(double(gesamtMenge));
     for (size_t i = 0; i < verteilung.size(); ++i) {
@@ -966,6 +1059,7 @@ uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von, bool restA
             return form.RemoteStatus;
         form.LadenKoreBewegung(k.fID);
     }
+    form.VorabSpeichern();
     form.ShowModal();
     return form.RemoteStatus;
 }
@@ -983,13 +1077,24 @@ uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb
                                    const TBuchenHlpKoreBewList* korrListe, bool restAufteilen100)
 {
     form.RemoteStatus = 1;
-    QStringList von, nach;
-    AnfrageFuerBewegung(kb, ersatz, 0, TDateTime(), korrListe, von, nach);
-    Kore::InTransaktion([&] {
-        KoreBewegungenLoeschen(kb);
-        buchen(von, nach, true, bjCheck, true);
-    });
-    return formularZeigen(form, von, restAufteilen100);
+    const bool aussen = !TransactionActive();
+    try {
+        QStringList von, nach;
+        AnfrageFuerBewegung(kb, ersatz, 0, TDateTime(), korrListe, von, nach,
+                            TZFlowQuelle {form.FZFlowBuchungZeile, form.FZFlowKoartAusSachkonto});
+        Kore::InTransaktion([&] {
+            KoreBewegungenLoeschen(kb);
+            buchen(von, nach, true, bjCheck, true);
+        });
+        return formularZeigen(form, von, restAufteilen100);
+    } catch (std::exception& e) {
+        // Inside a caller's write only the caller can take this booking back with its own work.
+        if (!aussen)
+            throw;
+        // Alone, nothing of it was kept; the error is shown and the caller cancels its line.
+        Application().HandleException(&form, e);
+        return 3;
+    }
 }
 
 void SkontoWieRechnung(TBaseKontoBewegung& skonto, TBaseKontoBewegung* rechnung)
@@ -1016,16 +1121,7 @@ void SkontoWieRechnung(TBaseKontoBewegung& skonto, TBaseKontoBewegung* rechnung)
     }
     // Each share in proportion to the invoice's line, part by part; the last line the rest.
     const Teile gesamt = konteBetrag(skonto) * KoreVorzeichen(skonto);
-    auto teil = [](Currency g, Currency zeile, Currency summe) {
-        if (summe == Currency())
-            return Currency();
-        const __int128 n = __int128(g.Raw()) * zeile.Raw();
-        const __int128 d = __int128(summe.Raw()) * 100;
-        const bool negativ = (n < 0) != (d < 0);
-        const __int128 an = n < 0 ? -n : n, ad = d < 0 ? -d : d;
-        const __int128 cent = (an + ad / 2) / ad;
-        return Currency::FromRaw(int64_t((negativ ? -cent : cent) * 100));
-    };
+    const auto teil = verhaeltnis;
     TBuchenHlpKoreBewList liste;
     Teile vergeben;
     for (size_t i = 0; i < vorbild.size(); ++i) {

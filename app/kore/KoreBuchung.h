@@ -23,6 +23,7 @@ class TBaseKoreZusatzfeld1;
 class TBaseKoreZusatzfeld2;
 class TBuchenHlpKoreBewList;
 class TfmKoreJournalD;
+class TZFlowZeileItem;
 
 namespace Kore {
 
@@ -91,11 +92,20 @@ struct TErsatz {
     TBaseKostenstelle* UmlNachKst = nullptr;
 };
 
+// The cost lines of a workflow document's line, and whether its document lets a line without
+// cost type take the one of the account's first distribution record.
+struct TZFlowQuelle {
+    const TZFlowZeileItem* Zeile = nullptr;
+    bool KoartAusSachkontoErlaubt = false;
+};
+
 // The request of an account movement: "KontoBewegungID", totals in three parts (the cost sign
-// applied), the target lines from the correction list (when given and taken from the same
-// account) or else from the account's cost distribution. datum null: the movement's date.
+// applied), the target lines from the first source that gives any: the correction list (when
+// taken from the same account), the workflow line's cost lines (unless it has a single empty
+// one), the account's cost distribution. datum null: the movement's date.
 void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended gesamtMenge, TDateTime datum,
-                         const TBuchenHlpKoreBewList* korrListe, QStringList& vonArgs, QStringList& nachArgs);
+                         const TBuchenHlpKoreBewList* korrListe, QStringList& vonArgs, QStringList& nachArgs,
+                         const TZFlowQuelle& zflow = {});
 
 // Replaces the cost movements of an account movement by the ones its request describes, the
 // removal and the new posting in one transaction (checks always on).
@@ -128,7 +138,9 @@ void PeriodePruefen(TDateTime datum, const QString& suffix = QString());
 // of a silent booking (the form checks them), an account movement without lines gets one empty
 // line, and the form is shown unless it is told to stay closed for a complete split (with
 // restAufteilen100 its lines scaled to the full total first). Answers 1
-// when the booking is written, 2 when the user deleted it and asked to cancel the G/L booking.
+// when the booking is written, 2 when the user deleted it and asked to cancel the G/L booking,
+// 3 when an error was shown (what this booking wrote is taken back, never the caller's work).
+// The account movement's request takes the workflow line the form holds.
 uint8_t RemoteKoreBuchungFormular(TfmKoreJournalD& form, QStringList& vonArgs, const QStringList& nachArgs, bool bjCheck);
 uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCheck,
                                    const TBuchenHlpKoreBewList* korrListe = nullptr, bool restAufteilen100 = false);

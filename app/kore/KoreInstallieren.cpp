@@ -18,7 +18,9 @@
 
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
 
 #include "base/forms/UiServices.h"
 
@@ -68,7 +70,10 @@ bool buchenDKoreErfassen(TBaseKontoBewegung& kb, const TBuchenDKoreVorgabe& v)
     form->fBeiAllesOKNichtOeffnen = !v.Oeffnen;
     // A corrected line's kept split is scaled to the line's new total before the form shows.
     form->FKoreKorrListe = v.KorrListe;
-    return RemoteKoreBuchung3Formular(*form, kb, e, true, v.KorrListe, v.KorrListe != nullptr) != 2;
+    form->FZFlowBuchungZeile = v.ZFlowZeile;
+    form->FZFlowKoartAusSachkonto = v.KoartAusSachkontoErlaubt;
+    // Anything but a written booking (deleted by the user, or an error shown) cancels the line.
+    return RemoteKoreBuchung3Formular(*form, kb, e, true, v.KorrListe, v.KorrListe != nullptr) == 1;
 }
 
 } // namespace
@@ -94,6 +99,25 @@ void Installieren()
         SkontoWieRechnung(skonto, rechnung);
     };
     BuchenDDialoge().KoreErfassen = buchenDKoreErfassen;
+    // The booking entry's lists of earlier bookings of an account, as a popup at the field: the
+    // account's movements from the last one it names, with up to eight earlier ones above it.
+    BuchenDDialoge().BuchungAuswaehlen = [](const TBuchenDBuchungsliste& l) -> int32_t {
+        if (l.Gegen)
+            throw Exception(QStringLiteral("Die Liste der Gegenbuchungen ist in dieser Version noch nicht verfügbar."));
+        TKonto konto;
+        if (!OPLiesID(konto, l.KontoID))
+            return 0;
+        std::unique_ptr<TFormBaseBrowse> browser(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmKontoBewegungB>(), nullptr, bsSelectCombo));
+        auto* b = static_cast<TfmKontoBewegungB*>(browser.get());
+        b->SetFuerKonto(&konto);
+        b->SetMustBrowseLast(l.AmEnde);
+        b->AbBewegung(l.StartID, 8);
+        if (b->ShowModalByKeySelect(l.Bereich) != mrOk)
+            return 0;
+        const auto rec = b->CreateSelectedRec();
+        auto* gewaehlt = dynamic_cast<TBaseKontoBewegung*>(rec.get());
+        return gewaehlt ? int32_t(gewaehlt->fID) : 0;
+    };
     // The account lists open the movements of an account.
     KontoBewegungBInstallieren();
     // The cost-accounting journal opens a movement's booking in the form.
@@ -164,6 +188,7 @@ void Entfernen()
     ExtRemoteKoreBuchung3Ext = nullptr;
     OPSkontoKoreBuchung = nullptr;
     BuchenDDialoge().KoreErfassen = nullptr;
+    BuchenDDialoge().BuchungAuswaehlen = nullptr;
     TfmKoreJournalB::Detail() = nullptr;
     TBJWartung::AbgrenzungNachbuchen = nullptr;
     JournalSucheAbgrenzen() = nullptr;

@@ -1265,7 +1265,7 @@ std::vector<THook> Verdrahtung()
         QK_VOREINSTELLUNG(TeilrechnungOPAutoAusgleich, "partial invoices are cleared by hand"),
         QK_VOREINSTELLUNG(BuchenDDialoge().KoreAuswaehlen, "the cost field takes a code"),
         QK_VOREINSTELLUNG(BuchenDDialoge().WarengruppeAuswaehlen, "the goods-group field takes a code"),
-        QK_VOREINSTELLUNG(BuchenDDialoge().BuchungAuswaehlen, "no movements browse"),
+        QK_VERDRAHTET(BuchenDDialoge().BuchungAuswaehlen),
         QK_VOREINSTELLUNG(BuchenDDialoge().NachSpeichern, "nothing after a stored line"),
         QK_VERDRAHTET(BuchenDDialoge().UVAAuswaehlen),
         QK_VERDRAHTET(Kore::UVAMonatWaehlen()),

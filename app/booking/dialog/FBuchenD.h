@@ -70,6 +70,10 @@ struct TBuchenDKoreVorgabe {
     bool Oeffnen = false;
     // The cost movements kept from the side of the line being corrected, or none.
     TBuchenHlpKoreBewList* KorrListe = nullptr;
+    // The line of the workflow document being booked, whose cost lines are the split, or none;
+    // whether the document lets a cost type come from the account's distribution.
+    const TZFlowZeileItem* ZFlowZeile = nullptr;
+    bool KoartAusSachkontoErlaubt = false;
 };
 
 // What the list of earlier bookings of an account shows: the account's own movements (from the

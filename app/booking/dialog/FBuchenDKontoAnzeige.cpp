@@ -114,27 +114,6 @@ std::unique_ptr<TBaseSachkonto> buchenDKAKoreSachkonto(const QString& ktonr)
     return sk;
 }
 
-// The cost codes of the workflow document's line that all its cost lines name alike, where the
-// fixed fields and the document type left a code open; differing codes stay with the account's split.
-void buchenDKAVorlageKosten(const TZFlowZeileItem* zeile, TBuchenDKoreVorgabe& v)
-{
-    if (!zeile || zeile->FKosten.empty() || (zeile->FKosten.size() == 1 && zeile->FKosten.front().GetIsEmpty()))
-        return;
-    const std::pair<QString TBuchenDKoreVorgabe::*, QString TZFlowKostenZeile::*> felder[] = {
-        {&TBuchenDKoreVorgabe::Kostenstelle, &TZFlowKostenZeile::FKostenstelle_Code},
-        {&TBuchenDKoreVorgabe::Kostenart, &TZFlowKostenZeile::FKostenart_Code},
-        {&TBuchenDKoreVorgabe::Kostentraeger, &TZFlowKostenZeile::FKostentraeger_Code},
-        {&TBuchenDKoreVorgabe::Profitcenter, &TZFlowKostenZeile::FProfitcenter_Code},
-    };
-    for (const auto& [ziel, quelle] : felder) {
-        const QString& code = zeile->FKosten.front().*quelle;
-        if (!(v.*ziel).isEmpty() || code.isEmpty())
-            continue;
-        if (std::all_of(zeile->FKosten.begin(), zeile->FKosten.end(), [&](const TZFlowKostenZeile& k) { return k.*quelle == code; }))
-            v.*ziel = code;
-    }
-}
-
 } // namespace
 
 void TfmBuchenD::KontoAnzeigeEinrichten()
@@ -491,7 +470,12 @@ void TfmBuchenD::KoreErfassen(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen)
     if (!korr) {
         v.Zusatzfeld1 = edZusatzfeld1->text().trimmed();
         v.Zusatzfeld2 = edZusatzfeld2->text().trimmed();
-        buchenDKAVorlageKosten(FVorlage ? FVorlage->AktuelleZeile() : nullptr, v);
+    }
+    // The workflow document being booked brings the cost lines of its current line (its first
+    // before any).
+    if (FVorlage && currJSONWorkFlowMode == jwfForBooking) {
+        v.ZFlowZeile = FVorlage->AktuelleZeile() ? FVorlage->AktuelleZeile() : FVorlage->Zeile(0);
+        v.KoartAusSachkontoErlaubt = FVorlage->KoartAusSachkontoErlaubt();
     }
     // A corrected line's gemerkt split of this side is the template, moved to the voucher's date.
     TBuchenHlpKoreBewList* gemerkt = kb.fSollbuchung ? koreSafe.Soll() : koreSafe.Haben();

@@ -2,12 +2,38 @@
 // on an account with a three-way cost split, the discount of a clearing carrying the invoice's
 // split, and the request protocol's amounts, remainders, re-allocations and replacements.
 
+#include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/booking/ZFlowBuchung.h"
+#include "app/masterdata/FKostenart.h"
 #include "app/services/HBBase.h"
+#include "app/settlement/tests/OPAusgleichFixture.h"
+#include "app/shell/FMainShared.h"
+#include "base/records/SSMkAccNotify.h"
+#include "base/utils/IniFiles.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QScopeGuard>
+
+#include <stdexcept>
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+
+namespace {
+
+// The rows of the cost booking form as "cost centre amount" texts.
+std::vector<QString> formZeilen(TfmKoreJournalD* f)
+{
+    std::vector<QString> r;
+    for (int i = 0; i < f->lvZeilen->rowCount(); ++i)
+        r.push_back(f->lvZeilen->item(i, TfmKoreJournalD::spKostenstelle)->text() + u' '
+                    + f->lvZeilen->item(i, TfmKoreJournalD::spBetrag)->text());
+    return r;
+}
+
+} // namespace
 
 TEST_F(KoreBuchung, AnExpenseTypedInTheBookingDialogCarriesItsThreeWayCostSplitToTheCent)
 {
@@ -197,9 +223,7 @@ TEST_F(KoreBuchung, AskedToShowTheCostWindowTheBookingDialogOpensTheFormOnTheWri
     std::vector<QString> gezeigt;
     ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
         auto* f = static_cast<TfmKoreJournalD*>(form);
-        for (int r = 0; r < f->lvZeilen->rowCount(); ++r)
-            gezeigt.push_back(f->lvZeilen->item(r, TfmKoreJournalD::spKostenstelle)->text() + u' '
-                              + f->lvZeilen->item(r, TfmKoreJournalD::spBetrag)->text());
+        gezeigt = formZeilen(f);
         f->nbOk->click();
     });
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
@@ -259,13 +283,7 @@ TEST_F(KoreBuchung, ACorrectedLineKeepsItsCostSplitScaledToTheNewAmountAndDate)
                 gebucht([&] { a.GetPB()->Update(); });
             }
     }
-    auto zeilen = [](TfmKoreJournalD* f) {
-        std::vector<QString> r;
-        for (int i = 0; i < f->lvZeilen->rowCount(); ++i)
-            r.push_back(f->lvZeilen->item(i, TfmKoreJournalD::spKostenstelle)->text() + u' '
-                        + f->lvZeilen->item(i, TfmKoreJournalD::spBetrag)->text());
-        return r;
-    };
+    const auto zeilen = formZeilen;
     ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\n"
                                              "Buchung korrigieren?"),
                               mrYes);
@@ -322,4 +340,222 @@ TEST_F(KoreBuchung, ACorrectedLineKeepsItsCostSplitScaledToTheNewAmountAndDate)
     ASSERT_EQ(neu.size(), 2u);
     EXPECT_EQ(aufteilung(neu[1]), (std::vector<QString> {QStringLiteral("K1 ") + C("2").ToString(), QStringLiteral("K2 ") + C("8").ToString()}))
         << "from the distribution";
+}
+
+// A workflow document booked in the booking entry, as the statement window hands one over: the
+// cost lines of its line are the split, not the account's distribution, each with its sign and
+// amount. The program's ini decides whether the information text names the cost object and
+// whether the cost line's date and text go to the extra date and text fields;
+// "&Zurücksetzen laut Stamm" posts the document's lines again.
+TEST_F(KoreBuchung, AWorkflowDocumentsCostLinesAreTheSplitOfItsBookingAsTheProgramsIniDirects)
+{
+    const int32_t aufwand = kontoVon(sachkonto("6800", saAufwand));
+    koreVerteilung(aufwand, {"100"});
+    const int32_t ertrag = kontoVon(sachkonto("4800", saAufwand));
+    koreVerteilung(ertrag, {"100"});
+    auto ini = [](bool setzen) {
+        std::unique_ptr<TIniFile> i = CreateProgIni(TfmMainShared::ShellIniName());
+        for (const char* key : {"infotextIstKostentraeger", "extraDatumVerwenden", "extraTextVerwenden"})
+            if (setzen)
+                i->WriteString(QStringLiteral("Zusatzfelder"), QLatin1String(key), QStringLiteral("1"));
+            else
+                i->DeleteKey(QStringLiteral("Zusatzfelder"), QLatin1String(key));
+        GlbZusatzfeldBeschriftung().Zuruecksetzen();
+    };
+    const auto aufraeumen = qScopeGuard([&] { ini(false); });
+    struct Zeile {
+        const char *kst, *betrag, *datum, *datum1, *datum2, *text3, *ktr;
+        TKoarttyp typ;
+    };
+    // An expense on the debit side; a revenue on the credit side of a cost-centre account, whose
+    // movements are stored negated while the form shows them as the document gives them.
+    const struct Fall {
+        const char* name;
+        bool mitIni;
+        const char *ktonr, *person;
+        int32_t konto;
+        std::vector<Zeile> zeilen;
+    } faelle[] = {
+        {"the cost line's own date, no cost object", false, "6800", "lieferantenNummer", aufwand,
+         {{"K2", "30", "02.04.2024", "", "", "", "", kaVariabel}, {"K3", "60", "15.03.2024", "", "", "", "", kaFix}}},
+        {"dates and text to the extra fields, the information text a new cost object", true, "6800", "lieferantenNummer", aufwand,
+         {{"K2", "30", "15.03.2024", "02.04.2024", "30.04.2024", "Teil A", "AUFTRAG7", kaVariabel},
+          {"K3", "60", "15.03.2024", "", "", "", "", kaFix}}},
+        {"a revenue on the credit side", false, "4800", "sollKonto", ertrag,
+         {{"K2", "-30", "02.04.2024", "", "", "", "", kaVariabel}, {"K3", "-60", "15.03.2024", "", "", "", "", kaFix}}},
+    };
+    const QString dok = QStringLiteral(
+        R"({"belegDatum":"2024-03-15","belegNummer":"%1","%2":"2800","nettoBetrag":false,"waehrung":"EUR",)"
+        R"("sachkontoBewegungen":[{"sachkontoCode":"%3","betrag":"90","buchungstext":"Ware"}],"bewegungen":[)"
+        R"({"betrag":30,"kostenstelleCode":"K2","kostenartCode":"KA1","profitcenterCode":"P1","koreDatum":"2024-04-02",)"
+        R"("extraDatum":"2024-04-30","buchungstext":"Teil A","infotext":"AUFTRAG7","alternativerLieferant":"Fa. X","koreTyp":"V"},)"
+        R"({"betrag":60,"kostenstelleCode":"K3","kostenartCode":"KA1","profitcenterCode":"P1"}]})");
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ini(f.mitIni);
+        auto vorlage = std::make_unique<TZFlowBuchung>();
+        vorlage->LoadFromString(dok.arg(QStringLiteral("W%1").arg(++nr), QLatin1String(f.person), QLatin1String(f.ktonr)));
+        std::unique_ptr<TfmBuchenD> d(TFormBase::CreateForm<TfmBuchenD>(nullptr));
+        d->SetExtVorlage(std::move(vorlage));
+        d->LoadData(dmNewAndGoBack);
+        std::vector<QString> gezeigt, zurueckgesetzt;
+        ui.services.ExpectModal(QStringLiteral("fmBuchenD"), [&](TFormBase* form) {
+            auto* b = static_cast<TfmBuchenD*>(form);
+            EXPECT_EQ((f.konto == aufwand ? b->edSoll : b->edHaben)->text(), QLatin1String(f.ktonr));
+            b->miKoreImmerAnzeigen->setChecked(true);
+            b->activateWindow();
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            buchenDUeberschreiben(b, b->edBelegart, QStringLiteral("1"));
+            for (int i = 0; i < 12 && QApplication::focusWidget() != b->edText; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), b->edText);
+            QTest::keyClick(b->edText, Qt::Key_Return);
+            QApplication::processEvents();
+        });
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* k = static_cast<TfmKoreJournalD*>(form);
+            gezeigt = formZeilen(k);
+            QTest::mouseClick(k->nbReset, Qt::LeftButton);
+            zurueckgesetzt = formZeilen(k);
+            k->nbOk->click();
+            // The option is kept in the user's profile when the dialog closes: not for the next test.
+            d->miKoreImmerAnzeigen->setChecked(false);
+        });
+        d->ShowModal();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const std::vector<QString> erwartet {QStringLiteral("K2 ") + dez("30,00"), QStringLiteral("K3 ") + dez("60,00")};
+        EXPECT_EQ(gezeigt, erwartet) << "the document's cost lines, not the distribution's K1";
+        EXPECT_EQ(zurueckgesetzt, erwartet) << "posted again from the document's line";
+
+        const auto kbs = kontoBewegungen(f.konto, 0);
+        ASSERT_FALSE(kbs.empty());
+        std::vector<int32_t> ids;
+        {
+            TBaseKoreBewegung k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                if (k.fKontoBew_ID == kbs.back())
+                    ids.push_back(k.fID);
+        }
+        ASSERT_EQ(ids.size(), f.zeilen.size());
+        // An empty date field reads back as the record layer's null date.
+        auto datum = [](TDateTime t) {
+            return double(t) == 0 || t.ToDate().year() < 1900 ? std::string() : FormatDateTime(QStringLiteral("dd.mm.yyyy"), t).toStdString();
+        };
+        for (size_t i = 0; i < ids.size(); ++i) {
+            SCOPED_TRACE(i);
+            TKoreBewegung k;
+            ASSERT_TRUE(OPLiesID(k, ids[i]));
+            const Zeile& z = f.zeilen[i];
+            EXPECT_EQ(k.LKst_Code().trimmed(), QLatin1String(z.kst));
+            EXPECT_EQ(Currency(k.fBetrag), C(z.betrag));
+            EXPECT_EQ(Currency(k.fBetrag_Euro), C(z.betrag));
+            EXPECT_EQ(datum(k.LDatum()), std::string(z.datum));
+            EXPECT_EQ(datum(k.LDatum_1()), std::string(z.datum1));
+            EXPECT_EQ(datum(k.LDatum_2()), std::string(z.datum2));
+            EXPECT_EQ(k.LText_3().trimmed().toStdString(), z.text3);
+            EXPECT_EQ(k.LText_1().trimmed(), i == 0 ? QStringLiteral("Fa. X") : QString());
+            EXPECT_EQ(k.LKoartTyp_Nr(), z.typ);
+            TBaseKostentraeger ktr;
+            const bool mitKtr = k.fKostentraeger_ID != 0 && OPLiesID(ktr, k.fKostentraeger_ID);
+            EXPECT_EQ(mitKtr ? ktr.LCode().trimmed().toStdString() : std::string(), z.ktr);
+        }
+    }
+}
+
+namespace {
+
+// Fails the first insert of a cost movement.
+class KoreSchreibFehler : public OPSchreibFehler {
+public:
+    KoreSchreibFehler() : OPSchreibFehler(-1) { }
+    void Notification(TDBChangeOp op, TRecord* r) override
+    {
+        if (op == coBeforeInsert && dynamic_cast<TBaseKoreBewegung*>(r) && !ausgeloest) {
+            ausgeloest = true;
+            throw std::runtime_error("Schreibfehler Korebewegung");
+        }
+    }
+    bool ausgeloest = false;
+};
+
+} // namespace
+
+// An error while the booking entry's cost split is written with the form is shown as it is;
+// nothing of the split stays and the booking entry cancels its line.
+TEST_F(KoreBuchung, AnErrorWritingTheSplitIsShownAndTheBookingEntryCancelsTheLine)
+{
+    const int32_t konto = kontoVon(sachkonto("6900", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    oeffnen();
+    auto fehler = std::make_shared<KoreSchreibFehler>();
+    GetDBChangeMgr()->AddInterface(fehler, false, THooks::phNormal);
+    const auto weg = qScopeGuard([&] { GetDBChangeMgr()->RemoveInterface(fehler); });
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Schreibfehler Korebewegung"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    tippen({"15032024", "1", "F1", "6900", "2800", "10,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(fehler->ausgeloest);
+    EXPECT_EQ(buchenDBestand(), vorher) << "the line is taken back";
+    EXPECT_TRUE(kontoBewegungen(konto, 0).empty());
+    EXPECT_FALSE(TransactionActive());
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    EXPECT_NE(k.GetPB()->status(), 0) << "no cost movement stays";
+}
+
+// "&Liste Buchungen" (Page Up in an account field) of the booking entry lists the account's
+// movements as a popup, the last one selected; the one chosen gives the line its text and amount.
+// The counter bookings' list is not there yet and says so.
+TEST_F(KoreBuchung, PageUpInAnAccountFieldListsTheAccountsMovementsAndTheChosenOneGivesTextAndAmount)
+{
+    ASSERT_TRUE(bool(BuchenDDialoge().BuchungAuswaehlen)) << "installed by the program's start";
+    const int32_t konto = kontoVon(sachkonto("6950", saAufwand));
+    oeffnen();
+    tippen({"15032024", "1", "M1", "6950", "2800", "10,00", "Miete A"});
+    tippen({"16032024", "1", "M2", "6950", "2800", "20,00", "Miete B"});
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 2u);
+    for (const char* t : {"17032024", "1", "M3", ""}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTippen(dialog, QStringLiteral("6950"));
+    int32_t vorgewaehlt = 0;
+    int zeilen = 0;
+    ui.services.ExpectModal(QStringLiteral("fmKontoBewegungB"), [&](TFormBase* s) {
+        auto* b = static_cast<TfmKontoBewegungB*>(s);
+        zeilen = b->lvData->ItemCount();
+        if (auto* kb = dynamic_cast<TBaseKontoBewegung*>(b->lvData->GetSelectedRec()))
+            vorgewaehlt = kb->fID;
+        for (int i = 0; i < b->lvData->ItemCount(); ++i) {
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            auto* kb = dynamic_cast<TBaseKontoBewegung*>(b->lvData->GetSelectedRec());
+            if (kb && kb->fID == kbs[0])
+                break;
+        }
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    buchenDTaste(dialog, Qt::Key_PageUp);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen, 2);
+    EXPECT_EQ(vorgewaehlt, kbs[1]) << "the account's last movement";
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Miete A"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("10"));
+
+    // The counter bookings (Shift+Ctrl+Page Up) from the credit field. The closed popup leaves
+    // the dialog to activate.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    buchenDUeberschreiben(dialog, dialog->edHaben, QStringLiteral("2800"));
+    ui.services.ExpectMessage(QStringLiteral("Die Liste der Gegenbuchungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }

@@ -183,6 +183,64 @@ TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInThe
     EXPECT_EQ(monatsSalden(), C("100")) << "the cost balances follow the lines";
 }
 
+// A code cell takes its code from its table's browse, shown at the cell: a typed code that names
+// no record opens it, and so does F4 in the cell.
+TEST_F(KoreBuchung, ACodeCellChoosesFromItsTablesBrowseForAnUnknownCodeAndOnF4)
+{
+    const int32_t konto = kontoVon(sachkonto("6510", saAufwand));
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    // The browse's row of the code given is chosen with Enter.
+    auto waehlen = [&](const char* browse, const char* gesucht) {
+        ui.services.ExpectModal(QString::fromLatin1(browse), [gesucht](TFormBase* s) {
+            auto* b = static_cast<TFormCustomBrowse*>(s);
+            auto code = [](TRecord* r) {
+                if (auto* k = dynamic_cast<TBaseKostenstelle*>(r))
+                    return k->LCode().trimmed();
+                if (auto* a = dynamic_cast<TBaseKostenart*>(r))
+                    return a->LCode().trimmed();
+                return QString();
+            };
+            bool da = false;
+            for (int i = 0; i < b->lvData->ItemCount() && !da; ++i) {
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+                da = code(b->lvData->GetSelectedRec()) == QLatin1String(gesucht);
+            }
+            ASSERT_TRUE(da) << gesucht;
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+    };
+    std::vector<QString> nachWahl;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        taste(f, Qt::Key_Return);
+        waehlen("fmKostenstelleB", "K2");
+        zellen(f, {"P1", "XX"});
+        nachWahl.push_back(zelle(f, 0, TfmKoreJournalD::spKostenstelle));
+        taste(f, Qt::Key_Escape);
+        aktivieren(f);
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(f->edZelle->isVisible());
+        waehlen("fmKostenartB", "KA1");
+        taste(f, Qt::Key_F4);
+        nachWahl.push_back(f->edZelle->text());
+        taste(f, Qt::Key_Return);
+        taste(f, Qt::Key_Escape);
+        nachWahl.push_back(zelle(f, 0, TfmKoreJournalD::spKostenart));
+        aktivieren(f);
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "D9", "6510", "2800", "100,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nachWahl, (std::vector<QString> {QStringLiteral("K2"), QStringLiteral("KA1"), QStringLiteral("KA1")}));
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    EXPECT_EQ(aufteilung(kbs[0]), (std::vector<QString> {QStringLiteral("K2 ") + C("100").ToString()}));
+}
+
 TEST_F(KoreBuchung, TheFormTakesTheSplitOfAnotherBookingOfTheAccountChosenFromItsMovements)
 {
     const int32_t konto = kontoVon(sachkonto("6500", saAufwand));
@@ -323,18 +381,24 @@ TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNev
 // order of the checks; the form opens on it, and closing it deleted takes the booking back.
 TEST_F(KoreBuchung, TheLogNamesWhatTheWrittenSplitLacksFirst)
 {
+    const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    // What the account's one distribution record lacks or carries instead.
+    enum Verteilung { vollstaendig, ohneProfitcenter, ohneKst, ktrStattKst };
     const struct {
         const char* ktonr;
         TKoreKonto modus;
-        bool ohneProfitcenter;
+        Verteilung verteilung;
         const char* log;
         const char* pruefung;
     } faelle[] = {
-        {"6710", kkKostentraeger, false, "Kore-Buchung: Dieses Sachkonto darf nur mit Kostenträger gebucht werden!",
+        {"6710", kkKostentraeger, vollstaendig, "Kore-Buchung: Dieses Sachkonto darf nur mit Kostenträger gebucht werden!",
          "Dieses Sachkonto darf nur mit Kostentraeger bebucht werden!"},
-        {"6720", kkKstUndKtr, false, "Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle und -träger gebucht werden!",
+        {"6720", kkKstUndKtr, vollstaendig, "Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle und -träger gebucht werden!",
          "Kostenstelle bzw. Kostenträger fehlt!"},
-        {"6730", kkKostenstellen, true, "Kore-Buchung: Profitcenter fehlt!", "Profitcenter darf nicht leer sein!"},
+        {"6730", kkKostenstellen, ohneProfitcenter, "Kore-Buchung: Profitcenter fehlt!", "Profitcenter darf nicht leer sein!"},
+        {"6740", kkKostenstellen, ohneKst, "Kore-Buchung: Kostenstelle bzw. Kostentraeger fehlt!", "Kostenstelle bzw. Kostenträger fehlt!"},
+        {"6750", kkKostenstellen, ktrStattKst, "Kore-Buchung: Dieses Sachkonto muss mit Kostenstelle gebucht werden!",
+         "Dieses Sachkonto muß mit Kostenstelle bebucht werden!"},
     };
     oeffnen();
     bool erste = true;
@@ -344,14 +408,19 @@ TEST_F(KoreBuchung, TheLogNamesWhatTheWrittenSplitLacksFirst)
         koreVerteilung(konto, {"100"});
         sachkontoAendern(konto, [&](TBaseSachkonto& sk) {
             sk.SKostenrechnung_Nr(fall.modus);
-            if (!fall.ohneProfitcenter)
+            if (fall.verteilung == vollstaendig)
                 return;
             TBaseSachkontoKst v;
             v.GetPB()->SetStatusFilter({4, 9});
             v.SetKeySachkonto(sk.fID, 0);
             v.GetPB()->Get(9);
             ASSERT_EQ(v.fSachkonto_ID, sk.fID);
-            v.fProfitcenter_ID = 0;
+            if (fall.verteilung == ohneProfitcenter)
+                v.fProfitcenter_ID = 0;
+            else
+                v.fKostenstelle_ID = 0;
+            if (fall.verteilung == ktrStattKst)
+                v.fKostentraeger_ID = ktr;
             v.GetPB()->Update();
         });
         TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
@@ -555,6 +624,17 @@ TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQu
         EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spZ1));
         EXPECT_TRUE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spZ2)) << "field 2 is off";
         EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spMenge));
+        // The row menu offers the cells the options open.
+        emit f->pmZeile->aboutToShow();
+        for (const char* name : {"miUmlage", "miZusatzfeld1", "miZusatzfeld2", "miMenge"}) {
+            QAction* a = nullptr;
+            for (QAction* x : f->pmZeile->actions())
+                if (x->objectName() == QLatin1String(name))
+                    a = x;
+            ASSERT_NE(a, nullptr) << name;
+            const bool an = QLatin1String(name) != QLatin1String("miZusatzfeld2");
+            EXPECT_EQ(a->isEnabled() && a->isVisible(), an) << name;
+        }
         taste(f, Qt::Key_Return);
         // Profit centre, cost centre, allocation target, field 1, cost object, cost type, amount, quantity.
         zellen(f, {"P1", "K1", "K2", "Z1A", "", "KAM", "100,00", "5"});
@@ -1082,6 +1162,19 @@ TEST_F(KoreBuchung, TheAdditionalFieldsOfARowAreShownAsConfiguredAndWrittenBackW
         feld(f->edText_1, "A-17");
         feld(f->edDatum_1, "03.2024");
         EXPECT_EQ(f->edDatum_2->text(), QStringLiteral("03.2024")) << "the period ends in the month it begins";
+        // A code that names no field 4 is chosen from the field's browse.
+        ui.services.ExpectModal(QStringLiteral("fmKoreZusatzfeld4B"), [](TFormBase* s) {
+            auto* b = static_cast<TFormCustomBrowse*>(s);
+            ASSERT_EQ(b->lvData->ItemCount(), 1);
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        feld(f->edkoreZusatzfeld4, "z4x");
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(f->edkoreZusatzfeld4->text(), QStringLiteral("Z4A"));
+        EXPECT_EQ(f->edkoreZusatzfeld4Bez->text(), QStringLiteral("Projekt"));
+        aktivieren(f);
         feld(f->edkoreZusatzfeld4, "z4a");
         EXPECT_EQ(f->edkoreZusatzfeld4Bez->text(), QStringLiteral("Projekt"));
         feld(f->edMassnahmenID, "47x11");
@@ -1316,14 +1409,30 @@ TEST_F(KoreJournalZeilen, ADoubleClickOpensTheCellUnderItAndCtrlAltTExportsTheRo
         auto* f = qobject_cast<TfmKoreJournalD*>(form);
         aktivieren(f);
         ASSERT_EQ(f->lvZeilen->rowCount(), 2);
+        // Opened, the row menu offers a cell only where it can be edited; the quantity not without its option.
+        emit f->pmZeile->aboutToShow();
         const QStringList menue = [&] {
             QStringList t;
             for (QAction* a : f->pmZeile->actions())
-                t << a->text();
+                if (a->isVisible())
+                    t << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (aus)"));
             return t;
         }();
-        EXPECT_EQ(menue, (QStringList {QStringLiteral("&Ändern"), QStringLiteral("Neu"), QStringLiteral("&Löschen"),
-                                       QStringLiteral("Export in &Tabelle"), QStringLiteral("&Zeile aufteilen ...")}));
+        EXPECT_EQ(menue, (QStringList {QStringLiteral("&Datum"), QStringLiteral("Profitcenter"), QStringLiteral("Kosten&stelle"),
+                                       QStringLiteral("Von Kostenstelle (aus)"), QStringLiteral("Zusatzfeld 1 (aus)"),
+                                       QStringLiteral("Zusatzfeld 2 (aus)"), QStringLiteral("Zusatzfeld 3 (aus)"),
+                                       QStringLiteral("Kosten&träger"), QStringLiteral("Kosten&art"), QStringLiteral("T&yp"),
+                                       QStringLiteral("&Betrag"), QStringLiteral("&Prozent"), QStringLiteral("&Ändern"), QStringLiteral("Neu"),
+                                       QStringLiteral("&Löschen"), QStringLiteral("Export in &Tabelle"),
+                                       QStringLiteral("&Zeile aufteilen ...")}));
+        // The cost type's item opens the selected row's cost type cell.
+        f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spDatum);
+        for (QAction* a : f->pmZeile->actions())
+            if (a->objectName() == QLatin1String("miKostenart"))
+                a->trigger();
+        ASSERT_TRUE(f->edZelle->isVisible());
+        EXPECT_EQ(f->lvZeilen->currentColumn(), int(TfmKoreJournalD::spKostenart));
+        taste(f, Qt::Key_Escape);
         auto doppelklick = [&](const QPoint& p) {
             QTest::mouseDClick(f->lvZeilen->viewport(), Qt::LeftButton, {}, p);
             QApplication::processEvents();
