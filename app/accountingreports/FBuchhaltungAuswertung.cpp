@@ -1,4 +1,5 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FUmsatzlisteFilter.h"
 
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
@@ -320,6 +321,12 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     cbSaldenBilanz = a.box("cbSaldenBilanz", QStringLiteral("&Um-/Nachbuchungen berechnen"), false);
     cbSLBudget = a.box("cbSLBudget", QStringLiteral("Budget"), false);
     cbSLVorjahr = a.box("cbSLVorjahr", QStringLiteral("Vorjahr"), false);
+    cbUmsatzliste = a.box("cbUmsatzliste", QStringLiteral("Umsatzliste"), false);
+    nbUmsatzlisteFilter = new QPushButton(QStringLiteral("Optionen"), a.s);
+    nbUmsatzlisteFilter->setObjectName(QStringLiteral("nbUmsatzlisteFilter"));
+    nbUmsatzlisteFilter->hide();
+    a.g->addWidget(nbUmsatzlisteFilter, a.row - 1, 2);
+    cbPersSammel = a.box("cbPersSammel", QStringLiteral("nur aktuelle Personensammelk."), false);
     // The form flags, shown only while the internal administration edits a form's flags.
     cbAdminSort = a.box("cbAdminSort", QStringLiteral("Sortierung"), true);
     cbAdminFilter = a.box("cbAdminFilter", QStringLiteral("Filter"), true);
@@ -332,8 +339,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     nbSLDruck = a.weiter("nbSLDruck");
 
     for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget, cbMitNull, cbOhneNullsaldo,
-                                                       cbSaldenBilanz, rbSLnachKtonr, rbSLnachMatchcode, cbSLVorjahr,
-                                                       edSaldoIndex})
+                                                       cbSaldenBilanz, cbUmsatzliste, rbSLnachKtonr, rbSLnachMatchcode,
+                                                       cbSLVorjahr, edSaldoIndex})
         merke(2, w);
     for (QCheckBox* cb : {cbAdminSort, cbAdminFilter, cbAdminUmNachbuchugen, cbAdminUmsatzliste, cbAdminBudget, cbAdminGuvBilanz,
                           cbAdminNullSaldo, cbAdminSLVorjahr}) {
@@ -346,8 +353,17 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     });
     ConnectGuarded(edSaldoIndex, &QLineEdit::editingFinished,
                    [this] { sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
-    for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull})
+    for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull, cbSaldenBilanz, cbUmsatzliste})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { slOptionen(cb); });
+    // The options only while the turnover list is chosen, also when stored settings check it.
+    ConnectGuarded(cbUmsatzliste, &QCheckBox::toggled, [this] { nbUmsatzlisteFilter->setVisible(umsatzliste()); });
+    ConnectGuarded(nbUmsatzlisteFilter, &QPushButton::clicked, [this] {
+        TfmUmsatzlisteFilter* d = UmsatzlisteFilter();
+        d->show();
+        d->SetTopLeftCenteredToMainForm();
+        d->raise();
+        d->activateWindow();
+    });
     ConnectGuarded(nbSLDruck, &QPushButton::clicked, [this] { nbSLDruckClick(); });
     return a.s;
 }
@@ -670,8 +686,10 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
         const bool personen = mode == 44 || mode == 45;
-        for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget})
+        for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget, cbPersSammel})
             w->setVisible(!personen);
+        cbUmsatzliste->setVisible(personen);
+        nbUmsatzlisteFilter->setVisible(umsatzliste());
     } else if (IstKontoblatt(mode)) {
         nbAll->setCurrentWidget(tsKontoblatt);
         if (mode == 46 || mode == 47 || mode == 120) {
@@ -1134,6 +1152,28 @@ void TfmBuchhaltungAuswertung::slOptionen(QCheckBox* geklickt)
             cbOhneNullsaldo->setChecked(false);
         slFormularflagsAnwenden();
     }
+    // A turnover list has no adjustment values, and the other way round.
+    if (geklickt == cbSaldenBilanz && cbSaldenBilanz->isChecked())
+        cbUmsatzliste->setChecked(false);
+    if (geklickt == cbUmsatzliste) {
+        if (cbUmsatzliste->isChecked())
+            cbSaldenBilanz->setChecked(false);
+        if (!edSLVon->isEnabled())
+            setzeDatum(edSLVon, QDate::fromString(edSLBuchungsjahr->currentText().section(QStringLiteral(" - "), 0, 0), QStringLiteral("dd.MM.yyyy")));
+    }
+}
+
+bool TfmBuchhaltungAuswertung::umsatzliste() const { return cbUmsatzliste->isVisibleTo(this) && cbUmsatzliste->isChecked(); }
+
+TfmUmsatzlisteFilter* TfmBuchhaltungAuswertung::UmsatzlisteFilter()
+{
+    if (!FfmUmsatzlisteFilter)
+        FfmUmsatzlisteFilter = new TfmUmsatzlisteFilter(this);
+    // Loaded for the window's list before each use.
+    FfmUmsatzlisteFilter->ListenID = InternalMode;
+    FfmUmsatzlisteFilter->SetCaption(InternalMode == 44 ? QStringLiteral("Für Kundenumsatzliste") : QStringLiteral("Für Lieferantenumsatzliste"));
+    FfmUmsatzlisteFilter->DoLoad();
+    return FfmUmsatzlisteFilter;
 }
 
 // ---------------------------------------------------------------- printing
@@ -1171,9 +1211,13 @@ void TfmBuchhaltungAuswertung::nbSLDruckClick()
     PruefeFormular();
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edSLBuchungsjahr->currentData().toInt());
+    TfmUmsatzlisteFilter* umsatzOptionen = UmsatzlisteFilter();
     QDate von = datum(edSLVon), bis = datum(edSLBis);
-    if (!von.isValid() || !bis.isValid() || Tdt(von) < bj.LVon_Datum() || Tdt(bis) > bj.LBis_Datum()
-        || Tdt(von) > bj.LBis_Datum() || Tdt(bis) < bj.LVon_Datum())
+    // A turnover list may run over several fiscal years.
+    const bool umsatz = umsatzliste();
+    if (!von.isValid() || !bis.isValid()
+        || (!umsatz
+            && (Tdt(von) < bj.LVon_Datum() || Tdt(bis) > bj.LBis_Datum() || Tdt(von) > bj.LBis_Datum() || Tdt(bis) < bj.LVon_Datum())))
         throw EValidationViolation(QStringLiteral("Datum nicht innerhalb des Buchungsjahres"));
 
     ListenDruck::TStapelDruckMgr mgr;
@@ -1202,6 +1246,11 @@ void TfmBuchhaltungAuswertung::nbSLDruckClick()
     o.UmNachbuchungen = cbSaldenBilanz->isChecked();
     o.BudgetDrucken = cbSLBudget->isVisibleTo(this) && cbSLBudget->isChecked();
     o.VorjahrDrucken = cbSLVorjahr->isChecked();
+    o.Umsatzliste = umsatz;
+    o.Umsatzliste_Skonto = umsatzOptionen->Skonto();
+    o.Umsatzliste_Ueberzahlung = umsatzOptionen->Ueberzahlung();
+    o.Umsatzliste_Filter = umsatzOptionen->Konten();
+    o.NurPersKonto = cbPersSammel->isVisibleTo(this) && cbPersSammel->isChecked();
     o.Sachkonten = InternalMode == 43 || InternalMode == 253;
     o.Kundenkonten = InternalMode == 44;
     o.Lieferantenkonten = InternalMode == 45;

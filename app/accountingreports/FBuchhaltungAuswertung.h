@@ -29,6 +29,7 @@ class TDateEdit;
 class TFormular;
 class TPropCollector;
 class TSpeedEdit;
+class TfmUmsatzlisteFilter;
 
 class TfmBuchhaltungAuswertung : public TFormBase {
     Q_OBJECT
@@ -129,6 +130,12 @@ public:
     QRadioButton *rbSLnachKtonr, *rbSLnachMatchcode;
     QCheckBox *cbMitNull, *cbSLBestandsKto, *cbSLAufwandsKto, *cbOhneNullsaldo, *cbSaldenBilanz, *cbSLBudget,
         *cbSLVorjahr;
+    // The turnover list of customers and vendors with its options dialog, and the G/L list of the
+    // current personal collective accounts.
+    QCheckBox *cbUmsatzliste, *cbPersSammel;
+    QPushButton* nbUmsatzlisteFilter;
+    // The options dialog, created on first use and kept with the window.
+    TfmUmsatzlisteFilter* UmsatzlisteFilter();
     QPushButton* nbSLDruck;
 
     // Account sheet.
@@ -424,6 +431,9 @@ private:
     // The captions of the payment-analysis page's rows, by their control.
     std::map<QWidget*, QLabel*> fZAZeilen;
     std::unique_ptr<TFormular> fFormular;
+    TfmUmsatzlisteFilter* FfmUmsatzlisteFilter = nullptr;
+    // "Umsatzliste" offered and checked.
+    bool umsatzliste() const;
     // The program's standard form of the list is chosen (no form record of the client).
     int32_t fStandardCode = 0;
     bool antirekursPropColl = false;

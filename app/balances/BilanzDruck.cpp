@@ -32,17 +32,45 @@ public:
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Konten")));
         if (!p)
             return false;
+        // The turnover list's amounts and month ranges, by the names the forms know.
+        static const std::pair<const char*, Currency TKontoSaldoDaten::*> umsaetze[] = {
+            {"Umsatz_Soll", &TKontoSaldoDaten::Umsatz_Soll},
+            {"Umsatz_Haben", &TKontoSaldoDaten::Umsatz_Haben},
+            {"Umsatz_Saldo", &TKontoSaldoDaten::Umsatz_Saldo},
+            {"Umsatz_SollMonat", &TKontoSaldoDaten::Umsatz_SollMonat},
+            {"Umsatz_HabenMonat", &TKontoSaldoDaten::Umsatz_HabenMonat},
+            {"Umsatz_SaldoMonat", &TKontoSaldoDaten::Umsatz_SaldoMonat},
+            {"Umsatz_SollVorjahr", &TKontoSaldoDaten::Umsatz_SollVorjahr},
+            {"Umsatz_HabenVorjahr", &TKontoSaldoDaten::Umsatz_HabenVorjahr},
+            {"Umsatz_SaldoVorjahr", &TKontoSaldoDaten::Umsatz_SaldoVorjahr},
+            {"Umsatz_SollVorjahrMonat", &TKontoSaldoDaten::Umsatz_SollVorjahrMonat},
+            {"Umsatz_HabenVorjahrMonat", &TKontoSaldoDaten::Umsatz_HabenVorjahrMonat},
+            {"Umsatz_SaldoVorjahrMonat", &TKontoSaldoDaten::Umsatz_SaldoVorjahrMonat}};
+        static const std::pair<const char*, QDate TKontoSaldoDaten::*> monate[] = {
+            {"Umsatz_MonatVonDatum", &TKontoSaldoDaten::Umsatz_MonatVonDatum},
+            {"Umsatz_MonatBisDatum", &TKontoSaldoDaten::Umsatz_MonatBisDatum},
+            {"Umsatz_MonatVonDatumVorjahr", &TKontoSaldoDaten::Umsatz_MonatVonDatumVorjahr},
+            {"Umsatz_MonatBisDatumVorjahr", &TKontoSaldoDaten::Umsatz_MonatBisDatumVorjahr}};
         std::vector<QVariantList> rows;
         for (const TKontoSaldoDaten& z : b->SaldenListe()) {
             const QString klasse = z.KontoKlasse.isEmpty() ? QStringLiteral("-") : z.KontoKlasse;
-            rows.push_back({klasse, QStringLiteral("Klasse ") + klasse, z.ErsatzText.isEmpty() ? z.Ktonr : QString(),
-                            z.ErsatzText.isEmpty() ? z.Bezeichnung : z.ErsatzText, z.EB.ToDouble(), z.Soll.ToDouble(),
-                            z.Haben.ToDouble(), z.Saldo.ToDouble()});
+            QVariantList r = {klasse, QStringLiteral("Klasse ") + klasse, z.ErsatzText.isEmpty() ? z.Ktonr : QString(),
+                              z.ErsatzText.isEmpty() ? z.Bezeichnung : z.ErsatzText, z.EB.ToDouble(), z.Soll.ToDouble(),
+                              z.Haben.ToDouble(), z.Saldo.ToDouble()};
+            for (const auto& u : umsaetze)
+                r << (z.*u.second).ToDouble();
+            for (const auto& d : monate)
+                r << datumText(z.*d.second);
+            rows.push_back(std::move(r));
         }
-        p->SetList({QStringLiteral("Klasse"), QStringLiteral("KlasseBezeichnung"), QStringLiteral("Konto"),
-                    QStringLiteral("Bezeichnung"), QStringLiteral("EB"), QStringLiteral("Soll"), QStringLiteral("Haben"),
-                    QStringLiteral("Saldo")},
-                   rows);
+        QStringList felder = {QStringLiteral("Klasse"), QStringLiteral("KlasseBezeichnung"), QStringLiteral("Konto"),
+                              QStringLiteral("Bezeichnung"), QStringLiteral("EB"), QStringLiteral("Soll"), QStringLiteral("Haben"),
+                              QStringLiteral("Saldo")};
+        for (const auto& u : umsaetze)
+            felder << QString::fromLatin1(u.first);
+        for (const auto& d : monate)
+            felder << QString::fromLatin1(d.first);
+        p->SetList(felder, rows);
         return true;
     }
 };

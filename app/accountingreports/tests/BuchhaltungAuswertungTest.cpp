@@ -5,6 +5,7 @@
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FUmsatzlisteFilter.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balances/FGuvBilanzDatenauswahl.h"
 #include "app/balances/Kontoblatt.h"
@@ -44,6 +45,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
@@ -296,6 +298,128 @@ TEST_F(Auswertungen, TheCustomersTrialBalanceShowsTheCustomerAccounts)
     const QString s = pdfText(pdf);
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("20001 .* 240[.,]10 +0[.,]00 +240[.,]10")))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("2800"))) << "no G/L account in the customers' list";
+}
+
+// The customers' turnover list, chosen on the trial-balance page, with its options dialog: the
+// revenue of revenue-relevant invoices by contra account, the cash masked out, kept for every user.
+TEST_F(Auswertungen, TheCustomersTurnoverListCountsTheRevenueWithItsOptions)
+{
+    {
+        TBaseBelegart b;
+        b.SetKeyID(rechnungArt);
+        b.GetPB()->Curr();
+        b.fKU_Umsatzrelevant = true;
+        gebucht([&] { b.GetPB()->Update(); });
+    }
+    belegBuchen(rechnungArt, "R201", tag(2024, 5, 3), 0, {{kundeKto, kasse, "7"}});
+    // A payment is no turnover.
+    belegBuchen(zahlungArt, "Z201", tag(2024, 5, 4), 0, {{kasse, kundeKto, "50"}});
+    // The client's form of the list prints the turnover columns.
+    // The customers' list prints with the trial balance's standard form.
+    QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(43)->file).body));
+    for (const char* feld : {"Soll", "Haben", "Saldo"}) {
+        const QString alt = QStringLiteral("DataField = '%1'").arg(QLatin1String(feld));
+        ASSERT_TRUE(text.contains(alt));
+        text.replace(alt, QStringLiteral("DataField = 'Umsatz_%1'").arg(QLatin1String(feld)));
+    }
+    const std::unique_ptr<TRComponent> umsatzForm = ParseObjectText(text);
+    auto* umsatzMgr = dynamic_cast<TPipelineMgr*>(umsatzForm.get());
+    ASSERT_NE(umsatzMgr, nullptr);
+    formular(44, 2, "Umsatzliste", fhSpezifisch, 0, 0, WriteFormBody(*umsatzMgr));
+
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(44);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->cbUmsatzliste->isVisibleTo(f));
+    EXPECT_FALSE(f->cbPersSammel->isVisibleTo(f)) << "a G/L list's option";
+    EXPECT_FALSE(f->nbUmsatzlisteFilter->isVisibleTo(f)) << "only while the turnover list is chosen";
+    tippen(f, f->edFormular, QStringLiteral("2"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Umsatzliste"));
+    // The adjustment values and the turnover list exclude each other.
+    f->cbSaldenBilanz->setFocus();
+    QTest::keyClick(f->cbSaldenBilanz, Qt::Key_Space);
+    ASSERT_TRUE(f->cbSaldenBilanz->isChecked());
+    f->cbUmsatzliste->setFocus();
+    QTest::keyClick(f->cbUmsatzliste, Qt::Key_Space);
+    ASSERT_TRUE(f->cbUmsatzliste->isChecked());
+    EXPECT_FALSE(f->cbSaldenBilanz->isChecked());
+    EXPECT_TRUE(f->nbUmsatzlisteFilter->isVisibleTo(f));
+
+    const QString alle = druckeNachPdf(f, tmp.file(QStringLiteral("umsatz.pdf")));
+    EXPECT_TRUE(alle.contains(QRegularExpression(QStringLiteral("20001 .* 247[.,]10 +0[.,]00 +247[.,]10")))) << alle.toStdString();
+
+    // The options: a change cancelled is taken back, the cash masked by OK.
+    auto optionen = [&](const std::function<void(TfmUmsatzlisteFilter&)>& tun) {
+        f->nbUmsatzlisteFilter->setFocus();
+        QTest::keyClick(f->nbUmsatzlisteFilter, Qt::Key_Space);
+        TfmUmsatzlisteFilter* d = f->findChild<TfmUmsatzlisteFilter*>();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Für Kundenumsatzliste"));
+        QApplication::setActiveWindow(d);
+        tun(*d);
+        EXPECT_FALSE(d->isVisible());
+    };
+    optionen([](TfmUmsatzlisteFilter& d) {
+        d.cbSkonto->setFocus();
+        QTest::keyClick(d.cbSkonto, Qt::Key_Space);
+        d.meKonten->setFocus();
+        QTest::keyClicks(d.meKonten, QStringLiteral("27*"));
+        QTest::keyClick(d.meKonten, Qt::Key_Escape);
+    });
+    optionen([](TfmUmsatzlisteFilter& d) {
+        EXPECT_FALSE(d.cbSkonto->isChecked()) << "cancelled";
+        EXPECT_EQ(d.meKonten->toPlainText(), QString());
+        d.meKonten->setFocus();
+        QTest::keyClicks(d.meKonten, QStringLiteral("27*"));
+        QTest::keyClick(d.meKonten, Qt::Key_F12);
+    });
+    fenster(44);
+    const QString ohneKasse = druckeNachPdf(f, tmp.file(QStringLiteral("ohnekasse.pdf")));
+    EXPECT_TRUE(ohneKasse.contains(QRegularExpression(QStringLiteral("20001 .* 240[.,]10 +0[.,]00 +240[.,]10"))))
+        << ohneKasse.toStdString();
+
+    // Every user of the client finds the mask again (the box back as the other cases expect it).
+    f->cbUmsatzliste->setFocus();
+    QTest::keyClick(f->cbUmsatzliste, Qt::Key_Space);
+    EXPECT_FALSE(f->nbUmsatzlisteFilter->isVisibleTo(f));
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    benutzer("GAST");
+    const auto zurueck = qScopeGuard([] { benutzer("BUCHHALTER"); });
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    f = fenster(44);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->UmsatzlisteFilter()->Konten(), QStringList {QStringLiteral("27*")});
+}
+
+// "nur aktuelle Personensammelk." leaves the G/L trial balance to the collective accounts that
+// carry personal accounts this year.
+TEST_F(Auswertungen, TheGLTrialBalanceCanListOnlyTheCurrentPersonalCollectiveAccounts)
+{
+    TBaseSaldoJahr sj;
+    ASSERT_TRUE(jahrSaldo(sj, j2024, kundeKto));
+    sj.fPers_EBKonto_ID = debitoren;
+    gebucht([&] { sj.GetPB()->Update(); });
+    TKonto d;
+    ASSERT_TRUE(OPLiesID(d, debitoren));
+    const QString sammel = d.LKtonr().trimmed();
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbUmsatzliste->isVisibleTo(f)) << "a customers' and vendors' option";
+    ASSERT_TRUE(f->cbPersSammel->isVisibleTo(f));
+    f->cbMitNull->setFocus();
+    QTest::keyClick(f->cbMitNull, Qt::Key_Space);
+    f->cbPersSammel->setFocus();
+    QTest::keyClick(f->cbPersSammel, Qt::Key_Space);
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("sammel.pdf")));
+    EXPECT_TRUE(s.contains(sammel)) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("2800")) || s.contains(QStringLiteral("4000"))) << s.toStdString();
+    // The user's stored choice back as the other cases expect it.
+    f->cbMitNull->setFocus();
+    QTest::keyClick(f->cbMitNull, Qt::Key_Space);
 }
 
 TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
