@@ -119,6 +119,43 @@ protected:
         });
     }
 
+    // Labelled fields, one under the other from the top of a band (or from oben): {pipeline,
+    // field, format}.
+    static QString felderText(const std::vector<std::array<const char*, 3>>& felder, int oben = 0)
+    {
+        QString t;
+        for (size_t i = 0; i < felder.size(); ++i)
+            t += QStringLiteral("        object L%5: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
+                                "          Caption = '%1'\n        end\n"
+                                "        object W%5: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
+                                "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
+                     .arg(QString::fromLatin1(felder[i][1]))
+                     .arg(oben + int(i) * 6)
+                     .arg(QString::fromLatin1(felder[i][0]), QString::fromLatin1(felder[i][2]))
+                     .arg(QString::fromLatin1(felder[i][1]).replace(u'.', u'_'));
+        return t;
+    }
+    static QString pipelineText(const char* name)
+    {
+        return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
+    }
+    // The body of a list's standard form with each text replaced in its object text; empty (and
+    // a failure) when a text is missing.
+    static QByteArray geaendertesFormular(int16_t liste, const std::vector<std::pair<QString, QString>>& aenderungen)
+    {
+        QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(liste)->file).body));
+        for (const auto& [alt, neu] : aenderungen) {
+            EXPECT_TRUE(text.contains(alt)) << alt.toStdString();
+            if (!text.contains(alt))
+                return {};
+            text.replace(alt, neu);
+        }
+        const std::unique_ptr<TRComponent> formular = ParseObjectText(text);
+        auto* mgr = dynamic_cast<TPipelineMgr*>(formular.get());
+        EXPECT_NE(mgr, nullptr);
+        return mgr ? WriteFormBody(*mgr) : QByteArray();
+    }
+
     int32_t kasse = 0;
     QStringList vorschau;
     qktest::TempFolder tmp;
@@ -300,6 +337,47 @@ TEST_F(Auswertungen, TheCustomersTrialBalanceShowsTheCustomerAccounts)
     EXPECT_FALSE(s.contains(QStringLiteral("2800"))) << "no G/L account in the customers' list";
 }
 
+// A client's form of the trial balance reads every amount of a line, the ten kind sums
+// ("EASumme") and the options with the sums ("SaldenListKopf").
+TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOptions)
+{
+    const QString pipelines = QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n");
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
+    const QByteArray body = geaendertesFormular(
+        43, {{pipelines, pipelines + pipelineText("EASumme") + pipelineText("SaldenListKopf")},
+             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 60.0\n")
+                        + felderText({{"SaldenListKopf", "VonDatum", ""},
+                                      {"SaldenListKopf", "BisDatum", ""},
+                                      {"SaldenListKopf", "EndsummeErlaubt", ""},
+                                      {"SaldenListKopf", "Summe_Undefiniert.Soll", "#,##0.00"},
+                                      {"SaldenListKopf", "Summe_Undefiniert.Haben", "#,##0.00"},
+                                      {"EASumme", "SachkontoEAArt_Text", ""}},
+                                     20)},
+             // The opening column shows the credit of the to date's month.
+             {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'HabenMonat'")}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(43, 2, "Saldenliste Monat", fhSpezifisch, 0, 0, body);
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edFormular, QStringLiteral("2"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Saldenliste Monat"));
+    tippen(f, f->edSLBis, QStringLiteral("30042024"));
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("monat.pdf")));
+    // Up to April: the cash 80.00, the bank 120.50 less the April credit 30.25, the revenue
+    // 200.50 less the April debit 30.25.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 30[.,]25 +120[.,]50 +30[.,]25 +90[.,]25")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 .* 0[.,]00 +30[.,]25 +200[.,]50 +-170[.,]25")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("VonDatum +01[.]01[.]2024")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BisDatum +30[.]04[.]2024"))));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("EndsummeErlaubt +1")))) << "the whole range";
+    // Every account of this client is of kind 0: its sum is the whole list, debit equal to credit.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]Soll +230[.,]75")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]Haben +230[.,]75"))));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("SachkontoEAArt_Text +Undefiniert"))));
+}
+
 // The customers' turnover list, chosen on the trial-balance page, with its options dialog: the
 // revenue of revenue-relevant invoices by contra account, the cash masked out, kept for every user.
 TEST_F(Auswertungen, TheCustomersTurnoverListCountsTheRevenueWithItsOptions)
@@ -316,16 +394,13 @@ TEST_F(Auswertungen, TheCustomersTurnoverListCountsTheRevenueWithItsOptions)
     belegBuchen(zahlungArt, "Z201", tag(2024, 5, 4), 0, {{kasse, kundeKto, "50"}});
     // The client's form of the list prints the turnover columns.
     // The customers' list prints with the trial balance's standard form.
-    QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(43)->file).body));
-    for (const char* feld : {"Soll", "Haben", "Saldo"}) {
-        const QString alt = QStringLiteral("DataField = '%1'").arg(QLatin1String(feld));
-        ASSERT_TRUE(text.contains(alt));
-        text.replace(alt, QStringLiteral("DataField = 'Umsatz_%1'").arg(QLatin1String(feld)));
-    }
-    const std::unique_ptr<TRComponent> umsatzForm = ParseObjectText(text);
-    auto* umsatzMgr = dynamic_cast<TPipelineMgr*>(umsatzForm.get());
-    ASSERT_NE(umsatzMgr, nullptr);
-    formular(44, 2, "Umsatzliste", fhSpezifisch, 0, 0, WriteFormBody(*umsatzMgr));
+    std::vector<std::pair<QString, QString>> umsatzFelder;
+    for (const char* feld : {"Soll", "Haben", "Saldo"})
+        umsatzFelder.emplace_back(QStringLiteral("DataField = '%1'").arg(QLatin1String(feld)),
+                                  QStringLiteral("DataField = 'Umsatz_%1'").arg(QLatin1String(feld)));
+    const QByteArray body = geaendertesFormular(43, umsatzFelder);
+    ASSERT_FALSE(body.isEmpty());
+    formular(44, 2, "Umsatzliste", fhSpezifisch, 0, 0, body);
 
     waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
     TfmBuchhaltungAuswertung* f = fenster(44);
@@ -1229,35 +1304,12 @@ protected:
     // (each text must occur).
     void formularAendern(const std::vector<std::pair<QString, QString>>& aenderungen)
     {
-        QString body = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(vorlage())->file).body));
-        for (const auto& [alt, neu] : aenderungen) {
-            ASSERT_TRUE(body.contains(alt)) << alt.toStdString();
-            body.replace(alt, neu);
-        }
-        const std::unique_ptr<TRComponent> neuesFormular = ParseObjectText(body);
-        auto* mgr = dynamic_cast<TPipelineMgr*>(neuesFormular.get());
-        ASSERT_NE(mgr, nullptr);
+        const QByteArray body = geaendertesFormular(vorlage(), aenderungen);
+        if (body.isEmpty())
+            return;
         TFormular form;
         ASSERT_TRUE(OPLiesID(form, formularID));
-        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
-    }
-    // Labelled fields, one under the other from the top of a band: {pipeline, field, format}.
-    static QString felderText(const std::vector<std::array<const char*, 3>>& felder)
-    {
-        QString t;
-        for (size_t i = 0; i < felder.size(); ++i)
-            t += QStringLiteral("        object L%1: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
-                                "          Caption = '%1'\n        end\n"
-                                "        object W%1: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
-                                "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
-                     .arg(QString::fromLatin1(felder[i][1]))
-                     .arg(int(i) * 6)
-                     .arg(QString::fromLatin1(felder[i][0]), QString::fromLatin1(felder[i][2]));
-        return t;
-    }
-    static QString pipelineText(const char* name)
-    {
-        return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
+        ListenDruck::SpeichereFormularBody(form, body);
     }
     void adresseSetzen(int32_t kontoID, const char* name, int32_t sprache)
     {
