@@ -1,5 +1,6 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
+#include "app/balances/SaldenListeIndexB.h"
 
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
@@ -353,6 +354,12 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     });
     ConnectGuarded(edSaldoIndex, &QLineEdit::editingFinished,
                    [this] { sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
+    // F4 offers the account table's orders and the list's own.
+    auto* indexWahl = new QAction(edSaldoIndex);
+    indexWahl->setShortcut(QKeySequence(Qt::Key_F4));
+    indexWahl->setShortcutContext(Qt::WidgetShortcut);
+    edSaldoIndex->addAction(indexWahl);
+    ConnectGuarded(indexWahl, &QAction::triggered, [this] { sortIndexWaehlen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
     for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull, cbSaldenBilanz, cbUmsatzliste})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { slOptionen(cb); });
     // The options only while the turnover list is chosen, also when stored settings check it.
@@ -880,15 +887,31 @@ bool TfmBuchhaltungAuswertung::sortIndexGueltig(const QString& wert) const
     const int n = t.toInt(&zahl);
     if (!zahl || n < 0)
         return false;
-    const int16_t l = InternalMode;
-    std::unique_ptr<TRecord> konten;
-    if (l == 14 || l == 17 || l == 43 || l == 87 || l == 253)
-        konten = std::make_unique<TKonto>();
-    else if (l == 35 || l == 44 || l == 46 || l == 50 || l == 59 || l == 70 || l == 88 || l == 120)
-        konten = std::make_unique<TKunde>();
-    else
-        konten = std::make_unique<TLieferant>();
+    const std::unique_ptr<TRecord> konten = sortierKonten();
     return konten->GetTable() && konten->GetTable()->GetIndexByNo(n);
+}
+
+std::unique_ptr<TRecord> TfmBuchhaltungAuswertung::sortierKonten() const
+{
+    const int16_t l = InternalMode;
+    if (l == 14 || l == 17 || l == 43 || l == 87 || l == 253)
+        return std::make_unique<TKonto>();
+    if (l == 35 || l == 44 || l == 46 || l == 50 || l == 59 || l == 70 || l == 88 || l == 120)
+        return std::make_unique<TKunde>();
+    return std::make_unique<TLieferant>();
+}
+
+void TfmBuchhaltungAuswertung::sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode)
+{
+    const std::unique_ptr<TRecord> konten = sortierKonten();
+    std::unique_ptr<TfmSaldenListeIndexB> b(TFormBase::CreateForm<TfmSaldenListeIndexB>(this));
+    b->SetTable(konten->GetTable());
+    b->fSaldoIndexModus = siSaldenListe;
+    b->SetSelectedText(text(ed));
+    if (b->ShowModal() != mrOk)
+        return;
+    ed->setText(b->GetSelectedText());
+    sortierungPruefen(ed, nachNummer, nachMatchcode);
 }
 
 std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert)
@@ -1128,8 +1151,15 @@ void TfmBuchhaltungAuswertung::sortierungPruefen(QLineEdit* ed, QRadioButton* na
         lbSaldoIndexName->setText(t == QLatin1String("W") ? QStringLiteral("Wert") : QStringLiteral("Spezial"));
         return;
     }
-    if (saldenliste)
+    if (saldenliste) {
+        // An index of the list's accounts shows its name.
         lbSaldoIndexName->clear();
+        bool zahl = false;
+        const int n = t.toInt(&zahl);
+        const std::unique_ptr<TRecord> konten = sortierKonten();
+        if (TIndex* i = zahl && konten->GetTable() ? konten->GetTable()->GetIndexByNo(n) : nullptr)
+            lbSaldoIndexName->setText(i->GetFriendlyName());
+    }
     if (t.isEmpty())
         ed->setText(QStringLiteral("1"));
     // A manual change of the index chooses the matching account display.

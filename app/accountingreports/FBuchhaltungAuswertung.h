@@ -432,6 +432,10 @@ private:
     std::map<QWidget*, QLabel*> fZAZeilen;
     std::unique_ptr<TFormular> fFormular;
     TfmUmsatzlisteFilter* FfmUmsatzlisteFilter = nullptr;
+    // A record of the table the list's sort index numbers refer to.
+    std::unique_ptr<class TRecord> sortierKonten() const;
+    // F4 in a sort-index edit: the browse of the table's orders and the list's own.
+    void sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode);
     // "Umsatzliste" offered and checked.
     bool umsatzliste() const;
     // The program's standard form of the list is chosen (no form record of the client).

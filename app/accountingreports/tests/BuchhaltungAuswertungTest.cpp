@@ -6,6 +6,8 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
+#include "app/balances/SaldenListeIndexB.h"
+#include "base/records/SSMkAccSchema.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balances/FGuvBilanzDatenauswahl.h"
 #include "app/balances/Kontoblatt.h"
@@ -1136,6 +1138,77 @@ TEST_F(Auswertungen, AFormKeepsItsFlaggedOptionsAndTheUserKeepsTheOthers)
 
 // A stored sort index comes back when the list's accounts have it; else the list starts with
 // index 1.
+// F4 in the trial balance's sort edit: the list's own orders before the account table's indexes.
+TEST_F(Auswertungen, F4InTheSortEditChoosesTheValueTheSpecialOrAnIndexOrder)
+{
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(44);
+    ASSERT_NE(f, nullptr);
+    // Each browse: the rows it offers, the preselected one, and the keys that choose.
+    auto waehle = [&](const std::function<void(TfmSaldenListeIndexB&)>& tun) {
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmSaldenListeIndexB"), [&](TFormBase* form) {
+            gezeigt = true;
+            // The browse's keys are window shortcuts: it is the active window.
+            QApplication::setActiveWindow(form);
+            for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            tun(*static_cast<TfmSaldenListeIndexB*>(form));
+        });
+        fenster(44);
+        f->edSaldoIndex->setFocus();
+        QTest::keyClick(f->edSaldoIndex, Qt::Key_F4);
+        EXPECT_TRUE(gezeigt);
+    };
+    // The row of the customers' index number.
+    auto zeile = [](TfmSaldenListeIndexB& b, int nr) -> QTreeWidgetItem* {
+        for (int i = 0; i < b.lvData->topLevelItemCount(); ++i)
+            if (static_cast<TIndex*>(b.lvData->topLevelItem(i)->data(0, Qt::UserRole).value<void*>())
+                == TKunde::StaticClass()->GetTable()->GetIndexByNo(nr))
+                return b.lvData->topLevelItem(i);
+        return nullptr;
+    };
+    auto zeilen = [](TfmSaldenListeIndexB& b) {
+        QStringList t;
+        for (int i = 0; i < b.lvData->topLevelItemCount(); ++i)
+            t << b.lvData->topLevelItem(i)->text(0) + u'=' + b.lvData->topLevelItem(i)->text(1);
+        return t;
+    };
+    waehle([&](TfmSaldenListeIndexB& b) {
+        const QStringList z = zeilen(b);
+        ASSERT_GE(z.size(), 3);
+        EXPECT_EQ(z[0], QStringLiteral("Wert=Saldo/Budget/Umsatz"));
+        EXPECT_EQ(z[1], QStringLiteral("Spezial=Gebiet/Branche/Gruppe/Nation/Plz/Matchcode"));
+        EXPECT_EQ(b.lvData->currentItem(), zeile(b, 1)) << "index 1, the edit's, is preselected";
+        b.lvData->setCurrentItem(b.lvData->topLevelItem(0));
+        QTest::keyClick(b.lvData, Qt::Key_Down);
+        QTest::keyClick(b.lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("S"));
+    EXPECT_EQ(f->lbSaldoIndexName->text(), QStringLiteral("Spezial"));
+    waehle([&](TfmSaldenListeIndexB& b) {
+        EXPECT_EQ(b.lvData->currentItem(), b.lvData->topLevelItem(1)) << "the special order chosen before";
+        QTest::keyClick(b.lvData, Qt::Key_Up);
+        QTest::keyClick(b.lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("W"));
+    EXPECT_EQ(f->lbSaldoIndexName->text(), QStringLiteral("Wert"));
+    // An index row gives its number, and the matchcode order checks "Matchcode".
+    f->rbSLnachKtonr->setChecked(true);
+    waehle([&](TfmSaldenListeIndexB& b) {
+        b.lvData->setCurrentItem(zeile(b, 2));
+        QTest::keyClick(b.lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("2"));
+    EXPECT_TRUE(f->rbSLnachMatchcode->isChecked());
+    EXPECT_EQ(f->lbSaldoIndexName->text(), TKunde::StaticClass()->GetTable()->GetIndexByNo(2)->GetFriendlyName());
+    // Escape leaves the edit as it was.
+    waehle([](TfmSaldenListeIndexB& b) { QTest::keyClick(b.lvData, Qt::Key_Escape); });
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("2"));
+    tippen(f, f->edSaldoIndex, QStringLiteral("1"));
+    QTest::keyClick(f->edSaldoIndex, Qt::Key_Tab);
+}
+
 TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
 {
     struct Fall {
