@@ -360,7 +360,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     indexWahl->setShortcutContext(Qt::WidgetShortcut);
     edSaldoIndex->addAction(indexWahl);
     ConnectGuarded(indexWahl, &QAction::triggered, [this] { sortIndexWaehlen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
-    for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull, cbSaldenBilanz, cbUmsatzliste})
+    for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull, cbSaldenBilanz, cbUmsatzliste, cbSLBudget, cbSLVorjahr})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { slOptionen(cb); });
     // The options only while the turnover list is chosen, also when stored settings check it.
     ConnectGuarded(cbUmsatzliste, &QCheckBox::toggled, [this] { nbUmsatzlisteFilter->setVisible(umsatzliste()); });
@@ -1185,6 +1185,18 @@ void TfmBuchhaltungAuswertung::slOptionen(QCheckBox* geklickt)
     // A turnover list has no adjustment values, and the other way round.
     if (geklickt == cbSaldenBilanz && cbSaldenBilanz->isChecked())
         cbUmsatzliste->setChecked(false);
+    // Budgets are kept per month: the period becomes whole months.
+    if (geklickt == cbSLBudget) {
+        for (TDateEdit* e : {edSLVon, edSLBis})
+            e->SetMonthYear(false);
+        const QDate von = datum(edSLVon), bis = datum(edSLBis);
+        if (von.isValid())
+            setzeDatum(edSLVon, QDate(von.year(), von.month(), 1));
+        if (bis.isValid())
+            setzeDatum(edSLBis, QDate(bis.year(), bis.month(), bis.daysInMonth()));
+    }
+    if (geklickt == cbSLVorjahr)
+        slFormularflagsAnwenden();
     if (geklickt == cbUmsatzliste) {
         if (cbUmsatzliste->isChecked())
             cbSaldenBilanz->setChecked(false);

@@ -339,6 +339,23 @@ TEST_F(Auswertungen, TheCustomersTrialBalanceShowsTheCustomerAccounts)
     EXPECT_FALSE(s.contains(QStringLiteral("2800"))) << "no G/L account in the customers' list";
 }
 
+// "Budget" turns the trial balance's period into whole months.
+TEST_F(Auswertungen, TheBudgetBoxMakesThePeriodWholeMonths)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edSLVon, QStringLiteral("15032024"));
+    tippen(f, f->edSLBis, QStringLiteral("20042024"));
+    f->cbSLBudget->setFocus();
+    ASSERT_TRUE(f->cbSLBudget->isEnabled());
+    QTest::keyClick(f->cbSLBudget, Qt::Key_Space);
+    EXPECT_EQ(datumIn(f->edSLVon), QDate(2024, 3, 1));
+    EXPECT_EQ(datumIn(f->edSLBis), QDate(2024, 4, 30));
+    // The stored choice back as the other cases expect it.
+    QTest::keyClick(f->cbSLBudget, Qt::Key_Space);
+}
+
 // A client's form of the trial balance reads every amount of a line, the ten kind sums
 // ("EASumme") and the options with the sums ("SaldenListKopf").
 TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOptions)
