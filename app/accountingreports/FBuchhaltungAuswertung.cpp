@@ -392,6 +392,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     lbKBKontoBis = a.zeile(QStringLiteral("bi&s:"), edKBKontoBis);
     cbKBMitFW = a.box("cbKBMitFW", QStringLiteral("mit F&remdwährung"), false);
     cbTagMonatsSummen = a.box("cbTagMonatsSummen", QStringLiteral("&Tages-/Monatssummen zulassen"), true);
+    cbUmNachbuchung = a.box("cbUmNachbuchung", QStringLiteral("nur &Um-/Nachbuchungen"), false);
     cbKBNewPage = a.box("cbKBNewPage", QStringLiteral("&eigene Seite pro Konto"), false);
     cbNurMitBuchung = a.box("cbNurMitBuchung", QStringLiteral("nur Konten mit &Bewegungen "), false);
     cbGegenkonten = a.box("cbGegenkonten", QStringLiteral("&Gegenkonto bei Splitt"), false);
@@ -400,11 +401,20 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     cbImmerMitGegenKontobezeichnung = a.box("cbImmerMitGegenKontobezeichnung", QStringLiteral("immer Gegenkontobezeichnung"), false);
     cbVerwendungszweck = a.box("cbVerwendungszweck", QStringLiteral("mit Verwendungszweck"), false);
     cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
+    cbNurZahlungen = a.box("cbNurZahlungen", QStringLiteral("nur Zahlungen"), false);
     nbKontoblattdruck = a.weiter("nbKontoblattdruck");
 
-    for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbNurMitBuchung, cbGegenkonten,
-                                                       cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile, edKBIndex})
+    for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbUmNachbuchung, cbNurMitBuchung,
+                                                       cbGegenkonten, cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile,
+                                                       edKBIndex})
         merke(4, w);
+    // The adjustment movements alone have no day or month sums.
+    ConnectGuarded(cbUmNachbuchung, &QCheckBox::toggled, [this] {
+        const bool an = cbUmNachbuchung->isChecked();
+        if (an)
+            cbTagMonatsSummen->setChecked(false);
+        cbTagMonatsSummen->setEnabled(!an);
+    });
     merke(41, edKBKontoVon);
     ConnectGuarded(edKBBJ, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis); });
     ConnectGuarded(cbGegenkonten, &QCheckBox::toggled, [this] {
@@ -715,8 +725,11 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
             lbKBKontoBis->hide();
             lbKBKontoVon->setText(QStringLiteral("Kontonummer:"));
         }
+        // Only settlements: a customer's or vendor's sheet.
+        cbNurZahlungen->setVisible(mode == 46 || mode == 47 || mode == 120);
         if (mode == 87)
-            for (QCheckBox* cb : {cbTagMonatsSummen, cbKBNewPage, cbNurMitBuchung, cbKontoVieleJahre}) {
+            for (QCheckBox* cb : {cbTagMonatsSummen, cbKBMitFW, cbUmNachbuchung, cbKBNewPage, cbNurMitBuchung, cbKontoVieleJahre,
+                                  cbNurZahlungen}) {
                 cb->setChecked(false);
                 cb->hide();
             }
@@ -1369,8 +1382,12 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     o.Buchungsjahruebergreifend = cbKontoVieleJahre->isChecked();
     o.SeitenwechselProKonto = cbKBNewPage->isChecked();
     o.mit_FW = cbKBMitFW->isChecked();
+    o.BilanzierungsAusdruck = cbUmNachbuchung->isVisibleTo(this) && cbUmNachbuchung->isChecked();
     // A form made for the foreign currencies alone.
     const QString formName = fFormular ? fFormular->LVariante().trimmed() : QString();
+    // The delivery-block sheet lists the settlements.
+    o.NurZahlungen = (cbNurZahlungen->isVisibleTo(this) && cbNurZahlungen->isChecked())
+                     || formName == QLatin1String("Kontoblatt - Kunden mit OP (Liefersperre)");
     o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
 
     // No account in the selection ends the print with the reason.

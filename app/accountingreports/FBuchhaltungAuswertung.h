@@ -145,6 +145,8 @@ public:
     QLabel *lbKBKontoVon, *lbKBKontoBis;
     QLineEdit *edKBKontoVon, *edKBKontoBis;
     QCheckBox* cbKBMitFW = nullptr;
+    // "nur &Um-/Nachbuchungen" (the adjustment view) and "nur Zahlungen" (settlements only).
+    QCheckBox *cbUmNachbuchung, *cbNurZahlungen;
     QCheckBox *cbTagMonatsSummen, *cbKBNewPage, *cbNurMitBuchung, *cbGegenkonten, *cbGegenkontenAlsZeile,
         *cbImmerMitGegenKontobezeichnung, *cbVerwendungszweck, *cbKontoVieleJahre;
     QPushButton* nbKontoblattdruck;

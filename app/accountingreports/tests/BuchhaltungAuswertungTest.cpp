@@ -701,6 +701,56 @@ TEST_F(Auswertungen, TheDeliveryBlockSheetProposesTheLastWeek)
     EXPECT_EQ(datumIn(f->edKBBis), QDate(2024, 12, 31));
 }
 
+// "nur Zahlungen" on a customer's sheet lists the settlements alone; "nur &Um-/Nachbuchungen"
+// has no day or month sums.
+TEST_F(Auswertungen, TheAccountSheetCanListOnlyPaymentsOrOnlyAdjustments)
+{
+    const auto zahlung = belegBuchen(zahlungArt, "Z201", tag(2024, 5, 10), 0, {{kasse, kundeKto, "100"}});
+    // The payment settles the invoice's item.
+    const int32_t posten = op(kundeKto, "R200", tag(2024, 5, 2));
+    qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
+        m.fOPHeader_ID = posten;
+        m.fKontoBew_ID = zahlung[0].second;
+        m.fFindIt = ++findIt;
+    });
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->cbNurZahlungen->isVisibleTo(f));
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+    const QString alle = druckeNachPdf(f, tmp.file(QStringLiteral("alle.pdf")));
+    EXPECT_TRUE(alle.contains(QStringLiteral("R200")) && alle.contains(QStringLiteral("Z201"))) << alle.toStdString();
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+    f->cbNurZahlungen->setFocus();
+    QTest::keyClick(f->cbNurZahlungen, Qt::Key_Space);
+    const QString zahlungen = druckeNachPdf(f, tmp.file(QStringLiteral("zahlungen.pdf")));
+    EXPECT_TRUE(zahlungen.contains(QStringLiteral("Z201"))) << zahlungen.toStdString();
+    EXPECT_FALSE(zahlungen.contains(QStringLiteral("R200"))) << "the invoice is no settlement";
+
+    // The G/L sheet has no settlements to choose; its adjustment view takes the sums off.
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* g = fenster(17);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->cbNurZahlungen->isVisibleTo(g));
+    ASSERT_TRUE(g->cbTagMonatsSummen->isChecked());
+    g->cbUmNachbuchung->setFocus();
+    QTest::keyClick(g->cbUmNachbuchung, Qt::Key_Space);
+    EXPECT_FALSE(g->cbTagMonatsSummen->isChecked());
+    EXPECT_FALSE(g->cbTagMonatsSummen->isEnabled());
+    // No adjustment movement on the cash: nothing to print.
+    tippen(g, g->edKBKontoVon, QStringLiteral("2700"));
+    tippen(g, g->edKBKontoBis, QStringLiteral("2700"));
+    const QString um = druckeNachPdf(g, tmp.file(QStringLiteral("um.pdf")));
+    EXPECT_FALSE(um.contains(QStringLiteral("R101"))) << um.toStdString();
+    g->cbUmNachbuchung->setFocus();
+    QTest::keyClick(g->cbUmNachbuchung, Qt::Key_Space);
+    EXPECT_TRUE(g->cbTagMonatsSummen->isEnabled());
+    g->cbTagMonatsSummen->setFocus();
+    QTest::keyClick(g->cbTagMonatsSummen, Qt::Key_Space);
+}
+
 TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)
 {
     // The rent voucher carries a payment purpose and reference.
