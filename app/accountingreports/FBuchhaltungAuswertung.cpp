@@ -1,4 +1,6 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FUmsatzlisteFilter.h"
+#include "app/balances/SaldenListeIndexB.h"
 
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
@@ -321,6 +323,12 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     cbSaldenBilanz = a.box("cbSaldenBilanz", QStringLiteral("&Um-/Nachbuchungen berechnen"), false);
     cbSLBudget = a.box("cbSLBudget", QStringLiteral("Budget"), false);
     cbSLVorjahr = a.box("cbSLVorjahr", QStringLiteral("Vorjahr"), false);
+    cbUmsatzliste = a.box("cbUmsatzliste", QStringLiteral("Umsatzliste"), false);
+    nbUmsatzlisteFilter = new QPushButton(QStringLiteral("Optionen"), a.s);
+    nbUmsatzlisteFilter->setObjectName(QStringLiteral("nbUmsatzlisteFilter"));
+    nbUmsatzlisteFilter->hide();
+    a.g->addWidget(nbUmsatzlisteFilter, a.row - 1, 2);
+    cbPersSammel = a.box("cbPersSammel", QStringLiteral("nur aktuelle Personensammelk."), false);
     // The form flags, shown only while the internal administration edits a form's flags.
     cbAdminSort = a.box("cbAdminSort", QStringLiteral("Sortierung"), true);
     cbAdminFilter = a.box("cbAdminFilter", QStringLiteral("Filter"), true);
@@ -333,8 +341,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     nbSLDruck = a.weiter("nbSLDruck");
 
     for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget, cbMitNull, cbOhneNullsaldo,
-                                                       cbSaldenBilanz, rbSLnachKtonr, rbSLnachMatchcode, cbSLVorjahr,
-                                                       edSaldoIndex})
+                                                       cbSaldenBilanz, cbUmsatzliste, rbSLnachKtonr, rbSLnachMatchcode,
+                                                       cbSLVorjahr, edSaldoIndex})
         merke(2, w);
     for (QCheckBox* cb : {cbAdminSort, cbAdminFilter, cbAdminUmNachbuchugen, cbAdminUmsatzliste, cbAdminBudget, cbAdminGuvBilanz,
                           cbAdminNullSaldo, cbAdminSLVorjahr}) {
@@ -347,8 +355,23 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     });
     ConnectGuarded(edSaldoIndex, &QLineEdit::editingFinished,
                    [this] { sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
-    for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull})
+    // F4 offers the account table's orders and the list's own.
+    auto* indexWahl = new QAction(edSaldoIndex);
+    indexWahl->setShortcut(QKeySequence(Qt::Key_F4));
+    indexWahl->setShortcutContext(Qt::WidgetShortcut);
+    edSaldoIndex->addAction(indexWahl);
+    ConnectGuarded(indexWahl, &QAction::triggered, [this] { sortIndexWaehlen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
+    for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull, cbSaldenBilanz, cbUmsatzliste, cbSLBudget, cbSLVorjahr})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { slOptionen(cb); });
+    // The options only while the turnover list is chosen, also when stored settings check it.
+    ConnectGuarded(cbUmsatzliste, &QCheckBox::toggled, [this] { nbUmsatzlisteFilter->setVisible(umsatzliste()); });
+    ConnectGuarded(nbUmsatzlisteFilter, &QPushButton::clicked, [this] {
+        TfmUmsatzlisteFilter* d = UmsatzlisteFilter();
+        d->show();
+        d->SetTopLeftCenteredToMainForm();
+        d->raise();
+        d->activateWindow();
+    });
     ConnectGuarded(nbSLDruck, &QPushButton::clicked, [this] { nbSLDruckClick(); });
     return a.s;
 }
@@ -370,6 +393,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     lbKBKontoBis = a.zeile(QStringLiteral("bi&s:"), edKBKontoBis);
     cbKBMitFW = a.box("cbKBMitFW", QStringLiteral("mit F&remdwährung"), false);
     cbTagMonatsSummen = a.box("cbTagMonatsSummen", QStringLiteral("&Tages-/Monatssummen zulassen"), true);
+    cbUmNachbuchung = a.box("cbUmNachbuchung", QStringLiteral("nur &Um-/Nachbuchungen"), false);
     cbKBNewPage = a.box("cbKBNewPage", QStringLiteral("&eigene Seite pro Konto"), false);
     cbNurMitBuchung = a.box("cbNurMitBuchung", QStringLiteral("nur Konten mit &Bewegungen "), false);
     cbGegenkonten = a.box("cbGegenkonten", QStringLiteral("&Gegenkonto bei Splitt"), false);
@@ -378,11 +402,20 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     cbImmerMitGegenKontobezeichnung = a.box("cbImmerMitGegenKontobezeichnung", QStringLiteral("immer Gegenkontobezeichnung"), false);
     cbVerwendungszweck = a.box("cbVerwendungszweck", QStringLiteral("mit Verwendungszweck"), false);
     cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
+    cbNurZahlungen = a.box("cbNurZahlungen", QStringLiteral("nur Zahlungen"), false);
     nbKontoblattdruck = a.weiter("nbKontoblattdruck");
 
-    for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbNurMitBuchung, cbGegenkonten,
-                                                       cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile, edKBIndex})
+    for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbUmNachbuchung, cbNurMitBuchung,
+                                                       cbGegenkonten, cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile,
+                                                       edKBIndex})
         merke(4, w);
+    // The adjustment movements alone have no day or month sums.
+    ConnectGuarded(cbUmNachbuchung, &QCheckBox::toggled, [this] {
+        const bool an = cbUmNachbuchung->isChecked();
+        if (an)
+            cbTagMonatsSummen->setChecked(false);
+        cbTagMonatsSummen->setEnabled(!an);
+    });
     merke(41, edKBKontoVon);
     ConnectGuarded(edKBBJ, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis); });
     ConnectGuarded(cbGegenkonten, &QCheckBox::toggled, [this] {
@@ -678,8 +711,10 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
         const bool personen = mode == 44 || mode == 45;
-        for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget})
+        for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget, cbPersSammel})
             w->setVisible(!personen);
+        cbUmsatzliste->setVisible(personen);
+        nbUmsatzlisteFilter->setVisible(umsatzliste());
     } else if (IstKontoblatt(mode)) {
         nbAll->setCurrentWidget(tsKontoblatt);
         if (mode == 46 || mode == 47 || mode == 120) {
@@ -698,8 +733,11 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
             lbKBKontoBis->hide();
             lbKBKontoVon->setText(QStringLiteral("Kontonummer:"));
         }
+        // Only settlements: a customer's or vendor's sheet.
+        cbNurZahlungen->setVisible(mode == 46 || mode == 47 || mode == 120);
         if (mode == 87)
-            for (QCheckBox* cb : {cbTagMonatsSummen, cbKBNewPage, cbNurMitBuchung, cbKontoVieleJahre}) {
+            for (QCheckBox* cb : {cbTagMonatsSummen, cbKBMitFW, cbUmNachbuchung, cbKBNewPage, cbNurMitBuchung, cbKontoVieleJahre,
+                                  cbNurZahlungen}) {
                 cb->setChecked(false);
                 cb->hide();
             }
@@ -876,15 +914,31 @@ bool TfmBuchhaltungAuswertung::sortIndexGueltig(const QString& wert) const
     const int n = t.toInt(&zahl);
     if (!zahl || n < 0)
         return false;
-    const int16_t l = InternalMode;
-    std::unique_ptr<TRecord> konten;
-    if (l == 14 || l == 17 || l == 43 || l == 87 || l == 253)
-        konten = std::make_unique<TKonto>();
-    else if (l == 35 || l == 44 || l == 46 || l == 50 || l == 59 || l == 70 || l == 88 || l == 120)
-        konten = std::make_unique<TKunde>();
-    else
-        konten = std::make_unique<TLieferant>();
+    const std::unique_ptr<TRecord> konten = sortierKonten();
     return konten->GetTable() && konten->GetTable()->GetIndexByNo(n);
+}
+
+std::unique_ptr<TRecord> TfmBuchhaltungAuswertung::sortierKonten() const
+{
+    const int16_t l = InternalMode;
+    if (l == 14 || l == 17 || l == 43 || l == 87 || l == 253)
+        return std::make_unique<TKonto>();
+    if (l == 35 || l == 44 || l == 46 || l == 50 || l == 59 || l == 70 || l == 88 || l == 120)
+        return std::make_unique<TKunde>();
+    return std::make_unique<TLieferant>();
+}
+
+void TfmBuchhaltungAuswertung::sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode)
+{
+    const std::unique_ptr<TRecord> konten = sortierKonten();
+    std::unique_ptr<TfmSaldenListeIndexB> b(TFormBase::CreateForm<TfmSaldenListeIndexB>(this));
+    b->SetTable(konten->GetTable());
+    b->fSaldoIndexModus = siSaldenListe;
+    b->SetSelectedText(text(ed));
+    if (b->ShowModal() != mrOk)
+        return;
+    ed->setText(b->GetSelectedText());
+    sortierungPruefen(ed, nachNummer, nachMatchcode);
 }
 
 std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert)
@@ -1124,8 +1178,15 @@ void TfmBuchhaltungAuswertung::sortierungPruefen(QLineEdit* ed, QRadioButton* na
         lbSaldoIndexName->setText(t == QLatin1String("W") ? QStringLiteral("Wert") : QStringLiteral("Spezial"));
         return;
     }
-    if (saldenliste)
+    if (saldenliste) {
+        // An index of the list's accounts shows its name.
         lbSaldoIndexName->clear();
+        bool zahl = false;
+        const int n = t.toInt(&zahl);
+        const std::unique_ptr<TRecord> konten = sortierKonten();
+        if (TIndex* i = zahl && konten->GetTable() ? konten->GetTable()->GetIndexByNo(n) : nullptr)
+            lbSaldoIndexName->setText(i->GetFriendlyName());
+    }
     if (t.isEmpty())
         ed->setText(QStringLiteral("1"));
     // A manual change of the index chooses the matching account display.
@@ -1148,6 +1209,40 @@ void TfmBuchhaltungAuswertung::slOptionen(QCheckBox* geklickt)
             cbOhneNullsaldo->setChecked(false);
         slFormularflagsAnwenden();
     }
+    // A turnover list has no adjustment values, and the other way round.
+    if (geklickt == cbSaldenBilanz && cbSaldenBilanz->isChecked())
+        cbUmsatzliste->setChecked(false);
+    // Budgets are kept per month: the period becomes whole months.
+    if (geklickt == cbSLBudget) {
+        for (TDateEdit* e : {edSLVon, edSLBis})
+            e->SetMonthYear(false);
+        const QDate von = datum(edSLVon), bis = datum(edSLBis);
+        if (von.isValid())
+            setzeDatum(edSLVon, QDate(von.year(), von.month(), 1));
+        if (bis.isValid())
+            setzeDatum(edSLBis, QDate(bis.year(), bis.month(), bis.daysInMonth()));
+    }
+    if (geklickt == cbSLVorjahr)
+        slFormularflagsAnwenden();
+    if (geklickt == cbUmsatzliste) {
+        if (cbUmsatzliste->isChecked())
+            cbSaldenBilanz->setChecked(false);
+        if (!edSLVon->isEnabled())
+            setzeDatum(edSLVon, QDate::fromString(edSLBuchungsjahr->currentText().section(QStringLiteral(" - "), 0, 0), QStringLiteral("dd.MM.yyyy")));
+    }
+}
+
+bool TfmBuchhaltungAuswertung::umsatzliste() const { return cbUmsatzliste->isVisibleTo(this) && cbUmsatzliste->isChecked(); }
+
+TfmUmsatzlisteFilter* TfmBuchhaltungAuswertung::UmsatzlisteFilter()
+{
+    if (!FfmUmsatzlisteFilter)
+        FfmUmsatzlisteFilter = new TfmUmsatzlisteFilter(this);
+    // Loaded for the window's list before each use.
+    FfmUmsatzlisteFilter->ListenID = InternalMode;
+    FfmUmsatzlisteFilter->SetCaption(InternalMode == 44 ? QStringLiteral("Für Kundenumsatzliste") : QStringLiteral("Für Lieferantenumsatzliste"));
+    FfmUmsatzlisteFilter->DoLoad();
+    return FfmUmsatzlisteFilter;
 }
 
 // ---------------------------------------------------------------- printing
@@ -1185,9 +1280,13 @@ void TfmBuchhaltungAuswertung::nbSLDruckClick()
     PruefeFormular();
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edSLBuchungsjahr->currentData().toInt());
+    TfmUmsatzlisteFilter* umsatzOptionen = UmsatzlisteFilter();
     QDate von = datum(edSLVon), bis = datum(edSLBis);
-    if (!von.isValid() || !bis.isValid() || Tdt(von) < bj.LVon_Datum() || Tdt(bis) > bj.LBis_Datum()
-        || Tdt(von) > bj.LBis_Datum() || Tdt(bis) < bj.LVon_Datum())
+    // A turnover list may run over several fiscal years.
+    const bool umsatz = umsatzliste();
+    if (!von.isValid() || !bis.isValid()
+        || (!umsatz
+            && (Tdt(von) < bj.LVon_Datum() || Tdt(bis) > bj.LBis_Datum() || Tdt(von) > bj.LBis_Datum() || Tdt(bis) < bj.LVon_Datum())))
         throw EValidationViolation(QStringLiteral("Datum nicht innerhalb des Buchungsjahres"));
 
     ListenDruck::TStapelDruckMgr mgr;
@@ -1216,6 +1315,11 @@ void TfmBuchhaltungAuswertung::nbSLDruckClick()
     o.UmNachbuchungen = cbSaldenBilanz->isChecked();
     o.BudgetDrucken = cbSLBudget->isVisibleTo(this) && cbSLBudget->isChecked();
     o.VorjahrDrucken = cbSLVorjahr->isChecked();
+    o.Umsatzliste = umsatz;
+    o.Umsatzliste_Skonto = umsatzOptionen->Skonto();
+    o.Umsatzliste_Ueberzahlung = umsatzOptionen->Ueberzahlung();
+    o.Umsatzliste_Filter = umsatzOptionen->Konten();
+    o.NurPersKonto = cbPersSammel->isVisibleTo(this) && cbPersSammel->isChecked();
     o.Sachkonten = InternalMode == 43 || InternalMode == 253;
     o.Kundenkonten = InternalMode == 44;
     o.Lieferantenkonten = InternalMode == 45;
@@ -1292,8 +1396,12 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     o.Buchungsjahruebergreifend = cbKontoVieleJahre->isChecked();
     o.SeitenwechselProKonto = cbKBNewPage->isChecked();
     o.mit_FW = cbKBMitFW->isChecked();
+    o.BilanzierungsAusdruck = cbUmNachbuchung->isVisibleTo(this) && cbUmNachbuchung->isChecked();
     // A form made for the foreign currencies alone.
     const QString formName = fFormular ? fFormular->LVariante().trimmed() : QString();
+    // The delivery-block sheet lists the settlements.
+    o.NurZahlungen = (cbNurZahlungen->isVisibleTo(this) && cbNurZahlungen->isChecked())
+                     || formName == QLatin1String("Kontoblatt - Kunden mit OP (Liefersperre)");
     o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
 
     // No account in the selection ends the print with the reason.

@@ -33,6 +33,7 @@ class TSpeedEdit;
 namespace Auswertung {
 struct TSeitenAufbau;
 }
+class TfmUmsatzlisteFilter;
 
 class TfmBuchhaltungAuswertung : public TFormBase {
     Q_OBJECT
@@ -139,6 +140,12 @@ public:
     QRadioButton *rbSLnachKtonr, *rbSLnachMatchcode;
     QCheckBox *cbMitNull, *cbSLBestandsKto, *cbSLAufwandsKto, *cbOhneNullsaldo, *cbSaldenBilanz, *cbSLBudget,
         *cbSLVorjahr;
+    // The turnover list of customers and vendors with its options dialog, and the G/L list of the
+    // current personal collective accounts.
+    QCheckBox *cbUmsatzliste, *cbPersSammel;
+    QPushButton* nbUmsatzlisteFilter;
+    // The options dialog, created on first use and kept with the window.
+    TfmUmsatzlisteFilter* UmsatzlisteFilter();
     QPushButton* nbSLDruck;
 
     // Account sheet.
@@ -148,6 +155,8 @@ public:
     QLabel *lbKBKontoVon, *lbKBKontoBis;
     QLineEdit *edKBKontoVon, *edKBKontoBis;
     QCheckBox* cbKBMitFW = nullptr;
+    // "nur &Um-/Nachbuchungen" (the adjustment view) and "nur Zahlungen" (settlements only).
+    QCheckBox *cbUmNachbuchung, *cbNurZahlungen;
     QCheckBox *cbTagMonatsSummen, *cbKBNewPage, *cbNurMitBuchung, *cbGegenkonten, *cbGegenkontenAlsZeile,
         *cbImmerMitGegenKontobezeichnung, *cbVerwendungszweck, *cbKontoVieleJahre;
     QPushButton* nbKontoblattdruck;
@@ -456,6 +465,13 @@ private:
     // The captions of the payment-analysis page's rows, by their control.
     std::map<QWidget*, QLabel*> fZAZeilen;
     std::unique_ptr<TFormular> fFormular;
+    TfmUmsatzlisteFilter* FfmUmsatzlisteFilter = nullptr;
+    // A record of the table the list's sort index numbers refer to.
+    std::unique_ptr<class TRecord> sortierKonten() const;
+    // F4 in a sort-index edit: the browse of the table's orders and the list's own.
+    void sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode);
+    // "Umsatzliste" offered and checked.
+    bool umsatzliste() const;
     // The program's standard form of the list is chosen (no form record of the client).
     int32_t fStandardCode = 0;
     bool antirekursPropColl = false;

@@ -92,6 +92,7 @@ void TfmBuchhaltungAuswertung::slFormularflagsAnwenden()
         w->setEnabled(cbAdminFilter->isChecked());
     cbSLBudget->setEnabled(cbAdminBudget->isChecked());
     cbSaldenBilanz->setEnabled(cbAdminUmNachbuchugen->isChecked());
+    cbUmsatzliste->setEnabled(cbAdminUmsatzliste->isChecked());
     // A cash-basis client's trial balances keep their account kinds.
     for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto})
         cb->setEnabled(cbAdminGuvBilanz->isChecked() && !kassabasis());

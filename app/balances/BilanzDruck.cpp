@@ -20,7 +20,59 @@ namespace {
 
 QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
-// Fills the trial balance's list from the current computation; nothing without one.
+// The amounts of a trial-balance line, by the names the forms know.
+#define QK_BETRAG(f) {#f, &TKontoSaldoDaten::f}
+const std::pair<const char*, Currency TKontoSaldoDaten::*> kZeilenBetraege[] = {
+    QK_BETRAG(EB), QK_BETRAG(Soll), QK_BETRAG(Haben), QK_BETRAG(Saldo), QK_BETRAG(EB_FW), QK_BETRAG(Soll_FW),
+    QK_BETRAG(Haben_FW), QK_BETRAG(Saldo_FW), QK_BETRAG(SollVorjahr), QK_BETRAG(HabenVorjahr), QK_BETRAG(SaldoVorjahr),
+    QK_BETRAG(EBVorjahr), QK_BETRAG(SollMonat), QK_BETRAG(HabenMonat), QK_BETRAG(SaldoMonat), QK_BETRAG(SollVorjahrMonat),
+    QK_BETRAG(HabenVorjahrMonat), QK_BETRAG(SaldoVorjahrMonat), QK_BETRAG(UmNachbuchung_Soll), QK_BETRAG(UmNachbuchung_Haben),
+    QK_BETRAG(UmNachbuchung_Saldo), QK_BETRAG(Budget), QK_BETRAG(BudgetVorjahr), QK_BETRAG(Umsatz_Soll),
+    QK_BETRAG(Umsatz_Haben), QK_BETRAG(Umsatz_Saldo), QK_BETRAG(Umsatz_SollMonat), QK_BETRAG(Umsatz_HabenMonat),
+    QK_BETRAG(Umsatz_SaldoMonat), QK_BETRAG(Umsatz_SollVorjahr), QK_BETRAG(Umsatz_HabenVorjahr),
+    QK_BETRAG(Umsatz_SaldoVorjahr), QK_BETRAG(Umsatz_SollVorjahrMonat), QK_BETRAG(Umsatz_HabenVorjahrMonat),
+    QK_BETRAG(Umsatz_SaldoVorjahrMonat)};
+#undef QK_BETRAG
+const std::pair<const char*, QDate TKontoSaldoDaten::*> kZeilenDaten[] = {
+    {"Umsatz_MonatVonDatum", &TKontoSaldoDaten::Umsatz_MonatVonDatum},
+    {"Umsatz_MonatBisDatum", &TKontoSaldoDaten::Umsatz_MonatBisDatum},
+    {"Umsatz_MonatVonDatumVorjahr", &TKontoSaldoDaten::Umsatz_MonatVonDatumVorjahr},
+    {"Umsatz_MonatBisDatumVorjahr", &TKontoSaldoDaten::Umsatz_MonatBisDatumVorjahr}};
+// The names of the ten income/expense-kind sums in kind order.
+const char* const kSummenNamen[10] = {"Summe_Undefiniert", "Summe_Ertraege", "Summe_Aufwaende", "Summe_Geldkonto",
+                                      "Summe_Verrechnungskonto", "Summe_Anlagekonto", "Summe_Aufwaende_mit_WEB",
+                                      "Summe_Privatkonto", "Summe_Aktiva", "Summe_Passiva"};
+
+QStringList zeilenFelder()
+{
+    QStringList f = {QStringLiteral("Klasse"), QStringLiteral("KlasseBezeichnung"), QStringLiteral("Konto"), QStringLiteral("Bezeichnung")};
+    for (const auto& b : kZeilenBetraege)
+        f << QString::fromLatin1(b.first);
+    for (const auto& d : kZeilenDaten)
+        f << QString::fromLatin1(d.first);
+    f << QStringLiteral("ErsatzText") << QStringLiteral("SachkontoArt") << QStringLiteral("SachkontoEAArt")
+      << QStringLiteral("SachkontoEAArt_Text") << QStringLiteral("KontoKlasse") << QStringLiteral("SpezialSortStr");
+    return f;
+}
+
+QVariantList zeilenWerte(const TKontoSaldoDaten& z)
+{
+    const QString klasse = z.KontoKlasse.isEmpty() ? QStringLiteral("-") : z.KontoKlasse;
+    QVariantList r = {klasse, QStringLiteral("Klasse ") + klasse, z.ErsatzText.isEmpty() ? z.Ktonr : QString(),
+                      z.ErsatzText.isEmpty() ? z.Bezeichnung : z.ErsatzText};
+    for (const auto& b : kZeilenBetraege)
+        r << (z.*b.second).ToDouble();
+    for (const auto& d : kZeilenDaten)
+        r << datumText(z.*d.second);
+    r << z.ErsatzText << z.SachkontoArt << z.SachkontoEAArt << z.SachkontoEAArt_Text() << z.KontoKlasse << z.SpezialSortStr;
+    return r;
+}
+
+QVariant ja(bool b) { return int(b); }
+
+// Fills the trial balance's lists from the current computation, nothing without one: the lines
+// ("Konten" of the program's form, "SaldenList" of older forms), the ten kind sums ("EASumme")
+// and the options with the sums ("SaldenListKopf").
 class TSaldenlisteFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
@@ -29,21 +81,46 @@ public:
         TSaldenlisteBerechnung* b = glbSaldenlisteBerechnung();
         if (!IstSaldenliste(listenId) || !b)
             return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Konten")));
-        if (!p)
-            return false;
-        std::vector<QVariantList> rows;
-        for (const TKontoSaldoDaten& z : b->SaldenListe()) {
-            const QString klasse = z.KontoKlasse.isEmpty() ? QStringLiteral("-") : z.KontoKlasse;
-            rows.push_back({klasse, QStringLiteral("Klasse ") + klasse, z.ErsatzText.isEmpty() ? z.Ktonr : QString(),
-                            z.ErsatzText.isEmpty() ? z.Bezeichnung : z.ErsatzText, z.EB.ToDouble(), z.Soll.ToDouble(),
-                            z.Haben.ToDouble(), z.Saldo.ToDouble()});
+        bool gefuellt = false;
+        auto liste = [&](const char* name) { return dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QString::fromLatin1(name))); };
+        auto zeilen = [&](TObjectListPipeline* p, const auto& quelle) {
+            if (!p)
+                return;
+            std::vector<QVariantList> rows;
+            for (const TKontoSaldoDaten& z : quelle)
+                rows.push_back(zeilenWerte(z));
+            p->SetList(zeilenFelder(), rows);
+            gefuellt = true;
+        };
+        for (const char* name : {"Konten", "SaldenList"})
+            zeilen(liste(name), b->SaldenListe());
+        zeilen(liste("EASumme"), b->EASummen());
+        if (TObjectListPipeline* p = liste("SaldenListKopf")) {
+            const TSaldoListeStatic& o = b->StaticData();
+            QStringList felder = {QStringLiteral("VonDatum"), QStringLiteral("BisDatum"), QStringLiteral("IE_Waehrung"),
+                                  QStringLiteral("VonKtonr"), QStringLiteral("BisKtonr"), QStringLiteral("Sachkonten"),
+                                  QStringLiteral("Kundenkonten"), QStringLiteral("Lieferantenkonten"), QStringLiteral("Bestandskonten"),
+                                  QStringLiteral("Aufwandskonten"), QStringLiteral("UmNachbuchungen"), QStringLiteral("Umsatzliste"),
+                                  QStringLiteral("Umsatzliste_Skonto"), QStringLiteral("Umsatzliste_Ueberzahlung"),
+                                  QStringLiteral("Umsatzliste_Filter_Aktiv"), QStringLiteral("BudgetDrucken"),
+                                  QStringLiteral("VorjahrDrucken"), QStringLiteral("Sortierung"), QStringLiteral("KontoNachMatchcode"),
+                                  QStringLiteral("NurPersKonto"), QStringLiteral("EndsummeErlaubt")};
+            QVariantList r = {datumText(o.VonDatum), datumText(o.BisDatum), o.IE_Waehrung, o.VonKtonr, o.BisKtonr,
+                              ja(o.Sachkonten), ja(o.Kundenkonten), ja(o.Lieferantenkonten), ja(o.Bestandskonten),
+                              ja(o.Aufwandskonten), ja(o.UmNachbuchungen), ja(o.Umsatzliste), ja(o.Umsatzliste_Skonto),
+                              ja(o.Umsatzliste_Ueberzahlung), ja(o.Umsatzliste_Filter_Aktiv()), ja(o.BudgetDrucken),
+                              ja(o.VorjahrDrucken), o.Sortierung, ja(o.KontoNachMatchcode), ja(o.NurPersKonto),
+                              ja(o.EndsummeErlaubt())};
+            // Each kind sum's amounts as "Summe_<kind>.<amount>".
+            for (int k = 0; k < 10; ++k)
+                for (const auto& a : kZeilenBetraege) {
+                    felder << QString::fromLatin1(kSummenNamen[k]) + u'.' + QString::fromLatin1(a.first);
+                    r << (b->EASummen()[size_t(k)].*a.second).ToDouble();
+                }
+            p->SetList(felder, {r});
+            gefuellt = true;
         }
-        p->SetList({QStringLiteral("Klasse"), QStringLiteral("KlasseBezeichnung"), QStringLiteral("Konto"),
-                    QStringLiteral("Bezeichnung"), QStringLiteral("EB"), QStringLiteral("Soll"), QStringLiteral("Haben"),
-                    QStringLiteral("Saldo")},
-                   rows);
-        return true;
+        return gefuellt;
     }
 };
 

@@ -122,21 +122,40 @@ QString mwstHinweis(TKontoBewegung& m)
            + FormatFloat(QStringLiteral("#0.0"), Currency(m.fMwst_Prozent).ToDouble()) + u')';
 }
 
+// What a sheet line needs of the movements of a journal line, read once per line.
+struct TZeilenBewegung {
+    int32_t id = 0, konto = 0, vormerk = 0, akonto = 0, vereinnahmt = 0;
+    bool soll = false, haupt = false;
+};
+
+std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID)
+{
+    std::vector<TZeilenBewegung> r;
+    if (jouZeileID == 0)
+        return r;
+    TBaseKontoBewegung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyRJournal_Zeile(jouZeileID);
+    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && int32_t(g.fJouZeile_ID) == jouZeileID; g.GetPB()->Next())
+        r.push_back({int32_t(g.fID), int32_t(g.fKonto_ID), int32_t(g.fVormerk_Konto_ID), int32_t(g.fAkonto_OP_Header_ID),
+                     int32_t(g.fVereinnahmt_OPH_ID), bool(g.fSollbuchung), g.LBuchungstyp_Nr() == btHaupt});
+    return r;
+}
+
 // The down-payment and the received open item named by the movements of a journal line; a later
 // movement's text replaces an earlier one's. A movement without VAT kind of its own learns the VAT
 // kind from the naming movement, else from that one's contra movement.
-std::pair<QString, QString> opInfoTexte(TKontoBewegung& b)
+std::pair<QString, QString> opInfoTexte(TKontoBewegung& b, const std::vector<TZeilenBewegung>& zeile)
 {
     std::pair<QString, QString> r;
-    if (b.fJouZeile_ID == 0)
-        return r;
     const bool ohneMwst = b.LMwst_Art_Nr() == maKeine;
-    TKontoBewegung m;
-    m.GetPB()->SetStatusFilter({4, 9});
-    m.SetKeyRJournal_Zeile(b.fJouZeile_ID);
-    auto text = [&](int32_t opID) {
+    auto text = [&](const TZeilenBewegung& zb, int32_t opID) {
         QString t = opText(opID);
         if (t.isEmpty() || !ohneMwst)
+            return t;
+        // Only a naming movement is read whole, for its VAT kind.
+        TKontoBewegung m;
+        if (!OPLiesID(m, zb.id))
             return t;
         QString hinweis = mwstHinweis(m);
         if (hinweis.isEmpty())
@@ -144,11 +163,11 @@ std::pair<QString, QString> opInfoTexte(TKontoBewegung& b)
                 hinweis = mwstHinweis(*gegen);
         return t + hinweis;
     };
-    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == b.fJouZeile_ID; m.GetPB()->Next()) {
-        if (m.fAkonto_OP_Header_ID != 0)
-            r.first = text(int32_t(m.fAkonto_OP_Header_ID));
-        if (m.fVereinnahmt_OPH_ID != 0)
-            r.second = text(int32_t(m.fVereinnahmt_OPH_ID));
+    for (const TZeilenBewegung& zb : zeile) {
+        if (zb.akonto != 0)
+            r.first = text(zb, zb.akonto);
+        if (zb.vereinnahmt != 0)
+            r.second = text(zb, zb.vereinnahmt);
     }
     return r;
 }
@@ -645,6 +664,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 (b.fSollbuchung ? z.Soll : z.Haben) = fremd;
             }
             if (!s.QuickMode) {
+                const std::vector<TZeilenBewegung> zeilenBew = bewegungenDerZeile(int32_t(b.fJouZeile_ID));
                 if (mitZeile) {
                     z.Buchungstext = jz.LBuchungstext();
                     if (z.Buchungstext == QLatin1String("\r\n") || z.Buchungstext == QLatin1String("\n"))
@@ -656,14 +676,11 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                     // numbers and texts kept for the run; a line without one belongs to a split
                     // group, which the movement resolves itself.
                     int32_t gegenID = 0, gegenKonto = 0, vormerk = 0;
-                    TBaseKontoBewegung g;
-                    g.GetPB()->SetStatusFilter({4, 9});
-                    g.SetKeyRJournal_Zeile(b.fJouZeile_ID);
-                    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fJouZeile_ID == b.fJouZeile_ID; g.GetPB()->Next())
-                        if (g.LBuchungstyp_Nr() == btHaupt && bool(g.fSollbuchung) != bool(b.fSollbuchung)) {
-                            gegenID = int32_t(g.fID);
-                            gegenKonto = int32_t(g.fKonto_ID);
-                            vormerk = int32_t(g.fVormerk_Konto_ID);
+                    for (const TZeilenBewegung& g : zeilenBew)
+                        if (g.haupt && g.soll != bool(b.fSollbuchung)) {
+                            gegenID = g.id;
+                            gegenKonto = g.konto;
+                            vormerk = g.vormerk;
                         }
                     QString gegenText;
                     if (gegenID != 0) {
@@ -709,23 +726,23 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                         z.GegenKontoKtonr = b.LGegenKontoKtoNr();
                         z.GegenkontoID = b.LGegenKontoID();
                     } else {
-                        TBaseKontoBewegung g;
-                        g.GetPB()->SetStatusFilter({4, 9});
-                        g.SetKeyRJournal_Zeile(erste.fID);
-                        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fJouZeile_ID == erste.fID; g.GetPB()->Next()) {
-                            if (g.LBuchungstyp_Nr() != btHaupt || bool(g.fSollbuchung) == bool(b.fSollbuchung))
+                        // The movement's own journal line is mostly the split's first.
+                        std::vector<TZeilenBewegung> andere;
+                        if (int32_t(erste.fID) != int32_t(b.fJouZeile_ID))
+                            andere = bewegungenDerZeile(int32_t(erste.fID));
+                        for (const TZeilenBewegung& g : int32_t(erste.fID) == int32_t(b.fJouZeile_ID) ? zeilenBew : andere) {
+                            if (!g.haupt || g.soll == bool(b.fSollbuchung))
                                 continue;
-                            vorn(kurztext(int32_t(g.fKonto_ID)));
-                            z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(int32_t(g.fVormerk_Konto_ID)) + QStringLiteral("]")
-                                                                         : ktonr(int32_t(g.fKonto_ID));
-                            z.GegenkontoID = int32_t(g.fID);
+                            vorn(kurztext(g.konto));
+                            z.GegenKontoKtonr = g.vormerk != 0 ? QStringLiteral("[") + ktonr(g.vormerk) + QStringLiteral("]") : ktonr(g.konto);
+                            z.GegenkontoID = g.id;
                             mitZeilenumbruch(z.Buchungstext, gegenOPInfo(z.GegenkontoID, opZusKontoID));
                             break;
                         }
                     }
                 }
                 // The down-payment and received open items of the journal line.
-                const auto [akonto, vereinnahmt] = opInfoTexte(b);
+                const auto [akonto, vereinnahmt] = opInfoTexte(b, zeilenBew);
                 for (const QString& t : {akonto, vereinnahmt})
                     if (!t.isEmpty())
                         z.Buchungstext = z.Buchungstext.isEmpty() ? t : z.Buchungstext + u' ' + t;

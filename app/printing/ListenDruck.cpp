@@ -219,9 +219,16 @@ bool SendeEMail(const QString& adressen, const QString& betreff, const QString& 
     return true;
 }
 
-QStringList LadeProfilzeilen(int kind, const QString& name)
+QStringList LadeProfilzeilen(int kind, const QString& name) { return LadeProfilzeilen(kind, name, CurrentUserID); }
+
+void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen)
 {
-    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kind, CurrentUserID, name));
+    SpeichereProfilzeilen(kind, name, zeilen, CurrentUserID);
+}
+
+QStringList LadeProfilzeilen(int kind, const QString& name, int benutzer)
+{
+    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kind, benutzer, name));
     if (!p || !p->stream())
         return {};
     QIODevice* s = p->stream();
@@ -229,9 +236,9 @@ QStringList LadeProfilzeilen(int kind, const QString& name)
     return QString::fromUtf8(s->readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen)
+void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen, int benutzer)
 {
-    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kind, CurrentUserID, name));
+    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kind, benutzer, name));
     if (!p || !p->stream())
         return;
     QIODevice* s = p->stream();

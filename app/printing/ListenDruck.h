@@ -51,6 +51,9 @@ bool SendeEMail(const QString& adressen, const QString& betreff, const QString& 
 // replaces the whole text.
 QStringList LadeProfilzeilen(int kind, const QString& name);
 void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen);
+// The same for the given user; user 0 is the profile of every user of the client.
+QStringList LadeProfilzeilen(int kind, const QString& name, int benutzer);
+void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen, int benutzer);
 
 // The logged-in user's values of a form's report parameters: lines of name, tab and value in the
 // user's profile of kind 101 under the form's id. An id below 0 has none.

@@ -5,6 +5,9 @@
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FUmsatzlisteFilter.h"
+#include "app/balances/SaldenListeIndexB.h"
+#include "base/records/SSMkAccSchema.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balances/FGuvBilanzDatenauswahl.h"
 #include "app/balances/Kontoblatt.h"
@@ -44,6 +47,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
@@ -115,6 +119,43 @@ protected:
                 dabei();
             return true;
         });
+    }
+
+    // Labelled fields, one under the other from the top of a band (or from oben): {pipeline,
+    // field, format}.
+    static QString felderText(const std::vector<std::array<const char*, 3>>& felder, int oben = 0)
+    {
+        QString t;
+        for (size_t i = 0; i < felder.size(); ++i)
+            t += QStringLiteral("        object L%5: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
+                                "          Caption = '%1'\n        end\n"
+                                "        object W%5: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
+                                "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
+                     .arg(QString::fromLatin1(felder[i][1]))
+                     .arg(oben + int(i) * 6)
+                     .arg(QString::fromLatin1(felder[i][0]), QString::fromLatin1(felder[i][2]))
+                     .arg(QString::fromLatin1(felder[i][1]).replace(u'.', u'_'));
+        return t;
+    }
+    static QString pipelineText(const char* name)
+    {
+        return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
+    }
+    // The body of a list's standard form with each text replaced in its object text; empty (and
+    // a failure) when a text is missing.
+    static QByteArray geaendertesFormular(int16_t liste, const std::vector<std::pair<QString, QString>>& aenderungen)
+    {
+        QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(liste)->file).body));
+        for (const auto& [alt, neu] : aenderungen) {
+            EXPECT_TRUE(text.contains(alt)) << alt.toStdString();
+            if (!text.contains(alt))
+                return {};
+            text.replace(alt, neu);
+        }
+        const std::unique_ptr<TRComponent> formular = ParseObjectText(text);
+        auto* mgr = dynamic_cast<TPipelineMgr*>(formular.get());
+        EXPECT_NE(mgr, nullptr);
+        return mgr ? WriteFormBody(*mgr) : QByteArray();
     }
 
     int32_t kasse = 0;
@@ -296,6 +337,183 @@ TEST_F(Auswertungen, TheCustomersTrialBalanceShowsTheCustomerAccounts)
     const QString s = pdfText(pdf);
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("20001 .* 240[.,]10 +0[.,]00 +240[.,]10")))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("2800"))) << "no G/L account in the customers' list";
+}
+
+// "Budget" turns the trial balance's period into whole months.
+TEST_F(Auswertungen, TheBudgetBoxMakesThePeriodWholeMonths)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edSLVon, QStringLiteral("15032024"));
+    tippen(f, f->edSLBis, QStringLiteral("20042024"));
+    f->cbSLBudget->setFocus();
+    ASSERT_TRUE(f->cbSLBudget->isEnabled());
+    QTest::keyClick(f->cbSLBudget, Qt::Key_Space);
+    EXPECT_EQ(datumIn(f->edSLVon), QDate(2024, 3, 1));
+    EXPECT_EQ(datumIn(f->edSLBis), QDate(2024, 4, 30));
+    // The stored choice back as the other cases expect it.
+    QTest::keyClick(f->cbSLBudget, Qt::Key_Space);
+}
+
+// A client's form of the trial balance reads every amount of a line, the ten kind sums
+// ("EASumme") and the options with the sums ("SaldenListKopf").
+TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOptions)
+{
+    const QString pipelines = QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n");
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
+    const QByteArray body = geaendertesFormular(
+        43, {{pipelines, pipelines + pipelineText("EASumme") + pipelineText("SaldenListKopf")},
+             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 60.0\n")
+                        + felderText({{"SaldenListKopf", "VonDatum", ""},
+                                      {"SaldenListKopf", "BisDatum", ""},
+                                      {"SaldenListKopf", "EndsummeErlaubt", ""},
+                                      {"SaldenListKopf", "Summe_Undefiniert.Soll", "#,##0.00"},
+                                      {"SaldenListKopf", "Summe_Undefiniert.Haben", "#,##0.00"},
+                                      {"EASumme", "SachkontoEAArt_Text", ""}},
+                                     20)},
+             // The opening column shows the credit of the to date's month.
+             {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'HabenMonat'")}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(43, 2, "Saldenliste Monat", fhSpezifisch, 0, 0, body);
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edFormular, QStringLiteral("2"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Saldenliste Monat"));
+    tippen(f, f->edSLBis, QStringLiteral("30042024"));
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("monat.pdf")));
+    // Up to April: the cash 80.00, the bank 120.50 less the April credit 30.25, the revenue
+    // 200.50 less the April debit 30.25.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 30[.,]25 +120[.,]50 +30[.,]25 +90[.,]25")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 .* 0[.,]00 +30[.,]25 +200[.,]50 +-170[.,]25")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("VonDatum +01[.]01[.]2024")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BisDatum +30[.]04[.]2024"))));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("EndsummeErlaubt +1")))) << "the whole range";
+    // Every account of this client is of kind 0: its sum is the whole list, debit equal to credit.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]Soll +230[.,]75")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]Haben +230[.,]75"))));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("SachkontoEAArt_Text +Undefiniert"))));
+}
+
+// The customers' turnover list, chosen on the trial-balance page, with its options dialog: the
+// revenue of revenue-relevant invoices by contra account, the cash masked out, kept for every user.
+TEST_F(Auswertungen, TheCustomersTurnoverListCountsTheRevenueWithItsOptions)
+{
+    {
+        TBaseBelegart b;
+        b.SetKeyID(rechnungArt);
+        b.GetPB()->Curr();
+        b.fKU_Umsatzrelevant = true;
+        gebucht([&] { b.GetPB()->Update(); });
+    }
+    belegBuchen(rechnungArt, "R201", tag(2024, 5, 3), 0, {{kundeKto, kasse, "7"}});
+    // A payment is no turnover.
+    belegBuchen(zahlungArt, "Z201", tag(2024, 5, 4), 0, {{kasse, kundeKto, "50"}});
+    // The client's form of the list prints the turnover columns.
+    // The customers' list prints with the trial balance's standard form.
+    std::vector<std::pair<QString, QString>> umsatzFelder;
+    for (const char* feld : {"Soll", "Haben", "Saldo"})
+        umsatzFelder.emplace_back(QStringLiteral("DataField = '%1'").arg(QLatin1String(feld)),
+                                  QStringLiteral("DataField = 'Umsatz_%1'").arg(QLatin1String(feld)));
+    const QByteArray body = geaendertesFormular(43, umsatzFelder);
+    ASSERT_FALSE(body.isEmpty());
+    formular(44, 2, "Umsatzliste", fhSpezifisch, 0, 0, body);
+
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(44);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->cbUmsatzliste->isVisibleTo(f));
+    EXPECT_FALSE(f->cbPersSammel->isVisibleTo(f)) << "a G/L list's option";
+    EXPECT_FALSE(f->nbUmsatzlisteFilter->isVisibleTo(f)) << "only while the turnover list is chosen";
+    tippen(f, f->edFormular, QStringLiteral("2"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Umsatzliste"));
+    // The adjustment values and the turnover list exclude each other.
+    f->cbSaldenBilanz->setFocus();
+    QTest::keyClick(f->cbSaldenBilanz, Qt::Key_Space);
+    ASSERT_TRUE(f->cbSaldenBilanz->isChecked());
+    f->cbUmsatzliste->setFocus();
+    QTest::keyClick(f->cbUmsatzliste, Qt::Key_Space);
+    ASSERT_TRUE(f->cbUmsatzliste->isChecked());
+    EXPECT_FALSE(f->cbSaldenBilanz->isChecked());
+    EXPECT_TRUE(f->nbUmsatzlisteFilter->isVisibleTo(f));
+
+    const QString alle = druckeNachPdf(f, tmp.file(QStringLiteral("umsatz.pdf")));
+    EXPECT_TRUE(alle.contains(QRegularExpression(QStringLiteral("20001 .* 247[.,]10 +0[.,]00 +247[.,]10")))) << alle.toStdString();
+
+    // The options: a change cancelled is taken back, the cash masked by OK.
+    auto optionen = [&](const std::function<void(TfmUmsatzlisteFilter&)>& tun) {
+        f->nbUmsatzlisteFilter->setFocus();
+        QTest::keyClick(f->nbUmsatzlisteFilter, Qt::Key_Space);
+        TfmUmsatzlisteFilter* d = f->findChild<TfmUmsatzlisteFilter*>();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Für Kundenumsatzliste"));
+        QApplication::setActiveWindow(d);
+        tun(*d);
+        EXPECT_FALSE(d->isVisible());
+    };
+    optionen([](TfmUmsatzlisteFilter& d) {
+        d.cbSkonto->setFocus();
+        QTest::keyClick(d.cbSkonto, Qt::Key_Space);
+        d.meKonten->setFocus();
+        QTest::keyClicks(d.meKonten, QStringLiteral("27*"));
+        QTest::keyClick(d.meKonten, Qt::Key_Escape);
+    });
+    optionen([](TfmUmsatzlisteFilter& d) {
+        EXPECT_FALSE(d.cbSkonto->isChecked()) << "cancelled";
+        EXPECT_EQ(d.meKonten->toPlainText(), QString());
+        d.meKonten->setFocus();
+        QTest::keyClicks(d.meKonten, QStringLiteral("27*"));
+        QTest::keyClick(d.meKonten, Qt::Key_F12);
+    });
+    fenster(44);
+    const QString ohneKasse = druckeNachPdf(f, tmp.file(QStringLiteral("ohnekasse.pdf")));
+    EXPECT_TRUE(ohneKasse.contains(QRegularExpression(QStringLiteral("20001 .* 240[.,]10 +0[.,]00 +240[.,]10"))))
+        << ohneKasse.toStdString();
+
+    // Every user of the client finds the mask again (the box back as the other cases expect it).
+    f->cbUmsatzliste->setFocus();
+    QTest::keyClick(f->cbUmsatzliste, Qt::Key_Space);
+    EXPECT_FALSE(f->nbUmsatzlisteFilter->isVisibleTo(f));
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    benutzer("GAST");
+    const auto zurueck = qScopeGuard([] { benutzer("BUCHHALTER"); });
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    f = fenster(44);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->UmsatzlisteFilter()->Konten(), QStringList {QStringLiteral("27*")});
+}
+
+// "nur aktuelle Personensammelk." leaves the G/L trial balance to the collective accounts that
+// carry personal accounts this year.
+TEST_F(Auswertungen, TheGLTrialBalanceCanListOnlyTheCurrentPersonalCollectiveAccounts)
+{
+    TBaseSaldoJahr sj;
+    ASSERT_TRUE(jahrSaldo(sj, j2024, kundeKto));
+    sj.fPers_EBKonto_ID = debitoren;
+    gebucht([&] { sj.GetPB()->Update(); });
+    TKonto d;
+    ASSERT_TRUE(OPLiesID(d, debitoren));
+    const QString sammel = d.LKtonr().trimmed();
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbUmsatzliste->isVisibleTo(f)) << "a customers' and vendors' option";
+    ASSERT_TRUE(f->cbPersSammel->isVisibleTo(f));
+    f->cbMitNull->setFocus();
+    QTest::keyClick(f->cbMitNull, Qt::Key_Space);
+    f->cbPersSammel->setFocus();
+    QTest::keyClick(f->cbPersSammel, Qt::Key_Space);
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("sammel.pdf")));
+    EXPECT_TRUE(s.contains(sammel)) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("2800")) || s.contains(QStringLiteral("4000"))) << s.toStdString();
+    // The user's stored choice back as the other cases expect it.
+    f->cbMitNull->setFocus();
+    QTest::keyClick(f->cbMitNull, Qt::Key_Space);
 }
 
 TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
@@ -481,6 +699,56 @@ TEST_F(Auswertungen, TheDeliveryBlockSheetProposesTheLastWeek)
     EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Kontoblatt Kunden"));
     EXPECT_EQ(datumIn(f->edKBVon), QDate(2024, 1, 1));
     EXPECT_EQ(datumIn(f->edKBBis), QDate(2024, 12, 31));
+}
+
+// "nur Zahlungen" on a customer's sheet lists the settlements alone; "nur &Um-/Nachbuchungen"
+// has no day or month sums.
+TEST_F(Auswertungen, TheAccountSheetCanListOnlyPaymentsOrOnlyAdjustments)
+{
+    const auto zahlung = belegBuchen(zahlungArt, "Z201", tag(2024, 5, 10), 0, {{kasse, kundeKto, "100"}});
+    // The payment settles the invoice's item.
+    const int32_t posten = op(kundeKto, "R200", tag(2024, 5, 2));
+    qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
+        m.fOPHeader_ID = posten;
+        m.fKontoBew_ID = zahlung[0].second;
+        m.fFindIt = ++findIt;
+    });
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->cbNurZahlungen->isVisibleTo(f));
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+    const QString alle = druckeNachPdf(f, tmp.file(QStringLiteral("alle.pdf")));
+    EXPECT_TRUE(alle.contains(QStringLiteral("R200")) && alle.contains(QStringLiteral("Z201"))) << alle.toStdString();
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+    f->cbNurZahlungen->setFocus();
+    QTest::keyClick(f->cbNurZahlungen, Qt::Key_Space);
+    const QString zahlungen = druckeNachPdf(f, tmp.file(QStringLiteral("zahlungen.pdf")));
+    EXPECT_TRUE(zahlungen.contains(QStringLiteral("Z201"))) << zahlungen.toStdString();
+    EXPECT_FALSE(zahlungen.contains(QStringLiteral("R200"))) << "the invoice is no settlement";
+
+    // The G/L sheet has no settlements to choose; its adjustment view takes the sums off.
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* g = fenster(17);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->cbNurZahlungen->isVisibleTo(g));
+    ASSERT_TRUE(g->cbTagMonatsSummen->isChecked());
+    g->cbUmNachbuchung->setFocus();
+    QTest::keyClick(g->cbUmNachbuchung, Qt::Key_Space);
+    EXPECT_FALSE(g->cbTagMonatsSummen->isChecked());
+    EXPECT_FALSE(g->cbTagMonatsSummen->isEnabled());
+    // No adjustment movement on the cash: nothing to print.
+    tippen(g, g->edKBKontoVon, QStringLiteral("2700"));
+    tippen(g, g->edKBKontoBis, QStringLiteral("2700"));
+    const QString um = druckeNachPdf(g, tmp.file(QStringLiteral("um.pdf")));
+    EXPECT_FALSE(um.contains(QStringLiteral("R101"))) << um.toStdString();
+    g->cbUmNachbuchung->setFocus();
+    QTest::keyClick(g->cbUmNachbuchung, Qt::Key_Space);
+    EXPECT_TRUE(g->cbTagMonatsSummen->isEnabled());
+    g->cbTagMonatsSummen->setFocus();
+    QTest::keyClick(g->cbTagMonatsSummen, Qt::Key_Space);
 }
 
 TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)
@@ -937,6 +1205,77 @@ TEST_F(Auswertungen, AFormKeepsItsFlaggedOptionsAndTheUserKeepsTheOthers)
 
 // A stored sort index comes back when the list's accounts have it; else the list starts with
 // index 1.
+// F4 in the trial balance's sort edit: the list's own orders before the account table's indexes.
+TEST_F(Auswertungen, F4InTheSortEditChoosesTheValueTheSpecialOrAnIndexOrder)
+{
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(44);
+    ASSERT_NE(f, nullptr);
+    // Each browse: the rows it offers, the preselected one, and the keys that choose.
+    auto waehle = [&](const std::function<void(TfmSaldenListeIndexB&)>& tun) {
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmSaldenListeIndexB"), [&](TFormBase* form) {
+            gezeigt = true;
+            // The browse's keys are window shortcuts: it is the active window.
+            QApplication::setActiveWindow(form);
+            for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            tun(*static_cast<TfmSaldenListeIndexB*>(form));
+        });
+        fenster(44);
+        f->edSaldoIndex->setFocus();
+        QTest::keyClick(f->edSaldoIndex, Qt::Key_F4);
+        EXPECT_TRUE(gezeigt);
+    };
+    // The row of the customers' index number.
+    auto zeile = [](TfmSaldenListeIndexB& b, int nr) -> QTreeWidgetItem* {
+        for (int i = 0; i < b.lvData->topLevelItemCount(); ++i)
+            if (static_cast<TIndex*>(b.lvData->topLevelItem(i)->data(0, Qt::UserRole).value<void*>())
+                == TKunde::StaticClass()->GetTable()->GetIndexByNo(nr))
+                return b.lvData->topLevelItem(i);
+        return nullptr;
+    };
+    auto zeilen = [](TfmSaldenListeIndexB& b) {
+        QStringList t;
+        for (int i = 0; i < b.lvData->topLevelItemCount(); ++i)
+            t << b.lvData->topLevelItem(i)->text(0) + u'=' + b.lvData->topLevelItem(i)->text(1);
+        return t;
+    };
+    waehle([&](TfmSaldenListeIndexB& b) {
+        const QStringList z = zeilen(b);
+        ASSERT_GE(z.size(), 3);
+        EXPECT_EQ(z[0], QStringLiteral("Wert=Saldo/Budget/Umsatz"));
+        EXPECT_EQ(z[1], QStringLiteral("Spezial=Gebiet/Branche/Gruppe/Nation/Plz/Matchcode"));
+        EXPECT_EQ(b.lvData->currentItem(), zeile(b, 1)) << "index 1, the edit's, is preselected";
+        b.lvData->setCurrentItem(b.lvData->topLevelItem(0));
+        QTest::keyClick(b.lvData, Qt::Key_Down);
+        QTest::keyClick(b.lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("S"));
+    EXPECT_EQ(f->lbSaldoIndexName->text(), QStringLiteral("Spezial"));
+    waehle([&](TfmSaldenListeIndexB& b) {
+        EXPECT_EQ(b.lvData->currentItem(), b.lvData->topLevelItem(1)) << "the special order chosen before";
+        QTest::keyClick(b.lvData, Qt::Key_Up);
+        QTest::keyClick(b.lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("W"));
+    EXPECT_EQ(f->lbSaldoIndexName->text(), QStringLiteral("Wert"));
+    // An index row gives its number, and the matchcode order checks "Matchcode".
+    f->rbSLnachKtonr->setChecked(true);
+    waehle([&](TfmSaldenListeIndexB& b) {
+        b.lvData->setCurrentItem(zeile(b, 2));
+        QTest::keyClick(b.lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("2"));
+    EXPECT_TRUE(f->rbSLnachMatchcode->isChecked());
+    EXPECT_EQ(f->lbSaldoIndexName->text(), TKunde::StaticClass()->GetTable()->GetIndexByNo(2)->GetFriendlyName());
+    // Escape leaves the edit as it was.
+    waehle([](TfmSaldenListeIndexB& b) { QTest::keyClick(b.lvData, Qt::Key_Escape); });
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("2"));
+    tippen(f, f->edSaldoIndex, QStringLiteral("1"));
+    QTest::keyClick(f->edSaldoIndex, Qt::Key_Tab);
+}
+
 TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
 {
     struct Fall {
@@ -1105,35 +1444,12 @@ protected:
     // (each text must occur).
     void formularAendern(const std::vector<std::pair<QString, QString>>& aenderungen)
     {
-        QString body = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(vorlage())->file).body));
-        for (const auto& [alt, neu] : aenderungen) {
-            ASSERT_TRUE(body.contains(alt)) << alt.toStdString();
-            body.replace(alt, neu);
-        }
-        const std::unique_ptr<TRComponent> neuesFormular = ParseObjectText(body);
-        auto* mgr = dynamic_cast<TPipelineMgr*>(neuesFormular.get());
-        ASSERT_NE(mgr, nullptr);
+        const QByteArray body = geaendertesFormular(vorlage(), aenderungen);
+        if (body.isEmpty())
+            return;
         TFormular form;
         ASSERT_TRUE(OPLiesID(form, formularID));
-        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
-    }
-    // Labelled fields, one under the other from the top of a band: {pipeline, field, format}.
-    static QString felderText(const std::vector<std::array<const char*, 3>>& felder)
-    {
-        QString t;
-        for (size_t i = 0; i < felder.size(); ++i)
-            t += QStringLiteral("        object L%1: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
-                                "          Caption = '%1'\n        end\n"
-                                "        object W%1: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
-                                "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
-                     .arg(QString::fromLatin1(felder[i][1]))
-                     .arg(int(i) * 6)
-                     .arg(QString::fromLatin1(felder[i][0]), QString::fromLatin1(felder[i][2]));
-        return t;
-    }
-    static QString pipelineText(const char* name)
-    {
-        return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
+        ListenDruck::SpeichereFormularBody(form, body);
     }
     void adresseSetzen(int32_t kontoID, const char* name, int32_t sprache)
     {
