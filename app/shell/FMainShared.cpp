@@ -27,6 +27,7 @@
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/utils/LogUtils.h"
+#include "base/utils/UpdateUtils.h"
 
 #include "base/dialogs/FRegie.h"
 #include "base/forms/Application.h"
@@ -49,6 +50,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
@@ -67,6 +69,8 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
+
+#include <sched.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -463,6 +467,13 @@ bool TfmMainShared::Startup()
     // lies in a client's folder.
     DGeheimnis::SetSchluesselDatei(ProgOrdnerINST + DGeheimnis::SchluesselDateiName());
 
+    {
+        // An installation may pin its program to some processors of one named computer.
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        ProzessorAffinitaetSetzen(ini->ReadString(QStringLiteral("CPU"), QStringLiteral("Computername"), QString()),
+                                  ini->ReadInteger(QStringLiteral("CPU"), QStringLiteral("AffinityMask"), -1));
+    }
+
     QString system, fibu, importDir, exportDir, vorbild;
     auto readPaths = [&] {
         std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
@@ -562,6 +573,14 @@ bool TfmMainShared::Startup()
         GetPluginConfig()->ReadFromIniSection(*ini, QStringLiteral("Plugins"));
     }
 
+    // Update archives name these folders by variable, so that a restore finds them again.
+    TArchive::ClearDirToVar();
+    TArchive::AddDirToVar(ProgOrdnerINST, QStringLiteral("Prog"));
+    TArchive::AddDirToVar(ProgOrdnerINST.chopped(1), QStringLiteral("."));
+    TArchive::AddDirToVar(ProgImportOrdnerUSR, QStringLiteral("Import"));
+    TArchive::AddDirToVar(ProgExportOrdner, QStringLiteral("Export"));
+    TArchive::AddDirToVar(basis, QStringLiteral("Basis"));
+
     LoadEarlyPlugins();
     if (!DSystem::ConvertService) {
         if (!fmMainSharedSystemConvert())
@@ -642,6 +661,22 @@ bool TfmMainShared::Startup()
 }
 
 QString TfmMainShared::ShellIniName() { return QStringLiteral("Bravell.ini"); }
+
+bool TfmMainShared::ProzessorAffinitaetSetzen(const QString& computername, int maske)
+{
+    if (computername.isEmpty() || maske == -1
+        || computername.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
+        return false;
+    // The mask's bits are the processors, the lowest bit the first one; a mask that names no
+    // processor of this computer is refused by the system and the start goes on.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const auto bits = static_cast<quint32>(maske);
+    for (int cpu = 0; cpu < 32; ++cpu)
+        if (bits & (quint32(1) << cpu))
+            CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof(set), &set) == 0;
+}
 
 QString TfmMainShared::WindowsBenutzername()
 {

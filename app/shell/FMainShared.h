@@ -201,6 +201,9 @@ public:
     virtual void DatenbankOrdnerPruefen(QString& system, QString& fibu);
     static QString ShellIniName();
     static QString WindowsBenutzername();
+    // Binds the process to the processors of the mask when the computer is the named one (-1:
+    // all); true when the binding was made.
+    static bool ProzessorAffinitaetSetzen(const QString& computername, int maske);
     // Whether a code given on the command line lets the start pass the maintenance lock.
     static bool SperrcodeGilt(const QString& sperrcode);
     bool DatabasesOpen() const;

@@ -31,6 +31,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -43,6 +44,8 @@
 #include <QtWidgets/QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 namespace {
 
@@ -365,6 +368,87 @@ TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation
     AltZASURL.clear();
     ASSERT_TRUE(main->Startup());
     EXPECT_EQ(systemInfo->Basisordner(), mandanten) << "without the setting the base folder is the installation's";
+}
+
+// The update archives name the installation's folders by variable: the start registers them,
+// each folder under its own name, and again after the shell started anew.
+TEST_F(MainFibu, TheStartNamesTheInstallationsFoldersForTheUpdateArchives)
+{
+    Create();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const QString basis = tmp.file(QStringLiteral("inst")) + u'/';
+        const struct {
+            QString file, stored;
+        } rows[] = {
+            {ProgOrdnerINST + QStringLiteral("Bravell.ini"), QStringLiteral("<Prog>Bravell.ini")},
+            {ProgImportOrdnerUSR + QStringLiteral("Kunden.txt"), QStringLiteral("<Import>Kunden.txt")},
+            {ProgExportOrdner + QStringLiteral("Journal.csv"), QStringLiteral("<Export>Journal.csv")},
+            {basis + QStringLiteral("FBSystem/System.mkd"), QStringLiteral("<Basis>FBSystem/System.mkd")},
+        };
+        for (const auto& row : rows) {
+            EXPECT_EQ(TArchive::InsertVar(row.file), row.stored);
+            QString back = row.stored;
+            ASSERT_TRUE(TArchive::ExpandVar(back));
+            EXPECT_EQ(back, row.file);
+        }
+        QString dot = QStringLiteral("<.>");
+        ASSERT_TRUE(TArchive::ExpandVar(dot));
+        EXPECT_EQ(dot, ProgOrdnerINST.chopped(1));
+        main->ShutdownInt();
+        ASSERT_TRUE(main->Startup());
+    }
+    TArchive::ClearDirToVar();
+}
+
+namespace {
+cpu_set_t ProzessorenJetzt()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof(set), &set);
+    return set;
+}
+} // namespace
+
+// [CPU] binds the program to the processors of its mask, only on the computer it names and
+// only with a mask other than -1.
+TEST_F(MainFibu, TheStartBindsTheProgramToTheConfiguredProcessorsOfItsComputer)
+{
+    const cpu_set_t vorher = ProzessorenJetzt();
+    int erster = 0;
+    while (erster < 32 && !CPU_ISSET(erster, &vorher))
+        ++erster;
+    if (erster == 32 || CPU_COUNT(&vorher) < 2)
+        GTEST_SKIP() << "the test needs two processors, the first one among the first 32";
+    Create();
+    const QString ini = ProgOrdnerINST + QStringLiteral("Bravell.ini");
+    const int maske = 1 << erster;
+    const struct {
+        QString computer;
+        int maske;
+        bool gebunden;
+    } rows[] = {
+        {QSysInfo::machineHostName().toUpper(), maske, true},
+        {QSysInfo::machineHostName(), -1, false},
+        {QStringLiteral("ANDERER-RECHNER"), maske, false},
+        {QString(), maske, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.computer.toStdString() + " " + std::to_string(row.maske));
+        TIniFile(ini).WriteString(QStringLiteral("CPU"), QStringLiteral("Computername"), row.computer);
+        TIniFile(ini).WriteInteger(QStringLiteral("CPU"), QStringLiteral("AffinityMask"), row.maske);
+        main->ShutdownInt();
+        ASSERT_TRUE(main->Startup());
+        const cpu_set_t jetzt = ProzessorenJetzt();
+        if (row.gebunden) {
+            EXPECT_EQ(CPU_COUNT(&jetzt), 1);
+            EXPECT_TRUE(CPU_ISSET(erster, &jetzt));
+        } else {
+            EXPECT_TRUE(CPU_EQUAL(&jetzt, &vorher));
+        }
+        sched_setaffinity(0, sizeof(vorher), &vorher);
+    }
 }
 
 TEST_F(MainFibu, ExitRequestCountsDownOnceAndEndsTheProgram)
