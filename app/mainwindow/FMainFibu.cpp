@@ -21,9 +21,15 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/forms/FException.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DSystem.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -488,9 +494,51 @@ void TfmMainFibu::WMEndSessionFibu(bool ending)
     WMEndSession(ending);
 }
 
+QString TfmMainFibu::AusnahmeDateiName()
+{
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/Veltara/Bravell.exc");
+}
+
+namespace {
+
+void FMainFibuAusnahmeSichern(const std::exception& e)
+{
+    QStringList lines {QString::fromUtf8(e.what())};
+    GetExceptionInfos(lines);
+    if (const auto* mk = dynamic_cast<const EMkError*>(&e); mk && mk->Context()) {
+        const TMkContext& c = *mk->Context();
+        lines << QStringLiteral("Status: ") + c.GetStatStr() << QStringLiteral("OP: ") + c.GetOpStr()
+              << QStringLiteral("File: ") + c.fFileName << QStringLiteral("Table: ") + c.fTableName;
+    }
+    const QString name = TfmMainFibu::AusnahmeDateiName();
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(StrToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+} // namespace
+
 void TfmMainFibu::FormDestroy()
 {
-    TfmMainShared::FormDestroy();
+    try {
+        TfmMainShared::FormDestroy();
+    } catch (const std::exception& e) {
+        // The program is ending: the details go to a file, and no database stays open behind it.
+        FMainFibuAusnahmeSichern(e);
+        DMandant::CloseDB();
+        DFibu::CloseDB();
+        DSystem::CloseDB();
+        // The plug-ins' services must not outlive the window that handed them out.
+        try {
+            UnloadLatePlugins();
+            UnloadEarlyPlugins();
+        } catch (const std::exception&) {
+        }
+    }
     glbQuestionMgr().OnReadState = nullptr;
     glbQuestionMgr().OnWriteState = nullptr;
     TCustomDateEdit::RegisterGlbRefDate({});

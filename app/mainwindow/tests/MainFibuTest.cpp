@@ -23,6 +23,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
 #include "plugins/actions/ActionMgr.h"
 #include "plugins/env/PluginConfig.h"
@@ -449,6 +450,68 @@ TEST_F(MainFibu, TheStartBindsTheProgramToTheConfiguredProcessorsOfItsComputer)
         }
         sched_setaffinity(0, sizeof(vorher), &vorher);
     }
+}
+
+// A failure while the main window goes away has nobody to show it to: its details stay in the
+// user's "Bravell.exc", a record-manager failure with its status, operation, file and table, and
+// the databases are closed all the same.
+TEST_F(MainFibu, AFailureWhileTheWindowGoesAwayIsKeptInTheExceptionFileAndClosesTheDatabases)
+{
+    const QByteArray xdgVorher = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", tmp.file(QStringLiteral("daten")).toUtf8());
+    const QString datei = TfmMainFibu::AusnahmeDateiName();
+    EXPECT_EQ(datei, tmp.file(QStringLiteral("daten")) + QStringLiteral("/Veltara/Bravell.exc"));
+    const struct {
+        std::function<void()> wirft;
+        QString ersteZeile;
+        QStringList satzZeilen;
+    } rows[] = {
+        {[] { throw Exception(QStringLiteral("Mandant klemmt")); }, QStringLiteral("Mandant klemmt"), {}},
+        {[] {
+             auto* c = new TMkContext;
+             c->fStatus = 4;
+             c->fOp = 5;
+             c->fFileName = QStringLiteral("BUCHUNG.MKD");
+             c->fTableName = QStringLiteral("Buchung");
+             throw EMkError(c);
+         },
+         QString(),
+         {QStringLiteral("Status: ") + GetStatusStr(4), QStringLiteral("OP: ") + GetOperationStr(5),
+          QStringLiteral("File: BUCHUNG.MKD"), QStringLiteral("Table: Buchung")}},
+    };
+    bool erster = true;
+    for (const auto& row : rows) {
+        QFile::remove(datei);
+        if (erster) {
+            StartAsAnna();
+        } else {
+            main = TFormBase::CreateForm<TfmMainFibu>();
+            Application().SetMainForm(main);
+            dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+            ShowAndStart();
+        }
+        erster = false;
+        ASSERT_TRUE(clientOpen);
+        ShellHooks().MandantSchliessen = row.wirft;
+        delete main;
+        main = nullptr;
+        EXPECT_FALSE(*DSystem::Unit().global);
+        EXPECT_FALSE(*DFibu::Unit().global);
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList zeilen = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        ASSERT_GE(zeilen.size(), 2);
+        if (!row.ersteZeile.isEmpty())
+            EXPECT_EQ(zeilen.first(), row.ersteZeile);
+        // The program and its version follow the message.
+        EXPECT_FALSE(zeilen.filter(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(": ")).isEmpty())
+            << zeilen.join(u'|').toStdString();
+        for (const QString& zeile : row.satzZeilen)
+            EXPECT_TRUE(zeilen.contains(zeile)) << zeile.toStdString();
+        ShellHooks().MandantSchliessen = [this] { clientOpen = false; };
+        clientOpen = false;
+    }
+    qputenv("XDG_DATA_HOME", xdgVorher);
 }
 
 TEST_F(MainFibu, ExitRequestCountsDownOnceAndEndsTheProgram)
