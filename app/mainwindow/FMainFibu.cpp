@@ -3,6 +3,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuFragen.h"
 #include "app/mainwindow/FMainFibuMenu.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -27,6 +28,7 @@
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
@@ -449,8 +451,22 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
         opened(*this);
 }
 
+void TfmMainFibu::ComServerRegistrierungPruefen(bool ask)
+{
+    if (AutomationStart())
+        return;
+    std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+    ::ComServerRegistrierungPruefen(ComKlasseLesen(*ini), QCoreApplication::applicationFilePath(), ask,
+                                    [](const QString& text) {
+                                        return UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
+                                    });
+}
+
 void TfmMainFibu::WMStartup()
 {
+    // A registration of this program file that an older version left is renewed.
+    if (!FibuParams().UpdContinue)
+        ComServerRegistrierungPruefen(true);
     TfmMainShared::WMStartup();
     // An unattended run has ended with its task; nobody would read the notice.
     if (Application().Terminated() || !dbMandant)

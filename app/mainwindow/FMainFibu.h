@@ -81,6 +81,7 @@ public:
     QMenu* FavoritenMenue() const override { return miFavoriten; }
     QMenu* miFenster = nullptr;
     QAction* miEnde = nullptr;
+    void ComServerRegistrierungPruefen(bool ask) override;
 
 protected:
     void DoShow() override;

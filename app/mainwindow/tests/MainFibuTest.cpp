@@ -4,6 +4,7 @@
 // end, the hand-over of a second start and the guarded menu commands.
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FibuParams.h"
@@ -25,6 +26,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/Registry.h"
 #include "plugins/actions/ActionMgr.h"
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
@@ -511,6 +513,70 @@ TEST_F(MainFibu, AFailureWhileTheWindowGoesAwayIsKeptInTheExceptionFileAndCloses
         ShellHooks().MandantSchliessen = [this] { clientOpen = false; };
         clientOpen = false;
     }
+    qputenv("XDG_DATA_HOME", xdgVorher);
+}
+
+// The automation server's registration that starts this very program file is renewed at the
+// start after asking; No keeps later starts from asking, and so does a renewed registration. One
+// of another program file is left alone.
+TEST_F(MainFibu, TheStartRenewsTheAutomationRegistrationOfThisProgramFileAfterAsking)
+{
+    const QByteArray xdgVorher = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", tmp.file(QStringLiteral("daten")).toUtf8());
+    QList<QStringList> gestartet;
+    const auto starterVorher = ComRegistrierungStarten();
+    ComRegistrierungStarten() = [&](const QString& program, const QStringList& args) {
+        gestartet << (QStringList {program} + args);
+        return true;
+    };
+    const TComKlasse klasse {QStringLiteral("Veltara.Fibu"), QStringLiteral("{0C1D2E3F-0000-4000-8000-00000000ABCD}")};
+    TIniFile(ProgOrdnerINST + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("COM"), QStringLiteral("ProgID"), klasse.ProgID);
+    TIniFile(ProgOrdnerINST + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("COM"), QStringLiteral("CLSID"), klasse.CLSID);
+    const QString programm = QCoreApplication::applicationFilePath();
+    const QString frage = QStringLiteral("Der COM-Server muss neu registriert werden.\r\nSoll dies jetzt durchgeführt werden?");
+    auto marke = [&](int wert) {
+        TRegistry reg(TRegRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\Fibu\\") + klasse.CLSID, true));
+        reg.WriteInteger(QStringLiteral("IgnoreVeltaraCOMVersionUpdate"), wert);
+    };
+    auto markeJetzt = [&] {
+        TRegistry reg(TRegRoot::CurrentUser);
+        return reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\Fibu\\") + klasse.CLSID)
+            ? reg.ReadInteger(QStringLiteral("IgnoreVeltaraCOMVersionUpdate")) : -1;
+    };
+    RegisterComServer(smRegServer, klasse, programm);
+    marke(0);
+
+    // The start itself asks; Yes starts this program to register again.
+    ui.services.ExpectMessage(frage, mrYes);
+    StartAsAnna();
+    EXPECT_EQ(gestartet, (QList<QStringList> {{programm, QStringLiteral("-regserver")}}));
+    EXPECT_EQ(markeJetzt(), 0);
+
+    // No: asked no more.
+    gestartet.clear();
+    ui.services.ExpectMessage(frage, mrNo);
+    main->ComServerRegistrierungPruefen(true);
+    EXPECT_TRUE(gestartet.isEmpty());
+    EXPECT_EQ(markeJetzt(), 2);
+    main->ComServerRegistrierungPruefen(true);
+    main->ComServerRegistrierungPruefen(false);
+    EXPECT_TRUE(gestartet.isEmpty());
+
+    // Without asking the registration is renewed at once.
+    marke(0);
+    main->ComServerRegistrierungPruefen(false);
+    EXPECT_EQ(gestartet.size(), 1);
+
+    // Another program file's registration stays.
+    gestartet.clear();
+    RegisterComServer(smRegServer, klasse, tmp.file(QStringLiteral("anderes/Bravell")));
+    marke(0);
+    main->ComServerRegistrierungPruefen(true);
+    EXPECT_TRUE(gestartet.isEmpty());
+    EXPECT_EQ(markeJetzt(), 0);
+
+    ComRegistrierungStarten() = starterVorher;
     qputenv("XDG_DATA_HOME", xdgVorher);
 }
 
