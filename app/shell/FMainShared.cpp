@@ -556,6 +556,8 @@ bool TfmMainShared::Startup()
     {
         std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
         DMandant::SetIsReplica(ini->ReadBool(QStringLiteral("Pfade"), QStringLiteral("IstReplikat"), false));
+        // The installer's product code names this installation (system info, web requests).
+        ProgProductCode = ini->ReadString(QStringLiteral("MSI"), QStringLiteral("ProductCode"), QString());
         try {
             ComKlasseEinrichten(*ini);
         } catch (const std::exception&) {

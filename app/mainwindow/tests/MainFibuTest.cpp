@@ -346,8 +346,8 @@ TEST_F(MainFibu, MaintenanceLockStopsTheStartWithACountdownUnlessTheConfiguredCo
 }
 
 // The system info may keep a base folder of its own, named in the ini file; the clients stay
-// below the installation's, also when the shell starts again. The update server's address is the
-// ini file's too.
+// below the installation's, also when the shell starts again. The update server's address and the
+// installer's product code are the ini file's too.
 TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation)
 {
     Create();
@@ -358,6 +358,7 @@ TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation
     const QString ini = ProgOrdnerINST + QStringLiteral("Bravell.ini");
     TIniFile(ini).WriteString(QStringLiteral("Pfade"), QStringLiteral("SystemInfo_BasisOrdner"), QStringLiteral("..\\Anderswo\\"));
     TIniFile(ini).WriteString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QStringLiteral("https://aktualisierung.example/zas"));
+    TIniFile(ini).WriteString(QStringLiteral("MSI"), QStringLiteral("ProductCode"), QStringLiteral("{FB000000-0000-4000-8000-000000000001}"));
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         ASSERT_TRUE(main->Startup());
@@ -365,11 +366,14 @@ TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation
         EXPECT_EQ(systemInfo->Basisordner(), QDir(tmp.file(QStringLiteral("Anderswo"))).absolutePath() + u'/');
         EXPECT_EQ(systemInfo->MandantBasisOrdner(), mandanten);
         EXPECT_EQ(AltZASURL, QStringLiteral("https://aktualisierung.example/zas"));
+        EXPECT_EQ(ProgProductCode, QStringLiteral("{FB000000-0000-4000-8000-000000000001}"));
         main->ShutdownInt();
     }
     TIniFile(ini).DeleteKey(QStringLiteral("Pfade"), QStringLiteral("SystemInfo_BasisOrdner"));
+    TIniFile(ini).DeleteKey(QStringLiteral("MSI"), QStringLiteral("ProductCode"));
     AltZASURL.clear();
     ASSERT_TRUE(main->Startup());
+    EXPECT_TRUE(ProgProductCode.isEmpty());
     EXPECT_EQ(systemInfo->Basisordner(), mandanten) << "without the setting the base folder is the installation's";
 }
 
