@@ -462,6 +462,17 @@ bool TfmMainShared::Startup()
         ProgOrdnerINST = ProgBinOrdner;
     ProgOrdnerINST = fmMainSharedWithDelimiter(ProgOrdnerINST);
     ProgBasisOrdnerINST = fmMainSharedWithDelimiter(QDir(ProgOrdnerINST).absoluteFilePath(QStringLiteral("..")));
+    {
+        // A local copy made by the launcher works with its source installation's folders and ini.
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        const QString launch = QStringLiteral("LAUNCH");
+        const QString quelle = ini->ReadString(launch, QStringLiteral("SOURCE"), QString()).trimmed();
+        if (ini->ReadString(launch, QStringLiteral("SIDE"), QString()).compare(QLatin1String("DESTINATION"), Qt::CaseInsensitive) == 0
+            && !quelle.isEmpty()) {
+            ProgOrdnerINST = fmMainSharedAbsolute(quelle, ProgBasisOrdnerINST);
+            ProgBasisOrdnerINST = fmMainSharedWithDelimiter(QDir(ProgOrdnerINST).absoluteFilePath(QStringLiteral("..")));
+        }
+    }
     const QString basis = ProgBasisOrdnerINST;
     // The key of the stored credentials is the installation's, for every user of it, and never
     // lies in a client's folder.

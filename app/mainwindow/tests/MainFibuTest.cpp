@@ -377,6 +377,41 @@ TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation
     EXPECT_EQ(systemInfo->Basisordner(), mandanten) << "without the setting the base folder is the installation's";
 }
 
+// A local copy that the launcher made works with its source installation: its folders, its ini
+// file and its databases. A copy that names no source keeps its own folders.
+TEST_F(MainFibu, ALocalCopyOfTheLauncherWorksWithItsSourceInstallation)
+{
+    const QString quelle = ProgOrdnerINST;
+    const QString lokal = tmp.file(QStringLiteral("lokal/Prog")) + u'/';
+    QDir().mkpath(lokal);
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("LAUNCH"), QStringLiteral("SIDE"), QStringLiteral("DESTINATION"));
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("LAUNCH"), QStringLiteral("SOURCE"), quelle);
+    // Only a copy without source reads these.
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QStringLiteral("https://lokal.example/zas"));
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("Pfade"), QStringLiteral("System"), tmp.file(QStringLiteral("inst/FBSystem")));
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("Pfade"), QStringLiteral("Fibu"), tmp.file(QStringLiteral("inst/FBDaten/System")));
+    ProgOrdnerINST = lokal;
+    Create();
+    EXPECT_EQ(ProgOrdnerINST, quelle);
+    EXPECT_EQ(ProgBasisOrdnerINST, tmp.file(QStringLiteral("inst")) + u'/');
+    EXPECT_EQ(main->SystemOrdner(), tmp.file(QStringLiteral("inst/FBSystem")) + u'/');
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_NE(AltZASURL, QStringLiteral("https://lokal.example/zas")) << "the ini file is the source's";
+    // Started again, the shell stays with the source.
+    main->ShutdownInt();
+    ASSERT_TRUE(main->Startup());
+    EXPECT_EQ(ProgOrdnerINST, quelle);
+
+    main->ShutdownInt();
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).DeleteKey(QStringLiteral("LAUNCH"), QStringLiteral("SOURCE"));
+    ProgOrdnerINST = lokal;
+    ASSERT_TRUE(main->Startup());
+    EXPECT_EQ(ProgOrdnerINST, lokal);
+    EXPECT_EQ(ProgBasisOrdnerINST, tmp.file(QStringLiteral("lokal")) + u'/');
+    EXPECT_EQ(AltZASURL, QStringLiteral("https://lokal.example/zas"));
+    AltZASURL.clear();
+}
+
 // The update archives name the installation's folders by variable: the start registers them,
 // each folder under its own name, and again after the shell started anew.
 TEST_F(MainFibu, TheStartNamesTheInstallationsFoldersForTheUpdateArchives)
