@@ -3,6 +3,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuFragen.h"
 #include "app/mainwindow/FMainFibuMenu.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -21,9 +22,16 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/forms/FException.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DSystem.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -443,8 +451,22 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
         opened(*this);
 }
 
+void TfmMainFibu::ComServerRegistrierungPruefen(bool ask)
+{
+    if (AutomationStart())
+        return;
+    std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+    ::ComServerRegistrierungPruefen(ComKlasseLesen(*ini), QCoreApplication::applicationFilePath(), ask,
+                                    [](const QString& text) {
+                                        return UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes;
+                                    });
+}
+
 void TfmMainFibu::WMStartup()
 {
+    // A registration of this program file that an older version left is renewed.
+    if (!FibuParams().UpdContinue)
+        ComServerRegistrierungPruefen(true);
     TfmMainShared::WMStartup();
     // An unattended run has ended with its task; nobody would read the notice.
     if (Application().Terminated() || !dbMandant)
@@ -488,9 +510,51 @@ void TfmMainFibu::WMEndSessionFibu(bool ending)
     WMEndSession(ending);
 }
 
+QString TfmMainFibu::AusnahmeDateiName()
+{
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/Veltara/Bravell.exc");
+}
+
+namespace {
+
+void FMainFibuAusnahmeSichern(const std::exception& e)
+{
+    QStringList lines {QString::fromUtf8(e.what())};
+    GetExceptionInfos(lines);
+    if (const auto* mk = dynamic_cast<const EMkError*>(&e); mk && mk->Context()) {
+        const TMkContext& c = *mk->Context();
+        lines << QStringLiteral("Status: ") + c.GetStatStr() << QStringLiteral("OP: ") + c.GetOpStr()
+              << QStringLiteral("File: ") + c.fFileName << QStringLiteral("Table: ") + c.fTableName;
+    }
+    const QString name = TfmMainFibu::AusnahmeDateiName();
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(StrToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+} // namespace
+
 void TfmMainFibu::FormDestroy()
 {
-    TfmMainShared::FormDestroy();
+    try {
+        TfmMainShared::FormDestroy();
+    } catch (const std::exception& e) {
+        // The program is ending: the details go to a file, and no database stays open behind it.
+        FMainFibuAusnahmeSichern(e);
+        DMandant::CloseDB();
+        DFibu::CloseDB();
+        DSystem::CloseDB();
+        // The plug-ins' services must not outlive the window that handed them out.
+        try {
+            UnloadLatePlugins();
+            UnloadEarlyPlugins();
+        } catch (const std::exception&) {
+        }
+    }
     glbQuestionMgr().OnReadState = nullptr;
     glbQuestionMgr().OnWriteState = nullptr;
     TCustomDateEdit::RegisterGlbRefDate({});

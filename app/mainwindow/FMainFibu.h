@@ -61,6 +61,9 @@ public:
 
     // The client's display number: for 999 the last folder name of its folder.
     static QString MandantAnzeigeNummer(int mandant, const QString& ordner);
+    // Where the details of a failure during the window's destruction are kept: nobody is left
+    // to be shown them.
+    static QString AusnahmeDateiName();
     // The top-level menu with the caption, or null.
     QMenu* HauptMenue(const QString& caption) const;
     QAction* Aktion(const QString& name) const { return fAktionen.value(name); }
@@ -78,6 +81,7 @@ public:
     QMenu* FavoritenMenue() const override { return miFavoriten; }
     QMenu* miFenster = nullptr;
     QAction* miEnde = nullptr;
+    void ComServerRegistrierungPruefen(bool ask) override;
 
 protected:
     void DoShow() override;

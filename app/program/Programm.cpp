@@ -113,6 +113,7 @@
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSicherungFTPD.h"
+#include "app/services/FibuProxyMgr.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FSystemInfoD.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -865,6 +866,8 @@ void Installieren()
     DMandant::DMandantConver2Count2019 = 41;
     einstellungenAnbinden();
     standardFavoritenAnbinden();
+    // The remote-control lock is the proxies' lock file, shared with every other program.
+    ComSperre().IsLocked = [](const QString& text, bool eigenerLock) { return TFibuProxyMgr().IsLocked(text, eigenerLock); };
 #ifdef QK_HAVE_DBUS
     // The automation server's record access goes on the bus with the program's name.
     ComObjekte() = {[] { return ComDatenbanken::AufSitzungsbusAnbieten(); }, [] { ComDatenbanken::Zuruecknehmen(); }};
@@ -883,6 +886,7 @@ void Entfernen()
     if (ComObjekte().Zuruecknehmen)
         ComObjekte().Zuruecknehmen();
     ComObjekte() = TComObjekte();
+    ComSperre() = TComSperre();
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
     Zahlungsverkehr::Entfernen();
@@ -1183,6 +1187,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().AnzeigeAnpassen),
         QK_VERDRAHTET(ShellHooks().MandantDarstellungAktualisieren),
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),
+        QK_VERDRAHTET(ComSperre().IsLocked),
         verdrahtet(QStringLiteral("ShellHooks().Created"), [&sh] { return !sh.Created.empty(); }),
         verdrahtet(QStringLiteral("ShellHooks().MandantGeoeffnet"), [&sh] { return !sh.MandantGeoeffnet.empty(); }),
         verdrahtet(QStringLiteral("ShellHooks().VorShutdown"), [&sh] { return !sh.VorShutdown.empty(); }),

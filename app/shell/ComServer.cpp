@@ -169,6 +169,98 @@ QString ComAktivierungsDatei(const QString& busName)
     return data + QStringLiteral("/dbus-1/services/") + busName + QStringLiteral(".service");
 }
 
+namespace {
+
+const QString comServerMarke = QStringLiteral("IgnoreVeltaraCOMVersionUpdate");
+
+QString comServerSchluessel(const TComKlasse& klasse)
+{
+    return QStringLiteral("\\Software\\Veltara\\Fibu\\")
+           + (klasse.CLSID.isEmpty() ? ComBusName(klasse.ProgID) : klasse.CLSID);
+}
+
+// The registration is this program's version's: the start asks no more.
+void comServerNichtMehrFragen(const TComKlasse& klasse)
+{
+    TRegistry reg(TRegRoot::CurrentUser);
+    if (reg.OpenKey(comServerSchluessel(klasse), true))
+        reg.WriteInteger(comServerMarke, 2);
+}
+
+// The program an activation entry starts: the first word of its Exec line, quotes and the
+// escapes of the registration undone.
+QString comServerAktiviertesProgramm(const QString& entryFile)
+{
+    QFile f(entryFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (!line.startsWith(QLatin1String("Exec=")))
+            continue;
+        const QString exec = line.mid(5).trimmed();
+        if (!exec.startsWith(u'"'))
+            return exec.section(u' ', 0, 0);
+        QString program;
+        for (qsizetype i = 1; i < exec.size(); ++i) {
+            if (exec.at(i) == u'\\' && i + 1 < exec.size())
+                program += exec.at(++i);
+            else if (exec.at(i) == u'"')
+                break;
+            else
+                program += exec.at(i);
+        }
+        return program;
+    }
+    return QString();
+}
+
+bool comServerGleicheDatei(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b || a.toUpper() == b.toUpper() || QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath())
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+std::function<bool(const QString&, const QStringList&)>& ComRegistrierungStarten()
+{
+    static std::function<bool(const QString&, const QStringList&)> starten = [](const QString& program,
+                                                                                 const QStringList& args) {
+        return QProcess::startDetached(program, args, QFileInfo(program).absolutePath());
+    };
+    return starten;
+}
+
+void ComServerRegistrierungPruefen(const TComKlasse& klasse, const QString& programFile, bool ask,
+                                   const std::function<bool(const QString&)>& frage)
+{
+    try {
+        {
+            TRegistry reg(TRegRoot::CurrentUser);
+            if (reg.OpenKeyReadOnly(comServerSchluessel(klasse)) && reg.ValueExists(comServerMarke)
+                && reg.ReadInteger(comServerMarke) >= 2)
+                return;
+        }
+        const QString entry = ComAktivierungsDatei(ComBusName(klasse.ProgID));
+        if (!QFileInfo::exists(entry) || !comServerGleicheDatei(comServerAktiviertesProgramm(entry), programFile))
+            return;
+        if (!ask || frage(QStringLiteral("Der COM-Server muss neu registriert werden.\r\nSoll dies jetzt durchgeführt werden?")))
+            ComRegistrierungStarten()(programFile, {QStringLiteral("-regserver")});
+        else
+            comServerNichtMehrFragen(klasse);
+    } catch (const std::exception&) {
+        try {
+            comServerNichtMehrFragen(klasse);
+        } catch (const std::exception&) {
+            // The settings store as a whole fails: the next start asks again.
+        }
+    }
+}
+
 void RegisterComServer(TComStartMode mode, const TComKlasse& klasse, const QString& programFile)
 {
     if (mode != smRegServer && mode != smUnregServer)
@@ -188,11 +280,7 @@ void RegisterComServer(TComStartMode mode, const TComKlasse& klasse, const QStri
         out.write(QStringLiteral("Exec=\"%1\" -AUTOMATION\n").arg(exe).toUtf8());
         if (!out.commit())
             throw Exception(QStringLiteral("Die Registrierung \"%1\" kann nicht geschrieben werden.").arg(file));
-        TRegistry reg(TRegRoot::CurrentUser);
-        QString key = QStringLiteral("\\Software\\Veltara\\Fibu\\");
-        key += klasse.CLSID.isEmpty() ? busName : klasse.CLSID;
-        if (reg.OpenKey(key, true))
-            reg.WriteInteger(QStringLiteral("IgnoreVeltaraCOMVersionUpdate"), 2);
+        comServerNichtMehrFragen(klasse);
     } else if (QFileInfo::exists(file)) {
         QFile::remove(file);
     }

@@ -75,3 +75,11 @@ QString ComAktivierungsDatei(const QString& busName);
 // folder with "-regserver" or "-unregserver" when it exists. Raises when the entry cannot be
 // written.
 void RegisterComServer(TComStartMode mode, const TComKlasse& klasse, const QString& programFile);
+
+// The start's check of the registration: when the activation entry of the class starts this very
+// program file and the version-update marker is below 2, the registration is renewed (asking
+// through frage when ask is set; No sets the marker to 2). An error inside sets the marker too.
+void ComServerRegistrierungPruefen(const TComKlasse& klasse, const QString& programFile, bool ask,
+                                   const std::function<bool(const QString& text)>& frage);
+// Starts a program detached with its arguments (the renewed registration); tests replace it.
+std::function<bool(const QString& program, const QStringList& args)>& ComRegistrierungStarten();

@@ -27,6 +27,7 @@
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/utils/LogUtils.h"
+#include "base/utils/UpdateUtils.h"
 
 #include "base/dialogs/FRegie.h"
 #include "base/forms/Application.h"
@@ -49,6 +50,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
@@ -67,6 +69,8 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
+
+#include <sched.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -458,10 +462,28 @@ bool TfmMainShared::Startup()
         ProgOrdnerINST = ProgBinOrdner;
     ProgOrdnerINST = fmMainSharedWithDelimiter(ProgOrdnerINST);
     ProgBasisOrdnerINST = fmMainSharedWithDelimiter(QDir(ProgOrdnerINST).absoluteFilePath(QStringLiteral("..")));
+    {
+        // A local copy made by the launcher works with its source installation's folders and ini.
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        const QString launch = QStringLiteral("LAUNCH");
+        const QString quelle = ini->ReadString(launch, QStringLiteral("SOURCE"), QString()).trimmed();
+        if (ini->ReadString(launch, QStringLiteral("SIDE"), QString()).compare(QLatin1String("DESTINATION"), Qt::CaseInsensitive) == 0
+            && !quelle.isEmpty()) {
+            ProgOrdnerINST = fmMainSharedAbsolute(quelle, ProgBasisOrdnerINST);
+            ProgBasisOrdnerINST = fmMainSharedWithDelimiter(QDir(ProgOrdnerINST).absoluteFilePath(QStringLiteral("..")));
+        }
+    }
     const QString basis = ProgBasisOrdnerINST;
     // The key of the stored credentials is the installation's, for every user of it, and never
     // lies in a client's folder.
     DGeheimnis::SetSchluesselDatei(ProgOrdnerINST + DGeheimnis::SchluesselDateiName());
+
+    {
+        // An installation may pin its program to some processors of one named computer.
+        std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+        ProzessorAffinitaetSetzen(ini->ReadString(QStringLiteral("CPU"), QStringLiteral("Computername"), QString()),
+                                  ini->ReadInteger(QStringLiteral("CPU"), QStringLiteral("AffinityMask"), -1));
+    }
 
     QString system, fibu, importDir, exportDir, vorbild;
     auto readPaths = [&] {
@@ -545,6 +567,8 @@ bool TfmMainShared::Startup()
     {
         std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
         DMandant::SetIsReplica(ini->ReadBool(QStringLiteral("Pfade"), QStringLiteral("IstReplikat"), false));
+        // The installer's product code names this installation (system info, web requests).
+        ProgProductCode = ini->ReadString(QStringLiteral("MSI"), QStringLiteral("ProductCode"), QString());
         try {
             ComKlasseEinrichten(*ini);
         } catch (const std::exception&) {
@@ -561,6 +585,14 @@ bool TfmMainShared::Startup()
         AltZASURL = ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), AltZASURL);
         GetPluginConfig()->ReadFromIniSection(*ini, QStringLiteral("Plugins"));
     }
+
+    // Update archives name these folders by variable, so that a restore finds them again.
+    TArchive::ClearDirToVar();
+    TArchive::AddDirToVar(ProgOrdnerINST, QStringLiteral("Prog"));
+    TArchive::AddDirToVar(ProgOrdnerINST.chopped(1), QStringLiteral("."));
+    TArchive::AddDirToVar(ProgImportOrdnerUSR, QStringLiteral("Import"));
+    TArchive::AddDirToVar(ProgExportOrdner, QStringLiteral("Export"));
+    TArchive::AddDirToVar(basis, QStringLiteral("Basis"));
 
     LoadEarlyPlugins();
     if (!DSystem::ConvertService) {
@@ -642,6 +674,22 @@ bool TfmMainShared::Startup()
 }
 
 QString TfmMainShared::ShellIniName() { return QStringLiteral("Bravell.ini"); }
+
+bool TfmMainShared::ProzessorAffinitaetSetzen(const QString& computername, int maske)
+{
+    if (computername.isEmpty() || maske == -1
+        || computername.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
+        return false;
+    // The mask's bits are the processors, the lowest bit the first one; a mask that names no
+    // processor of this computer is refused by the system and the start goes on.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const auto bits = static_cast<quint32>(maske);
+    for (int cpu = 0; cpu < 32; ++cpu)
+        if (bits & (quint32(1) << cpu))
+            CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof(set), &set) == 0;
+}
 
 QString TfmMainShared::WindowsBenutzername()
 {

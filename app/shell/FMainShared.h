@@ -201,6 +201,9 @@ public:
     virtual void DatenbankOrdnerPruefen(QString& system, QString& fibu);
     static QString ShellIniName();
     static QString WindowsBenutzername();
+    // Binds the process to the processors of the mask when the computer is the named one (-1:
+    // all); true when the binding was made.
+    static bool ProzessorAffinitaetSetzen(const QString& computername, int maske);
     // Whether a code given on the command line lets the start pass the maintenance lock.
     static bool SperrcodeGilt(const QString& sperrcode);
     bool DatabasesOpen() const;
@@ -269,6 +272,9 @@ public:
     // The derived window asks its automation client to release the instance (client number as
     // text, empty for every client); the shell has no automation client.
     virtual void ComFreigabeAnfordern(const QString& mandant) { Q_UNUSED(mandant); }
+    // The derived window checks its automation registration at the second start stage, asking
+    // the user when ask is set; the shell has none.
+    virtual void ComServerRegistrierungPruefen(bool ask) { Q_UNUSED(ask); }
     // Session supervision, run by the idle handler: ends this session when the same user works
     // at another place, and re-registers a session whose registration another run replaced.
     void SitzungUeberwachen();

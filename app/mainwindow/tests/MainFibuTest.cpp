@@ -4,6 +4,7 @@
 // end, the hand-over of a second start and the guarded menu commands.
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FibuParams.h"
@@ -23,7 +24,9 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/Registry.h"
 #include "plugins/actions/ActionMgr.h"
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
@@ -31,6 +34,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -43,6 +47,8 @@
 #include <QtWidgets/QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 namespace {
 
@@ -340,8 +346,8 @@ TEST_F(MainFibu, MaintenanceLockStopsTheStartWithACountdownUnlessTheConfiguredCo
 }
 
 // The system info may keep a base folder of its own, named in the ini file; the clients stay
-// below the installation's, also when the shell starts again. The update server's address is the
-// ini file's too.
+// below the installation's, also when the shell starts again. The update server's address and the
+// installer's product code are the ini file's too.
 TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation)
 {
     Create();
@@ -352,6 +358,7 @@ TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation
     const QString ini = ProgOrdnerINST + QStringLiteral("Bravell.ini");
     TIniFile(ini).WriteString(QStringLiteral("Pfade"), QStringLiteral("SystemInfo_BasisOrdner"), QStringLiteral("..\\Anderswo\\"));
     TIniFile(ini).WriteString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QStringLiteral("https://aktualisierung.example/zas"));
+    TIniFile(ini).WriteString(QStringLiteral("MSI"), QStringLiteral("ProductCode"), QStringLiteral("{FB000000-0000-4000-8000-000000000001}"));
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         ASSERT_TRUE(main->Startup());
@@ -359,12 +366,257 @@ TEST_F(MainFibu, TheSystemInfosOwnBaseFolderLeavesTheClientsBelowTheInstallation
         EXPECT_EQ(systemInfo->Basisordner(), QDir(tmp.file(QStringLiteral("Anderswo"))).absolutePath() + u'/');
         EXPECT_EQ(systemInfo->MandantBasisOrdner(), mandanten);
         EXPECT_EQ(AltZASURL, QStringLiteral("https://aktualisierung.example/zas"));
+        EXPECT_EQ(ProgProductCode, QStringLiteral("{FB000000-0000-4000-8000-000000000001}"));
         main->ShutdownInt();
     }
     TIniFile(ini).DeleteKey(QStringLiteral("Pfade"), QStringLiteral("SystemInfo_BasisOrdner"));
+    TIniFile(ini).DeleteKey(QStringLiteral("MSI"), QStringLiteral("ProductCode"));
     AltZASURL.clear();
     ASSERT_TRUE(main->Startup());
+    EXPECT_TRUE(ProgProductCode.isEmpty());
     EXPECT_EQ(systemInfo->Basisordner(), mandanten) << "without the setting the base folder is the installation's";
+}
+
+// A local copy that the launcher made works with its source installation: its folders, its ini
+// file and its databases. A copy that names no source keeps its own folders.
+TEST_F(MainFibu, ALocalCopyOfTheLauncherWorksWithItsSourceInstallation)
+{
+    const QString quelle = ProgOrdnerINST;
+    const QString lokal = tmp.file(QStringLiteral("lokal/Prog")) + u'/';
+    QDir().mkpath(lokal);
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("LAUNCH"), QStringLiteral("SIDE"), QStringLiteral("DESTINATION"));
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("LAUNCH"), QStringLiteral("SOURCE"), quelle);
+    // Only a copy without source reads these.
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QStringLiteral("https://lokal.example/zas"));
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("Pfade"), QStringLiteral("System"), tmp.file(QStringLiteral("inst/FBSystem")));
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("Pfade"), QStringLiteral("Fibu"), tmp.file(QStringLiteral("inst/FBDaten/System")));
+    ProgOrdnerINST = lokal;
+    Create();
+    EXPECT_EQ(ProgOrdnerINST, quelle);
+    EXPECT_EQ(ProgBasisOrdnerINST, tmp.file(QStringLiteral("inst")) + u'/');
+    EXPECT_EQ(main->SystemOrdner(), tmp.file(QStringLiteral("inst/FBSystem")) + u'/');
+    EXPECT_TRUE(main->DatabasesOpen());
+    EXPECT_NE(AltZASURL, QStringLiteral("https://lokal.example/zas")) << "the ini file is the source's";
+    // Started again, the shell stays with the source.
+    main->ShutdownInt();
+    ASSERT_TRUE(main->Startup());
+    EXPECT_EQ(ProgOrdnerINST, quelle);
+
+    main->ShutdownInt();
+    TIniFile(lokal + QStringLiteral("Bravell.ini")).DeleteKey(QStringLiteral("LAUNCH"), QStringLiteral("SOURCE"));
+    ProgOrdnerINST = lokal;
+    ASSERT_TRUE(main->Startup());
+    EXPECT_EQ(ProgOrdnerINST, lokal);
+    EXPECT_EQ(ProgBasisOrdnerINST, tmp.file(QStringLiteral("lokal")) + u'/');
+    EXPECT_EQ(AltZASURL, QStringLiteral("https://lokal.example/zas"));
+    AltZASURL.clear();
+}
+
+// The update archives name the installation's folders by variable: the start registers them,
+// each folder under its own name, and again after the shell started anew.
+TEST_F(MainFibu, TheStartNamesTheInstallationsFoldersForTheUpdateArchives)
+{
+    Create();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const QString basis = tmp.file(QStringLiteral("inst")) + u'/';
+        const struct {
+            QString file, stored;
+        } rows[] = {
+            {ProgOrdnerINST + QStringLiteral("Bravell.ini"), QStringLiteral("<Prog>Bravell.ini")},
+            {ProgImportOrdnerUSR + QStringLiteral("Kunden.txt"), QStringLiteral("<Import>Kunden.txt")},
+            {ProgExportOrdner + QStringLiteral("Journal.csv"), QStringLiteral("<Export>Journal.csv")},
+            {basis + QStringLiteral("FBSystem/System.mkd"), QStringLiteral("<Basis>FBSystem/System.mkd")},
+        };
+        for (const auto& row : rows) {
+            EXPECT_EQ(TArchive::InsertVar(row.file), row.stored);
+            QString back = row.stored;
+            ASSERT_TRUE(TArchive::ExpandVar(back));
+            EXPECT_EQ(back, row.file);
+        }
+        QString dot = QStringLiteral("<.>");
+        ASSERT_TRUE(TArchive::ExpandVar(dot));
+        EXPECT_EQ(dot, ProgOrdnerINST.chopped(1));
+        main->ShutdownInt();
+        ASSERT_TRUE(main->Startup());
+    }
+    TArchive::ClearDirToVar();
+}
+
+namespace {
+cpu_set_t ProzessorenJetzt()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof(set), &set);
+    return set;
+}
+} // namespace
+
+// [CPU] binds the program to the processors of its mask, only on the computer it names and
+// only with a mask other than -1.
+TEST_F(MainFibu, TheStartBindsTheProgramToTheConfiguredProcessorsOfItsComputer)
+{
+    const cpu_set_t vorher = ProzessorenJetzt();
+    int erster = 0;
+    while (erster < 32 && !CPU_ISSET(erster, &vorher))
+        ++erster;
+    if (erster == 32 || CPU_COUNT(&vorher) < 2)
+        GTEST_SKIP() << "the test needs two processors, the first one among the first 32";
+    Create();
+    const QString ini = ProgOrdnerINST + QStringLiteral("Bravell.ini");
+    const int maske = 1 << erster;
+    const struct {
+        QString computer;
+        int maske;
+        bool gebunden;
+    } rows[] = {
+        {QSysInfo::machineHostName().toUpper(), maske, true},
+        {QSysInfo::machineHostName(), -1, false},
+        {QStringLiteral("ANDERER-RECHNER"), maske, false},
+        {QString(), maske, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.computer.toStdString() + " " + std::to_string(row.maske));
+        TIniFile(ini).WriteString(QStringLiteral("CPU"), QStringLiteral("Computername"), row.computer);
+        TIniFile(ini).WriteInteger(QStringLiteral("CPU"), QStringLiteral("AffinityMask"), row.maske);
+        main->ShutdownInt();
+        ASSERT_TRUE(main->Startup());
+        const cpu_set_t jetzt = ProzessorenJetzt();
+        if (row.gebunden) {
+            EXPECT_EQ(CPU_COUNT(&jetzt), 1);
+            EXPECT_TRUE(CPU_ISSET(erster, &jetzt));
+        } else {
+            EXPECT_TRUE(CPU_EQUAL(&jetzt, &vorher));
+        }
+        sched_setaffinity(0, sizeof(vorher), &vorher);
+    }
+}
+
+// A failure while the main window goes away has nobody to show it to: its details stay in the
+// user's "Bravell.exc", a record-manager failure with its status, operation, file and table, and
+// the databases are closed all the same.
+TEST_F(MainFibu, AFailureWhileTheWindowGoesAwayIsKeptInTheExceptionFileAndClosesTheDatabases)
+{
+    const QByteArray xdgVorher = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", tmp.file(QStringLiteral("daten")).toUtf8());
+    const QString datei = TfmMainFibu::AusnahmeDateiName();
+    EXPECT_EQ(datei, tmp.file(QStringLiteral("daten")) + QStringLiteral("/Veltara/Bravell.exc"));
+    const struct {
+        std::function<void()> wirft;
+        QString ersteZeile;
+        QStringList satzZeilen;
+    } rows[] = {
+        {[] { throw Exception(QStringLiteral("Mandant klemmt")); }, QStringLiteral("Mandant klemmt"), {}},
+        {[] {
+             auto* c = new TMkContext;
+             c->fStatus = 4;
+             c->fOp = 5;
+             c->fFileName = QStringLiteral("BUCHUNG.MKD");
+             c->fTableName = QStringLiteral("Buchung");
+             throw EMkError(c);
+         },
+         QString(),
+         {QStringLiteral("Status: ") + GetStatusStr(4), QStringLiteral("OP: ") + GetOperationStr(5),
+          QStringLiteral("File: BUCHUNG.MKD"), QStringLiteral("Table: Buchung")}},
+    };
+    bool erster = true;
+    for (const auto& row : rows) {
+        QFile::remove(datei);
+        if (erster) {
+            StartAsAnna();
+        } else {
+            main = TFormBase::CreateForm<TfmMainFibu>();
+            Application().SetMainForm(main);
+            dialogAnswers.push_back({QStringLiteral("ANNA"), QStringLiteral("geheim"), 7});
+            ShowAndStart();
+        }
+        erster = false;
+        ASSERT_TRUE(clientOpen);
+        ShellHooks().MandantSchliessen = row.wirft;
+        delete main;
+        main = nullptr;
+        EXPECT_FALSE(*DSystem::Unit().global);
+        EXPECT_FALSE(*DFibu::Unit().global);
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList zeilen = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        ASSERT_GE(zeilen.size(), 2);
+        if (!row.ersteZeile.isEmpty())
+            EXPECT_EQ(zeilen.first(), row.ersteZeile);
+        // The program and its version follow the message.
+        EXPECT_FALSE(zeilen.filter(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(": ")).isEmpty())
+            << zeilen.join(u'|').toStdString();
+        for (const QString& zeile : row.satzZeilen)
+            EXPECT_TRUE(zeilen.contains(zeile)) << zeile.toStdString();
+        ShellHooks().MandantSchliessen = [this] { clientOpen = false; };
+        clientOpen = false;
+    }
+    qputenv("XDG_DATA_HOME", xdgVorher);
+}
+
+// The automation server's registration that starts this very program file is renewed at the
+// start after asking; No keeps later starts from asking, and so does a renewed registration. One
+// of another program file is left alone.
+TEST_F(MainFibu, TheStartRenewsTheAutomationRegistrationOfThisProgramFileAfterAsking)
+{
+    const QByteArray xdgVorher = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", tmp.file(QStringLiteral("daten")).toUtf8());
+    QList<QStringList> gestartet;
+    const auto starterVorher = ComRegistrierungStarten();
+    ComRegistrierungStarten() = [&](const QString& program, const QStringList& args) {
+        gestartet << (QStringList {program} + args);
+        return true;
+    };
+    const TComKlasse klasse {QStringLiteral("Veltara.Fibu"), QStringLiteral("{0C1D2E3F-0000-4000-8000-00000000ABCD}")};
+    TIniFile(ProgOrdnerINST + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("COM"), QStringLiteral("ProgID"), klasse.ProgID);
+    TIniFile(ProgOrdnerINST + QStringLiteral("Bravell.ini")).WriteString(QStringLiteral("COM"), QStringLiteral("CLSID"), klasse.CLSID);
+    const QString programm = QCoreApplication::applicationFilePath();
+    const QString frage = QStringLiteral("Der COM-Server muss neu registriert werden.\r\nSoll dies jetzt durchgeführt werden?");
+    auto marke = [&](int wert) {
+        TRegistry reg(TRegRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\Fibu\\") + klasse.CLSID, true));
+        reg.WriteInteger(QStringLiteral("IgnoreVeltaraCOMVersionUpdate"), wert);
+    };
+    auto markeJetzt = [&] {
+        TRegistry reg(TRegRoot::CurrentUser);
+        return reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\Fibu\\") + klasse.CLSID)
+            ? reg.ReadInteger(QStringLiteral("IgnoreVeltaraCOMVersionUpdate")) : -1;
+    };
+    RegisterComServer(smRegServer, klasse, programm);
+    marke(0);
+
+    // The start itself asks; Yes starts this program to register again.
+    ui.services.ExpectMessage(frage, mrYes);
+    StartAsAnna();
+    EXPECT_EQ(gestartet, (QList<QStringList> {{programm, QStringLiteral("-regserver")}}));
+    EXPECT_EQ(markeJetzt(), 0);
+
+    // No: asked no more.
+    gestartet.clear();
+    ui.services.ExpectMessage(frage, mrNo);
+    main->ComServerRegistrierungPruefen(true);
+    EXPECT_TRUE(gestartet.isEmpty());
+    EXPECT_EQ(markeJetzt(), 2);
+    main->ComServerRegistrierungPruefen(true);
+    main->ComServerRegistrierungPruefen(false);
+    EXPECT_TRUE(gestartet.isEmpty());
+
+    // Without asking the registration is renewed at once.
+    marke(0);
+    main->ComServerRegistrierungPruefen(false);
+    EXPECT_EQ(gestartet.size(), 1);
+
+    // Another program file's registration stays.
+    gestartet.clear();
+    RegisterComServer(smRegServer, klasse, tmp.file(QStringLiteral("anderes/Bravell")));
+    marke(0);
+    main->ComServerRegistrierungPruefen(true);
+    EXPECT_TRUE(gestartet.isEmpty());
+    EXPECT_EQ(markeJetzt(), 0);
+
+    ComRegistrierungStarten() = starterVorher;
+    qputenv("XDG_DATA_HOME", xdgVorher);
 }
 
 TEST_F(MainFibu, ExitRequestCountsDownOnceAndEndsTheProgram)

@@ -21,6 +21,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "app/services/AfterTransaction.h"
+#include "app/services/FibuProxyMgr.h"
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "datamodel/posting/journalKorrekturService.h"
@@ -62,8 +63,12 @@
 #include "report/designer/ReportDesigner.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QLabel>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -906,6 +911,40 @@ TEST_F(Verdrahtung, TheYearEditorWaitsUntilTheBookingEntryIsClosed)
     ui.services.ExpectMessage(QStringLiteral("Bitte zuerst Buchungserfassung schließen!"), mrOk);
     editor->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// An entry of another program in the proxies' lock file locks this instance's remote control: the
+// notice shows at the lock timer's tick and goes once the entry is gone.
+TEST_F(Verdrahtung, AnotherProgramsProxyLockShowsTheRemoteControlNotice)
+{
+    TFibuProxyMgr::InitProgOrdner(tmp.file(QStringLiteral("inst/Prog")));
+    const auto zurueck = qScopeGuard([] { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); });
+    Erzeugen();
+    SetShellState(ssRunning);
+    main->show();
+    QCoreApplication::processEvents();
+    auto* timer = main->findChild<QTimer*>(QStringLiteral("tiBeendenCOM"));
+    auto* hinweis = main->findChild<QLabel*>(QStringLiteral("lbFernoxGesperrt"));
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(hinweis, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    auto tick = [&] { ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection)); };
+    tick();
+    EXPECT_FALSE(hinweis->isVisible());
+
+    ASSERT_TRUE(QDir().mkpath(TFibuProxyMgr::ProxyOrdner()));
+    QFile lock(TFibuProxyMgr::ProxyOrdner() + QStringLiteral("lock.txt"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("3=" + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")).toLatin1() + "|ALL\r\n");
+    lock.close();
+    tick();
+    EXPECT_TRUE(hinweis->isVisible());
+    EXPECT_EQ(hinweis->text(), QStringLiteral(" Veltara COM-Server gesperrt..."));
+
+    TFibuProxyMgr().DecLock(3);
+    EXPECT_FALSE(QFileInfo::exists(lock.fileName()));
+    tick();
+    EXPECT_FALSE(hinweis->isVisible());
 }
 
 TEST_F(Verdrahtung, EndingAllOtherProgramsOpensInTheMainWindow)
