@@ -148,19 +148,6 @@ void TfmKoreBudgetKopieren::nbOkClick()
 
 namespace {
 
-// The name of the record with that code, empty when there is none.
-template <class R>
-QString nameVon(const QString& code)
-{
-    if (code.isEmpty())
-        return QString();
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyCode(code);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0 && r.LCode().trimmed().compare(code, Qt::CaseInsensitive) == 0 ? r.LBezeichnung().trimmed() : QString();
-}
-
 } // namespace
 
 TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner)
@@ -201,10 +188,10 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
         CostTools::BereichVerbinden(this, von, bis, [this] { NamenZeigen(); });
         ++zeile;
     };
-    bereich(cbKostenstellen, edKstVon, edKstBis, &nameVon<TBaseKostenstelle>);
-    bereich(cbKostentraeger, edKtrVon, edKtrBis, &nameVon<TBaseKostentraeger>);
-    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis, &nameVon<TBaseProfitcenter>);
-    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis, &nameVon<TBaseKostenart>);
+    bereich(cbKostenstellen, edKstVon, edKstBis, [](const QString& c) { return CostTools::nameVon<TBaseKostenstelle>(c); });
+    bereich(cbKostentraeger, edKtrVon, edKtrBis, [](const QString& c) { return CostTools::nameVon<TBaseKostentraeger>(c); });
+    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis, [](const QString& c) { return CostTools::nameVon<TBaseProfitcenter>(c); });
+    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis, [](const QString& c) { return CostTools::nameVon<TBaseKostenart>(c); });
     FInhalt = new QVBoxLayout;
     v->addLayout(FInhalt);
     v->addLayout(knoepfe(this, nbOk, nbCancel, QStringLiteral("&OK")));
