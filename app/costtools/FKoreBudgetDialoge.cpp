@@ -63,6 +63,19 @@ QHBoxLayout* knoepfe(QWidget* form, QPushButton*& ok, QPushButton*& abbrechen, c
     return h;
 }
 
+// The window's pop-up menu repeating its two buttons, OK on F12 and cancel on Esc.
+QMenu* befehlsMenue(QWidget* form, QPushButton* ok, QPushButton* abbrechen, const QString& okText, const QString& abbrechenText)
+{
+    auto* m = new QMenu(form);
+    m->setObjectName(QStringLiteral("pmCommand"));
+    QObject::connect(FensterAktion(form, form, m, "miOk", okText, QKeySequence(Qt::Key_F12)), &QAction::triggered, ok, &QPushButton::click);
+    QObject::connect(FensterAktion(form, form, m, "miCancel", abbrechenText, QKeySequence(Qt::Key_Escape)), &QAction::triggered, abbrechen,
+                     &QPushButton::click);
+    form->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(form, &QWidget::customContextMenuRequested, m, [form, m](const QPoint& p) { m->popup(form->mapToGlobal(p)); });
+    return m;
+}
+
 } // namespace
 
 // ================================================================ copy
@@ -110,6 +123,7 @@ TfmKoreBudgetKopieren::TfmKoreBudgetKopieren(QWidget* owner) : TFormBase(owner)
     });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    pmCommand = befehlsMenue(this, nbOk, nbCancel, QStringLiteral("OK"), QStringLiteral("Abbrechen"));
 }
 
 void TfmKoreBudgetKopieren::InfoAktualisieren()
@@ -207,13 +221,7 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     connect(cbKostenstellen, &QCheckBox::clicked, this, [=] { beide(cbKostenstellen, cbKostentraeger); });
     connect(cbKostentraeger, &QCheckBox::clicked, this, [=] { beide(cbKostentraeger, cbKostenstellen); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    pmCommand = new QMenu(this);
-    pmCommand->setObjectName(QStringLiteral("pmCommand"));
-    connect(FensterAktion(this, this, pmCommand, "miOk", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, nbOk, &QPushButton::click);
-    connect(FensterAktion(this, this, pmCommand, "miCancel", QStringLiteral("&Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered, nbCancel,
-            &QPushButton::click);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmCommand->popup(mapToGlobal(p)); });
+    pmCommand = befehlsMenue(this, nbOk, nbCancel, QStringLiteral("&OK"), QStringLiteral("&Abbrechen"));
 }
 
 void TfmKoreBudgetBatchBase::NamenZeigen()

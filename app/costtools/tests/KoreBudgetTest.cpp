@@ -302,12 +302,25 @@ TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPe
             d->cbJahrDiv12->setFocus();
             buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
             EXPECT_TRUE(d->cbJahrDiv12->isChecked());
-            d->nbOk->setFocus();
+            ASSERT_NE(d->pmCommand, nullptr);
+            QStringList befehle;
+            for (QAction* a : d->pmCommand->actions())
+                befehle << a->text() + u'=' + a->shortcut().toString();
+            EXPECT_EQ(befehle, (QStringList {QStringLiteral("OK=F12"), QStringLiteral("Abbrechen=Esc")}));
             ui.services.ExpectMessage(QStringLiteral("Achtung! Alle Budgetwerte des aktuellen Buchungsjahres gehen verloren!\r\nWollen Sie wirklich fortfahren?"),
                                       antwort);
-            buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
-            if (antwort == mrNo)
+            // The button the first time, its pop-up command F12 the second.
+            if (antwort == mrNo) {
+                d->nbOk->setFocus();
+                buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+                EXPECT_EQ(d->ModalResult(), mrNone);
                 buchenDTaste(d, Qt::Key_Escape);
+                EXPECT_EQ(d->ModalResult(), mrCancel) << "Esc cancels";
+            } else {
+                d->cbNurKst->setFocus();
+                buchenDTaste(d, Qt::Key_F12);
+                EXPECT_EQ(d->ModalResult(), mrOk);
+            }
             if (d->ModalResult() == mrNone)
                 d->nbCancel->click();
         });
