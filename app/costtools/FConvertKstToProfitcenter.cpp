@@ -174,7 +174,16 @@ void TConvertKstToProfitcenterMgr::Start()
         jederSatz<TBaseKstGliederung>(QStringLiteral("Kst-Gliederung"), [&](TBaseKstGliederung& g) {
             if (!ziel.contains(g.fKostenstelle_ID))
                 return false;
-            g.fKostenstelle_ID = ziel[g.fKostenstelle_ID].kst;
+            const int32_t neu = ziel[g.fKostenstelle_ID].kst;
+            // A cost centre stands once in a structure: where an old one with the same rest
+            // already brought the new one there, this entry goes with its old cost centre.
+            TBaseKstGliederung da;
+            da.GetPB()->SetStatusFilter({4, 9});
+            da.SetKeyKostenstelleIDGliederschlSubRoot(neu, g.fGliederschl_SubRoot);
+            da.GetPB()->Get(5);
+            if (da.GetPB()->status() == 0 && da.fKostenstelle_ID == neu && da.fGliederschl_SubRoot == g.fGliederschl_SubRoot)
+                return false;
+            g.fKostenstelle_ID = neu;
             if (TBaseKostenstelle* k = stelleVon(g.fKostenstelle_ID))
                 g.SKostenstelle_Code(k->LCode());
             return true;

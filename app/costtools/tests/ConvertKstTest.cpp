@@ -296,3 +296,43 @@ TEST_F(ConvertKst_, AFailureOnTheWayLeavesTheClientAsItWas)
     ASSERT_TRUE(Kore::LiesID(f, formelID));
     EXPECT_EQ(f.fKostenstelle_ID, kst["K1"]);
 }
+
+// Cost-centre structure entries follow to the new cost centre; two old cost centres with the
+// same rest in the same structure line leave it one entry of the new cost centre there.
+TEST_F(ConvertKst_, StructureEntriesMoveToTheNewCostCentreOncePerLine)
+{
+    const int32_t linie = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([](TBaseGliederschluessel& g) {
+                              g.SBezeichnung(QStringLiteral("Verwaltung"));
+                              g.fSubRoot = g.fRoot = 1;
+                          })->fID;
+    const int32_t andere = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([](TBaseGliederschluessel& g) {
+                               g.SBezeichnung(QStringLiteral("Lager"));
+                               g.fSubRoot = g.fRoot = 2;
+                           })->fID;
+    int sortierung = 0;
+    auto eintrag = [&](const char* code, int32_t g) {
+        qktest::MandantTestDb::Insert<TBaseKstGliederung>([&](TBaseKstGliederung& e) {
+            e.fGliederschl_ID = g;
+            e.fKostenstelle_ID = kst[code];
+            e.fSortierung = ++sortierung;
+            e.fGliederschl_SubRoot = e.fGliederschl_Root = g == linie ? 1 : 2;
+        });
+    };
+    eintrag("K1", linie);
+    eintrag("L1", linie);
+    eintrag("L1", andere);
+    eintrag("K2", linie);
+    TConvertKstToProfitcenterMgr mgr;
+    mgr.SetAnzahlStellen(1);
+    mgr.Start();
+    std::multiset<QString> eintraege;
+    TBaseKstGliederung e;
+    e.GetPB()->SetStatusFilter({4, 9});
+    for (e.GetPB()->First(); e.GetPB()->status() == 0; e.GetPB()->Next()) {
+        TBaseKostenstelle k;
+        ASSERT_TRUE(Kore::LiesID(k, e.fKostenstelle_ID));
+        eintraege.insert(k.LCode().trimmed() + u'@' + (e.fGliederschl_ID == linie ? QStringLiteral("Verwaltung") : QStringLiteral("Lager")));
+        EXPECT_EQ(e.LKostenstelle_Code().trimmed(), k.LCode().trimmed()) << "the copied code follows";
+    }
+    EXPECT_EQ(eintraege, (std::multiset<QString> {"1@Verwaltung", "1@Lager", "2@Verwaltung"}));
+}
