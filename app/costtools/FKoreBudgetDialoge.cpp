@@ -296,7 +296,7 @@ void TfmKoreBudgetErhoehung::Zeigen()
 void TfmKoreBudgetErhoehung::nbOkClick()
 {
     nbOk->setFocus();
-    KoreBudget::Erhoehen(edProzent->GetAsCurrency(), rbProJahr->isChecked(), Filter());
+    CostTools::UnterWarten([&] { KoreBudget::Erhoehen(edProzent->GetAsCurrency(), rbProJahr->isChecked(), Filter()); });
     SetModalResult(mrOk);
 }
 
@@ -332,7 +332,7 @@ void TfmKoreBudgetAufteilungsart::nbOkClick()
     for (size_t i = 0; i < rbArt.size(); ++i)
         if (rbArt[i]->isChecked())
             art = TKoreBudgetaufteilung(i);
-    KoreBudget::AufteilungsartAendern(art, Filter());
+    CostTools::UnterWarten([&] { KoreBudget::AufteilungsartAendern(art, Filter()); });
     SetModalResult(mrOk);
 }
 

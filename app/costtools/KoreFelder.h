@@ -90,6 +90,9 @@ void BuchungsjahrZeigen(TMkSpeedEdit* feld, TBuchungsjahr* bj);
 // `beschreiben`.
 void BereichVerbinden(QObject* owner, QLineEdit* von, QLineEdit* bis, std::function<void()> beschreiben);
 
+// Runs f under the wait window, closed again on every path.
+void UnterWarten(const std::function<void()>& f);
+
 // A button added to a row of buttons.
 QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text);
 // The find edit above a list ordered by one number: the typed number (other text counts as 0)
