@@ -5,6 +5,7 @@
 #include "app/costtools/FBudget.h"
 #include "app/costtools/FKoreFormel.h"
 #include "app/costtools/FKontoSucheStatus.h"
+#include "app/costtools/FKoreSaldoUebersicht.h"
 #include "app/costtools/FWaelzenUmlegenVorlage.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 
@@ -138,6 +139,7 @@ void Installieren()
     VorlageBefehleInstallieren();
     SchluesselBefehleInstallieren();
     ProfitcenterUmwandlungInstallieren();
+    SaldenUebersichtInstallieren();
     if (funktionen())
         return;
     funktionen() = std::make_unique<TActionListEx>();
@@ -169,6 +171,7 @@ void Entfernen()
     VorlageBefehleEntfernen();
     SchluesselBefehleEntfernen();
     ProfitcenterUmwandlungEntfernen();
+    SaldenUebersichtEntfernen();
     funktionen().reset();
 }
 

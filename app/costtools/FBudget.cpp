@@ -199,11 +199,7 @@ void TfmBudgetB::koreBudgetUebernehmen()
 {
     if (!SaldoCacheHooks().BudgetAusKoreKopieren)
         throw Exception(QStringLiteral("not available yet"));
-    {
-        WaitStart();
-        const auto warten = qScopeGuard([] { WaitStop(); });
-        SaldoCacheHooks().BudgetAusKoreKopieren(AktBuchungsJahr->fID);
-    }
+    CostTools::UnterWarten([] { SaldoCacheHooks().BudgetAusKoreKopieren(AktBuchungsJahr->fID); });
     RefreshData();
 }
 
@@ -827,7 +823,7 @@ void TfmBudgetErhoehung::nbOkClick()
     e.kontoBis = edKtoBis->text().trimmed();
     e.runden = edRunden->GetAsCurrency();
     e.monateRunden = cbMonateRunden->isChecked();
-    SachkontoBudget::Erhoehen(FSachkontoart == 1, e);
+    CostTools::UnterWarten([&] { SachkontoBudget::Erhoehen(FSachkontoart == 1, e); });
     SetModalResult(mrOk);
 }
 

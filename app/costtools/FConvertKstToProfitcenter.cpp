@@ -7,17 +7,22 @@
 #include "app/services/QxrLib.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlErwGliederung.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKoreFormel.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/WaitProxy.h"
@@ -169,7 +174,16 @@ void TConvertKstToProfitcenterMgr::Start()
         jederSatz<TBaseKstGliederung>(QStringLiteral("Kst-Gliederung"), [&](TBaseKstGliederung& g) {
             if (!ziel.contains(g.fKostenstelle_ID))
                 return false;
-            g.fKostenstelle_ID = ziel[g.fKostenstelle_ID].kst;
+            const int32_t neu = ziel[g.fKostenstelle_ID].kst;
+            // A cost centre stands once in a structure: where an old one with the same rest
+            // already brought the new one there, this entry goes with its old cost centre.
+            TBaseKstGliederung da;
+            da.GetPB()->SetStatusFilter({4, 9});
+            da.SetKeyKostenstelleIDGliederschlSubRoot(neu, g.fGliederschl_SubRoot);
+            da.GetPB()->Get(5);
+            if (da.GetPB()->status() == 0 && da.fKostenstelle_ID == neu && da.fGliederschl_SubRoot == g.fGliederschl_SubRoot)
+                return false;
+            g.fKostenstelle_ID = neu;
             if (TBaseKostenstelle* k = stelleVon(g.fKostenstelle_ID))
                 g.SKostenstelle_Code(k->LCode());
             return true;
@@ -237,6 +251,22 @@ void TConvertKstToProfitcenterMgr::Start()
             const bool b = umstellen(r.fUmbKostenstelle_ID, nullptr);
             return a || b;
         });
+        // The other records that name a cost centre would keep the old ones from being removed:
+        // they follow it like the assignments, with the profit centre where they carry one.
+        jederSatz<TBaseArtikel>(QStringLiteral("Artikel"), [&](TBaseArtikel& r) { return umstellen(r.fKostenstelle_ID, &r.fProfitcenter_ID); });
+        jederSatz<TBaseEAOPHeader>(QStringLiteral("EA-OP"),
+                                   [&](TBaseEAOPHeader& r) { return umstellen(r.fKostenstelle_ID, &r.fProfitcenter_ID); });
+        jederSatz<TBaseEAOPBewegung>(QStringLiteral("EA-OP-Bewegung"),
+                                     [&](TBaseEAOPBewegung& r) { return umstellen(r.fKostenstelle_ID, &r.fProfitcenter_ID); });
+        jederSatz<TBaseOPBewegung>(QStringLiteral("OP-Bewegung"),
+                                   [&](TBaseOPBewegung& r) { return umstellen(r.fSkKostenstelle_ID, &r.fSkProfitcenter_ID); });
+        jederSatz<TBaseZahlungseingangOP>(QStringLiteral("Zahlungseingang"), [&](TBaseZahlungseingangOP& r) {
+            const bool a = umstellen(r.fKostenstelle_ID, &r.fProfitcenter_ID);
+            const bool b = umstellen(r.fUmlageNachKst_ID, nullptr);
+            return a || b;
+        });
+        jederSatz<TBaseErwGliederung>(QStringLiteral("Erw. Gliederung"),
+                                      [&](TBaseErwGliederung& r) { return umstellen(r.fKostenstelle_ID, &r.fProfitcenter_ID); });
         // 9. Budgets go to the row of the new cost centre and the profit centre, added up.
         zaehler = 0;
         std::vector<int32_t> alteZeilen;

@@ -63,6 +63,19 @@ QHBoxLayout* knoepfe(QWidget* form, QPushButton*& ok, QPushButton*& abbrechen, c
     return h;
 }
 
+// The window's pop-up menu repeating its two buttons, OK on F12 and cancel on Esc.
+QMenu* befehlsMenue(QWidget* form, QPushButton* ok, QPushButton* abbrechen, const QString& okText, const QString& abbrechenText)
+{
+    auto* m = new QMenu(form);
+    m->setObjectName(QStringLiteral("pmCommand"));
+    QObject::connect(FensterAktion(form, form, m, "miOk", okText, QKeySequence(Qt::Key_F12)), &QAction::triggered, ok, &QPushButton::click);
+    QObject::connect(FensterAktion(form, form, m, "miCancel", abbrechenText, QKeySequence(Qt::Key_Escape)), &QAction::triggered, abbrechen,
+                     &QPushButton::click);
+    form->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(form, &QWidget::customContextMenuRequested, m, [form, m](const QPoint& p) { m->popup(form->mapToGlobal(p)); });
+    return m;
+}
+
 } // namespace
 
 // ================================================================ copy
@@ -110,6 +123,7 @@ TfmKoreBudgetKopieren::TfmKoreBudgetKopieren(QWidget* owner) : TFormBase(owner)
     });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    pmCommand = befehlsMenue(this, nbOk, nbCancel, QStringLiteral("OK"), QStringLiteral("Abbrechen"));
 }
 
 void TfmKoreBudgetKopieren::InfoAktualisieren()
@@ -147,19 +161,6 @@ void TfmKoreBudgetKopieren::nbOkClick()
 // ================================================================ batch changes
 
 namespace {
-
-// The name of the record with that code, empty when there is none.
-template <class R>
-QString nameVon(const QString& code)
-{
-    if (code.isEmpty())
-        return QString();
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyCode(code);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0 && r.LCode().trimmed().compare(code, Qt::CaseInsensitive) == 0 ? r.LBezeichnung().trimmed() : QString();
-}
 
 } // namespace
 
@@ -201,10 +202,10 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
         CostTools::BereichVerbinden(this, von, bis, [this] { NamenZeigen(); });
         ++zeile;
     };
-    bereich(cbKostenstellen, edKstVon, edKstBis, &nameVon<TBaseKostenstelle>);
-    bereich(cbKostentraeger, edKtrVon, edKtrBis, &nameVon<TBaseKostentraeger>);
-    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis, &nameVon<TBaseProfitcenter>);
-    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis, &nameVon<TBaseKostenart>);
+    bereich(cbKostenstellen, edKstVon, edKstBis, [](const QString& c) { return CostTools::nameVon<TBaseKostenstelle>(c); });
+    bereich(cbKostentraeger, edKtrVon, edKtrBis, [](const QString& c) { return CostTools::nameVon<TBaseKostentraeger>(c); });
+    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis, [](const QString& c) { return CostTools::nameVon<TBaseProfitcenter>(c); });
+    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis, [](const QString& c) { return CostTools::nameVon<TBaseKostenart>(c); });
     FInhalt = new QVBoxLayout;
     v->addLayout(FInhalt);
     v->addLayout(knoepfe(this, nbOk, nbCancel, QStringLiteral("&OK")));
@@ -220,13 +221,7 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     connect(cbKostenstellen, &QCheckBox::clicked, this, [=] { beide(cbKostenstellen, cbKostentraeger); });
     connect(cbKostentraeger, &QCheckBox::clicked, this, [=] { beide(cbKostentraeger, cbKostenstellen); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    pmCommand = new QMenu(this);
-    pmCommand->setObjectName(QStringLiteral("pmCommand"));
-    connect(FensterAktion(this, this, pmCommand, "miOk", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, nbOk, &QPushButton::click);
-    connect(FensterAktion(this, this, pmCommand, "miCancel", QStringLiteral("&Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered, nbCancel,
-            &QPushButton::click);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmCommand->popup(mapToGlobal(p)); });
+    pmCommand = befehlsMenue(this, nbOk, nbCancel, QStringLiteral("&OK"), QStringLiteral("&Abbrechen"));
 }
 
 void TfmKoreBudgetBatchBase::NamenZeigen()
@@ -301,7 +296,7 @@ void TfmKoreBudgetErhoehung::Zeigen()
 void TfmKoreBudgetErhoehung::nbOkClick()
 {
     nbOk->setFocus();
-    KoreBudget::Erhoehen(edProzent->GetAsCurrency(), rbProJahr->isChecked(), Filter());
+    CostTools::UnterWarten([&] { KoreBudget::Erhoehen(edProzent->GetAsCurrency(), rbProJahr->isChecked(), Filter()); });
     SetModalResult(mrOk);
 }
 
@@ -337,7 +332,7 @@ void TfmKoreBudgetAufteilungsart::nbOkClick()
     for (size_t i = 0; i < rbArt.size(); ++i)
         if (rbArt[i]->isChecked())
             art = TKoreBudgetaufteilung(i);
-    KoreBudget::AufteilungsartAendern(art, Filter());
+    CostTools::UnterWarten([&] { KoreBudget::AufteilungsartAendern(art, Filter()); });
     SetModalResult(mrOk);
 }
 

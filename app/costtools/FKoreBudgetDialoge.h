@@ -41,6 +41,7 @@ public:
     QPlainTextEdit* edInfo = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbCancel = nullptr;
+    QMenu* pmCommand = nullptr;
 };
 
 // "Kore-Budget Batch": the ranges of cost centres, cost objects, profit centres and cost types that

@@ -1,9 +1,11 @@
 #include "app/costtools/FUWKopieren.h"
+#include "app/costtools/FKoreFormel.h"
 #include "app/costtools/KoreFormelMgr.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/UmlageLauf.h"
 
 #include "app/kore/KoreBuchung.h"
+#include "app/masterdata/FKostenstelle.h"
 
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreFormel.h"
@@ -12,12 +14,15 @@
 #include "app/costtools/KoreFelder.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/WaitProxy.h"
 #include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
@@ -45,8 +50,10 @@ int schluesselKopieren(bool umlegen, QDate von, QDate nach, const QString& unter
          && w.fMonat == von.month();
          w.GetPB()->Next())
         ids.push_back(w.fID);
-    int n = 0;
+    WaitInit(0, int32_t(ids.size()), umlegen ? QStringLiteral("Umlageschlüssel") : QStringLiteral("Wälzschlüssel"));
+    int n = 0, position = 0;
     for (int32_t id : ids) {
+        WaitInfo(position++, QString());
         TWaelzenUmlegenVon quelle;
         Kore::LiesID(quelle, id);
         if (quelle.fKostenstelle_ID != 0) {
@@ -67,7 +74,10 @@ int formelnKopieren(QDate von, QDate nach)
     const int verschiebung = (nach.year() * 12 + nach.month()) - (von.year() * 12 + von.month());
     const std::vector<int32_t> ids = Umlage::FormelnDesMonats(von);
     auto schieben = [&](TDateTime d) { return double(d) == 0 ? d : TDateTime::FromDate(d.ToDate().addMonths(verschiebung)); };
+    WaitInit(0, int32_t(ids.size()), QStringLiteral("Formeln"));
+    int position = 0;
     for (int32_t id : ids) {
+        WaitInfo(position++, QString());
         TKoreFormel quelle, neu;
         Kore::LiesID(quelle, id);
         quelle.AssignTo(&neu);
@@ -178,13 +188,28 @@ TfmUWKopieren::TfmUWKopieren(QWidget* owner) : TFormBase(owner)
     edAnzMonate->setObjectName(QStringLiteral("edAnzMonate"));
     edAnzMonate->setRange(1, 99);
     f->addRow(QStringLiteral("Anzahl Monate:"), edAnzMonate);
-    edFiltervonKst = new TMkEdit(this);
-    edFiltervonKst->setObjectName(QStringLiteral("edFiltervonKst"));
-    edFilterBisKst = new TMkEdit(this);
-    edFilterBisKst->setObjectName(QStringLiteral("edFilterBisKst"));
     f->addRow(QStringLiteral("Kostenstellen (für Wälz-/Umlageschlüssel):"), new QWidget(this));
-    f->addRow(QStringLiteral("Von:"), edFiltervonKst);
-    f->addRow(QStringLiteral("Bis:"), edFilterBisKst);
+    // Each bound a cost centre by its code with its name beside; leaving the field shows the code
+    // as stored, or clears both when no cost centre has it.
+    auto kstFeld = [&](const char* name, const QString& label, QLabel*& lb) {
+        TMkSpeedEdit* e = CostTools::codeEditFuer<TBaseKostenstelle>(this, name, 32, &TFormClass::Of<TfmKostenstelleB>);
+        lb = new QLabel(this);
+        lb->setObjectName(QString::fromLatin1(name).replace(0, 2, QStringLiteral("lb")));
+        auto* zeile = new QHBoxLayout;
+        zeile->addWidget(e);
+        zeile->addWidget(lb, 1);
+        f->addRow(label, zeile);
+        auto zeigen = [e, lb] {
+            QString code;
+            const QString name = CostTools::nameVon<TBaseKostenstelle>(e->text().trimmed(), &code);
+            e->setText(code);
+            lb->setText(name);
+        };
+        connect(e, &QLineEdit::editingFinished, this, zeigen);
+        return e;
+    };
+    edFiltervonKst = kstFeld("edFiltervonKst", QStringLiteral("Von:"), lbFiltervonKst);
+    edFilterBisKst = kstFeld("edFilterBisKst", QStringLiteral("Bis:"), lbFilterBisKst);
     cbUmlegen = new QCheckBox(QStringLiteral("Umlageschlüssel kopieren"), this);
     cbWaelzen = new QCheckBox(QStringLiteral("Wälzschlüssel kopieren"), this);
     cbFormlen = new QCheckBox(QStringLiteral("Kalk. Buchungsregeln kopieren"), this);
@@ -226,9 +251,14 @@ TfmUWKopieren::TfmUWKopieren(QWidget* owner) : TFormBase(owner)
 void TfmUWKopieren::Zeigen()
 {
     auto* d = TFormBase::CreateForm<TfmUWKopieren>();
-    d->setAttribute(Qt::WA_DeleteOnClose);
     d->show();
     d->activateWindow();
+}
+
+void TfmUWKopieren::FormClose(TCloseAction& action)
+{
+    TFormBase::FormClose(action);
+    action = caFree;
 }
 
 void TfmUWKopieren::nbKopierenClick()
@@ -246,10 +276,20 @@ void TfmUWKopieren::nbKopierenClick()
         && UiServices().MessageDlg(QStringLiteral("Achtung Nach-Monat liegt vor dem Von-Monat, trotzdem kopieren?"), mtConfirmation, mbYesNo, 0)
             != mrYes)
         return;
-    const Umlage::KopierZaehler z = Umlage::SchluesselKopieren(a);
+    Umlage::KopierZaehler z;
+    WaitStart();
+    try {
+        z = Umlage::SchluesselKopieren(a);
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
     for (bool umlegen : {true, false})
         if (auto* b = TfmWaelzenUmlegenB::Offen(umlegen))
             b->RefreshData();
+    if (auto* b = TfmKoreFormelB::Offen())
+        b->RefreshData();
     UiServices().MessageDlg(QStringLiteral("%1 Umlageschlüssel, %2 Wälzschlüssel, %3 Kore-Formeln kopiert!").arg(z.umlegen).arg(z.waelzen).arg(z.formeln),
                             mtInformation, mbOKOnly, 0);
 }

@@ -11,10 +11,11 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class TMkDateEdit;
-class TMkEdit;
+class TMkSpeedEdit;
 
 namespace Umlage {
 
@@ -44,10 +45,13 @@ public:
     explicit TfmUWKopieren(QWidget* owner = nullptr);
     static void Zeigen();
     void nbKopierenClick();
+    // A closed window frees itself.
+    void FormClose(TCloseAction& action) override;
 
     TMkDateEdit *edVonMonat = nullptr, *edNachMonat = nullptr;
     QSpinBox* edAnzMonate = nullptr;
-    TMkEdit *edFiltervonKst = nullptr, *edFilterBisKst = nullptr;
+    TMkSpeedEdit *edFiltervonKst = nullptr, *edFilterBisKst = nullptr;
+    QLabel *lbFiltervonKst = nullptr, *lbFilterBisKst = nullptr;
     QCheckBox *cbUmlegen = nullptr, *cbWaelzen = nullptr, *cbFormlen = nullptr;
     QPushButton *nbKopieren = nullptr, *BitBtn2 = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/services/QxrLib.h"
 #include "app/shell/FMainShared.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
@@ -515,7 +516,14 @@ void TfmWaelzenUmlegenD::zielGeaendert(QTableWidgetItem* item)
             ++fAntirekurs;
             item->setText(QString());
             --fAntirekurs;
-            throw EValidationViolation(QStringLiteral("Kostenstelle \"") + code + QStringLiteral("\" liegt in der Hierarchie nicht unter der Kostenstelle des Schlüssels!"));
+            // The list of the cost centres below the key's opens again once the message is read;
+            // opened from within the message's own loop it would stand above it.
+            QxrLib::FehlerMeldung(QStringLiteral("Kostenstelle \"") + code
+                                  + QStringLiteral("\" liegt in der Hierarchie nicht unter der Kostenstelle des Schlüssels!"));
+            QTimer::singleShot(0, this, [this, zeile = item->row()] {
+                if (zeile < lvNach->rowCount())
+                    Application().Guard(this, [&] { zielNachschlagen(zeile, 1); });
+            });
         }
     }
 }

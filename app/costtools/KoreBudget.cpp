@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
 
@@ -454,7 +455,12 @@ std::vector<Kombination> Kombinationen(const TBaseBuchungsjahr& bj)
     TBaseKoreSaldoMonat s;
     s.GetPB()->SetStatusFilter({4, 9});
     s.SetKeyMonat_Koart(int16_t(monate.front().year()), int16_t(monate.front().month()), 0, 0, 0);
+    // The walk over the month balances tells its running count every 100 records.
+    WaitInit(-1, -1, QString());
+    int gelesen = 0;
     for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fJahr * 12 + s.fMonat <= letzter; s.GetPB()->Next()) {
+        if (++gelesen % 100 == 0)
+            WaitInfo(-1, QString::number(gelesen));
         if (s.fJahr * 12 + s.fMonat < erster)
             continue;
         const Kombination k {s.fKst_ID, s.fKst_ID != 0 ? 0 : int32_t(s.fKtr_ID), s.fKoart_ID, s.fProfitcenter_ID};

@@ -5,12 +5,14 @@
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/controls/MkCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 
 #include <QtWidgets/QApplication>
@@ -131,6 +133,13 @@ void BereichVerbinden(QObject* owner, QLineEdit* von, QLineEdit* bis, std::funct
         beschreiben();
     });
     QObject::connect(bis, &QLineEdit::editingFinished, owner, beschreiben);
+}
+
+void UnterWarten(const std::function<void()>& f)
+{
+    WaitStart();
+    const auto warten = qScopeGuard([] { WaitStop(); });
+    f();
 }
 
 QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text)

@@ -60,6 +60,24 @@ TMkSpeedEdit* codeFeld(TFormBase* form, QFormLayout* f, const char* name, const 
     return e;
 }
 
+// The name of the record with that code, empty when there is none; gefunden receives the code
+// as stored.
+template <class R>
+QString nameVon(const QString& code, QString* gefunden = nullptr)
+{
+    if (code.isEmpty())
+        return QString();
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(code);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() != 0 || r.LCode().trimmed().compare(code, Qt::CaseInsensitive) != 0)
+        return QString();
+    if (gefunden)
+        *gefunden = r.LCode().trimmed();
+    return r.LBezeichnung().trimmed();
+}
+
 // A read-only fiscal-year look-up: it shows the year as its two dates; F4 or its button opens the
 // fiscal-year list at the year shown, offering only the years `erlaubt` lets through (all without
 // it), and hands the year chosen on to `gewaehlt`. Typed text is not taken.
@@ -71,6 +89,9 @@ void BuchungsjahrZeigen(TMkSpeedEdit* feld, TBuchungsjahr* bj);
 // that still shows what the lower one had when it was entered; leaving either then runs
 // `beschreiben`.
 void BereichVerbinden(QObject* owner, QLineEdit* von, QLineEdit* bis, std::function<void()> beschreiben);
+
+// Runs f under the wait window, closed again on every path.
+void UnterWarten(const std::function<void()>& f);
 
 // A button added to a row of buttons.
 QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text);

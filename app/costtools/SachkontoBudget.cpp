@@ -12,6 +12,7 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/values/Validators.h"
 
 namespace SachkontoBudget {
@@ -187,8 +188,11 @@ int Erhoehen(bool guv, const Erhoehung& e)
     const Currency faktor = hundert + e.prozent;
     const Currency anzahl(int64_t(monate.size()));
     int n = 0;
+    WaitInit(-1, -1, QString());
     for (int32_t konto : Konten(guv)) {
-        if (!KoreBudget::ImBereich(kontoNummer(konto), e.kontoVon.trimmed(), e.kontoBis.trimmed()))
+        const QString nummer = kontoNummer(konto);
+        WaitInfo(-1, nummer);
+        if (!KoreBudget::ImBereich(nummer, e.kontoVon.trimmed(), e.kontoBis.trimmed()))
             continue;
         // A month without a record counts with a budget of zero.
         RunInTransaction([&] {

@@ -11,14 +11,22 @@
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlErwGliederung.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKoreFormel.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/records/MkDBAPIW.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
 
 #include <QtWidgets/QPushButton>
+
+#include <dlfcn.h>
 
 class ConvertKst_ : public UmlageLauf_ {
 protected:
@@ -100,6 +108,55 @@ protected:
     }
     static QString frage() { return QStringLiteral("Sollen die Kostenstellen des Mandanten"); }
 
+    // Records of the other subsystems that name a cost centre (with the profit centre where they
+    // carry one): "table cost-centre-code/profit-centre-code" for every such reference.
+    void fremdeSaetze()
+    {
+        qktest::MandantTestDb::Insert<TBaseArtikel>([&](TBaseArtikel& a) {
+            a.SNummer(QStringLiteral("A1"));
+            a.fKostenstelle_ID = kst["K3"];
+        });
+        qktest::MandantTestDb::Insert<TBaseEAOPHeader>([&](TBaseEAOPHeader& r) { r.fKostenstelle_ID = kst["L1"]; });
+        qktest::MandantTestDb::Insert<TBaseEAOPBewegung>([&](TBaseEAOPBewegung& r) { r.fKostenstelle_ID = kst["K2"]; });
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& r) { r.fSkKostenstelle_ID = kst["L1"]; });
+        qktest::MandantTestDb::Insert<TBaseZahlungseingangOP>([&](TBaseZahlungseingangOP& r) {
+            r.fKostenstelle_ID = kst["K1"];
+            r.fUmlageNachKst_ID = kst["L1"];
+        });
+        qktest::MandantTestDb::Insert<TBaseErwGliederung>([&](TBaseErwGliederung& r) {
+            r.SBezeichnung(QStringLiteral("E1"));
+            r.fKostenstelle_ID = kst["K2"];
+        });
+    }
+    template <class R>
+    static void verweise(std::multiset<QString>& r, const char* tabelle, int32_t R::*kstFeld, int32_t R::*pcFeld)
+    {
+        R s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+            if (s.*kstFeld == 0)
+                continue;
+            TBaseKostenstelle k;
+            TBaseProfitcenter p;
+            const QString kc = Kore::LiesID(k, s.*kstFeld) ? k.LCode().trimmed() : QStringLiteral("?");
+            const QString pcc = pcFeld && s.*pcFeld != 0 ? (Kore::LiesID(p, s.*pcFeld) ? p.LCode().trimmed() : QStringLiteral("?")) : QString();
+            r.insert(QString::fromLatin1(tabelle) + u' ' + kc + u'/' + pcc);
+        }
+    }
+    static std::multiset<QString> fremdeVerweise()
+    {
+        std::multiset<QString> r;
+        verweise<TBaseArtikel>(r, "Artikel", &TBaseArtikel::fKostenstelle_ID, &TBaseArtikel::fProfitcenter_ID);
+        verweise<TBaseEAOPHeader>(r, "EAOPHeader", &TBaseEAOPHeader::fKostenstelle_ID, &TBaseEAOPHeader::fProfitcenter_ID);
+        verweise<TBaseEAOPBewegung>(r, "EAOPBewegung", &TBaseEAOPBewegung::fKostenstelle_ID, &TBaseEAOPBewegung::fProfitcenter_ID);
+        verweise<TBaseOPBewegung>(r, "OP_Bewegung", &TBaseOPBewegung::fSkKostenstelle_ID, &TBaseOPBewegung::fSkProfitcenter_ID);
+        verweise<TBaseZahlungseingangOP>(r, "ZahlungseingangOP", &TBaseZahlungseingangOP::fKostenstelle_ID,
+                                         &TBaseZahlungseingangOP::fProfitcenter_ID);
+        verweise<TBaseZahlungseingangOP>(r, "UmlageNach", &TBaseZahlungseingangOP::fUmlageNachKst_ID, nullptr);
+        verweise<TBaseErwGliederung>(r, "ErwGliederung", &TBaseErwGliederung::fKostenstelle_ID, &TBaseErwGliederung::fProfitcenter_ID);
+        return r;
+    }
+
     int32_t formelID = 0;
 };
 
@@ -110,6 +167,7 @@ TEST_F(ConvertKst_, PrefixesBecomeProfitCentresAndEveryRecordFollowsItsCostCentr
                                  b.SBezeichnung(QStringLiteral("BK"));
                                  b.fBIL_Kostenstelle_ID = kst["K2"];
                              })->fID;
+    fremdeSaetze();
     auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKstProfitcenter"));
     ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
     const auto vorher = bewegungen();
@@ -178,6 +236,9 @@ TEST_F(ConvertKst_, PrefixesBecomeProfitCentresAndEveryRecordFollowsItsCostCentr
     ASSERT_TRUE(Kore::LiesID(b, belegart));
     EXPECT_EQ(b.fBIL_Kostenstelle_ID, id<TBaseKostenstelle>("2")) << "not emptied by the removal of K2";
     EXPECT_EQ(b.fBIL_Profitcenter_ID, k);
+    EXPECT_EQ(fremdeVerweise(), (std::multiset<QString> {"Artikel 3/K", "EAOPHeader 1/L", "EAOPBewegung 2/K", "OP_Bewegung 1/L",
+                                                         "ZahlungseingangOP 1/K", "UmlageNach 1/", "ErwGliederung 2/K"}))
+        << "articles, cash-basis open items, discounts, payment receipts and extended structures follow their cost centres";
     int linien = 0;
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({4, 9});
@@ -213,19 +274,65 @@ TEST_F(ConvertKst_, AFailureOnTheWayLeavesTheClientAsItWas)
     } catch (const EValidationViolation& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Anzahl Stellen muss größer Null sein!"));
     }
-    // An article still names K3 when the old cost centres are removed: the record layer refuses.
-    qktest::MandantTestDb::Insert<TBaseArtikel>([&](TBaseArtikel& a) {
-        a.SNummer(QStringLiteral("A1"));
-        a.fKostenstelle_ID = kst["K3"];
-    });
+    // The removal of the first old record fails, after every record was converted.
+    fremdeSaetze();
     const auto vorher = bewegungen();
+    const auto verweiseVorher = fremdeVerweise();
+    using Inject = void (*)(int16_t, int16_t, int32_t);
+    auto inject = reinterpret_cast<Inject>(dlsym(GetGlueDLLHandle(), "MkEngineInjectStatus"));
+    ASSERT_NE(inject, nullptr);
     mgr.SetAnzahlStellen(1);
+    inject(4, 80, 1);
     EXPECT_ANY_THROW(mgr.Start());
+    inject(4, 0, 0);
+    EXPECT_FALSE(TransactionActive());
     EXPECT_EQ(stellen(), (QStringList {"K1", "K2", "K3", "L1"}));
+    EXPECT_EQ(fremdeVerweise(), verweiseVorher);
+    EXPECT_EQ(verweiseVorher.count(QStringLiteral("Artikel K3/")), 1u);
     EXPECT_EQ(id<TBaseProfitcenter>("K"), 0) << "no profit centre stays behind";
     EXPECT_EQ(bewegungen(), vorher);
     EXPECT_EQ(saldo("K1"), C("100"));
     TBaseKoreFormel f;
     ASSERT_TRUE(Kore::LiesID(f, formelID));
     EXPECT_EQ(f.fKostenstelle_ID, kst["K1"]);
+}
+
+// Cost-centre structure entries follow to the new cost centre; two old cost centres with the
+// same rest in the same structure line leave it one entry of the new cost centre there.
+TEST_F(ConvertKst_, StructureEntriesMoveToTheNewCostCentreOncePerLine)
+{
+    const int32_t linie = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([](TBaseGliederschluessel& g) {
+                              g.SBezeichnung(QStringLiteral("Verwaltung"));
+                              g.fSubRoot = g.fRoot = 1;
+                          })->fID;
+    const int32_t andere = qktest::MandantTestDb::Insert<TBaseGliederschluessel>([](TBaseGliederschluessel& g) {
+                               g.SBezeichnung(QStringLiteral("Lager"));
+                               g.fSubRoot = g.fRoot = 2;
+                           })->fID;
+    int sortierung = 0;
+    auto eintrag = [&](const char* code, int32_t g) {
+        qktest::MandantTestDb::Insert<TBaseKstGliederung>([&](TBaseKstGliederung& e) {
+            e.fGliederschl_ID = g;
+            e.fKostenstelle_ID = kst[code];
+            e.fSortierung = ++sortierung;
+            e.fGliederschl_SubRoot = e.fGliederschl_Root = g == linie ? 1 : 2;
+        });
+    };
+    eintrag("K1", linie);
+    eintrag("L1", linie);
+    eintrag("L1", andere);
+    eintrag("K2", linie);
+    TConvertKstToProfitcenterMgr mgr;
+    mgr.SetAnzahlStellen(1);
+    mgr.Start();
+    std::multiset<QString> eintraege;
+    TBaseKstGliederung e;
+    e.GetPB()->SetStatusFilter({4, 9});
+    for (e.GetPB()->First(); e.GetPB()->status() == 0; e.GetPB()->Next()) {
+        TBaseKostenstelle k;
+        ASSERT_TRUE(Kore::LiesID(k, e.fKostenstelle_ID));
+        eintraege.insert(k.LCode().trimmed() + u'@' + (e.fGliederschl_ID == linie ? QStringLiteral("Verwaltung") : QStringLiteral("Lager")));
+        EXPECT_EQ(e.LKostenstelle_Code().trimmed(), k.LCode().trimmed()) << "the copied code follows";
+    }
+    EXPECT_EQ(eintraege, (std::multiset<QString> {"1@Verwaltung", "1@Lager", "2@Verwaltung"}));
 }

@@ -11,6 +11,7 @@
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/tests/FensterTippen.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -18,6 +19,7 @@
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/utils/DivUtils.h"
 #include "base/values/Validators.h"
 #include "tests/ZweiteWaehrung.h"
@@ -302,12 +304,25 @@ TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPe
             d->cbJahrDiv12->setFocus();
             buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
             EXPECT_TRUE(d->cbJahrDiv12->isChecked());
-            d->nbOk->setFocus();
+            ASSERT_NE(d->pmCommand, nullptr);
+            QStringList befehle;
+            for (QAction* a : d->pmCommand->actions())
+                befehle << a->text() + u'=' + a->shortcut().toString();
+            EXPECT_EQ(befehle, (QStringList {QStringLiteral("OK=F12"), QStringLiteral("Abbrechen=Esc")}));
             ui.services.ExpectMessage(QStringLiteral("Achtung! Alle Budgetwerte des aktuellen Buchungsjahres gehen verloren!\r\nWollen Sie wirklich fortfahren?"),
                                       antwort);
-            buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
-            if (antwort == mrNo)
+            // The button the first time, its pop-up command F12 the second.
+            if (antwort == mrNo) {
+                d->nbOk->setFocus();
+                buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+                EXPECT_EQ(d->ModalResult(), mrNone);
                 buchenDTaste(d, Qt::Key_Escape);
+                EXPECT_EQ(d->ModalResult(), mrCancel) << "Esc cancels";
+            } else {
+                d->cbNurKst->setFocus();
+                buchenDTaste(d, Qt::Key_F12);
+                EXPECT_EQ(d->ModalResult(), mrOk);
+            }
             if (d->ModalResult() == mrNone)
                 d->nbCancel->click();
         });
@@ -324,7 +339,17 @@ TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPe
         buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
         EXPECT_EQ(d->ModalResult(), mrOk);
     });
-    erhoehen(nullptr);
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    {
+        const auto aufraeumen = qScopeGuard([&] {
+            PlugOutWaitForm(warten);
+            delete warten;
+        });
+        erhoehen(nullptr);
+        EXPECT_FALSE(warten->titel.isEmpty()) << "the walk over the month balances ran under the wait window";
+        EXPECT_EQ(GetWaitCount(), 0) << "closed again";
+    }
     EXPECT_EQ(summe(lesen(k1, 2025)), C("1100"));
     EXPECT_EQ(lesen(k1, 2025)[0], C("91.66"));
 }

@@ -7,9 +7,11 @@
 #include "app/kore/tests/KoreFixture.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammMdiHost.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 #include "app/shell/FMainShared.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/WaitProxy.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -376,7 +378,19 @@ TEST_F(SachkontoBudget_, TheListsIncreaseDialogRaisesTheChosenAccountsWithRoundi
         ASSERT_TRUE(d->cbMonateRunden->isChecked());
         d->nbOk->click();
     });
-    b->miErhoehen->trigger();
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    {
+        const auto aufraeumen = qScopeGuard([&] {
+            PlugOutWaitForm(warten);
+            delete warten;
+        });
+        b->miErhoehen->trigger();
+        // The walk over the accounts names each one in the wait window.
+        EXPECT_TRUE(warten->infos.contains(QStringLiteral("4711"))) << warten->infos.join(u'|').toStdString();
+        EXPECT_TRUE(warten->infos.contains(QStringLiteral("4811"))) << "every account of the kind is walked";
+        EXPECT_EQ(GetWaitCount(), 0) << "closed again";
+    }
     EXPECT_EQ(lesen(a4000, 2025), elfUnd("1300", "1200"));
     EXPECT_EQ(lesen(a4100, 2025), std::vector<Currency>(12, C("1234"))) << "outside the range";
     EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("15500.00")));

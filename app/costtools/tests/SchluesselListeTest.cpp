@@ -403,14 +403,28 @@ TEST_F(SchluesselListe, TheEditorFollowsTheKindTheCollectiveCostTypeAndTheHierar
         ASSERT_EQ(d->lvNach->rowCount(), 1);
         EXPECT_EQ(zeile(d, 0).at(0), QStringLiteral("K3"));
 
-        // A target above the source is not taken.
+        // A target above the source is not taken: the list of the cost centres below the key's
+        // opens again for the row, and cancelling it leaves the cell empty.
         d->lvNach->setFocus();
         buchenDTaste(d, Qt::Key_Insert);
         ui.services.ExpectMessage(QStringLiteral("Kostenstelle \"K1\" liegt in der Hierarchie nicht unter der Kostenstelle des Schlüssels!"), mrOk);
+        QStringList angeboten;
+        ui.services.ExpectModal(QStringLiteral("fmKostenstelleB"), [&](TFormBase* lf) {
+            if (auto* l = qobject_cast<TFormCustomBrowse*>(lf))
+                for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                    angeboten << l->lvData->topLevelItem(i)->text(0).trimmed();
+            lf->SetModalResult(mrCancel);
+        });
         for (const char* f : {"P1", "K1"}) {
             buchenDTippen(d, QString::fromLatin1(f));
             buchenDTaste(d, Qt::Key_Tab);
         }
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the list opened again after the message";
+        EXPECT_TRUE(angeboten.contains(QStringLiteral("K3"))) << angeboten.join(u',').toStdString();
+        EXPECT_FALSE(angeboten.contains(QStringLiteral("K1")));
+        aktivieren(d);
+        EXPECT_EQ(QApplication::focusWidget(), d->lvNach) << "back in the list";
         EXPECT_EQ(zeile(d, 1).at(0), QString());
         buchenDTaste(d, Qt::Key_F12);
         EXPECT_EQ(d->ModalResult(), mrOk);

@@ -3,6 +3,7 @@
 // again, and a failing run leaves the period as it was.
 
 #include "app/costtools/FAutoKore.h"
+#include "app/costtools/FKoreFormel.h"
 #include "app/costtools/FUWKopieren.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/KoreStrukturFeld.h"
@@ -17,6 +18,7 @@
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKoreFormel.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 
@@ -755,4 +757,73 @@ TEST_F(UmlageLauf_, KeysOfAMonthAreCopiedIntoTheFollowingMonthsWithTheirTargets)
     });
     EXPECT_THROW(Umlage::SchluesselKopieren(a), EValidationViolation);
     EXPECT_EQ(zaehlen(true, 4), (std::pair {1, 2})) << "the locked April got nothing more";
+}
+
+// The copy window from the menu: the months preset from the last key, the cost-centre bounds
+// shown with their names (an unknown code cleared), the copy under the wait window with its
+// steps, and the open formula list refreshed.
+TEST_F(UmlageLauf_, TheCopyWindowShowsItsBoundsNamesCopiesUnderTheWaitWindowAndRefreshesTheFormulaList)
+{
+    gebucht([&] {
+        TBaseKostenstelle k;
+        Kore::LiesID(k, kst["K3"]);
+        k.SBezeichnung(QStringLiteral("Vertrieb"));
+        k.GetPB()->Update();
+    });
+    schluessel(true, beProzent, {{"K2", "50"}, {"K3", "50"}});
+    qktest::MandantTestDb::Insert<TBaseKoreFormel>([&](TBaseKoreFormel& r) {
+        r.fJahr = 2024;
+        r.fMonat = 3;
+        r.fKostenstelle_ID = kst["K1"];
+        r.fZielKostenart_ID = koart;
+    });
+    QPointer<TfmKoreFormelB> formeln = TfmKoreFormelB::Zeigen();
+    ASSERT_NE(formeln.data(), nullptr);
+    const int formelZeilen = formeln->lvData->rowCount();
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+        if (formeln)
+            formeln->close();
+    });
+
+    FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungZeitraumKopieren"))(nullptr);
+    QPointer<TfmUWKopieren> d;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* k = qobject_cast<TfmUWKopieren*>(w); k && k->isVisible())
+            d = k;
+    ASSERT_NE(d.data(), nullptr) << "opened from the menu";
+    aktivieren(d);
+    EXPECT_EQ(d->edVonMonat->GetAsDateTime().ToDate(), QDate(2024, 3, 1)) << "the month of the last key";
+    EXPECT_EQ(d->edNachMonat->GetAsDateTime().ToDate(), QDate(2024, 4, 1));
+
+    feldTippen(d, d->edFiltervonKst, QStringLiteral("K3"));
+    EXPECT_EQ(d->edFiltervonKst->text(), QStringLiteral("K3"));
+    EXPECT_EQ(d->lbFiltervonKst->text(), QStringLiteral("Vertrieb"));
+    feldTippen(d, d->edFilterBisKst, QStringLiteral("XY"));
+    EXPECT_EQ(d->edFilterBisKst->text(), QString()) << "no cost centre has it";
+    EXPECT_EQ(d->lbFilterBisKst->text(), QString());
+    feldTippen(d, d->edFilterBisKst, QStringLiteral("K1"));
+    EXPECT_EQ(d->lbFilterBisKst->text(), QString()) << "K1 has no name";
+
+    for (QCheckBox* c : {d->cbUmlegen, d->cbFormlen}) {
+        c->setFocus();
+        buchenDTaste(d, Qt::Key_Space);
+        ASSERT_TRUE(c->isChecked());
+    }
+    ui.services.ExpectMessage(QStringLiteral("1 Umlageschlüssel, 0 Wälzschlüssel, 1 Kore-Formeln kopiert!"), mrOk);
+    d->nbKopieren->setFocus();
+    buchenDTaste(d, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Umlageschlüssel"))) << warten->titel.join(u'|').toStdString();
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Formeln")));
+    EXPECT_FALSE(warten->titel.contains(QStringLiteral("Wälzschlüssel"))) << "not asked for";
+    EXPECT_EQ(GetWaitCount(), 0) << "closed again";
+    ASSERT_TRUE(formeln);
+    EXPECT_EQ(formeln->lvData->rowCount(), formelZeilen + 1) << "the open formula list shows the copy";
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull()) << "the window frees itself when closed";
 }
