@@ -437,3 +437,48 @@ TEST_F(ZahlungsanalyseRaten, AnInstalmentPlanFallsDueInstalmentByInstalment)
         EXPECT_EQ(gesehen, erwartet);
     }
 }
+
+// A vendor's accounts read in an index of the vendors name the group of that index.
+TEST_F(ZahlungsanalyseVorschau, AVendorsGroupFollowsTheIndexItsAccountsAreReadIn)
+{
+    const int32_t kto = lieferant("30001");
+    auto import = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+        b.fCode = 70;
+        b.SBezeichnung(QStringLiteral("Import"));
+        b.fSammelkonto_ID = kreditoren;
+    });
+    stammAendern<TBaseLieferant>(kto, [&](TBaseLieferant& l) {
+        l.SAdresse_Nation_Code(QStringLiteral("D"));
+        l.SAdresse_Plz(QStringLiteral("80331"));
+        l.fBereich_ID = import->fID;
+        l.fBereich_Code = 70;
+    });
+    std::unique_ptr<TKontoBewegung> rechnung;
+    rechnungMitOP(kto, "E1", "120", rechnung);
+    const struct {
+        int index;
+        const char *code, *name;
+        bool gelesen = true;
+    } faelle[] = {
+        {1, "", ""},
+        {2, "", ""},
+        {4, "D", "Nation: D"},
+        {5, "80331", "Postleitzahl: 80331"},
+        {10, "00070", "Bereich: 70  Import"},
+        {11, "", "", false}, // the employer numbers: only vendors that have one
+        {254, "", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.index);
+        TZahlungsanalyseStatic z = vorschau(0);
+        z.FuerKunden = false;
+        z.KontoKeyNo = f.index;
+        z.BerechneListe();
+        ASSERT_EQ(z.KontoListe().size(), f.gelesen ? 1u : 0u);
+        if (!f.gelesen)
+            continue;
+        EXPECT_EQ(z.KontoListe()[0].Konto_ID, kto);
+        EXPECT_EQ(z.KontoListe()[0].GruppenCode, QString::fromLatin1(f.code));
+        EXPECT_EQ(z.KontoListe()[0].GruppenBezeichnung, QString::fromLatin1(f.name));
+    }
+}
