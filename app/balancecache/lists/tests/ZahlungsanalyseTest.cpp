@@ -253,37 +253,57 @@ TEST_F(ZahlungsanalyseVorschau, ThePaymentListTakesWhatACollectionProposalWouldC
 }
 
 // The payment list as one total per account kind: customers' and vendors' runs side by side,
-// a run for every step between the earliest and the latest day, in the items' currency.
-TEST_F(ZahlungsanalyseVorschau, ThePaymentListsTotalsStandSideBySide)
+// a run for every step between the earliest and the latest day, per currency of the items.
+TEST_F(ZahlungsanalyseVorschau, ThePaymentListsTotalsStandSideBySidePerCurrency)
 {
     const int32_t r1 = posten("R1", 30, 0, "0");
     const int32_t r2 = posten("R2", 14, 0, "0");
-    TZahlungsanalyseStatic z = vorschau(0);
-    z.Zahlungsanalyse = zaListe;
-    z.NachKonten = false;
-    z.BasisDatum = datum(2024, 4, 1);
-    z.BerechneListe();
-    const TZahlungsanalyseKonto* kunden = z.LZahlungsanalyseKonto(0);
-    const TZahlungsanalyseKonto* lieferanten = z.LZahlungsanalyseKonto(1);
-    ASSERT_NE(kunden, nullptr);
-    ASSERT_NE(lieferanten, nullptr);
-    // R2 due since 15 March (run -21), R1 since 31 March (run -7).
     struct Erwartet {
+        const char* waehrung;
         int32_t tage;
         std::vector<int32_t> posten;
-    } const laeufe[] = {{-21, {r2}}, {-14, {}}, {-7, {r1}}};
-    ASSERT_EQ(kunden->SummenListe.size(), std::size(laeufe));
-    ASSERT_EQ(lieferanten->SummenListe.size(), std::size(laeufe)) << "the vendors' empty runs stand beside them";
-    for (size_t i = 0; i < std::size(laeufe); ++i) {
-        const TZahlungsanalyseItem& l = kunden->SummenListe[i];
-        EXPECT_EQ(l.Waehrung, QStringLiteral("EUR")) << i;
-        EXPECT_EQ(lieferanten->SummenListe[i].Waehrung, QStringLiteral("EUR")) << i;
-        EXPECT_EQ(l.RelTage, laeufe[i].tage) << i;
-        std::vector<int32_t> ids;
-        for (const auto& e : l.OPListe)
-            ids.push_back(e.OPHeader_ID);
-        EXPECT_EQ(ids, laeufe[i].posten) << i;
-        EXPECT_EQ(l.Betrag, laeufe[i].posten.empty() ? Currency() : C("120")) << i;
+    };
+    // R2 due since 15 March (run -21), R1 since 31 March (run -7); then R2 in dollars.
+    const std::vector<Erwartet> faelle[] = {
+        {{"EUR", -21, {r2}}, {"EUR", -14, {}}, {"EUR", -7, {r1}}},
+        {{"EUR", -21, {}}, {"EUR", -14, {}}, {"EUR", -7, {r1}}, {"USD", -21, {r2}}, {"USD", -14, {}}, {"USD", -7, {}}},
+    };
+    for (const auto& laeufe : faelle) {
+        SCOPED_TRACE(laeufe.size());
+        TZahlungsanalyseStatic z = vorschau(0);
+        z.Zahlungsanalyse = zaListe;
+        z.NachKonten = false;
+        z.BasisDatum = datum(2024, 4, 1);
+        z.BerechneListe();
+        const TZahlungsanalyseKonto* kunden = z.LZahlungsanalyseKonto(0);
+        const TZahlungsanalyseKonto* lieferanten = z.LZahlungsanalyseKonto(1);
+        ASSERT_NE(kunden, nullptr);
+        ASSERT_NE(lieferanten, nullptr);
+        ASSERT_EQ(kunden->SummenListe.size(), laeufe.size());
+        ASSERT_EQ(lieferanten->SummenListe.size(), laeufe.size()) << "the vendors' empty runs stand beside them";
+        for (size_t i = 0; i < laeufe.size(); ++i) {
+            const TZahlungsanalyseItem& l = kunden->SummenListe[i];
+            EXPECT_EQ(l.Waehrung, QString::fromLatin1(laeufe[i].waehrung)) << i;
+            EXPECT_EQ(lieferanten->SummenListe[i].Waehrung, l.Waehrung) << i;
+            EXPECT_EQ(l.RelTage, laeufe[i].tage) << i;
+            EXPECT_EQ(lieferanten->SummenListe[i].RelTage, l.RelTage) << i;
+            std::vector<int32_t> ids;
+            for (const auto& e : l.OPListe)
+                ids.push_back(e.OPHeader_ID);
+            EXPECT_EQ(ids, laeufe[i].posten) << i;
+            EXPECT_EQ(l.Betrag, laeufe[i].posten.empty() ? Currency() : C("120")) << i;
+        }
+        // R2 in dollars: the item and its origin.
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, r2));
+        o.fWaehrung_ID = usd;
+        gebucht([&] { o.GetPB()->Update(); });
+        TOPBewegung* ent = o.LEntstehung();
+        ASSERT_NE(ent, nullptr);
+        TBaseOPBewegung b;
+        ASSERT_TRUE(OPLiesID(b, ent->fID));
+        b.fWaehrung_1_ID = usd;
+        gebucht([&] { b.GetPB()->Update(); });
     }
 }
 
