@@ -249,6 +249,11 @@ TEST_F(ZahlungsanalyseSeite, TheOverviewPerCustomerNamesTheGroupOfTheIndexItIsRe
                                   v.fCode = 3;
                                   v.SName1(QStringLiteral("Meier"));
                               })->fID;
+    const int32_t gebiet = qktest::MandantTestDb::Insert<TBaseGebiet>([](TBaseGebiet& g) {
+                               g.fCode = 8;
+                               g.SBezeichnung(QStringLiteral("Süd"));
+                               g.fFuer_Kunde = true;
+                           })->fID;
     const int32_t zweiter = kundeMitAdresse("20002");
     auto ausland = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& r) {
         r.fCode = 90;
@@ -262,6 +267,8 @@ TEST_F(ZahlungsanalyseSeite, TheOverviewPerCustomerNamesTheGroupOfTheIndexItIsRe
         ku.fTour_Code = 7;
         ku.fVertreter_1_ID = vertreter;
         ku.fVertreter_1_Code = 3;
+        ku.fGebiet_ID = gebiet;
+        ku.fGebiet_Code = 8;
         ku.fBereich_ID = ausland->fID;
         ku.fBereich_Code = 90;
     });
@@ -318,9 +325,11 @@ end
     } faelle[] = {
         {"1", ohne, QStringLiteral("(^|\\n)20002 *(\\n|$)")},
         {"6", QString(), QStringLiteral("20002 +00005 +Gruppe: +5 +Großhandel")},
+        {"8", QString(), QStringLiteral("20002 +00008 +Gebiet: +8 +Süd")},
         {"9", QString(), QStringLiteral("20002 +00007 +Tour: +7 +Nord")},
         {"10", QString(), QStringLiteral("20002 +00003 +Vertreter: +3 +Meier")},
         {"11", QString(), QStringLiteral("20002 +00003, +00007 +Vertreter: +3 +Meier +Tour: +7 +Nord")},
+        {"12", QString(), QStringLiteral("20002 +00003, +00008 +Vertreter: +3 +Meier +Gebiet: +8 +Süd")},
         {"13", QStringLiteral("20001 +%1 +Bereich: +%2 +Inland").arg(b.rightJustified(5, u'0'), b),
          QStringLiteral("20002 +%1 +Bereich: +%2").arg(b2.rightJustified(5, u'0'), b2)},
     };
