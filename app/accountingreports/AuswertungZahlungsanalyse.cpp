@@ -33,7 +33,8 @@ QStringList kontoFelder()
                      QStringLiteral("KontoArt"),   QStringLiteral("Anzahl_OP"),  QStringLiteral("Betrag"),
                      QStringLiteral("Skonto"),     QStringLiteral("SkontoDiff"), QStringLiteral("Zahlung"),
                      QStringLiteral("Verlust"),    QStringLiteral("VerlustAbFaelligkeit"), QStringLiteral("MinZahltage"),
-                     QStringLiteral("MaxZahltage"), QStringLiteral("Durchschnitt_Zahltage")};
+                     QStringLiteral("MaxZahltage"), QStringLiteral("Durchschnitt_Zahltage"), QStringLiteral("GruppenCode"),
+                     QStringLiteral("GruppenBezeichnung")};
     for (int i = 1; i <= 9; ++i)
         f << QStringLiteral("BetragMahnstufe_%1").arg(i);
     for (const char* s : kSperren)
@@ -90,6 +91,10 @@ QVariant kontoFeld(const TZahlungsanalyseKonto& k, const QString& feld)
     }
     if (ist(feld, QStringLiteral("KontoArt")))
         return k.KontoArt;
+    if (ist(feld, QStringLiteral("GruppenCode")))
+        return k.GruppenCode;
+    if (ist(feld, QStringLiteral("GruppenBezeichnung")))
+        return k.GruppenBezeichnung;
     if (ist(feld, QStringLiteral("Anzahl_OP")))
         return k.Anzahl_OP;
     if (ist(feld, QStringLiteral("Betrag")))

@@ -179,9 +179,60 @@ TEST_F(KoreKreuzSeite, TheCostCentreRangeAndTheCostUnitsPrintTheirBalanceAndBudg
     f = oeffnen("Kostenträger Salden/Budget...", Auswertung::kKostentraegerKreuz);
     ASSERT_NE(f, nullptr);
     s = druckeNachPdf(f, tmp.file(QStringLiteral("ktr.pdf")));
-    // The cost unit's amounts; their sign against the cost centres' is the balance cache's matter.
-    EXPECT_TRUE(zeile(s, "T1 +-?60[.,]00 +-?10[.,]00")) << s.toStdString();
+    // A month balance of a cost unit keeps its stored sign, a cost centre's comes negated.
+    EXPECT_TRUE(zeile(s, "T1 +60[.,]00 +10[.,]00")) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("K1"))) << s.toStdString();
+}
+
+TEST_F(KoreKreuzSeite, PostedCostsShowWithTheSameSignOnACostCentreAndOnACostUnit)
+{
+    // The postings store a cost unit's expense negated against a cost centre's, so both lists show
+    // an expense as a debit of the result (negative) and a revenue positive.
+    const int32_t t2 = KoreStammAnlegen<TBaseKostentraeger>("T2", "Auftrag 2");
+    const struct {
+        const char* ktonr;
+        TKoreKonto modus;
+        int32_t kst, ktr;
+        bool aufwand;
+        const char* betrag;
+    } buchungen[] = {
+        {"6000", kkKostenstellen, kst["K3"], 0, true, "100"},
+        {"6100", kkKostentraeger, 0, t2, true, "60"},
+        {"4100", kkKostentraeger, 0, t2, false, "15"},
+    };
+    int nr = 0;
+    for (const auto& b : buchungen) {
+        SCOPED_TRACE(b.ktonr);
+        const int32_t konto = kontoVon(sachkonto(b.ktonr, saAufwand));
+        sachkontoAendern(konto, [&](TBaseSachkonto& sk) {
+            sk.SKostenrechnung_Nr(b.modus);
+            qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+                a.fSachkonto_ID = sk.fID;
+                a.fKostenstelle_ID = b.kst;
+                a.fKostentraeger_ID = b.ktr;
+                a.fKostenart_ID = koart;
+                a.fProfitcenter_ID = pc;
+                a.SAufteilungsart_Nr(atProzent);
+                a.fWert = C("100");
+            });
+        });
+        const QByteArray beleg = "KK" + QByteArray::number(++nr);
+        const auto ids = belegBuchen(zahlungArt, beleg.constData(), datum(2024, 6, 10), 0,
+                                     {{b.aufwand ? konto : bank, b.aufwand ? bank : konto, b.betrag}});
+        ASSERT_EQ(ids.size(), 1u);
+        gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(b.aufwand ? ids[0].first : ids[0].second).get(), true); });
+    }
+    kreuzFormular(Auswertung::kKostenstellenKreuz, "Kostenstelle");
+    kreuzFormular(Auswertung::kKostentraegerKreuz, "Kostentraeger");
+    TfmBuchhaltungAuswertung* f = oeffnen("Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz);
+    ASSERT_NE(f, nullptr);
+    QString s = druckeNachPdf(f, tmp.file(QStringLiteral("kst.pdf")));
+    EXPECT_TRUE(zeile(s, "K3 +-100[.,]00 +0[.,]00")) << s.toStdString();
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    f = oeffnen("Kostenträger Salden/Budget...", Auswertung::kKostentraegerKreuz);
+    ASSERT_NE(f, nullptr);
+    s = druckeNachPdf(f, tmp.file(QStringLiteral("ktr.pdf")));
+    EXPECT_TRUE(zeile(s, "T2 +-45[.,]00 +0[.,]00")) << "60 of costs less 15 of revenue\n" << s.toStdString();
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
+#include "report/ReportText.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QRegularExpression>
@@ -228,6 +231,123 @@ TEST_F(ZahlungsanalyseSeite, AnOwnFormOffersTheKeyDateBasisTheStandardFormKeepsI
     EXPECT_TRUE(f->cbZABasisStichtag->isVisibleTo(f));
     EXPECT_TRUE(f->cbZABasisStichtag->isChecked());
     EXPECT_EQ(f->lbZABasisTag->text(), QStringLiteral("&Stichtag:"));
+}
+
+// The accounts read in an index of the customers name their group of that index.
+TEST_F(ZahlungsanalyseSeite, TheOverviewPerCustomerNamesTheGroupOfTheIndexItIsReadIn)
+{
+    const int32_t gruppe = qktest::MandantTestDb::Insert<TBaseGruppe>([](TBaseGruppe& g) {
+                               g.fCode = 5;
+                               g.SBezeichnung(QStringLiteral("Großhandel"));
+                               g.fFuer_Kunde = true;
+                           })->fID;
+    const int32_t tour = qktest::MandantTestDb::Insert<TBaseTour>([](TBaseTour& t) {
+                             t.fCode = 7;
+                             t.SBezeichnung(QStringLiteral("Nord"));
+                         })->fID;
+    const int32_t vertreter = qktest::MandantTestDb::Insert<TBaseVertreter>([](TBaseVertreter& v) {
+                                  v.fCode = 3;
+                                  v.SName1(QStringLiteral("Meier"));
+                              })->fID;
+    const int32_t gebiet = qktest::MandantTestDb::Insert<TBaseGebiet>([](TBaseGebiet& g) {
+                               g.fCode = 8;
+                               g.SBezeichnung(QStringLiteral("Süd"));
+                               g.fFuer_Kunde = true;
+                           })->fID;
+    const int32_t zweiter = kundeMitAdresse("20002");
+    auto ausland = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& r) {
+        r.fCode = 90;
+        r.fFuer_Kunde = true;
+        r.fSammelkonto_ID = debitoren;
+    });
+    stammAendern<TBaseKunde>(zweiter, [&](TBaseKunde& ku) {
+        ku.fGruppe_ID = gruppe;
+        ku.fGruppe_Code = 5;
+        ku.fTour_ID = tour;
+        ku.fTour_Code = 7;
+        ku.fVertreter_1_ID = vertreter;
+        ku.fVertreter_1_Code = 3;
+        ku.fGebiet_ID = gebiet;
+        ku.fGebiet_Code = 8;
+        ku.fBereich_ID = ausland->fID;
+        ku.fBereich_Code = 90;
+    });
+    TBaseBereich bereich;
+    ASSERT_TRUE(OPLiesID(bereich, bereichAendern(kundeKto, [](TBaseBereich& b) { b.SBezeichnung(QStringLiteral("Inland")); })));
+    buchenDKundeAendern([&](TBaseKunde& k) { k.fBereich_Code = bereich.fCode; });
+    posten("R1", 14, 0, "0");
+    std::unique_ptr<TKontoBewegung> rechnung;
+    rechnungMitOP(zweiter, "R2", "120", rechnung);
+
+    const QString text = QStringLiteral(R"(
+object Gruppen: TPipelineMgr
+  object KontoListe: TObjectListPipeline
+    UserName = 'KontoListe'
+  end
+  object Report: TMkReport
+    DataPipeline = KontoListe
+    object Detail: TRDetailBand
+      Height = 5.0
+      object Ktonr: TCppDBText
+        Width = 20.0
+        DataPipeline = KontoListe
+        DataField = 'Ktonr'
+      end
+      object Code: TCppDBText
+        Left = 25.0
+        Width = 25.0
+        DataPipeline = KontoListe
+        DataField = 'GruppenCode'
+      end
+      object Name: TCppDBText
+        Left = 55.0
+        Width = 90.0
+        DataPipeline = KontoListe
+        DataField = 'GruppenBezeichnung'
+      end
+    end
+  end
+end
+)");
+    auto root = ParseObjectText(text);
+    formular(72, 1, "Gruppen", fhSpezifisch, 0, 0, WriteFormBody(*static_cast<TPipelineMgr*>(root.get())));
+    waehlen({"&Auswertungen", "Kunden", "Fälligkeitsü&bersicht..."});
+    TfmBuchhaltungAuswertung* f = fenster(72);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edFormular, QStringLiteral("1"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    tippen(f, f->edZABasisTag, QStringLiteral("01032024"));
+    const QString b = QString::number(int32_t(bereich.fCode)), b2 = QStringLiteral("90");
+    const QString ohne = QStringLiteral("(^|\\n)20001 *(\\n|$)");
+    const struct {
+        const char* index;
+        QString erster, zweiter;
+    } faelle[] = {
+        {"1", ohne, QStringLiteral("(^|\\n)20002 *(\\n|$)")},
+        {"6", QString(), QStringLiteral("20002 +00005 +Gruppe: +5 +Großhandel")},
+        {"8", QString(), QStringLiteral("20002 +00008 +Gebiet: +8 +Süd")},
+        {"9", QString(), QStringLiteral("20002 +00007 +Tour: +7 +Nord")},
+        {"10", QString(), QStringLiteral("20002 +00003 +Vertreter: +3 +Meier")},
+        {"11", QString(), QStringLiteral("20002 +00003, +00007 +Vertreter: +3 +Meier +Tour: +7 +Nord")},
+        {"12", QString(), QStringLiteral("20002 +00003, +00008 +Vertreter: +3 +Meier +Gebiet: +8 +Süd")},
+        {"13", QStringLiteral("20001 +%1 +Bereich: +%2 +Inland").arg(b.rightJustified(5, u'0'), b),
+         QStringLiteral("20002 +%1 +Bereich: +%2").arg(b2.rightJustified(5, u'0'), b2)},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.index);
+        tippen(f, f->edZAIndex, QString::fromLatin1(fall.index));
+        const QString s = drucken(f, QStringLiteral("gruppen%1.pdf").arg(QString::fromLatin1(fall.index)));
+        const auto z = QRegularExpression(fall.zweiter).match(s);
+        EXPECT_TRUE(z.hasMatch()) << s.toStdString();
+        // The index of a group holds only the customers that have one; the others, in order.
+        if (fall.erster.isEmpty()) {
+            EXPECT_FALSE(s.contains(QStringLiteral("20001"))) << s.toStdString();
+            continue;
+        }
+        const auto e = QRegularExpression(fall.erster).match(s);
+        EXPECT_TRUE(e.hasMatch()) << s.toStdString();
+        EXPECT_LT(e.capturedStart(), z.capturedStart()) << s.toStdString();
+    }
 }
 
 } // namespace

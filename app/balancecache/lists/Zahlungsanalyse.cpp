@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/layouts/DMandantBase.h"
 
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
@@ -34,6 +35,67 @@ bool ohneDatum(TDateTime d) { return d.Value() <= NullDateTime + 1.0 || d.Value(
 
 // Division that truncates towards zero, as the bucket rule counts.
 int32_t div0(int32_t a, int32_t b) { return a / b; }
+
+struct TGruppe {
+    QString code, bezeichnung;
+};
+
+// A group record as code of five digits and as its label, code and name.
+template <class R>
+TGruppe gruppe(R* r, const char* titel, QString (R::*name)() const)
+{
+    if (!r)
+        return {};
+    return {QStringLiteral("%1").arg(int32_t(r->fCode), 5, 10, QLatin1Char('0')),
+            QString::fromUtf8(titel) + QString::number(int32_t(r->fCode)) + QStringLiteral("  ") + (r->*name)().trimmed()};
+}
+
+// Two groups of one index, as the representative with his tour or area; empty without either.
+TGruppe gruppen(const TGruppe& a, const TGruppe& b)
+{
+    if (a.code.isEmpty() || b.code.isEmpty())
+        return {};
+    return {a.code + QStringLiteral(", ") + b.code, a.bezeichnung + b.bezeichnung};
+}
+
+// The group of a customer or vendor by the index its accounts are read in.
+template <class R>
+TGruppe gruppeNachIndex(R& r, int index)
+{
+    constexpr bool kunde = std::is_same_v<R, TBaseKunde>;
+    switch (index) {
+    case 4:
+        return {r.LAdresse_Nation_Code().trimmed(), QStringLiteral("Nation: ") + r.LAdresse_Nation_Code().trimmed()};
+    case 5:
+        return {r.LAdresse_Plz().trimmed(), QStringLiteral("Postleitzahl: ") + r.LAdresse_Plz().trimmed()};
+    case 6:
+        if constexpr (kunde)
+            return gruppe(r.LKundengruppe(), "Gruppe: ", &TBaseGruppe::LBezeichnung);
+        else
+            return gruppe(r.LLieferantengruppe(), "Gruppe: ", &TBaseGruppe::LBezeichnung);
+    case 7:
+        return gruppe(r.LBranche(), "Branche:", &TBaseBranche::LBezeichnung);
+    case 8:
+        return gruppe(r.LGebiet(), "Gebiet: ", &TBaseGebiet::LBezeichnung);
+    case 9:
+        return gruppe(r.LTour(), "Tour: ", &TBaseTour::LBezeichnung);
+    default: break;
+    }
+    if constexpr (kunde) {
+        const auto vertreter = [&] { return gruppe(r.LVertreter1(), "Vertreter: ", &TBaseVertreter::LName1); };
+        switch (index) {
+        case 10: return vertreter();
+        case 11: return gruppen(vertreter(), gruppe(r.LTour(), "  Tour: ", &TBaseTour::LBezeichnung));
+        case 12: return gruppen(vertreter(), gruppe(r.LGebiet(), "  Gebiet: ", &TBaseGebiet::LBezeichnung));
+        case 13: return gruppe(r.LBereich(), "Bereich: ", &TBaseBereich::LBezeichnung);
+        default: return {};
+        }
+    } else {
+        if (index == 10)
+            return gruppe(r.LBereich(), "Bereich: ", &TBaseBereich::LBezeichnung);
+        return {};
+    }
+}
 
 } // namespace
 
@@ -416,6 +478,37 @@ const TZahlungsanalyseKonto* TZahlungsanalyseStatic::LZahlungsanalyseKonto(int k
     return nullptr;
 }
 
+template <class R>
+void TZahlungsanalyseStatic::kontenLesen()
+{
+    constexpr bool kunde = std::is_same_v<R, TBaseKunde>;
+    const int index = KontoKeyNo >= 253 ? 0 : KontoKeyNo;
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.GetPB()->SetKeyNo(int8_t(index));
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+        if (++n % 10 == 0)
+            WaitInfo(int32_t(n), r.LKtonr().trimmed());
+        if constexpr (kunde)
+            k.SetKeyRKunde(r.fAdresse_ID);
+        else
+            k.SetKeyRLieferant(r.fAdresse_ID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            continue;
+        TZahlungsanalyseKonto e = konto(int32_t(k.fID), kunde ? 0 : 1);
+        if (e.SummenListe.empty())
+            continue;
+        const TGruppe g = gruppeNachIndex(r, index);
+        e.GruppenCode = g.code;
+        e.GruppenBezeichnung = g.bezeichnung;
+        fKonten.push_back(std::move(e));
+    }
+}
+
 void TZahlungsanalyseStatic::BerechneListe()
 {
     fKonten.clear();
@@ -433,19 +526,10 @@ void TZahlungsanalyseStatic::BerechneListe()
             AbortSnapshot();
     });
     if (NachKonten) {
-        const int kontoart = FuerKunden ? 0 : 1;
-        const TKontoart art = FuerKunden ? kaKundenkonto : kaLieferantenkonto;
-        TBaseKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKontoart(art, QString());
-        int n = 0;
-        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
-            if (++n % 10 == 0)
-                WaitInfo(int32_t(n), k.LKtonr().trimmed());
-            TZahlungsanalyseKonto e = konto(int32_t(k.fID), kontoart);
-            if (!e.SummenListe.empty())
-                fKonten.push_back(std::move(e));
-        }
+        if (FuerKunden)
+            kontenLesen<TBaseKunde>();
+        else
+            kontenLesen<TBaseLieferant>();
         const auto absteigend = [this](auto wert) {
             std::stable_sort(fKonten.begin(), fKonten.end(), [&](const TZahlungsanalyseKonto& a, const TZahlungsanalyseKonto& b) {
                 return std::llround(wert(a) * 10000.0) > std::llround(wert(b) * 10000.0);

@@ -53,6 +53,9 @@ struct TZahlungsanalyseKonto {
     double Durchschnitt_Zahltage = 0;
     Currency Betrag, Skonto, SkontoDiff, Zahlung, Verlust, VerlustAbFaelligkeit;
     std::vector<TZahlungsanalyseItem> SummenListe;
+    // The group of the index the accounts were read in (nation, postcode, group, ...), as code
+    // and as label with code and name; empty when the account has none.
+    QString GruppenCode, GruppenBezeichnung;
     // Level 1 to 9 (another level is a range error); block by its number, 5 is no block.
     Currency LBetragMahnstufe(int stufe) const;
     Currency LBetragMahnsperre(int sperre) const;
@@ -114,8 +117,9 @@ public:
     double Prozent = 0;
     // 0: no limit; else an account's items stop after this many counted ones.
     int32_t MaxAnzahlOPs = 0;
-    // The order of the accounts: 253 by loss, 254 by the mean and 255 by the most days to
-    // payment, each descending; other indexes read by account number.
+    // The index of the customers or vendors the accounts are read in, which also gives their
+    // group; 253 by loss, 254 by the mean and 255 by the most days to payment, each descending
+    // (read in index 0).
     int KontoKeyNo = 1;
     bool mitKunden = true, mitLieferanten = true;
     // The published loss is the one counted from the due date.
@@ -136,6 +140,9 @@ private:
     // Whether an item belongs to the entry's selection.
     bool gewaehlt(class TOPHeader& h, bool proKonto) const;
     TZahlungsanalyseKonto konto(int32_t kontoID, int kontoart);
+    // The accounts of the customers or vendors in the index KontoKeyNo, those with items.
+    template <class R>
+    void kontenLesen();
     TZahlungsanalyseKonto summe(int kontoart);
     std::array<int, 2> fMitSkonto {0, 0};
     std::vector<TZahlungsanalyseKonto> fKonten;

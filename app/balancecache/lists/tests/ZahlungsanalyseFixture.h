@@ -5,6 +5,9 @@
 #include "app/balancecache/lists/Zahlungsanalyse.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
+#include <functional>
+#include <type_traits>
+
 class ZahlungsanalyseVorschau : public BuchenD {
 protected:
     // An item of 120 on the customer, from 1 March 2024, with its terms.
@@ -31,6 +34,22 @@ protected:
         ASSERT_TRUE(lies(o, id));
         o.UpdateBezahlt(true, false);
         gebucht([&] { o.GetPB()->Update(); });
+    }
+    // Changes the customer (TBaseKunde) or vendor (TBaseLieferant) record behind an account.
+    template <class R>
+    static void stammAendern(int32_t kontoID, const std::function<void(R&)>& aendern)
+    {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, kontoID));
+        gebucht([&] {
+            R r;
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyAdresseID(std::is_same_v<R, TBaseKunde> ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID);
+            r.GetPB()->Curr();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+            aendern(r);
+            r.GetPB()->Update();
+        });
     }
     static TZahlungsanalyseStatic vorschau(int regel)
     {

@@ -253,37 +253,57 @@ TEST_F(ZahlungsanalyseVorschau, ThePaymentListTakesWhatACollectionProposalWouldC
 }
 
 // The payment list as one total per account kind: customers' and vendors' runs side by side,
-// a run for every step between the earliest and the latest day, in the items' currency.
-TEST_F(ZahlungsanalyseVorschau, ThePaymentListsTotalsStandSideBySide)
+// a run for every step between the earliest and the latest day, per currency of the items.
+TEST_F(ZahlungsanalyseVorschau, ThePaymentListsTotalsStandSideBySidePerCurrency)
 {
     const int32_t r1 = posten("R1", 30, 0, "0");
     const int32_t r2 = posten("R2", 14, 0, "0");
-    TZahlungsanalyseStatic z = vorschau(0);
-    z.Zahlungsanalyse = zaListe;
-    z.NachKonten = false;
-    z.BasisDatum = datum(2024, 4, 1);
-    z.BerechneListe();
-    const TZahlungsanalyseKonto* kunden = z.LZahlungsanalyseKonto(0);
-    const TZahlungsanalyseKonto* lieferanten = z.LZahlungsanalyseKonto(1);
-    ASSERT_NE(kunden, nullptr);
-    ASSERT_NE(lieferanten, nullptr);
-    // R2 due since 15 March (run -21), R1 since 31 March (run -7).
     struct Erwartet {
+        const char* waehrung;
         int32_t tage;
         std::vector<int32_t> posten;
-    } const laeufe[] = {{-21, {r2}}, {-14, {}}, {-7, {r1}}};
-    ASSERT_EQ(kunden->SummenListe.size(), std::size(laeufe));
-    ASSERT_EQ(lieferanten->SummenListe.size(), std::size(laeufe)) << "the vendors' empty runs stand beside them";
-    for (size_t i = 0; i < std::size(laeufe); ++i) {
-        const TZahlungsanalyseItem& l = kunden->SummenListe[i];
-        EXPECT_EQ(l.Waehrung, QStringLiteral("EUR")) << i;
-        EXPECT_EQ(lieferanten->SummenListe[i].Waehrung, QStringLiteral("EUR")) << i;
-        EXPECT_EQ(l.RelTage, laeufe[i].tage) << i;
-        std::vector<int32_t> ids;
-        for (const auto& e : l.OPListe)
-            ids.push_back(e.OPHeader_ID);
-        EXPECT_EQ(ids, laeufe[i].posten) << i;
-        EXPECT_EQ(l.Betrag, laeufe[i].posten.empty() ? Currency() : C("120")) << i;
+    };
+    // R2 due since 15 March (run -21), R1 since 31 March (run -7); then R2 in dollars.
+    const std::vector<Erwartet> faelle[] = {
+        {{"EUR", -21, {r2}}, {"EUR", -14, {}}, {"EUR", -7, {r1}}},
+        {{"EUR", -21, {}}, {"EUR", -14, {}}, {"EUR", -7, {r1}}, {"USD", -21, {r2}}, {"USD", -14, {}}, {"USD", -7, {}}},
+    };
+    for (const auto& laeufe : faelle) {
+        SCOPED_TRACE(laeufe.size());
+        TZahlungsanalyseStatic z = vorschau(0);
+        z.Zahlungsanalyse = zaListe;
+        z.NachKonten = false;
+        z.BasisDatum = datum(2024, 4, 1);
+        z.BerechneListe();
+        const TZahlungsanalyseKonto* kunden = z.LZahlungsanalyseKonto(0);
+        const TZahlungsanalyseKonto* lieferanten = z.LZahlungsanalyseKonto(1);
+        ASSERT_NE(kunden, nullptr);
+        ASSERT_NE(lieferanten, nullptr);
+        ASSERT_EQ(kunden->SummenListe.size(), laeufe.size());
+        ASSERT_EQ(lieferanten->SummenListe.size(), laeufe.size()) << "the vendors' empty runs stand beside them";
+        for (size_t i = 0; i < laeufe.size(); ++i) {
+            const TZahlungsanalyseItem& l = kunden->SummenListe[i];
+            EXPECT_EQ(l.Waehrung, QString::fromLatin1(laeufe[i].waehrung)) << i;
+            EXPECT_EQ(lieferanten->SummenListe[i].Waehrung, l.Waehrung) << i;
+            EXPECT_EQ(l.RelTage, laeufe[i].tage) << i;
+            EXPECT_EQ(lieferanten->SummenListe[i].RelTage, l.RelTage) << i;
+            std::vector<int32_t> ids;
+            for (const auto& e : l.OPListe)
+                ids.push_back(e.OPHeader_ID);
+            EXPECT_EQ(ids, laeufe[i].posten) << i;
+            EXPECT_EQ(l.Betrag, laeufe[i].posten.empty() ? Currency() : C("120")) << i;
+        }
+        // R2 in dollars: the item and its origin.
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, r2));
+        o.fWaehrung_ID = usd;
+        gebucht([&] { o.GetPB()->Update(); });
+        TOPBewegung* ent = o.LEntstehung();
+        ASSERT_NE(ent, nullptr);
+        TBaseOPBewegung b;
+        ASSERT_TRUE(OPLiesID(b, ent->fID));
+        b.fWaehrung_1_ID = usd;
+        gebucht([&] { b.GetPB()->Update(); });
     }
 }
 
@@ -435,5 +455,50 @@ TEST_F(ZahlungsanalyseRaten, AnInstalmentPlanFallsDueInstalmentByInstalment)
         for (const auto& [tag, betrag] : f.eintraege)
             erwartet.emplace_back(tag, C(betrag));
         EXPECT_EQ(gesehen, erwartet);
+    }
+}
+
+// A vendor's accounts read in an index of the vendors name the group of that index.
+TEST_F(ZahlungsanalyseVorschau, AVendorsGroupFollowsTheIndexItsAccountsAreReadIn)
+{
+    const int32_t kto = lieferant("30001");
+    auto import = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+        b.fCode = 70;
+        b.SBezeichnung(QStringLiteral("Import"));
+        b.fSammelkonto_ID = kreditoren;
+    });
+    stammAendern<TBaseLieferant>(kto, [&](TBaseLieferant& l) {
+        l.SAdresse_Nation_Code(QStringLiteral("D"));
+        l.SAdresse_Plz(QStringLiteral("80331"));
+        l.fBereich_ID = import->fID;
+        l.fBereich_Code = 70;
+    });
+    std::unique_ptr<TKontoBewegung> rechnung;
+    rechnungMitOP(kto, "E1", "120", rechnung);
+    const struct {
+        int index;
+        const char *code, *name;
+        bool gelesen = true;
+    } faelle[] = {
+        {1, "", ""},
+        {2, "", ""},
+        {4, "D", "Nation: D"},
+        {5, "80331", "Postleitzahl: 80331"},
+        {10, "00070", "Bereich: 70  Import"},
+        {11, "", "", false}, // the employer numbers: only vendors that have one
+        {254, "", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.index);
+        TZahlungsanalyseStatic z = vorschau(0);
+        z.FuerKunden = false;
+        z.KontoKeyNo = f.index;
+        z.BerechneListe();
+        ASSERT_EQ(z.KontoListe().size(), f.gelesen ? 1u : 0u);
+        if (!f.gelesen)
+            continue;
+        EXPECT_EQ(z.KontoListe()[0].Konto_ID, kto);
+        EXPECT_EQ(z.KontoListe()[0].GruppenCode, QString::fromLatin1(f.code));
+        EXPECT_EQ(z.KontoListe()[0].GruppenBezeichnung, QString::fromLatin1(f.name));
     }
 }
