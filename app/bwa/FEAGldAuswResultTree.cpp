@@ -31,6 +31,8 @@ constexpr int kGrafikRole = Qt::UserRole + 3;
 constexpr int kWertRole = Qt::UserRole + 4;
 // Per value cell: count, colour and width of its lines, top, bottom, left and right.
 constexpr int kLinienRole = Qt::UserRole + 5;
+// Per row (on the description): its height in pixels, from its largest font and its lines.
+constexpr int kHoeheRole = Qt::UserRole + 6;
 enum Seite { Oben, Unten, Links, Rechts };
 constexpr TEAFormatOptionType kLinienAnzahl[] = {eaftLineTop_Cnt, eaftLineBottom_Cnt, eaftLineLeft_Cnt, eaftLineRight_Cnt};
 
@@ -80,6 +82,14 @@ public:
         else
             balken(p, r, TEAFormatierungAnzeigeArt(art), wert, index.column());
         p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (const QVariant h = index.siblingAtColumn(0).data(kHoeheRole); h.isValid())
+            s.setHeight(h.toInt());
+        return s;
     }
 
 private:
@@ -380,6 +390,9 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
     if (fMitFormatLevel)
         bez = QStringLiteral("(%1) ").arg(r->FormatLevel()) + bez;
     item->setText(0, bez);
+    // Room for the largest font and for the lines above and below.
+    item->setData(0, kHoeheRole,
+                  int(std::lround(1.9 * r->GetMaxFontSize(ff) - 17)) + 18 + int(std::lround(r->GetMaxLineCnt(ff, true, true, false, false).ToDouble())));
     zelleFormatieren(item, 0, r->Item(fMgr->BezeichnungsSpalteIndex()), ff);
     for (int c = 1; c < vtResult->columnCount(); ++c) {
         QString t;

@@ -956,6 +956,17 @@ TEST_F(AuswResult, GraphicColumnsDrawBarsAndTrafficLightsAndCellsTakeTheirFormat
         EXPECT_NE(zellBild(t, i, gelb).pixelColor(w - 1, y), blau) << "a column without lines";
         erste = false;
     }
+
+    // A line is as high as its largest font needs, plus the room of its lines above and below
+    // (count x width x 2 each); an open group's heading has neither.
+    for (QTreeWidgetItem* i : alle(t)) {
+        SCOPED_TRACE(i->text(0).toStdString());
+        const bool offen = !dummy(i) && i->isExpanded() && i->childCount() > 0;
+        const TEAFormatFuer ff = dummy(i) ? effSumme : offen ? effUeberschrift : effDaten;
+        EXPECT_EQ(row(i)->GetMaxLineCnt(ff, true, true, false, false), offen ? Currency() : Currency::FromDouble(6.0));
+        t->scrollToItem(i);
+        EXPECT_EQ(t->visualItemRect(i).height(), int(std::lround(1.9 * row(i)->GetMaxFontSize(ff) - 17)) + 18 + (offen ? 0 : 6));
+    }
 }
 
 TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
