@@ -237,13 +237,35 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
     const auto umschalten = [this](QTreeWidgetItem* item) {
         if (fInRefresh)
             return;
-        if (TEAGldAuswResultRow* r = rowVon(item); r && r->gld() && fMgr)
-            fMgr->SetAuswResultVisible(r->gld(), item->isExpanded() ? eavExpanded : eavVisible);
+        if (TEAGldAuswResultRow* r = rowVon(item); r && r->gld() && fMgr && !istDummy(item))
+            sichtbarkeitUmschalten(r, item->isExpanded());
         fSpannweiten.clear();
         texteSetzen(item);
     };
     connect(vtResult, &QTreeWidget::itemExpanded, this, umschalten);
     connect(vtResult, &QTreeWidget::itemCollapsed, this, umschalten);
+}
+
+void TfrmEAGldAuswResultTree::sichtbarkeitUmschalten(TEAGldAuswResultRow* r, bool offen)
+{
+    fMgr->SetAuswResultVisible(r->gld(), offen ? eavExpanded : eavVisible);
+    // The lines below a closed group count as information only (not in the bars' range); opened
+    // again, each gets back what it was.
+    const std::function<void(TEAGldAuswResultRow*)> unter = [&](TEAGldAuswResultRow* zeile) {
+        for (int i = 0; i < zeile->SubRows().Count(); ++i) {
+            TEAGldAuswResultRow* d = zeile->SubRows().GetItem(i);
+            if (d->gld()) {
+                if (offen)
+                    fMgr->SetAuswResultVisible(d->gld(), d->OrigResultVisible != eavUndef ? d->OrigResultVisible : eavVisible);
+                else {
+                    d->OrigResultVisible = fMgr->AuswResultVisible(d->gld());
+                    fMgr->SetAuswResultVisible(d->gld(), eavInfo);
+                }
+            }
+            unter(d);
+        }
+    };
+    unter(r);
 }
 
 std::pair<Currency, Currency> TfrmEAGldAuswResultTree::Spannweite(int treeColumn) const

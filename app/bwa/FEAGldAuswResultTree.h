@@ -81,6 +81,8 @@ private:
     // The cell's font, colours and background from its format; answers its display kind.
     TEAFormatierungAnzeigeArt zelleFormatieren(QTreeWidgetItem* item, int column, const TEAGldAuswResultItm* itm, TEAFormatFuer ff);
     void headerMenu(const QPoint& pos);
+    // A group opened or closed: its line and the lines below it.
+    void sichtbarkeitUmschalten(TEAGldAuswResultRow* r, bool offen);
 
     TEAGldAuswResultMgr* fMgr = nullptr;
     // The compilation the engine evaluates; it must outlive the engine's rows.

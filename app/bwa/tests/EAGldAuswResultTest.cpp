@@ -869,7 +869,8 @@ TEST_F(AuswResult, GraphicColumnsDrawBarsAndTrafficLightsAndCellsTakeTheirFormat
         EXPECT_NEAR(l + r, anteil * voll, 2.0);
     }
     EXPECT_EQ(farbPunkte(zellBild(t, kleinste, balken), gruen), std::pair(0, 0));
-    // An open group's heading line carries no graphic; closed, it shows its sum's bar.
+    // An open group's heading line carries no graphic; closed, it shows its sum's bar, in the
+    // range of the lines still shown (below).
     QTreeWidgetItem* gruppe = nullptr;
     for (QTreeWidgetItem* i : alle(t))
         if (!gruppe && !dummy(i) && i->isExpanded() && i->childCount() > 0 && wert(i, balken) > min)
@@ -878,7 +879,9 @@ TEST_F(AuswResult, GraphicColumnsDrawBarsAndTrafficLightsAndCellsTakeTheirFormat
     EXPECT_EQ(farbPunkte(zellBild(t, gruppe, balken), gruen), std::pair(0, 0));
     t->collapseItem(gruppe);
     const auto [zl, zr] = farbPunkte(zellBild(t, gruppe, balken), gruen);
-    EXPECT_NEAR(zl + zr, (wert(gruppe, balken) - min).ToDouble() / (max - min).ToDouble() * voll, 2.0);
+    const auto [zmin, zmax] = baum->Spannweite(balken);
+    ASSERT_LT(zmin, zmax);
+    EXPECT_NEAR(zl + zr, (wert(gruppe, balken) - zmin).ToDouble() / (zmax - zmin).ToDouble() * voll, 2.0);
     t->expandItem(gruppe);
 
     // Around zero: gains to the right in green, losses to the left in red, scaled to the
@@ -967,6 +970,34 @@ TEST_F(AuswResult, GraphicColumnsDrawBarsAndTrafficLightsAndCellsTakeTheirFormat
         t->scrollToItem(i);
         EXPECT_EQ(t->visualItemRect(i).height(), int(std::lround(1.9 * row(i)->GetMaxFontSize(ff) - 17)) + 18 + (offen ? 0 : 6));
     }
+
+    // Closed by Left, a group's lines below leave the bars' range: only the root's nought and
+    // the group's own sum remain. Opened by Right, they come back as they were.
+    QTreeWidgetItem* oben = t->topLevelItem(0);
+    ASSERT_TRUE(oben->isExpanded());
+    TEAGldAuswResultMgr* mgr = baum->Mgr();
+    std::vector<std::pair<TEAGldAuswResultRow*, TEAAuswResultVisible>> vorher;
+    const std::function<void(TEAGldAuswResultRow*)> sammeln = [&](TEAGldAuswResultRow* z) {
+        for (int k = 0; k < z->SubRows().Count(); ++k) {
+            vorher.emplace_back(z->SubRows().GetItem(k), mgr->AuswResultVisible(z->SubRows().GetItem(k)->gld()));
+            sammeln(z->SubRows().GetItem(k));
+        }
+    };
+    sammeln(row(oben));
+    ASSERT_FALSE(vorher.empty());
+    t->setFocus();
+    t->setCurrentItem(oben);
+    QTest::keyClick(t, Qt::Key_Left);
+    ASSERT_FALSE(oben->isExpanded());
+    for (const auto& [z, v] : vorher)
+        EXPECT_EQ(mgr->AuswResultVisible(z->gld()), eavInfo) << z->Bezeichnung.toStdString();
+    const Currency summe = wert(oben, balken);
+    EXPECT_EQ(baum->Spannweite(balken), std::pair(std::min(summe, Currency()), std::max(summe, Currency())));
+    QTest::keyClick(t, Qt::Key_Right);
+    ASSERT_TRUE(oben->isExpanded());
+    for (const auto& [z, v] : vorher)
+        EXPECT_EQ(mgr->AuswResultVisible(z->gld()), v) << z->Bezeichnung.toStdString();
+    EXPECT_EQ(baum->Spannweite(balken), std::pair(min, max));
 }
 
 TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
