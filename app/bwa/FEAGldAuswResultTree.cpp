@@ -6,20 +6,184 @@
 #include "app/evaluation/EAGldAuswResult.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/DynImageStore.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 constexpr int kDummyRole = Qt::UserRole + 2;
+// Per value cell: the display kind when it is a graphic, and the value it shows (raw amount).
+constexpr int kGrafikRole = Qt::UserRole + 3;
+constexpr int kWertRole = Qt::UserRole + 4;
+// Per value cell: count, colour and width of its lines, top, bottom, left and right.
+constexpr int kLinienRole = Qt::UserRole + 5;
+// Per row (on the description): its height in pixels, from its largest font and its lines.
+constexpr int kHoeheRole = Qt::UserRole + 6;
+enum Seite { Oben, Unten, Links, Rechts };
+constexpr TEAFormatOptionType kLinienAnzahl[] = {eaftLineTop_Cnt, eaftLineBottom_Cnt, eaftLineLeft_Cnt, eaftLineRight_Cnt};
+
+// The count, colour and width of a cell's lines on a side (no lines without a format).
+struct Linie {
+    int anzahl = 0, farbe = 0, breite = 0;
+    bool vorhanden() const { return anzahl != 0 && breite != 0; }
+};
+
+Linie linieVon(const QModelIndex& index, Seite seite)
+{
+    const QVariantList l = index.isValid() ? index.data(kLinienRole).toList() : QVariantList();
+    if (l.size() != 12)
+        return {};
+    return {l[seite * 3].toInt(), l[seite * 3 + 1].toInt(), l[seite * 3 + 2].toInt()};
+}
+
+constexpr TColor clGruen = 0x008000;
+constexpr TColor clGelb = 0x00FFFF;
+
+// Value cells whose display kind is a graphic get a bar or a traffic light over their
+// background instead of a text.
+class GrafikDelegate : public QStyledItemDelegate {
+public:
+    explicit GrafikDelegate(const TfrmEAGldAuswResultTree& frame, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , fFrame(frame)
+    {
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        if (index.column() > 0)
+            linien(p, option, index);
+        const int art = index.data(kGrafikRole).toInt();
+        if (art < faaGrafikProzent)
+            return;
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget);
+        const Currency wert = Currency::FromRaw(index.data(kWertRole).toLongLong());
+        p->save();
+        if (art == faaGrafikAmpel)
+            ampel(p, r, wert);
+        else
+            balken(p, r, TEAFormatierungAnzeigeArt(art), wert, index.column());
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (const QVariant h = index.siblingAtColumn(0).data(kHoeheRole); h.isValid())
+            s.setHeight(h.toInt());
+        return s;
+    }
+
+private:
+    static int mitte(const QRect& r) { return r.top() + r.height() / 2; }
+
+    // Where two cells meet, the lines of the upper (left) one stand for both: the top (left)
+    // lines of a cell are drawn only when its neighbour has no bottom (right) lines.
+    static void linien(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        const auto* baum = qobject_cast<const QTreeView*>(option.widget);
+        const QRect& r = option.rect;
+        const auto zeichne = [&](Seite seite) {
+            const Linie l = linieVon(index, seite);
+            if (!l.vorhanden())
+                return;
+            for (int n = 0; n < l.anzahl; ++n)
+                for (int k = 0; k < l.breite; ++k) {
+                    const int d = n * 2 * l.breite + k;
+                    switch (seite) {
+                    case Oben: p->fillRect(QRect(r.left(), r.top() + d, r.width(), 1), ColorToQColor(l.farbe)); break;
+                    case Unten: p->fillRect(QRect(r.left(), r.bottom() - d, r.width(), 1), ColorToQColor(l.farbe)); break;
+                    case Links: p->fillRect(QRect(r.left() + d, r.top(), 1, r.height()), ColorToQColor(l.farbe)); break;
+                    case Rechts: p->fillRect(QRect(r.right() - d, r.top(), 1, r.height()), ColorToQColor(l.farbe)); break;
+                    }
+                }
+        };
+        const QModelIndex oben = baum ? baum->indexAbove(index.siblingAtColumn(0)).siblingAtColumn(index.column()) : QModelIndex();
+        if (!linieVon(oben, Unten).vorhanden())
+            zeichne(Oben);
+        zeichne(Unten);
+        if (!linieVon(index.siblingAtColumn(index.column() - 1), Rechts).vorhanden())
+            zeichne(Links);
+        zeichne(Rechts);
+    }
+
+    void balken(QPainter* p, const QRect& r, TEAFormatierungAnzeigeArt art, Currency wert, int spalte) const
+    {
+        const int mid = mitte(r);
+        p->setPen(Qt::black);
+        p->setBrush(Qt::NoBrush);
+        p->drawLine(r.left() + 2, mid - 5, r.right() - 2, mid - 5);
+        p->drawLine(r.left() + 2, mid + 5, r.right() - 2, mid + 5);
+        p->drawLine(r.left() + 2, mid - 5, r.left() + 2, mid + 5);
+        p->drawLine(r.right() - 2, mid - 5, r.right() - 2, mid + 5);
+        auto [min, max] = art == faaGrafikProzent ? std::pair(Currency(), Currency::FromDouble(100.0)) : fFrame.Spannweite(spalte);
+        const auto zeichne = [&](int x, int laenge, TColor farbe) {
+            if (laenge > 0)
+                p->fillRect(QRect(x, mid - 4, laenge, 9), ColorToQColor(farbe));
+        };
+        if (art == faaGrafikMin0Max) {
+            const int centre = r.left() + r.width() / 2;
+            p->drawLine(centre, mid - 7, centre, mid + 7);
+            const double m = std::max(std::abs(std::min(min, Currency()).ToDouble()), std::max(max, Currency()).ToDouble());
+            // All values zero: nothing to scale a bar against.
+            if (m == 0)
+                return;
+            const double v = std::clamp(wert.ToDouble(), -m, m);
+            if (v > 0)
+                zeichne(centre + 1, int(std::lround((r.right() - centre - 3) / m * v)), clGruen);
+            else if (v < 0) {
+                const int laenge = int(std::lround(v * (centre - r.left() - 3) / -m));
+                zeichne(centre - 1 - laenge, laenge, clRed);
+            }
+            return;
+        }
+        // Equal values give no range to scale against: the bar stays empty. The length counts
+        // from the smallest value, so no bar runs backwards.
+        if (max <= min)
+            return;
+        const double v = std::clamp(wert, min, max).ToDouble() - min.ToDouble();
+        zeichne(r.left() + 3, int(std::lround(v * (r.width() - 5) / (max - min).ToDouble())), clGruen);
+    }
+
+    static void ampel(QPainter* p, const QRect& r, Currency wert)
+    {
+        const int centre = r.left() + r.width() / 2, mid = mitte(r);
+        p->setPen(Qt::black);
+        p->setBrush(Qt::black);
+        p->drawRect(centre - 16, mid - 6, 32, 12);
+        const struct {
+            int versatz;
+            TColor farbe;
+            bool an;
+        } lichter[] = {{-14, clRed, wert < Currency()}, {-4, clGelb, wert == Currency()}, {6, clGruen, wert > Currency()}};
+        for (const auto& l : lichter) {
+            const QColor c = ColorToQColor(l.an ? l.farbe : clWindow);
+            p->setPen(c);
+            p->setBrush(c);
+            p->drawEllipse(QRect(centre + l.versatz, mid - 4, 9, 9));
+        }
+    }
+
+    const TfrmEAGldAuswResultTree& fFrame;
+};
 
 TEAGldAuswResultRow* rowVon(const QTreeWidgetItem* item)
 {
@@ -48,6 +212,7 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
     vtResult->setObjectName(QStringLiteral("vtResult"));
     vtResult->setUniformRowHeights(false);
     vtResult->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    vtResult->setItemDelegate(new GrafikDelegate(*this, vtResult));
     layout->addWidget(vtResult, 1);
 
     pmHeaderMenu = new QMenu(this);
@@ -72,12 +237,46 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
     const auto umschalten = [this](QTreeWidgetItem* item) {
         if (fInRefresh)
             return;
-        if (TEAGldAuswResultRow* r = rowVon(item); r && r->gld() && fMgr)
-            fMgr->SetAuswResultVisible(r->gld(), item->isExpanded() ? eavExpanded : eavVisible);
+        if (TEAGldAuswResultRow* r = rowVon(item); r && r->gld() && fMgr && !istDummy(item))
+            sichtbarkeitUmschalten(r, item->isExpanded());
+        fSpannweiten.clear();
         texteSetzen(item);
     };
     connect(vtResult, &QTreeWidget::itemExpanded, this, umschalten);
     connect(vtResult, &QTreeWidget::itemCollapsed, this, umschalten);
+}
+
+void TfrmEAGldAuswResultTree::sichtbarkeitUmschalten(TEAGldAuswResultRow* r, bool offen)
+{
+    fMgr->SetAuswResultVisible(r->gld(), offen ? eavExpanded : eavVisible);
+    // The lines below a closed group count as information only (not in the bars' range); opened
+    // again, each gets back what it was.
+    const std::function<void(TEAGldAuswResultRow*)> unter = [&](TEAGldAuswResultRow* zeile) {
+        for (int i = 0; i < zeile->SubRows().Count(); ++i) {
+            TEAGldAuswResultRow* d = zeile->SubRows().GetItem(i);
+            if (d->gld()) {
+                if (offen)
+                    fMgr->SetAuswResultVisible(d->gld(), d->OrigResultVisible != eavUndef ? d->OrigResultVisible : eavVisible);
+                else {
+                    d->OrigResultVisible = fMgr->AuswResultVisible(d->gld());
+                    fMgr->SetAuswResultVisible(d->gld(), eavInfo);
+                }
+            }
+            unter(d);
+        }
+    };
+    unter(r);
+}
+
+std::pair<Currency, Currency> TfrmEAGldAuswResultTree::Spannweite(int treeColumn) const
+{
+    const auto it = fSpannweiten.find(treeColumn);
+    if (it != fSpannweiten.end())
+        return it->second;
+    const int spalte = SpalteVon(treeColumn);
+    const std::pair<Currency, Currency> r =
+        fMgr && spalte >= 0 ? std::pair(fMgr->MinValue(spalte), fMgr->MaxValue(spalte)) : std::pair(Currency(), Currency());
+    return fSpannweiten[treeColumn] = r;
 }
 
 int TfrmEAGldAuswResultTree::SpalteVon(int treeColumn) const
@@ -213,15 +412,50 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
     if (fMitFormatLevel)
         bez = QStringLiteral("(%1) ").arg(r->FormatLevel()) + bez;
     item->setText(0, bez);
+    // Room for the largest font and for the lines above and below.
+    item->setData(0, kHoeheRole,
+                  int(std::lround(1.9 * r->GetMaxFontSize(ff) - 17)) + 18 + int(std::lround(r->GetMaxLineCnt(ff, true, true, false, false).ToDouble())));
+    zelleFormatieren(item, 0, r->Item(fMgr->BezeichnungsSpalteIndex()), ff);
     for (int c = 1; c < vtResult->columnCount(); ++c) {
         QString t;
+        const TEAGldAuswResultItm* itm = r->Item(SpalteVon(c));
+        const TEAFormatierungAnzeigeArt art = zelleFormatieren(item, c, itm, ff);
         if (!r->Text_Unf.isEmpty())
             t = c == 1 ? QStringLiteral("<Text>") : QString();
-        else if (!offen && r->RowType != ertKoreInfo)
-            if (const TEAGldAuswResultItm* itm = r->Item(SpalteVon(c)))
-                t = EAGldAuswZellText(*itm);
+        else if (!offen && r->RowType != ertKoreInfo && itm && art < faaGrafikProzent)
+            t = EAGldAuswZellText(*itm);
+        // Headings show no graphic: only data and sum lines carry one.
+        const bool grafik = art >= faaGrafikProzent && !offen && r->Text_Unf.isEmpty() && r->RowType != ertKoreInfo;
+        item->setData(c, kGrafikRole, grafik ? int(art) : 0);
+        item->setData(c, kWertRole, grafik ? qlonglong(itm->Wert.Raw()) : 0);
         item->setText(c, t);
     }
+}
+
+TEAFormatierungAnzeigeArt TfrmEAGldAuswResultTree::zelleFormatieren(QTreeWidgetItem* item, int c, const TEAGldAuswResultItm* itm,
+                                                                    TEAFormatFuer ff)
+{
+    TEAFormatMgr* fmt = itm ? itm->GetFormatierung(ff) : nullptr;
+    if (!fmt) {
+        item->setData(c, Qt::BackgroundRole, {});
+        item->setData(c, Qt::ForegroundRole, {});
+        item->setData(c, Qt::FontRole, {});
+        item->setData(c, kLinienRole, {});
+        return faaUndefiniert;
+    }
+    QFont font = vtResult->font();
+    fmt->WriteToFont(font);
+    item->setFont(c, font);
+    item->setForeground(c, ColorToQColor(fmt->GetColorOption(eaftFont_Color)));
+    item->setBackground(c, ColorToQColor(fmt->GetColorOption(eaftBackground_Color)));
+    QVariantList linien;
+    for (TEAFormatOptionType anzahl : kLinienAnzahl) {
+        // Each side's options follow one another: count, colour, width.
+        linien << fmt->GetIntegerOption(anzahl) << fmt->GetColorOption(TEAFormatOptionType(anzahl + 1))
+               << fmt->GetIntegerOption(TEAFormatOptionType(anzahl + 2));
+    }
+    item->setData(c, kLinienRole, linien);
+    return fmt->GetAnzeigeArtOption(eaftAnzeigeart);
 }
 
 void TfrmEAGldAuswResultTree::SetMitFormatLevel(bool b)
@@ -259,6 +493,7 @@ void TfrmEAGldAuswResultTree::RefreshTree(bool recalc)
     fInRefresh = true;
     const auto ende = qScopeGuard([this] { fInRefresh = false; });
     vtResult->clear();
+    fSpannweiten.clear();
     TEAGldAuswResultRow* root = fMgr ? fMgr->Root() : nullptr;
     if (!root)
         return;

@@ -4,9 +4,14 @@
 // expanded group shows its heading and, with sum rows on, an extra last child
 // with its sum; collapsed, it shows its sum on its own line.
 
+#include "base/utils/Rtl.h"
+#include "datamodel/records/DMandantKlEAFormat.h"
+
 #include <QtWidgets/QWidget>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TEAGldAuswSpalteEx;
@@ -17,6 +22,7 @@ class QTreeWidgetItem;
 class TEAGldAuswResultMgr;
 class TEAGliederungEx;
 class TEAGldAuswResultRow;
+class TEAGldAuswResultItm;
 
 class TfrmEAGldAuswResultTree : public QWidget {
     Q_OBJECT
@@ -56,6 +62,9 @@ public:
     // The width of the description column in pixels; it stays when the columns are set up anew.
     int BezSpaltenBreite() const { return fBezBreite; }
     void SetBezSpaltenBreite(int breite);
+    // The smallest and largest value of a tree column over the rows shown, for its bars; kept
+    // until the tree is rebuilt or a group opens or closes.
+    std::pair<Currency, Currency> Spannweite(int treeColumn) const;
 
     QTreeWidget* vtResult = nullptr;
     QLabel* lbCaption1 = nullptr;
@@ -69,7 +78,11 @@ private:
     void kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswResultRow* row);
     QTreeWidgetItem* knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy);
     void texteSetzen(QTreeWidgetItem* item);
+    // The cell's font, colours and background from its format; answers its display kind.
+    TEAFormatierungAnzeigeArt zelleFormatieren(QTreeWidgetItem* item, int column, const TEAGldAuswResultItm* itm, TEAFormatFuer ff);
     void headerMenu(const QPoint& pos);
+    // A group opened or closed: its line and the lines below it.
+    void sichtbarkeitUmschalten(TEAGldAuswResultRow* r, bool offen);
 
     TEAGldAuswResultMgr* fMgr = nullptr;
     // The compilation the engine evaluates; it must outlive the engine's rows.
@@ -80,5 +93,6 @@ private:
     bool fDruckFilter = false;
     bool fInRefresh = false;
     std::vector<int> fSpalten;
+    mutable std::map<int, std::pair<Currency, Currency>> fSpannweiten;
     int fHeaderClickCol = -1;
 };

@@ -14,6 +14,7 @@
 #include "app/balances/tests/XlsxLesen.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsBelege.h"
+#include "app/evaluation/tests/FormatSaetze.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
@@ -765,6 +766,238 @@ TEST_F(AuswResult, FormatLevelsShowBeforeTheDescriptionsAndThePrintFilterLeavesU
     EXPECT_GT(gefiltert, 0) << "a description of its own";
     for (const QString& b : mit)
         EXPECT_TRUE(alles.contains(b)) << b.toStdString() << "\n" << alles.toStdString();
+}
+
+// The pixels of a cell as the tree paints it; the item is scrolled into view first.
+QImage zellBild(QTreeWidget* t, QTreeWidgetItem* i, int spalte)
+{
+    t->scrollToItem(i);
+    QApplication::processEvents();
+    const QRect zeile = t->visualItemRect(i);
+    return t->viewport()->grab(QRect(t->header()->sectionViewportPosition(spalte), zeile.y(), t->header()->sectionSize(spalte), zeile.height())).toImage();
+}
+
+// The pixel columns of a cell's middle line in that colour, left of or from its centre.
+std::pair<int, int> farbPunkte(const QImage& bild, const QColor& farbe)
+{
+    int links = 0, rechts = 0;
+    for (int x = 0; x < bild.width(); ++x)
+        if (bild.pixelColor(x, bild.height() / 2) == farbe)
+            ++(x < bild.width() / 2 ? links : rechts);
+    return {links, rechts};
+}
+
+TEST_F(AuswResult, GraphicColumnsDrawBarsAndTrafficLightsAndCellsTakeTheirFormats)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    f->resize(1800, 1000);
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    // Value columns of the month after the four of the evaluation, each with its own format.
+    const auto art = [](int32_t code, const char* a) { return formatSatz(eafSpalte, code, {{1, eaftAnzeigeart, QString::fromLatin1(a)}}); };
+    // Blue lines: one on top and on the left, two at the bottom, one two pixels wide on the right.
+    const int32_t linien = formatSatz(eafSpalte, 86,
+                                      {{1, eaftLineTop_Cnt, QStringLiteral("1")}, {1, eaftLineTop_Width, QStringLiteral("1")},
+                                       {1, eaftLineTop_Color, QStringLiteral("16711680")}, {1, eaftLineBottom_Cnt, QStringLiteral("2")},
+                                       {1, eaftLineBottom_Width, QStringLiteral("1")}, {1, eaftLineBottom_Color, QStringLiteral("16711680")},
+                                       {1, eaftLineLeft_Cnt, QStringLiteral("1")}, {1, eaftLineLeft_Width, QStringLiteral("1")},
+                                       {1, eaftLineLeft_Color, QStringLiteral("16711680")}, {1, eaftLineRight_Cnt, QStringLiteral("1")},
+                                       {1, eaftLineRight_Width, QStringLiteral("2")}, {1, eaftLineRight_Color, QStringLiteral("16711680")}});
+    const struct {
+        const char* mc;
+        const char* formel;
+        int32_t format;
+    } zusatz[] = {{"BALKEN", "", art(80, "GM")},
+                  {"NULLMITTE", "", art(81, "G0")},
+                  {"AMPEL", "", art(82, "GA")},
+                  {"GLEICH", "=0", art(83, "GM")},
+                  {"PROZ", "=50", art(84, "GP")},
+                  {"GELB", "", formatSatz(eafSpalte, 85, {{1, eaftBackground_Color, QStringLiteral("65535")}})},
+                  {"LINIEN", "", linien},
+                  {"LINIEN2", "", linien}};
+    int pos = 5;
+    for (const auto& z : zusatz)
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = id;
+            r.fPosIndex = pos++;
+            r.SMatchcode(QString::fromLatin1(z.mc));
+            r.SBezeichnung(QString::fromLatin1(z.mc));
+            r.SFormel(QString::fromLatin1(z.formel));
+            r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelBisMonat), EIDTEAGliederungSpalteZeit);
+            r.fSpezialspalte_ID = qklayout::SEnum(int32_t(essWerte), EIDTEAGliederungSpezialSpalte);
+            r.fEAFormatierung_ID = z.format;
+            r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+        });
+    bisMaerzAusgewertet(f);
+    TfrmEAGldAuswResultTree* baum = f->frmEAGldAuswResultTree;
+    QTreeWidget* t = baum->vtResult;
+    ASSERT_EQ(t->columnCount(), 12);
+    const int balken = 4, mitte = 5, ampel = 6, gleich = 7, proz = 8, gelb = 9, linie = 10, linie2 = 11;
+    const auto wert = [&](QTreeWidgetItem* i, int c) { return row(i)->Item(baum->SpalteVon(c))->Wert; };
+    // Lines that show values: leaves, closed groups and the sum lines of open groups.
+    std::vector<QTreeWidgetItem*> werte;
+    for (QTreeWidgetItem* i : alle(t))
+        if (row(i) && row(i)->Text_Unf.isEmpty() && (dummy(i) || !i->isExpanded() || i->childCount() == 0))
+            werte.push_back(i);
+    ASSERT_GT(werte.size(), 3u);
+
+    const auto [min, max] = baum->Spannweite(balken);
+    ASSERT_LT(min, max);
+    const QColor gruen(0, 128, 0), rot(255, 0, 0), gelbLicht(255, 255, 0);
+    QTreeWidgetItem *groesste = nullptr, *kleinste = nullptr;
+    for (QTreeWidgetItem* i : werte) {
+        SCOPED_TRACE(i->text(0).toStdString());
+        EXPECT_EQ(wert(i, balken), wert(i, 1)) << "the bar column reads the month";
+        for (int c : {balken, mitte, ampel, gleich, proz})
+            EXPECT_EQ(i->text(c), QString()) << "a graphic shows no figures, column " << c;
+        EXPECT_EQ(i->text(gelb), i->text(1));
+        if (wert(i, balken) == max)
+            groesste = i;
+        if (wert(i, balken) == min)
+            kleinste = i;
+    }
+    ASSERT_NE(groesste, nullptr);
+    ASSERT_NE(kleinste, nullptr);
+    // From the smallest value the bar grows with the value, the largest filling the frame.
+    const int voll = farbPunkte(zellBild(t, groesste, balken), gruen).first + farbPunkte(zellBild(t, groesste, balken), gruen).second;
+    EXPECT_GT(voll, t->header()->sectionSize(balken) - 20);
+    for (QTreeWidgetItem* i : werte) {
+        SCOPED_TRACE(i->text(0).toStdString());
+        const auto [l, r] = farbPunkte(zellBild(t, i, balken), gruen);
+        const double anteil = (wert(i, balken) - min).ToDouble() / (max - min).ToDouble();
+        EXPECT_NEAR(l + r, anteil * voll, 2.0);
+    }
+    EXPECT_EQ(farbPunkte(zellBild(t, kleinste, balken), gruen), std::pair(0, 0));
+    // An open group's heading line carries no graphic; closed, it shows its sum's bar, in the
+    // range of the lines still shown (below).
+    QTreeWidgetItem* gruppe = nullptr;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!gruppe && !dummy(i) && i->isExpanded() && i->childCount() > 0 && wert(i, balken) > min)
+            gruppe = i;
+    ASSERT_NE(gruppe, nullptr);
+    EXPECT_EQ(farbPunkte(zellBild(t, gruppe, balken), gruen), std::pair(0, 0));
+    t->collapseItem(gruppe);
+    const auto [zl, zr] = farbPunkte(zellBild(t, gruppe, balken), gruen);
+    const auto [zmin, zmax] = baum->Spannweite(balken);
+    ASSERT_LT(zmin, zmax);
+    EXPECT_NEAR(zl + zr, (wert(gruppe, balken) - zmin).ToDouble() / (zmax - zmin).ToDouble() * voll, 2.0);
+    t->expandItem(gruppe);
+
+    // Around zero: gains to the right in green, losses to the left in red, scaled to the
+    // larger magnitude on both sides.
+    const double m = std::max(-std::min(min, Currency()).ToDouble(), std::max(max, Currency()).ToDouble());
+    int rechtsVoll = 0;
+    for (QTreeWidgetItem* i : werte)
+        if (std::abs(wert(i, mitte).ToDouble()) == m)
+            rechtsVoll = std::max(farbPunkte(zellBild(t, i, mitte), gruen).second, farbPunkte(zellBild(t, i, mitte), rot).first);
+    ASSERT_GT(rechtsVoll, 20);
+    int gewinne = 0, verluste = 0;
+    for (QTreeWidgetItem* i : werte) {
+        SCOPED_TRACE(i->text(0).toStdString());
+        const QImage bild = zellBild(t, i, mitte);
+        const double v = wert(i, mitte).ToDouble();
+        const auto [gl, gr] = farbPunkte(bild, gruen);
+        const auto [rl, rr] = farbPunkte(bild, rot);
+        EXPECT_EQ(gl, 0);
+        EXPECT_EQ(rr, 0);
+        EXPECT_NEAR(v > 0 ? gr : rl, std::abs(v) / m * rechtsVoll, 2.0);
+        EXPECT_EQ(v > 0 ? rl : gr, 0);
+        (v > 0 ? gewinne : verluste) += v != 0;
+    }
+    EXPECT_GT(gewinne, 0);
+    EXPECT_GT(verluste, 0);
+
+    // The traffic light: red for a loss, yellow for zero, green for a gain; only one lit.
+    for (QTreeWidgetItem* i : werte) {
+        SCOPED_TRACE(i->text(0).toStdString());
+        const QImage bild = zellBild(t, i, ampel);
+        const auto an = [&](const QColor& c) { const auto [l, r] = farbPunkte(bild, c); return l + r > 0; };
+        const Currency v = wert(i, ampel);
+        EXPECT_EQ(an(rot), v < Currency());
+        EXPECT_EQ(an(gelbLicht), v == Currency());
+        EXPECT_EQ(an(gruen), v > Currency());
+    }
+
+    // A column of equal values (the root's nought among them) has no range: its bars stay empty.
+    // A percentage bar runs from 0 to 100, so 50 fills half the frame.
+    EXPECT_EQ(baum->Spannweite(gleich), std::pair(Currency(), Currency()));
+    for (QTreeWidgetItem* i : werte) {
+        SCOPED_TRACE(i->text(0).toStdString());
+        EXPECT_EQ(wert(i, gleich), Currency());
+        EXPECT_EQ(farbPunkte(zellBild(t, i, gleich), gruen), std::pair(0, 0));
+        const auto [l, r] = farbPunkte(zellBild(t, i, proz), gruen);
+        EXPECT_NEAR(l + r, voll / 2.0, 2.0);
+    }
+
+    // The background of a cell comes from its column's format, beside the default one.
+    QTreeWidgetItem* letzte = werte.back();
+    t->setCurrentItem(werte.front());
+    EXPECT_EQ(letzte->background(gelb).color(), gelbLicht);
+    EXPECT_EQ(zellBild(t, letzte, gelb).pixelColor(1, 1), gelbLicht);
+    EXPECT_NE(zellBild(t, letzte, 1).pixelColor(1, 1), gelbLicht);
+
+    // Lines: every line's bottom lines stand for the top lines of the line below, so only the
+    // first line draws its top; the right lines of a cell stand for the left ones of its
+    // neighbour, so the second lined column draws no left line.
+    const QColor blau(0, 0, 255);
+    bool erste = true;
+    for (QTreeWidgetItem* i : alle(t)) {
+        SCOPED_TRACE(i->text(0).toStdString());
+        const QImage b = zellBild(t, i, linie), b2 = zellBild(t, i, linie2);
+        const int x = b.width() / 2, y = b.height() / 2, h = b.height(), w = b.width();
+        EXPECT_EQ(b.pixelColor(x, 0) == blau, erste);
+        EXPECT_EQ(b.pixelColor(x, h - 1), blau);
+        EXPECT_NE(b.pixelColor(x, h - 2), blau);
+        EXPECT_EQ(b.pixelColor(x, h - 3), blau) << "two lines, one pixel apart";
+        EXPECT_EQ(b.pixelColor(0, y), blau);
+        EXPECT_NE(b.pixelColor(1, y), blau);
+        EXPECT_EQ(b.pixelColor(w - 1, y), blau);
+        EXPECT_EQ(b.pixelColor(w - 2, y), blau) << "two pixels wide";
+        EXPECT_NE(b.pixelColor(w - 3, y), blau);
+        EXPECT_NE(b2.pixelColor(0, y), blau);
+        EXPECT_NE(zellBild(t, i, gelb).pixelColor(w - 1, y), blau) << "a column without lines";
+        erste = false;
+    }
+
+    // A line is as high as its largest font needs, plus the room of its lines above and below
+    // (count x width x 2 each); an open group's heading has neither.
+    for (QTreeWidgetItem* i : alle(t)) {
+        SCOPED_TRACE(i->text(0).toStdString());
+        const bool offen = !dummy(i) && i->isExpanded() && i->childCount() > 0;
+        const TEAFormatFuer ff = dummy(i) ? effSumme : offen ? effUeberschrift : effDaten;
+        EXPECT_EQ(row(i)->GetMaxLineCnt(ff, true, true, false, false), offen ? Currency() : Currency::FromDouble(6.0));
+        t->scrollToItem(i);
+        EXPECT_EQ(t->visualItemRect(i).height(), int(std::lround(1.9 * row(i)->GetMaxFontSize(ff) - 17)) + 18 + (offen ? 0 : 6));
+    }
+
+    // Closed by Left, a group's lines below leave the bars' range: only the root's nought and
+    // the group's own sum remain. Opened by Right, they come back as they were.
+    QTreeWidgetItem* oben = t->topLevelItem(0);
+    ASSERT_TRUE(oben->isExpanded());
+    TEAGldAuswResultMgr* mgr = baum->Mgr();
+    std::vector<std::pair<TEAGldAuswResultRow*, TEAAuswResultVisible>> vorher;
+    const std::function<void(TEAGldAuswResultRow*)> sammeln = [&](TEAGldAuswResultRow* z) {
+        for (int k = 0; k < z->SubRows().Count(); ++k) {
+            vorher.emplace_back(z->SubRows().GetItem(k), mgr->AuswResultVisible(z->SubRows().GetItem(k)->gld()));
+            sammeln(z->SubRows().GetItem(k));
+        }
+    };
+    sammeln(row(oben));
+    ASSERT_FALSE(vorher.empty());
+    t->setFocus();
+    t->setCurrentItem(oben);
+    QTest::keyClick(t, Qt::Key_Left);
+    ASSERT_FALSE(oben->isExpanded());
+    for (const auto& [z, v] : vorher)
+        EXPECT_EQ(mgr->AuswResultVisible(z->gld()), eavInfo) << z->Bezeichnung.toStdString();
+    const Currency summe = wert(oben, balken);
+    EXPECT_EQ(baum->Spannweite(balken), std::pair(std::min(summe, Currency()), std::max(summe, Currency())));
+    QTest::keyClick(t, Qt::Key_Right);
+    ASSERT_TRUE(oben->isExpanded());
+    for (const auto& [z, v] : vorher)
+        EXPECT_EQ(mgr->AuswResultVisible(z->gld()), v) << z->Bezeichnung.toStdString();
+    EXPECT_EQ(baum->Spannweite(balken), std::pair(min, max));
 }
 
 TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
