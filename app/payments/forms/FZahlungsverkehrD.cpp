@@ -35,6 +35,8 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
@@ -268,8 +270,31 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         cbEinzug = check(pgEinzieher, "cbEinzug", QStringLiteral("Bank-&Einzug (56 Tage Einspr.)"), true);
         cbKuOhne = check(pgEinzieher, "cbKuOhne", QStringLiteral("O&hne Zahlung"), false);
         cbMitEinziehungssperre = check(pgEinzieher, "cbMitEinziehungssperre", QStringLiteral("Einziehungssperre"), true);
-        for (QCheckBox* c : {cbAbbuchung, cbEinzug, cbKuOhne, cbMitEinziehungssperre})
+        for (QCheckBox* c : {cbAbbuchung, cbEinzug, cbKuOhne})
             f->addRow(c);
+        // What an item without collection kind becomes when it is taken into the run.
+        // Its own parent keeps the pair apart from the page's bank-scope buttons.
+        auto* ohneAls = new QWidget(pgEinzieher);
+        auto* h = new QHBoxLayout(ohneAls);
+        h->setContentsMargins(0, 0, 0, 0);
+        rbOhneAlsAbbucher = radio(ohneAls, "rbOhneAlsAbbucher", QStringLiteral("als Abbuchung"));
+        rbOhneAlsEinzieher = radio(ohneAls, "rbOhneAlsEinzieher", QStringLiteral("als Einzieher"));
+        rbOhneAlsEinzieher->setChecked(true);
+        h->addWidget(rbOhneAlsAbbucher);
+        h->addWidget(rbOhneAlsEinzieher);
+        h->addStretch();
+        ohneAls->setVisible(false);
+        f->addRow(ohneAls);
+        f->addRow(cbMitEinziehungssperre);
+        connect(cbKuOhne, &QCheckBox::toggled, this, [this, ohneAls](bool an) {
+            ohneAls->setVisible(an);
+            if (!an)
+                return;
+            if (cbAbbuchung->isChecked() && !cbEinzug->isChecked())
+                rbOhneAlsAbbucher->setChecked(true);
+            else
+                rbOhneAlsEinzieher->setChecked(true);
+        });
         edEiVonKonto = edit(pgEinzieher, "edEiVonKonto", QString());
         edEiBisKonto = edit(pgEinzieher, "edEiBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
@@ -472,9 +497,70 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (s->Konto())
             Application().Guard(this, [&] { KontoGesucht(*s->Konto()); });
     };
+    tiSearch = new QTimer(this);
+    tiSearch->setObjectName(QStringLiteral("tiSearch"));
+    tiSearch->setInterval(1000);
+    connect(tiSearch, &QTimer::timeout, this, [this] {
+        searchMatch.clear();
+        tiSearch->stop();
+    });
+    lvJournalOP->installEventFilter(this);
+    // What else moves the row while a key is down goes back to the row the search chose.
+    connect(lvJournalOP, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* neu) {
+        if (JumpBack < 0 || !neu || lvJournalOP->indexOfTopLevelItem(neu) == JumpBack)
+            return;
+        const int zurueck = JumpBack;
+        JumpBack = -1;
+        lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(zurueck));
+    });
     activeControls->activeAtNew = edBezeichnung;
     activeControls->activeAtChange = edBezeichnung;
     resize(1100, 620);
+}
+
+bool TfmZahlungsverkehrD::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lvJournalOP && e->type() == QEvent::KeyRelease)
+        JumpBack = -1;
+    if (o == lvJournalOP && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && rbTmpSortMatchcode->isChecked() && matchcodeTaste(k->text()))
+            return true;
+    }
+    return TFormBaseDetail::eventFilter(o, e);
+}
+
+bool TfmZahlungsverkehrD::matchcodeTaste(const QString& text)
+{
+    // Enter, Tab, Escape and the like keep their own meaning.
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+        return false;
+    JumpBack = -1;
+    searchMatch += text;
+    if (!tiSearch->isActive())
+        tiSearch->start();
+    const QString gesucht = searchMatch.toUpper();
+    QTreeWidgetItem* treffer = nullptr;
+    QTreeWidgetItem* danach = nullptr;
+    for (int i = 0; i < lvJournalOP->topLevelItemCount() && !treffer; ++i) {
+        QTreeWidgetItem* it = lvJournalOP->topLevelItem(i);
+        const QString mc = it->data(1, Qt::UserRole).toString().trimmed().toUpper();
+        if (mc.startsWith(gesucht))
+            treffer = it;
+        else if (!danach && mc > gesucht)
+            danach = it;
+    }
+    // Without a match the list stands where the typed text would be in matchcode order.
+    QTreeWidgetItem* ziel = treffer ? treffer : danach;
+    if (!ziel && lvJournalOP->topLevelItemCount() > 0)
+        ziel = lvJournalOP->topLevelItem(lvJournalOP->topLevelItemCount() - 1);
+    if (ziel) {
+        lvJournalOP->setCurrentItem(ziel);
+        lvJournalOP->scrollToItem(ziel);
+        if (treffer)
+            JumpBack = lvJournalOP->indexOfTopLevelItem(treffer);
+    }
+    return true;
 }
 
 TfmZahlungsverkehrD::~TfmZahlungsverkehrD() = default;
@@ -984,11 +1070,8 @@ ZVLauf::TZVZeileErgebnis TfmZahlungsverkehrD::zeileMitBetraegen(TOPHeader& op, c
                                                                 const TbetragRec* sonder, int32_t sonderKontoID)
 {
     const int32_t opID = op.fID;
-    // A collection item that is neither debited nor collected becomes a collected one.
-    if (zMode == zvEinziehung && op.LKU_Zahlart_Nr() != zkAbbuchung && op.LKU_Zahlart_Nr() != zkEinzug) {
-        op.SKU_Zahlart_Nr(zkEinzug);
-        RunInTransaction([&] { op.GetPB()->Update(); });
-    }
+    if (zMode == zvEinziehung)
+        ZVLauf::SetzeKUZahlartEinzug(op, rbOhneAlsEinzieher->isChecked());
     fFreigabe.PruefeBelegFreigabe(zMode, opID);
     ZVLauf::TZVZeileErgebnis e;
     try {
@@ -1060,6 +1143,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen()
     opt.mitSkonto = frist->cbSkonto->isChecked();
     opt.immerSkonto = cbImmerSkonto->isChecked();
     opt.freigabe = &fFreigabe;
+    opt.ohneAlsEinzieher = rbOhneAlsEinzieher->isChecked();
     if (frist->cbRechnungsdatum->isChecked())
         opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
     SpeichereZV();

@@ -23,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QTimer;
 class QTreeWidget;
 class TbetragRec;
 class TKonto;
@@ -88,6 +89,13 @@ public:
     void DatumVerlassen();
     // The program ini's permission of a due date before today.
     bool ZVDatumKleinerHeute = false;
+    // Type-ahead in the candidates' matchcode order: the characters typed since the timer last
+    // ran out select the first row whose matchcode starts with them.
+    QString searchMatch;
+    int JumpBack = -1;
+    QTimer* tiSearch;
+
+    bool eventFilter(QObject* o, QEvent* e) override;
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -102,6 +110,8 @@ public:
     QLineEdit *edZAVonKonto, *edZABisKonto, *edTageInZukunftZahlung;
     QRadioButton *rbnurGleicheBLZEinz, *rbnurHausEinziehung, *rbOhneHausEinziehung, *rbAlleEinziehung;
     QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher;
+    // Shown with "O&hne Zahlung": the kind an item without one gets in the run.
+    QRadioButton *rbOhneAlsAbbucher, *rbOhneAlsEinzieher;
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
     QCheckBox *cbNurZuMahnende, *cbEinzieherMahnen;
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
@@ -134,6 +144,8 @@ private:
     QString profilName() const;
     // The run's header rows that a dunning proposal does without.
     void kopfZeilenZeigen();
+    // A typed key of the candidate list in matchcode order; true when it was taken.
+    bool matchcodeTaste(const QString& text);
 
     QFormLayout* fKopf = nullptr;
     QHBoxLayout* fAnzZeile = nullptr;
