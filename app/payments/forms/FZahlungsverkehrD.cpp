@@ -481,6 +481,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
                 kandidatenFuellen();
         });
     ConnectGuarded(edDatum, &QLineEdit::editingFinished, [this] { DatumVerlassen(); });
+    ConnectGuarded(edHausbank, &QComboBox::activated, [this] { HausbankVerlassen(); });
     ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     // Account numbers and matchcodes are searched in upper case.
@@ -643,6 +644,30 @@ void TfmZahlungsverkehrD::CheckSEPAHausbank()
     // A warning only: the user goes on.
     if (!text.isEmpty())
         UiServices().MessageDlg(text, mtWarning, mbOKOnly, 0);
+}
+
+void TfmZahlungsverkehrD::HausbankVerlassen()
+{
+    const int32_t alt = fLauf->fHausbank_ID;
+    const int32_t neu = edHausbank->currentIndex() >= 0 ? edHausbank->currentData().toInt() : 0;
+    THausbank a, n;
+    const bool gefunden = OPLiesID(n, neu);
+    // A run's lines keep the nation of the house bank they were proposed for.
+    const bool mitZeilen = !fNeu && lvZahlOP->topLevelItemCount() > 0;
+    if (!gefunden || (mitZeilen && OPLiesID(a, alt) && a.fNation_ID != n.fNation_ID)) {
+        edHausbank->setCurrentIndex(edHausbank->findData(alt));
+    } else if (neu != alt) {
+        if (!fNeu) {
+            SpeichereZV();
+        } else {
+            // A new run takes the kinds a new run of that house bank gets.
+            fLauf->fHausbank_ID = neu;
+            if (zMode == zvZahlung)
+                fLauf->SZV_Zahlart_Nr(zvdHausbankUS(neu) ? zzInlandUeberw : zzSEPAUeberw);
+        }
+        zahlartenFuellen();
+    }
+    CheckSEPAHausbank();
 }
 
 void TfmZahlungsverkehrD::zahlartenFuellen()

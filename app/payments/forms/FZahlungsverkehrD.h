@@ -87,6 +87,9 @@ public:
     // Leaving "&Fällig per:": empty is today, a past date only in dunning or with the program
     // ini's "ZVDatumKleinerHeute"; a new date renews the candidates that depend on it.
     void DatumVerlassen();
+    // A house bank chosen: refused (the old one shown again) when the run has lines and the new
+    // bank is of another nation; a stored run is saved with it, a new one takes its kinds anew.
+    void HausbankVerlassen();
     // The program ini's permission of a due date before today.
     bool ZVDatumKleinerHeute = false;
     // Type-ahead in the candidates' matchcode order: the characters typed since the timer last

@@ -709,3 +709,69 @@ TEST_F(ZahlungsvorschlagFenster, TypingInTheMatchcodeOrderSelectsTheFirstRowStar
     });
     taste(b->lvData, Qt::Key_Return);
 }
+
+TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsRefusedOnceTheRunHasLines)
+{
+    // A second Austrian house bank and a German one without IBAN.
+    const int32_t de = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+                           n.SCode(QStringLiteral("D"));
+                           n.SISO_Code(QStringLiteral("DE"));
+                           n.SBezeichnung(QStringLiteral("Deutschland"));
+                           n.fWaehrung_ID = eur;
+                           n.fEU_Land = true;
+                           n.fAktiv = true;
+                       })->fID;
+    const auto weitereHausbank = [&](int code, int32_t nation, const char* iban) {
+        return qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                   h.fCode = code;
+                   h.SMatchcode(QStringLiteral("HB") + QString::number(code));
+                   h.fNation_ID = nation;
+                   h.fBank_ID = bankID;
+                   h.SIBAN(QString::fromLatin1(iban));
+                   h.fSachkonto_ID = bankSach;
+                   h.fZE_Belegart_ID = zahlungArt;
+               })->fID;
+    };
+    const int32_t zweite = weitereHausbank(2, at, "AT611904300234573202");
+    const int32_t deutsche = weitereHausbank(3, de, "");
+    const QString ohneIBAN = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (IBAN bzw. BIC) in der ");
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 10));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, r1);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->AktuellerLauf(), laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        struct Fall {
+            Qt::Key taste;
+            // The house bank shown and stored afterwards.
+            int32_t danach;
+        };
+        // The German bank's SEPA data are checked (on the Austrian bank shown again they are complete).
+        for (const Fall& fall : {Fall {Qt::Key_End, hausbank}, Fall {Qt::Key_Down, zweite}}) {
+            SCOPED_TRACE(fall.danach);
+            taste(d->edHausbank, fall.taste);
+            EXPECT_EQ(d->edHausbank->currentData().toInt(), fall.danach);
+            TZahlungsverkehr zv;
+            ASSERT_TRUE(OPLiesID(zv, laufID));
+            EXPECT_EQ(int32_t(zv.fHausbank_ID), fall.danach) << "a stored run is saved with its house bank";
+        }
+        taste(d->edHausbank, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+
+    // A new run has no lines: any house bank goes, and its SEPA data are checked.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ui.services.ExpectMessage(ohneIBAN, mrOk);
+        taste(d->edHausbank, Qt::Key_End);
+        EXPECT_EQ(d->edHausbank->currentData().toInt(), deutsche);
+        EXPECT_EQ(int32_t(d->Lauf().fHausbank_ID), deutsche);
+        EXPECT_EQ(TZV_Zahlart(d->edLiZahlart->currentData().toInt()), zzSEPAUeberw);
+        taste(d->edHausbank, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+}
