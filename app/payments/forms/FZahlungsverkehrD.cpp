@@ -11,6 +11,7 @@
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
+#include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
 #include "app/settlement/OPBerechnungItem.h"
@@ -410,6 +411,11 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miTeilbetragZahlen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     miTeilbetragZahlen->setShortcutContext(Qt::WidgetShortcut);
     lvJournalOP->addAction(miTeilbetragZahlen);
+    miOPBearbeiten = new QAction(QStringLiteral("OP &bearbeiten..."), lvJournalOP);
+    miOPBearbeiten->setObjectName(QStringLiteral("miOPBearbeiten"));
+    miOPBearbeiten->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    miOPBearbeiten->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miOPBearbeiten);
     const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
         auto* a = new QAction(text, lvZahlOP);
         a->setObjectName(QLatin1String(name));
@@ -467,6 +473,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (sbAddOne->isEnabled())
             TeilbetragZahlen();
     });
+    ConnectGuarded(miOPBearbeiten, &QAction::triggered, [this] { OPBearbeiten(); });
     ConnectGuarded(miZVInfo, &QAction::triggered, [this] { ZVInfo(); });
     ConnectGuarded(lvZahlOP, &QTreeWidget::currentItemChanged, [this] { miZVInfo->setEnabled(ZVInfoMoeglich()); });
     ConnectGuarded(miZeileAufInaktiv, &QAction::triggered, [this] { VorschlaegeInaktiv(false, true); });
@@ -900,6 +907,40 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
         it->setData(1, Qt::UserRole, konto.LMatchcode());
         it->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     }
+}
+
+void TfmZahlungsverkehrD::OPBearbeiten()
+{
+    QTreeWidgetItem* it = lvJournalOP->currentItem();
+    if (!fListeAktiv || !it)
+        return;
+    const int32_t opID = it->data(0, Qt::UserRole).toInt();
+    std::unique_ptr<TfmOPHeaderEditorD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderEditorD>(nullptr, nullptr));
+    if (QWidget* main = Application().MainForm()) {
+        QRect r = d->frameGeometry();
+        r.moveCenter(main->frameGeometry().center());
+        d->move(r.topLeft());
+    }
+    int8_t k = 0;
+    TBaseOPHeader::MakeKeyID(k, d->keyBuffer, opID);
+    d->keyNo = uint8_t(k);
+    // One item only: no paging through others, and it is not deleted from here.
+    for (QWidget* w : std::initializer_list<QWidget*> {d->sbPrev, d->sbNext, d->nbDelete})
+        w->setEnabled(false);
+    d->miFirst->setEnabled(false);
+    d->miLast->setEnabled(false);
+    const bool ok = d->ShowData(dmChange) == mrOk;
+    d.reset();
+    if (ok && fKandidaten) {
+        fKandidaten->TexteVergessen(opID);
+        fKandidaten->BerechneOPListe(0, opID, -1);
+    }
+    GlobalRefresh();
+    // The list stays on the item edited.
+    for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
+        if (lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt() == opID)
+            lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(i));
+    lvJournalOP->setFocus();
 }
 
 void TfmZahlungsverkehrD::KontoGesucht(TKonto& konto)

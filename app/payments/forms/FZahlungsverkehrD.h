@@ -75,6 +75,8 @@ public:
     int32_t OpenZahlungsDialog(QWidget* owner, int32_t opID, int32_t detailID);
     // "&Teilbetrag auswählen": the selected candidate with the amounts of the amount dialog.
     void TeilbetragZahlen();
+    // "OP &bearbeiten...": the selected candidate's open item in its editor; its rows anew after OK.
+    void OPBearbeiten();
     // "ZV-&Info": the execution data of the selected line, for a Swiss house bank or an Austrian
     // one's foreign transfers; false when the run offers none.
     bool ZVInfoMoeglich();
@@ -124,7 +126,7 @@ public:
     // "Datumssortierung" of the payment and the dunning page: the date the candidates' date order uses.
     QButtonGroup *rgSort_ZV, *rgSort_MA;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
-    QAction *miAendern, *miTeilbetragZahlen, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
+    QAction *miAendern, *miTeilbetragZahlen, *miOPBearbeiten, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
 private:
     void laufAnzeigen();

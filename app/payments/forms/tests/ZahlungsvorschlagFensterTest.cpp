@@ -4,6 +4,8 @@
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
+#include "app/booking/openitems/FOPHeaderEditorD.h"
+
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/utils/IniFiles.h"
@@ -774,4 +776,52 @@ TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsRefusedOnceTheRunHas
         taste(d->edHausbank, Qt::Key_Escape);
     });
     taste(b->lvData, Qt::Key_Insert);
+}
+
+TEST_F(ZahlungsvorschlagFenster, CtrlBEditsTheCandidatesOpenItemAndItsRowShowsTheNewTermsAfterOk)
+{
+    TfmZahlungsverkehrB* b = zweiRechnungenImLauf(weitererLieferant("34001"));
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        EXPECT_EQ(spalte(d->lvJournalOP, 9), (QStringList {QStringLiteral("09.04.2024"), QStringLiteral("31.03.2024")}));
+        struct Fall {
+            const char* tage;
+            int taste;
+            // The net due date of R2's row afterwards.
+            const char* netto;
+        };
+        // Escape leaves the item as it was; F12 stores the new net days.
+        for (const Fall& fall : {Fall {"45", Qt::Key_Escape, "31.03.2024"}, Fall {"45", Qt::Key_F12, "15.04.2024"}}) {
+            SCOPED_TRACE(fall.taste);
+            d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(1));
+            ui.services.ExpectModal(QStringLiteral("fmOPHeaderEditorD"), [&](TFormBase* g) {
+                auto* e = static_cast<TfmOPHeaderEditorD*>(g);
+                QApplication::setActiveWindow(e);
+                EXPECT_EQ(e->edOP_Nummer->text(), QStringLiteral("R2"));
+                EXPECT_EQ(e->cbLI_Zahlart->currentText(), QStringLiteral("Überweisung"));
+                // Only this item: no paging, no deleting.
+                for (QWidget* w : std::initializer_list<QWidget*> {e->sbPrev, e->sbNext, e->nbDelete})
+                    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+                EXPECT_FALSE(e->miFirst->isEnabled());
+                EXPECT_FALSE(e->miLast->isEnabled());
+                e->edNettotage->setFocus();
+                QTest::keyClick(e->edNettotage, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(e->edNettotage, Qt::Key_Delete);
+                QTest::keyClicks(e->edNettotage, QString::fromLatin1(fall.tage));
+                QTest::keyClick(e->edNettotage, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(fall.taste));
+            });
+            const int32_t opID = d->lvJournalOP->topLevelItem(1)->data(0, Qt::UserRole).toInt();
+            taste(d->lvJournalOP, Qt::Key_B, Qt::ControlModifier);
+            TOPHeader o;
+            ASSERT_TRUE(lies(o, opID));
+            EXPECT_EQ(o.LLI_Zahlart_Nr(), zlUeberweisung) << "the item keeps its payment kind";
+            EXPECT_EQ(spalte(d->lvJournalOP, 9), (QStringList {QStringLiteral("09.04.2024"), QString::fromLatin1(fall.netto)}));
+            EXPECT_EQ(d->lvJournalOP->currentItem()->text(3), QStringLiteral("R2")) << "the list stays on the item";
+        }
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
 }
