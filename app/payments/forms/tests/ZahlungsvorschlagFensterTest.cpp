@@ -606,11 +606,15 @@ TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrAColle
         const char* gewaehlt;
         const char* vorgabe;
         TKUZahlart erwartet;
+        // A post collection taken by "<<" instead of an item without kind taken by Ctrl+O.
+        bool automatisch = false;
     };
     const Fall faelle[] {{true, true, nullptr, "rbOhneAlsEinzieher", zkEinzug},
                          {true, false, nullptr, "rbOhneAlsAbbucher", zkAbbuchung},
                          {false, false, nullptr, "rbOhneAlsEinzieher", zkEinzug},
-                         {true, true, "rbOhneAlsAbbucher", "rbOhneAlsEinzieher", zkAbbuchung}};
+                         {true, true, "rbOhneAlsAbbucher", "rbOhneAlsEinzieher", zkAbbuchung},
+                         {true, true, nullptr, "rbOhneAlsEinzieher", zkEinzug, true},
+                         {true, true, "rbOhneAlsAbbucher", "rbOhneAlsEinzieher", zkAbbuchung, true}};
     int n = 0;
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(n);
@@ -618,7 +622,7 @@ TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrAColle
         const int32_t id = op(kundeKto, nr.constData(), fensterTag(3, 1), [&](TOPHeader& o) {
             o.SValuta(fensterTag(3, 1));
             o.fNettotage = 0;
-            o.SKU_Zahlart_Nr(zkOhne);
+            o.SKU_Zahlart_Nr(fall.automatisch ? zkPosteinzug : zkOhne);
         });
         bew(id, Bew(C("80"), bvOhneZahlung, opBildung, zsGebucht, nr.constData(), fensterTag(3, 1)));
         ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
@@ -637,7 +641,18 @@ TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrAColle
             taste(d->edBezeichnung, Qt::Key_F11);
             ASSERT_EQ(spalte(d->lvJournalOP, 3), QStringList {QString::fromLatin1(nr)});
             d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
-            taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+            if (fall.automatisch) {
+                ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+                    taste(static_cast<TfmZahlungsFrist*>(frist)->edDatum, Qt::Key_F12);
+                });
+                // No mandate: kept a SEPA collection.
+                ui.services.ExpectMessage(QStringLiteral("Es werden OP zu Inlands-Kunden mit Bankverbindung ohne SEPA Mandat"),
+                                          stammtest::kNein);
+                ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+                taste(d->sbAddAll, Qt::Key_Space);
+            } else {
+                taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+            }
             EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
             // No mandate on the connection: the line is red and closing asks.
             ui.services.ExpectMessage(QStringLiteral("Bei den Rot markierten Zeilen"), stammtest::kJa);
