@@ -194,6 +194,7 @@ public:
     QLineEdit* edAfaIndex;
     QLabel* lbAfaIndexName;
     QCheckBox* cbAfaHalbjahr1;
+    QCheckBox* cbZusatzinv;
     QPushButton* nbVergleichskategorie;
     // The order and profit centres of a list split by cost centre.
     QCheckBox *cbAfaKstNachSachkonto, *cbAfaKstNachAnschaffung, *cbAfaKstNachProfitcenter;

@@ -182,7 +182,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
         paar(p, {{&cbAfaNurIFB, {"cbAfaNurIFB", QStringLiteral("nur mit IFB")}}, {&cbAfaNurFBiG, {"cbAfaNurFBiG", QStringLiteral("nur mit FBiG")}}});
         paar(p, {{&cbAfaNurDegr, {"cbAfaNurDegr", QStringLiteral("nur Anl. mit degr. AfA")}},
                  {&cbAfaNurInvP, {"cbAfaNurInvP", QStringLiteral("nur Inv.P.")}}});
-        paar(p, {{&cbAfaOhneInvP, {"cbAfaOhneInvP", QStringLiteral("ohne Inv.P.")}}});
+        paar(p, {{&cbAfaOhneInvP, {"cbAfaOhneInvP", QStringLiteral("ohne Inv.P.")}},
+                 {&cbZusatzinv, {"cbZusatzinv", QStringLiteral("&Zusatzinvestitionen detailliert")}}});
     }
     pnAfaBewRes = a.feld<QWidget>("pnAfaBewRes");
     {
@@ -267,6 +268,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
 void TfmBuchhaltungAuswertung::afaSetMode(int16_t mode)
 {
     const bool bewRes = mode == 84;
+    if (!bewRes)
+        cbZusatzinv->setChecked(true);
     pnAfaArt->setVisible(!bewRes);
     pnAfaBewRes->setVisible(bewRes);
     // Splitting by cost centre needs the client's cost split of depreciation.
@@ -520,6 +523,7 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     lauf.BewResModus = AfaBewResModus();
     lauf.BilanzGliederung = afaBilanz();
     lauf.KeineSachkontoGruppensummen = !cbBilanzGruppenOhneSachkonto->isHidden() && cbBilanzGruppenOhneSachkonto->isChecked();
+    lauf.ZusatzinvestitionDrucken = cbZusatzinv->isChecked();
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }
 

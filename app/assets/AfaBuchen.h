@@ -120,6 +120,8 @@ public:
     bool HJ1 = false, MitVorschau = false;
     // Switches off the test for a year record of the run.
     bool BMDModus = false;
+    // Report option: the list shows each asset's additional investments in detail.
+    bool ZusatzinvestitionDrucken = false;
     // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
     // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
     void AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet = nullptr) const;

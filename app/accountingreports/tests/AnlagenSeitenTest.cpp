@@ -480,6 +480,43 @@ TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
     EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
 }
 
+TEST_F(AnlagenSeiten, TheDetailedAdditionalInvestmentsPrintUnderTheirAssetAndTheHeadingNamesCategoryAndYear)
+{
+    register_();
+    {
+        // The press gets an additional investment of 1,000 from 1 May 2023 (200 a year).
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Presse").get());
+        zusatz(m, datum(2023, 5, 1), "1000");
+        m.WriteToDB(true);
+    }
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->cbZusatzinv->isChecked()) << "the asset list starts with the investments in detail";
+    EXPECT_EQ(f->cbZusatzinv->text(), QStringLiteral("&Zusatzinvestitionen detailliert"));
+    const QString zeile = QStringLiteral("Zusatzinv\\. +1 .*01\\.05\\.2023 +1[.,]?000[.,]00 +0[.,]00 +0[.,]00 +1[.,]?000[.,]00 +200[.,]00 "
+                                         "+400[.,]00 +800[.,]00 +600[.,]00");
+    QString s = drucken(f, QStringLiteral("detailliert.pdf"));
+    EXPECT_TRUE(s.contains(QRegularExpression(zeile))) << s.toStdString();
+    EXPECT_EQ(s.count(QStringLiteral("Zusatzinv.")), 1) << "only the press has one\n" << s.toStdString();
+    EXPECT_LT(s.indexOf(QStringLiteral("Presse")), s.indexOf(QStringLiteral("Zusatzinv.")));
+    EXPECT_LT(s.indexOf(QStringLiteral("Zusatzinv.")), s.indexOf(QStringLiteral("Fräse"))) << "right under its asset";
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Kategorie: +%1").arg(MandantDivEinstellung->LAFA_Kategorie()->LBezeichnung().trimmed()))))
+        << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Buchungsjahr: +01\\.01\\.2024 +- +31\\.12\\.2024")))) << s.toStdString();
+
+    klick(f->cbZusatzinv);
+    ASSERT_FALSE(f->cbZusatzinv->isChecked());
+    s = drucken(f, QStringLiteral("ohne.pdf"));
+    EXPECT_FALSE(s.contains(QStringLiteral("Zusatzinv."))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("Presse"))) << s.toStdString();
+
+    // The valuation reserves keep the box as the user left it.
+    TfmBuchhaltungAuswertung* b = oeffnen("Bewertungsreserven...", 84);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->cbZusatzinv->isChecked());
+}
+
 TEST_F(AnlagenSeiten, TheChosenCategorySelectsTheAssetsByItsOwnYears)
 {
     // The press depreciates declining under tax law only.
