@@ -147,6 +147,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     };
     paar(a, {{&cbBilanzGruppenOhneSachkonto, {"cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto.")}},
              {&cbAfaHalbjahr1, {"cbAfaHalbjahr1", QStringLiteral("erstes HJ")}}});
+    paar(a, {{&cbAfaKeinUeberschriften, {"cbAfaKeinUeberschriften", QStringLiteral("&Keine Überschriften")}},
+             {&cbAfaSeitenwechsel, {"cbAfaSeitenwechsel", QStringLiteral("&Neue Seite bei Gruppenwechsel")}}});
     cbBilanzGruppenOhneSachkonto->setVisible(false);
     cbAfaHalbjahr1->setToolTip(QStringLiteral("Nur das 1. Halbjahr berücksichtigen"));
 
@@ -524,6 +526,8 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     lauf.BilanzGliederung = afaBilanz();
     lauf.KeineSachkontoGruppensummen = !cbBilanzGruppenOhneSachkonto->isHidden() && cbBilanzGruppenOhneSachkonto->isChecked();
     lauf.ZusatzinvestitionDrucken = cbZusatzinv->isChecked();
+    lauf.KeineUeberschriften = cbAfaKeinUeberschriften->isChecked();
+    lauf.SeitenwechselBeiGruppenwechsel = cbAfaSeitenwechsel->isChecked();
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }
 

@@ -22,23 +22,10 @@
 
 namespace {
 
-// The code of the record of that ID; empty for none or one that no longer exists.
-template <class R>
-QString codeVon(int32_t id)
-{
-    if (!id)
-        return QString();
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0 ? r.LCode().trimmed() : QString();
-}
-
 TAfaKoreZeile koreZeile(const TAnlagegutKst& r)
 {
-    return {codeVon<TBaseKostenstelle>(r.fKostenstelle_ID), codeVon<TBaseKostenart>(r.fKostenart_ID),
-            codeVon<TBaseKostentraeger>(r.fKostentraeger_ID), codeVon<TBaseProfitcenter>(r.fProfitcenter_ID), Currency(r.fWert)};
+    return {afaintern::codeVon<TBaseKostenstelle>(r.fKostenstelle_ID), afaintern::codeVon<TBaseKostenart>(r.fKostenart_ID),
+            afaintern::codeVon<TBaseKostentraeger>(r.fKostentraeger_ID), afaintern::codeVon<TBaseProfitcenter>(r.fProfitcenter_ID), Currency(r.fWert)};
 }
 
 // The values of m's year bj in the category; false when m has no such year.

@@ -85,6 +85,8 @@ std::pair<QStringList, QVariantList> laufWerte(const TManyAfaManager* l)
     schalter("KeineSachkontoGruppensummen", &TManyAfaManager::KeineSachkontoGruppensummen);
     schalter("BMDModus", &TManyAfaManager::BMDModus);
     schalter("ZusatzinvestitionDrucken", &TManyAfaManager::ZusatzinvestitionDrucken);
+    schalter("KeineUeberschriften", &TManyAfaManager::KeineUeberschriften);
+    schalter("SeitenwechselBeiGruppenwechsel", &TManyAfaManager::SeitenwechselBeiGruppenwechsel);
     feld("BelegArchivAktiv", glbBelegArchivAktiv ? 1 : 0);
     const TBuchungsjahr* bj = l ? l->Buchungsjahr() : nullptr;
     feld("Buchungsjahr.Von_Datum", bj ? bj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
