@@ -136,6 +136,9 @@ void detailBinden(TPipelineMgr* m, const QString& name, const QStringList& felde
 
 bool anlagenFuellen(TPipelineMgr* m)
 {
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Anlagegut")));
+    if (!p)
+        return false;
     // A print of the run in progress (the evaluations window's) computes its rows here.
     auto zeilen = std::make_shared<std::vector<TAfaListenZeile>>();
     if (const std::vector<TAfaListenZeile>* l = aktuelleListe())
@@ -144,15 +147,10 @@ bool anlagenFuellen(TPipelineMgr* m)
         *zeilen = AfaAnlagenliste(*glbManyAfaManager);
     else
         return false;
-    auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Anlagegut")));
-    if (!p)
-        return false;
-    if (auto* liste = dynamic_cast<TObjectListPipeline*>(p)) {
-        std::vector<QVariantList> rows;
-        for (const TAfaListenZeile& z : *zeilen)
-            rows.push_back(anlagegutWerte(z));
-        liste->SetList(kAnlagegutFelder, rows);
-    }
+    std::vector<QVariantList> rows;
+    for (const TAfaListenZeile& z : *zeilen)
+        rows.push_back(anlagegutWerte(z));
+    p->SetList(kAnlagegutFelder, rows);
     if (auto* s = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
         auto [felder, werte] = laufWerte(glbManyAfaManager);
         s->SetList(felder, {werte});
