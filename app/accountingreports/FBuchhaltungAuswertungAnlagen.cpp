@@ -147,6 +147,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     };
     paar(a, {{&cbBilanzGruppenOhneSachkonto, {"cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto.")}},
              {&cbAfaHalbjahr1, {"cbAfaHalbjahr1", QStringLiteral("erstes HJ")}}});
+    paar(a, {{&cbAfaKeinUeberschriften, {"cbAfaKeinUeberschriften", QStringLiteral("&Keine Überschriften")}},
+             {&cbAfaSeitenwechsel, {"cbAfaSeitenwechsel", QStringLiteral("&Neue Seite bei Gruppenwechsel")}}});
     cbBilanzGruppenOhneSachkonto->setVisible(false);
     cbAfaHalbjahr1->setToolTip(QStringLiteral("Nur das 1. Halbjahr berücksichtigen"));
 
@@ -182,7 +184,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
         paar(p, {{&cbAfaNurIFB, {"cbAfaNurIFB", QStringLiteral("nur mit IFB")}}, {&cbAfaNurFBiG, {"cbAfaNurFBiG", QStringLiteral("nur mit FBiG")}}});
         paar(p, {{&cbAfaNurDegr, {"cbAfaNurDegr", QStringLiteral("nur Anl. mit degr. AfA")}},
                  {&cbAfaNurInvP, {"cbAfaNurInvP", QStringLiteral("nur Inv.P.")}}});
-        paar(p, {{&cbAfaOhneInvP, {"cbAfaOhneInvP", QStringLiteral("ohne Inv.P.")}}});
+        paar(p, {{&cbAfaOhneInvP, {"cbAfaOhneInvP", QStringLiteral("ohne Inv.P.")}},
+                 {&cbZusatzinv, {"cbZusatzinv", QStringLiteral("&Zusatzinvestitionen detailliert")}}});
     }
     pnAfaBewRes = a.feld<QWidget>("pnAfaBewRes");
     {
@@ -267,6 +270,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
 void TfmBuchhaltungAuswertung::afaSetMode(int16_t mode)
 {
     const bool bewRes = mode == 84;
+    if (!bewRes)
+        cbZusatzinv->setChecked(true);
     pnAfaArt->setVisible(!bewRes);
     pnAfaBewRes->setVisible(bewRes);
     // Splitting by cost centre needs the client's cost split of depreciation.
@@ -520,6 +525,9 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     lauf.BewResModus = AfaBewResModus();
     lauf.BilanzGliederung = afaBilanz();
     lauf.KeineSachkontoGruppensummen = !cbBilanzGruppenOhneSachkonto->isHidden() && cbBilanzGruppenOhneSachkonto->isChecked();
+    lauf.ZusatzinvestitionDrucken = cbZusatzinv->isChecked();
+    lauf.KeineUeberschriften = cbAfaKeinUeberschriften->isChecked();
+    lauf.SeitenwechselBeiGruppenwechsel = cbAfaSeitenwechsel->isChecked();
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }
 

@@ -120,6 +120,9 @@ public:
     bool HJ1 = false, MitVorschau = false;
     // Switches off the test for a year record of the run.
     bool BMDModus = false;
+    // Report options: the list shows each asset's additional investments in detail, prints no
+    // column headings, starts a new page at each group of its first level.
+    bool ZusatzinvestitionDrucken = false, KeineUeberschriften = false, SeitenwechselBeiGruppenwechsel = false;
     // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
     // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
     void AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet = nullptr) const;

@@ -1,11 +1,14 @@
 #include "app/assets/AfaGruppensummen.h"
 
 #include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaIntern.h"
 #include "app/assets/AfaListe.h"
 #include "app/assets/AfaManager.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKore.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <array>
 #include <map>
@@ -69,6 +72,13 @@ private:
 std::vector<std::unique_ptr<TManagedAnlagegut2>> BerechneGruppensummenliste(const TManyAfaManager& lauf, int keyNo)
 {
     std::vector<std::unique_ptr<TManagedAnlagegut2>> liste;
+    // The sums read the register as it stands at their start; the snapshot ends on every exit.
+    BeginSnapshot();
+    bool fertig = false;
+    const auto schnappschuss = qScopeGuard([&fertig] {
+        if (!fertig)
+            AbortSnapshot();
+    });
     TSummenSlots summen(liste);
     TListenGruppe aktuell;
     AfaAnlagenBesuchen(lauf, keyNo, [&](std::unique_ptr<TAfaManager> m) {
@@ -85,32 +95,10 @@ std::vector<std::unique_ptr<TManagedAnlagegut2>> BerechneGruppensummenliste(cons
         summen.add(std::move(m));
     }, QStringLiteral("Berechne Summen..."));
     summen.flush();
+    EndSnapshot();
+    fertig = true;
     return liste;
 }
-
-namespace {
-
-QString kostenstellenCode(int32_t id)
-{
-    TBaseKostenstelle k;
-    k.SetKeyID(id);
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0 ? k.LCode().trimmed() : QString();
-}
-
-QString profitcenterCode(int32_t id)
-{
-    if (!id)
-        return {};
-    TBaseProfitcenter p;
-    p.SetKeyID(id);
-    p.GetPB()->SetStatusFilter({4, 9});
-    p.GetPB()->Curr();
-    return p.GetPB()->status() == 0 ? p.LCode().trimmed() : QString();
-}
-
-} // namespace
 
 std::vector<TAnlagegutIDObject> BerechneKstAufteilungsliste(const TManyAfaManager& lauf)
 {
@@ -132,9 +120,9 @@ std::vector<TAnlagegutIDObject> BerechneKstAufteilungsliste(const TManyAfaManage
                 continue;
             if (lauf.FilterProfitcenter && !lauf.FilterProfitcenter->count(p))
                 continue;
-            QString kst = kostenstellenCode(r->fKostenstelle_ID);
+            QString kst = afaintern::codeVon<TBaseKostenstelle>(r->fKostenstelle_ID);
             if (lauf.KstAufteilungNachProfitcenter)
-                kst = profitcenterCode(p) + QLatin1Char(',') + kst;
+                kst = afaintern::codeVon<TBaseProfitcenter>(p) + QLatin1Char(',') + kst;
             QString key;
             if (lauf.KstAufteilungNachAnlagedatum)
                 key = lauf.KstAufteilungNachSachkonto ? K + u',' + kst + u',' + D + u',' + C : kst + u',' + K + u',' + D + C;

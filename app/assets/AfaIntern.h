@@ -120,6 +120,20 @@ void inTransaktion(Fn fn)
     EndTransaction();
 }
 
+// The code of the record of that ID (cost centre, cost type, cost object, profit centre); empty
+// for none or one that no longer exists.
+template <class R>
+QString codeVon(int32_t id)
+{
+    if (!id)
+        return QString();
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? r.LCode().trimmed() : QString();
+}
+
 inline bool zwischen(TDateTime d, TDateTime von, TDateTime bis) { return d >= von && d <= bis; }
 
 } // namespace afaintern

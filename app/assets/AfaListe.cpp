@@ -20,6 +20,44 @@
 #include <memory>
 #include <set>
 
+namespace {
+
+TAfaKoreZeile koreZeile(const TAnlagegutKst& r)
+{
+    return {afaintern::codeVon<TBaseKostenstelle>(r.fKostenstelle_ID), afaintern::codeVon<TBaseKostenart>(r.fKostenart_ID),
+            afaintern::codeVon<TBaseKostentraeger>(r.fKostentraeger_ID), afaintern::codeVon<TBaseProfitcenter>(r.fProfitcenter_ID), Currency(r.fWert)};
+}
+
+// The values of m's year bj in the category; false when m has no such year.
+bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZeile& z)
+{
+    TAnlagegut& kopie = *m.Anlagegut();
+    TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(kategorie);
+    TAfaAnlagegutBewMgr* j = k ? k->GetAnlagegutBewegungBj(&bj) : nullptr;
+    if (!j)
+        return false;
+    j->KoreAufteilen();
+    TAnlagegutBeweg& b = *j->AnlagegutBewegung();
+    auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->LBetragInland(); };
+    z.AnlagegutID = kopie.fID;
+    z.Sachkonto = kopie.LSachkonto_Ktonr().trimmed();
+    z.Code = kopie.fCode;
+    z.Zusatzinvestition = kopie.fZusatzinvestition;
+    z.Bezeichnung = kopie.LBezeichnung().trimmed();
+    z.Anschaffungsdatum = kopie.LAnschaffungsdatum();
+    z.AnlagewertAnfang = w(abAnlagewert_Anfang);
+    z.Zugang = w(abAnlagewert_Zugang);
+    z.Abgang = w(abAnlagewert_Abgang);
+    z.AnlagewertEnde = w(abAnlagewert_Ende);
+    z.AfaJahr = w(abAbschr_Aktuell);
+    z.AfaKumuliert = w(abAbschr_Ende);
+    z.BuchwertAnfang = w(abBuchwert_Anfang);
+    z.BuchwertEnde = w(abBuchwert_Ende);
+    return true;
+}
+
+} // namespace
+
 std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
 {
     std::vector<TAfaListenZeile> zeilen;
@@ -32,28 +70,17 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
     const int32_t kategorie = lauf.Kategorie() ? int32_t(lauf.Kategorie()->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
 
     const auto zeileVon = [&](TAfaManager& m, const QString& kostenstelle) {
-        TAnlagegut& kopie = *m.Anlagegut();
-        TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(kategorie);
-        TAfaAnlagegutBewMgr* j = k ? k->GetAnlagegutBewegungBj(&bj) : nullptr;
-        if (!j)
-            return;
-        j->KoreAufteilen();
-        TAnlagegutBeweg& b = *j->AnlagegutBewegung();
-        auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->LBetragInland(); };
         TAfaListenZeile z;
-        z.AnlagegutID = kopie.fID;
-        z.Sachkonto = kopie.LSachkonto_Ktonr().trimmed();
-        z.Code = kopie.fCode;
-        z.Bezeichnung = kopie.LBezeichnung().trimmed();
-        z.Anschaffungsdatum = kopie.LAnschaffungsdatum();
-        z.AnlagewertAnfang = w(abAnlagewert_Anfang);
-        z.Zugang = w(abAnlagewert_Zugang);
-        z.Abgang = w(abAnlagewert_Abgang);
-        z.AnlagewertEnde = w(abAnlagewert_Ende);
-        z.AfaJahr = w(abAbschr_Aktuell);
-        z.AfaKumuliert = w(abAbschr_Ende);
-        z.BuchwertAnfang = w(abBuchwert_Anfang);
-        z.BuchwertEnde = w(abBuchwert_Ende);
+        if (!afaWerte(m, kategorie, bj, z))
+            return;
+        for (const auto& zi : m.Zusatzinvestitionsliste()) {
+            TAfaListenZeile w;
+            if (zi && afaWerte(*zi, kategorie, bj, w))
+                z.Zusatzinvestitionen.push_back(std::move(w));
+        }
+        for (const auto& k : m.KoreListe())
+            if (k && k->Live() && k->KoreBew())
+                z.Kore.push_back(koreZeile(*k->KoreBew()));
         z.Kostenstelle = kostenstelle;
         m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
         z.GruppierungTiefe = m.GruppierungTiefe();

@@ -14,10 +14,19 @@
 class TAfaManager;
 class TManyAfaManager;
 
+// One cost-split line of an asset: the codes of its cost centre, cost type, cost object and
+// profit centre (empty where it names none) and its value (a percentage or a part).
+struct TAfaKoreZeile {
+    QString Kostenstelle, Kostenart, Kostentraeger, Profitcenter;
+    Currency Wert;
+};
+
 struct TAfaListenZeile {
     int32_t AnlagegutID = 0;
     QString Sachkonto;
     int32_t Code = 0;
+    // The number of an additional investment (0 for the asset itself).
+    int32_t Zusatzinvestition = 0;
     QString Bezeichnung;
     TDateTime Anschaffungsdatum;
     Currency AnlagewertAnfang, Zugang, Abgang, AnlagewertEnde;
@@ -29,6 +38,10 @@ struct TAfaListenZeile {
     // asset's manager computes them for the run's sort key and balance-sheet structure.
     std::array<QString, 5> DruckGruppierung, DruckGruppierung_Bez;
     int GruppierungTiefe = 0;
+    // The asset's additional investments with their values in the same year and category (each
+    // without investments or cost lines of its own), and its cost-split lines.
+    std::vector<TAfaListenZeile> Zusatzinvestitionen;
+    std::vector<TAfaKoreZeile> Kore;
 };
 
 // Additional investments are left out; an asset without a year record in the run's category

@@ -480,6 +480,86 @@ TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
     EXPECT_EQ(f->nbVergleichskategorie->toolTip(), QStringLiteral("Vergleichskategorie"));
 }
 
+TEST_F(AnlagenSeiten, TheDetailedAdditionalInvestmentsPrintUnderTheirAssetAndTheHeadingNamesCategoryAndYear)
+{
+    register_();
+    {
+        // The press gets an additional investment of 1,000 from 1 May 2023 (200 a year).
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Presse").get());
+        zusatz(m, datum(2023, 5, 1), "1000");
+        m.WriteToDB(true);
+    }
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->cbZusatzinv->isChecked()) << "the asset list starts with the investments in detail";
+    EXPECT_EQ(f->cbZusatzinv->text(), QStringLiteral("&Zusatzinvestitionen detailliert"));
+    const QString zeile = QStringLiteral("Zusatzinv\\. +1 .*01\\.05\\.2023 +1[.,]?000[.,]00 +0[.,]00 +0[.,]00 +1[.,]?000[.,]00 +200[.,]00 "
+                                         "+400[.,]00 +800[.,]00 +600[.,]00");
+    QString s = drucken(f, QStringLiteral("detailliert.pdf"));
+    EXPECT_TRUE(s.contains(QRegularExpression(zeile))) << s.toStdString();
+    EXPECT_EQ(s.count(QStringLiteral("Zusatzinv.")), 1) << "only the press has one\n" << s.toStdString();
+    EXPECT_LT(s.indexOf(QStringLiteral("Presse")), s.indexOf(QStringLiteral("Zusatzinv.")));
+    EXPECT_LT(s.indexOf(QStringLiteral("Zusatzinv.")), s.indexOf(QStringLiteral("Fräse"))) << "right under its asset";
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Kategorie: +%1").arg(MandantDivEinstellung->LAFA_Kategorie()->LBezeichnung().trimmed()))))
+        << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Buchungsjahr: +01\\.01\\.2024 +- +31\\.12\\.2024")))) << s.toStdString();
+
+    klick(f->cbZusatzinv);
+    ASSERT_FALSE(f->cbZusatzinv->isChecked());
+    s = drucken(f, QStringLiteral("ohne.pdf"));
+    EXPECT_FALSE(s.contains(QStringLiteral("Zusatzinv."))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("Presse"))) << s.toStdString();
+
+    // The valuation reserves keep the box as the user left it.
+    TfmBuchhaltungAuswertung* b = oeffnen("Bewertungsreserven...", 84);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->cbZusatzinv->isChecked());
+}
+
+TEST_F(AnlagenSeiten, TheListGroupsByItsFirstLevelDropsItsHeadingsAndStartsAPagePerGroupWhenAsked)
+{
+    register_();
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbAfaKeinUeberschriften->isChecked());
+    EXPECT_FALSE(f->cbAfaSeitenwechsel->isChecked());
+    // The pages of the print: a page holding the press holds the shelf only without page breaks.
+    const auto seiteMit = [](const QString& s, const char* was) {
+        for (const QString& seite : s.split(u'\f'))
+            if (seite.contains(QString::fromUtf8(was)))
+                return seite;
+        return QString();
+    };
+    QString s = drucken(f, QStringLiteral("normal.pdf"));
+    // Each account's assets under its caption.
+    const QRegularExpression konto0400(QStringLiteral("^ *0400 Konto 0400 *$"), QRegularExpression::MultilineOption);
+    const QRegularExpression konto0500(QStringLiteral("^ *0500 Konto 0500 *$"), QRegularExpression::MultilineOption);
+    EXPECT_LT(s.indexOf(konto0400), s.indexOf(QStringLiteral("Presse"))) << s.toStdString();
+    EXPECT_LT(s.indexOf(QStringLiteral("Fräse")), s.indexOf(konto0500)) << s.toStdString();
+    EXPECT_LT(s.indexOf(konto0500), s.indexOf(QStringLiteral("Regal"))) << s.toStdString();
+    EXPECT_GE(s.indexOf(konto0400), 0);
+    for (const char* kopf : {"AW Anfang", "BW Ende", "Bezeichnung"})
+        EXPECT_TRUE(s.contains(QString::fromLatin1(kopf))) << kopf;
+    EXPECT_TRUE(seiteMit(s, "Presse").contains(QStringLiteral("Regal"))) << s.toStdString();
+
+    klick(f->cbAfaKeinUeberschriften);
+    ASSERT_TRUE(f->cbAfaKeinUeberschriften->isChecked());
+    s = drucken(f, QStringLiteral("ohneKopf.pdf"));
+    for (const char* kopf : {"AW Anfang", "BW Ende", "Bezeichnung"})
+        EXPECT_FALSE(s.contains(QString::fromLatin1(kopf))) << kopf << "\n" << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("AfA nach Anlagegütern"))) << "the title stays";
+    EXPECT_TRUE(s.contains(QStringLiteral("Presse")));
+
+    klick(f->cbAfaSeitenwechsel);
+    ASSERT_TRUE(f->cbAfaSeitenwechsel->isChecked());
+    s = drucken(f, QStringLiteral("seiten.pdf"));
+    const QString presse = seiteMit(s, "Presse");
+    EXPECT_TRUE(presse.contains(QStringLiteral("Fräse"))) << "one account, one page\n" << s.toStdString();
+    EXPECT_FALSE(presse.contains(QStringLiteral("Regal"))) << s.toStdString();
+    EXPECT_TRUE(seiteMit(s, "Regal").contains(konto0500)) << s.toStdString();
+}
+
 TEST_F(AnlagenSeiten, TheChosenCategorySelectsTheAssetsByItsOwnYears)
 {
     // The press depreciates declining under tax law only.

@@ -8,6 +8,14 @@
 
 #include "report/ReportPipeline.h"
 
+#include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+
+#include "base/forms/WaitProxy.h"
+
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QScopeGuard>
@@ -22,34 +30,134 @@ const std::vector<TAfaListenZeile>*& aktuelleListe()
     return l;
 }
 
+const QStringList kAnlagegutFelder = {
+    QStringLiteral("Sachkonto"), QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Anschaffungsdatum"),
+    QStringLiteral("AnlagewertAnfang"), QStringLiteral("Zugang"), QStringLiteral("Abgang"), QStringLiteral("AnlagewertEnde"),
+    QStringLiteral("AfaJahr"), QStringLiteral("AfaKumuliert"), QStringLiteral("BuchwertAnfang"), QStringLiteral("BuchwertEnde"),
+    QStringLiteral("Kostenstelle"), QStringLiteral("DruckGruppierung_1"), QStringLiteral("DruckGruppierung_2"),
+    QStringLiteral("DruckGruppierung_3"), QStringLiteral("DruckGruppierung_4"), QStringLiteral("DruckGruppierung_5"),
+    QStringLiteral("DruckGruppierung_Bez_1"), QStringLiteral("DruckGruppierung_Bez_2"), QStringLiteral("DruckGruppierung_Bez_3"),
+    QStringLiteral("DruckGruppierung_Bez_4"), QStringLiteral("DruckGruppierung_Bez_5"), QStringLiteral("GruppierungTiefe"),
+    QStringLiteral("Zusatzinvestition")};
+
+QVariantList anlagegutWerte(const TAfaListenZeile& z)
+{
+    return {z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+            z.AnlagewertAnfang.ToDouble(), z.Zugang.ToDouble(), z.Abgang.ToDouble(), z.AnlagewertEnde.ToDouble(),
+            z.AfaJahr.ToDouble(), z.AfaKumuliert.ToDouble(), z.BuchwertAnfang.ToDouble(), z.BuchwertEnde.ToDouble(),
+            z.Kostenstelle, z.DruckGruppierung[0], z.DruckGruppierung[1], z.DruckGruppierung[2], z.DruckGruppierung[3],
+            z.DruckGruppierung[4], z.DruckGruppierung_Bez[0], z.DruckGruppierung_Bez[1], z.DruckGruppierung_Bez[2],
+            z.DruckGruppierung_Bez[3], z.DruckGruppierung_Bez[4], z.GruppierungTiefe, z.Zusatzinvestition};
+}
+
+const QStringList kKoreFelder = {QStringLiteral("Kostenstelle"), QStringLiteral("Kostenart"), QStringLiteral("Kostentraeger"),
+                                 QStringLiteral("Profitcenter"), QStringLiteral("Wert")};
+
+QVariantList koreWerte(const TAfaKoreZeile& k) { return {k.Kostenstelle, k.Kostenart, k.Kostentraeger, k.Profitcenter, k.Wert.ToDouble()}; }
+
+// The run's options as the list's heading reads them; switches as 0 and 1.
+std::pair<QStringList, QVariantList> laufWerte(const TManyAfaManager* l)
+{
+    std::pair<QStringList, QVariantList> w;
+    const auto feld = [&w](const char* name, QVariant v) {
+        w.first << QString::fromLatin1(name);
+        w.second << std::move(v);
+    };
+    const auto schalter = [&](const char* name, bool TManyAfaManager::*b) { feld(name, l && l->*b ? 1 : 0); };
+    feld("BewResModus", l ? l->BewResModus : 0);
+    feld("KeyNo", l ? l->KeyNo : 1);
+    feld("BilanzGliederung", l ? l->BilanzGliederung : 0);
+    schalter("HJ1", &TManyAfaManager::HJ1);
+    schalter("MitVorschau", &TManyAfaManager::MitVorschau);
+    schalter("KostenstellenAufteilung", &TManyAfaManager::KostenstellenAufteilung);
+    schalter("KstAufteilungNachSachkonto", &TManyAfaManager::KstAufteilungNachSachkonto);
+    schalter("KstAufteilungNachAnlagedatum", &TManyAfaManager::KstAufteilungNachAnlagedatum);
+    schalter("KstAufteilungNachProfitcenter", &TManyAfaManager::KstAufteilungNachProfitcenter);
+    schalter("NurAbgaenge", &TManyAfaManager::NurAbgaenge);
+    schalter("NurZugaenge", &TManyAfaManager::NurZugaenge);
+    schalter("NurUmbuchungen", &TManyAfaManager::NurUmbuchungen);
+    schalter("NurIFB", &TManyAfaManager::NurIFB);
+    schalter("NurFIG", &TManyAfaManager::NurFIG);
+    schalter("NurDegrAfa", &TManyAfaManager::NurDegrAfa);
+    schalter("NurIVB", &TManyAfaManager::NurIVB);
+    schalter("OhneIVB", &TManyAfaManager::OhneIVB);
+    schalter("NurSubv", &TManyAfaManager::NurSubv);
+    schalter("KeineSachkontoGruppensummen", &TManyAfaManager::KeineSachkontoGruppensummen);
+    schalter("BMDModus", &TManyAfaManager::BMDModus);
+    schalter("ZusatzinvestitionDrucken", &TManyAfaManager::ZusatzinvestitionDrucken);
+    schalter("KeineUeberschriften", &TManyAfaManager::KeineUeberschriften);
+    schalter("SeitenwechselBeiGruppenwechsel", &TManyAfaManager::SeitenwechselBeiGruppenwechsel);
+    feld("BelegArchivAktiv", glbBelegArchivAktiv ? 1 : 0);
+    const TBuchungsjahr* bj = l ? l->Buchungsjahr() : nullptr;
+    feld("Buchungsjahr.Von_Datum", bj ? bj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    feld("Buchungsjahr.Bis_Datum", bj ? bj->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    // A run without a category of its own lists the client's main one.
+    TBaseAFAKategorie* kategorie = l && l->Kategorie() ? l->Kategorie()
+                                         : MandantDivEinstellung          ? MandantDivEinstellung->LAFA_Kategorie()
+                                                                          : nullptr;
+    for (const auto& [name, k] : {std::pair {"Kategorie", kategorie},
+                                  std::pair {"VergleichsKategorie", static_cast<TBaseAFAKategorie*>(l ? l->VergleichsKategorie() : nullptr)}}) {
+        feld((std::string(name) + ".Nummer").c_str(), k ? int32_t(k->fCode) : 0);
+        feld((std::string(name) + ".Bezeichnung").c_str(), k ? k->LBezeichnung().trimmed() : QString());
+    }
+    feld("Sachkonto.Ktonr", l && l->Sachkonto ? l->Sachkonto->LKtonr().trimmed() : QString());
+    feld("Sachkonto_Bis.Ktonr", l && l->Sachkonto_Bis ? l->Sachkonto_Bis->LKtonr().trimmed() : QString());
+    feld("Kostenstelle.Code", l && l->Kostenstelle ? l->Kostenstelle->LCode().trimmed() : QString());
+    return w;
+}
+
+// A detail pipeline over the lines the current asset row gives; the rows are the print's own
+// copy, so a preview kept open reads them after the run has ended.
+template <class T>
+void detailBinden(TPipelineMgr* m, const QString& name, const QStringList& felder, TObjectPipeline* haupt,
+                  std::shared_ptr<const std::vector<TAfaListenZeile>> zeilen, std::vector<T> TAfaListenZeile::*teil,
+                  QVariantList (*werte)(const T&))
+{
+    auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(name));
+    if (!p)
+        return;
+    const auto aktuell = [haupt, zeilen, teil]() -> const std::vector<T>* {
+        const int i = haupt->Bookmark();
+        return i >= 0 && i < int(zeilen->size()) ? &((*zeilen)[size_t(i)].*teil) : nullptr;
+    };
+    p->Bind(felder, [aktuell] {
+        const auto* l = aktuell();
+        return l ? int(l->size()) : 0;
+    }, [aktuell, felder, werte](int i, const QString& f) -> QVariant {
+        const auto* l = aktuell();
+        if (!l || i < 0 || i >= int(l->size()))
+            return {};
+        for (int j = 0; j < felder.size(); ++j)
+            if (felder[j].compare(f, Qt::CaseInsensitive) == 0)
+                return werte((*l)[size_t(i)]).value(j);
+        return {};
+    });
+}
+
 bool anlagenFuellen(TPipelineMgr* m)
 {
-    // A print of the run in progress (the evaluations window's) computes its rows here.
-    std::vector<TAfaListenZeile> eigene;
-    const std::vector<TAfaListenZeile>* l = aktuelleListe();
-    if (!l && glbManyAfaManager) {
-        eigene = AfaAnlagenliste(*glbManyAfaManager);
-        l = &eigene;
-    }
-    auto* p = l ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Anlagegut"))) : nullptr;
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Anlagegut")));
     if (!p)
         return false;
+    // A print of the run in progress (the evaluations window's) computes its rows here.
+    auto zeilen = std::make_shared<std::vector<TAfaListenZeile>>();
+    if (const std::vector<TAfaListenZeile>* l = aktuelleListe())
+        *zeilen = *l;
+    else if (glbManyAfaManager)
+        *zeilen = AfaAnlagenliste(*glbManyAfaManager);
+    else
+        return false;
     std::vector<QVariantList> rows;
-    for (const TAfaListenZeile& z : *l)
-        rows.push_back({z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy")),
-                        z.AnlagewertAnfang.ToDouble(), z.Zugang.ToDouble(), z.Abgang.ToDouble(), z.AnlagewertEnde.ToDouble(),
-                        z.AfaJahr.ToDouble(), z.AfaKumuliert.ToDouble(), z.BuchwertAnfang.ToDouble(), z.BuchwertEnde.ToDouble(),
-                        z.Kostenstelle, z.DruckGruppierung[0], z.DruckGruppierung[1], z.DruckGruppierung[2], z.DruckGruppierung[3],
-                        z.DruckGruppierung[4], z.DruckGruppierung_Bez[0], z.DruckGruppierung_Bez[1], z.DruckGruppierung_Bez[2],
-                        z.DruckGruppierung_Bez[3], z.DruckGruppierung_Bez[4], z.GruppierungTiefe});
-    p->SetList({QStringLiteral("Sachkonto"), QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Anschaffungsdatum"),
-                QStringLiteral("AnlagewertAnfang"), QStringLiteral("Zugang"), QStringLiteral("Abgang"), QStringLiteral("AnlagewertEnde"),
-                QStringLiteral("AfaJahr"), QStringLiteral("AfaKumuliert"), QStringLiteral("BuchwertAnfang"), QStringLiteral("BuchwertEnde"),
-                QStringLiteral("Kostenstelle"), QStringLiteral("DruckGruppierung_1"), QStringLiteral("DruckGruppierung_2"),
-                QStringLiteral("DruckGruppierung_3"), QStringLiteral("DruckGruppierung_4"), QStringLiteral("DruckGruppierung_5"),
-                QStringLiteral("DruckGruppierung_Bez_1"), QStringLiteral("DruckGruppierung_Bez_2"), QStringLiteral("DruckGruppierung_Bez_3"),
-                QStringLiteral("DruckGruppierung_Bez_4"), QStringLiteral("DruckGruppierung_Bez_5"), QStringLiteral("GruppierungTiefe")},
-               rows);
+    for (const TAfaListenZeile& z : *zeilen)
+        rows.push_back(anlagegutWerte(z));
+    p->SetList(kAnlagegutFelder, rows);
+    if (auto* s = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
+        auto [felder, werte] = laufWerte(glbManyAfaManager);
+        s->SetList(felder, {werte});
+    }
+    detailBinden<TAfaKoreZeile>(m, QStringLiteral("AfaKoreMgr"), kKoreFelder, p, zeilen, &TAfaListenZeile::Kore, &koreWerte);
+    detailBinden<TAfaListenZeile>(m, QStringLiteral("AfaZusatzInvestMgr"), kAnlagegutFelder, p, zeilen,
+                                  &TAfaListenZeile::Zusatzinvestitionen, &anlagegutWerte);
     return true;
 }
 
@@ -57,10 +165,15 @@ bool anlagenFuellen(TPipelineMgr* m)
 // the data of the print running.
 class TAfaTWPipelineFactory : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    TPipelineMgr* CreatePipelineMgr(QObject* owner, uint16_t listenId, TObject*) override
+    {
+        return listenId == kAnlagenliste || listenId == kBewertungsreserven || listenId == kAbschreibungsvorschau
+                   ? AfaPipelinesErzeugen(owner)
+                   : nullptr;
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
-        if (listenId == kAnlagenliste)
+        if (listenId == kAnlagenliste || listenId == kBewertungsreserven || listenId == kAbschreibungsvorschau)
             return anlagenFuellen(m);
         TAfaTeilwertMgr* t = AktuellerTeilwert();
         if (listenId != kTeilwertliste || !t)
@@ -104,6 +217,24 @@ bool druckeListe(int listenId, const QString& dokument, TDruckInfo& di)
 }
 
 } // namespace
+
+TPipelineMgr* AfaPipelinesErzeugen(QObject*)
+{
+    WaitStart();
+    const auto stop = qScopeGuard([] { WaitStop(); });
+    // Not named as its first pipeline: a form would take the one for the other.
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("AfaMGR"));
+    const auto neu = [&m](const char* name) {
+        auto* p = m->Add<TObjectListPipeline>(QString::fromLatin1(name));
+        p->SetProp(QStringLiteral("UserName"), QString::fromLatin1(name));
+        return p;
+    };
+    neu("Statisch")->SetInstanceClass(QStringLiteral("TManyAfaManager"));
+    neu("Anlagegut");
+    for (const char* detail : {"AfaKoreMgr", "AfaZusatzInvestMgr"})
+        neu(detail)->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Anlagegut"));
+    return m.release();
+}
 
 TAfaTeilwertMgr*& AktuellerTeilwert()
 {

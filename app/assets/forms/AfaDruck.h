@@ -1,16 +1,27 @@
 #pragma once
 // The prints of the asset register: the partial-value list (list 102), the sums per GL account
 // of the client's current fiscal year as the pipeline "Teilwert"; the asset list "AfA nach
-// Anlagegütern" (list 81), one row per asset of a depreciation run as the pipeline "Anlagegut".
+// Anlagegütern" (list 81, also the form of lists 84 and 85), one row per asset of a depreciation
+// run as the pipeline "Anlagegut".
 
 class TAfaTeilwertMgr;
+class QObject;
 class TDruckInfo;
+class TPipelineMgr;
 class TManyAfaManager;
 
 namespace AfaDruck {
 
 constexpr int kTeilwertliste = 102;
 constexpr int kAnlagenliste = 81;
+constexpr int kBewertungsreserven = 84;
+constexpr int kAbschreibungsvorschau = 85;
+
+// The pipeline manager "AfaMGR" of the depreciation lists: "Statisch" (the run's options),
+// "Anlagegut" (the rows) and its details "AfaKoreMgr" (the row's cost-split lines) and
+// "AfaZusatzInvestMgr" (its additional investments), without data (the print fills the manager
+// of the form it loads). The caller owns it.
+TPipelineMgr* AfaPipelinesErzeugen(QObject* owner);
 
 // The partial values list 102 prints; none outside a print. The asset list prints the rows of
 // the run in progress (glbManyAfaManager) when no list of rows is given.

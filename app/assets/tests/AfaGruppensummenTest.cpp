@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include "base/records/SSMkAccEngine.h"
+
 namespace {
 
 class AfaGruppensummen : public AfaFixture {
@@ -37,6 +39,25 @@ protected:
 };
 
 } // namespace
+
+TEST_F(AfaGruppensummen, TheSumsReadInsideOneSnapshotThatEndsWithThem)
+{
+    beispielRegister(zweitesKonto);
+    // The wait window is told of the walk while it runs.
+    struct TSnapshotProbe : TWarteProtokoll {
+        void Init(int32_t von, int32_t max, const QString& text) override
+        {
+            TWarteProtokoll::Init(von, max, text);
+            offen = SnapshotActive();
+        }
+        bool offen = false;
+    } warten;
+    ASSERT_FALSE(SnapshotActive());
+    const auto liste = BerechneGruppensummenliste(lauf, 1);
+    EXPECT_EQ(liste.size(), 2u);
+    EXPECT_TRUE(warten.offen) << "the assets are read inside the snapshot";
+    EXPECT_FALSE(SnapshotActive()) << "the snapshot ends with the sums";
+}
 
 TEST_F(AfaGruppensummen, EachAccountOfTheListSumsItsAssets)
 {

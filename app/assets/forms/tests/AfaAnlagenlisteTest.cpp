@@ -12,6 +12,10 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include "app/printing/ListenDruckLauf.h"
+
+#include "report/ReportPipeline.h"
+
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -65,9 +69,123 @@ protected:
         aufteilen("Fräse", {{k2, "100"}});
     }
 
+    // The press gets an additional investment of 1,000 put into service on 1 May 2023.
+    static void presseMitZusatz()
+    {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0 && a.LBezeichnung1().trimmed() != QStringLiteral("Presse");)
+            a.GetPB()->Next();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        TAfaManager m;
+        m.SetAnlagegut(&a);
+        zusatz(m, datum(2023, 5, 1), "1000");
+        m.WriteToDB(true);
+    }
+
     int32_t zweitesKonto = 0, k1 = 0, k2 = 0;
     TManyAfaManager lauf;
 };
+
+TEST_F(AfaAnlagenliste_, ARowCarriesItsAdditionalInvestmentsAndCostLines)
+{
+    register_();
+    presseMitZusatz();
+    kostenAufteilen();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<TAfaListenZeile> z = AfaAnlagenliste(lauf);
+    ASSERT_EQ(z.size(), 3u) << "the investment is no row of its own";
+    const TAfaListenZeile& presse = z[0];
+    ASSERT_EQ(presse.Bezeichnung, QStringLiteral("Presse"));
+    ASSERT_EQ(presse.Zusatzinvestitionen.size(), 1u);
+    const TAfaListenZeile& zi = presse.Zusatzinvestitionen[0];
+    EXPECT_EQ(zi.Zusatzinvestition, 1);
+    EXPECT_EQ(zi.Code, presse.Code);
+    EXPECT_EQ(zi.AnlagewertAnfang, C("1000"));
+    EXPECT_EQ(zi.AfaJahr, C("200"));
+    EXPECT_EQ(zi.AfaKumuliert, C("400"));
+    EXPECT_EQ(zi.BuchwertAnfang, C("800"));
+    EXPECT_EQ(zi.BuchwertEnde, C("600"));
+    EXPECT_EQ(presse.AfaJahr, C("2000")) << "the asset's own values stay its own";
+    ASSERT_EQ(presse.Kore.size(), 2u);
+    EXPECT_EQ(presse.Kore[0].Kostenstelle, QStringLiteral("K1"));
+    EXPECT_EQ(presse.Kore[0].Wert, C("60"));
+    EXPECT_EQ(presse.Kore[1].Kostenstelle, QStringLiteral("K2"));
+    EXPECT_EQ(presse.Kore[1].Wert, C("40"));
+    EXPECT_TRUE(z[1].Zusatzinvestitionen.empty());
+    EXPECT_EQ(z[1].Kore.size(), 1u) << z[1].Bezeichnung.toStdString();
+}
+
+TEST_F(AfaAnlagenliste_, TheListsPipelinesServeTheRunTheRowsAndEachRowsDetails)
+{
+    {
+        // The manager of the designer: the four pipelines, the two details under the rows.
+        const std::unique_ptr<TPipelineMgr> leer(AfaDruck::AfaPipelinesErzeugen(nullptr));
+        ASSERT_NE(leer, nullptr);
+        EXPECT_EQ(leer->Name(), QStringLiteral("AfaMGR"));
+        const struct {
+            const char *name, *master;
+        } soll[] = {{"Statisch", ""}, {"Anlagegut", ""}, {"AfaKoreMgr", "Anlagegut"}, {"AfaZusatzInvestMgr", "Anlagegut"}};
+        for (const auto& p : soll) {
+            SCOPED_TRACE(p.name);
+            TDataPipeline* d = leer->PipelineByName(QString::fromLatin1(p.name));
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->UserName(), QString::fromLatin1(p.name));
+            EXPECT_EQ(d->Str(QStringLiteral("MasterPipeline")), QString::fromLatin1(p.master));
+        }
+        EXPECT_EQ(dynamic_cast<TObjectPipeline*>(leer->PipelineByName(QStringLiteral("Statisch")))->InstanceClass(),
+                  QStringLiteral("TManyAfaManager"));
+    }
+    register_();
+    presseMitZusatz();
+    kostenAufteilen();
+    ASSERT_FALSE(HasFatalFailure());
+    lauf.ZusatzinvestitionDrucken = true;
+    lauf.KstAufteilungNachSachkonto = true;
+    glbManyAfaManager = &lauf;
+    const auto zurueck = qScopeGuard([] { glbManyAfaManager = nullptr; });
+    const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* statisch = m->PipelineByName(QStringLiteral("Statisch"));
+    TDataPipeline* anlagen = m->PipelineByName(QStringLiteral("Anlagegut"));
+    TDataPipeline* kore = m->PipelineByName(QStringLiteral("AfaKoreMgr"));
+    TDataPipeline* zusatz_ = m->PipelineByName(QStringLiteral("AfaZusatzInvestMgr"));
+    ASSERT_TRUE(statisch && anlagen && kore && zusatz_);
+    statisch->First();
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("ZusatzinvestitionDrucken")).toInt(), 1);
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("KstAufteilungNachSachkonto")).toInt(), 1);
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("HJ1")).toInt(), 0);
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("NurZugaenge")).toInt(), 0);
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("KeyNo")).toInt(), 1);
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("Buchungsjahr.Von_Datum")).toString(), QStringLiteral("01.01.2024"));
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("Buchungsjahr.Bis_Datum")).toString(), QStringLiteral("31.12.2024"));
+    // The details follow the row the list stands on.
+    struct Soll {
+        const char* bez;
+        QStringList kostenstellen;
+        int zusatz;
+    };
+    const Soll soll[] = {{"Presse", {"K1", "K2"}, 1}, {"Fräse", {"K2"}, 0}, {"Regal", {"K1"}, 0}};
+    anlagen->First();
+    for (const Soll& s : soll) {
+        SCOPED_TRACE(s.bez);
+        ASSERT_FALSE(anlagen->Eof());
+        EXPECT_EQ(anlagen->FieldValue(QStringLiteral("Bezeichnung")).toString(), QString::fromUtf8(s.bez));
+        QStringList kst;
+        for (kore->First(); !kore->Eof(); kore->Next())
+            kst << kore->FieldValue(QStringLiteral("Kostenstelle")).toString();
+        EXPECT_EQ(kst, s.kostenstellen);
+        int n = 0;
+        for (zusatz_->First(); !zusatz_->Eof(); zusatz_->Next()) {
+            ++n;
+            EXPECT_EQ(zusatz_->FieldValue(QStringLiteral("Zusatzinvestition")).toInt(), 1);
+            EXPECT_DOUBLE_EQ(zusatz_->FieldValue(QStringLiteral("AfaJahr")).toDouble(), 200.0);
+        }
+        EXPECT_EQ(n, s.zusatz);
+        anlagen->Next();
+    }
+    EXPECT_TRUE(anlagen->Eof());
+}
 
 
 
