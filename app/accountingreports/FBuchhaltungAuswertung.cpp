@@ -573,8 +573,10 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     a.datumsbereich(edKoartGlVon, "edKoartGlVon", edKoartGlBis, "edKoartGlBis", QStringLiteral("v&on"));
     for (TDateEdit* e : {edKoartGlVon, edKoartGlBis})
         e->SetEmptyDate(true);
+    cbEuroUmrechnung = a.box("cbEuroUmrechnung", QStringLiteral("Summen auf Euro umrechnen"), false);
     nbGUVDruck = a.weiter("nbGUVDruck");
     merke(1, edGliederung);
+    merke(1, cbEuroUmrechnung);
     ConnectGuarded(edGUVBj, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis); });
     ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
     ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
@@ -1573,6 +1575,8 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     }
     TKlassGliederungBerechnung b;
     b.Optionen().ReadCustomData(fFormular.get());
+    b.Optionen().inEuro = rbEuro->isChecked();
+    b.Optionen().euroUmrechnung = cbEuroUmrechnung->isChecked();
     b.Berechne(kopf, von, bis);
     TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
     KlassischeGliederung::AktuelleGliederung() = &b;

@@ -198,6 +198,7 @@ public:
     QLabel* lbGliederungName;
     QComboBox* edGUVBj;
     TDateEdit *edKoartGlVon, *edKoartGlBis;
+    QCheckBox* cbEuroUmrechnung;
     QPushButton* nbGUVDruck;
 
     // Booking counter.

@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -144,8 +145,11 @@ TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskon
     if (k.GetPB()->status() != 0)
         return r;
     const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+    // Amounts are kept with their book and euro parts; the line shows the part of its currency.
+    const TWaehrungDaten* anzeige = wahl.inEuro && mandantInland && mandantInland->Waehrung_Sekundaer() ? mandantInland->Waehrung_Sekundaer() : w;
     const bool anfangswerte = wahl.anfangswerte && wahl.saldo;
     TbetragRec eb, soll, haben, budget, budgetJahr;
+    TbetragRec saldo(w, Currency(), Currency(), Currency(), aeAutomatisch);
     if (art == gkGuV) {
         // A P&L counts the movements of the period; the opening values start on the fiscal
         // year's first day, which need not be the 1st of January.
@@ -153,24 +157,37 @@ TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskon
         const QDate jahresBeginn = bj ? bj->LVon_Datum().ToDate() : QDate(z.von.year(), 1, 1);
         if (anfangswerte && z.von > jahresBeginn) {
             k.CreateMonatsSaldo_VonBis(Bilanzlisten::Tdt(jahresBeginn), Bilanzlisten::Tdt(z.von.addDays(-1)), w, false, soll, haben, budget, budgetJahr);
-            r.AnfangsSaldo = soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+            r.AnfangsSaldo = soll.CurrencyFromWEH(anzeige) - haben.CurrencyFromWEH(anzeige);
         }
         k.CreateMonatsSaldo_VonBis(Bilanzlisten::Tdt(z.von), Bilanzlisten::Tdt(z.bis), w, true, soll, haben, budget, budgetJahr);
-        r.Saldo = soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
     } else {
         if (anfangswerte) {
             k.Saldo_Am(Bilanzlisten::Tdt(z.von.addDays(-1)), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
-            r.AnfangsSaldo = (wahl.ohneEB ? Currency() : eb.CurrencyFromWEH(w)) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+            r.AnfangsSaldo = (wahl.ohneEB ? Currency() : eb.CurrencyFromWEH(anzeige)) + soll.CurrencyFromWEH(anzeige) - haben.CurrencyFromWEH(anzeige);
         }
         k.Saldo_Am(Bilanzlisten::Tdt(z.bis), 0, w, eb, soll, haben, budget, budgetJahr, true, false);
-        r.EBSaldo = wahl.ohneEB ? Currency() : eb.CurrencyFromWEH(w);
-        r.Saldo = r.EBSaldo + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+        if (!wahl.ohneEB)
+            saldo.Addition(&eb);
+        r.EBSaldo = wahl.ohneEB ? Currency() : eb.CurrencyFromWEH(anzeige);
     }
-    r.Budget = budget.CurrencyFromWEH(w);
-    r.BudgetJahreswert = budgetJahr.CurrencyFromWEH(w);
+    saldo.Addition(&soll);
+    saldo.Subtraktion(&haben);
     // The last month of the period: its movements and its budget.
-    r.SaldoMonat = TSaldoMonat::CreateMonatsSaldoRec(kontoID, z.bis.year(), z.bis.month(), 3)->CurrencyFromWEH(w);
-    r.BudgetMonat = TSaldoMonat::CreateMonatsBudgetRec(kontoID, z.bis.year(), z.bis.month())->CurrencyFromWEH(w);
+    std::unique_ptr<TbetragRec> monat = TSaldoMonat::CreateMonatsSaldoRec(kontoID, z.bis.year(), z.bis.month(), 3);
+    std::unique_ptr<TbetragRec> budgetMonat = TSaldoMonat::CreateMonatsBudgetRec(kontoID, z.bis.year(), z.bis.month());
+    // Years before the euro changeover: their euro parts are the book values converted at the
+    // fixed rate, not what the bookings of that time carried.
+    if (wahl.euroUmstellungAb.isValid() && wahl.euroUmstellungAb > z.von) {
+        for (TbetragRec* a : {&saldo, &budget, &budgetJahr, monat.get(), budgetMonat.get()}) {
+            double kurs = 0;
+            a->SchreibeBetraege(w, nullptr, a->CurrencyFromWEH(w), Currency(), kurs, true, WaehrungLeeresDatum);
+        }
+    }
+    r.Saldo = saldo.CurrencyFromWEH(anzeige);
+    r.Budget = budget.CurrencyFromWEH(anzeige);
+    r.BudgetJahreswert = budgetJahr.CurrencyFromWEH(anzeige);
+    r.SaldoMonat = monat->CurrencyFromWEH(anzeige);
+    r.BudgetMonat = budgetMonat->CurrencyFromWEH(anzeige);
     if (erfolgskonto) {
         for (Currency* c : {&r.Saldo, &r.AnfangsSaldo, &r.SaldoMonat, &r.Budget, &r.BudgetJahreswert, &r.BudgetMonat})
             *c = -*c;
@@ -196,6 +213,17 @@ std::function<void(int32_t kopfID)>& KlassNeueKontenSuchen()
 {
     static std::function<void(int32_t)> f;
     return f;
+}
+
+QDate TKlassGliederungBerechnung::EuroUmstellungAb()
+{
+    if (!MandantDivEinstellung || !MandantDivEinstellung->LEuroUmstellung() || MandantDivEinstellung->LEuroUmstBuchungsjahr_ID() == 0)
+        return {};
+    TBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    bj.SetKeyID(MandantDivEinstellung->LEuroUmstBuchungsjahr_ID());
+    bj.GetPB()->Curr();
+    return bj.GetPB()->status() == 0 ? bj.LVon_Datum().ToDate() : QDate();
 }
 
 void TKlassGliederungBerechnung::LeseKopf(TGliederschluessel& kopf, int32_t kopfID)
@@ -233,6 +261,7 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     fKopf->mitDetails = kopf.fDetails;
     fBasisIDs = {kopf.fBasis_GS_1_ID, kopf.fBasis_GS_2_ID, kopf.fBasis_GS_3_ID};
     fBasen = {};
+    fEuroUmstellungAb = fOptionen.euroUmrechnung ? EuroUmstellungAb() : QDate();
     // The balance sheet compares fiscal years; a P&L the same calendar months unless told otherwise.
     fZeitraeume = fArt == gkBilanz || fOptionen.vorjahrNachBJ ? ZeitraeumeNachBuchungsjahr(von, bis) : ZeitraeumeNachKalender(von, bis);
     if (fOptionen.vorjahrEingeben) {
@@ -338,7 +367,7 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
         WaitIndicator().InfoLazy(k.bezeichnung, 0);
         for (int j = 0; j < 3; ++j) {
             const TJahrWahl wahl {fOptionen.saldoJahre[size_t(j)], fOptionen.budgetJahre[size_t(j)], fAnfangswerte,
-                                  fOptionen.ohneEB && fArt == gkBilanz};
+                                  fOptionen.ohneEB && fArt == gkBilanz, fOptionen.inEuro, fEuroUmstellungAb};
             TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], wahl);
             // A split account counts in each part only with the sign of that part.
             if ((z.art == gsNegativ && b.Saldo >= Currency()) || (z.art == gsPositiv && b.Saldo < Currency()))

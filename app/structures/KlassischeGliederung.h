@@ -81,6 +81,8 @@ struct TKlassOptionen {
     bool monatswerte = false;
     bool anfangswerte = false;
     bool ohneEB = false; // the balance sheet without opening balances
+    bool inEuro = false;         // amounts in the client's secondary currency (the euro)
+    bool euroUmrechnung = false; // years before the euro changeover: euro amounts from their book value
     bool vorjahrNachBJ = false;   // a P&L's comparison periods follow the fiscal years too
     bool vorjahrEingeben = false; // the user enters the previous-year period
     bool nummerierungLautStamm = false; // empty keys keep their number
@@ -130,7 +132,13 @@ public:
     // only with saldo, the budgets only with budget, the opening values only with anfangswerte.
     struct TJahrWahl {
         bool saldo = true, budget = true, anfangswerte = false, ohneEB = false;
+        bool inEuro = false;
+        // The start of the client's euro changeover year; a year starting before it gets its
+        // amounts converted from their book value (none: nothing is converted).
+        QDate euroUmstellungAb;
     };
+    // The start of the changeover fiscal year of a client with the euro changeover, else none.
+    static QDate EuroUmstellungAb();
     static TKlassBetraege Jahr(int32_t kontoID, bool erfolgskonto, TGliederkopfart art, const TKlassZeitraum& z, const TJahrWahl& wahl);
 
 private:
@@ -158,4 +166,5 @@ private:
     std::array<std::array<TKlassBetraege, 3>, 3> fBasen {};
     TGliederkopfart fArt = gkBilanz;
     bool fAnfangswerte = false;
+    QDate fEuroUmstellungAb;
 };

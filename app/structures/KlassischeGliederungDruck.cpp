@@ -66,7 +66,8 @@ const QStringList& statischeFelder()
                                 QStringLiteral("DruckenBudgetNJ"), QStringLiteral("DruckenMonatswerte"), QStringLiteral("DruckenAnfangswerte"),
                                 QStringLiteral("NummerierungLautStamm"), QStringLiteral("Stammdatenausdruck"), QStringLiteral("AlleDetails"),
                                 QStringLiteral("OhneEB"), QStringLiteral("OhneDetails"), QStringLiteral("OhneUeberschriften"),
-                                QStringLiteral("OhneSummen"), QStringLiteral("OhneSummenTexte")};
+                                QStringLiteral("OhneSummen"), QStringLiteral("OhneSummenTexte"), QStringLiteral("inEuro"),
+                                QStringLiteral("EuroUmrechnung")};
     return f;
 }
 
@@ -85,7 +86,7 @@ QVariant statischerWert(const TKlassGliederungBerechnung& b, const QString& feld
                               o.saldoJahre[kjNaechstes] && z[kjNaechstes].aktiv, o.budgetJahre[kjVorjahr] && z[kjVorjahr].aktiv,
                               o.budgetJahre[kjLaufend] && z[kjLaufend].aktiv, o.budgetJahre[kjNaechstes] && z[kjNaechstes].aktiv,
                               o.monatswerte, o.anfangswerte, o.nummerierungLautStamm, o.stammdatenausdruck, o.alleDetails, o.ohneEB,
-                              o.ohneDetails, o.ohneUeberschriften, o.ohneSummen, o.ohneSummenTexte};
+                              o.ohneDetails, o.ohneUeberschriften, o.ohneSummen, o.ohneSummenTexte, o.inEuro, o.euroUmrechnung};
     const qsizetype i = statischeFelder().indexOf(feld, Qt::CaseInsensitive);
     return i < 0 ? QVariant() : werte[i];
 }

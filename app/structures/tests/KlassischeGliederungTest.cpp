@@ -451,9 +451,33 @@ TEST_F(KlassischeBilanzReihen, TheComputationShowsItsStepsAndTheUserMayAbortIt)
     EXPECT_GT(anzeige.stops, stops) << "the indication stops with the abort";
 }
 
+// The balance sheet's page of the evaluations window, opened from the main menu, with the head
+// entered by its code (the window finds a head by its code); none when it does not show it.
+class KlassischeBilanzFenster : public TAuswertungFenster<KlassischeBilanz> {
+protected:
+    TfmBuchhaltungAuswertung* bilanzFenster(int32_t kopf)
+    {
+        gebucht([&] {
+            TBaseGliederschluessel g;
+            g.SetKeyID(kopf);
+            g.GetPB()->Curr();
+            g.fRootCode = 7;
+            g.GetPB()->Update();
+        });
+        hauptfenster();
+        waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
+        TfmBuchhaltungAuswertung* f = fenster(22);
+        if (!f)
+            return nullptr;
+        tippen(f, f->edGliederung, QStringLiteral("7"));
+        QTest::keyClick(f->edGliederung, Qt::Key_Tab);
+        return f->lbGliederungName->text() == QStringLiteral("Bilanz") ? f : nullptr;
+    }
+};
+
 // The budgets of a balance sheet: cash budgeted in March, an account without bookings budgeted in
 // December only.
-class KlassischeBilanzBudget : public TAuswertungFenster<KlassischeBilanz> {
+class KlassischeBilanzBudget : public KlassischeBilanzFenster {
 protected:
     void SetUp() override
     {
@@ -577,21 +601,8 @@ TEST_F(KlassischeBilanzBudget, TheEvaluationsWindowPrintsTheColumnsOfTheChosenFo
             c->setChecked(false);
         d->SavePropcoll();
     }
-    // The window finds a head by its code.
-    gebucht([&] {
-        TBaseGliederschluessel g;
-        g.SetKeyID(b.kopf);
-        g.GetPB()->Curr();
-        g.fRootCode = 7;
-        g.GetPB()->Update();
-    });
-    hauptfenster();
-    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
-    TfmBuchhaltungAuswertung* f = fenster(22);
+    TfmBuchhaltungAuswertung* f = bilanzFenster(b.kopf);
     ASSERT_NE(f, nullptr);
-    tippen(f, f->edGliederung, QStringLiteral("7"));
-    QTest::keyClick(f->edGliederung, Qt::Key_Tab);
-    ASSERT_EQ(f->lbGliederungName->text(), QStringLiteral("Bilanz"));
     tippen(f, f->edKoartGlBis, QStringLiteral("31032024"));
     struct Fall {
         const char* name;
@@ -667,6 +678,123 @@ TEST_F(KlassischeBilanz, ThePreviousYearPeriodIsAskedForWhenTheOptionSaysSo)
         EXPECT_EQ(b.Zeitraeume()[kjVorjahr].von, f.vjVon);
         EXPECT_EQ(b.Zeitraeume()[kjVorjahr].bis, f.vjBis);
         EXPECT_EQ(b.Kopf().kinder[0]->summe[kjVorjahr], f.aktiva);
+    }
+}
+
+// A schilling book that changed over to the euro with 2025: the cash's March balances of 2024 and
+// 2025 and its March budget of 2024 carry the euro parts their bookings rounded one by one.
+class KlassischeBilanzEuro : public KlassischeBilanzFenster {
+protected:
+    KlassischeBilanzEuro() { schillingBuch = true; }
+    void SetUp() override
+    {
+        KlassischeBilanz::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(MandantDivEinstellung, nullptr);
+        schilling(kasse, 2024, 3, "1376,03", "99,99", "137,60", "10,01");
+        schilling(kasse, 2025, 3, "688,02", "50,01", "0", "0");
+        b = bilanz(kasse, bank, kapital);
+    }
+    // A March debit and budget in schilling with the euro parts given.
+    void schilling(int32_t kontoID, int j, int mo, const char* sollAts, const char* sollEuro, const char* budgetAts, const char* budgetEuro)
+    {
+        TSaldoMonat m;
+        monatFuellen(m, kontoID, j, mo, C(sollAts), Currency());
+        m.fWaehrung_1_ID = ats;
+        m.fSoll_Umsatz_Euro = C(sollEuro);
+        m.fBudget_1 = C(budgetAts);
+        m.fBudget_2 = C(budgetEuro);
+        gebucht([&] { m.GetPB()->Insert(); });
+    }
+    void umstellung(bool an)
+    {
+        gebucht([&] {
+            MandantDivEinstellung->SEuroUmstellung(an);
+            MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(an ? j2025 : 0);
+            MandantDivEinstellung->GetPB()->Update();
+        });
+    }
+    Bilanz b;
+    qktest::TempFolder tmp;
+};
+
+TEST_F(KlassischeBilanzEuro, YearsBeforeTheChangeoverTakeTheirEuroAmountsFromTheBookValue)
+{
+    struct Fall {
+        const char* name;
+        bool umstellung, inEuro, umrechnen;
+        // The cash's balance and budget of March 2024 (the previous year), its March 2025 movement.
+        const char *vorjahr, *budgetVorjahr, *maerz;
+    } const faelle[] = {
+        {"the book currency stays as booked", true, false, true, "1376,03", "137,60", "688,02"},
+        {"in euro the bookings' own euro parts", true, true, false, "99,99", "10,01", "50,01"},
+        {"converted: the year before the changeover from its schillings", true, true, true, "100", "10", "50,01"},
+        {"a client without the changeover converts nothing", false, true, true, "99,99", "10,01", "50,01"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        umstellung(f.umstellung);
+        TKlassGliederungBerechnung g;
+        g.Optionen().inEuro = f.inEuro;
+        g.Optionen().euroUmrechnung = f.umrechnen;
+        g.Berechne(b.kopf, QDate(2025, 1, 1), QDate(2025, 3, 31));
+        const TKlassSchluessel& umlauf = *g.Kopf().kinder[0]->kinder[0];
+        ASSERT_FALSE(umlauf.zeilen.empty());
+        const TKlassZeile& k = umlauf.zeilen[0];
+        ASSERT_EQ(k.ktonr, QStringLiteral("2700"));
+        const TKlassBetraege& vj = k.jahre[kjVorjahr];
+        EXPECT_EQ(vj.Saldo, C(f.vorjahr));
+        EXPECT_EQ(vj.SaldoMonat, C(f.vorjahr)) << "March is the period's last month";
+        EXPECT_EQ(vj.Budget, C(f.budgetVorjahr));
+        EXPECT_EQ(vj.BudgetJahreswert, C(f.budgetVorjahr));
+        EXPECT_EQ(vj.BudgetMonat, C(f.budgetVorjahr));
+        // The changeover year: its opening balance carried forward and its March movement with
+        // the euro part it was booked with.
+        const TKlassBetraege& lj = k.jahre[kjLaufend];
+        EXPECT_EQ(lj.SaldoMonat, C(f.maerz)) << "the changeover year keeps its own euro parts";
+        EXPECT_EQ(lj.Saldo, lj.EBSaldo + C(f.maerz));
+        EXPECT_EQ(umlauf.summe[kjVorjahr], C(f.vorjahr));
+        EXPECT_EQ(umlauf.summe[kjLaufend], lj.Saldo);
+    }
+}
+
+// The evaluations window prints the balance sheet in euro, its sums converted when the user says so.
+TEST_F(KlassischeBilanzEuro, TheEvaluationsWindowPrintsTheConvertedSumsInEuro)
+{
+    umstellung(true);
+    TfmBuchhaltungAuswertung* f = bilanzFenster(b.kopf);
+    ASSERT_NE(f, nullptr);
+    f->edGUVBj->setFocus();
+    QTest::keyClick(f->edGUVBj, Qt::Key_Home);
+    for (int i = 0; i < f->edGUVBj->count() && f->edGUVBj->currentData().toInt() != j2025; ++i)
+        QTest::keyClick(f->edGUVBj, Qt::Key_Down);
+    ASSERT_EQ(f->edGUVBj->currentData().toInt(), j2025);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01012025"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31032025"));
+    ASSERT_TRUE(f->rbEuro->isVisible()) << "the schilling book offers the euro";
+    f->rbEuro->setFocus();
+    QTest::keyClick(f->rbEuro, Qt::Key_Space);
+    ASSERT_TRUE(f->rbEuro->isChecked());
+    EXPECT_EQ(f->cbEuroUmrechnung->text(), QStringLiteral("Summen auf Euro umrechnen"));
+    struct Fall {
+        const char* name;
+        bool umrechnen;
+        const char* vorjahr;
+    } const faelle[] = {{"the bookings' own euro parts", false, "99[.,]99"}, {"summed up in schilling and converted", true, "100[.,]00"}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(22), f);
+        if (f->cbEuroUmrechnung->isChecked() != fall.umrechnen) {
+            f->cbEuroUmrechnung->setFocus();
+            QTest::keyClick(f->cbEuroUmrechnung, Qt::Key_Space);
+        }
+        ASSERT_EQ(f->cbEuroUmrechnung->isChecked(), fall.umrechnen);
+        const QString pdf = tmp.file(QStringLiteral("bilanz%1.pdf").arg(int(fall.umrechnen)));
+        const QString s = druckeNachPdf(f, pdf);
+        // The first amount of the cash's line is the previous year's.
+        const QRegularExpression kasse(QStringLiteral("2700 [^0-9\n]*%1 ").arg(QString::fromLatin1(fall.vorjahr)));
+        EXPECT_TRUE(s.contains(kasse)) << s.toStdString();
     }
 }
 
