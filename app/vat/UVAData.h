@@ -19,6 +19,7 @@
 
 class TUVABerechnung;
 class TKontoBewegung;
+class TObjectPipeline;
 class TNation;
 
 // A booking of the period that is not processed yet stops the return.
@@ -205,11 +206,18 @@ public:
     QString ZMXMLFileName;
     TXMLPruefErgebnis ZMXMLPruefung;
 
+    // Binds the print pipeline sender to the movements of the reconciliation entry that the
+    // pipeline master stands on; the rows follow the master as it moves.
+    void needDetailData(TObjectPipeline& sender, const TObjectPipeline& master) const;
+
     // Returns of the client's other own tax offices (owned).
     std::vector<std::unique_ptr<TUVABerechnung>>& AlleAnderenUVA() { return FAlleAnderenUVA; }
 
 private:
+    Currency kennzeichenWert(bool netto, int ukz, TUmbListArt ula);
     Currency feldWert(bool netto, int ukz, TUmbListArt ula);
+    // The name of the form field being computed ("22B"; "LOCKED" while nothing registers).
+    QString FCurrUVAKennzeichen;
     int jahr() const { return von / 100; }
     bool vereinnahmt2022();
 

@@ -38,6 +38,26 @@ bool zmDaten(TPipelineMgr* m, const TUVAData& d)
     return true;
 }
 
+// The reconciliation entries of the computation, and under each its movements.
+bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
+{
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("UVAVerprobung")));
+    if (!p)
+        return false;
+    std::vector<QVariantList> rows;
+    for (const auto& e : b.UVAVerpDaten)
+        rows.push_back({e->UID, e->Mwst_Art, e->Mwst_Periode, e->Ktonr, e->UVA_Detail_Code, e->Mwst_Prozent.ToDouble(),
+                        e->SummeNetto.InternBetragPri().ToDouble(), e->SummeMwst.InternBetragPri().ToDouble(),
+                        e->SummeMwstBerechnet().ToDouble(), e->UVA_Kennzeichen});
+    p->SetList({QStringLiteral("UID"), QStringLiteral("Mwst_Art"), QStringLiteral("Mwst_Periode"), QStringLiteral("Konto"),
+                QStringLiteral("UVA_Detail"), QStringLiteral("Mwst_Prozent"), QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"),
+                QStringLiteral("SummeMwstBerechnet"), QStringLiteral("UVA_Kennzeichen")},
+               rows);
+    if (auto* details = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("UVADetails"))))
+        b.UVARecord().needDetailData(*details, *p);
+    return true;
+}
+
 class TUVAFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
@@ -46,11 +66,12 @@ public:
         TUVABerechnung* b = ListenUVABerechnung();
         if (listenId == UVAListe::kZM && b)
             return zmDaten(m, b->UVARecord());
-        if (listenId != UVAListe::kUVA || !b)
+        if (!b || (listenId != UVAListe::kUVA && listenId != UVAListe::kVerprobung))
             return false;
+        const bool verprobung = verprobungDaten(m, *b);
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kennzahlen")));
         if (!p)
-            return false;
+            return verprobung;
         const TUVAData& d = b->UVARecord();
         const QString wann = zeitraum(d);
         std::vector<QVariantList> rows;

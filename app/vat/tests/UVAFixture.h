@@ -180,7 +180,9 @@ protected:
     }
 
     // The return of a period of the tax office, computed.
-    std::unique_ptr<TUVABerechnung> uva(int32_t von, int32_t bis, bool probe = false)
+    // einstellen sets further switches before the computation.
+    std::unique_ptr<TUVABerechnung> uva(int32_t von, int32_t bis, bool probe = false,
+                                        const std::function<void(TUVAData&)>& einstellen = {})
     {
         auto b = std::make_unique<TUVABerechnung>();
         TBaseHausfinanzamt hf;
@@ -191,6 +193,8 @@ protected:
         b->UVARecord().von = von;
         b->UVARecord().bis = bis;
         b->UVARecord().Probedruck = probe;
+        if (einstellen)
+            einstellen(b->UVARecord());
         b->Umb_Belegart = umbuchungArt;
         b->Umb_Belegnummer = QStringLiteral("UVA%1").arg(bis % 100);
         b->BerechneUVA();
