@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -196,6 +197,9 @@ public:
     const std::vector<std::unique_ptr<TZMDaten>>& ZMDaten() const { return FZMDaten; }
     int ZMCount() const { return int(FZMDaten.size()); }
     TZMDaten* FindOrCreateZMDaten(const QString& uidnr, int32_t periode, const QString& art);
+    // The movements of the list's scan in key order (from von to bis, the tax office's G/L side)
+    // that pass ZMFilter.
+    void ZMBewegungen(const std::function<void(TKontoBewegung& kb, TNation& hfNation, TNation& mwstNation)>& je);
     // Whether a movement of the scan belongs on the list; reads its VAT nation into mwstNation.
     bool ZMFilter(TKontoBewegung& kb, TNation& hfNation, TNation& mwstNation);
     // The U13 file of the list (or its withdrawal) and the list of its lines in the client's
