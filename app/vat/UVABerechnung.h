@@ -73,6 +73,9 @@ public:
     // Removes manual rebookings and writes the rebooking entries, in one transaction; their
     // headers are stored into the VAT-return record of the tax office and month bis.
     bool SteuerUmbuchen();
+    // With Umb_MitDruck, the journal of the last rebooking's vouchers; called once its
+    // transaction is committed, so that a print cannot hold or undo the books.
+    void DruckeUmbuchungsjournal();
     // Issues the return: marks the periods printed, removes the automatic rebookings of an
     // earlier issue and rebooks the tax, all in one transaction (nothing of it stays on failure).
     void UVAAbschliessen();
@@ -179,6 +182,9 @@ private:
     std::map<TVerpSchluessel, TUVAVerpDaten*> FVerpSuche;
     std::unordered_map<int32_t, QString> FVerpKontonummern;
     int32_t FVerpNaechsteUID = 1;
+    // The processing moment of the last rebooking (none before one).
+    TDateTime FUmbuchungsMoment;
+    bool FUmgebucht = false;
     bool FBerichtigungsDetailGesucht = false;
     bool FOSSAmt = false;
     bool FGanzeEinheiten = false;

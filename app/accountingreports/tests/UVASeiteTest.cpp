@@ -264,6 +264,33 @@ TEST_F(UVASeite, EachVatListOpensItsInnerPageWithItsPresets)
     EXPECT_FALSE(kammer->edBis->isEnabled());
 }
 
+TEST_F(UVASeite, WithTheProcessingProtocolTheRebookingsJournalFollowsTheReturnOnTheScreen)
+{
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    vorschauMitschreiben();
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("9"));
+    taste(f->cbUmbDrucken);
+    ASSERT_TRUE(f->cbUmbDrucken->isChecked());
+    if (!f->cbVorschau->isChecked())
+        taste(f->cbVorschau);
+    const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
+    nachPdf(pdf);
+    selbstbemessung(nullptr);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << "the return to its file";
+    EXPECT_TRUE(gedruckt(202401));
+    ASSERT_EQ(vorschauen.size(), 1u) << "the journal on the screen";
+    const QString text = vorschauen[0].join(u'|');
+    EXPECT_TRUE(text.contains(QStringLiteral("Verarbeitungsprotokoll"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("autom. Zahllastumb."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("R1"))) << "processed before, at another moment";
+    // The window keeps its choices for the next return: the journal is switched off again.
+    ASSERT_EQ(fenster(40), f);
+    taste(f->cbUmbDrucken);
+    EXPECT_FALSE(f->cbUmbDrucken->isChecked());
+}
+
 TEST_F(UVASeite, TheReconciliationPrintsEachEntryWithItsMovementsByMonthOrOverThePeriod)
 {
     buchen("R2", tag(2024, 2, 6), {{ust, u20, "20", "50", "10"}});

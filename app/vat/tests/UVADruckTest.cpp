@@ -1,7 +1,7 @@
 // The print run of the VAT return through the program's start: computed, marked, rebooked,
 // printed and written as the tax office's file in one run; a failure in the rebooking or a trial
 // print leaves the books and the periods as they were; the order of the periods and the
-// questions before a reprint.
+// questions before a reprint; the journal of the rebooking.
 #include "app/vat/tests/UVAFixture.h"
 
 #include "app/printing/FDruckenD.h"
@@ -164,6 +164,33 @@ TEST_F(UVADruckTest, TheListShowsEachLineWithBaseAndTaxAndTheBalance)
         const QString muster = QRegularExpression::escape(QString::fromUtf8(zeile)).replace(u'_', QStringLiteral("[.,]"));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)") + muster + QStringLiteral("\r?\n")).match(text).hasMatch())
             << zeile << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(UVADruckTest, WithItsJournalTheRebookingPrintsTheVouchersItProcessedAndNoOthers)
+{
+    monatBuchen(1);
+    vorschauMitschreiben();
+    for (const bool mitJournal : {false, true}) {
+        SCOPED_TRACE(mitJournal);
+        vorschauen.clear();
+        TUVADruck j = job(1, 1);
+        j.UmbDrucken = mitJournal;
+        j.Vorschau = true;
+        j.Drucken();
+        EXPECT_NE(periode(202401).ust, 0) << "rebooked";
+        if (!mitJournal) {
+            EXPECT_TRUE(vorschauen.empty());
+            continue;
+        }
+        ASSERT_EQ(vorschauen.size(), 1u) << "the journal on the screen";
+        const QString text = vorschauen[0].join(u'|');
+        EXPECT_TRUE(text.contains(QStringLiteral("Verarbeitungsprotokoll"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("autom. Zahllastumb."))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("202401")));
+        // The month's sales and purchases were processed before, at another moment.
+        EXPECT_FALSE(text.contains(QStringLiteral("R1"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("E1")));
     }
 }
 
