@@ -1,16 +1,23 @@
 #include "app/accountingreports/AuswertungJournal.h"
 
+#include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungListen.h"
 #include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/StapelDruck.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "report/ReportPipeline.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 
@@ -61,9 +68,9 @@ void protokollZeilen(TErfJournalStaticData& o, int32_t bj, std::vector<TJournalD
             if (z.GetPB()->status() != 0)
                 continue;
             if (o.Verarbeitet) {
-                const QDate d = z.LVerarbeitungsdatum().ToDate();
-                if ((o.VerarbeitetVon.isValid() && d < o.VerarbeitetVon.date())
-                    || (o.VerarbeitetBis.isValid() && d > o.VerarbeitetBis.date()))
+                // The moment of processing, so that one run's vouchers can be told from another's of the day.
+                const QDateTime m = VerarbeitungsMoment(z.LVerarbeitungsdatum(), z.LVerarbeitungszeit());
+                if ((o.VerarbeitetVon.isValid() && m < o.VerarbeitetVon) || (o.VerarbeitetBis.isValid() && m > o.VerarbeitetBis))
                     continue;
             }
             if (!o.ZeileDrucken(z))
@@ -143,6 +150,42 @@ public:
 };
 
 } // namespace
+
+QDateTime VerarbeitungsMoment(TDateTime datum, TDateTime zeit)
+{
+    // In hundredths of a second, as the records keep the time.
+    TSSTime t {};
+    DateTimeToSSTime(zeit, t);
+    return QDateTime(datum.ToDate(), QTime(t.hour, t.min, t.sec, t.hsec * 10));
+}
+
+void UmbuchungsjournalDrucken(TDateTime von, TDateTime verarbeitet, bool bildschirm)
+{
+    std::unique_ptr<TBuchungsjahr> jahr = TBuchungsjahr::CreateByDate(von);
+    if (!jahr)
+        return;
+    TDruckRahmen rahmen(false, false);
+    rahmen.SetzeBuchungsjahr(int32_t(jahr->fID));
+    TErfJournalStaticData o;
+    o.VonDatum = von.ToDate();
+    o.Verarbeitet = true;
+    o.VerarbeitetVon = o.VerarbeitetBis = VerarbeitungsMoment(verarbeitet, verarbeitet);
+    if (FibuInfo && FibuInfo->SBenutzer())
+        o.fuerBenutzer = int32_t(FibuInfo->SBenutzer()->fID);
+    TErfJournalStaticData* vorher = AktErfJournalStaticData();
+    TBuchungsjournalStatic* vorherJournal = AktBuchungsjournalStatic();
+    AktErfJournalStaticData() = &o;
+    AktBuchungsjournalStatic() = nullptr;
+    const auto zurueck = qScopeGuard([&] {
+        AktErfJournalStaticData() = vorher;
+        AktBuchungsjournalStatic() = vorherJournal;
+    });
+    // A batch and a single return alike print without asking.
+    ListenDruck::TStapelDruckMgr mgr;
+    mgr.VorbereitenOhneDlg(nullptr, uint16_t(Formularliste(kVerarbeitungsprotokoll)), bildschirm, dmDrucker, 1);
+    if (mgr.DI())
+        mgr.Ausfuehren(nullptr, nullptr, 1);
+}
 
 bool IstJournal(int16_t listenId)
 {

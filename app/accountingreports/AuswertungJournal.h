@@ -4,12 +4,14 @@
 // hands them to the journal forms while the window prints.
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 
 #include <memory>
 #include <vector>
 
 class IPipelineFactory;
+class TDateTime;
 
 namespace Auswertung {
 
@@ -26,6 +28,14 @@ struct TJournalDruckZeile {
 // The lines of the journal being printed in the fiscal year, from the current options of the
 // entry journal or the booking journal; none without them.
 std::vector<TJournalDruckZeile> JournalZeilen(int16_t listenId, int32_t buchungsjahrID);
+
+// The moment of processing of a journal line or voucher from its stored date and time.
+QDateTime VerarbeitungsMoment(TDateTime datum, TDateTime zeit);
+
+// The rebooking journal of a VAT return: the processing protocol of the vouchers processed at
+// the moment verarbeitet by the current user, dated from von on, in the fiscal year of von;
+// nothing without that year. Printed without a dialog, to the screen when bildschirm is set.
+void UmbuchungsjournalDrucken(TDateTime von, TDateTime verarbeitet, bool bildschirm);
 
 // Fills the journal forms' list "Buchungen" while a journal prints.
 std::shared_ptr<IPipelineFactory> JournalFabrik();

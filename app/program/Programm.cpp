@@ -63,6 +63,7 @@
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
+#include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/bwa/BWAInstallieren.h"
 #include "app/bwa/FErwGliederungExport.h"
@@ -821,6 +822,8 @@ void Installieren()
     UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
     UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
+    // The rebooking journal of an issued return is the processing protocol of its vouchers.
+    UVADruckHooks().Umbuchungsjournal = Auswertung::UmbuchungsjournalDrucken;
     // The "Prüfen" buttons beside the address windows' VAT ids run the EU check with its result window.
     UIDOnlinePruefungHook() = UIDNummerOnlinePruefenEU;
     // The German return asks the certificate's password before the transfer kit sends it.
@@ -1249,6 +1252,7 @@ std::vector<THook> Verdrahtung()
         spaeter(QStringLiteral("UVADruckHooks().Verarbeiten"), [] { return bool(UVADruckHooks().Verarbeiten); },
                 [] { return meldungVon([] { UVADruckHooks().Verarbeiten(TDateTime::Now()); }); }),
         verdrahtet(QStringLiteral("UVADruckHooks().Selbstbemessung"), [] { return bool(UVADruckHooks().Selbstbemessung); }),
+        verdrahtet(QStringLiteral("UVADruckHooks().Umbuchungsjournal"), [] { return bool(UVADruckHooks().Umbuchungsjournal); }),
         spaeter(QStringLiteral("UVADruckHooks().Verprobung"), [] { return bool(UVADruckHooks().Verprobung); }, [] {
             return meldungVon([] {
                 TUVABerechnung b;

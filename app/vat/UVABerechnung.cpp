@@ -121,13 +121,7 @@ TUVADetail* TUVABerechnung::berichtigungsDetail()
 
 bool TUVABerechnung::istBerechneteVorsteuer(const TUVADetail& d) const
 {
-    switch (d.LSteuer_Art_Nr()) {
-    case svErwerb: case svLeistung: case svDreieck: case svBauleistung: case svSchrott: case svGasElektrizitaet:
-    case svSicherungseigentum:
-        return true;
-    default:
-        return false;
-    }
+    return UVAIstBerechneteVorsteuer(int(d.LSteuer_Art_Nr()));
 }
 
 void TUVABerechnung::BerechneUVA()
@@ -136,6 +130,7 @@ void TUVABerechnung::BerechneUVA()
     THausfinanzamt* hf = d.Hausfinanzamt();
     if (!hf)
         throw Exception(QStringLiteral("Kein Hausfinanzamt für die UVA angegeben!"));
+    UVAVerpDatenLeeren();
 
     // The stored return of period bis decides the correction flag and the split of negative parts.
     TBaseUVA uva;
@@ -227,6 +222,8 @@ void TUVABerechnung::BerechneUVA()
             kb.GetPB()->Next();
         }
     }
+    WaitIndicator().Info(gelesen, QStringLiteral("Sortieren..."));
+    UVAVerpDatenSortieren();
     berechneMwst();
     gruppenRundung();
     berechneSummen();
@@ -313,42 +310,53 @@ void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
                     zaehlt = b;
         }
     }
-    addUmbuchung(kb, *zaehlt, art, vorzeichen);
+    Currency netto[3], mwst[3];
+    betragsteile(kb, vorzeichen, netto, mwst);
+    verpDatenAddieren(kb, *zaehlt, netto, mwst);
+    addUmbuchung(kb, *zaehlt, art, netto, mwst);
 }
 
-void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwstart art, int vorzeichen)
+void TUVABerechnung::betragsteile(TBaseKontoBewegung& kb, int vorzeichen, Currency (&netto)[3], Currency (&mwst)[3])
 {
-    TUVAData& d = FUVAData;
-    // The record class of movements answers the questions the bare row cannot.
-    std::unique_ptr<TKontoBewegung> voll;
-    auto bewegung = [&]() -> TKontoBewegung& {
-        if (!voll) {
-            voll = std::make_unique<TKontoBewegung>();
-            kb.AssignTo(voll.get());
-        }
-        return *voll;
-    };
-    if (d.isKammerUmlage && !bewegung().LIstKammerumlage())
-        return;
-    const TWaehrungDaten* heim = d.Waehrung();
-    Currency netto[3] = {Currency(kb.fNetto_KB), Currency(kb.fNetto_KB_Euro), Currency(kb.fNetto_KB_Fremd)};
-    Currency mwst[3] = {Currency(kb.fMwst_KB), Currency(kb.fMwst_KB_Euro), Currency(kb.fMwst_KB_Fremd)};
+    const TWaehrungDaten* heim = FUVAData.Waehrung();
+    netto[0] = Currency(kb.fNetto_KB);
+    netto[1] = Currency(kb.fNetto_KB_Euro);
+    netto[2] = Currency(kb.fNetto_KB_Fremd);
+    mwst[0] = Currency(kb.fMwst_KB);
+    mwst[1] = Currency(kb.fMwst_KB_Euro);
+    mwst[2] = Currency(kb.fMwst_KB_Fremd);
     if (heim && mandantInland && mandantInland->WaehrungPrimaerID() != heim->ID) {
-        // Movements keep their book currency; the return is in the tax office's.
-        for (auto [teile, betrag] : {std::pair{netto, bewegung().LNetto_Betrag()}, std::pair{mwst, bewegung().LMwst_Betrag()}}) {
+        // Movements keep their book currency; the return is in the tax office's. The record
+        // class of movements answers what the bare row cannot.
+        TKontoBewegung voll;
+        kb.AssignTo(&voll);
+        for (auto [teile, betrag] : {std::pair{&netto, voll.LNetto_Betrag()}, std::pair{&mwst, voll.LMwst_Betrag()}}) {
             if (!betrag)
                 continue;
             TbetragRec b(*betrag);
             b.Umrechnen(heim);
-            teile[0] = b.InternBetragPri();
-            teile[1] = b.InternBetragEuro();
-            teile[2] = b.InternBetragF();
+            (*teile)[0] = b.InternBetragPri();
+            (*teile)[1] = b.InternBetragEuro();
+            (*teile)[2] = b.InternBetragF();
         }
     }
     for (int i = 0; i < 3; ++i) {
         netto[i] = netto[i] * int64_t(vorzeichen);
         mwst[i] = mwst[i] * int64_t(vorzeichen);
     }
+}
+
+void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwstart art, const Currency (&netto)[3],
+                                  const Currency (&mwst)[3])
+{
+    TUVAData& d = FUVAData;
+    if (d.isKammerUmlage) {
+        TKontoBewegung voll;
+        kb.AssignTo(&voll);
+        if (!voll.LIstKammerumlage())
+            return;
+    }
+    const TWaehrungDaten* heim = d.Waehrung();
     const Currency satz(kb.fMwst_Prozent);
     Liste& alle = FListen[ulaAlle][art];
     size_t index = alle.size();
@@ -581,12 +589,9 @@ void TUVABerechnung::CheckFalscherProzentsatz()
 bool TUVABerechnung::ZaehltBewegung(TBaseKontoBewegung& kb)
 {
     FUVAData.NeueSummen();
+    UVAVerpDatenLeeren();
     verarbeiteKontoBewegung(kb);
-    for (auto& sicht : FListen)
-        for (auto& liste : sicht)
-            if (!liste.empty())
-                return true;
-    return false;
+    return !UVAVerpDaten.empty();
 }
 
 bool IstUVAKontoBewegung(TBaseKontoBewegung& kb)

@@ -7,10 +7,13 @@
 
 #include "app/vat/UVAData.h"
 #include "app/vat/UVAFinanzOnline.h"
+#include "app/vat/UVAVerpDaten.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 
 #include <array>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <functional>
@@ -46,6 +49,18 @@ public:
     // By sign view and tax kind; the three views of one kind are parallel.
     Liste& UmbuchungList(TUmbListArt ula, TMwstart art) { return FListen[ula][art]; }
 
+    // The reconciliation entries of the last computation, sorted after its scan (owned).
+    std::vector<std::unique_ptr<TUVAVerpDaten>> UVAVerpDaten;
+    // The text key of a movement's entry: tax office, tax kind, period (0 without month sums),
+    // VAT account, VAT detail and rate.
+    QString UVAVerpSuchschluessel(TBaseKontoBewegung& kb) const;
+    TUVAVerpDaten* FindUVAVerpDaten(TBaseKontoBewegung& kb);
+    static void AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currency netto, Currency mwst);
+    // While a form field is computed its contributing details are registered as pending (rate -1:
+    // every entry of the detail) and confirmed under the field's name when the field is done.
+    void RegistriereUVAKennzeichen(const QString& name, int32_t detailID, Currency prozent);
+    void BestaetigeUVAKennzeichen(const QString& name);
+
     // Settings of the rebooking.
     int32_t Umb_Belegart = 0;
     QString Umb_Belegnummer;
@@ -58,6 +73,9 @@ public:
     // Removes manual rebookings and writes the rebooking entries, in one transaction; their
     // headers are stored into the VAT-return record of the tax office and month bis.
     bool SteuerUmbuchen();
+    // With Umb_MitDruck, the journal of the last rebooking's vouchers; called once its
+    // transaction is committed, so that a print cannot hold or undo the books.
+    void DruckeUmbuchungsjournal();
     // Issues the return: marks the periods printed, removes the automatic rebookings of an
     // earlier issue and rebooks the tax, all in one transaction (nothing of it stays on failure).
     void UVAAbschliessen();
@@ -112,7 +130,7 @@ public:
     Currency BerechneKUNeu(Currency basis, bool mitInfo);
     Currency BerechneKUBisherBezahlt();
 
-    // The scan's step for one movement (IstUVAKontoBewegung); whether an item came of it.
+    // The scan's step for one movement (IstUVAKontoBewegung); whether a reconciliation entry came of it.
     bool ZaehltBewegung(TBaseKontoBewegung& kb);
 
     // A consolidation client: the months of the fiscal year a member has corrected since it
@@ -132,7 +150,15 @@ private:
     TElsterAngaben ElsterAngaben();
     void ElsterAnmeldungSchreiben(TUVAXmlSchreiber& x, const TElsterAngaben& a, bool datenteil);
     void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
-    void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, int vorzeichen);
+    // Net and tax of a movement in the return's currency (all three parts), signed by the rule.
+    void betragsteile(TBaseKontoBewegung& kb, int vorzeichen, Currency (&netto)[3], Currency (&mwst)[3]);
+    void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, const Currency (&netto)[3],
+                      const Currency (&mwst)[3]);
+    using TVerpSchluessel = std::tuple<int32_t, int, int32_t, int32_t, int32_t, int64_t>;
+    TVerpSchluessel verpSchluessel(TBaseKontoBewegung& kb, int32_t detailID) const;
+    void verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail& det, const Currency (&netto)[3], const Currency (&mwst)[3]);
+    void UVAVerpDatenSortieren();
+    void UVAVerpDatenLeeren();
     TUVADetail* detail(int32_t id);
     TUVADetail* berichtigungsDetail();
     void berechneMwst();
@@ -153,6 +179,12 @@ private:
     std::unique_ptr<TBaseJournalHeader> FKopf;
     std::unordered_map<int32_t, bool> FKopfUmbuchung;
     std::unordered_set<int32_t> FUnverarbeitet;
+    std::map<TVerpSchluessel, TUVAVerpDaten*> FVerpSuche;
+    std::unordered_map<int32_t, QString> FVerpKontonummern;
+    int32_t FVerpNaechsteUID = 1;
+    // The processing moment of the last rebooking (none before one).
+    TDateTime FUmbuchungsMoment;
+    bool FUmgebucht = false;
     bool FBerichtigungsDetailGesucht = false;
     bool FOSSAmt = false;
     bool FGanzeEinheiten = false;

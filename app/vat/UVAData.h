@@ -13,12 +13,14 @@
 #include <QtCore/QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class TUVABerechnung;
 class TKontoBewegung;
+class TObjectPipeline;
 class TNation;
 
 // A booking of the period that is not processed yet stops the return.
@@ -195,6 +197,9 @@ public:
     const std::vector<std::unique_ptr<TZMDaten>>& ZMDaten() const { return FZMDaten; }
     int ZMCount() const { return int(FZMDaten.size()); }
     TZMDaten* FindOrCreateZMDaten(const QString& uidnr, int32_t periode, const QString& art);
+    // The movements of the list's scan in key order (from von to bis, the tax office's G/L side)
+    // that pass ZMFilter.
+    void ZMBewegungen(const std::function<void(TKontoBewegung& kb, TNation& hfNation, TNation& mwstNation)>& je);
     // Whether a movement of the scan belongs on the list; reads its VAT nation into mwstNation.
     bool ZMFilter(TKontoBewegung& kb, TNation& hfNation, TNation& mwstNation);
     // The U13 file of the list (or its withdrawal) and the list of its lines in the client's
@@ -205,11 +210,18 @@ public:
     QString ZMXMLFileName;
     TXMLPruefErgebnis ZMXMLPruefung;
 
+    // Binds the print pipeline sender to the movements of the reconciliation entry that the
+    // pipeline master stands on; the rows follow the master as it moves.
+    void needDetailData(TObjectPipeline& sender, const TObjectPipeline& master) const;
+
     // Returns of the client's other own tax offices (owned).
     std::vector<std::unique_ptr<TUVABerechnung>>& AlleAnderenUVA() { return FAlleAnderenUVA; }
 
 private:
+    Currency kennzeichenWert(bool netto, int ukz, TUmbListArt ula);
     Currency feldWert(bool netto, int ukz, TUmbListArt ula);
+    // The name of the form field being computed ("22B"; "LOCKED" while nothing registers).
+    QString FCurrUVAKennzeichen;
     int jahr() const { return von / 100; }
     bool vereinnahmt2022();
 

@@ -468,6 +468,9 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
         });
         if (!gebucht)
             return;
+        // 10. (end) The journal of the rebooking, once it is in the books.
+        if (umbuchen)
+            b->DruckeUmbuchungsjournal();
     }
 
     // 11. The reconciliation window, or the print.

@@ -97,6 +97,8 @@ struct TUVADruckHooks {
     std::function<bool(THausfinanzamt& hf, int32_t vonMonat, int32_t bisMonat, const TbetragRec* kammerumlage,
                        TUVABerechnung& b)>
         Selbstbemessung;
+    // The rebooking journal: the vouchers processed at the moment verarbeitet, dated from von on.
+    std::function<void(TDateTime von, TDateTime verarbeitet, bool bildschirm)> Umbuchungsjournal;
     // The reconciliation window on the computation, shown modally.
     std::function<void(TUVABerechnung& b)> Verprobung;
     // The data take-over runs returns without the order check of the periods.

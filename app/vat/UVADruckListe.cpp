@@ -1,10 +1,13 @@
 // The data of list 40 and of the EU sales list (53): the return's items by tax kind (tax account, VAT detail and rate) with
-// base and computed tax, read from the computation being printed.
+// base and computed tax, read from the computation being printed; of the reconciliation (41) its entries with their
+// movements, and of the sales list's protocol (60) the movements its scan takes.
 #include "app/vat/UVADruck.h"
 
 #include "app/printing/ListenDaten.h"
 #include "app/vat/UVABerechnung.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "report/ReportPipeline.h"
 
 #include <memory>
@@ -38,19 +41,76 @@ bool zmDaten(TPipelineMgr* m, const TUVAData& d)
     return true;
 }
 
+// The one return data object of the EU sales list: its period and its tax office.
+void statischeDaten(TPipelineMgr* m, TUVAData& d)
+{
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("StatischeDaten")));
+    if (!p)
+        return;
+    THausfinanzamt* hf = d.Hausfinanzamt();
+    p->SetList({QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("Zeitraum"), QStringLiteral("Steuernummer"),
+                QStringLiteral("Nation"), QStringLiteral("UVAQuartal")},
+               {{d.von, d.bis, zeitraum(d), hf ? hf->LSteuernummer().trimmed() : QString(), d.NationName(), d.UVAQuartal()}});
+}
+
+// The protocol of the EU sales list: every movement its scan takes, as booked.
+bool zmProtokollDaten(TPipelineMgr* m, TUVAData& d)
+{
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("KontoBewegung")));
+    if (!p)
+        return false;
+    std::vector<QVariantList> rows;
+    d.ZMBewegungen([&](TKontoBewegung& kb, TNation&, TNation&) {
+        TKonto* k = KontoWoPBID(kb.fKonto_ID);
+        rows.push_back({kb.LBelegdatum().ToDate(), kb.LBelegnummer().trimmed(), k ? k->LKtonr().trimmed() : QString(),
+                        kb.LUIDNR().trimmed(), int32_t(kb.fUID_Periode), int(kb.LKU_UID_Lieferart_Nr()),
+                        (Currency(kb.fNetto_KB) * int64_t(kb.fSollbuchung ? -1 : 1)).ToDouble()});
+    });
+    p->SetList({QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Ktonr"), QStringLiteral("UIDNR"),
+                QStringLiteral("UID_Periode"), QStringLiteral("Lieferart"), QStringLiteral("Netto")},
+               rows);
+    statischeDaten(m, d);
+    return true;
+}
+
+// The reconciliation entries of the computation, and under each its movements.
+bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
+{
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("UVAVerprobung")));
+    if (!p)
+        return false;
+    std::vector<QVariantList> rows;
+    for (const auto& e : b.UVAVerpDaten)
+        rows.push_back({e->UID, e->Mwst_Art, e->Mwst_Periode, e->Ktonr, e->UVA_Detail_Code, e->Mwst_Prozent.ToDouble(),
+                        e->SummeNetto.InternBetragPri().ToDouble(), e->SummeMwst.InternBetragPri().ToDouble(),
+                        e->SummeMwstBerechnet().ToDouble(), e->UVA_Kennzeichen});
+    p->SetList({QStringLiteral("UID"), QStringLiteral("Mwst_Art"), QStringLiteral("Mwst_Periode"), QStringLiteral("Konto"),
+                QStringLiteral("UVA_Detail"), QStringLiteral("Mwst_Prozent"), QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"),
+                QStringLiteral("SummeMwstBerechnet"), QStringLiteral("UVA_Kennzeichen")},
+               rows);
+    if (auto* details = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("UVADetails"))))
+        b.UVARecord().needDetailData(*details, *p);
+    return true;
+}
+
 class TUVAFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TUVABerechnung* b = ListenUVABerechnung();
-        if (listenId == UVAListe::kZM && b)
+        if (listenId == UVAListe::kZM && b) {
+            statischeDaten(m, b->UVARecord());
             return zmDaten(m, b->UVARecord());
-        if (listenId != UVAListe::kUVA || !b)
+        }
+        if (listenId == UVAListe::kZMProtokoll && b)
+            return zmProtokollDaten(m, b->UVARecord());
+        if (!b || (listenId != UVAListe::kUVA && listenId != UVAListe::kVerprobung))
             return false;
+        const bool verprobung = verprobungDaten(m, *b);
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kennzahlen")));
         if (!p)
-            return false;
+            return verprobung;
         const TUVAData& d = b->UVARecord();
         const QString wann = zeitraum(d);
         std::vector<QVariantList> rows;

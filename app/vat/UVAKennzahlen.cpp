@@ -29,6 +29,19 @@ bool istSummenFeld(int f)
     return felder.contains(f);
 }
 
+// Sets a field name for the length of a scope and puts the earlier one back, also on an exception.
+class TNameSetzen {
+public:
+    TNameSetzen(QString& ziel, const QString& name) : FZiel(ziel), FVorher(ziel) { FZiel = name; }
+    ~TNameSetzen() { FZiel = FVorher; }
+    TNameSetzen(const TNameSetzen&) = delete;
+    TNameSetzen& operator=(const TNameSetzen&) = delete;
+
+private:
+    QString& FZiel;
+    QString FVorher;
+};
+
 } // namespace
 
 Currency TUVAData::SummeUVADetail(bool netto, TUmbListArt ula, Currency prozent, int code, TMwstart mwstart)
@@ -62,12 +75,29 @@ Currency TUVAData::SummeUVADetail(bool netto, TUmbListArt ula, Currency prozent,
             continue;
         if (int(item->UVA_Detail->fCode) != code || item->UVA_Detail->LNation_Code().trimmed() != nation)
             continue;
+        // An other-rates field names each entry with its own rate.
+        const bool eigeneRate = selektor == andereRate || selektor == andereRateMit5;
+        FParent->RegistriereUVAKennzeichen(FCurrUVAKennzeichen, item->UVA_Detail->fID, eigeneRate ? item->MwstProzent : prozent);
         summe += netto ? item->Basis.InternBetragPri() : item->MwstBerechnet.InternBetragPri();
     }
     return summe;
 }
 
 Currency TUVAData::BerechneUVAKennzeichen(bool netto, int ukz, TUmbListArt ula)
+{
+    // The outermost field names what its nested fields contribute.
+    if (!FCurrUVAKennzeichen.isEmpty())
+        return kennzeichenWert(netto, ukz, ula);
+    const QString name = QString::number(ukz) + (netto ? u'B' : u'S');
+    TNameSetzen setzen(FCurrUVAKennzeichen, name);
+    const Currency v = kennzeichenWert(netto, ukz, ula);
+    const int feld = ukz % 1000;
+    if (FParent)
+        FParent->BestaetigeUVAKennzeichen(feld == 898 || feld == 998 ? name + u'!' : name);
+    return v;
+}
+
+Currency TUVAData::kennzeichenWert(bool netto, int ukz, TUmbListArt ula)
 {
     const int feld = ukz % 1000;
     const int basis = ukz / 1000;
@@ -157,9 +187,13 @@ Currency TUVAData::feldWert(bool netto, int ukz, TUmbListArt ula)
     case 28: {
         // The taxes of 065 and 066, each over both sign views, decide which codes join.
         Currency t65, t66;
-        for (TUmbListArt s : {ulaNegativ, ulaPositiv}) {
-            t65 += feldWert(false, 65, s);
-            t66 += feldWert(false, 66, s);
+        {
+            // Only asked, not part of this field: they name no entry.
+            TNameSetzen gesperrt(FCurrUVAKennzeichen, QStringLiteral("LOCKED"));
+            for (TUmbListArt s : {ulaNegativ, ulaPositiv}) {
+                t65 += feldWert(false, 65, s);
+                t66 += feldWert(false, 66, s);
+            }
         }
         const int c = feld == 27 ? 27 : 28;
         Currency s = V(jedeRate, {c});

@@ -1,6 +1,7 @@
 // The rebooking of a return's tax from the VAT accounts to the tax office's payment-liability
 // account, with its rounding lines on the company's euro-difference account.
 #include "app/vat/UVABerechnung.h"
+#include "app/vat/UVADruck.h"
 
 #include "app/services/ProtokollBroadcast.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -305,7 +306,18 @@ bool TUVABerechnung::SteuerUmbuchen()
                         OPKontoVonSach(hf->fKammerumlage_Kto_ID), zahllast, *ku, true);
         }
     });
+    FUmbuchungsMoment = moment;
+    FUmgebucht = true;
     return true;
+}
+
+void TUVABerechnung::DruckeUmbuchungsjournal()
+{
+    if (!Umb_MitDruck || !FUmgebucht)
+        return;
+    if (!UVADruckHooks().Umbuchungsjournal)
+        throw Exception(QStringLiteral("Der Druck des Umbuchungsjournals ist hier nicht verfügbar."));
+    UVADruckHooks().Umbuchungsjournal(FUVAData.vonDatum(), FUmbuchungsMoment, Umb_DruckAufBilschirm);
 }
 
 void TUVABerechnung::ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll)
@@ -426,4 +438,5 @@ void TUVABerechnung::UVAAbschliessen()
             PeriodeGedrucktMarkieren(*uvaRecord(m.year() * 100 + m.month(), true), jetzt);
         SteuerUmbuchen();
     });
+    DruckeUmbuchungsjournal();
 }

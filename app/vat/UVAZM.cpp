@@ -79,6 +79,28 @@ TZMDaten* TUVAData::FindOrCreateZMDaten(const QString& uidnr, int32_t periode, c
     return FZMDaten.back().get();
 }
 
+void TUVAData::ZMBewegungen(const std::function<void(TKontoBewegung& kb, TNation& hfNation, TNation& mwstNation)>& je)
+{
+    THausfinanzamt* hf = FHausfinanzamt.get();
+    if (!hf)
+        throw Exception(QStringLiteral("Hausfinanzamt existiert nicht"));
+    TNation hfNation;
+    zmLies(hfNation, [&](TNation& n) { n.SetKeyID(hf->fNation_ID); });
+    const int32_t hfID = hf->fID;
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyUIDNR_Buchungen(hfID, kaSachkonto, von, QString(), lkOhne, INT32_MIN, TDateTime(), QString(), INT32_MIN, INT32_MIN);
+    for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+        if (int32_t(kb.fMwst_Hausf_ID) != hfID || kb.LKontoart_Nr() != kaSachkonto || int32_t(kb.fUID_Periode) > bis)
+            break;
+        kb.ClearCache();
+        TNation mwstNation;
+        if (int32_t(kb.fUID_Periode) < von || !ZMFilter(kb, hfNation, mwstNation))
+            continue;
+        je(kb, hfNation, mwstNation);
+    }
+}
+
 int TUVAData::BerechneZM(QString& errors)
 {
     errors.clear();
@@ -110,22 +132,10 @@ int TUVAData::BerechneZM(QString& errors)
             }
         }
     } else {
-        TNation hfNation;
-        zmLies(hfNation, [&](TNation& n) { n.SetKeyID(hf->fNation_ID); });
         TLieferartHlp* hlp = glbLieferartHlp();
         std::unordered_set<QString> geprueft;
         std::unordered_map<int32_t, bool> umbuchungsBeleg;
-        const int32_t hfID = hf->fID;
-        TKontoBewegung kb;
-        kb.GetPB()->SetStatusFilter({4, 9});
-        kb.SetKeyUIDNR_Buchungen(hfID, kaSachkonto, von, QString(), lkOhne, INT32_MIN, TDateTime(), QString(), INT32_MIN, INT32_MIN);
-        for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
-            if (int32_t(kb.fMwst_Hausf_ID) != hfID || kb.LKontoart_Nr() != kaSachkonto || int32_t(kb.fUID_Periode) > bis)
-                break;
-            kb.ClearCache();
-            TNation mwstNation;
-            if (!ZMFilter(kb, hfNation, mwstNation))
-                continue;
+        ZMBewegungen([&](TKontoBewegung& kb, TNation& hfNation, TNation& mwstNation) {
             // 1. and 2.
             if (NurUmNachbuchungen) {
                 auto it = umbuchungsBeleg.find(kb.fJouHead_ID);
@@ -137,10 +147,10 @@ int TUVAData::BerechneZM(QString& errors)
                     it = umbuchungsBeleg.emplace(kb.fJouHead_ID, um).first;
                 }
                 if (!it->second)
-                    continue;
+                    return;
             }
             if (kb.LMwst_Art_Nr() == maKeine || kb.fMwst_Hausf_ID == 0)
-                continue;
+                return;
             // 3. The delivery-type service for the movement; its counter movement unless on a G/L account.
             TBaseUVADetail det;
             zmLies(det, [&](TBaseUVADetail& r) { r.SetKeyID(kb.fUVA_Detail_ID); });
@@ -203,7 +213,7 @@ int TUVAData::BerechneZM(QString& errors)
             }
             if (!nr.isEmpty())
                 kontoNrAnhaengen(*z, nr);
-        }
+        });
     }
 
     // 4. Lines that round to nothing go, except those reported without amount; then the numbering.

@@ -17,6 +17,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
@@ -33,8 +34,8 @@ protected:
         UVAFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const int32_t u20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
-        const int32_t v20 = detail(maVorsteuer, svVorsteuer, 1);
+        u20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+        v20 = detail(maVorsteuer, svVorsteuer, 1);
         finanzamtZuordnen();
         hausfinanzamtAendern([](TBaseHausfinanzamt& h) {
             h.fFON_Webservice = false;
@@ -125,6 +126,7 @@ protected:
     static Currency betrag(TCustomNumericEdit* e) { return e->GetAsCurrency(); }
 
     qktest::TempFolder tmp;
+    int32_t u20 = 0, v20 = 0;
 };
 
 TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedReturn)
@@ -260,6 +262,64 @@ TEST_F(UVASeite, EachVatListOpensItsInnerPageWithItsPresets)
     EXPECT_TRUE(kammer->edBis->isEnabled());
     taste(kammer->cbBisFreischalten);
     EXPECT_FALSE(kammer->edBis->isEnabled());
+}
+
+TEST_F(UVASeite, WithTheProcessingProtocolTheRebookingsJournalFollowsTheReturnOnTheScreen)
+{
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    vorschauMitschreiben();
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("9"));
+    taste(f->cbUmbDrucken);
+    ASSERT_TRUE(f->cbUmbDrucken->isChecked());
+    if (!f->cbVorschau->isChecked())
+        taste(f->cbVorschau);
+    const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
+    nachPdf(pdf);
+    selbstbemessung(nullptr);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << "the return to its file";
+    EXPECT_TRUE(gedruckt(202401));
+    ASSERT_EQ(vorschauen.size(), 1u) << "the journal on the screen";
+    const QString text = vorschauen[0].join(u'|');
+    EXPECT_TRUE(text.contains(QStringLiteral("Verarbeitungsprotokoll"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("autom. Zahllastumb."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("R1"))) << "processed before, at another moment";
+    // The window keeps its choices for the next return: the journal is switched off again.
+    ASSERT_EQ(fenster(40), f);
+    taste(f->cbUmbDrucken);
+    EXPECT_FALSE(f->cbUmbDrucken->isChecked());
+}
+
+TEST_F(UVASeite, TheReconciliationPrintsEachEntryWithItsMovementsByMonthOrOverThePeriod)
+{
+    buchen("R2", tag(2024, 2, 6), {{ust, u20, "20", "50", "10"}});
+    verarbeiten(tag(2024, 2, 29));
+    waehlen({"Steuern und &Meldungen", "&Steuerprotokolle", "&Verprobung..."});
+    TfmBuchhaltungAuswertung* f = fenster(41);
+    ASSERT_NE(f, nullptr);
+    monatTippen(f->edBis, "022024");
+    ASSERT_EQ(monat(f->edBis), QStringLiteral("02.2024"));
+    if (!f->cbMonatssumme->isChecked())
+        taste(f->cbMonatssumme);
+    auto drucken = [&](const char* name) { return druckeNachPdf(f, tmp.file(QString::fromLatin1(name))); };
+    auto hat = [](const QString& text, const char* muster) {
+        return QRegularExpression(QString::fromLatin1(muster).replace(u'_', QStringLiteral("[.,]"))).match(text).hasMatch();
+    };
+    // By month: January's and February's sales stand apart, each with its voucher's date.
+    const QString monate = drucken("monate.pdf");
+    EXPECT_TRUE(monate.contains(QStringLiteral("Umsatzsteuer Verprobung"))) << monate.toStdString();
+    for (const char* m : {"202401", "202402", "05\\.01\\.2024", "06\\.02\\.2024", "09\\.01\\.2024"})
+        EXPECT_TRUE(hat(monate, m)) << m << "\n" << monate.toStdString();
+    EXPECT_FALSE(hat(monate, "150_00"));
+    // Over the period: one entry of the sales with both movements.
+    taste(f->cbMonatssumme);
+    EXPECT_FALSE(f->cbMonatssumme->isChecked());
+    const QString summe = drucken("summe.pdf");
+    EXPECT_TRUE(hat(summe, "150_00")) << summe.toStdString();
+    EXPECT_FALSE(hat(summe, "202402")) << summe.toStdString();
+    EXPECT_FALSE(gedruckt(202401)) << "the reconciliation marks no month";
+    EXPECT_TRUE(umbuchungsbelege().isEmpty());
 }
 
 TEST_F(UVASeite, AMonthAfterAnUnprintedOneIsRefusedWithTheMonthToPrintFirst)

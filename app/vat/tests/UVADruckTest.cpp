@@ -1,7 +1,7 @@
 // The print run of the VAT return through the program's start: computed, marked, rebooked,
 // printed and written as the tax office's file in one run; a failure in the rebooking or a trial
 // print leaves the books and the periods as they were; the order of the periods and the
-// questions before a reprint.
+// questions before a reprint; the journal of the rebooking.
 #include "app/vat/tests/UVAFixture.h"
 
 #include "app/printing/FDruckenD.h"
@@ -165,6 +165,57 @@ TEST_F(UVADruckTest, TheListShowsEachLineWithBaseAndTaxAndTheBalance)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)") + muster + QStringLiteral("\r?\n")).match(text).hasMatch())
             << zeile << "\n" << text.toStdString();
     }
+}
+
+TEST_F(UVADruckTest, WithItsJournalTheRebookingPrintsTheVouchersItProcessedAndNoOthers)
+{
+    monatBuchen(1);
+    vorschauMitschreiben();
+    for (const bool mitJournal : {false, true}) {
+        SCOPED_TRACE(mitJournal);
+        vorschauen.clear();
+        TUVADruck j = job(1, 1);
+        j.UmbDrucken = mitJournal;
+        j.Vorschau = true;
+        j.Drucken();
+        EXPECT_NE(periode(202401).ust, 0) << "rebooked";
+        if (!mitJournal) {
+            EXPECT_TRUE(vorschauen.empty());
+            continue;
+        }
+        ASSERT_EQ(vorschauen.size(), 1u) << "the journal on the screen";
+        const QString text = vorschauen[0].join(u'|');
+        EXPECT_TRUE(text.contains(QStringLiteral("Verarbeitungsprotokoll"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("autom. Zahllastumb."))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("202401")));
+        // The month's sales and purchases were processed before, at another moment.
+        EXPECT_FALSE(text.contains(QStringLiteral("R1"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("E1")));
+    }
+}
+
+TEST_F(UVADruckTest, TheReconciliationListsEachEntryWithBookedAndComputedTaxAndItsMovements)
+{
+    buchen("R1", tag(2024, 1, 5), {{ust, u20, "20", "100", "19.99"}});
+    buchen("R2", tag(2024, 1, 17), {{ust, u20, "20", "50", "10"}});
+    buchen("E1", tag(2024, 1, 9), {{vst, v20, "20", "40", "8"}});
+    verarbeiten(tag(2024, 1, 31));
+    TUVADruck j = job(1, 1);
+    j.InternalMode = UVAListe::kVerprobung;
+    j.UMBuchen = false;
+    j.DateiName = export_.filePath(QStringLiteral("Verprobung.txt"));
+    j.Drucken();
+    const QString text = QString::fromLatin1(lesen(j.DateiName));
+    EXPECT_TRUE(text.contains(QStringLiteral("Umsatzsteuer Verprobung"))) << text.toStdString();
+    // Kind, period, tax account, line, rate, net, booked and computed tax; under the entry its
+    // movements by date.
+    for (const char* zeile : {"U;202401;4200;1;20_00;150_00;29_99;30_00", "05.01.2024;100_00;19_99", "17.01.2024;50_00;10_00",
+                              "V;202401;7200;1;20_00;40_00;8_00;8_00", "09.01.2024;40_00;8_00"}) {
+        const QString muster = QRegularExpression::escape(QString::fromUtf8(zeile)).replace(u'_', QStringLiteral("[.,]"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)") + muster).match(text).hasMatch()) << zeile << "\n" << text.toStdString();
+    }
+    EXPECT_FALSE(periode(202401).gedruckt) << "the reconciliation marks no month";
+    EXPECT_EQ(umbuchungen(), 0);
 }
 
 TEST_F(UVADruckTest, AFailureInTheRebookingLeavesThePeriodUnmarkedNothingBookedAndNothingPrinted)

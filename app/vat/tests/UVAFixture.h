@@ -5,11 +5,14 @@
 // side, the gross amount on the bank), then processed.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "app/settlement/JournalVerarbeiten.h"
 #include "app/vat/UVABerechnung.h"
 
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -79,10 +82,28 @@ protected:
     }
     void TearDown() override
     {
+        ListenDruck::SetVorschauHook({});
         ProgExportOrdner = exportVorher;
         UVASchemaOrdner() = schemaVorher;
         BuchenD::TearDown();
     }
+
+    // From here on every preview is kept with the texts of its pages instead of shown.
+    void vorschauMitschreiben()
+    {
+        ListenDruck::SetVorschauHook([this](TReportEngine& e, const QString&, QWidget*) {
+            TMemoryDevice mem;
+            if (!e.Print(mem).ok)
+                return false;
+            QStringList t;
+            for (const auto& p : mem.pages)
+                for (const auto& c : p.commands)
+                    t << c.text;
+            vorschauen.push_back(t);
+            return true;
+        });
+    }
+    std::vector<QStringList> vorschauen;
 
     // A return line of nation A; returns its id.
     int32_t detail(TMwstart art, TSteuerkontoart steuer, int code)
@@ -180,7 +201,9 @@ protected:
     }
 
     // The return of a period of the tax office, computed.
-    std::unique_ptr<TUVABerechnung> uva(int32_t von, int32_t bis, bool probe = false)
+    // einstellen sets further switches before the computation.
+    std::unique_ptr<TUVABerechnung> uva(int32_t von, int32_t bis, bool probe = false,
+                                        const std::function<void(TUVAData&)>& einstellen = {})
     {
         auto b = std::make_unique<TUVABerechnung>();
         TBaseHausfinanzamt hf;
@@ -191,6 +214,8 @@ protected:
         b->UVARecord().von = von;
         b->UVARecord().bis = bis;
         b->UVARecord().Probedruck = probe;
+        if (einstellen)
+            einstellen(b->UVARecord());
         b->Umb_Belegart = umbuchungArt;
         b->Umb_Belegnummer = QStringLiteral("UVA%1").arg(bis % 100);
         b->BerechneUVA();

@@ -101,6 +101,19 @@ protected:
         b->UVARecord().bis = bis;
         return b;
     }
+    // The batch print of May 2024 in the given mode to a file of the test's folder, without online check.
+    TUVADruck maiDruck(uint16_t modus, const char* datei)
+    {
+        TUVADruck j;
+        j.InternalMode = modus;
+        j.von = tag(2024, 5, 1);
+        j.bis = tag(2024, 5, 31);
+        j.Hausfinanzamt = QStringLiteral("A");
+        j.StapelDruck = true;
+        j.UIDBatchCheck = false;
+        j.DateiName = export_.filePath(QString::fromLatin1(datei));
+        return j;
+    }
     static QString ordner() { return UVAFinanzOnlineOrdner(); }
     static QByteArray lesen(const QString& datei)
     {
@@ -341,17 +354,7 @@ TEST_F(UVAZMTest, AWithdrawalHoldsOnlyTheDeclarationAndWithoutTheOfficeNothingIs
 
 TEST_F(UVAZMTest, ThePrintRunMarksTheMonthsAndWritesTheFileOrSaysThereIsNothingToReport)
 {
-    auto job = [&] {
-        TUVADruck j;
-        j.InternalMode = UVAListe::kZM;
-        j.von = tag(2024, 5, 1);
-        j.bis = tag(2024, 5, 31);
-        j.Hausfinanzamt = QStringLiteral("A");
-        j.StapelDruck = true;
-        j.UIDBatchCheck = false;
-        j.DateiName = export_.filePath(QStringLiteral("ZM.pdf"));
-        return j;
-    };
+    auto job = [&] { return maiDruck(UVAListe::kZM, "ZM.pdf"); };
     try {
         job().Drucken();
         ADD_FAILURE() << "nothing to report";
@@ -420,6 +423,36 @@ TEST_F(UVAZMTest, ThePrintRunMarksTheMonthsAndWritesTheFileOrSaysThereIsNothingT
         EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202405.xml")).contains("<SUM_BGL type=\"kz\">700</SUM_BGL>"), weiter);
     }
     ini->EraseSection(QLatin1String(TUIDDienstEinstellungen::Abschnitt));
+}
+
+TEST_F(UVAZMTest, TheProtocolListsEveryMovementOfTheListsScanAndMarksNothing)
+{
+    buchen("1", tag(2024, 5, 10), {eu(igl, "700", "DE123456788", lkWarenlieferung, 202405)});
+    buchen("2", tag(2024, 5, 12), {eu(leistung, "300", "DE123456788", lkReverseCharge, 202405)});
+    buchen("3", tag(2024, 5, 20), {eu(igl, "50", "DE123456788", lkWarenlieferung, 202405, true)});
+    // Outside the period of the list.
+    buchen("4", tag(2024, 6, 3), {eu(igl, "900", "DE123456788", lkWarenlieferung, 202406)});
+    verarbeiten(tag(2024, 6, 30));
+    TUVADruck j = maiDruck(UVAListe::kZMProtokoll, "ZMProtokoll.txt");
+    j.Drucken();
+    const QString text = QString::fromLatin1(lesen(j.DateiName));
+    EXPECT_TRUE(text.contains(QStringLiteral("ZM Protokoll"))) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)05/2024\r?\n")).match(text).hasMatch()) << "the period of the list";
+    // In the scan's order (VAT id, then kind): date, voucher, revenue account, the VAT id, its
+    // period and the net amount (a credit note negative); the sum over the movements.
+    for (const char* zeile : {"10.05.2024;1;4050;DE123456788;202405;700_00", "12.05.2024;2;4050;DE123456788;202405;300_00",
+                              "20.05.2024;3;4050;DE123456788;202405;-50_00", "Summe;950_00"}) {
+        const QString muster = QRegularExpression::escape(QString::fromUtf8(zeile)).replace(u'_', QStringLiteral("[.,]"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)") + muster + QStringLiteral("\r?\n")).match(text).hasMatch())
+            << zeile << "\n" << text.toStdString();
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("900"))) << "June is not in the protocol";
+    TBaseUVA u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyPeriode(finanzamt, 202405);
+    u.GetPB()->Curr();
+    EXPECT_TRUE(u.GetPB()->status() != 0 || !u.fZM_Gedruckt) << "the protocol marks no month";
+    EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("ZM202405.xml"))) << "nor writes the file";
 }
 
 TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)

@@ -1,0 +1,236 @@
+#include "app/vat/UVABerechnung.h"
+
+#include "base/values/SysFormat.h"
+#include "report/ReportPipeline.h"
+
+#include <QtCore/QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// The mark of a registration not yet confirmed under its field's name.
+const QString& offenMarke()
+{
+    static const QString m = QStringLiteral("@@@");
+    return m;
+}
+
+} // namespace
+
+bool UVAIstBerechneteVorsteuer(int steuerArt)
+{
+    switch (steuerArt) {
+    case svErwerb: case svLeistung: case svDreieck: case svBauleistung: case svSchrott: case svGasElektrizitaet:
+    case svSicherungseigentum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString UVAMwstArtKurz(int mwstArt)
+{
+    switch (mwstArt) {
+    case maVorsteuer: return QStringLiteral("V");
+    case maUmsatzsteuer: return QStringLiteral("U");
+    default: return QStringLiteral("K");
+    }
+}
+
+QString UVAProzentText(Currency prozent)
+{
+    QString t = prozent.ToString();
+    t.replace(u'.', FormatSettings().DecimalSeparator);
+    return t;
+}
+
+TUVAVerpDaten::TUVAVerpDaten(TUVAData* owner, const TWaehrungDaten* waehrung)
+    : SummeNetto(waehrung, Currency(), Currency(), Currency(), aeNicht),
+      SummeMwst(waehrung, Currency(), Currency(), Currency(), aeNicht),
+      FOwner(owner)
+{
+}
+
+Currency TUVAVerpDaten::SummeMwstBerechnet() const
+{
+    if (Mwst_Art == QLatin1String("V") && !UVAIstBerechneteVorsteuer(UVA_Detail_Steuer_Art))
+        return SummeMwst.InternBetragPri();
+    if (Mwst_Prozent == Currency())
+        return SummeMwst.InternBetragPri();
+    return UVASteuer(SummeNetto.InternBetragPri(), Mwst_Prozent);
+}
+
+QString TUVABerechnung::UVAVerpSuchschluessel(TBaseKontoBewegung& kb) const
+{
+    const int32_t periode = FUVAData.Monatssumme ? int32_t(kb.fMwst_Periode) : 0;
+    return QStringLiteral("%1%2%3%4%5%6")
+        .arg(int32_t(kb.fMwst_Hausf_ID), 10, 10, QLatin1Char('0'))
+        .arg(int(kb.LMwst_Art_Nr()), 10, 10, QLatin1Char('0'))
+        .arg(periode, 10, 10, QLatin1Char('0'))
+        .arg(int32_t(kb.fUVA_Konto_ID), 10, 10, QLatin1Char('0'))
+        .arg(int32_t(kb.fUVA_Detail_ID), 10, 10, QLatin1Char('0'))
+        .arg(Currency(kb.fMwst_Prozent).ToString(10));
+}
+
+TUVABerechnung::TVerpSchluessel TUVABerechnung::verpSchluessel(TBaseKontoBewegung& kb, int32_t detailID) const
+{
+    return {int32_t(kb.fMwst_Hausf_ID), int(kb.LMwst_Art_Nr()), FUVAData.Monatssumme ? int32_t(kb.fMwst_Periode) : 0,
+            int32_t(kb.fUVA_Konto_ID), detailID, Currency(kb.fMwst_Prozent).Raw()};
+}
+
+TUVAVerpDaten* TUVABerechnung::FindUVAVerpDaten(TBaseKontoBewegung& kb)
+{
+    auto it = FVerpSuche.find(verpSchluessel(kb, kb.fUVA_Detail_ID));
+    return it == FVerpSuche.end() ? nullptr : it->second;
+}
+
+void TUVABerechnung::AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currency netto, Currency mwst)
+{
+    e.DetailListe.push_back({int32_t(kb.fID), netto, mwst, false});
+}
+
+void TUVABerechnung::verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail& det, const Currency (&netto)[3],
+                                       const Currency (&mwst)[3])
+{
+    const TVerpSchluessel schluessel = verpSchluessel(kb, det.fID);
+    auto gefunden = FVerpSuche.find(schluessel);
+    TUVAVerpDaten* e = nullptr;
+    if (gefunden == FVerpSuche.end()) {
+        auto neu = std::make_unique<TUVAVerpDaten>(&FUVAData, FUVAData.Waehrung());
+        neu->UID = FVerpNaechsteUID++;
+        neu->Mwst_Art = UVAMwstArtKurz(kb.LMwst_Art_Nr());
+        neu->Mwst_Periode = std::get<2>(schluessel);
+        neu->Konto_ID = kb.fUVA_Konto_ID;
+        neu->UVA_Detail_ID = det.fID;
+        neu->UVA_Detail_Code = det.fCode;
+        neu->UVA_Detail_Steuer_Art = int(det.LSteuer_Art_Nr());
+        neu->Mwst_Prozent = Currency(kb.fMwst_Prozent);
+        auto k = FVerpKontonummern.find(neu->Konto_ID);
+        if (k == FVerpKontonummern.end()) {
+            TBaseKonto konto;
+            konto.GetPB()->SetStatusFilter({4, 9});
+            konto.SetKeyKonto_ID(neu->Konto_ID);
+            konto.GetPB()->Curr();
+            k = FVerpKontonummern.emplace(neu->Konto_ID, konto.GetPB()->status() == 0 ? konto.LKtonr().trimmed() : QString()).first;
+        }
+        neu->Ktonr = k->second;
+        e = neu.get();
+        UVAVerpDaten.push_back(std::move(neu));
+        FVerpSuche.emplace(schluessel, e);
+    } else {
+        e = gefunden->second;
+    }
+    e->SummeNetto.SetInternBetragPri(e->SummeNetto.InternBetragPri() + netto[0]);
+    e->SummeNetto.SetInternBetragEuro(e->SummeNetto.InternBetragEuro() + netto[1]);
+    e->SummeNetto.SetInternBetragF(e->SummeNetto.InternBetragF() + netto[2]);
+    e->SummeMwst.SetInternBetragPri(e->SummeMwst.InternBetragPri() + mwst[0]);
+    e->SummeMwst.SetInternBetragEuro(e->SummeMwst.InternBetragEuro() + mwst[1]);
+    e->SummeMwst.SetInternBetragF(e->SummeMwst.InternBetragF() + mwst[2]);
+    if (FUVAData.MitDetails)
+        AddDetail(*e, kb, netto[0], mwst[0]);
+}
+
+void TUVABerechnung::UVAVerpDatenSortieren()
+{
+    // Kind, then detail code; within one detail period, rate and account number. Details of the
+    // same code (other nations) stay apart by their id so that the order is a strict one.
+    std::stable_sort(UVAVerpDaten.begin(), UVAVerpDaten.end(), [](const auto& a, const auto& b) {
+        if (a->Mwst_Art != b->Mwst_Art)
+            return a->Mwst_Art < b->Mwst_Art;
+        if (a->UVA_Detail_ID != b->UVA_Detail_ID) {
+            if (a->UVA_Detail_Code != b->UVA_Detail_Code)
+                return a->UVA_Detail_Code < b->UVA_Detail_Code;
+            return a->UVA_Detail_ID < b->UVA_Detail_ID;
+        }
+        if (a->Mwst_Periode != b->Mwst_Periode)
+            return a->Mwst_Periode < b->Mwst_Periode;
+        if (a->Mwst_Prozent != b->Mwst_Prozent)
+            return a->Mwst_Prozent < b->Mwst_Prozent;
+        return QString::localeAwareCompare(a->Ktonr, b->Ktonr) < 0;
+    });
+}
+
+void TUVABerechnung::UVAVerpDatenLeeren()
+{
+    UVAVerpDaten.clear();
+    FVerpSuche.clear();
+    FVerpNaechsteUID = 1;
+}
+
+namespace {
+
+// Whether one of the comma-separated names of the entry is the given one.
+bool hatName(const QString& kennzeichen, const QString& name)
+{
+    for (const QStringView t : QStringView(kennzeichen).split(u','))
+        if (t == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TUVABerechnung::RegistriereUVAKennzeichen(const QString& name, int32_t detailID, Currency prozent)
+{
+    if (name.isEmpty() || name == QLatin1String("LOCKED"))
+        return;
+    const QString satz = UVAProzentText(prozent);
+    const QString offen = offenMarke() + satz;
+    for (auto& e : UVAVerpDaten) {
+        if (e->UVA_Detail_ID != detailID || (prozent != Currency(-1) && e->Mwst_Prozent != prozent))
+            continue;
+        // The names are compared whole: "8022B20" must not count as "22B20".
+        if (e->UVA_Kennzeichen.contains(offenMarke()) || hatName(e->UVA_Kennzeichen, name + satz)
+            || hatName(e->UVA_Kennzeichen, name + u'!' + satz))
+            continue;
+        e->UVA_Kennzeichen = e->UVA_Kennzeichen.isEmpty() ? offen : e->UVA_Kennzeichen + u',' + offen;
+    }
+}
+
+void TUVABerechnung::BestaetigeUVAKennzeichen(const QString& name)
+{
+    for (auto& e : UVAVerpDaten)
+        if (e->UVA_Kennzeichen.contains(offenMarke()))
+            e->UVA_Kennzeichen.replace(offenMarke(), name);
+}
+
+void TUVAData::needDetailData(TObjectPipeline& sender, const TObjectPipeline& master) const
+{
+    // The rows are taken now: the print may outlive nothing of the computation it reads.
+    auto zeilen = std::make_shared<std::vector<std::vector<QVariantList>>>();
+    if (FParent) {
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (const auto& e : FParent->UVAVerpDaten) {
+            std::vector<QVariantList>& rows = zeilen->emplace_back();
+            for (const TUVAVerpDatenDetail& det : e->DetailListe) {
+                if (int32_t(kb.fID) != det.KontoBewegung_ID) {
+                    kb.SetKeyID(det.KontoBewegung_ID);
+                    kb.GetPB()->Curr();
+                }
+                const bool da = kb.GetPB()->status() == 0;
+                rows.push_back({det.KontoBewegung_ID, da ? QVariant(kb.LBelegdatum().ToDate()) : QVariant(), det.Netto.ToDouble(),
+                                det.Mwst.ToDouble(), det.aufUVA});
+            }
+        }
+    }
+    const QStringList felder = {QStringLiteral("KontoBewegung"), QStringLiteral("Belegdatum"), QStringLiteral("Netto"),
+                                QStringLiteral("Mwst"), QStringLiteral("aufUVA")};
+    const TObjectPipeline* m = &master;
+    auto aktuelle = [zeilen, m]() -> const std::vector<QVariantList>* {
+        const int i = m->Bookmark();
+        return i >= 0 && size_t(i) < zeilen->size() ? &(*zeilen)[size_t(i)] : nullptr;
+    };
+    sender.Bind(
+        felder, [aktuelle] { const auto* z = aktuelle(); return z ? int(z->size()) : 0; },
+        [aktuelle, felder](int rec, const QString& feld) -> QVariant {
+            const auto* z = aktuelle();
+            if (!z || rec < 0 || size_t(rec) >= z->size())
+                return {};
+            for (int i = 0; i < felder.size(); ++i)
+                if (felder[i].compare(feld, Qt::CaseInsensitive) == 0)
+                    return (*z)[size_t(rec)].value(i);
+            return {};
+        });
+}
