@@ -157,6 +157,7 @@ public:
     TDateEdit *edVJVon, *edVJBis;
     QLineEdit *edVJKontoVon, *edVJKontoBis;
     QCheckBox* cbErfassugnAktBenutzer;
+    QCheckBox* cbMitEAIntern;
     QWidget *pnErfassung, *pnVerarbeitet, *pnBuchjournal;
     QLineEdit *edZeilennummerVon, *edZeilennummerBis;
     TDateEdit *edVerarbeitetVon, *edVerarbeitetBis;
@@ -472,6 +473,8 @@ private:
     QList<int> formularGruppen(bool standardFormular) const;
     QList<int> benutzerGruppenZumFormular() const;
     bool formularflagsSichtbar() const;
+    // A client that keeps cash-basis accounting (income and expense evidence).
+    static bool kassabasis();
     // "Admin" and "Einstellungen &Zurücksetzen" for the lists and the form chosen.
     void menueFormularAnpassen();
     // The trial balance's options enabled as the form flags allow.
