@@ -475,6 +475,9 @@ private:
     bool formularflagsSichtbar() const;
     // A client that keeps cash-basis accounting (income and expense evidence).
     static bool kassabasis();
+    // The profit-centre range of a cost-accounting page: each edit shows the code it finds, the
+    // "to" edit follows the "from" edit.
+    void profitcenterBereich(QLineEdit* von, QLineEdit* bis);
     // "Admin" and "Einstellungen &Zurücksetzen" for the lists and the form chosen.
     void menueFormularAnpassen();
     // The trial balance's options enabled as the form flags allow.
