@@ -37,6 +37,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/PropCollector.h"
@@ -317,7 +318,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     a.g->addWidget(rbSLnachKtonr, a.row, 1);
     a.g->addWidget(rbSLnachMatchcode, a.row++, 2);
     cbMitNull = a.box("cbMitNull", QStringLiteral("Kon&ten ohne Umsatz drucken"), false);
-    cbSLBestandsKto = a.box("cbSLBestandsKto", QStringLiteral("B&estandskonten"), true);
+    cbSLBestandsKto = a.box("cbSLBestandsKto", kassabasis() ? QStringLiteral("Vermögenskonten") : QStringLiteral("B&estandskonten"), true);
     cbSLAufwandsKto = a.box("cbSLAufwandsKto", QStringLiteral("&Erfolgskonten"), true);
     cbOhneNullsaldo = a.box("cbOhneNullsaldo", QStringLiteral("Konten mit &0-Saldo nicht drucken"), false);
     cbSaldenBilanz = a.box("cbSaldenBilanz", QStringLiteral("&Um-/Nachbuchungen berechnen"), false);
@@ -439,6 +440,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteJournal()
     a.zeile(QStringLiteral("&von:"), edVJKontoVon);
     a.zeile(QStringLiteral("bi&s:"), edVJKontoBis);
     cbErfassugnAktBenutzer = a.box("cbErfassugnAktBenutzer", QStringLiteral("&Nur eigene Buchungen"), true);
+    cbMitEAIntern = a.box("cbMitEAIntern", QStringLiteral("mit \"autom. Evidenz\" Buchungen"), false);
     // The panels of the three journals; each list shows its own.
     pnErfassung = a.feld<QWidget>("pnErfassung");
     {
@@ -827,6 +829,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         // The booking journal takes every account of every user.
         for (QWidget* w : std::initializer_list<QWidget*> {edVJKontoVon, edVJKontoBis, cbErfassugnAktBenutzer})
             w->setVisible(mode != kBuchungsjournal);
+        cbMitEAIntern->setVisible(kassabasis());
     } else {
         // A page that comes with a later part of the program says so in its slot.
         nbAll->setCurrentWidget(tsNichtVerfuegbar);
@@ -1445,9 +1448,12 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
     std::unique_ptr<TBuchungsjournalStatic> journal;
     TErfJournalStaticData* vorherProtokoll = AktErfJournalStaticData();
     TBuchungsjournalStatic* vorherJournal = AktBuchungsjournalStatic();
+    // A cash-basis client's journals leave out the automatic evidence lines unless asked for.
+    glbKeineEAInternenKB = kassabasis() && !cbMitEAIntern->isChecked();
     const auto aufraeumen = qScopeGuard([&] {
         AktErfJournalStaticData() = vorherProtokoll;
         AktBuchungsjournalStatic() = vorherJournal;
+        glbKeineEAInternenKB = false;
     });
     if (InternalMode == kBuchungsjournal) {
         journal = std::make_unique<TBuchungsjournalStatic>();

@@ -166,6 +166,7 @@ public:
     TDateEdit *edVJVon, *edVJBis;
     QLineEdit *edVJKontoVon, *edVJKontoBis;
     QCheckBox* cbErfassugnAktBenutzer;
+    QCheckBox* cbMitEAIntern;
     QWidget *pnErfassung, *pnVerarbeitet, *pnBuchjournal;
     QLineEdit *edZeilennummerVon, *edZeilennummerBis;
     TDateEdit *edVerarbeitetVon, *edVerarbeitetBis;
@@ -490,6 +491,11 @@ private:
     QList<int> formularGruppen(bool standardFormular) const;
     QList<int> benutzerGruppenZumFormular() const;
     bool formularflagsSichtbar() const;
+    // A client that keeps cash-basis accounting (income and expense evidence).
+    static bool kassabasis();
+    // The profit-centre range of a cost-accounting page: each edit shows the code it finds, the
+    // "to" edit follows the "from" edit.
+    void profitcenterBereich(QLineEdit* von, QLineEdit* bis);
     // "Admin" and "Einstellungen &Zurücksetzen" for the lists and the form chosen.
     void menueFormularAnpassen();
     // The trial balance's options enabled as the form flags allow.

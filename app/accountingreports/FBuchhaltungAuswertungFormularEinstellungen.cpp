@@ -49,9 +49,9 @@ void zerlegen(const QString& text, QStringList& andere, std::map<QString, QStrin
     }
 }
 
-bool kassabasis() { return firmenStamm && firmenStamm->fEinAus_Modus; }
-
 } // namespace
+
+bool TfmBuchhaltungAuswertung::kassabasis() { return firmenStamm && firmenStamm->fEinAus_Modus; }
 
 bool TfmBuchhaltungAuswertung::MitFormularEinstellungen(int16_t listenId)
 {

@@ -36,6 +36,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreFibuMixedSaldo()
     edKoreMixProfitBis = a.feld<QLineEdit>("edKoreMixProfitBis");
     a.zeile(QStringLiteral("Profitcenter von:"), edKoreMixProfitVon);
     a.zeile(QStringLiteral("bis:"), edKoreMixProfitBis);
+    profitcenterBereich(edKoreMixProfitVon, edKoreMixProfitBis);
     cbMixHaendisch = a.box("cbMixHaendisch", QStringLiteral("Händische"), true);
     cbMixBuchhaltung = a.box("cbMixBuchhaltung", QStringLiteral("Buchhaltung"), true);
     cbMixUmlegen = a.box("cbMixUmlegen", QStringLiteral("Umlegen"), true);

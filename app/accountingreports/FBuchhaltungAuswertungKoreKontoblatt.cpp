@@ -17,20 +17,23 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QScopeGuard>
+
+#include <functional>
 #include <QtWidgets/QHBoxLayout>
 
 using namespace Auswertung;
 
 namespace {
 
-// Looks the code of the edit up: shows the record's code and its description beside it, or
-// empties both.
+// Looks the code of the edit up: shows the record's code and its description beside it (when the
+// edit has a description field), or empties both.
 template <class R>
 void koreCodeNachschlagen(QLineEdit* ed, QLabel* bez, bool grossschreiben)
 {
@@ -40,13 +43,28 @@ void koreCodeNachschlagen(QLineEdit* ed, QLabel* bez, bool grossschreiben)
     r.SetKeyCode(code);
     if (!code.isEmpty())
         r.GetPB()->Get(5);
-    if (code.isEmpty() || r.GetPB()->status() != 0) {
-        ed->clear();
-        bez->clear();
-        return;
-    }
-    ed->setText(r.LCode().trimmed());
-    bez->setText(r.LBezeichnung().trimmed());
+    const bool gefunden = !code.isEmpty() && r.GetPB()->status() == 0;
+    ed->setText(gefunden ? r.LCode().trimmed() : QString());
+    if (bez)
+        bez->setText(gefunden ? r.LBezeichnung().trimmed() : QString());
+}
+
+// A "to" edit that still shows the "from" code as it was on entering follows the new one; the
+// edit changes only by typing, so its text after the last exit is that text.
+template <class Verbinden>
+void bereichFolgt(QLineEdit* von, QLineEdit* bis, const std::function<void(QLineEdit*)>& nachschlagen, Verbinden verbinden)
+{
+    auto alt = std::make_shared<QString>();
+    verbinden(von, [von, bis, nachschlagen, alt] {
+        const bool folgt = text(bis) == *alt;
+        nachschlagen(von);
+        *alt = text(von);
+        if (folgt) {
+            bis->setText(text(von));
+            nachschlagen(bis);
+        }
+    });
+    verbinden(bis, [bis, nachschlagen] { nachschlagen(bis); });
 }
 
 struct TKoreBereich {
@@ -73,7 +91,9 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden)
     a.zeile(QString::fromUtf8(b.vonCaption), b.von, vonBez);
     a.zeile(QString::fromUtf8(b.bisCaption), b.bis, bisBez);
     const int art = b.art;
-    const auto nachschlagen = [art](QLineEdit* ed, QLabel* bez) {
+    QLineEdit* von = b.von;
+    const auto nachschlagen = [art, von, vonBez, bisBez](QLineEdit* ed) {
+        QLabel* bez = ed == von ? vonBez : bisBez;
         if (art == 0)
             koreCodeNachschlagen<TBaseKostenstelle>(ed, bez, true);
         else if (art == 1)
@@ -81,24 +101,16 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden)
         else
             koreCodeNachschlagen<TBaseKostenart>(ed, bez, false);
     };
-    QLineEdit* von = b.von;
-    QLineEdit* bis = b.bis;
-    // A "to" edit that still shows the "from" code as it was on entering follows the new one;
-    // the edit changes only by typing, so its text after the last exit is that text.
-    auto alt = std::make_shared<QString>();
-    verbinden(von, [von, bis, vonBez, bisBez, nachschlagen, alt] {
-        const bool folgt = text(bis) == *alt;
-        nachschlagen(von, vonBez);
-        *alt = text(von);
-        if (folgt) {
-            bis->setText(text(von));
-            nachschlagen(bis, bisBez);
-        }
-    });
-    verbinden(bis, [bis, bisBez, nachschlagen] { nachschlagen(bis, bisBez); });
+    bereichFolgt(von, b.bis, nachschlagen, verbinden);
 }
 
 } // namespace
+
+void TfmBuchhaltungAuswertung::profitcenterBereich(QLineEdit* von, QLineEdit* bis)
+{
+    bereichFolgt(von, bis, [](QLineEdit* ed) { koreCodeNachschlagen<TBaseProfitcenter>(ed, nullptr, false); },
+                 [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); });
+}
 
 QWidget* TfmBuchhaltungAuswertung::seiteKoreKontoblatt()
 {
@@ -114,6 +126,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreKontoblatt()
     edKoreKontoblattProfitBis = a.feld<QLineEdit>("edKoreKontoblattProfitBis");
     a.zeile(QStringLiteral("Prf von:"), edKoreKontoblattProfitVon);
     a.zeile(QStringLiteral("bis:"), edKoreKontoblattProfitBis);
+    profitcenterBereich(edKoreKontoblattProfitVon, edKoreKontoblattProfitBis);
     a.datumsbereich(edKoreKontoVon, "edKoreKontoVon", edKoreKontoBis, "edKoreKontoBis");
     for (TDateEdit* e : {edKoreKontoVon, edKoreKontoBis})
         e->SetEmptyDate(true);
@@ -190,6 +203,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreKreuz()
     edKoreKreuzProfitBis = a.feld<QLineEdit>("edKoreKreuzProfitBis");
     a.zeile(QStringLiteral("Profitcenter von:"), edKoreKreuzProfitVon);
     a.zeile(QStringLiteral("bis:"), edKoreKreuzProfitBis);
+    profitcenterBereich(edKoreKreuzProfitVon, edKoreKreuzProfitBis);
     cbKreuzVariable = a.box("cbKreuzVariable", QStringLiteral("Variable"), true);
     cbKreuzFixe = a.box("cbKreuzFixe", QStringLiteral("Fixe"), true);
     cbKreuzUmlegen = a.box("cbKreuzUmlegen", QStringLiteral("Umlegen"), true);

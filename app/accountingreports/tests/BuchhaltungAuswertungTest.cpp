@@ -26,6 +26,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/services/ListenIDs.h"
 #include "report/ReportDevice.h"
@@ -90,6 +91,18 @@ protected:
 
     // Further vouchers a case types in the open booking dialog.
     virtual void weitereBelege() {}
+
+    // A second customer "20002", on the first customer's area and so on its collective account.
+    int32_t zweiterKunde()
+    {
+        const int32_t kto = kundeMitAdresse("20002");
+        TBaseKunde erster, neuer;
+        kundeVon(kundeKto, erster);
+        kundeVon(kto, neuer);
+        neuer.fBereich_ID = erster.fBereich_ID;
+        gebucht([&] { neuer.GetPB()->Update(); });
+        return kto;
+    }
 
     // The log-in of a user, as the program's log-in hands it to the system database.
     static void benutzer(const char* name)
@@ -839,6 +852,54 @@ TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
     }
 }
 
+// A cash-basis client's entry protocol leaves out the lines that move only evidence accounts (a
+// transfer between two customers) unless "mit "autom. Evidenz" Buchungen" is checked; the switch is
+// off again after the print.
+TEST_F(Auswertungen, ACashBasisClientsJournalShowsTheEvidenceLinesOnlyWhenAskedFor)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    const auto zurueck = qScopeGuard([alt = bool(firmenStamm->fEinAus_Modus)] { firmenStamm->fEinAus_Modus = alt; });
+    belegBuchen(rechnungArt, "U300", tag(2024, 5, 3), 0, {{zweiterKunde(), kundeKto, "55.00"}});
+    struct Fall {
+        const char* name;
+        bool kassabasis, mitEvidenz, u300;
+    };
+    const Fall faelle[] = {
+        {"accrual client", false, false, true},
+        {"cash basis without evidence lines", true, false, false},
+        {"cash basis with evidence lines", true, true, true},
+    };
+    int n = 0;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.name);
+        firmenStamm->fEinAus_Modus = c.kassabasis;
+        waehlen({"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."});
+        TfmBuchhaltungAuswertung* f = fenster(42);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cbMitEAIntern->isVisibleTo(f), c.kassabasis);
+        EXPECT_FALSE(f->cbMitEAIntern->isChecked());
+        // The transfer is posted without a user.
+        if (f->cbErfassugnAktBenutzer->isChecked()) {
+            f->cbErfassugnAktBenutzer->setFocus();
+            QTest::keyClick(f->cbErfassugnAktBenutzer, Qt::Key_Space);
+        }
+        if (c.mitEvidenz) {
+            f->cbMitEAIntern->setFocus();
+            QTest::keyClick(f->cbMitEAIntern, Qt::Key_Space);
+        }
+        const QString pdf = tmp.file(QStringLiteral("evidenz%1.pdf").arg(++n));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        EXPECT_FALSE(glbKeineEAInternenKB);
+        const QString s = pdfText(pdf);
+        EXPECT_TRUE(s.contains(QStringLiteral("R200"))) << s.toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("U300")), c.u300) << s.toStdString();
+        ASSERT_EQ(fenster(42), f);
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Auswertungen, TheCustomersOpenItemListShowsWhatIsOpenAtTheKeyDate)
 {
     std::unique_ptr<TKontoBewegung> rechnung;
@@ -1331,6 +1392,7 @@ TEST_F(Auswertungen, ACashBasisClientsTrialBalancesKeepTheirAccountKinds)
         waehlen(c.pfad);
         TfmBuchhaltungAuswertung* f = fenster(c.liste);
         ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cbSLBestandsKto->text(), QStringLiteral("Vermögenskonten"));
         EXPECT_EQ(f->cbSLBestandsKto->isChecked(), c.bestand);
         EXPECT_EQ(f->cbSLAufwandsKto->isChecked(), c.erfolg);
         EXPECT_FALSE(f->cbSLBestandsKto->isEnabled());
@@ -1398,13 +1460,7 @@ protected:
             return;
         // The mass mailing opens inside the main window, as in the program.
         Application().SetMainForm(main);
-        zweiter = kundeMitAdresse("20002");
-        // On the first customer's area, and so on its collective account.
-        TBaseKunde erster, neuer;
-        kundeVon(kundeKto, erster);
-        kundeVon(zweiter, neuer);
-        neuer.fBereich_ID = erster.fBereich_ID;
-        gebucht([&] { neuer.GetPB()->Update(); });
+        zweiter = zweiterKunde();
         belegBuchen(rechnungArt, "R300", tag(2024, 6, 10), 0, {{zweiter, erloes, "150.00"}});
         belegBuchen(zahlungArt, "Z300", tag(2024, 6, 20), 0, {{bank, zweiter, "50.00"}});
         const int32_t sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {

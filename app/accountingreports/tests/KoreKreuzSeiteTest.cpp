@@ -8,6 +8,9 @@
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "datamodel/records/DMandantKlProfitcenter.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
@@ -23,6 +26,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+
+#include <functional>
 
 namespace {
 
@@ -233,6 +238,56 @@ TEST_F(KoreKreuzSeite, PostedCostsShowWithTheSameSignOnACostCentreAndOnACostUnit
     ASSERT_NE(f, nullptr);
     s = druckeNachPdf(f, tmp.file(QStringLiteral("ktr.pdf")));
     EXPECT_TRUE(zeile(s, "T2 +-45[.,]00 +0[.,]00")) << "60 of costs less 15 of revenue\n" << s.toStdString();
+}
+
+// The profit-centre range of each cost-accounting page: an edit shows the profit centre it finds
+// or is emptied, and the "to" edit follows the "from" edit while it still shows the old code.
+TEST_F(KoreKreuzSeite, TheProfitCentreRangesLookTheirCodesUpAndTheToEditFollows)
+{
+    // Beside the fixture's "P1".
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P2")); });
+    struct Seite {
+        const char* name;
+        std::function<TfmBuchhaltungAuswertung*()> oeffnen;
+        QLineEdit* TfmBuchhaltungAuswertung::* von;
+        QLineEdit* TfmBuchhaltungAuswertung::* bis;
+    };
+    const Seite seiten[] = {
+        {"cross table", [this] { return oeffnen("Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz); },
+         &TfmBuchhaltungAuswertung::edKoreKreuzProfitVon, &TfmBuchhaltungAuswertung::edKoreKreuzProfitBis},
+        {"cost-account sheet", [this] { return oeffnen("Kostenstellenkontoblatt...", Auswertung::kKostenstellenkontoblatt); },
+         &TfmBuchhaltungAuswertung::edKoreKontoblattProfitVon, &TfmBuchhaltungAuswertung::edKoreKontoblattProfitBis},
+        {"cost and G/L balances",
+         [this] {
+             FMainFibuListenDruck()(main, 105, false);
+             return fenster(105);
+         },
+         &TfmBuchhaltungAuswertung::edKoreMixProfitVon, &TfmBuchhaltungAuswertung::edKoreMixProfitBis},
+    };
+    ASSERT_TRUE(FMainFibuListenDruck());
+    for (const Seite& seite : seiten) {
+        SCOPED_TRACE(seite.name);
+        TfmBuchhaltungAuswertung* f = seite.oeffnen();
+        ASSERT_NE(f, nullptr);
+        QLineEdit* von = f->*seite.von;
+        QLineEdit* bis = f->*seite.bis;
+        const auto eingeben = [&](QLineEdit* ed, const char* code) {
+            tippen(f, ed, QString::fromLatin1(code));
+            QTest::keyClick(ed, Qt::Key_Tab);
+        };
+        eingeben(von, "P1");
+        EXPECT_EQ(von->text(), QStringLiteral("P1"));
+        EXPECT_EQ(bis->text(), QStringLiteral("P1")) << "the empty to-edit follows";
+        eingeben(von, "P2");
+        EXPECT_EQ(bis->text(), QStringLiteral("P2")) << "the to-edit still showed the old code";
+        eingeben(bis, "X9");
+        EXPECT_TRUE(bis->text().isEmpty()) << "no such profit centre";
+        eingeben(bis, "P1");
+        eingeben(von, "X9");
+        EXPECT_TRUE(von->text().isEmpty()) << "no such profit centre";
+        EXPECT_EQ(bis->text(), QStringLiteral("P1")) << "a to-edit the user set stays";
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+    }
 }
 
 } // namespace
