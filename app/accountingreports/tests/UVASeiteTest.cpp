@@ -384,6 +384,8 @@ TEST_F(UVASeite, TheRunAsksTheMonthsSelfAssessedLeviesAndWhereACreditGoes)
     const int32_t db = kennzeichen("DB");
     TfmBuchhaltungAuswertung* f = uvaOeffnen();
     ASSERT_NE(f, nullptr);
+    // the rebooking's document type typed here, not taken over from an earlier test's settings
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("UM"));
     ASSERT_FALSE(f->cbUVAProbedruck->isChecked());
     const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
     nachPdf(pdf);
