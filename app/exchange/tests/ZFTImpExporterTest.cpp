@@ -446,5 +446,24 @@ TEST_F(ZFTSatzarten, ACostMovementJoinsItsAccountMovementsDocumentAndTheDefaultP
         EXPECT_EQ(k.fJouHead_ID, f.beleg);
         EXPECT_EQ(k.fProfitcenter_ID, f.erwartetesProfitcenter);
     }
+    // Without an account movement, the document the enclosing import has just created; an
+    // enclosing import that created nothing passes the question on to the one around it.
+    auto anderer = qktest::MandantTestDb::Insert<TBaseJournalHeader>([](TBaseJournalHeader& h) { h.SBelegdatum(TDateTime::EncodeDate(2024, 5, 2)); });
+    for (const bool mitKopf : {true, false}) {
+        SCOPED_TRACE(mitKopf);
+        TImpExporterJournalHeaderBase aussen(nullptr, dlmCreate, QStringLiteral("JOUHEAD"), 1);
+        if (mitKopf) {
+            auto* h = new TBaseJournalHeader;
+            ASSERT_TRUE(ZFTLiesID(*h, anderer->fID));
+            aussen.CreatedRecord.rec = h;
+        }
+        TImpExporterJournalHeaderBase mitte(&aussen, dlmCreate, QStringLiteral("JOUHEAD"), 2);
+        TImpExporterKoreBewegungBase ie(&mitte, dlmCreate, QStringLiteral("KOREI"), 3);
+        ie.DataLine.AddData(QStringLiteral("0"));
+        ie.DataLine.AddData(QStringLiteral("0"));
+        TKoreBewegung k;
+        ie.FillRecordFromDataLine(&k, false);
+        EXPECT_EQ(k.fJouHead_ID, mitKopf ? anderer->fID : 0);
+    }
     FreeFirmenStamm();
 }

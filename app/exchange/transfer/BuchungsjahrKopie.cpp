@@ -42,6 +42,13 @@ bool Qualifiziert(TJournalHeader& h, TDateTime abErstellungsdatum, bool nurUmbuc
     return !(erstellt < double(abErstellungsdatum));
 }
 
+// The current record's place in its index, 0 to 10000.
+int32_t Indexposition(TMkPB& pb)
+{
+    pb.ExtractToKeyBuffer();
+    return pb.FindPercentage();
+}
+
 } // namespace
 
 int32_t TBuchungsjahrKopie::ExportBuchungen(const QString& fileName, TDateTime von, TDateTime bis, TDateTime abErstellungsdatum,
@@ -63,12 +70,22 @@ int32_t TBuchungsjahrKopie::ExportBuchungen(const QString& fileName, TDateTime v
         TMkPB* pb = h.GetPB();
         pb->SetStatusFilter({4, 9});
         if (singleID == -1) {
-            WaitIndicator().Init(0, -1, QStringLiteral("Buchungen..."));
-            int n = 0;
+            const auto imBereich = [&] {
+                return pb->status() == 0 && h.LJournalart_Nr() == jaFibu && h.LBelegdatum().DatePart() >= von.DatePart() &&
+                       h.LBelegdatum().DatePart() <= bis.DatePart();
+            };
+            // The progress runs over the index positions of the range's first and last header.
+            h.SetKeyJournalartBelegdatum(jaFibu, TDateTime(bis.DatePart() + 1));
+            pb->Get(10);
+            const int32_t bisPosition = imBereich() ? Indexposition(*pb) : 0;
             h.SetKeyJournalartBelegdatum(jaFibu, von);
-            for (pb->Get(9); pb->status() == 0 && h.LJournalart_Nr() == jaFibu && h.LBelegdatum().DatePart() <= bis.DatePart(); pb->Next()) {
+            pb->Get(9);
+            const int32_t vonPosition = imBereich() ? Indexposition(*pb) : 0;
+            WaitIndicator().Init(vonPosition, bisPosition, QStringLiteral("Buchungen..."));
+            int n = 0;
+            for (; imBereich(); pb->Next()) {
                 if (++n % 50 == 0)
-                    WaitIndicator().Info(n, QStringLiteral("Buchungen..."));
+                    WaitIndicator().Info(Indexposition(*pb), QStringLiteral("Buchungen..."));
                 if (Qualifiziert(h, abErstellungsdatum, NurUmbuchungen))
                     koepfe.push_back(int32_t(h.fID));
             }

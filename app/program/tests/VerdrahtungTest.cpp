@@ -62,6 +62,7 @@
 #include "plugins/env/PluginConfig.h"
 #include "report/designer/ReportDesigner.h"
 #include "tests/TestSupport.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -78,6 +79,8 @@
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -1391,6 +1394,72 @@ TEST_F(ZFTDatei, TheSelectionOfDocumentsFollowsRangeRebookingMarkCreationAndSing
     TBuchungsjahrKopie::ExportBuchungen(datei, jan, dez, null, false, true, a);
     TBuchungsjahrKopie::ExportBuchungen(datei, jan, dez, null, false, true, c);
     EXPECT_EQ(Saetze().count(QStringLiteral("ZFT_Journal_Header")), 2);
+}
+
+// Watches what a run reports to the wait window the program installed, and passes all of it on.
+class TFortschrittProtokoll : public TWaitIndicator {
+public:
+    TFortschrittProtokoll() : fWeiter(&WaitIndicator()) { fVorher = SetWaitIndicator(this); }
+    ~TFortschrittProtokoll() override { SetWaitIndicator(fVorher); }
+    void Start() override { fWeiter->Start(); }
+    void Stop() override { fWeiter->Stop(); }
+    void Init(int64_t low, int64_t high, const QString& text) override
+    {
+        bereiche.push_back({low, high, text});
+        fWeiter->Init(low, high, text);
+    }
+    void Info(int64_t position, const QString& text) override
+    {
+        positionen.push_back({position, text});
+        fWeiter->Info(position, text);
+    }
+    void InfoLazy(const QString& text, int64_t position) override { fWeiter->InfoLazy(text, position); }
+    void EnableAbort() override { fWeiter->EnableAbort(); }
+    void SetBusyCursor() override { fWeiter->SetBusyCursor(); }
+    void RestoreCursor() override { fWeiter->RestoreCursor(); }
+
+    struct Bereich {
+        int64_t von, bis;
+        QString text;
+    };
+    std::vector<Bereich> bereiche;
+    std::vector<std::pair<int64_t, QString>> positionen;
+
+private:
+    TWaitIndicator* fWeiter;
+    TWaitIndicator* fVorher = nullptr;
+};
+
+// The export's progress runs from the index position of the year's first header to that of its
+// last, headers of other years outside the range, and moves forward every 50 headers.
+TEST_F(ZFTMenue, TheExportProgressFollowsTheIndexPositionsOfTheRangesHeaders)
+{
+    BeginTransaction();
+    Beleg(er, TDateTime::EncodeDate(2023, 12, 15), "V1", 1, "4000", "2800", TDateTime::EncodeDate(2023, 12, 15));
+    Beleg(er, TDateTime::EncodeDate(2025, 1, 10), "N1", 1, "4000", "2800", TDateTime::EncodeDate(2025, 1, 10));
+    for (int i = 0; i < 110; ++i)
+        Beleg(ub, TDateTime::EncodeDate(2024, 4, 1 + i % 28), QByteArray("U").append(QByteArray::number(i + 2)).constData(), 1, "7000",
+              "2800", TDateTime::EncodeDate(2024, 6, 1));
+    EndTransaction();
+
+    TFortschrittProtokoll protokoll;
+    ui.services.ExpectFileDialog(datei).ExpectMessage(QStringLiteral("Es wurden 111 Buchungen exportiert!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportUmbuchungen");
+
+    const QString text = QStringLiteral("Buchungen...");
+    const auto bereich = std::find_if(protokoll.bereiche.begin(), protokoll.bereiche.end(), [&](const auto& b) { return b.text == text; });
+    ASSERT_NE(bereich, protokoll.bereiche.end());
+    EXPECT_GT(bereich->von, 0) << "a header of 2023 comes first in the index";
+    EXPECT_LT(bereich->bis, 10000) << "a header of 2025 comes last";
+    EXPECT_LT(bereich->von, bereich->bis);
+    std::vector<int64_t> schritte;
+    for (const auto& [position, t] : protokoll.positionen)
+        if (t == text)
+            schritte.push_back(position);
+    ASSERT_EQ(schritte.size(), 2u) << "113 headers of 2024 walked, one step every 50";
+    EXPECT_GT(schritte[0], bereich->von);
+    EXPECT_LT(schritte[0], schritte[1]);
+    EXPECT_LE(schritte[1], bereich->bis);
 }
 
 // The service entry "AFA JouHead KontoBew Löschen" runs the clean-up in one transaction.
