@@ -169,10 +169,8 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
                 kill.insert(letzte);
                 continue;
             }
-            if (modus == zvEinziehung && op.LKU_Zahlart_Nr() != zkAbbuchung && op.LKU_Zahlart_Nr() != zkEinzug) {
-                op.SKU_Zahlart_Nr(zkEinzug);
-                RunInTransaction([&] { op.GetPB()->Update(); });
-            }
+            if (modus == zvEinziehung)
+                SetzeKUZahlartEinzug(op, opt.ohneAlsEinzieher);
             const TZVZeileErgebnis r = AddZVZeileDetail(ziel, id, betrag.get(), skonto.get(), fa, zaAutomatik, true);
             if (r.detailID != 0) {
                 ++e.anzahl;
@@ -192,6 +190,14 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
         if (s)
             RecalcZVSumme(s->fID);
     return e;
+}
+
+void SetzeKUZahlartEinzug(TBaseOPHeader& op, bool alsEinzieher)
+{
+    if (op.LKU_Zahlart_Nr() == zkAbbuchung || op.LKU_Zahlart_Nr() == zkEinzug)
+        return;
+    op.SKU_Zahlart_Nr(alsEinzieher ? zkEinzug : zkAbbuchung);
+    RunInTransaction([&] { op.GetPB()->Update(); });
 }
 
 QString AutomatikMeldung(const TZVAutomatikErgebnis& e)

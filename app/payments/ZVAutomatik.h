@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class TBaseOPHeader;
 class TZahlungsverkehr;
 
 namespace ZVLauf {
@@ -24,6 +25,8 @@ struct TZVAutomatikOptionen {
     TDateTime rechnungVor;
     // The document archive's payment release of the items (payment runs); none: all released.
     TFreigabeliste* freigabe = nullptr;
+    // Collection: an item neither debited nor collected becomes collected, else debited.
+    bool ohneAlsEinzieher = true;
 };
 
 struct TZVAutomatikErgebnis {
@@ -37,6 +40,10 @@ struct TZVAutomatikErgebnis {
 
 // kandidaten: the open items in the order of the candidate list (payment and collection mode).
 TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::vector<int32_t>& kandidaten, const TZVAutomatikOptionen& opt);
+
+// A collection item whose kind is neither debit nor collection gets collection (alsEinzieher) or
+// debit, written in its own transaction; other items are left alone.
+void SetzeKUZahlartEinzug(TBaseOPHeader& op, bool alsEinzieher);
 
 // The final message of an automatic addition.
 QString AutomatikMeldung(const TZVAutomatikErgebnis& e);

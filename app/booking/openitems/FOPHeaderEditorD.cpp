@@ -4,6 +4,7 @@
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/booking/openitems/FSachkontoOPZusInfo.h"
 #include "app/booking/openitems/OPAuswahl.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/settlement/OPAusgleich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -32,6 +33,17 @@ std::function<bool(QString&)> OPEditorBuchenErlaubt;
 namespace {
 
 bool opEditorDLeer(TDateTime d) { return d.Value() == 0.0 || d.Value() == NullDateTime; }
+
+// The texts of an enumeration's values 0 .. anzahl-1; setzen puts value i into the record and
+// answers the id it stored.
+QStringList opEditorDArten(int anzahl, int32_t (*setzen)(TBaseOPHeader&, int))
+{
+    QStringList texte;
+    TBaseOPHeader t;
+    for (int i = 0; i < anzahl; ++i)
+        texte << StammEnumText(setzen(t, i));
+    return texte;
+}
 
 QString opEditorDDatum(TDateTime d) { return opEditorDLeer(d) ? QString() : FormatDateTime(QStringLiteral("dd.mm.yyyy"), d); }
 
@@ -152,13 +164,16 @@ TfmOPHeaderEditorD::TfmOPHeaderEditorD(QWidget* owner) : TFormCustomDetail(owner
     edMahnsperreBis = datum(gbKunde, "MahnsperreBis", "edMahnsperreBis");
     row(kunde, gbKunde, QStringLiteral("Mahnsperre bis:"), edMahnsperreBis);
     form->addRow(gbKunde);
-    cbKU_Zahlart = bind(new TMkOverComboBox(gbKunde), "KU_Zahlart", "cbKU_Zahlart");
+    // The kinds are enumeration ids: the lists are filled and written by hand (Load, Save).
+    cbKU_Zahlart = new TMkOverComboBox(gbKunde);
+    cbKU_Zahlart->setObjectName(QStringLiteral("cbKU_Zahlart"));
     kunde->insertRow(0, QStringLiteral("Zahlart:"), cbKU_Zahlart);
     gbLieferant = new QWidget(seiteOP);
     gbLieferant->setObjectName(QStringLiteral("gbLieferant"));
     auto* lieferant = new QFormLayout(gbLieferant);
     lieferant->setContentsMargins(0, 0, 0, 0);
-    cbLI_Zahlart = bind(new TMkOverComboBox(gbLieferant), "LI_Zahlart", "cbLI_Zahlart");
+    cbLI_Zahlart = new TMkOverComboBox(gbLieferant);
+    cbLI_Zahlart->setObjectName(QStringLiteral("cbLI_Zahlart"));
     lieferant->addRow(QStringLiteral("Zahlart:"), cbLI_Zahlart);
     form->addRow(gbLieferant);
 
@@ -212,12 +227,20 @@ bool TfmOPHeaderEditorD::istKunde() const
 
 void TfmOPHeaderEditorD::Load()
 {
-    // The lists of the payment kinds before the record shows: a hidden list would store nothing valid.
-    for (TMkOverComboBox* cb : {cbKU_Zahlart, cbLI_Zahlart})
-        if (cb->count() == 0)
-            cb->addItems(EnumItemsOf(cb->Data()));
     TFormCustomDetail::Load();
     TOPHeader* oph = OP_Header();
+    if (cbKU_Zahlart->count() == 0) {
+        cbKU_Zahlart->addItems(opEditorDArten(int(zkEinzug) + 1, [](TBaseOPHeader& t, int i) {
+            t.SKU_Zahlart_Nr(TKUZahlart(i));
+            return t.fKU_Zahlart_ID;
+        }));
+        cbLI_Zahlart->addItems(opEditorDArten(int(zlEinzug) + 1, [](TBaseOPHeader& t, int i) {
+            t.SLI_Zahlart_Nr(TLIZahlart(i));
+            return t.fLI_Zahlart_ID;
+        }));
+    }
+    cbKU_Zahlart->setCurrentIndex(oph->fKU_Zahlart_ID == -1 ? -1 : int(oph->LKU_Zahlart_Nr()));
+    cbLI_Zahlart->setCurrentIndex(oph->fLI_Zahlart_ID == -1 ? -1 : int(oph->LLI_Zahlart_Nr()));
     lbOP_Datum->setText(opEditorDDatum(oph->LOP_Datum()));
     TKonto konto;
     lbKonto->setText(OPLiesID(konto, oph->fKonto_ID) ? konto.LKtonr() + QLatin1Char(' ') + konto.LKurztext() : QString());
@@ -266,6 +289,11 @@ void TfmOPHeaderEditorD::Save()
     if (!edMahnsperreBis->isEnabled())
         edMahnsperreBis->SetAsDateTime(TDateTime());
     OP_Header()->SMahnsperre_Nr(TMahnsperre(cbMahnsperre->currentIndex()));
+    // No kind chosen keeps the item's kind as it was.
+    if (cbKU_Zahlart->currentIndex() >= 0)
+        OP_Header()->SKU_Zahlart_Nr(TKUZahlart(cbKU_Zahlart->currentIndex()));
+    if (cbLI_Zahlart->currentIndex() >= 0)
+        OP_Header()->SLI_Zahlart_Nr(TLIZahlart(cbLI_Zahlart->currentIndex()));
     fAuswahl->Schreiben(*OP_Header());
     TFormCustomDetail::Save();
 }

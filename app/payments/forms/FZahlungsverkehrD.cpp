@@ -11,6 +11,7 @@
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
+#include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
 #include "app/settlement/OPBerechnungItem.h"
@@ -35,6 +36,8 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
@@ -268,8 +271,31 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         cbEinzug = check(pgEinzieher, "cbEinzug", QStringLiteral("Bank-&Einzug (56 Tage Einspr.)"), true);
         cbKuOhne = check(pgEinzieher, "cbKuOhne", QStringLiteral("O&hne Zahlung"), false);
         cbMitEinziehungssperre = check(pgEinzieher, "cbMitEinziehungssperre", QStringLiteral("Einziehungssperre"), true);
-        for (QCheckBox* c : {cbAbbuchung, cbEinzug, cbKuOhne, cbMitEinziehungssperre})
+        for (QCheckBox* c : {cbAbbuchung, cbEinzug, cbKuOhne})
             f->addRow(c);
+        // What an item without collection kind becomes when it is taken into the run.
+        // Its own parent keeps the pair apart from the page's bank-scope buttons.
+        auto* ohneAls = new QWidget(pgEinzieher);
+        auto* h = new QHBoxLayout(ohneAls);
+        h->setContentsMargins(0, 0, 0, 0);
+        rbOhneAlsAbbucher = radio(ohneAls, "rbOhneAlsAbbucher", QStringLiteral("als Abbuchung"));
+        rbOhneAlsEinzieher = radio(ohneAls, "rbOhneAlsEinzieher", QStringLiteral("als Einzieher"));
+        rbOhneAlsEinzieher->setChecked(true);
+        h->addWidget(rbOhneAlsAbbucher);
+        h->addWidget(rbOhneAlsEinzieher);
+        h->addStretch();
+        ohneAls->setVisible(false);
+        f->addRow(ohneAls);
+        f->addRow(cbMitEinziehungssperre);
+        connect(cbKuOhne, &QCheckBox::toggled, this, [this, ohneAls](bool an) {
+            ohneAls->setVisible(an);
+            if (!an)
+                return;
+            if (cbAbbuchung->isChecked() && !cbEinzug->isChecked())
+                rbOhneAlsAbbucher->setChecked(true);
+            else
+                rbOhneAlsEinzieher->setChecked(true);
+        });
         edEiVonKonto = edit(pgEinzieher, "edEiVonKonto", QString());
         edEiBisKonto = edit(pgEinzieher, "edEiBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
@@ -385,6 +411,11 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miTeilbetragZahlen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     miTeilbetragZahlen->setShortcutContext(Qt::WidgetShortcut);
     lvJournalOP->addAction(miTeilbetragZahlen);
+    miOPBearbeiten = new QAction(QStringLiteral("OP &bearbeiten..."), lvJournalOP);
+    miOPBearbeiten->setObjectName(QStringLiteral("miOPBearbeiten"));
+    miOPBearbeiten->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    miOPBearbeiten->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miOPBearbeiten);
     const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
         auto* a = new QAction(text, lvZahlOP);
         a->setObjectName(QLatin1String(name));
@@ -442,6 +473,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (sbAddOne->isEnabled())
             TeilbetragZahlen();
     });
+    ConnectGuarded(miOPBearbeiten, &QAction::triggered, [this] { OPBearbeiten(); });
     ConnectGuarded(miZVInfo, &QAction::triggered, [this] { ZVInfo(); });
     ConnectGuarded(lvZahlOP, &QTreeWidget::currentItemChanged, [this] { miZVInfo->setEnabled(ZVInfoMoeglich()); });
     ConnectGuarded(miZeileAufInaktiv, &QAction::triggered, [this] { VorschlaegeInaktiv(false, true); });
@@ -456,6 +488,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
                 kandidatenFuellen();
         });
     ConnectGuarded(edDatum, &QLineEdit::editingFinished, [this] { DatumVerlassen(); });
+    ConnectGuarded(edHausbank, &QComboBox::activated, [this] { HausbankVerlassen(); });
     ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     // Account numbers and matchcodes are searched in upper case.
@@ -472,9 +505,70 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (s->Konto())
             Application().Guard(this, [&] { KontoGesucht(*s->Konto()); });
     };
+    tiSearch = new QTimer(this);
+    tiSearch->setObjectName(QStringLiteral("tiSearch"));
+    tiSearch->setInterval(1000);
+    connect(tiSearch, &QTimer::timeout, this, [this] {
+        searchMatch.clear();
+        tiSearch->stop();
+    });
+    lvJournalOP->installEventFilter(this);
+    // What else moves the row while a key is down goes back to the row the search chose.
+    connect(lvJournalOP, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* neu) {
+        if (JumpBack < 0 || !neu || lvJournalOP->indexOfTopLevelItem(neu) == JumpBack)
+            return;
+        const int zurueck = JumpBack;
+        JumpBack = -1;
+        lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(zurueck));
+    });
     activeControls->activeAtNew = edBezeichnung;
     activeControls->activeAtChange = edBezeichnung;
     resize(1100, 620);
+}
+
+bool TfmZahlungsverkehrD::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lvJournalOP && e->type() == QEvent::KeyRelease)
+        JumpBack = -1;
+    if (o == lvJournalOP && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && rbTmpSortMatchcode->isChecked() && matchcodeTaste(k->text()))
+            return true;
+    }
+    return TFormBaseDetail::eventFilter(o, e);
+}
+
+bool TfmZahlungsverkehrD::matchcodeTaste(const QString& text)
+{
+    // Enter, Tab, Escape and the like keep their own meaning.
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+        return false;
+    JumpBack = -1;
+    searchMatch += text;
+    if (!tiSearch->isActive())
+        tiSearch->start();
+    const QString gesucht = searchMatch.toUpper();
+    QTreeWidgetItem* treffer = nullptr;
+    QTreeWidgetItem* danach = nullptr;
+    for (int i = 0; i < lvJournalOP->topLevelItemCount() && !treffer; ++i) {
+        QTreeWidgetItem* it = lvJournalOP->topLevelItem(i);
+        const QString mc = it->data(1, Qt::UserRole).toString().trimmed().toUpper();
+        if (mc.startsWith(gesucht))
+            treffer = it;
+        else if (!danach && mc > gesucht)
+            danach = it;
+    }
+    // Without a match the list stands where the typed text would be in matchcode order.
+    QTreeWidgetItem* ziel = treffer ? treffer : danach;
+    if (!ziel && lvJournalOP->topLevelItemCount() > 0)
+        ziel = lvJournalOP->topLevelItem(lvJournalOP->topLevelItemCount() - 1);
+    if (ziel) {
+        lvJournalOP->setCurrentItem(ziel);
+        lvJournalOP->scrollToItem(ziel);
+        if (treffer)
+            JumpBack = lvJournalOP->indexOfTopLevelItem(treffer);
+    }
+    return true;
 }
 
 TfmZahlungsverkehrD::~TfmZahlungsverkehrD() = default;
@@ -557,6 +651,30 @@ void TfmZahlungsverkehrD::CheckSEPAHausbank()
     // A warning only: the user goes on.
     if (!text.isEmpty())
         UiServices().MessageDlg(text, mtWarning, mbOKOnly, 0);
+}
+
+void TfmZahlungsverkehrD::HausbankVerlassen()
+{
+    const int32_t alt = fLauf->fHausbank_ID;
+    const int32_t neu = edHausbank->currentIndex() >= 0 ? edHausbank->currentData().toInt() : 0;
+    THausbank a, n;
+    const bool gefunden = OPLiesID(n, neu);
+    // A run's lines keep the nation of the house bank they were proposed for.
+    const bool mitZeilen = !fNeu && lvZahlOP->topLevelItemCount() > 0;
+    if (!gefunden || (mitZeilen && OPLiesID(a, alt) && a.fNation_ID != n.fNation_ID)) {
+        edHausbank->setCurrentIndex(edHausbank->findData(alt));
+    } else if (neu != alt) {
+        if (!fNeu) {
+            SpeichereZV();
+        } else {
+            // A new run takes the kinds a new run of that house bank gets.
+            fLauf->fHausbank_ID = neu;
+            if (zMode == zvZahlung)
+                fLauf->SZV_Zahlart_Nr(zvdHausbankUS(neu) ? zzInlandUeberw : zzSEPAUeberw);
+        }
+        zahlartenFuellen();
+    }
+    CheckSEPAHausbank();
 }
 
 void TfmZahlungsverkehrD::zahlartenFuellen()
@@ -791,6 +909,40 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
     }
 }
 
+void TfmZahlungsverkehrD::OPBearbeiten()
+{
+    QTreeWidgetItem* it = lvJournalOP->currentItem();
+    if (!fListeAktiv || !it)
+        return;
+    const int32_t opID = it->data(0, Qt::UserRole).toInt();
+    std::unique_ptr<TfmOPHeaderEditorD> d(TFormBaseDetail::CreateForParent<TfmOPHeaderEditorD>(nullptr, nullptr));
+    if (QWidget* main = Application().MainForm()) {
+        QRect r = d->frameGeometry();
+        r.moveCenter(main->frameGeometry().center());
+        d->move(r.topLeft());
+    }
+    int8_t k = 0;
+    TBaseOPHeader::MakeKeyID(k, d->keyBuffer, opID);
+    d->keyNo = uint8_t(k);
+    // One item only: no paging through others, and it is not deleted from here.
+    for (QWidget* w : std::initializer_list<QWidget*> {d->sbPrev, d->sbNext, d->nbDelete})
+        w->setEnabled(false);
+    d->miFirst->setEnabled(false);
+    d->miLast->setEnabled(false);
+    const bool ok = d->ShowData(dmChange) == mrOk;
+    d.reset();
+    if (ok && fKandidaten) {
+        fKandidaten->TexteVergessen(opID);
+        fKandidaten->BerechneOPListe(0, opID, -1);
+    }
+    GlobalRefresh();
+    // The list stays on the item edited.
+    for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
+        if (lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt() == opID)
+            lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(i));
+    lvJournalOP->setFocus();
+}
+
 void TfmZahlungsverkehrD::KontoGesucht(TKonto& konto)
 {
     const auto erste = [this](const std::function<bool(QTreeWidgetItem*)>& passt) -> QTreeWidgetItem* {
@@ -984,11 +1136,8 @@ ZVLauf::TZVZeileErgebnis TfmZahlungsverkehrD::zeileMitBetraegen(TOPHeader& op, c
                                                                 const TbetragRec* sonder, int32_t sonderKontoID)
 {
     const int32_t opID = op.fID;
-    // A collection item that is neither debited nor collected becomes a collected one.
-    if (zMode == zvEinziehung && op.LKU_Zahlart_Nr() != zkAbbuchung && op.LKU_Zahlart_Nr() != zkEinzug) {
-        op.SKU_Zahlart_Nr(zkEinzug);
-        RunInTransaction([&] { op.GetPB()->Update(); });
-    }
+    if (zMode == zvEinziehung)
+        ZVLauf::SetzeKUZahlartEinzug(op, rbOhneAlsEinzieher->isChecked());
     fFreigabe.PruefeBelegFreigabe(zMode, opID);
     ZVLauf::TZVZeileErgebnis e;
     try {
@@ -1060,6 +1209,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen()
     opt.mitSkonto = frist->cbSkonto->isChecked();
     opt.immerSkonto = cbImmerSkonto->isChecked();
     opt.freigabe = &fFreigabe;
+    opt.ohneAlsEinzieher = rbOhneAlsEinzieher->isChecked();
     if (frist->cbRechnungsdatum->isChecked())
         opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
     SpeichereZV();

@@ -23,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QTimer;
 class QTreeWidget;
 class TbetragRec;
 class TKonto;
@@ -74,6 +75,8 @@ public:
     int32_t OpenZahlungsDialog(QWidget* owner, int32_t opID, int32_t detailID);
     // "&Teilbetrag auswählen": the selected candidate with the amounts of the amount dialog.
     void TeilbetragZahlen();
+    // "OP &bearbeiten...": the selected candidate's open item in its editor; its rows anew after OK.
+    void OPBearbeiten();
     // "ZV-&Info": the execution data of the selected line, for a Swiss house bank or an Austrian
     // one's foreign transfers; false when the run offers none.
     bool ZVInfoMoeglich();
@@ -86,8 +89,18 @@ public:
     // Leaving "&Fällig per:": empty is today, a past date only in dunning or with the program
     // ini's "ZVDatumKleinerHeute"; a new date renews the candidates that depend on it.
     void DatumVerlassen();
+    // A house bank chosen: refused (the old one shown again) when the run has lines and the new
+    // bank is of another nation; a stored run is saved with it, a new one takes its kinds anew.
+    void HausbankVerlassen();
     // The program ini's permission of a due date before today.
     bool ZVDatumKleinerHeute = false;
+    // Type-ahead in the candidates' matchcode order: the characters typed since the timer last
+    // ran out select the first row whose matchcode starts with them.
+    QString searchMatch;
+    int JumpBack = -1;
+    QTimer* tiSearch;
+
+    bool eventFilter(QObject* o, QEvent* e) override;
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -102,6 +115,8 @@ public:
     QLineEdit *edZAVonKonto, *edZABisKonto, *edTageInZukunftZahlung;
     QRadioButton *rbnurGleicheBLZEinz, *rbnurHausEinziehung, *rbOhneHausEinziehung, *rbAlleEinziehung;
     QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher;
+    // Shown with "O&hne Zahlung": the kind an item without one gets in the run.
+    QRadioButton *rbOhneAlsAbbucher, *rbOhneAlsEinzieher;
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
     QCheckBox *cbNurZuMahnende, *cbEinzieherMahnen;
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
@@ -111,7 +126,7 @@ public:
     // "Datumssortierung" of the payment and the dunning page: the date the candidates' date order uses.
     QButtonGroup *rgSort_ZV, *rgSort_MA;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
-    QAction *miAendern, *miTeilbetragZahlen, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
+    QAction *miAendern, *miTeilbetragZahlen, *miOPBearbeiten, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
 private:
     void laufAnzeigen();
@@ -134,6 +149,8 @@ private:
     QString profilName() const;
     // The run's header rows that a dunning proposal does without.
     void kopfZeilenZeigen();
+    // A typed key of the candidate list in matchcode order; true when it was taken.
+    bool matchcodeTaste(const QString& text);
 
     QFormLayout* fKopf = nullptr;
     QHBoxLayout* fAnzZeile = nullptr;

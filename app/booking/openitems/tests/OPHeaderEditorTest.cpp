@@ -249,6 +249,7 @@ TEST_F(OPHeaderEditor, TheDetailStoresTermsAndEmptiesTheBlockDateOfABlockWithout
     const int32_t a = op(kundeKto, "D1", datum(2024, 3, 1), [](TOPHeader& o) {
         o.SValuta(datum(2024, 3, 1));
         o.fNettotage = 30;
+        o.SKU_Zahlart_Nr(zkOhne);
         o.SMahnsperre_Nr(msAllgSperre);
         o.SMahnsperreBis(datum(2024, 6, 30));
     });
@@ -271,10 +272,18 @@ TEST_F(OPHeaderEditor, TheDetailStoresTermsAndEmptiesTheBlockDateOfABlockWithout
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         EXPECT_EQ(d->cbMahnsperre->currentIndex(), int(msKeineSperre));
         EXPECT_FALSE(d->edMahnsperreBis->isEnabled());
+        // The customer's payment kinds by their texts, the item's shown; the next one chosen.
+        ASSERT_EQ(d->cbKU_Zahlart->count(), int(zkEinzug) + 1);
+        EXPECT_EQ(d->cbKU_Zahlart->itemText(int(zkAbbuchung)), QStringLiteral("Lastschrift/SEPA B2B (2 Tage)"));
+        EXPECT_EQ(d->cbKU_Zahlart->currentIndex(), int(zkOhne));
+        d->cbKU_Zahlart->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(d->cbKU_Zahlart->currentIndex(), int(zkAbbuchung));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
     });
     TOPHeader o;
     ASSERT_TRUE(lies(o, a));
+    EXPECT_EQ(o.LKU_Zahlart_Nr(), zkAbbuchung);
     EXPECT_EQ(int(o.fNettotage), 14);
     EXPECT_EQ(o.LMahnsperre_Nr(), msKeineSperre);
     EXPECT_EQ(o.LMahnsperreBis().Value(), 0.0) << "the block date of an item without block is stored empty";

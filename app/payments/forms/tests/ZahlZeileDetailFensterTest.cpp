@@ -362,16 +362,8 @@ TEST_F(ZahlZeileDetailFenster, TheLinesOwnFieldsAreWrittenOnClosingAndNothingWit
 
 TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStoredMandateOffersTheOtherSequences)
 {
-    TBaseKonto k;
-    ASSERT_TRUE(OPLiesID(k, kundeKto));
-    TBaseKunde ku;
-    kundeVon(kundeKto, ku);
-    ku.fAdresse_Bank_ID = bankverbindung(k.fKunde_Adresse_ID, "AT026000000001349870");
-    gebucht([&] { ku.GetPB()->Update(); });
-    THausbank hb;
-    ASSERT_TRUE(OPLiesID(hb, hausbank));
-    hb.SSEPA_GlaeubigerIdent(QStringLiteral("AT12ZZZ00000000001"));
-    gebucht([&] { hb.GetPB()->Update(); });
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
     const int32_t r1 = op(kundeKto, "K1", fensterTag(3, 1), [&](TOPHeader& o) {
         o.SValuta(fensterTag(3, 1));
         o.fNettotage = 30;
@@ -427,7 +419,7 @@ TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStore
     // With the mandate stored at the connection, its data fill the fields and "Erster" can be
     // chosen; the fields then belong to the mandate and are not edited.
     TBaseAdresseBank verbindung;
-    ASSERT_TRUE(OPLiesID(verbindung, ku.fAdresse_Bank_ID));
+    ASSERT_TRUE(OPLiesID(verbindung, kundenVerbindung));
     verbindung.SSEPA_Mandatsreferenz(QStringLiteral("M-STAMM-1"));
     verbindung.SSEPA_MandatDatum(fensterTag(1, 15));
     gebucht([&] { verbindung.GetPB()->Update(); });

@@ -20,6 +20,7 @@
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
@@ -105,6 +106,31 @@ protected:
         EXPECT_TRUE(b && b->AktuellerLauf() == laufID);
         return b && b->AktuellerLauf() == laufID ? b : nullptr;
     }
+    // The customer can be collected from: a bank connection and the house bank's creditor id.
+    void kundeEinziehbar()
+    {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kundeKto));
+        TBaseKunde ku;
+        kundeVon(kundeKto, ku);
+        kundenVerbindung = bankverbindung(k.fKunde_Adresse_ID, "AT026000000001349870");
+        ku.fAdresse_Bank_ID = kundenVerbindung;
+        gebucht([&] { ku.GetPB()->Update(); });
+        THausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, hausbank));
+        hb.SSEPA_GlaeubigerIdent(QStringLiteral("AT12ZZZ00000000001"));
+        gebucht([&] { hb.GetPB()->Update(); });
+    }
+    // The vendor account's address gets the matchcode.
+    void lieferantenMatchcode(int32_t kto, const char* text)
+    {
+        TBaseKonto k;
+        TBaseLieferant l;
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(k, kto) && OPLiesID(l, k.fLieferant_Adresse_ID) && OPLiesID(a, l.fAdresse_ID));
+        a.SMatchcode(QString::fromUtf8(text));
+        gebucht([&] { a.GetPB()->Update(); });
+    }
     static QString zahl(const char* b) { return FormatFloat(QStringLiteral("#,##0.00"), C(b).ToDouble()); }
     // A command of a run list as the user gives it; its new, change and delete keys.
     struct TListenBefehl {
@@ -119,4 +145,6 @@ protected:
     }
 
     stammtest::StammMdiHost* host = nullptr;
+    // The customer's bank connection of kundeEinziehbar.
+    int32_t kundenVerbindung = 0;
 };

@@ -4,6 +4,8 @@
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
+#include "app/booking/openitems/FOPHeaderEditorD.h"
+
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/utils/IniFiles.h"
@@ -305,20 +307,12 @@ TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
 
 TEST_F(ZahlungsvorschlagFenster, TheAccountSearchFindsTheAccountsRowOrOutsideAccountOrderItsMatchcode)
 {
-    // The vendor's address gets the matchcode; a third vendor without items shares the first's.
-    const auto matchcode = [this](int32_t kto, const char* text) {
-        TBaseKonto k;
-        TBaseLieferant l;
-        TBaseAdresse a;
-        ASSERT_TRUE(OPLiesID(k, kto) && OPLiesID(l, k.fLieferant_Adresse_ID) && OPLiesID(a, l.fAdresse_ID));
-        a.SMatchcode(QString::fromUtf8(text));
-        gebucht([&] { a.GetPB()->Update(); });
-    };
+    // A third vendor without items shares the first's matchcode.
     const int32_t anderer = weitererLieferant("34001");
     const int32_t ohneOP = weitererLieferant("35001");
-    matchcode(lief, "MÜLLER");
-    matchcode(anderer, "ALPHA");
-    matchcode(ohneOP, "MÜLLER");
+    lieferantenMatchcode(lief, "MÜLLER");
+    lieferantenMatchcode(anderer, "ALPHA");
+    lieferantenMatchcode(ohneOP, "MÜLLER");
     TfmZahlungsverkehrB* b = zweiRechnungenImLauf(anderer);
     ASSERT_NE(b, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
@@ -597,4 +591,252 @@ TEST_F(ZahlungsvorschlagFenster, TheQuickSearchFindsTheFirstRunDatedOnOrBeforeTh
     // Enter goes on in the list, where Enter opens the run found.
     taste(b->edFind, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), b->lvData);
+}
+
+TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrACollectionAsTheFilterPageSays)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        bool abbuchung, einzug;
+        // The user's own choice after the box was checked (nullptr: the one the page made).
+        const char* gewaehlt;
+        const char* vorgabe;
+        TKUZahlart erwartet;
+        // A post collection taken by "<<" instead of an item without kind taken by Ctrl+O.
+        bool automatisch = false;
+    };
+    const Fall faelle[] {{true, true, nullptr, "rbOhneAlsEinzieher", zkEinzug},
+                         {true, false, nullptr, "rbOhneAlsAbbucher", zkAbbuchung},
+                         {false, false, nullptr, "rbOhneAlsEinzieher", zkEinzug},
+                         {true, true, "rbOhneAlsAbbucher", "rbOhneAlsEinzieher", zkAbbuchung},
+                         {true, true, nullptr, "rbOhneAlsEinzieher", zkEinzug, true},
+                         {true, true, "rbOhneAlsAbbucher", "rbOhneAlsEinzieher", zkAbbuchung, true}};
+    int n = 0;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(n);
+        const QByteArray nr = "K" + QByteArray::number(++n);
+        const int32_t id = op(kundeKto, nr.constData(), fensterTag(3, 1), [&](TOPHeader& o) {
+            o.SValuta(fensterTag(3, 1));
+            o.fNettotage = 0;
+            o.SKU_Zahlart_Nr(fall.automatisch ? zkPosteinzug : zkOhne);
+        });
+        bew(id, Bew(C("80"), bvOhneZahlung, opBildung, zsGebucht, nr.constData(), fensterTag(3, 1)));
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            tippe(d->edBezeichnung, QStringLiteral("Einzug ") + QString::fromLatin1(nr));
+            for (auto [box, an] : {std::pair {d->cbAbbuchung, fall.abbuchung}, std::pair {d->cbEinzug, fall.einzug}})
+                if (box->isChecked() != an)
+                    taste(box, Qt::Key_Space);
+            EXPECT_FALSE(d->rbOhneAlsEinzieher->isVisibleTo(d)) << "the choice shows only with the box";
+            taste(d->cbKuOhne, Qt::Key_Space);
+            ASSERT_TRUE(d->rbOhneAlsEinzieher->isVisibleTo(d));
+            EXPECT_TRUE(d->findChild<QRadioButton*>(QLatin1String(fall.vorgabe))->isChecked());
+            EXPECT_TRUE(d->rbOhneHausEinziehung->isChecked()) << "the pair is apart from the bank scope";
+            if (fall.gewaehlt)
+                taste(d->findChild<QRadioButton*>(QLatin1String(fall.gewaehlt)), Qt::Key_Space);
+            taste(d->edBezeichnung, Qt::Key_F11);
+            ASSERT_EQ(spalte(d->lvJournalOP, 3), QStringList {QString::fromLatin1(nr)});
+            d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
+            if (fall.automatisch) {
+                ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+                    taste(static_cast<TfmZahlungsFrist*>(frist)->edDatum, Qt::Key_F12);
+                });
+                // No mandate: kept a SEPA collection.
+                ui.services.ExpectMessage(QStringLiteral("Es werden OP zu Inlands-Kunden mit Bankverbindung ohne SEPA Mandat"),
+                                          stammtest::kNein);
+                ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+                taste(d->sbAddAll, Qt::Key_Space);
+            } else {
+                taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+            }
+            EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+            // No mandate on the connection: the line is red and closing asks.
+            ui.services.ExpectMessage(QStringLiteral("Bei den Rot markierten Zeilen"), stammtest::kJa);
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        EXPECT_EQ(o.LKU_Zahlart_Nr(), fall.erwartet);
+    }
+}
+
+TEST_F(ZahlungsvorschlagFenster, TypingInTheMatchcodeOrderSelectsTheFirstRowStartingWithTheKeysTypedWithinASecond)
+{
+    const int32_t anderer = weitererLieferant("34001");
+    const int32_t dritter = weitererLieferant("35001");
+    lieferantenMatchcode(lief, "MÜLLER");
+    lieferantenMatchcode(anderer, "ALPHA");
+    lieferantenMatchcode(dritter, "MAIER");
+    rechnung("R3", "300", fensterTag(3, 5), "0", 0, dritter);
+    TfmZahlungsverkehrB* b = zweiRechnungenImLauf(anderer);
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        const auto aktuell = [d] { return d->lvJournalOP->currentItem() ? d->lvJournalOP->currentItem()->text(3) : QString(); };
+        const auto tippen = [d](Qt::Key taste, const QString& text) {
+            QTest::sendKeyEvent(QTest::Click, d->lvJournalOP, taste, text, Qt::NoModifier);
+            QApplication::processEvents();
+        };
+        const auto abgelaufen = [d] {
+            for (int i = 0; i < 60 && d->tiSearch->isActive(); ++i)
+                QTest::qWait(50);
+            return !d->tiSearch->isActive();
+        };
+        QApplication::setActiveWindow(d);
+        taste(d->rbTmpSortMatchcode, Qt::Key_Space);
+        ASSERT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R2"), QStringLiteral("R3"), QStringLiteral("R1")}));
+        d->lvJournalOP->setFocus(Qt::OtherFocusReason);
+        d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
+        struct Fall {
+            Qt::Key taste;
+            const char* text;
+            // The search typed so far and the item of the row it stands on.
+            const char* suche;
+            const char* op;
+        };
+        // "MÜ" typed quickly: first MAIER for the M, then MÜLLER.
+        for (const Fall& fall : {Fall {Qt::Key_M, "m", "m", "R3"}, Fall {Qt::Key_Udiaeresis, "ü", "mü", "R1"}}) {
+            tippen(fall.taste, QString::fromUtf8(fall.text));
+            EXPECT_EQ(d->searchMatch, QString::fromUtf8(fall.suche));
+            EXPECT_EQ(aktuell(), QLatin1String(fall.op)) << fall.suche;
+        }
+        EXPECT_EQ(d->JumpBack, -1) << "released with the key";
+        // After the timer ran out the next key starts a new search; a text no matchcode starts
+        // with stands on the row that would follow it.
+        for (const Fall& fall : {Fall {Qt::Key_A, "a", "a", "R2"}, Fall {Qt::Key_B, "b", "b", "R3"}}) {
+            ASSERT_TRUE(abgelaufen());
+            EXPECT_TRUE(d->searchMatch.isEmpty());
+            tippen(fall.taste, QString::fromUtf8(fall.text));
+            EXPECT_EQ(d->searchMatch, QString::fromUtf8(fall.suche));
+            EXPECT_EQ(aktuell(), QLatin1String(fall.op)) << fall.suche;
+        }
+        // In account order the keys are the list's own: no search is kept.
+        ASSERT_TRUE(abgelaufen());
+        taste(d->rbTmpSortKtonr, Qt::Key_Space);
+        d->lvJournalOP->setFocus(Qt::OtherFocusReason);
+        tippen(Qt::Key_M, QStringLiteral("m"));
+        EXPECT_TRUE(d->searchMatch.isEmpty());
+        EXPECT_FALSE(d->tiSearch->isActive());
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsRefusedOnceTheRunHasLines)
+{
+    // A second Austrian house bank and a German one without IBAN.
+    const int32_t de = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+                           n.SCode(QStringLiteral("D"));
+                           n.SISO_Code(QStringLiteral("DE"));
+                           n.SBezeichnung(QStringLiteral("Deutschland"));
+                           n.fWaehrung_ID = eur;
+                           n.fEU_Land = true;
+                           n.fAktiv = true;
+                       })->fID;
+    const auto weitereHausbank = [&](int code, int32_t nation, const char* iban) {
+        return qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                   h.fCode = code;
+                   h.SMatchcode(QStringLiteral("HB") + QString::number(code));
+                   h.fNation_ID = nation;
+                   h.fBank_ID = bankID;
+                   h.SIBAN(QString::fromLatin1(iban));
+                   h.fSachkonto_ID = bankSach;
+                   h.fZE_Belegart_ID = zahlungArt;
+               })->fID;
+    };
+    const int32_t zweite = weitereHausbank(2, at, "AT611904300234573202");
+    const int32_t deutsche = weitereHausbank(3, de, "");
+    const QString ohneIBAN = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (IBAN bzw. BIC) in der ");
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 10));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, r1);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->AktuellerLauf(), laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        struct Fall {
+            Qt::Key taste;
+            // The house bank shown and stored afterwards.
+            int32_t danach;
+        };
+        // The German bank's SEPA data are checked (on the Austrian bank shown again they are complete).
+        for (const Fall& fall : {Fall {Qt::Key_End, hausbank}, Fall {Qt::Key_Down, zweite}}) {
+            SCOPED_TRACE(fall.danach);
+            taste(d->edHausbank, fall.taste);
+            EXPECT_EQ(d->edHausbank->currentData().toInt(), fall.danach);
+            TZahlungsverkehr zv;
+            ASSERT_TRUE(OPLiesID(zv, laufID));
+            EXPECT_EQ(int32_t(zv.fHausbank_ID), fall.danach) << "a stored run is saved with its house bank";
+        }
+        taste(d->edHausbank, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+
+    // A new run has no lines: any house bank goes, and its SEPA data are checked.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ui.services.ExpectMessage(ohneIBAN, mrOk);
+        taste(d->edHausbank, Qt::Key_End);
+        EXPECT_EQ(d->edHausbank->currentData().toInt(), deutsche);
+        EXPECT_EQ(int32_t(d->Lauf().fHausbank_ID), deutsche);
+        EXPECT_EQ(TZV_Zahlart(d->edLiZahlart->currentData().toInt()), zzSEPAUeberw);
+        taste(d->edHausbank, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+}
+
+TEST_F(ZahlungsvorschlagFenster, CtrlBEditsTheCandidatesOpenItemAndItsRowShowsTheNewTermsAfterOk)
+{
+    TfmZahlungsverkehrB* b = zweiRechnungenImLauf(weitererLieferant("34001"));
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        EXPECT_EQ(spalte(d->lvJournalOP, 9), (QStringList {QStringLiteral("09.04.2024"), QStringLiteral("31.03.2024")}));
+        struct Fall {
+            const char* tage;
+            int taste;
+            // The net due date of R2's row afterwards.
+            const char* netto;
+        };
+        // Escape leaves the item as it was; F12 stores the new net days.
+        for (const Fall& fall : {Fall {"45", Qt::Key_Escape, "31.03.2024"}, Fall {"45", Qt::Key_F12, "15.04.2024"}}) {
+            SCOPED_TRACE(fall.taste);
+            d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(1));
+            ui.services.ExpectModal(QStringLiteral("fmOPHeaderEditorD"), [&](TFormBase* g) {
+                auto* e = static_cast<TfmOPHeaderEditorD*>(g);
+                QApplication::setActiveWindow(e);
+                EXPECT_EQ(e->edOP_Nummer->text(), QStringLiteral("R2"));
+                EXPECT_EQ(e->cbLI_Zahlart->currentText(), QStringLiteral("Überweisung"));
+                // Only this item: no paging, no deleting.
+                for (QWidget* w : std::initializer_list<QWidget*> {e->sbPrev, e->sbNext, e->nbDelete})
+                    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+                EXPECT_FALSE(e->miFirst->isEnabled());
+                EXPECT_FALSE(e->miLast->isEnabled());
+                e->edNettotage->setFocus();
+                QTest::keyClick(e->edNettotage, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(e->edNettotage, Qt::Key_Delete);
+                QTest::keyClicks(e->edNettotage, QString::fromLatin1(fall.tage));
+                QTest::keyClick(e->edNettotage, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(fall.taste));
+            });
+            const int32_t opID = d->lvJournalOP->topLevelItem(1)->data(0, Qt::UserRole).toInt();
+            taste(d->lvJournalOP, Qt::Key_B, Qt::ControlModifier);
+            TOPHeader o;
+            ASSERT_TRUE(lies(o, opID));
+            EXPECT_EQ(o.LLI_Zahlart_Nr(), zlUeberweisung) << "the item keeps its payment kind";
+            EXPECT_EQ(spalte(d->lvJournalOP, 9), (QStringList {QStringLiteral("09.04.2024"), QString::fromLatin1(fall.netto)}));
+            EXPECT_EQ(d->lvJournalOP->currentItem()->text(3), QStringLiteral("R2")) << "the list stays on the item";
+        }
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
 }
