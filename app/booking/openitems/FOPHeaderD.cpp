@@ -97,14 +97,17 @@ TfmOPHeaderD::TfmOPHeaderD(QWidget* owner) : TFormCustomDetail(owner)
     meMahnlisteText = bind(new TMkMemo(pnClient), "MahnlisteText", "meMahnlisteText");
     meMahnlisteText->setMaximumHeight(60);
     row(QStringLiteral("Zusatztext (z.B.: für OP-Liste, Mahnliste):"), meMahnlisteText);
-    // Payment kind and dunning of customers, payment kind of vendors: the one the account needs shows.
-    auto auswahl = [&](QWidget* parent, const char* field, const char* name) {
-        return bind(new TMkOverComboBox(parent), field, name);
+    // Payment kind and dunning of customers, payment kind of vendors: the one the account needs
+    // shows. The lists hold enumeration ids: they are filled and written by hand (Load, Validate).
+    auto auswahl = [](QWidget* parent, const char* name) {
+        auto* cb = new TMkOverComboBox(parent);
+        cb->setObjectName(QString::fromLatin1(name));
+        return cb;
     };
     pnKunde = new QWidget(pnClient);
     auto* kunde = new QFormLayout(pnKunde);
     kunde->setContentsMargins(0, 0, 0, 0);
-    cbKU_Zahlart = auswahl(pnKunde, "KU_Zahlart", "cbKU_Zahlart");
+    cbKU_Zahlart = auswahl(pnKunde, "cbKU_Zahlart");
     kunde->addRow(QStringLiteral("Zahlart:"), cbKU_Zahlart);
     edMahnstufe = bind(new TMkNumericEdit(pnKunde), "Mahnstufe", "edMahnstufe");
     edMahnstufe->SetDecimalLen(0);
@@ -113,7 +116,7 @@ TfmOPHeaderD::TfmOPHeaderD(QWidget* owner) : TFormCustomDetail(owner)
     auto* l = new QLabel(QStringLiteral("Mahnst&ufe:"), pnKunde);
     l->setBuddy(edMahnstufe);
     kunde->addRow(l, edMahnstufe);
-    cbMahnsperre = auswahl(pnKunde, "Mahnsperre", "cbMahnsperre");
+    cbMahnsperre = auswahl(pnKunde, "cbMahnsperre");
     l = new QLabel(QStringLiteral("Mahnspe&rre"), pnKunde);
     l->setBuddy(cbMahnsperre);
     kunde->addRow(l, cbMahnsperre);
@@ -121,8 +124,9 @@ TfmOPHeaderD::TfmOPHeaderD(QWidget* owner) : TFormCustomDetail(owner)
     pnLieferant = new QWidget(pnClient);
     auto* lieferant = new QFormLayout(pnLieferant);
     lieferant->setContentsMargins(0, 0, 0, 0);
-    cbLI_Zahlart = auswahl(pnLieferant, "LI_Zahlart", "cbLI_Zahlart");
+    cbLI_Zahlart = auswahl(pnLieferant, "cbLI_Zahlart");
     lieferant->addRow(QStringLiteral("Zahlart:"), cbLI_Zahlart);
+    fArten = std::make_unique<TOPArtenListen>(cbKU_Zahlart, cbLI_Zahlart, cbMahnsperre);
     form->addRow(pnLieferant);
     akontoAufbauen(form);
     edBetrag = new TMkNumericEdit(pnClient);
@@ -238,11 +242,8 @@ void TfmOPHeaderD::Load()
         neuInitialisieren(*oph);
     }
     sachkontoLaden(*oph);
-    // The lists of the enumerations before the record shows: a hidden list would store nothing valid.
-    for (TMkOverComboBox* cb : {cbKU_Zahlart, cbMahnsperre, cbLI_Zahlart})
-        if (cb->count() == 0)
-            cb->addItems(EnumItemsOf(cb->Data()));
     dsDataSource->Refresh();
+    fArten->Laden(*oph);
     TBaseKonto konto;
     lbKonto->setText(OPLiesID(konto, oph->fKonto_ID) ? konto.LKtonr() : QString());
     fAuswahl->Laden(*oph);
@@ -282,6 +283,7 @@ void TfmOPHeaderD::Validate()
     dsDataSource->RestoreWoValidate();
     TOPHeader* oph = OP_Header();
     fAuswahl->Schreiben(*oph);
+    fArten->Schreiben(*oph);
     if (oph->LOP_Nummer().trimmed().isEmpty())
         ablehnen(edOP_Nummer, QStringLiteral("OP-Nummer darf nicht leer sein!"));
     if (edBetrag->GetAsCurrency() == Currency())

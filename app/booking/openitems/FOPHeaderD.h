@@ -25,6 +25,7 @@ class TMkNumericEdit;
 class TMkSpeedEdit;
 class TMkOverComboBox;
 class TOPAuswahlFeld;
+class TOPArtenListen;
 class TOPHeaderAuswahlFelder;
 class TOPHeader;
 class TWaehrung;
@@ -106,6 +107,7 @@ public:
     TMkOverComboBox* cbMahnsperre = nullptr;
     TMkOverComboBox* cbLI_Zahlart = nullptr;
     std::unique_ptr<TOPHeaderAuswahlFelder> fAuswahl;
+    std::unique_ptr<TOPArtenListen> fArten;
     TMkEdit* edInformation[8] = {};
     TMkNumericEdit* edNumerisch[2] = {};
     TMkEdit* edBelegkennzeichen = nullptr;

@@ -4,7 +4,6 @@
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/booking/openitems/FSachkontoOPZusInfo.h"
 #include "app/booking/openitems/OPAuswahl.h"
-#include "app/masterdata/FBaseStamm.h"
 #include "app/settlement/OPAusgleich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -34,23 +33,7 @@ namespace {
 
 bool opEditorDLeer(TDateTime d) { return d.Value() == 0.0 || d.Value() == NullDateTime; }
 
-// The texts of an enumeration's values 0 .. anzahl-1; setzen puts value i into the record and
-// answers the id it stored.
-QStringList opEditorDArten(int anzahl, int32_t (*setzen)(TBaseOPHeader&, int))
-{
-    QStringList texte;
-    TBaseOPHeader t;
-    for (int i = 0; i < anzahl; ++i)
-        texte << StammEnumText(setzen(t, i));
-    return texte;
-}
-
 QString opEditorDDatum(TDateTime d) { return opEditorDLeer(d) ? QString() : FormatDateTime(QStringLiteral("dd.mm.yyyy"), d); }
-
-// The dunning blocks in the order of the enumeration, by their letters.
-const char* const kOPEditorMahnsperren[] = {"J - allgemeine Sperre", "R - Rechtsanwalt", "I - Inkassobüro",
-                                            "A - Ausgleich", "K - Konkurs", "N - keine Sperre",
-                                            "P - Nachnahme", "E - Einzieher", "V - Rahmenvereinbarung"};
 
 } // namespace
 
@@ -153,8 +136,6 @@ TfmOPHeaderEditorD::TfmOPHeaderEditorD(QWidget* owner) : TFormCustomDetail(owner
     kunde->addRow(QString(), cbEinziehungssperre);
     cbMahnsperre = new QComboBox(gbKunde);
     cbMahnsperre->setObjectName(QStringLiteral("cbMahnsperre"));
-    for (const char* s : kOPEditorMahnsperren)
-        cbMahnsperre->addItem(QString::fromUtf8(s));
     row(kunde, gbKunde, QStringLiteral("&Mahnsperre:"), cbMahnsperre);
     edMahnstufe = zahl(gbKunde, "Mahnstufe", "edMahnstufe", 0, 2);
     row(kunde, gbKunde, QStringLiteral("Mahnst&ufe:"), edMahnstufe);
@@ -175,6 +156,7 @@ TfmOPHeaderEditorD::TfmOPHeaderEditorD(QWidget* owner) : TFormCustomDetail(owner
     cbLI_Zahlart = new TMkOverComboBox(gbLieferant);
     cbLI_Zahlart->setObjectName(QStringLiteral("cbLI_Zahlart"));
     lieferant->addRow(QStringLiteral("Zahlart:"), cbLI_Zahlart);
+    fArten = std::make_unique<TOPArtenListen>(cbKU_Zahlart, cbLI_Zahlart, cbMahnsperre);
     form->addRow(gbLieferant);
 
     ratenAufbauen(seiteOP, form);
@@ -229,26 +211,13 @@ void TfmOPHeaderEditorD::Load()
 {
     TFormCustomDetail::Load();
     TOPHeader* oph = OP_Header();
-    if (cbKU_Zahlart->count() == 0) {
-        cbKU_Zahlart->addItems(opEditorDArten(int(zkEinzug) + 1, [](TBaseOPHeader& t, int i) {
-            t.SKU_Zahlart_Nr(TKUZahlart(i));
-            return t.fKU_Zahlart_ID;
-        }));
-        cbLI_Zahlart->addItems(opEditorDArten(int(zlEinzug) + 1, [](TBaseOPHeader& t, int i) {
-            t.SLI_Zahlart_Nr(TLIZahlart(i));
-            return t.fLI_Zahlart_ID;
-        }));
-    }
-    cbKU_Zahlart->setCurrentIndex(oph->fKU_Zahlart_ID == -1 ? -1 : int(oph->LKU_Zahlart_Nr()));
-    cbLI_Zahlart->setCurrentIndex(oph->fLI_Zahlart_ID == -1 ? -1 : int(oph->LLI_Zahlart_Nr()));
     lbOP_Datum->setText(opEditorDDatum(oph->LOP_Datum()));
     TKonto konto;
     lbKonto->setText(OPLiesID(konto, oph->fKonto_ID) ? konto.LKtonr() + QLatin1Char(' ') + konto.LKurztext() : QString());
     const bool kunde = istKunde();
     gbKunde->setVisible(kunde);
     gbLieferant->setVisible(!kunde);
-    const int ms = int(oph->LMahnsperre_Nr());
-    cbMahnsperre->setCurrentIndex(ms >= 0 && ms < cbMahnsperre->count() ? ms : int(msKeineSperre));
+    fArten->Laden(*oph);
     mahnsperreBisAnpassen();
     fAuswahl->Laden(*oph);
     datenAnzeigen();
@@ -288,12 +257,7 @@ void TfmOPHeaderEditorD::Save()
     // A block date stays only with a block that has an end.
     if (!edMahnsperreBis->isEnabled())
         edMahnsperreBis->SetAsDateTime(TDateTime());
-    OP_Header()->SMahnsperre_Nr(TMahnsperre(cbMahnsperre->currentIndex()));
-    // No kind chosen keeps the item's kind as it was.
-    if (cbKU_Zahlart->currentIndex() >= 0)
-        OP_Header()->SKU_Zahlart_Nr(TKUZahlart(cbKU_Zahlart->currentIndex()));
-    if (cbLI_Zahlart->currentIndex() >= 0)
-        OP_Header()->SLI_Zahlart_Nr(TLIZahlart(cbLI_Zahlart->currentIndex()));
+    fArten->Schreiben(*OP_Header());
     fAuswahl->Schreiben(*OP_Header());
     TFormCustomDetail::Save();
 }

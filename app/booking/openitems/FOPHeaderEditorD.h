@@ -21,6 +21,7 @@ class TMkMemo;
 class TMkNumericEdit;
 class TMkOverComboBox;
 class TOPHeader;
+class TOPArtenListen;
 class TOPHeaderAuswahlFelder;
 
 // Whether the booking dialog lets a clearing booking be made now; false with the reason in msg.
@@ -70,6 +71,7 @@ public:
     TMkOverComboBox* cbLI_Zahlart = nullptr;
     // House bank, payee bank, project and representatives.
     std::unique_ptr<TOPHeaderAuswahlFelder> fAuswahl;
+    std::unique_ptr<TOPArtenListen> fArten;
     TMkNumericEdit* edMahnstufe = nullptr;
     TMkCheckBox* cbMahnstufe_Fixieren = nullptr;
     TMkDateEditEx* edMahnsperreBis = nullptr;

@@ -4,15 +4,34 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 
+#include "app/masterdata/FBaseStamm.h"
+
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
 namespace {
+
+// The texts of an enumeration's values 0 .. anzahl-1; setzen puts value i into the record and
+// answers the id it stored.
+QStringList opAuswahlArten(int anzahl, int32_t (*setzen)(TBaseOPHeader&, int))
+{
+    QStringList texte;
+    TBaseOPHeader t;
+    for (int i = 0; i < anzahl; ++i)
+        texte << StammEnumText(setzen(t, i));
+    return texte;
+}
+
+// The dunning blocks in the order of the enumeration, by their letters.
+const char* const kOPAuswahlMahnsperren[] = {"J - allgemeine Sperre", "R - Rechtsanwalt", "I - Inkassobüro",
+                                             "A - Ausgleich", "K - Konkurs", "N - keine Sperre",
+                                             "P - Nachnahme", "E - Einzieher", "V - Rahmenvereinbarung"};
 
 // The number of a typed code; none for text that is no positive whole number.
 bool opAuswahlZahl(const QString& text, int32_t& code)
@@ -370,4 +389,38 @@ void TOPHeaderAuswahlFelder::Schreiben(TOPHeader& oph) const
     oph.SProjektnummer(p ? static_cast<TBaseProjekt&>(*p).LNummer() : QString());
     oph.fVertreter_1_ID = Vertreter[0]->ID();
     oph.fVertreter_2_ID = Vertreter[1]->ID();
+}
+
+TOPArtenListen::TOPArtenListen(QComboBox* kuZahlart, QComboBox* liZahlart, QComboBox* mahnsperre)
+    : fKU_Zahlart(kuZahlart), fLI_Zahlart(liZahlart), fMahnsperre(mahnsperre)
+{
+}
+
+void TOPArtenListen::Laden(TOPHeader& oph) const
+{
+    if (fKU_Zahlart->count() == 0) {
+        fKU_Zahlart->addItems(opAuswahlArten(int(zkEinzug) + 1, [](TBaseOPHeader& t, int i) {
+            t.SKU_Zahlart_Nr(TKUZahlart(i));
+            return t.fKU_Zahlart_ID;
+        }));
+        fLI_Zahlart->addItems(opAuswahlArten(int(zlEinzug) + 1, [](TBaseOPHeader& t, int i) {
+            t.SLI_Zahlart_Nr(TLIZahlart(i));
+            return t.fLI_Zahlart_ID;
+        }));
+        for (const char* s : kOPAuswahlMahnsperren)
+            fMahnsperre->addItem(QString::fromUtf8(s));
+    }
+    fKU_Zahlart->setCurrentIndex(oph.fKU_Zahlart_ID == -1 ? -1 : int(oph.LKU_Zahlart_Nr()));
+    fLI_Zahlart->setCurrentIndex(oph.fLI_Zahlart_ID == -1 ? -1 : int(oph.LLI_Zahlart_Nr()));
+    const int ms = int(oph.LMahnsperre_Nr());
+    fMahnsperre->setCurrentIndex(ms >= 0 && ms < fMahnsperre->count() ? ms : int(msKeineSperre));
+}
+
+void TOPArtenListen::Schreiben(TOPHeader& oph) const
+{
+    if (fKU_Zahlart->currentIndex() >= 0)
+        oph.SKU_Zahlart_Nr(TKUZahlart(fKU_Zahlart->currentIndex()));
+    if (fLI_Zahlart->currentIndex() >= 0)
+        oph.SLI_Zahlart_Nr(TLIZahlart(fLI_Zahlart->currentIndex()));
+    oph.SMahnsperre_Nr(TMahnsperre(fMahnsperre->currentIndex()));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QWidget;
@@ -172,4 +173,21 @@ public:
 
 private:
     std::function<int32_t()> fKonto;
+};
+
+// An item's payment kinds (customer, vendor) and dunning block in lists of their texts, in the
+// order of their enumerations, shown and written by hand: the item stores enumeration ids, which
+// a list bound to the field cannot show (it stays empty and saving would clear the kinds).
+class TOPArtenListen {
+public:
+    TOPArtenListen(QComboBox* kuZahlart, QComboBox* liZahlart, QComboBox* mahnsperre);
+    // Fills the lists once and shows the item's kinds; an unknown block shows as none.
+    void Laden(TOPHeader& oph) const;
+    // A payment kind not chosen stays as it was.
+    void Schreiben(TOPHeader& oph) const;
+
+private:
+    QComboBox* fKU_Zahlart;
+    QComboBox* fLI_Zahlart;
+    QComboBox* fMahnsperre;
 };

@@ -350,6 +350,59 @@ TEST_F(OPAusgleichDialog, TheRestBecomesANewItemOfThePayment)
     EXPECT_EQ(neu.LSummeOffen()->LBetragPrimaer(), C("-30")) << "the rest stands open for the customer";
 }
 
+TEST_F(OPAusgleichDialog, TheNewItemTakesThePaymentKindAndDunningBlockChosenInItsForm)
+{
+    TBaseKunde kd;
+    kundeVon(kundeKto, kd);
+    kd.SZahlart_Nr(zkAbbuchung);
+    gebucht([&] { kd.GetPB()->Update(); });
+    struct Fall {
+        const char* nr;
+        int zahlartRunter; // Down keys in the payment kinds, from the customer's kind
+        int sperreHoch;    // Up keys in the dunning blocks, from "no block"
+        TKUZahlart zahlart;
+        TMahnsperre sperre;
+    };
+    const Fall faelle[] = {
+        {"ZA1", 0, 0, zkAbbuchung, msKeineSperre},
+        {"ZA2", 1, 5, zkPosteinzug, msAllgSperre},
+        {"ZA3", 4, 1, zkEinzug, msKonkurs},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nr);
+        auto zahlung = buchen(bank, kundeKto, "40", zahlungArt, f.nr, datum(2024, 4, 3));
+        zeige(*zahlung, [&](TfmOPAusgleich4* d) {
+            ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* fm) {
+                auto* h = static_cast<TfmOPHeaderD*>(fm);
+                QApplication::setActiveWindow(h);
+                QApplication::processEvents();
+                // The customer's kinds by their texts, its own proposed; no block proposed.
+                ASSERT_EQ(h->cbKU_Zahlart->count(), int(zkEinzug) + 1);
+                EXPECT_EQ(h->cbKU_Zahlart->currentText(), QStringLiteral("Lastschrift/SEPA B2B (2 Tage)"));
+                EXPECT_EQ(h->cbMahnsperre->currentText(), QStringLiteral("N - keine Sperre"));
+                h->cbKU_Zahlart->setFocus(Qt::TabFocusReason);
+                for (int i = 0; i < f.zahlartRunter; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                h->cbMahnsperre->setFocus(Qt::TabFocusReason);
+                for (int i = 0; i < f.sperreHoch; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            });
+            QTest::keyClick(d->lvData, Qt::Key_Insert);
+            // The item the settlement will store holds the kinds of the form.
+            TOPHeader* neu = nullptr;
+            for (int i = 0; i < d->OPZusammenfuehrung()->OPCount(); ++i)
+                if (d->OPZusammenfuehrung()->LOPItem(i)->LNeuerOP())
+                    neu = d->OPZusammenfuehrung()->LOPItem(i)->LOPHeader();
+            ASSERT_NE(neu, nullptr);
+            EXPECT_EQ(neu->LOP_Nummer(), QString::fromLatin1(f.nr));
+            EXPECT_EQ(neu->LKU_Zahlart_Nr(), f.zahlart);
+            EXPECT_EQ(neu->LMahnsperre_Nr(), f.sperre);
+            QTest::keyClick(d->lvData, Qt::Key_Escape);
+        });
+    }
+}
+
 TEST_F(OPAusgleichDialog, APaymentWithoutInvoiceBecomesATaxEffectiveOnAccountItem)
 {
     // Output VAT of the customer's nation: its tax office with interim account, rate, collective
