@@ -336,6 +336,22 @@ TDataPipeline* TPipelineMgr::PipelineForField(const QString& field) const
     return nullptr;
 }
 
+void TPipelineMgr::MoveEventsTo(TPipelineMgr& other)
+{
+    // Events the other manager was given already stay its own.
+    auto geben = [](auto& von, auto& nach) {
+        if (von && !nach)
+            nach = std::move(von);
+        von = nullptr;
+    };
+    geben(onAfterLoad, other.onAfterLoad);
+    geben(onAfterSave, other.onAfterSave);
+    geben(onBeforePrint, other.onBeforePrint);
+    geben(onAfterPrint, other.onAfterPrint);
+    geben(onDocumentName, other.onDocumentName);
+    geben(onEMailText, other.onEMailText);
+}
+
 QString TPipelineMgr::Evaluate(const QString& expr, const TDataPipeline* pipeline) const
 {
     if (fEvaluator)

@@ -234,11 +234,18 @@ public:
     void SetEvaluator(TEvaluator e) { fEvaluator = std::move(e); }
     QString Evaluate(const QString& expr, const TDataPipeline* pipeline) const;
 
+    // The form's events around its body and its output: after the body was read (with the body),
+    // after it was written (with the new body), before and after each output of the report.
+    std::function<void(TPipelineMgr&, const QByteArray& body)> onAfterLoad, onAfterSave;
+    std::function<void(TPipelineMgr&)> onBeforePrint, onAfterPrint;
     // Called with document name and file name (both var) before output; the print chain hooks it.
     std::function<void(TPipelineMgr&, QString& docName, QString& fileName)> onDocumentName;
     // The form's e-mail-text event: subject and body (both var) of a print e-mail, true when it
     // supplied them.
     std::function<bool(TPipelineMgr&, QString& subject, QString& body)> onEMailText;
+    // Hands the events to the manager that replaces this one (a form body read for a factory's
+    // manager keeps the factory's events).
+    void MoveEventsTo(TPipelineMgr& other);
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;
     // A formula library of the form's own that the print chain puts before the standard one

@@ -588,6 +588,14 @@ QByteArray FormularBody(TFormular& form)
     return body;
 }
 
+void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr)
+{
+    const QByteArray body = WriteFormBody(mgr);
+    SpeichereFormularBody(form, body);
+    if (mgr.onAfterSave)
+        mgr.onAfterSave(mgr, body);
+}
+
 void SpeichereFormularBody(TFormular& form, const QByteArray& body)
 {
     TRecord* master = &form;
@@ -626,7 +634,10 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
                        .arg(form ? form->LVariante() : QString()));
         QStringList fehlerListe;
         try {
+            std::unique_ptr<TPipelineMgr> fabrik = std::move(m);
             m = ReadFormBody(body, &fehlerListe);
+            if (fabrik && m)
+                fabrik->MoveEventsTo(*m);
         } catch (const EFormFileError& e) {
             fehler(QStringLiteral("Fehler beim lesen des Druckformulares %1 !\r\n%2")
                        .arg(form ? form->LVariante() : QString(), e.Message()));
@@ -658,6 +669,8 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     TPipelineMgr* roh = m.get();
     m->SetEvaluator([roh](const QString& e, const TDataPipeline* p) { return ausdruckAuswerten(*roh, e, p); });
     m->customPrintOptions = customPrintOptions;
+    if (m->onAfterLoad)
+        m->onAfterLoad(*m, body);
     TPipelineFactory::ModifyPipelineMgr(m.get(), listenId, customPrintOptions);
     // The report prints double-sided as the form's printer does by default; a printer that cannot
     // be asked leaves the form's own setting.
@@ -818,6 +831,18 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     if (TPrintSytem* sys = PrintSytemVon(m))
         sys->SetDruckInfo(&di);
     TPrintOptions o = optionen(di);
+    // The form's after-print event follows each output that ends, printed or cancelled; an error
+    // passes on without it.
+    if (m.onBeforePrint)
+        m.onBeforePrint(m);
+    struct TNachDemDruck {
+        ~TNachDemDruck() noexcept(false)
+        {
+            if (mgr.onAfterPrint && std::uncaught_exceptions() == 0)
+                mgr.onAfterPrint(mgr);
+        }
+        TPipelineMgr& mgr;
+    } nachDemDruck {m};
 
     if (di.Bildschirm) {
         TReportEngine engine(m);

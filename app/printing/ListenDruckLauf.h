@@ -32,6 +32,8 @@ inline const QString kLautFormular = QStringLiteral("(laut Formular)");
 // mirror's. Empty for a form without body.
 QByteArray FormularBody(TFormular& form);
 void SpeichereFormularBody(TFormular& form, const QByteArray& body);
+// Writes the manager into the form's body, then runs the manager's after-save event with it.
+void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr);
 
 // The manager of a form: a factory's, else the form's body, else (no form or no body) the
 // standard form of the list. A damaged body is an error (EValidationViolation naming the form);

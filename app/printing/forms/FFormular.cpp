@@ -761,7 +761,7 @@ void TfmFormularD::InhaltKopieren(TFormular& modell, TFormular& ziel)
     ListeFrei(ziel.fListen_ID, frei);
     if (!frei)
         mgr->SetProp(QStringLiteral("FromFactory"), true);
-    ListenDruck::SpeichereFormularBody(ziel, WriteFormBody(*mgr));
+    ListenDruck::SpeicherePipelineMgr(ziel, *mgr);
     if (frei) {
         ListenDruck::LadeFilterProfile(*mgr, modell, 0);
         ListenDruck::SpeichereFilterProfile(*mgr, ziel, 0);
@@ -827,7 +827,7 @@ void TfmFormularD::druckerSchreiben(QObject*)
     if (fParameterMgr && fParameterGeaendert) {
         fParameterMgr->SetProp(QStringLiteral("ParamNames"), fParameterNamen);
         fParameterMgr->SetProp(QStringLiteral("ParamValues"), fParameterWerte);
-        ListenDruck::SpeichereFormularBody(*form, WriteFormBody(*fParameterMgr));
+        ListenDruck::SpeicherePipelineMgr(*form, *fParameterMgr);
         fParameterGeaendert = false;
     }
 }
@@ -1478,7 +1478,7 @@ void TfmFormularB::miFormelErsetzenClick()
     if (!mgr)
         return;
     FixupReportReplace(*mgr, von, auf);
-    ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+    ListenDruck::SpeicherePipelineMgr(form, *mgr);
 }
 
 void TfmFormularB::miImportierenClick()

@@ -615,6 +615,62 @@ TEST_F(Ausgabe, TheOutputReadsOneSnapshotClosedAlsoAfterAFailure)
     EXPECT_FALSE(SnapshotActive());
 }
 
+// A list's own manager with the form's events: they stay when the form's body replaces the
+// manager, after-load sees the body before the list's data are bound, and before- and after-print
+// enclose each output (an output that fails with an error has no after-print).
+class MitEreignissen : public IPipelineFactory {
+public:
+    explicit MitEreignissen(QStringList& protokoll, const QString& datei) : fProtokoll(protokoll), fDatei(datei) {}
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (listenId != 9)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault();
+        m->onAfterLoad = [this](TPipelineMgr& mgr, const QByteArray& body) {
+            auto* p = mgr.PipelineByName(QStringLiteral("Kunden"));
+            fProtokoll << QStringLiteral("geladen %1 %2").arg(QString::fromLatin1(body.left(20))).arg(p ? p->RecordCount() : -1);
+        };
+        m->onBeforePrint = [this](TPipelineMgr&) {
+            fProtokoll << QStringLiteral("vor %1").arg(QFile::exists(fDatei) ? QStringLiteral("mit Datei") : QStringLiteral("ohne Datei"));
+        };
+        m->onAfterPrint = [this](TPipelineMgr&) {
+            fProtokoll << QStringLiteral("nach %1").arg(qktest::readAll(fDatei).contains("200004;Kunde 4;1010;Wien") ? 1 : 0);
+        };
+        return m.release();
+    }
+    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
+
+private:
+    QStringList& fProtokoll;
+    QString fDatei;
+};
+
+TEST_F(Ausgabe, TheFormsEventsRunAfterItsBodyIsReadAndAroundEachOutput)
+{
+    QStringList protokoll;
+    alsDatei(dfText, "kunden.txt");
+    auto eigene = std::make_shared<MitEreignissen>(protokoll, di.Dateiname);
+    TPipelineFactory::AddFactory(eigene);
+    struct Weg {
+        ~Weg() { TPipelineFactory::RemoveFactory(f); }
+        std::shared_ptr<MitEreignissen> f;
+    } weg {eigene};
+    auto m = liste();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(protokoll, QStringList {QStringLiteral("geladen Formularversion 0002 0")})
+        << "the standard form's body was read and the customers were not yet there";
+    ASSERT_NE(m->PipelineByName(QStringLiteral("Kunden")), nullptr);
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Kunden"))->RecordCount(), 5);
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    EXPECT_EQ(protokoll.mid(1), (QStringList {QStringLiteral("vor ohne Datei"), QStringLiteral("nach 1")}));
+
+    protokoll.clear();
+    di.Dateiname = QStringLiteral("/proc/gibt/es/nicht/kunden.txt");
+    EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), Exception);
+    ASSERT_EQ(protokoll.size(), 1) << "a failed output is not followed by after-print";
+    EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("vor ")));
+}
+
 TEST_F(Ausgabe, ADamagedBodyIsAnErrorAndPrintsNothing)
 {
     auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
@@ -790,6 +846,24 @@ TEST_F(MitFormularen, TheFormsEventNamesTheDocumentOfARecordAndItsFileElseTheRec
         EXPECT_EQ(gezeigt, mitEreignis ? QStringLiteral("Brief an Kunde 4") : wurzel->IdText());
         EXPECT_EQ(job.Dateiname, mitEreignis ? QStringLiteral("brief4.pdf") : QString()) << "the file name the event gave stays";
     }
+}
+
+TEST_F(MitFormularen, TheFormsAfterSaveEventGetsTheBodyTheFormNowHolds)
+{
+    auto form = lesen(qktest::KundenlistenFormular(5, QStringLiteral("Mit Parameter")));
+    auto m = ListenDruck::LadePipelineMgr(form.get(), 9, nullptr);
+    ASSERT_NE(m, nullptr);
+    m->SetProp(QStringLiteral("ParamNames"), QStringList {QStringLiteral("Stichtag")});
+    m->SetProp(QStringLiteral("ParamValues"), QStringList {QStringLiteral("31.12.2026")});
+    QList<QByteArray> gesehen;
+    m->onAfterSave = [&](TPipelineMgr&, const QByteArray& body) { gesehen << body; };
+    ListenDruck::SpeicherePipelineMgr(*form, *m);
+    ASSERT_EQ(gesehen.size(), 1);
+    EXPECT_TRUE(gesehen[0].startsWith("Formularversion 0002"));
+    auto gespeichert = lesen(form->fID);
+    EXPECT_EQ(ListenDruck::FormularBody(*gespeichert), gesehen[0]);
+    auto wieder = ListenDruck::LadePipelineMgr(gespeichert.get(), 9, nullptr);
+    EXPECT_EQ(wieder->ParamValues(), QStringList {QStringLiteral("31.12.2026")});
 }
 
 TEST_F(MitFormularen, ARecordOfThePipelinesClassIsItsInstanceOneOfAnotherClassIsRefused)

@@ -21,6 +21,7 @@
 #include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -76,6 +77,46 @@ TEST_F(Einstieg, TheDialogWithKeysThenTheFileIsWritten)
 
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
     EXPECT_FALSE(ListenDruck::DruckeMitDialog(nullptr, 9, nullptr, vorschau, medium, 1)) << "cancel prints nothing";
+}
+
+// A list whose own manager brings events: chosen in the dialog with keys, the run reads the form's
+// body into it (after-load), and before- and after-print enclose the output that the file holds.
+class EreignisListe : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (listenId != 9)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault();
+        m->onAfterLoad = [this](TPipelineMgr&, const QByteArray& body) {
+            protokoll << QStringLiteral("geladen ") + QString::fromLatin1(body.left(20));
+        };
+        m->onBeforePrint = [this](TPipelineMgr&) { protokoll << QStringLiteral("vor %1").arg(QFile::exists(datei)); };
+        m->onAfterPrint = [this](TPipelineMgr&) {
+            protokoll << QStringLiteral("nach %1").arg(qktest::readAll(datei).startsWith("%PDF"));
+        };
+        return m.release();
+    }
+    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
+    QString datei;
+    QStringList protokoll;
+};
+
+TEST_F(Einstieg, TheListsEventsRunAroundTheOutputChosenInTheDialog)
+{
+    auto ereignisse = std::make_shared<EreignisListe>();
+    ereignisse->datei = tmp.file(QStringLiteral("liste.pdf"));
+    TPipelineFactory::AddFactory(ereignisse);
+    const auto weg = qScopeGuard([&] { TPipelineFactory::RemoveFactory(ereignisse); });
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) { return qktest::DruckDialogInDatei(dlg, ereignisse->datei); });
+    bool vorschau = false;
+    TDruckmedium medium = dmDrucker;
+    ASSERT_TRUE(ListenDruck::DruckeMitDialog(nullptr, 9, nullptr, vorschau, medium, 1));
+    ASSERT_FALSE(ereignisse->protokoll.isEmpty());
+    EXPECT_EQ(ereignisse->protokoll.front(), QStringLiteral("geladen Formularversion 0002"));
+    EXPECT_EQ(ereignisse->protokoll.mid(ereignisse->protokoll.size() - 2),
+              (QStringList {QStringLiteral("vor 0"), QStringLiteral("nach 1")}));
+    EXPECT_EQ(ereignisse->protokoll.count(QStringLiteral("vor 0")), 1) << "one output, one before-print";
 }
 
 TEST_F(Einstieg, DruckenInThePreviewReprintsOnTheChosenMediumAndTheRunGoesThere)
