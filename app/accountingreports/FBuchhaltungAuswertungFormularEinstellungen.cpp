@@ -189,7 +189,7 @@ void TfmBuchhaltungAuswertung::SpeichereFormularEinstellungen()
         zerlegen(m->Prop(kCustomData).toString(), andere, werte);
         andere << formularEinstellungenText(formularGruppen(standard));
         m->SetProp(kCustomData, andere.join(QStringLiteral("\r\n")));
-        ListenDruck::SpeichereFormularBody(*oldFormular, WriteFormBody(*m));
+        ListenDruck::SpeicherePipelineMgr(*oldFormular, *m);
     }
     if (!flags) {
         fOnlyIfEnabled = true;
@@ -231,7 +231,7 @@ void TfmBuchhaltungAuswertung::EinstellungenZuruecksetzen()
     {
         const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(fFormular.get(), druckListe(), nullptr);
         m->SetProp(kCustomData, QString());
-        ListenDruck::SpeichereFormularBody(*fFormular, WriteFormBody(*m));
+        ListenDruck::SpeicherePipelineMgr(*fFormular, *m);
     }
     oldFormular.reset();
     fFormularEinstellungenGeladen = false;

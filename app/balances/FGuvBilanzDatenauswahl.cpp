@@ -147,7 +147,7 @@ void TfmGuvBilanzDatenauswahl::SavePropcoll()
     if (fFormular) {
         const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(fFormular.get(), 0, nullptr);
         m->SetProp(kCustomData, text);
-        ListenDruck::SpeichereFormularBody(*fFormular, WriteFormBody(*m));
+        ListenDruck::SpeicherePipelineMgr(*fFormular, *m);
     } else if (fPManager) {
         fPManager->SetProp(kCustomData, text);
     }
