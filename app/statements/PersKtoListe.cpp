@@ -238,6 +238,21 @@ std::optional<QString> TZahlungseingangMgr::KontoMatchcode(const QString& ktonr)
     return mc;
 }
 
+std::optional<Currency> TZahlungseingangMgr::KontoSaldo(const QString& ktonr, TKonto* gelesen)
+{
+    if (fImSuchlauf)
+        if (const auto it = fSaldenImSuchlauf.constFind(ktonr); it != fSaldenImSuchlauf.constEnd())
+            return *it;
+    TKonto eigenes;
+    TKonto& konto = gelesen ? *gelesen : eigenes;
+    if (!gelesen && !kontoNachNummer(konto, ktonr))
+        return std::nullopt;
+    const Currency saldo = konto.LLetzter_Saldo();
+    if (fImSuchlauf)
+        fSaldenImSuchlauf.insert(ktonr, saldo);
+    return saldo;
+}
+
 void TZahlungseingangMgr::SearchByEmail(int kontoArt, const QString& email, QStringList& ergebnis)
 {
     if (!fEmailIndexGebaut)
@@ -348,13 +363,14 @@ void PersKtoListeBewerten(TFibuUmsatz& u, bool nurSaldo)
     const int k = u.KontoArtNachBetrag(&nurVorzeichen);
     const QStringList worte = u.Parent->ErzeugeSuchwortListe(u, true, false);
     for (TSortedPersKtoItem& c : u.KundenListe.items) {
+        if (nurSaldo) {
+            if (const std::optional<Currency> saldo = u.Parent->KontoSaldo(c.PersKto))
+                c.OffenerSaldo = *saldo;
+            continue;
+        }
         TKonto konto;
         if (!kontoNachNummer(konto, c.PersKto))
             continue;
-        if (nurSaldo) {
-            c.OffenerSaldo = konto.LLetzter_Saldo();
-            continue;
-        }
         if (int(konto.LKontoart_Nr()) != k && nurVorzeichen && !hatOffeneGutschrift(konto.fID)) {
             c.Punkte = 0;
             c.KSPunkte = 0;
@@ -366,7 +382,7 @@ void PersKtoListeBewerten(TFibuUmsatz& u, bool nurSaldo)
                 c.Punkte += BewerteSuchwort(c.PersKto, a.texte, w);
         c.Beschreibung = a.mitAdresse ? a.firmenname : konto.LKurztext();
         if (c.Punkte >= 10) {
-            const Currency saldo = konto.LLetzter_Saldo();
+            const Currency saldo = u.Parent->KontoSaldo(c.PersKto, &konto).value_or(Currency());
             c.OffenerSaldo = saldo;
             if (saldo == Currency()) {
                 c.Punkte /= 3;

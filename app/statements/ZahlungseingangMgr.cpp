@@ -642,21 +642,26 @@ void TZahlungseingangMgr::StarteOPSuche()
     fZVKandidatenGelesen = false;
     // Both passes read one state of the database; the snapshot ends also when a pass raises.
     struct TSuchlauf {
-        TSuchlauf()
+        explicit TSuchlauf(TZahlungseingangMgr& m)
+            : mgr(m)
         {
             WaitStart();
             BeginSnapshot();
+            mgr.fImSuchlauf = true;
         }
         ~TSuchlauf()
         {
+            mgr.fImSuchlauf = false;
+            mgr.fSaldenImSuchlauf.clear();
             if (beendet)
                 EndSnapshot();
             else
                 AbortSnapshot();
             WaitStop();
         }
+        TZahlungseingangMgr& mgr;
         bool beendet = false;
-    } lauf;
+    } lauf {*this};
     const int32_t anzahl = int32_t(fResultList.items.size());
     WaitInit(0, anzahl, QStringLiteral("Berechne 1/2"));
     int32_t i = 0;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class TKonto;
 class TOPHeader;
 class TZahlungsverkehr;
 
@@ -89,6 +90,11 @@ public:
     // without such an account.
     std::optional<QString> KontoMatchcode(const QString& ktonr);
 
+    // The last balance of the account with that number, read once per search pass (the pass
+    // reads one state of the database); outside a pass read each time. None without such an account;
+    // gelesen is that account when the caller has read it already.
+    std::optional<Currency> KontoSaldo(const QString& ktonr, TKonto* gelesen = nullptr);
+
     // Whether the turnover is the bank's booking of the run, whole or one SEPA group of its lines
     // still to post; the group's filter text goes to zvSEPAFilter (empty for the whole run),
     // the sum of all its lines to post to betrag.
@@ -160,6 +166,8 @@ private:
     bool fEmailIndexGebaut = false;
     QHash<QString, int32_t> fEmailIndex;
     QHash<QString, std::optional<QString>> fMatchcodes;
+    bool fImSuchlauf = false;
+    QHash<QString, Currency> fSaldenImSuchlauf;
     bool fInformationGelesen = false;
     QSet<int32_t> fOPNRKonten;
     bool fOPNRGelesen = false;

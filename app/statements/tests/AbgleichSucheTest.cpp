@@ -7,6 +7,7 @@
 
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -477,6 +478,48 @@ TEST_F(AbgleichSucheDB, ABalanceBelowZeroEarnsNoBonusForItsSign)
     // whatever its sign, so no bonus (measured against the signed balance it would get one).
     EXPECT_EQ(u.KundenListe.items.front().Punkte, 423);
     EXPECT_EQ(u.KundenListe.items.front().OffenerSaldo, C("-500"));
+}
+
+} // namespace
+
+namespace {
+
+// Engine reads of the search: a customer's balance is read once per pass, whichever turnover names
+// it and however often its candidate list is scored and refreshed.
+TEST_F(AbgleichSucheDB, ThePassReadsACandidatesBalanceOnceForAllItsTurnovers)
+{
+    kundeBenennen("Zypresse");
+    belegBuchen(rechnungArt, "G1", datum(2014, 12, 1), j2014, {{kundeKto, erloes, "500"}});
+    const auto lesen = [&](int anzahl) {
+        auto m = manager();
+        std::vector<TEdifactUmsatz> liste;
+        for (int i = 0; i < anzahl; ++i)
+            liste.push_back(umsatz(i == 0 ? "17" : "23", QStringLiteral("Zypresse Anzahlung"), QString()));
+        m->FillFromUmsatzListe(liste);
+        const uint32_t vorher = ssMKAccGetCount;
+        m->StarteOPSuche();
+        const uint32_t gelesen = ssMKAccGetCount - vorher;
+        for (int i = 0; i < anzahl; ++i) {
+            const TFibuUmsatz& u = *m->ResultList().GetItem(i);
+            EXPECT_FALSE(u.KundenListe.items.empty());
+            if (!u.KundenListe.items.empty())
+                EXPECT_EQ(u.KundenListe.items.front().OffenerSaldo, C("500")) << i;
+        }
+        // Outside a pass a refresh reads the account and its balance again.
+        TFibuUmsatz& u = *m->ResultList().GetItem(0);
+        const uint32_t vorRefresh = ssMKAccGetCount;
+        PersKtoListeBewerten(u, true);
+        const uint32_t refresh = ssMKAccGetCount - vorRefresh;
+        EXPECT_EQ(u.KundenListe.items.front().OffenerSaldo, C("500"));
+        return std::pair {gelesen, refresh};
+    };
+    const auto [eins, refresh] = lesen(1);
+    const auto [drei, refresh3] = lesen(3);
+    ASSERT_GT(refresh, 1u);
+    EXPECT_EQ(refresh3, refresh);
+    // The first turnover reads the balance (a refresh less the account, which the pass holds);
+    // each later one reads no balance at all, neither to score nor to refresh.
+    EXPECT_LE((drei - eins) / 2, eins - (refresh - 1)) << eins << " reads for one turnover, " << drei << " for three";
 }
 
 } // namespace
