@@ -1735,12 +1735,10 @@ void TfmBuchenD::SetEingabeart(TBetrageingabe value)
     fett.setBold(!netto);
     lbBrutto->setFont(fett);
     miNettoEingabe->setChecked(netto);
-    // The amount typed first takes the place in the entry order; the other ones are reached by
-    // click or by the jump options.
+    // All three amounts are in the entry order; which one comes first is the jump options' choice.
     if (beBrutto) {
-        beNetto->SetTabStop(1, netto);
-        beBrutto->SetTabStop(1, !netto);
-        beMwst->SetTabStop(1, false);
+        for (TBetragEingabeComp* be : {beNetto, beMwst, beBrutto})
+            be->SetTabStop(1, true);
         BetragTabFolge();
     }
 }

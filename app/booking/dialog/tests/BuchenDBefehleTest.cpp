@@ -129,10 +129,13 @@ TEST_F(BuchenDBefehle, TheFiscalYearStaysWhileASplitIsOpen)
 
     // Finished, the switch is allowed and resets the dialog.
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
-    for (const char* f : {"", "4000", "", "Rest"}) {
+    for (const char* f : {"", "4000"}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);
     }
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
+    buchenDTippen(dialog, QStringLiteral("Rest"));
+    buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_FALSE(dialog->SplitEroeffnet());
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 2, 2, 2, 0}));
     EXPECT_TRUE(dialog->BJWechselErlaubt());

@@ -192,7 +192,7 @@ TEST_F(BuchenDBetraege, TabFromTheGrossAmountFollowsTheJumpOptions)
 {
     const std::pair<QAction* TfmBuchenD::*, const char*> faelle[] = {
         {&TfmBuchenD::miNurBruttoAnspringen, "edText"},
-        {&TfmBuchenD::miMwstBetragAnspringen, "edText"},
+        {&TfmBuchenD::miMwstBetragAnspringen, "beMwst"},
         {&TfmBuchenD::miMwstProzentAnspringen, "edMwstP"},
         {&TfmBuchenD::miNettoBetragAnspringen, "edText"},
     };
@@ -210,7 +210,9 @@ TEST_F(BuchenDBetraege, TabFromTheGrossAmountFollowsTheJumpOptions)
         buchenDTippen(dialog, QStringLiteral("120"));
         buchenDTasteMit(dialog, Qt::Key_Tab, Qt::NoModifier);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(ziel));
+        // The VAT amount is reached on its first line.
+        const bool mwst = QApplication::focusWidget() == buchenDZeile(dialog->beMwst);
+        EXPECT_EQ(mwst ? QStringLiteral("beMwst") : QApplication::focusWidget()->objectName(), QString::fromLatin1(ziel));
         EXPECT_EQ(bool(dialog->edMwstP->focusPolicy() & Qt::TabFocus), option == &TfmBuchenD::miMwstProzentAnspringen);
     }
 }

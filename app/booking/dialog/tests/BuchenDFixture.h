@@ -309,13 +309,27 @@ protected:
     struct Beleg {
         QString datum, art, nummer, soll, haben, betrag, text, mwstP = QString();
     };
+    // The amount typed into the field that has the focus, left with Enter. A net amount without
+    // VAT has no VAT amount to go to: Enter stops at the gross amount (the same sum) and once more
+    // goes on to the text.
+    void betragTippen(const QString& betrag)
+    {
+        const bool netto = QApplication::focusWidget() == TfmBuchenD::ErsteZeile(dialog->beNetto);
+        buchenDTippen(dialog, betrag);
+        buchenDTaste(dialog, Qt::Key_Return);
+        if (netto && !TfmBuchenD::ErsteZeile(dialog->beMwst)->isVisible()) {
+            ASSERT_EQ(QApplication::focusWidget(), TfmBuchenD::ErsteZeile(dialog->beBrutto));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+    }
     void bisZumText(const Beleg& b)
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const QString& f : {b.datum, b.art, b.nummer, QString(), b.soll, b.haben, b.betrag}) {
+        for (const QString& f : {b.datum, b.art, b.nummer, QString(), b.soll, b.haben}) {
             buchenDTippen(dialog, f);
             buchenDTaste(dialog, Qt::Key_Return);
         }
+        ASSERT_NO_FATAL_FAILURE(betragTippen(b.betrag));
         if (!b.mwstP.isEmpty()) {
             ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edMwstP, b.mwstP));
             QTest::mouseClick(dialog->edText, Qt::LeftButton);

@@ -409,8 +409,9 @@ TEST_F(BuchenDSpeichern, ADateOrNumberChangedInAnOpenSplitMovesTheVouchersItemAn
         }
         buchenDTaste(dialog, Qt::Key_Return);
         aktivieren(dialog->edSoll);
-        for (const char* t : {"4000", "300", "Teil 1"})
-            zeilenFeld(t);
+        zeilenFeld("4000");
+        ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("300")));
+        zeilenFeld("Teil 1");
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
         const auto nachher = posten();

@@ -37,7 +37,7 @@ protected:
         // A foreign main account takes the amount in its own currency, on the second line.
         ASSERT_EQ(QApplication::focusWidget(), dialog->isMitFremdWaehrung ? TfmBuchenD::ZweiteZeile(dialog->beBrutto)
                                                                            : buchenDZeile(dialog->beBrutto));
-        splitFeld(QString::fromLatin1(betrag));
+        ASSERT_NO_FATAL_FAILURE(betragTippen(QString::fromLatin1(betrag)));
         splitFeld(QStringLiteral("Aufteilung"));
     }
     // A stored split: 300 on bank against three revenue lines of 100 ("Teil 1" to "Teil 3").
@@ -48,7 +48,7 @@ protected:
             buchenDTaste(dialog, Qt::Key_Return);
             ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
             splitFeld(QStringLiteral("4000"));
-            splitFeld(QStringLiteral("100"));
+            ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
             splitFeld(QString::fromLatin1(text));
         }
         ASSERT_FALSE(dialog->SplitEroeffnet());
@@ -171,7 +171,7 @@ TEST_F(BuchenDSplit, ASplitVoucherTakesLinesUntilItBalancesWithTheRestProposed)
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     splitFeld(QStringLiteral("4000"));
     ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
-    splitFeld(QStringLiteral("100"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
     splitFeld(QStringLiteral("Teil 1"));
     EXPECT_TRUE(dialog->SplitEroeffnet());
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 2, 2, 2, 0}));
@@ -183,7 +183,7 @@ TEST_F(BuchenDSplit, ASplitVoucherTakesLinesUntilItBalancesWithTheRestProposed)
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("4000"));
     ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
-    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
     splitFeld(QStringLiteral("Teil 2"));
 
     EXPECT_FALSE(dialog->SplitEroeffnet());
@@ -244,7 +244,7 @@ TEST_F(BuchenDSplit, AnOpenSplitIsNeverLeftHalf)
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("4000"));
-    splitFeld(QStringLiteral("100"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
     splitFeld(QStringLiteral("Teil 1"));
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 1, 1, 0}));
     EXPECT_TRUE(dialog->SplitEroeffnet());
@@ -323,7 +323,7 @@ TEST_F(BuchenDSplit, ACancelThatCannotEndTheVoucherKeepsTheSplitOpenAsStored)
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("4000"));
-    splitFeld(QStringLiteral("300"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("300")));
     splitFeld(QStringLiteral("Teil 1"));
     EXPECT_FALSE(dialog->SplitEroeffnet());
     EXPECT_EQ(buchenDBestand().koepfe, 1) << "the same header took the line";
@@ -526,11 +526,11 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     splitFeld(QStringLiteral("4000"));
-    splitFeld(QStringLiteral("100"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
     splitFeld(QStringLiteral("Teil 1"));
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("4000"));
-    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
     splitFeld(QStringLiteral("Teil 2"));
     ASSERT_FALSE(dialog->SplitEroeffnet());
     ASSERT_EQ(buchenDBestand(), (BuchenDBestand {1, 3, 3, 2, 0}));
@@ -706,7 +706,7 @@ TEST_F(BuchenDSplit, DeletingTheCorrectedLineKeepsTheSplitOpenUntilItBalances)
     buchenDStrg(dialog, Qt::Key_A);
     splitFeld(QStringLiteral("4000"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100")) << "the rest proposed";
-    splitFeld(QStringLiteral("100"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
     splitFeld(QStringLiteral("Teil neu"));
     EXPECT_FALSE(dialog->SplitEroeffnet());
     EXPECT_EQ(buchenDBestand().zeilen, 4);
@@ -756,7 +756,7 @@ TEST_F(BuchenDSplit, CancellingASplitOnAVatMainAccountTakesItsGrossOutOfTheCheck
     buchenDTaste(dialog, Qt::Key_F2);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
     splitFeld(QStringLiteral("7000"));
-    splitFeld(QStringLiteral("120"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("120")));
     for (int i = 0; i < 3 && QApplication::focusWidget() != dialog->edText; ++i)
         buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("Aufteilung"));
@@ -810,7 +810,7 @@ TEST_F(BuchenDSplit, AfterASplitVoucherItsMainAccountStandsForTheNextVoucher)
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     splitFeld(QStringLiteral("4000"));
-    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
     splitFeld(QStringLiteral("Alles"));
     ASSERT_FALSE(dialog->SplitEroeffnet());
     ASSERT_EQ(buchenDBestand(), (BuchenDBestand {1, 2, 2, 2, 0}));
@@ -827,7 +827,7 @@ TEST_F(BuchenDSplit, AfterASplitVoucherItsMainAccountStandsForTheNextVoucher)
     for (int i = 0; i < 4 && QApplication::focusWidget() != buchenDZeile(dialog->beBrutto); ++i)
         buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
-    splitFeld(QStringLiteral("40"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("40")));
     splitFeld(QStringLiteral("Danach"));
     ASSERT_EQ(buchenDBestand().koepfe, 2);
     TBaseKontoBewegung m;
