@@ -484,14 +484,17 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
         buchenDTaste(dialog, Qt::Key_F2);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
-        for (const char* f : {"2800", "300", "Aufteilung"})
-            feld(f);
+        feld("2800");
+        ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("300")));
+        feld("Aufteilung");
         for (const auto& [konto, betrag, text] : {std::tuple {"4000", "100", "Teil 1"}, std::tuple {"2700", "200", "Teil 2"}}) {
             QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
             buchenDTaste(dialog, Qt::Key_Return);
             ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
-            for (const char* f : {konto, betrag, text})
-                feld(f);
+            feld(konto);
+            // a split line's net amount without VAT stops at the gross amount on the way to the text
+            ASSERT_NO_FATAL_FAILURE(betragTippen(QString::fromLatin1(betrag)));
+            feld(text);
         }
         ASSERT_EQ(buchenDBestand().zeilen, 3);
         ASSERT_FALSE(dialog->SplitEroeffnet()) << "the voucher balanced";
