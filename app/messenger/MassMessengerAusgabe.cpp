@@ -1,5 +1,6 @@
 #include "app/messenger/MassMessengerAusgabe.h"
 
+#include "app/printing/ListenDruck.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
@@ -62,18 +63,6 @@ std::vector<TDruckmedium> durchgaenge(TDruckmedium bevorzugt)
     }
 }
 
-template <class R>
-std::unique_ptr<R> leseNachID(int32_t id)
-{
-    auto r = std::make_unique<R>();
-    r->GetPB()->SetStatusFilter({4, 9});
-    r->SetKeyID(id);
-    r->GetPB()->Get(5);
-    if (r->GetPB()->status() != 0)
-        return nullptr;
-    return r;
-}
-
 // The customer or vendor role of an address; none when it has none.
 template <class R>
 std::unique_ptr<R> rolleVon(int32_t adresseId)
@@ -102,7 +91,7 @@ R* TRecordIdCache<R>::GetData(int32_t id)
         return nullptr;
     if (auto it = fItems.constFind(id); it != fItems.constEnd())
         return it->get();
-    std::unique_ptr<R> r = leseNachID<R>(id);
+    std::unique_ptr<R> r = ListenDruck::SatzZuID<R>(id);
     if (!r)
         return nullptr;
     R* p = r.get();
@@ -425,9 +414,9 @@ void TMMAusgabeEmpfaenger::Save()
     if (!fHasChanged)
         return;
     fHasChanged = false;
-    if (!Adresse() || !leseNachID<TBaseAdresse>(Adresse()->fID))
+    if (!Adresse() || !ListenDruck::SatzZuID<TBaseAdresse>(Adresse()->fID))
         return;
-    if (fAnsprechpartner && !leseNachID<TBaseAnsprechpartner>(fAnsprechpartner->fID))
+    if (fAnsprechpartner && !ListenDruck::SatzZuID<TBaseAnsprechpartner>(fAnsprechpartner->fID))
         return;
     BeginTransaction();
     try {
@@ -484,7 +473,7 @@ void TMMAusgabeEmpfaenger::ReLoadFromDB(bool resetAusgabemedium)
     if (!fAdresse)
         return;
     const int32_t adresseId = fAdresse->fID;
-    if (auto a = leseNachID<TAdresse>(adresseId))
+    if (auto a = ListenDruck::SatzZuID<TAdresse>(adresseId))
         kopiereIn(fAdresse, *a);
     if (auto k = rolleVon<TKunde>(adresseId))
         fKunde = std::move(k);
@@ -611,13 +600,13 @@ TMMAusgabeEmpfaenger* TMMAusgabeMgr::LoadOneEmpfaenger(int32_t adresseId, int32_
         if (resetAusgabemedium)
             for (auto& a : e->fAusgaben)
                 if (a->fID != 0)
-                    if (auto gespeichert = leseNachID<TAusgabe>(a->fID))
+                    if (auto gespeichert = ListenDruck::SatzZuID<TAusgabe>(a->fID))
                         a = kopieVon(*gespeichert);
         return e;
     }
     TMMAusgabeEmpfaenger* adresse = fEmpfaenger.GetItemByID(adresseId, 0);
     if (!adresse) {
-        auto rec = leseNachID<TAdresse>(adresseId);
+        auto rec = ListenDruck::SatzZuID<TAdresse>(adresseId);
         if (!rec)
             return nullptr;
         auto neu = std::make_unique<TMMAusgabeEmpfaenger>(this);
