@@ -378,6 +378,9 @@ TEST_F(ServerMode, CommitsWhoseAnswerIsLostAreReportedTruthfully)
                         st = l.insert(idValue(++posting, v));
                     if (st) {
                         c.abort();
+                        // a writer whose server stays away still ends when told to stop
+                        if (QFileInfo::exists(stopFile))
+                            break;
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
                         continue;  // not sent to COMMIT: nothing to tell
                     }
