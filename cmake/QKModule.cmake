@@ -25,6 +25,14 @@ set(QK_PCH_GUI_HEADERS
   <QtWidgets/QPlainTextEdit> <QtWidgets/QToolButton> <QtWidgets/QMdiArea> <QtWidgets/QMdiSubWindow>
   <QtWidgets/QStackedWidget> <QtWidgets/QDialog> <QtWidgets/QMessageBox> <QtWidgets/QMainWindow>)
 
+# The sanitizers check the product's code; test and benchmark sources compile without their
+# instrumentation (they still link the runtime): an instrumented test batch took half as long again
+# to compile and twice the object size, for checks of code that only drives the product's.
+set(QK_UNCHECKED_OPTIONS "")
+if(QK_SANITIZE AND NOT QK_BUILD_FUZZERS)
+  set(QK_UNCHECKED_OPTIONS -fno-sanitize=all)
+endif()
+
 # One precompiled header for every library and one for every test program, built once by a small
 # carrier target each: a header per target cost a compile and about 160 MB, some seventy times per
 # build tree. Only system headers go in (see qk_layout_unit); flags are the same for all targets.
@@ -44,10 +52,12 @@ function(qk_pch_carriers)
   if(QK_BUILD_TESTS)
     add_library(qk_pch_test OBJECT ${dir}/carrier.cpp)
     target_link_libraries(qk_pch_test PRIVATE Qt6::Core GTest::gtest)
+    target_compile_options(qk_pch_test PRIVATE ${QK_UNCHECKED_OPTIONS})
     target_precompile_headers(qk_pch_test PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h>)
     add_library(qk_pch_test_gui OBJECT ${dir}/carrier.cpp)
     # Without the test library's headers: its build-folder macro differs per test directory.
     target_link_libraries(qk_pch_test_gui PRIVATE Qt6::Widgets GTest::gtest)
+    target_compile_options(qk_pch_test_gui PRIVATE ${QK_UNCHECKED_OPTIONS})
     target_precompile_headers(qk_pch_test_gui PRIVATE ${QK_PCH_HEADERS} <gtest/gtest.h> ${QK_PCH_GUI_HEADERS})
   endif()
 endfunction()
@@ -137,6 +147,7 @@ function(qk_tests target)
   endif()
   add_executable(${target} ${srcs} ${hdrs})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_compile_options(${target} PRIVATE ${QK_UNCHECKED_OPTIONS})
   if(A_WIDGETS)
     target_link_libraries(${target} PRIVATE qk_testmain_widgets)
   else()
@@ -154,8 +165,9 @@ function(qk_tests target)
   # checker's tracer read a stale block and crashed at the exit of multi-threaded test programs.
   # Two frames of an allocation's stack: unwinding and storing the full stack at every allocation
   # was a fifth of the test time; to read a report's whole allocation stack, run the program again
-  # with malloc_context_size=30.
-  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:malloc_context_size=2;UBSAN_OPTIONS=print_stacktrace=1")
+  # with malloc_context_size=30. Freed memory waits in a quarantine of 32 MB, not 256: the larger one
+  # doubled a client test's memory and a third of its system time went to faulting in fresh pages.
+  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:malloc_context_size=2:quarantine_size_mb=32;UBSAN_OPTIONS=print_stacktrace=1")
   list(APPEND env "TMPDIR=${QK_TEST_TMPDIR}")
   # A large test executable runs as several shards of its tests (GoogleTest's own sharding), so
   # ctest spreads it over the cores instead of waiting for one long run.
