@@ -101,55 +101,15 @@ TValidierungTeilB::~TValidierungTeilB() = default;
 
 void TValidierungTeilB::SetTabellenvalid(int32_t regelID) { FTabellenvalid = TabellenvalidierungZuID(regelID); }
 
-void TValidierungTeilB::bereichSetzen(int keyNo)
+void TValidierungTeilB::BereichSetzen(int keyNo)
 {
-    TKeyFilter* range = fiStandard->GetKeyFilter();
-    ClearKeyBuffer(range->startKey);
-    ClearKeyBuffer(range->endKey);
     TTable* t = dsDataSource->RecClass() ? dsDataSource->RecClass()->GetTable() : nullptr;
     TIndex* idx = t ? t->GetIndexByNo(keyNo) : nullptr;
     if (!idx || idx->GetSegmentCount() < 2 || idx->GetSegment(0)->fField->fName.compare(u"Tabellenvalid_ID", Qt::CaseInsensitive) != 0)
         return;
     // No rule yet: the set of the rule 0, which is empty.
     std::unique_ptr<TRecord> satz = RegelSatz(FTabellenvalid ? FTabellenvalid->fID : 0);
-    for (auto [kb, max] : {std::pair {&range->startKey, false}, std::pair {&range->endKey, true}}) {
-        satz->ExtractToKeyBuffer(keyNo, *kb);
-        for (int16_t seg = 1; seg < idx->GetSegmentCount(); ++seg)
-            TRecordClassInfo::MinOrMaxKeySegment(t, uint8_t(keyNo), seg, *kb, max);
-    }
-}
-
-void TValidierungTeilB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
-{
-    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
-    bereichSetzen(keyNo);
-    if (!fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        startSeg = 1;
-        keyBuffer = fiStandard->GetKeyFilter()->startKey;
-    }
-}
-
-void TValidierungTeilB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
-{
-    bereichSetzen(keyNo);
-    if (fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        TFormCustomBrowse::InitKey(keyNo, key, found);
-        return;
-    }
-    key = fiStandard->GetKeyFilter()->startKey;
-    found = true;
-}
-
-void TValidierungTeilB::FormShow()
-{
-    bereichSetzen(GetKeyNo());
-    TFormCustomBrowse::FormShow();
-}
-
-int TValidierungTeilB::ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered)
-{
-    bereichSetzen(GetKeyNo());
-    return TFormCustomBrowse::ShowModalGen(rect, byKey, asSelect, covered);
+    FesterBereich(t, keyNo, [&](TKeyBuffer& kb) { satz->ExtractToKeyBuffer(keyNo, kb); });
 }
 
 // ---------------------------------------------------------------- action detail

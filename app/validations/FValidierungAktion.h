@@ -4,6 +4,7 @@
 // field of a record initialised. The list of one rule's actions and the detail of one action.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "base/controls/FFixedKeyBrowse.h"
 
 #include "base/values/FormulaTypes.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -30,22 +31,18 @@ std::unique_ptr<TTabellenvalidierung> TabellenvalidierungZuID(int32_t id);
 
 // A list of one rule's rows: each index that begins with the rule is kept to it and the find
 // field starts behind the rule.
-class TValidierungTeilB : public TFormCustomBrowse {
+class TValidierungTeilB : public TFormFixedKeyBrowse {
     Q_OBJECT
 public:
-    using TFormCustomBrowse::TFormCustomBrowse;
+    using TFormFixedKeyBrowse::TFormFixedKeyBrowse;
     ~TValidierungTeilB() override;
     virtual void SetTabellenvalid(int32_t regelID);
     TTabellenvalidierung* Tabellenvalid() const { return FTabellenvalid.get(); }
-    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
-    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
-    void FormShow() override;
-    int ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered) override;
 
 protected:
     // A record of the list's class that belongs to the rule.
     virtual std::unique_ptr<TRecord> RegelSatz(int32_t regelID) = 0;
-    void bereichSetzen(int keyNo);
+    void BereichSetzen(int keyNo) override;
     std::unique_ptr<TTabellenvalidierung> FTabellenvalid;
 };
 

@@ -347,7 +347,7 @@ void TfmUebersetzungVonD::loeschen()
 
 // ---------------------------------------------------------------- list of source texts
 
-TfmUebersetzungVonB::TfmUebersetzungVonB(QWidget* owner, bool richText) : TFormCustomBrowse(owner), FisRichText(richText)
+TfmUebersetzungVonB::TfmUebersetzungVonB(QWidget* owner, bool richText) : TFormFixedKeyBrowse(owner), FisRichText(richText)
 {
     setWindowTitle(richText ? kCaption + QStringLiteral(" RichText") : kCaption);
     dsDataSource->SetDictionary(DFibuBase::dbFibu);
@@ -370,57 +370,18 @@ TFormBaseDetail* TfmUebersetzungVonB::CreateDetail()
     return d;
 }
 
-void TfmUebersetzungVonB::bereichSetzen(int keyNo)
+void TfmUebersetzungVonB::BereichSetzen(int keyNo)
 {
-    TKeyFilter* range = fiStandard->GetKeyFilter();
-    ClearKeyBuffer(range->startKey);
-    ClearKeyBuffer(range->endKey);
+    // The set (plain or rich texts) is the fixed first segment.
     int8_t k = 0;
     if (keyNo == kIndexCode) {
+        TKeyFilter* range = fiStandard->GetKeyFilter();
         TUebersetzungVon::MakeKeyCode(k, range->startKey, FisRichText, 0);
         TUebersetzungVon::MakeKeyCode(k, range->endKey, FisRichText, std::numeric_limits<int32_t>::max());
     } else if (keyNo == kIndexText) {
-        TTable* t = TUebersetzungVon::StaticClass()->GetTable();
-        for (auto [kb, max] : {std::pair {&range->startKey, false}, std::pair {&range->endKey, true}}) {
-            TUebersetzungVon::MakeKeyText(k, *kb, FisRichText, QString(), 0);
-            for (int16_t seg = 1; seg < t->GetIndexByNo(keyNo)->GetSegmentCount(); ++seg)
-                TRecordClassInfo::MinOrMaxKeySegment(t, uint8_t(keyNo), seg, *kb, max);
-        }
+        FesterBereich(TUebersetzungVon::StaticClass()->GetTable(), keyNo,
+                      [&](TKeyBuffer& kb) { TUebersetzungVon::MakeKeyText(k, kb, FisRichText, QString(), 0); });
     }
-}
-
-void TfmUebersetzungVonB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
-{
-    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
-    bereichSetzen(keyNo);
-    if (!fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        // The set is the fixed first segment; the find field starts behind it.
-        startSeg = 1;
-        keyBuffer = fiStandard->GetKeyFilter()->startKey;
-    }
-}
-
-void TfmUebersetzungVonB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
-{
-    bereichSetzen(keyNo);
-    if (fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        TFormCustomBrowse::InitKey(keyNo, key, found);
-        return;
-    }
-    key = fiStandard->GetKeyFilter()->startKey;
-    found = true;
-}
-
-void TfmUebersetzungVonB::FormShow()
-{
-    bereichSetzen(GetKeyNo());
-    TFormCustomBrowse::FormShow();
-}
-
-int TfmUebersetzungVonB::ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered)
-{
-    bereichSetzen(GetKeyNo());
-    return TFormCustomBrowse::ShowModalGen(rect, byKey, asSelect, covered);
 }
 
 void TfmUebersetzungVonB::ValidateDelete(TRecord* record)

@@ -5,6 +5,7 @@
 // text component's formula.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "base/controls/FFixedKeyBrowse.h"
 
 #include "datamodel/core/DFibuKl.h"
 
@@ -67,21 +68,19 @@ private:
     bool FisRichText = false;
 };
 
-class TfmUebersetzungVonB : public TFormCustomBrowse {
+class TfmUebersetzungVonB : public TFormFixedKeyBrowse {
     Q_OBJECT
 public:
     TfmUebersetzungVonB(QWidget* owner, bool richText);
     bool isRichText() const { return FisRichText; }
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmUebersetzungVonD>(); }
     TFormBaseDetail* CreateDetail() override;
-    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
-    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
     void ValidateDelete(TRecord* record) override;
-    int ShowModalGen(const QRect& rect, bool byKey, bool asSelect, bool covered) override;
-    void FormShow() override;
+
+protected:
+    void BereichSetzen(int keyNo) override;
 
 private:
-    void bereichSetzen(int keyNo);
     bool FisRichText;
 };
 

@@ -123,7 +123,7 @@ void TfmHausfinanzamtUIDCheckD::Validate()
 
 // ---------------------------------------------------------------- browse
 
-TfmHausfinanzamtUIDCheckB::TfmHausfinanzamtUIDCheckB(QWidget* owner) : TFormCustomBrowse(owner)
+TfmHausfinanzamtUIDCheckB::TfmHausfinanzamtUIDCheckB(QWidget* owner) : TFormFixedKeyBrowse(owner)
 {
     setObjectName(QStringLiteral("fmHausfinanzamtUIDCheckB"));
     setWindowTitle(QStringLiteral("UID-Nummern Prüfprotokoll"));
@@ -158,19 +158,10 @@ TfmHausfinanzamtUIDCheckB::TfmHausfinanzamtUIDCheckB(QWidget* owner) : TFormCust
 
 void TfmHausfinanzamtUIDCheckB::BereichSetzen(int keyNo)
 {
-    TKeyFilter* range = fiStandard->GetKeyFilter();
-    ClearKeyBuffer(range->startKey);
-    ClearKeyBuffer(range->endKey);
     const std::vector<int> indizes = Indizes();
     if (std::find(indizes.begin(), indizes.end(), keyNo) == indizes.end())
         return;
-    TTable* t = THausfinUIDCheck::StaticClass()->GetTable();
-    TIndex* idx = t->GetIndexByNo(keyNo);
-    for (auto [kb, max] : {std::pair {&range->startKey, false}, std::pair {&range->endKey, true}}) {
-        FesterSchluessel(keyNo, *kb);
-        for (int16_t seg = 1; seg < idx->GetSegmentCount(); ++seg)
-            TRecordClassInfo::MinOrMaxKeySegment(t, uint8_t(keyNo), seg, *kb, max);
-    }
+    FesterBereich(THausfinUIDCheck::StaticClass()->GetTable(), keyNo, [&](TKeyBuffer& kb) { FesterSchluessel(keyNo, kb); });
 }
 
 void TfmHausfinanzamtUIDCheckB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
@@ -181,35 +172,12 @@ void TfmHausfinanzamtUIDCheckB::IndexName(int keyNo, QString& name, bool& skip, 
     isDefault = !indizes.empty() && keyNo == indizes.front();
 }
 
-void TfmHausfinanzamtUIDCheckB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
-{
-    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
-    BereichSetzen(keyNo);
-    if (!fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        // The fixed first segment is not searched for.
-        startSeg = 1;
-        keyBuffer = fiStandard->GetKeyFilter()->startKey;
-    }
-}
-
-void TfmHausfinanzamtUIDCheckB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
-{
-    BereichSetzen(keyNo);
-    if (fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        TFormCustomBrowse::InitKey(keyNo, key, found);
-        return;
-    }
-    key = fiStandard->GetKeyFilter()->startKey;
-    found = true;
-}
-
 void TfmHausfinanzamtUIDCheckB::FormShow()
 {
     const std::vector<int> indizes = Indizes();
     const int k = std::find(indizes.begin(), indizes.end(), int(GetKeyNo())) != indizes.end() ? GetKeyNo() : indizes.front();
     SetKeyNo(int8_t(k));
-    BereichSetzen(k);
-    TFormCustomBrowse::FormShow();
+    TFormFixedKeyBrowse::FormShow();
 }
 
 TfmHausfinanzamtUIDCheckAdresseUIDB::TfmHausfinanzamtUIDCheckAdresseUIDB(QWidget* owner) : TfmHausfinanzamtUIDCheckB(owner)

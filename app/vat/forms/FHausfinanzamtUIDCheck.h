@@ -3,6 +3,7 @@
 // checks made through one own tax office, newest first, and the read-only view of one check.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "base/controls/FFixedKeyBrowse.h"
 
 #include <memory>
 
@@ -36,15 +37,13 @@ protected:
 };
 
 // The rows of the log in the range the variant sets, on the indexes it offers.
-class TfmHausfinanzamtUIDCheckB : public TFormCustomBrowse {
+class TfmHausfinanzamtUIDCheckB : public TFormFixedKeyBrowse {
     Q_OBJECT
 public:
     explicit TfmHausfinanzamtUIDCheckB(QWidget* owner = nullptr);
 
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmHausfinanzamtUIDCheckD>(); }
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
-    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
-    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
     void FormShow() override;
 
 protected:
@@ -52,9 +51,7 @@ protected:
     virtual std::vector<int> Indizes() const = 0;
     // A key of the index whose first segment holds the variant's fixed value.
     virtual void FesterSchluessel(int keyNo, TKeyBuffer& key) const = 0;
-
-private:
-    void BereichSetzen(int keyNo);
+    void BereichSetzen(int keyNo) override;
 };
 
 // The checks of one VAT id, on the indexes by VAT id.
