@@ -57,6 +57,7 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace ListenDruck {
 
@@ -377,17 +378,23 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
     TFormula f;
     // The form's own library goes before the standard one for this formula alone (taken out
     // again, it is free for the next).
+    // A chain of libraries (the XML functions before a factory's) is taken out member by member
+    // and linked up again, so that the next formula finds it whole.
     struct EigeneBibliothek {
         TFormula& f;
-        TLibrary* lib;
+        std::vector<TLibrary*> kette;
         ~EigeneBibliothek()
         {
-            if (lib)
-                f.RemoveLibrary(lib);
+            for (TLibrary* l : kette)
+                f.RemoveLibrary(l);
+            for (size_t i = kette.size(); i > 1; --i)
+                kette[i - 2]->AddLibrary(kette[i - 1]);
         }
-    } eigene {f, m.Library()};
-    if (eigene.lib)
-        f.InsertLibrary(eigene.lib);
+    } eigene {f, {}};
+    for (TLibrary* l = m.Library(); l; l = l->NextLibrary())
+        eigene.kette.push_back(l);
+    if (!eigene.kette.empty())
+        f.InsertLibrary(eigene.kette.front());
     QSet<QString> bekannt;
     auto felderVon = [&](const TDataPipeline* p) {
         if (!p || p->Eof())
@@ -596,6 +603,25 @@ void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr)
         mgr.onAfterSave(mgr, body);
 }
 
+void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body)
+{
+    SpeichereFormularBody(form, body);
+    std::unique_ptr<TPipelineMgr> m;
+    if (IsFormBody(body)) {
+        QStringList fehler;
+        m = ReadFormBody(body, &fehler);
+        if (m)
+            BindStoredEvents(*m);
+    }
+    std::unique_ptr<TPipelineMgr> fabrik(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(form.fListen_ID), nullptr));
+    if (fabrik && m)
+        fabrik->MoveEventsTo(*m);
+    else if (fabrik)
+        m = std::move(fabrik);
+    if (m && m->onAfterSave)
+        m->onAfterSave(*m, body);
+}
+
 void SpeichereFormularBody(TFormular& form, const QByteArray& body)
 {
     TRecord* master = &form;
@@ -636,8 +662,16 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
         try {
             std::unique_ptr<TPipelineMgr> fabrik = std::move(m);
             m = ReadFormBody(body, &fehlerListe);
-            if (fabrik && m)
+            // A routine the body names wins over the factory's event, as reading the body into
+            // the factory's manager would set it.
+            if (m)
+                fehlerListe << BindStoredEvents(*m);
+            if (fabrik && m) {
                 fabrik->MoveEventsTo(*m);
+                // The factory's formula functions are no part of the body.
+                if (!m->Library())
+                    m->SetLibrary(fabrik->SharedLibrary());
+            }
         } catch (const EFormFileError& e) {
             fehler(QStringLiteral("Fehler beim lesen des Druckformulares %1 !\r\n%2")
                        .arg(form ? form->LVariante() : QString(), e.Message()));
@@ -664,6 +698,10 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
         auto xml = std::make_shared<TXMLDruckLibrary>();
         xml->Datenart = form->LXMLDatenart().trimmed();
+        if (m->Library()) {
+            xml->Vorige = m->SharedLibrary();
+            xml->InsertLibrary(xml->Vorige.get());
+        }
         m->SetLibrary(std::move(xml));
     }
     TPipelineMgr* roh = m.get();

@@ -34,6 +34,9 @@ QByteArray FormularBody(TFormular& form);
 void SpeichereFormularBody(TFormular& form, const QByteArray& body);
 // Writes the manager into the form's body, then runs the manager's after-save event with it.
 void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr);
+// Stores a body made without the form's manager (the designer's, a form file's), then runs the
+// after-save event that manager has: the routine the body names, else the list factory's.
+void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body);
 
 // The manager of a form: a factory's, else the form's body, else (no form or no body) the
 // standard form of the list. A damaged body is an error (EValidationViolation naming the form);
