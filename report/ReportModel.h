@@ -40,7 +40,8 @@ double MicronToUnit(const TRComponent* c, TMicron um);
 // dpVertical), PrinterSetup.Copies, PrinterSetup.PrinterName, PrinterSetup.BinName (first page),
 // PrinterSetup.BinNameFollowing, BinSwitchingUseAbsolutPageNo, ArchiveFileName, TextFileName,
 // TextFileType (ftComma, ftTab, ftSemicolon, ftFixed), PDFSettings.Title, PDFSettings.Author,
-// PDFSettings.Subject, PDFSettings.Keywords, Publisher.
+// PDFSettings.Subject, PDFSettings.Keywords, Publisher, Language (of the print-cancel window),
+// Icon (image bytes of that window's icon).
 class TMkReport : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();

@@ -911,7 +911,7 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     }
     // Every output but the preview runs under the print-cancel window; a cancelled run is no
     // error but produced nothing (false), and its device left no file.
-    std::unique_ptr<TfmPrintCancel> abbruch = ErzeugeAbbruchDialog();
+    std::unique_ptr<TfmPrintCancel> abbruch = ErzeugeAbbruchDialog(m.Report());
     if (abbruch)
         abbruch->Attach(o);
     try {
@@ -923,13 +923,15 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     }
 }
 
-std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog()
+std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog(const TMkReport* report)
 {
     // Without windows (command-line tasks) a run cannot be cancelled.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
     auto w = std::make_unique<TfmPrintCancel>(QApplication::activeWindow());
     w->setObjectName(QStringLiteral("fmPrintCancel"));
+    if (report)
+        w->SetReport(*report);
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
     return w;

@@ -19,6 +19,7 @@ class TRecord;
 class TPipelineMgr;
 class TReportEngine;
 class TfmPrintCancel;
+class TMkReport;
 class TUniversalFilter;
 
 class TfmPreview;
@@ -52,8 +53,9 @@ QString Dateiendung(TDruckdateiformat f);
 // EValidationViolation with the reason when a medium fails.
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di);
 
-// The print-cancel window of a run, shown; none without windows (command-line tasks).
-std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog();
+// The print-cancel window of a run in its report's language and icon, shown; none without windows
+// (command-line tasks).
+std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog(const TMkReport* report = nullptr);
 
 // The main data pipeline: pipeline 1, or 2 when 1 is the manager's header pipeline; none when
 // there are too few.

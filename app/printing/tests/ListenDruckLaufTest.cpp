@@ -32,11 +32,13 @@
 #include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -153,6 +155,60 @@ TEST_F(Ausgabe, PdfWithTheRecipientsPasswordCheckedWithQpdf)
     q.start(QStringLiteral("qpdf"), {QStringLiteral("--password=kunde42"), QStringLiteral("--check"), di.Dateiname});
     q.waitForFinished(20000);
     EXPECT_EQ(q.exitCode(), 0) << q.readAll().toStdString();
+}
+
+TEST_F(Ausgabe, TheCancelWindowSpeaksTheReportsLanguageAndShowsItsIcon)
+{
+    QImage bild(16, 16, QImage::Format_RGB32);
+    bild.fill(Qt::red);
+    QByteArray png;
+    QBuffer puffer(&png);
+    puffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(bild.save(&puffer, "PNG"));
+    struct {
+        const char* sprache;
+        bool mitIcon;
+        const char* titel;
+        const char* vorbereitet; // the page's text while pass 1 makes it, and while pass 2 prints it
+        const char* gedruckt;
+        const char* knopf;
+    } const faelle[] = {
+        {"", false, "Drucken", "wird vorbereitet...", "wird gedruckt...", "Abbrechen"},
+        {"lgEnglish", true, "Printing", "Preparing page ", "Printing page ", "Cancel"},
+        {"lgFrench", false, "Impression", "Préparation de la page ", "Impression de la page ", "Annuler"},
+        {"lgDanish", false, "Drucken", "wird vorbereitet...", "wird gedruckt...", "Abbrechen"},
+    };
+    daten->zeilen = 3000;
+    alsDatei(dfPDF, "sprache.pdf");
+    for (const auto& c : faelle) {
+        auto m = liste();
+        if (*c.sprache)
+            m->Report()->SetProp(QStringLiteral("Language"), QString::fromLatin1(c.sprache));
+        if (c.mitIcon)
+            m->Report()->SetProp(QStringLiteral("Icon"), png);
+        QString titel, text, knopf;
+        bool icon = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("fmPrintCancel") || !w->isVisible())
+                    continue;
+                titel = w->windowTitle();
+                text = static_cast<TfmPrintCancel*>(w)->Text();
+                icon = !w->windowIcon().pixmap(16, 16).toImage().isNull()
+                    && w->windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8) == QColor(Qt::red);
+                if (auto* b = w->findChild<QPushButton*>()) {
+                    knopf = b->text();
+                    QTest::keyClick(b, Qt::Key_Space);
+                }
+            }
+        });
+        EXPECT_FALSE(ListenDruck::DruckeEinmal(*m, di)) << c.sprache;
+        EXPECT_EQ(titel, QString::fromUtf8(c.titel)) << c.sprache;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.vorbereitet)) || text.contains(QString::fromUtf8(c.gedruckt)))
+            << c.sprache << " " << text.toStdString();
+        EXPECT_EQ(knopf, QString::fromUtf8(c.knopf)) << c.sprache;
+        EXPECT_EQ(icon, c.mitIcon) << c.sprache;
+    }
 }
 
 TEST_F(Ausgabe, TheCancelWindowRunsTheOutputAndAbbrechenLeavesNoFile)
