@@ -298,7 +298,7 @@ TRGroup* TRBand::Group() const
 }
 
 QK_REPORT_CLASS(TRGroup, TRComponent, P("BreakName", K::String), P("DataPipeline", K::Reference),
-    P("NewPage", K::Boolean))
+    P("NewPage", K::Boolean), P("ResetPageNo", K::Boolean))
 
 TRGroup::TRGroup() : TRComponent(StaticClass()) {}
 

@@ -98,7 +98,9 @@ QK_REPORT_BAND(TRGroupFooterBand)
 
 // A group of the report: breaks when the value of BreakName (a field of DataPipeline, or of the
 // report's pipeline) changes. Its header and footer bands are its children. Published:
-// BreakName, DataPipeline (reference), NewPage.
+// BreakName, DataPipeline (reference), NewPage, ResetPageNo (a group starting a page starts a
+// document of its own: its relative page numbers, and the trays with relative switching, begin
+// again).
 class TRGroup : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();

@@ -142,6 +142,8 @@ public:
     bool Page(const TReportPage& page) override
     {
         ++m_seite;
+        if (page.relativePageNo == 1)
+            ersteSeiten.push_back(m_seite);
         constexpr double umPt = 25400.0 / 72.0;
         for (const TDrawCommand& c : page.commands) {
             const QString ziel = c.linkExtraDev.isEmpty() ? c.link : c.linkExtraDev;
@@ -158,6 +160,8 @@ public:
 
     std::vector<TPdfLink> links;
     std::vector<TPdfZiel> ziele;
+    // The pages that begin a document of the report (relative page 1).
+    std::vector<int> ersteSeiten;
 
 private:
     bool weiter(bool ok)
@@ -310,11 +314,13 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     d.Sortiert = false;
     // The printer's copies repeat the whole job, sub-reports included: each prints one set of
     // its own, else it would come copies times copies.
-    if (TMkReport* r = m.Report())
+    if (TMkReport* r = m.Report()) {
         r->ForEach([](TRComponent* c) {
             if (auto* sub = dynamic_cast<TRSubReport*>(c); sub && sub->ChildReport())
                 sub->ChildReport()->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
         });
+        r->SetProp(QStringLiteral("BinSwitchingUseAbsolutPageNo"), di.SchachtNachAbsoluterSeite);
+    }
     // The form's trays on its own printer, unless the dialog chose a tray other than its first.
     if (di.Druckmedium == dmDrucker && d.SchachtErsteSeite.isEmpty() && di.Formular()
         && di.Formular()->Formulardrucker().startsWith(name, Qt::CaseInsensitive)) {
@@ -341,6 +347,9 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     a.pdfDatei = tmp;
     a.titel = di.Dokumentname;
     a.seitenAnzahl = zaehler.Seiten();
+    // Switching by relative page: every document of the job begins from the first-page tray.
+    if (!di.SchachtNachAbsoluterSeite)
+        a.ersteSeiten = zaehler.ersteSeiten;
     a.faxnummer = di.Druckmedium == dmFax ? di.Adressierung.trimmed() : QString();
     QString f;
     const bool ok = Printerinfo::Drucken(d, a, f);

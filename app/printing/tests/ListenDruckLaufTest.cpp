@@ -561,6 +561,51 @@ TEST_F(Ausgabe, PrinterGetsBinsAndCopiesAndAFailingPrinterIsAnError)
     EXPECT_THROW(ListenDruck::DruckeListe(*m, di), EValidationViolation);
 }
 
+// Each customer a letter of two pages: a group per customer that starts a document of its own.
+// Switching trays by relative page gives each letter's first page the first tray.
+TEST_F(Ausgabe, ByRelativePageEachLetterBeginsFromTheFirstTray)
+{
+    qktest::IppTestDrucker drucker;
+    daten->zeilen = 3;
+    auto m = liste();
+    auto* g = m->Report()->Add<TRGroup>(QStringLiteral("Brief"));
+    g->SetProp(QStringLiteral("BreakName"), QStringLiteral("Kontonummer"));
+    g->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Kunden"));
+    g->SetProp(QStringLiteral("NewPage"), true);
+    g->SetProp(QStringLiteral("ResetPageNo"), true);
+    g->Add<TRGroupHeaderBand>(QStringLiteral("BriefKopf"))->SetProp(QStringLiteral("Height"), 100.0);
+    g->Add<TRGroupFooterBand>(QStringLiteral("BriefFuss"))->SetProp(QStringLiteral("Height"), 150.0);
+    FixupPMgr(*m);
+    aufDrucker(drucker.uri());
+    di.Printer().SchachtErsteSeite = QStringLiteral("tray-1");
+    di.Printer().Schacht = QStringLiteral("tray-2");
+    struct Job {
+        const char* seiten;
+        const char* schacht;
+    };
+    const struct {
+        bool absolut;
+        std::vector<Job> jobs;
+    } faelle[] = {
+        {false, {{"1-1", "tray-1"}, {"2-2", "tray-2"}, {"3-3", "tray-1"}, {"4-4", "tray-2"}, {"5-5", "tray-1"}, {"6-6", "tray-2"}}},
+        {true, {{"1-1", "tray-1"}, {"2-6", "tray-2"}}},
+    };
+    size_t vorher = 0;
+    for (const auto& f : faelle) {
+        di.SchachtNachAbsoluterSeite = f.absolut;
+        ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+        const auto jobs = drucker.jobs();
+        ASSERT_EQ(jobs.size() - vorher, f.jobs.size()) << f.absolut;
+        for (size_t i = 0; i < f.jobs.size(); ++i) {
+            EXPECT_EQ(jobs[vorher + i].attribute.at(QStringLiteral("page-ranges")), QString::fromLatin1(f.jobs[i].seiten)) << f.absolut << i;
+            EXPECT_EQ(jobs[vorher + i].attribute.at(QStringLiteral("media-col")),
+                      QStringLiteral("media-source=") + QString::fromLatin1(f.jobs[i].schacht)) << f.absolut << i;
+        }
+        vorher = jobs.size();
+        EXPECT_EQ(m->Report()->Bool(QStringLiteral("BinSwitchingUseAbsolutPageNo")), f.absolut);
+    }
+}
+
 TEST_F(Ausgabe, APrinterTheDialogDidNotSetUpPrintsWithTheReportsDuplex)
 {
     qktest::IppTestDrucker drucker;
