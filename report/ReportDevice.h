@@ -55,6 +55,7 @@ struct TDrawCommand {
 struct TReportPage {
     int absolutePageNo = 0; // 1-based
     int pageCount = 0;      // 0 while unknown (one-pass)
+    int relativePageNo = 0; // 1-based within its document: a group with ResetPageNo starts one
     int64_t paperWidth = 210000, paperHeight = 297000;
     QString binName;        // tray of this page (first or following)
     bool duplexSwap = false;

@@ -61,6 +61,7 @@ struct TGenState {
     QStringList breakValues;
     QByteArray comps;   // component run-time states
     bool groupSeen = false;
+    int relPage = 0; // page within its document (see TRGroup's ResetPageNo)
     // A band taller than a page goes on: where each of its memos continues (-1 done).
     bool contBand = false;
     std::vector<int> contOffsets;
@@ -662,6 +663,16 @@ struct TReportEngine::TImpl {
         return !more;
     }
 
+    // The page's number within its document and its tray: the first page's tray for the first
+    // page of the report, or of each document when the report switches by relative page.
+    void SetRelativePage(int n)
+    {
+        st.relPage = n;
+        ctx.page->relativePageNo = n;
+        const bool erste = report->Bool(QStringLiteral("BinSwitchingUseAbsolutPageNo")) ? ctx.pageNo == 1 : n == 1;
+        ctx.page->binName = report->Str(erste ? QStringLiteral("PrinterSetup.BinName") : QStringLiteral("PrinterSetup.BinNameFollowing"));
+    }
+
     TMicron PageTop() const { return topAfterHeader; }
     TMicron topAfterHeader = 0;
 
@@ -673,7 +684,7 @@ struct TReportEngine::TImpl {
         page.pageCount = ctx.pageCount;
         page.paperWidth = report->PaperWidth();
         page.paperHeight = report->PaperHeight();
-        page.binName = report->Str(ctx.pageNo == 1 ? QStringLiteral("PrinterSetup.BinName") : QStringLiteral("PrinterSetup.BinNameFollowing"));
+        SetRelativePage(st.relPage + 1);
         for (TRPrintable* p : stateful)
             p->PageStart(ctx);
         // Page-start notifications: group new-page settings by expression.
@@ -734,6 +745,9 @@ struct TReportEngine::TImpl {
                     st.groupSeen = false;
                     return false;
                 }
+                // A group that starts a page starts a document of its own.
+                if (g->Bool(QStringLiteral("ResetPageNo")) && y == PageTop() && st.relPage != 1)
+                    SetRelativePage(1);
                 if (!PrintBand(g->HeaderBand()))
                     return false;
                 st.groupSeen = true;

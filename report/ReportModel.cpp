@@ -182,7 +182,8 @@ QK_REPORT_CLASS_V(TMkReport, TRComponent, (std::vector<TPropDef>{
     P("PrinterSetup.BinNameFollowing", K::String), P("BinSwitchingUseAbsolutPageNo", K::Boolean, true),
     P("ArchiveFileName", K::String), P("TextFileName", K::String), P("TextFileType", K::Ident, QStringLiteral("ftSemicolon")),
     P("PDFSettings.Title", K::String), P("PDFSettings.Author", K::String), P("PDFSettings.Subject", K::String),
-    P("PDFSettings.Keywords", K::String), P("Publisher", K::String), P("OnStartPage", K::Ident)}))
+    P("PDFSettings.Keywords", K::String), P("Publisher", K::String), P("OnStartPage", K::Ident),
+    P("Language", K::Ident, QStringLiteral("lgGerman")), P("Icon", K::Binary)}))
 
 TMkReport::TMkReport() : TRComponent(StaticClass()) {}
 
@@ -297,7 +298,7 @@ TRGroup* TRBand::Group() const
 }
 
 QK_REPORT_CLASS(TRGroup, TRComponent, P("BreakName", K::String), P("DataPipeline", K::Reference),
-    P("NewPage", K::Boolean))
+    P("NewPage", K::Boolean), P("ResetPageNo", K::Boolean))
 
 TRGroup::TRGroup() : TRComponent(StaticClass()) {}
 

@@ -40,7 +40,8 @@ double MicronToUnit(const TRComponent* c, TMicron um);
 // dpVertical), PrinterSetup.Copies, PrinterSetup.PrinterName, PrinterSetup.BinName (first page),
 // PrinterSetup.BinNameFollowing, BinSwitchingUseAbsolutPageNo, ArchiveFileName, TextFileName,
 // TextFileType (ftComma, ftTab, ftSemicolon, ftFixed), PDFSettings.Title, PDFSettings.Author,
-// PDFSettings.Subject, PDFSettings.Keywords, Publisher.
+// PDFSettings.Subject, PDFSettings.Keywords, Publisher, Language (of the print-cancel window),
+// Icon (image bytes of that window's icon).
 class TMkReport : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
@@ -97,7 +98,9 @@ QK_REPORT_BAND(TRGroupFooterBand)
 
 // A group of the report: breaks when the value of BreakName (a field of DataPipeline, or of the
 // report's pipeline) changes. Its header and footer bands are its children. Published:
-// BreakName, DataPipeline (reference), NewPage.
+// BreakName, DataPipeline (reference), NewPage, ResetPageNo (a group starting a page starts a
+// document of its own: its relative page numbers, and the trays with relative switching, begin
+// again).
 class TRGroup : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();

@@ -6,6 +6,7 @@
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -412,6 +413,50 @@ QStringList FixupReportComp(TPipelineMgr& mgr, TRComponent& comp)
     });
     comp.ForEach([](TRComponent* c) { c->Loaded(); });
     return unresolved;
+}
+
+namespace ReportRoutines {
+namespace {
+struct TRoutinen {
+    QHash<QString, TBodyRoutine> body;
+    QHash<QString, TPrintRoutine> print;
+};
+TRoutinen& routinen()
+{
+    static TRoutinen r;
+    return r;
+}
+QString schluessel(const QString& name) { return name.trimmed().toUpper(); }
+} // namespace
+
+void RegisterBodyRoutine(const QString& name, TBodyRoutine routine) { routinen().body.insert(schluessel(name), std::move(routine)); }
+void RegisterPrintRoutine(const QString& name, TPrintRoutine routine) { routinen().print.insert(schluessel(name), std::move(routine)); }
+void Unregister(const QString& name)
+{
+    routinen().body.remove(schluessel(name));
+    routinen().print.remove(schluessel(name));
+}
+TBodyRoutine BodyRoutine(const QString& name) { return routinen().body.value(schluessel(name)); }
+TPrintRoutine PrintRoutine(const QString& name) { return routinen().print.value(schluessel(name)); }
+} // namespace ReportRoutines
+
+QStringList BindStoredEvents(TPipelineMgr& mgr)
+{
+    QStringList fehler;
+    auto binden = [&](const char* ereignis, auto& ziel, auto suchen) {
+        const QString name = mgr.Str(QString::fromLatin1(ereignis)).trimmed();
+        if (name.isEmpty())
+            return;
+        if (auto routine = suchen(name))
+            ziel = std::move(routine);
+        else
+            fehler << QStringLiteral("%1 = %2: Diese Routine gibt es im Programm nicht.").arg(QString::fromLatin1(ereignis), name);
+    };
+    binden("OnAfterLoad", mgr.onAfterLoad, ReportRoutines::BodyRoutine);
+    binden("OnAfterSave", mgr.onAfterSave, ReportRoutines::BodyRoutine);
+    binden("OnBeforePrint", mgr.onBeforePrint, ReportRoutines::PrintRoutine);
+    binden("OnAfterPrint", mgr.onAfterPrint, ReportRoutines::PrintRoutine);
+    return fehler;
 }
 
 QStringList FixupPMgr(TPipelineMgr& mgr) { return FixupReportComp(mgr, mgr); }

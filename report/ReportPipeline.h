@@ -251,6 +251,7 @@ public:
     // A formula library of the form's own that the print chain puts before the standard one
     // (the XML print functions); none for most forms.
     TLibrary* Library() const { return fLibrary.get(); }
+    const std::shared_ptr<TLibrary>& SharedLibrary() const { return fLibrary; }
     void SetLibrary(std::shared_ptr<TLibrary> library) { fLibrary = std::move(library); }
     // The absolute page being generated while a print runs (0 outside): report functions such
     // as the sub-page number of the carry-over subtotal read it.
@@ -260,6 +261,24 @@ private:
     TEvaluator fEvaluator;
     std::shared_ptr<TLibrary> fLibrary;
 };
+
+// The routines the program offers to print forms by name. A form body that names one in
+// OnAfterLoad, OnAfterSave, OnBeforePrint or OnAfterPrint gets it as that event when it is read;
+// the program's start registers them (names are compared without case).
+namespace ReportRoutines {
+using TBodyRoutine = std::function<void(TPipelineMgr&, const QByteArray& body)>;
+using TPrintRoutine = std::function<void(TPipelineMgr&)>;
+// For OnAfterLoad and OnAfterSave.
+void RegisterBodyRoutine(const QString& name, TBodyRoutine routine);
+// For OnBeforePrint and OnAfterPrint.
+void RegisterPrintRoutine(const QString& name, TPrintRoutine routine);
+void Unregister(const QString& name);
+TBodyRoutine BodyRoutine(const QString& name);
+TPrintRoutine PrintRoutine(const QString& name);
+} // namespace ReportRoutines
+// Sets each event the manager's stored names give; lists every name that names no routine of its
+// kind ("OnBeforePrint = Name: ...") and leaves that event as it was.
+QStringList BindStoredEvents(TPipelineMgr& mgr);
 
 // After pipelines or components were added, renamed or replaced in a loaded manager: runs the
 // load step of every component again (subtotal pairs, grid definitions) and lists the

@@ -8,6 +8,7 @@
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
+#include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
 #include "base/values/Validators.h"
@@ -138,6 +139,7 @@ public:
         if (!p)
             return false;
         KontoblattZeilenSetzen(*p, *b, b->Konten());
+        m->onBeforePrint = ReportRoutines::PrintRoutine(QString::fromLatin1(kKontoblattVorDruck));
         return true;
     }
 };
@@ -245,6 +247,15 @@ void Installieren()
     TInstallation& i = installation();
     if (i.funktionen)
         return;
+    ReportRoutines::RegisterPrintRoutine(QString::fromLatin1(kKontoblattVorDruck), [](TPipelineMgr& m) {
+        TKontoBlattBerechnung* b = glbKontoBlattBerechnung();
+        TMkReport* r = m.Report();
+        if (!b || !r)
+            return;
+        const std::vector<TRGroup*> gruppen = r->Groups();
+        if (!gruppen.empty())
+            gruppen.front()->SetProp(QStringLiteral("NewPage"), b->StaticData.SeitenwechselProKonto);
+    });
     i.salden = std::make_shared<TSaldenlisteFabrik>();
     i.konten = std::make_shared<TKontoblattFabrik>();
     TPipelineFactory::AddFactory(i.salden);
@@ -291,6 +302,7 @@ void Entfernen()
         return;
     TPipelineFactory::RemoveFactory(i.salden);
     TPipelineFactory::RemoveFactory(i.konten);
+    ReportRoutines::Unregister(QString::fromLatin1(kKontoblattVorDruck));
     i = TInstallation();
 }
 

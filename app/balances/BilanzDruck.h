@@ -28,6 +28,11 @@ inline bool IstKontoblatt(int id) { return id == kKontoblatt || id == 46 || id =
 // lines of the computation stay out of its list.
 void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
 
+// The account sheet's before-print routine, offered to the forms by this name and set by the
+// sheet's factory: the report's first group (the account) starts a new page exactly when the
+// computation asks for a page per account. The letters of list 120 keep a page per letter.
+inline constexpr const char* kKontoblattVorDruck = "TStaticKontoData.OnBeforePrint";
+
 // Computes and prints on the job's medium; true when the output was produced. Raises
 // EValidationViolation with the reason when the options or the medium fail.
 bool SaldenlisteDrucken(TSaldenlisteBerechnung& b, TDruckInfo& di);

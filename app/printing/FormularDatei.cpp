@@ -173,7 +173,7 @@ void LoadBody(TFormular& form, bool newFormat, QIODevice& in)
         if (!fehler.isEmpty())
             throw EFormFileError(fehler.join(QStringLiteral("\r\n")));
     }
-    ListenDruck::SpeichereFormularBody(form, body);
+    ListenDruck::SpeichereFormularBodyMitEreignis(form, body);
 }
 
 bool LoadFromStream(TFormular& form, TFormularHerkunft herkunft, QIODevice& in, TDruckerzuordnung* zuordnung)

@@ -57,6 +57,7 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace ListenDruck {
 
@@ -141,6 +142,8 @@ public:
     bool Page(const TReportPage& page) override
     {
         ++m_seite;
+        if (page.relativePageNo == 1)
+            ersteSeiten.push_back(m_seite);
         constexpr double umPt = 25400.0 / 72.0;
         for (const TDrawCommand& c : page.commands) {
             const QString ziel = c.linkExtraDev.isEmpty() ? c.link : c.linkExtraDev;
@@ -157,6 +160,8 @@ public:
 
     std::vector<TPdfLink> links;
     std::vector<TPdfZiel> ziele;
+    // The pages that begin a document of the report (relative page 1).
+    std::vector<int> ersteSeiten;
 
 private:
     bool weiter(bool ok)
@@ -309,11 +314,13 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     d.Sortiert = false;
     // The printer's copies repeat the whole job, sub-reports included: each prints one set of
     // its own, else it would come copies times copies.
-    if (TMkReport* r = m.Report())
+    if (TMkReport* r = m.Report()) {
         r->ForEach([](TRComponent* c) {
             if (auto* sub = dynamic_cast<TRSubReport*>(c); sub && sub->ChildReport())
                 sub->ChildReport()->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
         });
+        r->SetProp(QStringLiteral("BinSwitchingUseAbsolutPageNo"), di.SchachtNachAbsoluterSeite);
+    }
     // The form's trays on its own printer, unless the dialog chose a tray other than its first.
     if (di.Druckmedium == dmDrucker && d.SchachtErsteSeite.isEmpty() && di.Formular()
         && di.Formular()->Formulardrucker().startsWith(name, Qt::CaseInsensitive)) {
@@ -340,6 +347,9 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
     a.pdfDatei = tmp;
     a.titel = di.Dokumentname;
     a.seitenAnzahl = zaehler.Seiten();
+    // Switching by relative page: every document of the job begins from the first-page tray.
+    if (!di.SchachtNachAbsoluterSeite)
+        a.ersteSeiten = zaehler.ersteSeiten;
     a.faxnummer = di.Druckmedium == dmFax ? di.Adressierung.trimmed() : QString();
     QString f;
     const bool ok = Printerinfo::Drucken(d, a, f);
@@ -377,17 +387,23 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
     TFormula f;
     // The form's own library goes before the standard one for this formula alone (taken out
     // again, it is free for the next).
+    // A chain of libraries (the XML functions before a factory's) is taken out member by member
+    // and linked up again, so that the next formula finds it whole.
     struct EigeneBibliothek {
         TFormula& f;
-        TLibrary* lib;
+        std::vector<TLibrary*> kette;
         ~EigeneBibliothek()
         {
-            if (lib)
-                f.RemoveLibrary(lib);
+            for (TLibrary* l : kette)
+                f.RemoveLibrary(l);
+            for (size_t i = kette.size(); i > 1; --i)
+                kette[i - 2]->AddLibrary(kette[i - 1]);
         }
-    } eigene {f, m.Library()};
-    if (eigene.lib)
-        f.InsertLibrary(eigene.lib);
+    } eigene {f, {}};
+    for (TLibrary* l = m.Library(); l; l = l->NextLibrary())
+        eigene.kette.push_back(l);
+    if (!eigene.kette.empty())
+        f.InsertLibrary(eigene.kette.front());
     QSet<QString> bekannt;
     auto felderVon = [&](const TDataPipeline* p) {
         if (!p || p->Eof())
@@ -596,6 +612,25 @@ void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr)
         mgr.onAfterSave(mgr, body);
 }
 
+void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body)
+{
+    SpeichereFormularBody(form, body);
+    std::unique_ptr<TPipelineMgr> m;
+    if (IsFormBody(body)) {
+        QStringList fehler;
+        m = ReadFormBody(body, &fehler);
+        if (m)
+            BindStoredEvents(*m);
+    }
+    std::unique_ptr<TPipelineMgr> fabrik(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(form.fListen_ID), nullptr));
+    if (fabrik && m)
+        fabrik->MoveEventsTo(*m);
+    else if (fabrik)
+        m = std::move(fabrik);
+    if (m && m->onAfterSave)
+        m->onAfterSave(*m, body);
+}
+
 void SpeichereFormularBody(TFormular& form, const QByteArray& body)
 {
     TRecord* master = &form;
@@ -636,8 +671,16 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
         try {
             std::unique_ptr<TPipelineMgr> fabrik = std::move(m);
             m = ReadFormBody(body, &fehlerListe);
-            if (fabrik && m)
+            // A routine the body names wins over the factory's event, as reading the body into
+            // the factory's manager would set it.
+            if (m)
+                fehlerListe << BindStoredEvents(*m);
+            if (fabrik && m) {
                 fabrik->MoveEventsTo(*m);
+                // The factory's formula functions are no part of the body.
+                if (!m->Library())
+                    m->SetLibrary(fabrik->SharedLibrary());
+            }
         } catch (const EFormFileError& e) {
             fehler(QStringLiteral("Fehler beim lesen des Druckformulares %1 !\r\n%2")
                        .arg(form ? form->LVariante() : QString(), e.Message()));
@@ -664,6 +707,10 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
         auto xml = std::make_shared<TXMLDruckLibrary>();
         xml->Datenart = form->LXMLDatenart().trimmed();
+        if (m->Library()) {
+            xml->Vorige = m->SharedLibrary();
+            xml->InsertLibrary(xml->Vorige.get());
+        }
         m->SetLibrary(std::move(xml));
     }
     TPipelineMgr* roh = m.get();
@@ -873,7 +920,7 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     }
     // Every output but the preview runs under the print-cancel window; a cancelled run is no
     // error but produced nothing (false), and its device left no file.
-    std::unique_ptr<TfmPrintCancel> abbruch = ErzeugeAbbruchDialog();
+    std::unique_ptr<TfmPrintCancel> abbruch = ErzeugeAbbruchDialog(m.Report());
     if (abbruch)
         abbruch->Attach(o);
     try {
@@ -885,13 +932,15 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     }
 }
 
-std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog()
+std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog(const TMkReport* report)
 {
     // Without windows (command-line tasks) a run cannot be cancelled.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
     auto w = std::make_unique<TfmPrintCancel>(QApplication::activeWindow());
     w->setObjectName(QStringLiteral("fmPrintCancel"));
+    if (report)
+        w->SetReport(*report);
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
     return w;

@@ -19,6 +19,7 @@ class TRecord;
 class TPipelineMgr;
 class TReportEngine;
 class TfmPrintCancel;
+class TMkReport;
 class TUniversalFilter;
 
 class TfmPreview;
@@ -34,6 +35,9 @@ QByteArray FormularBody(TFormular& form);
 void SpeichereFormularBody(TFormular& form, const QByteArray& body);
 // Writes the manager into the form's body, then runs the manager's after-save event with it.
 void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr);
+// Stores a body made without the form's manager (the designer's, a form file's), then runs the
+// after-save event that manager has: the routine the body names, else the list factory's.
+void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body);
 
 // The manager of a form: a factory's, else the form's body, else (no form or no body) the
 // standard form of the list. A damaged body is an error (EValidationViolation naming the form);
@@ -49,8 +53,9 @@ QString Dateiendung(TDruckdateiformat f);
 // EValidationViolation with the reason when a medium fails.
 bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di);
 
-// The print-cancel window of a run, shown; none without windows (command-line tasks).
-std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog();
+// The print-cancel window of a run in its report's language and icon, shown; none without windows
+// (command-line tasks).
+std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog(const TMkReport* report = nullptr);
 
 // The main data pipeline: pipeline 1, or 2 when 1 is the manager's header pipeline; none when
 // there are too few.

@@ -380,28 +380,37 @@ bool Drucken(const TDruckerEinrichtung& drucker, const TCupsAuftrag& auftrag, QS
         return einJob(ziel, drucker, auftrag, drucker.Schacht.isEmpty() ? drucker.SchachtErsteSeite : drucker.Schacht,
                       seiten, pdf, fehler, jobIds);
 
-    // First page from its own bin, the rest from the following bin: two jobs over the same file.
+    // First pages from their own bin, the others from the following bin: one job over the same
+    // file for each run of pages of one bin, in page order, so the sheets come out in order.
     if (auftrag.seitenAnzahl <= 0) {
         fehler = QStringLiteral("Die Seitenzahl der Druckdatei ist unbekannt.");
         return false;
     }
     if (seiten.empty())
         seiten.push_back({1, auftrag.seitenAnzahl});
-    std::vector<TSeitenbereich> erste {{seiten.front().von, seiten.front().von}};
-    std::vector<TSeitenbereich> folgende = seiten;
-    if (folgende.front().von == folgende.front().bis)
-        folgende.erase(folgende.begin());
-    else
-        ++folgende.front().von;
-    for (auto& b : folgende)
-        b.bis = std::min(b.bis, auftrag.seitenAnzahl);
-    folgende.erase(std::remove_if(folgende.begin(), folgende.end(), [](auto& b) { return b.von > b.bis; }),
-                   folgende.end());
-    if (!einJob(ziel, drucker, auftrag, drucker.SchachtErsteSeite, erste, pdf, fehler, jobIds))
-        return false;
-    if (folgende.empty())
-        return true;
-    return einJob(ziel, drucker, auftrag, drucker.Schacht, folgende, pdf, fehler, jobIds);
+    std::vector<int> ersteSeiten = auftrag.ersteSeiten;
+    if (ersteSeiten.empty())
+        ersteSeiten.push_back(seiten.front().von);
+    struct TLauf {
+        bool erste;
+        std::vector<TSeitenbereich> bereiche;
+    };
+    std::vector<TLauf> laeufe;
+    for (const TSeitenbereich& b : seiten)
+        for (int s = b.von; s <= std::min(b.bis, auftrag.seitenAnzahl); ++s) {
+            const bool erste = std::find(ersteSeiten.begin(), ersteSeiten.end(), s) != ersteSeiten.end();
+            if (laeufe.empty() || laeufe.back().erste != erste)
+                laeufe.push_back({erste, {}});
+            auto& bereiche = laeufe.back().bereiche;
+            if (!bereiche.empty() && bereiche.back().bis == s - 1)
+                bereiche.back().bis = s;
+            else
+                bereiche.push_back({s, s});
+        }
+    for (const TLauf& l : laeufe)
+        if (!einJob(ziel, drucker, auftrag, l.erste ? drucker.SchachtErsteSeite : drucker.Schacht, l.bereiche, pdf, fehler, jobIds))
+            return false;
+    return true;
 }
 
 } // namespace Printerinfo

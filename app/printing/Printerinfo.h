@@ -64,6 +64,9 @@ struct TCupsAuftrag {
     QString seiten;        // page list in the dialog's syntax; empty: all
     QString faxnummer;     // a fax queue's "phone" option; empty for printers
     int seitenAnzahl = 0;  // pages of the PDF (needed for a first-page bin)
+    // Pages that take the first-page bin, each the first of a document of the job; empty: only
+    // the first page printed.
+    std::vector<int> ersteSeiten;
 };
 
 // Sends the PDF to the printer of the setup; true only when every job was accepted. The job ids

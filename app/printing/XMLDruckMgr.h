@@ -133,6 +133,8 @@ public:
     TXMLDruckLibrary();
     QString Datenart;
     QString Ausgabeart;
+    // The library the form's manager had before (a factory's): chained behind, kept alive here.
+    std::shared_ptr<TLibrary> Vorige;
 };
 
 namespace ListenDruck {

@@ -523,3 +523,49 @@ TEST(ReportEngine, SubPageNumbersReadWhilePrinting)
     EXPECT_EQ(CountText(dev.pages[2], QStringLiteral("3/3")), 1);
     EXPECT_EQ(mgr->printingPage, 0);
 }
+
+// A group that starts each customer on a page of its own with ResetPageNo makes each customer a
+// document: its pages count from 1 again, and with relative switching each document's first page
+// takes the first tray; cached pages made again from their checkpoints keep their numbers.
+TEST(ReportEngine, AGroupThatResetsThePageNumberStartsADocumentWithTheFirstTray)
+{
+    auto mgr = CustomerList(3);
+    TMkReport* r = mgr->Report();
+    auto* g = r->Add<TRGroup>(QStringLiteral("Brief"));
+    g->SetProp(QStringLiteral("BreakName"), QStringLiteral("Kontonummer"));
+    g->SetProp(QStringLiteral("DataPipeline"), ListPipeline(*mgr)->Name());
+    g->SetProp(QStringLiteral("NewPage"), true);
+    g->Add<TRGroupHeaderBand>(QStringLiteral("BriefKopf"))->SetProp(QStringLiteral("Height"), 100.0);
+    g->Add<TRGroupFooterBand>(QStringLiteral("BriefFuss"))->SetProp(QStringLiteral("Height"), 150.0);
+    FixupPMgr(*mgr);
+    r->SetBinNames(QStringLiteral("tray-1"), QStringLiteral("tray-2"));
+    struct {
+        bool reset, absolut;
+        std::vector<int> relativ;
+        std::vector<const char*> schacht;
+    } const faelle[] = {
+        {true, false, {1, 2, 1, 2, 1, 2}, {"tray-1", "tray-2", "tray-1", "tray-2", "tray-1", "tray-2"}},
+        {true, true, {1, 2, 1, 2, 1, 2}, {"tray-1", "tray-2", "tray-2", "tray-2", "tray-2", "tray-2"}},
+        {false, false, {1, 2, 3, 4, 5, 6}, {"tray-1", "tray-2", "tray-2", "tray-2", "tray-2", "tray-2"}},
+    };
+    for (const auto& f : faelle) {
+        g->SetProp(QStringLiteral("ResetPageNo"), f.reset);
+        r->SetProp(QStringLiteral("BinSwitchingUseAbsolutPageNo"), f.absolut);
+        TMemoryDevice mem;
+        ASSERT_TRUE(TReportEngine(*mgr).Print(mem, FixedOptions()).ok);
+        ASSERT_EQ(mem.pages.size(), f.relativ.size()) << f.reset << f.absolut;
+        TReportEngine cached(*mgr);
+        ASSERT_TRUE(cached.Prepare(FixedOptions()));
+        for (size_t i = 0; i < mem.pages.size(); ++i) {
+            EXPECT_EQ(mem.pages[i].relativePageNo, f.relativ[i]) << f.reset << f.absolut << i;
+            EXPECT_EQ(mem.pages[i].binName, QString::fromLatin1(f.schacht[i])) << f.reset << f.absolut << i;
+        }
+        // Backwards, so that each page is made again from its own checkpoint.
+        for (int i = int(mem.pages.size()); i >= 1; --i) {
+            const TReportPage* p = cached.GetPage(i);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->relativePageNo, f.relativ[size_t(i - 1)]) << f.reset << f.absolut << i;
+            EXPECT_EQ(p->binName, QString::fromLatin1(f.schacht[size_t(i - 1)])) << f.reset << f.absolut << i;
+        }
+    }
+}

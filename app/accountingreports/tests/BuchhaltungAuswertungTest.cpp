@@ -125,6 +125,7 @@ protected:
             if (!e.Print(mem).ok)
                 return false;
             vorschau.clear();
+            vorschauSeiten = int(mem.pages.size());
             for (const auto& p : mem.pages)
                 for (const auto& c : p.commands)
                     vorschau << c.text;
@@ -132,6 +133,32 @@ protected:
                 dabei();
             return true;
         });
+    }
+
+    // The account sheet of the cash and the bank account typed into the window and printed to the
+    // preview by F12, with "eigene Seite pro Konto" as asked: its pages (both accounts shown).
+    // The box is left as the user had it.
+    int kassaUndBankSeiten(TfmBuchhaltungAuswertung* f, bool eigeneSeite)
+    {
+        const bool vorher = f->cbKBNewPage->isChecked();
+        auto setzen = [f](bool an) {
+            if (f->cbKBNewPage->isChecked() != an) {
+                f->cbKBNewPage->setFocus();
+                QTest::keyClick(f->cbKBNewPage, Qt::Key_Space);
+            }
+        };
+        setzen(eigeneSeite);
+        const auto zurueck = qScopeGuard([&] { setzen(vorher); });
+        EXPECT_EQ(f->cbKBNewPage->isChecked(), eigeneSeite);
+        tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        inVorschau();
+        vorschauSeiten = 0;
+        buchenDTaste(f, Qt::Key_F12);
+        fenster(f->InternalMode);
+        EXPECT_TRUE(vorschau.contains(QStringLiteral("Barverkauf"))) << vorschau.join(u'|').toStdString();
+        EXPECT_TRUE(vorschau.contains(QStringLiteral("Gutschrift")));
+        return vorschauSeiten;
     }
 
     // Labelled fields, one under the other from the top of a band (or from oben): {pipeline,
@@ -173,6 +200,7 @@ protected:
 
     int32_t kasse = 0;
     QStringList vorschau;
+    int vorschauSeiten = 0;
     qktest::TempFolder tmp;
 };
 
@@ -573,6 +601,46 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     tippen(einzeln, einzeln->edKBKontoVon, QStringLiteral("4711"));
     ui.services.ExpectMessage(QStringLiteral("Bitte ein Konto auswählen!"), mrOk);
     buchenDTaste(einzeln, Qt::Key_F12);
+}
+
+// "eigene Seite pro Konto" decides whether each account of the sheet starts a page of its own.
+TEST_F(Auswertungen, EachAccountStartsAPageOnlyWithItsOwnPagePerAccount)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(kassaUndBankSeiten(f, false), 1) << "both accounts on one page";
+    EXPECT_EQ(kassaUndBankSeiten(f, true), 2) << "the bank account on a page of its own";
+}
+
+// A form's stored event names become the routines the program offers; a name the program does
+// not know is a read error of the form, which still loads and prints.
+TEST_F(Auswertungen, AFormsStoredEventNamesBecomeTheProgramsRoutines)
+{
+    const QByteArray body = geaendertesFormular(
+        17, {{QStringLiteral(": TPipelineMgr\n"),
+              QStringLiteral(": TPipelineMgr\n  OnBeforePrint = TStaticKontoData.OnBeforePrint\n  OnAfterPrint = KeineRoutine\n")}});
+    ASSERT_FALSE(body.isEmpty());
+    const int32_t id = formular(17, 7, "Kontoblatt benannt", fhSpezifisch, 0, 17, body);
+    TFormular form;
+    form.SetKeyID(id);
+    form.GetPB()->Get(5);
+    ASSERT_EQ(form.GetPB()->status(), 0);
+    QStringList fehler;
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(&form, 17, nullptr, &fehler);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(bool(m->onBeforePrint)) << "the account sheet's routine by its name";
+    EXPECT_FALSE(bool(m->onAfterPrint));
+    EXPECT_EQ(fehler, QStringList {QStringLiteral("OnAfterPrint = KeineRoutine: Diese Routine gibt es im Programm nicht.")});
+
+    // The form with a name the program does not know still prints from the window.
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edFormular, QStringLiteral("7"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Kontoblatt benannt"));
+    EXPECT_EQ(kassaUndBankSeiten(f, false), 1);
 }
 
 // The customer is kept in dollars: beside the invoice in euro a dollar invoice is typed in the

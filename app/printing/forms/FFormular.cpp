@@ -455,7 +455,7 @@ void TfmFormularD::nbGestaltenClick()
         }
         BeginTransaction();
         try {
-            ListenDruck::SpeichereFormularBody(ziel, body);
+            ListenDruck::SpeichereFormularBodyMitEreignis(ziel, body);
         } catch (const Exception& e) {
             if (TransactionActive())
                 AbortTransaction();

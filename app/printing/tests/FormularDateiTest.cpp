@@ -24,6 +24,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,32 @@ TEST_F(Formulardatei, ExportedAndImportedIntoAnotherClientGivesTheSameBytesAndPr
     ASSERT_TRUE(import_(datei, nochmal));
     EXPECT_EQ(int(nochmal.fID), int(b.fID));
     EXPECT_EQ(formulareDerListe(), 1);
+}
+
+// An imported body runs the after-save routine it names with the bytes the form stores.
+TEST_F(Formulardatei, AnImportedBodyRunsTheAfterSaveRoutineItNames)
+{
+    QList<QByteArray> gesehen;
+    ReportRoutines::RegisterBodyRoutine(QStringLiteral("FormularGespeichert"),
+                                        [&](TPipelineMgr&, const QByteArray& body) { gesehen << body; });
+    const auto weg = qScopeGuard([] { ReportRoutines::Unregister(QStringLiteral("FormularGespeichert")); });
+    oeffnen(QStringLiteral("a"), false);
+    auto a = formular(7, 0);
+    auto m = ListenDruck::LadePipelineMgr(a.get(), 9, nullptr);
+    m->SetProp(QStringLiteral("OnAfterSave"), QStringLiteral("FormularGespeichert"));
+    ListenDruck::SpeicherePipelineMgr(*a, *m);
+    EXPECT_TRUE(gesehen.isEmpty()) << "the name is stored; the loaded manager had no such event";
+    const QByteArray datei = export_(*a);
+    a.reset();
+
+    oeffnen(QStringLiteral("b"), false);
+    TFormular b;
+    ASSERT_TRUE(import_(datei, b));
+    ASSERT_EQ(gesehen.size(), 1);
+    EXPECT_TRUE(gesehen[0].startsWith("Formularversion 0002"));
+    EXPECT_EQ(gesehen[0], ListenDruck::FormularBody(b));
+    // Loaded again for printing, the name gives the event.
+    EXPECT_TRUE(bool(ListenDruck::LadePipelineMgr(&b, 9, nullptr)->onAfterSave));
 }
 
 TEST_F(Formulardatei, TemplateAndXmlKindChooseTheVersionAndComeBack)

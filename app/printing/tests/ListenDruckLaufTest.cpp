@@ -32,11 +32,13 @@
 #include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -153,6 +155,60 @@ TEST_F(Ausgabe, PdfWithTheRecipientsPasswordCheckedWithQpdf)
     q.start(QStringLiteral("qpdf"), {QStringLiteral("--password=kunde42"), QStringLiteral("--check"), di.Dateiname});
     q.waitForFinished(20000);
     EXPECT_EQ(q.exitCode(), 0) << q.readAll().toStdString();
+}
+
+TEST_F(Ausgabe, TheCancelWindowSpeaksTheReportsLanguageAndShowsItsIcon)
+{
+    QImage bild(16, 16, QImage::Format_RGB32);
+    bild.fill(Qt::red);
+    QByteArray png;
+    QBuffer puffer(&png);
+    puffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(bild.save(&puffer, "PNG"));
+    struct {
+        const char* sprache;
+        bool mitIcon;
+        const char* titel;
+        const char* vorbereitet; // the page's text while pass 1 makes it, and while pass 2 prints it
+        const char* gedruckt;
+        const char* knopf;
+    } const faelle[] = {
+        {"", false, "Drucken", "wird vorbereitet...", "wird gedruckt...", "Abbrechen"},
+        {"lgEnglish", true, "Printing", "Preparing page ", "Printing page ", "Cancel"},
+        {"lgFrench", false, "Impression", "Préparation de la page ", "Impression de la page ", "Annuler"},
+        {"lgDanish", false, "Drucken", "wird vorbereitet...", "wird gedruckt...", "Abbrechen"},
+    };
+    daten->zeilen = 3000;
+    alsDatei(dfPDF, "sprache.pdf");
+    for (const auto& c : faelle) {
+        auto m = liste();
+        if (*c.sprache)
+            m->Report()->SetProp(QStringLiteral("Language"), QString::fromLatin1(c.sprache));
+        if (c.mitIcon)
+            m->Report()->SetProp(QStringLiteral("Icon"), png);
+        QString titel, text, knopf;
+        bool icon = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("fmPrintCancel") || !w->isVisible())
+                    continue;
+                titel = w->windowTitle();
+                text = static_cast<TfmPrintCancel*>(w)->Text();
+                icon = !w->windowIcon().pixmap(16, 16).toImage().isNull()
+                    && w->windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8) == QColor(Qt::red);
+                if (auto* b = w->findChild<QPushButton*>()) {
+                    knopf = b->text();
+                    QTest::keyClick(b, Qt::Key_Space);
+                }
+            }
+        });
+        EXPECT_FALSE(ListenDruck::DruckeEinmal(*m, di)) << c.sprache;
+        EXPECT_EQ(titel, QString::fromUtf8(c.titel)) << c.sprache;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.vorbereitet)) || text.contains(QString::fromUtf8(c.gedruckt)))
+            << c.sprache << " " << text.toStdString();
+        EXPECT_EQ(knopf, QString::fromUtf8(c.knopf)) << c.sprache;
+        EXPECT_EQ(icon, c.mitIcon) << c.sprache;
+    }
 }
 
 TEST_F(Ausgabe, TheCancelWindowRunsTheOutputAndAbbrechenLeavesNoFile)
@@ -503,6 +559,51 @@ TEST_F(Ausgabe, PrinterGetsBinsAndCopiesAndAFailingPrinterIsAnError)
     di.Treiber = QStringLiteral("ipp://127.0.0.1:1/ipp/print");
     di.Printer().Name = di.Treiber;
     EXPECT_THROW(ListenDruck::DruckeListe(*m, di), EValidationViolation);
+}
+
+// Each customer a letter of two pages: a group per customer that starts a document of its own.
+// Switching trays by relative page gives each letter's first page the first tray.
+TEST_F(Ausgabe, ByRelativePageEachLetterBeginsFromTheFirstTray)
+{
+    qktest::IppTestDrucker drucker;
+    daten->zeilen = 3;
+    auto m = liste();
+    auto* g = m->Report()->Add<TRGroup>(QStringLiteral("Brief"));
+    g->SetProp(QStringLiteral("BreakName"), QStringLiteral("Kontonummer"));
+    g->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Kunden"));
+    g->SetProp(QStringLiteral("NewPage"), true);
+    g->SetProp(QStringLiteral("ResetPageNo"), true);
+    g->Add<TRGroupHeaderBand>(QStringLiteral("BriefKopf"))->SetProp(QStringLiteral("Height"), 100.0);
+    g->Add<TRGroupFooterBand>(QStringLiteral("BriefFuss"))->SetProp(QStringLiteral("Height"), 150.0);
+    FixupPMgr(*m);
+    aufDrucker(drucker.uri());
+    di.Printer().SchachtErsteSeite = QStringLiteral("tray-1");
+    di.Printer().Schacht = QStringLiteral("tray-2");
+    struct Job {
+        const char* seiten;
+        const char* schacht;
+    };
+    const struct {
+        bool absolut;
+        std::vector<Job> jobs;
+    } faelle[] = {
+        {false, {{"1-1", "tray-1"}, {"2-2", "tray-2"}, {"3-3", "tray-1"}, {"4-4", "tray-2"}, {"5-5", "tray-1"}, {"6-6", "tray-2"}}},
+        {true, {{"1-1", "tray-1"}, {"2-6", "tray-2"}}},
+    };
+    size_t vorher = 0;
+    for (const auto& f : faelle) {
+        di.SchachtNachAbsoluterSeite = f.absolut;
+        ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+        const auto jobs = drucker.jobs();
+        ASSERT_EQ(jobs.size() - vorher, f.jobs.size()) << f.absolut;
+        for (size_t i = 0; i < f.jobs.size(); ++i) {
+            EXPECT_EQ(jobs[vorher + i].attribute.at(QStringLiteral("page-ranges")), QString::fromLatin1(f.jobs[i].seiten)) << f.absolut << i;
+            EXPECT_EQ(jobs[vorher + i].attribute.at(QStringLiteral("media-col")),
+                      QStringLiteral("media-source=") + QString::fromLatin1(f.jobs[i].schacht)) << f.absolut << i;
+        }
+        vorher = jobs.size();
+        EXPECT_EQ(m->Report()->Bool(QStringLiteral("BinSwitchingUseAbsolutPageNo")), f.absolut);
+    }
 }
 
 TEST_F(Ausgabe, APrinterTheDialogDidNotSetUpPrintsWithTheReportsDuplex)

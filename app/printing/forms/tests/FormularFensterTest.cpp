@@ -33,6 +33,7 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -290,6 +291,19 @@ TEST_F(Formularfenster, ANewFormIsDesignedAndPrintsWhatTheDesignerSaved)
     ASSERT_NE(gespeichert, nullptr);
     EXPECT_FALSE(ListenDruck::FormularBody(*gespeichert).isEmpty());
     EXPECT_TRUE(drucktexte(*gespeichert).contains(QStringLiteral("Ihr Kontoblatt")));
+
+    // The after-save routine the designed report names runs with the bytes stored.
+    QList<QByteArray> nachSpeichern;
+    ReportRoutines::RegisterBodyRoutine(QStringLiteral("FormularGespeichert"),
+                                        [&](TPipelineMgr&, const QByteArray& body) { nachSpeichern << body; });
+    const auto routineWeg = qScopeGuard([] { ReportRoutines::Unregister(QStringLiteral("FormularGespeichert")); });
+    des->Select(des->Manager());
+    ASSERT_TRUE(des->SetSelectedProp(QStringLiteral("OnAfterSave"), QStringLiteral("FormularGespeichert")));
+    QTest::keyClick(des, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(nachSpeichern.size(), 1);
+    gespeichert = lesen(neu->fID);
+    EXPECT_EQ(nachSpeichern[0], ListenDruck::FormularBody(*gespeichert));
 
     // Changed and closed: closing writes the report back, and the detail may design again.
     TRComponent* l = des->Manager()->FindComponent(label->Name());
