@@ -56,6 +56,15 @@ public:
     // Whether the structure would move on to a successor of its template (nothing changes):
     // never a basis, a structure pinned to its template or one without template.
     bool HatBessereVorlage(const TEAGliederungEx& root, bool nurHauptGld) const;
+    // Moves the stored structure of that root record on to the newest successor of its template
+    // (with onlyCheck only answers whether it would): the template is merged in, lines it
+    // dropped retire to the deleted-lines group, and the structure is saved. True when a
+    // successor exists. Form layouts stay where they are: their evaluations would have to be
+    // rebuilt from the new template first.
+    bool UpdateTreeToBetterBase(const TEAGldZeile& root, bool nurHauptGld, bool onlyCheck);
+    // Every structure of the client in code order, key figures, formula collections and layouts
+    // after the others (they name lines of those); answers how many moved.
+    int UpdateAllTreeToBetterBase(bool nurHauptGld);
     // Pins a structure the editors load to its template when a successor exists, so that edits
     // stay with the template the user sees (not saved here).
     static void SetBaseFixIfBetterBase(TEAGliederungEx& root);
@@ -87,6 +96,9 @@ public:
     std::unique_ptr<TEAGliederungEx> LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info = nullptr) const;
 
 private:
+    // The successor the structure would move on to; none for a basis, a pinned structure or one
+    // without template.
+    const TEAGldSyncItem* bessereVorlage(const TEAGldZeile& root, bool nurHauptGld) const;
     void leseOrdner(const QString& ordner, bool standard);
     QString clientBasisTemplate() const;
 
