@@ -2,6 +2,7 @@
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "app/services/ProtokollBroadcast.h"
@@ -150,6 +151,12 @@ const TEAGldSyncItem* TEAGliederungSyncMgr::FindSuccessor(const QString& guid, c
     }
 }
 
+TEAGldLayoutAuswertungen& LayoutAuswertungen()
+{
+    static TEAGldLayoutAuswertungen h;
+    return h;
+}
+
 const TEAGldSyncItem* TEAGliederungSyncMgr::bessereVorlage(const TEAGldZeile& root, bool nurHauptGld) const
 {
     const QString guid = root.LRoot_Base_GUID();
@@ -171,7 +178,9 @@ bool TEAGliederungSyncMgr::UpdateTreeToBetterBase(const TEAGldZeile& root, bool 
         return false;
     if (onlyCheck)
         return true;
-    if (root.LArt_Nr() == gtAuswertung) {
+    const bool layout = root.LArt_Nr() == gtAuswertung;
+    const TEAGldLayoutAuswertungen& auswertungen = LayoutAuswertungen();
+    if (layout && (!auswertungen.AlteEntfernen || !auswertungen.Abgleichen)) {
         ProtokollLogMeldung(QStringLiteral("\"Formularlayout auf neueres Vorbild umstellen\" ist in dieser Version noch nicht verfügbar."));
         return true;
     }
@@ -179,13 +188,19 @@ bool TEAGliederungSyncMgr::UpdateTreeToBetterBase(const TEAGldZeile& root, bool 
     tree.NoSyncAfterLoad = true;
     if (!tree.LadenID(root.fID))
         return false;
-    tree.Rec().SRoot_Base_GUID(n->GUID);
-    tree.Rec().fBase_Version = 0;
-    tree.SyncIt(true);
-    // The template's root names the template it came from; the structure names the successor.
-    tree.Rec().SRoot_Base_GUID(n->GUID);
-    tree.Speichern();
-    fSchreibvorgaenge += tree.LetzteSchreibvorgaenge();
+    RunInTransaction([&] {
+        if (layout)
+            auswertungen.AlteEntfernen(tree);
+        tree.Rec().SRoot_Base_GUID(n->GUID);
+        tree.Rec().fBase_Version = 0;
+        tree.SyncIt(true);
+        // The template's root names the template it came from; the structure names the successor.
+        tree.Rec().SRoot_Base_GUID(n->GUID);
+        tree.Speichern();
+        fSchreibvorgaenge += tree.LetzteSchreibvorgaenge();
+        if (layout)
+            auswertungen.Abgleichen(tree);
+    });
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,15 @@ QString OrdnerOhneGrossKlein(const QString& basis, const QString& name);
 // user import folder, created when missing); the template's folder itself is not created.
 QString BenutzerVorlagenOrdner(const QString& guid);
 
+// What moving a form layout onto a successor template needs of its evaluations; the evaluations'
+// module installs it. Before the merge the evaluations taken from the old template go, after the
+// save the successor's evaluations come in.
+struct TEAGldLayoutAuswertungen {
+    std::function<void(TEAGliederungEx&)> AlteEntfernen;
+    std::function<int(TEAGliederungEx&)> Abgleichen;
+};
+TEAGldLayoutAuswertungen& LayoutAuswertungen();
+
 class TEAGliederungSyncMgr {
 public:
     TEAGliederungSyncMgr();
@@ -58,9 +68,8 @@ public:
     bool HatBessereVorlage(const TEAGliederungEx& root, bool nurHauptGld) const;
     // Moves the stored structure of that root record on to the newest successor of its template
     // (with onlyCheck only answers whether it would): the template is merged in, lines it
-    // dropped retire to the deleted-lines group, and the structure is saved. True when a
-    // successor exists. Form layouts stay where they are: their evaluations would have to be
-    // rebuilt from the new template first.
+    // dropped retire to the deleted-lines group, and the structure is saved; a form layout's
+    // evaluations follow the successor. True when a successor exists.
     bool UpdateTreeToBetterBase(const TEAGldZeile& root, bool nurHauptGld, bool onlyCheck);
     // Every structure of the client in code order, key figures, formula collections and layouts
     // after the others (they name lines of those); answers how many moved.
