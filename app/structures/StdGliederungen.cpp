@@ -204,6 +204,47 @@ bool TEAGliederungSyncMgr::UpdateTreeToBetterBase(const TEAGldZeile& root, bool 
     return true;
 }
 
+bool TEAGliederungSyncMgr::UpdateFmtToBetterBase(int32_t formatID, bool onlyCheck)
+{
+    TEAFormatierung r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(formatID);
+    r.GetPB()->Curr();
+    const QString guid = r.GetPB()->status() == 0 ? r.LBase_GUID().trimmed() : QString();
+    if (guid.isEmpty())
+        return false;
+    const TEAGldSyncItem* n = FindSuccessor(guid, clientBasisTemplate(), false);
+    const bool nachfolger = n && n->GUID != guid;
+    const TEAGldSyncItem* jetzt = nachfolger ? nullptr : FindItemByGUID(guid, QString(), false);
+    if (onlyCheck || (!nachfolger && (!jetzt || jetzt->Version <= r.fBase_Version)))
+        return nachfolger;
+    // Loading a derived set takes its template over; a set moving on takes the successor's.
+    TEAFormatierungEx ex;
+    ex.Load(formatID);
+    if (nachfolger) {
+        ex.Rec()->SBase_GUID(n->GUID);
+        ex.Rec()->fBase_Version = 0;
+        ex.SyncIt();
+    }
+    ex.Save();
+    ++fSchreibvorgaenge;
+    return nachfolger;
+}
+
+int TEAGliederungSyncMgr::UpdateAllFmtToBetterBase()
+{
+    std::vector<int32_t> ids;
+    TBaseEAFormatierung f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+        ids.push_back(f.fID);
+    int n = 0;
+    for (int32_t id : ids)
+        if (UpdateFmtToBetterBase(id, false))
+            ++n;
+    return n;
+}
+
 int TEAGliederungSyncMgr::UpdateAllTreeToBetterBase(bool nurHauptGld)
 {
     const auto zweiterLauf = [](TEAGliederungArt a) { return a == gtKennzahlen || a == gtFormeln || a == gtAuswertung; };
@@ -319,6 +360,7 @@ int UpdateStdGliederungen()
     TEAGliederungSyncMgr mgr;
     // Structures whose template has a successor move on before and after the import, so that a
     // structure imported now finds its companions on the newest templates.
+    mgr.UpdateAllFmtToBetterBase();
     mgr.UpdateAllTreeToBetterBase(false);
     bool hatBasis = false;
     for (const auto& r : TEAGliederungEx::AlleRoots())
@@ -334,6 +376,7 @@ int UpdateStdGliederungen()
     }
     mgr.ImportTreeIfMissing(gtGuV, kGuV, true);
     mgr.ImportTreeIfMissing(gtBilanz, kBilanz, true);
+    mgr.UpdateAllFmtToBetterBase();
     mgr.UpdateAllTreeToBetterBase(false);
     return mgr.Schreibvorgaenge();
 }

@@ -71,6 +71,12 @@ public:
     // dropped retire to the deleted-lines group, and the structure is saved; a form layout's
     // evaluations follow the successor. True when a successor exists.
     bool UpdateTreeToBetterBase(const TEAGldZeile& root, bool nurHauptGld, bool onlyCheck);
+    // Moves a format set derived from a template on to the newest successor of its template
+    // (with onlyCheck only answers whether it would), taking the successor's options; true when
+    // a successor exists. A set whose template has only a newer version takes that version.
+    bool UpdateFmtToBetterBase(int32_t formatID, bool onlyCheck);
+    // Every format set of the client in key order; answers how many moved.
+    int UpdateAllFmtToBetterBase();
     // Every structure of the client in code order, key figures, formula collections and layouts
     // after the others (they name lines of those); answers how many moved.
     int UpdateAllTreeToBetterBase(bool nurHauptGld);
