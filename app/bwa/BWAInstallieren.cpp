@@ -3,6 +3,7 @@
 #include "app/bwa/FDruckenEAGliederungD.h"
 #include "app/bwa/FEAFormelEditD.h"
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/EAGldAuswVorbild.h"
 #include "app/bwa/EAGldBerichtQuickPrint.h"
 #include "app/bwa/FEAGldBericht.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
@@ -20,6 +21,8 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
     ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
+    // A form layout moving onto a successor template takes the successor's evaluations.
+    LayoutAuswertungen() = {&EAGldAuswVorbild::DeleteOldAuswertungenBeforeSync, &EAGldAuswVorbild::SyncItAuswertungen};
     // The standard structures first: an evaluation reads them.
     // The reports of evaluation selections.
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungBerichte"), [](TfmMainFibu* main) {
@@ -68,6 +71,7 @@ void Entfernen()
     ErwGliederungExportFenster::Entfernen();
     DruckenEAGliederung::Entfernen();
     EAGldAuswResultDruck::Entfernen();
+    LayoutAuswertungen() = {};
 }
 
 } // namespace BWA

@@ -3,7 +3,9 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/RecordExEAFormatierung.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/UiServices.h"
@@ -190,6 +192,27 @@ int SyncItAuswertungen(TEAGliederungEx& root)
             ++n;
     }
     return n;
+}
+
+void DeleteOldAuswertungenBeforeSync(TEAGliederungEx& root)
+{
+    const bool mitVorbild = !root.Rec().LRoot_Base_GUID().isEmpty();
+    RunInTransaction([&] {
+        for (int32_t id : auswertungenVon(root.Rec().fID)) {
+            TEAGldAuswertung a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            a.SetKeyID(id);
+            a.GetPB()->Curr();
+            if (a.GetPB()->status() != 0 || a.LBase_GUID().isEmpty())
+                continue;
+            if (mitVorbild) {
+                TEAGldAuswDefinition::Entfernen(id);
+            } else {
+                a.SBase_GUID(QString());
+                a.GetPB()->Update();
+            }
+        }
+    });
 }
 
 int CopyAuswertungenFrom(TEAGliederungEx& root, int32_t quelleID)

@@ -38,6 +38,10 @@ void GliederungInArchiv(TEAGliederungEx& root, bool mitAuswertungen, const QStri
 // A new structure that follows a template takes the evaluations stored with the template,
 // unless it has one of that template already. Answers how many it made.
 int SyncItAuswertungen(TEAGliederungEx& root);
+// Before a structure moves onto another template: every evaluation of it taken from a template
+// goes with its rows and columns when the structure names a template, else it keeps itself
+// without the link.
+void DeleteOldAuswertungenBeforeSync(TEAGliederungEx& root);
 // Every evaluation of the structure quelleID becomes one of root's: its own copy, with the
 // source's template and code. Answers how many it made.
 int CopyAuswertungenFrom(TEAGliederungEx& root, int32_t quelleID);

@@ -16,6 +16,7 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -448,6 +449,47 @@ void TEAGldAuswDefinition::beschreibungsSpalte()
     fSpalten.insert(fSpalten.begin(), std::move(s));
 }
 
+namespace {
+
+// The records of an evaluation's columns (those the predicate takes) and rows, in their order.
+void teileLesen(int32_t id, const std::function<bool(const TBaseEAGldAuswSpalte&)>& spalteNehmen, std::vector<int32_t>& spalten,
+                std::vector<int32_t>& zeilen)
+{
+    TBaseEAGldAuswSpalte s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyEAGldAuswertungIDPosIndexID(id, 0, 0);
+    for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fEAGldAuswertung_ID == id; s.GetPB()->Next())
+        if (spalteNehmen(s))
+            spalten.push_back(s.fID);
+    TBaseEAGldAuswZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyEAGldAuswertungIDPosIndexID(id, 0, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fEAGldAuswertung_ID == id; z.GetPB()->Next())
+        zeilen.push_back(z.fID);
+}
+
+template <class R>
+void entferneAlle(const std::vector<int32_t>& ids)
+{
+    for (int32_t id : ids)
+        if (auto r = lesen<R>(id))
+            r->GetPB()->Remove();
+}
+
+} // namespace
+
+void TEAGldAuswDefinition::Entfernen(int32_t id)
+{
+    // The columns of its rows go with it; those of report rows stay with their reports.
+    std::vector<int32_t> spalten, zeilen;
+    teileLesen(id, [](const TBaseEAGldAuswSpalte& s) { return s.fEAGldBerichtZeile_ID == 0; }, spalten, zeilen);
+    RunInTransaction([&] {
+        entferneAlle<TEAGldAuswSpalte>(spalten);
+        entferneAlle<TEAGldAuswZeile>(zeilen);
+        entferneAlle<TEAGldAuswertung>({id});
+    });
+}
+
 bool TEAGldAuswDefinition::Load(int32_t id)
 {
     fKoreFix.reset();
@@ -467,19 +509,7 @@ bool TEAGldAuswDefinition::Load(int32_t id)
     }
     EAGldAuswTexteLesen(*fRec);
     std::vector<int32_t> spalten, zeilen;
-    {
-        TBaseEAGldAuswSpalte s;
-        s.GetPB()->SetStatusFilter({4, 9});
-        s.SetKeyEAGldAuswertungIDPosIndexID(id, 0, 0);
-        for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fEAGldAuswertung_ID == id; s.GetPB()->Next())
-            if (s.fEAGldAuswZeile_ID == 0 && s.fEAGldBerichtZeile_ID == 0)
-                spalten.push_back(s.fID);
-        TBaseEAGldAuswZeile z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeyEAGldAuswertungIDPosIndexID(id, 0, 0);
-        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fEAGldAuswertung_ID == id; z.GetPB()->Next())
-            zeilen.push_back(z.fID);
-    }
+    teileLesen(id, [](const TBaseEAGldAuswSpalte& s) { return s.fEAGldAuswZeile_ID == 0 && s.fEAGldBerichtZeile_ID == 0; }, spalten, zeilen);
     for (int32_t sid : spalten) {
         auto s = std::make_unique<TSpalte>();
         s->Rec = lesen<TEAGldAuswSpalte>(sid);

@@ -70,6 +70,9 @@ public:
     // Reads the evaluation with its rows and columns; false when there is none. A column
     // definition loses the rows stored with it (removed at the next save).
     bool Load(int32_t id);
+    // Removes the stored evaluation with its rows and columns (their texts and own formats with
+    // them) in one transaction.
+    static void Entfernen(int32_t id);
     // Marks the evaluation a column definition: no structure, no rows.
     void InitSpaltendefinition();
     // The next free code of the evaluations of the main structure, or of the column definitions.

@@ -30,6 +30,8 @@ class TBaseKostenart;
 class TErwGliederungMgr;
 class TErwGliederungTreeItem;
 class TErwGliederungColumnItem;
+class TDruckMandantInfo;
+class TDruckMandantInland;
 
 enum TWertArt : int {
     waEB = 0, waSoll, waHaben, waAnfangssaldo, waSaldo, waMonatssaldo, waJahressaldo,
@@ -193,11 +195,17 @@ private:
 class TErwGliederungExprAllgemeineDaten : public TPersistent {
     QK_OBJECT(TErwGliederungExprAllgemeineDaten, TPersistent, TClassInfo)
 public:
-    explicit TErwGliederungExprAllgemeineDaten(TErwGliederungMgr* mgr) : fMgr(mgr) { }
+    explicit TErwGliederungExprAllgemeineDaten(TErwGliederungMgr* mgr);
+    ~TErwGliederungExprAllgemeineDaten() override;
     TErwGliederungMgr* Manager() const { return fMgr; }
+    // The client's currency context and information as forms read them; made on first read.
+    TDruckMandantInland* MandantInland();
+    TDruckMandantInfo* MandantInfo();
 
 private:
     TErwGliederungMgr* fMgr;
+    std::unique_ptr<TDruckMandantInland> fMandantInland;
+    std::unique_ptr<TDruckMandantInfo> fMandantInfo;
 };
 
 // The manager ("Konfiguration" in formulas): period, fiscal year, variables, options and cache.

@@ -3,9 +3,12 @@
 
 #include "app/extendedstructures/ErwGliederung.h"
 
+#include "app/printing/ListenDaten.h"
+
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -72,7 +75,35 @@ QK_DEFINE_CLASS_EX(TErwGliederungExprAllgemeineDaten, "ErwGliederung", [](auto& 
               [](void*, const TPropInfo&, TPropData& o) { o.Obj = TInstance(firmenStamm); }, nullptr);
     m.AddProp(QStringLiteral("Mandant"), DFibuKl::TMandant::StaticClass()->ClassInfo(),
               [](void*, const TPropInfo&, TPropData& o) { o.Obj = TInstance(FibuInfo ? FibuInfo->Mandant() : nullptr); }, nullptr);
+    // The client's settings, currency context and information, read as the forms read them.
+    m.AddProp(QStringLiteral("DiverseEinstellungen"), TMandantDivEinstRec::StaticClass()->ClassInfo(),
+              [](void*, const TPropInfo&, TPropData& o) { o.Obj = TInstance(MandantDivEinstellung); }, nullptr);
+    m.AddProp(QStringLiteral("MandantInfo"), TDruckMandantInfo::StaticClass()->ClassInfo(),
+              QK_GETOBJ(TErwGliederungExprAllgemeineDaten, MandantInfo), nullptr);
+    m.AddProp(QStringLiteral("MandantInland"), TDruckMandantInland::StaticClass()->ClassInfo(),
+              QK_GETOBJ(TErwGliederungExprAllgemeineDaten, MandantInland), nullptr);
 });
+
+TErwGliederungExprAllgemeineDaten::TErwGliederungExprAllgemeineDaten(TErwGliederungMgr* mgr)
+    : fMgr(mgr)
+{
+}
+
+TErwGliederungExprAllgemeineDaten::~TErwGliederungExprAllgemeineDaten() = default;
+
+TDruckMandantInland* TErwGliederungExprAllgemeineDaten::MandantInland()
+{
+    if (!fMandantInland)
+        fMandantInland = std::make_unique<TDruckMandantInland>();
+    return fMandantInland.get();
+}
+
+TDruckMandantInfo* TErwGliederungExprAllgemeineDaten::MandantInfo()
+{
+    if (!fMandantInfo)
+        fMandantInfo = std::make_unique<TDruckMandantInfo>();
+    return fMandantInfo.get();
+}
 
 QK_DEFINE_CLASS_EX(TErwGliederungMgr, "ErwGliederung", [](auto& m) {
     using M = TErwGliederungMgr;

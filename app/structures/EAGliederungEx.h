@@ -195,6 +195,7 @@ public:
     // Formula collection: copies of the sums of the basis, the P&L, the balance sheet and (with
     // formulas) the key figures first, then the groups of the functions. The copies stand for
     // their sources in formulas and are never saved; run after every load of a collection.
+    // Read without formulas, the collection holds none of its lines numbered above 10.
     bool FormelsammlungOhneFormeln = false;
     void FormelgruppenBilden();
     bool NurImSpeicher() const { return fNurImSpeicher; }
@@ -337,6 +338,8 @@ private:
     std::vector<std::unique_ptr<TEAGliederungEx>> fBegleiter;
     std::vector<TEAGliederungEx*> fFormelQuellen;
     bool fNurImSpeicher = false;
+    // root only: lines were left out by FormelsammlungOhneFormeln.
+    bool fOhneFormelnGefiltert = false;
     int fSchreibvorgaenge = 0;
     QString fFristigkeitGeaendert;
     // The term of the parent when the line was read or last saved.

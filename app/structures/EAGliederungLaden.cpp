@@ -70,6 +70,7 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
     fZugeordnet.clear();
     fEntfernt.clear();
     fSachkontenGeladen = false;
+    fOhneFormelnGefiltert = false;
     fSachkonten.clear();
     fSachkontoIndex.clear();
     TEAGliederung g;
@@ -143,7 +144,14 @@ void TEAGliederungEx::ladeKnoten(std::vector<TBaseEAGliederungRow>& alle, QHash<
     const auto it = nachParent.find(fRec.fID);
     if (it == nachParent.end())
         return;
+    // A collection read without formulas leaves its function groups and the user's lines
+    // (numbers above 10) in the database.
+    const bool ohneFormeln = !fParent && Art() == gtFormeln && FormelsammlungOhneFormeln;
     for (int i : it.value()) {
+        if (ohneFormeln && alle[size_t(i)].fPosIndex > 10) {
+            fOhneFormelnGefiltert = true;
+            continue;
+        }
         auto* n = new TEAGliederungEx(this);
         static_cast<TBaseEAGliederungRow&>(n->fRec) = alle[size_t(i)];
         n->fOrig = n->fRec;
@@ -189,6 +197,9 @@ void TEAGliederungEx::Speichern()
 {
     if (fParent)
         return Root()->Speichern();
+    // Its lines left out would not be written in their places; the collection is saved whole.
+    if (fOhneFormelnGefiltert)
+        throw Exception(QStringLiteral("Die Formelsammlung wurde ohne Formeln gelesen und kann so nicht gespeichert werden."));
     fSchreibvorgaenge = 0;
     fFristigkeitGeaendert.clear();
     BeginTransaction();

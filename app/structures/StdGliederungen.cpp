@@ -2,8 +2,10 @@
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "app/services/ProtokollBroadcast.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDir>
@@ -149,13 +151,119 @@ const TEAGldSyncItem* TEAGliederungSyncMgr::FindSuccessor(const QString& guid, c
     }
 }
 
+TEAGldLayoutAuswertungen& LayoutAuswertungen()
+{
+    static TEAGldLayoutAuswertungen h;
+    return h;
+}
+
+const TEAGldSyncItem* TEAGliederungSyncMgr::bessereVorlage(const TEAGldZeile& root, bool nurHauptGld) const
+{
+    const QString guid = root.LRoot_Base_GUID();
+    if (root.LArt_Nr() == gtBasis || root.fRoot_Base_Fix || guid.isEmpty())
+        return nullptr;
+    const TEAGldSyncItem* n = FindSuccessor(guid, clientBasisTemplate(), nurHauptGld);
+    return n && n->GUID != guid ? n : nullptr;
+}
+
 bool TEAGliederungSyncMgr::HatBessereVorlage(const TEAGliederungEx& root, bool nurHauptGld) const
 {
-    const QString guid = root.Rec().LRoot_Base_GUID();
-    if (root.Art() == gtBasis || root.Rec().fRoot_Base_Fix || guid.isEmpty())
+    return bessereVorlage(root.Rec(), nurHauptGld) != nullptr;
+}
+
+bool TEAGliederungSyncMgr::UpdateTreeToBetterBase(const TEAGldZeile& root, bool nurHauptGld, bool onlyCheck)
+{
+    const TEAGldSyncItem* n = bessereVorlage(root, nurHauptGld);
+    if (!n)
         return false;
-    const TEAGldSyncItem* n = FindSuccessor(guid, clientBasisTemplate(), nurHauptGld);
-    return n && n->GUID != guid;
+    if (onlyCheck)
+        return true;
+    const bool layout = root.LArt_Nr() == gtAuswertung;
+    const TEAGldLayoutAuswertungen& auswertungen = LayoutAuswertungen();
+    if (layout && (!auswertungen.AlteEntfernen || !auswertungen.Abgleichen)) {
+        ProtokollLogMeldung(QStringLiteral("\"Formularlayout auf neueres Vorbild umstellen\" ist in dieser Version noch nicht verfügbar."));
+        return true;
+    }
+    TEAGliederungEx tree;
+    tree.NoSyncAfterLoad = true;
+    if (!tree.LadenID(root.fID))
+        return false;
+    RunInTransaction([&] {
+        if (layout)
+            auswertungen.AlteEntfernen(tree);
+        tree.Rec().SRoot_Base_GUID(n->GUID);
+        tree.Rec().fBase_Version = 0;
+        tree.SyncIt(true);
+        // The template's root names the template it came from; the structure names the successor.
+        tree.Rec().SRoot_Base_GUID(n->GUID);
+        tree.Speichern();
+        fSchreibvorgaenge += tree.LetzteSchreibvorgaenge();
+        if (layout)
+            auswertungen.Abgleichen(tree);
+    });
+    return true;
+}
+
+bool TEAGliederungSyncMgr::UpdateFmtToBetterBase(int32_t formatID, bool onlyCheck)
+{
+    TEAFormatierung r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(formatID);
+    r.GetPB()->Curr();
+    const QString guid = r.GetPB()->status() == 0 ? r.LBase_GUID().trimmed() : QString();
+    if (guid.isEmpty())
+        return false;
+    const TEAGldSyncItem* n = FindSuccessor(guid, clientBasisTemplate(), false);
+    const bool nachfolger = n && n->GUID != guid;
+    const TEAGldSyncItem* jetzt = nachfolger ? nullptr : FindItemByGUID(guid, QString(), false);
+    if (onlyCheck || (!nachfolger && (!jetzt || jetzt->Version <= r.fBase_Version)))
+        return nachfolger;
+    // Loading a derived set takes its template over; a set moving on takes the successor's.
+    TEAFormatierungEx ex;
+    ex.Load(formatID);
+    if (nachfolger) {
+        ex.Rec()->SBase_GUID(n->GUID);
+        ex.Rec()->fBase_Version = 0;
+        ex.SyncIt();
+    }
+    ex.Save();
+    ++fSchreibvorgaenge;
+    return nachfolger;
+}
+
+int TEAGliederungSyncMgr::UpdateAllFmtToBetterBase()
+{
+    std::vector<int32_t> ids;
+    TBaseEAFormatierung f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+        ids.push_back(f.fID);
+    int n = 0;
+    for (int32_t id : ids)
+        if (UpdateFmtToBetterBase(id, false))
+            ++n;
+    return n;
+}
+
+int TEAGliederungSyncMgr::UpdateAllTreeToBetterBase(bool nurHauptGld)
+{
+    const auto zweiterLauf = [](TEAGliederungArt a) { return a == gtKennzahlen || a == gtFormeln || a == gtAuswertung; };
+    const std::vector<TEAGliederungEx::TRootInfo> roots = TEAGliederungEx::AlleRoots();
+    int n = 0;
+    for (const bool zweiter : {false, true})
+        for (const TEAGliederungEx::TRootInfo& r : roots) {
+            if (zweiterLauf(r.art) != zweiter)
+                continue;
+            TBaseEAGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyID(r.id);
+            g.GetPB()->Curr();
+            TEAGldZeile z;
+            static_cast<TBaseEAGliederungRow&>(z) = static_cast<const TBaseEAGliederungRow&>(g);
+            if (g.GetPB()->status() == 0 && UpdateTreeToBetterBase(z, nurHauptGld, false))
+                ++n;
+        }
+    return n;
 }
 
 void TEAGliederungSyncMgr::SetBaseFixIfBetterBase(TEAGliederungEx& root)
@@ -250,6 +358,10 @@ namespace StdGliederungen {
 int UpdateStdGliederungen()
 {
     TEAGliederungSyncMgr mgr;
+    // Structures whose template has a successor move on before and after the import, so that a
+    // structure imported now finds its companions on the newest templates.
+    mgr.UpdateAllFmtToBetterBase();
+    mgr.UpdateAllTreeToBetterBase(false);
     bool hatBasis = false;
     for (const auto& r : TEAGliederungEx::AlleRoots())
         if (r.art == gtBasis && r.nummer == 1)
@@ -264,6 +376,8 @@ int UpdateStdGliederungen()
     }
     mgr.ImportTreeIfMissing(gtGuV, kGuV, true);
     mgr.ImportTreeIfMissing(gtBilanz, kBilanz, true);
+    mgr.UpdateAllFmtToBetterBase();
+    mgr.UpdateAllTreeToBetterBase(false);
     return mgr.Schreibvorgaenge();
 }
 

@@ -10,6 +10,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,15 @@ QString OrdnerOhneGrossKlein(const QString& basis, const QString& name);
 // user import folder, created when missing); the template's folder itself is not created.
 QString BenutzerVorlagenOrdner(const QString& guid);
 
+// What moving a form layout onto a successor template needs of its evaluations; the evaluations'
+// module installs it. Before the merge the evaluations taken from the old template go, after the
+// save the successor's evaluations come in.
+struct TEAGldLayoutAuswertungen {
+    std::function<void(TEAGliederungEx&)> AlteEntfernen;
+    std::function<int(TEAGliederungEx&)> Abgleichen;
+};
+TEAGldLayoutAuswertungen& LayoutAuswertungen();
+
 class TEAGliederungSyncMgr {
 public:
     TEAGliederungSyncMgr();
@@ -56,6 +66,20 @@ public:
     // Whether the structure would move on to a successor of its template (nothing changes):
     // never a basis, a structure pinned to its template or one without template.
     bool HatBessereVorlage(const TEAGliederungEx& root, bool nurHauptGld) const;
+    // Moves the stored structure of that root record on to the newest successor of its template
+    // (with onlyCheck only answers whether it would): the template is merged in, lines it
+    // dropped retire to the deleted-lines group, and the structure is saved; a form layout's
+    // evaluations follow the successor. True when a successor exists.
+    bool UpdateTreeToBetterBase(const TEAGldZeile& root, bool nurHauptGld, bool onlyCheck);
+    // Moves a format set derived from a template on to the newest successor of its template
+    // (with onlyCheck only answers whether it would), taking the successor's options; true when
+    // a successor exists. A set whose template has only a newer version takes that version.
+    bool UpdateFmtToBetterBase(int32_t formatID, bool onlyCheck);
+    // Every format set of the client in key order; answers how many moved.
+    int UpdateAllFmtToBetterBase();
+    // Every structure of the client in code order, key figures, formula collections and layouts
+    // after the others (they name lines of those); answers how many moved.
+    int UpdateAllTreeToBetterBase(bool nurHauptGld);
     // Pins a structure the editors load to its template when a successor exists, so that edits
     // stay with the template the user sees (not saved here).
     static void SetBaseFixIfBetterBase(TEAGliederungEx& root);
@@ -87,6 +111,9 @@ public:
     std::unique_ptr<TEAGliederungEx> LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info = nullptr) const;
 
 private:
+    // The successor the structure would move on to; none for a basis, a pinned structure or one
+    // without template.
+    const TEAGldSyncItem* bessereVorlage(const TEAGldZeile& root, bool nurHauptGld) const;
     void leseOrdner(const QString& ordner, bool standard);
     QString clientBasisTemplate() const;
 

@@ -9,6 +9,7 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 
 #include "app/evaluation/EAFormatMgr.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/program/Programm.h"
 #include "app/structureeditors/FEAFormatierungD.h"
@@ -1015,6 +1016,86 @@ TEST_F(FormularLayout, AsTemplateTheLayoutTravelsWithItsEvaluationsIntoANewLayou
     TEAGldAuswDefinition wieder;
     ASSERT_TRUE(wieder.Load(folgeID));
     EXPECT_FALSE(wieder.HasSyncedOnLoad()) << "up to date now";
+}
+
+// A layout whose template got a successor moves onto it with the update of the standard
+// structures its list's command runs: the evaluations it took from the old template are replaced
+// by the successor's, its own evaluations stay.
+TEST_F(FormularLayout, ALayoutMovingOntoTheSuccessorOfItsTemplateTakesTheSuccessorsEvaluations)
+{
+    eigeneVorlagen();
+    const int32_t layout = rootID(gtAuswertung, 7);
+    const QString monat = auswertung(layout, "Monat", 4);
+    const QString vorlageGUID = gespeichert(gtAuswertung, 7)->MyGUID();
+    EAGldAuswVorbild::GliederungAlsVorbild(*gespeichert(gtAuswertung, 7), true);
+    const TEAGldSyncItem* item = nullptr;
+    TEAGliederungSyncMgr mgr;
+    item = mgr.FindItemByGUID(vorlageGUID, QString(), false);
+    ASSERT_NE(item, nullptr);
+    // Layout 8 follows the template, with the template's evaluation renamed and one of its own.
+    int32_t folge = 0;
+    {
+        auto g = mgr.LoadTree(*item);
+        ASSERT_NE(g, nullptr);
+        g->SetMyGUID(NeueEAGldGUID());
+        g->Rec().SRoot_Base_GUID(vorlageGUID);
+        g->Rec().fBase_Version = item->Version;
+        g->Rec().fPosIndex = 8;
+        g->Speichern();
+        folge = g->Rec().fID;
+        ASSERT_EQ(EAGldAuswVorbild::SyncItAuswertungen(*g), 1);
+    }
+    auswertung(folge, "Eigen", 6);
+    int32_t altID = 0;
+    {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fEAGliederung_ID == folge && a.LBase_GUID() == monat)
+                altID = a.fID;
+        ASSERT_NE(altID, 0);
+        TEAGldAuswDefinition def;
+        ASSERT_TRUE(def.Load(altID));
+        def.Rec().SBezeichnung(QStringLiteral("Monat geändert"));
+        def.Save();
+    }
+    // The successor: the template's folder under a new GUID, derived from it.
+    const QString neu = QStringLiteral("{7A1B2C3D-0000-4000-8000-0000000000B1}");
+    const QString ordner = vorlagen.filePath(QStringLiteral("FBGlbGld/7A1B2C3D-0000-4000-8000-0000000000B1"));
+    for (const QString& datei : QDir(item->Ordner).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QFileInfo fi(QDir(item->Ordner).filePath(datei));
+        const QString ziel = QDir(ordner).filePath(datei);
+        QDir().mkpath(fi.isDir() ? ziel : ordner);
+        if (fi.isDir())
+            for (const QString& f : QDir(fi.filePath()).entryList(QDir::Files))
+                QFile::copy(QDir(fi.filePath()).filePath(f), QDir(ziel).filePath(f));
+        else
+            QFile::copy(fi.filePath(), ziel);
+    }
+    QStringList ini;
+    for (const QString& l : EAFormatDateiLesen(QDir(ordner).filePath(QStringLiteral("Info.ini"))))
+        if (!l.startsWith(QLatin1String("GUID=")) && !l.startsWith(QLatin1String("BasisGUID=")))
+            ini << l;
+    ini << QStringLiteral("GUID=") + neu << QStringLiteral("BasisGUID=") + vorlageGUID;
+    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammFormulargestaltungFormularlayout"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(gespeichert(gtAuswertung, 8)->Rec().LRoot_Base_GUID(), neu);
+    EXPECT_TRUE(gespeichert(gtAuswertung, 7)->Rec().LRoot_Base_GUID().isEmpty()) << "the template itself stays";
+    std::vector<TAusw> danach = auswertungenVon(folge);
+    std::sort(danach.begin(), danach.end(), [](const TAusw& x, const TAusw& y) { return x.code < y.code; });
+    ASSERT_EQ(danach.size(), 2u);
+    EXPECT_EQ(danach[0].bez, QStringLiteral("Monat")) << "the successor's evaluation in place of the old one";
+    EXPECT_EQ(danach[0].baseGUID, monat);
+    EXPECT_EQ(danach[0].code, 4);
+    EXPECT_EQ(danach[1].bez, QStringLiteral("Eigen"));
+    EXPECT_TRUE(danach[1].baseGUID.isEmpty());
+    TEAGldAuswDefinition alt;
+    EXPECT_FALSE(alt.Load(altID)) << "removed";
+    EXPECT_EQ(auswertungenVon(layout).size(), 1u);
 }
 
 TEST_F(FormularLayout, AModelCopyTakesTheEvaluationsOfItsSource)

@@ -9,7 +9,11 @@
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlKore.h"
 
 #include "base/values/SysFormat.h"
@@ -379,7 +383,7 @@ TEST_F(ErwGliederung, HeadingsAreEvaluatedWithTheirLineBreaks)
     EXPECT_EQ(c->Daten2(), QStringLiteral("=FormatDatumZeit(\"yyyy\", Konfiguration.BisVorjahrDatum)"));
 }
 
-TEST_F(ErwGliederung, TheSystemObjectNamesTheClientItsCompanyAndTheFiscalYear)
+TEST_F(ErwGliederung, TheSystemObjectNamesTheClientItsCompanySettingsCurrenciesUserAndTheFiscalYear)
 {
     const int32_t kopf = schluessel(0, "Bilanz", 0);
     auto m = baue(kopf, tag(2024, 3, 1), tag(2024, 5, 31), QString(), QString());
@@ -390,10 +394,28 @@ TEST_F(ErwGliederung, TheSystemObjectNamesTheClientItsCompanyAndTheFiscalYear)
     FibuInfo->SMandant(&mandant);
     const auto ohneMandant = qScopeGuard([] { FibuInfo->SMandant(nullptr); });
     ASSERT_NE(firmenStamm, nullptr);
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    ASSERT_TRUE(mandantInland && mandantInland->Waehrung_Primaer());
+    TWaehrung primaer;
+    primaer.GetPB()->SetStatusFilter({4, 9});
+    primaer.SetKeyID(mandantInland->Waehrung_Primaer()->ID);
+    primaer.GetPB()->Get(5);
+    ASSERT_EQ(primaer.GetPB()->status(), 0);
+    TMandantInfo info;
+    TBaseMBenutzer benutzer;
+    benutzer.Init();
+    benutzer.SHintergrundBildPfad(QStringLiteral("hintergrund.png"));
+    info.SBenutzer(&benutzer);
+    TMandantInfo* vorher = std::exchange(mandantInfo, &info);
+    const auto infoZurueck = qScopeGuard([vorher] { mandantInfo = vorher; });
     const struct {
         const char* formel;
         QString erwartet;
     } faelle[] = {
+        // The settings view is the client's row of the various settings.
+        {"=System.DiverseEinstellungen.Einstellung", QString::number(MandantDivEinstellung->GetEinstellung())},
+        {"=System.MandantInland.Waehrung_Primaer.Bezeichnung", primaer.LBezeichnung().trimmed()},
+        {"=System.MandantInfo.Benutzer.HintergrundBildPfad", QStringLiteral("hintergrund.png")},
         {"=System.Mandant.Bezeichnung", QStringLiteral("Muster GmbH")},
         {"=System.Mandant.Code + 1", QStringLiteral("816")},
         {"=System.Firmenstamm.Name_1", firmenStamm->LName_1().trimmed()},

@@ -3,12 +3,14 @@
 // rules of the frames (what an option applies to, moving and removing options).
 
 #include "app/masterdata/tests/StammFenster.h"
+#include "app/structureeditors/EAFormatVorbild.h"
 #include "app/structureeditors/FEAFormatOptionFrames.h"
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlEAFormat.h"
@@ -551,6 +553,55 @@ TEST_F(Formatierung, ASetFromATemplateIsReadOnlyAndTheTemplateSaysSo)
     ASSERT_NE(gefolgt, nullptr);
     EXPECT_EQ(optionen(*gefolgt, 99), QStringList({QStringLiteral("4=J"), QStringLiteral("5=N")}));
     EXPECT_EQ(gefolgt->EAFormatierungEx()->Rec()->fBase_Version, 2);
+}
+
+// Opening a format list updates the standard structures: a set derived from a template whose
+// successor is now in the template store moves on to it and takes its options.
+TEST_F(Formatierung, ADerivedSetMovesOnToTheSuccessorOfItsTemplateWhenAListOpens)
+{
+    speichern(eafReihe, 1, QStringLiteral("Vorlage fett"), [](TEAFormatMgr& m) {
+        m.Level().GetItemsByLevel(99)->New(eaftFont_Bold)->SetWertAsString(QStringLiteral("J"));
+    });
+    speichern(eafReihe, 2, QStringLiteral("Nachfolger"), [](TEAFormatMgr& m) {
+        m.Level().GetItemsByLevel(99)->New(eaftFont_Bold)->SetWertAsString(QStringLiteral("J"));
+        m.Level().GetItemsByLevel(99)->New(eaftFont_Italic)->SetWertAsString(QStringLiteral("J"));
+    });
+    auto vorlage = gespeichert(eafReihe, 1);
+    auto folger = gespeichert(eafReihe, 2);
+    ASSERT_TRUE(vorlage && folger);
+    const QString alt = vorlage->EAFormatierungEx()->Rec()->LGUID();
+    const QString neu = folger->EAFormatierungEx()->Rec()->LGUID();
+    EAFormatAlsVorbildSpeichern(*vorlage);
+    EAFormatAlsVorbildSpeichern(*folger);
+    speichern(eafReihe, 7, QStringLiteral("Abgeleitet"), [&](TEAFormatMgr& m) { m.EAFormatierungEx()->Rec()->SBase_GUID(alt); });
+    {
+        auto m = gespeichert(eafReihe, 7);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(optionen(*m, 99), QStringList({QStringLiteral("4=J")})) << "it follows its template";
+    }
+    // The successor names the template it follows and the basis it was made for.
+    StdGliederungen::UpdateStdGliederungen();
+    QString basis;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtBasis && r.nummer == 1)
+            basis = r.baseGuid;
+    const QString ini = BenutzerVorlagenOrdner(neu) + QStringLiteral("/Info.ini");
+    EAFormatDateiSchreiben(ini, EAFormatDateiLesen(ini) << QStringLiteral("BasisGUID=") + alt << QStringLiteral("BasisgliederungGUID=") + basis);
+    {
+        TEAGliederungSyncMgr mgr;
+        EXPECT_FALSE(mgr.UpdateFmtToBetterBase(vorlage->EAFormatierungEx()->Rec()->fID, true)) << "a set of no template stays";
+    }
+
+    auto* b = Befehl<TfmEAFormatierungBasisB>("miBWASammFormulargestaltungFormatierungenZeilen");
+    ASSERT_NE(b, nullptr);
+    auto m = gespeichert(eafReihe, 7);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->EAFormatierungEx()->Rec()->LBase_GUID(), neu);
+    EXPECT_EQ(optionen(*m, 99), QStringList({QStringLiteral("4=J"), QStringLiteral("5=J")}));
+    EXPECT_EQ(m->EAFormatierungEx()->Rec()->fBase_Version, 1);
+    EXPECT_TRUE(gespeichert(eafReihe, 1)->EAFormatierungEx()->Rec()->LBase_GUID().trimmed().isEmpty());
+    TEAGliederungSyncMgr mgr;
+    EXPECT_EQ(mgr.UpdateAllFmtToBetterBase(), 0) << "nothing left to move";
 }
 
 TEST_F(Formatierung, ALevelKeepsItsScrollPositionAndTheWheelMovesEightPixelsANotch)

@@ -154,6 +154,11 @@ protected:
         oeffneListe(befehl);
         if (HasFatalFailure())
             return;
+        editorAusListe(name);
+    }
+    // Enter on the structure of that name (the first without one) in the open list.
+    void editorAusListe(const QString& name = QString())
+    {
         ASSERT_GT(liste->lvData->topLevelItemCount(), 0) << "the list shows the standard structure";
         QTreeWidgetItem* zeile = liste->lvData->topLevelItem(0);
         for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
@@ -1041,11 +1046,13 @@ TEST_F(GliederungEdit, TheFormulaEditorOffersTheSumsOfTheBasisPAndLAndBalanceShe
     EXPECT_TRUE(ergebnis->Formel.contains(EAGldGUIDIdentifier(gewaehlt->MyGUID()))) << ergebnis->Formel.toStdString();
 }
 
-// Opened from its list while its template has a successor, the balance sheet is pinned to the
-// template it follows, and the editor says so.
-TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedToItsTemplate)
+// A balance sheet whose template got a successor after its list was opened opens pinned to the
+// template it follows, and the editor says so; the list's command moves it on to the successor.
+TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedAndItsListMovesItOn)
 {
-    StdGliederungen::UpdateStdGliederungen();
+    oeffneListe("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
     qktest::TempFolder vorlagen;
     const QDir quelle(QCoreApplication::applicationDirPath() + QStringLiteral("/Import/FBSTDGLD"));
     for (const QString& t : quelle.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -1061,11 +1068,20 @@ TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedToItsTe
                             QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"), QStringLiteral("Art=B"),
                             QStringLiteral("BasisGUID={0516C928-D5F2-4229-AD7A-407FB61F6FC9}"), QStringLiteral("Info=Nachfolger")});
     ProgImportOrdnerSTD = vorlagen.path() + u'/';
-    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    editorAusListe();
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(editor->EAGliederung()->Rec().fRoot_Base_Fix);
     EXPECT_EQ(editor->lbVorbildInfo->text(), QStringLiteral("Vorbild: (FIX) Standard-Bilanz nach UGB"));
+    bilanzSchliessenOhneSpeichern();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(editor->EAGliederung()->Rec().LRoot_Base_GUID(), QStringLiteral("{7A1B2C3D-0000-4000-8000-000000000001}"));
+    EXPECT_FALSE(editor->EAGliederung()->Rec().fRoot_Base_Fix);
+    EXPECT_EQ(editor->lbVorbildInfo->text(), QStringLiteral("Vorbild: Nachfolger"));
     bilanzSchliessenOhneSpeichern();
 }
 

@@ -762,6 +762,23 @@ protected:
                 l = QStringLiteral("Version=%1").arg(version);
         EAFormatDateiSchreiben(bilanzVorlage() + QStringLiteral("Info.ini"), ini);
     }
+    static inline const QString kBilanzVorlage = QStringLiteral("{0516C928-D5F2-4229-AD7A-407FB61F6FC9}");
+    // A successor made from the balance-sheet template: its lines, changed as asked, under a new
+    // GUID, version 1, derived from von.
+    void nachfolgerAnlegen(const QString& guid, const QString& von, const std::function<void(QStringList& zeilen)>& aendern)
+    {
+        const QString ordner = tmp.file(QStringLiteral("std/FBStdGld/") + QString(guid).remove(u'{').remove(u'}') + u'/');
+        QDir().mkpath(ordner);
+        QStringList zeilen = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("gld.txt"));
+        if (aendern)
+            aendern(zeilen);
+        EAFormatDateiSchreiben(ordner + QStringLiteral("gld.txt"), zeilen);
+        EAFormatDateiSchreiben(ordner + QStringLiteral("Info.ini"),
+                               {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID=") + guid,
+                                QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"),
+                                QStringLiteral("Bezeichnung=Bilanz neu"), QStringLiteral("Art=B"), QStringLiteral("IstHauptGld=1"),
+                                QStringLiteral("BasisGUID=") + von, QStringLiteral("Info=Nachfolger")});
+    }
     static void umbenennen(QStringList& zeilen, const QString& alt, const QString& neu)
     {
         for (QString& z : zeilen) {
@@ -780,18 +797,8 @@ protected:
 TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoadedForEditing)
 {
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
-    const QString alt = QStringLiteral("{0516C928-D5F2-4229-AD7A-407FB61F6FC9}");
-    // A successor made from the balance-sheet template: the same lines under a new GUID.
-    const auto nachfolger = [&](const QString& guid, const QString& von) {
-        const QString ordner = tmp.file(QStringLiteral("std/FBStdGld/") + QString(guid).remove(u'{').remove(u'}') + u'/');
-        QDir().mkpath(ordner);
-        QFile::copy(bilanzVorlage() + QStringLiteral("gld.txt"), ordner + QStringLiteral("gld.txt"));
-        EAFormatDateiSchreiben(ordner + QStringLiteral("Info.ini"),
-                               {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID=") + guid,
-                                QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"),
-                                QStringLiteral("Bezeichnung=Bilanz neu"), QStringLiteral("Art=B"), QStringLiteral("IstHauptGld=1"),
-                                QStringLiteral("BasisGUID=") + von, QStringLiteral("Info=Nachfolger")});
-    };
+    const QString alt = kBilanzVorlage;
+    const auto nachfolger = [&](const QString& guid, const QString& von) { nachfolgerAnlegen(guid, von, nullptr); };
     const auto geladen = [](TEAGliederungArt art) {
         auto g = std::make_unique<TEAGliederungEx>();
         EXPECT_TRUE(g->Laden(art, 1));
@@ -821,6 +828,63 @@ TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoad
     ASSERT_TRUE(gespeichert.Laden(gtBilanz, 1));
     EXPECT_FALSE(gespeichert.Rec().fRoot_Base_Fix) << "not saved by the pin itself";
     EXPECT_FALSE(geladen(gtBasis)->Rec().fRoot_Base_Fix) << "a basis is never pinned";
+}
+
+// The update of the standard structures moves a structure on to the successor of its template
+// and merges the successor's lines in; a structure pinned to its template stays.
+TEST_F(EAGliederungVorlage, TheStandardUpdateMovesAStructureOnToTheSuccessorOfItsTemplateUnlessPinned)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    QString alterName;
+    {
+        const QStringList zeilen = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("gld.txt"));
+        ASSERT_GT(zeilen.size(), 2);
+        alterName = zeilen[1].split(u'\t').value(4);
+        ASSERT_FALSE(alterName.isEmpty());
+    }
+    const QString neu = QStringLiteral("{7A1B2C3D-0000-4000-8000-0000000000A1}");
+    nachfolgerAnlegen(neu, kBilanzVorlage, [&](QStringList& z) { umbenennen(z, alterName, QStringLiteral("Neu benannt")); });
+    const auto gelesen = [] {
+        auto g = std::make_unique<TEAGliederungEx>();
+        EXPECT_TRUE(g->Laden(gtBilanz, 1));
+        return g;
+    };
+    {
+        auto b = gelesen();
+        b->Rec().fRoot_Base_Fix = true;
+        b->Speichern();
+    }
+    StdGliederungen::UpdateStdGliederungen();
+    {
+        auto b = gelesen();
+        EXPECT_EQ(b->Rec().LRoot_Base_GUID(), kBilanzVorlage) << "pinned to its template";
+        EXPECT_EQ(zeileNamens(b.get(), QStringLiteral("Neu benannt")), nullptr);
+        b->Rec().fRoot_Base_Fix = false;
+        b->Speichern();
+    }
+    {
+        TEAGliederungSyncMgr mgr;
+        TBaseEAGliederung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(TEAGliederungEx::RootID(gtBilanz, 1));
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        TEAGldZeile z;
+        static_cast<TBaseEAGliederungRow&>(z) = static_cast<const TBaseEAGliederungRow&>(r);
+        EXPECT_TRUE(mgr.UpdateTreeToBetterBase(z, false, true));
+        EXPECT_EQ(mgr.Schreibvorgaenge(), 0) << "a check changes nothing";
+    }
+    StdGliederungen::UpdateStdGliederungen();
+    auto b = gelesen();
+    EXPECT_EQ(b->Rec().LRoot_Base_GUID(), neu);
+    EXPECT_EQ(b->Rec().fBase_Version, 1);
+    EXPECT_NE(zeileNamens(b.get(), QStringLiteral("Neu benannt")), nullptr) << "the successor's lines came in";
+    EXPECT_EQ(zeileNamens(b.get(), alterName), nullptr);
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    EXPECT_EQ(basis.Rec().LRoot_Base_GUID(), QStringLiteral("{1DB67285-858B-47B0-8A92-D015DA3C1C77}"));
+    TEAGliederungSyncMgr mgr;
+    EXPECT_EQ(mgr.UpdateAllTreeToBetterBase(false), 0) << "nothing left to move";
 }
 
 TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUsersEdits)
@@ -1098,12 +1162,19 @@ TEST_F(EAGliederungMandant, AFormulaCollectionCarriesCopiesOfItsCompanionsThatAr
     ASSERT_TRUE(wieder.Laden(gtFormeln, 1));
     obenPruefen(wieder, erwartet);
 
-    // Without formulas: no key-figure copy and no groups made.
+    // Without formulas: no key-figure copy, and neither the stored groups nor the user's
+    // formulas are read; such a collection is not saved, the stored lines stay.
     TEAGliederungEx ohne;
     ohne.FormelsammlungOhneFormeln = true;
     ASSERT_TRUE(ohne.Laden(gtFormeln, 1));
     EXPECT_EQ(ohne.Formelbegleiter(gtKennzahlen), nullptr);
-    obenPruefen(ohne, {erwartet[0], erwartet[1], erwartet[2], erwartet[4], erwartet[5], erwartet[6]});
+    obenPruefen(ohne, {erwartet[0], erwartet[1], erwartet[2]});
+    EXPECT_EQ(zeileNamens(&ohne, QStringLiteral("Doppelt")), nullptr);
+    EXPECT_THROW(ohne.Speichern(), Exception);
+    EXPECT_EQ(TEAGliederungEx::ZeilenIDs(f.Rec().fID).size(), 5);
+    TEAGliederungEx danach;
+    ASSERT_TRUE(danach.Laden(gtFormeln, 1));
+    obenPruefen(danach, erwartet);
 }
 
 TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
