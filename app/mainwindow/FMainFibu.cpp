@@ -5,6 +5,7 @@
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FibuParams.h"
+#include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DMandant.h"
@@ -18,6 +19,9 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
+#include "base/forms/FCalculator.h"
+#include "base/forms/WaitProxy.h"
+#include "base/utils/Registry.h"
 #include "base/utils/IniFiles.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -28,6 +32,7 @@
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -35,10 +40,17 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -202,14 +214,104 @@ private:
     int fClickY = 0;
 };
 
+// The bar's display has no clear button beside it: after a formula error the next key brings
+// the typed formula back (as the pad's "C" does) instead of leaving the display locked.
+class FMainFibuRechnerFehlerAufheben : public QObject {
+public:
+    FMainFibuRechnerFehlerAufheben(TfmCalculator* calc, QObject* parent) : QObject(parent), fCalc(calc) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && fCalc->State() == 2) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const bool nurModifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+            if (!nurModifier && key != Qt::Key_Return && key != Qt::Key_Enter)
+                fCalc->PressButton(QStringLiteral("C"));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfmCalculator* fCalc;
+};
+
+// Hands the text of every log message from its level on to the window's log panel.
+class FMainFibuLogEmpfaenger : public TProtokollEmpfaengerBasis {
+public:
+    explicit FMainFibuLogEmpfaenger(std::function<void(const QString&)> ziel)
+        : TProtokollEmpfaengerBasis(ProtokollStufeHoeher), fZiel(std::move(ziel))
+    {
+    }
+    void Empfangen(TDateTime, const QString& text, int) override { fZiel(text); }
+
+private:
+    std::function<void(const QString&)> fZiel;
+};
+
+// The engine of the document archive's own browser, a per-user choice of that program.
+const char16_t FMainFibuBelvuSchluessel[] = u"\\Software\\Veltara\\Belvu";
+
 } // namespace
+
+bool TFIBUSharedMandantSysEinst::DatenaustauschOO() const
+{
+    return MandantDivEinstellung ? MandantDivEinstellung->LAdresseIstKontoNummer() : TSharedMandantSysEinst::DatenaustauschOO();
+}
+
+TDruckVorschauBreite TFIBUSharedMandantSysEinst::DruckvorschauBreite() const
+{
+    return MandantDivEinstellung2 ? TDruckVorschauBreite(MandantDivEinstellung2->DruckvorschauBreite)
+                                  : TSharedMandantSysEinst::DruckvorschauBreite();
+}
+
+int32_t TFIBUSharedMandantSysEinst::DruckvorschauBenutzerbreite() const
+{
+    return MandantDivEinstellung2 ? MandantDivEinstellung2->LDruckvorschauBenutzerbreite()
+                                  : TSharedMandantSysEinst::DruckvorschauBenutzerbreite();
+}
+
+int32_t TFIBUSharedMandantSysEinst::DruckvorschauBenutzerbreiteLS() const
+{
+    return MandantDivEinstellung2 ? MandantDivEinstellung2->LDruckvorschauBenutzerbreiteLS()
+                                  : TSharedMandantSysEinst::DruckvorschauBenutzerbreiteLS();
+}
 
 TfmMainFibu::TfmMainFibu(QWidget* owner) : TfmMainShared(owner)
 {
+    // Every opening of a client hands its dialling prefix to it.
+    CreateSharedMandantSysEinst(std::make_unique<TFIBUSharedMandantSysEinst>());
     setObjectName(QStringLiteral("fmMainFibu"));
     setMinimumSize(400, 200);
     MenueAufbauen();
     BuchungsjahrAufbauen();
+    LogFensterAufbauen();
+    // The calculator bar stands beside the fiscal-year box; the calculator comes with the log-in.
+    tbCalculator = new QToolBar(tbAktBuchungsjahr->parentWidget());
+    tbCalculator->setObjectName(QStringLiteral("tbCalculator"));
+    tbCalculator->setWindowTitle(QStringLiteral("Taschenrechner"));
+    pnCalculator = new QWidget(tbCalculator);
+    pnCalculator->setObjectName(QStringLiteral("pnCalculator"));
+    tbCalculator->addWidget(pnCalculator);
+    tbCalculator->hide();
+    if (auto* bars = qobject_cast<QBoxLayout*>(tbAktBuchungsjahr->parentWidget()->layout()))
+        bars->insertWidget(bars->indexOf(tbAktBuchungsjahr) + 1, tbCalculator);
+    pmCalculatorPopup = new QMenu(this);
+    pmCalculatorPopup->setObjectName(QStringLiteral("pmCalculatorPopup"));
+    miErgebnis = pmCalculatorPopup->addAction(QStringLiteral("&Ergebnis"));
+    miErgebnis->setObjectName(QStringLiteral("miErgebnis"));
+    miErgebnis->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    miErgebnis->setShortcutContext(Qt::WidgetShortcut);
+    ConnectGuarded(miErgebnis, &QAction::triggered, [this] {
+        if (QPushButton* b = RechnerErgebnisKnopf())
+            b->click();
+    });
+    // Switching the archive browser's engine comes with the document archive's commands; the
+    // check mark keeps showing the stored choice.
+    fBefehle.insert(QStringLiteral("miBelvumitEDGE"), [this] {
+        BelvuBrowserLesen();
+        FMainFibuNichtVerfuegbar(QStringLiteral("Belvu mit EDGE"));
+    });
     fFrageStatus = std::make_unique<TFibuFrageStatus>();
     glbQuestionMgr().OnReadState = [this](TQuestion& q) { FrageStatusLesen(q); };
     glbQuestionMgr().OnWriteState = [this](TQuestion& q) { FrageStatusSchreiben(q); };
@@ -217,6 +319,107 @@ TfmMainFibu::TfmMainFibu(QWidget* owner) : TfmMainShared(owner)
     TCustomDateEdit::RegisterGlbRefDate([](QObject*, TDateTime& von, TDateTime& bezug, TDateTime& bis) {
         return FMainFibuBJ::GlbRefDate(von, bezug, bis);
     });
+}
+
+void TfmMainFibu::LogFensterAufbauen()
+{
+    tbLog = new QWidget(this);
+    tbLog->setObjectName(QStringLiteral("tbLog"));
+    tbLog->setWindowTitle(QStringLiteral("Log"));
+    auto* l = new QVBoxLayout(tbLog);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->setSpacing(2);
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(new QLabel(QStringLiteral("Log"), tbLog), 1);
+    auto* schliessen = new QToolButton(tbLog);
+    schliessen->setObjectName(QStringLiteral("btLogSchliessen"));
+    schliessen->setText(QStringLiteral("×"));
+    schliessen->setAutoRaise(true);
+    kopf->addWidget(schliessen);
+    l->addLayout(kopf);
+    edLog = new QPlainTextEdit(tbLog);
+    edLog->setObjectName(QStringLiteral("edLog"));
+    edLog->setReadOnly(true);
+    edLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    edLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    l->addWidget(edLog, 1);
+    auto* optionen = new QHBoxLayout;
+    cbLogInfos = new QCheckBox(QStringLiteral("Log Infos"), tbLog);
+    cbLogInfos->setObjectName(QStringLiteral("cbLogInfos"));
+    cbAutoViewLog = new QCheckBox(QStringLiteral("Automatisch einblenden"), tbLog);
+    cbAutoViewLog->setObjectName(QStringLiteral("cbAutoViewLog"));
+    optionen->addWidget(cbLogInfos);
+    optionen->addWidget(cbAutoViewLog);
+    optionen->addStretch();
+    l->addLayout(optionen);
+    tbLog->hide();
+    if (auto* vl = qobject_cast<QVBoxLayout*>(layout()))
+        vl->insertWidget(vl->indexOf(stInfo), tbLog);
+
+    fReceiver = std::make_unique<FMainFibuLogEmpfaenger>([this](const QString& text) { LogEmpfangen(text); });
+    // Information messages only while asked for; warnings and errors always.
+    connect(cbLogInfos, &QCheckBox::toggled, this,
+            [this](bool an) { fReceiver->SetMinStufe(an ? ProtokollStufeStandard : ProtokollStufeHoeher); });
+    connect(schliessen, &QToolButton::clicked, this, [this] { LogFensterZeigen(false); });
+    if (QAction* a = Aktion(QStringLiteral("miLogWindow")))
+        a->setCheckable(true);
+    // The entry's mark has already changed when the command runs.
+    fBefehle.insert(QStringLiteral("miLogWindow"), [this] {
+        QAction* a = Aktion(QStringLiteral("miLogWindow"));
+        LogFensterZeigen(a && a->isChecked());
+    });
+}
+
+void TfmMainFibu::LogFensterZeigen(bool zeigen)
+{
+    tbLog->setVisible(zeigen);
+    if (QAction* a = Aktion(QStringLiteral("miLogWindow")))
+        a->setChecked(zeigen);
+    pnMenuTree->update();
+}
+
+void TfmMainFibu::LogEmpfangen(const QString& text)
+{
+    edLog->appendPlainText(text);
+    if (cbAutoViewLog->isChecked() && tbLog->isHidden())
+        LogFensterZeigen(true);
+}
+
+void TfmMainFibu::InitialLayout()
+{
+    TfmMainShared::InitialLayout();
+    LogFensterZeigen(false);
+    cbLogInfos->setChecked(false);
+    cbAutoViewLog->setChecked(true);
+}
+
+namespace {
+
+bool FMainFibuProfilByte(QBuffer& info)
+{
+    char b = 0;
+    return info.getChar(&b) && b == 1;
+}
+
+} // namespace
+
+void TfmMainFibu::NachAnmeldung(QBuffer& info)
+{
+    LogFensterZeigen(FMainFibuProfilByte(info));
+    cbLogInfos->setChecked(FMainFibuProfilByte(info));
+    cbAutoViewLog->setChecked(FMainFibuProfilByte(info));
+    // No menu brings the bar back: a profile written before it existed leaves it shown.
+    char rechner = 1;
+    fRechnerLeiste = !info.getChar(&rechner) || rechner == 1;
+    tbCalculator->setVisible(fRechnerLeiste && fmToolCalculator && fMandantOpen);
+}
+
+void TfmMainFibu::MainFormInstanz(QBuffer& info)
+{
+    for (const bool an : {isMaximized(), !tbLog->isHidden(), cbLogInfos->isChecked(), cbAutoViewLog->isChecked(), fRechnerLeiste})
+        info.putChar(an ? 1 : 0);
 }
 
 void TfmMainFibu::FrageStatusLesen(TQuestion& q) { fFrageStatus->Lesen(q); }
@@ -329,8 +532,12 @@ void TfmMainFibu::Create()
         ProgOrdnerINST = QCoreApplication::applicationDirPath() + u'/';
     {
         std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
-        if (ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("EV"), QString()).size() > 2)
+        if (ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("EV"), QString()).size() > 2) {
             fMenues.value(QStringLiteral("&Eigenverwaltung"))->menuAction()->setVisible(true);
+            // The in-house administration's window says so in its title, also with a client open.
+            Application().SetTitle(QStringLiteral("EV ") + ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("EV_NEU"), QString()));
+            fOldTitle = Application().Title();
+        }
         if (ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QString()).size() > 2) {
             for (QMenu* m : fMenues)
                 EnableMenu(m);
@@ -362,6 +569,7 @@ void TfmMainFibu::DoShow()
         ShellTerminate();
         return;
     }
+    InitialLayout();
 }
 
 void TfmMainFibu::DatenbankOrdnerPruefen(QString& system, QString& fibu)
@@ -405,6 +613,7 @@ QString TfmMainFibu::MandantAnzeigeNummer(int mandant, const QString& ordner)
 void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
 {
     tbAktBuchungsjahr->hide();
+    tbCalculator->hide();
     BuchungsjahrUnInit();
     CloseAllForms();
     const TShellHooks& hooks = ShellHooks();
@@ -447,6 +656,7 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
     fMandantOpen = true;
     FMainFibuAfaStartDatumAnpassen();
     tbAktBuchungsjahr->show();
+    tbCalculator->setVisible(fmToolCalculator && fRechnerLeiste);
     for (const auto& opened : hooks.MandantGeoeffnet)
         opened(*this);
 }
@@ -462,17 +672,71 @@ void TfmMainFibu::ComServerRegistrierungPruefen(bool ask)
                                     });
 }
 
+bool TfmMainFibu::KleinerBildschirm(const QSize& screen) { return screen.width() <= 800 || screen.height() <= 600; }
+
+QPushButton* TfmMainFibu::RechnerErgebnisKnopf() const { return pnCalculator->findChild<QPushButton*>(); }
+
+void TfmMainFibu::RechnerEinbauen()
+{
+    if (fmToolCalculator)
+        return;
+    fmToolCalculator = TFormBase::CreateForm<TfmCalculator>(this);
+    QLineEdit* anzeige = fmToolCalculator->edResult;
+    QPushButton* ergebnis = nullptr;
+    for (QPushButton* b : fmToolCalculator->findChildren<QPushButton*>())
+        if (b->objectName().startsWith(QLatin1String("btPad")) && b->text() == QLatin1String("="))
+            ergebnis = b;
+    // Taken out of the calculator's layout into the bar; the calculator keeps working on them.
+    anzeige->setParent(pnCalculator);
+    anzeige->setFixedWidth(140);
+    anzeige->move(0, 0);
+    anzeige->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(anzeige, &QWidget::customContextMenuRequested, this,
+            [this, anzeige](const QPoint& p) { pmCalculatorPopup->popup(anzeige->mapToGlobal(p)); });
+    anzeige->addAction(miErgebnis);
+    anzeige->installEventFilter(new FMainFibuRechnerFehlerAufheben(fmToolCalculator, anzeige));
+    const int hoehe = anzeige->sizeHint().height();
+    anzeige->setFixedHeight(hoehe);
+    if (ergebnis) {
+        ergebnis->setParent(pnCalculator);
+        ergebnis->setGeometry(anzeige->width() + 3, 0, 36, hoehe);
+        ergebnis->show();
+    }
+    anzeige->show();
+    pnCalculator->setFixedSize(anzeige->width() + 3 + 36, hoehe);
+    // Closing every window (a client change) leaves the calculator alone.
+    fPermanentFormList.append(fmToolCalculator);
+}
+
+void TfmMainFibu::BelvuBrowserLesen()
+{
+    QAction* edge = Aktion(QStringLiteral("miBelvumitEDGE"));
+    if (!edge)
+        return;
+    TRegistry reg(TRegRoot::CurrentUser);
+    edge->setCheckable(true);
+    edge->setChecked(reg.OpenKeyReadOnly(QString::fromUtf16(FMainFibuBelvuSchluessel))
+                     && reg.ReadString(QStringLiteral("Browser")) == QLatin1String("EDGE"));
+}
+
 void TfmMainFibu::WMStartup()
 {
     // A registration of this program file that an older version left is renewed.
     if (!FibuParams().UpdContinue)
         ComServerRegistrierungPruefen(true);
+    // The menu tree and a list beside it only fit on a small screen with the whole screen.
+    if (const QScreen* s = screen(); s && KleinerBildschirm(s->size()))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (GetWaitForm())
+        WaitInit(-1, -1, QStringLiteral("Anmeldung..."));
+    RechnerEinbauen();
     TfmMainShared::WMStartup();
     // An unattended run has ended with its task; nobody would read the notice.
     if (Application().Terminated() || !dbMandant)
         return;
     FMainFibuExportOrdnerPflegen();
     FMainFibuUpdateHinweisZeigen();
+    BelvuBrowserLesen();
 }
 
 void TfmMainFibu::TitelAktualisieren() { TfmMainShared::TitelAktualisieren(); }
@@ -541,6 +805,12 @@ void FMainFibuAusnahmeSichern(const std::exception& e)
 void TfmMainFibu::FormDestroy()
 {
     try {
+        if (fmToolCalculator) {
+            // Its display and result button live in the bar but are the calculator's.
+            fPermanentFormList.removeAll(fmToolCalculator);
+            qDeleteAll(pnCalculator->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+            delete std::exchange(fmToolCalculator, nullptr);
+        }
         TfmMainShared::FormDestroy();
     } catch (const std::exception& e) {
         // The program is ending: the details go to a file, and no database stays open behind it.
@@ -555,6 +825,8 @@ void TfmMainFibu::FormDestroy()
         } catch (const std::exception&) {
         }
     }
+    if (dynamic_cast<TFIBUSharedMandantSysEinst*>(sharedMandantSysEinst))
+        FreeSharedMandantSysEinst();
     glbQuestionMgr().OnReadState = nullptr;
     glbQuestionMgr().OnWriteState = nullptr;
     TCustomDateEdit::RegisterGlbRefDate({});

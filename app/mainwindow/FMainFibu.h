@@ -16,6 +16,25 @@ class QLabel;
 class QMenu;
 class TFibuFrageStatus;
 class TQuestion;
+class TfmCalculator;
+class QPushButton;
+class QCheckBox;
+class QPlainTextEdit;
+class QSize;
+class TProtokollEmpfaengerBasis;
+class QToolBar;
+
+#include "datamodel/services/SharedMandantKlVorbild.h"
+
+// The client options of the shared code, answered from the open client's settings where the
+// accounting program keeps them.
+class TFIBUSharedMandantSysEinst : public TSharedMandantSysEinst {
+public:
+    bool DatenaustauschOO() const override;
+    TDruckVorschauBreite DruckvorschauBreite() const override;
+    int32_t DruckvorschauBenutzerbreite() const override;
+    int32_t DruckvorschauBenutzerbreiteLS() const override;
+};
 
 // Raised when the database folders neither exist nor may be created.
 QK_DECLARE_EXCEPTION(EFibuMainFormCreateException, Exception);
@@ -83,6 +102,28 @@ public:
     QAction* miEnde = nullptr;
     void ComServerRegistrierungPruefen(bool ask) override;
 
+    // The calculator bar beside the fiscal-year box: the display and the result button of a
+    // calculator the window keeps for the whole session (made on the second start stage).
+    QToolBar* tbCalculator = nullptr;
+    QWidget* pnCalculator = nullptr;
+    QMenu* pmCalculatorPopup = nullptr;
+    QAction* miErgebnis = nullptr;
+    TfmCalculator* ToolCalculator() const { return fmToolCalculator; }
+    // A screen this small gets the window maximised at the start.
+    static bool KleinerBildschirm(const QSize& screen);
+
+    // The log panel at the bottom: the log messages of every module, shown by "&Log Window" or
+    // by itself when "Automatisch einblenden" is checked.
+    QWidget* tbLog = nullptr;
+    QPlainTextEdit* edLog = nullptr;
+    QCheckBox* cbLogInfos = nullptr;
+    QCheckBox* cbAutoViewLog = nullptr;
+    void LogFensterZeigen(bool zeigen);
+    void InitialLayout() override;
+    // The window's own bytes of the user's profile after the shell's (which took the maximised one).
+    void NachAnmeldung(QBuffer& info) override;
+    void MainFormInstanz(QBuffer& info) override;
+
 protected:
     void DoShow() override;
     void FormDestroy() override;
@@ -91,6 +132,15 @@ protected:
 
 private:
     void MenueAufbauen();
+    void LogFensterAufbauen();
+    void LogEmpfangen(const QString& text);
+    std::unique_ptr<TProtokollEmpfaengerBasis> fReceiver;
+    void RechnerEinbauen();
+    QPushButton* RechnerErgebnisKnopf() const;
+    void BelvuBrowserLesen();
+    TfmCalculator* fmToolCalculator = nullptr;
+    // The user's choice from the profile; the bar itself shows only with an open client.
+    bool fRechnerLeiste = true;
     void MenuAktionAusfuehren(QAction* action, uint32_t flags);
     void BuchungsjahrAufbauen();
     void edBuchungsJahrSelect(int index);

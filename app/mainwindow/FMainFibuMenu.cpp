@@ -321,6 +321,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Sonstiges", u"Kassa Neu-Nummerierung...", u"miExtrasSonstigesKassaNeuNummerierung", mfVersteckt},
     {u"&Extras|&Sonstiges", u"EU-OSS Hausfinanzämter anlegen...", u"miEUOSSHausfinanzmteranlegen", 0},
     {u"&Extras|&Sonstiges", u"Alle Mandanten konvertieren...", u"miExtrasSonstigesAlleMandantenkonvertieren", 0},
+    {u"&Extras|&Sonstiges", u"Belvu mit EDGE", u"miBelvumitEDGE", 0},
     {u"Intern|intern", u"alle leeren Glb. Formulare löschen", u"miInternLeereGlbFormulareLoeschen", mfVersteckt},
     {u"Intern|intern", u"Konten Nummernkreis ändern", u"miInternKontenNummernkreisAendern", mfVersteckt},
     {u"Intern|Diverse", u"in EinAus Mandant umwandeln", u"miInterninEinAusMandantumwandeln", mfVersteckt},

@@ -395,6 +395,17 @@ void TfmMainShared::WMMenuSelect(QMenu* menu, QAction* item)
         return;
     QMenu* favoriten = FavoritenMenue();
     FFavoritenHint->DoActivateHint(favoriten && menu == favoriten ? item : nullptr);
+    // In test mode the first panel names the highlighted entry's component.
+    if (FibuParams().Test && item)
+        if (auto* bar = findChild<TMainStatusBar*>())
+            bar->SetPanelText(0, item->statusTip());
+}
+
+void TfmMainShared::MenueHinweiseSetzen()
+{
+    for (QAction* a : mmMain->findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+            a->setStatusTip(a->objectName());
 }
 
 void TfmMainShared::MenueHinweiseVerbinden()
@@ -1309,6 +1320,19 @@ void TfmMainShared::StartupFortsetzen()
         AlleBeenden(false);
         fMenuTreeRefreshAllowed = !Application().Terminated();
         return;
+    }
+    if (!AutomationStart()) {
+        if (params.Test)
+            MenueHinweiseSetzen();
+        // The control centre's form in front, or else the menu tree wide enough to read, with the focus.
+        if (Regie1->active() && Regie1->formRegie()) {
+            Regie1->formRegie()->raise();
+        } else if (pnMenuTree->isVisible()) {
+            const QList<int> breiten = spMenuTree->sizes();
+            if (breiten.size() == 2 && breiten[0] < 215)
+                spMenuTree->setSizes({215, qMax(breiten[0] + breiten[1] - 215, 1)});
+            MenuebaumFokussieren();
+        }
     }
     // Only an unattended run logs in with the password of its command line.
     QString passwort = fImmerAnmelden ? params.Passwort : QString();

@@ -347,6 +347,8 @@ public:
     // Follows the highlight in every menu of the main menu (menus added later are taken on the
     // next call).
     void MenueHinweiseVerbinden();
+    // Test mode: every menu entry's hint is its component name.
+    void MenueHinweiseSetzen();
     // The client area got the focus without an active child window: the menu tree takes it.
     virtual void MenuebaumFokussieren();
     // Whether a point of the client area lies on the corner logo.

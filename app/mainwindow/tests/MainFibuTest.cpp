@@ -815,6 +815,30 @@ TEST(MainFibuDisplay, TemplateClientShowsItsFolderName)
     EXPECT_EQ(TfmMainFibu::MandantAnzeigeNummer(12, QStringLiteral("FBDaten\\012\\")), QStringLiteral("12"));
 }
 
+// The in-house administration's installation: its menu shows and the title names its code, also
+// once a client is open.
+TEST_F(MainFibu, TheInHouseAdministrationsTitleNamesItsCode)
+{
+    TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
+    ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("C:\\EV\\"));
+    ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("EV_NEU"), QStringLiteral("KRT"));
+    StartAsAnna();
+    EXPECT_TRUE(main->HauptMenue(QStringLiteral("&Eigenverwaltung"))->menuAction()->isVisible());
+    EXPECT_EQ(Application().Title(), QStringLiteral("EV KRT [7 MUSTER | ANNA]"));
+}
+
+// 800 by 600 or less in either direction is a small screen; one pixel more in both is not.
+TEST(MainFibuDisplay, ASmallScreenIsEightHundredWideOrSixHundredHighAtMost)
+{
+    const struct {
+        int breite, hoehe;
+        bool klein;
+    } faelle[] = {{800, 600, true}, {801, 601, false}, {800, 1024, true}, {1920, 600, true},
+                  {1024, 768, false}, {640, 480, true}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(TfmMainFibu::KleinerBildschirm(QSize(f.breite, f.hoehe)), f.klein) << f.breite << "x" << f.hoehe;
+}
+
 TEST_F(MainFibu, NewInstallationHasOneAdministratorWhoCannotLogInBeforeHisPasswordIsChosen)
 {
     // An unattended first start with the program's own log-in routine: the installation gets its

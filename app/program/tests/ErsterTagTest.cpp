@@ -25,6 +25,7 @@
 #include "app/masterdata/FNation.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FWaehlen.h"
 #include "base/utils/IniFiles.h"
 #include "app/shell/FibuParams.h"
@@ -53,6 +54,8 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
+#include "base/forms/FCalculator.h"
+#include "base/utils/Registry.h"
 #include "base/forms/FMkDBError.h"
 #include <QtWidgets/QPlainTextEdit>
 #include "base/forms/UiServices.h"
@@ -66,9 +69,15 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
@@ -326,7 +335,7 @@ protected:
     static TfmMainFibu* hauptfenster() { return qobject_cast<TfmMainFibu*>(Application().MainForm()); }
     // Runs the program through its start; arbeit runs once the client is open and no dialog stands,
     // and ends with the program's own exit command.
-    int starten(const std::function<void(TfmMainFibu&)>& arbeit)
+    int starten(const std::function<void(TfmMainFibu&)>& arbeit, const QStringList& argumente = {})
     {
         // Each run as a new process would find it: not ending, no window shown yet.
         Application().ResetTerminated();
@@ -352,7 +361,7 @@ protected:
             main->miEnde->trigger();
         });
         warten->start(50);
-        const int rc = Programm::Starten({});
+        const int rc = Programm::Starten(argumente);
         ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
         if (!gelaufen) {
             delete warten;
@@ -714,6 +723,258 @@ TEST_F(ErsterTag, EachStartKeepsTheAssetStartInTheBooksAndTellsOfAnUpdatesCorrec
                   EXPECT_TRUE(exportOrdner.exists(QStringLiteral("UVA")));
                   EXPECT_TRUE(exportOrdner.exists(QStringLiteral("FBFON")));
                   EXPECT_TRUE(exportOrdner.exists(QStringLiteral("EAUVAKorr3.Log")));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The second start stage on the test's 800 pixels wide screen: the window fills the screen, the
+// calculator bar beside the fiscal-year box works with keys (Enter gives the result, a key after
+// a formula error brings the formula back) and survives a client's reopening, and the archive
+// browser entry shows the stored engine.
+TEST_F(ErsterTag, TheSecondStartStageFillsASmallScreenAndPutsACalculatorBesideTheFiscalYear)
+{
+    const auto browser = [](const char* wert) {
+        TRegistry reg(TRegRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\Belvu"), true));
+        reg.WriteString(QStringLiteral("Browser"), QString::fromLatin1(wert));
+    };
+    browser("EDGE");
+    // the window behind the log-in fills the screen; the user's profile decides after it
+    bool maximiertBeiAnmeldung = false;
+    QSize bildschirm;
+    vorAnmeldung = [&] {
+        TfmMainFibu* main = hauptfenster();
+        ASSERT_NE(main, nullptr);
+        ASSERT_NE(main->screen(), nullptr);
+        bildschirm = main->screen()->size();
+        maximiertBeiAnmeldung = main->isMaximized();
+    };
+    ersterStartErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_EQ(bildschirm, QSize(800, 800)) << "the offscreen test screen";
+                  EXPECT_TRUE(maximiertBeiAnmeldung);
+                  EXPECT_FALSE(main.isMaximized()) << "a profile without the maximised mark restores the window";
+
+                  TfmCalculator* calc = main.ToolCalculator();
+                  ASSERT_NE(calc, nullptr);
+                  EXPECT_TRUE(main.tbCalculator->isVisible());
+                  QLineEdit* anzeige = main.pnCalculator->findChild<QLineEdit*>();
+                  QPushButton* ergebnis = main.pnCalculator->findChild<QPushButton*>();
+                  ASSERT_EQ(anzeige, calc->edResult);
+                  ASSERT_NE(ergebnis, nullptr);
+                  EXPECT_EQ(ergebnis->text(), QStringLiteral("="));
+                  EXPECT_TRUE(anzeige->isVisible());
+                  EXPECT_TRUE(ergebnis->isVisible());
+                  EXPECT_EQ(anzeige->pos(), QPoint(0, 0));
+                  EXPECT_EQ(ergebnis->geometry(), QRect(anzeige->width() + 3, 0, 36, anzeige->height()));
+
+                  setzeFokus(anzeige);
+                  ASSERT_EQ(fokus(), anzeige);
+                  QTest::keyClicks(fokus(), QStringLiteral("12*3"));
+                  taste(Qt::Key_Return);
+                  EXPECT_EQ(anzeige->text(), QStringLiteral("36"));
+                  QTest::keyClicks(fokus(), QStringLiteral("+"));
+                  taste(Qt::Key_Enter, Qt::KeypadModifier);
+                  EXPECT_EQ(calc->State(), 2) << "a formula error is shown in the display";
+                  EXPECT_TRUE(anzeige->isReadOnly());
+                  EXPECT_NE(anzeige->text(), QStringLiteral("36+"));
+                  // the next key brings the formula back and goes into it
+                  QTest::keyClicks(fokus(), QStringLiteral("4"));
+                  EXPECT_FALSE(anzeige->isReadOnly());
+                  EXPECT_EQ(anzeige->text(), QStringLiteral("36+4"));
+                  QTest::mouseClick(ergebnis, Qt::LeftButton);
+                  EXPECT_EQ(anzeige->text(), QStringLiteral("40"));
+
+                  // reopening the client closes every window but the calculator
+                  main.ReOpenMandant(false);
+                  QApplication::processEvents();
+                  EXPECT_EQ(main.ToolCalculator(), calc);
+                  EXPECT_TRUE(main.tbCalculator->isVisible());
+                  EXPECT_EQ(anzeige->text(), QStringLiteral("40"));
+
+                  QAction* edge = main.Aktion(QStringLiteral("miBelvumitEDGE"));
+                  ASSERT_NE(edge, nullptr);
+                  EXPECT_TRUE(edge->isCheckable());
+                  EXPECT_TRUE(edge->isChecked());
+                  // switching the engine is not there yet: said so, the mark stays with the choice
+                  ui.services.ExpectMessage(QStringLiteral("\"Belvu mit EDGE\" ist in dieser Version noch nicht verfügbar."), mrOk);
+                  edge->trigger();
+                  EXPECT_TRUE(edge->isChecked());
+                  browser("IE");
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  QAction* edge = main.Aktion(QStringLiteral("miBelvumitEDGE"));
+                  ASSERT_NE(edge, nullptr);
+                  EXPECT_FALSE(edge->isChecked());
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Before the log-in the menu tree has the focus, at its readable width; a start in test mode names
+// each menu entry's component in the first status panel while the entry is highlighted.
+TEST_F(ErsterTag, TheStartFocusesTheMenuTreeAndTheTestModeNamesTheHighlightedEntrysComponent)
+{
+    QWidget* fokusBeiAnmeldung = nullptr;
+    int baumBreite = 0;
+    vorAnmeldung = [&] {
+        TfmMainFibu* main = hauptfenster();
+        ASSERT_NE(main, nullptr);
+        fokusBeiAnmeldung = main->focusWidget();
+        baumBreite = main->spMenuTree->sizes().value(0);
+    };
+    const auto hervorheben = [](TfmMainFibu& main, QAction* eintrag) {
+        auto* bar = main.findChild<TMainStatusBar*>();
+        EXPECT_NE(bar, nullptr);
+        QMenu* menue = qobject_cast<QMenu*>(eintrag->parent());
+        EXPECT_NE(menue, nullptr);
+        if (!bar || !menue)
+            return QString();
+        bar->SetPanelText(0, QStringLiteral("vorher"));
+        menue->popup(QPoint(10, 10));
+        QApplication::processEvents();
+        menue->setActiveAction(eintrag);
+        const QString text = bar->PanelText(0);
+        menue->hide();
+        QApplication::processEvents();
+        return text;
+    };
+    ersterStartErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(fokusBeiAnmeldung, nullptr);
+                  EXPECT_TRUE(fokusBeiAnmeldung->inherits("QTreeView")) << fokusBeiAnmeldung->metaObject()->className();
+                  EXPECT_TRUE(main.pnMenuTree->isAncestorOf(fokusBeiAnmeldung));
+                  EXPECT_GE(baumBreite, 215);
+                  QAction* eintrag = main.Aktion(QStringLiteral("miBelvumitEDGE"));
+                  ASSERT_NE(eintrag, nullptr);
+                  EXPECT_TRUE(eintrag->statusTip().isEmpty());
+                  EXPECT_EQ(hervorheben(main, eintrag), QStringLiteral("vorher"));
+              }),
+              0);
+    vorAnmeldung = nullptr;
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten(
+                  [&](TfmMainFibu& main) {
+                      QAction* eintrag = main.Aktion(QStringLiteral("miBelvumitEDGE"));
+                      ASSERT_NE(eintrag, nullptr);
+                      EXPECT_EQ(eintrag->statusTip(), QStringLiteral("miBelvumitEDGE"));
+                      EXPECT_EQ(hervorheben(main, eintrag), QStringLiteral("miBelvumitEDGE"));
+                  },
+                  {QStringLiteral("-TEST")}),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The shared code's client options come from the open client: the address-number exchange and
+// the print preview's width from its settings, the dialling prefix handed over at each opening;
+// they go with the window.
+TEST_F(ErsterTag, TheSharedClientOptionsAnswerFromTheOpenClientsSettings)
+{
+    ersterStartErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  auto* einst = dynamic_cast<TFIBUSharedMandantSysEinst*>(sharedMandantSysEinst);
+                  ASSERT_NE(einst, nullptr);
+                  ASSERT_NE(MandantDivEinstellung, nullptr);
+                  ASSERT_NE(MandantDivEinstellung2, nullptr);
+                  for (const bool an : {true, false}) {
+                      MandantDivEinstellung->SAdresseIstKontoNummer(an);
+                      EXPECT_EQ(einst->DatenaustauschOO(), an);
+                  }
+                  MandantDivEinstellung2->DruckvorschauBreite = dvbBenutzerdefiniert;
+                  MandantDivEinstellung2->FDruckvorschauBenutzerbreite = 900;
+                  MandantDivEinstellung2->FDruckvorschauBenutzerbreiteLS = 0;
+                  EXPECT_EQ(einst->DruckvorschauBreite(), dvbBenutzerdefiniert);
+                  EXPECT_EQ(einst->DruckvorschauBenutzerbreite(), 900);
+                  EXPECT_EQ(einst->DruckvorschauBenutzerbreiteLS(), 1280);
+                  EXPECT_TRUE(einst->WaehlPraefix().isEmpty());
+                  gebucht([] {
+                      auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+                      r->SWaehlPraefix(QStringLiteral("0"));
+                      r->GetPB()->Update();
+                  });
+              }),
+              0);
+    EXPECT_EQ(sharedMandantSysEinst, nullptr) << "freed with the window";
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NE(sharedMandantSysEinst, nullptr);
+                  EXPECT_EQ(sharedMandantSysEinst->WaehlPraefix(), QStringLiteral("0"));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The log panel at the bottom of the main window: information messages off and showing itself on
+// at the start, warnings and errors bring it up, "&Log Window" hides it, "Log Infos" lets
+// information in; how the user left it comes back with the next start.
+TEST_F(ErsterTag, TheLogPanelShowsTheModulesMessagesAndComesBackAsTheUserLeftIt)
+{
+    const auto zeilen = [](TfmMainFibu& main) { return main.edLog->toPlainText().split(u'\n'); };
+    ersterStartErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  QAction* logWindow = main.Aktion(QStringLiteral("miLogWindow"));
+                  ASSERT_NE(logWindow, nullptr);
+                  EXPECT_FALSE(main.cbLogInfos->isChecked());
+                  EXPECT_TRUE(main.cbAutoViewLog->isChecked());
+                  // whatever the start itself logged: the panel starts hidden from here on
+                  main.LogFensterZeigen(false);
+                  EXPECT_FALSE(logWindow->isChecked());
+
+                  ProtokollLogMeldung(QStringLiteral("eine Information"), ProtokollStufeStandard);
+                  QApplication::processEvents();
+                  EXPECT_FALSE(zeilen(main).contains(QStringLiteral("eine Information")));
+                  ProtokollLogMeldung(QStringLiteral("eine Warnung"), ProtokollStufeHoeher);
+                  QApplication::processEvents();
+                  EXPECT_TRUE(zeilen(main).contains(QStringLiteral("eine Warnung")));
+                  EXPECT_TRUE(main.tbLog->isVisible()) << "shown by itself";
+                  EXPECT_TRUE(logWindow->isChecked());
+
+                  // the window menu's entry hides it again
+                  logWindow->trigger();
+                  EXPECT_TRUE(main.tbLog->isHidden());
+                  EXPECT_FALSE(logWindow->isChecked());
+                  logWindow->trigger();
+                  EXPECT_TRUE(main.tbLog->isVisible());
+
+                  // the options with the keyboard
+                  setzeFokus(main.cbLogInfos);
+                  taste(Qt::Key_Space);
+                  EXPECT_TRUE(main.cbLogInfos->isChecked());
+                  setzeFokus(main.cbAutoViewLog);
+                  taste(Qt::Key_Space);
+                  EXPECT_FALSE(main.cbAutoViewLog->isChecked());
+                  ProtokollLogMeldung(QStringLiteral("noch eine Information"), ProtokollStufeStandard);
+                  QApplication::processEvents();
+                  EXPECT_TRUE(zeilen(main).contains(QStringLiteral("noch eine Information")));
+                  // not shown by itself any more
+                  main.LogFensterZeigen(false);
+                  ProtokollLogMeldung(QStringLiteral("noch eine Warnung"), ProtokollStufeHoeher);
+                  QApplication::processEvents();
+                  EXPECT_TRUE(zeilen(main).contains(QStringLiteral("noch eine Warnung")));
+                  EXPECT_TRUE(main.tbLog->isHidden());
+                  main.LogFensterZeigen(true);
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_TRUE(main.tbLog->isVisible());
+                  EXPECT_TRUE(main.Aktion(QStringLiteral("miLogWindow"))->isChecked());
+                  EXPECT_TRUE(main.cbLogInfos->isChecked());
+                  EXPECT_FALSE(main.cbAutoViewLog->isChecked());
+                  EXPECT_TRUE(main.tbCalculator->isVisible());
+                  // with "Automatisch einblenden" off no message of the next start brings it up
+                  main.LogFensterZeigen(false);
+                  main.cbLogInfos->setChecked(false);
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_TRUE(main.tbLog->isHidden());
+                  EXPECT_FALSE(main.cbLogInfos->isChecked());
+                  EXPECT_FALSE(main.cbAutoViewLog->isChecked());
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
