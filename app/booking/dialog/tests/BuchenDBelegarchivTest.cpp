@@ -53,6 +53,14 @@ protected:
     {
         felderTippen({"15032024", art, "B1"});
     }
+    // The external number of the first stored voucher.
+    static QString ersteExterneUID()
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.GetPB()->First();
+        return h.GetPB()->status() == 0 ? h.LExterneUID().trimmed() : QString();
+    }
     // A type whose documents the archive keeps: the focus stands in the external number.
     void archivBisExtNummer(const char* art)
     {
@@ -103,10 +111,7 @@ TEST_F(BuchenDBelegarchiv, ATypeRequiringADocumentIsMarkedAndRefusedWithoutOne)
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(buchenDBestand().zeilen, 1);
-    TBaseJournalHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    h.GetPB()->First();
-    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("ER12"));
+    EXPECT_EQ(ersteExterneUID(), QStringLiteral("ER12"));
 
     // Another type: the field is plain again.
     Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
@@ -209,10 +214,28 @@ TEST_F(BuchenDBelegarchiv, WithoutAnArchiveTheFieldServesAClientThatKeepsExterna
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     felderTippen({"2800", "4000", "100", "Ware"});
     ASSERT_EQ(buchenDBestand().zeilen, 1);
-    TBaseJournalHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    h.GetPB()->First();
-    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("RE-2024-17"));
+    EXPECT_EQ(ersteExterneUID(), QStringLiteral("RE-2024-17"));
+}
+
+// A voucher stored with an external number keeps it through a correction typed without any
+// archive, although the field is not shown then.
+TEST_F(BuchenDBelegarchiv, ACorrectionWithoutAnArchiveKeepsTheStoredExternalNumber)
+{
+    glbBelegArchivAktiv = false;
+    belegGespeichert("R1", {{bank, erloes, "10"}}, -1, [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("ER9")); });
+    oeffnen();
+    ASSERT_FALSE(dialog->edExtBelegnummer->isVisible());
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER9"));
+    ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edText, QStringLiteral("berichtigt")));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(ersteExterneUID(), QStringLiteral("ER9"));
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    EXPECT_EQ(z.LBuchungstext().trimmed(), QStringLiteral("berichtigt"));
 }
 
 // A document the type lets stand at several vouchers is carried into the next voucher (grey); a

@@ -322,6 +322,18 @@ protected:
             buchenDTaste(dialog, Qt::Key_Return);
         }
     }
+    // The list's first line taken back for correction, its question answered Yes.
+    void ersteZeileKorrigieren()
+    {
+        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+        ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) "
+                                                 "gelöscht!\r\nBuchung korrigieren?"),
+                                  mrYes);
+        dialog->miKorrigiereZeile->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+    }
     // Each value typed into the field that has the focus and left with Enter.
     void felderTippen(std::initializer_list<const char*> werte)
     {

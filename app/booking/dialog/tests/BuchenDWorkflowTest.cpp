@@ -514,14 +514,7 @@ TEST_F(BuchenDWorkflow, TheLightArchiveCountsTheVouchersThatUseADocument)
     } faelle[] = {{"another document", "ER2402", 0, 1}, {"the same document", "", 0, 1}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
-        ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) "
-                                                 "gelöscht!\r\nBuchung korrigieren?"),
-                                  mrYes);
-        dialog->miKorrigiereZeile->trigger();
-        QApplication::processEvents();
-        ASSERT_EQ(ui.services.Pending(), 0);
-        ASSERT_TRUE(dialog->IstKorrektur());
+        ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
         // The document typed over where the case changes it, then through the fields with Enter.
         if (*f.dokument)
             ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edExtBelegnummer, QString::fromLatin1(f.dokument)));
