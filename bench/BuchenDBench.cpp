@@ -41,7 +41,7 @@ public:
     // Types voucher i up to its booking text, so that only the save command is left.
     void bdTippen(int i)
     {
-        const QString felder[] = {QStringLiteral("15032024"), QStringLiteral("1"), QStringLiteral("D%1").arg(i), QString(),
+        const QString felder[] = {QStringLiteral("15032024"), QStringLiteral("1"), QStringLiteral("D%1").arg(i),
                                   QStringLiteral("2800"), QStringLiteral("4000"), QStringLiteral("120,50")};
         for (const QString& f : felder) {
             buchenDTippen(dialog, f);

@@ -24,6 +24,7 @@
 #include <vector>
 
 bool SaldenPruefungEingeschaltet = false;
+bool ExtBelegnummerOhneArchiv = false;
 QString EigenverwaltungActiv;
 bool SaldenDatenLoeschen = false;
 std::function<void(TKonto&, int32_t)> KontoNeuesPersonenkonto;

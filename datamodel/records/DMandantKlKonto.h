@@ -185,6 +185,8 @@ void ClearKtoSnapshotList();
 // customer administration (contact persons become search words).
 extern bool SaldenPruefungEingeschaltet;
 extern QString EigenverwaltungActiv;
+// The client enters external document numbers without any document archive.
+extern bool ExtBelegnummerOhneArchiv;
 // The journal-correction service for a new customer or vendor account of an area: checks the
 // area's new collective accounts, then sets up the account's personal opening-balance accounts
 // for all fiscal years. Installed by its owner; without it nothing is set up.

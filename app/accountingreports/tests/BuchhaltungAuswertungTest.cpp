@@ -654,7 +654,7 @@ protected:
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const char* f : {"10062024", "1", "D1", "", "20001", "4000"}) {
+        for (const char* f : {"10062024", "1", "D1", "20001", "4000"}) {
             buchenDTippen(dialog, QString::fromLatin1(f));
             buchenDTaste(dialog, Qt::Key_Return);
         }

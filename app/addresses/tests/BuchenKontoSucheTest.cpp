@@ -57,7 +57,7 @@ TEST_F(BuchenMitKontoSuche, PartOfTheNameInTheDebitFieldFindsTheCustomerAndBooks
         b->lvData->setFocus();
         QTest::keyClick(b->lvData, Qt::Key_Return);
     });
-    for (const char* f : {"01042024", "1", "R9", "", "meierh"}) {
+    for (const char* f : {"01042024", "1", "R9", "meierh"}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);
     }

@@ -420,7 +420,7 @@ protected:
         for (const auto& [datum, nr, dollar] : {std::tuple {"15032024", "D1", "100"}, std::tuple {"15062024", "D2", "25"}}) {
             Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
             QApplication::processEvents();
-            for (const char* f : {datum, "1", nr, "", "20001", "4000"})
+            for (const char* f : {datum, "1", nr, "20001", "4000"})
                 feld(f);
             ASSERT_TRUE(dialog->isMitFremdWaehrung);
             buchenDUeberschreiben(dialog, TfmBuchenD::ZweiteZeile(dialog->beBrutto), QString::fromLatin1(dollar));
@@ -479,7 +479,7 @@ protected:
         BilanzBuchungen::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* f : {"15032024", "1", "S1", ""})
+        for (const char* f : {"15032024", "1", "S1"})
             feld(f);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
         buchenDTaste(dialog, Qt::Key_F2);

@@ -394,7 +394,9 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     gBeleg->addWidget(lbBelegart, 1, 2);
     gBeleg->addWidget(new QLabel(QStringLiteral("Beleg-Nr"), gbBeleg), 2, 0);
     gBeleg->addWidget(edBelegnummer, 2, 1);
-    gBeleg->addWidget(new QLabel(QStringLiteral("Ext. Beleg"), gbBeleg), 3, 0);
+    lbExtBelegnummer = new QLabel(QStringLiteral("Ext. Beleg"), gbBeleg);
+    lbExtBelegnummer->setObjectName(QStringLiteral("lbExtBelegnummer"));
+    gBeleg->addWidget(lbExtBelegnummer, 3, 0);
     gBeleg->addWidget(edExtBelegnummer, 3, 1);
     lbOP = new QLabel(QStringLiteral("O&P-Nr"), gbBeleg);
     lbOP->setObjectName(QStringLiteral("lbOP"));
@@ -890,10 +892,27 @@ QList<QLineEdit*> TfmBuchenD::FixierbareFelder()
     return fFixierbare;
 }
 
+void TfmBuchenD::FixierteFelderLeeren()
+{
+    for (QLineEdit* e : FixierbareFelder()) {
+        // A batch's document stays where the batch put it.
+        if (e == edExtBelegnummer && baStapelbuchenAktiv)
+            continue;
+        if (e == edExtBelegnummer)
+            ExtBelegnummerFixieren(false);
+        else
+            e->setFocusPolicy(Qt::StrongFocus);
+        FeldFarbe(e, false);
+        fSetzt = true;
+        e->clear();
+        fSetzt = false;
+    }
+}
+
 void TfmBuchenD::edCReset()
 {
     for (QLineEdit* e : FixierbareFelder()) {
-        const bool fixiert = !(e->focusPolicy() & Qt::TabFocus);
+        const bool fixiert = e == edExtBelegnummer ? ExtBelegnummerFixiert() : !(e->focusPolicy() & Qt::TabFocus);
         QPalette p = e->palette();
         p.setColor(QPalette::Text, fixiert || FLocalKorr ? QColor(Qt::black) : QColor::fromRgb(kUebernommenGrau));
         e->setPalette(p);
@@ -982,6 +1001,8 @@ void TfmBuchenD::edBelegdatumExit()
                 ZahlBedDatumSetzen(*op, TDateTime::FromDate(datum), true);
     // A country whose EU membership changed by the new date gives its side other VAT data.
     const bool erneuert = datum.isValid() && BelegdatumAbgleichen();
+    // Also for a date without its day: the rate then is the currency's own.
+    KursAktualisieren(true, false);
     if (miBelegZaehler->isChecked() && NoSplit()) {
         // Bank statements are numbered per day; a wrong document type is reported by the save.
         std::unique_ptr<TBelegart> art;
@@ -997,7 +1018,6 @@ void TfmBuchenD::edBelegdatumExit()
     if (text.startsWith(u'_'))
         return;
     lastDatum = text;
-    KursAktualisieren(true, false);
     if (datum.isValid() && datum > QDate::currentDate()) {
         QxrLib::WarnMeldung(QStringLiteral("Achtung!! Belegdatum ist nach Tagesdatum!"));
     } else if (datum.isValid() && AktBuchungsJahr && !buchenDImBuchungsjahr(datum)) {
@@ -1018,7 +1038,8 @@ bool TfmBuchenD::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::KeyPress && watched == edExtBelegnummer) {
         const auto* k = static_cast<QKeyEvent*>(e);
         const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
-        if ((k->key() == Qt::Key_F4 && !mods) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+        if (acExtBelegnummerSelect->isVisible()
+            && ((k->key() == Qt::Key_F4 && !mods) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))) {
             Application().Guard(this, [this] { edExtBelegnummerSelect(); });
             return true;
         }
@@ -1185,6 +1206,7 @@ void TfmBuchenD::edBelegartExit()
 {
     fBelegart = BelegartZu(edBelegart->text());
     lbBelegart->setText(fBelegart ? fBelegart->LBezeichnung().trimmed() : QString());
+    ExtBelegnummerTabStop();
     const int32_t neu = fBelegart ? int32_t(fBelegart->fID) : 0;
     bool vorher = false;
     if (fBelegart && AlteBelegartId != 0) {
@@ -1321,8 +1343,11 @@ void TfmBuchenD::FeldFixierenUmschalten(QWidget* w)
     if ((w == edSoll || w == edHaben) && (FSplitEroeffnet || !NoSplit()))
         return;
     // A fixed field is skipped by the entry order and keeps its value from line to line.
-    const bool fixieren = w->focusPolicy() & Qt::TabFocus;
-    w->setFocusPolicy(fixieren ? Qt::ClickFocus : Qt::StrongFocus);
+    const bool fixieren = w == edExtBelegnummer ? !ExtBelegnummerFixiert() : bool(w->focusPolicy() & Qt::TabFocus);
+    if (w == edExtBelegnummer)
+        ExtBelegnummerFixieren(fixieren);
+    else
+        w->setFocusPolicy(fixieren ? Qt::ClickFocus : Qt::StrongFocus);
     FeldFarbe(w, fixieren);
     if (fixieren)
         SetActiveControl(FindNextControl(w, true, true, false));
@@ -2907,15 +2932,7 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     }
     if (miBelegZaehler->isChecked())
         miBelegZaehler->trigger();
-    for (QLineEdit* e : FixierbareFelder()) {
-        if (e == edExtBelegnummer && baStapelbuchenAktiv)
-            continue;
-        e->setFocusPolicy(Qt::StrongFocus);
-        FeldFarbe(e, false);
-        fSetzt = true;
-        e->clear();
-        fSetzt = false;
-    }
+    FixierteFelderLeeren();
     // The short texts belong to the accounts just cleared.
     lbKurzSoll->clear();
     lbKurzHaben->clear();

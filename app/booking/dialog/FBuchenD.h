@@ -439,6 +439,8 @@ private:
     void FeldFarbe(QWidget* feld, bool fixiert);
     // The fields that can be fixed (tag 1).
     QList<QLineEdit*> FixierbareFelder();
+    // Releases and empties the fixed fields (a reset, a correction taken up).
+    void FixierteFelderLeeren();
     static void FeldSchwarz(QWidget* w);
     // The search window moves with the dialog, kept inside its screen's work area.
     void SuchenFensterMitfuehren();
@@ -824,8 +826,17 @@ public:
     // Leaving the empty field forward on a type that requires a document opens the choice.
     void edExtBelegnummerExit(Qt::FocusReason grund);
     void btShowBelegClick();
-    // The document button stands while an archive is on.
+    // The document button stands while an archive is on; the field while an archive is on or the
+    // client keeps external numbers without one.
     void ArchivFelderAnpassen();
+    // The field is a stop of the entry order only with the document archive, outside a split, for a
+    // type that files its documents there or with "Belegarchiv Eingabefeld immer anspringen".
+    void ExtBelegnummerTabStop();
+    // Fixed by the user (kept from line to line), apart from its tab stop by the type.
+    bool ExtBelegnummerFixiert() const;
+    void ExtBelegnummerFixieren(bool fixiert);
+    QAction* miBelegarchiveingeabefeldimmeranspringen = nullptr;
+    QLabel* lbExtBelegnummer = nullptr;
     // The light archive was switched on while the dialog is open.
     void ArchivLiteAktiviert();
     QAction* acExtBelegnummerSelect = nullptr;

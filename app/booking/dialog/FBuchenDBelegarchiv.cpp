@@ -14,6 +14,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -76,6 +77,35 @@ void TfmBuchenD::ArchivFelderAnpassen()
     const bool archiv = buchenDArchivAktiv();
     btShowBeleg->setVisible(archiv);
     btShowBeleg->setEnabled(archiv);
+    const bool feld = archiv || ExtBelegnummerOhneArchiv;
+    lbExtBelegnummer->setVisible(feld);
+    edExtBelegnummer->setVisible(feld);
+    edExtBelegnummer->setEnabled(feld && !baStapelbuchenAktiv);
+    // Numbers kept without an archive are typed: there is no document to choose.
+    acExtBelegnummerSelect->setVisible(!ExtBelegnummerOhneArchiv);
+    ExtBelegnummerTabStop();
+}
+
+bool TfmBuchenD::ExtBelegnummerFixiert() const
+{
+    return edExtBelegnummer->property("fixiert").toBool();
+}
+
+void TfmBuchenD::ExtBelegnummerFixieren(bool fixiert)
+{
+    edExtBelegnummer->setProperty("fixiert", fixiert);
+    ExtBelegnummerTabStop();
+}
+
+void TfmBuchenD::ExtBelegnummerTabStop()
+{
+    bool stop = false;
+    if (glbBelegArchivAktiv && NoSplit() && fBelegart && !ExtBelegnummerFixiert()) {
+        const bool arten = !fBelegart->LBelegarchBelegarten().trimmed().isEmpty();
+        stop = miBelegarchiveingeabefeldimmeranspringen->isChecked()
+            || (arten && fBelegart->LBelegarchivModus_Nr() != bamOhne);
+    }
+    edExtBelegnummer->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TfmBuchenD::ArchivLiteAktiviert()
@@ -139,8 +169,8 @@ bool TfmBuchenD::IstBelegarchivZwingend(const TBelegart* art)
 
 void TfmBuchenD::UpdateExtBelegnummerHint(const TBelegart* art)
 {
-    // A fixed field keeps the colour of fixing, a batch's locked field its own.
-    if (!(edExtBelegnummer->focusPolicy() & Qt::TabFocus) || baStapelbuchenAktiv)
+    // A fixed field keeps the colour of fixing, a split's grey and a batch's locked field their own.
+    if (ExtBelegnummerFixiert() || !NoSplit() || baStapelbuchenAktiv)
         return;
     QPalette p = edExtBelegnummer->palette();
     if (IstBelegarchivZwingend(art)) {

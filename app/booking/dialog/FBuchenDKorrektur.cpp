@@ -611,15 +611,7 @@ void TfmBuchenD::dsDataSourceBeforeRefresh()
     // Fixed fields are released: the corrected voucher brings its own values.
     if (miBelegZaehler->isChecked())
         miBelegZaehler->trigger();
-    for (QLineEdit* e : FixierbareFelder()) {
-        if (e == edExtBelegnummer && baStapelbuchenAktiv)
-            continue;
-        e->setFocusPolicy(Qt::StrongFocus);
-        FeldFarbe(e, false);
-        fSetzt = true;
-        e->clear();
-        fSetzt = false;
-    }
+    FixierteFelderLeeren();
 }
 
 // ---------------------------------------------------------------- deleting

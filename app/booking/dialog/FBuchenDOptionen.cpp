@@ -60,6 +60,9 @@ void TfmBuchenD::OptionenEinrichten()
     pmOptions->addSeparator();
     miPersonenkontozuerstanspringen = option("miPersonenkontozuerstanspringen", "Personenkonto zuerst anspringen");
     ConnectGuarded(miPersonenkontozuerstanspringen, &QAction::triggered, [this] { KontenReihenfolge(); });
+    miBelegarchiveingeabefeldimmeranspringen =
+        option("miBelegarchiveingeabefeldimmeranspringen", "Belegarchiv Eingabefeld immer anspringen");
+    ConnectGuarded(miBelegarchiveingeabefeldimmeranspringen, &QAction::triggered, [this] { ExtBelegnummerTabStop(); });
     miimmerBuchungenallerBenutzeranzeigen = option("miimmerBuchungenallerBenutzeranzeigen", "immer Buchungen aller Benutzer anzeigen");
     ConnectGuarded(miimmerBuchungenallerBenutzeranzeigen, &QAction::triggered, [this] {
         cbAlleBenutzerBuchungen->setChecked(miimmerBuchungenallerBenutzeranzeigen->isChecked() && cbAlleBenutzerBuchungen->isEnabled());
@@ -122,7 +125,7 @@ void TfmBuchenD::OptionenUebertragen(bool laden)
     const QList<QAction*> items = {miBetragBeibehalten, miBuchungstextBeibehalten, miKoreImmerAnzeigen, miKstKtrFixieren,
                                    mifixierteKstKtrAnspringen, mifixierteKstKtrZuruecksetzen, miKeinBudget, miAktuellesBudget,
                                    miJahresBudget, miRestBudget, miRestJahresBudget, miBilanzierungsoptionenausBelegartverwenden,
-                                   miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen,
+                                   miBelegarchiveingeabefeldimmeranspringen, miimmerBuchungenallerBenutzeranzeigen, miEinAusFarbig, miPersonenkontozuerstanspringen,
                                    miautomAuswahlGegenkontobewegung, miBelegvorschauanzeigen, miBelegvorschauanzeigenWorklow, miOeNBImmerAnzeigen,
                                    miNurBruttoAnspringen, miMwstBetragAnspringen, miMwstProzentAnspringen, miNettoBetragAnspringen};
     for (QAction* a : items)

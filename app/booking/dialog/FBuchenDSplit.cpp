@@ -154,7 +154,7 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
         else
             splitTabStopSetzen(edOPEingabe, false);
         FeldFarbe(edSimpleKonto, !aus);
-        splitTabStopSetzen(edExtBelegnummer, aus);
+        ExtBelegnummerTabStop();
         ExtBelegnummerSplitFarbe(aus);
         if (feld == edSoll || aus)
             FeldFarbe(edSoll, !aus);

@@ -520,7 +520,7 @@ TEST_F(KoreBuchung, PageUpInAnAccountFieldListsTheAccountsMovementsAndTheChosenO
     tippen({"16032024", "1", "M2", "6950", "2800", "20,00", "Miete B"});
     const auto kbs = kontoBewegungen(konto, 0);
     ASSERT_EQ(kbs.size(), 2u);
-    for (const char* t : {"17032024", "1", "M3", ""}) {
+    for (const char* t : {"17032024", "1", "M3"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }

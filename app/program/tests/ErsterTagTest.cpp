@@ -280,14 +280,14 @@ TfmBuchenD* buchungserfassungOeffnen(TfmMainFibu& main)
     return d;
 }
 
-// One voucher as the bookkeeper types it, every field left with Enter: date, type, number, the
-// open-item number (kept), debit, credit, gross amount, the rate (kept as the accounts propose
-// it: Enter passes it by) and the text, whose Enter saves the line.
+// One voucher as the bookkeeper types it, every field left with Enter: date, type, number, debit,
+// credit, gross amount, the rate (kept as the accounts propose it: Enter passes it by) and the
+// text, whose Enter saves the line.
 void belegTippen(TfmBuchenD* d, const QStringList& felder)
 {
     ASSERT_EQ(QApplication::focusWidget(), d->edBelegdatum);
     for (int i = 0; i < felder.size(); ++i) {
-        if (i == 7) {
+        if (i == 6) {
             ASSERT_EQ(QApplication::focusWidget(), d->edText) << "Enter leads from the amount to the text";
             continue;
         }
@@ -557,18 +557,18 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
         // an outgoing invoice with 20 % VAT: 100,00 net on revenue, 20,00 output tax
-        belegTippen(d, {"15012026", "1", "R1", "", "20001", "4000", "120", "", "Rechnung Huber"});
+        belegTippen(d, {"15012026", "1", "R1", "20001", "4000", "120", "", "Rechnung Huber"});
         EXPECT_EQ(ui.services.Pending(), 0);
         ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
         // its payment, which clears the invoice in the clearing dialog
         ausgleichErwarten();
         aktiv(d);
-        belegTippen(d, {"20012026", "2", "Z1", "", "2800", "20001", "120", "", "Zahlung Huber"});
+        belegTippen(d, {"20012026", "2", "Z1", "2800", "20001", "120", "", "Zahlung Huber"});
         EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
         ASSERT_EQ(d->lvJournal->topLevelItemCount(), 2);
         // a cash expense: 50,00 net on office supplies, 10,00 input tax
         aktiv(d);
-        belegTippen(d, {"22012026", "3", "K1", "", "7600", "2700", "60", "", "Papier"});
+        belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->lvJournal->topLevelItemCount(), 3);
         d->close();
@@ -1190,7 +1190,7 @@ TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpe
         // the vendor's invoice: 200,00 net on the new account, 40,00 input tax
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
-        belegTippen(d, {"16012026", "4", "E1", "", "5010", "30001", "240", "", "Wareneinkauf Maier"});
+        belegTippen(d, {"16012026", "4", "E1", "5010", "30001", "240", "", "Wareneinkauf Maier"});
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
         d->close();
@@ -1202,7 +1202,7 @@ TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpe
         d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
         ausgleichErwarten();
-        belegTippen(d, {"25012026", "2", "Z2", "", "30001", "2800", "100", "", "Anzahlung Maier"});
+        belegTippen(d, {"25012026", "2", "Z2", "30001", "2800", "100", "", "Anzahlung Maier"});
         EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
         EXPECT_EQ(d->lvJournal->topLevelItemCount(), 2) << "both vouchers in the journal list";
         d->close();
@@ -1266,7 +1266,7 @@ TEST_P(ErsterTagNation, ANewClientBooksAnInvoiceOnItsStandardDataAlone)
         EXPECT_EQ(firmenStamm->LNation_Code().trimmed(), QString::fromLatin1(f.nation));
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
-        belegTippen(d, {"15012026", "1", "R1", "", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
+        belegTippen(d, {"15012026", "1", "R1", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
         d->close();
@@ -1320,7 +1320,7 @@ TEST_P(ErsterTagNation, ASaleToACompanyInAnotherEuCountryIsATaxFreeEuDelivery)
         });
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
-        belegTippen(d, {"15012026", "1", "R1", "", "20001", f.erloese, "100", "", "Lieferung EU"});
+        belegTippen(d, {"15012026", "1", "R1", "20001", f.erloese, "100", "", "Lieferung EU"});
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
         d->close();
@@ -1397,7 +1397,7 @@ TEST_P(ErsterTagNation, AClientWithoutDeliveryTypesGetsTheStandardOnesWhenItIsOp
                   EXPECT_EQ(anzahl<TBaseLieferartBestimmung>(), 6);
                   TfmBuchenD* d = buchungserfassungOeffnen(main);
                   ASSERT_NE(d, nullptr);
-                  belegTippen(d, {"15012026", "1", "R1", "", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
+                  belegTippen(d, {"15012026", "1", "R1", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
                   EXPECT_EQ(ui.services.Pending(), 0);
                   EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
                   d->close();
@@ -1441,7 +1441,7 @@ TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
     const int rc = starten([&](TfmMainFibu& main) {
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
-        belegTippen(d, {"15012026", "1", "R1", "", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
+        belegTippen(d, {"15012026", "1", "R1", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
         d->close();
         QApplication::processEvents();
 

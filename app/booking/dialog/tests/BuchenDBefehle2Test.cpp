@@ -172,7 +172,7 @@ TEST_F(BuchenDBefehle2, CommandsOfLaterWindowsSaySoAndBookNothing)
     ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
     buchenDDatumTippen(dialog, QStringLiteral("16032024"));
     buchenDTaste(dialog, Qt::Key_Return);
-    for (const char* t : {"1", "R2", "", "2800", "4000", "50"}) {
+    for (const char* t : {"1", "R2", "2800", "4000", "50"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }

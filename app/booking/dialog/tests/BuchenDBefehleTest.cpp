@@ -114,7 +114,7 @@ TEST_F(BuchenDBefehle, AUserWithoutASectionIsANormalUser)
 TEST_F(BuchenDBefehle, TheFiscalYearStaysWhileASplitIsOpen)
 {
     oeffnen();
-    for (const char* f : {"15032024", "1", "S1", ""}) {
+    for (const char* f : {"15032024", "1", "S1"}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -171,7 +171,7 @@ TEST_F(BuchenDBefehle, TheOneKeyRebookingMovesTheVoucherOntoTheVendorKeepingTheV
     oeffnen();
     ASSERT_TRUE(dialog->miAsiUmbuchung->isVisible());
     EXPECT_EQ(dialog->miAsiUmbuchung->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
-    for (const char* f : {"15032024", "1", "R1", "", "2800", "4000", "120", ""}) {
+    for (const char* f : {"15032024", "1", "R1", "2800", "4000", "120", ""}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -203,7 +203,7 @@ TEST_F(BuchenDBefehle, WithoutARebookingTypeTheCommandIsHidden)
 TEST_F(BuchenDBefehle, TabPassesTheFocusTrapOnlyEnterSaves)
 {
     oeffnen();
-    for (const char* f : {"15032024", "1", "R1", "", "2800", "4000", "120"}) {
+    for (const char* f : {"15032024", "1", "R1", "2800", "4000", "120"}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -231,7 +231,7 @@ TEST_F(BuchenDBefehle, RemovingEnteredLinesWaitsForTheVoucherBeingTyped)
     ui.services.ExpectMessage(QStringLiteral("Bitte begonnene Buchung zuerst speichern oder abbrechen!"), mrOk);
     dialog->miBuchungszeilenLoeschen->trigger();
     dialog->nbResetClick(false);
-    for (const char* f : {"15032024", "1", "R2", ""}) {
+    for (const char* f : {"15032024", "1", "R2"}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);
     }

@@ -4,6 +4,8 @@
 // button shows the chosen document in the archive with the user's right.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include <QtCore/QScopeGuard>
 
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
@@ -46,13 +48,23 @@ protected:
         item->SetName(name);
         item->SetPublicFunction(std::move(fn));
     }
-    // Date, type and number typed: the focus stands in the external number.
+    // Date, type and number typed, each left with Enter.
+    void archivKopf(const char* art)
+    {
+        felderTippen({"15032024", art, "B1"});
+    }
+    // The external number of the first stored voucher.
+    static QString ersteExterneUID()
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.GetPB()->First();
+        return h.GetPB()->status() == 0 ? h.LExterneUID().trimmed() : QString();
+    }
+    // A type whose documents the archive keeps: the focus stands in the external number.
     void archivBisExtNummer(const char* art)
     {
-        for (const char* t : {"15032024", art, "B1"}) {
-            buchenDTippen(dialog, QString::fromLatin1(t));
-            buchenDTaste(dialog, Qt::Key_Return);
-        }
+        archivKopf(art);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
     }
     void archivShiftTab()
@@ -99,15 +111,13 @@ TEST_F(BuchenDBelegarchiv, ATypeRequiringADocumentIsMarkedAndRefusedWithoutOne)
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(buchenDBestand().zeilen, 1);
-    TBaseJournalHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    h.GetPB()->First();
-    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("ER12"));
+    EXPECT_EQ(ersteExterneUID(), QStringLiteral("ER12"));
 
     // Another type: the field is plain again.
     Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
     QApplication::processEvents();
-    archivBisExtNummer("1");
+    archivKopf("1");
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll);
     EXPECT_EQ(dialog->edExtBelegnummer->palette().color(QPalette::Base), normal);
     EXPECT_TRUE(dialog->edExtBelegnummer->toolTip().isEmpty());
 }
@@ -129,6 +139,103 @@ TEST_F(BuchenDBelegarchiv, SwitchingSplitOffGivesTheExternalNumberItsTypesColour
     EXPECT_EQ(dialog->edExtBelegnummer->palette().color(QPalette::Base), TfmBuchenD::FarbeBelegZwingend());
     EXPECT_EQ(dialog->edExtBelegnummer->toolTip(),
               QStringLiteral("Bei der Belegart [ER] muß zwingend ein Beleg im Belegarchiv angegeben werden."));
+}
+
+// The external number is a stop of the entry order where the archive keeps the type's documents,
+// or everywhere with "Belegarchiv Eingabefeld immer anspringen"; never inside a split.
+TEST_F(BuchenDBelegarchiv, TheExternalNumberIsAStopForTheTypesTheArchiveKeepsOrWithTheOption)
+{
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 8;
+        r.SBezeichnung(QStringLiteral("EO"));
+        r.SBelegarchivModus_Nr(bamOhne);
+        r.SBelegarchBelegarten(QStringLiteral("ER"));
+    });
+    struct Fall {
+        const char *name, *art;
+        bool immer, stop;
+    } const faelle[] = {
+        {"type filed in the archive", "4", false, true},
+        {"archive types, mode without", "8", false, false},
+        {"no archive types", "1", false, false},
+        {"archive types, mode without, option", "8", true, true},
+        {"no archive types, option", "1", true, true},
+    };
+    oeffnen();
+    EXPECT_TRUE(dialog->edExtBelegnummer->isVisible());
+    EXPECT_TRUE(dialog->acExtBelegnummerSelect->isVisible());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (dialog->miBelegarchiveingeabefeldimmeranspringen->isChecked() != f.immer)
+            dialog->miBelegarchiveingeabefeldimmeranspringen->trigger();
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        dialog->edBelegdatum->setFocus();
+        QApplication::processEvents();
+        archivKopf(f.art);
+        EXPECT_EQ(QApplication::focusWidget(), f.stop ? static_cast<QWidget*>(dialog->edExtBelegnummer) : dialog->edSoll);
+    }
+    // In split entry the voucher's fields are passed by; switched off, the option holds again.
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_FALSE(dialog->NoSplit());
+    EXPECT_FALSE(dialog->edExtBelegnummer->focusPolicy() & Qt::TabFocus);
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_TRUE(dialog->NoSplit());
+    EXPECT_TRUE(dialog->edExtBelegnummer->focusPolicy() & Qt::TabFocus);
+
+    // The option is the user's: the next dialog has it checked.
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    oeffnen();
+    EXPECT_TRUE(dialog->miBelegarchiveingeabefeldimmeranspringen->isChecked());
+    dialog->miBelegarchiveingeabefeldimmeranspringen->trigger();
+}
+
+// Without an archive the field is shown only where the client keeps external numbers anyway:
+// typed by hand (no document to choose), no stop of the entry order, stored with the voucher.
+TEST_F(BuchenDBelegarchiv, WithoutAnArchiveTheFieldServesAClientThatKeepsExternalNumbers)
+{
+    glbBelegArchivAktiv = false;
+    ExtBelegnummerOhneArchiv = true;
+    const auto aus = qScopeGuard([] { ExtBelegnummerOhneArchiv = false; });
+    oeffnen();
+    EXPECT_TRUE(dialog->edExtBelegnummer->isVisible());
+    EXPECT_TRUE(dialog->edExtBelegnummer->isEnabled());
+    EXPECT_FALSE(dialog->acExtBelegnummerSelect->isVisible());
+    EXPECT_FALSE(dialog->btShowBeleg->isVisible());
+    archivKopf("4");
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edExtBelegnummer, QStringLiteral("RE-2024-17")));
+    // F4 chooses nothing here.
+    buchenDTaste(dialog, Qt::Key_F4);
+    EXPECT_TRUE(auswahlParameter.isEmpty());
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    felderTippen({"2800", "4000", "100", "Ware"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(ersteExterneUID(), QStringLiteral("RE-2024-17"));
+}
+
+// A voucher stored with an external number keeps it through a correction typed without any
+// archive, although the field is not shown then.
+TEST_F(BuchenDBelegarchiv, ACorrectionWithoutAnArchiveKeepsTheStoredExternalNumber)
+{
+    glbBelegArchivAktiv = false;
+    belegGespeichert("R1", {{bank, erloes, "10"}}, -1, [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("ER9")); });
+    oeffnen();
+    ASSERT_FALSE(dialog->edExtBelegnummer->isVisible());
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER9"));
+    ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edText, QStringLiteral("berichtigt")));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(ersteExterneUID(), QStringLiteral("ER9"));
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    EXPECT_EQ(z.LBuchungstext().trimmed(), QStringLiteral("berichtigt"));
 }
 
 // A document the type lets stand at several vouchers is carried into the next voucher (grey); a
@@ -188,8 +295,9 @@ TEST_F(BuchenDBelegarchiv, WithoutAnArchiveTheTypeRequiresNothingAtSaving)
 {
     glbBelegArchivAktiv = false;
     oeffnen();
-    archivBisExtNummer("4");
-    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    archivKopf("4");
+    EXPECT_FALSE(dialog->edExtBelegnummer->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     for (const char* t : {"2800", "4000", "100", "Ware", ""}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
@@ -229,8 +337,7 @@ TEST_F(BuchenDBelegarchiv, LeavingTheEmptyFieldForwardAsksTheArchiveForADocument
     // A type without the requirement asks nothing.
     Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
     QApplication::processEvents();
-    archivBisExtNummer("1");
-    buchenDTaste(dialog, Qt::Key_Return);
+    archivKopf("1");
     EXPECT_TRUE(auswahlParameter.isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll);
 }

@@ -25,7 +25,7 @@ protected:
     void kopfUndKonten(const char* soll, const char* haben, const char* nummer = "D1")
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const char* f : {"15032024", "1", nummer, "", soll, haben}) {
+        for (const char* f : {"15032024", "1", nummer, soll, haben}) {
             buchenDTippen(dialog, QString::fromLatin1(f));
             buchenDTaste(dialog, Qt::Key_Return);
         }

@@ -30,7 +30,7 @@ protected:
     // Date, document type and number typed, up to the simple account.
     void bisKonto(const char* art = "5")
     {
-        for (const char* t : {"15032024", art, "K1", ""}) {
+        for (const char* t : {"15032024", art, "K1"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             buchenDTaste(dialog, Qt::Key_Return);
         }

@@ -91,7 +91,7 @@ TEST_F(BuchenDFelder, AGoodsGroupFillsTheGeneralLedgerDebitSideAndStaysWithTheMo
     });
     oeffnen();
     EXPECT_FALSE(dialog->edWarengruppe->isVisible());
-    for (const char* t : {"15032024", "1", "W1", ""}) {
+    for (const char* t : {"15032024", "1", "W1"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }

@@ -322,10 +322,37 @@ protected:
             buchenDTaste(dialog, Qt::Key_Return);
         }
     }
+    // The list's first line taken back for correction, its question answered Yes.
+    void ersteZeileKorrigieren()
+    {
+        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+        ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) "
+                                                 "gelöscht!\r\nBuchung korrigieren?"),
+                                  mrYes);
+        dialog->miKorrigiereZeile->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+    }
+    // Each value typed into the field that has the focus and left with Enter.
+    void felderTippen(std::initializer_list<const char*> werte)
+    {
+        for (const char* t : werte) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+    }
     void bisZumText(const Beleg& b)
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const QString& f : {b.datum, b.art, b.nummer, QString(), b.soll, b.haben}) {
+        for (const QString& f : {b.datum, b.art, b.nummer}) {
+            buchenDTippen(dialog, f);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        // The external number is a stop only where an archive takes the type's documents.
+        if (QApplication::focusWidget() == dialog->edExtBelegnummer)
+            buchenDTaste(dialog, Qt::Key_Return);
+        for (const QString& f : {b.soll, b.haben}) {
             buchenDTippen(dialog, f);
             buchenDTaste(dialog, Qt::Key_Return);
         }

@@ -126,7 +126,7 @@ TEST_F(BuchenDGegenkonto, ADocumentDateAfterTheCountryLeftTheEuMakesTheSaleAnExp
     Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
     QApplication::processEvents();
     ui.services.ExpectMessage(QStringLiteral("Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!"), mrOk);
-    for (const char* t : {"15122020", "1", "R1", "", "20001", "4010"}) {
+    for (const char* t : {"15122020", "1", "R1", "20001", "4010"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -169,7 +169,7 @@ TEST_F(BuchenDGegenkonto, TheNonTaxableCounterAccountWarningComesAgainForAnother
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
         ui.services.ExpectMessage(warnung(sammel), mrOk);
-        for (const char* t : {"15032024", "1", "U1", "", sammel, "2800"}) {
+        for (const char* t : {"15032024", "1", "U1", sammel, "2800"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -184,7 +184,7 @@ TEST_F(BuchenDGegenkonto, ARevenueLineLosesTheCustomersCountryWhenTheCustomerIsT
     const int32_t de = nation("D", "DE");
     kundeIn(de, "DE123456789");
     oeffnen();
-    for (const char* t : {"15032024", "1", "R1", "", "20001", "4010"}) {
+    for (const char* t : {"15032024", "1", "R1", "20001", "4010"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }

@@ -19,7 +19,7 @@ protected:
     {
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         QApplication::processEvents();
-        for (const char* t : {"15032024", art, "K1", ""}) {
+        for (const char* t : {"15032024", art, "K1"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             buchenDTaste(dialog, Qt::Key_Return);
         }

@@ -22,7 +22,7 @@ protected:
     void bisSoll()
     {
         buchenDTaste(dialog, Qt::Key_Home);
-        for (const char* t : {"15032024", "1", "K1", ""}) {
+        for (const char* t : {"15032024", "1", "K1"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -285,7 +285,7 @@ TEST_F(BuchenDKontoAnzeige, ASplitLineOnACostAccountBooksItsAllocationAndTheList
         buchenDTaste(dialog, Qt::Key_Return);
     };
     // The main line on the bank, then two cost lines against it; the second balances the voucher.
-    for (const char* f : {"15032024", "1", "S1", ""})
+    for (const char* f : {"15032024", "1", "S1"})
         feld(f);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     buchenDTaste(dialog, Qt::Key_F2);

@@ -25,7 +25,7 @@ protected:
     void bisNachHaben(const char* soll, const char* haben, const char* nummer, const char* art = "1")
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const char* f : {"15032024", art, nummer, "", soll, haben}) {
+        for (const char* f : {"15032024", art, nummer, soll, haben}) {
             buchenDTippen(dialog, QString::fromLatin1(f));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -343,7 +343,7 @@ TEST_F(BuchenDKontoEinst, TheCommandNeedsAnAccountOnEachSideOrAnEmptyOne)
 {
     oeffnen();
     // Only the debit account typed, the credit field holding text of no account: nothing opens.
-    for (const char* f : {"15032024", "1", "E1", "", "20001"}) {
+    for (const char* f : {"15032024", "1", "E1", "20001"}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -657,7 +657,7 @@ TEST_F(BuchenDKontoEinst, InAnOpenSplitTheNationalBankStepAsksForTheVouchersMain
         });
     };
     // The main line: the consulting account on the credit side with the total.
-    for (const char* f : {"15032024", "1", "S1", ""}) {
+    for (const char* f : {"15032024", "1", "S1"}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);
     }

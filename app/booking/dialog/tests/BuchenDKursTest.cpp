@@ -40,7 +40,7 @@ protected:
     void kursBeleg(const char* datum, const char* soll, const char* haben)
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const char* f : {datum, "1", "K1", "", soll, haben}) {
+        for (const char* f : {datum, "1", "K1", soll, haben}) {
             buchenDTippen(dialog, QString::fromLatin1(f));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -124,6 +124,37 @@ TEST_F(BuchenDKurs, ANewRateRecordOfTheSameValueIsTakenWhenTheDateChanges)
     kursKonten("2800", "4000");
     EXPECT_EQ(dialog->WAEHCmp, QStringLiteral("*"));
     EXPECT_EQ(dialog->BuchungsKursDatum(), tag(2024, 3, 15));
+}
+
+// A date whose day was taken out refreshes the rate as well: the currency's own rate stands until
+// the day is typed again.
+TEST_F(BuchenDKurs, ADateWithoutItsDayTakesTheCurrencysOwnRate)
+{
+    kursKonto("2900", usd);
+    kursSaetze(usd, 1.1, 1.3);
+    const int32_t maerz = kursAb(usd, tag(2024, 3, 1), 1.5, 1.6);
+    oeffnen();
+    kursBeleg("15032024", "2900", "4000");
+    ASSERT_EQ(dialog->WAEHCmp, QStringLiteral("HS0USD") + QString::number(maerz));
+    ASSERT_DOUBLE_EQ(dialog->BuchungsKurs(), 1.6);
+
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Home);
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Backspace})
+        buchenDTaste(dialog, key);
+    ASSERT_EQ(dialog->edBelegdatum->displayText(), QStringLiteral("__.03.2024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog->WAEHCmp, QStringLiteral("HS0USD"));
+    EXPECT_DOUBLE_EQ(dialog->BuchungsKurs(), 1.3);
+    EXPECT_EQ(dialog->BuchungsKursDatum(), TDateTime());
+
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDDatumTippen(dialog, QStringLiteral("20"));
+    ASSERT_EQ(dialog->edBelegdatum->displayText(), QStringLiteral("20.03.2024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog->WAEHCmp, QStringLiteral("HS0USD") + QString::number(maerz));
+    EXPECT_DOUBLE_EQ(dialog->BuchungsKurs(), 1.6);
+    EXPECT_EQ(dialog->BuchungsKursDatum(), tag(2024, 3, 20));
 }
 
 TEST_F(BuchenDKurs, TaxOnlyAndImportVatLinesAndAnOpenItemCorrectionWithoutVat)

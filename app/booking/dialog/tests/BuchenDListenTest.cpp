@@ -32,7 +32,7 @@ protected:
     // Date, document type and number typed, up to the debit field.
     void bisSoll()
     {
-        for (const char* t : {"15032024", "1", "R2", ""}) {
+        for (const char* t : {"15032024", "1", "R2"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             buchenDTaste(dialog, Qt::Key_Return);
         }

@@ -252,7 +252,7 @@ TEST_P(BuchenDOPGewaehlt, TheItemPickedOnAPaymentTypeIsTheOnlyOneTheSaveOffers)
     ASSERT_TRUE(lies(o, gewaehlt));
     const QString nummer = o.LOP_Nummer().trimmed();
     oeffnen();
-    for (const char* t : {"15032024", "2", "Z1", "", "2800"}) {
+    for (const char* t : {"15032024", "2", "Z1", "2800"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }

@@ -112,7 +112,7 @@ TEST_F(BuchenDOptionen, WithTheOptionAPersonalCreditSideComesFirstOnAGeneralLedg
     auto nachExt = [&](const char* art) {
         QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
         buchenDTaste(dialog, Qt::Key_Home);
-        for (const char* t : {"15032024", art, "K1", ""}) {
+        for (const char* t : {"15032024", art, "K1"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             buchenDTaste(dialog, Qt::Key_Return);
         }

@@ -37,7 +37,7 @@ protected:
     void bisZumFeld(const char* art, int felder)
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        const char* werte[] = {"15032024", art, "Q1", ""};
+        const char* werte[] = {"15032024", art, "Q1"};
         for (int i = 0; i < felder; ++i) {
             buchenDTippen(dialog, QString::fromLatin1(werte[i]));
             buchenDTaste(dialog, Qt::Key_Return);
@@ -85,7 +85,7 @@ TEST_F(BuchenDQuick, TheNewAccountOfTheKindTheFieldExpectsIsTakenIntoTheField)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
-        bisZumFeld(f.art, 4);
+        bisZumFeld(f.art, 3);
         if (f.soll) {
             buchenDTippen(dialog, QString::fromLatin1(f.soll));
             buchenDTaste(dialog, Qt::Key_Return);
@@ -117,7 +117,7 @@ TEST_F(BuchenDQuick, TheNewAccountOfTheKindTheFieldExpectsIsTakenIntoTheField)
 TEST_F(BuchenDQuick, TheQuickFormTheProgramInstalledOpensAndEscapeLeavesTheFieldEmpty)
 {
     oeffnen();
-    bisZumFeld("1", 4);
+    bisZumFeld("1", 3);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     bool offen = false;
     ui.services.ExpectModal(QStringLiteral("fmAdresseQuickD"), [&](TFormBase* q) {
@@ -138,7 +138,7 @@ TEST_F(BuchenDQuick, WithoutTheFormsTheItemSaysSoAndOutsideAnAccountFieldItIsOff
     BuchenDAnschluesse().KontoAnlegenQuick = nullptr;
     oeffnen();
     EXPECT_EQ(quickMenue(false), QString()) << "the date field takes no account";
-    bisZumFeld("1", 4);
+    bisZumFeld("1", 3);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     ui.services.ExpectMessage(QStringLiteral("Die Schnellanlage von Konten ist nicht verfügbar!"), mrOk);
     EXPECT_EQ(quickMenue(true), QStringLiteral("Kunde: Neu &Quick..."));

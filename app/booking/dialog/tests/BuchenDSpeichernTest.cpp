@@ -42,7 +42,7 @@ protected:
         kursSaetze(usd, kurs, kurs);
         buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
         oeffnen();
-        for (const char* f : {"15032024", "1", "N1", "", "20001", "4000"}) {
+        for (const char* f : {"15032024", "1", "N1", "20001", "4000"}) {
             buchenDTippen(dialog, QString::fromLatin1(f));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -56,7 +56,7 @@ protected:
     // A split's main line: the bank on the credit side with the voucher's total.
     void splitBankZeile(const char* betrag)
     {
-        for (const char* f : {"15032024", "1", "S1", ""}) {
+        for (const char* f : {"15032024", "1", "S1"}) {
             buchenDTippen(dialog, QString::fromLatin1(f));
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -368,7 +368,7 @@ TEST_F(BuchenDSpeichern, ADateOrNumberChangedInAnOpenSplitMovesTheVouchersItemAn
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         aktivieren(dialog->edBelegdatum);
         // The customer is the voucher's main account: its item takes the voucher's date and number.
-        for (const char* t : {"15032024", "1", f.nummer, ""})
+        for (const char* t : {"15032024", "1", f.nummer})
             zeilenFeld(t);
         buchenDTaste(dialog, Qt::Key_F2);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
@@ -706,7 +706,7 @@ TEST_F(BuchenDSpeichern, AForeignAmountOfZeroBesideABookCurrencyAmountNeedsAPaym
 TEST_F(BuchenDSpeichern, AnUnknownAccountNumberOpensTheAccountSearch)
 {
     oeffnen();
-    for (const char* t : {"15032024", "1", "X1", ""}) {
+    for (const char* t : {"15032024", "1", "X1"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -732,7 +732,7 @@ TEST_F(BuchenDSpeichern, AnAccountTypedOverWithAnUnknownNumberTakesItsVatInputsA
     steuerStammdaten();
     steuerKonto("7300", maVorsteuer, false);
     oeffnen();
-    for (const char* t : {"15032024", "1", "X1", "", "7300"}) {
+    for (const char* t : {"15032024", "1", "X1", "7300"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -759,7 +759,7 @@ TEST_F(BuchenDSpeichern, AnUnknownAccountNumberSaysWhyNoSearchOpens)
     // The account search not installed, as in a program without the address windows.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     oeffnen();
-    for (const char* t : {"15032024", "1", "X1", ""}) {
+    for (const char* t : {"15032024", "1", "X1"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }

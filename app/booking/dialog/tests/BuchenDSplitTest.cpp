@@ -21,7 +21,7 @@ protected:
     void splitKopf()
     {
         ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-        for (const char* f : {"15032024", "1", "S1", ""})
+        for (const char* f : {"15032024", "1", "S1"})
             splitFeld(QString::fromLatin1(f));
         ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     }
@@ -822,7 +822,7 @@ TEST_F(BuchenDSplit, AfterASplitVoucherItsMainAccountStandsForTheNextVoucher)
 
     // The next voucher, typed through its fields, books the carried accounts.
     ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
-    for (const char* f : {"16032024", "1", "S2", ""})
+    for (const char* f : {"16032024", "1", "S2"})
         splitFeld(QString::fromLatin1(f));
     for (int i = 0; i < 4 && QApplication::focusWidget() != buchenDZeile(dialog->beBrutto); ++i)
         buchenDTaste(dialog, Qt::Key_Return);

@@ -333,9 +333,11 @@ TEST_F(BuchenD, CancelDiscardsTheEntryAndThenCloses)
 TEST_F(BuchenD, EnterMovesAlongTheEntryOrderAndTheLastFieldSaves)
 {
     oeffnen();
+    // Without any archive the external number is not shown.
+    EXPECT_FALSE(dialog->edExtBelegnummer->isVisible());
     const std::vector<QWidget*> reihenfolge = {dialog->edBelegdatum, dialog->edBelegart, dialog->edBelegnummer,
-                                               dialog->edExtBelegnummer, dialog->edSoll, dialog->edHaben,
-                                               buchenDZeile(dialog->beBrutto), dialog->edText};
+                                               dialog->edSoll, dialog->edHaben, buchenDZeile(dialog->beBrutto),
+                                               dialog->edText};
     for (QWidget* w : reihenfolge) {
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
@@ -490,7 +492,7 @@ TEST_F(BuchenD, AnAccountFieldTakesAKnownAccountOrOpensTheBrowser)
         };
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         QApplication::processEvents();
-        for (const QString& t : {QStringLiteral("15032024"), QString::fromLatin1(f.art), QStringLiteral("N1"), QString()}) {
+        for (const QString& t : {QStringLiteral("15032024"), QString::fromLatin1(f.art), QStringLiteral("N1")}) {
             buchenDTippen(dialog, t);
             buchenDTaste(dialog, Qt::Key_Return);
         }
@@ -532,8 +534,8 @@ TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
     EXPECT_TRUE(dialog->miBelegZaehler->isChecked());
     EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog->edOPEingabe->text(), QStringLiteral("1"));
-    EXPECT_EQ(QApplication::focusWidget(), dialog->edExtBelegnummer);
-    for (const char* t : {"", "2800", "4000", "5", "erster"}) {
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    for (const char* t : {"2800", "4000", "5", "erster"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -541,7 +543,7 @@ TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
     // The next voucher gets the next number; one stored meanwhile by another workstation moves
     // it on when the line is saved.
     EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("2"));
-    for (const char* t : {"16032024", "", "", "", "", "5"}) {
+    for (const char* t : {"16032024", "", "", "", "5"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -559,7 +561,7 @@ TEST_F(BuchenD, TheAutomaticCounterProposesTheNextNumberOfTheDocumentType)
 TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
 {
     oeffnen();
-    for (const char* t : {"15032024", "1", "F1", ""}) {
+    for (const char* t : {"15032024", "1", "F1"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -575,7 +577,7 @@ TEST_F(BuchenD, AFixedFieldIsSkippedAndKeepsItsValue)
     }
     EXPECT_EQ(buchenDBestand().koepfe, 1);
     // The second voucher: Enter after the external number goes past the fixed debit account.
-    for (const char* t : {"16032024", "", "F2", ""}) {
+    for (const char* t : {"16032024", "", "F2"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -744,7 +746,7 @@ TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
         QApplication::setActiveWindow(dialog);
         QApplication::processEvents();
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
-        for (const QString& t : {QStringLiteral("15032024"), QStringLiteral("2"), QStringLiteral("P%1").arg(++nr), QString(),
+        for (const QString& t : {QStringLiteral("15032024"), QStringLiteral("2"), QStringLiteral("P%1").arg(++nr),
                                  QString::fromLatin1(f.soll), QString::fromLatin1(f.haben)}) {
             buchenDTippen(dialog, t);
             buchenDTaste(dialog, Qt::Key_Return);
@@ -872,7 +874,7 @@ TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         QApplication::processEvents();
         EXPECT_EQ(dialog->Eingabeart(), eaBrutto) << "a reset starts with gross entry";
-        for (const char* t : {"15032024", "1", "D1", "", "7000", "2800"}) {
+        for (const char* t : {"15032024", "1", "D1", "7000", "2800"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
             if (f.netto && std::string_view(t) == "2800")
                 buchenDKurzwahl(dialog, Qt::Key_N);
@@ -922,7 +924,7 @@ TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)
     for (QWidget* w : {static_cast<QWidget*>(buchenDZeile(dialog->beBrutto)), static_cast<QWidget*>(buchenDZeile(dialog->beNetto)),
                        static_cast<QWidget*>(buchenDZeile(dialog->beMwst)), static_cast<QWidget*>(dialog->edMwstP)})
         EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
-    for (const char* t : {"15032024", "1", "D2", "", "7000", "2800", "120"}) {
+    for (const char* t : {"15032024", "1", "D2", "7000", "2800", "120"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -993,7 +995,7 @@ TEST_F(BuchenD, TheRateAndTheVatAmountAreChecked)
     steuerStammdaten();
     steuerKonto("7000", maVorsteuer, false);
     oeffnen();
-    for (const char* t : {"15032024", "1", "P1", "", "7000", "2800"}) {
+    for (const char* t : {"15032024", "1", "P1", "7000", "2800"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1023,7 +1025,7 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
     const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
 
     oeffnen();
-    for (const char* t : {"15032024", "1", "V1", "", "7000"}) {
+    for (const char* t : {"15032024", "1", "V1", "7000"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1085,7 +1087,7 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
     steuerKontoAendern(aufwand, maVorsteuer, steuerSatz20, true);
     tippen({"16032024", "1", "V2", "7000", "2800", "120", "Tanken"});
     EXPECT_EQ(buchenDBestand().koepfe, 2);
-    for (const char* t : {"17032024", "1", "V3", "", "7000", "2800"}) {
+    for (const char* t : {"17032024", "1", "V3", "7000", "2800"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1098,7 +1100,7 @@ TEST_F(BuchenD, AVoucherWithVatReachesTheJournalWithItsNetAndVatMovements)
 
     // A line without a VAT account has no rate to type: it is 0 and left out of the entry order.
     Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
-    for (const char* t : {"17032024", "1", "V4", "", "2800", "4000", "120"}) {
+    for (const char* t : {"17032024", "1", "V4", "2800", "4000", "120"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1115,7 +1117,7 @@ TEST_F(BuchenD, NegatedAmountsKeepTheirRate)
     steuerStammdaten();
     steuerKonto("7000", maVorsteuer, false);
     oeffnen();
-    for (const char* t : {"15032024", "1", "N1", "", "7000", "2800", "120"}) {
+    for (const char* t : {"15032024", "1", "N1", "7000", "2800", "120"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1210,7 +1212,7 @@ TEST_F(BuchenD, AKeptAmountShowsGreyUntilItIsChanged)
     for (QWidget* w : {static_cast<QWidget*>(buchenDZeile(dialog->beBrutto)), static_cast<QWidget*>(buchenDZeile(dialog->beNetto)),
                        static_cast<QWidget*>(buchenDZeile(dialog->beMwst)), static_cast<QWidget*>(dialog->edMwstP)})
         EXPECT_EQ(buchenDSchrift(w), grau) << w->objectName().toStdString();
-    for (const char* t : {"16032024", "1", "K2", "", "7000", "2800", "130"}) {
+    for (const char* t : {"16032024", "1", "K2", "7000", "2800", "130"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1248,7 +1250,7 @@ TEST_F(BuchenD, CarriedOverVoucherFieldsTurnBlackUpToTheFieldEdited)
 
     // Passing the number and the debit account changes nothing; the credit account typed anew
     // makes everything before it black, the text after it stays grey.
-    for (int feld = 0; feld < 4; ++feld)
+    for (int feld = 0; feld < 3; ++feld)
         buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
     farbe({dialog->edBelegnummer, dialog->edSoll}, grau);
@@ -1264,7 +1266,7 @@ TEST_F(BuchenD, CarriedOverVoucherFieldsTurnBlackUpToTheFieldEdited)
 TEST_F(BuchenD, ClickingIntoTheBookingTextSelectsItWhole)
 {
     oeffnen();
-    for (const char* t : {"15032024", "1", "R1", "", "2800", "4000", "120"}) {
+    for (const char* t : {"15032024", "1", "R1", "2800", "4000", "120"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1318,7 +1320,7 @@ TEST_F(BuchenD, AFixedVatAccountBooksItsTaxOnEveryVoucher)
     steuerKonto("7000", maVorsteuer, false);
     const int32_t vst = steuerSammelKonto(maVorsteuer);
     oeffnen();
-    for (const char* t : {"15032024", "1", "S1", ""}) {
+    for (const char* t : {"15032024", "1", "S1"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -1329,7 +1331,7 @@ TEST_F(BuchenD, AFixedVatAccountBooksItsTaxOnEveryVoucher)
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    for (const char* t : {"16032024", "1", "S2", "", "2800", "60"}) {
+    for (const char* t : {"16032024", "1", "S2", "2800", "60"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }

@@ -36,6 +36,17 @@ using qktest::LoopbackHttpServer;
 
 class BuchenDWorkflow : public BuchenDProgOrdner {
 protected:
+    // A voucher on the light archive's document: without the document archive the external
+    // number is no stop of the entry order, the bookkeeper clicks into it.
+    void lichtBeleg(const char* dokument)
+    {
+        felderTippen({"15032024", "1", "L1"});
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edExtBelegnummer, QString::fromLatin1(dokument)));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        felderTippen({"2800", "4000", "30", "Lieferung"});
+    }
     void SetUp() override
     {
         BuchenDProgOrdner::SetUp();
@@ -492,10 +503,7 @@ TEST_F(BuchenDWorkflow, TheLightArchiveCountsTheVouchersThatUseADocument)
         return rec ? int(rec->fRefCount) : -1;
     };
     oeffnen();
-    for (const char* t : {"15032024", "1", "L1", "ER2401", "2800", "4000", "30", "Lieferung"}) {
-        buchenDTippen(dialog, QString::fromLatin1(t));
-        buchenDTaste(dialog, Qt::Key_Return);
-    }
+    ASSERT_NO_FATAL_FAILURE(lichtBeleg("ER2401"));
     ASSERT_EQ(buchenDBestand().zeilen, 1);
     EXPECT_EQ(zaehler("ER2401"), 1);
     EXPECT_EQ(zaehler("ER2402"), 0);
@@ -506,22 +514,12 @@ TEST_F(BuchenDWorkflow, TheLightArchiveCountsTheVouchersThatUseADocument)
     } faelle[] = {{"another document", "ER2402", 0, 1}, {"the same document", "", 0, 1}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
-        ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) "
-                                                 "gelöscht!\r\nBuchung korrigieren?"),
-                                  mrYes);
-        dialog->miKorrigiereZeile->trigger();
-        QApplication::processEvents();
-        ASSERT_EQ(ui.services.Pending(), 0);
-        ASSERT_TRUE(dialog->IstKorrektur());
-        // Through the fields with Enter; the document typed over where the case changes it.
-        for (int n = 0; n < 12 && buchenDBestand().zeilen == 0; ++n) {
-            if (QApplication::focusWidget() == dialog->edExtBelegnummer && *f.dokument) {
-                buchenDStrg(dialog, Qt::Key_A);
-                buchenDTippen(dialog, QString::fromLatin1(f.dokument));
-            }
+        ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+        // The document typed over where the case changes it, then through the fields with Enter.
+        if (*f.dokument)
+            ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edExtBelegnummer, QString::fromLatin1(f.dokument)));
+        for (int n = 0; n < 12 && buchenDBestand().zeilen == 0; ++n)
             buchenDTaste(dialog, Qt::Key_Return);
-        }
         ASSERT_EQ(buchenDBestand().zeilen, 1);
         EXPECT_EQ(zaehler("ER2401"), f.erster);
         EXPECT_EQ(zaehler("ER2402"), f.zweiter);
@@ -543,12 +541,7 @@ TEST_F(BuchenDWorkflow, AVoucherThatGoesAgainGivesTheLightArchiveItsCountBack)
         auto rec = glbVOZeraMgr().CreateAndSearch(QStringLiteral("ER2401"));
         return rec ? int(rec->fRefCount) : -1;
     };
-    const auto beleg = [this] {
-        for (const char* t : {"15032024", "1", "L1", "ER2401", "2800", "4000", "30", "Lieferung"}) {
-            buchenDTippen(dialog, QString::fromLatin1(t));
-            buchenDTaste(dialog, Qt::Key_Return);
-        }
-    };
+    const auto beleg = [this] { lichtBeleg("ER2401"); };
     oeffnen();
     // The step after the line was stored refuses: header and line go, and the count with them.
     int nachSpeichern = 0;
