@@ -10,6 +10,8 @@
 
 #include "base/utils/IniFiles.h"
 
+#include <QtWidgets/QSpinBox>
+
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
 {
     // Valued 1 March with 2 % in 14 days (due with discount at 10 March), and one long past
@@ -241,6 +243,106 @@ TEST_F(ZahlungsvorschlagFenster, DueItemsAreAddedAutomaticallyAfterTheDueDateDia
     taste(b->lvData, Qt::Key_Return);
     EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("100")});
     (void)laufID;
+}
+
+TEST_F(ZahlungsvorschlagFenster, DueItemsOfTheComingDaysGetOneProposalPerChosenWeekday)
+{
+    // Net due (30 days) on Wednesday 13, Thursday 14, Sunday 17 and Monday 18 March; the run
+    // starts on Monday 11 March.
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t mi = rechnung("R1", "100", fensterTag(2, 12));
+    const int32_t don = rechnung("R2", "200", fensterTag(2, 13));
+    const int32_t so = rechnung("R3", "300", fensterTag(2, 16));
+    const int32_t mo = rechnung("R4", "400", fensterTag(2, 17));
+    neuerLauf(fensterTag(3, 11));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    const auto haken = [](QCheckBox* c, bool an) {
+        if (c->isChecked() != an)
+            taste(c, Qt::Key_Space);
+        EXPECT_EQ(c->isChecked(), an) << c->objectName().toStdString();
+    };
+    const auto tage = [](TfmZahlungsFrist* z, const char* n) {
+        QApplication::setActiveWindow(z);
+        z->nbTage->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(z->nbTage, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(z->nbTage, QString::fromLatin1(n));
+        EXPECT_EQ(z->nbTage->value(), QString::fromLatin1(n).toInt());
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 4);
+        ASSERT_TRUE(d->sbAddAllBatch->isVisible());
+        ASSERT_TRUE(d->sbAddAllBatch->isEnabled());
+        // Monday and Thursday over 6 days, paying ahead.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            auto* z = static_cast<TfmZahlungsFrist*>(frist);
+            EXPECT_TRUE(z->pnTage->isVisible());
+            EXPECT_EQ(z->edDatum->text(), QStringLiteral("11.03.2024"));
+            EXPECT_EQ(z->nbTage->value(), 13);
+            EXPECT_EQ(z->FWochentage, (QList<int> {1, 3, 5}));
+            EXPECT_TRUE(z->cbVorabBezahlen->isChecked());
+            // A weekend day leaves nothing to pay ahead.
+            haken(z->cbWochentag[5], true);
+            EXPECT_FALSE(z->cbVorabBezahlen->isChecked());
+            EXPECT_FALSE(z->cbVorabBezahlen->isEnabled());
+            haken(z->cbWochentag[5], false);
+            EXPECT_TRUE(z->cbVorabBezahlen->isEnabled());
+            haken(z->cbVorabBezahlen, true);
+            haken(z->cbWochentag[2], false);
+            haken(z->cbWochentag[4], false);
+            haken(z->cbWochentag[3], true);
+            EXPECT_EQ(z->FWochentage, (QList<int> {1, 4}));
+            tage(z, "6");
+            taste(z->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 3 OP übernommen.\r\n2 Zahlungsvorschläge wurden angelegt."), mrOk);
+        taste(d->sbAddAllBatch, Qt::Key_Space);
+        // Back on the Monday proposal: the items due up to Wednesday.
+        EXPECT_EQ(d->edDatum->text(), QStringLiteral("11.03.2024"));
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("100")});
+
+        // The loaded proposal starts in the filter state; F11 lists the remaining candidate.
+        EXPECT_FALSE(d->sbAddAllBatch->isEnabled());
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R4")});
+        // The user's weekdays, days and paying ahead come back; a seventh day adds the next Monday.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            auto* z = static_cast<TfmZahlungsFrist*>(frist);
+            EXPECT_EQ(z->nbTage->value(), 6);
+            EXPECT_EQ(z->FWochentage, (QList<int> {1, 4}));
+            EXPECT_TRUE(z->cbVorabBezahlen->isChecked());
+            tage(z, "7");
+            taste(z->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+        taste(d->sbAddAllBatch, Qt::Key_Space);
+        EXPECT_EQ(d->edDatum->text(), QStringLiteral("18.03.2024"));
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("400")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+
+    // The stored proposals by date with their items; the empty ones are gone.
+    QMap<QString, QList<int32_t>> laeufe;
+    TBaseZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
+        laeufe[zv.LDatum().ToDate().toString(QStringLiteral("dd.MM."))];
+    TBaseZahlungsZeileDetail dt;
+    dt.GetPB()->SetStatusFilter({4, 9});
+    for (dt.GetPB()->First(); dt.GetPB()->status() == 0; dt.GetPB()->Next()) {
+        TBaseZahlungsverkehrZeile z;
+        ASSERT_TRUE(OPLiesID(z, dt.fZahlungsZeile_ID));
+        ASSERT_TRUE(OPLiesID(zv, z.fZahlungsverkehr_ID));
+        QList<int32_t>& ops = laeufe[zv.LDatum().ToDate().toString(QStringLiteral("dd.MM."))];
+        ops << dt.fOP_Header_ID;
+        std::sort(ops.begin(), ops.end());
+    }
+    QList<int32_t> zweite {don, so};
+    std::sort(zweite.begin(), zweite.end());
+    EXPECT_EQ(laeufe, (QMap<QString, QList<int32_t>> {{QStringLiteral("11.03."), {mi}}, {QStringLiteral("14.03."), zweite},
+                                                      {QStringLiteral("18.03."), {mo}}}));
 }
 
 TEST_F(ZahlungsvorschlagFenster, SplittingAgainSpreadsALineByTheItemsPerLine)
