@@ -168,6 +168,23 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ll->setContentsMargins(0, 0, 0, 0);
     lvZahlOP = zvdListe(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
                                             QStringLiteral("Skonto"), QStringLiteral("Anzahl")});
+    {
+        auto* sortierung = new QHBoxLayout;
+        rbSortKtonr = new QRadioButton(QStringLiteral("&Ktonr"), links);
+        rbSortKtonr->setObjectName(QStringLiteral("rbSortKtonr"));
+        rbSortMatchcode = new QRadioButton(QStringLiteral("&Matchcode"), links);
+        rbSortMatchcode->setObjectName(QStringLiteral("rbSortMatchcode"));
+        rbSortPlzOrt = new QRadioButton(QStringLiteral("&Nation - Plz - Ort"), links);
+        rbSortPlzOrt->setObjectName(QStringLiteral("rbSortPlzOrt"));
+        rbSortKtonr->setChecked(true);
+        auto* gruppe = new QButtonGroup(links);
+        for (QRadioButton* r : {rbSortKtonr, rbSortMatchcode, rbSortPlzOrt}) {
+            gruppe->addButton(r);
+            sortierung->addWidget(r);
+        }
+        sortierung->addStretch();
+        ll->addLayout(sortierung);
+    }
     ll->addWidget(lvZahlOP);
     auto* knoepfeLinks = new QHBoxLayout;
     sbAddOne = new QPushButton(QStringLiteral("<"), links);
@@ -464,6 +481,11 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             AddMarkierteOP(false);
     });
     ConnectGuarded(sbAddAll, &QPushButton::clicked, [this] { AutomatischHinzufuegen(false); });
+    for (QRadioButton* r : {rbSortKtonr, rbSortMatchcode, rbSortPlzOrt})
+        ConnectGuarded(r, &QRadioButton::toggled, [this, r] {
+            if (r->isChecked())
+                ZeilenSortierungGewaehlt(r == rbSortKtonr ? snKtonr : r == rbSortMatchcode ? snMatchcode : snPlzOrt);
+        });
     ConnectGuarded(sbAddAllBatch, &QPushButton::clicked, [this] { AutomatischHinzufuegen(true); });
     ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
@@ -712,6 +734,14 @@ void TfmZahlungsverkehrD::laufAnzeigen()
     const int hb = edHausbank->findData(int32_t(fLauf->fHausbank_ID));
     edHausbank->setCurrentIndex(hb);
     edAnzOP->setText(QString::number(fLauf->fAnz_OP_Pro_Zeile));
+    {
+        const bool alt = AntiRekurs;
+        AntiRekurs = true;
+        const TSortiertNach nach = fLauf->fSortiert_Nach_ID != -1 ? fLauf->LSortiert_Nach_Nr() : snKtonr;
+        (nach == snMatchcode ? rbSortMatchcode : nach == snPlzOrt ? rbSortPlzOrt : rbSortKtonr)->setChecked(true);
+        lvZahlOP->headerItem()->setText(0, nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode"));
+        AntiRekurs = alt;
+    }
     kopfZeilenZeigen();
     zahlartenFuellen();
     const bool aenderbar = istAenderbar();
@@ -782,6 +812,42 @@ void TfmZahlungsverkehrD::laufUebernehmen()
     fLauf->SDatum(TDateTime::EncodeDate(d.year(), d.month(), d.day()));
     fLauf->fHausbank_ID = edHausbank->currentIndex() >= 0 ? edHausbank->currentData().toInt() : 0;
     fLauf->fAnz_OP_Pro_Zeile = edAnzOP->text().trimmed().toInt();
+    fLauf->SSortiert_Nach_Nr(zeilenSortierung());
+}
+
+TSortiertNach TfmZahlungsverkehrD::zeilenSortierung() const
+{
+    return rbSortMatchcode->isChecked() ? snMatchcode : rbSortPlzOrt->isChecked() ? snPlzOrt : snKtonr;
+}
+
+void TfmZahlungsverkehrD::ZeilenSortierungGewaehlt(TSortiertNach nach)
+{
+    if (AntiRekurs)
+        return;
+    lvZahlOP->headerItem()->setText(0, nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode"));
+    if (fNeu || !istAenderbar())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Warten {
+        ~Warten() { QApplication::restoreOverrideCursor(); }
+    } warten;
+    RunInTransaction([&] {
+        SpeichereZV();
+        // Storing a line gives it the sort key of the run's order.
+        TZahlungsverkehrZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyKonto(fLauf->fID, 0, 0, 0, 0);
+        std::vector<int32_t> ids;
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == int32_t(fLauf->fID); z.GetPB()->Next())
+            ids.push_back(z.fID);
+        for (int32_t id : ids)
+            if (OPLiesID(z, id))
+                z.GetPB()->Update();
+    });
+    lvZahlOP->setCurrentItem(nullptr);
+    GlobalRefresh();
+    if (lvZahlOP->topLevelItemCount() > 0)
+        lvZahlOP->setCurrentItem(lvZahlOP->topLevelItem(0));
 }
 
 void TfmZahlungsverkehrD::SpeichereZV()
@@ -1011,18 +1077,23 @@ void TfmZahlungsverkehrD::zeilenFuellen()
     if (!fNeu) {
         TZahlungsverkehrZeile z;
         z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeyKonto(fLauf->fID, 0, 0, 0, 0);
+        z.SetKeySortiert(fLauf->fID, QString(), 0, 0, 0, 0);
+        const bool nachKtonr = zeilenSortierung() == snKtonr;
         for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == int32_t(fLauf->fID); z.GetPB()->Next()) {
             z.FreeCache();
             TKonto konto;
             OPLiesID(konto, z.fKonto_ID);
+            TBaseAdresse adresse;
+            const QString erste = nachKtonr ? konto.LKtonr().trimmed()
+                                  : OPLiesID(adresse, konto.fAdresse_ID) ? adresse.LMatchcode().trimmed()
+                                                                         : QString();
             const auto primaer = [](TbetragRec* b) { return b ? -b->LBetragPrimaer() : Currency(); };
             const int32_t anzahl = z.LDetailZeilenCount();
             QString zahl = z.fZeilennummer % 1000 > 1 ? QString::number(z.fZeilennummer % 1000) + u':' + QString::number(anzahl)
                                                       : QStringLiteral("   ") + QString::number(anzahl);
             if (z.fStatus_ID != -1 && z.LStatus_Nr() == zsGebucht)
                 zahl += u'G';
-            QStringList spalten {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(primaer(z.LSummeBetragRec())),
+            QStringList spalten {erste, konto.LKurztext().trimmed(), zvdBetrag(primaer(z.LSummeBetragRec())),
                                  zvdBetrag(primaer(z.LSummeSkontoRec())), zahl};
             if (zMode == zvMahnung) {
                 // The letter: the amount dunned, its highest level (" (S)" past the kind's last), its items.
@@ -1032,7 +1103,7 @@ void TfmZahlungsverkehrD::zeilenFuellen()
                 const bool ueber = konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto
                                    && OPLiesID(kunde, konto.fKunde_Adresse_ID) && OPLiesID(mahnart, kunde.fMahnart_ID)
                                    && stufe > int32_t(mahnart.fLetzte_Mahnstufe);
-                spalten = QStringList {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
+                spalten = QStringList {erste, konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
                                        QString::number(stufe) + (ueber ? QStringLiteral(" (S)") : QString()), QString::number(anzahl)};
             }
             // A collection line names the collection kind of its first item by letter, its hint by text.

@@ -124,6 +124,10 @@ public:
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     TMkSpeedEdit* edKontoSuche;
+    // The line list's order, kept in the run: account number, matchcode, nation - postcode - town.
+    QRadioButton *rbSortKtonr, *rbSortMatchcode, *rbSortPlzOrt;
+    // A line order chosen: the run and its lines are stored again, so the lines take its sort key.
+    void ZeilenSortierungGewaehlt(TSortiertNach nach);
     // "Datumssortierung" of the payment and the dunning page: the date the candidates' date order uses.
     QButtonGroup *rgSort_ZV, *rgSort_MA;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbAddAllBatch, *sbRemOne, *nbNeuAufteilen;
@@ -140,6 +144,7 @@ private:
     // Removes the proposal's empty lines and runs and recomputes the totals of its runs.
     static void vorschlagAbschliessen(int32_t findIt);
     void laufUebernehmen();
+    TSortiertNach zeilenSortierung() const;
     void zahlartenFuellen();
     void zeilenFuellen();
     void kandidatenFuellen();

@@ -345,6 +345,76 @@ TEST_F(ZahlungsvorschlagFenster, DueItemsOfTheComingDaysGetOneProposalPerChosenW
                                                       {QStringLiteral("18.03."), {mo}}}));
 }
 
+TEST_F(ZahlungsvorschlagFenster, TheLinesAreOrderedByNumberMatchcodeOrPlaceAsTheRunKeeps)
+{
+    // 33001 "ZETA" in 1010 Wien, 34001 "ALPHA" in 8010 Graz, 35001 "MITTE" in 4020 Linz.
+    const auto adresse = [&](int32_t kto, const char* mc, const char* plz, const char* ort) {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kto));
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(a, k.fAdresse_ID != 0 ? int32_t(k.fAdresse_ID) : int32_t(k.fLieferant_Adresse_ID)));
+        a.SMatchcode(QString::fromLatin1(mc));
+        a.SPlz(QString::fromLatin1(plz));
+        a.SOrt(QString::fromLatin1(ort));
+        gebucht([&] { a.GetPB()->Update(); });
+        // A domestic bank connection, as the fixture's vendor has one.
+        TBaseLieferant l;
+        ASSERT_TRUE(OPLiesID(l, k.fLieferant_Adresse_ID));
+        if (l.fAdresse_Bank_ID == 0) {
+            l.fAdresse_Bank_ID = bankverbindung(k.fLieferant_Adresse_ID, "AT483200000012345864");
+            gebucht([&] { l.GetPB()->Update(); });
+        }
+    };
+    const int32_t zweiter = weitererLieferant("34001"), dritter = weitererLieferant("35001");
+    adresse(lief, "ZETA", "1010", "Wien");
+    adresse(zweiter, "ALPHA", "8010", "Graz");
+    adresse(dritter, "MITTE", "4020", "Linz");
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, rechnung("R1", "100", fensterTag(3, 1)));
+    hinzufuegen(laufID, rechnung("R2", "200", fensterTag(3, 1), "0", 0, zweiter));
+    hinzufuegen(laufID, rechnung("R3", "300", fensterTag(3, 1), "0", 0, dritter));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        const char* knopf;
+        TSortiertNach nach;
+        const char* titel;
+        QStringList erste, betraege;
+    };
+    const Fall faelle[] = {
+        {"rbSortMatchcode", snMatchcode, "Matchcode", {"ALPHA", "MITTE", "ZETA"}, {zahl("200"), zahl("300"), zahl("100")}},
+        {"rbSortPlzOrt", snPlzOrt, "Matchcode", {"ZETA", "MITTE", "ALPHA"}, {zahl("100"), zahl("300"), zahl("200")}},
+        {"rbSortKtonr", snKtonr, "Konto-Nr.", {"33001", "34001", "35001"}, {zahl("100"), zahl("200"), zahl("300")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.knopf);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* fm) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(fm);
+            auto* knopf = d->findChild<QRadioButton*>(QString::fromLatin1(f.knopf));
+            ASSERT_NE(knopf, nullptr);
+            taste(knopf, Qt::Key_Space);
+            EXPECT_TRUE(knopf->isChecked());
+            EXPECT_EQ(d->lvZahlOP->headerItem()->text(0), QString::fromLatin1(f.titel));
+            EXPECT_EQ(spalte(d->lvZahlOP, 0), f.erste);
+            EXPECT_EQ(spalte(d->lvZahlOP, 2), f.betraege);
+            EXPECT_EQ(d->lvZahlOP->currentItem(), d->lvZahlOP->topLevelItem(0));
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Return);
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laufID));
+        EXPECT_EQ(zv.LSortiert_Nach_Nr(), f.nach);
+        // Opened again, the run shows its order.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* fm) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(fm);
+            EXPECT_TRUE(d->findChild<QRadioButton*>(QString::fromLatin1(f.knopf))->isChecked());
+            EXPECT_EQ(spalte(d->lvZahlOP, 2), f.betraege);
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Return);
+    }
+}
+
 TEST_F(ZahlungsvorschlagFenster, SplittingAgainSpreadsALineByTheItemsPerLine)
 {
     const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1)), r2 = rechnung("R2", "300", fensterTag(3, 1));
