@@ -837,6 +837,40 @@ TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrAColle
     }
 }
 
+TEST_F(ZahlungsvorschlagFenster, AnItemWithoutCollectionKindListedByTheFilterIsNotAddedAutomatically)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t id = op(kundeKto, "K1", fensterTag(3, 1), [&](TOPHeader& o) {
+        o.SValuta(fensterTag(3, 1));
+        o.fNettotage = 0;
+        o.SKU_Zahlart_Nr(zkOhne);
+    });
+    bew(id, Bew(C("80"), bvOhneZahlung, opBildung, zsGebucht, "K1", fensterTag(3, 1)));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        tippe(d->edBezeichnung, QStringLiteral("Einzug K1"));
+        taste(d->cbKuOhne, Qt::Key_Space);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("K1")});
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            taste(static_cast<TfmZahlungsFrist*>(frist)->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 0 OP übernommen."), mrOk);
+        taste(d->sbAddAll, Qt::Key_Space);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("K1")});
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    EXPECT_EQ(o.LKU_Zahlart_Nr(), zkOhne) << "the kind is completed only for items taken";
+}
+
 TEST_F(ZahlungsvorschlagFenster, TypingInTheMatchcodeOrderSelectsTheFirstRowStartingWithTheKeysTypedWithinASecond)
 {
     const int32_t anderer = weitererLieferant("34001");
