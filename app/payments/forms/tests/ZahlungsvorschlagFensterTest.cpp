@@ -791,12 +791,7 @@ TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrAColle
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(n);
         const QByteArray nr = "K" + QByteArray::number(++n);
-        const int32_t id = op(kundeKto, nr.constData(), fensterTag(3, 1), [&](TOPHeader& o) {
-            o.SValuta(fensterTag(3, 1));
-            o.fNettotage = 0;
-            o.SKU_Zahlart_Nr(fall.automatisch ? zkPosteinzug : zkOhne);
-        });
-        bew(id, Bew(C("80"), bvOhneZahlung, opBildung, zsGebucht, nr.constData(), fensterTag(3, 1)));
+        const int32_t id = kundenOP(nr.constData(), "80", 0, fall.automatisch ? zkPosteinzug : zkOhne);
         ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
             auto* d = static_cast<TfmZahlungsverkehrD*>(f);
             tippe(d->edBezeichnung, QStringLiteral("Einzug ") + QString::fromLatin1(nr));
@@ -842,12 +837,7 @@ TEST_F(ZahlungsvorschlagFenster, AnItemWithoutCollectionKindListedByTheFilterIsN
     ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     kundeEinziehbar();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t id = op(kundeKto, "K1", fensterTag(3, 1), [&](TOPHeader& o) {
-        o.SValuta(fensterTag(3, 1));
-        o.fNettotage = 0;
-        o.SKU_Zahlart_Nr(zkOhne);
-    });
-    bew(id, Bew(C("80"), bvOhneZahlung, opBildung, zsGebucht, "K1", fensterTag(3, 1)));
+    const int32_t id = kundenOP("K1", "80", 0, zkOhne);
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
     ASSERT_NE(b, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
