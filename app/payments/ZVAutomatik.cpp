@@ -200,9 +200,11 @@ void SetzeKUZahlartEinzug(TBaseOPHeader& op, bool alsEinzieher)
     RunInTransaction([&] { op.GetPB()->Update(); });
 }
 
-QString AutomatikMeldung(const TZVAutomatikErgebnis& e)
+QString AutomatikMeldung(const TZVAutomatikErgebnis& e, int vorschlaege)
 {
     QString t = QStringLiteral("Es wurden ") + QString::number(e.anzahl) + QStringLiteral(" OP übernommen.");
+    if (vorschlaege > 1)
+        t += QStringLiteral("\r\n") + QString::number(vorschlaege) + QStringLiteral(" Zahlungsvorschläge wurden angelegt.");
     if (!e.ohneBank.isEmpty())
         t += QStringLiteral("\r\n\r\n") + QString::number(e.ohneBank.size()) + QStringLiteral(" OP wurden wegen fehlender Bankverbindung nicht übernommen!");
     if (!e.ohneFreigabe.isEmpty())

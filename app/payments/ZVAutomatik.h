@@ -45,7 +45,8 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
 // debit, written in its own transaction; other items are left alone.
 void SetzeKUZahlartEinzug(TBaseOPHeader& op, bool alsEinzieher);
 
-// The final message of an automatic addition.
-QString AutomatikMeldung(const TZVAutomatikErgebnis& e);
+// The final message of an automatic addition; vorschlaege: the proposals that the addition over
+// the coming days filled (named from two on).
+QString AutomatikMeldung(const TZVAutomatikErgebnis& e, int vorschlaege = 0);
 
 } // namespace ZVLauf

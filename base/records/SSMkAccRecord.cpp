@@ -1103,6 +1103,8 @@ void TRecord::AssignTo(TPersistent* dest)
                QStringLiteral("SSMkAcc.TRecord.AssignTo\r\n%1 -> %2").arg(ClassName(), d->ClassName()));
     }
     d->BeforeStateChange();
+    // The copy is a whole record: a later first access must not initialise it over the copied fields.
+    d->fInitialised = true;
     Assert(d->GetSize() >= fRecLen, QStringLiteral("SSMkAcc.TRecord.AssignTo\r\n%1 (%2) -> %3 (%4)")
                                         .arg(ClassName()).arg(fRecLen).arg(d->ClassName()).arg(d->GetSize()));
     d->SetRecLen(fRecLen);
@@ -1113,6 +1115,7 @@ void TRecord::AssignTo(TPersistent* dest)
 void TRecord::CopyDataFrom(TRecord* source)
 {
     BeforeStateChange();
+    fInitialised = true;
     Assert(GetSize() == source->fRecLen, QStringLiteral("SSMkAcc.TRecord.CopyDataFrom"));
     SetRecLen(source->fRecLen);
     std::memcpy(GetDataPtr(), source->GetDataPtr(), size_t(source->fRecLen));

@@ -168,6 +168,23 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ll->setContentsMargins(0, 0, 0, 0);
     lvZahlOP = zvdListe(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
                                             QStringLiteral("Skonto"), QStringLiteral("Anzahl")});
+    {
+        auto* sortierung = new QHBoxLayout;
+        rbSortKtonr = new QRadioButton(QStringLiteral("&Ktonr"), links);
+        rbSortKtonr->setObjectName(QStringLiteral("rbSortKtonr"));
+        rbSortMatchcode = new QRadioButton(QStringLiteral("&Matchcode"), links);
+        rbSortMatchcode->setObjectName(QStringLiteral("rbSortMatchcode"));
+        rbSortPlzOrt = new QRadioButton(QStringLiteral("&Nation - Plz - Ort"), links);
+        rbSortPlzOrt->setObjectName(QStringLiteral("rbSortPlzOrt"));
+        rbSortKtonr->setChecked(true);
+        auto* gruppe = new QButtonGroup(links);
+        for (QRadioButton* r : {rbSortKtonr, rbSortMatchcode, rbSortPlzOrt}) {
+            gruppe->addButton(r);
+            sortierung->addWidget(r);
+        }
+        sortierung->addStretch();
+        ll->addLayout(sortierung);
+    }
     ll->addWidget(lvZahlOP);
     auto* knoepfeLinks = new QHBoxLayout;
     sbAddOne = new QPushButton(QStringLiteral("<"), links);
@@ -177,9 +194,12 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     sbAddAll = new QPushButton(QStringLiteral("<<"), links);
     sbAddAll->setObjectName(QStringLiteral("sbAddAll"));
     sbAddAll->setToolTip(QStringLiteral("Fällige OP automatisch hinzufügen"));
+    sbAddAllBatch = new QPushButton(QStringLiteral("<<<"), links);
+    sbAddAllBatch->setObjectName(QStringLiteral("sbAddAllBatch"));
+    sbAddAllBatch->setToolTip(QStringLiteral("Im Vorhinein, für die nächsten Tage, fällige OP automatisch hinzufügen"));
     sbRemOne = new QPushButton(QStringLiteral(">"), links);
     sbRemOne->setObjectName(QStringLiteral("sbRemOne"));
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbRemOne})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbRemOne})
         knoepfeLinks->addWidget(b);
     knoepfeLinks->addStretch();
     ll->addLayout(knoepfeLinks);
@@ -460,7 +480,13 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (sbAddOne->isEnabled())
             AddMarkierteOP(false);
     });
-    ConnectGuarded(sbAddAll, &QPushButton::clicked, [this] { AutomatischHinzufuegen(); });
+    ConnectGuarded(sbAddAll, &QPushButton::clicked, [this] { AutomatischHinzufuegen(false); });
+    for (QRadioButton* r : {rbSortKtonr, rbSortMatchcode, rbSortPlzOrt})
+        ConnectGuarded(r, &QRadioButton::toggled, [this, r] {
+            if (r->isChecked())
+                ZeilenSortierungGewaehlt(r == rbSortKtonr ? snKtonr : r == rbSortMatchcode ? snMatchcode : snPlzOrt);
+        });
+    ConnectGuarded(sbAddAllBatch, &QPushButton::clicked, [this] { AutomatischHinzufuegen(true); });
     ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] {
@@ -606,31 +632,35 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
     if (laufID != 0 && OPLiesID(*fLauf, laufID)) {
         fNeu = false;
     } else {
-        // A new run: the proposal's house bank, today, the mode's kind and the next proposal number.
-        fNeu = true;
-        fLauf->Init();
-        fLauf->fHausbank_ID = zvdVorschlagHausbank();
-        fLauf->SDatum(TDateTime::Today());
-        fLauf->SZahlungsverkehrModus_Nr(modus);
-        fLauf->SStatus_Nr(zsVorschlag);
-        fLauf->SZV_Zahlart_Nr(modus == zvMahnung      ? zzOhne
-                              : modus == zvEinziehung ? zzSEPAEinzug
-                              : zvdHausbankUS(fLauf->fHausbank_ID) ? zzInlandUeberw
-                                                                   : zzSEPAUeberw);
-        TBaseZahlungsverkehr letzter;
-        letzter.GetPB()->SetStatusFilter({4, 9});
-        letzter.SetKeyFindItZVZahlart(INT32_MAX, zzSEPAEinzug2);
-        letzter.GetPB()->Get(11);
-        fLauf->fFindIt = letzter.GetPB()->status() == 0 ? letzter.fFindIt + 1 : 1;
-        for (; letzter.GetPB()->status() == 0; letzter.GetPB()->Prev())
-            if (letzter.LZahlungsverkehrModus_Nr() == modus) {
-                fLauf->fSortiert_Nach_ID = letzter.fSortiert_Nach_ID;
-                break;
-            }
+        neuenLaufAnlegen();
     }
     laufAnzeigen();
     if (fNeu)
         CheckSEPAHausbank();
+}
+
+void TfmZahlungsverkehrD::neuenLaufAnlegen()
+{
+    fNeu = true;
+    fLauf->Init();
+    fLauf->fHausbank_ID = zvdVorschlagHausbank();
+    fLauf->SDatum(TDateTime::Today());
+    fLauf->SZahlungsverkehrModus_Nr(zMode);
+    fLauf->SStatus_Nr(zsVorschlag);
+    fLauf->SZV_Zahlart_Nr(zMode == zvMahnung      ? zzOhne
+                          : zMode == zvEinziehung ? zzSEPAEinzug
+                          : zvdHausbankUS(fLauf->fHausbank_ID) ? zzInlandUeberw
+                                                               : zzSEPAUeberw);
+    TBaseZahlungsverkehr letzter;
+    letzter.GetPB()->SetStatusFilter({4, 9});
+    letzter.SetKeyFindItZVZahlart(INT32_MAX, zzSEPAEinzug2);
+    letzter.GetPB()->Get(11);
+    fLauf->fFindIt = letzter.GetPB()->status() == 0 ? letzter.fFindIt + 1 : 1;
+    for (; letzter.GetPB()->status() == 0; letzter.GetPB()->Prev())
+        if (letzter.LZahlungsverkehrModus_Nr() == zMode) {
+            fLauf->fSortiert_Nach_ID = letzter.fSortiert_Nach_ID;
+            break;
+        }
 }
 
 void TfmZahlungsverkehrD::CheckSEPAHausbank()
@@ -704,6 +734,14 @@ void TfmZahlungsverkehrD::laufAnzeigen()
     const int hb = edHausbank->findData(int32_t(fLauf->fHausbank_ID));
     edHausbank->setCurrentIndex(hb);
     edAnzOP->setText(QString::number(fLauf->fAnz_OP_Pro_Zeile));
+    {
+        const bool alt = AntiRekurs;
+        AntiRekurs = true;
+        const TSortiertNach nach = fLauf->fSortiert_Nach_ID != -1 ? fLauf->LSortiert_Nach_Nr() : snKtonr;
+        (nach == snMatchcode ? rbSortMatchcode : nach == snPlzOrt ? rbSortPlzOrt : rbSortKtonr)->setChecked(true);
+        lvZahlOP->headerItem()->setText(0, nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode"));
+        AntiRekurs = alt;
+    }
     kopfZeilenZeigen();
     zahlartenFuellen();
     const bool aenderbar = istAenderbar();
@@ -743,6 +781,7 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     cbImmerSkonto->setVisible(!mahnung);
     sbAddOneNew->setVisible(!mahnung);
     sbAddAll->setVisible(!mahnung);
+    sbAddAllBatch->setVisible(!mahnung);
 }
 
 void TfmZahlungsverkehrD::ResetFilterAnsicht()
@@ -755,7 +794,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     lvJournalOP->clear();
     nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : zMode == zvMahnung ? pgMahnung : pgZahlung);
     edMahnFilterDatum->setText(edDatum->text());
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch})
         b->setEnabled(false);
     edKontoSuche->setEnabled(false);
     sbRemOne->setEnabled(istAenderbar());
@@ -773,6 +812,42 @@ void TfmZahlungsverkehrD::laufUebernehmen()
     fLauf->SDatum(TDateTime::EncodeDate(d.year(), d.month(), d.day()));
     fLauf->fHausbank_ID = edHausbank->currentIndex() >= 0 ? edHausbank->currentData().toInt() : 0;
     fLauf->fAnz_OP_Pro_Zeile = edAnzOP->text().trimmed().toInt();
+    fLauf->SSortiert_Nach_Nr(zeilenSortierung());
+}
+
+TSortiertNach TfmZahlungsverkehrD::zeilenSortierung() const
+{
+    return rbSortMatchcode->isChecked() ? snMatchcode : rbSortPlzOrt->isChecked() ? snPlzOrt : snKtonr;
+}
+
+void TfmZahlungsverkehrD::ZeilenSortierungGewaehlt(TSortiertNach nach)
+{
+    if (AntiRekurs)
+        return;
+    lvZahlOP->headerItem()->setText(0, nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode"));
+    if (fNeu || !istAenderbar())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Warten {
+        ~Warten() { QApplication::restoreOverrideCursor(); }
+    } warten;
+    RunInTransaction([&] {
+        SpeichereZV();
+        // Storing a line gives it the sort key of the run's order.
+        TZahlungsverkehrZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyKonto(fLauf->fID, 0, 0, 0, 0);
+        std::vector<int32_t> ids;
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == int32_t(fLauf->fID); z.GetPB()->Next())
+            ids.push_back(z.fID);
+        for (int32_t id : ids)
+            if (OPLiesID(z, id))
+                z.GetPB()->Update();
+    });
+    lvZahlOP->setCurrentItem(nullptr);
+    GlobalRefresh();
+    if (lvZahlOP->topLevelItemCount() > 0)
+        lvZahlOP->setCurrentItem(lvZahlOP->topLevelItem(0));
 }
 
 void TfmZahlungsverkehrD::SpeichereZV()
@@ -870,7 +945,7 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     fKandidaten->BerechneOPListe(0, -1, -1);
     fListeAktiv = true;
     nbFilters->setCurrentWidget(pgListe);
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch})
         b->setEnabled(true);
     edKontoSuche->setEnabled(true);
     nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
@@ -1002,18 +1077,23 @@ void TfmZahlungsverkehrD::zeilenFuellen()
     if (!fNeu) {
         TZahlungsverkehrZeile z;
         z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeyKonto(fLauf->fID, 0, 0, 0, 0);
+        z.SetKeySortiert(fLauf->fID, QString(), 0, 0, 0, 0);
+        const bool nachKtonr = zeilenSortierung() == snKtonr;
         for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == int32_t(fLauf->fID); z.GetPB()->Next()) {
             z.FreeCache();
             TKonto konto;
             OPLiesID(konto, z.fKonto_ID);
+            TBaseAdresse adresse;
+            const QString erste = nachKtonr ? konto.LKtonr().trimmed()
+                                  : OPLiesID(adresse, konto.fAdresse_ID) ? adresse.LMatchcode().trimmed()
+                                                                         : QString();
             const auto primaer = [](TbetragRec* b) { return b ? -b->LBetragPrimaer() : Currency(); };
             const int32_t anzahl = z.LDetailZeilenCount();
             QString zahl = z.fZeilennummer % 1000 > 1 ? QString::number(z.fZeilennummer % 1000) + u':' + QString::number(anzahl)
                                                       : QStringLiteral("   ") + QString::number(anzahl);
             if (z.fStatus_ID != -1 && z.LStatus_Nr() == zsGebucht)
                 zahl += u'G';
-            QStringList spalten {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(primaer(z.LSummeBetragRec())),
+            QStringList spalten {erste, konto.LKurztext().trimmed(), zvdBetrag(primaer(z.LSummeBetragRec())),
                                  zvdBetrag(primaer(z.LSummeSkontoRec())), zahl};
             if (zMode == zvMahnung) {
                 // The letter: the amount dunned, its highest level (" (S)" past the kind's last), its items.
@@ -1023,7 +1103,7 @@ void TfmZahlungsverkehrD::zeilenFuellen()
                 const bool ueber = konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto
                                    && OPLiesID(kunde, konto.fKunde_Adresse_ID) && OPLiesID(mahnart, kunde.fMahnart_ID)
                                    && stufe > int32_t(mahnart.fLetzte_Mahnstufe);
-                spalten = QStringList {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
+                spalten = QStringList {erste, konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
                                        QString::number(stufe) + (ueber ? QStringLiteral(" (S)") : QString()), QString::number(anzahl)};
             }
             // A collection line names the collection kind of its first item by letter, its hint by text.
@@ -1193,36 +1273,89 @@ void TfmZahlungsverkehrD::AddMarkierteOP(bool neueZeile)
     lvJournalOP->setFocus();
 }
 
-void TfmZahlungsverkehrD::AutomatischHinzufuegen()
+void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
 {
     if (!fKandidaten)
         return;
     std::unique_ptr<TfmZahlungsFrist> frist(TFormBase::CreateForm<TfmZahlungsFrist>());
+    frist->SZahlungsverkehrModus(zMode);
+    frist->SBatchMode(batch);
     frist->SDatum(fLauf->LDatum());
     frist->move(geometry().center() - frist->rect().center());
     if (frist->ShowModal() != mrOk)
         return;
     ZVLauf::TZVAutomatikOptionen opt;
-    opt.faelligPer = TfmZahlungsFrist::DatumVon(frist->edDatum);
-    if (opt.faelligPer == TDateTime(NullDateTime))
+    const TDateTime faelligBis = TfmZahlungsFrist::DatumVon(frist->edDatum);
+    if (faelligBis == TDateTime(NullDateTime))
         throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
-    opt.mitSkonto = frist->cbSkonto->isChecked();
+    opt.faelligPer = faelligBis;
+    opt.mitSkonto = frist->MitSkonto();
     opt.immerSkonto = cbImmerSkonto->isChecked();
     opt.freigabe = &fFreigabe;
     opt.ohneAlsEinzieher = rbOhneAlsEinzieher->isChecked();
     if (frist->cbRechnungsdatum->isChecked())
         opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
-    SpeichereZV();
-    std::vector<int32_t> ids;
-    for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
-        ids.push_back(lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt());
-    const ZVLauf::TZVAutomatikErgebnis e = ZVLauf::FaelligeOPHinzufuegen(*fLauf, ids, opt);
-    for (int32_t id : ids) {
-        fKandidaten->TexteVergessen(id);
-        fKandidaten->BerechneOPListe(0, id, -1);
+    const auto hinzufuegen = [&] {
+        SpeichereZV();
+        std::vector<int32_t> ids;
+        for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
+            ids.push_back(lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        const ZVLauf::TZVAutomatikErgebnis e = ZVLauf::FaelligeOPHinzufuegen(*fLauf, ids, opt);
+        // The addition wrote the run's siblings and totals: the run is read again before the next save.
+        OPLiesID(*fLauf, fLauf->fID);
+        for (int32_t id : ids) {
+            fKandidaten->TexteVergessen(id);
+            fKandidaten->BerechneOPListe(0, id, -1);
+        }
+        return e;
+    };
+    if (!batch) {
+        const ZVLauf::TZVAutomatikErgebnis e = hinzufuegen();
+        GlobalRefresh();
+        UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // One proposal per chosen weekday from the editor's date on; paying ahead takes the items
+    // due on the following days that get no proposal of their own.
+    const QList<int> wochentage = frist->FWochentage;
+    const int tage = frist->batchTage();
+    const bool vorab = frist->VorabBezahlen();
+    const TDateTime start = fLauf->LDatum();
+    const auto gewaehlt = [&](int p) { return wochentage.contains(TDateTime(start.Value() + p).ToDate().dayOfWeek()); };
+    ZVLauf::TZVAutomatikErgebnis gesamt;
+    int vorschlaege = 0;
+    int32_t ersterLauf = 0;
+    for (int p = 0; p <= tage; ++p) {
+        if (!gewaehlt(p))
+            continue;
+        neuerVorschlag(TDateTime(start.Value() + p));
+        int verschiebung = 0;
+        if (vorab)
+            for (int q = p + 1; q <= tage && !gewaehlt(q); ++q)
+                ++verschiebung;
+        opt.faelligPer = TDateTime(faelligBis.Value() + p + verschiebung);
+        const ZVLauf::TZVAutomatikErgebnis e = hinzufuegen();
+        gesamt.anzahl += e.anzahl;
+        for (const QString& o : e.ohneBank)
+            if (!gesamt.ohneBank.contains(o))
+                gesamt.ohneBank << o;
+        gesamt.ohneFreigabe << e.ohneFreigabe;
+        if (e.anzahl > 0) {
+            ++vorschlaege;
+            if (ersterLauf == 0)
+                ersterLauf = fLauf->fID;
+        }
+    }
+    // The editor goes back to the first proposal that took items; the last one is cleaned up.
+    if (ersterLauf != 0 && ersterLauf != fLauf->fID) {
+        vorschlagAbschliessen(fLauf->fFindIt);
+        if (OPLiesID(*fLauf, ersterLauf)) {
+            fNeu = false;
+            laufAnzeigen();
+        }
     }
     GlobalRefresh();
-    UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
+    UiServices().MessageDlg(ZVLauf::AutomatikMeldung(gesamt, vorschlaege), mtInformation, mbOKOnly, 0);
 }
 
 void TfmZahlungsverkehrD::ZeileAendern()
@@ -1497,19 +1630,36 @@ void TfmZahlungsverkehrD::Schliessen()
         fKandidaten->LoescheOPListe();
     fKandidaten.reset();
     if (!fNeu) {
-        const int32_t findIt = fLauf->fFindIt;
-        ZVLauf::ZVGruppeAufraeumen(findIt);
         // The totals of every run of the proposal, then the recent runs of the mode.
-        TBaseZahlungsverkehr zv;
-        zv.GetPB()->SetStatusFilter({4, 9});
-        zv.SetKeyFindItZVZahlart(findIt, zzOhne);
-        std::vector<int32_t> ids;
-        for (zv.GetPB()->Get(9); zv.GetPB()->status() == 0 && int32_t(zv.fFindIt) == findIt; zv.GetPB()->Next())
-            ids.push_back(zv.fID);
-        for (int32_t id : ids)
-            ZVLauf::RecalcZVSumme(id);
+        vorschlagAbschliessen(fLauf->fFindIt);
         ZVLauf::RecalcAllZVSumme(zMode, 10, false);
     }
+}
+
+void TfmZahlungsverkehrD::vorschlagAbschliessen(int32_t findIt)
+{
+    ZVLauf::ZVGruppeAufraeumen(findIt);
+    TBaseZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    zv.SetKeyFindItZVZahlart(findIt, zzOhne);
+    std::vector<int32_t> ids;
+    for (zv.GetPB()->Get(9); zv.GetPB()->status() == 0 && int32_t(zv.fFindIt) == findIt; zv.GetPB()->Next())
+        ids.push_back(zv.fID);
+    for (int32_t id : ids)
+        ZVLauf::RecalcZVSumme(id);
+}
+
+void TfmZahlungsverkehrD::neuerVorschlag(TDateTime datum)
+{
+    if (fListeAktiv && fLauf->LStatus_Nr() == zsVorschlag)
+        FilterAnwenden();
+    SpeichereZV();
+    vorschlagAbschliessen(fLauf->fFindIt);
+    neuenLaufAnlegen();
+    laufAnzeigen();
+    edDatum->setText(zvdDatum(datum));
+    DatumVerlassen();
+    FilterAnwenden();
 }
 
 namespace Zahlungsverkehr {

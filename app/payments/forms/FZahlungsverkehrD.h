@@ -66,8 +66,9 @@ public:
     void CheckSEPAHausbank();
     // "neu Aufteilen": every line group split again by the run's items per line.
     void AlleZeilenNeuAufteilen();
-    // "<<": every due candidate into the proposal after the due-date dialog.
-    void AutomatischHinzufuegen();
+    // "<<": every due candidate into the proposal after the due-date dialog. "<<<" (batch): one
+    // new proposal per chosen weekday of the coming days, each with the items due by its day.
+    void AutomatischHinzufuegen(bool batch = false);
     // "Ändern": the detail dialog of the selected line; a line it left without items goes.
     void ZeileAendern();
     // The amount dialog for the item opID: a new detail (detailID 0) or the amounts of that
@@ -123,14 +124,27 @@ public:
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     TMkSpeedEdit* edKontoSuche;
+    // The line list's order, kept in the run: account number, matchcode, nation - postcode - town.
+    QRadioButton *rbSortKtonr, *rbSortMatchcode, *rbSortPlzOrt;
+    // A line order chosen: the run and its lines are stored again, so the lines take its sort key.
+    void ZeilenSortierungGewaehlt(TSortiertNach nach);
     // "Datumssortierung" of the payment and the dunning page: the date the candidates' date order uses.
     QButtonGroup *rgSort_ZV, *rgSort_MA;
-    QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
+    QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbAddAllBatch, *sbRemOne, *nbNeuAufteilen;
     QAction *miAendern, *miTeilbetragZahlen, *miOPBearbeiten, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
 private:
     void laufAnzeigen();
+    // A new run of the mode in memory: the proposal's house bank, today, the mode's kind and the
+    // next proposal number.
+    void neuenLaufAnlegen();
+    // The current proposal saved and cleaned up, a new one started on the date (as if typed in)
+    // with its candidate list built.
+    void neuerVorschlag(TDateTime datum);
+    // Removes the proposal's empty lines and runs and recomputes the totals of its runs.
+    static void vorschlagAbschliessen(int32_t findIt);
     void laufUebernehmen();
+    TSortiertNach zeilenSortierung() const;
     void zahlartenFuellen();
     void zeilenFuellen();
     void kandidatenFuellen();

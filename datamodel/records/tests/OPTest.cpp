@@ -565,3 +565,44 @@ TEST_F(OPTest, OhneVolleBerechnungWerdenIhreEigenschaftenAbgewiesen)
     // The sums the data model computes itself still answer.
     EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), C("120"));
 }
+
+TEST_F(OPTest, EinKopierterOPBehaeltSeineArtenBeimErstenSchreiben)
+{
+    // An item held only as a copy (as the settlement holds a new item) is written as copied:
+    // its first write does not initialise the payment kinds and dunning block back to defaults.
+    TOPHeader vorlage;
+    vorlage.Init();
+    TBaseKonto konto;
+    konto.SetKeyKonto_ID(kundeKto);
+    konto.GetPB()->Curr();
+    ASSERT_EQ(konto.GetPB()->status(), 0);
+    vorlage.SKonto(&konto);
+    vorlage.SOP_Datum(datum(2024, 3, 1));
+    vorlage.fWaehrung_ID = eur;
+    vorlage.SKU_Zahlart_Nr(zkPosteinzug);
+    vorlage.SLI_Zahlart_Nr(zlScheck);
+    vorlage.SMahnsperre_Nr(msKonkurs);
+    struct Fall {
+        const char* nr;
+        std::function<void(TOPHeader&)> kopieren;
+    };
+    const Fall faelle[] = {
+        {"K1", [&](TOPHeader& z) { z.Assign(&vorlage); }},
+        {"K2", [&](TOPHeader& z) { vorlage.AssignTo(&z); }},
+        {"K3", [&](TOPHeader& z) { z.CopyDataFrom(&vorlage); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nr);
+        vorlage.SOP_Nummer(QString::fromLatin1(f.nr));
+        TOPHeader kopie;
+        f.kopieren(kopie);
+        gebucht([&] { kopie.GetPB()->Insert(); });
+        ASSERT_EQ(kopie.GetPB()->status(), 0);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, kopie.fID));
+        EXPECT_EQ(o.LOP_Nummer(), QString::fromLatin1(f.nr));
+        EXPECT_EQ(o.LKU_Zahlart_Nr(), zkPosteinzug);
+        EXPECT_EQ(o.LLI_Zahlart_Nr(), zlScheck);
+        EXPECT_EQ(o.LMahnsperre_Nr(), msKonkurs);
+    }
+}

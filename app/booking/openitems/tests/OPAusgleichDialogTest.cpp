@@ -31,6 +31,7 @@
 #include <QtWidgets/QTreeWidgetItem>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -350,37 +351,56 @@ TEST_F(OPAusgleichDialog, TheRestBecomesANewItemOfThePayment)
     EXPECT_EQ(neu.LSummeOffen()->LBetragPrimaer(), C("-30")) << "the rest stands open for the customer";
 }
 
-TEST_F(OPAusgleichDialog, TheNewItemTakesThePaymentKindAndDunningBlockChosenInItsForm)
+TEST_F(OPAusgleichDialog, TheNewItemIsStoredWithThePaymentKindAndDunningBlockChosenInItsForm)
 {
     TBaseKunde kd;
     kundeVon(kundeKto, kd);
     kd.SZahlart_Nr(zkAbbuchung);
     gebucht([&] { kd.GetPB()->Update(); });
+    const int32_t lieferantKto = lieferantMitBereich("L700");
+    // A vendor's payment: the vendor side is the debit, the bank the credit.
+    const auto zahlungVon = [&](int32_t konto, const char* nr) {
+        return konto == kundeKto ? buchen(bank, konto, "40", zahlungArt, nr, datum(2024, 4, 3))
+                                 : buchen(konto, bank, "40", zahlungArt, nr, datum(2024, 4, 3));
+    };
     struct Fall {
         const char* nr;
-        int zahlartRunter; // Down keys in the payment kinds, from the customer's kind
-        int sperreHoch;    // Up keys in the dunning blocks, from "no block"
-        TKUZahlart zahlart;
+        bool kunde;
+        int zahlartRunter; // Down keys in the payment kinds, from the proposed kind
+        int sperreHoch;    // Up keys in the dunning blocks, from "no block" (customers only)
+        int zahlart;       // the kind's position in the customer's or vendor's kinds
         TMahnsperre sperre;
     };
     const Fall faelle[] = {
-        {"ZA1", 0, 0, zkAbbuchung, msKeineSperre},
-        {"ZA2", 1, 5, zkPosteinzug, msAllgSperre},
-        {"ZA3", 4, 1, zkEinzug, msKonkurs},
+        {"ZA1", true, 0, 0, zkAbbuchung, msKeineSperre},
+        {"ZA2", true, 1, 5, zkPosteinzug, msAllgSperre},
+        {"ZA3", true, 4, 1, zkEinzug, msKonkurs},
+        {"LA1", false, 4, 0, zlUeberweisung, msKeineSperre},
+        {"LA2", false, 6, 0, zlEinzug, msKeineSperre},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.nr);
-        auto zahlung = buchen(bank, kundeKto, "40", zahlungArt, f.nr, datum(2024, 4, 3));
-        zeige(*zahlung, [&](TfmOPAusgleich4* d) {
-            ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* fm) {
-                auto* h = static_cast<TfmOPHeaderD*>(fm);
+        const int32_t konto = f.kunde ? kundeKto : lieferantKto;
+        auto zahlung = zahlungVon(konto, f.nr);
+        TBaseJournalHeader jh;
+        ASSERT_TRUE(OPLiesID(jh, zahlung->fJouHead_ID));
+        ui.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* fm) {
+            auto* d = static_cast<TfmOPAusgleich4*>(fm);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            ui.ExpectModal(QStringLiteral("fmOPHeaderD"), [&](TFormBase* hf) {
+                auto* h = static_cast<TfmOPHeaderD*>(hf);
                 QApplication::setActiveWindow(h);
                 QApplication::processEvents();
-                // The customer's kinds by their texts, its own proposed; no block proposed.
-                ASSERT_EQ(h->cbKU_Zahlart->count(), int(zkEinzug) + 1);
-                EXPECT_EQ(h->cbKU_Zahlart->currentText(), QStringLiteral("Lastschrift/SEPA B2B (2 Tage)"));
-                EXPECT_EQ(h->cbMahnsperre->currentText(), QStringLiteral("N - keine Sperre"));
-                h->cbKU_Zahlart->setFocus(Qt::TabFocusReason);
+                QComboBox* arten = f.kunde ? static_cast<QComboBox*>(h->cbKU_Zahlart) : h->cbLI_Zahlart;
+                ASSERT_EQ(arten->count(), f.kunde ? int(zkEinzug) + 1 : int(zlEinzug) + 1);
+                if (f.kunde) {
+                    EXPECT_EQ(arten->currentText(), QStringLiteral("Lastschrift/SEPA B2B (2 Tage)"));
+                    EXPECT_EQ(h->cbMahnsperre->currentText(), QStringLiteral("N - keine Sperre"));
+                } else {
+                    EXPECT_EQ(arten->currentIndex(), int(zlOhne));
+                }
+                arten->setFocus(Qt::TabFocusReason);
                 for (int i = 0; i < f.zahlartRunter; ++i)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
                 h->cbMahnsperre->setFocus(Qt::TabFocusReason);
@@ -389,17 +409,29 @@ TEST_F(OPAusgleichDialog, TheNewItemTakesThePaymentKindAndDunningBlockChosenInIt
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
             });
             QTest::keyClick(d->lvData, Qt::Key_Insert);
+            EXPECT_EQ(zelle(d, QString::fromLatin1(f.nr), 1), QStringLiteral("N   neuer OP"));
             // The item the settlement will store holds the kinds of the form.
-            TOPHeader* neu = nullptr;
+            TOPHeader* imAusgleich = nullptr;
             for (int i = 0; i < d->OPZusammenfuehrung()->OPCount(); ++i)
                 if (d->OPZusammenfuehrung()->LOPItem(i)->LNeuerOP())
-                    neu = d->OPZusammenfuehrung()->LOPItem(i)->LOPHeader();
-            ASSERT_NE(neu, nullptr);
-            EXPECT_EQ(neu->LOP_Nummer(), QString::fromLatin1(f.nr));
-            EXPECT_EQ(neu->LKU_Zahlart_Nr(), f.zahlart);
-            EXPECT_EQ(neu->LMahnsperre_Nr(), f.sperre);
-            QTest::keyClick(d->lvData, Qt::Key_Escape);
+                    imAusgleich = d->OPZusammenfuehrung()->LOPItem(i)->LOPHeader();
+            ASSERT_NE(imAusgleich, nullptr);
+            EXPECT_EQ(int(f.kunde ? imAusgleich->LKU_Zahlart_Nr() : imAusgleich->LLI_Zahlart_Nr()), f.zahlart);
+            EXPECT_EQ(imAusgleich->LMahnsperre_Nr(), f.sperre);
+            f12(d);
         });
+        // As the booking dialog offers the clearing of its payment line.
+        EXPECT_TRUE(OPAusgleichAnbieten(zahlung->fID, jh, true));
+        TOPHeader neu;
+        neu.GetPB()->SetStatusFilter({4, 9});
+        neu.SetKeyOP_Konto_nach_Datum(konto, QString(), eur, datum(2024, 4, 3), QString::fromLatin1(f.nr));
+        neu.GetPB()->Curr();
+        ASSERT_EQ(neu.GetPB()->status(), 0) << "the payment is a new item of the account";
+        if (f.kunde)
+            EXPECT_EQ(int(neu.LKU_Zahlart_Nr()), f.zahlart);
+        else
+            EXPECT_EQ(int(neu.LLI_Zahlart_Nr()), f.zahlart);
+        EXPECT_EQ(neu.LMahnsperre_Nr(), f.sperre);
     }
 }
 

@@ -364,12 +364,7 @@ TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStore
 {
     kundeEinziehbar();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t r1 = op(kundeKto, "K1", fensterTag(3, 1), [&](TOPHeader& o) {
-        o.SValuta(fensterTag(3, 1));
-        o.fNettotage = 30;
-        o.SKU_Zahlart_Nr(zkEinzug);
-    });
-    bew(r1, Bew(C("250"), bvOhneZahlung, opBildung, zsGebucht, "K1", fensterTag(3, 1)));
+    const int32_t r1 = kundenOP("K1", "250", 30, zkEinzug);
     const int32_t laufID = neuerLauf(fensterTag(3, 10), zvEinziehung, zzSEPAEinzug);
     TZahlungsverkehr zv;
     ASSERT_TRUE(OPLiesID(zv, laufID));

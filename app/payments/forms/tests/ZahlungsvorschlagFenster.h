@@ -106,6 +106,17 @@ protected:
         EXPECT_TRUE(b && b->AktuellerLauf() == laufID);
         return b && b->AktuellerLauf() == laufID ? b : nullptr;
     }
+    // A customer item nr over betrag of 1 March with its origin, nettotage net, of collection kind art.
+    int32_t kundenOP(const char* nr, const char* betragText, int nettotage, TKUZahlart art)
+    {
+        const int32_t id = op(kundeKto, nr, fensterTag(3, 1), [&](TOPHeader& o) {
+            o.SValuta(fensterTag(3, 1));
+            o.fNettotage = nettotage;
+            o.SKU_Zahlart_Nr(art);
+        });
+        bew(id, Bew(C(betragText), bvOhneZahlung, opBildung, zsGebucht, nr, fensterTag(3, 1)));
+        return id;
+    }
     // The customer can be collected from: a bank connection and the house bank's creditor id.
     void kundeEinziehbar()
     {

@@ -10,6 +10,8 @@
 
 #include "base/utils/IniFiles.h"
 
+#include <QtWidgets/QSpinBox>
+
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
 {
     // Valued 1 March with 2 % in 14 days (due with discount at 10 March), and one long past
@@ -241,6 +243,176 @@ TEST_F(ZahlungsvorschlagFenster, DueItemsAreAddedAutomaticallyAfterTheDueDateDia
     taste(b->lvData, Qt::Key_Return);
     EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("100")});
     (void)laufID;
+}
+
+TEST_F(ZahlungsvorschlagFenster, DueItemsOfTheComingDaysGetOneProposalPerChosenWeekday)
+{
+    // Net due (30 days) on Wednesday 13, Thursday 14, Sunday 17 and Monday 18 March; the run
+    // starts on Monday 11 March.
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t mi = rechnung("R1", "100", fensterTag(2, 12));
+    const int32_t don = rechnung("R2", "200", fensterTag(2, 13));
+    const int32_t so = rechnung("R3", "300", fensterTag(2, 16));
+    const int32_t mo = rechnung("R4", "400", fensterTag(2, 17));
+    neuerLauf(fensterTag(3, 11));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    const auto haken = [](QCheckBox* c, bool an) {
+        if (c->isChecked() != an)
+            taste(c, Qt::Key_Space);
+        EXPECT_EQ(c->isChecked(), an) << c->objectName().toStdString();
+    };
+    const auto tage = [](TfmZahlungsFrist* z, const char* n) {
+        QApplication::setActiveWindow(z);
+        z->nbTage->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(z->nbTage, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(z->nbTage, QString::fromLatin1(n));
+        EXPECT_EQ(z->nbTage->value(), QString::fromLatin1(n).toInt());
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 4);
+        ASSERT_TRUE(d->sbAddAllBatch->isVisible());
+        ASSERT_TRUE(d->sbAddAllBatch->isEnabled());
+        // Monday and Thursday over 6 days, paying ahead.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            auto* z = static_cast<TfmZahlungsFrist*>(frist);
+            EXPECT_TRUE(z->pnTage->isVisible());
+            EXPECT_EQ(z->edDatum->text(), QStringLiteral("11.03.2024"));
+            EXPECT_EQ(z->nbTage->value(), 13);
+            EXPECT_EQ(z->FWochentage, (QList<int> {1, 3, 5}));
+            EXPECT_TRUE(z->cbVorabBezahlen->isChecked());
+            // A weekend day leaves nothing to pay ahead.
+            haken(z->cbWochentag[5], true);
+            EXPECT_FALSE(z->cbVorabBezahlen->isChecked());
+            EXPECT_FALSE(z->cbVorabBezahlen->isEnabled());
+            haken(z->cbWochentag[5], false);
+            EXPECT_TRUE(z->cbVorabBezahlen->isEnabled());
+            haken(z->cbVorabBezahlen, true);
+            haken(z->cbWochentag[2], false);
+            haken(z->cbWochentag[4], false);
+            haken(z->cbWochentag[3], true);
+            EXPECT_EQ(z->FWochentage, (QList<int> {1, 4}));
+            tage(z, "6");
+            taste(z->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 3 OP übernommen.\r\n2 Zahlungsvorschläge wurden angelegt."), mrOk);
+        taste(d->sbAddAllBatch, Qt::Key_Space);
+        // Back on the Monday proposal: the items due up to Wednesday.
+        EXPECT_EQ(d->edDatum->text(), QStringLiteral("11.03.2024"));
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("100")});
+
+        // The loaded proposal starts in the filter state; F11 lists the remaining candidate.
+        EXPECT_FALSE(d->sbAddAllBatch->isEnabled());
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R4")});
+        // The user's weekdays, days and paying ahead come back; a seventh day adds the next Monday.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            auto* z = static_cast<TfmZahlungsFrist*>(frist);
+            EXPECT_EQ(z->nbTage->value(), 6);
+            EXPECT_EQ(z->FWochentage, (QList<int> {1, 4}));
+            EXPECT_TRUE(z->cbVorabBezahlen->isChecked());
+            tage(z, "7");
+            taste(z->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+        taste(d->sbAddAllBatch, Qt::Key_Space);
+        EXPECT_EQ(d->edDatum->text(), QStringLiteral("18.03.2024"));
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("400")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+
+    // The stored proposals by date with their items; the empty ones are gone.
+    QMap<QString, QList<int32_t>> laeufe;
+    TBaseZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
+        laeufe[zv.LDatum().ToDate().toString(QStringLiteral("dd.MM."))];
+    TBaseZahlungsZeileDetail dt;
+    dt.GetPB()->SetStatusFilter({4, 9});
+    for (dt.GetPB()->First(); dt.GetPB()->status() == 0; dt.GetPB()->Next()) {
+        TBaseZahlungsverkehrZeile z;
+        ASSERT_TRUE(OPLiesID(z, dt.fZahlungsZeile_ID));
+        ASSERT_TRUE(OPLiesID(zv, z.fZahlungsverkehr_ID));
+        QList<int32_t>& ops = laeufe[zv.LDatum().ToDate().toString(QStringLiteral("dd.MM."))];
+        ops << dt.fOP_Header_ID;
+        std::sort(ops.begin(), ops.end());
+    }
+    QList<int32_t> zweite {don, so};
+    std::sort(zweite.begin(), zweite.end());
+    EXPECT_EQ(laeufe, (QMap<QString, QList<int32_t>> {{QStringLiteral("11.03."), {mi}}, {QStringLiteral("14.03."), zweite},
+                                                      {QStringLiteral("18.03."), {mo}}}));
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheLinesAreOrderedByNumberMatchcodeOrPlaceAsTheRunKeeps)
+{
+    // 33001 "ZETA" in 1010 Wien, 34001 "ALPHA" in 8010 Graz, 35001 "MITTE" in 4020 Linz.
+    const auto adresse = [&](int32_t kto, const char* mc, const char* plz, const char* ort) {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kto));
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(a, k.fAdresse_ID != 0 ? int32_t(k.fAdresse_ID) : int32_t(k.fLieferant_Adresse_ID)));
+        a.SMatchcode(QString::fromLatin1(mc));
+        a.SPlz(QString::fromLatin1(plz));
+        a.SOrt(QString::fromLatin1(ort));
+        gebucht([&] { a.GetPB()->Update(); });
+        // A domestic bank connection, as the fixture's vendor has one.
+        TBaseLieferant l;
+        ASSERT_TRUE(OPLiesID(l, k.fLieferant_Adresse_ID));
+        if (l.fAdresse_Bank_ID == 0) {
+            l.fAdresse_Bank_ID = bankverbindung(k.fLieferant_Adresse_ID, "AT483200000012345864");
+            gebucht([&] { l.GetPB()->Update(); });
+        }
+    };
+    const int32_t zweiter = weitererLieferant("34001"), dritter = weitererLieferant("35001");
+    adresse(lief, "ZETA", "1010", "Wien");
+    adresse(zweiter, "ALPHA", "8010", "Graz");
+    adresse(dritter, "MITTE", "4020", "Linz");
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, rechnung("R1", "100", fensterTag(3, 1)));
+    hinzufuegen(laufID, rechnung("R2", "200", fensterTag(3, 1), "0", 0, zweiter));
+    hinzufuegen(laufID, rechnung("R3", "300", fensterTag(3, 1), "0", 0, dritter));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        const char* knopf;
+        TSortiertNach nach;
+        const char* titel;
+        QStringList erste, betraege;
+    };
+    const Fall faelle[] = {
+        {"rbSortMatchcode", snMatchcode, "Matchcode", {"ALPHA", "MITTE", "ZETA"}, {zahl("200"), zahl("300"), zahl("100")}},
+        {"rbSortPlzOrt", snPlzOrt, "Matchcode", {"ZETA", "MITTE", "ALPHA"}, {zahl("100"), zahl("300"), zahl("200")}},
+        {"rbSortKtonr", snKtonr, "Konto-Nr.", {"33001", "34001", "35001"}, {zahl("100"), zahl("200"), zahl("300")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.knopf);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* fm) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(fm);
+            auto* knopf = d->findChild<QRadioButton*>(QString::fromLatin1(f.knopf));
+            ASSERT_NE(knopf, nullptr);
+            taste(knopf, Qt::Key_Space);
+            EXPECT_TRUE(knopf->isChecked());
+            EXPECT_EQ(d->lvZahlOP->headerItem()->text(0), QString::fromLatin1(f.titel));
+            EXPECT_EQ(spalte(d->lvZahlOP, 0), f.erste);
+            EXPECT_EQ(spalte(d->lvZahlOP, 2), f.betraege);
+            EXPECT_EQ(d->lvZahlOP->currentItem(), d->lvZahlOP->topLevelItem(0));
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Return);
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laufID));
+        EXPECT_EQ(zv.LSortiert_Nach_Nr(), f.nach);
+        // Opened again, the run shows its order.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* fm) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(fm);
+            EXPECT_TRUE(d->findChild<QRadioButton*>(QString::fromLatin1(f.knopf))->isChecked());
+            EXPECT_EQ(spalte(d->lvZahlOP, 2), f.betraege);
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Return);
+    }
 }
 
 TEST_F(ZahlungsvorschlagFenster, SplittingAgainSpreadsALineByTheItemsPerLine)
@@ -619,12 +791,7 @@ TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrAColle
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(n);
         const QByteArray nr = "K" + QByteArray::number(++n);
-        const int32_t id = op(kundeKto, nr.constData(), fensterTag(3, 1), [&](TOPHeader& o) {
-            o.SValuta(fensterTag(3, 1));
-            o.fNettotage = 0;
-            o.SKU_Zahlart_Nr(fall.automatisch ? zkPosteinzug : zkOhne);
-        });
-        bew(id, Bew(C("80"), bvOhneZahlung, opBildung, zsGebucht, nr.constData(), fensterTag(3, 1)));
+        const int32_t id = kundenOP(nr.constData(), "80", 0, fall.automatisch ? zkPosteinzug : zkOhne);
         ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
             auto* d = static_cast<TfmZahlungsverkehrD*>(f);
             tippe(d->edBezeichnung, QStringLiteral("Einzug ") + QString::fromLatin1(nr));
@@ -663,6 +830,35 @@ TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrAColle
         ASSERT_TRUE(lies(o, id));
         EXPECT_EQ(o.LKU_Zahlart_Nr(), fall.erwartet);
     }
+}
+
+TEST_F(ZahlungsvorschlagFenster, AnItemWithoutCollectionKindListedByTheFilterIsNotAddedAutomatically)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t id = kundenOP("K1", "80", 0, zkOhne);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        tippe(d->edBezeichnung, QStringLiteral("Einzug K1"));
+        taste(d->cbKuOhne, Qt::Key_Space);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("K1")});
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            taste(static_cast<TfmZahlungsFrist*>(frist)->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 0 OP übernommen."), mrOk);
+        taste(d->sbAddAll, Qt::Key_Space);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("K1")});
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    EXPECT_EQ(o.LKU_Zahlart_Nr(), zkOhne) << "the kind is completed only for items taken";
 }
 
 TEST_F(ZahlungsvorschlagFenster, TypingInTheMatchcodeOrderSelectsTheFirstRowStartingWithTheKeysTypedWithinASecond)
