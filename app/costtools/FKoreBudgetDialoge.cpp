@@ -21,6 +21,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -204,24 +205,38 @@ TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner
     };
     bereich(cbKostenstellen, edKstVon, edKstBis, [](const QString& c) { return CostTools::nameVon<TBaseKostenstelle>(c); });
     bereich(cbKostentraeger, edKtrVon, edKtrBis, [](const QString& c) { return CostTools::nameVon<TBaseKostentraeger>(c); });
-    bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis, [](const QString& c) { return CostTools::nameVon<TBaseProfitcenter>(c); });
-    bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis, [](const QString& c) { return CostTools::nameVon<TBaseKostenart>(c); });
+    lbProfitcenter = mitName(new QLabel(QStringLiteral("Profitcenter:"), this), "lbProfitcenter");
+    lbKostenart = mitName(new QLabel(QStringLiteral("Kostenart:"), this), "lbKostenart");
+    bereich(lbProfitcenter, edPrfVon, edPrfBis, [](const QString& c) { return CostTools::nameVon<TBaseProfitcenter>(c); });
+    bereich(lbKostenart, edKoartVon, edKoartBis, [](const QString& c) { return CostTools::nameVon<TBaseKostenart>(c); });
     FInhalt = new QVBoxLayout;
     v->addLayout(FInhalt);
     v->addLayout(knoepfe(this, nbOk, nbCancel, QStringLiteral("&OK")));
-    // At least one of cost centres and cost objects stays chosen.
-    auto beide = [this](QCheckBox* geklickt, QCheckBox* anderer) {
-        if (!geklickt->isChecked() && !anderer->isChecked())
-            anderer->setChecked(true);
-        for (auto [box, von, bis] : {std::tuple {cbKostenstellen, edKstVon, edKstBis}, std::tuple {cbKostentraeger, edKtrVon, edKtrBis}}) {
-            von->setEnabled(box->isChecked());
-            bis->setEnabled(box->isChecked());
-        }
-    };
-    connect(cbKostenstellen, &QCheckBox::clicked, this, [=] { beide(cbKostenstellen, cbKostentraeger); });
-    connect(cbKostentraeger, &QCheckBox::clicked, this, [=] { beide(cbKostentraeger, cbKostenstellen); });
+    connect(cbKostenstellen, &QCheckBox::clicked, this, [this] { boxGeklickt(cbKostenstellen, cbKostentraeger); });
+    connect(cbKostentraeger, &QCheckBox::clicked, this, [this] { boxGeklickt(cbKostentraeger, cbKostenstellen); });
+    lbProfitcenter->installEventFilter(this);
+    lbKostenart->installEventFilter(this);
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     pmCommand = befehlsMenue(this, nbOk, nbCancel, QStringLiteral("&OK"), QStringLiteral("&Abbrechen"));
+}
+
+void TfmKoreBudgetBatchBase::boxGeklickt(QCheckBox* geklickt, QCheckBox* anderer)
+{
+    // At least one of cost centres and cost objects stays chosen.
+    if (!geklickt->isChecked() && !anderer->isChecked())
+        anderer->setChecked(true);
+    for (auto [box, von, bis] : {std::tuple {cbKostenstellen, edKstVon, edKstBis}, std::tuple {cbKostentraeger, edKtrVon, edKtrBis}}) {
+        von->setEnabled(box->isChecked());
+        bis->setEnabled(box->isChecked());
+    }
+}
+
+bool TfmKoreBudgetBatchBase::eventFilter(QObject* o, QEvent* e)
+{
+    if ((o == lbProfitcenter || o == lbKostenart) && e->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        boxGeklickt(cbKostentraeger, cbKostenstellen);
+    return TFormBase::eventFilter(o, e);
 }
 
 void TfmKoreBudgetBatchBase::NamenZeigen()

@@ -56,6 +56,8 @@ public:
 
     QCheckBox* cbKostenstellen = nullptr;
     QCheckBox* cbKostentraeger = nullptr;
+    // Clicking either title runs the cost-object box's handler.
+    QLabel *lbProfitcenter = nullptr, *lbKostenart = nullptr;
     TMkSpeedEdit *edKstVon = nullptr, *edKstBis = nullptr, *edKtrVon = nullptr, *edKtrBis = nullptr, *edPrfVon = nullptr,
                  *edPrfBis = nullptr, *edKoartVon = nullptr, *edKoartBis = nullptr;
     QPushButton* nbOk = nullptr;
@@ -68,10 +70,15 @@ public:
     QLabel* NameBei(const QLineEdit* feld) const;
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
     // The dialog's own controls go here, between the ranges and the buttons.
     QVBoxLayout* FInhalt = nullptr;
 
 private:
+    // Keeps one of the two boxes checked and enables the ranges of the checked ones.
+    void boxGeklickt(QCheckBox* geklickt, QCheckBox* anderer);
+
     struct Name {
         QLineEdit* feld;
         QLabel* label;

@@ -104,9 +104,13 @@ std::pair<int, int> neuerMonat(bool umlegen)
 
 // F4 in the cell editor of a target's profit centre, cost centre or cost object, or cost type
 // ends the edit with its text and then opens the records' list: a modal list would end it anyway.
+// Tab, Shift+Tab, Up and Down end the edit with its text and hand the move to the form.
 class ZielDelegate : public QStyledItemDelegate {
 public:
-    ZielDelegate(QObject* owner, std::function<void(int, int)> suche) : QStyledItemDelegate(owner), fSuche(std::move(suche)) {}
+    ZielDelegate(QObject* owner, std::function<void(int, int)> suche, std::function<void(int, int, int)> weiter)
+        : QStyledItemDelegate(owner), fSuche(std::move(suche)), fWeiter(std::move(weiter))
+    {
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         QWidget* e = QStyledItemDelegate::createEditor(parent, o, i);
@@ -130,11 +134,22 @@ protected:
             QTimer::singleShot(0, this, [this, zeile, spalte] { fSuche(zeile, spalte); });
             return true;
         }
+        if (e && ev->type() == QEvent::KeyPress) {
+            const int taste = static_cast<QKeyEvent*>(ev)->key();
+            if (taste == Qt::Key_Tab || taste == Qt::Key_Backtab || taste == Qt::Key_Up || taste == Qt::Key_Down) {
+                const int zeile = e->property("zeile").toInt(), spalte = e->property("spalte").toInt();
+                emit commitData(e);
+                emit closeEditor(e, QAbstractItemDelegate::NoHint);
+                fWeiter(zeile, spalte, taste);
+                return true;
+            }
+        }
         return QStyledItemDelegate::eventFilter(o, ev);
     }
 
 private:
     std::function<void(int, int)> fSuche;
+    std::function<void(int, int, int)> fWeiter;
 };
 
 } // namespace
@@ -221,9 +236,9 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     lvNach->setHorizontalHeaderLabels({QStringLiteral("Profitcenter"), umlegen ? QStringLiteral("Kst") : QStringLiteral("Ktr"),
                                        QStringLiteral("Koart"), QStringLiteral("Betrag/Prozent/faktor")});
     lvNach->horizontalHeader()->setStretchLastSection(true);
-    lvNach->setItemDelegate(new ZielDelegate(lvNach, [this](int zeile, int spalte) {
-        Application().Guard(this, [&] { zielNachschlagen(zeile, spalte); });
-    }));
+    lvNach->setItemDelegate(new ZielDelegate(
+        lvNach, [this](int zeile, int spalte) { Application().Guard(this, [&] { zielNachschlagen(zeile, spalte); }); },
+        [this](int zeile, int spalte, int taste) { Application().Guard(this, [&] { zielWeiter(zeile, spalte, taste); }); }));
     fZielSuche = {CostTools::codeEditFuer<TBaseProfitcenter>(this, "edZielProfit", 32, &TFormClass::Of<TfmProfitcenterB>),
                   umlegen ? CostTools::codeEditFuer<TBaseKostenstelle>(this, "edZielKst", 32, &TFormClass::Of<TfmKostenstelleB>)
                           : CostTools::codeEditFuer<TBaseKostentraeger>(this, "edZielKtr", 32, &TFormClass::Of<TfmKostentraegerB>),
@@ -573,10 +588,44 @@ void TfmWaelzenUmlegenD::summeZeigen()
     edSumme->setText(s.ToString());
 }
 
-void TfmWaelzenUmlegenD::ZielNeu()
+void TfmWaelzenUmlegenD::zielWeiter(int zeile, int spalte, int taste)
 {
-    if (!nbNeuZiel->isEnabled())
+    int r = zeile, c = spalte;
+    switch (taste) {
+    case Qt::Key_Tab:
+        // After the amount the next target's cost centre (cost object).
+        if (c < 3)
+            ++c;
+        else
+            ++r, c = 1;
+        break;
+    case Qt::Key_Backtab:
+        if (c > 0)
+            --c;
+        else
+            --r, c = 3;
+        break;
+    case Qt::Key_Up:
+        --r;
+        break;
+    default:
+        ++r;
+        break;
+    }
+    lvNach->setFocus();
+    if (r < 0)
         return;
+    if (r >= lvNach->rowCount()) {
+        if (!nbNeuZiel->isEnabled())
+            return;
+        r = zielAnhaengen();
+    }
+    lvNach->setCurrentCell(r, c);
+    lvNach->editItem(lvNach->item(r, c));
+}
+
+int TfmWaelzenUmlegenD::zielAnhaengen()
+{
     const int r = lvNach->rowCount();
     ++fAntirekurs;
     lvNach->insertRow(r);
@@ -586,6 +635,14 @@ void TfmWaelzenUmlegenD::ZielNeu()
                                                    : c == 3 && (a == beSaldo || a == beBudget || a == beMenge) ? QStringLiteral("1")
                                                                                                               : QString()));
     --fAntirekurs;
+    return r;
+}
+
+void TfmWaelzenUmlegenD::ZielNeu()
+{
+    if (!nbNeuZiel->isEnabled())
+        return;
+    const int r = zielAnhaengen();
     lvNach->setFocus();
     lvNach->setCurrentCell(r, 0);
     lvNach->editItem(lvNach->item(r, 0));

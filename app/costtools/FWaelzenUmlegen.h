@@ -79,6 +79,11 @@ private:
     void zielGeaendert(QTableWidgetItem* item);
     // F4 in a target cell: the cell's records' list at its text; the code chosen goes into it.
     void zielNachschlagen(int zeile, int spalte);
+    // A cell edit ended by Tab, Shift+Tab, Up or Down goes on in the cell that way; past the
+    // last row a new target is added.
+    void zielWeiter(int zeile, int spalte, int taste);
+    // A new empty target row at the end; its row.
+    int zielAnhaengen();
     void betragOhneEinzelkostenart();
     // The hierarchy code of the key's cost centre (0 without one).
     int32_t quellHierarchie() const;

@@ -440,6 +440,27 @@ TEST_F(KoreBudget_, ChangingTheKindOfChosenBudgetsRedistributesThemByThePriorYea
     ui.services.ExpectModal(QStringLiteral("fmKoreBudgetAufteilungsart"), [&](TFormBase* form) {
         auto* d = static_cast<TfmKoreBudgetAufteilungsart*>(form);
         aktivieren(d);
+        // One of cost centres and cost objects stays chosen; a range is open exactly while its box is checked.
+        auto umschalten = [&](QCheckBox* box) {
+            box->setFocus();
+            buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        };
+        auto wahl = [&] {
+            return QString::number(d->cbKostenstellen->isChecked()) + QString::number(d->edKstVon->isEnabled())
+                   + QString::number(d->edKstBis->isEnabled()) + u'|' + QString::number(d->cbKostentraeger->isChecked())
+                   + QString::number(d->edKtrVon->isEnabled()) + QString::number(d->edKtrBis->isEnabled());
+        };
+        umschalten(d->cbKostentraeger);
+        EXPECT_EQ(wahl(), QStringLiteral("111|000"));
+        umschalten(d->cbKostenstellen);
+        EXPECT_EQ(wahl(), QStringLiteral("000|111")) << "clearing both checks the other box again";
+        // The titles of the other two ranges act as the cost-object box: the choice stands.
+        for (QLabel* titel : {d->lbProfitcenter, d->lbKostenart}) {
+            QTest::mouseClick(titel, Qt::LeftButton);
+            EXPECT_EQ(wahl(), QStringLiteral("000|111")) << titel->text().toStdString();
+        }
+        umschalten(d->cbKostenstellen);
+        EXPECT_EQ(wahl(), QStringLiteral("111|111"));
         // The upper bound follows the lower one; both name their cost centre.
         feldTippen(d, d->edKstVon, QStringLiteral("K1"));
         EXPECT_EQ(d->edKstBis->text(), QStringLiteral("K1"));
@@ -650,6 +671,13 @@ TEST_F(KoreBudget_, SwappedCurrenciesKeepTheBookCurrencyInTheSecondColumn)
         EXPECT_EQ(Currency(s.fBudget_2), C("100"));
         EXPECT_EQ(Currency(s.fBudget_1), C("50"));
         EXPECT_EQ(KoreBudget::Lesen(k, monat(2024, 3)), (Wert {C("100"), C("50")}));
+        // A quantity carries no currency: it is kept beside the amounts and leaves them as they are.
+        KoreBudget::MengeSchreiben(k, monat(2024, 3), C("12"));
+        EXPECT_EQ(KoreBudget::MengeLesen(k, monat(2024, 3)), C("12"));
+        EXPECT_EQ(KoreBudget::Lesen(k, monat(2024, 3)), (Wert {C("100"), C("50")})) << "the amounts stay";
+        ASSERT_TRUE(saldoZeile(s, k, 2024, 3));
+        EXPECT_EQ(Currency(s.fMenge_Budget), C("12"));
+        EXPECT_EQ(Currency(s.fBudget_2), C("100"));
         if (buchungen) {
             TBaseKoreBewegung b;
             b.GetPB()->SetStatusFilter({4, 9});
@@ -659,6 +687,7 @@ TEST_F(KoreBudget_, SwappedCurrenciesKeepTheBookCurrencyInTheSecondColumn)
                     ++gefunden;
                     EXPECT_EQ(Currency(b.fBetrag_Euro), C("100")) << "the book currency";
                     EXPECT_EQ(Currency(b.fBetrag), C("50"));
+                    EXPECT_EQ(Currency(b.fMenge), C("12"));
                     EXPECT_EQ(int32_t(b.fWaehrung_1_ID), int32_t(mandantInland->Waehrung_Inland()->ID));
                 }
             EXPECT_EQ(gefunden, 1);

@@ -2,6 +2,7 @@
 // kind of the open fiscal year.
 
 #include "app/costtools/FBudget.h"
+#include "app/costtools/KoreBudget.h"
 #include "app/costtools/SachkontoBudget.h"
 #include "app/costtools/tests/FensterTippen.h"
 #include "app/kore/tests/KoreFixture.h"
@@ -26,6 +27,7 @@
 #include <QtWidgets/QRadioButton>
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 
 class SachkontoBudget_ : public KoreBuchung {
@@ -152,6 +154,18 @@ protected:
         for (int i = 0; i < d->AnzahlMonate; ++i)
             r.push_back(d->edBudget[size_t(i)]->GetAsCurrency());
         return r;
+    }
+
+    // The client's marker option and its takeover from cost accounting, set back after the test.
+    [[nodiscard]] static auto tvbMerken()
+    {
+        const bool tvb = MandantDivEinstellung->LTVB(), uebernahme = MandantDivEinstellung->LTVB_BudgetAusKoreKopieren();
+        const int32_t ab = MandantDivEinstellung->LTVB_BudgetAusKoreKopierenBJ_ID();
+        return qScopeGuard([=] {
+            MandantDivEinstellung->STVB(tvb);
+            MandantDivEinstellung->STVB_BudgetAusKoreKopieren(uebernahme);
+            MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(ab);
+        });
     }
 
     stammtest::StammMdiHost* host = nullptr;
@@ -429,13 +443,7 @@ TEST_F(SachkontoBudget_, ThePriorYearsBudgetIsTakenOverFromTheListAfterTheQuesti
 TEST_F(SachkontoBudget_, UnderTheMarkerOptionAnIncomeAccountIsShownPositiveAndTheTakeoverFromCostAccountingLocksTheList)
 {
     ASSERT_NE(MandantDivEinstellung, nullptr);
-    const bool tvb = MandantDivEinstellung->LTVB(), uebernahme = MandantDivEinstellung->LTVB_BudgetAusKoreKopieren();
-    const int32_t ab = MandantDivEinstellung->LTVB_BudgetAusKoreKopierenBJ_ID();
-    const auto zurueck = qScopeGuard([&] {
-        MandantDivEinstellung->STVB(tvb);
-        MandantDivEinstellung->STVB_BudgetAusKoreKopieren(uebernahme);
-        MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(ab);
-    });
+    const auto zurueck = tvbMerken();
     const int32_t einnahme = konto("471+1", saAufwand);
     schreiben(einnahme, 2025, std::vector<Currency>(12, C("-100")));
     MandantDivEinstellung->STVB(true);
@@ -471,6 +479,55 @@ TEST_F(SachkontoBudget_, UnderTheMarkerOptionAnIncomeAccountIsShownPositiveAndTh
     QTest::keyClick(b->lvData, Qt::Key_Return);
     EXPECT_EQ(lesen(einnahme, 2025), std::vector<Currency>(12, C("-50"))) << "stored negated";
     delete b.data();
+}
+
+// Both takeovers of the cost budgets, the question when the list opens and the command of the
+// balance-sheet list, run under the wait window: it shows the reading and the writing pass and
+// closes again, and the cost type's budget is the account's.
+TEST_F(SachkontoBudget_, TheTakeoversFromCostAccountingRunUnderTheWaitWindow)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    const auto zurueck = tvbMerken();
+    MandantDivEinstellung->STVB(true);
+    const int32_t kostenart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("4711")); })->fID;
+    const QStringList paesse {QStringLiteral("Koresaldo lesen (12.2025)..."), QStringLiteral("Sachkontosaldo Schreiben (12.2025)...")};
+    struct Fall {
+        const char* budget;
+        bool beimOeffnen;
+    };
+    for (const Fall& fall : {Fall {"30", true}, Fall {"45", false}}) {
+        SCOPED_TRACE(fall.beimOeffnen ? "question on opening" : "command of the list");
+        for (int m = 1; m <= 12; ++m)
+            KoreBudget::Schreiben({kst["K1"], 0, kostenart, pc}, QDate(2025, m, 1), {C(fall.budget), C(fall.budget)});
+        MandantDivEinstellung->STVB_BudgetAusKoreKopieren(fall.beimOeffnen);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(fall.beimOeffnen ? j2025 : 0);
+        auto* warten = new TStdWaitProtokoll;
+        PlugInWaitForm(warten);
+        const auto aufraeumen = qScopeGuard([&] {
+            PlugOutWaitForm(warten);
+            delete warten;
+        });
+        QPointer<TfmBudgetB> b;
+        if (fall.beimOeffnen) {
+            ui.services.ExpectMessage(QStringLiteral("Wollen Sie die aktuellen Budgetwerte aus der Kostenrechnung übernehmen?"), mrYes);
+            b = liste<TfmBudgetB>("miBuchenBudgeterfassenGuV");
+        } else {
+            b = liste<TfmBudgetB>("miBuchenBudgeterfassenGuV");
+            ui.services.ExpectMessage(QStringLiteral("Achtung es werden ALLE Budgeteingaben des aktuellen Buchungsjahres (01.2025 - 12.2025)\r\n"
+                                                     "durch die Budgetwerte aus der Kostenrechnung überschrieben!\r\n\r\nWollen Sie das wirklich?"),
+                                      mrYes);
+            // The command offered in the list's menu under the client option.
+            emit b->pmCommand->aboutToShow();
+            ASSERT_TRUE(b->miKostenstellenbudget->isVisible() && b->miKostenstellenbudget->isEnabled());
+            b->miKostenstellenbudget->trigger();
+        }
+        ASSERT_NE(b.data(), nullptr);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(warten->titel, paesse) << warten->titel.join(u'|').toStdString();
+        EXPECT_EQ(GetWaitCount(), 0) << "closed again";
+        EXPECT_EQ(lesen(a4000, 2025), std::vector<Currency>(12, C(fall.budget)));
+        delete b.data();
+    }
 }
 
 TEST_F(SachkontoBudget_, AChangeOfTheFiscalYearIsLetThroughAndTheListShowsTheNewYearsBudgets)

@@ -126,6 +126,18 @@ protected:
             }
         ADD_FAILURE() << "no row " << name.toStdString();
     }
+    // The editor of the key named, opened from the list with Enter; `was` runs in it.
+    void imEditor(const QString& name, const std::function<void(TfmWaelzenUmlegenD*)>& was)
+    {
+        waehle(name);
+        ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+            aktivieren(d);
+            was(d);
+        });
+        buchenDTaste(liste, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
     QStringList spalte(int c) const
     {
         QStringList s;
@@ -553,10 +565,7 @@ TEST_F(SchluesselListe, TheTargetListsCommandsRemoveAndOpenTheCellsByTheirKeys)
     qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); });
     const int32_t a = taste("Erster", 1, {{"K2", "60"}, {"K3", "40"}});
     oeffnen();
-    waehle(QStringLiteral("Erster"));
-    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
-        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
-        aktivieren(d);
+    imEditor(QStringLiteral("Erster"), [&](TfmWaelzenUmlegenD* d) {
         QStringList befehle;
         for (QAction* act : d->pmNach->actions())
             befehle << act->text() + u'|' + act->shortcut().toString();
@@ -585,9 +594,61 @@ TEST_F(SchluesselListe, TheTargetListsCommandsRemoveAndOpenTheCellsByTheirKeys)
         buchenDTaste(d, Qt::Key_F12);
         EXPECT_EQ(d->ModalResult(), mrOk);
     });
-    buchenDTaste(liste, Qt::Key_Return);
-    EXPECT_EQ(ui.services.Pending(), 0);
     einZiel(a, "K3", "KA2");
+}
+
+// A cell edit goes on by the key that ended it: Tab to the next column and after the amount to
+// the next target's cost centre, Shift+Tab back (from the profit centre to the previous target's
+// amount), Up and Down to the same column of the other row; past the last row a new target is
+// added, which stays no target while it names no cost centre. Return ends the edit in the list.
+TEST_F(SchluesselListe, AnEndedCellEditGoesOnInTheCellItsKeyNames)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K4")); });
+    const int32_t a = taste("Erster", 1, {{"K2", "60"}, {"K3", "40"}});
+    oeffnen();
+    imEditor(QStringLiteral("Erster"), [&](TfmWaelzenUmlegenD* d) {
+        // The cell being edited as "row,column", or "-" with none.
+        auto zelle = [d] {
+            QWidget* f = QApplication::focusWidget();
+            if (!f || f == d->lvNach || !d->lvNach->isAncestorOf(f))
+                return QStringLiteral("-");
+            return QString::number(d->lvNach->currentRow()) + u',' + QString::number(d->lvNach->currentColumn());
+        };
+        d->lvNach->setFocus();
+        d->lvNach->setCurrentCell(0, 0);
+        buchenDTasteMit(d, Qt::Key_2, Qt::ControlModifier);
+        ASSERT_EQ(zelle(), QStringLiteral("0,2"));
+        struct Schritt {
+            Qt::Key taste;
+            Qt::KeyboardModifiers mit;
+            const char* danach;
+            int zeilen;
+        };
+        for (const Schritt& s : {Schritt {Qt::Key_Tab, Qt::NoModifier, "0,3", 2}, Schritt {Qt::Key_Tab, Qt::NoModifier, "1,1", 2},
+                                 Schritt {Qt::Key_Backtab, Qt::ShiftModifier, "1,0", 2}, Schritt {Qt::Key_Backtab, Qt::ShiftModifier, "0,3", 2},
+                                 Schritt {Qt::Key_Down, Qt::NoModifier, "1,3", 2}, Schritt {Qt::Key_Up, Qt::NoModifier, "0,3", 2},
+                                 Schritt {Qt::Key_Down, Qt::NoModifier, "1,3", 2}, Schritt {Qt::Key_Down, Qt::NoModifier, "2,3", 3},
+                                 Schritt {Qt::Key_Tab, Qt::NoModifier, "3,1", 4}}) {
+            SCOPED_TRACE(zelle().toStdString() + " then " + QKeySequence(s.taste).toString().toStdString());
+            buchenDTasteMit(d, s.taste, s.mit);
+            EXPECT_EQ(zelle(), QString::fromLatin1(s.danach));
+            EXPECT_EQ(d->lvNach->rowCount(), s.zeilen);
+        }
+        // The new target's cost centre typed, its amount two columns on.
+        buchenDTippen(d, QStringLiteral("K4"));
+        buchenDTaste(d, Qt::Key_Tab);
+        buchenDTaste(d, Qt::Key_Tab);
+        EXPECT_EQ(zelle(), QStringLiteral("3,3"));
+        buchenDTippen(d, QStringLiteral("10"));
+        buchenDTaste(d, Qt::Key_Return);
+        EXPECT_EQ(zelle(), QStringLiteral("-")) << "back in the list";
+        EXPECT_EQ(d->lvNach->item(3, 1)->text(), QStringLiteral("K4"));
+        EXPECT_EQ(d->lvNach->item(3, 3)->text(), QStringLiteral("10"));
+        EXPECT_TRUE(d->lvNach->item(2, 1)->text().isEmpty());
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk) << ui.services.Log().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(Umlage::SchluesselZiele(a).size(), 3u) << "the empty rows are no targets";
 }
 
 // F4 in a target's cell opens the list of the cell's records at its text: the cost-centre list
@@ -636,9 +697,13 @@ TEST_F(SchluesselListe, F4InATargetCellChoosesItsRecordFromTheList)
                 if (l->lvData->topLevelItem(i)->text(0).trimmed() == QStringLiteral("KA2"))
                     l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
             EXPECT_TRUE(codes(l).contains(QStringLiteral("KA2"))) << codes(l).join(u',').toStdString();
-            // Return does not reach the list of a modal opened offscreen from a cell: the row
-            // chosen is accepted as its OK would.
-            l->SetModalResult(mrOk);
+            // Return on the row chosen accepts it.
+            aktivieren(l);
+            l->lvData->setFocus();
+            buchenDTaste(l, Qt::Key_Return);
+            EXPECT_EQ(l->ModalResult(), mrOk);
+            if (l->ModalResult() == mrNone)
+                l->SetModalResult(mrCancel);
         });
         buchenDTasteMit(d, Qt::Key_2, Qt::ControlModifier);
         buchenDTaste(d, Qt::Key_F4);
