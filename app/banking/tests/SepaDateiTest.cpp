@@ -11,6 +11,8 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/masterdata/FVertreter.h"
+#include "base/controls/MkCListView.h"
 #include "app/payments/forms/ZVBriefe.h"
 #include "app/banking/ZVListe.h"
 #include "app/printing/FDruckenD.h"
@@ -1061,10 +1063,28 @@ protected:
         }
         EXPECT_EQ(i, vertreter.size());
     }
-    static void vertreterTippen(TfmBuchhaltungAuswertung* w, const QString& code)
+    // The number typed and the edit left; "F4 <name>" picks the representative of that name in
+    // the representatives' browse with F4 and Enter.
+    void vertreterTippen(TfmBuchhaltungAuswertung* w, const QString& code)
     {
         EXPECT_TRUE(w->edVertreter1->isVisible());
         w->edVertreter1->clear();
+        if (code.startsWith(QLatin1String("F4 "))) {
+            ui.services.ExpectModal(QStringLiteral("fmVertreterB"), [name = code.mid(3)](TFormBase* f) {
+                auto* b = static_cast<TfmVertreterB*>(f);
+                f->show();
+                QApplication::setActiveWindow(b);
+                b->lvData->setFocus();
+                QApplication::processEvents();
+                const QList<QTreeWidgetItem*> zeilen = b->lvData->findItems(name, Qt::MatchExactly, 1);
+                ASSERT_EQ(zeilen.size(), 1);
+                b->lvData->setCurrentItem(zeilen.front());
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            taste(w->edVertreter1, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the browse was opened";
+            return;
+        }
         w->edVertreter1->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(w->edVertreter1, code);
         taste(w->edVertreter1, Qt::Key_Tab);
@@ -1131,6 +1151,9 @@ TEST_F(MahnlisteVertreter, ARepresentativeChosenByNumberKeepsOnlyTheItemsThatNam
         {QStringLiteral("2"), QStringLiteral("BRUNO"), QStringLiteral(" für Bruno Czerny"),
          QStringList {QStringLiteral("Mahnlauf 53.75 3")} + annasKunde + QStringList {QStringLiteral("    R3 7.25")} + brunosKunde
              + QStringList {QStringLiteral("    R5 30.00"), QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864")}},
+        {QStringLiteral("F4 Bruno"), QStringLiteral("BRUNO"), QStringLiteral(" für Bruno Czerny"),
+         QStringList {QStringLiteral("Mahnlauf 53.75 3")} + annasKunde + QStringList {QStringLiteral("    R3 7.25")} + brunosKunde
+             + QStringList {QStringLiteral("    R5 30.00"), QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864")}},
         {QStringLiteral("9"), QString(), QString(), alle},
         {QString(), QString(), QString(), alle},
     };
@@ -1146,7 +1169,7 @@ TEST_F(MahnlisteVertreter, ARepresentativeChosenByNumberKeepsOnlyTheItemsThatNam
             [&](TfmBuchhaltungAuswertung* w) {
                 EXPECT_TRUE(w->cbAutomVerteterEMail->isVisible());
                 vertreterTippen(w, c.code);
-                EXPECT_EQ(w->edVertreter1->text(), c.matchcode.isEmpty() ? QString() : c.code);
+                EXPECT_EQ(w->edVertreter1->text(), c.matchcode.isEmpty() ? QString() : c.code.startsWith(u'F') ? QStringLiteral("2") : c.code);
                 EXPECT_EQ(w->lbVertreter1Matchcode->text(), c.matchcode);
             });
         EXPECT_EQ(inhalt, c.inhalt) << inhalt.join(u'\n').toStdString();
