@@ -777,6 +777,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         cbSaldenbestaetigungEigenenAdresse->setVisible(saldenbestaetigung);
         cbSaldenbestaetigungEigenenAdresse->setChecked(saldenbestaetigung);
         lbSaldenbestWaehrung->setText(primaer ? primaer->Bezeichnung : QString());
+        zeileSichtbar(tsOPNachKonto, edVertreter1, true);
+        lbVertreter1Matchcode->show();
     } else if (seite == QLatin1String("UVA")) {
         nbAll->setCurrentWidget(tsUVA);
         uvaSetMode(mode);
@@ -1527,6 +1529,7 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.BezahlteOPAb = o.fAuchBezahlteOP ? datum(edBezahlteOPAb) : QDate();
     o.RechnungsdatumBis = datum(edOPDatumBis);
     o.fOPNachNummerSortiert = cbOPNachNummer->isChecked();
+    o.VertreterFilter = fVertreter1ID;
     // The balance confirmations go by letter: the mass mailing lists one per account of the range,
     // with balance and open items at "OP am:" (else today).
     if (InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten) {
@@ -1540,6 +1543,7 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.AlleOP = o.fAlleOP;
         a.OPNachNummerSortiert = o.fOPNachNummerSortiert;
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
+        a.VertreterFilter = fVertreter1ID;
         a.Mindestbetrag = edSaldenbestMindestbetrag->GetAsCurrency();
         a.NurMitOP = rbSaldenbestaetigungKundenNurMitOP->isChecked()            ? sbNurMitSaldo
                      : rbSaldenbestaetigungKundenNurMitOPOderSaldo->isChecked() ? sbSaldoOderBewegung
