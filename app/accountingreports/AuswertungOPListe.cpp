@@ -40,6 +40,8 @@ void kontoZeilen(const TOPListeStaticData& o, int32_t kontoID, const QString& kt
         h.GetPB()->Curr();
         if (h.GetPB()->status() != 0)
             continue;
+        if (o.VertreterFilter != 0 && h.fVertreter_1_ID != o.VertreterFilter && h.fVertreter_2_ID != o.VertreterFilter)
+            continue;
         const QDate datum = h.LOP_Datum().ToDate();
         if (o.RechnungsdatumBis.isValid() && datum > o.RechnungsdatumBis)
             continue;

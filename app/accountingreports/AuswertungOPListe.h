@@ -6,6 +6,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct TOPListeStaticData {
     QDate BezahlteOPAb;     // with paid items: only those paid from this date (their last movement)
     QDate RechnungsdatumBis; // items dated up to this date
     bool fOPNachNummerSortiert = false;
+    // A representative (by id, 0: none): only the items that name it first or second.
+    int32_t VertreterFilter = 0;
 };
 
 namespace Auswertung {

@@ -543,6 +543,17 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     pnSaldenbestaetigung->hide();
     cbOPMahnlisteNachProjekten = a.box("cbOPMahnlisteNachProjekten", QStringLiteral("OP nach Projekten gruppieren"), false);
     cbOPMahnlisteNachProjekten->hide();
+    edVertreter1 = a.feld<TSpeedEdit>("edVertreter1");
+    edVertreter1->setMaximumWidth(80);
+    lbVertreter1Matchcode = a.feld<QLabel>("lbVertreter1Matchcode");
+    a.zeile(QStringLiteral("Vertreter:"), edVertreter1, lbVertreter1Matchcode);
+    zeileSichtbar(a.s, edVertreter1, false);
+    lbVertreter1Matchcode->hide();
+    ConnectGuarded(edVertreter1, &QLineEdit::editingFinished, [this] { vertreter1Verlassen(); });
+    edVertreter1->onSelect =
+        TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(this, [this] { vertreter1Waehlen(); }); });
+    cbAutomVerteterEMail = a.box("cbAutomVerteterEMail", QStringLiteral("autom. an Vertreter per E-Mail"), false);
+    cbAutomVerteterEMail->hide();
     edZV = a.feld<QLineEdit>("edZV");
     edZV->setReadOnly(true);
     a.zeile(QStringLiteral("&Zahlungsverkehr:"), edZV);
@@ -756,6 +767,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         // A run's list has neither sort index nor key date nor paid items.
         for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, cbAlleOP, edOPAm, cbOPAuchBezahlte, edBezahlteOPAb, edOPDatumBis, cbOPNachNummer})
             zeileSichtbar(tsOPNachKonto, w, false);
+        zeileSichtbar(tsOPNachKonto, edVertreter1, true);
+        lbVertreter1Matchcode->show();
         zvSetMode(mode);
     } else if (IstOPListe(mode) || mode == kSaldenbestaetigungKunden || mode == kSaldenbestaetigungLieferanten) {
         nbAll->setCurrentWidget(tsOPNachKonto);
@@ -764,6 +777,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         cbSaldenbestaetigungEigenenAdresse->setVisible(saldenbestaetigung);
         cbSaldenbestaetigungEigenenAdresse->setChecked(saldenbestaetigung);
         lbSaldenbestWaehrung->setText(primaer ? primaer->Bezeichnung : QString());
+        zeileSichtbar(tsOPNachKonto, edVertreter1, true);
+        lbVertreter1Matchcode->show();
     } else if (seite == QLatin1String("UVA")) {
         nbAll->setCurrentWidget(tsUVA);
         uvaSetMode(mode);
@@ -1514,6 +1529,7 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.BezahlteOPAb = o.fAuchBezahlteOP ? datum(edBezahlteOPAb) : QDate();
     o.RechnungsdatumBis = datum(edOPDatumBis);
     o.fOPNachNummerSortiert = cbOPNachNummer->isChecked();
+    o.VertreterFilter = fVertreter1ID;
     // The balance confirmations go by letter: the mass mailing lists one per account of the range,
     // with balance and open items at "OP am:" (else today).
     if (InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten) {
@@ -1527,6 +1543,7 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.AlleOP = o.fAlleOP;
         a.OPNachNummerSortiert = o.fOPNachNummerSortiert;
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
+        a.VertreterFilter = fVertreter1ID;
         a.Mindestbetrag = edSaldenbestMindestbetrag->GetAsCurrency();
         a.NurMitOP = rbSaldenbestaetigungKundenNurMitOP->isChecked()            ? sbNurMitSaldo
                      : rbSaldenbestaetigungKundenNurMitOPOderSaldo->isChecked() ? sbSaldoOderBewegung

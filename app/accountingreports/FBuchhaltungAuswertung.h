@@ -186,6 +186,12 @@ public:
     // grouped by project.
     QLineEdit* edZV;
     QCheckBox* cbOPMahnlisteNachProjekten;
+    // A run list's representative (its number, the matchcode beside it) and the dunning list's
+    // mailing to the representatives.
+    TSpeedEdit* edVertreter1;
+    QLabel* lbVertreter1Matchcode;
+    int32_t fVertreter1ID = 0;
+    QCheckBox* cbAutomVerteterEMail;
     // Balance confirmations: which accounts get a letter.
     QCheckBox* cbSaldenbestaetigungEigenenAdresse;
     QWidget* pnSaldenbestaetigung;
@@ -380,6 +386,9 @@ private:
     // The presets of the proposal lists of a payment run and their print.
     void zvSetMode(int16_t mode);
     void zvListeDrucken();
+    // The representative typed by number, or chosen from the representatives' browse.
+    void vertreter1Verlassen();
+    void vertreter1Waehlen();
     // The recipient of a list of one account: both account edits hold its number (or, sorted by
     // matchcode, its address's matchcode, when no other account of the list's kind has it).
     std::unique_ptr<TAdresse> opEmpfaenger();

@@ -9,18 +9,23 @@
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/banking/ZVListe.h"
 #include "app/masterdata/FBelegart.h"
+#include "app/masterdata/FVertreter.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/archive/IGenericBelegArchivInfo.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 
+#include "base/controls/CCtrlsSpeed.h"
+#include "base/forms/Application.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -123,6 +128,7 @@ void TfmBuchhaltungAuswertung::CheckBelegarchivControls()
 void TfmBuchhaltungAuswertung::zvSetMode(int16_t mode)
 {
     cbOPMahnlisteNachProjekten->setVisible(mode == ZVListe::kMahnvorschlagsliste);
+    cbAutomVerteterEMail->setVisible(mode == ZVListe::kMahnvorschlagsliste);
     // The run handed in, else the first of the list's kind.
     TZahlungsverkehr zv;
     bool gefunden = fChangeToZV != 0 && LiesID(zv, fChangeToZV);
@@ -153,14 +159,68 @@ void TfmBuchhaltungAuswertung::zvListeDrucken()
     daten.OPNachProjekten = InternalMode == ZVListe::kMahnvorschlagsliste && cbOPMahnlisteNachProjekten->isChecked();
     daten.BelegArchivBelegeDrucken =
         glbBelegArchivAktiv && cbBelegArchivBelegeDrucken->isEnabled() && cbBelegArchivBelegeDrucken->isChecked();
+    daten.VertreterFilter = fVertreter1ID;
+    daten.AutomVerteterEMail = InternalMode == ZVListe::kMahnvorschlagsliste && cbAutomVerteterEMail->isChecked();
     const ZVListe::TDatenAktiv aktiv(daten);
-    const std::unique_ptr<TAdresse> empfaenger = opEmpfaenger();
+    TZahlungsverkehr lauf;
+    TZahlungsverkehr* wurzel = fChangeToZV != 0 && LiesID(lauf, fChangeToZV) ? &lauf : nullptr;
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    if (daten.AutomVerteterEMail) {
+        // Each representative gets the lines of its customers by e-mail, over the client's SMTP
+        // server when one is set, else through the mail program.
+        TSMTPMailMgr smtp;
+        smtp.SetupFromSystemSettings();
+        const bool viaSMTP = !smtp.Host.trimmed().isEmpty();
+        const auto ohneFilter = qScopeGuard([&daten] { daten.VertreterFilter = 0; });
+        for (const int32_t id : ZVListe::VertreterListe(daten)) {
+            TVertreter v;
+            if (!LiesID(v, id))
+                continue;
+            daten.VertreterFilter = id;
+            ListenDruck::TStapelDruckMgr mgr;
+            mgr.VorbereitenOhneDlg(fFormular.get(), druckListe(), false, dmEMail, 1);
+            mgr.DI()->Via_SMTP = viaSMTP;
+            mgr.DI()->Adressierung = v.LE_Mail().trimmed();
+            mgr.Ausfuehren(nullptr, nullptr, 1, wurzel);
+        }
+        // The customers without representative are printed, unless one representative was chosen.
+        if (fVertreter1ID != 0 || !daten.MahnungOhneVertreter)
+            return;
+    }
+    const std::unique_ptr<TAdresse> empfaenger = opEmpfaenger();
     ListenDruck::TStapelDruckMgr mgr;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), empfaenger.get(), cbVorschau->isChecked(), dmDrucker, 1))
         return;
-    TZahlungsverkehr lauf;
-    mgr.Ausfuehren(empfaenger.get(), nullptr, 1, fChangeToZV != 0 && LiesID(lauf, fChangeToZV) ? &lauf : nullptr);
+    mgr.Ausfuehren(empfaenger.get(), nullptr, 1, wurzel);
+}
+
+void TfmBuchhaltungAuswertung::vertreter1Verlassen()
+{
+    fVertreter1ID = 0;
+    lbVertreter1Matchcode->clear();
+    bool ok = false;
+    const int code = text(edVertreter1).toInt(&ok);
+    TVertreter v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    v.SetKeyCode(code);
+    if (ok && (v.GetPB()->Curr(), v.GetPB()->status() == 0)) {
+        fVertreter1ID = v.fID;
+        lbVertreter1Matchcode->setText(v.LMatchcode().trimmed());
+    } else {
+        edVertreter1->clear();
+    }
+}
+
+void TfmBuchhaltungAuswertung::vertreter1Waehlen()
+{
+    std::unique_ptr<TfmVertreterB> b(TFormBaseBrowse::CreateAsSelect<TfmVertreterB>(nullptr, bsSelectCombo));
+    if (b->ShowModalByKeySelect(QRect(edVertreter1->mapToGlobal(QPoint(0, 0)), edVertreter1->size())) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    if (auto* v = dynamic_cast<TBaseVertreter*>(rec.get())) {
+        edVertreter1->setText(QString::number(v->fCode));
+        vertreter1Verlassen();
+    }
 }
 
 std::unique_ptr<TAdresse> TfmBuchhaltungAuswertung::opEmpfaenger()

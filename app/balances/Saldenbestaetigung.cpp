@@ -211,6 +211,9 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
         TOPHeader h;
         if (!LiesID(h, id) || h.LOP_Datum().ToDate() > stichtag)
             continue;
+        const int32_t v = p->Auswahl().VertreterFilter;
+        if (v != 0 && h.fVertreter_1_ID != v && h.fVertreter_2_ID != v)
+            continue;
         const TbetragRec* offen = h.LSummeOffenAm();
         const Currency b = offen ? offen->LBetragPrimaer() : Currency();
         if (b == Currency())

@@ -43,6 +43,8 @@ struct TSaldenbestaetigungAuswahl {
     bool OPNachNummerSortiert = false;
     // "Briefkopf andrucken": the form prints the client's own address.
     bool EigeneAdresseDrucken = false;
+    // A representative (by id, 0: none): a letter lists only the items that name it first or second.
+    int32_t VertreterFilter = 0;
 };
 
 // One open item of a letter at the key date.

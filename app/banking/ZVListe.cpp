@@ -8,12 +8,15 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -26,6 +29,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <functional>
 
 namespace ZVListe {
@@ -61,13 +65,23 @@ QString ktonrDerZeile(TZahlungsverkehrZeile& z)
     return k ? k->LKtonr().trimmed() : QString();
 }
 
-// The lines of the run that the list shows.
+// The first representative of the line's customer; 0 without one.
+int32_t vertreterDerZeile(TZahlungsverkehrZeile& z)
+{
+    TKonto* k = z.LKonto();
+    TAdresse a;
+    TKunde* kunde = k && LiesID(a, k->fKunde_Adresse_ID) ? a.LKunde() : nullptr;
+    return kunde ? int32_t(kunde->fVertreter_1_ID) : 0;
+}
+
+// The lines of the run that the list shows; in the mailing those of the representative's
+// customers (without one: of the customers without representative).
 std::vector<int32_t> zeilenImBereich(const TListenDaten& d, int32_t laufID)
 {
     std::vector<int32_t> ids;
     for (int32_t id : zeilenSortiert(laufID)) {
         TZahlungsverkehrZeile z;
-        if (LiesID(z, id) && imBereich(d, ktonrDerZeile(z)))
+        if (LiesID(z, id) && imBereich(d, ktonrDerZeile(z)) && (!d.AutomVerteterEMail || vertreterDerZeile(z) == d.VertreterFilter))
             ids.push_back(id);
     }
     return ids;
@@ -275,12 +289,8 @@ bool binden(TPipelineMgr& m)
         return gebunden;
     m.onDocumentName = [laeufe](TPipelineMgr&, QString& name, QString&) {
         const TListenDaten* d = AktuelleDaten();
-        if (!d || laeufe().empty())
-            return;
-        name = (d->ListenID == kEinziehungsvorschlagsliste ? QStringLiteral("Einziehungsliste ")
-                : d->ListenID == kMahnvorschlagsliste        ? QStringLiteral("Mahnliste ")
-                                                             : QStringLiteral("Zahlungsliste "))
-               + laeufe().front().value(2).toString();
+        if (d && !laeufe().empty())
+            name = Dokumentname(*d, laeufe().front().value(2).toString());
     };
     return gebunden;
 }
@@ -302,6 +312,42 @@ TListenDaten*& AktuelleDaten()
 TDatenAktiv::TDatenAktiv(TListenDaten& daten) : fVorher(AktuelleDaten()) { AktuelleDaten() = &daten; }
 
 TDatenAktiv::~TDatenAktiv() { AktuelleDaten() = fVorher; }
+
+const std::vector<int32_t>& VertreterListe(TListenDaten& daten)
+{
+    if (daten.VertreterGelesen)
+        return daten.Vertreter;
+    daten.VertreterGelesen = true;
+    if (!daten.AutomVerteterEMail)
+        return daten.Vertreter;
+    daten.MahnungOhneVertreter = false;
+    for (int32_t laufID : daten.ZVListe)
+        for (int32_t id : zeilenSortiert(laufID)) {
+            TZahlungsverkehrZeile z;
+            if (!LiesID(z, id))
+                continue;
+            const int32_t v = vertreterDerZeile(z);
+            if (v == 0)
+                daten.MahnungOhneVertreter = true;
+            else if ((daten.VertreterFilter == 0 || v == daten.VertreterFilter)
+                     && std::find(daten.Vertreter.begin(), daten.Vertreter.end(), v) == daten.Vertreter.end())
+                daten.Vertreter.push_back(v);
+        }
+    return daten.Vertreter;
+}
+
+QString Dokumentname(const TListenDaten& daten, const QString& laufDatum)
+{
+    if (daten.ListenID == kEinziehungsvorschlagsliste)
+        return QStringLiteral("Einziehungsliste ") + laufDatum;
+    if (daten.ListenID != kMahnvorschlagsliste)
+        return QStringLiteral("Zahlungsliste ") + laufDatum;
+    QString name = QStringLiteral("Mahnliste ") + laufDatum;
+    TVertreter v;
+    if (daten.VertreterFilter != 0 && LiesID(v, daten.VertreterFilter))
+        name += QStringLiteral(" für ") + (v.LName1().trimmed() + u' ' + v.LName2().trimmed()).trimmed();
+    return name;
+}
 
 QStringList LaufFelder()
 {
@@ -408,6 +454,10 @@ std::vector<QVariantList> DetailsDerZeile(const TListenDaten& daten, int32_t zei
     for (; d && d->GetPB()->status() == 0 && d->fZahlungsZeile_ID == zeileID; d->GetPB()->Next()) {
         TOPHeader op;
         const bool mitOP = LiesID(op, d->fOP_Header_ID);
+        // A chosen representative outside the mailing: only the items that name it.
+        if (daten.VertreterFilter != 0 && !daten.AutomVerteterEMail
+            && (!mitOP || (op.fVertreter_1_ID != daten.VertreterFilter && op.fVertreter_2_ID != daten.VertreterFilter)))
+            continue;
         rows.push_back({int32_t(d->fID), mitOP ? op.LOP_Nummer().trimmed() : QString(), mitOP ? datum(op.LOP_Datum()) : QString(),
                         datum(d->LFaellig_Am()), d->LOP_Projektnummer().trimmed(), bewegung(*d, d->fOP_Bewegung_ID).ToDouble(),
                         bewegung(*d, d->fOP_Bew_Skonto_ID).ToDouble()});

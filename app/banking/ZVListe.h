@@ -59,6 +59,15 @@ struct TListenDaten {
     std::vector<int32_t> ZVListe;
     QString VonKtoNr, BisKtoNr;
     bool OPNachProjekten = false;
+    // A representative (by id, 0: none): the dunning list shows only the items that name it first
+    // or second; in the mailing to the representatives instead only the lines of its customers,
+    // and without one the lines of customers that have no representative.
+    int32_t VertreterFilter = 0;
+    bool AutomVerteterEMail = false;
+    // Set by the representatives' list: a line's customer has no first representative.
+    bool MahnungOhneVertreter = false;
+    std::vector<int32_t> Vertreter;
+    bool VertreterGelesen = false;
     // The archive documents of the lines are printed only when asked and the archive is active.
     bool BelegArchivBelegeDrucken = false;
     int AktuelleAnzahlBelege = 0;
@@ -80,6 +89,14 @@ public:
 private:
     TListenDaten* fVorher;
 };
+
+// The first representatives of the customers of the runs' lines in line order, each once (only the
+// chosen one when a representative is set); read once per print, and only for the mailing.
+const std::vector<int32_t>& VertreterListe(TListenDaten& daten);
+
+// The document name of the list: its kind and the first run's date; a dunning list of one
+// representative adds " für " and the representative's name.
+QString Dokumentname(const TListenDaten& daten, const QString& laufDatum);
 
 // The fields of the pipelines, in the order the forms know them.
 QStringList LaufFelder();

@@ -1127,6 +1127,7 @@ TRecord* dokumentVorbereiten(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, c
     const QString formText = form ? form->IdText() : m.Name();
     const QString variante = form ? form->LVariante().trimmed() : m.Name();
     QString name;
+    bool benannt = false;
     TDataPipeline* haupt = HauptPipeline(m);
     auto* objekte = dynamic_cast<TObjectPipeline*>(haupt);
     // A pipeline whose list gave it a maker makes the object it prints from, unless the
@@ -1149,6 +1150,7 @@ TRecord* dokumentVorbereiten(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, c
             // The form's own event may name the document and its file; else the run or the record.
             if (m.onDocumentName)
                 m.onDocumentName(m, name, di.Dateiname);
+            benannt = true;
             if (name.isEmpty())
                 name = zahllaufName(wurzel, form);
             if (name.isEmpty())
@@ -1162,6 +1164,9 @@ TRecord* dokumentVorbereiten(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, c
     } else {
         eigeneInstanz();
     }
+    // A list of many records is named by the form's event too.
+    if (name.isEmpty() && !benannt && m.onDocumentName)
+        m.onDocumentName(m, name, di.Dateiname);
     if (name.isEmpty())
         name = vorgaenger ? variante + QStringLiteral(" zu ") + *vorgaenger : variante;
     if (di.Dokumentname.isEmpty())

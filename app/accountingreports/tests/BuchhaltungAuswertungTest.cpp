@@ -37,6 +37,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "tests/MandantTestDb.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QScopeGuard>
@@ -1001,6 +1002,61 @@ TEST_F(Auswertungen, TheCustomersOpenItemListShowsWhatIsOpenAtTheKeyDate)
     EXPECT_FALSE(v.contains(QStringLiteral("OP7"))) << v.toStdString();
 }
 
+// A sales representative with its number and matchcode.
+int32_t vertreter(int code, const char* matchcode)
+{
+    return qktest::MandantTestDb::Insert<TBaseVertreter>([&](TBaseVertreter& v) {
+               v.fCode = code;
+               v.SMatchcode(QString::fromLatin1(matchcode));
+           })->fID;
+}
+
+// "Vertreter:" takes a representative by number and shows its matchcode; the open-item list then
+// holds only the items that name it as first or second representative.
+TEST_F(Auswertungen, TheOpenItemListOfARepresentativeHoldsOnlyTheItemsThatNameIt)
+{
+    const int32_t anna = vertreter(1, "ANNA"), bruno = vertreter(2, "BRUNO");
+    std::unique_ptr<TKontoBewegung> rechnung;
+    for (const auto& [nr, erster, zweiter] : {std::tuple {"OP7", anna, 0}, std::tuple {"OP8", bruno, anna}, std::tuple {"OP9", 0, 0}}) {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, rechnungMitOP(kundeKto, nr, "120", rechnung)));
+        o.fVertreter_1_ID = erster;
+        o.fVertreter_2_ID = zweiter;
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->edVertreter1->isVisible());
+    struct Fall {
+        const char *code, *matchcode;
+        std::vector<const char*> gelistet;
+    };
+    const Fall faelle[] = {
+        {"1", "ANNA", {"OP7", "OP8"}},
+        {"2", "BRUNO", {"OP8"}},
+        {"", "", {"OP7", "OP8", "OP9"}},
+    };
+    int n = 0;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.code);
+        QApplication::setActiveWindow(f->window());
+        tippen(f, f->edVertreter1, QString::fromLatin1(c.code));
+        QTest::keyClick(f->edVertreter1, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(f->lbVertreter1Matchcode->text(), QString::fromLatin1(c.matchcode));
+        const QString pdf = tmp.file(QStringLiteral("op-vertreter%1.pdf").arg(++n));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        const QString s = pdfText(pdf);
+        for (const char* nr : {"OP7", "OP8", "OP9"}) {
+            const bool erwartet = std::find_if(c.gelistet.begin(), c.gelistet.end(), [nr](const char* g) { return qstrcmp(g, nr) == 0; })
+                                  != c.gelistet.end();
+            EXPECT_EQ(s.contains(QString::fromLatin1(nr)), erwartet) << nr << "\n" << s.toStdString();
+        }
+    }
+}
+
 TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
 {
     // A balance sheet with the bank and the cash on the assets side.
@@ -1819,6 +1875,51 @@ TEST_F(Saldenbestaetigungen, TheSortIndexAndMatchcodeChooseTheAccountsOfTheRange
             firmen << x->Adresse()->LFirmenname_1().trimmed();
         firmen.sort();
         EXPECT_EQ(firmen, fall.firmen);
+    }
+}
+
+// With a representative chosen, a letter lists only the items that name it.
+TEST_F(Saldenbestaetigungen, ALetterOfARepresentativeListsOnlyTheItemsThatNameIt)
+{
+    const int32_t anna = vertreter(1, "ANNA");
+    vertreter(2, "BRUNO");
+    {
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LOP_Nummer().trimmed() == QLatin1String("R200"))
+                break;
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        h.fVertreter_2_ID = anna;
+        gebucht([&] { h.GetPB()->Update(); });
+    }
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->edVertreter1->isVisible());
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    for (const auto& [code, posten] : {std::pair {"1", QStringList {QStringLiteral("R200")}}, std::pair {"2", QStringList {}},
+                                       std::pair {"", QStringList {QStringLiteral("R200")}}}) {
+        SCOPED_TRACE(code);
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        QApplication::setActiveWindow(f->window());
+        tippen(f, f->edVertreter1, QString::fromLatin1(code));
+        QTest::keyClick(f->edVertreter1, Qt::Key_Tab);
+        QApplication::processEvents();
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        ASSERT_TRUE(m);
+        QStringList gelistet;
+        for (TMassMessage* x : m->mm()->Messages().Alle())
+            if (x->Adresse() && x->Adresse()->LFirmenname_1().trimmed() == QLatin1String("Alpha Handel")) {
+                auto* o = dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(x->CustomOptions());
+                ASSERT_NE(o, nullptr);
+                for (const TSaldenbestaetigungPosten& p : o->Posten())
+                    gelistet << p.Nummer;
+            }
+        EXPECT_EQ(gelistet, posten);
     }
 }
 

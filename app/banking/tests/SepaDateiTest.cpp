@@ -11,6 +11,8 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/masterdata/FVertreter.h"
+#include "base/controls/MkCListView.h"
 #include "app/payments/forms/ZVBriefe.h"
 #include "app/banking/ZVListe.h"
 #include "app/printing/FDruckenD.h"
@@ -24,6 +26,12 @@
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 #include "tests/StammdatenArchiv.h"
+#include "tests/TinySmtpServer.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/LiesID.h"
+#include "base/controls/CCtrlsSpeed.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 
@@ -162,7 +170,7 @@ protected:
     // The list print of the run list in its evaluations window: the run's page, worked by the
     // test, printed with F12 into a PDF (the dialog's content taken by the test first) and closed.
     void imAuswertungsfenster(TfmZahlungsverkehrB* liste, int16_t listenID, const QString& pdf, const std::function<void()>& imDialog,
-                              const std::function<void(TfmBuchhaltungAuswertung*)>& bedienen)
+                              const std::function<void(TfmBuchhaltungAuswertung*)>& bedienen, int dialogeErwartet = 1)
     {
         int dialoge = 0;
         ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
@@ -186,8 +194,8 @@ protected:
         listeWaehlen(liste);
         ListenDruck::SetDruckDialogHook({});
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        EXPECT_EQ(dialoge, 1);
-        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(dialoge, dialogeErwartet);
+        EXPECT_EQ(QFile::exists(pdf), dialogeErwartet > 0);
     }
     // A form of the client's for the list, made from the list's own pipelines.
     static int32_t listenFormular(int16_t liste)
@@ -993,6 +1001,248 @@ TEST_F(SepaDatei, TheDunningRunsListPrintsItsLinesWithTheItemsGroupedByProject)
         EXPECT_EQ(dokument, QStringLiteral("Mahnliste ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     }
     delete liste;
+}
+
+// The dunning lists by representative: a run of three customers, Anna Berger's, Bruno Czerny's and
+// one without representative, whose items name the representatives.
+class MahnlisteVertreter : public SepaDatei {
+protected:
+    void SetUp() override
+    {
+        SepaDatei::SetUp();
+        listenFormular(ZVListe::kMahnvorschlagsliste);
+        anna = vertreter(1, "ANNA", "Anna", "Berger", "anna@vertrieb.at");
+        bruno = vertreter(2, "BRUNO", "Bruno", "Czerny", "bruno@vertrieb.at");
+        l = lauf(hbAT, zvMahnung, zzOhne, QStringLiteral("Mahnlauf"));
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+        // Anna's customer owes two items, the second of them also names Bruno.
+        zeileMitVertretern(kunde("Kunde Anna", anna), {"12.5", "7.25"}, {{anna, 0}, {anna, bruno}});
+        zeileMitVertretern(kunde("Kunde Bruno", bruno), {"30"}, {{bruno, 0}});
+        zeileMitVertretern(kunde("Kunde Ohne", 0), {"4"}, {{0, 0}});
+    }
+    static int32_t vertreter(int code, const char* matchcode, const char* name1, const char* name2, const char* mail)
+    {
+        return qktest::MandantTestDb::Insert<TBaseVertreter>([&](TBaseVertreter& v) {
+                   v.fCode = code;
+                   v.SMatchcode(QString::fromLatin1(matchcode));
+                   v.SName1(QString::fromLatin1(name1));
+                   v.SName2(QString::fromLatin1(name2));
+                   v.SE_Mail(QString::fromLatin1(mail));
+               })->fID;
+    }
+    TPartner kunde(const char* name, int32_t vertreterID)
+    {
+        const TPartner p = partner(QString::fromLatin1(name), true, at, bankAT, QStringLiteral("AT483200000012345864"));
+        TBaseKonto k;
+        TAdresse a;
+        EXPECT_TRUE(OPLiesID(k, p.konto) && LiesID(a, k.fKunde_Adresse_ID));
+        TKunde* ku = a.LKunde();
+        EXPECT_NE(ku, nullptr);
+        if (ku) {
+            ku->fVertreter_1_ID = vertreterID;
+            ku->GetPB()->Update();
+        }
+        return p;
+    }
+    // The line's items in order, each with its first and second representative.
+    void zeileMitVertretern(const TPartner& p, std::initializer_list<const char*> betraege, std::vector<std::pair<int32_t, int32_t>> vertreter)
+    {
+        const int32_t z = zeile(l, p, betraege);
+        TZahlungsZeileDetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyRZahlungsverkehrZeile(z);
+        size_t i = 0;
+        for (RecFirstOfKey(&d); d.GetPB()->status() == 0 && d.fZahlungsZeile_ID == z && i < vertreter.size(); d.GetPB()->Next(), ++i) {
+            TOPHeader op;
+            ASSERT_TRUE(LiesID(op, d.fOP_Header_ID));
+            op.fVertreter_1_ID = vertreter[i].first;
+            op.fVertreter_2_ID = vertreter[i].second;
+            op.GetPB()->Update();
+        }
+        EXPECT_EQ(i, vertreter.size());
+    }
+    // The number typed and the edit left; "F4 <name>" picks the representative of that name in
+    // the representatives' browse with F4 and Enter.
+    void vertreterTippen(TfmBuchhaltungAuswertung* w, const QString& code)
+    {
+        EXPECT_TRUE(w->edVertreter1->isVisible());
+        w->edVertreter1->clear();
+        if (code.startsWith(QLatin1String("F4 "))) {
+            ui.services.ExpectModal(QStringLiteral("fmVertreterB"), [name = code.mid(3)](TFormBase* f) {
+                auto* b = static_cast<TfmVertreterB*>(f);
+                f->show();
+                QApplication::setActiveWindow(b);
+                b->lvData->setFocus();
+                QApplication::processEvents();
+                const QList<QTreeWidgetItem*> zeilen = b->lvData->findItems(name, Qt::MatchExactly, 1);
+                ASSERT_EQ(zeilen.size(), 1);
+                b->lvData->setCurrentItem(zeilen.front());
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            taste(w->edVertreter1, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the browse was opened";
+            return;
+        }
+        w->edVertreter1->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->edVertreter1, code);
+        taste(w->edVertreter1, Qt::Key_Tab);
+    }
+    // The subject of a received mail, decoded.
+    static QString betreff(const QByteArray& mail)
+    {
+        const qsizetype a = mail.indexOf("\r\nSubject: ");
+        if (a < 0)
+            return {};
+        const QByteArray roh = mail.mid(a + 11, mail.indexOf("\r\n", a + 2) - a - 11);
+        QString t;
+        for (const QByteArray& wort : roh.split(' ')) {
+            if (wort.startsWith("=?") && wort.endsWith("?=")) {
+                const QList<QByteArray> teile = wort.mid(2, wort.size() - 4).split('?');
+                if (teile.size() == 3 && teile[1].toUpper() == "B")
+                    t += QString::fromUtf8(QByteArray::fromBase64(teile[2]));
+                else if (teile.size() == 3)
+                    t += QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray(teile[2]).replace('_', ' '), '='));
+            } else {
+                t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(wort);
+            }
+        }
+        return t;
+    }
+    // Each case on the dunning run's list in the evaluations window, printed into its own file.
+    template <class Fall, size_t N, class F>
+    void jeFallImFenster(const Fall (&faelle)[N], F pruefen)
+    {
+        TfmZahlungsverkehrB* liste = laufListe("miAuswertungenKundenMahnwesen", l);
+        ASSERT_NE(liste, nullptr);
+        qktest::TempFolder ordner;
+        int n = 0;
+        for (const Fall& c : faelle) {
+            SCOPED_TRACE(c.code.toStdString());
+            pruefen(c, liste, ordner.path() + QStringLiteral("/Mahnliste%1.pdf").arg(++n));
+        }
+        delete liste;
+    }
+    QString heute() const { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
+    int32_t anna = 0, bruno = 0, l = 0;
+};
+
+// "Vertreter:" takes a representative by its number and shows its matchcode; the dunning list then
+// holds only the items that name it first or second, and its document is named after it. An
+// unknown number empties the edit and the list holds every item.
+TEST_F(MahnlisteVertreter, ARepresentativeChosenByNumberKeepsOnlyTheItemsThatNameItAndNamesTheDocument)
+{
+    struct Fall {
+        QString code, matchcode, dokumentZusatz;
+        QStringList inhalt;
+    };
+    const QStringList annasKunde {QStringLiteral("  Kunde Anna 19.75 AT483200000012345864")};
+    const QStringList brunosKunde {QStringLiteral("  Kunde Bruno 30.00 AT483200000012345864")};
+    const QStringList ohne {QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864"), QStringLiteral("    R7 4.00")};
+    const QStringList alle = QStringList {QStringLiteral("Mahnlauf 53.75 3")} + annasKunde
+                             + QStringList {QStringLiteral("    R1 12.50"), QStringLiteral("    R3 7.25")} + brunosKunde
+                             + QStringList {QStringLiteral("    R5 30.00")} + ohne;
+    const Fall faelle[] = {
+        {QStringLiteral("1"), QStringLiteral("ANNA"), QStringLiteral(" für Anna Berger"),
+         QStringList {QStringLiteral("Mahnlauf 53.75 3")} + annasKunde
+             + QStringList {QStringLiteral("    R1 12.50"), QStringLiteral("    R3 7.25")} + brunosKunde
+             + QStringList {QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864")}},
+        {QStringLiteral("2"), QStringLiteral("BRUNO"), QStringLiteral(" für Bruno Czerny"),
+         QStringList {QStringLiteral("Mahnlauf 53.75 3")} + annasKunde + QStringList {QStringLiteral("    R3 7.25")} + brunosKunde
+             + QStringList {QStringLiteral("    R5 30.00"), QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864")}},
+        {QStringLiteral("F4 Bruno"), QStringLiteral("BRUNO"), QStringLiteral(" für Bruno Czerny"),
+         QStringList {QStringLiteral("Mahnlauf 53.75 3")} + annasKunde + QStringList {QStringLiteral("    R3 7.25")} + brunosKunde
+             + QStringList {QStringLiteral("    R5 30.00"), QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864")}},
+        {QStringLiteral("9"), QString(), QString(), alle},
+        {QString(), QString(), QString(), alle},
+    };
+    jeFallImFenster(faelle, [&](const Fall& c, TfmZahlungsverkehrB* liste, const QString& pdf) {
+        QStringList inhalt;
+        QString dokument;
+        imAuswertungsfenster(
+            liste, ZVListe::kMahnvorschlagsliste, pdf,
+            [&] {
+                inhalt = listenInhalt(ZVListe::kMahnvorschlagsliste);
+                dokument = dokumentName(ZVListe::kMahnvorschlagsliste);
+            },
+            [&](TfmBuchhaltungAuswertung* w) {
+                EXPECT_TRUE(w->cbAutomVerteterEMail->isVisible());
+                vertreterTippen(w, c.code);
+                EXPECT_EQ(w->edVertreter1->text(), c.matchcode.isEmpty() ? QString() : c.code.startsWith(u'F') ? QStringLiteral("2") : c.code);
+                EXPECT_EQ(w->lbVertreter1Matchcode->text(), c.matchcode);
+            });
+        EXPECT_EQ(inhalt, c.inhalt) << inhalt.join(u'\n').toStdString();
+        EXPECT_EQ(dokument, QStringLiteral("Mahnliste ") + heute() + c.dokumentZusatz);
+    });
+}
+
+// "autom. an Vertreter per E-Mail": each representative of the run's customers gets the list of its
+// customers' lines by e-mail over the client's SMTP server, then the list of the customers without
+// representative prints as usual; with a representative chosen only that one gets a mail and
+// nothing prints.
+TEST_F(MahnlisteVertreter, TheMailingSendsEachRepresentativeItsCustomersAndPrintsTheRest)
+{
+    qktest::TinySmtpServer server;
+    MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+    MandantDivEinstellung2->SSMTPPort(server.port());
+    MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+    firmenStamm->SE_Mail(QStringLiteral("buchhaltung@firma.at"));
+    // The lines each pass holds, as the window's print hands them to the list.
+    {
+        ZVListe::TListenDaten d;
+        d.ListenID = ZVListe::kMahnvorschlagsliste;
+        d.ZVListe = {l};
+        d.AutomVerteterEMail = true;
+        EXPECT_EQ(ZVListe::VertreterListe(d), (std::vector<int32_t> {anna, bruno}));
+        EXPECT_TRUE(d.MahnungOhneVertreter);
+        const auto kunden = [&d, this](int32_t v) {
+            d.VertreterFilter = v;
+            QStringList k;
+            for (const QVariantList& r : ZVListe::ZeilenDesLaufs(d, l))
+                k << r.value(3).toString();
+            return k;
+        };
+        EXPECT_EQ(kunden(anna), QStringList {QStringLiteral("Kunde Anna")});
+        EXPECT_EQ(kunden(bruno), QStringList {QStringLiteral("Kunde Bruno")});
+        EXPECT_EQ(kunden(0), QStringList {QStringLiteral("Kunde Ohne")});
+    }
+    struct Fall {
+        QString code;
+        QList<QByteArray> empfaenger;
+        int dialoge;
+    };
+    const Fall faelle[] = {
+        {QString(), {"<bruno@vertrieb.at>", "<anna@vertrieb.at>"}, 1},
+        {QStringLiteral("2"), {"<bruno@vertrieb.at>"}, 0},
+    };
+    jeFallImFenster(faelle, [&](const Fall& c, TfmZahlungsverkehrB* liste, const QString& pdf) {
+        const qsizetype vorher = server.mails().size();
+        QStringList inhalt;
+        imAuswertungsfenster(
+            liste, ZVListe::kMahnvorschlagsliste, pdf,
+            [&] { inhalt = listenInhalt(ZVListe::kMahnvorschlagsliste); },
+            [&](TfmBuchhaltungAuswertung* w) {
+                vertreterTippen(w, c.code);
+                taste(w->cbAutomVerteterEMail, Qt::Key_Space);
+                EXPECT_TRUE(w->cbAutomVerteterEMail->isChecked());
+            },
+            c.dialoge);
+        const QList<qktest::ReceivedMail> mails = server.mails().mid(vorher);
+        QList<QByteArray> empfaenger;
+        for (const qktest::ReceivedMail& m : mails) {
+            empfaenger += m.recipients;
+            EXPECT_EQ(m.from, QByteArray("<buchhaltung@firma.at>"));
+            // Each mail is named after the list and its representative.
+            const bool anAnna = m.recipients.value(0) == "<anna@vertrieb.at>";
+            EXPECT_EQ(betreff(m.data), QStringLiteral("Mahnliste ") + heute() + (anAnna ? QStringLiteral(" für Anna Berger") : QStringLiteral(" für Bruno Czerny")));
+        }
+        std::sort(empfaenger.begin(), empfaenger.end(), std::greater<>());
+        EXPECT_EQ(empfaenger, c.empfaenger);
+        if (c.dialoge)
+            EXPECT_EQ(inhalt, (QStringList {QStringLiteral("Mahnlauf 4.00 1"), QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864"),
+                                            QStringLiteral("    R7 4.00")}));
+    });
 }
 
 // A run's list of one account goes to that account's address: both account edits hold its number,
