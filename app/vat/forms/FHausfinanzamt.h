@@ -5,6 +5,7 @@
 #include "app/masterdata/FNation.h"
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class THausfinanzamt;
 class TMkCheckBox;
@@ -28,6 +29,8 @@ public:
     TStammVerweis *edZahllastkonto = nullptr, *edZahllastkontoVJ = nullptr, *edUstZwischenkonto = nullptr,
                   *edVstZwischenkonto = nullptr;
     TMkCheckBox* cbSteuerUmbuchen = nullptr;
+    // FinanzOnline participant id, web-service user id and PIN.
+    QLineEdit *edFONTeilnehmer = nullptr, *edFONBenutzer = nullptr, *edFONPin = nullptr;
     QPushButton* nbUIDProtokoll = nullptr;
     // The documents of the archive related to the office.
     QPushButton* nbBelegarchiv = nullptr;
