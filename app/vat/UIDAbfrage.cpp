@@ -144,6 +144,7 @@ TUIDDienstEinstellungen TUIDDienstEinstellungen::Lesen()
     // The company register publishes no fixed address of its own: empty until the user sets one.
     e.FONSessionServer = Ini(*ini, "FONSessionServer", QStringLiteral("https://finanzonline.bmf.gv.at/fonws/ws/sessionService"));
     e.FONUIDServer = Ini(*ini, "FONUIDServer", QStringLiteral("https://finanzonline.bmf.gv.at/fon/ws/uidAbfrage/"));
+    e.FONUploadServer = Ini(*ini, "FONUploadServer", QStringLiteral("https://finanzonline.bmf.gv.at/fon/ws/fileupload"));
     e.FirmenbuchServer = Ini(*ini, "FirmenbuchServer", QString());
     e.FirmenbuchTimeoutMs = zahl("FirmenbuchTimeoutMs", 30000);
     return e;
@@ -714,6 +715,7 @@ namespace {
 
 const char* const FONSessionNs = "https://finanzonline.bmf.gv.at/fon/ws/session";
 const char* const FONUIDNs = "https://finanzonline.bmf.gv.at/fon/ws/uidAbfrage";
+const char* const FONUploadNs = "https://finanzonline.bmf.gv.at/fon/ws/fileupload";
 
 // The session client is no more than the settings it talks with; the login answer beside it.
 std::unique_ptr<TUIDDienstEinstellungen> fonClient;
@@ -797,6 +799,26 @@ int32_t FONLogout(const QString& teilnehmer, const QString& benutzer)
                                              FONSessionNs),
                                     "logoutResponse", "FinanzOnline-Servers", r, *fonClient);
     return Zahl(r, "rc");
+}
+
+TFONUploadAntwort FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
+                                const QString& data)
+{
+    const TFONSchluessel k = TFONSchluessel::Lesen();
+    const TUIDDienstEinstellungen einst = FONSessionEinstellungen();
+    xmlNode* r = nullptr;
+    const TDocPtr doc = SoapAnfrage(einst.FONUploadServer,
+                                    Umschlag("fileuploadRequest",
+                                             {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
+                                              {"id", fonLogin ? fonLogin->id : QString()}, {"art", art},
+                                              {"uebermittlung", uebermittlung ? QStringLiteral("true") : QStringLiteral("false")},
+                                              {"data", data}},
+                                             FONUploadNs),
+                                    "fileuploadResponse", "FinanzOnline-Servers", r, einst);
+    TFONUploadAntwort a;
+    a.rc = Zahl(r, "rc");
+    a.msg = Text(r, "msg");
+    return a;
 }
 
 void FONSessionSchliessen()

@@ -28,6 +28,7 @@ struct TUIDDienstEinstellungen {
     int AntwortTimeoutMs = 0;       // key "AntwortTimeoutMs": for the whole request
     QString FONSessionServer;       // key "FONSessionServer": the FinanzOnline session service
     QString FONUIDServer;           // key "FONUIDServer": the FinanzOnline VAT-id query service
+    QString FONUploadServer;        // key "FONUploadServer": the FinanzOnline file-upload service
     QString FirmenbuchServer;       // key "FirmenbuchServer": base address ending with a slash
     int FirmenbuchTimeoutMs = 0;    // key "FirmenbuchTimeoutMs": for one company-register request
     // Not a setting: once set, a running request breaks off at once (the abort of a batch).
@@ -177,6 +178,14 @@ void FONSessionSchliessen();
 const TFONLoginAntwort* FONAktuellerLogin();
 // The settings the open session client was made with (read anew when none is open).
 TUIDDienstEinstellungen FONSessionEinstellungen();
+// One file sent to the FinanzOnline file-upload service in the session of the kept log-in
+// (production when uebermittlung is set, else a test transmission); rc 0 is accepted.
+struct TFONUploadAntwort {
+    int32_t rc = 0;
+    QString msg;
+};
+TFONUploadAntwort FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
+                                const QString& data);
 // A fault detail as the user reads it: without its wrapper elements, a line break after each ":".
 QString FONFaultDetail(const QString& detailXml);
 

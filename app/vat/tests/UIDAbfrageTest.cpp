@@ -3,6 +3,7 @@
 // with its verdict, and failures (HTTP errors, broken connections, time-outs) logged as unknown.
 
 #include "app/vat/UIDAbfrage.h"
+#include "app/vat/FONUploader.h"
 #include "app/addresses/AdresseUID.h"
 #include "app/vat/forms/FUIDNrResult.h"
 #include "app/vat/tests/UVAFixture.h"
@@ -15,13 +16,17 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
 
 #include <vector>
 
@@ -700,6 +705,159 @@ TEST(DataBoxListe, NewEntriesJoinByFileNameAndAreOrderedByDeliveryTime)
     e.Setts_zust(QStringLiteral("2026-13-02T10:00:00"));
     EXPECT_EQ(e.ts_zust(), QStringLiteral("2026-13-02T10:00:00"));
     EXPECT_EQ(e.ts_zust_dat(), QDateTime(QDate(2026, 3, 2), QTime(10, 0))) << "a month 13 keeps the time before";
+}
+
+} // namespace
+
+namespace {
+
+using namespace viestest;
+
+// The FinanzOnline file upload against the loopback services: one log-in for all files, each
+// file's answer as a green or red block, the upload dialog worked by keys.
+class FONUpload : public UIDAbfrageFON {
+protected:
+    void SetUp() override
+    {
+        UIDAbfrageFON::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ordner.isValid());
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("FONUploadServer"),
+                         server.address() + QStringLiteral("/fon/ws/fileupload"));
+        server.setHandler([this](const qktest::HttpRequest& r) {
+            if (r.target.contains("sessionService"))
+                return r.body.contains("loginRequest") ? login : logout;
+            const QString art = feld(r.body, "art");
+            const bool abgelehnt = abgelehnteArt == art;
+            return qktest::HttpReply(200,
+                                     fonAntwort("fileuploadResponse", {{"rc", abgelehnt ? "-12" : "0"},
+                                                                      {"msg", abgelehnt ? "Schemafehler" : "Datei übernommen"}}),
+                                     "text/xml");
+        });
+        const TFONSchluessel k = TFONSchluessel::Lesen();
+        up.Teilnehmerkennung = k.Verschluesseln(QStringLiteral("TN4711"));
+        up.Benutzerkennung = k.Verschluesseln(QStringLiteral("WSBEN1"));
+        up.Pin = k.Verschluesseln(QStringLiteral("1234"));
+    }
+    void datei(const char* name, int32_t art, const QByteArray& inhalt)
+    {
+        const QString pfad = ordner.filePath(QString::fromLatin1(name));
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        up.Items.push_back({pfad, art, QStringLiteral("Datei ") + QString::fromLatin1(name), false});
+    }
+    QTemporaryDir ordner;
+    TFONUploader up;
+    QString abgelehnteArt;
+};
+
+TEST_F(FONUpload, EveryFileGoesInOneSessionAndTheRejectedOneIsMarkedRed)
+{
+    up.Test = true;
+    datei("U30.xml", 0, "<a>\tx\r\ny</a>");
+    datei("SB.xml", 4, "<sb/>");
+    datei("RZ.xml", 10, "<rz/>");
+    abgelehnteArt = QStringLiteral("RZ");
+    EXPECT_FALSE(up.Upload());
+
+    const QList<qktest::HttpRequest> uploads = anfragen("/fon/ws/fileupload");
+    ASSERT_EQ(uploads.size(), 3);
+    EXPECT_EQ(anfragen("sessionService").size(), 1) << "one log-in, no log-out";
+    QStringList arten;
+    for (const qktest::HttpRequest& r : uploads) {
+        arten << feld(r.body, "art");
+        EXPECT_EQ(feld(r.body, "uebermittlung"), QStringLiteral("false")) << "a test transmission";
+        EXPECT_EQ(feld(r.body, "id"), QStringLiteral("S-123"));
+        EXPECT_EQ(feld(r.body, "tid"), QStringLiteral("TN4711"));
+    }
+    EXPECT_EQ(arten, QStringList({"U30", "SB", "RZ"}));
+    EXPECT_EQ(feld(uploads[0].body, "data"), QStringLiteral("&lt;a&gt;x&#13;\ny&lt;/a&gt;"))
+        << "the tab is dropped, CR (kept as a reference) and LF stay";
+    EXPECT_TRUE(up.Items[0].Success);
+    EXPECT_TRUE(up.Items[1].Success);
+    EXPECT_FALSE(up.Items[2].Success);
+    EXPECT_FALSE(up.AllFailed());
+    EXPECT_EQ(up.Answer().count(QStringLiteral("99FF99")), 2);
+    EXPECT_TRUE(up.Answer().contains(QStringLiteral("FFCCCC\">Datei RZ.xml: <br/><b>Schemafehler -12</b>"))) << up.Answer().toStdString();
+    EXPECT_EQ(up.Answer().count(QStringLiteral("\r\n\r\n\r\n")), 2);
+}
+
+TEST_F(FONUpload, ARefusedLogInFailsEveryFileAndAnUnreadableFileOnlyItself)
+{
+    datei("U30.xml", 0, "<a/>");
+    up.Items.push_back({ordner.filePath(QStringLiteral("fehlt.xml")), 7, QStringLiteral("ZM"), false});
+    EXPECT_FALSE(up.Upload());
+    EXPECT_TRUE(up.Items[0].Success);
+    EXPECT_FALSE(up.Items[1].Success);
+    EXPECT_TRUE(up.Answer().contains(QStringLiteral("Derzeit bestehen Übertragungsprobleme mit dem Server<br/>von FinanzOnline.")));
+    EXPECT_EQ(anfragen("/fon/ws/fileupload").size(), 1);
+
+    login = qktest::HttpReply(200, fonAntwort("loginResponse", {{"id", ""}, {"rc", "-4"}, {"msg", "nicht berechtigt"}}), "text/xml");
+    EXPECT_FALSE(up.Upload());
+    EXPECT_TRUE(up.AllFailed());
+    EXPECT_TRUE(up.Answer().contains(QStringLiteral("<b>nicht berechtigt -4</b>")));
+    EXPECT_EQ(anfragen("/fon/ws/fileupload").size(), 1) << "nothing is sent after a refused log-in";
+}
+
+TEST_F(FONUpload, TheDialogSendsWithF12AfterTheQuestionAndWritesTheLog)
+{
+    datei("U30.xml", 0, "<a/>");
+    datei("SB.xml", 4, "<sb/>");
+    ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [this](TFormBase* f) {
+        auto* d = qobject_cast<TfmFONUploaderD*>(f);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("FinanzOnline XML Übertragung"));
+        EXPECT_EQ(d->lbDateien->text(), QStringLiteral("Datei U30.xml\nDatei SB.xml"));
+        EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Produktionsübermittlung eingebracht."));
+        EXPECT_EQ(d->edTeilnehmer->text(), QStringLiteral("TN4711"));
+        EXPECT_EQ(d->edPin->text(), QStringLiteral("****"));
+        EXPECT_EQ(d->lbStatus->text(), QStringLiteral("Bitte Zugangsdaten ergänzen."));
+        fokus(d->edBenutzer);
+        QTest::keyClick(d->edBenutzer, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d->edBenutzer, Qt::Key_Delete);
+        EXPECT_FALSE(d->nbUebertragen->isEnabled()) << "all three credentials are needed";
+        QTest::keyClicks(d->edBenutzer, QStringLiteral("WSBEN9"));
+        EXPECT_TRUE(d->nbUebertragen->isEnabled());
+        // Not sure: nothing is sent.
+        ui.services.ExpectMessage(QStringLiteral("Sind Sie sicher, dass Sie die Steuermeldung übertragen wollen?"), mrNo);
+        QTest::keyClick(d->edBenutzer, Qt::Key_F12);
+        EXPECT_TRUE(anfragen("/fon/ws/fileupload").isEmpty());
+        ui.services.ExpectMessage(QStringLiteral("Sind Sie sicher, dass Sie die Steuermeldung übertragen wollen?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Databox einsehen"), mrNo);
+        QTest::keyClick(d->edBenutzer, Qt::Key_F12);
+        EXPECT_EQ(d->lbStatus->text(), QStringLiteral("Übermittlung erfolgreich."));
+        EXPECT_TRUE(d->edAntwort->toPlainText().contains(QStringLiteral("Datei übernommen")));
+        EXPECT_EQ(feld(anfragen("/fon/ws/fileupload").value(0).body, "benid"), QStringLiteral("WSBEN9")) << "the typed id is sent";
+        EXPECT_EQ(feld(anfragen("/fonws/ws/sessionService").value(0).body, "pin"), QStringLiteral("1234"))
+            << "the PIN left as asterisks is the stored one";
+        EXPECT_EQ(feld(anfragen("/fon/ws/fileupload").value(0).body, "uebermittlung"), QStringLiteral("true"));
+        QTest::keyClick(d->edBenutzer, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(up.AskUpload());
+    QFile log(up.Items.front().Datei + QStringLiteral(".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Übermittlung erfolgreich. 02.03.2026 10:15:30\r\n\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString(80, u'-') + QStringLiteral("\r\n")));
+
+    // Partly rejected: the accepted file is not offered again.
+    abgelehnteArt = QStringLiteral("SB");
+    ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [this](TFormBase* f) {
+        auto* d = qobject_cast<TfmFONUploaderD*>(f);
+        ASSERT_NE(d, nullptr);
+        ui.services.ExpectMessage(QStringLiteral("Sind Sie sicher"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Bei der Übermittlung sind Fehler aufgetreten"), mrOk);
+        fokus(d->edTeilnehmer);
+        QTest::keyClick(d->edTeilnehmer, Qt::Key_F12);
+        EXPECT_EQ(d->lbStatus->text(), QStringLiteral("Übermittlung fehlgeschlagen."));
+        EXPECT_FALSE(d->nbUebertragen->isEnabled());
+        EXPECT_TRUE(d->nbSchliessen->isEnabled());
+        QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(up.AskUpload());
 }
 
 } // namespace
