@@ -25,15 +25,14 @@
 
 namespace {
 
-// The display name of an upload: month and year of the return, or its quarter for a span.
-QString FONAnzeigeName(const QString& vorne, TDateTime von, TDateTime bis, bool monatZweistellig)
+// The display name of an upload: month and year of the return (periods yyyymm), or its quarter for a span.
+QString FONAnzeigeName(const QString& vorne, int32_t vonPeriode, int32_t bisPeriode, bool monatZweistellig)
 {
-    const QDate v = von.ToDate(), b = bis.ToDate();
-    const QString periode = v.month() == b.month() && v.year() == b.year()
-                                ? (monatZweistellig ? QStringLiteral("%1").arg(b.month(), 2, 10, QLatin1Char('0'))
-                                                    : QString::number(b.month()))
-                                : u'Q' + QString::number(b.month() / 3);
-    return vorne + periode + u' ' + QString::number(b.year());
+    const int monat = bisPeriode % 100, jahr = bisPeriode / 100;
+    const QString periode = vonPeriode == bisPeriode ? (monatZweistellig ? QStringLiteral("%1").arg(monat, 2, 10, QLatin1Char('0'))
+                                                                         : QString::number(monat))
+                                                     : u'Q' + QString::number(monat / 3);
+    return vorne + periode + u' ' + QString::number(jahr);
 }
 
 // The files of a run offered for the FinanzOnline upload with the own tax office's credentials.
