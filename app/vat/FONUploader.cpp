@@ -67,6 +67,20 @@ void TFONUploadWS::uploadFile(int32_t art, bool uebermittlung, QString& result, 
     rc = a.rc;
 }
 
+void TFONUploadWS::Abmelden()
+{
+    if (FAngemeldet && FLoginRc == 0) {
+        try {
+            FONLogout(FTeilnehmer, FBenutzer);
+        } catch (const Exception&) {
+            // The server ends an abandoned session itself; the uploads are done either way.
+        }
+    }
+    if (FAngemeldet)
+        FONSessionSchliessen();
+    FAngemeldet = false;
+}
+
 bool TFONUploader::AddFile(const QString& datei)
 {
     TFONUploadItem item;
@@ -119,6 +133,7 @@ bool TFONUploader::Upload()
             FAnswer += FONZeilenende + FONZeilenende + FONZeilenende;
         FAnswer += FONAntwortBlock(item, text);
     }
+    ws.Abmelden();
     FSuccess = alle && !Items.empty();
     return alle;
 }

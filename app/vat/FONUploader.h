@@ -31,6 +31,8 @@ class TFONUploadWS {
 public:
     TFONUploadWS(QString teilnehmer, QString benutzer, QString pin);
     void uploadFile(int32_t art, bool uebermittlung, QString& result, int32_t& rc, const QString& data);
+    // Ends the server session of a successful log-in; the files' answers stand whatever it says.
+    void Abmelden();
 
 private:
     QString FTeilnehmer, FBenutzer, FPin;

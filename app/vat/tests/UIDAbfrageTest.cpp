@@ -765,7 +765,11 @@ TEST_F(FONUpload, EveryFileGoesInOneSessionAndTheRejectedOneIsMarkedRed)
 
     const QList<qktest::HttpRequest> uploads = anfragen("/fon/ws/fileupload");
     ASSERT_EQ(uploads.size(), 3);
-    EXPECT_EQ(anfragen("sessionService").size(), 1) << "one log-in, no log-out";
+    const QList<qktest::HttpRequest> sitzung = anfragen("sessionService");
+    ASSERT_EQ(sitzung.size(), 2) << "one log-in for all files, one log-out";
+    EXPECT_TRUE(sitzung[1].body.contains("logoutRequest"));
+    EXPECT_EQ(feld(sitzung[1].body, "id"), QStringLiteral("S-123"));
+    EXPECT_EQ(FONAktuellerLogin(), nullptr);
     QStringList arten;
     for (const qktest::HttpRequest& r : uploads) {
         arten << feld(r.body, "art");
@@ -800,6 +804,7 @@ TEST_F(FONUpload, ARefusedLogInFailsEveryFileAndAnUnreadableFileOnlyItself)
     EXPECT_TRUE(up.AllFailed());
     EXPECT_TRUE(up.Answer().contains(QStringLiteral("<b>nicht berechtigt -4</b>")));
     EXPECT_EQ(anfragen("/fon/ws/fileupload").size(), 1) << "nothing is sent after a refused log-in";
+    EXPECT_FALSE(server.requests().last().body.contains("logoutRequest")) << "no log-out without a session";
 }
 
 TEST_F(FONUpload, TheDialogSendsWithF12AfterTheQuestionAndWritesTheLog)
