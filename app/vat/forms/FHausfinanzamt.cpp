@@ -20,7 +20,9 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/UIDNRPruefen.h"
 
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
@@ -123,6 +125,18 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edFONTeilnehmer = fonFeld("edFONTeilnehmer", QStringLiteral("Teilnehmer-Identifikation:"), false);
     edFONBenutzer = fonFeld("edFONBenutzer", QStringLiteral("WebService-Benutzer Identifikation:"), false);
     edFONPin = fonFeld("edFONPin", QStringLiteral("WebService-Benutzer PIN:"), true);
+    cbFONWebservice = StammHaken(this, f, "FON_Webservice", "cbFONWebservice", "FinanzOnline-Webservice für direkten upload verwenden");
+    rbFONTest = new QRadioButton(QStringLiteral("Testübermittlung"), pnClient);
+    rbFONTest->setObjectName(QStringLiteral("rbFONTest"));
+    rbFONProduktiv = new QRadioButton(QStringLiteral("Produktivübermittlung"), pnClient);
+    rbFONProduktiv->setObjectName(QStringLiteral("rbFONProduktiv"));
+    auto* uebermittlung = new QHBoxLayout;
+    uebermittlung->addWidget(rbFONTest);
+    uebermittlung->addWidget(rbFONProduktiv);
+    uebermittlung->addStretch(1);
+    f->addRow(QString(), uebermittlung);
+    for (QRadioButton* rb : {rbFONTest, rbFONProduktiv})
+        connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
     nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);
     nbUIDProtokoll->setObjectName(QStringLiteral("nbUIDProtokoll"));
     f->addRow(QString(), nbUIDProtokoll);
@@ -158,6 +172,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         edFONTeilnehmer->setText(k.Entschluesseln(hf->LFON_Teilnehmerkenn()));
         edFONBenutzer->setText(k.Entschluesseln(hf->LFON_Benutzerkennung()));
         edFONPin->setText(QString(k.Entschluesseln(hf->LFON_PIN()).size(), u'*'));
+        (hf->fFON_NurTest ? rbFONTest : rbFONProduktiv)->setChecked(true);
         fLaden = false;
         SteuernummerPruefen();
     });
@@ -168,6 +183,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         auto* hf = Hausfinanzamt();
         hf->SFON_Teilnehmerkenn(k.Verschluesseln(edFONTeilnehmer->text().trimmed()));
         hf->SFON_Benutzerkennung(k.Verschluesseln(edFONBenutzer->text().trimmed()));
+        hf->fFON_NurTest = rbFONTest->isChecked();
         // Only asterisks: the PIN was not touched (or typed as such) and stays as stored.
         const QString pin = edFONPin->text();
         if (pin.isEmpty() || pin.count(u'*') != pin.size())

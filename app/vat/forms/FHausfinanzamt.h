@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QPushButton;
 class THausfinanzamt;
 class TMkCheckBox;
@@ -31,6 +32,9 @@ public:
     TMkCheckBox* cbSteuerUmbuchen = nullptr;
     // FinanzOnline participant id, web-service user id and PIN.
     QLineEdit *edFONTeilnehmer = nullptr, *edFONBenutzer = nullptr, *edFONPin = nullptr;
+    // Whether the print run offers the upload, and to the test system or for real.
+    TMkCheckBox* cbFONWebservice = nullptr;
+    QRadioButton *rbFONTest = nullptr, *rbFONProduktiv = nullptr;
     QPushButton* nbUIDProtokoll = nullptr;
     // The documents of the archive related to the office.
     QPushButton* nbBelegarchiv = nullptr;

@@ -18,6 +18,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -222,6 +223,10 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     FeldTippe(d->edFONTeilnehmer, QStringLiteral("TN4711"));
     FeldTippe(d->edFONBenutzer, QStringLiteral("WSBEN1"));
     FeldTippe(d->edFONPin, QStringLiteral("geheim*1"));
+    EXPECT_FALSE(d->cbFONWebservice->isChecked()) << "a new office does not upload until asked";
+    EXPECT_TRUE(d->rbFONProduktiv->isChecked());
+    Taste(d->cbFONWebservice, Qt::Key_Space);
+    Taste(d->rbFONTest, Qt::Key_Space);
     Ok();
     QApplication::processEvents();
     const TFONSchluessel k = TFONSchluessel::Lesen();
@@ -244,6 +249,8 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
         EXPECT_EQ(k.Entschluesseln(f.gespeichert), f.klar);
     }
     const QString pinVorher = hf->LFON_PIN().trimmed();
+    EXPECT_TRUE(bool(hf->fFON_NurTest)) << "the test transmission chosen";
+    EXPECT_TRUE(bool(hf->fFON_Webservice));
 
     // Opened again: the ids restored, the PIN only as asterisks, which saving keeps.
     const auto oeffnen = [&] {
@@ -255,6 +262,7 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->edFONTeilnehmer->text(), QStringLiteral("TN4711"));
     EXPECT_EQ(d->edFONPin->text(), QStringLiteral("********"));
+    EXPECT_TRUE(d->rbFONTest->isChecked());
     FeldTippe(d->edFONBenutzer, QStringLiteral("WSBEN2"));
     Ok();
     QApplication::processEvents();
