@@ -1,6 +1,7 @@
 #include "app/vat/UIDAbfrage.h"
 
 #include "app/vat/FirmenbuchAbfrage.h"
+#include "app/printing/ListenDruck.h"
 
 #include "app/vat/UVAXmlSchreiber.h"
 
@@ -141,6 +142,9 @@ TUIDDienstEinstellungen TUIDDienstEinstellungen::Lesen()
     e.VerbindungsTimeoutMs = zahl("VerbindungsTimeoutMs", 15000);
     e.AntwortTimeoutMs = zahl("AntwortTimeoutMs", 60000);
     // The company register publishes no fixed address of its own: empty until the user sets one.
+    e.FONSessionServer = Ini(*ini, "FONSessionServer", QStringLiteral("https://finanzonline.bmf.gv.at/fonws/ws/sessionService"));
+    e.FONUIDServer = Ini(*ini, "FONUIDServer", QStringLiteral("https://finanzonline.bmf.gv.at/fon/ws/uidAbfrage/"));
+    e.FONUploadServer = Ini(*ini, "FONUploadServer", QStringLiteral("https://finanzonline.bmf.gv.at/fon/ws/fileupload"));
     e.FirmenbuchServer = Ini(*ini, "FirmenbuchServer", QString());
     e.FirmenbuchTimeoutMs = zahl("FirmenbuchTimeoutMs", 30000);
     return e;
@@ -454,19 +458,15 @@ namespace {
 const char* const SoapNs = "http://schemas.xmlsoap.org/soap/envelope/";
 const char* const ViesNs = "urn:ec.europa.eu:taxud:vies:services:checkVat:types";
 
-// A fault the service answered with (faultcode, faultstring, detail).
-struct EVIESFault : Exception {
-    QString code, message, detail;
-    EVIESFault(QString c, QString m, QString d)
-        : Exception(m), code(std::move(c)), message(std::move(m)), detail(std::move(d)) { }
-};
+using EVIESFault = ESoapFault;
+using TFelder = std::vector<std::pair<const char*, QString>>;
 
-QByteArray Umschlag(const char* operation, const std::vector<std::pair<const char*, QString>>& felder)
+QByteArray Umschlag(const char* operation, const TFelder& felder, const char* ns = ViesNs)
 {
     TUVAXmlSchreiber w("UTF-8");
     w.start("soapenv:Envelope");
     w.attribut("xmlns:soapenv", QString::fromLatin1(SoapNs));
-    w.attribut("xmlns:urn", QString::fromLatin1(ViesNs));
+    w.attribut("xmlns:urn", QString::fromLatin1(ns));
     w.start("soapenv:Body");
     w.start((QByteArray("urn:") + operation).constData());
     for (const auto& [name, wert] : felder)
@@ -488,27 +488,48 @@ xmlNode* Suche(xmlNode* n, const char* name)
     return nullptr;
 }
 
-// Posts one request; the answer element of the operation, or EVIESFault for a fault, or
-// EUIDAbfrageFehler for anything else.
-using TDocPtr = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
-TDocPtr ViesAnfrage(const char* operation, const std::vector<std::pair<const char*, QString>>& felder, xmlNode*& antwort,
-                    const TUIDDienstEinstellungen& einst = TUIDDienstEinstellungen::Lesen())
+// The element as written in the answer, its own tags included.
+QString AlsXml(xmlNode* n)
 {
-    const TUIDHttpAntwort a = UIDHttpSoap(einst.EUServer, Umschlag(operation, felder), einst);
+    if (!n)
+        return QString();
+    xmlBuffer* b = xmlBufferCreate();
+    xmlNodeDump(b, n->doc, n, 0, 0);
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(b)));
+    xmlBufferFree(b);
+    return s;
+}
+
+// Posts one request to url; the element answerName of the answer, or ESoapFault for a fault,
+// or EUIDAbfrageFehler for anything else.
+using TDocPtr = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
+TDocPtr SoapAnfrage(const QString& url, const QByteArray& umschlag, const char* antwortName, const char* dienst,
+                    xmlNode*& antwort, const TUIDDienstEinstellungen& einst)
+{
+    const TUIDHttpAntwort a = UIDHttpSoap(url, umschlag, einst);
     TDocPtr doc(xmlReadMemory(a.Body.constData(), int(a.Body.size()), nullptr, nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
                 xmlFreeDoc);
     xmlNode* wurzel = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (xmlNode* f = Suche(wurzel, "Fault"))
-        throw EVIESFault(ElementText(Suche(f->children, "faultcode")).trimmed(),
-                         ElementText(Suche(f->children, "faultstring")).trimmed(),
-                         ElementText(Suche(f->children, "detail")).trimmed());
+    if (xmlNode* f = Suche(wurzel, "Fault")) {
+        xmlNode* detail = Suche(f->children, "detail");
+        throw ESoapFault(ElementText(Suche(f->children, "faultcode")).trimmed(),
+                         ElementText(Suche(f->children, "faultstring")).trimmed(), ElementText(detail).trimmed(),
+                         AlsXml(detail));
+    }
     if (a.Status < 200 || a.Status >= 300)
         throw EUIDAbfrageFehler(QStringLiteral("HTTP %1 %2").arg(a.Status).arg(QString::fromLatin1(a.Grund)));
-    antwort = Suche(wurzel, (QByteArray(operation) + "Response").constData());
+    antwort = Suche(wurzel, antwortName);
     if (!antwort)
-        throw EUIDAbfrageFehler(QStringLiteral("Die Antwort des EU-Servers enthält kein Ergebnis."));
+        throw EUIDAbfrageFehler(QStringLiteral("Die Antwort des %1 enthält kein Ergebnis.").arg(QLatin1String(dienst)));
     return doc;
+}
+
+TDocPtr ViesAnfrage(const char* operation, const TFelder& felder, xmlNode*& antwort,
+                    const TUIDDienstEinstellungen& einst = TUIDDienstEinstellungen::Lesen())
+{
+    return SoapAnfrage(einst.EUServer, Umschlag(operation, felder), (QByteArray(operation) + "Response").constData(),
+                       "EU-Servers", antwort, einst);
 }
 
 TVIESAntwort Lesen(xmlNode* r)
@@ -686,4 +707,246 @@ TVIESAntwort VIESCheckVatApprox(const QString& countryCode, const QString& vatNu
     xmlNode* r = nullptr;
     const TDocPtr doc = ViesAnfrage("checkVatApprox", {{"countryCode", countryCode}, {"vatNumber", vatNumber}}, r, einst);
     return Lesen(r);
+}
+
+// ---------------------------------------------------------------- FinanzOnline
+
+namespace {
+
+const char* const FONSessionNs = "https://finanzonline.bmf.gv.at/fon/ws/session";
+const char* const FONUIDNs = "https://finanzonline.bmf.gv.at/fon/ws/uidAbfrage";
+const char* const FONUploadNs = "https://finanzonline.bmf.gv.at/fon/ws/fileupload";
+
+// The session client is no more than the settings it talks with; the login answer beside it.
+std::unique_ptr<TUIDDienstEinstellungen> fonClient;
+std::unique_ptr<TFONLoginAntwort> fonLogin;
+
+int32_t Zahl(xmlNode* r, const char* name)
+{
+    bool ok = false;
+    const int32_t v = ElementText(Suche(r->children, name)).trimmed().toInt(&ok);
+    if (!ok)
+        throw EUIDAbfrageFehler(QStringLiteral("Die Antwort des FinanzOnline-Servers enthält keinen Returncode."));
+    return v;
+}
+
+QString Text(xmlNode* r, const char* name) { return ElementText(Suche(r->children, name)).trimmed(); }
+
+int32_t IniZahl(const TIniFile& ini, const char* key, int32_t def)
+{
+    bool ok = false;
+    const int v = ini.ReadString(QLatin1String(TFONSchluessel::Abschnitt), QLatin1String(key), QString()).trimmed().toInt(&ok);
+    return ok && v >= 0 && v <= 0xFFFF ? v : def;
+}
+
+} // namespace
+
+TFONSchluessel TFONSchluessel::Lesen()
+{
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+    TFONSchluessel k;
+    k.Start = IniZahl(*ini, "SchluesselStart", 17389);
+    k.Mult = IniZahl(*ini, "SchluesselMult", 26387);
+    k.Add = IniZahl(*ini, "SchluesselAdd", 9173);
+    return k;
+}
+
+QString TFONSchluessel::Verschluesseln(const QString& klar) const
+{
+    return ListenDruck::VerschluesseleText(klar, Start, Mult, Add);
+}
+
+QString TFONSchluessel::Entschluesseln(const QString& gespeichert) const
+{
+    return ListenDruck::EntschluesseleText(gespeichert.trimmed(), Start, Mult, Add);
+}
+
+void FONSessionOeffnen()
+{
+    fonClient = std::make_unique<TUIDDienstEinstellungen>(TUIDDienstEinstellungen::Lesen());
+}
+
+TFONLoginAntwort FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin)
+{
+    if (!fonClient)
+        FONSessionOeffnen();
+    const TFONSchluessel k = TFONSchluessel::Lesen();
+    xmlNode* r = nullptr;
+    const TDocPtr doc = SoapAnfrage(fonClient->FONSessionServer,
+                                    Umschlag("loginRequest",
+                                             {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
+                                              {"pin", k.Entschluesseln(pin)}, {"herstellerid", QString::fromLatin1(FONHerstellerID)}},
+                                             FONSessionNs),
+                                    "loginResponse", "FinanzOnline-Servers", r, *fonClient);
+    TFONLoginAntwort a;
+    a.rc = Zahl(r, "rc");
+    a.msg = Text(r, "msg");
+    a.id = Text(r, "id");
+    fonLogin = std::make_unique<TFONLoginAntwort>(a);
+    return a;
+}
+
+int32_t FONLogout(const QString& teilnehmer, const QString& benutzer)
+{
+    if (!fonClient)
+        FONSessionOeffnen();
+    const TFONSchluessel k = TFONSchluessel::Lesen();
+    xmlNode* r = nullptr;
+    const TDocPtr doc = SoapAnfrage(fonClient->FONSessionServer,
+                                    Umschlag("logoutRequest",
+                                             {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
+                                              {"id", fonLogin ? fonLogin->id : QString()}},
+                                             FONSessionNs),
+                                    "logoutResponse", "FinanzOnline-Servers", r, *fonClient);
+    return Zahl(r, "rc");
+}
+
+TFONUploadAntwort FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
+                                const QString& data)
+{
+    const TFONSchluessel k = TFONSchluessel::Lesen();
+    const TUIDDienstEinstellungen einst = FONSessionEinstellungen();
+    xmlNode* r = nullptr;
+    const TDocPtr doc = SoapAnfrage(einst.FONUploadServer,
+                                    Umschlag("fileuploadRequest",
+                                             {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
+                                              {"id", fonLogin ? fonLogin->id : QString()}, {"art", art},
+                                              {"uebermittlung", uebermittlung ? QStringLiteral("true") : QStringLiteral("false")},
+                                              {"data", data}},
+                                             FONUploadNs),
+                                    "fileuploadResponse", "FinanzOnline-Servers", r, einst);
+    TFONUploadAntwort a;
+    a.rc = Zahl(r, "rc");
+    a.msg = Text(r, "msg");
+    return a;
+}
+
+void FONSessionSchliessen()
+{
+    fonLogin.reset();
+    fonClient.reset();
+}
+
+const TFONLoginAntwort* FONAktuellerLogin() { return fonLogin.get(); }
+
+TUIDDienstEinstellungen FONSessionEinstellungen() { return fonClient ? *fonClient : TUIDDienstEinstellungen::Lesen(); }
+
+QString FONFaultDetail(const QString& detailXml)
+{
+    QString d = detailXml;
+    for (const char* huelle : {R"(<detail encodingStyle="">)", "<detail>", "</detail>",
+                               R"(<det:detail xmlns:det="urn:SessionWSIService">)", "</det:detail>"})
+        d.remove(QLatin1String(huelle));
+    return d.replace(u':', QStringLiteral(":") + CRLF);
+}
+
+void TuidAbfrageServiceHlp::Start()
+{
+    FResultStr.clear();
+    FAbgelehnt = false;
+    FHF = firmenStamm ? firmenStamm->CreateHF(lrOesterreich) : nullptr;
+    if (!FHF) {
+        FResultStr = QStringLiteral("Österreichisches Hausfinanzamt ") + InDblQuotes(QStringLiteral("A")) + QStringLiteral(" fehlt!");
+        return;
+    }
+    const QString teilnehmer = FHF->LFON_Teilnehmerkenn().trimmed();
+    const QString benutzer = FHF->LFON_Benutzerkennung().trimmed();
+    const QString pin = FHF->LFON_PIN().trimmed();
+    const QString amt = InDblQuotes(FHF->LNation_Code().trimmed()) + QStringLiteral(" fehlt!");
+    if (teilnehmer.isEmpty()) {
+        FResultStr = QStringLiteral("Teilnehmerkennung für FinanzOnline in österreichischem Hausfinanzamt ") + amt;
+        return;
+    }
+    if (benutzer.isEmpty()) {
+        FResultStr = QStringLiteral("Benutzerkennung für FinanzOnline in österreichischem Hausfinanzamt ") + amt;
+        return;
+    }
+    if (pin.isEmpty()) {
+        FResultStr = QStringLiteral("PIN für FinanzOnline in österreichischem Hausfinanzamt ") + amt;
+        return;
+    }
+    try {
+        FONSessionOeffnen();
+        const TFONLoginAntwort login = FONLogin(teilnehmer, benutzer, pin);
+        if (login.rc != 0) {
+            FResultStr = QStringLiteral("FinanzOnline Session konnte nicht initialisiert werde!!") + CRLF + QString::number(login.rc)
+                         + QStringLiteral(": ") + login.msg;
+            FErrorCode = login.rc;
+            FAbgelehnt = true;
+        } else {
+            const TFONSchluessel k = TFONSchluessel::Lesen();
+            const TUIDDienstEinstellungen einst = FONSessionEinstellungen();
+            xmlNode* r = nullptr;
+            const TDocPtr doc = SoapAnfrage(einst.FONUIDServer,
+                                            Umschlag("uidAbfrageRequest",
+                                                     {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
+                                                      {"id", login.id}, {"uid_tn", FHF->LUID_Nummer().trimmed()}, {"uid", Fuid},
+                                                      {"stufe", FStufe2 ? QStringLiteral("2") : QStringLiteral("1")}},
+                                                     FONUIDNs),
+                                            "uidAbfrageResponse", "FinanzOnline-Servers", r, einst);
+            FResultStr = QStringLiteral("UIDNummer ") + Fuid + QStringLiteral(": ") + CRLF;
+            FErrorCode = Zahl(r, "rc");
+            if (FErrorCode == 0)
+                FResultStr += QStringLiteral("Die UID des Erwerbers ist gültig.");
+            FResultStr += CRLF + Text(r, "msg");
+            if (FStufe2)
+                for (const char* zeile : {"name", "adrz1", "adrz2", "adrz3", "adrz4", "adrz5", "adrz6"})
+                    FResultStr += CRLF + Text(r, zeile);
+            FONLogout(teilnehmer, benutzer);
+        }
+        FONSessionSchliessen();
+    } catch (const ESoapFault& f) {
+        FResultStr = QStringLiteral("Unerwarteter Fehler: ") + f.code + u' ' + FONFaultDetail(f.detailXml);
+        return;
+    } catch (const Exception& e) {
+        FResultStr = QStringLiteral("Unerwarteter Fehler: ") + e.Message();
+        return;
+    }
+    try {
+        SaveResult();
+    } catch (const Exception& e) {
+        // The answer stays before the user even when its log row could not be written.
+        FResultStr += CRLF + e.Message();
+    }
+}
+
+void TuidAbfrageServiceHlp::SaveResult()
+{
+    if (!FHF)
+        FHF = firmenStamm ? firmenStamm->CreateHF(lrOesterreich) : nullptr;
+    if (!FHF)
+        throw EUIDAbfrageFehler(QStringLiteral("Österreichisches Hausfinanzamt \"A\" fehlt!"));
+    // Only the query's own answers 0 and 1 say something of the id; a refused log-in, a session,
+    // limit or service code leaves it unknown.
+    const TUIDCheckErgebnis ergebnis = FAbgelehnt ? uceUnbekannt
+                                       : FErrorCode == 0 ? uceGueltig
+                                       : FErrorCode == 1 ? uceUngueltig
+                                                         : uceUnbekannt;
+    THausfinUIDCheck c;
+    NeuerCheck(c, ergebnis, FStufe2 ? 20 : 10, FHF.get(), Fuid);
+    c.SErgebnis_Lang(FResultStr.left(4096));
+    UIDCheckSpeichern(c);
+}
+
+void DBObjectTypeExtEx::Setts_zust(const QString& v)
+{
+    Fts_zust = v;
+    const QDateTime t = QDateTime::fromString(v.trimmed(), Qt::ISODateWithMs);
+    if (t.isValid())
+        Fts_zust_dat = t.toLocalTime();
+}
+
+void DBObjectTypeExtExList::AddList(std::unique_ptr<DBObjectTypeExtExList> other)
+{
+    if (other) {
+        for (std::unique_ptr<DBObjectTypeExtEx>& e : other->FItems) {
+            const bool schonDa = std::any_of(FItems.begin(), FItems.end(),
+                                             [&e](const std::unique_ptr<DBObjectTypeExtEx>& x) { return x->filebez == e->filebez; });
+            if (!schonDa)
+                FItems.push_back(std::move(e));
+        }
+    }
+    std::stable_sort(FItems.begin(), FItems.end(), [](const std::unique_ptr<DBObjectTypeExtEx>& a, const std::unique_ptr<DBObjectTypeExtEx>& b) {
+        return a->ts_zust_dat() < b->ts_zust_dat();
+    });
 }

@@ -7,12 +7,14 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class THausfinUIDCheck;
 class TBaseHausfinanzamt;
@@ -24,6 +26,9 @@ struct TUIDDienstEinstellungen {
     QString EUServer;               // key "EUServer"
     int VerbindungsTimeoutMs = 0;   // key "VerbindungsTimeoutMs": until the connection stands
     int AntwortTimeoutMs = 0;       // key "AntwortTimeoutMs": for the whole request
+    QString FONSessionServer;       // key "FONSessionServer": the FinanzOnline session service
+    QString FONUIDServer;           // key "FONUIDServer": the FinanzOnline VAT-id query service
+    QString FONUploadServer;        // key "FONUploadServer": the FinanzOnline file-upload service
     QString FirmenbuchServer;       // key "FirmenbuchServer": base address ending with a slash
     int FirmenbuchTimeoutMs = 0;    // key "FirmenbuchTimeoutMs": for one company-register request
     // Not a setting: once set, a running request breaks off at once (the abort of a batch).
@@ -130,4 +135,108 @@ public:
 private:
     QString Fuid;
     QString FResultStr;
+};
+
+// The key triple with which the FinanzOnline credentials are stored scrambled: settings of the
+// installation (ini section "FinanzOnline"), shared by every window and service that reads them.
+struct TFONSchluessel {
+    static constexpr const char* Abschnitt = "FinanzOnline";
+    int32_t Start = 0, Mult = 0, Add = 0;
+    static TFONSchluessel Lesen();
+    QString Verschluesseln(const QString& klar) const;
+    QString Entschluesseln(const QString& gespeichert) const;
+};
+
+// The maker's Austrian VAT id that every FinanzOnline log-in names: a value of the build.
+#ifndef QK_FON_HERSTELLERID
+#define QK_FON_HERSTELLERID "ATU00000000"
+#endif
+inline constexpr const char* FONHerstellerID = QK_FON_HERSTELLERID;
+
+// A fault answered by a SOAP service: its code, its text and the detail element as sent.
+struct ESoapFault : Exception {
+    QString code, message, detail, detailXml;
+    ESoapFault(QString c, QString m, QString d, QString x)
+        : Exception(m), code(std::move(c)), message(std::move(m)), detail(std::move(d)), detailXml(std::move(x)) { }
+};
+
+// The answer of the FinanzOnline log-in; rc 0 is a session with the id.
+struct TFONLoginAntwort {
+    int32_t rc = 0;
+    QString msg;
+    QString id;
+};
+
+// The process-wide FinanzOnline session: one client and the answer of the last log-in. The
+// credentials are taken as stored (scrambled) and restored only for the request. A fault of the
+// service raises ESoapFault, a failure to reach it EUIDAbfrageFehler.
+void FONSessionOeffnen();
+TFONLoginAntwort FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin);
+int32_t FONLogout(const QString& teilnehmer, const QString& benutzer);
+void FONSessionSchliessen();
+// The kept log-in answer, none while no session is logged in.
+const TFONLoginAntwort* FONAktuellerLogin();
+// The settings the open session client was made with (read anew when none is open).
+TUIDDienstEinstellungen FONSessionEinstellungen();
+// One file sent to the FinanzOnline file-upload service in the session of the kept log-in
+// (production when uebermittlung is set, else a test transmission); rc 0 is accepted.
+struct TFONUploadAntwort {
+    int32_t rc = 0;
+    QString msg;
+};
+TFONUploadAntwort FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
+                                const QString& data);
+// A fault detail as the user reads it: without its wrapper elements, a line break after each ":".
+QString FONFaultDetail(const QString& detailXml);
+
+// The FinanzOnline VAT-id query, level 1 (valid or not) or 2 (with name and address).
+class TuidAbfrageServiceHlp {
+public:
+    void Setuid(const QString& v) { Fuid = v; }
+    void SetStufe2(bool v) { FStufe2 = v; }
+    void SetErrorCode(int32_t v) { FErrorCode = v; }
+    const QString& uid() const { return Fuid; }
+    bool Stufe2() const { return FStufe2; }
+    const QString& ResultStr() const { return FResultStr; }
+    int32_t ErrorCode() const { return FErrorCode; }
+
+    // Logs in, asks once, logs out; the answer is logged, a fault or failure leaves only the text.
+    void Start();
+    static bool HasHF(TLandesregel lr) { return UIDHasHF(lr); }
+    void SaveResult();
+
+private:
+    QString Fuid, FResultStr;
+    bool FStufe2 = false;
+    int32_t FErrorCode = 0;
+    bool FAbgelehnt = false; // the log-in was refused: nothing was learnt about the id
+    std::unique_ptr<TBaseHausfinanzamt> FHF;
+};
+
+// One entry of the FinanzOnline DataBox list as the DataBox service publishes it.
+class DBObjectTypeExtEx {
+public:
+    QString stnr, name_, anbringen, zrvon, zrbis, datbesch, erltyp, fileart, sid, appl, applkey, filebez, status;
+    const QString& ts_zust() const { return Fts_zust; }
+    // Also reads the delivery time (ISO 8601, in local time); a text that is no time keeps the old one.
+    void Setts_zust(const QString& v);
+    const QDateTime& ts_zust_dat() const { return Fts_zust_dat; }
+
+private:
+    QString Fts_zust;
+    QDateTime Fts_zust_dat;
+};
+
+class DBObjectTypeExtExList {
+public:
+    void Add(std::unique_ptr<DBObjectTypeExtEx> e) { FItems.push_back(std::move(e)); }
+    int Count() const { return int(FItems.size()); }
+    DBObjectTypeExtEx* GetItems(int i) const { return FItems.at(size_t(i)).get(); }
+    void SetItems(int i, std::unique_ptr<DBObjectTypeExtEx> e) { FItems.at(size_t(i)) = std::move(e); }
+    // Takes over the entries of other whose file name is not here yet (later duplicates are
+    // dropped), then orders all by delivery time, oldest first.
+    void AddList(std::unique_ptr<DBObjectTypeExtExList> other);
+
+private:
+    std::vector<std::unique_ptr<DBObjectTypeExtEx>> FItems;
 };

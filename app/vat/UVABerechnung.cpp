@@ -177,6 +177,9 @@ void TUVABerechnung::BerechneUVA()
         berechneMwst();
         gruppenRundung();
         berechneSummen();
+        // The levy over the members' base; the other tax offices are the members' own affair.
+        if (d.isKammerUmlage || hf->fKammerumlage_Drucken)
+            berechneKammerumlage();
         return;
     }
 

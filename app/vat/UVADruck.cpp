@@ -1,6 +1,7 @@
 #include "app/vat/UVADruck.h"
 
 #include "app/vat/UIDBatchCheck.h"
+#include "app/vat/FONUploader.h"
 
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
@@ -23,6 +24,30 @@
 #include <memory>
 
 namespace {
+
+// The display name of an upload: month and year of the return (periods yyyymm), or its quarter for a span.
+QString FONAnzeigeName(const QString& vorne, int32_t vonPeriode, int32_t bisPeriode, bool monatZweistellig)
+{
+    const int monat = bisPeriode % 100, jahr = bisPeriode / 100;
+    const QString periode = vonPeriode == bisPeriode ? (monatZweistellig ? QStringLiteral("%1").arg(monat, 2, 10, QLatin1Char('0'))
+                                                                         : QString::number(monat))
+                                                     : u'Q' + QString::number(monat / 3);
+    return vorne + periode + u' ' + QString::number(jahr);
+}
+
+// The files of a run offered for the FinanzOnline upload with the own tax office's credentials.
+void FONUploadAnbieten(const TBaseHausfinanzamt& hf, const std::vector<TFONUploadItem>& items)
+{
+    TFONUploader up;
+    const TBaseHausfinanzamt& h = hf;
+    up.Teilnehmerkennung = h.LFON_Teilnehmerkenn().trimmed();
+    up.Benutzerkennung = h.LFON_Benutzerkennung().trimmed();
+    up.Pin = h.LFON_PIN().trimmed();
+    up.Test = h.fFON_NurTest;
+    up.Items = items;
+    up.AskUpload();
+}
+
 
 constexpr const char* kAbbruch = "Abbruch bei UVA Druck";
 
@@ -287,15 +312,8 @@ void TUVADruck::DruckenZM()
         if (d.ZMXMLPruefung.Status == TXMLPruefung::Ungueltig)
             throw Exception(QStringLiteral("Die ZM-Datei ") + d.ZMXMLFileName + QStringLiteral(" entspricht nicht dem Schema:\r\n")
                             + d.ZMXMLPruefung.Meldung);
-        if (d.Hausfinanzamt()->fFON_Webservice) {
-            const QString text = QStringLiteral("Der direkte Upload zu FinanzOnline ist in dieser Version noch nicht verfügbar. "
-                                                "Die ZM-Datei liegt unter ")
-                                 + d.ZMXMLFileName + QStringLiteral(".");
-            if (StapelDruck)
-                ProtokollLogMeldung(text);
-            else
-                UiServices().MessageDlg(text, mtInformation, MsgBtn(mbOK), 0);
-        }
+        if (d.Hausfinanzamt()->fFON_Webservice)
+            FONUploadAnbieten(*d.Hausfinanzamt(), {{d.ZMXMLFileName, 7, FONAnzeigeName(QStringLiteral("ZM (U13) "), d.von, d.bis, true)}});
     }
 }
 
@@ -496,13 +514,18 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
         if (d.Landesregel() == lrOesterreich) {
             b->ErstelleExportFiles();
             if (!nurUmbuchen && d.Hausfinanzamt()->fFON_Webservice) {
-                const QString text = QStringLiteral("Der direkte Upload zu FinanzOnline ist in dieser Version noch nicht verfügbar. "
-                                                    "Die UVA-Datei liegt unter ")
-                                     + b->UVAXMLFileName + QStringLiteral(".");
-                if (StapelDruck)
-                    ProtokollLogMeldung(text);
-                else
-                    UiServices().MessageDlg(text, mtInformation, MsgBtn(mbOK), 0);
+                const auto name = [&](const char* vorne) { return FONAnzeigeName(QString::fromUtf8(vorne), d.von, d.bis, false); };
+                std::vector<TFONUploadItem> items{{b->UVAXMLFileName, 0, name("UVA (U30) ")}};
+                const Currency sb = d.SelbstBemessungSumme() ? d.SelbstBemessungSumme()->InternBetragPri() : Currency();
+                const Currency summe = d.Summe() ? d.Summe()->InternBetragPri() : Currency();
+                if (!b->UVASBXMLFileName.isEmpty()
+                    && (d.mitU31 || (sb != Currency() && summe - d.FAGuthaben + sb <= Currency()) || d.Rueckzahlungsbetrag != Currency()))
+                    items.push_back({b->UVASBXMLFileName, 4, name("SB (AS30) zur UVA ")});
+                if (!b->UVARZXMLFileName.isEmpty())
+                    items.push_back({b->UVARZXMLFileName, 10, name("RZ (AS32) zur UVA ")});
+                if (!b->UVAUMBXMLFileName.isEmpty())
+                    items.push_back({b->UVAUMBXMLFileName, 12, name("UEB (AS31) zur UVA ")});
+                FONUploadAnbieten(*d.Hausfinanzamt(), items);
             }
         } else if (d.Landesregel() == lrDeutschland) {
             b->ErstelleExportFilesDE();

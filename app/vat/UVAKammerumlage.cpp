@@ -111,6 +111,15 @@ void TUVABerechnung::berechneKammerumlage()
         erste = d.von;
     const int32_t start = d.von;
     TbetragRec& basis = *d.KammerumlageFuerUVA();
+    if (IstKonsolidierungsmandant()) {
+        // The members' lists gave the base; only the bands turn it into a levy here.
+        if (baender) {
+            d.IstKUNeu = true;
+            d.KammerumlageFuerUVA_Berechnet_Orig = BerechneKUNeu(basis.InternBetragPri(), true);
+            d.KammerumlageFuerUVA_Berechnet()->SetInternBetragPri(d.KammerumlageFuerUVA_Berechnet_Orig - d.KUNeuInfo_BisherBezahl);
+        }
+        return;
+    }
     Currency anfang, befreit;
     std::unordered_map<int32_t, bool> bereichZaehlt;
     auto bereich = [&](int32_t id) {

@@ -6,6 +6,7 @@
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/shell/FMainShared.h"
+#include "app/vat/UIDAbfrage.h"
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
@@ -18,6 +19,10 @@
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/UIDNRPruefen.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
@@ -102,6 +107,36 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     for (TStammVerweis* v : {edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
         v->nachAenderung = [this, v] { kontoPruefen(v); };
     cbSteuerUmbuchen = StammHaken(this, f, "UVA_Steuer_Umbuchen", "cbSteuerUmbuchen", "&Steuer auf Zahllastkonto umbuchen");
+    // The FinanzOnline credentials are kept scrambled: the ids are shown restored, the PIN only
+    // as one "*" per character, which saving leaves as stored.
+    const auto fonFeld = [&](const char* name, const QString& label, bool verdeckt) {
+        auto* e = new QLineEdit(pnClient);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(18);
+        if (verdeckt)
+            e->setEchoMode(QLineEdit::Password);
+        f->addRow(label, e);
+        connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        return e;
+    };
+    auto* fonTitel = new QLabel(QStringLiteral("FinanzOnline"), pnClient);
+    fonTitel->setStyleSheet(QStringLiteral("font-weight: bold"));
+    f->addRow(fonTitel);
+    edFONTeilnehmer = fonFeld("edFONTeilnehmer", QStringLiteral("Teilnehmer-Identifikation:"), false);
+    edFONBenutzer = fonFeld("edFONBenutzer", QStringLiteral("WebService-Benutzer Identifikation:"), false);
+    edFONPin = fonFeld("edFONPin", QStringLiteral("WebService-Benutzer PIN:"), true);
+    cbFONWebservice = StammHaken(this, f, "FON_Webservice", "cbFONWebservice", "FinanzOnline-Webservice für direkten upload verwenden");
+    rbFONTest = new QRadioButton(QStringLiteral("Testübermittlung"), pnClient);
+    rbFONTest->setObjectName(QStringLiteral("rbFONTest"));
+    rbFONProduktiv = new QRadioButton(QStringLiteral("Produktivübermittlung"), pnClient);
+    rbFONProduktiv->setObjectName(QStringLiteral("rbFONProduktiv"));
+    auto* uebermittlung = new QHBoxLayout;
+    uebermittlung->addWidget(rbFONTest);
+    uebermittlung->addWidget(rbFONProduktiv);
+    uebermittlung->addStretch(1);
+    f->addRow(QString(), uebermittlung);
+    for (QRadioButton* rb : {rbFONTest, rbFONProduktiv})
+        connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
     nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);
     nbUIDProtokoll->setObjectName(QStringLiteral("nbUIDProtokoll"));
     f->addRow(QString(), nbUIDProtokoll);
@@ -132,12 +167,27 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
             v->Anzeigen();
         auto* fa = static_cast<TBaseFinanzamt*>(edFinanzamt->Record());
         lbFANummerNeu->setText(fa ? fa->LFA_Nummer_Neu().trimmed() : QString());
+        const TFONSchluessel k = TFONSchluessel::Lesen();
+        auto* hf = Hausfinanzamt();
+        edFONTeilnehmer->setText(k.Entschluesseln(hf->LFON_Teilnehmerkenn()));
+        edFONBenutzer->setText(k.Entschluesseln(hf->LFON_Benutzerkennung()));
+        edFONPin->setText(QString(k.Entschluesseln(hf->LFON_PIN()).size(), u'*'));
+        (hf->fFON_NurTest ? rbFONTest : rbFONProduktiv)->setChecked(true);
         fLaden = false;
         SteuernummerPruefen();
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
         for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
             v->Schreiben();
+        const TFONSchluessel k = TFONSchluessel::Lesen();
+        auto* hf = Hausfinanzamt();
+        hf->SFON_Teilnehmerkenn(k.Verschluesseln(edFONTeilnehmer->text().trimmed()));
+        hf->SFON_Benutzerkennung(k.Verschluesseln(edFONBenutzer->text().trimmed()));
+        hf->fFON_NurTest = rbFONTest->isChecked();
+        // Only asterisks: the PIN was not touched (or typed as such) and stays as stored.
+        const QString pin = edFONPin->text();
+        if (pin.isEmpty() || pin.count(u'*') != pin.size())
+            hf->SFON_PIN(k.Verschluesseln(pin.trimmed()));
     });
     activeControls->activeAtNew = edNation->edit;
     activeControls->activeAtChange = edSachbearbeiter;

@@ -5,6 +5,8 @@
 #include "app/masterdata/FNation.h"
 
 class QLabel;
+class QLineEdit;
+class QRadioButton;
 class QPushButton;
 class THausfinanzamt;
 class TMkCheckBox;
@@ -28,6 +30,11 @@ public:
     TStammVerweis *edZahllastkonto = nullptr, *edZahllastkontoVJ = nullptr, *edUstZwischenkonto = nullptr,
                   *edVstZwischenkonto = nullptr;
     TMkCheckBox* cbSteuerUmbuchen = nullptr;
+    // FinanzOnline participant id, web-service user id and PIN.
+    QLineEdit *edFONTeilnehmer = nullptr, *edFONBenutzer = nullptr, *edFONPin = nullptr;
+    // Whether the print run offers the upload, and to the test system or for real.
+    TMkCheckBox* cbFONWebservice = nullptr;
+    QRadioButton *rbFONTest = nullptr, *rbFONProduktiv = nullptr;
     QPushButton* nbUIDProtokoll = nullptr;
     // The documents of the archive related to the office.
     QPushButton* nbBelegarchiv = nullptr;

@@ -101,8 +101,18 @@ void UIDNummerOnlinePruefenEU(const QString& uid)
                          + QStringLiteral("Die Überprüfung wird in der FinanzOnline DataBox mitprotokolliert.");
     if (!UIDNrErgebnisZeigen(text, true))
         return;
-    // The query of the Austrian tax authority needs its session service, which is not here yet.
-    NichtVerfuegbar(QStringLiteral("Die Stufe 2 Überprüfung mittels FinanzOnline"));
+    TuidAbfrageServiceHlp fon;
+    fon.Setuid(uid.trimmed());
+    fon.SetStufe2(true);
+    {
+        TWaitScope warten;
+        WaitIndicator().Init(1, 3, QStringLiteral("Onlineüberprüfung"));
+        WaitIndicator().Info(1, QStringLiteral("1 von 1"));
+        fon.Start();
+    }
+    UIDNrErgebnisZeigen(QStringLiteral("Die Stufe 2 Überprüfung mittels FinanzOnline ergab: ") + crlf + Pruefdatum() + crlf
+                            + fon.ResultStr(),
+                        false);
 }
 
 void UIDNummerOnlinePruefenDE(const TAdresse* adresse, const QString& uid)

@@ -3,6 +3,7 @@
 // with its verdict, and failures (HTTP errors, broken connections, time-outs) logged as unknown.
 
 #include "app/vat/UIDAbfrage.h"
+#include "app/vat/FONUploader.h"
 #include "app/addresses/AdresseUID.h"
 #include "app/vat/forms/FUIDNrResult.h"
 #include "app/vat/tests/UVAFixture.h"
@@ -15,12 +16,17 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
 
 #include <vector>
 
@@ -436,15 +442,6 @@ TEST_F(UIDAbfrageEU, TheAddressButtonShowsTheEUAnswerAndOffersLevelTwo)
     EXPECT_EQ(server.requests().size(), 2);
     ASSERT_EQ(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).size(), 1u);
 
-    // Level 2 chosen: the tax authority's query answers that it is not there yet.
-    ui.services.ExpectModal(QStringLiteral("fmUIDNrResult"), [](TFormBase* f) {
-        auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
-        ASSERT_NE(dlg, nullptr);
-        QTest::mouseClick(dlg->nbStufe2, Qt::LeftButton);
-    });
-    ui.services.ExpectMessage(
-        QStringLiteral("\"Die Stufe 2 Überprüfung mittels FinanzOnline\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    UIDNummerOnlinePruefen(QStringLiteral("DE811907980"));
 }
 
 TEST_F(UIDAbfrageEU, AFailedCheckShowsItsTextAndAnEmptyIdAsksNothing)
@@ -464,6 +461,408 @@ TEST_F(UIDAbfrageEU, AFailedCheckShowsItsTextAndAnEmptyIdAsksNothing)
     ui.services.ExpectMessage(QStringLiteral("Uid-Nummer ist leer."), mrOk);
     UIDNummerOnlinePruefenEU(QStringLiteral("  "));
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace viestest;
+
+// Answers of the FinanzOnline services in their SOAP form.
+QByteArray fonAntwort(const char* element, const std::vector<std::pair<const char*, QString>>& felder)
+{
+    QByteArray x = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><";
+    x += element;
+    x += " xmlns=\"https://finanzonline.bmf.gv.at/fon/ws/x\">";
+    for (const auto& [k, v] : felder)
+        x += QByteArray("<") + k + '>' + v.toHtmlEscaped().toUtf8() + "</" + k + '>';
+    return x + "</" + element + "></soapenv:Body></soapenv:Envelope>";
+}
+
+// The FinanzOnline query of the Austrian tax authority against loopback session and query
+// services, with the credentials stored scrambled in the Austrian own tax office.
+class UIDAbfrageFON : public UIDAbfrageEU {
+protected:
+    void SetUp() override
+    {
+        UIDAbfrageEU::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        const QString a = QLatin1String(TUIDDienstEinstellungen::Abschnitt);
+        ini->WriteString(a, QStringLiteral("FONSessionServer"), server.address() + QStringLiteral("/fonws/ws/sessionService"));
+        ini->WriteString(a, QStringLiteral("FONUIDServer"), server.address() + QStringLiteral("/fon/ws/uidAbfrage/"));
+        zugang(QStringLiteral("TN4711"), QStringLiteral("WSBEN1"), QStringLiteral("Pin&<1>"));
+        login = qktest::HttpReply(200, fonAntwort("loginResponse", {{"id", "S-123"}, {"rc", "0"}, {"msg", ""}}), "text/xml");
+        logout = qktest::HttpReply(200, fonAntwort("logoutResponse", {{"rc", "0"}, {"msg", ""}}), "text/xml");
+        server.setHandler([this](const qktest::HttpRequest& r) {
+            if (r.target.contains("sessionService"))
+                return r.body.contains("loginRequest") ? login : logout;
+            if (r.target.contains("uidAbfrage"))
+                return uid;
+            return r.body.contains("checkVatApprox") ? approx : check;
+        });
+    }
+    void zugang(const QString& tid, const QString& benid, const QString& pin)
+    {
+        const TFONSchluessel k = TFONSchluessel::Lesen();
+        hausfinanzamtAendern([&](TBaseHausfinanzamt& h) {
+            h.SFON_Teilnehmerkenn(k.Verschluesseln(tid));
+            h.SFON_Benutzerkennung(k.Verschluesseln(benid));
+            h.SFON_PIN(k.Verschluesseln(pin));
+        });
+    }
+    static TuidAbfrageServiceHlp pruefen(const char* uid, bool stufe2)
+    {
+        TuidAbfrageServiceHlp s;
+        s.Setuid(QString::fromLatin1(uid));
+        s.SetStufe2(stufe2);
+        s.Start();
+        return s;
+    }
+    QList<qktest::HttpRequest> anfragen(const char* pfad) const
+    {
+        QList<qktest::HttpRequest> r;
+        for (const qktest::HttpRequest& q : server.requests())
+            if (q.target.contains(pfad))
+                r.append(q);
+        return r;
+    }
+    qktest::HttpReply login, logout, uid;
+};
+
+TEST_F(UIDAbfrageFON, ALevelTwoQueryLogsInAsksWithTheOwnIdAndLogsOutAndIsLogged)
+{
+    uid = qktest::HttpReply(200,
+                            fonAntwort("uidAbfrageResponse", {{"rc", "0"}, {"msg", "Gültig"}, {"name", "Meier & Co GmbH"},
+                                                              {"adrz1", "Hauptstraße 1"}, {"adrz2", "1010 Wien"}, {"adrz3", "AT"},
+                                                              {"adrz4", ""}, {"adrz5", "x"}, {"adrz6", ""}}),
+                            "text/xml");
+    const TuidAbfrageServiceHlp s = pruefen("ATU12345678", true);
+
+    const QList<qktest::HttpRequest> sitzung = anfragen("/fonws/ws/sessionService");
+    ASSERT_EQ(sitzung.size(), 2);
+    EXPECT_EQ(feld(sitzung[0].body, "tid"), QStringLiteral("TN4711")) << "the stored ids are sent restored";
+    EXPECT_EQ(feld(sitzung[0].body, "benid"), QStringLiteral("WSBEN1"));
+    EXPECT_EQ(feld(sitzung[0].body, "pin"), QStringLiteral("Pin&amp;&lt;1&gt;")) << "the PIN is escaped in the request";
+    EXPECT_EQ(feld(sitzung[0].body, "herstellerid"), QString::fromLatin1(FONHerstellerID));
+    EXPECT_TRUE(QString::fromLatin1(FONHerstellerID).contains(QRegularExpression(QStringLiteral("^ATU\\d{8}$"))));
+    EXPECT_TRUE(sitzung[1].body.contains("logoutRequest"));
+    EXPECT_EQ(feld(sitzung[1].body, "id"), QStringLiteral("S-123"));
+    EXPECT_EQ(feld(sitzung[1].body, "tid"), QStringLiteral("TN4711"));
+    const QList<qktest::HttpRequest> abfrage = anfragen("/fon/ws/uidAbfrage/");
+    ASSERT_EQ(abfrage.size(), 1);
+    const std::pair<const char*, const char*> erwartet[] = {{"tid", "TN4711"}, {"benid", "WSBEN1"}, {"id", "S-123"},
+                                                            {"uid_tn", "ATU11111111"}, {"uid", "ATU12345678"}, {"stufe", "2"}};
+    for (const auto& [name, wert] : erwartet)
+        EXPECT_EQ(feld(abfrage[0].body, name), QString::fromLatin1(wert)) << name;
+
+    EXPECT_EQ(s.ErrorCode(), 0);
+    EXPECT_EQ(s.ResultStr(), QStringLiteral("UIDNummer ATU12345678: \r\nDie UID des Erwerbers ist gültig.\r\nGültig\r\n"
+                                            "Meier & Co GmbH\r\nHauptstraße 1\r\n1010 Wien\r\nAT\r\n\r\nx\r\n"));
+    EXPECT_EQ(FONAktuellerLogin(), nullptr) << "the session is closed after the query";
+    const auto rows = protokoll(QStringLiteral("ATU12345678"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->fCheckLevel, 20);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceGueltig);
+    EXPECT_EQ(rows[0]->LErgebnis_Kurz_1(), QStringLiteral("Gültig"));
+    EXPECT_EQ(int32_t(rows[0]->fHausfinanzamt_ID), finanzamt);
+    EXPECT_EQ(rows[0]->LErgebnis_Lang(), s.ResultStr());
+}
+
+TEST_F(UIDAbfrageFON, TheQuerysCodeAndARefusedLogInDecideTheVerdict)
+{
+    struct Fall {
+        const char* uid;
+        bool stufe2;
+        const char* loginRc;
+        const char* uidRc;
+        TUIDCheckErgebnis ergebnis;
+        int32_t level;
+        QString text;
+    };
+    const Fall faelle[] = {
+        {"ATU20000001", false, "0", "1", uceUngueltig, 10, QStringLiteral("UIDNummer ATU20000001: \r\n\r\nungültig")},
+        {"ATU20000002", false, "0", "1512", uceUnbekannt, 10, QStringLiteral("UIDNummer ATU20000002: \r\n\r\nungültig")},
+        {"ATU20000003", true, "-4", nullptr, uceUnbekannt, 20,
+         QStringLiteral("FinanzOnline Session konnte nicht initialisiert werde!!\r\n-4: nicht berechtigt")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.uid);
+        const qsizetype abfragenVorher = anfragen("uidAbfrage").size(), sitzungVorher = anfragen("sessionService").size();
+        login = qktest::HttpReply(200, fonAntwort("loginResponse", {{"id", ""}, {"rc", f.loginRc}, {"msg", "nicht berechtigt"}}),
+                                  "text/xml");
+        uid = qktest::HttpReply(200, fonAntwort("uidAbfrageResponse", {{"rc", f.uidRc ? f.uidRc : "0"}, {"msg", "ungültig"}}),
+                                "text/xml");
+        const TuidAbfrageServiceHlp s = pruefen(f.uid, f.stufe2);
+        EXPECT_EQ(s.ResultStr(), f.text);
+        EXPECT_EQ(s.ErrorCode(), QByteArray(f.uidRc ? f.uidRc : f.loginRc).toInt());
+        // A refused log-in asks nothing more and sends no log-out.
+        EXPECT_EQ(anfragen("uidAbfrage").size() - abfragenVorher, f.uidRc ? 1 : 0);
+        EXPECT_EQ(anfragen("sessionService").size() - sitzungVorher, f.uidRc ? 2 : 1);
+        const auto rows = protokoll(QString::fromLatin1(f.uid), QStringLiteral("A"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->LErgebnis_Nr(), f.ergebnis);
+        EXPECT_EQ(rows[0]->fCheckLevel, f.level);
+    }
+}
+
+TEST_F(UIDAbfrageFON, MissingCredentialsFaultsAndFailuresLogNothing)
+{
+    const struct {
+        const char* tid;
+        const char* benid;
+        const char* pin;
+        const char* text;
+    } fehlend[] = {
+        {"", "B", "P", "Teilnehmerkennung für FinanzOnline in österreichischem Hausfinanzamt \"A\" fehlt!"},
+        {"T", "", "P", "Benutzerkennung für FinanzOnline in österreichischem Hausfinanzamt \"A\" fehlt!"},
+        {"T", "B", "", "PIN für FinanzOnline in österreichischem Hausfinanzamt \"A\" fehlt!"},
+    };
+    for (const auto& f : fehlend) {
+        SCOPED_TRACE(f.text);
+        zugang(QString::fromLatin1(f.tid), QString::fromLatin1(f.benid), QString::fromLatin1(f.pin));
+        EXPECT_EQ(pruefen("ATU30000001", false).ResultStr(), QString::fromUtf8(f.text));
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    zugang(QStringLiteral("TN4711"), QStringLiteral("WSBEN1"), QStringLiteral("1234"));
+    login = qktest::HttpReply(
+        500,
+        "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><soapenv:Fault>"
+        "<faultcode>soapenv:Server</faultcode><faultstring>Fehler</faultstring><detail encodingStyle=\"\">"
+        "<det:detail xmlns:det=\"urn:SessionWSIService\">Session: abgelaufen &amp; weg</det:detail></detail>"
+        "</soapenv:Fault></soapenv:Body></soapenv:Envelope>",
+        "text/xml");
+    EXPECT_EQ(pruefen("ATU30000002", false).ResultStr(),
+              QStringLiteral("Unerwarteter Fehler: soapenv:Server Session:\r\n abgelaufen &amp; weg"));
+    EXPECT_EQ(anfragen("sessionService").size(), 1) << "no log-out after a fault";
+    login.drop = true;
+    EXPECT_TRUE(pruefen("ATU30000003", false).ResultStr().startsWith(QStringLiteral("Unerwarteter Fehler: ")));
+    for (const char* id : {"ATU30000001", "ATU30000002", "ATU30000003"})
+        EXPECT_TRUE(protokoll(QString::fromLatin1(id), QStringLiteral("A")).empty()) << id;
+}
+
+TEST_F(UIDAbfrageFON, LevelTwoFromTheEUResultShowsTheTaxAuthoritysAnswer)
+{
+    check = qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "811907980"}, {"valid", "false"}}),
+                              "text/xml");
+    uid = qktest::HttpReply(200,
+                            fonAntwort("uidAbfrageResponse", {{"rc", "0"}, {"msg", "ok"}, {"name", "Meier AG"}, {"adrz1", "Berlin"}}),
+                            "text/xml");
+    ui.services.ExpectModal(QStringLiteral("fmUIDNrResult"), [](TFormBase* f) {
+        auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(dlg->nbStufe2->isHidden());
+        QTest::mouseClick(dlg->nbStufe2, Qt::LeftButton);
+    });
+    ui.services.ExpectModal(QStringLiteral("fmUIDNrResult"), [](TFormBase* f) {
+        auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->nbStufe2->isHidden()) << "no further level is offered";
+        EXPECT_EQ(dlg->edResult->toPlainText(),
+                  QStringLiteral("Die Stufe 2 Überprüfung mittels FinanzOnline ergab: \nPrüfdatum: 02.03.2026\n"
+                                 "UIDNummer DE811907980: \nDie UID des Erwerbers ist gültig.\nok\nMeier AG\nBerlin\n\n\n\n\n"));
+        fokus(dlg->edResult);
+        QTest::keyClick(dlg->edResult, Qt::Key_Escape);
+    });
+    UIDNummerOnlinePruefen(QStringLiteral("DE811907980"));
+    EXPECT_EQ(feld(anfragen("uidAbfrage").value(0).body, "stufe"), QStringLiteral("2"));
+    const auto rows = protokoll(QStringLiteral("DE811907980"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->fCheckLevel, 20);
+    EXPECT_EQ(rows[1]->fCheckLevel, 6);
+}
+
+TEST(DataBoxListe, NewEntriesJoinByFileNameAndAreOrderedByDeliveryTime)
+{
+    const auto eintrag = [](const char* datei, const char* zeit) {
+        auto e = std::make_unique<DBObjectTypeExtEx>();
+        e->filebez = QString::fromLatin1(datei);
+        e->Setts_zust(QString::fromLatin1(zeit));
+        return e;
+    };
+    DBObjectTypeExtExList liste;
+    liste.Add(eintrag("b.xml", "2026-03-02T10:00:00"));
+    auto andere = std::make_unique<DBObjectTypeExtExList>();
+    andere->Add(eintrag("a.xml", "2026-03-01T09:30:00+00:00"));
+    andere->Add(eintrag("b.xml", "2026-01-01T00:00:00"));
+    andere->Add(eintrag("c.xml", "2026-03-03T08:00:00"));
+    andere->Add(eintrag("a.xml", "2025-01-01T00:00:00"));
+    liste.AddList(std::move(andere));
+    ASSERT_EQ(liste.Count(), 3);
+    QStringList dateien;
+    for (int i = 0; i < liste.Count(); ++i)
+        dateien << liste.GetItems(i)->filebez;
+    EXPECT_EQ(dateien, QStringList({"a.xml", "b.xml", "c.xml"}));
+    EXPECT_EQ(liste.GetItems(1)->ts_zust_dat(), QDateTime(QDate(2026, 3, 2), QTime(10, 0)))
+        << "the entry already there is kept";
+    EXPECT_EQ(liste.GetItems(0)->ts_zust_dat(), QDateTime(QDate(2026, 3, 1), QTime(9, 30), QTimeZone::utc()).toLocalTime());
+
+    DBObjectTypeExtEx e;
+    e.Setts_zust(QStringLiteral("2026-03-02T10:00:00"));
+    e.Setts_zust(QStringLiteral("2026-13-02T10:00:00"));
+    EXPECT_EQ(e.ts_zust(), QStringLiteral("2026-13-02T10:00:00"));
+    EXPECT_EQ(e.ts_zust_dat(), QDateTime(QDate(2026, 3, 2), QTime(10, 0))) << "a month 13 keeps the time before";
+}
+
+} // namespace
+
+namespace {
+
+using namespace viestest;
+
+// The FinanzOnline file upload against the loopback services: one log-in for all files, each
+// file's answer as a green or red block, the upload dialog worked by keys.
+class FONUpload : public UIDAbfrageFON {
+protected:
+    void SetUp() override
+    {
+        UIDAbfrageFON::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ordner.isValid());
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("FONUploadServer"),
+                         server.address() + QStringLiteral("/fon/ws/fileupload"));
+        server.setHandler([this](const qktest::HttpRequest& r) {
+            if (r.target.contains("sessionService"))
+                return r.body.contains("loginRequest") ? login : logout;
+            const QString art = feld(r.body, "art");
+            const bool abgelehnt = abgelehnteArt == art;
+            return qktest::HttpReply(200,
+                                     fonAntwort("fileuploadResponse", {{"rc", abgelehnt ? "-12" : "0"},
+                                                                      {"msg", abgelehnt ? "Schemafehler" : "Datei übernommen"}}),
+                                     "text/xml");
+        });
+        const TFONSchluessel k = TFONSchluessel::Lesen();
+        up.Teilnehmerkennung = k.Verschluesseln(QStringLiteral("TN4711"));
+        up.Benutzerkennung = k.Verschluesseln(QStringLiteral("WSBEN1"));
+        up.Pin = k.Verschluesseln(QStringLiteral("1234"));
+    }
+    void datei(const char* name, int32_t art, const QByteArray& inhalt)
+    {
+        const QString pfad = ordner.filePath(QString::fromLatin1(name));
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        up.Items.push_back({pfad, art, QStringLiteral("Datei ") + QString::fromLatin1(name), false});
+    }
+    QTemporaryDir ordner;
+    TFONUploader up;
+    QString abgelehnteArt;
+};
+
+TEST_F(FONUpload, EveryFileGoesInOneSessionAndTheRejectedOneIsMarkedRed)
+{
+    up.Test = true;
+    datei("U30.xml", 0, "<a>\tx\r\ny</a>");
+    datei("SB.xml", 4, "<sb/>");
+    datei("RZ.xml", 10, "<rz/>");
+    abgelehnteArt = QStringLiteral("RZ");
+    EXPECT_FALSE(up.Upload());
+
+    const QList<qktest::HttpRequest> uploads = anfragen("/fon/ws/fileupload");
+    ASSERT_EQ(uploads.size(), 3);
+    const QList<qktest::HttpRequest> sitzung = anfragen("sessionService");
+    ASSERT_EQ(sitzung.size(), 2) << "one log-in for all files, one log-out";
+    EXPECT_TRUE(sitzung[1].body.contains("logoutRequest"));
+    EXPECT_EQ(feld(sitzung[1].body, "id"), QStringLiteral("S-123"));
+    EXPECT_EQ(FONAktuellerLogin(), nullptr);
+    QStringList arten;
+    for (const qktest::HttpRequest& r : uploads) {
+        arten << feld(r.body, "art");
+        EXPECT_EQ(feld(r.body, "uebermittlung"), QStringLiteral("false")) << "a test transmission";
+        EXPECT_EQ(feld(r.body, "id"), QStringLiteral("S-123"));
+        EXPECT_EQ(feld(r.body, "tid"), QStringLiteral("TN4711"));
+    }
+    EXPECT_EQ(arten, QStringList({"U30", "SB", "RZ"}));
+    EXPECT_EQ(feld(uploads[0].body, "data"), QStringLiteral("&lt;a&gt;x&#13;\ny&lt;/a&gt;"))
+        << "the tab is dropped, CR (kept as a reference) and LF stay";
+    EXPECT_TRUE(up.Items[0].Success);
+    EXPECT_TRUE(up.Items[1].Success);
+    EXPECT_FALSE(up.Items[2].Success);
+    EXPECT_FALSE(up.AllFailed());
+    EXPECT_EQ(up.Answer().count(QStringLiteral("99FF99")), 2);
+    EXPECT_TRUE(up.Answer().contains(QStringLiteral("FFCCCC\">Datei RZ.xml: <br/><b>Schemafehler -12</b>"))) << up.Answer().toStdString();
+    EXPECT_EQ(up.Answer().count(QStringLiteral("\r\n\r\n\r\n")), 2);
+}
+
+TEST_F(FONUpload, ARefusedLogInFailsEveryFileAndAnUnreadableFileOnlyItself)
+{
+    datei("U30.xml", 0, "<a/>");
+    up.Items.push_back({ordner.filePath(QStringLiteral("fehlt.xml")), 7, QStringLiteral("ZM"), false});
+    EXPECT_FALSE(up.Upload());
+    EXPECT_TRUE(up.Items[0].Success);
+    EXPECT_FALSE(up.Items[1].Success);
+    EXPECT_TRUE(up.Answer().contains(QStringLiteral("Derzeit bestehen Übertragungsprobleme mit dem Server<br/>von FinanzOnline.")));
+    EXPECT_EQ(anfragen("/fon/ws/fileupload").size(), 1);
+
+    login = qktest::HttpReply(200, fonAntwort("loginResponse", {{"id", ""}, {"rc", "-4"}, {"msg", "nicht berechtigt"}}), "text/xml");
+    EXPECT_FALSE(up.Upload());
+    EXPECT_TRUE(up.AllFailed());
+    EXPECT_TRUE(up.Answer().contains(QStringLiteral("<b>nicht berechtigt -4</b>")));
+    EXPECT_EQ(anfragen("/fon/ws/fileupload").size(), 1) << "nothing is sent after a refused log-in";
+    EXPECT_FALSE(server.requests().last().body.contains("logoutRequest")) << "no log-out without a session";
+}
+
+TEST_F(FONUpload, TheDialogSendsWithF12AfterTheQuestionAndWritesTheLog)
+{
+    datei("U30.xml", 0, "<a/>");
+    datei("SB.xml", 4, "<sb/>");
+    ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [this](TFormBase* f) {
+        auto* d = qobject_cast<TfmFONUploaderD*>(f);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("FinanzOnline XML Übertragung"));
+        EXPECT_EQ(d->lbDateien->text(), QStringLiteral("Datei U30.xml\nDatei SB.xml"));
+        EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Produktionsübermittlung eingebracht."));
+        EXPECT_EQ(d->edTeilnehmer->text(), QStringLiteral("TN4711"));
+        EXPECT_EQ(d->edPin->text(), QStringLiteral("****"));
+        EXPECT_EQ(d->lbStatus->text(), QStringLiteral("Bitte Zugangsdaten ergänzen."));
+        fokus(d->edBenutzer);
+        QTest::keyClick(d->edBenutzer, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d->edBenutzer, Qt::Key_Delete);
+        EXPECT_FALSE(d->nbUebertragen->isEnabled()) << "all three credentials are needed";
+        QTest::keyClicks(d->edBenutzer, QStringLiteral("WSBEN9"));
+        EXPECT_TRUE(d->nbUebertragen->isEnabled());
+        // Not sure: nothing is sent.
+        ui.services.ExpectMessage(QStringLiteral("Sind Sie sicher, dass Sie die Steuermeldung übertragen wollen?"), mrNo);
+        QTest::keyClick(d->edBenutzer, Qt::Key_F12);
+        EXPECT_TRUE(anfragen("/fon/ws/fileupload").isEmpty());
+        ui.services.ExpectMessage(QStringLiteral("Sind Sie sicher, dass Sie die Steuermeldung übertragen wollen?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Databox einsehen"), mrNo);
+        QTest::keyClick(d->edBenutzer, Qt::Key_F12);
+        EXPECT_EQ(d->lbStatus->text(), QStringLiteral("Übermittlung erfolgreich."));
+        EXPECT_TRUE(d->edAntwort->toPlainText().contains(QStringLiteral("Datei übernommen")));
+        EXPECT_EQ(feld(anfragen("/fon/ws/fileupload").value(0).body, "benid"), QStringLiteral("WSBEN9")) << "the typed id is sent";
+        EXPECT_EQ(feld(anfragen("/fonws/ws/sessionService").value(0).body, "pin"), QStringLiteral("1234"))
+            << "the PIN left as asterisks is the stored one";
+        EXPECT_EQ(feld(anfragen("/fon/ws/fileupload").value(0).body, "uebermittlung"), QStringLiteral("true"));
+        QTest::keyClick(d->edBenutzer, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(up.AskUpload());
+    QFile log(up.Items.front().Datei + QStringLiteral(".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Übermittlung erfolgreich. 02.03.2026 10:15:30\r\n\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString(80, u'-') + QStringLiteral("\r\n")));
+
+    // Partly rejected: the accepted file is not offered again.
+    abgelehnteArt = QStringLiteral("SB");
+    ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [this](TFormBase* f) {
+        auto* d = qobject_cast<TfmFONUploaderD*>(f);
+        ASSERT_NE(d, nullptr);
+        ui.services.ExpectMessage(QStringLiteral("Sind Sie sicher"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Bei der Übermittlung sind Fehler aufgetreten"), mrOk);
+        fokus(d->edTeilnehmer);
+        QTest::keyClick(d->edTeilnehmer, Qt::Key_F12);
+        EXPECT_EQ(d->lbStatus->text(), QStringLiteral("Übermittlung fehlgeschlagen."));
+        EXPECT_FALSE(d->nbUebertragen->isEnabled());
+        EXPECT_TRUE(d->nbSchliessen->isEnabled());
+        QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(up.AskUpload());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/printing/StapelDruck.h"
 #include "app/services/HBBase.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/FONUploader.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "base/values/Validators.h"
@@ -20,6 +21,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 class UVADruckTest : public UVAFixture {
 protected:
@@ -38,7 +41,7 @@ protected:
             d.GetPB()->Update();
         });
         finanzamtZuordnen();
-        // The upload is offered by its own window, which comes later: no web service here.
+        // The upload window asks before it sends; only the test that expects it switches it on.
         hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fFON_Webservice = false; });
     }
     void TearDown() override
@@ -441,4 +444,37 @@ TEST_F(UVADruckTest, OutsideABatchThePrintDialogAndTheSelfAssessmentDialogDecide
     EXPECT_EQ(perioden, QStringList {QStringLiteral("1.2024")});
     EXPECT_TRUE(periode(202401).gedruckt);
     EXPECT_TRUE(lesen(j.DateiName).startsWith("%PDF"));
+}
+
+TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByItsPeriod)
+{
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) {
+        h.fFON_Webservice = true;
+        h.fFON_NurTest = true;
+    });
+    monatBuchen(1);
+    monatBuchen(4);
+    struct Fall {
+        int von, bis;
+        bool quartal;
+        const char* name;
+        const char* datei;
+    };
+    for (const Fall& f : {Fall {1, 3, true, "UVA (U30) Q1 2024", "UV202403.xml"}, Fall {4, 4, false, "UVA (U30) 4 2024", "UV202404.xml"}}) {
+        SCOPED_TRACE(f.name);
+        jahresdatenAendern([&f](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(f.quartal ? uaVierteljj : uaMonatlich); });
+        ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [&f](TFormBase* form) {
+            auto* d = qobject_cast<TfmFONUploaderD*>(form);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->lbDateien->text(), QString::fromLatin1(f.name));
+            EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Testübermittlung eingebracht."));
+            QApplication::setActiveWindow(d);
+            d->edTeilnehmer->setFocus();
+            QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
+        });
+        TUVADruck j = job(f.von, f.bis);
+        j.Drucken();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(fonDateien().contains(QString::fromLatin1(f.datei)));
+    }
 }

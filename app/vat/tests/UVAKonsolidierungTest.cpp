@@ -51,6 +51,11 @@ protected:
 
 TEST_F(UVAKonsolidierungTest, TheReturnAddsUpTheMembersFiguresAndRefusesAMonthAMemberHasNotPrinted)
 {
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) {
+        h.fKammerumlage_Drucken = true;
+        h.fKammerumlage_Prozent = C("4");
+    });
+    jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.fKammerumlage_Prozent = C("0"); }); // the single rate
     const QByteArray kopf = "Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n";
     datei(7, QStringLiteral("UV202403.csv"), kopf + "U;1;1000;200;3504;20\r\nV;1;400;80;3501;20\r\nX;0;1000;0;;0\r\n");
     EXPECT_EQ(meldung([&] { uva(202403, 202403); }), QStringLiteral("UVA im zu konsolidierenden Mandanten 8 muss gedruckt werden!"));
@@ -66,6 +71,8 @@ TEST_F(UVAKonsolidierungTest, TheReturnAddsUpTheMembersFiguresAndRefusesAMonthAM
     EXPECT_EQ(d.Summe()->InternBetragPri(), C("200.10"));
     EXPECT_EQ(d.BerechneUVAKennzeichen(true, 22), C("1400.50")) << "both members' sales at 20 %";
     EXPECT_EQ(d.KammerumlageFuerUVA()->InternBetragPri(), C("1200"));
+    EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("0")) << "the single rate computes no levy here";
+    EXPECT_FALSE(d.IstKUNeu);
     ASSERT_EQ(b->UmbuchungList(ulaAlle, maUmsatzsteuer).size(), 1u) << "one item per account number, line and rate";
     EXPECT_EQ(b->UmbuchungList(ulaNegativ, maUmsatzsteuer)[0]->Basis.InternBetragPri(), C("-100"));
     EXPECT_EQ(b->UmbuchungList(ulaPositiv, maUmsatzsteuer)[0]->Basis.InternBetragPri(), C("1500.50"));
@@ -149,4 +156,33 @@ TEST_F(UVAKonsolidierungTest, AMonthAMemberCorrectedIsMarkedCorrectedAndNoLonger
             EXPECT_EQ(bool(r.fGedruckt), f.gedruckt);
         }
     }
+}
+
+TEST_F(UVAKonsolidierungTest, WithBandsTheLevyComesFromTheMembersBaseAlone)
+{
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fKammerumlage_Drucken = true; });
+    jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) {
+        bj.fKammerumlage_Prozent = C("1");
+        bj.fSchwellenwert_1 = C("100");
+        bj.fSchwellenwert_2 = C("200");
+        bj.fSchwellenwert_3 = C("300");
+        bj.fReduzierung_1 = C("10");
+        bj.fReduzierung_2 = C("20");
+        bj.fReduzierung_3 = C("30");
+    });
+    const QByteArray kopf = "Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n";
+    datei(7, QStringLiteral("UV202403.csv"), kopf + "X;0;1000;0;;0\r\n");
+    datei(8, QStringLiteral("UV202403.csv"), kopf + "X;0;200;0;;0\r\n");
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    EXPECT_TRUE(d.IstKUNeu);
+    const char* basen[] = {"100", "100", "100", "900"};
+    Currency summe;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d.KUNeuInfo_Bemessung[size_t(i)], C(basen[i])) << "band " << i + 1;
+        summe += d.KUNeuInfo_Betrag[size_t(i)];
+    }
+    EXPECT_NE(summe, Currency());
+    EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet_Orig, summe);
+    EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet()->InternBetragPri(), summe);
 }

@@ -2,6 +2,7 @@
 // customer's VAT id, the U13 file for FinanzOnline checked against the authority's schema, the
 // list of its lines, and the print run that marks the months.
 #include "app/vat/tests/UVAFixture.h"
+#include "app/vat/FONUploader.h"
 
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
@@ -22,6 +23,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -498,4 +501,24 @@ TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)
     schreiben(8, "Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE\r\n30001;DE123456788;1.050,50;0;0\r\n");
     auto falsch = zm(202405, 202405);
     EXPECT_THROW(falsch->UVARecord().BerechneZM(fehler), Exception);
+}
+
+TEST_F(UVAZMTest, WithTheWebServiceTheListsFileIsOfferedForUploadWithItsTwoDigitMonth)
+{
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fFON_Webservice = true; });
+    buchen("1", tag(2024, 5, 10), {eu(igl, "700", "DE123456788", lkWarenlieferung, 202405)});
+    verarbeiten(tag(2024, 5, 31));
+    ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [](TFormBase* form) {
+        auto* d = qobject_cast<TfmFONUploaderD*>(form);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lbDateien->text(), QStringLiteral("ZM (U13) 05 2024"));
+        EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Produktionsübermittlung eingebracht."));
+        EXPECT_FALSE(d->nbUebertragen->isEnabled()) << "no credentials stored";
+        QApplication::setActiveWindow(d);
+        d->edTeilnehmer->setFocus();
+        QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
+    });
+    maiDruck(UVAListe::kZM, "ZM.pdf").Drucken();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(QFile::exists(ordner() + QStringLiteral("ZM202405.xml")));
 }

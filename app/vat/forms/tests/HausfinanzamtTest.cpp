@@ -7,6 +7,7 @@
 #include "app/masterdata/tests/BelegarchivSpion.h"
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
+#include "app/vat/UIDAbfrage.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -16,6 +17,8 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -208,6 +211,72 @@ TEST_F(Hausfinanzaemter, TheOfficesListAndDialogCarryTheArchiveLinksOfTheirRecor
     EXPECT_TRUE(spion.fuerDetail.isNull()) << "freed with the dialog";
     delete b;
     EXPECT_TRUE(spion.fuerListe.isNull()) << "freed with the list";
+}
+
+TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouchedPinIsKept)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    FeldTippe(d->edFONTeilnehmer, QStringLiteral("TN4711"));
+    FeldTippe(d->edFONBenutzer, QStringLiteral("WSBEN1"));
+    FeldTippe(d->edFONPin, QStringLiteral("geheim*1"));
+    EXPECT_FALSE(d->cbFONWebservice->isChecked()) << "a new office does not upload until asked";
+    EXPECT_TRUE(d->rbFONProduktiv->isChecked());
+    Taste(d->cbFONWebservice, Qt::Key_Space);
+    Taste(d->rbFONTest, Qt::Key_Space);
+    Ok();
+    QApplication::processEvents();
+    const TFONSchluessel k = TFONSchluessel::Lesen();
+    const auto gespeichert = [] {
+        auto hf = std::make_unique<THausfinanzamt>();
+        hf->GetPB()->SetStatusFilter({4, 9});
+        hf->SetKeyNationCode(QStringLiteral("A"));
+        hf->GetPB()->Curr();
+        return hf;
+    };
+    auto hf = gespeichert();
+    ASSERT_EQ(hf->GetPB()->status(), 0);
+    struct Feld {
+        QString gespeichert, klar;
+    };
+    for (const Feld& f : {Feld {hf->LFON_Teilnehmerkenn().trimmed(), QStringLiteral("TN4711")},
+                          Feld {hf->LFON_Benutzerkennung().trimmed(), QStringLiteral("WSBEN1")},
+                          Feld {hf->LFON_PIN().trimmed(), QStringLiteral("geheim*1")}}) {
+        EXPECT_FALSE(f.gespeichert.contains(f.klar)) << "stored in the clear: " << f.gespeichert.toStdString();
+        EXPECT_EQ(k.Entschluesseln(f.gespeichert), f.klar);
+    }
+    const QString pinVorher = hf->LFON_PIN().trimmed();
+    EXPECT_TRUE(bool(hf->fFON_NurTest)) << "the test transmission chosen";
+    EXPECT_TRUE(bool(hf->fFON_Webservice));
+
+    // Opened again: the ids restored, the PIN only as asterisks, which saving keeps.
+    const auto oeffnen = [&] {
+        b->RefreshDataFirst();
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmHausfinanzamtD>(b);
+    };
+    d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edFONTeilnehmer->text(), QStringLiteral("TN4711"));
+    EXPECT_EQ(d->edFONPin->text(), QStringLiteral("********"));
+    EXPECT_TRUE(d->rbFONTest->isChecked());
+    FeldTippe(d->edFONBenutzer, QStringLiteral("WSBEN2"));
+    Ok();
+    QApplication::processEvents();
+    hf = gespeichert();
+    EXPECT_EQ(k.Entschluesseln(hf->LFON_Benutzerkennung()), QStringLiteral("WSBEN2"));
+    EXPECT_EQ(hf->LFON_PIN().trimmed(), pinVorher);
+
+    // An emptied PIN field clears the stored PIN.
+    d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edFONPin, QString());
+    Ok();
+    QApplication::processEvents();
+    EXPECT_TRUE(gespeichert()->LFON_PIN().trimmed().isEmpty());
 }
 
 } // namespace
