@@ -510,7 +510,8 @@ TEST_F(KoreBuchung, AnErrorWritingTheSplitIsShownAndTheBookingEntryCancelsTheLin
 
 // "&Liste Buchungen" (Page Up in an account field) of the booking entry lists the account's
 // movements as a popup, the last one selected; the one chosen gives the line its text and amount.
-// The counter bookings' list is not there yet and says so.
+// "&Liste Gegen-Buchungen" lists the other sides of the counter account's bookings, the newest
+// at the bottom and selected, with their account in "Kto".
 TEST_F(KoreBuchung, PageUpInAnAccountFieldListsTheAccountsMovementsAndTheChosenOneGivesTextAndAmount)
 {
     ASSERT_TRUE(bool(BuchenDDialoge().BuchungAuswaehlen)) << "installed by the program's start";
@@ -555,7 +556,44 @@ TEST_F(KoreBuchung, PageUpInAnAccountFieldListsTheAccountsMovementsAndTheChosenO
     QApplication::setActiveWindow(dialog);
     QApplication::processEvents();
     buchenDUeberschreiben(dialog, dialog->edHaben, QStringLiteral("2800"));
-    ui.services.ExpectMessage(QStringLiteral("Die Liste der Gegenbuchungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    // The other sides of the two bookings of 6950.
+    std::vector<int32_t> gegen;
+    for (int32_t id : kbs) {
+        const int32_t jh = kbLesen(id)->fJouHead_ID;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fJouHead_ID == jh && m.fKonto_ID != konto)
+                gegen.push_back(m.fID);
+    }
+    ASSERT_EQ(gegen.size(), 2u);
+    std::vector<int32_t> reihe;
+    QStringList kto;
+    QString titel, kopf;
+    vorgewaehlt = 0;
+    ui.services.ExpectModal(QStringLiteral("fmGKontoBewegungBCustom"), [&](TFormBase* s) {
+        auto* b = static_cast<TfmGKontoBewegungB*>(s);
+        titel = b->windowTitle();
+        kopf = b->lvData->headerItem()->text(5);
+        vorgewaehlt = b->SelektierteID();
+        for (int i = 0; i < b->lvData->ItemCount(); ++i) {
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            reihe.push_back(b->SelektierteID());
+            kto << b->lvData->topLevelItem(i)->text(5);
+        }
+        // The older one of the two.
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
     buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(titel.startsWith(QStringLiteral("Kontobewegungen 6950 "))) << titel.toStdString();
+    EXPECT_EQ(kopf, QStringLiteral("Kto"));
+    EXPECT_EQ(reihe, (std::vector<int32_t> {gegen[0], gegen[1]})) << "the newest counter booking sorts last";
+    EXPECT_EQ(kto, (QStringList {QStringLiteral("2800"), QStringLiteral("2800")}));
+    EXPECT_EQ(vorgewaehlt, gegen[1]);
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Miete A"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("10"));
 }
