@@ -73,22 +73,86 @@ TEST_F(KoreBuchung, AnExpenseTypedInTheBookingDialogCarriesItsThreeWayCostSplitT
     EXPECT_TRUE(log.Texte().filter(QStringLiteral("Kore-Buchung:")).isEmpty()) << "a complete split stays closed and logs nothing";
 }
 
-TEST_F(KoreBuchung, ADiscountTakenInTheClearingCarriesTheInvoicesCostSplit)
+namespace {
+
+class KoreSkonto : public KoreBuchung {
+protected:
+    // An invoice of 120 on the revenue account, split by its distribution, paid with 110 and a
+    // discount of 10 taken in the clearing: the discount's movement on the revenue account.
+    int32_t skontoGenommen();
+};
+
+} // namespace
+
+TEST_F(KoreSkonto, ADiscountTakenInTheClearingCarriesTheInvoicesCostSplit)
 {
     koreVerteilung(erloes, {"33.3333", "33.3333", "33.3334"});
+    const auto z = bewegungen(skontoGenommen());
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_EQ(z[0].betrag, C("3.33"));
+    EXPECT_EQ(z[1].betrag, C("3.33"));
+    EXPECT_EQ(z[2].betrag, C("3.34")) << "the last line takes the rest";
+    EXPECT_EQ(z[2].kst, QStringLiteral("K3"));
+    EXPECT_EQ(summe(z), C("10"));
+}
+
+// The correction run (which sets the correction mode around its re-posting) gives a discount
+// line whose distribution names no cost centre the cost centre of the invoice's first cost line;
+// outside it such a line is refused.
+TEST_F(KoreSkonto, InCorrectionModeADiscountWithoutCostCentreTakesTheInvoicesFirstCostCentre)
+{
+    koreVerteilung(erloes, {"60", "40"});
+    const int32_t skonto = skontoGenommen();
+    ASSERT_NE(skonto, 0);
+    ASSERT_EQ(aufteilung(skonto), (std::vector<QString> {QStringLiteral("K1 6"), QStringLiteral("K2 4")}));
+    // Now the account's distribution names no cost centre.
+    gebucht([&] {
+        TBaseSachkontoKst a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            a.GetPB()->Remove();
+    });
+    qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(erloes);
+        k.GetPB()->Curr();
+        a.fSachkonto_ID = k.fSachkonto_ID;
+        a.fKostenart_ID = koart;
+        a.fProfitcenter_ID = pc;
+        a.SAufteilungsart_Nr(atProzent);
+        a.fWert = C("100");
+    });
+    auto kb = kbLesen(skonto);
+    try {
+        gebucht([&] { Kore::RemoteKoreBuchung2(*kb, true); });
+        ADD_FAILURE() << "outside the correction mode the line lacks its cost centre";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Korebuchung: Kostenstelle fehlt!"))) << e.Message().toStdString();
+    }
+    glbKoreKorrModus = true;
+    const auto aus = qScopeGuard([] { glbKoreKorrModus = false; });
+    gebucht([&] { Kore::RemoteKoreBuchung2(*kb, true); });
+    EXPECT_EQ(aufteilung(skonto), (std::vector<QString> {QStringLiteral("K1 10")}));
+}
+
+int32_t KoreSkonto::skontoGenommen()
+{
     // The discount stays on the invoice's own accounts within its fiscal year.
     {
         TBaseKunde kd;
         kundeVon(kundeKto, kd);
         TBaseBereich b;
-        ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
+        EXPECT_TRUE(OPLiesID(b, kd.fBereich_ID));
         b.fSkontokonto_ID = sachkonto("8800", saAufwand);
         gebucht([&] { b.GetPB()->Update(); });
     }
     std::unique_ptr<TKontoBewegung> rechnung;
     const int32_t op = rechnungMitOP(kundeKto, "R1", "120", rechnung);
     const auto erl = kontoBewegungen(erloes, rechnung->fJouHead_ID);
-    ASSERT_EQ(erl.size(), 1u);
+    if (erl.size() != 1u) {
+        ADD_FAILURE() << "one revenue movement";
+        return 0;
+    }
     gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(erl[0]).get(), true); });
     EXPECT_EQ(summe(bewegungen(erl[0])), C("-120")) << "a credit on a cost-centre account counts negated";
 
@@ -108,14 +172,8 @@ TEST_F(KoreBuchung, ADiscountTakenInTheClearingCarriesTheInvoicesCostSplit)
     }
     opz.ErstelleBuchungen(false, false);
     const auto skonto = kontoBewegungen(erloes, zahlung->fJouHead_ID);
-    ASSERT_EQ(skonto.size(), 1u);
-    const auto z = bewegungen(skonto[0]);
-    ASSERT_EQ(z.size(), 3u);
-    EXPECT_EQ(z[0].betrag, C("3.33"));
-    EXPECT_EQ(z[1].betrag, C("3.33"));
-    EXPECT_EQ(z[2].betrag, C("3.34")) << "the last line takes the rest";
-    EXPECT_EQ(z[2].kst, QStringLiteral("K3"));
-    EXPECT_EQ(summe(z), C("10"));
+    EXPECT_EQ(skonto.size(), 1u);
+    return skonto.empty() ? 0 : skonto[0];
 }
 
 TEST_F(KoreBuchung, PercentLinesRoundHalfAwayFromZeroAndTheLineCompleting100TakesTheRest)
