@@ -1107,6 +1107,7 @@ uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von, bool restA
     }
     form.VorabSpeichern();
     form.ShowModal();
+    form.NachFernlauf();
     return form.RemoteStatus;
 }
 
@@ -1115,8 +1116,15 @@ uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von, bool restA
 uint8_t RemoteKoreBuchungFormular(TfmKoreJournalD& form, QStringList& von, const QStringList& nach, bool bjCheck)
 {
     form.RemoteStatus = 1;
-    buchen(von, nach, true, bjCheck, true);
-    return formularZeigen(form, von);
+    const bool sichtbar = form.isVisible();
+    try {
+        buchen(von, nach, true, bjCheck, true);
+        return formularZeigen(form, von);
+    } catch (...) {
+        if (!sichtbar)
+            form.NachFernlauf();
+        throw;
+    }
 }
 
 uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCheck,
@@ -1124,6 +1132,7 @@ uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb
 {
     form.RemoteStatus = 1;
     const bool aussen = !TransactionActive();
+    const bool sichtbar = form.isVisible();
     try {
         QStringList von, nach;
         AnfrageFuerBewegung(kb, ersatz, 0, TDateTime(), korrListe, von, nach,
@@ -1134,6 +1143,8 @@ uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb
         });
         return formularZeigen(form, von, restAufteilen100);
     } catch (std::exception& e) {
+        if (!sichtbar)
+            form.NachFernlauf();
         // Inside a caller's write only the caller can take this booking back with its own work.
         if (!aussen)
             throw;

@@ -566,6 +566,45 @@ TEST_F(KoreBuchung, AnErrorWritingTheSplitIsShownAndTheBookingEntryCancelsTheLin
     EXPECT_NE(k.GetPB()->status(), 0) << "no cost movement stays";
 }
 
+// A form hidden before that the posting interface showed starts over afterwards, also after an
+// error: no new entry of its own (closing it removes nothing), empty, in new mode.
+TEST_F(KoreBuchung, AFormShownByThePostingInterfaceIsLeftEmptyAndNoLongerANewEntry)
+{
+    const int32_t konto = kontoVon(sachkonto("6910", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    const auto ids = belegBuchen(rechnungArt, "N1", datum(2024, 3, 5), 0, {{konto, bank, "50"}});
+    ASSERT_FALSE(ids.empty());
+    auto kb = kbLesen(ids[0].first);
+    for (const bool fehler : {false, true}) {
+        SCOPED_TRACE(fehler);
+        std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
+        form->NeuKalkulatorisch();
+        ASSERT_TRUE(form->NeuerBeleg());
+        auto schreibFehler = std::make_shared<KoreSchreibFehler>();
+        if (fehler) {
+            GetDBChangeMgr()->AddInterface(schreibFehler, false, THooks::phNormal);
+            ui.services.ExpectMessage(QStringLiteral("Schreibfehler Korebewegung"), mrOk);
+        }
+        const auto weg = qScopeGuard([&] { GetDBChangeMgr()->RemoveInterface(schreibFehler); });
+        std::vector<QString> gezeigt;
+        if (!fehler)
+            ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* f) {
+                gezeigt = formZeilen(static_cast<TfmKoreJournalD*>(f));
+                static_cast<TfmKoreJournalD*>(f)->nbOk->click();
+            });
+        form->fBeiAllesOKNichtOeffnen = false;
+        const uint8_t ergebnis = Kore::RemoteKoreBuchung3Formular(*form, *kb, Kore::TErsatz(), true);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(ergebnis, fehler ? 3 : 1);
+        if (!fehler)
+            EXPECT_EQ(gezeigt.size(), 2u) << "shown on the written split";
+        EXPECT_FALSE(form->NeuerBeleg());
+        EXPECT_TRUE(form->Zeilen().empty());
+        EXPECT_EQ(form->mode(), dmNew);
+    }
+    EXPECT_EQ(summe(bewegungen(kb->fID)), C("50")) << "the error kept the split written before";
+}
+
 // "&Liste Buchungen" (Page Up in an account field) of the booking entry lists the account's
 // movements as a popup, the last one selected; the one chosen gives the line its text and amount.
 // "&Liste Gegen-Buchungen" lists the other sides of the counter account's bookings, the newest
