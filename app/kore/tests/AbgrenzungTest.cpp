@@ -324,6 +324,78 @@ TEST_F(Abgrenzung, AFirstPeriodAmountTheAccountFilterAndDayExactShares)
     EXPECT_EQ(p[2]->Belegdatum(), datum(2024, 3, 14));
 }
 
+// "nur Kostenrechnung": the reversal takes in every period of its group, whose cost lines move
+// into it while the financial amounts net to zero; no period stays to be posted on its own.
+TEST_F(Abgrenzung, OnlyForCostAccountingTheReversalTakesInThePeriodsOfItsGroup)
+{
+    koreVerteilung(aufwand, {"60", "40"});
+    const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
+    TAbgrenzungMgr mgr;
+    mgr.SetBuchung(jh);
+    mgr.LoadBuchung();
+    auto o = option(datum(2024, 1, 1), datum(2024, 12, 31));
+    o->fNurKostenrechnung = true;
+    mgr.SetAbgrenzungsoption(*o);
+    mgr.Validate();
+    mgr.StartAbgrenzen();
+    EXPECT_TRUE(mgr.Abgrenzungsbuchungen().empty());
+    ASSERT_EQ(mgr.Stornobuchungen().size(), 1u);
+    const TAbgrenzungZeilen& sto = *mgr.Stornobuchungen().front();
+    EXPECT_EQ(sto.PartInfo, QStringLiteral("KORE"));
+    size_t kore = 0;
+    Currency netto;
+    for (const auto& z : sto.Items) {
+        kore += z->KoreZeilen.Items.size();
+        netto += z->Netto.buch;
+    }
+    EXPECT_EQ(kore, 2u + 12u * 2u) << "its own cost lines and those of the twelve periods";
+    EXPECT_EQ(netto, Currency()) << "the periods net the reversal's amount to zero";
+}
+
+// A group's view steps over the parts of other groups and gaps; the multi-list shows the
+// reversals and the periods as one sequence and maps no index outside them.
+TEST(AbgrenzungZeilenListe, AGroupsViewAndTheMultiListWalkThePartsInListOrder)
+{
+    TAbgrenzungZeilenListe sto, teile;
+    auto teil = [](TAbgrenzungZeilenListe& l, TAbgrenzungGrp g, const char* info) {
+        l.push_back(std::make_unique<TAbgrenzungZeilen>());
+        l.back()->GrpIndex = g;
+        l.back()->PartInfo = QString::fromLatin1(info);
+    };
+    teil(sto, agAJ, "STO");
+    for (const auto& [g, info] : std::vector<std::pair<TAbgrenzungGrp, const char*>> {
+             {agVJ, "1/4"}, {agAJ, "2/4"}, {agNJ, "3/4"}, {agAJ, "4/4"}})
+        teil(teile, g, info);
+    auto infos = [](const auto& folge) {
+        QStringList r;
+        for (TAbgrenzungZeilen* t : folge)
+            r << t->PartInfo;
+        return r;
+    };
+    const struct {
+        TAbgrenzungGrp grp;
+        QStringList erwartet;
+    } faelle[] = {{agVJ, {"1/4"}}, {agAJ, {"2/4", "4/4"}}, {agNJ, {"3/4"}}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(infos(teile.Filtered(f.grp)), f.erwartet) << int(f.grp);
+    EXPECT_EQ(teile.ItemByGrpIndex(agAJ)->PartInfo, QStringLiteral("2/4"));
+    EXPECT_EQ(sto.ItemByGrpIndex(agNJ), nullptr);
+    EXPECT_TRUE(infos(TAbgrenzungZeilenListe().Filtered(agAJ)).isEmpty());
+
+    TMultiList<TAbgrenzungZeilen> alle;
+    alle.AddList(sto);
+    alle.AddList(teile);
+    EXPECT_EQ(alle.Count(), 5);
+    EXPECT_EQ(infos(alle), (QStringList {"STO", "1/4", "2/4", "3/4", "4/4"}));
+    EXPECT_EQ(alle.Item(1)->PartInfo, QStringLiteral("1/4")) << "the second list starts after the first";
+    EXPECT_EQ(alle.Item(-1), nullptr);
+    EXPECT_EQ(alle.Item(5), nullptr);
+    auto e = alle.GetEnumerator();
+    EXPECT_EQ(e.GetCurrent(), nullptr) << "before the first element";
+    EXPECT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.GetCurrent()->PartInfo, QStringLiteral("STO"));
+}
+
 TEST(AbgrenzungVerteilen, TheCarryReachesTheMiddleAndTheLastTakesTheRest)
 {
     const auto a = AbgrVerteilen({cur("0.01"), cur("0.01"), cur("0.01")}, {cur("1"), cur("1"), cur("1")}, cur("3"));
