@@ -1063,15 +1063,21 @@ void TAbgrenzungMgr::AbgrenzungNachbuchen(int32_t buchungsjahrID)
         return;
     std::vector<std::unique_ptr<TAbgrenzungsoption>> optionen;
     {
+        // The booking options, the only ones index 2 holds, in one extended read.
         TAbgrenzungsoption o;
         o.GetPB()->SetStatusFilter({4, 9});
         o.SetKeyJouHeadIDinSplittNummer(1, 0);
-        for (o.GetPB()->Get(9); o.GetPB()->status() == 0; o.GetPB()->Next()) {
-            if (o.fIstVorlage || o.fJouHead_ID == 0)
+        o.GetPB()->Get(9);
+        std::vector<TRecord*> gelesen;
+        if (o.GetPB()->status() == 0)
+            o.GetPB()->NextExtended(std::max(o.GetPB()->GetRecCount(), 1), gelesen);
+        for (TRecord* r : gelesen) {
+            std::unique_ptr<TRecord> besitz(r);
+            auto* k = dynamic_cast<TAbgrenzungsoption*>(r);
+            if (!k || k->fIstVorlage || k->fJouHead_ID == 0)
                 continue;
-            auto k = std::make_unique<TAbgrenzungsoption>();
-            o.AssignTo(k.get());
-            optionen.push_back(std::move(k));
+            besitz.release();
+            optionen.emplace_back(k);
         }
     }
     for (const auto& o : optionen) {
