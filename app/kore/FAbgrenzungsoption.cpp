@@ -28,6 +28,13 @@
 
 namespace {
 
+// A home-currency amount in the client's alternative home currency.
+Currency alternativWert(Currency wert)
+{
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    return inland ? RechenBetragAufAlternativ(wert, inland) : wert;
+}
+
 std::unique_ptr<TKonto> abgrKontoZuSachkonto(int32_t sachkontoID)
 {
     if (sachkontoID == 0)
@@ -450,7 +457,7 @@ void TfmAbgrenzungsoptionJournalD::nichtBetragGeaendert()
     const Currency wert = Kore::EingabeLesen(t) * vorzeichen;
     FMgr->SetNichtBetrag(wert);
     Option()->SNicht_Betrag(wert);
-    Option()->SNicht_Betrag_Alternativ(wert);
+    Option()->SNicht_Betrag_Alternativ(alternativWert(wert));
     RecalcSummen();
 }
 
@@ -461,7 +468,7 @@ void TfmAbgrenzungsoptionJournalD::erstBetragVerlassen()
     const Currency wert = Kore::EingabeLesen(edErst_Betrag->text()) * vorzeichen;
     FMgr->SetErstBetrag(wert);
     Option()->SErst_Betrag(wert);
-    Option()->SErst_Betrag_Alternativ(wert);
+    Option()->SErst_Betrag_Alternativ(alternativWert(wert));
 }
 
 void TfmAbgrenzungsoptionJournalD::RecalcSummen()
