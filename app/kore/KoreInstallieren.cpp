@@ -176,6 +176,8 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("acAbgrenzungsoptionen"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAbgrenzungsoptionB>(), main);
     });
+    // A template is typed by its code (0 for what is no number).
+    RegisterSpeedSelectKey(TFormClass::Of<TfmAbgrenzungsoptionB>(), TfmAbgrenzungsoptionB::SpeedSelectKey);
     // A new fiscal year completes the accruals whose periods fall into it.
     TBJWartung::AbgrenzungNachbuchen = [](int32_t bjID) { TAbgrenzungMgr::AbgrenzungNachbuchen(bjID); };
     // The internal menu's check of the stored cost balances, with its repair and report.
