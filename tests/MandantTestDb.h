@@ -3,6 +3,7 @@
 // resources, copied into a fresh folder for each test and opened as the client dictionary, as
 // the program opens a client: through the schema cache the template carries.
 
+#include "datamodel/core/DMandantCustomKL.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/SchemaFiles.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -35,6 +36,7 @@ public:
     ~MandantTestDb()
     {
         AbortAnyTransaction();
+        DMandantCustomKL::DoneCustomKL();
         delete dbMandant;
         dbMandant = nullptr;
     }
@@ -69,6 +71,8 @@ public:
         for (const TRecordClassInfo* cls : DMandantBaseClasses())
             if (!cls->GetTable())
                 throw std::runtime_error("a client table without its layout");
+        // The client open's tables with the run-time sort field.
+        DMandantCustomKL::InitCustomKL();
     }
 
     // Inserts an initialised record filled by fill and returns it.

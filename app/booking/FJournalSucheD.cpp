@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
@@ -547,6 +548,8 @@ void TfmJournalSucheD::FormShow()
     for (QAction* a : {mijkV0toV1, miExportieren, miExportierenEine, miExportierenOPDatum, miLoeschenIntern, miLoeschenInternAlle,
                        miStornierenUst})
         a->setVisible(intern);
+    // The box for internal evidence movements only where the company keeps them.
+    cbEAInterne->setVisible(firmenStamm && firmenStamm->fEinAus_Modus);
     // A single voucher's window neither restores nor stores its place and options.
     if (!FJHModus) {
         RestorePosSize();
@@ -1123,40 +1126,41 @@ void TfmJournalSucheD::ShowSingleZV(int32_t zahlungsverkehrID, int32_t opHeaderI
 {
     auto liste = std::make_unique<TJournalList>();
     std::set<int32_t> kopfe;
-    const auto vomOP = [&](int32_t startOP) {
-        // Each item once per call; rebookings lead on to the item at the other end.
-        std::set<int32_t> gesehen;
-        std::vector<int32_t> offen {startOP};
-        while (!offen.empty()) {
-            const int32_t opID = offen.back();
-            offen.pop_back();
-            if (opID == 0 || !gesehen.insert(opID).second)
+    // Each item once per top-level call; a rebooking leads on to the item at its other end at
+    // once, so the vouchers come in the order the movements were made.
+    std::set<int32_t> gesehen;
+    std::function<void(int32_t)> sammeln = [&](int32_t opID) {
+        if (opID == 0 || !gesehen.insert(opID).second)
+            return;
+        std::vector<int32_t> bewegungen;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyDatum(opID, NullDateTime, QString(), 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == opID; b.GetPB()->Next())
+            bewegungen.push_back(b.fID);
+        for (int32_t id : bewegungen) {
+            TOPBewegung m;
+            if (!OPLiesID(m, id))
                 continue;
-            TOPBewegung b;
-            b.GetPB()->SetStatusFilter({4, 9});
-            b.SetKeyDatum(opID, NullDateTime, QString(), 0);
-            std::vector<int32_t> weiter;
-            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == opID; b.GetPB()->Next()) {
-                if (b.fUmbuchungs_OPBew_ID != 0) {
-                    TBaseOPBewegung u;
-                    if (OPLiesID(u, b.fUmbuchungs_OPBew_ID))
-                        weiter.push_back(u.fOPHeader_ID);
-                    continue;
-                }
-                if (TBaseOPBewegung* u = b.LUmgebucht_OP_Bewegung()) {
-                    weiter.push_back(u->fOPHeader_ID);
-                    continue;
-                }
-                TBaseKontoBewegung kb;
-                TJournalHeader jh;
-                if (b.fKontoBew_ID != 0 && OPLiesID(kb, b.fKontoBew_ID) && kopfe.insert(kb.fJouHead_ID).second
-                    && OPLiesID(jh, kb.fJouHead_ID))
-                    liste->AddJournalHeader(jh, true);
+            if (m.fUmbuchungs_OPBew_ID != 0) {
+                TBaseOPBewegung u;
+                if (OPLiesID(u, m.fUmbuchungs_OPBew_ID))
+                    sammeln(u.fOPHeader_ID);
+                continue;
             }
-            // Depth first, in the order the movements came.
-            for (auto it = weiter.rbegin(); it != weiter.rend(); ++it)
-                offen.push_back(*it);
+            if (TBaseOPBewegung* u = m.LUmgebucht_OP_Bewegung()) {
+                sammeln(u->fOPHeader_ID);
+                continue;
+            }
+            TBaseKontoBewegung kb;
+            TJournalHeader jh;
+            if (m.fKontoBew_ID != 0 && OPLiesID(kb, m.fKontoBew_ID) && kopfe.insert(kb.fJouHead_ID).second && OPLiesID(jh, kb.fJouHead_ID))
+                liste->AddJournalHeader(jh, true);
         }
+    };
+    const auto vomOP = [&](int32_t startOP) {
+        gesehen.clear();
+        sammeln(startOP);
     };
     if (opHeaderID != 0) {
         vomOP(opHeaderID);

@@ -673,13 +673,31 @@ void TAbgrenzungMgr::teilAnfuegen(int i, int n, TDateTime ende, long double fakt
     fAbgrenzungsbuchungen.push_back(std::move(teil));
 }
 
-std::vector<TAbgrenzungZeilen*> TAbgrenzungMgr::AlleStornoUndAbgrenzungsbuchungen() const
+bool TAbgrenzungZeilenListe::TFilteredZeilenEnumerator::MoveNext()
 {
-    std::vector<TAbgrenzungZeilen*> alle;
-    for (const auto& t : fStornobuchungen)
-        alle.push_back(t.get());
-    for (const auto& t : fAbgrenzungsbuchungen)
-        alle.push_back(t.get());
+    do
+        ++fIndex;
+    while (fIndex < int(fListe->size()) && (!(*fListe)[size_t(fIndex)] || (*fListe)[size_t(fIndex)]->GrpIndex != fGrp));
+    return fIndex < int(fListe->size());
+}
+
+TAbgrenzungZeilen* TAbgrenzungZeilenListe::TFilteredZeilenEnumerator::GetCurrent() const
+{
+    return fIndex >= 0 && fIndex < int(fListe->size()) ? (*fListe)[size_t(fIndex)].get() : nullptr;
+}
+
+TAbgrenzungZeilen* TAbgrenzungZeilenListe::ItemByGrpIndex(TAbgrenzungGrp grp) const
+{
+    for (TAbgrenzungZeilen* t : Filtered(grp))
+        return t;
+    return nullptr;
+}
+
+TMultiList<TAbgrenzungZeilen> TAbgrenzungMgr::AlleStornoUndAbgrenzungsbuchungen() const
+{
+    TMultiList<TAbgrenzungZeilen> alle;
+    alle.AddList(fStornobuchungen);
+    alle.AddList(fAbgrenzungsbuchungen);
     return alle;
 }
 
@@ -748,9 +766,7 @@ void TAbgrenzungMgr::StartAbgrenzen()
         // One reversal per group: the negated sum of its periods at the booking's date.
         for (TAbgrenzungGrp g : {agVJ, agAJ, agNJ}) {
             std::unique_ptr<TAbgrenzungZeilen> sto;
-            for (const auto& t : fAbgrenzungsbuchungen) {
-                if (t->GrpIndex != g)
-                    continue;
+            for (TAbgrenzungZeilen* t : fAbgrenzungsbuchungen.Filtered(g)) {
                 if (!sto) {
                     sto = t->CreateCopy(true);
                     sto->KontoArt = t->KontoArt;
@@ -786,7 +802,7 @@ void TAbgrenzungMgr::StartAbgrenzen()
                 else if (t->Buchungsjahr())
                     t->SBelegdatum(t->Buchungsjahr()->LVon_Datum());
             }
-            std::vector<std::unique_ptr<TAbgrenzungZeilen>> zusammen;
+            TAbgrenzungZeilenListe zusammen;
             for (auto& t : fAbgrenzungsbuchungen) {
                 TAbgrenzungZeilen* erster = nullptr;
                 for (auto& z : zusammen)
@@ -801,13 +817,11 @@ void TAbgrenzungMgr::StartAbgrenzen()
         }
 
         if (o.fNurKostenrechnung) {
-            for (auto& sto : fStornobuchungen)
-                for (auto& t : fAbgrenzungsbuchungen)
-                    if (t && t->GrpIndex == sto->GrpIndex) {
-                        sto->Addition(*t, true);
-                        t.reset();
-                    }
-            std::erase_if(fAbgrenzungsbuchungen, [](const auto& t) { return !t; });
+            for (auto& sto : fStornobuchungen) {
+                for (TAbgrenzungZeilen* t : fAbgrenzungsbuchungen.Filtered(sto->GrpIndex))
+                    sto->Addition(*t, true);
+                std::erase_if(fAbgrenzungsbuchungen, [&](const auto& t) { return t->GrpIndex == sto->GrpIndex; });
+            }
         }
 
         QString text;
@@ -1049,15 +1063,21 @@ void TAbgrenzungMgr::AbgrenzungNachbuchen(int32_t buchungsjahrID)
         return;
     std::vector<std::unique_ptr<TAbgrenzungsoption>> optionen;
     {
+        // The booking options, the only ones index 2 holds, in one extended read.
         TAbgrenzungsoption o;
         o.GetPB()->SetStatusFilter({4, 9});
         o.SetKeyJouHeadIDinSplittNummer(1, 0);
-        for (o.GetPB()->Get(9); o.GetPB()->status() == 0; o.GetPB()->Next()) {
-            if (o.fIstVorlage || o.fJouHead_ID == 0)
+        o.GetPB()->Get(9);
+        std::vector<TRecord*> gelesen;
+        if (o.GetPB()->status() == 0)
+            o.GetPB()->NextExtended(std::max(o.GetPB()->GetRecCount(), 1), gelesen);
+        for (TRecord* r : gelesen) {
+            std::unique_ptr<TRecord> besitz(r);
+            auto* k = dynamic_cast<TAbgrenzungsoption*>(r);
+            if (!k || k->fIstVorlage || k->fJouHead_ID == 0)
                 continue;
-            auto k = std::make_unique<TAbgrenzungsoption>();
-            o.AssignTo(k.get());
-            optionen.push_back(std::move(k));
+            besitz.release();
+            optionen.emplace_back(k);
         }
     }
     for (const auto& o : optionen) {

@@ -4,6 +4,8 @@
 // each balanced on an accrual account of the booking's option. Running it again replaces the
 // family's members that are neither processed nor locked.
 
+#include "app/kore/MultiList.h"
+
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QString>
@@ -127,6 +129,54 @@ private:
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
 };
 
+// The parts of an accrual, owned, with their groups' views.
+class TAbgrenzungZeilenListe : public std::vector<std::unique_ptr<TAbgrenzungZeilen>> {
+public:
+    // Steps from before the first part to each part of one group, in list order.
+    class TFilteredZeilenEnumerator {
+    public:
+        TFilteredZeilenEnumerator(const TAbgrenzungZeilenListe* liste, TAbgrenzungGrp grp) : fListe(liste), fGrp(grp) { }
+        bool MoveNext();
+        TAbgrenzungZeilen* GetCurrent() const;
+
+    private:
+        const TAbgrenzungZeilenListe* fListe;
+        TAbgrenzungGrp fGrp;
+        int fIndex = -1;
+    };
+    // The enumerable over one group's parts.
+    class TFilteredZeilenEnumeratorFactory {
+    public:
+        TFilteredZeilenEnumeratorFactory(const TAbgrenzungZeilenListe* liste, TAbgrenzungGrp grp) : fListe(liste), fGrp(grp) { }
+        TFilteredZeilenEnumerator GetEnumerator() const { return TFilteredZeilenEnumerator(fListe, fGrp); }
+        class iterator {
+        public:
+            iterator(TFilteredZeilenEnumerator e, bool anfang) : fE(e), fGueltig(anfang && fE.MoveNext()) { }
+            TAbgrenzungZeilen* operator*() const { return fE.GetCurrent(); }
+            iterator& operator++()
+            {
+                fGueltig = fE.MoveNext();
+                return *this;
+            }
+            bool operator!=(const iterator& o) const { return fGueltig != o.fGueltig; }
+
+        private:
+            TFilteredZeilenEnumerator fE;
+            bool fGueltig;
+        };
+        iterator begin() const { return iterator(GetEnumerator(), true); }
+        iterator end() const { return iterator(GetEnumerator(), false); }
+
+    private:
+        const TAbgrenzungZeilenListe* fListe;
+        TAbgrenzungGrp fGrp;
+    };
+
+    TFilteredZeilenEnumeratorFactory Filtered(TAbgrenzungGrp grp) const { return TFilteredZeilenEnumeratorFactory(this, grp); }
+    // The first part of the group, none without one.
+    TAbgrenzungZeilen* ItemByGrpIndex(TAbgrenzungGrp grp) const;
+};
+
 class TAbgrenzungMgr {
 public:
     TAbgrenzungMgr();
@@ -170,10 +220,10 @@ public:
     int32_t GuVKontoEff(bool aufwand, int jahr) const;
     int32_t BilanzKontoEff(bool aktiv, int jahr) const;
 
-    std::vector<std::unique_ptr<TAbgrenzungZeilen>>& Stornobuchungen() { return fStornobuchungen; }
-    std::vector<std::unique_ptr<TAbgrenzungZeilen>>& Abgrenzungsbuchungen() { return fAbgrenzungsbuchungen; }
+    TAbgrenzungZeilenListe& Stornobuchungen() { return fStornobuchungen; }
+    TAbgrenzungZeilenListe& Abgrenzungsbuchungen() { return fAbgrenzungsbuchungen; }
     // Reversals, then periodic parts.
-    std::vector<TAbgrenzungZeilen*> AlleStornoUndAbgrenzungsbuchungen() const;
+    TMultiList<TAbgrenzungZeilen> AlleStornoUndAbgrenzungsbuchungen() const;
 
     // Posts the missing accruals of one fiscal year for every booking option.
     static void AbgrenzungNachbuchen(int32_t buchungsjahrID);
@@ -194,6 +244,6 @@ private:
     TAbgrenzungZeilen fZeilen;
     std::unique_ptr<TAbgrenzungsoption> fOption;
     Currency fNichtBetrag, fErstBetrag;
-    std::vector<std::unique_ptr<TAbgrenzungZeilen>> fStornobuchungen, fAbgrenzungsbuchungen;
+    TAbgrenzungZeilenListe fStornobuchungen, fAbgrenzungsbuchungen;
     std::set<int64_t> fNichtGeloeschte;
 };

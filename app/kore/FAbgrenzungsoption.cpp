@@ -15,9 +15,11 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -27,6 +29,13 @@
 #include <climits>
 
 namespace {
+
+// A home-currency amount in the client's alternative home currency.
+Currency alternativWert(Currency wert)
+{
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    return inland ? RechenBetragAufAlternativ(wert, inland) : wert;
+}
 
 std::unique_ptr<TKonto> abgrKontoZuSachkonto(int32_t sachkontoID)
 {
@@ -264,6 +273,16 @@ void TfmAbgrenzungsoptionB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyB
     ClearKeyBuffer(fiStandard->GetKeyFilter()->endKey);
     nurVorlagen(keyNo);
     startSeg = 0;
+    int8_t kc = 0;
+    TKeyBuffer start {};
+    TBaseAbgrenzungsoption::MakeKeyCode(kc, start, 0, true);
+    if (keyNo == kc)
+        keyBuffer = start;
+}
+
+void TfmAbgrenzungsoptionB::SpeedSelectKey(const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer)
+{
+    TBaseAbgrenzungsoption::MakeKeyCode(keyNo, keyBuffer, text.trimmed().toInt(), true);
 }
 
 int TfmAbgrenzungsoptionB::ShowModalEx(const QRect& rect, bool byKey, bool covered)
@@ -299,7 +318,7 @@ TfmAbgrenzungsoptionJournalD::TfmAbgrenzungsoptionJournalD(QWidget* owner)
     edAbgrenzungsoption->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TAbgrenzungsoption::StaticClass(); };
     edAbgrenzungsoption->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmAbgrenzungsoptionB>(); };
     edAbgrenzungsoption->onGetKey = [this](QObject*, int8_t& k, TKeyBuffer& key) {
-        TBaseAbgrenzungsoption::MakeKeyCode(k, key, edAbgrenzungsoption->text().trimmed().toInt(), true);
+        TfmAbgrenzungsoptionB::SpeedSelectKey(edAbgrenzungsoption->text(), k, key);
     };
     edAbgrenzungsoption->OnExit = TNotifyEvent(this, this, [this](QObject*) { vorbildAnwenden(edAbgrenzungsoption->text()); });
     edAbgrenzungsoption->onSelect = TNotifyEvent(this, this, [this](QObject*) { vorbildAnwenden(edAbgrenzungsoption->text()); });
@@ -340,6 +359,8 @@ TfmAbgrenzungsoptionJournalD::TfmAbgrenzungsoptionJournalD(QWidget* owner)
         RecalcSummen();
     });
     connect(cbTaggenau, &QCheckBox::clicked, this, [this] { datumsModus(); });
+    edAbgrenzungsoption->installEventFilter(this);
+    edKonto_Filter->installEventFilter(this);
     activeControls->activeAtNew = edVon_Datum;
     activeControls->activeAtChange = edVon_Datum;
     setTabOrder(edAbgrenzungsoption, edVon_Datum);
@@ -358,6 +379,29 @@ void TfmAbgrenzungsoptionJournalD::Laden(int32_t journalHeaderID, int16_t split)
     FMgr->LoadBuchung();
     FMgr->CheckAbgrenzenErlaubt();
     FMgr->CheckVerarbeiteteBuchungen();
+}
+
+void TfmAbgrenzungsoptionJournalD::FormShow()
+{
+    TfmAbgrenzungsoptionD::FormShow();
+    if (QWidget* haupt = TApplication::Instance().MainForm(); haupt && haupt != this) {
+        QRect r = frameGeometry();
+        r.moveCenter(haupt->frameGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+bool TfmAbgrenzungsoptionJournalD::eventFilter(QObject* watched, QEvent* event)
+{
+    // Focus coming back with the window (after a browse or a message) is no new entering.
+    const auto* f = event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event) : nullptr;
+    if (f && f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
+        if (watched == edAbgrenzungsoption)
+            EnterText = edAbgrenzungsoption->text();
+        else if (watched == edKonto_Filter)
+            fFilterBeimEintritt = edKonto_Filter->text();
+    }
+    return TfmAbgrenzungsoptionD::eventFilter(watched, event);
 }
 
 void TfmAbgrenzungsoptionJournalD::nachInit(QObject* s)
@@ -450,7 +494,7 @@ void TfmAbgrenzungsoptionJournalD::nichtBetragGeaendert()
     const Currency wert = Kore::EingabeLesen(t) * vorzeichen;
     FMgr->SetNichtBetrag(wert);
     Option()->SNicht_Betrag(wert);
-    Option()->SNicht_Betrag_Alternativ(wert);
+    Option()->SNicht_Betrag_Alternativ(alternativWert(wert));
     RecalcSummen();
 }
 
@@ -461,7 +505,7 @@ void TfmAbgrenzungsoptionJournalD::erstBetragVerlassen()
     const Currency wert = Kore::EingabeLesen(edErst_Betrag->text()) * vorzeichen;
     FMgr->SetErstBetrag(wert);
     Option()->SErst_Betrag(wert);
-    Option()->SErst_Betrag_Alternativ(wert);
+    Option()->SErst_Betrag_Alternativ(alternativWert(wert));
 }
 
 void TfmAbgrenzungsoptionJournalD::RecalcSummen()

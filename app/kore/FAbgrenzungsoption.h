@@ -60,6 +60,8 @@ public:
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmAbgrenzungsoptionD>(); }
     void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
     int ShowModalEx(const QRect& rect, bool byKey, bool covered) override;
+    // A typed text as (its code, template) on index 1; 0 for what is no number.
+    static void SpeedSelectKey(const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer);
 
 private:
     void nurVorlagen(int keyNo);
@@ -77,6 +79,8 @@ public:
     void Laden(int32_t journalHeaderID, int16_t split);
     void Save() override;
     void RecalcSummen();
+    // Shown in the middle of the main window.
+    void FormShow() override;
 
     TMkDateEdit *edVon_Datum = nullptr, *edBis_Datum = nullptr;
     TMkEdit *edNicht_Betrag = nullptr, *edErst_Betrag = nullptr, *edGesamtBetrag = nullptr, *edGesamtMwst = nullptr,
@@ -90,6 +94,8 @@ public:
 protected:
     void nachInit(QObject*) override;
     void nachRefresh(QObject*) override;
+    // Entering the template or the account-filter edit remembers its text.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void vorbildAnwenden(const QString& text);

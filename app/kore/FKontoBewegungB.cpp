@@ -11,6 +11,7 @@
 #include "app/services/Taetigkeit.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandantCustomKL.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -32,6 +33,7 @@
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/records/SSMkAccRecordSet.h"
 #include "base/utils/MinMax.h"
 #include "base/values/SysFormat.h"
 
@@ -140,18 +142,21 @@ std::function<void(int32_t, QWidget*)>& TfmKontoBewegungB::AdresseStammdaten()
     return hook;
 }
 
-TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner) : TFormCustomBrowse(owner), VonBelegDatum(MinDateTime), BisBelegDatum(MaxDateTime)
+TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner) : TfmKontoBewegungB(owner, false) { }
+
+TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner, bool custom)
+    : TFormCustomBrowse(owner), VonBelegDatum(MinDateTime), BisBelegDatum(MaxDateTime), fCustom(custom)
 {
-    setObjectName(QStringLiteral("fmKontoBewegungB"));
+    setObjectName(custom ? QStringLiteral("fmGKontoBewegungBCustom") : QStringLiteral("fmKontoBewegungB"));
     setWindowTitle(QStringLiteral("Kontobewegungen"));
     dsDataSource->SetDictionary(dbMandant);
-    dsDataSource->SetRecClass(TKontoBewegung::StaticClass());
+    dsDataSource->SetRecClass(custom ? TKontobewegungCust::StaticClass() : TKontoBewegung::StaticClass());
     lvData->AddColumn(QStringLiteral("Bel. Datum"), 110, taLeftJustify, QStringLiteral("Belegdatum"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Bel. Art"), 35, taLeftJustify, QStringLiteral("JouHead_ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Bel. Nummer"), 72, taLeftJustify, QStringLiteral("Belegnummer_Alt"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Kore"), 20, taLeftJustify, QStringLiteral("ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Buchungstext"), 230, taLeftJustify, QStringLiteral("JouZeile_ID"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("ggKto"), 70, taLeftJustify, QStringLiteral("ID"), dsDataSource);
+    lvData->AddColumn(custom ? QStringLiteral("Kto") : QStringLiteral("ggKto"), 70, taLeftJustify, QStringLiteral("ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Steuer"), 90, taLeftJustify, QStringLiteral("UVA_Detail_ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Soll"), 80, taRightJustify, QStringLiteral("ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Haben"), 80, taRightJustify, QStringLiteral("ID"), dsDataSource);
@@ -159,9 +164,13 @@ TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner) : TFormCustomBrowse(owner),
     lvData->onGetText = TGetTextEvent(this, &TfmKontoBewegungB::lvDataGetText);
     // The "Kore" column's hint names the account and every cost movement.
     lvData->ShowHint = true;
-    lvData->onGetHintText = [](QObject*, TRecord* rec, int col, QString& text) {
-        if (auto* kb = dynamic_cast<TKontoBewegung*>(rec); kb && col == kbsKore)
+    lvData->onGetHintText = [this](QObject*, TRecord* rec, int col, QString& text) {
+        TKonto konto;
+        TKontoBewegung* kb = alsBewegung(rec);
+        if (kb && col == kbsKore)
             text = KoreHint(*kb);
+        else if (fCustom && col == kbsGgKto && kb && OPLiesID(konto, kb->fKonto_ID))
+            text = konto.LKurztext().trimmed();
         else if (col == kbsBelegnummer)
             if (const QString uid = archivBeleg(rec); !uid.isEmpty())
                 text = uid;
@@ -270,10 +279,15 @@ void TfmKontoBewegungB::SetFuerKonto(const TKonto* konto)
     fFuerKonto->Assign(const_cast<TKonto*>(konto));
 }
 
+int TfmKontoBewegungB::ListenSchluessel() const { return fCustom ? xAdresseKontobewegungCustomSort : kKontoKey; }
+
 void TfmKontoBewegungB::InitKeyFilter(int keyNo)
 {
     SetKeyNo(int8_t(keyNo));
-    if (keyNo != kKontoKey || !fFuerKonto)
+    // The counter bookings are a set of their own: every row of it, whatever the key.
+    if (fCustom)
+        fiStandard->GetKeyFilter()->Clear();
+    if (keyNo != kKontoKey || !fFuerKonto || fCustom)
         return;
     const int32_t konto = fFuerKonto->fID;
     TDateTime von = VonBelegDatum, bis = BisBelegDatum;
@@ -302,8 +316,8 @@ void TfmKontoBewegungB::InitKeyFilter(int keyNo)
 void TfmKontoBewegungB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
 {
     TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    skip = keyNo != kKontoKey;
-    isDefault = keyNo == kKontoKey;
+    skip = keyNo != kKontoKey && keyNo != xAdresseKontobewegungCustomSort;
+    isDefault = keyNo == ListenSchluessel();
 }
 
 void TfmKontoBewegungB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
@@ -359,9 +373,13 @@ void TfmKontoBewegungB::FormShow()
                        + (w ? w->LBezeichnung().trimmed() : QString()) + u')');
         nbStammdaten->setEnabled(true);
     }
-    InitKeyFilter(kKontoKey);
+    InitKeyFilter(ListenSchluessel());
     TFormCustomBrowse::FormShow();
-    if (fFuerKonto) {
+    if (fCustom) {
+        // The newest counter booking sorts last and shows at the bottom.
+        lvData->BrowseLast(int8_t(ListenSchluessel()));
+        zeileWaehlen(FirstSelectID);
+    } else if (fFuerKonto) {
         TKontoBewegung ziel;
         const bool vorhanden = FirstSelectID != 0 && OPLiesID(ziel, FirstSelectID) && ziel.fKonto_ID == fFuerKonto->fID;
         if (vorhanden && FmustBrowseLast) {
@@ -380,23 +398,46 @@ void TfmKontoBewegungB::FormShow()
             lvData->BrowseLast(int8_t(kKontoKey));
         }
         if (vorhanden)
-            for (int i = 0; i < lvData->ItemCount(); ++i) {
-                lvData->setCurrentItem(lvData->topLevelItem(i));
-                auto* sel = dynamic_cast<TKontoBewegung*>(lvData->GetSelectedRec());
-                if (sel && sel->fID == FirstSelectID)
-                    break;
-            }
+            zeileWaehlen(FirstSelectID);
     }
     lvData->setFocus();
 }
 
+void TfmKontoBewegungB::zeileWaehlen(int32_t id)
+{
+    if (id == 0)
+        return;
+    for (int i = 0; i < lvData->ItemCount(); ++i) {
+        lvData->setCurrentItem(lvData->topLevelItem(i));
+        auto* sel = dynamic_cast<TBaseKontoBewegung*>(lvData->GetSelectedRec());
+        if (sel && sel->fID == id)
+            break;
+    }
+}
+
+void TfmKontoBewegungB::NeuLesen() { RefreshData(); }
+
+TKontoBewegung* TfmKontoBewegungB::alsBewegung(TRecord* rec)
+{
+    if (auto* kb = dynamic_cast<TKontoBewegung*>(rec))
+        return kb;
+    auto* b = dynamic_cast<TBaseKontoBewegung*>(rec);
+    if (!b)
+        return nullptr;
+    if (!fAnzeige)
+        fAnzeige = std::make_unique<TKontoBewegung>();
+    fAnzeige->CopyDataFrom(b);
+    fAnzeige->ClearCache();
+    return fAnzeige.get();
+}
+
 void TfmKontoBewegungB::cbAlleBuchungenClick()
 {
-    InitKeyFilter(kKontoKey);
+    InitKeyFilter(ListenSchluessel());
     RefreshData();
     // Too few movements to fill the list: the last ones show.
     if (lvData->ItemCount() == 0 || (lvData->Scroll() && lvData->ItemCount() < lvData->Scroll()->MaxRows()))
-        lvData->BrowseLast(int8_t(kKontoKey));
+        lvData->BrowseLast(int8_t(ListenSchluessel()));
 }
 
 void TfmKontoBewegungB::FormAdjustButtons(QObject* sender)
@@ -406,7 +447,7 @@ void TfmKontoBewegungB::FormAdjustButtons(QObject* sender)
     for (QAction* a : {miBuchungsdatenAendern, miKostenrechnung, miJournalsuche, miKeinAnlagegut})
         if (a)
             a->setEnabled(sel);
-    auto* kb = sel ? dynamic_cast<TKontoBewegung*>(lvData->GetSelectedRec()) : nullptr;
+    auto* kb = sel ? dynamic_cast<TBaseKontoBewegung*>(lvData->GetSelectedRec()) : nullptr;
     if (miKeinAnlagegut)
         miKeinAnlagegut->setChecked(kb && kb->fKeinAnlagegut);
     if (miOeNB)
@@ -420,7 +461,7 @@ void TfmKontoBewegungB::FormAdjustButtons(QObject* sender)
 
 std::unique_ptr<TKontoBewegung> TfmKontoBewegungB::selektierteBewegung()
 {
-    auto* sel = dynamic_cast<TKontoBewegung*>(lvData->GetSelectedRec());
+    auto* sel = dynamic_cast<TBaseKontoBewegung*>(lvData->GetSelectedRec());
     if (!sel || !ValidSelection())
         return nullptr;
     auto kb = std::make_unique<TKontoBewegung>();
@@ -437,7 +478,7 @@ void TfmKontoBewegungB::miBuchungsdatenAendernClick()
     sperrePruefen(kb->fJouHead_ID, QStringLiteral("Datensatz wird bearbeitet durch:"));
     sperrePruefen(-int32_t(kb->fJouHead_ID), QStringLiteral("Datensatz wird in der Kostenrechnung bearbeitet durch:"));
     TfmJournalZeileD::Zeigen(kb->fJouZeile_ID);
-    RefreshData();
+    NeuLesen();
 }
 
 void TfmKontoBewegungB::miKostenrechnungClick()
@@ -449,7 +490,7 @@ void TfmKontoBewegungB::miKostenrechnungClick()
     form->fVonBrowse = true;
     form->LadenKontoBewegung(kb->fID);
     form->ShowModal();
-    RefreshData();
+    NeuLesen();
 }
 
 void TfmKontoBewegungB::miOeNBClick()
@@ -458,7 +499,7 @@ void TfmKontoBewegungB::miOeNBClick()
     if (!kb || !TfmJournalZeileD::OeNBMeldung(kb->fID))
         return;
     TfmOenbKontoeinstellung::Edit(kb.get());
-    RefreshData();
+    NeuLesen();
 }
 
 void TfmKontoBewegungB::miKeinAnlagegutClick()
@@ -470,7 +511,7 @@ void TfmKontoBewegungB::miKeinAnlagegutClick()
         kb->fKeinAnlagegut = !kb->fKeinAnlagegut;
         kb->GetPB()->Update();
     });
-    RefreshData();
+    NeuLesen();
 }
 
 void TfmKontoBewegungB::miJournalsucheClick()
@@ -551,7 +592,7 @@ QString TfmKontoBewegungB::KoreHint(TKontoBewegung& kb)
 
 void TfmKontoBewegungB::lvDataGetText(QObject*, void* instance, int col, QString& text)
 {
-    auto* kb = dynamic_cast<TKontoBewegung*>(static_cast<TRecord*>(instance));
+    TKontoBewegung* kb = alsBewegung(static_cast<TRecord*>(instance));
     if (!kb)
         return;
     switch (col) {
@@ -578,7 +619,12 @@ void TfmKontoBewegungB::lvDataGetText(QObject*, void* instance, int col, QString
         break;
     }
     case kbsGgKto:
-        text = kb->LGegenKontoKtoNr().trimmed();
+        if (!fCustom) {
+            text = kb->LGegenKontoKtoNr().trimmed();
+        } else {
+            TBaseKonto konto;
+            text = OPLiesID(konto, kb->fKonto_ID) ? konto.LKtonr().trimmed() : QString();
+        }
         break;
     case kbsSteuer: {
         text.clear();
@@ -612,6 +658,69 @@ void TfmKontoBewegungB::lvDataGetText(QObject*, void* instance, int col, QString
     default:
         break;
     }
+}
+
+// ---------------------------------------------------------------- counter bookings
+
+TfmGKontoBewegungB::TfmGKontoBewegungB(QWidget* owner) : TfmKontoBewegungB(owner, true) { }
+
+TfmGKontoBewegungB::~TfmGKontoBewegungB()
+{
+    // The list's rows are read through a block of the record's own once the sets are gone.
+    fDaten.reset();
+    fListe.reset();
+    if (lvData->Scroll())
+        lvData->Scroll()->SetPB(lvData->ListPB());
+}
+
+void TfmGKontoBewegungB::SetBewegungen(const std::vector<int32_t>& ids)
+{
+    fIDs = ids;
+    fuellen();
+}
+
+void TfmGKontoBewegungB::fuellen()
+{
+    TMkPB* pb = lvData->ListPB();
+    TRecord* daten = dsDataSource->GetDataRec();
+    if (!pb || !daten)
+        return;
+    // The set serves the list's reads and the data source's record alike.
+    auto liste = std::make_unique<TRecordSetPB>(pb->Data());
+    int32_t sortWert = 100;
+    for (int32_t id : fIDs) {
+        TKontobewegungCust r;
+        if (OPLiesID(r, id)) {
+            r.SetCustomSort(sortWert);
+            liste->Add(&r);
+        }
+        --sortWert;
+    }
+    auto kopie = std::make_unique<TRecordSetPB>(daten, liste.get());
+    fListe = std::move(liste);
+    fDaten = std::move(kopie);
+    if (lvData->Scroll())
+        lvData->Scroll()->SetPB(fListe.get());
+}
+
+void TfmGKontoBewegungB::NeuLesen()
+{
+    fuellen();
+    RefreshData();
+}
+
+void TfmGKontoBewegungB::FormShow()
+{
+    // A list bound anew since the set was filled reads through its own block again.
+    if (lvData->ListPB() != fListe.get())
+        fuellen();
+    TfmKontoBewegungB::FormShow();
+}
+
+int32_t TfmGKontoBewegungB::SelektierteID()
+{
+    auto* kb = ValidSelection() ? dynamic_cast<TBaseKontoBewegung*>(lvData->GetSelectedRec()) : nullptr;
+    return kb ? int32_t(kb->fID) : 0;
 }
 
 void KontoBewegungBInstallieren()

@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TKonto;
 class TKontoBewegung;
+class TRecordSetPB;
 
 class TfmKontoBewegungB : public TFormCustomBrowse {
     Q_OBJECT
@@ -67,13 +69,52 @@ public:
     QAction* miJournalsuche = nullptr;
 
 private:
+protected:
+    // custom: the rows are the client's movement class with its run-time sort value.
+    TfmKontoBewegungB(QWidget* owner, bool custom);
+    // The key the list opens with.
+    int ListenSchluessel() const;
+    // After a command changed a movement: the rows are read again.
+    virtual void NeuLesen();
+
+private:
     void lvDataGetText(QObject* sender, void* instance, int col, QString& text);
     // The selected movement read afresh; none without a selection.
     std::unique_ptr<TKontoBewegung> selektierteBewegung();
     bool mitBereich() const;
+    // A row as a full movement (a row of the custom class is copied into one).
+    TKontoBewegung* alsBewegung(TRecord* rec);
+    void zeileWaehlen(int32_t id);
 
+    const bool fCustom;
     std::unique_ptr<TKonto> fFuerKonto;
     bool FmustBrowseLast = false;
+    std::unique_ptr<TKontoBewegung> fAnzeige;
+};
+
+// The counter bookings of an account as the booking entry lists them: the given movements of
+// other accounts in the order given, the first one last, over the run-time sort index; column
+// "Kto" names each movement's account.
+class TfmGKontoBewegungB : public TfmKontoBewegungB {
+    Q_OBJECT
+public:
+    explicit TfmGKontoBewegungB(QWidget* owner = nullptr);
+    ~TfmGKontoBewegungB() override;
+
+    // The movements listed, the newest first (at most 98: sort values 100 down to 3).
+    void SetBewegungen(const std::vector<int32_t>& ids);
+    // The selected row's movement id, 0 without a selection.
+    int32_t SelektierteID();
+    void FormShow() override;
+
+protected:
+    void NeuLesen() override;
+
+private:
+    void fuellen();
+    std::vector<int32_t> fIDs;
+    std::unique_ptr<TRecordSetPB> fListe;
+    std::unique_ptr<TRecordSetPB> fDaten;
 };
 
 // Fills the account lists' "Kontobewegungen..." commands with the browse.

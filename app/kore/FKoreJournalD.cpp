@@ -1019,6 +1019,16 @@ void TfmKoreJournalD::NeuKalkulatorisch()
     edJournalDatum->setFocus();
 }
 
+void TfmKoreJournalD::NachFernlauf()
+{
+    fNewJournal = false;
+    fKontoBewegung.reset();
+    fJournalID = 0;
+    origBelegdatum = TDateTime();
+    laden();
+    SetMode(dmNew);
+}
+
 void TfmKoreJournalD::kopfAnlegen()
 {
     if (fJournalID != 0 || fKontoBewegung || !fNewJournal)

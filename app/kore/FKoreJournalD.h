@@ -45,6 +45,9 @@ public:
     // A new calculatory cost booking: an empty entry of the cost journal in the current fiscal
     // year, its date prefilled with the month of the latest cost booking.
     void NeuKalkulatorisch();
+    // After the posting interface showed the form hidden before (also after an error): no new
+    // entry of its own any more, loaded empty in new mode.
+    void NachFernlauf();
     // The date a new entry starts from: the month and year of the latest cost booking's entry
     // (the current fiscal year's first day without one), the day left to type ("__.mm.yyyy").
     static QString DatumVorgabe();

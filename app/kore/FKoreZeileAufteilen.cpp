@@ -80,7 +80,8 @@ TfmKoreZeileAufteilen::TfmKoreZeileAufteilen(QWidget* owner) : TFormBase(owner)
         edBetrag[size_t(i)]->setObjectName(QStringLiteral("edBetrag%1").arg(i));
         cbBetrag[size_t(i)] = new QCheckBox(this);
         cbBetrag[size_t(i)]->setObjectName(QStringLiteral("cbBetrag%1").arg(i));
-        cbBetrag[size_t(i)]->setTristate(true);
+        // Only the month before and the first month can be greyed by a click.
+        cbBetrag[size_t(i)]->setTristate(i <= 1);
         raster->addWidget(lbDatum[size_t(i)], i, 0);
         raster->addWidget(edProzent[size_t(i)], i, 1);
         raster->addWidget(edBetrag[size_t(i)], i, 2);
@@ -164,7 +165,9 @@ TfmKoreZeileAufteilen::TfmKoreZeileAufteilen(QWidget* owner) : TFormBase(owner)
     ConnectGuarded(edStartDatum, &QLineEdit::editingFinished, [this] {
         const QDate d = QDate::fromString(edStartDatum->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
         if (d.isValid()) {
+            // The buttons' year follows the date typed here.
             fStart = TDateTime::FromDate(d);
+            fKoreBewegung->SDatum(fStart);
             beschriften();
         }
     });

@@ -16,6 +16,7 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -774,6 +775,31 @@ void RemoteKoreBuchung(QStringList& von, const QStringList& nach, bool mitPruefe
 
 // ================================================================ requests of one account movement
 
+namespace {
+
+// The first cost movement of the invoice a discount movement belongs to: its counter-account
+// movement's open item, the movement the item arose from and that movement's counter side.
+std::unique_ptr<TBaseKoreBewegung> rechnungsKore(int32_t kbID)
+{
+    TKontoBewegung skonto;
+    TBaseOPHeader* op = OPLiesID(skonto, kbID) ? skonto.LGegenKontoOP() : nullptr;
+    TOPHeader oph;
+    TOPBewegung* entstehung = op && OPLiesID(oph, op->fID) ? oph.LEntstehung() : nullptr;
+    TKontoBewegung rechnung;
+    if (!entstehung || entstehung->fKontoBew_ID == 0 || !OPLiesID(rechnung, entstehung->fKontoBew_ID))
+        return nullptr;
+    auto gegen = rechnung.CreateGegenKto2();
+    if (!gegen)
+        return nullptr;
+    auto k = std::make_unique<TBaseKoreBewegung>();
+    k->GetPB()->SetStatusFilter({4, 9});
+    k->SetKeyRKonto_Bewegung(gegen->fID);
+    k->GetPB()->Get(9);
+    return k->GetPB()->status() == 0 && k->fKontoBew_ID == gegen->fID ? std::move(k) : nullptr;
+}
+
+} // namespace
+
 void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended gesamtMenge, TDateTime datum,
                          const TBuchenHlpKoreBewList* korrListe, QStringList& von, QStringList& nach, const TZFlowQuelle& zflow)
 {
@@ -937,6 +963,15 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
     const bool restAufLetzten = std::abs((summeWerte - Currency(100)).Raw()) < 100;
     Currency rest = Currency(100);
     Currency restMenge = Currency::FromDouble(double(gesamtMenge));
+    // The correction run re-posts a discount line's split with the cost centre of its invoice
+    // where the distribution names none; a cost object found so stands for the rest of the lines.
+    bool skontoKorrektur = false;
+    if (glbKoreKorrModus) {
+        TBaseJournalZeile z;
+        skontoKorrektur = OPLiesID(z, kb.fJouZeile_ID) && z.LBuchungstext().contains(QLatin1String("Skonto"));
+    }
+    std::optional<std::unique_ptr<TBaseKoreBewegung>> rechnungsKst;
+    QString gefundenerKtr;
     for (size_t i = 0; i < verteilung.size(); ++i) {
         TBaseSachkontoKst& r = *verteilung[i];
         if (rest == Currency() && sk->LBezeichnung().contains(QLatin1String("twStb. ")))
@@ -944,10 +979,21 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
         const bool letzter = i + 1 == verteilung.size();
         const Currency wert = letzter && restAufLetzten ? rest : Currency(r.fWert);
         QStringList l;
-        const QString kst = ersatz.Kst ? code(ersatz.Kst) : code(perID<TBaseKostenstelle>(r.fKostenstelle_ID).get());
+        QString kst = ersatz.Kst ? code(ersatz.Kst) : code(perID<TBaseKostenstelle>(r.fKostenstelle_ID).get());
+        if (!ersatz.Kst && r.fKostenstelle_ID == 0 && skontoKorrektur) {
+            if (!rechnungsKst)
+                rechnungsKst = rechnungsKore(kb.fID);
+            if (const TBaseKoreBewegung* rk = rechnungsKst->get()) {
+                kst = code(perID<TBaseKostenstelle>(rk->fKostenstelle_ID).get());
+                if (r.fKostentraeger_ID == 0 && rk->fKostentraeger_ID != 0)
+                    gefundenerKtr = code(perID<TBaseKostentraeger>(rk->fKostentraeger_ID).get());
+            }
+        }
         const QString pc = ersatz.Profit ? code(ersatz.Profit) : code(perID<TBaseProfitcenter>(r.fProfitcenter_ID).get());
         item(l, "nachKst", kombiniert(pc, kst));
-        item(l, "nachKtr", ersatz.Ktr ? code(ersatz.Ktr) : code(perID<TBaseKostentraeger>(r.fKostentraeger_ID).get()));
+        item(l, "nachKtr", ersatz.Ktr                  ? code(ersatz.Ktr)
+                           : !gefundenerKtr.isEmpty() ? gefundenerKtr
+                                                      : code(perID<TBaseKostentraeger>(r.fKostentraeger_ID).get()));
         auto koart = perID<TBaseKostenart>(r.fKostenart_ID);
         QString koartCode = ersatz.Koart ? code(ersatz.Koart) : code(koart.get());
         if (koartCode.isEmpty() && firmenStamm && firmenStamm->fKoartIstSachkonto && pl)
@@ -1061,6 +1107,7 @@ uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von, bool restA
     }
     form.VorabSpeichern();
     form.ShowModal();
+    form.NachFernlauf();
     return form.RemoteStatus;
 }
 
@@ -1069,8 +1116,15 @@ uint8_t formularZeigen(TfmKoreJournalD& form, const QStringList& von, bool restA
 uint8_t RemoteKoreBuchungFormular(TfmKoreJournalD& form, QStringList& von, const QStringList& nach, bool bjCheck)
 {
     form.RemoteStatus = 1;
-    buchen(von, nach, true, bjCheck, true);
-    return formularZeigen(form, von);
+    const bool sichtbar = form.isVisible();
+    try {
+        buchen(von, nach, true, bjCheck, true);
+        return formularZeigen(form, von);
+    } catch (...) {
+        if (!sichtbar)
+            form.NachFernlauf();
+        throw;
+    }
 }
 
 uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCheck,
@@ -1078,6 +1132,7 @@ uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb
 {
     form.RemoteStatus = 1;
     const bool aussen = !TransactionActive();
+    const bool sichtbar = form.isVisible();
     try {
         QStringList von, nach;
         AnfrageFuerBewegung(kb, ersatz, 0, TDateTime(), korrListe, von, nach,
@@ -1088,6 +1143,8 @@ uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb
         });
         return formularZeigen(form, von, restAufteilen100);
     } catch (std::exception& e) {
+        if (!sichtbar)
+            form.NachFernlauf();
         // Inside a caller's write only the caller can take this booking back with its own work.
         if (!aussen)
             throw;

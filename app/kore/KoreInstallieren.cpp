@@ -100,13 +100,22 @@ void Installieren()
     };
     BuchenDDialoge().KoreErfassen = buchenDKoreErfassen;
     // The booking entry's lists of earlier bookings of an account, as a popup at the field: the
-    // account's movements from the last one it names, with up to eight earlier ones above it.
+    // account's movements from the last one it names, with up to eight earlier ones above it;
+    // or the counter bookings of the counter account, the newest at the bottom.
     BuchenDDialoge().BuchungAuswaehlen = [](const TBuchenDBuchungsliste& l) -> int32_t {
-        if (l.Gegen)
-            throw Exception(QStringLiteral("Die Liste der Gegenbuchungen ist in dieser Version noch nicht verfügbar."));
         TKonto konto;
         if (!OPLiesID(konto, l.KontoID))
             return 0;
+        if (l.Gegen) {
+            std::unique_ptr<TFormBaseBrowse> browser(
+                TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmGKontoBewegungB>(), nullptr, bsSelectCombo));
+            auto* g = static_cast<TfmGKontoBewegungB*>(browser.get());
+            g->SetFuerKonto(&konto);
+            g->SetBewegungen(l.Bewegungen);
+            g->FirstSelectID = l.StartID;
+            g->SetMustBrowseLast(true);
+            return g->ShowModalByKeySelect(l.Bereich) == mrOk ? g->SelektierteID() : 0;
+        }
         std::unique_ptr<TFormBaseBrowse> browser(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmKontoBewegungB>(), nullptr, bsSelectCombo));
         auto* b = static_cast<TfmKontoBewegungB*>(browser.get());
         b->SetFuerKonto(&konto);
@@ -167,6 +176,8 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("acAbgrenzungsoptionen"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAbgrenzungsoptionB>(), main);
     });
+    // A template is typed by its code (0 for what is no number).
+    RegisterSpeedSelectKey(TFormClass::Of<TfmAbgrenzungsoptionB>(), TfmAbgrenzungsoptionB::SpeedSelectKey);
     // A new fiscal year completes the accruals whose periods fall into it.
     TBJWartung::AbgrenzungNachbuchen = [](int32_t bjID) { TAbgrenzungMgr::AbgrenzungNachbuchen(bjID); };
     // The internal menu's check of the stored cost balances, with its repair and report.

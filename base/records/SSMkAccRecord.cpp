@@ -1039,7 +1039,8 @@ void TRecord::ExtractToKeyBuffer(int keyNo, TKeyBuffer& kb)
     uint8_t* row = GetDataPtr();
     for (int i = 0; i < index->GetSegmentCount(); ++i) {
         const TField* f = index->GetSegment(i)->fField;
-        Assert(f->fOffset + f->fSize <= fRecLen, QStringLiteral("SSMkAcc.TRecord.ExtractToKeyBuffer"));
+        // A run-time field of a cloned table (id -1) lies behind the stored row, in the record object.
+        Assert(f->fOffset + f->fSize <= fRecLen || f->fId == -1, QStringLiteral("SSMkAcc.TRecord.ExtractToKeyBuffer"));
         AddKeySegment(kb, row + f->fOffset, uint8_t(f->fSize));
     }
 }

@@ -7,6 +7,7 @@
 #include "app/program/Programm.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
@@ -255,6 +256,16 @@ TEST_F(JournalSucheErgebnis, TheVouchersOfAccountMovementsAndOfRebookedOpenItems
         });
     imFenster([&](TfmJournalSucheD* d) { EXPECT_EQ(d->Belege(), (std::vector<int32_t> {kopf("V3"), kopf("V1")})); });
     TfmJournalSucheD::ShowSingleZV(zv, 0);
+
+    // A rebooking made before the item's own movement leads on at once: its voucher comes first.
+    const int32_t r400 = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+                             h.fKonto_ID = konten.at("1210");
+                             h.SOP_Nummer(QStringLiteral("R-400"));
+                         })->fID;
+    opBewegung(r400, 0, opBewegung(opID("R-100"), 0));
+    opBewegung(r400, bew.value("V3S"));
+    imFenster([&](TfmJournalSucheD* d) { EXPECT_EQ(d->Belege(), (std::vector<int32_t> {kopf("V1"), kopf("V3")})); });
+    TfmJournalSucheD::ShowSingleOP(r400);
     EXPECT_EQ(ui.Pending(), 0);
 }
 
@@ -359,8 +370,15 @@ TEST_F(JournalSucheErgebnis, TheArchiveColumnMarksAVouchersDocumentAndAClickShow
 
 TEST_F(JournalSucheErgebnis, AVoucherOfOnlyInternalEvidenceLinesDisappearsWhileTheBoxIsUnticked)
 {
+    // The box is offered only to a company that keeps internal evidence movements.
+    CreateFirmenStamm();
+    const auto firma = qScopeGuard([] { FreeFirmenStamm(); });
+    imFenster([&](TfmJournalSucheD* d) { EXPECT_TRUE(d->cbEAInterne->isHidden()); });
+    TfmJournalSucheD::ShowSingleKBList({bew.value("V1S")});
+    firmenStamm->fEinAus_Modus = true;
     imFenster([&](TfmJournalSucheD* d) {
         ASSERT_EQ(d->Belege().size(), 2u);
+        EXPECT_FALSE(d->cbEAInterne->isHidden());
         EXPECT_TRUE(d->cbEAInterne->isChecked());
         QTest::mouseClick(d->cbEAInterne, Qt::LeftButton);
         QTest::keyClick(d->bxDaten, Qt::Key_F5);

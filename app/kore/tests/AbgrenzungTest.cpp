@@ -5,6 +5,7 @@
 #include "app/booking/FJournalSucheD.h"
 #include "app/kore/AbgrenzungMgr.h"
 #include "app/kore/FAbgrenzungsoption.h"
+#include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/kore/tests/KoreFixture.h"
 
@@ -24,6 +25,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 
 namespace {
 
@@ -121,20 +123,42 @@ protected:
         return r;
     }
 
-    static void datumTippen(TMkDateEdit* e, const char* text)
+    // Types text over an edit's content and leaves it by Tab, as a user does.
+    static void tippen(QLineEdit* e, const QString& text)
     {
         QApplication::setActiveWindow(e->window());
-        e->setFocus(Qt::OtherFocusReason);
+        e->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         e->selectAll();
-        QTest::keyClicks(e, QString::fromLatin1(text));
+        QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
     }
+    static void datumTippen(TMkDateEdit* e, const char* text) { tippen(e, QString::fromLatin1(text)); }
     // A click on the result window's first row, the voucher's header.
     static void kopfKlicken(TfmJournalSucheD* fenster)
     {
         const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
         QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
+    }
+    // The voucher in the journal search's window of its own, spread by "&Abgrenzen..." in the
+    // accrual dialog the driver works (and closes).
+    void imAbgrenzungsDialog(int32_t jh, const std::function<void(TfmAbgrenzungsoptionJournalD*)>& driver)
+    {
+        TJournalHeader h;
+        ASSERT_TRUE(OPLiesID(h, jh));
+        MandantDivEinstellung->FAbgrenzenAktiv = true;
+        ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+            auto* fenster = static_cast<TfmJournalSucheD*>(f);
+            kopfKlicken(fenster);
+            ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"),
+                                    [&](TFormBase* f) { driver(static_cast<TfmAbgrenzungsoptionJournalD*>(f)); });
+            fenster->miAbgrenzen->trigger();
+            QTest::keyClick(fenster->bxDaten, Qt::Key_Escape);
+        });
+        TfmJournalSucheD::ShowSingleJH(h);
+        MandantDivEinstellung->FAbgrenzenAktiv = false;
+        EXPECT_EQ(ui.services.Pending(), 0);
     }
     // Template 1, what a booking without its own settings starts from.
     void vorlageMonatlich()
@@ -324,6 +348,78 @@ TEST_F(Abgrenzung, AFirstPeriodAmountTheAccountFilterAndDayExactShares)
     EXPECT_EQ(p[2]->Belegdatum(), datum(2024, 3, 14));
 }
 
+// "nur Kostenrechnung": the reversal takes in every period of its group, whose cost lines move
+// into it while the financial amounts net to zero; no period stays to be posted on its own.
+TEST_F(Abgrenzung, OnlyForCostAccountingTheReversalTakesInThePeriodsOfItsGroup)
+{
+    koreVerteilung(aufwand, {"60", "40"});
+    const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
+    TAbgrenzungMgr mgr;
+    mgr.SetBuchung(jh);
+    mgr.LoadBuchung();
+    auto o = option(datum(2024, 1, 1), datum(2024, 12, 31));
+    o->fNurKostenrechnung = true;
+    mgr.SetAbgrenzungsoption(*o);
+    mgr.Validate();
+    mgr.StartAbgrenzen();
+    EXPECT_TRUE(mgr.Abgrenzungsbuchungen().empty());
+    ASSERT_EQ(mgr.Stornobuchungen().size(), 1u);
+    const TAbgrenzungZeilen& sto = *mgr.Stornobuchungen().front();
+    EXPECT_EQ(sto.PartInfo, QStringLiteral("KORE"));
+    size_t kore = 0;
+    Currency netto;
+    for (const auto& z : sto.Items) {
+        kore += z->KoreZeilen.Items.size();
+        netto += z->Netto.buch;
+    }
+    EXPECT_EQ(kore, 2u + 12u * 2u) << "its own cost lines and those of the twelve periods";
+    EXPECT_EQ(netto, Currency()) << "the periods net the reversal's amount to zero";
+}
+
+// A group's view steps over the parts of other groups and gaps; the multi-list shows the
+// reversals and the periods as one sequence and maps no index outside them.
+TEST(AbgrenzungZeilenListe, AGroupsViewAndTheMultiListWalkThePartsInListOrder)
+{
+    TAbgrenzungZeilenListe sto, teile;
+    auto teil = [](TAbgrenzungZeilenListe& l, TAbgrenzungGrp g, const char* info) {
+        l.push_back(std::make_unique<TAbgrenzungZeilen>());
+        l.back()->GrpIndex = g;
+        l.back()->PartInfo = QString::fromLatin1(info);
+    };
+    teil(sto, agAJ, "STO");
+    for (const auto& [g, info] : std::vector<std::pair<TAbgrenzungGrp, const char*>> {
+             {agVJ, "1/4"}, {agAJ, "2/4"}, {agNJ, "3/4"}, {agAJ, "4/4"}})
+        teil(teile, g, info);
+    auto infos = [](const auto& folge) {
+        QStringList r;
+        for (TAbgrenzungZeilen* t : folge)
+            r << t->PartInfo;
+        return r;
+    };
+    const struct {
+        TAbgrenzungGrp grp;
+        QStringList erwartet;
+    } faelle[] = {{agVJ, {"1/4"}}, {agAJ, {"2/4", "4/4"}}, {agNJ, {"3/4"}}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(infos(teile.Filtered(f.grp)), f.erwartet) << int(f.grp);
+    EXPECT_EQ(teile.ItemByGrpIndex(agAJ)->PartInfo, QStringLiteral("2/4"));
+    EXPECT_EQ(sto.ItemByGrpIndex(agNJ), nullptr);
+    EXPECT_TRUE(infos(TAbgrenzungZeilenListe().Filtered(agAJ)).isEmpty());
+
+    TMultiList<TAbgrenzungZeilen> alle;
+    alle.AddList(sto);
+    alle.AddList(teile);
+    EXPECT_EQ(alle.Count(), 5);
+    EXPECT_EQ(infos(alle), (QStringList {"STO", "1/4", "2/4", "3/4", "4/4"}));
+    EXPECT_EQ(alle.Item(1)->PartInfo, QStringLiteral("1/4")) << "the second list starts after the first";
+    EXPECT_EQ(alle.Item(-1), nullptr);
+    EXPECT_EQ(alle.Item(5), nullptr);
+    auto e = alle.GetEnumerator();
+    EXPECT_EQ(e.GetCurrent(), nullptr) << "before the first element";
+    EXPECT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.GetCurrent()->PartInfo, QStringLiteral("STO"));
+}
+
 TEST(AbgrenzungVerteilen, TheCarryReachesTheMiddleAndTheLastTakesTheRest)
 {
     const auto a = AbgrVerteilen({cur("0.01"), cur("0.01"), cur("0.01")}, {cur("1"), cur("1"), cur("1")}, cur("3"));
@@ -404,6 +500,45 @@ TEST_F(Abgrenzung, TheJournalSearchSpreadsAVoucherInTheAccrualDialogOfItsBooking
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+TEST_F(Abgrenzung, ATemplateTypedAfreshIsAppliedAgainAndTheDialogStandsInTheMiddleOfTheMainWindow)
+{
+    vorlageMonatlich();
+    const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
+    auto host = std::make_unique<TFormBase>();
+    host->setGeometry(100, 80, 1400, 1000);
+    Application().SetMainForm(host.get());
+    host->show();
+    const auto ende = qScopeGuard([] { Application().SetMainForm(nullptr); });
+    const auto tippe = [](QLineEdit* e, const char* text) { tippen(e, QString::fromLatin1(text)); };
+    imAbgrenzungsDialog(jh, [&](TfmAbgrenzungsoptionJournalD* d) {
+        const QPoint mitte = d->frameGeometry().center() - host->frameGeometry().center();
+        EXPECT_LE(mitte.manhattanLength(), 2) << "centred on the main window";
+        const QString vorlageText = d->edBuchungstext->text();
+        EXPECT_EQ(vorlageText, QStringLiteral("%ABGRNR% %TEXT%")) << "template 1 filled in";
+        tippe(d->edBuchungstext, "Eigen");
+        // A code without template clears the edit and leaves the settings as they are.
+        tippe(d->edAbgrenzungsoption, "99");
+        EXPECT_EQ(d->edAbgrenzungsoption->text(), QString());
+        EXPECT_EQ(d->edAbgrenzungsoptionBez->text(), QString());
+        EXPECT_EQ(d->edBuchungstext->text(), QStringLiteral("Eigen"));
+        // Typed again into the emptied edit, template 1 is applied anew; the dates stay.
+        datumTippen(d->edVon_Datum, "012024");
+        datumTippen(d->edBis_Datum, "062024");
+        const TDateTime bis = d->edBis_Datum->GetAsDateTime();
+        tippe(d->edAbgrenzungsoption, "1");
+        EXPECT_EQ(d->edAbgrenzungsoptionBez->text(), QStringLiteral("Monatlich"));
+        EXPECT_EQ(d->edBuchungstext->text(), vorlageText);
+        EXPECT_EQ(d->edBis_Datum->GetAsDateTime(), bis);
+        EXPECT_NE(bis, TDateTime());
+        // Entered and left unchanged, the template is not applied over the user's text.
+        tippe(d->edBuchungstext, "Eigen");
+        tippe(d->edAbgrenzungsoption, "1");
+        EXPECT_EQ(d->edBuchungstext->text(), QStringLiteral("Eigen"));
+        d->nbOk->click();
+    });
+    EXPECT_EQ(familie(jh).size(), 7u) << "the reversal and six months";
+}
+
 TEST_F(Abgrenzung, TemplatesAreKeptByCodeFromTheMasterDataMenu)
 {
     const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("acAbgrenzungsoptionen"));
@@ -430,15 +565,19 @@ TEST_F(Abgrenzung, TemplatesAreKeptByCodeFromTheMasterDataMenu)
     QPointer<TfmAbgrenzungsoptionB> b = host->findChild<TfmAbgrenzungsoptionB*>();
     ASSERT_NE(b.data(), nullptr) << "the menu command opens the list of templates";
     EXPECT_EQ(b->lvData->ItemCount(), 2) << "templates only, by code";
-    auto tippe = [](QLineEdit* e, const QString& text) {
-        QApplication::setActiveWindow(e->window());
-        e->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Tab);
-        QApplication::processEvents();
-    };
+    // A typed text finds a template by its code; what is no number is code 0.
+    for (auto [text, code] : {std::pair {"2", 2}, std::pair {" 1 ", 1}, std::pair {"x", 0}}) {
+        int8_t k = -1;
+        TKeyBuffer key {};
+        GetSpeedSelectKey(TFormClass::Of<TfmAbgrenzungsoptionB>(), QString::fromLatin1(text), k, key);
+        TAbgrenzungsoption gefunden;
+        gefunden.GetPB()->SetStatusFilter({4, 9});
+        gefunden.GetPB()->SetKeyNo(k);
+        gefunden.GetPB()->keyBuffer() = key;
+        gefunden.GetPB()->Get(5);
+        EXPECT_EQ(gefunden.GetPB()->status() == 0 ? int(gefunden.fCode) : 0, code) << text;
+    }
+    const auto tippe = [](QLineEdit* e, const QString& text) { tippen(e, text); };
     QApplication::setActiveWindow(b->window());
     b->lvData->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(b->lvData, Qt::Key_Insert);
@@ -459,6 +598,18 @@ TEST_F(Abgrenzung, TemplatesAreKeptByCodeFromTheMasterDataMenu)
     EXPECT_FALSE(o->cbNurJanDez->isChecked());
     tippe(o->edBezeichnung, QStringLiteral("Quartal"));
     tippe(o->edBelegart->edit, QStringLiteral("AB"));
+    // Accrual accounts are balance-sheet accounts, the replacement accounts profit and loss.
+    const auto kontoNr = [](int32_t id) {
+        TKonto k;
+        EXPECT_TRUE(OPLiesID(k, id));
+        return k.LKtonr().trimmed();
+    };
+    tippe(o->edKonten[TfmAbgrenzungsoptionD::ksAktiv], kontoNr(aufwand));
+    EXPECT_EQ(o->FKS[TfmAbgrenzungsoptionD::ksAktiv]->Konto(), nullptr) << "no expense account as accrual account";
+    tippe(o->edKonten[TfmAbgrenzungsoptionD::ksAufwand_NJ], kontoNr(aufwand));
+    ASSERT_NE(o->FKS[TfmAbgrenzungsoptionD::ksAufwand_NJ]->Konto(), nullptr);
+    tippe(o->edKonten[TfmAbgrenzungsoptionD::ksErtrag], kontoNr(kontoVon(aktiv)));
+    EXPECT_EQ(o->FKS[TfmAbgrenzungsoptionD::ksErtrag]->Konto(), nullptr) << "no balance-sheet account as revenue account";
     tippe(o->edKonten[TfmAbgrenzungsoptionD::ksAktiv], QStringLiteral("1800"));
     tippe(o->edKonten[TfmAbgrenzungsoptionD::ksPassiv], QStringLiteral("3900"));
     QTest::keyClick(o->edKonten[TfmAbgrenzungsoptionD::ksPassiv], Qt::Key_F12);
@@ -572,29 +723,16 @@ TEST_F(Abgrenzung, AnExpenseSpreadWithItsTaxPostsTheVatShareInEveryPeriodAndReve
 
     // From the journal search: the dialog shows the tax, "mit &Steuer" is ticked by its key.
     vorlageMonatlich();
-    TJournalHeader h;
-    ASSERT_TRUE(OPLiesID(h, jh));
-    MandantDivEinstellung->FAbgrenzenAktiv = true;
-    ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
-        auto* fenster = static_cast<TfmJournalSucheD*>(f);
-        kopfKlicken(fenster);
-        ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
-            auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
-            EXPECT_EQ(d->edGesamtBetrag->text(), BetragString(C("1000")));
-            EXPECT_EQ(d->edGesamtMwst->text(), BetragString(C("200")));
-            datumTippen(d->edVon_Datum, "012024");
-            datumTippen(d->edBis_Datum, "122024");
-            QTest::keyClick(d->edBis_Datum, Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(250);
-            EXPECT_TRUE(d->cbMitSteuer->isChecked());
-            d->nbOk->click();
-        });
-        fenster->miAbgrenzen->trigger();
-        QTest::keyClick(fenster->bxDaten, Qt::Key_Escape);
+    imAbgrenzungsDialog(jh, [&](TfmAbgrenzungsoptionJournalD* d) {
+        EXPECT_EQ(d->edGesamtBetrag->text(), BetragString(C("1000")));
+        EXPECT_EQ(d->edGesamtMwst->text(), BetragString(C("200")));
+        datumTippen(d->edVon_Datum, "012024");
+        datumTippen(d->edBis_Datum, "122024");
+        QTest::keyClick(d->edBis_Datum, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(250);
+        EXPECT_TRUE(d->cbMitSteuer->isChecked());
+        d->nbOk->click();
     });
-    TfmJournalSucheD::ShowSingleJH(h);
-    MandantDivEinstellung->FAbgrenzenAktiv = false;
-    EXPECT_EQ(ui.services.Pending(), 0);
     const auto belege = familie(jh);
     ASSERT_EQ(belege.size(), 13u);
     const int32_t bilanz = kontoVon(aktiv);

@@ -73,22 +73,86 @@ TEST_F(KoreBuchung, AnExpenseTypedInTheBookingDialogCarriesItsThreeWayCostSplitT
     EXPECT_TRUE(log.Texte().filter(QStringLiteral("Kore-Buchung:")).isEmpty()) << "a complete split stays closed and logs nothing";
 }
 
-TEST_F(KoreBuchung, ADiscountTakenInTheClearingCarriesTheInvoicesCostSplit)
+namespace {
+
+class KoreSkonto : public KoreBuchung {
+protected:
+    // An invoice of 120 on the revenue account, split by its distribution, paid with 110 and a
+    // discount of 10 taken in the clearing: the discount's movement on the revenue account.
+    int32_t skontoGenommen();
+};
+
+} // namespace
+
+TEST_F(KoreSkonto, ADiscountTakenInTheClearingCarriesTheInvoicesCostSplit)
 {
     koreVerteilung(erloes, {"33.3333", "33.3333", "33.3334"});
+    const auto z = bewegungen(skontoGenommen());
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_EQ(z[0].betrag, C("3.33"));
+    EXPECT_EQ(z[1].betrag, C("3.33"));
+    EXPECT_EQ(z[2].betrag, C("3.34")) << "the last line takes the rest";
+    EXPECT_EQ(z[2].kst, QStringLiteral("K3"));
+    EXPECT_EQ(summe(z), C("10"));
+}
+
+// The correction run (which sets the correction mode around its re-posting) gives a discount
+// line whose distribution names no cost centre the cost centre of the invoice's first cost line;
+// outside it such a line is refused.
+TEST_F(KoreSkonto, InCorrectionModeADiscountWithoutCostCentreTakesTheInvoicesFirstCostCentre)
+{
+    koreVerteilung(erloes, {"60", "40"});
+    const int32_t skonto = skontoGenommen();
+    ASSERT_NE(skonto, 0);
+    ASSERT_EQ(aufteilung(skonto), (std::vector<QString> {QStringLiteral("K1 6"), QStringLiteral("K2 4")}));
+    // Now the account's distribution names no cost centre.
+    gebucht([&] {
+        TBaseSachkontoKst a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            a.GetPB()->Remove();
+    });
+    qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(erloes);
+        k.GetPB()->Curr();
+        a.fSachkonto_ID = k.fSachkonto_ID;
+        a.fKostenart_ID = koart;
+        a.fProfitcenter_ID = pc;
+        a.SAufteilungsart_Nr(atProzent);
+        a.fWert = C("100");
+    });
+    auto kb = kbLesen(skonto);
+    try {
+        gebucht([&] { Kore::RemoteKoreBuchung2(*kb, true); });
+        ADD_FAILURE() << "outside the correction mode the line lacks its cost centre";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Korebuchung: Kostenstelle fehlt!"))) << e.Message().toStdString();
+    }
+    glbKoreKorrModus = true;
+    const auto aus = qScopeGuard([] { glbKoreKorrModus = false; });
+    gebucht([&] { Kore::RemoteKoreBuchung2(*kb, true); });
+    EXPECT_EQ(aufteilung(skonto), (std::vector<QString> {QStringLiteral("K1 10")}));
+}
+
+int32_t KoreSkonto::skontoGenommen()
+{
     // The discount stays on the invoice's own accounts within its fiscal year.
     {
         TBaseKunde kd;
         kundeVon(kundeKto, kd);
         TBaseBereich b;
-        ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
+        EXPECT_TRUE(OPLiesID(b, kd.fBereich_ID));
         b.fSkontokonto_ID = sachkonto("8800", saAufwand);
         gebucht([&] { b.GetPB()->Update(); });
     }
     std::unique_ptr<TKontoBewegung> rechnung;
     const int32_t op = rechnungMitOP(kundeKto, "R1", "120", rechnung);
     const auto erl = kontoBewegungen(erloes, rechnung->fJouHead_ID);
-    ASSERT_EQ(erl.size(), 1u);
+    if (erl.size() != 1u) {
+        ADD_FAILURE() << "one revenue movement";
+        return 0;
+    }
     gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(erl[0]).get(), true); });
     EXPECT_EQ(summe(bewegungen(erl[0])), C("-120")) << "a credit on a cost-centre account counts negated";
 
@@ -108,14 +172,8 @@ TEST_F(KoreBuchung, ADiscountTakenInTheClearingCarriesTheInvoicesCostSplit)
     }
     opz.ErstelleBuchungen(false, false);
     const auto skonto = kontoBewegungen(erloes, zahlung->fJouHead_ID);
-    ASSERT_EQ(skonto.size(), 1u);
-    const auto z = bewegungen(skonto[0]);
-    ASSERT_EQ(z.size(), 3u);
-    EXPECT_EQ(z[0].betrag, C("3.33"));
-    EXPECT_EQ(z[1].betrag, C("3.33"));
-    EXPECT_EQ(z[2].betrag, C("3.34")) << "the last line takes the rest";
-    EXPECT_EQ(z[2].kst, QStringLiteral("K3"));
-    EXPECT_EQ(summe(z), C("10"));
+    EXPECT_EQ(skonto.size(), 1u);
+    return skonto.empty() ? 0 : skonto[0];
 }
 
 TEST_F(KoreBuchung, PercentLinesRoundHalfAwayFromZeroAndTheLineCompleting100TakesTheRest)
@@ -508,9 +566,49 @@ TEST_F(KoreBuchung, AnErrorWritingTheSplitIsShownAndTheBookingEntryCancelsTheLin
     EXPECT_NE(k.GetPB()->status(), 0) << "no cost movement stays";
 }
 
+// A form hidden before that the posting interface showed starts over afterwards, also after an
+// error: no new entry of its own (closing it removes nothing), empty, in new mode.
+TEST_F(KoreBuchung, AFormShownByThePostingInterfaceIsLeftEmptyAndNoLongerANewEntry)
+{
+    const int32_t konto = kontoVon(sachkonto("6910", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    const auto ids = belegBuchen(rechnungArt, "N1", datum(2024, 3, 5), 0, {{konto, bank, "50"}});
+    ASSERT_FALSE(ids.empty());
+    auto kb = kbLesen(ids[0].first);
+    for (const bool fehler : {false, true}) {
+        SCOPED_TRACE(fehler);
+        std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
+        form->NeuKalkulatorisch();
+        ASSERT_TRUE(form->NeuerBeleg());
+        auto schreibFehler = std::make_shared<KoreSchreibFehler>();
+        if (fehler) {
+            GetDBChangeMgr()->AddInterface(schreibFehler, false, THooks::phNormal);
+            ui.services.ExpectMessage(QStringLiteral("Schreibfehler Korebewegung"), mrOk);
+        }
+        const auto weg = qScopeGuard([&] { GetDBChangeMgr()->RemoveInterface(schreibFehler); });
+        std::vector<QString> gezeigt;
+        if (!fehler)
+            ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* f) {
+                gezeigt = formZeilen(static_cast<TfmKoreJournalD*>(f));
+                static_cast<TfmKoreJournalD*>(f)->nbOk->click();
+            });
+        form->fBeiAllesOKNichtOeffnen = false;
+        const uint8_t ergebnis = Kore::RemoteKoreBuchung3Formular(*form, *kb, Kore::TErsatz(), true);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(ergebnis, fehler ? 3 : 1);
+        if (!fehler)
+            EXPECT_EQ(gezeigt.size(), 2u) << "shown on the written split";
+        EXPECT_FALSE(form->NeuerBeleg());
+        EXPECT_TRUE(form->Zeilen().empty());
+        EXPECT_EQ(form->mode(), dmNew);
+    }
+    EXPECT_EQ(summe(bewegungen(kb->fID)), C("50")) << "the error kept the split written before";
+}
+
 // "&Liste Buchungen" (Page Up in an account field) of the booking entry lists the account's
 // movements as a popup, the last one selected; the one chosen gives the line its text and amount.
-// The counter bookings' list is not there yet and says so.
+// "&Liste Gegen-Buchungen" lists the other sides of the counter account's bookings, the newest
+// at the bottom and selected, with their account in "Kto".
 TEST_F(KoreBuchung, PageUpInAnAccountFieldListsTheAccountsMovementsAndTheChosenOneGivesTextAndAmount)
 {
     ASSERT_TRUE(bool(BuchenDDialoge().BuchungAuswaehlen)) << "installed by the program's start";
@@ -555,7 +653,44 @@ TEST_F(KoreBuchung, PageUpInAnAccountFieldListsTheAccountsMovementsAndTheChosenO
     QApplication::setActiveWindow(dialog);
     QApplication::processEvents();
     buchenDUeberschreiben(dialog, dialog->edHaben, QStringLiteral("2800"));
-    ui.services.ExpectMessage(QStringLiteral("Die Liste der Gegenbuchungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    // The other sides of the two bookings of 6950.
+    std::vector<int32_t> gegen;
+    for (int32_t id : kbs) {
+        const int32_t jh = kbLesen(id)->fJouHead_ID;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fJouHead_ID == jh && m.fKonto_ID != konto)
+                gegen.push_back(m.fID);
+    }
+    ASSERT_EQ(gegen.size(), 2u);
+    std::vector<int32_t> reihe;
+    QStringList kto;
+    QString titel, kopf;
+    vorgewaehlt = 0;
+    ui.services.ExpectModal(QStringLiteral("fmGKontoBewegungBCustom"), [&](TFormBase* s) {
+        auto* b = static_cast<TfmGKontoBewegungB*>(s);
+        titel = b->windowTitle();
+        kopf = b->lvData->headerItem()->text(5);
+        vorgewaehlt = b->SelektierteID();
+        for (int i = 0; i < b->lvData->ItemCount(); ++i) {
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            reihe.push_back(b->SelektierteID());
+            kto << b->lvData->topLevelItem(i)->text(5);
+        }
+        // The older one of the two.
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
     buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(titel.startsWith(QStringLiteral("Kontobewegungen 6950 "))) << titel.toStdString();
+    EXPECT_EQ(kopf, QStringLiteral("Kto"));
+    EXPECT_EQ(reihe, (std::vector<int32_t> {gegen[0], gegen[1]})) << "the newest counter booking sorts last";
+    EXPECT_EQ(kto, (QStringList {QStringLiteral("2800"), QStringLiteral("2800")}));
+    EXPECT_EQ(vorgewaehlt, gegen[1]);
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Miete A"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("10"));
 }

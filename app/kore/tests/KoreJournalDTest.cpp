@@ -473,6 +473,7 @@ TEST_F(KoreBuchung, ARowSplitOverMonthsReplacesTheMovementByOnePerMonthAndCanTak
         buchenDTaste(dialog, Qt::Key_Home);
         dialog->miKoreImmerAnzeigen->setChecked(true);
         std::vector<QString> prozente;
+        QStringList jahre;
         ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
             auto* f = static_cast<TfmKoreJournalD*>(form);
             aktivieren(f);
@@ -480,6 +481,13 @@ TEST_F(KoreBuchung, ARowSplitOverMonthsReplacesTheMovementByOnePerMonthAndCanTak
                 auto* t = static_cast<TfmKoreZeileAufteilen*>(teil);
                 EXPECT_EQ(t->windowTitle(), QStringLiteral("Kore - Automatische Aufteilung"));
                 t->cbAlleZeilen->setChecked(fall.alle);
+                // The buttons' year follows a start date typed before.
+                for (const char* start : {"01.06.2023", "15.03.2024"}) {
+                    t->edStartDatum->setText(QString::fromLatin1(start));
+                    Q_EMIT t->edStartDatum->editingFinished();
+                    t->nbJahr->click();
+                    jahre << t->edStartDatum->text();
+                }
                 t->findChild<QPushButton*>(QString::fromLatin1(fall.knopf))->click();
                 for (int i = 0; i < TfmKoreZeileAufteilen::Zeilen; ++i)
                     prozente.push_back(t->edProzent[size_t(i)]->text());
@@ -501,6 +509,7 @@ TEST_F(KoreBuchung, ARowSplitOverMonthsReplacesTheMovementByOnePerMonthAndCanTak
         ASSERT_EQ(z.size(), fall.erwartet.size());
         for (size_t i = 0; i < z.size(); ++i)
             EXPECT_EQ(z[i].betrag, C(fall.erwartet[i])) << i;
+        EXPECT_EQ(jahre, (QStringList {QStringLiteral("01.01.2023"), QStringLiteral("01.01.2024")}));
         if (QLatin1String(fall.knopf) == QLatin1String("nbJahr")) {
             ASSERT_EQ(prozente.size(), 13u);
             EXPECT_EQ(prozente[1], dez("8,3333"));
