@@ -20,6 +20,7 @@ class TSachkonto;
 class TBaseKostenstelle;
 class TBaseAFAKategorie;
 class TAFAKategorie;
+class TAnlageGruppe;
 
 enum TAfaBuchenModus { abmJaehrlich = 0, abmHalbjaehrlich = 1, abmQuartal = 2, abmMonatlich = 3 };
 
@@ -123,6 +124,12 @@ public:
     // Report options: the list shows each asset's additional investments in detail, prints no
     // column headings, starts a new page at each group of its first level.
     bool ZusatzinvestitionDrucken = false, KeineUeberschriften = false, SeitenwechselBeiGruppenwechsel = false;
+    // Report option: the list prints its group sums without the assets' rows.
+    bool NurGruppensummen = false;
+    // The root of the asset-group hierarchy the sort key groups by (the templates read it); own
+    // copy, none for a key that groups by no hierarchy.
+    void SRootGruppe(const TAnlageGruppe* value);
+    TAnlageGruppe* RootGruppe() const { return fRootGruppe.get(); }
     // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
     // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
     void AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet = nullptr) const;
@@ -153,6 +160,7 @@ private:
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     std::unique_ptr<TAFAKategorie> fKategorie;
     std::unique_ptr<TAFAKategorie> fVergleichsKategorie;
+    std::unique_ptr<TAnlageGruppe> fRootGruppe;
     std::unique_ptr<std::vector<TAfaBuchenConfig>> fConfigs;
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
     bool fFirstBJGelesen = false;

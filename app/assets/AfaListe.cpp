@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/forms/WaitProxy.h"
+#include "base/utils/MinMax.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -264,12 +266,29 @@ void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::funct
     }
     TAnlagegut a;
     a.GetPB()->SetStatusFilter({4, 9});
-    a.GetPB()->SetKeyNo(int8_t(keyNo));
     WaitStart();
     const auto stop = qScopeGuard([] { WaitStop(); });
     WaitInit(int32_t(0), a.GetPB()->GetRecCount(), warteText);
+    // The indexes led by the account read only the run's account range; the others the whole
+    // index (the selection still tests the range).
+    const bool kontoBereich = keyNo == 1 || afaintern::gruppierungsArt(keyNo) == 2;
+    const QString bis = FillRightMaxACSStr(lauf.Sachkonto_Bis ? lauf.Sachkonto_Bis->LKtonr().trimmed() : QString());
+    if (kontoBereich) {
+        const QString von = (lauf.Sachkonto ? lauf.Sachkonto->LKtonr().trimmed() : QString()) + MinACSString();
+        switch (keyNo) {
+        case 9: a.SetKeySachkonto_Gruppe1(von, MinACSString(), 0, false); break;
+        case 10: a.SetKeySachkonto_Gruppe2(von, MinACSString(), 0, false); break;
+        case 11: a.SetKeySachkonto_Gruppe3(von, MinACSString(), 0, false); break;
+        case 12: a.SetKeySachkonto_Gruppe4(von, MinACSString(), 0, false); break;
+        default: a.SetKeyCode(von, 0, false); break;
+        }
+        a.GetPB()->Get(9);
+    } else {
+        a.GetPB()->SetKeyNo(int8_t(keyNo));
+        a.GetPB()->First();
+    }
     int32_t gelesen = 0;
-    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+    for (; a.GetPB()->status() == 0 && (!kontoBereich || ACSCompareStr(a.LSachkonto_Ktonr(), bis) <= 0); a.GetPB()->Next()) {
         WaitInfoLazy(++gelesen, warteText);
         if (a.fZusatzinvestition)
             continue;
@@ -279,4 +298,21 @@ void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::funct
         if (keep)
             fn(std::move(m));
     }
+}
+
+std::unique_ptr<TAnlageGruppe> AfaRootGruppe(int keyNo)
+{
+    if (afaintern::gruppierungsArt(keyNo) == 0)
+        return nullptr;
+    const int hierarchie = (keyNo - 5) % 4 + 1;
+    auto g = std::make_unique<TAnlageGruppe>();
+    g->GetPB()->SetStatusFilter({4, 9});
+    g->SetKeyGruppenKategorie(0, hierarchie);
+    g->GetPB()->Curr();
+    if (g->GetPB()->status() != 0) {
+        // A root never stored stands for its hierarchy all the same.
+        g->Init();
+        g->fCode = hierarchie;
+    }
+    return g;
 }
