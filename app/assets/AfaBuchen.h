@@ -18,6 +18,7 @@ class TAnlagegut;
 class TAfaManager;
 class TSachkonto;
 class TBaseKostenstelle;
+class TBaseProfitcenter;
 class TBaseAFAKategorie;
 class TAFAKategorie;
 class TAnlageGruppe;
@@ -111,8 +112,10 @@ public:
     TAFAKategorie* Kategorie() const { return fKategorie.get(); }
     void SVergleichsKategorie(const TBaseAFAKategorie* value);
     TAFAKategorie* VergleichsKategorie() const { return fVergleichsKategorie.get(); }
-    // Only assets with a cost-split row of this cost centre (the caller's record).
+    // Only assets with a cost-split row of this cost centre (the caller's record). While a list
+    // split by cost centre computes its rows, it and the profit centre are those of the row.
     const TBaseKostenstelle* Kostenstelle = nullptr;
+    const TBaseProfitcenter* Profitcenter = nullptr;
     // Valuation-reserve list 1 to 6 (hidden reserves, low-value items, early depreciation,
     // subsidies, investment premiums, both): only transfer chains with such a reserve; 0 none.
     int BewResModus = 0;

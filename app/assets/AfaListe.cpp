@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -60,7 +61,7 @@ bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZe
 
 } // namespace
 
-std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
+std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
 {
     std::vector<TAfaListenZeile> zeilen;
     const TBaseBuchungsjahr* jahr = lauf.Buchungsjahr();
@@ -106,6 +107,11 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
     // from a manager of its own (the share reduces the years it holds).
     const int32_t nurKst = lauf.Kostenstelle ? int32_t(lauf.Kostenstelle->fID) : 0;
     const std::vector<TAnlagegutIDObject> liste = BerechneKstAufteilungsliste(lauf);
+    // The row's cost centre and profit centre are the run's while its grouping is computed.
+    TBaseKostenstelle kst;
+    TBaseProfitcenter pc;
+    const auto vorher = std::pair {lauf.Kostenstelle, lauf.Profitcenter};
+    const auto zurueck = qScopeGuard([&lauf, vorher] { std::tie(lauf.Kostenstelle, lauf.Profitcenter) = vorher; });
     WaitStart();
     const auto stop = qScopeGuard([] { WaitStop(); });
     WaitInit(int32_t(0), int32_t(liste.size()), QStringLiteral("Berechne Daten..."));
@@ -118,11 +124,18 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
         if (!m)
             continue;
         m->SetDruckKostenstelle(e.KostenstelleID, e.ProfitcenterID, 0, true);
-        TBaseKostenstelle kst;
         kst.GetPB()->SetStatusFilter({4, 9});
         kst.SetKeyID(e.KostenstelleID);
         kst.GetPB()->Curr();
-        zeileVon(*m, kst.GetPB()->status() == 0 ? kst.LCode().trimmed() : QString());
+        lauf.Kostenstelle = kst.GetPB()->status() == 0 ? &kst : nullptr;
+        lauf.Profitcenter = nullptr;
+        if (e.ProfitcenterID) {
+            pc.GetPB()->SetStatusFilter({4, 9});
+            pc.SetKeyID(e.ProfitcenterID);
+            pc.GetPB()->Curr();
+            lauf.Profitcenter = pc.GetPB()->status() == 0 ? &pc : nullptr;
+        }
+        zeileVon(*m, lauf.Kostenstelle ? kst.LCode().trimmed() : QString());
     }
     return zeilen;
 }

@@ -49,7 +49,7 @@ struct TAfaListenZeile {
 // gives no row, and a run without a fiscal year none at all. A run split by cost centre gives a
 // row per asset and cost centre of its split (only the run's cost centre when it names one),
 // each with that centre's share, in the order of the cost-split list.
-std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf);
+std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf);
 
 // Hands each asset the run selects (additional investments count with their main asset) in the
 // order of the asset index keyNo (of the run's balance-sheet structure when it names one) to fn, loaded into a manager for the run's fiscal year; the

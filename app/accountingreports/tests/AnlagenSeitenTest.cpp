@@ -422,11 +422,20 @@ TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfit
         const qsizetype presse = s.indexOf(QStringLiteral("Presse")), regal = s.indexOf(QStringLiteral("Regal"));
         return presse >= 0 && regal >= 0 ? (presse < regal ? "account" : "cost centre") : "missing";
     };
+    // Each row is grouped by its own cost centre: K1 holds the shelf, K2 the press and the mill.
+    const auto zeileNach = [](const QString& s, const QString& kopf, const char* was) {
+        const qsizetype k = s.indexOf(QRegularExpression(QStringLiteral("^ *") + kopf + QStringLiteral(" *$"), QRegularExpression::MultilineOption));
+        return k >= 0 && s.indexOf(QString::fromUtf8(was), k) > k;
+    };
     QString s = drucken(f, QStringLiteral("kst.pdf"));
     EXPECT_STREQ(reihenfolge(s), "cost centre") << s.toStdString();
+    EXPECT_TRUE(zeileNach(s, QStringLiteral("Kst: K1"), "Regal")) << s.toStdString();
+    EXPECT_TRUE(zeileNach(s, QStringLiteral("Kst: K2"), "Presse")) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe +Kst: K2 +10[.,]?000[.,]00 +2[.,]?400[.,]00")))) << s.toStdString();
     klick(f->cbAfaKstNachSachkonto);
     s = drucken(f, QStringLiteral("sachkonto.pdf"));
     EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+    EXPECT_TRUE(zeileNach(s, QStringLiteral("Konto: 0400 +Konto 0400"), "Presse")) << s.toStdString();
 
     // By profit centre: the rows without one take the company's default, none here; a chosen
     // profit centre therefore takes no row, "ALLE" every one.
@@ -437,6 +446,11 @@ TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfit
     EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("ALLE")) << "no such profit centre";
     s = drucken(f, QStringLiteral("alle.pdf"));
     EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+    // By cost centre first, the profit centre (none here) leads the group.
+    klick(f->cbAfaKstNachSachkonto);
+    ASSERT_FALSE(f->cbAfaKstNachSachkonto->isChecked());
+    s = drucken(f, QStringLiteral("prf.pdf"));
+    EXPECT_TRUE(zeileNach(s, QStringLiteral("Prf: +/ Kst: K2"), "Presse")) << s.toStdString();
     tippen(f, f->edAfaProfitcenter, QStringLiteral("p1"));
     QTest::keyClick(f->edAfaProfitcenter, Qt::Key_Tab);
     EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("P1"));
