@@ -1,8 +1,8 @@
 // The fixed-asset register: loading one asset of 3 categories, 25 fiscal years (and 10 projected
 // ones) against the plain reads of its records; recomputing one category from its first year;
 // recomputing many assets and the 12-month posting run over them with two cost lines each, both
-// against the plain reads of the same records; and a recompute that changes nothing must write
-// no record.
+// against the plain reads of the same records; the lists' group sums over them against the same
+// reads; and a recompute that changes nothing must write no record.
 //
 // Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs).
 
@@ -10,6 +10,7 @@
 #include "bench/BenchGroessen.h"
 
 #include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaGruppensummen.h"
 #include "app/assets/AfaManager.h"
 #include "app/kore/KoreBuchung.h"
 
@@ -19,7 +20,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 #include "bench/BenchRatio.h"
 
@@ -211,12 +212,27 @@ void BM_ZwoelfMalPlainLesen(benchmark::State& state)
     }
 }
 
+// The group sums of the lists (one summary per group) over every asset of the run's year.
+void BM_Gruppensummen(benchmark::State& state)
+{
+    TBuchungsjahr bj;
+    bj.SetKeyID(g_lauf->jahre.back());
+    bj.GetPB()->Curr();
+    for (auto _ : state) {
+        TManyAfaManager lauf;
+        lauf.SBuchungsjahr(&bj);
+        benchmark::DoNotOptimize(BerechneGruppensummenliste(lauf, 1).size());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    QCoreApplication app(argc, argv);
+    // The group sums run under the wait window, which needs the widget application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
     g_lauf = std::make_unique<AfaLauf>();
@@ -250,6 +266,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_VieleNeuBerechnen", BM_VieleNeuBerechnen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_ZwoelfMalPlainLesen", BM_ZwoelfMalPlainLesen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_BuchungslaufZwoelfMonate", BM_BuchungslaufZwoelfMonate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Gruppensummen", BM_Gruppensummen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_AnlageLaden/real_time", "BM_PlainLesen/real_time", "loading one asset (3 categories, 25 years, 10 projected) / plain reads");
@@ -258,6 +275,8 @@ int main(int argc, char** argv)
                         ("recomputing and writing " + std::to_string(viele) + " assets / plain reads").c_str());
     reporter.PrintRatio("BM_BuchungslaufZwoelfMonate/iterations:1/real_time", "BM_ZwoelfMalPlainLesen/iterations:1/real_time",
                         ("12-month posting run, " + std::to_string(viele) + " assets with 2 cost lines / 12 plain reads").c_str());
+    reporter.PrintRatio("BM_Gruppensummen/iterations:1/real_time", "BM_VielePlainLesen/iterations:1/real_time",
+                        ("group sums over " + std::to_string(viele) + " assets / plain reads").c_str());
     std::fflush(stdout);
     Kore::Entfernen();
     g_viele.clear();
