@@ -2,7 +2,8 @@
 // ones) against the plain reads of its records; recomputing one category from its first year;
 // recomputing many assets and the 12-month posting run over them with two cost lines each, both
 // against the plain reads of the same records; the lists' group sums over them against the same
-// reads; and a recompute that changes nothing must write no record.
+// reads, and the position blocks they keep lent with one group and with 31 (a count that must not
+// grow with the groups); and a recompute that changes nothing must write no record.
 //
 // Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs).
 
@@ -17,6 +18,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/records/MkDBAPIW.h"
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -41,6 +43,12 @@ struct AfaLauf : AfaBenchMandant {
         for (int y = kErstesJahr; y < kErstesJahr + kJahre; ++y)
             jahre.push_back(AfaBenchJahr(y, y == kErstesJahr ? jahrID : 0));
         anlagenKonto = BenchSachkonto("0400");
+        // Written before the settings below: a G/L account's write reads the settings record
+        // again, and the benchmark's settings are not written to it.
+        for (int i = 0; i < kWeitereKonten; ++i) {
+            const QByteArray nr = QStringLiteral("05%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+            weitereKonten.emplace_back(BenchSachkonto(nr.constData()), QString::fromLatin1(nr));
+        }
         afaKonto = BenchSachkonto("7000", saAufwand);
         MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(afaKonto);
         MandantDivEinstellung->SAFA_Kostenstelle(true);
@@ -78,14 +86,15 @@ struct AfaLauf : AfaBenchMandant {
         belegart = b.fID;
     }
 
-    // A new asset acquired in the first year with a life of 30 years, written with its years.
-    int32_t anlage(int code, bool kostenzeilen)
+    // A new asset acquired in the first year with a life of 30 years, written with its years; on
+    // the asset account, or on the further account `konto` (0 ..) when given.
+    int32_t anlage(int code, bool kostenzeilen, int konto = -1)
     {
         TAfaManager m;
         TAnlagegut a;
         a.Init();
-        a.fSachkonto_ID = anlagenKonto;
-        a.SSachkonto_Ktonr(QStringLiteral("0400"));
+        a.fSachkonto_ID = konto < 0 ? anlagenKonto : weitereKonten[size_t(konto)].first;
+        a.SSachkonto_Ktonr(konto < 0 ? QStringLiteral("0400") : weitereKonten[size_t(konto)].second);
         a.fCode = code;
         a.SInventarnummer(QStringLiteral("I%1").arg(code));
         a.fAnlagegut_UID = code;
@@ -114,8 +123,10 @@ struct AfaLauf : AfaBenchMandant {
         return m.Anlagegut()->fID;
     }
 
+    static constexpr int kWeitereKonten = 30;
     int32_t anlagenKonto = 0, afaKonto = 0, koart = 0, pc = 0, belegart = 0;
     std::vector<int32_t> jahre, kst;
+    std::vector<std::pair<int32_t, QString>> weitereKonten;
 };
 std::unique_ptr<AfaLauf> g_lauf;
 int32_t g_eine = 0;
@@ -225,6 +236,28 @@ void BM_Gruppensummen(benchmark::State& state)
     }
 }
 
+// The position blocks lent by every pool of the process.
+int verlieheneBloecke()
+{
+    int n = 0;
+    for (TDictionary* d : Dictionaries()->fList)
+        n += d->PBPool().LentCount();
+    return n;
+}
+
+// The groups of the sums over the run's year and the blocks kept lent while they are held.
+std::pair<size_t, int> bloeckeDerGruppensummen()
+{
+    TBuchungsjahr bj;
+    bj.SetKeyID(g_lauf->jahre.back());
+    bj.GetPB()->Curr();
+    TManyAfaManager lauf;
+    lauf.SBuchungsjahr(&bj);
+    const int vorher = verlieheneBloecke();
+    const auto summen = BerechneGruppensummenliste(lauf, 1);
+    return {summen.size(), verlieheneBloecke() - vorher};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -277,6 +310,15 @@ int main(int argc, char** argv)
                         ("12-month posting run, " + std::to_string(viele) + " assets with 2 cost lines / 12 plain reads").c_str());
     reporter.PrintRatio("BM_Gruppensummen/iterations:1/real_time", "BM_VielePlainLesen/iterations:1/real_time",
                         ("group sums over " + std::to_string(viele) + " assets / plain reads").c_str());
+    // One group (every asset on the asset account), then one more group per further account.
+    {
+        const auto [gruppen1, bloecke1] = bloeckeDerGruppensummen();
+        for (int i = 0; i < AfaLauf::kWeitereKonten; ++i)
+            g_lauf->anlage(100 + viele + i, true, i);
+        const auto [gruppen2, bloecke2] = bloeckeDerGruppensummen();
+        std::printf("position blocks held by the group sums: %zu group(s) %d, %zu groups %d\n", gruppen1, bloecke1,
+                    gruppen2, bloecke2);
+    }
     std::fflush(stdout);
     Kore::Entfernen();
     g_viele.clear();
