@@ -1,8 +1,9 @@
 // The fixed-asset register: loading one asset of 3 categories, 25 fiscal years (and 10 projected
 // ones) against the plain reads of its records; recomputing one category from its first year;
 // recomputing many assets and the 12-month posting run over them with two cost lines each, both
-// against the plain reads of the same records; and a recompute that changes nothing must write
-// no record.
+// against the plain reads of the same records; the lists' group sums over them against the same
+// reads, and the position blocks they keep lent with one group and with 31 (a count that must not
+// grow with the groups); and a recompute that changes nothing must write no record.
 //
 // Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs).
 
@@ -10,16 +11,18 @@
 #include "bench/BenchGroessen.h"
 
 #include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaGruppensummen.h"
 #include "app/assets/AfaManager.h"
 #include "app/kore/KoreBuchung.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/records/MkDBAPIW.h"
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 #include "bench/BenchRatio.h"
 
@@ -40,6 +43,12 @@ struct AfaLauf : AfaBenchMandant {
         for (int y = kErstesJahr; y < kErstesJahr + kJahre; ++y)
             jahre.push_back(AfaBenchJahr(y, y == kErstesJahr ? jahrID : 0));
         anlagenKonto = BenchSachkonto("0400");
+        // Written before the settings below: a G/L account's write reads the settings record
+        // again, and the benchmark's settings are not written to it.
+        for (int i = 0; i < kWeitereKonten; ++i) {
+            const QByteArray nr = QStringLiteral("05%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+            weitereKonten.emplace_back(BenchSachkonto(nr.constData()), QString::fromLatin1(nr));
+        }
         afaKonto = BenchSachkonto("7000", saAufwand);
         MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(afaKonto);
         MandantDivEinstellung->SAFA_Kostenstelle(true);
@@ -77,14 +86,15 @@ struct AfaLauf : AfaBenchMandant {
         belegart = b.fID;
     }
 
-    // A new asset acquired in the first year with a life of 30 years, written with its years.
-    int32_t anlage(int code, bool kostenzeilen)
+    // A new asset acquired in the first year with a life of 30 years, written with its years; on
+    // the asset account, or on the further account `konto` (0 ..) when given.
+    int32_t anlage(int code, bool kostenzeilen, int konto = -1)
     {
         TAfaManager m;
         TAnlagegut a;
         a.Init();
-        a.fSachkonto_ID = anlagenKonto;
-        a.SSachkonto_Ktonr(QStringLiteral("0400"));
+        a.fSachkonto_ID = konto < 0 ? anlagenKonto : weitereKonten[size_t(konto)].first;
+        a.SSachkonto_Ktonr(konto < 0 ? QStringLiteral("0400") : weitereKonten[size_t(konto)].second);
         a.fCode = code;
         a.SInventarnummer(QStringLiteral("I%1").arg(code));
         a.fAnlagegut_UID = code;
@@ -113,8 +123,10 @@ struct AfaLauf : AfaBenchMandant {
         return m.Anlagegut()->fID;
     }
 
+    static constexpr int kWeitereKonten = 30;
     int32_t anlagenKonto = 0, afaKonto = 0, koart = 0, pc = 0, belegart = 0;
     std::vector<int32_t> jahre, kst;
+    std::vector<std::pair<int32_t, QString>> weitereKonten;
 };
 std::unique_ptr<AfaLauf> g_lauf;
 int32_t g_eine = 0;
@@ -211,12 +223,49 @@ void BM_ZwoelfMalPlainLesen(benchmark::State& state)
     }
 }
 
+// The group sums of the lists (one summary per group) over every asset of the run's year.
+void BM_Gruppensummen(benchmark::State& state)
+{
+    TBuchungsjahr bj;
+    bj.SetKeyID(g_lauf->jahre.back());
+    bj.GetPB()->Curr();
+    for (auto _ : state) {
+        TManyAfaManager lauf;
+        lauf.SBuchungsjahr(&bj);
+        benchmark::DoNotOptimize(BerechneGruppensummenliste(lauf, 1).size());
+    }
+}
+
+// The position blocks lent by every pool of the process.
+int verlieheneBloecke()
+{
+    int n = 0;
+    for (TDictionary* d : Dictionaries()->fList)
+        n += d->PBPool().LentCount();
+    return n;
+}
+
+// The groups of the sums over the run's year and the blocks kept lent while they are held.
+std::pair<size_t, int> bloeckeDerGruppensummen()
+{
+    TBuchungsjahr bj;
+    bj.SetKeyID(g_lauf->jahre.back());
+    bj.GetPB()->Curr();
+    TManyAfaManager lauf;
+    lauf.SBuchungsjahr(&bj);
+    const int vorher = verlieheneBloecke();
+    const auto summen = BerechneGruppensummenliste(lauf, 1);
+    return {summen.size(), verlieheneBloecke() - vorher};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    QCoreApplication app(argc, argv);
+    // The group sums run under the wait window, which needs the widget application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
     g_lauf = std::make_unique<AfaLauf>();
@@ -250,6 +299,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_VieleNeuBerechnen", BM_VieleNeuBerechnen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_ZwoelfMalPlainLesen", BM_ZwoelfMalPlainLesen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_BuchungslaufZwoelfMonate", BM_BuchungslaufZwoelfMonate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Gruppensummen", BM_Gruppensummen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_AnlageLaden/real_time", "BM_PlainLesen/real_time", "loading one asset (3 categories, 25 years, 10 projected) / plain reads");
@@ -258,6 +308,17 @@ int main(int argc, char** argv)
                         ("recomputing and writing " + std::to_string(viele) + " assets / plain reads").c_str());
     reporter.PrintRatio("BM_BuchungslaufZwoelfMonate/iterations:1/real_time", "BM_ZwoelfMalPlainLesen/iterations:1/real_time",
                         ("12-month posting run, " + std::to_string(viele) + " assets with 2 cost lines / 12 plain reads").c_str());
+    reporter.PrintRatio("BM_Gruppensummen/iterations:1/real_time", "BM_VielePlainLesen/iterations:1/real_time",
+                        ("group sums over " + std::to_string(viele) + " assets / plain reads").c_str());
+    // One group (every asset on the asset account), then one more group per further account.
+    {
+        const auto [gruppen1, bloecke1] = bloeckeDerGruppensummen();
+        for (int i = 0; i < AfaLauf::kWeitereKonten; ++i)
+            g_lauf->anlage(100 + viele + i, true, i);
+        const auto [gruppen2, bloecke2] = bloeckeDerGruppensummen();
+        std::printf("position blocks held by the group sums: %zu group(s) %d, %zu groups %d\n", gruppen1, bloecke1,
+                    gruppen2, bloecke2);
+    }
     std::fflush(stdout);
     Kore::Entfernen();
     g_viele.clear();

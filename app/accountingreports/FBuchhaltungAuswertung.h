@@ -225,7 +225,7 @@ public:
     QLineEdit* edAfaIndex;
     QLabel* lbAfaIndexName;
     QCheckBox* cbAfaHalbjahr1;
-    QCheckBox *cbZusatzinv, *cbAfaKeinUeberschriften, *cbAfaSeitenwechsel;
+    QCheckBox *cbZusatzinv, *cbAfaNurGruppensummen, *cbAfaKeinUeberschriften, *cbAfaSeitenwechsel;
     QPushButton* nbVergleichskategorie;
     // The order and profit centres of a list split by cost centre.
     QCheckBox *cbAfaKstNachSachkonto, *cbAfaKstNachAnschaffung, *cbAfaKstNachProfitcenter;

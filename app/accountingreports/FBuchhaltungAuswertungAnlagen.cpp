@@ -7,6 +7,7 @@
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaListe.h"
 #include "app/assets/AfaTeilwert.h"
 #include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/FAFAKategorie.h"
@@ -147,7 +148,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     };
     paar(a, {{&cbBilanzGruppenOhneSachkonto, {"cbBilanzGruppenOhneSachkonto", QStringLiteral("ohne SachKto.")}},
              {&cbAfaHalbjahr1, {"cbAfaHalbjahr1", QStringLiteral("erstes HJ")}}});
-    paar(a, {{&cbAfaKeinUeberschriften, {"cbAfaKeinUeberschriften", QStringLiteral("&Keine Überschriften")}},
+    paar(a, {{&cbAfaNurGruppensummen, {"cbAfaNurGruppensummen", QStringLiteral("Nur &Gruppensummen")}},
+             {&cbAfaKeinUeberschriften, {"cbAfaKeinUeberschriften", QStringLiteral("&Keine Überschriften")}},
              {&cbAfaSeitenwechsel, {"cbAfaSeitenwechsel", QStringLiteral("&Neue Seite bei Gruppenwechsel")}}});
     cbBilanzGruppenOhneSachkonto->setVisible(false);
     cbAfaHalbjahr1->setToolTip(QStringLiteral("Nur das 1. Halbjahr berücksichtigen"));
@@ -516,6 +518,8 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     lauf.HJ1 = cbAfaHalbjahr1->isChecked();
     lauf.MitVorschau = InternalMode == 85;
     lauf.KeyNo = afaIndex();
+    const std::unique_ptr<TAnlageGruppe> root = AfaRootGruppe(lauf.KeyNo);
+    lauf.SRootGruppe(root.get());
     lauf.NurIFB = cbAfaNurIFB->isChecked();
     lauf.NurFIG = cbAfaNurFBiG->isChecked();
     lauf.NurDegrAfa = cbAfaNurDegr->isChecked();
@@ -526,6 +530,7 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     lauf.BilanzGliederung = afaBilanz();
     lauf.KeineSachkontoGruppensummen = !cbBilanzGruppenOhneSachkonto->isHidden() && cbBilanzGruppenOhneSachkonto->isChecked();
     lauf.ZusatzinvestitionDrucken = cbZusatzinv->isChecked();
+    lauf.NurGruppensummen = cbAfaNurGruppensummen->isChecked();
     lauf.KeineUeberschriften = cbAfaKeinUeberschriften->isChecked();
     lauf.SeitenwechselBeiGruppenwechsel = cbAfaSeitenwechsel->isChecked();
     mgr.Ausfuehren(nullptr, nullptr, 1);

@@ -453,6 +453,11 @@ void TManyAfaManager::SVergleichsKategorie(const TBaseAFAKategorie* value)
     afaintern::kopiereDaten(fVergleichsKategorie, value);
 }
 
+void TManyAfaManager::SRootGruppe(const TAnlageGruppe* value)
+{
+    afaintern::kopiereDaten(fRootGruppe, value);
+}
+
 int32_t TManyAfaManager::kategorieID() const
 {
     return fKategorie ? int32_t(fKategorie->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();

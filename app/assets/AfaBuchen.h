@@ -18,8 +18,10 @@ class TAnlagegut;
 class TAfaManager;
 class TSachkonto;
 class TBaseKostenstelle;
+class TBaseProfitcenter;
 class TBaseAFAKategorie;
 class TAFAKategorie;
+class TAnlageGruppe;
 
 enum TAfaBuchenModus { abmJaehrlich = 0, abmHalbjaehrlich = 1, abmQuartal = 2, abmMonatlich = 3 };
 
@@ -110,8 +112,10 @@ public:
     TAFAKategorie* Kategorie() const { return fKategorie.get(); }
     void SVergleichsKategorie(const TBaseAFAKategorie* value);
     TAFAKategorie* VergleichsKategorie() const { return fVergleichsKategorie.get(); }
-    // Only assets with a cost-split row of this cost centre (the caller's record).
+    // Only assets with a cost-split row of this cost centre (the caller's record). While a list
+    // split by cost centre computes its rows, it and the profit centre are those of the row.
     const TBaseKostenstelle* Kostenstelle = nullptr;
+    const TBaseProfitcenter* Profitcenter = nullptr;
     // Valuation-reserve list 1 to 6 (hidden reserves, low-value items, early depreciation,
     // subsidies, investment premiums, both): only transfer chains with such a reserve; 0 none.
     int BewResModus = 0;
@@ -123,6 +127,12 @@ public:
     // Report options: the list shows each asset's additional investments in detail, prints no
     // column headings, starts a new page at each group of its first level.
     bool ZusatzinvestitionDrucken = false, KeineUeberschriften = false, SeitenwechselBeiGruppenwechsel = false;
+    // Report option: the list prints its group sums without the assets' rows.
+    bool NurGruppensummen = false;
+    // The root of the asset-group hierarchy the sort key groups by (the templates read it); own
+    // copy, none for a key that groups by no hierarchy.
+    void SRootGruppe(const TAnlageGruppe* value);
+    TAnlageGruppe* RootGruppe() const { return fRootGruppe.get(); }
     // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
     // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
     void AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet = nullptr) const;
@@ -153,6 +163,7 @@ private:
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     std::unique_ptr<TAFAKategorie> fKategorie;
     std::unique_ptr<TAFAKategorie> fVergleichsKategorie;
+    std::unique_ptr<TAnlageGruppe> fRootGruppe;
     std::unique_ptr<std::vector<TAfaBuchenConfig>> fConfigs;
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
     bool fFirstBJGelesen = false;

@@ -227,14 +227,25 @@ void TAfaManager::BerechnugGruppen(int index, int32_t bilanzgliederung)
         return;
     }
     auto& k = const_cast<TBaseKostenstelle&>(*kst);
-    const QString kstKey = QStringLiteral("K") + k.LCode().trimmed();
-    const QString kstText = QStringLiteral("Kst: ") + k.LCode().trimmed() + QStringLiteral("  ") + k.LBezeichnung().trimmed();
+    QString kstKey = QStringLiteral("K") + k.LCode().trimmed();
+    QString kstText = QStringLiteral("Kst: ") + k.LCode().trimmed() + QStringLiteral("  ") + k.LBezeichnung().trimmed();
+    // Split by profit centre as well: the profit centre stands before the cost centre.
+    QString prfKey, prfText;
+    if (lauf->KstAufteilungNachProfitcenter) {
+        auto* p = const_cast<TBaseProfitcenter*>(lauf->Profitcenter);
+        const QString code = p ? p->LCode().trimmed() : QString();
+        prfKey = QStringLiteral("P") + code + u'/';
+        prfText = QStringLiteral("Prf: ") + code + QStringLiteral("  ") + (p ? p->LBezeichnung().trimmed() : QString()) + QStringLiteral(" / ");
+    }
     const QString kontoZeile = QStringLiteral("Konto: ") + kontoText;
     fGruppierungTiefe = 2;
     if (lauf->KstAufteilungNachSachkonto) {
-        fDruckGruppierung = {kontoKey, kontoKey + kstKey, {}, {}, {}};
-        fDruckGruppierung_Bez = {kontoZeile, kstText, {}, {}, {}};
+        const QString prf = prfKey.isEmpty() ? QString() : kontoKey + prfKey;
+        fDruckGruppierung = {kontoKey, kontoKey + prf + kstKey, {}, {}, {}};
+        fDruckGruppierung_Bez = {kontoZeile, prfText + kstText, {}, {}, {}};
     } else {
+        kstKey = prfKey + kstKey;
+        kstText = prfText + kstText;
         fDruckGruppierung = {kstKey, kstKey + kontoKey, {}, {}, {}};
         fDruckGruppierung_Bez = {kstText, kontoZeile, {}, {}, {}};
     }

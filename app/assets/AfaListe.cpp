@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/forms/WaitProxy.h"
+#include "base/utils/MinMax.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -19,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -58,7 +61,7 @@ bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZe
 
 } // namespace
 
-std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
+std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
 {
     std::vector<TAfaListenZeile> zeilen;
     const TBaseBuchungsjahr* jahr = lauf.Buchungsjahr();
@@ -104,6 +107,11 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
     // from a manager of its own (the share reduces the years it holds).
     const int32_t nurKst = lauf.Kostenstelle ? int32_t(lauf.Kostenstelle->fID) : 0;
     const std::vector<TAnlagegutIDObject> liste = BerechneKstAufteilungsliste(lauf);
+    // The row's cost centre and profit centre are the run's while its grouping is computed.
+    TBaseKostenstelle kst;
+    TBaseProfitcenter pc;
+    const auto vorher = std::pair {lauf.Kostenstelle, lauf.Profitcenter};
+    const auto zurueck = qScopeGuard([&lauf, vorher] { std::tie(lauf.Kostenstelle, lauf.Profitcenter) = vorher; });
     WaitStart();
     const auto stop = qScopeGuard([] { WaitStop(); });
     WaitInit(int32_t(0), int32_t(liste.size()), QStringLiteral("Berechne Daten..."));
@@ -116,11 +124,18 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
         if (!m)
             continue;
         m->SetDruckKostenstelle(e.KostenstelleID, e.ProfitcenterID, 0, true);
-        TBaseKostenstelle kst;
         kst.GetPB()->SetStatusFilter({4, 9});
         kst.SetKeyID(e.KostenstelleID);
         kst.GetPB()->Curr();
-        zeileVon(*m, kst.GetPB()->status() == 0 ? kst.LCode().trimmed() : QString());
+        lauf.Kostenstelle = kst.GetPB()->status() == 0 ? &kst : nullptr;
+        lauf.Profitcenter = nullptr;
+        if (e.ProfitcenterID) {
+            pc.GetPB()->SetStatusFilter({4, 9});
+            pc.SetKeyID(e.ProfitcenterID);
+            pc.GetPB()->Curr();
+            lauf.Profitcenter = pc.GetPB()->status() == 0 ? &pc : nullptr;
+        }
+        zeileVon(*m, lauf.Kostenstelle ? kst.LCode().trimmed() : QString());
     }
     return zeilen;
 }
@@ -264,12 +279,29 @@ void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::funct
     }
     TAnlagegut a;
     a.GetPB()->SetStatusFilter({4, 9});
-    a.GetPB()->SetKeyNo(int8_t(keyNo));
     WaitStart();
     const auto stop = qScopeGuard([] { WaitStop(); });
     WaitInit(int32_t(0), a.GetPB()->GetRecCount(), warteText);
+    // The indexes led by the account read only the run's account range; the others the whole
+    // index (the selection still tests the range).
+    const bool kontoBereich = keyNo == 1 || afaintern::gruppierungsArt(keyNo) == 2;
+    const QString bis = FillRightMaxACSStr(lauf.Sachkonto_Bis ? lauf.Sachkonto_Bis->LKtonr().trimmed() : QString());
+    if (kontoBereich) {
+        const QString von = (lauf.Sachkonto ? lauf.Sachkonto->LKtonr().trimmed() : QString()) + MinACSString();
+        switch (keyNo) {
+        case 9: a.SetKeySachkonto_Gruppe1(von, MinACSString(), 0, false); break;
+        case 10: a.SetKeySachkonto_Gruppe2(von, MinACSString(), 0, false); break;
+        case 11: a.SetKeySachkonto_Gruppe3(von, MinACSString(), 0, false); break;
+        case 12: a.SetKeySachkonto_Gruppe4(von, MinACSString(), 0, false); break;
+        default: a.SetKeyCode(von, 0, false); break;
+        }
+        a.GetPB()->Get(9);
+    } else {
+        a.GetPB()->SetKeyNo(int8_t(keyNo));
+        a.GetPB()->First();
+    }
     int32_t gelesen = 0;
-    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+    for (; a.GetPB()->status() == 0 && (!kontoBereich || ACSCompareStr(a.LSachkonto_Ktonr(), bis) <= 0); a.GetPB()->Next()) {
         WaitInfoLazy(++gelesen, warteText);
         if (a.fZusatzinvestition)
             continue;
@@ -279,4 +311,21 @@ void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::funct
         if (keep)
             fn(std::move(m));
     }
+}
+
+std::unique_ptr<TAnlageGruppe> AfaRootGruppe(int keyNo)
+{
+    if (afaintern::gruppierungsArt(keyNo) == 0)
+        return nullptr;
+    const int hierarchie = (keyNo - 5) % 4 + 1;
+    auto g = std::make_unique<TAnlageGruppe>();
+    g->GetPB()->SetStatusFilter({4, 9});
+    g->SetKeyGruppenKategorie(0, hierarchie);
+    g->GetPB()->Curr();
+    if (g->GetPB()->status() != 0) {
+        // A root never stored stands for its hierarchy all the same.
+        g->Init();
+        g->fCode = hierarchie;
+    }
+    return g;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TAfaManager;
+class TAnlageGruppe;
 class TManyAfaManager;
 
 // One cost-split line of an asset: the codes of its cost centre, cost type, cost object and
@@ -48,7 +49,7 @@ struct TAfaListenZeile {
 // gives no row, and a run without a fiscal year none at all. A run split by cost centre gives a
 // row per asset and cost centre of its split (only the run's cost centre when it names one),
 // each with that centre's share, in the order of the cost-split list.
-std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf);
+std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf);
 
 // Hands each asset the run selects (additional investments count with their main asset) in the
 // order of the asset index keyNo (of the run's balance-sheet structure when it names one) to fn, loaded into a manager for the run's fiscal year; the
@@ -62,3 +63,6 @@ void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::funct
 std::vector<int32_t> BerechneAnlNachBilanzListe(const TManyAfaManager& lauf, int index);
 // The asset of that ID loaded as AfaAnlagenBesuchen loads it.
 std::unique_ptr<TAfaManager> AfaAnlageLaden(const TManyAfaManager& lauf, int32_t anlagegutID);
+// The root of the asset-group hierarchy that the sort key groups by (hierarchy 1 for keys 5 and
+// 9 up to 4 for 8 and 12): the stored root, else a new unsaved one; none for the other keys.
+std::unique_ptr<TAnlageGruppe> AfaRootGruppe(int keyNo);

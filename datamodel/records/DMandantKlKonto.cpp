@@ -129,11 +129,14 @@ bool TKonto::BeforeInsert()
     return weiter;
 }
 
+void KontoCacheFehlendeVergessen();
+
 void TKonto::AfterInsert(int16_t status)
 {
     TBaseKonto::AfterInsert(status);
     if (status != 0)
         return;
+    KontoCacheFehlendeVergessen();
     std::set<int32_t> bestaetigt;
     fOldKontosuche = &bestaetigt;
     try {
@@ -1207,6 +1210,12 @@ struct TKontoCache {
                 return &e;
         return nullptr;
     }
+    // A new account may answer a look-up that found none before.
+    void fehlendeVergessen()
+    {
+        for (auto& i : index)
+            std::erase_if(i, [](const auto& e) { return e.second == nullptr; });
+    }
     void entfernen(int i, TKonto* k)
     {
         std::erase_if(index[i], [k](const auto& e) { return e.second == k; });
@@ -1279,6 +1288,8 @@ TKonto* KontoWoPBSachkontoID(int32_t Sachkonto_ID)
 }
 
 void ClearKtoSnapshotList() { KontoCache().leeren(); }
+
+void KontoCacheFehlendeVergessen() { KontoCache().fehlendeVergessen(); }
 
 #define KONTO_OBJ(Name, Class) \
     m.AddProp(QStringLiteral(#Name), Class::StaticClass()->ClassInfo(), QK_GETOBJ(TKonto, L##Name), nullptr)

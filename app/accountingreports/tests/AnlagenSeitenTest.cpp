@@ -71,6 +71,15 @@ protected:
         b.GetPB()->Update();
     }
 
+    // The register with an additional investment of the press: 1,000 from 1 May 2023 (200 a year).
+    void registerMitZusatz()
+    {
+        register_();
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Presse").get());
+        zusatz(m, datum(2023, 5, 1), "1000");
+        m.WriteToDB(true);
+    }
     TfmBuchhaltungAuswertung* oeffnen(const char* eintrag, int16_t liste)
     {
         waehlen({"A&nlagenbuchhaltung", "A&uswertungen", eintrag});
@@ -413,11 +422,20 @@ TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfit
         const qsizetype presse = s.indexOf(QStringLiteral("Presse")), regal = s.indexOf(QStringLiteral("Regal"));
         return presse >= 0 && regal >= 0 ? (presse < regal ? "account" : "cost centre") : "missing";
     };
+    // Each row is grouped by its own cost centre: K1 holds the shelf, K2 the press and the mill.
+    const auto zeileNach = [](const QString& s, const QString& kopf, const char* was) {
+        const qsizetype k = s.indexOf(QRegularExpression(QStringLiteral("^ *") + kopf + QStringLiteral(" *$"), QRegularExpression::MultilineOption));
+        return k >= 0 && s.indexOf(QString::fromUtf8(was), k) > k;
+    };
     QString s = drucken(f, QStringLiteral("kst.pdf"));
     EXPECT_STREQ(reihenfolge(s), "cost centre") << s.toStdString();
+    EXPECT_TRUE(zeileNach(s, QStringLiteral("Kst: K1"), "Regal")) << s.toStdString();
+    EXPECT_TRUE(zeileNach(s, QStringLiteral("Kst: K2"), "Presse")) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe +Kst: K2 +10[.,]?000[.,]00 +2[.,]?400[.,]00")))) << s.toStdString();
     klick(f->cbAfaKstNachSachkonto);
     s = drucken(f, QStringLiteral("sachkonto.pdf"));
     EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+    EXPECT_TRUE(zeileNach(s, QStringLiteral("Konto: 0400 +Konto 0400"), "Presse")) << s.toStdString();
 
     // By profit centre: the rows without one take the company's default, none here; a chosen
     // profit centre therefore takes no row, "ALLE" every one.
@@ -428,6 +446,11 @@ TEST_F(AnlagenSeiten, TheCostSplitOrdersByCostCentreOrByAccountAndTakesOneProfit
     EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("ALLE")) << "no such profit centre";
     s = drucken(f, QStringLiteral("alle.pdf"));
     EXPECT_STREQ(reihenfolge(s), "account") << s.toStdString();
+    // By cost centre first, the profit centre (none here) leads the group.
+    klick(f->cbAfaKstNachSachkonto);
+    ASSERT_FALSE(f->cbAfaKstNachSachkonto->isChecked());
+    s = drucken(f, QStringLiteral("prf.pdf"));
+    EXPECT_TRUE(zeileNach(s, QStringLiteral("Prf: +/ Kst: K2"), "Presse")) << s.toStdString();
     tippen(f, f->edAfaProfitcenter, QStringLiteral("p1"));
     QTest::keyClick(f->edAfaProfitcenter, Qt::Key_Tab);
     EXPECT_EQ(f->edAfaProfitcenter->text(), QStringLiteral("P1"));
@@ -482,14 +505,7 @@ TEST_F(AnlagenSeiten, AComparisonCategoryListsOnlyTheAssetsWhoseYearDiffersInIt)
 
 TEST_F(AnlagenSeiten, TheDetailedAdditionalInvestmentsPrintUnderTheirAssetAndTheHeadingNamesCategoryAndYear)
 {
-    register_();
-    {
-        // The press gets an additional investment of 1,000 from 1 May 2023 (200 a year).
-        TAfaManager m;
-        m.SetAnlagegut(anlage("Presse").get());
-        zusatz(m, datum(2023, 5, 1), "1000");
-        m.WriteToDB(true);
-    }
+    registerMitZusatz();
     TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->cbZusatzinv->isChecked()) << "the asset list starts with the investments in detail";
@@ -558,6 +574,41 @@ TEST_F(AnlagenSeiten, TheListGroupsByItsFirstLevelDropsItsHeadingsAndStartsAPage
     EXPECT_TRUE(presse.contains(QStringLiteral("Fräse"))) << "one account, one page\n" << s.toStdString();
     EXPECT_FALSE(presse.contains(QStringLiteral("Regal"))) << s.toStdString();
     EXPECT_TRUE(seiteMit(s, "Regal").contains(konto0500)) << s.toStdString();
+}
+
+TEST_F(AnlagenSeiten, EachGroupEndsWithItsSumsInvestmentsIncludedAndOnlyTheSumsPrintWhenAsked)
+{
+    registerMitZusatz();
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbAfaNurGruppensummen->text(), QStringLiteral("Nur &Gruppensummen"));
+    EXPECT_FALSE(f->cbAfaNurGruppensummen->isChecked());
+    // Account 0400: the press (10,000, 2,000 a year) with its investment (1,000, 200 a year) and
+    // the mill bought in 2024 (2,400, 800); account 0500 the shelf alone.
+    const QString summe0400 = QStringLiteral("Summe +0400 Konto 0400 +11[.,]?000[.,]00 +2[.,]?400[.,]00 +0[.,]00 +13[.,]?400[.,]00 "
+                                             "+3[.,]?000[.,]00 +5[.,]?200[.,]00 +8[.,]?800[.,]00 +8[.,]?200[.,]00");
+    const QString summe0500 = QStringLiteral("Summe +0500 Konto 0500 +1[.,]?000[.,]00 +0[.,]00 +0[.,]00 +1[.,]?000[.,]00 "
+                                             "+250[.,]00 +500[.,]00 +750[.,]00 +500[.,]00");
+    const struct {
+        bool detailliert, nurSummen;
+    } faelle[] = {{true, false}, {false, false}, {false, true}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(testing::Message() << "detailed " << fall.detailliert << ", sums only " << fall.nurSummen);
+        if (f->cbZusatzinv->isChecked() != fall.detailliert)
+            klick(f->cbZusatzinv);
+        if (f->cbAfaNurGruppensummen->isChecked() != fall.nurSummen)
+            klick(f->cbAfaNurGruppensummen);
+        ASSERT_EQ(f->cbAfaNurGruppensummen->isChecked(), fall.nurSummen);
+        const QString s = drucken(f, QStringLiteral("summen%1%2.pdf").arg(fall.detailliert).arg(fall.nurSummen));
+        EXPECT_TRUE(s.contains(QRegularExpression(summe0400))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(summe0500))) << s.toStdString();
+        EXPECT_LT(s.indexOf(QRegularExpression(summe0400)), s.indexOf(QRegularExpression(QStringLiteral("^ *0500 Konto 0500 *$"),
+                                                                                       QRegularExpression::MultilineOption)))
+            << "the sums close their group\n" << s.toStdString();
+        for (const char* bez : {"Presse", "Fräse", "Regal"})
+            EXPECT_EQ(s.contains(QString::fromUtf8(bez)), !fall.nurSummen) << bez << "\n" << s.toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("Zusatzinv.")), fall.detailliert && !fall.nurSummen) << s.toStdString();
+    }
 }
 
 TEST_F(AnlagenSeiten, TheChosenCategorySelectsTheAssetsByItsOwnYears)

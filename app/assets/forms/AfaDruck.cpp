@@ -20,6 +20,8 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <array>
+
 namespace AfaDruck {
 
 namespace {
@@ -38,16 +40,38 @@ const QStringList kAnlagegutFelder = {
     QStringLiteral("DruckGruppierung_3"), QStringLiteral("DruckGruppierung_4"), QStringLiteral("DruckGruppierung_5"),
     QStringLiteral("DruckGruppierung_Bez_1"), QStringLiteral("DruckGruppierung_Bez_2"), QStringLiteral("DruckGruppierung_Bez_3"),
     QStringLiteral("DruckGruppierung_Bez_4"), QStringLiteral("DruckGruppierung_Bez_5"), QStringLiteral("GruppierungTiefe"),
-    QStringLiteral("Zusatzinvestition")};
+    QStringLiteral("Zusatzinvestition"), QStringLiteral("AfaSumme.AnlagewertAnfang"), QStringLiteral("AfaSumme.Zugang"),
+    QStringLiteral("AfaSumme.Abgang"), QStringLiteral("AfaSumme.AnlagewertEnde"), QStringLiteral("AfaSumme.AfaJahr"),
+    QStringLiteral("AfaSumme.AfaKumuliert"), QStringLiteral("AfaSumme.BuchwertAnfang"), QStringLiteral("AfaSumme.BuchwertEnde")};
+
+// The row's eight values in column order.
+std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
+{
+    return {z.AnlagewertAnfang, z.Zugang, z.Abgang, z.AnlagewertEnde, z.AfaJahr, z.AfaKumuliert, z.BuchwertAnfang, z.BuchwertEnde};
+}
 
 QVariantList anlagegutWerte(const TAfaListenZeile& z)
 {
-    return {z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy")),
-            z.AnlagewertAnfang.ToDouble(), z.Zugang.ToDouble(), z.Abgang.ToDouble(), z.AnlagewertEnde.ToDouble(),
-            z.AfaJahr.ToDouble(), z.AfaKumuliert.ToDouble(), z.BuchwertAnfang.ToDouble(), z.BuchwertEnde.ToDouble(),
-            z.Kostenstelle, z.DruckGruppierung[0], z.DruckGruppierung[1], z.DruckGruppierung[2], z.DruckGruppierung[3],
-            z.DruckGruppierung[4], z.DruckGruppierung_Bez[0], z.DruckGruppierung_Bez[1], z.DruckGruppierung_Bez[2],
-            z.DruckGruppierung_Bez[3], z.DruckGruppierung_Bez[4], z.GruppierungTiefe, z.Zusatzinvestition};
+    QVariantList w {z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy"))};
+    for (const Currency& c : werteVon(z))
+        w << c.ToDouble();
+    w << z.Kostenstelle;
+    for (const QString& g : z.DruckGruppierung)
+        w << g;
+    for (const QString& g : z.DruckGruppierung_Bez)
+        w << g;
+    w << z.GruppierungTiefe << z.Zusatzinvestition;
+    // The asset with its additional investments, as the group sums count it whether the
+    // investments print in detail or not.
+    std::array<Currency, 8> summe = werteVon(z);
+    for (const TAfaListenZeile& zi : z.Zusatzinvestitionen) {
+        const std::array<Currency, 8> t = werteVon(zi);
+        for (size_t k = 0; k < summe.size(); ++k)
+            summe[k] += t[k];
+    }
+    for (const Currency& c : summe)
+        w << c.ToDouble();
+    return w;
 }
 
 const QStringList kKoreFelder = {QStringLiteral("Kostenstelle"), QStringLiteral("Kostenart"), QStringLiteral("Kostentraeger"),
@@ -87,6 +111,7 @@ std::pair<QStringList, QVariantList> laufWerte(const TManyAfaManager* l)
     schalter("ZusatzinvestitionDrucken", &TManyAfaManager::ZusatzinvestitionDrucken);
     schalter("KeineUeberschriften", &TManyAfaManager::KeineUeberschriften);
     schalter("SeitenwechselBeiGruppenwechsel", &TManyAfaManager::SeitenwechselBeiGruppenwechsel);
+    schalter("NurGruppensummen", &TManyAfaManager::NurGruppensummen);
     feld("BelegArchivAktiv", glbBelegArchivAktiv ? 1 : 0);
     const TBuchungsjahr* bj = l ? l->Buchungsjahr() : nullptr;
     feld("Buchungsjahr.Von_Datum", bj ? bj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
@@ -103,6 +128,9 @@ std::pair<QStringList, QVariantList> laufWerte(const TManyAfaManager* l)
     feld("Sachkonto.Ktonr", l && l->Sachkonto ? l->Sachkonto->LKtonr().trimmed() : QString());
     feld("Sachkonto_Bis.Ktonr", l && l->Sachkonto_Bis ? l->Sachkonto_Bis->LKtonr().trimmed() : QString());
     feld("Kostenstelle.Code", l && l->Kostenstelle ? l->Kostenstelle->LCode().trimmed() : QString());
+    const TAnlageGruppe* root = l ? l->RootGruppe() : nullptr;
+    feld("RootGruppe.Code", root ? int32_t(root->fCode) : 0);
+    feld("RootGruppe.Bezeichnung", root ? root->LBezeichnung().trimmed() : QString());
     return w;
 }
 
@@ -151,6 +179,21 @@ bool anlagenFuellen(TPipelineMgr* m)
     for (const TAfaListenZeile& z : *zeilen)
         rows.push_back(anlagegutWerte(z));
     p->SetList(kAnlagegutFelder, rows);
+    // Each row stands for its asset record, so a filter of the form or of the users on the
+    // asset's fields takes its rows.
+    p->SetRecordClass(TAnlagegut::StaticClass());
+    auto satz = std::make_shared<TAnlagegut>();
+    p->SetRowInstance([zeilen, satz](int i) -> TObject* {
+        if (i < 0 || i >= int(zeilen->size()))
+            return nullptr;
+        const int32_t id = (*zeilen)[size_t(i)].AnlagegutID;
+        if (satz->fID != id) {
+            satz->GetPB()->SetStatusFilter({4, 9});
+            satz->SetKeyID(id);
+            satz->GetPB()->Curr();
+        }
+        return satz->GetPB()->status() == 0 && satz->fID == id ? satz.get() : nullptr;
+    });
     if (auto* s = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
         auto [felder, werte] = laufWerte(glbManyAfaManager);
         s->SetList(felder, {werte});

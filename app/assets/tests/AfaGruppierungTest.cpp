@@ -102,16 +102,34 @@ TEST_F(AfaGruppierung, AListSplitByCostCentreGroupsByTheRunsCostCentre)
     TManyAfaManager lauf;
     lauf.Kostenstelle = &kst;
     glbManyAfaManager = &lauf;
+    TBaseProfitcenter prf;
+    prf.SetKeyID(qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) {
+                     r.SCode(QStringLiteral("P1"));
+                     r.SBezeichnung(QStringLiteral("Nord"));
+                 })->fID);
+    prf.GetPB()->Curr();
+    lauf.Profitcenter = &prf;
     auto m = neu({"1000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
-    for (const bool nachSachkonto : {false, true}) {
-        SCOPED_TRACE(nachSachkonto);
-        lauf.KstAufteilungNachSachkonto = nachSachkonto;
+    const struct {
+        bool nachSachkonto, nachProfitcenter;
+        QStringList keys, captions;
+    } faelle[] = {
+        {false, false, {"K10", "K10S0400", "", "", ""}, {"Kst: 10  Werk", konto, "", "", ""}},
+        {true, false, {"S0400", "S0400K10", "", "", ""}, {konto, "Kst: 10  Werk", "", "", ""}},
+        // The profit centre goes before the cost centre; by account first the account's key
+        // comes once more in front of it.
+        {false, true, {"PP1/K10", "PP1/K10S0400", "", "", ""}, {"Prf: P1  Nord / Kst: 10  Werk", konto, "", "", ""}},
+        {true, true, {"S0400", "S0400S0400PP1/K10", "", "", ""}, {konto, "Prf: P1  Nord / Kst: 10  Werk", "", "", ""}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(testing::Message() << "by account " << f.nachSachkonto << ", by profit centre " << f.nachProfitcenter);
+        lauf.KstAufteilungNachSachkonto = f.nachSachkonto;
+        lauf.KstAufteilungNachProfitcenter = f.nachProfitcenter;
         m->BerechnugGruppen(1, 0);
         const Ebenen e = ebenen(*m);
         EXPECT_EQ(e.tiefe, 2);
-        EXPECT_EQ(e.keys, nachSachkonto ? QStringList({"S0400", "S0400K10", "", "", ""}) : QStringList({"K10", "K10S0400", "", "", ""}));
-        EXPECT_EQ(e.captions, nachSachkonto ? QStringList({konto, "Kst: 10  Werk", "", "", ""})
-                                            : QStringList({"Kst: 10  Werk", konto, "", "", ""}));
+        EXPECT_EQ(e.keys, f.keys);
+        EXPECT_EQ(e.captions, f.captions);
     }
     // Without the split the cost centre plays no part.
     lauf.KostenstellenAufteilung = false;

@@ -319,6 +319,27 @@ TEST_F(Konto, CacheInsideASnapshotSharesObjectsAndEvictsTheOldest)
     AbortTransaction();
 }
 
+// Inside one snapshot an account written after a look-up that found none is found by the next
+// look-up, by number, id and G/L account; an account found before stays the same object.
+TEST_F(Konto, CacheInsideASnapshotFindsAnAccountWrittenAfterALookUpFoundNone)
+{
+    sachkonto(QStringLiteral("3100"));
+    BeginTransaction();
+    TKonto* vorher = KontoWoPB(QStringLiteral("3100"));
+    ASSERT_NE(vorher, nullptr);
+    EXPECT_EQ(KontoWoPB(QStringLiteral("3200")), nullptr);
+    auto sk = qktest::MandantTestDb::Insert<TBaseSachkonto>([](TBaseSachkonto& s) { s.SKtonr(QStringLiteral("3200")); });
+    EXPECT_EQ(KontoWoPBSachkontoID(sk->fID), nullptr) << "the G/L account has no account row yet";
+    const int32_t id = konto(QStringLiteral("3200"), kaSachkonto, sk->fID);
+    for (TKonto* k : {KontoWoPB(QStringLiteral("3200")), KontoWoPBID(id), KontoWoPBSachkontoID(sk->fID)}) {
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(int32_t(k->fID), id);
+    }
+    EXPECT_EQ(KontoWoPB(QStringLiteral("3100")), vorher);
+    EXPECT_EQ(KontoWoPB(QStringLiteral("3300")), nullptr);
+    AbortTransaction();
+}
+
 // Every range of the account holds exactly the account's own rows, in any of its indexes, and the
 // open-only ranges leave paid rows out.
 TEST_F(Konto, RangesHoldOnlyTheAccountsOwnRows)

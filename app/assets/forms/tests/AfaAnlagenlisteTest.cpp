@@ -16,6 +16,9 @@
 
 #include "report/ReportPipeline.h"
 
+#include "base/records/Filters.h"
+#include "base/values/Values.h"
+
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -83,6 +86,40 @@ protected:
         m.WriteToDB(true);
     }
 
+    struct TSollZeile {
+        const char* bez;
+        QStringList kostenstellen;
+        int zusatz;
+    };
+    // The rows of the list's asset pipeline in order, each with the cost centres of its cost lines
+    // and its count of additional investments (the press's one: 200 a year).
+    static void zeilenPruefen(TPipelineMgr& m, std::initializer_list<TSollZeile> soll)
+    {
+        TDataPipeline* anlagen = m.PipelineByName(QStringLiteral("Anlagegut"));
+        TDataPipeline* kore = m.PipelineByName(QStringLiteral("AfaKoreMgr"));
+        TDataPipeline* zusatz_ = m.PipelineByName(QStringLiteral("AfaZusatzInvestMgr"));
+        ASSERT_TRUE(anlagen && kore && zusatz_);
+        anlagen->First();
+        for (const TSollZeile& s : soll) {
+            SCOPED_TRACE(s.bez);
+            ASSERT_FALSE(anlagen->Eof());
+            EXPECT_EQ(anlagen->FieldValue(QStringLiteral("Bezeichnung")).toString(), QString::fromUtf8(s.bez));
+            QStringList kst;
+            for (kore->First(); !kore->Eof(); kore->Next())
+                kst << kore->FieldValue(QStringLiteral("Kostenstelle")).toString();
+            EXPECT_EQ(kst, s.kostenstellen);
+            int n = 0;
+            for (zusatz_->First(); !zusatz_->Eof(); zusatz_->Next()) {
+                ++n;
+                EXPECT_EQ(zusatz_->FieldValue(QStringLiteral("Zusatzinvestition")).toInt(), 1);
+                EXPECT_DOUBLE_EQ(zusatz_->FieldValue(QStringLiteral("AfaJahr")).toDouble(), 200.0);
+            }
+            EXPECT_EQ(n, s.zusatz);
+            anlagen->Next();
+        }
+        EXPECT_TRUE(anlagen->Eof()) << anlagen->FieldValue(QStringLiteral("Bezeichnung")).toString().toStdString();
+    }
+
     int32_t zweitesKonto = 0, k1 = 0, k2 = 0;
     TManyAfaManager lauf;
 };
@@ -147,10 +184,7 @@ TEST_F(AfaAnlagenliste_, TheListsPipelinesServeTheRunTheRowsAndEachRowsDetails)
     const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
     ASSERT_NE(m, nullptr);
     TDataPipeline* statisch = m->PipelineByName(QStringLiteral("Statisch"));
-    TDataPipeline* anlagen = m->PipelineByName(QStringLiteral("Anlagegut"));
-    TDataPipeline* kore = m->PipelineByName(QStringLiteral("AfaKoreMgr"));
-    TDataPipeline* zusatz_ = m->PipelineByName(QStringLiteral("AfaZusatzInvestMgr"));
-    ASSERT_TRUE(statisch && anlagen && kore && zusatz_);
+    ASSERT_NE(statisch, nullptr);
     statisch->First();
     EXPECT_EQ(statisch->FieldValue(QStringLiteral("ZusatzinvestitionDrucken")).toInt(), 1);
     EXPECT_EQ(statisch->FieldValue(QStringLiteral("KstAufteilungNachSachkonto")).toInt(), 1);
@@ -160,34 +194,30 @@ TEST_F(AfaAnlagenliste_, TheListsPipelinesServeTheRunTheRowsAndEachRowsDetails)
     EXPECT_EQ(statisch->FieldValue(QStringLiteral("Buchungsjahr.Von_Datum")).toString(), QStringLiteral("01.01.2024"));
     EXPECT_EQ(statisch->FieldValue(QStringLiteral("Buchungsjahr.Bis_Datum")).toString(), QStringLiteral("31.12.2024"));
     // The details follow the row the list stands on.
-    struct Soll {
-        const char* bez;
-        QStringList kostenstellen;
-        int zusatz;
-    };
-    const Soll soll[] = {{"Presse", {"K1", "K2"}, 1}, {"Fräse", {"K2"}, 0}, {"Regal", {"K1"}, 0}};
-    anlagen->First();
-    for (const Soll& s : soll) {
-        SCOPED_TRACE(s.bez);
-        ASSERT_FALSE(anlagen->Eof());
-        EXPECT_EQ(anlagen->FieldValue(QStringLiteral("Bezeichnung")).toString(), QString::fromUtf8(s.bez));
-        QStringList kst;
-        for (kore->First(); !kore->Eof(); kore->Next())
-            kst << kore->FieldValue(QStringLiteral("Kostenstelle")).toString();
-        EXPECT_EQ(kst, s.kostenstellen);
-        int n = 0;
-        for (zusatz_->First(); !zusatz_->Eof(); zusatz_->Next()) {
-            ++n;
-            EXPECT_EQ(zusatz_->FieldValue(QStringLiteral("Zusatzinvestition")).toInt(), 1);
-            EXPECT_DOUBLE_EQ(zusatz_->FieldValue(QStringLiteral("AfaJahr")).toDouble(), 200.0);
-        }
-        EXPECT_EQ(n, s.zusatz);
-        anlagen->Next();
-    }
-    EXPECT_TRUE(anlagen->Eof());
+    zeilenPruefen(*m, {{"Presse", {"K1", "K2"}, 1}, {"Fräse", {"K2"}, 0}, {"Regal", {"K1"}, 0}});
 }
 
 
+
+TEST_F(AfaAnlagenliste_, AFilterOnTheAssetsFieldsTakesTheRowsAndTheDetailsFollowTheRowsTaken)
+{
+    register_();
+    presseMitZusatz();
+    kostenAufteilen();
+    ASSERT_FALSE(HasFatalFailure());
+    glbManyAfaManager = &lauf;
+    const auto zurueck = qScopeGuard([] { glbManyAfaManager = nullptr; });
+    const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* anlagen = m->PipelineByName(QStringLiteral("Anlagegut"));
+    ASSERT_NE(anlagen, nullptr);
+    EXPECT_TRUE(anlagen->FiltersRecords());
+    EXPECT_EQ(anlagen->RecordClass(), TAnlagegut::StaticClass());
+    // The descriptions from "Fräse" to "Presse": the shelf drops out.
+    anlagen->ValueFilterObj()->AddRange(QStringLiteral("Bezeichnung1"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("Fräse")).release(),
+                                        TValueString::StaticClass()->CreateFromStr(QStringLiteral("Presse")).release(), false);
+    zeilenPruefen(*m, {{"Presse", {"K1", "K2"}, 1}, {"Fräse", {"K2"}, 0}});
+}
 
 TEST_F(AfaAnlagenliste_, TheRowsHoldTheValuesOfTheRunsYearInAccountOrder)
 {
@@ -234,6 +264,91 @@ TEST_F(AfaAnlagenliste_, TheRunsSelectionChoosesTheRows)
     EXPECT_EQ(z[0].Bezeichnung, QStringLiteral("Fräse"));
     lauf.SBuchungsjahr(nullptr);
     EXPECT_TRUE(AfaAnlagenliste(lauf).empty()) << "a run without a fiscal year selects nothing";
+}
+
+TEST_F(AfaAnlagenliste_, AnAccountRangeReadsTheAccountsThatBeginWithItsBoundsInEveryOrder)
+{
+    register_();
+    // A sub-account of 0400 and an account below it, each with one asset of 2023.
+    benannteAnlage({"600", datum(2023, 1, 10), datum(2023, 1, 10), aaLinearAnlage, "3"}, "Tisch", sachkonto("04001"), "04001");
+    benannteAnlage({"900", datum(2023, 1, 10), datum(2023, 1, 10), aaLinearAnlage, "3"}, "Stuhl", sachkonto("0300"), "0300");
+    const auto k0400 = konto(anlagenKonto);
+    const auto k0500 = konto(zweitesKonto);
+    const struct {
+        const TSachkonto *von, *bis;
+        QStringList soll;
+    } bereiche[] = {
+        {k0400.get(), k0400.get(), {"Presse", "Fräse", "Tisch"}},
+        {k0500.get(), nullptr, {"Regal"}},
+        {nullptr, k0400.get(), {"Stuhl", "Presse", "Fräse", "Tisch"}},
+        {nullptr, nullptr, {"Stuhl", "Presse", "Fräse", "Tisch", "Regal"}},
+    };
+    // The keys led by the account read the range itself, key 5 its whole index.
+    for (const int keyNo : {1, 9, 12, 5}) {
+        for (const auto& b : bereiche) {
+            SCOPED_TRACE(testing::Message() << "key " << keyNo << " from " << (b.von ? b.von->LKtonr().toStdString() : "-") << " to "
+                                            << (b.bis ? b.bis->LKtonr().toStdString() : "-"));
+            lauf.KeyNo = keyNo;
+            lauf.Sachkonto = b.von;
+            lauf.Sachkonto_Bis = b.bis;
+            QStringList ist;
+            for (const TAfaListenZeile& z : AfaAnlagenliste(lauf))
+                ist << z.Bezeichnung;
+            EXPECT_EQ(ist.join(u','), b.soll.join(u','));
+        }
+    }
+}
+
+TEST_F(AfaAnlagenliste_, TheSortKeyNamesTheRootOfTheAssetGroupHierarchyItGroupsBy)
+{
+    // The root of hierarchy 2 is stored (as the group editor makes it), the others are not.
+    const std::unique_ptr<TAnlageGruppe> gespeichert = TAnlageGruppe::CreateRoot(2);
+    const auto anzahl = [] {
+        TAnlageGruppe g;
+        return g.GetPB()->GetRecCount();
+    };
+    const auto vorher = anzahl();
+    const struct {
+        int keyNo, hierarchie;
+    } faelle[] = {{0, 0}, {1, 0}, {3, 0}, {5, 1}, {9, 1}, {6, 2}, {10, 2}, {7, 3}, {11, 3}, {8, 4}, {12, 4}, {13, 0}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.keyNo);
+        const std::unique_ptr<TAnlageGruppe> g = AfaRootGruppe(f.keyNo);
+        if (!f.hierarchie) {
+            EXPECT_EQ(g, nullptr);
+            continue;
+        }
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(int(g->fCode), f.hierarchie);
+        EXPECT_EQ(g->fVorgaenger_ID, 0);
+        EXPECT_EQ(g->fID != 0, f.hierarchie == 2) << "the stored root, else a new one";
+    }
+    EXPECT_EQ(anzahl(), vorher) << "looking the root up stores none";
+
+    // The run keeps its own copy, which the list's static pipeline hands to the templates.
+    {
+        const std::unique_ptr<TAnlageGruppe> g = AfaRootGruppe(10);
+        lauf.SRootGruppe(g.get());
+    }
+    ASSERT_NE(lauf.RootGruppe(), nullptr);
+    glbManyAfaManager = &lauf;
+    const auto zurueck = qScopeGuard([] { glbManyAfaManager = nullptr; });
+    register_();
+    const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* statisch = m->PipelineByName(QStringLiteral("Statisch"));
+    ASSERT_NE(statisch, nullptr);
+    statisch->First();
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("RootGruppe.Code")).toInt(), 2);
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("RootGruppe.Bezeichnung")).toString(), gespeichert->LBezeichnung().trimmed());
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("NurGruppensummen")).toInt(), 0);
+    lauf.SRootGruppe(nullptr);
+    lauf.NurGruppensummen = true;
+    const std::unique_ptr<TPipelineMgr> ohne = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+    statisch = ohne->PipelineByName(QStringLiteral("Statisch"));
+    statisch->First();
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("RootGruppe.Code")).toInt(), 0);
+    EXPECT_EQ(statisch->FieldValue(QStringLiteral("NurGruppensummen")).toInt(), 1);
 }
 
 TEST_F(AfaAnlagenliste_, AListForACostCentreShowsEachAssetsShareOfIt)

@@ -378,6 +378,29 @@ TEST_F(AfaBuchenFenster, AFailingPostingIsShownAndKeepsTheWindowOpen)
     EXPECT_EQ(gebucht(), afaDesJahres());
 }
 
+// Assets spread over thirty asset accounts written just before the run: each account gets its
+// asset's depreciation, the expense account the year's whole.
+TEST_F(AfaBuchenFenster, AssetsOnManyNewAccountsArePostedEachOnItsOwnAccount)
+{
+    std::vector<int32_t> konten;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray nr = QStringLiteral("05%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        konten.push_back(sachkonto(nr.constData()));
+        benannteAnlage({"1000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"},
+                       QStringLiteral("Anlage %1").arg(i).toUtf8().constData(), konten.back(), nr.constData());
+    }
+    // After the accounts: a G/L account's write reads the settings record again, and the
+    // fixture's settings are not written to it.
+    einstellungen();
+    TfmAfaBuchen* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    ok(f);
+    EXPECT_EQ(TfmAfaBuchen::Offen(), nullptr);
+    for (size_t i = 0; i < konten.size(); ++i)
+        EXPECT_EQ(gebuchtAuf(konten[i]), C("-200")) << "account " << i;
+    EXPECT_EQ(gebucht(), C("6000"));
+}
+
 // A current year of other dates: its months, the rhythms it allows, and its yearly posting.
 TEST_F(AfaBuchenFenster, AYearOfNineMonthsShowsNineRowsAndPostsTheRegistersDepreciation)
 {
