@@ -43,6 +43,7 @@
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/utils/IniFiles.h"
 #include "report/forms/StandardForms.h"
 
 #include "base/controls/CCtrls.h"
@@ -404,6 +405,13 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     cbVerwendungszweck = a.box("cbVerwendungszweck", QStringLiteral("mit Verwendungszweck"), false);
     cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
     cbNurZahlungen = a.box("cbNurZahlungen", QStringLiteral("nur Zahlungen"), false);
+    edKontoblattMindestbetrag = a.feld<TCustomNumericEdit>("edKontoblattMindestbetrag");
+    edKontoblattMindestbetrag->SetPunctuated(true);
+    edKontoblattMindestbetrag->SetDecimalLen(4);
+    lbKontoblattWaehrung = a.feld<QLabel>("lbKontoblattWaehrung");
+    a.zeile(QStringLiteral("Mindestbetrag:"), edKontoblattMindestbetrag, lbKontoblattWaehrung);
+    edKontoblattBereich = a.feld<QLineEdit>("edKontoblattBereich");
+    edKontoblattBereich->hide();
     nbKontoblattdruck = a.weiter("nbKontoblattdruck");
 
     for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbUmNachbuchung, cbNurMitBuchung,
@@ -750,6 +758,11 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         }
         // Only settlements: a customer's or vendor's sheet.
         cbNurZahlungen->setVisible(mode == 46 || mode == 47 || mode == 120);
+        zeileSichtbar(tsKontoblatt, edKontoblattMindestbetrag, mode == 120);
+        lbKontoblattWaehrung->setVisible(mode == 120);
+        lbKontoblattWaehrung->setText(primaer ? primaer->Bezeichnung : QString());
+        if (mode == 120)
+            kassaBerichtVorgaben();
         if (mode == 87)
             for (QCheckBox* cb : {cbTagMonatsSummen, cbKBMitFW, cbUmNachbuchung, cbKBNewPage, cbNurMitBuchung, cbKontoVieleJahre,
                                   cbNurZahlungen}) {
@@ -1357,6 +1370,27 @@ void TfmBuchhaltungAuswertung::nbKontoblattdruckClick()
     kontoblattDrucken();
 }
 
+void TfmBuchhaltungAuswertung::kassaBerichtVorgaben()
+{
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    if (ProgOrdnerINST.isEmpty())
+        return;
+    const TIniFile ini(ProgOrdnerINST + QStringLiteral("KassaB.ini"));
+    const QString abschnitt = benutzer ? benutzer->LAnmeldename() : QString();
+    const QString standard = QStringLiteral("Default");
+    // -99999 stands for a value the file does not hold.
+    constexpr double fehlt = -99999;
+    const double eigener = abschnitt.isEmpty() ? fehlt : ini.ReadFloat(abschnitt, QStringLiteral("Mahnbetrag"), fehlt);
+    const double vorgabe = ini.ReadFloat(standard, QStringLiteral("Mahnbetrag"), fehlt);
+    if (eigener == fehlt && vorgabe == fehlt)
+        return;
+    QString bereich = abschnitt.isEmpty() ? QString() : ini.ReadString(abschnitt, QStringLiteral("Bereich"), QString()).trimmed();
+    if (bereich.isEmpty())
+        bereich = ini.ReadString(standard, QStringLiteral("Bereich"), QString()).trimmed();
+    edKontoblattBereich->setText(bereich);
+    edKontoblattMindestbetrag->SetAsCurrency(Currency::FromDouble(eigener != fehlt ? eigener : vorgabe));
+}
+
 void TfmBuchhaltungAuswertung::kontoblattDrucken()
 {
     std::optional<TKontoart> einzelArt;
@@ -1422,6 +1456,9 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     // The delivery-block sheet lists the settlements.
     o.NurZahlungen = (cbNurZahlungen->isVisibleTo(this) && cbNurZahlungen->isChecked())
                      || formName == QLatin1String("Kontoblatt - Kunden mit OP (Liefersperre)");
+    if (edKontoblattMindestbetrag->isVisibleTo(this))
+        o.Mindestbetrag = edKontoblattMindestbetrag->GetAsCurrency();
+    o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
     o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
 
     // No account in the selection ends the print with the reason.

@@ -159,6 +159,11 @@ public:
     QCheckBox *cbUmNachbuchung, *cbNurZahlungen;
     QCheckBox *cbTagMonatsSummen, *cbKBNewPage, *cbNurMitBuchung, *cbGegenkonten, *cbGegenkontenAlsZeile,
         *cbImmerMitGegenKontobezeichnung, *cbVerwendungszweck, *cbKontoVieleJahre;
+    // The customers' sheets by letter: the minimum balance and the area code (hidden) a customer
+    // needs to get one, preset from the cash-report settings.
+    TCustomNumericEdit* edKontoblattMindestbetrag;
+    QLabel* lbKontoblattWaehrung;
+    QLineEdit* edKontoblattBereich;
     QPushButton* nbKontoblattdruck;
 
     // Entry journal, processing protocol and booking journal.
@@ -463,6 +468,9 @@ private:
     void zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von, TDateEdit* bis);
     void sortierungPruefen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode);
     void slOptionen(QCheckBox* geklickt);
+    // The minimum amount and area of the customers' sheets by letter from "KassaB.ini" in the
+    // program folder: the user's section, else "Default".
+    void kassaBerichtVorgaben();
     void kontoblattDrucken();
 
     // The nation code of the tax office the VAT page was last set up for, and the from-date when

@@ -138,7 +138,7 @@ public:
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
         if (!p)
             return false;
-        KontoblattZeilenSetzen(*p, *b, b->Konten());
+        KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
         m->onBeforePrint = ReportRoutines::PrintRoutine(QString::fromLatin1(kKontoblattVorDruck));
         return true;
     }

@@ -4,6 +4,8 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
@@ -57,6 +59,35 @@ Currency SaldoAm(TKonto& konto, const QDate& tag)
     konto.Saldo_Am(Bilanzlisten::Tdt(tag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
     const Currency saldo = eb.CurrencyFromWEH(w) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
     return konto.LKontoart_Nr() == kaLieferantenkonto ? Currency() - saldo : saldo;
+}
+
+Currency JahresSaldo(TKonto& konto, const TBuchungsjahr& bj)
+{
+    const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+    TBaseSaldoJahr sj;
+    auto wert = [&](const TCurrencyField& feld, const char* name) {
+        return w && int32_t(sj.fWaehrung_1_ID) == w->ID ? Currency(feld) : SaldoBetrag(sj, QString::fromLatin1(name))->CurrencyFromWEH(w);
+    };
+    Currency s;
+    sj.GetPB()->SetStatusFilter({4, 9});
+    sj.SetKeyNach_Jahr(int32_t(bj.fID), int32_t(konto.fID), 0);
+    for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == bj.fID && sj.fKonto_ID == konto.fID; sj.GetPB()->Next())
+        s += wert(sj.fEB, "EB") + wert(sj.fSoll_Umsatz, "Soll_Umsatz") - wert(sj.fHaben_Umsatz, "Haben_Umsatz");
+    return konto.LKontoart_Nr() == kaLieferantenkonto ? Currency() - s : s;
+}
+
+Currency SaldoZum(TKonto& konto, const QDate& tag, const TBuchungsjahr* bj)
+{
+    return bj && tag == bj->LBis_Datum().ToDate() ? JahresSaldo(konto, *bj) : SaldoAm(konto, tag);
+}
+
+bool BewegungZwischen(int32_t kontoID, const QDate& von, const QDate& bis)
+{
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(kontoID, Bilanzlisten::Tdt(von), QString(), 0, 0);
+    b.GetPB()->Get(9);
+    return b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && b.LBelegdatum().ToDate() <= bis;
 }
 
 // Flags as 1 and 0, as the forms' visibility formulas take them.

@@ -63,6 +63,7 @@ public:
 };
 
 class TPipelineMgr;
+class TBuchungsjahr;
 
 // What one print job of the account letters hands the form through "SO".
 class TKontoBriefDruckOptionen : public TMassMessengerDruckCustomPrintOptions {
@@ -81,6 +82,14 @@ bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);
 
 // The account's balance at the day in home currency, a vendor's credit balance positive.
 Currency SaldoAm(TKonto& konto, const QDate& tag);
+// Opening balance plus debits less credits of the account's year balance rows of the year, in
+// home currency, a vendor's credit balance positive.
+Currency JahresSaldo(TKonto& konto, const TBuchungsjahr& bj);
+// The balance at the day: on the last day of the year bj from its year balance rows, otherwise
+// from the movements (SaldoAm).
+Currency SaldoZum(TKonto& konto, const QDate& tag, const TBuchungsjahr* bj);
+// Whether the account has a movement dated from von to bis.
+bool BewegungZwischen(int32_t kontoID, const QDate& von, const QDate& bis);
 
 // An own copy of the chosen form; none for none.
 std::unique_ptr<TFormular> FormularKopie(const TFormular* value);

@@ -1,6 +1,7 @@
 #include "app/balances/Kontoblatt.h"
 
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/KontoBriefe.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -229,6 +230,15 @@ bool folgejahrMitEigenerEB(const TBuchungsjahr& bj, int32_t kontoID)
     return false;
 }
 
+// The account row with that id, deleted ones too.
+bool kontoLesen(TKonto& k, int32_t kontoID)
+{
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0;
+}
+
 } // namespace
 
 TKontoBlattBerechnung*& glbKontoBlattBerechnung()
@@ -251,11 +261,8 @@ const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kon
     auto it = fKontoTexte.find(kontoID);
     if (it == fKontoTexte.end()) {
         TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKonto_ID(kontoID);
-        k.GetPB()->Curr();
         std::pair<QString, QString> t;
-        if (k.GetPB()->status() == 0)
+        if (kontoLesen(k, kontoID))
             t = {k.LKtonr().trimmed(), k.LKurztext().trimmed()};
         it = fKontoTexte.emplace(kontoID, std::move(t)).first;
     }
@@ -280,6 +287,54 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
     return r;
 }
 
+bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const
+{
+    const TStaticKontoData& s = StaticData;
+    TKonto k;
+    if (!kontoLesen(k, kontoID))
+        return false;
+    const TBuchungsjahr* bj = AktBuchungsJahr;
+    bool zeigen = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
+    if (!zeigen && !s.NurKontenMitBewegungen) {
+        zeigen = true;
+        // From the year's first day an account without movements shows only its opening balance.
+        if (bj && s.vonDatum == bj->LVon_Datum().ToDate()) {
+            TbetragRec eb;
+            TBaseSaldoJahr sj;
+            sj.GetPB()->SetStatusFilter({4, 9});
+            sj.SetKeyNach_Jahr(int32_t(bj->fID), kontoID, 0);
+            for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == bj->fID && int32_t(sj.fKonto_ID) == kontoID;
+                 sj.GetPB()->Next())
+                eb.Addition(SaldoBetrag(sj, QStringLiteral("EB")).get());
+            zeigen = !eb.CompareAllZero();
+        }
+    }
+    // A signed comparison: a customer in credit never reaches a positive minimum.
+    if (zeigen && s.Mindestbetrag != Currency())
+        zeigen = !(KontoBriefe::SaldoZum(k, s.bisDatum, bj) < s.Mindestbetrag);
+    if (zeigen && !s.BereichCodeFilter.isEmpty()) {
+        int32_t bereich = 0;
+        if (k.LKontoart_Nr() == kaLieferantenkonto) {
+            if (TBaseLieferant* l = k.LLieferant())
+                bereich = int32_t(l->fBereich_Code);
+        } else if (k.LKontoart_Nr() == kaKundenkonto) {
+            if (TBaseKunde* c = k.LKunde())
+                bereich = int32_t(c->fBereich_Code);
+        }
+        zeigen = QString::number(bereich) == s.BereichCodeFilter;
+    }
+    return zeigen;
+}
+
+std::vector<int32_t> TKontoBlattBerechnung::DruckKonten() const
+{
+    std::vector<int32_t> r;
+    for (int32_t id : Konten())
+        if (KontoDrucken(id))
+            r.push_back(id);
+    return r;
+}
+
 const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
 {
     auto it = DataListListCache.find(kontoID);
@@ -298,10 +353,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
 {
     const TStaticKontoData& s = StaticData;
     TKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKonto_ID(kontoID);
-    k.GetPB()->Curr();
-    if (k.GetPB()->status() != 0)
+    if (!kontoLesen(k, kontoID))
         return;
     auto jetzt = [this] {
         return Uhr ? Uhr()
@@ -325,11 +377,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     }
 
     // A quick look whether the period has any movement at all.
-    TBaseKontoBewegung kb;
-    kb.GetPB()->SetStatusFilter({4, 9});
-    kb.SetKeyKonto(kontoID, Tdt(s.vonDatum), QString(), 0, 0);
-    kb.GetPB()->Get(9);
-    const bool ersteBewegung = kb.GetPB()->status() == 0 && int32_t(kb.fKonto_ID) == kontoID && Qd(kb.LBelegdatum()) <= s.bisDatum;
+    const bool ersteBewegung = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
     if (s.NurKontenMitBewegungen && !ersteBewegung)
         return;
 

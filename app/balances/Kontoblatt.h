@@ -46,6 +46,11 @@ struct TStaticKontoData {
     bool MitFW() const { return mit_FW || nur_FW; }
     // A filter on each movement; none lists every movement.
     std::function<bool(const class TBaseKontoBewegung&)> BewegungsFilter;
+    // The balance at bisDatum (home currency, a vendor's credit positive) an account must reach
+    // to get a sheet; 0 for every account.
+    Currency Mindestbetrag;
+    // The area code a customer or vendor must have to get a sheet; empty for all.
+    QString BereichCodeFilter;
 };
 
 // One line of a sheet. Soll and Haben in the line's currency, the running amounts in home
@@ -109,6 +114,12 @@ public:
     const TOneKontoCache& Konto(int32_t kontoID);
     // The account rows of the selection, in number order.
     std::vector<int32_t> Konten() const;
+    // Whether the account gets a sheet at all: a movement in the period, else (unless
+    // NurKontenMitBewegungen) any account, but for a period from the first day of the current
+    // fiscal year only one with an opening balance; then Mindestbetrag and BereichCodeFilter.
+    bool KontoDrucken(int32_t kontoID) const;
+    // The accounts of the selection that get a sheet, in number order.
+    std::vector<int32_t> DruckKonten() const;
     void ClearAllCache();
     // Asked between movements; true stops the account's computation (a cancelled print).
     std::function<bool()> Abgebrochen;

@@ -4,7 +4,9 @@
 #include "app/balances/BilanzHilfen.h"
 #include "app/messenger/FMassMessenger.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/LiesID.h"
 #include "report/ReportPipeline.h"
 
 #include <QtWidgets/QApplication>
@@ -44,10 +46,30 @@ std::shared_ptr<IPipelineFactory>& fabrik()
 
 // ---------------------------------------------------------------- options of one letter
 
+TMassMessageDataProviderKontoblatt* TMassMessageCustomOptionsKontoblatt::anbieter() const
+{
+    return mMsg() && mMsg()->mm() ? dynamic_cast<TMassMessageDataProviderKontoblatt*>(mMsg()->mm()->DataProvider()) : nullptr;
+}
+
 void TMassMessageCustomOptionsKontoblatt::ResetToDefault(bool)
 {
-    auto* p = mMsg() && mMsg()->mm() ? dynamic_cast<TMassMessageDataProviderKontoblatt*>(mMsg()->mm()->DataProvider()) : nullptr;
+    auto* p = anbieter();
     Vorgaben(p ? p->Formular() : nullptr, p && p->StaticKontoData() ? p->StaticKontoData()->StaticData.bisDatum : QDate());
+}
+
+void TMassMessageCustomOptionsKontoblatt::BeforeResetToDefault2(TMMAusgabeEmpfaenger*)
+{
+    auto* p = anbieter();
+    if (!p || !p->StaticKontoData() || p->StaticKontoData()->StaticData.BereichCodeFilter.isEmpty()
+        || Konto().LKontoart_Nr() != kaKundenkonto)
+        return;
+    TBaseKunde* kunde = Konto().LKunde();
+    TBaseKunde* statistik = kunde ? kunde->LStatistikadresse() : nullptr;
+    TBaseAdresse adresse;
+    if (!statistik || !LiesID(adresse, int32_t(statistik->fAdresse_ID)))
+        return;
+    mMsg()->Empfaenger_EMail = adresse.LE_Mail().trimmed();
+    mMsg()->Empfaenger_Fax = adresse.LFax().trimmed();
 }
 
 // ---------------------------------------------------------------- the provider
@@ -64,7 +86,7 @@ void TMassMessageDataProviderKontoblatt::LoadMessages()
 {
     if (!fStaticKontoData)
         return;
-    KontoBriefe::BriefeLaden(*mm(), fStaticKontoData->Konten(), [](TMassMessage* m, const TKonto& k) {
+    KontoBriefe::BriefeLaden(*mm(), fStaticKontoData->DruckKonten(), [](TMassMessage* m, const TKonto& k) {
         return std::make_unique<TMassMessageCustomOptionsKontoblatt>(m, k);
     });
 }

@@ -22,6 +22,11 @@ public:
     QString GetDruckDokumentname() override { return QStringLiteral("Kontoblatt"); }
     // The balance at the end of the sheet's period.
     void ResetToDefault(bool resetAusgabemedium) override;
+    // A run for one area sends a customer's letter to its statistics customer's e-mail and fax.
+    void BeforeResetToDefault2(TMMAusgabeEmpfaenger* empf) override;
+
+private:
+    TMassMessageDataProviderKontoblatt* anbieter() const;
 };
 
 class TMassMessageDataProviderKontoblatt : public TMassMessageDataProvider {

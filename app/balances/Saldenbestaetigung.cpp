@@ -142,32 +142,6 @@ std::unique_ptr<TBuchungsjahr> filterJahr(const QDate& tag)
     return ende ? TBuchungsjahr::CreateByDate(*ende) : nullptr;
 }
 
-// Opening balance plus debits less credits of the year's balance rows, in home currency.
-Currency jahresSaldo(TKonto& k, const TBuchungsjahr& bj)
-{
-    const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
-    TBaseSaldoJahr sj;
-    auto wert = [&](const TCurrencyField& feld, const char* name) {
-        return w && int32_t(sj.fWaehrung_1_ID) == w->ID ? Currency(feld) : SaldoBetrag(sj, QString::fromLatin1(name))->CurrencyFromWEH(w);
-    };
-    Currency s;
-    sj.GetPB()->SetStatusFilter({4, 9});
-    sj.SetKeyNach_Jahr(int32_t(bj.fID), int32_t(k.fID), 0);
-    for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == bj.fID && sj.fKonto_ID == k.fID; sj.GetPB()->Next())
-        s += wert(sj.fEB, "EB") + wert(sj.fSoll_Umsatz, "Soll_Umsatz") - wert(sj.fHaben_Umsatz, "Haben_Umsatz");
-    return k.LKontoart_Nr() == kaLieferantenkonto ? Currency() - s : s;
-}
-
-// Whether the account's first movement from the year's start lies inside the year.
-bool bewegungImJahr(int32_t kontoID, const TBuchungsjahr& bj)
-{
-    TBaseKontoBewegung b;
-    b.GetPB()->SetStatusFilter({4, 9});
-    b.SetKeyKonto(kontoID, bj.LVon_Datum(), QString(), 0, 0);
-    b.GetPB()->Get(9);
-    return b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && b.LBelegdatum() <= bj.LBis_Datum();
-}
-
 std::shared_ptr<IPipelineFactory>& saldenFabrik()
 {
     static std::shared_ptr<IPipelineFactory> f;
@@ -341,11 +315,11 @@ bool TMassMessageDataProviderSaldenbestaetigung::KontoZeigen(TKonto& k, bool gel
     const QDate tag = Stichtag();
     const std::unique_ptr<TBuchungsjahr> bj = filterJahr(tag);
     // On the year's last day the year's balance rows give the balance.
-    const Currency saldo = bj && tag == bj->LBis_Datum().ToDate() ? jahresSaldo(k, *bj) : KontoBriefe::SaldoAm(k, tag);
+    const Currency saldo = KontoBriefe::SaldoZum(k, tag, bj.get());
     bool zeigen = !(fAuswahl.NurMitOP == sbNurMitSaldo && saldo == Currency())
                   && !(fAuswahl.Mindestbetrag != Currency() && saldo < fAuswahl.Mindestbetrag);
     if (zeigen && fAuswahl.NurMitOP == sbSaldoOderBewegung && saldo == Currency())
-        zeigen = bj && bewegungImJahr(int32_t(k.fID), *bj);
+        zeigen = bj && KontoBriefe::BewegungZwischen(int32_t(k.fID), bj->LVon_Datum().ToDate(), bj->LBis_Datum().ToDate());
     // Every account but a deleted one.
     if (!zeigen && fAuswahl.NurMitOP == sbAlle)
         zeigen = !geloescht;

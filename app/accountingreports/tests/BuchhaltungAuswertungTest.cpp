@@ -29,6 +29,7 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/services/ListenIDs.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
@@ -36,11 +37,14 @@
 #include "report/forms/StandardForms.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/utils/IniFiles.h"
 #include "tests/MandantTestDb.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -1729,6 +1733,178 @@ TEST_F(KontoblattBriefe_, TheLettersListEachCustomerWithItsBalanceAndPrintOnePdf
     EXPECT_FALSE(beta.contains(QStringLiteral("R200")));
     EXPECT_EQ(QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
     EXPECT_EQ(glbKontoBlattBerechnung(), nullptr) << "the computation is the print's only while it runs";
+}
+
+// The customers' sheets by letter take their minimum balance and area from "KassaB.ini" in the
+// program folder (the user's section, else "Default"); the minimum and the area decide which
+// customers get a letter.
+TEST_F(KontoblattBriefe_, TheCashReportSettingsPresetTheMinimumAndTheAreaOfTheLetters)
+{
+    QTemporaryDir progOrdner;
+    const QString vorher = ProgOrdnerINST;
+    ProgOrdnerINST = progOrdner.path() + u'/';
+    const auto zurueck = qScopeGuard([&] { ProgOrdnerINST = vorher; });
+    // Both customers on area 76, as the customer form copies the area's code.
+    auto bereich = [&](int32_t kto, int32_t code) {
+        TBaseKunde k;
+        kundeVon(kto, k);
+        k.fBereich_Code = code;
+        gebucht([&] { k.GetPB()->Update(); });
+    };
+    bereich(kundeKto, 76);
+    bereich(zweiter, 76);
+
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* blatt = fenster(46);
+    ASSERT_NE(blatt, nullptr);
+    EXPECT_FALSE(blatt->edKontoblattMindestbetrag->isVisibleTo(blatt)) << "only the letters have a minimum";
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    struct Fall {
+        const char* name;
+        QList<std::pair<const char*, const char*>> standard, eigen;
+        const char* mindestbetrag;
+        const char* bereich;
+    };
+    const Fall faelle[] = {
+        {"no file", {}, {}, "0", ""},
+        {"the default section", {{"Mahnbetrag", "200"}, {"Bereich", "76"}}, {}, "200", "76"},
+        {"the user's minimum before the default's area", {{"Mahnbetrag", "200"}, {"Bereich", "76"}}, {{"Mahnbetrag", "150"}}, "150", "76"},
+        {"an area without any minimum is not read", {{"Bereich", "77"}}, {}, "0", ""},
+    };
+    const QString datei = ProgOrdnerINST + QStringLiteral("KassaB.ini");
+    TfmBuchhaltungAuswertung* f = nullptr;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QFile::remove(datei);
+        {
+            TIniFile ini(datei);
+            for (const auto& [abschnitt, werte] : {std::pair {QStringLiteral("Default"), fall.standard}, std::pair {QStringLiteral("BUCHHALTER"), fall.eigen}})
+                for (const auto& [schluessel, wert] : werte)
+                    ini.WriteString(abschnitt, QString::fromLatin1(schluessel), QString::fromLatin1(wert));
+        }
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+        f = fenster(kKontoblattBriefe);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->edKontoblattMindestbetrag->isVisibleTo(f));
+        EXPECT_FALSE(f->edKontoblattBereich->isVisibleTo(f));
+        EXPECT_EQ(f->edKontoblattMindestbetrag->GetAsCurrency(), C(fall.mindestbetrag));
+        EXPECT_EQ(f->edKontoblattBereich->text(), QString::fromLatin1(fall.bereich));
+    }
+
+    // Alpha owes 240.10, Beta 100.00 at the year's end.
+    QFile::remove(datei);
+    {
+        TIniFile ini(datei);
+        ini.WriteString(QStringLiteral("BUCHHALTER"), QStringLiteral("Mahnbetrag"), QStringLiteral("150"));
+        ini.WriteString(QStringLiteral("BUCHHALTER"), QStringLiteral("Bereich"), QStringLiteral("76"));
+    }
+    // The letters' window opened anew (it reads the file on opening) for the customers to bis.
+    auto neuOeffnen = [&](const char* bis) {
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+        f = fenster(kKontoblattBriefe);
+        if (!f)
+            return;
+        tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
+    };
+    neuOeffnen("20002");
+    ASSERT_NE(f, nullptr);
+    auto firmen = [&] {
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        QStringList r;
+        if (QPointer<TfmMassMessenger> m = nachF12(f))
+            for (TMassMessage* x : m->mm()->Messages().Alle())
+                r << x->Adresse()->LFirmenname_1().trimmed();
+        r.sort();
+        return r;
+    };
+    EXPECT_EQ(firmen(), QStringList {QStringLiteral("Alpha Handel")});
+    tippen(f, f->edKontoblattMindestbetrag, QStringLiteral("50"));
+    QTest::keyClick(f->edKontoblattMindestbetrag, Qt::Key_Tab);
+    EXPECT_EQ(firmen(), (QStringList {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}));
+    bereich(zweiter, 77);
+    EXPECT_EQ(firmen(), QStringList {QStringLiteral("Alpha Handel")}) << "Beta is on another area";
+
+    // Alpha reports to a statistics customer: a run for one area writes to that one's e-mail and fax.
+    auto kontakt = [&](int32_t adresseID, const char* mail, const char* fax) {
+        TBaseAdresse a;
+        a.SetKeyID(adresseID);
+        a.GetPB()->Get(5);
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        a.SE_Mail(QString::fromLatin1(mail));
+        a.SFax(QString::fromLatin1(fax));
+        gebucht([&] { a.GetPB()->Update(); });
+    };
+    TBaseKunde alpha, statistik;
+    kundeVon(kundeKto, alpha);
+    kundeVon(kundeMitAdresse("20009"), statistik);
+    kontakt(alpha.fAdresse_ID, "alpha@example.at", "01 111");
+    kontakt(statistik.fAdresse_ID, "zentrale@example.at", "01 999");
+    alpha.fStatistik_Adresse_ID = statistik.fAdresse_ID;
+    gebucht([&] { alpha.GetPB()->Update(); });
+    auto empfaenger = [&] {
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        if (!m || m->mm()->Messages().Alle().empty())
+            return QString();
+        TMassMessage* x = m->mm()->Messages().Alle().front();
+        return x->Empfaenger_EMail + u'|' + x->Empfaenger_Fax;
+    };
+    EXPECT_EQ(empfaenger(), QStringLiteral("zentrale@example.at|01 999"));
+    // Without an area the letter goes to the customer itself.
+    QFile::remove(datei);
+    neuOeffnen("20001");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(empfaenger(), QStringLiteral("alpha@example.at|01 111"));
+}
+
+// From the fiscal year's first day a customer without movements and without opening balance gets
+// no letter; from a later day it gets one unless only accounts with movements are asked for.
+TEST_F(KontoblattBriefe_, ACustomerWithoutMovementsGetsALetterOnlyWhereItsBalanceCounts)
+{
+    const int32_t dritter = kundeMitAdresse("20003");
+    TBaseSprache sprache;
+    sprache.GetPB()->First();
+    ASSERT_EQ(sprache.GetPB()->status(), 0);
+    adresseSetzen(dritter, "Gamma Dienste", sprache.fID);
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+    TfmBuchhaltungAuswertung* f = fenster(kKontoblattBriefe);
+    ASSERT_NE(f, nullptr);
+    struct Fall {
+        const char* von;
+        bool nurMitBewegungen;
+        bool mitGamma;
+    } const faelle[] = {{"01012024", false, false}, {"01022024", false, true}, {"01022024", true, false}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.von) + (fall.nurMitBewegungen ? " only with movements" : ""));
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        tippen(f, f->edKBVon, QString::fromLatin1(fall.von));
+        tippen(f, f->edKBBis, QStringLiteral("31122024"));
+        if (f->cbNurMitBuchung->isChecked() != fall.nurMitBewegungen) {
+            f->cbNurMitBuchung->setFocus();
+            QTest::keyClick(f->cbNurMitBuchung, Qt::Key_Space);
+        }
+        tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("20003"));
+        QStringList firmen;
+        if (QPointer<TfmMassMessenger> m = nachF12(f))
+            for (TMassMessage* x : m->mm()->Messages().Alle())
+                firmen << x->Adresse()->LFirmenname_1().trimmed();
+        firmen.sort();
+        QStringList erwartet = {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")};
+        if (fall.mitGamma)
+            erwartet << QStringLiteral("Gamma Dienste");
+        EXPECT_EQ(firmen, erwartet);
+    }
 }
 
 // A client's form of the account-sheet letters reads the job's options through "SO".

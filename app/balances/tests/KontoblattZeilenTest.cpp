@@ -14,6 +14,8 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <set>
+
 namespace {
 
 class KontoblattZeilen : public BilanzFixture {
@@ -447,3 +449,87 @@ TEST_F(KontoblattTexte, ThePaymentPurposeFollowsTheTextWhenAskedFor)
 }
 
 } // namespace
+
+// Which accounts of a selection get a sheet: one with a movement in the period; without one, any
+// account, but from the first day of the current fiscal year only one with an opening balance;
+// then the minimum balance (signed, a vendor's credit positive) and the area code.
+TEST_F(KontoblattZeilen, OnlyAccountsWithAMovementAnOpeningOrTheMinimumGetASheet)
+{
+    const int32_t aufwand = konto("5000", saAufwand);
+    const int32_t l1 = lieferant("30001"), l2 = lieferant("30002");
+    // Each on an area of its own.
+    for (int32_t l : {l1, l2}) {
+        lieferantBereich(l);
+        // The area's code as the vendor form copies it.
+        lieferantAendern(l, [](TBaseLieferant& r) {
+            TBaseBereich b;
+            ASSERT_TRUE(OPLiesID(b, r.fBereich_ID));
+            r.fBereich_Code = b.fCode;
+        });
+    }
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    belegBuchen(rechnungArt, "R2", tag(2024, 12, 10), 0, {{kasse, erloes, "30"}});
+    belegBuchen(rechnungArt, "E1", tag(2024, 4, 1), 0, {{aufwand, l1, "150"}});
+    belegBuchen(rechnungArt, "E2", tag(2024, 4, 2), 0, {{aufwand, l2, "50"}});
+    belegBuchen(rechnungArt, "R3", tag(2024, 4, 3), 0, {{kundeKto, erloes, "150"}});
+    TBaseKonto lk;
+    ASSERT_TRUE(OPLiesID(lk, l1));
+    TBaseLieferant lief;
+    lief.SetKeyAdresseID(lk.fLieferant_Adresse_ID);
+    lief.GetPB()->Curr();
+    const QString bereichL1 = QString::number(int32_t(lief.fBereich_Code));
+    ASSERT_NE(bereichL1, QStringLiteral("0"));
+
+    struct Fall {
+        const char* name;
+        QDate von, bis;
+        bool nurMitBewegungen;
+        const char* mindestbetrag;
+        QString bereich;
+        std::set<int32_t> konten;
+    };
+    const std::vector<int32_t> alle = {bank, kasse, erloes, aufwand, l1, l2, kundeKto};
+    const QDate jan(2024, 1, 1), feb(2024, 2, 1), nov(2024, 11, 30), dez(2024, 12, 31);
+    auto pruefen = [&](const std::vector<Fall>& faelle) {
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            TKontoBlattBerechnung b;
+            b.StaticData.vonDatum = f.von;
+            b.StaticData.bisDatum = f.bis;
+            b.StaticData.NurKontenMitBewegungen = f.nurMitBewegungen;
+            b.StaticData.Mindestbetrag = C(f.mindestbetrag);
+            b.StaticData.BereichCodeFilter = f.bereich;
+            std::set<int32_t> r;
+            for (int32_t k : alle)
+                if (b.KontoDrucken(k))
+                    r.insert(k);
+            EXPECT_EQ(r, f.konten);
+        }
+    };
+    pruefen({
+        {"from the year's first day the cash account without movement or opening is left out", jan, nov, false, "0", {},
+         {bank, erloes, aufwand, l1, l2, kundeKto}},
+        {"from a later day every account", feb, nov, false, "0", {}, {bank, kasse, erloes, aufwand, l1, l2, kundeKto}},
+        {"only accounts with movements", feb, nov, true, "0", {}, {bank, erloes, aufwand, l1, l2, kundeKto}},
+        // At the year's end from the year balance rows: bank 100, cash 30, revenue -280,
+        // expense 200, vendors 150 and 50 (credit), customer 150.
+        {"a minimum of 100 at the year's end", jan, dez, false, "100", {}, {bank, aufwand, l1, kundeKto}},
+        {"a minimum of 100 at 30.11.", jan, nov, false, "100", {}, {bank, aufwand, l1, kundeKto}},
+        {"a minimum of 151", jan, dez, false, "151", {}, {aufwand}},
+        {"the vendor's area", jan, dez, false, "0", bereichL1, {l1}},
+        {"general-ledger accounts have none", jan, dez, false, "0", QStringLiteral("0"), {bank, kasse, erloes, aufwand}},
+    });
+
+    // An opening balance of the cash account brings its sheet back, also before its movement.
+    TBaseSaldoJahr sj;
+    ASSERT_TRUE(jahrSaldo(sj, j2024, kasse));
+    sj.fEB_Automatisch = false;
+    sj.fEB = C("50");
+    gebucht([&] { sj.GetPB()->Update(); });
+    pruefen({
+        {"with an opening", jan, nov, false, "0", {}, {bank, kasse, erloes, aufwand, l1, l2, kundeKto}},
+        {"an opening is no movement", jan, nov, true, "0", {}, {bank, erloes, aufwand, l1, l2, kundeKto}},
+        {"the opening counts to the minimum at 30.11.", jan, nov, false, "50", {}, {bank, kasse, aufwand, l1, l2, kundeKto}},
+        {"and at the year's end", jan, dez, false, "80", {}, {bank, kasse, aufwand, l1, kundeKto}},
+    });
+}
