@@ -1334,17 +1334,19 @@ void TfmMainShared::StartupFortsetzen()
             MenuebaumFokussieren();
         }
     }
-    // Only an unattended run logs in with the password of its command line.
+    // Only an unattended run logs in with the password of its command line. Nobody is there to
+    // answer a log-in dialog: a log-in that does not pass ends the run with code 2.
+    const bool unbeaufsichtigt = params.Unbeaufsichtigt();
     QString passwort = fImmerAnmelden ? params.Passwort : QString();
     for (int runde = 0;; ++runde) {
-        const int result = StdAnmelden(params.Anmeldename, passwort, !fImmerAnmelden,
-                                       runde == 0 ? amErsteAnmeldung : amInteraktiv, params.Mandant);
+        const int modus = unbeaufsichtigt ? amOhneDialog : runde == 0 ? amErsteAnmeldung : amInteraktiv;
+        const int result = StdAnmelden(params.Anmeldename, passwort, !fImmerAnmelden, modus, params.Mandant);
         passwort.clear();
         if (result != 1) {
             // A log-in cut short by the end of the session is no failed log-in.
             if (ShellState() == ssTerminating)
                 break;
-            if (TSystemProxy::GetNoErrMsg())
+            if (TSystemProxy::GetNoErrMsg() || unbeaufsichtigt)
                 SetRunExitCode(2);
             ShellTerminate();
             break;

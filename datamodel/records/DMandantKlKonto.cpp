@@ -1188,6 +1188,9 @@ struct TKontoCache {
     // Key (upper case) -> account or none; oldest first.
     std::vector<std::pair<QString, TKonto*>> index[3];
     std::vector<std::unique_ptr<TKonto>> konten;
+    // Accounts pushed out of a full index: a caller may still hold one, and a result stays valid
+    // until the snapshot changes, so they live as long as the snapshot.
+    std::vector<std::unique_ptr<TKonto>> verdraengt;
     int snapshot = -1;
 
     void leeren()
@@ -1195,6 +1198,7 @@ struct TKontoCache {
         for (auto& i : index)
             i.clear();
         konten.clear();
+        verdraengt.clear();
     }
     void pruefen()
     {
@@ -1229,7 +1233,11 @@ struct TKontoCache {
                 continue;
             for (int j = 0; j < 3; ++j)
                 entfernen(j, k);
-            std::erase_if(konten, [k](const auto& p) { return p.get() == k; });
+            auto it = std::find_if(konten.begin(), konten.end(), [k](const auto& p) { return p.get() == k; });
+            if (it != konten.end()) {
+                verdraengt.push_back(std::move(*it));
+                konten.erase(it);
+            }
         }
     }
 };

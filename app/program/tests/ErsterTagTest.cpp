@@ -1037,6 +1037,7 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
         int rc;
         // With LOG= the error goes to that file instead of a dialog.
         bool mitLog = false;
+        const char* passwort = "geheim";
     };
     const Fall faelle[] = {
         {"-ACTION=KOREUmlegenWaelzenBerechnen,L,01.2026,01.2026", "", 0},
@@ -1045,6 +1046,8 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
         {"-EXPORT=1", "Der Export über die Befehlszeile ist in dieser Version noch nicht verfügbar.", 2},
         {"-FREMDWAEHRUNGSKURSEIMPORTIEREN", "Der Import der Fremdwährungskurse über die Befehlszeile ist in dieser Version noch nicht verfügbar.", 2},
         {"-ACTION=GibtEsNicht,1", "Die Aktion \"GibtEsNicht\" gibt es in diesem Programm nicht.", 2, true},
+        // A password that does not pass ends the run: no log-in dialog waits for nobody.
+        {"-ACTION=KOREUmlegenWaelzenBerechnen,L,01.2026,01.2026", "", 2, false, "falsch"},
     };
     const QString logDatei = tmp.file(QStringLiteral("lauf.log"));
     for (const Fall& f : faelle) {
@@ -1058,8 +1061,8 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
         SetShellState(ssNotShown);
         SetRunExitCode(0);
         FinalizePluginConfig();
-        QStringList argumente {QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORT=geheim"),
-                               QString::fromUtf8(f.aufgabe)};
+        QStringList argumente {QStringLiteral("ADMIN"), QStringLiteral("12"),
+                               QStringLiteral("-PASSWORT=") + QString::fromUtf8(f.passwort), QString::fromUtf8(f.aufgabe)};
         if (f.mitLog)
             argumente << QStringLiteral("-LOG=") + logDatei;
         const int rc = Programm::Starten(argumente);

@@ -313,6 +313,8 @@ TEST_F(Konto, CacheInsideASnapshotSharesObjectsAndEvictsTheOldest)
         KontoWoPB(QStringLiteral("X%1").arg(i));
     EXPECT_EQ(KontoWoPB(QStringLiteral("nix")), nullptr);
     KontoWoPB(QStringLiteral("Y"));
+    // A result stays readable until the snapshot changes, also after its entry was pushed out.
+    EXPECT_EQ(a->LKtonr(), QStringLiteral("3100"));
     TKonto* b = KontoWoPBID(sach);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->LKtonr(), QStringLiteral("3100"));
