@@ -41,7 +41,7 @@ QString zelle(int row, int col)
 // What one cell takes from its format set: fill, the four borders and, unless the cell holds
 // rich text, the font.
 struct TZellFormat {
-    enum Zahlformat { zfKeins, zfZahl, zfText };
+    enum Zahlformat { zfZahl, zfText };
     Zahlformat zahl = zfText;
     bool fuellung = false;
     lxw_color_t hintergrund = 0;
@@ -154,8 +154,7 @@ private:
         if (lxw_format* f = fFormate.value(k))
             return f;
         lxw_format* f = workbook_add_format(fWb);
-        if (z.zahl != TZellFormat::zfKeins)
-            format_set_num_format(f, z.zahl == TZellFormat::zfZahl ? "#,##0.00" : "@");
+        format_set_num_format(f, z.zahl == TZellFormat::zfZahl ? "#,##0.00" : "@");
         if (z.fuellung) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, z.hintergrund);
