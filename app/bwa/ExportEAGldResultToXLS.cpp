@@ -1,14 +1,18 @@
 #include "app/bwa/ExportEAGldResultToXLS.h"
 
+#include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswLinear.h"
 
+#include "base/forms/DynImageStore.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryFile>
+#include <QtGui/QFont>
 
 #include <xlsxwriter.h>
 
@@ -34,27 +38,102 @@ QString zelle(int row, int col)
     return QStringLiteral("$%1$%2").arg(spaltenName(col)).arg(row + 1);
 }
 
+// What one cell takes from its format set: fill, the four borders and, unless the cell holds
+// rich text, the font.
+struct TZellFormat {
+    enum Zahlformat { zfZahl, zfText };
+    Zahlformat zahl = zfText;
+    bool fuellung = false;
+    lxw_color_t hintergrund = 0;
+    std::array<uint8_t, 4> linie {}; // top, bottom, left, right
+    std::array<lxw_color_t, 4> linienFarbe {};
+    bool mitFont = false;
+    QString fontName;
+    int fontGroesse = 0;
+    lxw_color_t fontFarbe = 0;
+    bool fett = false, kursiv = false, unter = false, durch = false;
+
+    QString schluessel() const
+    {
+        QString k = QStringLiteral("%1|%2|%3").arg(int(zahl)).arg(fuellung).arg(hintergrund);
+        for (size_t i = 0; i < 4; ++i)
+            k += QStringLiteral("|%1:%2").arg(linie[i]).arg(linienFarbe[i]);
+        if (mitFont)
+            k += QStringLiteral("|%1|%2|%3|%4%5%6%7").arg(fontName).arg(fontGroesse).arg(fontFarbe).arg(fett).arg(kursiv).arg(unter).arg(durch);
+        return k;
+    }
+};
+
+// The writer takes 0 as "no colour"; black has its own code.
+lxw_color_t rgb(int32_t farbe)
+{
+    const auto c = lxw_color_t(ColorToQColor(TColor(farbe)).rgb() & 0xFFFFFF);
+    return c == 0 ? lxw_color_t(LXW_COLOR_BLACK) : c;
+}
+
+// Two or more lines are a double line; else the width gives thin, medium or thick.
+uint8_t linienArt(int anzahl, const Currency& breite)
+{
+    if (anzahl <= 0 || breite <= Currency())
+        return LXW_BORDER_NONE;
+    if (anzahl >= 2)
+        return LXW_BORDER_DOUBLE;
+    return breite == Currency(1) ? LXW_BORDER_THIN : breite == Currency(2) ? LXW_BORDER_MEDIUM : LXW_BORDER_THICK;
+}
+
+// The format of cell i of a group of n adjacent cells formatted together: the left border only
+// on the first, the right one only on the last, fill, top and bottom on every cell.
+TZellFormat zellFormat(TEAFormatMgr* f, TZellFormat::Zahlformat zahl, bool mitFont, size_t i, size_t n)
+{
+    TZellFormat z;
+    z.zahl = zahl;
+    if (!f)
+        return z;
+    const lxw_color_t bg = rgb(f->GetColorOption(eaftBackground_Color));
+    // White is the sheet's own background: no fill at all.
+    z.fuellung = bg != 0xFFFFFF;
+    z.hintergrund = bg;
+    constexpr TEAFormatOptionType anzahl[] = {eaftLineTop_Cnt, eaftLineBottom_Cnt, eaftLineLeft_Cnt, eaftLineRight_Cnt};
+    for (size_t s = 0; s < 4; ++s) {
+        if ((s == 2 && i != 0) || (s == 3 && i + 1 != n))
+            continue;
+        // Each side's options follow one another: count, colour, width.
+        z.linie[s] = linienArt(f->GetIntegerOption(anzahl[s]), f->GetCurrencyOption(TEAFormatOptionType(anzahl[s] + 2)));
+        if (z.linie[s] != LXW_BORDER_NONE)
+            z.linienFarbe[s] = rgb(f->GetColorOption(TEAFormatOptionType(anzahl[s] + 1)));
+    }
+    if (mitFont) {
+        QFont font;
+        f->WriteToFont(font);
+        z.mitFont = true;
+        z.fontName = font.family();
+        z.fontGroesse = f->GetIntegerOption(eaftFont_Size);
+        z.fontFarbe = rgb(f->GetColorOption(eaftFont_Color));
+        z.fett = font.bold();
+        z.kursiv = font.italic();
+        z.unter = font.underline();
+        z.durch = font.strikeOut();
+    }
+    return z;
+}
+
 class TSchreiber {
 public:
     TSchreiber(lxw_workbook* wb, lxw_worksheet* ws)
         : fWb(wb)
         , fWs(ws)
     {
-        fZahl = workbook_add_format(wb);
-        format_set_num_format(fZahl, "#,##0.00");
-        fText = workbook_add_format(wb);
-        format_set_num_format(fText, "@");
     }
-    void text(int r, int c, const QString& t, bool alsText = true)
+    void text(int r, int c, const QString& t, const TZellFormat& f)
     {
         const QByteArray b = t.toUtf8();
-        worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c), b.constData(), alsText ? fText : nullptr);
+        worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c), b.constData(), format(f));
     }
-    void zahl(int r, int c, double v) { worksheet_write_number(fWs, lxw_row_t(r), lxw_col_t(c), v, fZahl); }
-    void zusammen(int r, int c1, int c2, const QString& t)
+    void zahl(int r, int c, double v, const TZellFormat& f) { worksheet_write_number(fWs, lxw_row_t(r), lxw_col_t(c), v, format(f)); }
+    void zusammen(int r, int c1, int c2, const QString& t, const TZellFormat& f)
     {
         const QByteArray b = t.toUtf8();
-        worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), b.constData(), fText);
+        worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), b.constData(), format(f));
     }
     // A workbook name once; a name the spreadsheet refuses (characters of a matchcode it does not
     // allow in names) is left out.
@@ -68,10 +147,50 @@ public:
     }
 
 private:
+    // One workbook format per distinct cell format.
+    lxw_format* format(const TZellFormat& z)
+    {
+        const QString k = z.schluessel();
+        if (lxw_format* f = fFormate.value(k))
+            return f;
+        lxw_format* f = workbook_add_format(fWb);
+        format_set_num_format(f, z.zahl == TZellFormat::zfZahl ? "#,##0.00" : "@");
+        if (z.fuellung) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, z.hintergrund);
+        }
+        using Setzer = void (*)(lxw_format*, uint8_t);
+        using FarbSetzer = void (*)(lxw_format*, lxw_color_t);
+        constexpr Setzer art[] = {format_set_top, format_set_bottom, format_set_left, format_set_right};
+        constexpr FarbSetzer farbe[] = {format_set_top_color, format_set_bottom_color, format_set_left_color, format_set_right_color};
+        for (size_t s = 0; s < 4; ++s)
+            if (z.linie[s] != LXW_BORDER_NONE) {
+                art[s](f, z.linie[s]);
+                farbe[s](f, z.linienFarbe[s]);
+            }
+        if (z.mitFont) {
+            const QByteArray n = z.fontName.toUtf8();
+            if (!n.isEmpty())
+                format_set_font_name(f, n.constData());
+            if (z.fontGroesse > 0)
+                format_set_font_size(f, z.fontGroesse);
+            format_set_font_color(f, z.fontFarbe);
+            if (z.fett)
+                format_set_bold(f);
+            if (z.kursiv)
+                format_set_italic(f);
+            if (z.unter)
+                format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            if (z.durch)
+                format_set_font_strikeout(f);
+        }
+        fFormate.insert(k, f);
+        return f;
+    }
+
     lxw_workbook* fWb;
     lxw_worksheet* fWs;
-    lxw_format* fZahl = nullptr;
-    lxw_format* fText = nullptr;
+    QHash<QString, lxw_format*> fFormate;
     QSet<QString> fNamen;
 };
 
@@ -87,11 +206,12 @@ void fuellen(lxw_workbook* wb, lxw_worksheet* ws, const TEAGldAuswLinearRowItmLi
         const TEAGldAuswLinearColItmList& kopf = liste_.GetHeader(o);
         for (size_t h = 0; h < kopf.size(); ++h) {
             const bool bez = erste && h < erste->Col.size() && erste->Col[h]->Art == TEAGldAuswLinearColItm::lcBezeichnung;
+            TEAFormatMgr* f = kopf[h]->EAFormatMgr.get();
             if (bez) {
-                s.text(r0 + o - 1, c, QString());
+                s.text(r0 + o - 1, c, QString(), zellFormat(f, TZellFormat::zfText, true, 0, 2));
                 ++c;
             }
-            s.text(r0 + o - 1, c, kopf[h]->Text);
+            s.text(r0 + o - 1, c, kopf[h]->Text, zellFormat(f, TZellFormat::zfText, true, bez ? 1 : 0, bez ? 2 : 1));
             ++c;
         }
     }
@@ -110,20 +230,25 @@ void fuellen(lxw_workbook* wb, lxw_worksheet* ws, const TEAGldAuswLinearRowItmLi
         for (size_t h = 0; h < zeile.Col.size(); ++h) {
             const TEAGldAuswLinearColItm& itm = *zeile.Col[h];
             int c = q + int(h) + u;
-            if (itm.Art == TEAGldAuswLinearColItm::lcBezeichnung) {
-                s.text(d, c, itm.Nummerierung);
+            TEAFormatMgr* f = itm.EAFormatMgr.get();
+            const auto zf = itm.IstZahl ? TZellFormat::zfZahl : TZellFormat::zfText;
+            // The numbering and the text of the description are formatted as one group.
+            const bool bez = itm.Art == TEAGldAuswLinearColItm::lcBezeichnung;
+            if (bez) {
+                s.text(d, c, itm.Nummerierung, zellFormat(f, TZellFormat::zfText, !itm.RichText, 0, 2));
                 u = 1;
                 ++c;
             }
+            const TZellFormat zellFmt = zellFormat(f, zf, !itm.RichText, bez ? 1 : 0, bez ? 2 : 1);
             if (itm.RichText) {
                 // The rest of the line is one merged cell holding the text.
-                s.zusammen(d, c, c + int(zeile.Col.size()) + 1, itm.Text);
+                s.zusammen(d, c, c + int(zeile.Col.size()) + 1, itm.Text, zellFmt);
                 break;
             }
             if (itm.IstZahl)
-                s.zahl(d, c, itm.Wert.ToDouble());
+                s.zahl(d, c, itm.Wert.ToDouble(), zellFmt);
             else
-                s.text(d, c, itm.Text);
+                s.text(d, c, itm.Text, zellFmt);
         }
         const int level = std::clamp(zeile.Level(), 0, 30);
         const QString praefix = zeile.Mode == imUeberschrift ? QStringLiteral("U_")
@@ -151,6 +276,11 @@ void fuellen(lxw_workbook* wb, lxw_worksheet* ws, const TEAGldAuswLinearRowItmLi
         return;
     const double rand = 0.5 / 2.54;
     worksheet_set_margins(ws, rand, rand, rand, rand);
+    // No room above the header or below the footer (the writer refuses a margin of exactly 0).
+    lxw_header_footer_options kante {};
+    kante.margin = 0.0001;
+    worksheet_set_header_opt(ws, "", &kante);
+    worksheet_set_footer_opt(ws, "", &kante);
     const double summe = referenz->Width_mm_Sum().ToDouble();
     int u = 0;
     for (size_t h = 0; h < referenz->Col.size(); ++h) {

@@ -12,6 +12,7 @@
 
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/balances/tests/XlsxLesen.h"
+#include "app/bwa/tests/XlsxFormat.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsBelege.h"
 #include "app/evaluation/tests/FormatSaetze.h"
@@ -100,6 +101,30 @@ std::map<std::pair<int, int>, QString> XlsxZellen(const QString& datei)
     }
     return r;
 }
+
+// The export folder and the desktop that opens files, for one export test; "Export" pressed by
+// key gives the workbook the program opened.
+struct TExportZiel {
+    qktest::RecordingDesktop desktop;
+    QTemporaryDir ordner;
+    QString vorher = ProgExportOrdner;
+    TExportZiel()
+    {
+        SetDesktopLauncher(&desktop);
+        ProgExportOrdner = ordner.path();
+    }
+    ~TExportZiel()
+    {
+        SetDesktopLauncher(nullptr);
+        ProgExportOrdner = vorher;
+    }
+    QString exportieren(TfmEAGldAuswResult* f)
+    {
+        f->nbExcelExport->setFocus();
+        QTest::keyClick(f->nbExcelExport, Qt::Key_Space);
+        return desktop.calls.empty() ? QString() : desktop.calls.back().value(1);
+    }
+};
 
 QDate datumIn(TDateEdit* e)
 {
@@ -391,18 +416,11 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
 
     // "Export" writes the workbook into the export folder's "BWA" and opens it; the hidden
     // column stays out, the figures agree with the trial balance.
-    qktest::RecordingDesktop desktop;
-    SetDesktopLauncher(&desktop);
-    const auto launcher = qScopeGuard([] { SetDesktopLauncher(nullptr); });
-    QTemporaryDir export_;
-    const auto ordnerZurueck = qScopeGuard([vorher = ProgExportOrdner] { ProgExportOrdner = vorher; });
-    ProgExportOrdner = export_.path();
-    f->nbExcelExport->setFocus();
-    QTest::keyClick(f->nbExcelExport, Qt::Key_Space);
-    ASSERT_EQ(desktop.calls.size(), 1);
-    const QString datei = desktop.calls[0].value(1);
-    EXPECT_EQ(desktop.calls[0].value(0), QStringLiteral("xdg-open"));
-    EXPECT_EQ(QFileInfo(datei).absolutePath(), QDir(export_.path()).filePath(QStringLiteral("BWA")));
+    TExportZiel ziel;
+    const QString datei = ziel.exportieren(f);
+    ASSERT_EQ(ziel.desktop.calls.size(), 1);
+    EXPECT_EQ(ziel.desktop.calls[0].value(0), QStringLiteral("xdg-open"));
+    EXPECT_EQ(QFileInfo(datei).absolutePath(), QDir(ziel.ordner.path()).filePath(QStringLiteral("BWA")));
     const QString nummer = QStringLiteral("%1").arg(FibuInfo->Mandant() ? int(FibuInfo->Mandant()->fCode) : 0, 4, 10, QLatin1Char('0'));
     EXPECT_EQ(QFileInfo(datei).fileName(), QStringLiteral("RP") + nummer + QStringLiteral(".xlsx")) << "the evaluation has no page headings";
     const auto blatt = XlsxZellen(datei);
@@ -969,6 +987,52 @@ TEST_F(AuswResult, GraphicColumnsDrawBarsAndTrafficLightsAndCellsTakeTheirFormat
         EXPECT_EQ(row(i)->GetMaxLineCnt(ff, true, true, false, false), offen ? Currency() : Currency::FromDouble(6.0));
         t->scrollToItem(i);
         EXPECT_EQ(t->visualItemRect(i).height(), int(std::lround(1.9 * row(i)->GetMaxFontSize(ff) - 17)) + 18 + (offen ? 0 : 6));
+    }
+
+    // The workbook carries the cells' formats: the yellow background as a solid fill, the lines
+    // as borders (two lines double, two pixels medium), the neighbour's left line and the top
+    // line under a line's bottom lines left out as on paper; the default white background gives
+    // no fill.
+    {
+        TExportZiel ziel;
+        const QString datei = ziel.exportieren(f);
+        ASSERT_EQ(ziel.desktop.calls.size(), 1);
+        // Sheet rows (from 1) of lines with a month figure (a number cell has no type).
+        const QString seite = XlsxTeil(datei, "xl/worksheets/sheet1.xml");
+        std::vector<int> zeilen;
+        for (const auto& m : QRegularExpression(QStringLiteral("<c r=\"C(\\d+)\" s=\"\\d+\"><v>")).globalMatch(seite))
+            zeilen.push_back(m.captured(1).toInt());
+        ASSERT_GT(zeilen.size(), 3u);
+        const XlsxRand blauEin {QStringLiteral("thin"), QStringLiteral("FF0000FF")};
+        const XlsxRand blauDoppelt {QStringLiteral("double"), QStringLiteral("FF0000FF")};
+        const XlsxRand blauBreit {QStringLiteral("medium"), QStringLiteral("FF0000FF")};
+        for (size_t k = 0; k < zeilen.size(); ++k) {
+            const QString z = QString::number(zeilen[k]);
+            SCOPED_TRACE(z.toStdString());
+            // Tree column c is sheet column c + 1 (the numbering comes first): K yellow, L and M lined.
+            const XlsxZellFormat monat = XlsxFormat(datei, QStringLiteral("C") + z), gelbZ = XlsxFormat(datei, QStringLiteral("K") + z);
+            const XlsxZellFormat l = XlsxFormat(datei, QStringLiteral("L") + z), m2 = XlsxFormat(datei, QStringLiteral("M") + z);
+            ASSERT_TRUE(monat.gefunden && gelbZ.gefunden && l.gefunden && m2.gefunden);
+            EXPECT_EQ(monat.fuellung, QString());
+            EXPECT_TRUE(monat.rand.isEmpty());
+            EXPECT_EQ(gelbZ.fuellung, QStringLiteral("FFFFFF00"));
+            EXPECT_TRUE(gelbZ.rand.isEmpty());
+            EXPECT_EQ(l.rand.value(QStringLiteral("bottom")), blauDoppelt);
+            EXPECT_EQ(l.rand.value(QStringLiteral("left")), blauEin);
+            EXPECT_EQ(l.rand.value(QStringLiteral("right")), blauBreit);
+            // Heading lines above carry the column's lines as well.
+            const bool darueberLinien = XlsxFormat(datei, QStringLiteral("L%1").arg(zeilen[k] - 1)).rand.contains(QStringLiteral("bottom"));
+            EXPECT_EQ(l.rand.contains(QStringLiteral("top")), !darueberLinien);
+            EXPECT_FALSE(m2.rand.contains(QStringLiteral("left"))) << "the neighbour's right line stands for it";
+            EXPECT_EQ(m2.rand.value(QStringLiteral("right")), blauBreit);
+        }
+        // The first line under the headings has nothing above: it draws its top.
+        int erste = 1;
+        while (erste < zeilen.front() && XlsxFormat(datei, QStringLiteral("L%1").arg(erste)).rand.isEmpty())
+            ++erste;
+        EXPECT_EQ(XlsxFormat(datei, QStringLiteral("L%1").arg(erste)).rand.value(QStringLiteral("top")), blauEin) << erste;
+        EXPECT_TRUE(seite.contains(QRegularExpression(QStringLiteral("<pageMargins [^>]*header=\"0\\.0*1\" footer=\"0\\.0*1\""))))
+            << "no room for header and footer";
     }
 
     // Closed by Left, a group's lines below leave the bars' range: only the root's nought and

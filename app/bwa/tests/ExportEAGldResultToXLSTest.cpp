@@ -5,7 +5,10 @@
 #include "app/bwa/ExportEAGldResultToXLS.h"
 
 #include "app/balances/tests/XlsxLesen.h"
+#include "app/bwa/tests/XlsxFormat.h"
 #include "app/evaluation/EAGldAuswLinear.h"
+#include "app/evaluation/tests/FormatSaetze.h"
+#include "app/program/Programm.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +27,9 @@ struct TZeile {
     bool richText = false;
 };
 
-class ExportXLS : public ::testing::Test {
+// The hand-made lines, on a plain fixture or on one with a client database for format sets.
+template <class Basis>
+class ExportXLSBasis : public Basis {
 protected:
     // A list with a description column and two value columns "IST" and "VJ".
     void liste(std::initializer_list<TZeile> zeilen)
@@ -81,6 +86,23 @@ protected:
     QTemporaryDir fOrdner;
     std::unique_ptr<TEAGldAuswLinearRowItmList> fListe;
     std::vector<std::unique_ptr<TEAGldAuswResultRow>> fZeilen;
+};
+using ExportXLS = ExportXLSBasis<::testing::Test>;
+
+class ExportXLSFormat : public ExportXLSBasis<MandantFixture> {
+protected:
+    void SetUp() override { Programm::Installieren(); }
+    // The stored column set of that code, at a value cell of a data line of level 1.
+    static std::unique_ptr<TEAFormatMgr> formatSet(int32_t code, std::initializer_list<TOpt> optionen)
+    {
+        auto m = std::make_unique<TEAFormatMgr>(efgiSpalte, QStringLiteral("Test"));
+        m->LoadFromDB(formatSatz(eafSpalte, code, optionen));
+        m->CurrLevel = 1;
+        m->CurrFuer = effDaten;
+        m->CurrColLevel = 1;
+        m->CurrFuer2 = ef2Werte;
+        return m;
+    }
 };
 
 TEST_F(ExportXLS, HeadingAndSumLinesAreNamedOnceALineOfTheirLevelHadAMatchcode)
@@ -143,6 +165,64 @@ TEST_F(ExportXLS, ThePreviousFileBecomesTheBackupAndAFailedWriteLeavesNothing)
     exp.SetFileName(QDir(fOrdner.path()).filePath(QStringLiteral("fehlt/b.xlsx")));
     EXPECT_THROW(exp.StartQuickExport(*fListe), EInOutError);
     EXPECT_EQ(QDir(fOrdner.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the workbook and its backup only";
+}
+
+TEST_F(ExportXLSFormat, CellsTakeFillBordersAndFontOfTheirSetAndTheDescriptionIsOneGroup)
+{
+    liste({{imDaten, 1, "A", "Eins"}, {imDaten, 2, "B", "Ein Text", true}});
+    // Red single lines of one pixel on every side, a bold italic green Arial of 12 points on a
+    // white background; the second value cell in yellow with a line of width 3 below.
+    const std::initializer_list<TOpt> rot = {
+        {1, eaftLineTop_Cnt, QStringLiteral("1")},       {1, eaftLineTop_Width, QStringLiteral("1")},
+        {1, eaftLineTop_Color, QStringLiteral("255")},   {1, eaftLineBottom_Cnt, QStringLiteral("1")},
+        {1, eaftLineBottom_Width, QStringLiteral("1")},  {1, eaftLineBottom_Color, QStringLiteral("255")},
+        {1, eaftLineLeft_Cnt, QStringLiteral("1")},      {1, eaftLineLeft_Width, QStringLiteral("1")},
+        {1, eaftLineLeft_Color, QStringLiteral("255")},  {1, eaftLineRight_Cnt, QStringLiteral("1")},
+        {1, eaftLineRight_Width, QStringLiteral("1")},   {1, eaftLineRight_Color, QStringLiteral("255")},
+        {1, eaftFont_Name, QStringLiteral("Arial")},     {1, eaftFont_Size, QStringLiteral("12")},
+        {1, eaftFont_Bold, QStringLiteral("J")},         {1, eaftFont_Italic, QStringLiteral("J")},
+        {1, eaftFont_Color, QStringLiteral("65280")},    {1, eaftBackground_Color, QStringLiteral("16777215")}};
+    for (int z = 0; z < 2; ++z) {
+        fListe->GetItem(z)->Col[0]->EAFormatMgr = formatSet(90, rot);
+        fListe->GetItem(z)->Col[1]->EAFormatMgr = formatSet(90, rot);
+        fListe->GetItem(z)->Col[2]->EAFormatMgr = formatSet(91, {{1, eaftBackground_Color, QStringLiteral("65535")},
+                                                                 {1, eaftLineBottom_Cnt, QStringLiteral("1")},
+                                                                 {1, eaftLineBottom_Width, QStringLiteral("3")}});
+    }
+    const QString datei = schreiben();
+    const XlsxRand linie {QStringLiteral("thin"), QStringLiteral("FFFF0000")};
+    const struct {
+        const char* zelle;
+        std::initializer_list<const char*> seiten;
+    } raender[] = {
+        // The numbering and the description text are one group: left on the first, right on the last.
+        {"A2", {"left", "top", "bottom"}},
+        {"B2", {"right", "top", "bottom"}},
+        {"C2", {"left", "right", "top", "bottom"}},
+    };
+    for (const auto& r : raender) {
+        SCOPED_TRACE(r.zelle);
+        const XlsxZellFormat f = XlsxFormat(datei, QString::fromLatin1(r.zelle));
+        ASSERT_TRUE(f.gefunden);
+        EXPECT_EQ(f.rand.size(), qsizetype(r.seiten.size()));
+        for (const char* seite : r.seiten)
+            EXPECT_EQ(f.rand.value(QString::fromLatin1(seite)), linie) << seite;
+        EXPECT_EQ(f.fuellung, QString()) << "white gives no fill";
+        EXPECT_EQ(f.fontName, QStringLiteral("Arial"));
+        EXPECT_EQ(f.fontGroesse, 12);
+        EXPECT_EQ(f.fontFarbe, QStringLiteral("FF00FF00"));
+        EXPECT_TRUE(f.fett && f.kursiv);
+        EXPECT_FALSE(f.unter || f.durch);
+    }
+    const XlsxZellFormat gelb = XlsxFormat(datei, QStringLiteral("D2"));
+    EXPECT_EQ(gelb.fuellung, QStringLiteral("FFFFFF00"));
+    EXPECT_EQ(gelb.rand.value(QStringLiteral("bottom")).art, QStringLiteral("thick")) << "a width other than 1 or 2";
+    EXPECT_EQ(gelb.rand.size(), 1);
+    // A rich-text line keeps fill and borders but not the set's font.
+    const XlsxZellFormat text = XlsxFormat(datei, QStringLiteral("B3"));
+    EXPECT_EQ(text.rand.value(QStringLiteral("right")), linie);
+    EXPECT_NE(text.fontName, QStringLiteral("Arial"));
+    EXPECT_FALSE(text.fett);
 }
 
 } // namespace
