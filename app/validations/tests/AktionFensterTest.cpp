@@ -351,6 +351,16 @@ TEST_F(Aktionsfenster, OnlyTheInternalAdministratorEntersOrChangesAFieldInitiali
             EXPECT_EQ(a->edInitTabelle->text().trimmed(), QStringLiteral("Adresse"));
             EXPECT_FALSE(a->edInitAnzeigetext->isVisible());
             EXPECT_TRUE(a->edInitFeld->isReadOnly());
+            // The field is chosen as a writable property path; the value is a formula like any other.
+            const TSelOptions feldOptionen = SelOpt(soObjects) | SelOpt(soProps) | SelOpt(soRelProps) | SelOpt(soSimpleRel) | SelOpt(soWriteOnly);
+            for (const auto& [edit, optionen] : {std::pair {a->edInitFeld, feldOptionen}, std::pair {a->edInitWert, DefaultSelOptions}}) {
+                ui.services.ExpectModal(QStringLiteral("fmExprEd"), [o = optionen, name = edit->objectName()](TFormBase* f) {
+                    EXPECT_EQ(static_cast<TfmExprEd*>(f)->selOptions(), o) << name.toStdString();
+                    f->close();
+                });
+                ellipse(edit)->trigger();
+                QApplication::processEvents();
+            }
             speichern(a, a->edCode, "Das Initialisierungsfeld darf nicht leer sein");
             formelEditor(ellipse(a->edInitFeld), QStringLiteral("Adresse.Matchcode"));
             speichern(a, a->edCode, "Der Initialisierungswert darf nicht leer sein");
