@@ -140,13 +140,14 @@ TfmAktionD::TfmAktionD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
         nbSeiten->addWidget(w);
         return new QFormLayout(w);
     };
-    const auto formelFeld = [this](QFormLayout* l, const char* name, const char* caption, int laenge, TObjekte objekte) {
+    const auto formelFeld = [this](QFormLayout* l, const char* name, const char* caption, int laenge, TObjekte objekte,
+                                   TSelOptions optionen = DefaultSelOptions) {
         auto* e = new QLineEdit(l->parentWidget());
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(laenge);
         l->addRow(QString::fromUtf8(caption), e);
         connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
-        FormelEllipse(e, this, std::move(objekte), [this] { SetDirtyData(true); });
+        FormelEllipse(e, this, std::move(objekte), [this] { SetDirtyData(true); }, optionen);
         return e;
     };
     const TObjekte regel = [this](TFormula& f) { regelObjekte(f, false, false); };
@@ -218,7 +219,9 @@ TfmAktionD::TfmAktionD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     l->addRow(QString(), lbInitIndexName);
     connect(edInitIndexNo, &QLineEdit::editingFinished, this, [this] { indexGeaendert(edInitIndexNo->text().trimmed() != FIndexText); });
     StammAuswahlTaste(edInitIndexNo, [this] { indexWaehlen(); });
-    edInitFeld = formelFeld(l, "edInitFeld", "Initialisierungsfeld:", 250, [this](TFormula& f) { feldObjekte(f); });
+    // The field to initialise is a writable property path, never a computed value.
+    edInitFeld = formelFeld(l, "edInitFeld", "Initialisierungsfeld:", 250, [this](TFormula& f) { feldObjekte(f); },
+                            SelOpt(soObjects) | SelOpt(soProps) | SelOpt(soRelProps) | SelOpt(soSimpleRel) | SelOpt(soWriteOnly));
     edInitFeld->setReadOnly(true);
     edInitWert = formelFeld(l, "edInitWert", "Initialisierungswert:", 4096, [this](TFormula& f) { regelObjekte(f, true, true); });
     edInitWert->setReadOnly(true);

@@ -92,9 +92,10 @@ std::optional<TFormulaType> Typ(const TObjekte& objekte, const QString& text)
 
 bool HatTyp(const TObjekte& objekte, const QString& text, TFormulaType typ) { return Typ(objekte, text) == typ; }
 
-bool FormelBearbeiten(QWidget* bei, const TObjekte& objekte, QString& text)
+bool FormelBearbeiten(QWidget* bei, const TObjekte& objekte, QString& text, TSelOptions optionen)
 {
     std::unique_ptr<TfmExprEd> ed(TFormBase::CreateForm<TfmExprEd>());
+    ed->SetSelOptions(optionen);
     ed->move(bei->mapToGlobal(QPoint(0, 0)));
     TFormula formel;
     if (objekte)
@@ -107,17 +108,17 @@ bool FormelBearbeiten(QWidget* bei, const TObjekte& objekte, QString& text)
     return true;
 }
 
-QAction* FormelEllipse(QLineEdit* edit, QWidget* form, TObjekte objekte, std::function<void()> geaendert)
+QAction* FormelEllipse(QLineEdit* edit, QWidget* form, TObjekte objekte, std::function<void()> geaendert, TSelOptions optionen)
 {
     QAction* a = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
     a->setObjectName(QStringLiteral("ac") + edit->objectName().mid(2) + QStringLiteral("Editor"));
     a->setText(QStringLiteral("..."));
-    QObject::connect(a, &QAction::triggered, form, [edit, form, objekte = std::move(objekte), geaendert = std::move(geaendert)] {
+    QObject::connect(a, &QAction::triggered, form, [edit, form, optionen, objekte = std::move(objekte), geaendert = std::move(geaendert)] {
         TApplication::Instance().Guard(form, [&] {
             if (!edit->isEnabled())
                 return;
             QString text = edit->text();
-            if (!FormelBearbeiten(edit, objekte, text))
+            if (!FormelBearbeiten(edit, objekte, text, optionen))
                 return;
             edit->setText(text);
             if (geaendert)

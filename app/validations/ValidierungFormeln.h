@@ -3,6 +3,7 @@
 // object "System" of the validation service and, once the rule's table is known, the record
 // being written (named like its table) and its previous state (the table's name with "_Old").
 
+#include "base/dialogs/FormelEditor.h"
 #include "base/values/FormulaTypes.h"
 
 #include <QtCore/QString>
@@ -42,8 +43,10 @@ std::optional<TFormulaType> Typ(const TObjekte& objekte, const QString& text);
 // The ellipsis of a formula edit: the formula editor placed over the edit with the objects
 // and the edit's text; OK writes the editor's formula back and runs geaendert. A disabled edit
 // opens nothing; a read-only one is changed through the editor only.
-QAction* FormelEllipse(QLineEdit* edit, QWidget* form, TObjekte objekte, std::function<void()> geaendert);
-// The formula editor over bei with text; false when it was cancelled, else text is the new one.
-bool FormelBearbeiten(QWidget* bei, const TObjekte& objekte, QString& text);
+QAction* FormelEllipse(QLineEdit* edit, QWidget* form, TObjekte objekte, std::function<void()> geaendert,
+                       TSelOptions optionen = DefaultSelOptions);
+// The formula editor over bei with text, offering what optionen selects; false when it was
+// cancelled, else text is the new one.
+bool FormelBearbeiten(QWidget* bei, const TObjekte& objekte, QString& text, TSelOptions optionen = DefaultSelOptions);
 
 } // namespace ValidierungFormeln

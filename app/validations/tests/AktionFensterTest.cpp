@@ -66,6 +66,44 @@ protected:
         a->GetPB()->Get(5);
         return a->GetPB()->status() == 0 ? std::move(a) : nullptr;
     }
+    // An initialisation of the customer by the given index, with its value and parameters.
+    static std::unique_ptr<TValidierungAktion> kundenInit(const TTabellenvalidierung& v, int code, int8_t index, const QStringList& parameter)
+    {
+        qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
+            a.fTabellenvalid_ID = v.fID;
+            a.SAktionsart_Nr(aaInitialisierung);
+            a.fCode = code;
+            a.SInitialisierungsDB(QStringLiteral("Mandant"));
+            a.SInitialisierungsTab(QStringLiteral("Kunde"));
+            a.fInitIndexNo = index;
+            a.SInitialisierungsFeld(QStringLiteral("Kunde.Ktonr"));
+        });
+        auto init = gespeichert(v.fID, code);
+        if (!init)
+            return nullptr;
+        RunInTransaction([&] {
+            init->SInitialisierungsWert(QStringLiteral("Adresse.Matchcode"));
+            for (int n = 1; n <= parameter.size(); ++n) {
+                TValidierungInitPar p;
+                p.Init();
+                p.fValidierung_AktionID = init->fID;
+                p.fReihenfolge = int8_t(n);
+                p.SIndex_Parameter(parameter[n - 1]);
+                p.GetPB()->Insert();
+            }
+        });
+        return init;
+    }
+    static QStringList parameterVon(int32_t aktionID)
+    {
+        QStringList parameter;
+        TValidierungInitPar p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyReihenfolge(aktionID, 0);
+        for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fValidierung_AktionID == aktionID; p.GetPB()->Next())
+            parameter << p.LIndex_Parameter().left(p.LIndex_Parameter().indexOf(QChar(0))).trimmed();
+        return parameter;
+    }
     // The rule's detail, opened from the list behind the menu.
     TfmTabellenvalidierungD* regelOeffnen()
     {
@@ -313,6 +351,16 @@ TEST_F(Aktionsfenster, OnlyTheInternalAdministratorEntersOrChangesAFieldInitiali
             EXPECT_EQ(a->edInitTabelle->text().trimmed(), QStringLiteral("Adresse"));
             EXPECT_FALSE(a->edInitAnzeigetext->isVisible());
             EXPECT_TRUE(a->edInitFeld->isReadOnly());
+            // The field is chosen as a writable property path; the value is a formula like any other.
+            const TSelOptions feldOptionen = SelOpt(soObjects) | SelOpt(soProps) | SelOpt(soRelProps) | SelOpt(soSimpleRel) | SelOpt(soWriteOnly);
+            for (const auto& [edit, optionen] : {std::pair {a->edInitFeld, feldOptionen}, std::pair {a->edInitWert, DefaultSelOptions}}) {
+                ui.services.ExpectModal(QStringLiteral("fmExprEd"), [o = optionen, name = edit->objectName()](TFormBase* f) {
+                    EXPECT_EQ(static_cast<TfmExprEd*>(f)->selOptions(), o) << name.toStdString();
+                    f->close();
+                });
+                ellipse(edit)->trigger();
+                QApplication::processEvents();
+            }
             speichern(a, a->edCode, "Das Initialisierungsfeld darf nicht leer sein");
             formelEditor(ellipse(a->edInitFeld), QStringLiteral("Adresse.Matchcode"));
             speichern(a, a->edCode, "Der Initialisierungswert darf nicht leer sein");
@@ -492,27 +540,8 @@ TEST_F(Aktionsfenster, ARuleCopiedFromAModelTakesItsActionsWithTheirParametersAn
 {
     auto v = regel();
     aktion(*v, 1, aaAnzeige);
-    qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
-        a.fTabellenvalid_ID = v->fID;
-        a.SAktionsart_Nr(aaInitialisierung);
-        a.fCode = 2;
-        a.SInitialisierungsDB(QStringLiteral("Mandant"));
-        a.SInitialisierungsTab(QStringLiteral("Kunde"));
-        a.SInitialisierungsFeld(QStringLiteral("Kunde.Ktonr"));
-    });
-    auto init = gespeichert(v->fID, 2);
+    auto init = kundenInit(*v, 2, -1, {QStringLiteral("Adresse.ID + 1"), QStringLiteral("Adresse.ID + 2")});
     ASSERT_NE(init, nullptr);
-    RunInTransaction([&] {
-        init->SInitialisierungsWert(QStringLiteral("Adresse.Matchcode"));
-        for (int n = 1; n <= 2; ++n) {
-            TValidierungInitPar p;
-            p.Init();
-            p.fValidierung_AktionID = init->fID;
-            p.fReihenfolge = int8_t(n);
-            p.SIndex_Parameter(QStringLiteral("Adresse.ID + %1").arg(n));
-            p.GetPB()->Insert();
-        }
-    });
     // A rule that initialises is copied by the internal administrator only.
     InternerAdmin = true;
     auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
@@ -542,15 +571,76 @@ TEST_F(Aktionsfenster, ARuleCopiedFromAModelTakesItsActionsWithTheirParametersAn
     EXPECT_NE(neu->fID, init->fID);
     EXPECT_EQ(neu->LInitialisierungsFeld().trimmed(), QStringLiteral("Kunde.Ktonr"));
     EXPECT_EQ(neu->LInitialisierungsWert().trimmed(), QStringLiteral("Adresse.Matchcode"));
-    QStringList parameter;
-    TValidierungInitPar p;
-    p.GetPB()->SetStatusFilter({4, 9});
-    p.SetKeyReihenfolge(neu->fID, 0);
-    for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fValidierung_AktionID == neu->fID; p.GetPB()->Next())
-        parameter << p.LIndex_Parameter().left(p.LIndex_Parameter().indexOf(QChar(0))).trimmed();
+    const QStringList parameter = parameterVon(neu->fID);
     EXPECT_EQ(parameter, (QStringList {QStringLiteral("Adresse.ID + 1"), QStringLiteral("Adresse.ID + 2")}));
     // The model keeps its own.
     EXPECT_NE(gespeichert(v->fID, 2), nullptr);
+}
+
+TEST_F(Aktionsfenster, AnActionCopiedInTheListKeepsItsKindAndTakesItsValueAndParameters)
+{
+    auto v = regel();
+    int8_t index = 0;
+    TKeyBuffer key {};
+    TBaseKunde::MakeKeyAdresseID(index, key, 0);
+    qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
+        a.fTabellenvalid_ID = v->fID;
+        a.SAktionsart_Nr(aaEmailSMTP);
+        a.fCode = 1;
+        a.SEmpfaenger(QStringLiteral("'buchhaltung@example.at'"));
+        a.SBetreff(QStringLiteral("'Name geändert'"));
+        a.SInhalt(QStringLiteral("Neu: -Adresse.Matchcode-"));
+    });
+    auto init = kundenInit(*v, 2, index, {QStringLiteral("Adresse.ID")});
+    ASSERT_NE(init, nullptr);
+    InternerAdmin = true;
+    auto* d = regelOeffnen();
+    ASSERT_NE(d, nullptr);
+    // Shift+Insert on a row opens its copy; the kind stays the model's.
+    const auto kopieren = [&](TfmAktionB* b, int zeile, const QString& code, std::function<void(TfmAktionD*)> pruefen) {
+        b->lvData->SetRow(zeile);
+        QApplication::processEvents();
+        ASSERT_TRUE(b->nbVorbild->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmAktionD"), [&](TFormBase* f) {
+            auto* a = static_cast<TfmAktionD*>(f);
+            EXPECT_EQ(a->mode(), dmModel);
+            EXPECT_FALSE(a->cbAktionsart->isEnabled());
+            pruefen(a);
+            FeldTippe(a->edCode, code);
+            speichern(a, a->edCode);
+            if (a->isVisible())
+                a->close();
+        });
+        Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+        QApplication::processEvents();
+    };
+    aktionenListe(d, [&](TfmAktionB* b) {
+        kopieren(b, 1, QStringLiteral("3"), [](TfmAktionD* a) {
+            EXPECT_EQ(a->cbAktionsart->currentText(), QStringLiteral("E-Mail/SMTP"));
+            EXPECT_EQ(a->nbSeiten->currentWidget()->objectName(), QStringLiteral("tsEmail"));
+            EXPECT_EQ(a->edEmpfaenger->text(), QStringLiteral("'buchhaltung@example.at'"));
+            EXPECT_EQ(a->meInhalt->toPlainText(), QStringLiteral("Neu: -Adresse.Matchcode-"));
+        });
+        kopieren(b, 2, QStringLiteral("4"), [](TfmAktionD* a) {
+            EXPECT_EQ(a->cbAktionsart->currentText(), QStringLiteral("Initialisierung"));
+            EXPECT_EQ(a->edInitTabelle->text().trimmed(), QStringLiteral("Kunde"));
+            EXPECT_EQ(a->edInitWert->text(), QStringLiteral("Adresse.Matchcode"));
+            EXPECT_EQ(a->IndexParameter(), QStringList {QStringLiteral("Adresse.ID")});
+        });
+    });
+    auto mail = gespeichert(v->fID, 3);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->LAktionsart_Nr(), aaEmailSMTP);
+    EXPECT_EQ(mail->LBetreff().trimmed(), QStringLiteral("'Name geändert'"));
+    auto kopie = gespeichert(v->fID, 4);
+    ASSERT_NE(kopie, nullptr);
+    ASSERT_NE(kopie->fID, init->fID);
+    EXPECT_EQ(kopie->LAktionsart_Nr(), aaInitialisierung);
+    EXPECT_EQ(int(kopie->fInitIndexNo), int(index));
+    EXPECT_EQ(kopie->LInitialisierungsWert().trimmed(), QStringLiteral("Adresse.Matchcode"));
+    // Each keeps a parameter row of its own.
+    EXPECT_EQ(parameterVon(init->fID), QStringList {QStringLiteral("Adresse.ID")});
+    EXPECT_EQ(parameterVon(kopie->fID), QStringList {QStringLiteral("Adresse.ID")});
 }
 
 TEST_F(Aktionsfenster, DatabaseAndTableAreChosenWithF4)
