@@ -513,6 +513,8 @@ private:
     // The profit-centre range of a cost-accounting page: each edit shows the code it finds, the
     // "to" edit follows the "from" edit.
     void profitcenterBereich(QLineEdit* von, QLineEdit* bis);
+    // F4 in the edit runs fn.
+    void beiF4(QLineEdit* ed, std::function<void()> fn);
     // "Admin" and "Einstellungen &Zurücksetzen" for the lists and the form chosen.
     void menueFormularAnpassen();
     // The trial balance's options enabled as the form flags allow.

@@ -5,6 +5,7 @@
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
+#include "app/accountingreports/AuswertungListenWahl.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaListe.h"
@@ -79,32 +80,16 @@ int32_t codeNachschlagen(QLineEdit* ed, QLabel* bez)
     return int32_t(r.fID);
 }
 
-// The record chosen in the list b opened below `bei`, positioned at the key (none: at its start);
-// none when cancelled.
-std::unique_ptr<TRecord> ausListe(TFormCustomBrowse& b, QWidget* bei, int8_t keyNo, const TKeyBuffer& key)
-{
-    if (keyNo) {
-        b.SetKeyNo(keyNo);
-        b.SetKeyBuffer(key);
-    }
-    if (b.ShowModalAndSelect(QRect(bei->mapToGlobal(QPoint(0, bei->height())), bei->size())) != mrOk)
-        return nullptr;
-    return b.CreateSelectedRec();
-}
-
-// The record chosen in a list of class B, positioned as its quick search finds the text.
-template <class B>
-std::unique_ptr<TRecord> ausListe(QWidget* bei, const QString& text)
-{
-    std::unique_ptr<B> b(TFormBaseBrowse::CreateAsSelect<B>(nullptr, bsSelect));
-    int8_t k = 0;
-    TKeyBuffer key {};
-    if (!text.isEmpty())
-        GetSpeedSelectKey(TFormClass::Of<B>(), text, k, key);
-    return ausListe(*b, bei, k, key);
-}
-
 } // namespace
+
+void TfmBuchhaltungAuswertung::beiF4(QLineEdit* ed, std::function<void()> fn)
+{
+    auto* a = new QAction(ed);
+    a->setShortcut(QKeySequence(Qt::Key_F4));
+    a->setShortcutContext(Qt::WidgetShortcut);
+    ed->addAction(a);
+    ConnectGuarded(a, &QAction::triggered, std::move(fn));
+}
 
 // ---------------------------------------------------------------- depreciation lists
 
@@ -230,14 +215,6 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     });
     ConnectGuarded(nbVergleichskategorie, &QPushButton::clicked, [this] { afaVergleichskategorieWaehlen(); });
     ConnectGuarded(edAfaBilanz, &QLineEdit::editingFinished, [this] { afaBilanz(); });
-    // F4 in the edit runs fn.
-    const auto beiF4 = [this](QLineEdit* ed, auto fn) {
-        auto* a = new QAction(ed);
-        a->setShortcut(QKeySequence(Qt::Key_F4));
-        a->setShortcutContext(Qt::WidgetShortcut);
-        ed->addAction(a);
-        ConnectGuarded(a, &QAction::triggered, fn);
-    };
     beiF4(edAfaBilanz, [this] { afaBilanzWaehlen(); });
     // F4 in the account and category edits chooses from their lists; the choice counts as typed.
     for (QLineEdit* ed : {edAfaSachkonto, edAfaSachkonto_Bis})

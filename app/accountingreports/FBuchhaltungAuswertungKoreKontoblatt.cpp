@@ -7,11 +7,15 @@
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungKoreKreuz.h"
+#include "app/accountingreports/AuswertungListenWahl.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/FibuListenDaten.h"
 #include "app/accountingreports/KoreKontoblattDruck.h"
 #include "app/balancecache/lists/KoreSaldoBudgetData.h"
 #include "app/balances/BilanzHilfen.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -77,10 +81,11 @@ struct TKoreBereich {
     int art; // 0 cost centres, 1 cost units, 2 cost types
 };
 
-// The two lines of a cost range: each edit looks its code up and shows its description beside it
-// (verbinden: the window's guarded connect).
-template <class Verbinden>
-void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden)
+// The two lines of a cost range: each edit looks its code up and shows its description beside it,
+// F4 chooses the code from the list of its records (verbinden: the window's guarded connect; f4:
+// its F4 action).
+template <class Verbinden, class F4>
+void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F4 f4)
 {
     b.von = a.feld<QLineEdit>(b.vonName);
     b.bis = a.feld<QLineEdit>(b.bisName);
@@ -102,6 +107,15 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden)
             koreCodeNachschlagen<TBaseKostenart>(ed, bez, false);
     };
     bereichFolgt(von, b.bis, nachschlagen, verbinden);
+    for (QLineEdit* ed : {von, b.bis})
+        f4(ed, [art, ed] {
+            if (art == 0)
+                codeAusListe<TfmKostenstelleB, TBaseKostenstelle>(ed);
+            else if (art == 1)
+                codeAusListe<TfmKostentraegerB, TBaseKostentraeger>(ed);
+            else
+                codeAusListe<TfmKostenartB, TBaseKostenart>(ed);
+        });
 }
 
 } // namespace
@@ -110,6 +124,8 @@ void TfmBuchhaltungAuswertung::profitcenterBereich(QLineEdit* von, QLineEdit* bi
 {
     bereichFolgt(von, bis, [](QLineEdit* ed) { koreCodeNachschlagen<TBaseProfitcenter>(ed, nullptr, false); },
                  [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); });
+    for (QLineEdit* ed : {von, bis})
+        beiF4(ed, [ed] { codeAusListe<TfmProfitcenterB, TBaseProfitcenter>(ed); });
 }
 
 QWidget* TfmBuchhaltungAuswertung::seiteKoreKontoblatt()
@@ -121,7 +137,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreKontoblatt()
         {edKoreKontoKoartVon, "edKoreKontoKoartVon", "Ko&art Von:", edKoreKontoKoartBis, "edKoreKontoKoartBis", "Bi&s:", 2},
     };
     for (const TKoreBereich& b : bereiche)
-        koreBereich(a, b, [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); });
+        koreBereich(
+            a, b, [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); },
+            [this](QLineEdit* ed, std::function<void()> f) { beiF4(ed, std::move(f)); });
     edKoreKontoblattProfitVon = a.feld<QLineEdit>("edKoreKontoblattProfitVon");
     edKoreKontoblattProfitBis = a.feld<QLineEdit>("edKoreKontoblattProfitBis");
     a.zeile(QStringLiteral("Prf von:"), edKoreKontoblattProfitVon);
@@ -198,7 +216,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreKreuz()
         {edKoreKreuzKoartVon, "edKoreKreuzKoartVon", "Ko&art Von:", edKoreKreuzKoartBis, "edKoreKreuzKoartBis", "Bi&s:", 2},
     };
     for (const TKoreBereich& b : bereiche)
-        koreBereich(a, b, [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); });
+        koreBereich(
+            a, b, [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); },
+            [this](QLineEdit* ed, std::function<void()> f) { beiF4(ed, std::move(f)); });
     edKoreKreuzProfitVon = a.feld<QLineEdit>("edKoreKreuzProfitVon");
     edKoreKreuzProfitBis = a.feld<QLineEdit>("edKoreKreuzProfitBis");
     a.zeile(QStringLiteral("Profitcenter von:"), edKoreKreuzProfitVon);

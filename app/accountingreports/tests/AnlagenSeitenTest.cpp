@@ -101,34 +101,10 @@ protected:
         EXPECT_EQ(a->GetPB()->status(), 0) << bez;
         return a;
     }
-    // The list `liste` that key (on the focused feld) or button opens picks the row whose first
-    // column is `code` (none: cancelled); the page's window is active again afterwards. pruefe
-    // sees the list as it opened.
     void ausListe(TfmBuchhaltungAuswertung* f, const char* liste, const char* code, QWidget* feld,
                   std::function<void(QTreeWidget*)> pruefe = {})
     {
-        ui.services.ExpectModal(QString::fromLatin1(liste), [code, pruefe](TFormBase* w) {
-            auto* lv = w->findChild<QTreeWidget*>();
-            ASSERT_NE(lv, nullptr);
-            if (pruefe)
-                pruefe(lv);
-            if (!code) {
-                QTest::keyClick(lv, Qt::Key_Escape);
-                return;
-            }
-            for (int i = 0; i < lv->topLevelItemCount(); ++i)
-                if (lv->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(code))
-                    lv->setCurrentItem(lv->topLevelItem(i));
-            QTest::keyClick(lv, Qt::Key_Return);
-        });
-        if (auto* b = qobject_cast<QAbstractButton*>(feld)) {
-            klick(b);
-        } else {
-            feld->setFocus();
-            QTest::keyClick(feld, Qt::Key_F4);
-        }
-        EXPECT_EQ(ui.services.Pending(), 0);
-        fenster(f->InternalMode);
+        ausListeWaehlen(ui, f, liste, code, feld, std::move(pruefe));
     }
 
     int32_t zweitesKonto = 0;

@@ -14,12 +14,17 @@
 #include "datamodel/services/ListenIDs.h"
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
+#include "base/forms/UiServices.h"
 
 #include <QtCore/QProcess>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <functional>
 #include "tests/PdfText.h"
 
 inline QString pdfText(const QString& datei) { return qktest::PdfText(datei); }
@@ -71,6 +76,35 @@ protected:
         QTest::keyClick(feld, Qt::Key_Delete);
         QTest::keyClicks(feld, text);
         Q_UNUSED(f);
+    }
+
+    // The list `liste` that key (on the focused feld) or button opens picks the row whose first
+    // column is `code` (none: cancelled); the page's window is active again afterwards. pruefe
+    // sees the list as it opened.
+    void ausListeWaehlen(TScriptedUiScope& ui, TfmBuchhaltungAuswertung* f, const char* liste, const char* code, QWidget* feld,
+                         std::function<void(QTreeWidget*)> pruefe = {})
+    {
+        ui.services.ExpectModal(QString::fromLatin1(liste), [code, pruefe](TFormBase* w) {
+            auto* lv = w->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            if (pruefe)
+                pruefe(lv);
+            if (!code) {
+                QTest::keyClick(lv, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(code))
+                    lv->setCurrentItem(lv->topLevelItem(i));
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        feld->setFocus();
+        if (auto* b = qobject_cast<QAbstractButton*>(feld))
+            QTest::keyClick(b, Qt::Key_Space);
+        else
+            QTest::keyClick(feld, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        fenster(f->InternalMode);
     }
 
     // The print dialog answers with a PDF file.

@@ -133,6 +133,18 @@ TEST_F(KoreKontoblattSeite, TheRangeEditsShowTheCodeAndItsNameAndTheToEditFollow
     eingeben(f, f->edKstVon, QStringLiteral("X9"));
     EXPECT_EQ(f->edKstVon->text(), QString());
     EXPECT_EQ(vonBez->text(), QString());
+    // F4 chooses from the cost centres' list as if typed: name shown, the to-edit that showed the
+    // emptied from-code follows.
+    eingeben(f, f->edKstBis, QString());
+    ausListeWaehlen(ui, f, "fmKostenstelleB", "K4", f->edKstVon);
+    EXPECT_EQ(f->edKstVon->text(), QStringLiteral("K4"));
+    EXPECT_EQ(vonBez->text(), QStringLiteral("Lager"));
+    EXPECT_EQ(f->edKstBis->text(), QStringLiteral("K4"));
+    // Cost units and cost types have their own lists.
+    ausListeWaehlen(ui, f, "fmKostenartB", "KA1", f->edKoreKontoKoartBis);
+    EXPECT_EQ(f->edKoreKontoKoartBis->text(), QStringLiteral("KA1"));
+    ausListeWaehlen(ui, f, "fmKostentraegerB", nullptr, f->edKtrVon);
+    EXPECT_EQ(f->edKtrVon->text(), QString());
 }
 
 TEST_F(KoreKontoblattSeite, TheMovementsOfTheRangeAndPeriodPrintPerCostCentre)

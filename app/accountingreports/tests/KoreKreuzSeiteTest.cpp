@@ -241,7 +241,8 @@ TEST_F(KoreKreuzSeite, PostedCostsShowWithTheSameSignOnACostCentreAndOnACostUnit
 }
 
 // The profit-centre range of each cost-accounting page: an edit shows the profit centre it finds
-// or is emptied, and the "to" edit follows the "from" edit while it still shows the old code.
+// or is emptied, and the "to" edit follows the "from" edit while it still shows the old code; F4
+// chooses from the list.
 TEST_F(KoreKreuzSeite, TheProfitCentreRangesLookTheirCodesUpAndTheToEditFollows)
 {
     // Beside the fixture's "P1".
@@ -286,6 +287,14 @@ TEST_F(KoreKreuzSeite, TheProfitCentreRangesLookTheirCodesUpAndTheToEditFollows)
         eingeben(von, "X9");
         EXPECT_TRUE(von->text().isEmpty()) << "no such profit centre";
         EXPECT_EQ(bis->text(), QStringLiteral("P1")) << "a to-edit the user set stays";
+        // F4 chooses from the profit centres' list as if typed; cancelling the list keeps the code.
+        ausListeWaehlen(ui, f, "fmProfitcenterB", "P2", von);
+        EXPECT_EQ(von->text(), QStringLiteral("P2"));
+        EXPECT_EQ(bis->text(), QStringLiteral("P1"));
+        ausListeWaehlen(ui, f, "fmProfitcenterB", nullptr, bis);
+        EXPECT_EQ(bis->text(), QStringLiteral("P1"));
+        ausListeWaehlen(ui, f, "fmProfitcenterB", "P2", bis);
+        EXPECT_EQ(bis->text(), QStringLiteral("P2"));
         TfmBuchhaltungAuswertung::AlleSchliessen();
     }
 }
