@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 std::unique_ptr<TBaseImpExpFormat> Format(const QString& ie, const QString& name, const QStringList& columns)
@@ -188,6 +190,16 @@ TEST_F(ImpExporter, AFormattedExportWritesEveryRecordInItsFormat)
     const QString datei = tmp.file(QStringLiteral("aus.txt"));
     QStringList log;
     bool sammelteWaehrendDesLaufs = false;
+    // The progress lines a listener of the engine gets for each exported record.
+    QStringList fortschritt;
+    bool imExport = false;
+    const bool fortschrittVorher = std::exchange(ImpExpProgressMessages(), true);
+    TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+        if (m.Text().startsWith(QStringLiteral("Starte: Export nach ")) || m.Text().startsWith(QStringLiteral("Beendet: Export nach ")))
+            imExport = m.Text().startsWith(QStringLiteral("Starte"));
+        else if (imExport && m.Level() == 4 && m.Text().contains(QStringLiteral("Datensatz")))
+            fortschritt << m.Text();
+    });
     Dialog({kstKlasse}, [&](TfmImpExporter* d) {
         ui.services.ExpectFileDialog(datei);
         Taste(d->nbFileName, Qt::Key_Space);
@@ -205,6 +217,11 @@ TEST_F(ImpExporter, AFormattedExportWritesEveryRecordInItsFormat)
         Taste(d->nbStart, Qt::Key_Space);
         Taste(d->nbCancel, Qt::Key_Space);
     });
+    SetIEMsgSink(std::move(vorher));
+    ImpExpProgressMessages() = fortschrittVorher;
+    EXPECT_EQ(fortschritt, (QStringList {QStringLiteral("Starte: Datensatz 1"), QStringLiteral("Beendet: Datensatz 1"),
+                                         QStringLiteral("Starte: Datensatz 2"), QStringLiteral("Beendet: Datensatz 2")}))
+        << fortschritt.join(u'|').toStdString();
     EXPECT_TRUE(sammelteWaehrendDesLaufs);
     EXPECT_FALSE(IEMsgLaufSammelt());
     EXPECT_EQ(log.filter(QStringLiteral("Warnung im Lauf")).size(), 1) << log.join(u'\n').toStdString();
