@@ -406,8 +406,9 @@ void opVereinnahmtPruefen(const QStringList& parameter)
                                                                              : FSystemInfoD::SupportKontakt().Firma;
     const QString text = o.IdText() + QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n")
         + QStringLiteral("Wenden Sie sich bitte an ") + support + u'.';
-    // Without a user at the screen the warning goes to whoever collects the run's messages.
-    if (AutomationStart())
+    // Without a user at the screen, or while a run collects its messages for its log, the
+    // warning goes to whoever collects the run's messages.
+    if (AutomationStart() || IEMsgLaufSammelt())
         SendIEMsg(TIEMsg(IEMsgLevelWarning, text));
     else
         TFormBase::VtlMessageBox(text, QCoreApplication::applicationName(), MB_OK | MB_ICONWARNING);

@@ -18,6 +18,8 @@ TIEMsgSink& ImpExpMsgSink()
     return sink;
 }
 
+int sammelLaeufe = 0;
+
 } // namespace
 
 TIEMsgSink SetIEMsgSink(TIEMsgSink sink)
@@ -33,4 +35,19 @@ void SendIEMsg(const TIEMsg& msg)
         sink(msg);
     else
         qWarning().noquote() << "Import:" << msg.Text();
+}
+
+TIEMsgSammelLauf::TIEMsgSammelLauf()
+{
+    ++sammelLaeufe;
+}
+
+TIEMsgSammelLauf::~TIEMsgSammelLauf()
+{
+    --sammelLaeufe;
+}
+
+bool IEMsgLaufSammelt()
+{
+    return sammelLaeufe > 0;
 }

@@ -38,3 +38,14 @@ constexpr int IEMsgLevelWarning = 6;
 using TIEMsgSink = std::function<void(const TIEMsg&)>;
 TIEMsgSink SetIEMsgSink(TIEMsgSink sink);
 void SendIEMsg(const TIEMsg& msg);
+
+// While one lives, a run collects the import messages for its log instead of showing them, so a
+// check that would ask the user sends its warning as a message instead. Runs may nest.
+class TIEMsgSammelLauf {
+public:
+    TIEMsgSammelLauf();
+    ~TIEMsgSammelLauf();
+    TIEMsgSammelLauf(const TIEMsgSammelLauf&) = delete;
+    TIEMsgSammelLauf& operator=(const TIEMsgSammelLauf&) = delete;
+};
+bool IEMsgLaufSammelt();

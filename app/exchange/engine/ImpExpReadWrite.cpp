@@ -86,14 +86,27 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
     struct CacheEnd {
         ~CacheEnd() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
     } cacheEnd;
+    TWaitScope wait;
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    bool warteText = false;
     try {
         TMkPB* pb = rec->GetPB();
         pb->InclStatusFilter({9});
         int i = 0;
         for (pb->First(); pb->status() == 0; pb->Next()) {
+            // Short exports show no rate; a longer one tells how far it got and how fast.
+            const qint64 ms = start.msecsTo(QDateTime::currentDateTimeUtc());
+            if (ms >= 1000) {
+                if (!warteText)
+                    WaitIndicator().Init(-1, -1, QStringLiteral("Export..."));
+                warteText = true;
+                WaitIndicator().InfoLazy(QStringLiteral("%1 (%2/min)").arg(i).arg(i / (ms / 60000.0), 0, 'f', 2), i);
+            }
             ++i;
+            ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(i));
             try {
                 WriteOne(dataName, {rec, nullptr}, withSub);
+                ImpExpMsg(4, QStringLiteral("Beendet: Datensatz %1").arg(i));
             } catch (const Exception& e) {
                 ImpExpMsg(8, QStringLiteral("Datensatz %1:").arg(i) + e.Message());
                 throw;

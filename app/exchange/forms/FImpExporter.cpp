@@ -49,6 +49,7 @@ public:
     const QStringList& Texte() const { return m_texte; }
 
 private:
+    TIEMsgSammelLauf m_lauf;
     TIEMsgSink m_prev;
     QStringList m_texte;
 };

@@ -21,6 +21,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 
+#include <optional>
+
 class OPVereinnKorrFix : public OPAusgleichFixture {
 protected:
     void SetUp() override
@@ -54,8 +56,9 @@ protected:
     // An invoice of 120.00 taxed on receipt, its 20.00 VAT moved onto the interim account, paid
     // on 2 April 2024 by a payment that never transferred the tax; with zftImport the payment is
     // stored while a booking transfer file is read; with automation the program was started
-    // for automation and the warning is collected as a message of the run.
-    int32_t bezahlteRechnungOhneUmbuchung(bool zftImport = false, bool automation = false)
+    // for automation and the warning is collected as a message of the run; with sammelnd a run
+    // (the import/export dialog's) collects its messages for its log while the payment is stored.
+    int32_t bezahlteRechnungOhneUmbuchung(bool zftImport = false, bool automation = false, bool sammelnd = false)
     {
         std::unique_ptr<TKontoBewegung> r;
         const int32_t id = offenerOP(r);
@@ -71,14 +74,19 @@ protected:
         b.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
         // The payment settles the item but leaves its tax reserved: the user is warned once it is
         // stored, unless a transfer file is read.
-        if (!zftImport && !automation)
+        if (!zftImport && !automation && !sammelnd)
             ui.services.ExpectMessage(QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n"
                                                      "Wenden Sie sich bitte an Qxr Dorvent GmbH."),
                                       IDOK);
         glbZFTImportLaeuft = zftImport;
         const bool ohneMeldungen = TSystemProxy::GetNoErrMsg();
         SetAutomationStart(automation);
-        gebucht([&] { b.GetPB()->Insert(); });
+        {
+            std::optional<TIEMsgSammelLauf> lauf;
+            if (sammelnd)
+                lauf.emplace();
+            gebucht([&] { b.GetPB()->Insert(); });
+        }
         glbZFTImportLaeuft = false;
         SetAutomationStart(false);
         TSystemProxy::SetNoErrMsg(ohneMeldungen);
@@ -111,18 +119,23 @@ protected:
     int32_t ust = 0, zwischen = 0, hfaID = 0;
 };
 
-// Started for automation, the warning is a message of the run at the warning level, no dialog.
+// Started for automation, or while a run collects its messages for its log, the warning is a
+// message of the run at the warning level, no dialog.
 TEST_F(OPVereinnKorrFix, WithoutAUserTheWarningIsAMessageOfTheRun)
 {
-    std::vector<std::pair<int, QString>> meldungen;
-    TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) { meldungen.emplace_back(m.Level(), m.Text()); });
-    bezahlteRechnungOhneUmbuchung(false, true);
-    SetIEMsgSink(std::move(vorher));
-    ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0].first, IEMsgLevelWarning);
-    EXPECT_TRUE(meldungen[0].second.endsWith(QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n"
-                                                            "Wenden Sie sich bitte an Qxr Dorvent GmbH.")))
-        << meldungen[0].second.toStdString();
+    for (const bool automation : {true, false}) {
+        SCOPED_TRACE(automation ? "automation" : "collecting run");
+        std::vector<std::pair<int, QString>> meldungen;
+        TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) { meldungen.emplace_back(m.Level(), m.Text()); });
+        bezahlteRechnungOhneUmbuchung(false, automation, !automation);
+        SetIEMsgSink(std::move(vorher));
+        EXPECT_FALSE(IEMsgLaufSammelt());
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].first, IEMsgLevelWarning);
+        EXPECT_TRUE(meldungen[0].second.endsWith(QStringLiteral(" wurde ausgeglichen. Der Reservierte Steuerbetrag ist aber nicht 0,00!\r\n"
+                                                                "Wenden Sie sich bitte an Qxr Dorvent GmbH.")))
+            << meldungen[0].second.toStdString();
+    }
 }
 
 // While a booking transfer file is read, the settled item's check stays silent.

@@ -15,6 +15,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
+#include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/ListenIDs.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
@@ -39,6 +40,8 @@
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -186,16 +189,42 @@ TEST_F(ImpExporter, AFormattedExportWritesEveryRecordInItsFormat)
     EndTransaction();
     const QString datei = tmp.file(QStringLiteral("aus.txt"));
     QStringList log;
+    bool sammelteWaehrendDesLaufs = false;
+    // The progress lines a listener of the engine gets for each exported record.
+    QStringList fortschritt;
+    bool imExport = false;
+    const bool fortschrittVorher = std::exchange(ImpExpProgressMessages(), true);
+    TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+        if (m.Text().startsWith(QStringLiteral("Starte: Export nach ")) || m.Text().startsWith(QStringLiteral("Beendet: Export nach ")))
+            imExport = m.Text().startsWith(QStringLiteral("Starte"));
+        else if (imExport && m.Level() == 4 && m.Text().contains(QStringLiteral("Datensatz")))
+            fortschritt << m.Text();
+    });
     Dialog({kstKlasse}, [&](TfmImpExporter* d) {
         ui.services.ExpectFileDialog(datei);
         Taste(d->nbFileName, Qt::Key_Space);
         EXPECT_EQ(d->edFileName->text(), datei);
         Taste(d->cbStdExport, Qt::Key_Space);
         EXPECT_TRUE(d->cbStdExport->isChecked());
+        // While the run lasts it collects its messages: a check that would ask the user warns
+        // into the log instead.
+        d->OnCreateRootRecord = [&]() -> TRecord* {
+            sammelteWaehrendDesLaufs = IEMsgLaufSammelt();
+            SendIEMsg(TIEMsg(IEMsgLevelWarning, QStringLiteral("Warnung im Lauf")));
+            return new TBaseKostenstelle;
+        };
         ErwarteLog(log);
         Taste(d->nbStart, Qt::Key_Space);
         Taste(d->nbCancel, Qt::Key_Space);
     });
+    SetIEMsgSink(std::move(vorher));
+    ImpExpProgressMessages() = fortschrittVorher;
+    EXPECT_EQ(fortschritt, (QStringList {QStringLiteral("Starte: Datensatz 1"), QStringLiteral("Beendet: Datensatz 1"),
+                                         QStringLiteral("Starte: Datensatz 2"), QStringLiteral("Beendet: Datensatz 2")}))
+        << fortschritt.join(u'|').toStdString();
+    EXPECT_TRUE(sammelteWaehrendDesLaufs);
+    EXPECT_FALSE(IEMsgLaufSammelt());
+    EXPECT_EQ(log.filter(QStringLiteral("Warnung im Lauf")).size(), 1) << log.join(u'\n').toStdString();
     const QList<QByteArray> zeilen = qktest::readAll(datei).split('\n');
     ASSERT_GE(zeilen.size(), 2);
     EXPECT_TRUE(zeilen[0].startsWith("E1;Stelle E1;")) << zeilen[0].toStdString();
