@@ -74,7 +74,7 @@ bool opHeaderEditorHatRaten(int32_t ophID)
 
 } // namespace
 
-TfmOPHeaderEditorB::TfmOPHeaderEditorB(QWidget* owner) : TFormCustomBrowse(owner)
+TfmOPHeaderEditorB::TfmOPHeaderEditorB(QWidget* owner) : TFormFixedKeyBrowse(owner)
 {
     setObjectName(QStringLiteral("fmOPHeaderEditorB"));
     fCaption = QStringLiteral("OP - Bearbeiten");
@@ -247,28 +247,25 @@ bool TfmOPHeaderEditorB::Zeigen(const TOPHeader& oph) const
     return !fwoHeader || oph.fID != fwoHeader->fID;
 }
 
-void TfmOPHeaderEditorB::AdjustKeyFilter(int keyNo)
+void TfmOPHeaderEditorB::AdjustKeyFilter(int keyNo) { BereichNeu(keyNo); }
+
+void TfmOPHeaderEditorB::BereichSetzen(int keyNo)
 {
     TTable* t = TOPHeader::StaticClass()->GetTable();
     TIndex* idx = t->GetIndexByNo(keyNo);
-    TKeyFilter* range = fiStandard->GetKeyFilter();
-    ClearKeyBuffer(range->startKey);
-    ClearKeyBuffer(range->endKey);
     const bool mitKonto = fFuerKonto && kontoIndex(keyNo);
     const bool mitKontoart = !mitKonto && !fFuerKonto && fuerKontoArt != 255 && opHeaderEditorKontoartIndex(keyNo);
     if (!idx || (!mitKonto && !mitKontoart))
         return;
-    for (auto [kb, max] : {std::pair{&range->startKey, false}, std::pair{&range->endKey, true}}) {
+    FesterBereich(t, keyNo, [&](TKeyBuffer& kb) {
         if (mitKonto) {
-            AddLongintKeySegment(*kb, int32_t(fFuerKonto->fID));
+            AddLongintKeySegment(kb, int32_t(fFuerKonto->fID));
         } else {
             TBaseOPHeader probe;
             probe.SKontoart_Nr(TKontoart(fuerKontoArt));
-            AddLongintKeySegment(*kb, probe.fKontoart_ID);
+            AddLongintKeySegment(kb, probe.fKontoart_ID);
         }
-        for (int16_t seg = 1; seg < idx->GetSegmentCount(); ++seg)
-            TRecordClassInfo::MinOrMaxKeySegment(t, uint8_t(keyNo), seg, *kb, max);
-    }
+    });
 }
 
 void TfmOPHeaderEditorB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
@@ -278,42 +275,19 @@ void TfmOPHeaderEditorB::IndexName(int keyNo, QString& name, bool& skip, bool& i
     isDefault = keyNo == fStartIndex;
 }
 
-void TfmOPHeaderEditorB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
-{
-    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
-    AdjustKeyFilter(keyNo);
-    if (!fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        // The fixed first segment is not searched for.
-        startSeg = 1;
-        keyBuffer = fiStandard->GetKeyFilter()->startKey;
-    }
-}
-
-void TfmOPHeaderEditorB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
-{
-    AdjustKeyFilter(keyNo);
-    if (fiStandard->GetKeyFilter()->GetIsEmpty()) {
-        TFormCustomBrowse::InitKey(keyNo, key, found);
-        return;
-    }
-    key = fiStandard->GetKeyFilter()->startKey;
-    found = true;
-}
-
 int TfmOPHeaderEditorB::ShowModalEx(const QRect& rect, bool byKey, bool covered)
 {
     if (GetKeyNo() == 0)
         SetKeyNo(int8_t(fStartIndex));
     AdjustKeyFilter(GetKeyNo());
-    return TFormCustomBrowse::ShowModalEx(rect, byKey, covered);
+    return TFormFixedKeyBrowse::ShowModalEx(rect, byKey, covered);
 }
 
 void TfmOPHeaderEditorB::FormShow()
 {
     if (GetKeyNo() == 0)
         SetKeyNo(int8_t(fStartIndex));
-    AdjustKeyFilter(GetKeyNo());
-    TFormCustomBrowse::FormShow();
+    TFormFixedKeyBrowse::FormShow();
     lvData->setFocus();
 }
 

@@ -3,6 +3,7 @@
 // to one account, one account kind, one currency, or leaving one item out. Items are never
 // created or removed here.
 
+#include "base/controls/FFixedKeyBrowse.h"
 #include "base/controls/FCustBrowse.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ extern std::function<void(int32_t adresseID)> OPEditorAdresseAendern;
 // 3 a document booked by another user that this user may not see.
 extern const int kOPEditorBildRolle;
 
-class TfmOPHeaderEditorB : public TFormCustomBrowse {
+class TfmOPHeaderEditorB : public TFormFixedKeyBrowse {
     Q_OBJECT
 public:
     explicit TfmOPHeaderEditorB(QWidget* owner = nullptr);
@@ -49,8 +50,6 @@ public:
 
     TFormClass GetDetailClass() override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
-    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
-    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
     void FormAdjustButtons(QObject* sender) override;
     void FormShow() override;
     int ShowModalEx(const QRect& rect, bool byKey, bool covered) override;
@@ -87,6 +86,7 @@ public:
     QPushButton* nbStammdaten = nullptr;
 
 protected:
+    void BereichSetzen(int keyNo) override;
     // The booking dialog's variant: the account's short text beside its number.
     bool fBuchenVariante = false;
     // The index an unset index becomes on showing (open items per account by date).
