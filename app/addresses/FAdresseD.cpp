@@ -266,22 +266,23 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     auto* gx = new QWidget(pnClient);
     gx->setObjectName(QStringLiteral("gxAdresse"));
     auto* f = new QFormLayout(gx);
-    edMatchcode = AdresseFeld(this, dsDataSource, f, "edMatchcode", "Matchcode", "&Matchcode:", 20);
+    edMatchcode = AdresseFeld(this, dsDataSource, f, "edMatchcode", "Matchcode", "Matc&hcode:", 20);
     StammGross(edMatchcode);
     // Numbers are handed out by the address itself: the field only shows it ("AUTO" until then).
     edNummer = new TMkEdit(gx);
     edNummer->setObjectName(QStringLiteral("edNummer"));
     edNummer->setEnabled(false);
-    f->addRow(QStringLiteral("N&ummer:"), edNummer);
+    f->addRow(QStringLiteral("Nr.:"), edNummer);
     edFirmenname1 = AdresseFeld(this, dsDataSource, f, "edFirmenname1", "Firmenname_1", "&Name:", 50);
     edFirmenname2 = AdresseFeld(this, dsDataSource, f, "edFirmenname2", "Firmenname_2", "Name &2:", 50);
     edFirmenname3 = AdresseFeld(this, dsDataSource, f, "edFirmenname3", "Firmenname_3", "Name &3:", 50);
-    edStrasse = AdresseFeld(this, dsDataSource, f, "edStrasse", "Strasse", "St&raße:", 50);
-    edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("Na&tion:"), "Nation_ID", NationVerweis(), 3);
+    edStrasse = AdresseFeld(this, dsDataSource, f, "edStrasse", "Strasse", "Straße:", 50);
+    edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("Nation:"), "Nation_ID", NationVerweis(), 3);
     edNation->schreiben = [](TRecord* nation, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SNation(static_cast<TBaseNation*>(nation)); };
-    edPlz = AdresseFeld(this, dsDataSource, f, "edPlz", "Plz", "&Plz:", 10);
+    edPlz = AdresseFeld(this, dsDataSource, f, "edPlz", "Plz", "&Plz/Ort:", 8);
     StammGross(edPlz);
-    edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "&Ort:", 35);
+    edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "", 30);
+    plzOrtZeile(f);
     connect(edPlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzExit(); }); });
     const TStammVerweis::TDef anrede = AnredeVerweis([this] { return edSprache->edit->text().trimmed().toUpper(); });
     edAnrede = new TStammVerweis(this, f, "edAnrede", QStringLiteral("Anrede:"), "Anrede_ID", anrede, 3);
@@ -348,10 +349,10 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     };
     edTelefon1 = telefon("edTelefon1", "Telefon_1", "Telefon &1:", "nbWaehlen", "nbSMS1", nbWaehlen);
     edTelefon2 = telefon("edTelefon2", "Telefon_2", "Telefon &2:", "nbWaehlen2", "nbSMS2", nbWaehlen2);
-    edFax = AdresseFeld(this, dsDataSource, d, "edFax", "Fax", "&Fax:", 30);
-    edEMail = AdresseFeld(this, dsDataSource, d, "edEMail", "E_Mail", "&E-Mail:", 100);
-    edHomepage = AdresseFeld(this, dsDataSource, d, "edHomepage", "Homepage", "&Homepage:", 50);
-    edFirmenbuchnr = AdresseFeld(this, dsDataSource, d, "edFirmenbuchnr", "Firmenbuchnummer", "Firmenbuchnr.", 20);
+    edFax = AdresseFeld(this, dsDataSource, d, "edFax", "Fax", "Fa&x:", 30);
+    edEMail = AdresseFeld(this, dsDataSource, d, "edEMail", "E_Mail", "E-Mail:", 100);
+    edHomepage = AdresseFeld(this, dsDataSource, d, "edHomepage", "Homepage", "Homepage:", 50);
+    edFirmenbuchnr = AdresseFeld(this, dsDataSource, d, "edFirmenbuchnr", "Firmenbuchnummer", "Firmenbuchnr.:", 20);
     connect(edFirmenbuchnr, &QLineEdit::editingFinished, this, [this] {
         if (edFirmenname1->text().trimmed().isEmpty() && !edFirmenbuchnr->text().trimmed().isEmpty() && fMode < dmChange)
             FirmendatenAbfrageStarten(QString(), false);
@@ -1554,6 +1555,36 @@ void TfmAdresseD::euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds)
     else
         GetLieferant()->fWaehrung_Auto_ID = id;
     waehrungSperren();
+}
+
+void TfmAdresseD::plzOrtZeile(QFormLayout* l)
+{
+    // Postcode and town share the row behind a display of the nation they belong to.
+    int zeile = -1;
+    QFormLayout::ItemRole rolle {};
+    l->getWidgetPosition(edOrt, &zeile, &rolle);
+    QFormLayout::TakeRowResult ort = l->takeRow(zeile);
+    if (ort.labelItem)
+        delete ort.labelItem->widget();
+    delete ort.labelItem;
+    delete ort.fieldItem;
+    l->getWidgetPosition(edPlz, &zeile, &rolle);
+    QFormLayout::TakeRowResult plz = l->takeRow(zeile);
+    auto* box = new QWidget(pnClient);
+    auto* hl = new QHBoxLayout(box);
+    hl->setContentsMargins(0, 0, 0, 0);
+    edNationCopy = new QLineEdit(box);
+    edNationCopy->setObjectName(QStringLiteral("edNationCopy"));
+    edNationCopy->setEnabled(false);
+    edNationCopy->setMaximumWidth(48);
+    hl->addWidget(edNationCopy);
+    hl->addWidget(edPlz);
+    hl->addWidget(edOrt, 1);
+    QWidget* beschriftung = plz.labelItem ? plz.labelItem->widget() : nullptr;
+    delete plz.labelItem;
+    delete plz.fieldItem;
+    l->insertRow(zeile, beschriftung, box);
+    connect(edNation->edit, &QLineEdit::textChanged, edNationCopy, [this](const QString& t) { edNationCopy->setText(t.trimmed().toUpper()); });
 }
 
 QLabel* TfmAdresseD::waehrungsName(QFormLayout* l, QWidget* feld, const char* name)

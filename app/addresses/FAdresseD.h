@@ -159,6 +159,10 @@ public:
     TMkEdit *edMatchcode = nullptr, *edNummer = nullptr, *edFirmenname1 = nullptr, *edFirmenname2 = nullptr,
             *edFirmenname3 = nullptr, *edStrasse = nullptr, *edPlz = nullptr, *edOrt = nullptr;
     TStammVerweis* edNation = nullptr;
+    // The nation beside "&Plz/Ort:", as typed.
+    QLineEdit* edNationCopy = nullptr;
+    // "DSGVO-Geprüft": kept hidden.
+    QCheckBox* cbDSGVOGeprueft = nullptr;
     // The salutation, named by its number within the language typed beside it; a chosen one
     // brings its language.
     TStammVerweis *edAnrede = nullptr, *edSprache = nullptr;
@@ -295,6 +299,7 @@ private:
     void euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds);
     // Moves the field of a form row into a box with a label beside it; the label.
     QLabel* waehrungsName(QFormLayout* l, QWidget* feld, const char* name);
+    void plzOrtZeile(QFormLayout* l);
     void enumSchreiben();
     void lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
     void interessentenSeiten(QFormLayout* in, const std::function<QFormLayout*(const char*, const char*)>& seite);

@@ -54,6 +54,11 @@ TEST_F(AdresseDetail, TheRegisterDataThePostBoxAndTheNameShownAreSaved)
     Taste(d->edMassenaussendung, Qt::Key_Space);
     FeldTippe(d->edNation->edit, QStringLiteral("at"));
     EXPECT_EQ(d->edNationPostfach->edit->text(), QStringLiteral("AT")) << "the post box lies in the address's nation";
+    EXPECT_EQ(d->edNationCopy->text(), QStringLiteral("AT")) << "the nation is shown before postcode and town";
+    EXPECT_FALSE(d->edNationCopy->isEnabled());
+    EXPECT_EQ(d->edPlz->maxLength(), 8);
+    EXPECT_EQ(d->edOrt->maxLength(), 30);
+    EXPECT_FALSE(d->cbDSGVOGeprueft->isVisible());
     FeldTippe(d->edGLN, QStringLiteral("9012345000004"));
     FeldTippe(d->edB2BAdressierung, QStringLiteral("b2b@post.example"));
     FeldTippe(d->edFirmenbuchgericht, QStringLiteral("  HG Wien"));
