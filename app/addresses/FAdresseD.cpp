@@ -271,8 +271,11 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     // Numbers are handed out by the address itself: the field only shows it ("AUTO" until then).
     edNummer = new TMkEdit(gx);
     edNummer->setObjectName(QStringLiteral("edNummer"));
+    edNummer->setMaxLength(12);
+    StammGross(edNummer);
     edNummer->setEnabled(false);
     f->addRow(QStringLiteral("Nr.:"), edNummer);
+    connect(edNummer, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
     edFirmenname1 = AdresseFeld(this, dsDataSource, f, "edFirmenname1", "Firmenname_1", "&Name:", 50);
     edFirmenname2 = AdresseFeld(this, dsDataSource, f, "edFirmenname2", "Firmenname_2", "Name &2:", 50);
     edFirmenname3 = AdresseFeld(this, dsDataSource, f, "edFirmenname3", "Firmenname_3", "Name &3:", 50);
@@ -397,6 +400,8 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                         lbLIUIDPruefung, "lbLIUIDPruefung");
     lieferantenHauptseite(li);
     lieferantenSeiten(seite);
+    connect(edKuKtonr, &QLineEdit::textEdited, this, [this] { nummerNachKonto(true); });
+    connect(edLiKtonr, &QLineEdit::textEdited, this, [this] { nummerNachKonto(false); });
     QFormLayout* in = seite("tsInteressent", "&Interessent");
     tsInteressent = in->parentWidget();
     edInWaehrung = verweis(in, dsInteressent, "edInWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
@@ -410,6 +415,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     connect(cbLieferadresse, &QCheckBox::clicked, this, [this] { uidRegelnLieferadresse(); });
     edNation->nachAenderung = [this] {
         edNationNachAenderung();
+        neueRollenNachNation();
         russenAnpassen();
         uidRegelnKunde();
         uidRegelnLieferant();
@@ -624,6 +630,8 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     edSprache->Anzeigen();
     edAnrede->Anzeigen();
     edNummer->setText(a->LNummer().trimmed().isEmpty() ? kAuto : a->LNummer().trimmed());
+    // Numbers are handed out by the address; only the internal administration may set one.
+    SecuritysafeSetEnabled(edNummer, InternerAdmin || InternerAdminAdresseNummer);
     for (TMkDataSource* ds : {dsKunde, dsLieferant, dsInteressent})
         ds->Refresh();
     kontoAnzeigen(dsKunde, edKuKtonr);
@@ -897,6 +905,12 @@ void TfmAdresseD::speichern()
     fImSpeichern = true;
     const auto fertig = qScopeGuard([this] { fImSpeichern = false; });
     dsDataSource->Restore();
+    // The number field holds "AUTO" until the address has a number.
+    QString nummer = edNummer->text().trimmed().toUpper();
+    if (nummer == kAuto)
+        nummer.clear();
+    if (nummer != GetAdresse()->LNummer().trimmed())
+        GetAdresse()->SNummer(nummer);
     auto rolle = [](TMkDataSource* ds, QCheckBox* box, TStammVerweis* w, TStammVerweis* zb, std::vector<TStammVerweis*> vl) {
         TAdresseRolle r;
         r.rec = ds->GetDataRec();
@@ -1232,6 +1246,56 @@ void TfmAdresseD::edNationNachAenderung()
     edSprache->Aufloesen(false);
     if (edSprache->nachAenderung)
         edSprache->nachAenderung();
+}
+
+void TfmAdresseD::neueRollenNachNation()
+{
+    // Roles not stored yet follow the nation: its currency, and for customer and vendor the VAT
+    // nation; stored roles keep theirs.
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    if (!n)
+        return;
+    TBaseWaehrung* w = n->LWaehrung();
+    const struct {
+        TMkDataSource* ds;
+        TStammVerweis* waehrung;
+        TStammVerweis* mwstNation;
+    } rollen[] = {{dsKunde, edKuWaehrung, edKuMwstNation}, {dsLieferant, edLiWaehrung, edLiMwstNation}, {dsInteressent, edInWaehrung, nullptr}};
+    for (const auto& r : rollen) {
+        if (!r.ds->insertAtSave())
+            continue;
+        if (w && r.waehrung) {
+            r.waehrung->Setzen(std::unique_ptr<TRecord>(w->CreateCopy()));
+            if (r.waehrung->nachAenderung)
+                r.waehrung->nachAenderung();
+        }
+        if (r.mwstNation) {
+            r.mwstNation->edit->setText(edNation->edit->text().trimmed().toUpper());
+            r.mwstNation->Aufloesen(false);
+        }
+    }
+}
+
+void TfmAdresseD::nummerNachKonto(bool kunde)
+{
+    // With data exchange the address is known by its partner's account number: a stored role's
+    // new account number becomes the address's number as it is typed.
+    if (!sharedMandantSysEinst || !sharedMandantSysEinst->DatenaustauschOO())
+        return;
+    QLineEdit* ed = kunde ? edKuKtonr : edLiKtonr;
+    QWidget* seite = kunde ? tsKundenAdresse : tsLieferantenAdresse;
+    TMkDataSource* ds = kunde ? dsKunde : dsLieferant;
+    if (!ed->isVisible() || pcAdresse->currentWidget() != seite || ds->insertAtSave())
+        return;
+    const QString nummer = ForigAdresse ? ForigAdresse->LNummer().trimmed() : GetAdresse()->LNummer().trimmed();
+    const QString lieferantKonto = ForigLieferant ? ForigLieferant->LKtonr().trimmed() : QString();
+    bool folgen;
+    if (kunde)
+        folgen = nummer.isEmpty() || nummer != lieferantKonto;
+    else
+        folgen = !(ForigKunde && ForigKunde->fAdresse_ID != 0) || nummer == lieferantKonto;
+    if (folgen)
+        edNummer->setText(ed->text().trimmed());
 }
 
 void TfmAdresseD::edAnredeNachAenderung()

@@ -76,6 +76,9 @@ public:
     void edPlzExit();
     // Leaving the nation: a new address without language takes the nation's.
     void edNationNachAenderung();
+    void neueRollenNachNation();
+    // An account number typed for a stored customer (vendor) as the address's number, with data exchange.
+    void nummerNachKonto(bool kunde);
     // A salutation found brings its language.
     void edAnredeNachAenderung();
     void cbKundeClick();

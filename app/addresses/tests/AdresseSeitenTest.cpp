@@ -12,6 +12,7 @@
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QScopeGuard>
@@ -812,6 +813,65 @@ TEST_F(AdresseSeiten, WithDataExchangeANewAddressTakesItsAccountNumber)
         ASSERT_NE(id, 0);
         EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), QString::fromLatin1(fall.konto));
     }
+}
+
+// With data exchange a stored customer's new account number is typed into the address's number
+// too; without it the number stays. Only the internal administration may type a number itself.
+TEST_F(AdresseSeiten, AStoredCustomersAccountNumberBecomesTheAddressNumberWithDataExchange)
+{
+    struct Zurueck {
+        TSharedMandantSysEinst* alt = sharedMandantSysEinst;
+        ~Zurueck()
+        {
+            sharedMandantSysEinst = alt;
+            InternerAdmin = false;
+        }
+    } zurueck;
+    struct Einst : TSharedMandantSysEinst {
+        bool DatenaustauschOO() const override { return true; }
+    } einst;
+    for (bool austausch : {false, true}) {
+        SCOPED_TRACE(austausch);
+        sharedMandantSysEinst = austausch ? &einst : zurueck.alt;
+        const QString mc = austausch ? QStringLiteral("AUSTAUSCH") : QStringLiteral("OHNEAUS");
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            ausfuellen(d, mc, false);
+            FeldTippe(d->edKuKtonr, austausch ? QStringLiteral("5001") : QStringLiteral("6001"));
+            EXPECT_FALSE(d->edNummer->isEnabled()) << "the address hands out its number";
+            Ok();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(0, host, true);
+        const int32_t id = adresseVon(mc);
+        ASSERT_NE(id, 0);
+        const QString vorher = StammRecordZuIDAdresse(id)->LNummer().trimmed();
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+            FeldTippe(d->edKuKtonr, austausch ? QStringLiteral("5002") : QStringLiteral("6002"));
+            EXPECT_EQ(d->edNummer->text(), austausch ? QStringLiteral("5002") : vorher);
+            Ok();
+        });
+        TfmAdresseD::Zeigen(id, host);
+        EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), austausch ? QStringLiteral("5002") : vorher);
+        EXPECT_EQ(rolle<TKunde>(id)->LKtonr().trimmed(), austausch ? QStringLiteral("5002") : QStringLiteral("6002"));
+    }
+    // In the internal administration the number field takes a number of its own.
+    InternerAdmin = true;
+    const int32_t id = adresseVon(QStringLiteral("OHNEAUS"));
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        ASSERT_TRUE(d->edNummer->isEnabled());
+        FeldTippe(d->edNummer, QStringLiteral("a-77"));
+        Ok();
+    });
+    TfmAdresseD::Zeigen(id, host);
+    EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), QStringLiteral("A-77"));
 }
 
 } // namespace
