@@ -405,6 +405,11 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     QFormLayout* in = seite("tsInteressent", "&Interessent");
     tsInteressent = in->parentWidget();
     edInWaehrung = verweis(in, dsInteressent, "edInWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
+    edInEuroumst = rollenEnum(in, dsInteressent, "edInEuroumst", "Euroumst.:", EIDTAutoEuro,
+                              [](TRecord* r) { return &static_cast<TInteressent*>(r)->fWaehrung_Auto_ID; }, 5);
+    edInKreditlimit = betragFeld(this, dsInteressent, in, "edInKreditlimit", nullptr, "Kreditlimit:");
+    lbInKreditlimitWaehrung = waehrungsName(in, edInKreditlimit, "lbInKreditlimitWaehrung");
+    edInWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
     edINUIDNummer = uidFeld(in, dsInteressent, "edINUIDNummer", "UID-Nr:", "Adresse_UIDNR_ID", &sbINUIDNrPruefung,
                             "sbINUIDNrPruefung", lbINUIDNrPruefung, "lbINUIDNrPruefung");
     interessentenSeiten(in, seite);
@@ -1585,7 +1590,7 @@ void TfmAdresseD::zessionAnzeigen()
 
 void TfmAdresseD::euroumstAnpassen()
 {
-    for (auto [waehrung, euro] : {std::pair {edKuWaehrung, edKuEuroumst}, {edLiWaehrung, edLiEuroumst}}) {
+    for (auto [waehrung, euro] : {std::pair {edKuWaehrung, edKuEuroumst}, {edLiWaehrung, edLiEuroumst}, {edInWaehrung, edInEuroumst}}) {
         auto* w = static_cast<TBaseWaehrung*>(waehrung->Record());
         QWidget* zeile = euro->parentWidget();
         if (auto* l = qobject_cast<QFormLayout*>(zeile->parentWidget()->layout()))
@@ -1962,14 +1967,15 @@ void TfmAdresseD::seitenAnzeigen()
     edKuKVLimit->SetAsCurrency(LayoutCurrencyContext() ? GetKunde()->LKV_Limit() : Currency());
     edKuKreditlimit->SetAsCurrency(LayoutCurrencyContext() ? GetKunde()->LKreditlimit() : Currency());
     edLiLimit->SetAsCurrency(LayoutCurrencyContext() ? GetLieferant()->LKreditlimit() : Currency());
-    for (QWidget* e : {static_cast<QWidget*>(edKuKreditlimit), static_cast<QWidget*>(edLiLimit)})
+    edInKreditlimit->SetAsCurrency(LayoutCurrencyContext() ? GetInteressent()->LKreditlimit() : Currency());
+    for (QWidget* e : {static_cast<QWidget*>(edKuKreditlimit), static_cast<QWidget*>(edLiLimit), static_cast<QWidget*>(edInKreditlimit)})
         e->setEnabled(LayoutCurrencyContext() != nullptr);
     enumAnzeigen();
     zessionAnzeigen();
     euroumstAnpassen();
     waehrungSperren();
     const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
-    for (QLabel* l : {lbKuKreditlimitWaehrung, lbKuKVLimitWaehrung, lbLiLimitWaehrung})
+    for (QLabel* l : {lbKuKreditlimitWaehrung, lbKuKVLimitWaehrung, lbLiLimitWaehrung, lbInKreditlimitWaehrung})
         l->setText(inland ? inland->Bezeichnung.trimmed() : QString());
     rbInFirma->setChecked(GetInteressent()->fIstFirma);
     rbInPrivat->setChecked(!GetInteressent()->fIstFirma);
@@ -1995,6 +2001,7 @@ void TfmAdresseD::seitenSchreiben()
         };
         limit(GetKunde(), edKuKreditlimit);
         limit(GetLieferant(), edLiLimit);
+        limit(GetInteressent(), edInKreditlimit);
     }
     enumSchreiben();
     GetInteressent()->fIstFirma = rbInFirma->isChecked();

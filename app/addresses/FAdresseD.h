@@ -253,6 +253,10 @@ public:
                   *edInTour = nullptr, *edInLieferbed = nullptr, *edInPreisliste = nullptr, *edInVertreter1 = nullptr,
                   *edInVertreter2 = nullptr, *edInZahlungsbed = nullptr, *edInHausbank = nullptr;
     TMkEdit* edInABC = nullptr;
+    // "Euroumst.:" beside a former euro-area currency, and the credit limit in the home currency named beside it.
+    TMkEdit* edInEuroumst = nullptr;
+    TMkNumericEdit* edInKreditlimit = nullptr;
+    QLabel* lbInKreditlimitWaehrung = nullptr;
     TMkNumericEdit *edInProvision1 = nullptr, *edInProvision2 = nullptr, *edInRabatt1 = nullptr, *edInRabatt2 = nullptr;
     QRadioButton *rbInFirma = nullptr, *rbInPrivat = nullptr;
 

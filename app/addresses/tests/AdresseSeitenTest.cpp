@@ -655,6 +655,12 @@ TEST_F(AdresseSeiten, TheEmployerNumberMarkersKeepTheNumberBesideThem)
 
 TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
 {
+    // The credit limit is kept in the client's two currencies.
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    TMandantInlandDatenbank quelle;
+    MandantMitWaehrung(quelle, w.fID);
+    const auto frei = qScopeGuard([] { FreeMandantInland(); });
     ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
         QApplication::setActiveWindow(d);
@@ -672,6 +678,9 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
         EXPECT_EQ(d->edInProvision1->GetAsCurrency(), Currency(5));
         FeldTippe(d->edInPreisliste->edit, QStringLiteral("2"));
         FeldTippe(d->edInABC, QStringLiteral("b"));
+        ASSERT_TRUE(d->edInKreditlimit->isEnabled());
+        FeldTippe(d->edInKreditlimit, QStringLiteral("3000"));
+        EXPECT_FALSE(d->lbInKreditlimitWaehrung->text().isEmpty()) << "the home currency beside the limit";
         seite(d, d->tsInDetail);
         EXPECT_TRUE(d->rbInFirma->isChecked()) << "a prospect is a company unless told otherwise";
         Taste(d->rbInPrivat, Qt::Key_Space);
@@ -686,6 +695,8 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
     EXPECT_EQ(int32_t(i->fGruppe_ID), gruppe);
     EXPECT_EQ(int32_t(i->fPreisliste_ID), preisliste);
     EXPECT_FALSE(bool(i->fIstFirma));
+    EXPECT_EQ(i->LKreditlimit(), Currency(3000));
+    EXPECT_EQ(i->LKreditlimit_Alternativ(), Currency(3000));
 
     ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
@@ -697,6 +708,7 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
         EXPECT_EQ(d->edKuVertreter1->edit->text(), QStringLiteral("7"));
         EXPECT_EQ(d->edKuProvision1->GetAsCurrency(), Currency(5));
         EXPECT_EQ(d->edKuABC->text(), QStringLiteral("B"));
+        EXPECT_EQ(d->edKuKreditlimit->GetAsCurrency(), Currency(3000));
         EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the VAT nation is the address's";
         EXPECT_TRUE(d->rbKuPrivat->isChecked());
         FeldTippe(d->edKuZahlungsbed->edit, QStringLiteral("1"));
