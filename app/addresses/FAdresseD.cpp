@@ -20,6 +20,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/records/SSMkAccSchema.h"
@@ -635,6 +636,14 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     edSprache->Anzeigen();
     edAnrede->Anzeigen();
     edNummer->setText(a->LNummer().trimmed().isEmpty() ? kAuto : a->LNummer().trimmed());
+    // When and by whom the address was created, on the detail pages of each role.
+    const QDate angelegt = a->LAnlagedatum().ToDate();
+    QString anlage = angelegt.isValid() && angelegt.year() > 1 ? angelegt.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (a->fBenutzer_ID != 0)
+        if (auto b = StammRecordZuID(TSBenutzer::StaticClass(), a->fBenutzer_ID))
+            anlage += u' ' + static_cast<TSBenutzer*>(b.get())->LName().trimmed();
+    for (QLineEdit* e : {edKuAnlage, edLiAnlage, edInAnlage})
+        e->setText(anlage.trimmed());
     // Numbers are handed out by the address; only the internal administration may set one.
     SecuritysafeSetEnabled(edNummer, InternerAdmin || InternerAdminAdresseNummer);
     for (TMkDataSource* ds : {dsKunde, dsLieferant, dsInteressent})
@@ -1626,6 +1635,16 @@ void TfmAdresseD::euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds)
     waehrungSperren();
 }
 
+QLineEdit* TfmAdresseD::anlageFeld(QFormLayout* l, const char* name)
+{
+    auto* e = new QLineEdit(pnClient);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    l->addRow(QStringLiteral("Anlage:"), e);
+    return e;
+}
+
 void TfmAdresseD::plzOrtZeile(QFormLayout* l)
 {
     // Postcode and town share the row behind a display of the nation they belong to.
@@ -1738,6 +1757,7 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
 
     QFormLayout* d2 = seite("tsKuDetail2", "Detail &2");
     tsKuDetail2 = d2->parentWidget();
+    edKuAnlage = anlageFeld(d2, "edKuAnlage");
     for (int i = 0; i < 4; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         edKuText[i] = rollenFeld<TMkEdit>(this, dsKunde, d2, ("edKuText" + n).constData(), ("Text_" + n).constData(),
@@ -1864,6 +1884,7 @@ void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*
 {
     QFormLayout* d1 = seite("tsLiDetail1", "Detail &1");
     tsLiDetail1 = d1->parentWidget();
+    edLiAnlage = anlageFeld(d1, "edLiAnlage");
     auto& vl = fLiVerweise;
     klassifikation<TLieferant, TfmLIBrancheB, TfmLIGebietB, TfmLIGruppeB, TfmLIVersandartB>(
         vl, d1, dsLieferant, "edLi", false, false, edLiBranche, edLiGebiet, edLiGruppe, edLiVersandart, edLiTour, edLiABC);
@@ -1949,6 +1970,7 @@ void TfmAdresseD::interessentenSeiten(QFormLayout* in, const std::function<QForm
 
     QFormLayout* d = seite("tsInDetail", "Detail");
     tsInDetail = d->parentWidget();
+    edInAnlage = anlageFeld(d, "edInAnlage");
     std::tie(rbInPrivat, rbInFirma) = privatFirma(this, d, "rbInPrivat", "rbInFirma", true);
     nbInMerkmale = merkmaleKnopf(d, dsInteressent, "nbInMerkmale", "IN-Merkmale...");
 }

@@ -255,6 +255,8 @@ public:
     TMkEdit* edInABC = nullptr;
     // "Euroumst.:" beside a former euro-area currency, and the credit limit in the home currency named beside it.
     TMkEdit* edInEuroumst = nullptr;
+    // "Anlage:": creation date and user of the address, on customer Detail 2, vendor Detail 1 and the prospect's Detail.
+    QLineEdit *edKuAnlage = nullptr, *edLiAnlage = nullptr, *edInAnlage = nullptr;
     TMkNumericEdit* edInKreditlimit = nullptr;
     QLabel* lbInKreditlimitWaehrung = nullptr;
     TMkNumericEdit *edInProvision1 = nullptr, *edInProvision2 = nullptr, *edInRabatt1 = nullptr, *edInRabatt2 = nullptr;
@@ -307,6 +309,7 @@ private:
     // Moves the field of a form row into a box with a label beside it; the label.
     QLabel* waehrungsName(QFormLayout* l, QWidget* feld, const char* name);
     void plzOrtZeile(QFormLayout* l);
+    QLineEdit* anlageFeld(QFormLayout* l, const char* name);
     void enumSchreiben();
     void lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
     void interessentenSeiten(QFormLayout* in, const std::function<QFormLayout*(const char*, const char*)>& seite);

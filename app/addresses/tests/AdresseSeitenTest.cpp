@@ -862,6 +862,12 @@ TEST_F(AdresseSeiten, AStoredCustomersAccountNumberBecomesTheAddressNumberWithDa
             auto* d = static_cast<TfmAdresseD*>(f);
             QApplication::setActiveWindow(d);
             QApplication::processEvents();
+            const QString angelegt = StammRecordZuIDAdresse(id)->LAnlagedatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+            EXPECT_FALSE(angelegt.isEmpty());
+            for (QLineEdit* e : {d->edKuAnlage, d->edLiAnlage, d->edInAnlage}) {
+                EXPECT_TRUE(e->text().startsWith(angelegt)) << e->text().toStdString();
+                EXPECT_TRUE(e->isReadOnly());
+            }
             d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
             FeldTippe(d->edKuKtonr, austausch ? QStringLiteral("5002") : QStringLiteral("6002"));
             EXPECT_EQ(d->edNummer->text(), austausch ? QStringLiteral("5002") : vorher);
