@@ -30,6 +30,7 @@
 #include "app/masterdata/FAdresseBank.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FLieferantB.h"
@@ -1915,11 +1916,17 @@ void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*
     });
     connect(cbLiKeineGKK, &QCheckBox::clicked, this, [this] { fDienstgeber.KeineClick(); });
     connect(edLiDienstgebernr, &QLineEdit::editingFinished, this, [this] { fDienstgeber.Verlassen(); });
-    // The social-insurance queries come with the payment subsystem.
+    // The contractor list is asked with the client's own VAT and employer numbers.
     connect(nbLiDGPruefen, &QPushButton::clicked, this, [this] {
         TApplication::Instance().Guard(this, [this] {
             fDienstgeber.Verlassen();
-            NichtVerfuegbar(QStringLiteral("Dienstgebernummer prüfen"));
+            if (!TfmFirmaD::SVAbfrage())
+                return NichtVerfuegbar(QStringLiteral("Dienstgebernummer prüfen"));
+            const auto firma = TFirma::CreateAndInit();
+            const QString eigeneUID = firma ? firma->LUID_Nummer().trimmed() : QString();
+            const QString eigeneDGN = firma ? firma->LDienstgebernummer().trimmed() : QString();
+            UiServices().MessageDlg(TfmFirmaD::SVPruefen(eigeneUID, eigeneDGN, edLiDienstgebernr->text(), edLiUidNr->edit->text().trimmed()),
+                                    mtInformation, mbOK, 0);
         });
     });
 

@@ -6,6 +6,7 @@
 
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FKundeAusdruckeD.h"
+#include "app/masterdata/FFirmaD.h"
 #include "app/printing/forms/FFormular.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -631,6 +632,16 @@ TEST_F(AdresseSeiten, TheEmployerNumberMarkersKeepTheNumberBesideThem)
     const int32_t id = adresseVon(QStringLiteral("DIENST"));
     ASSERT_NE(id, 0);
     EXPECT_EQ(rolle<TLieferant>(id)->LDienstgebernummer().trimmed(), QStringLiteral("EPU")) << "the marker is stored";
+    TBaseHausfinanzamt hf;
+    hf.Init();
+    hf.SNation_Code(QStringLiteral("AT"));
+    hf.SUID_Nummer(QStringLiteral("ATU12345678"));
+    hf.GetPB()->Insert();
+    ASSERT_EQ(hf.GetPB()->status(), 0);
+    firma([&](TFirma& f) {
+        f.fHausfinanzamt_ID = hf.fID;
+        f.SDienstgebernummer(QStringLiteral("4711"));
+    });
     ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
         EXPECT_TRUE(d->cbLiEPU->isChecked()) << "a stored marker ticks its box";
@@ -638,12 +649,31 @@ TEST_F(AdresseSeiten, TheEmployerNumberMarkersKeepTheNumberBesideThem)
         seite(d, d->tsLiDetail2);
         FeldTippe(d->edLiMatchcode, QStringLiteral("DIENST-LI"));
         EXPECT_EQ(d->edLiDienstgebernr->text(), QStringLiteral("EPU"));
-        // Without a marker the social-insurance check can be asked for; it is not there yet and says so.
+        // Without a marker the social-insurance check asks the contractor list twice with the
+        // client's own numbers: the vendor's employer number (digits only) and its VAT id.
         Taste(d->cbLiEPU, Qt::Key_Space);
         EXPECT_TRUE(d->nbLiDGPruefen->isEnabled());
+        FeldTippe(d->edLiDienstgebernr, QStringLiteral("98/76-5"));
+        d->edLiUidNr->edit->setText(QStringLiteral("ATU13585627"));
+        QStringList gefragt;
+        const auto programm = TfmFirmaD::SVAbfrage();
+        ASSERT_TRUE(bool(programm)) << "the program installs the query";
+        const auto zurueck = qScopeGuard([&] { TfmFirmaD::SVAbfrage() = programm; });
+        TfmFirmaD::SVAbfrage() = [&](const QString& uid, const QString& dgn, const QString& nummer, bool istUID) {
+            gefragt << uid + u'|' + dgn + u'|' + nummer + u'|' + (istUID ? u'U' : u'D');
+            return istUID ? QStringLiteral("UID bekannt") : QStringLiteral("DGN unbekannt");
+        };
+        ui.services.ExpectMessage(QStringLiteral("DGN unbekannt\r\n\r\nUID bekannt"), mrOk);
+        Taste(d->nbLiDGPruefen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edLiDienstgebernr->text(), QStringLiteral("98765"));
+        EXPECT_EQ(gefragt, (QStringList {QStringLiteral("ATU12345678|4711|98765|D"), QStringLiteral("ATU12345678|4711|ATU13585627|U")}));
+        // Without the query the check says it is not there.
+        TfmFirmaD::SVAbfrage() = nullptr;
         ui.services.ExpectMessage(QStringLiteral("nicht verfügbar"), mrOk);
         Taste(d->nbLiDGPruefen, Qt::Key_Space);
         EXPECT_EQ(ui.services.Pending(), 0);
+        d->edLiUidNr->edit->clear();
         Taste(d->cbLiEPU, Qt::Key_Space);
         Ok();
         QTest::keyClick(d, Qt::Key_Escape);
