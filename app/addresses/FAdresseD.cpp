@@ -408,7 +408,8 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     tsInteressent = in->parentWidget();
     edInWaehrung = verweis(in, dsInteressent, "edInWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edInEuroumst = rollenEnum(in, dsInteressent, "edInEuroumst", "Euroumst.:", EIDTAutoEuro,
-                              [](TRecord* r) { return &static_cast<TInteressent*>(r)->fWaehrung_Auto_ID; }, 5);
+                              [](TRecord* r) { return &static_cast<TInteressent*>(r)->fWaehrung_Auto_ID; }, 5,
+                              [this] { euroumstGewaehlt(edInEuroumst, dsInteressent); });
     edInKreditlimit = betragFeld(this, dsInteressent, in, "edInKreditlimit", nullptr, "Kreditlimit:");
     lbInKreditlimitWaehrung = waehrungsName(in, edInKreditlimit, "lbInKreditlimitWaehrung");
     edInWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
@@ -1612,7 +1613,8 @@ void TfmAdresseD::waehrungSperren()
 {
     // A currency switched over to the euro stays as it is; only the lock set here is lifted again.
     for (auto [w, gesperrt] : {std::pair {edKuWaehrung, GetKunde()->fWaehrung_1_ID != 0 && GetKunde()->LWaehrung_Auto_Umstellung()},
-                               {edLiWaehrung, GetLieferant()->fWaehrung_1_ID != 0 && GetLieferant()->LWaehrung_Auto_Umstellung()}}) {
+                               {edLiWaehrung, GetLieferant()->fWaehrung_1_ID != 0 && GetLieferant()->LWaehrung_Auto_Umstellung()},
+                               {edInWaehrung, GetInteressent()->fWaehrung_1_ID != 0 && GetInteressent()->LWaehrung_Auto_Umstellung()}}) {
         if (gesperrt) {
             w->edit->setEnabled(false);
             w->edit->setProperty("euroGesperrt", true);
@@ -1631,8 +1633,10 @@ void TfmAdresseD::euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds)
         return;
     if (ds == dsKunde)
         GetKunde()->fWaehrung_Auto_ID = id;
-    else
+    else if (ds == dsLieferant)
         GetLieferant()->fWaehrung_Auto_ID = id;
+    else
+        GetInteressent()->fWaehrung_Auto_ID = id;
     waehrungSperren();
 }
 
@@ -2110,7 +2114,8 @@ TStammVerweis* TfmAdresseD::uidFeld(QFormLayout* l, TMkDataSource* ds, const cha
         connect(*pruefen, &QPushButton::clicked, this,
                 [this, v] { TApplication::Instance().Guard(this, [v] { UIDNummerOnlinePruefen(v->edit->text()); }); });
     }
-    label = new QLabel(v->edit->parentWidget());
+    // The role fields' check state reads its own name until a number is shown.
+    label = new QLabel(pruefen ? QStringLiteral("UIDNrPrüfung") : QString(), v->edit->parentWidget());
     label->setObjectName(QString::fromLatin1(lbName));
     zeile->insertWidget(pruefen ? 2 : 1, label);
     QLabel* lb = label;

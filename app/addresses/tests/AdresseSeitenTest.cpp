@@ -702,6 +702,13 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
         EXPECT_TRUE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsInDetail)));
         seite(d, d->tsInteressent);
         FeldTippe(d->edInWaehrung->edit, QStringLiteral("EUR"));
+        // As for the customer, switching the prospect to the euro now locks its currency.
+        const QString euroVorher = d->edInEuroumst->text();
+        for (auto [euro, frei] : {std::pair {"J", false}, {"N", true}}) {
+            FeldTippe(d->edInEuroumst, QString::fromLatin1(euro));
+            EXPECT_EQ(d->edInWaehrung->edit->isEnabled(), frei) << euro;
+        }
+        FeldTippe(d->edInEuroumst, euroVorher);
         FeldTippe(d->edInGruppe->edit, QStringLiteral("2"));
         FeldTippe(d->edInVertreter1->edit, QStringLiteral("7"));
         EXPECT_EQ(d->edInVertreter1->beschreibung->text(), QStringLiteral("SIEBEN")) << "a prospect names its match code";
