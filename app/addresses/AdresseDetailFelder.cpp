@@ -22,6 +22,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -118,6 +119,9 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
                 edFAnsprechpartner->Waehlen();
         });
     });
+    cbDSGVOGeprueft = new QCheckBox(QStringLiteral("DSGVO-Geprüft"), pnClient);
+    cbDSGVOGeprueft->setObjectName(QStringLiteral("cbDSGVOGeprueft"));
+    cbDSGVOGeprueft->setVisible(false);
     edMassenaussendung = new TMkCheckBox(QStringLiteral("Massenaussendung erlaubt"), pnClient);
     edMassenaussendung->setObjectName(QStringLiteral("edMassenaussendung"));
     edMassenaussendung->Data()->SetDataSource(dsDataSource);

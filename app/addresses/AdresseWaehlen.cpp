@@ -1,16 +1,25 @@
 #include "app/addresses/AdresseWaehlen.h"
 
+#include "app/addresses/FAdresseD.h"
+#include "app/masterdata/FAnsprechpartner.h"
 #include "app/shell/FWaehlen.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/Application.h"
+#include "base/utils/PhoneUtils.h"
 #include "base/utils/Registry.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 
 TTelEinstellung TelEinstellungLesen()
 {
@@ -79,4 +88,72 @@ void AdresseNummerWaehlen(QWidget* main, const QString& nummer, const QString& n
     }
     if (!TelLinkOeffnen()(QStringLiteral("tel://") + n))
         UiServices().MessageDlg(QStringLiteral("Die Nummer %1 konnte nicht gewählt werden.").arg(n), mtWarning, mbOKOnly, 0);
+}
+
+QString TapiWaehlNummer(const QString& nummer, const TTapi& tapi)
+{
+    // The canonical parts go in with their bounds, so that the own country and area drop out.
+    QString cc, ac, sub, sa, nm;
+    const QString n = ParseCanonicalNumber(nummer, cc, ac, sub, sa, nm) ? BuildCanonicalNumber(cc, ac, sub, QString(), QString()) : nummer;
+    return TranslateNumber(n, tapi.Landesvorwahl(), tapi.Ortsvorwahl());
+}
+
+void TelefonnummerInfo(const QString& nummer, QString& info, QString& waehlbar, const TTapi* tapi)
+{
+    if (!tapi) {
+        info = QStringLiteral("no TAPI");
+        waehlbar.clear();
+        return;
+    }
+    QString cc, ac, sub, sa, nm;
+    const bool kanonisch = ParseCanonicalNumber(nummer, cc, ac, sub, sa, nm);
+    waehlbar = TapiWaehlNummer(nummer, *tapi);
+    info = QStringLiteral("CC: ") + tapi->Landesvorwahl() + QStringLiteral(" AC: ") + tapi->Ortsvorwahl() + QStringLiteral("\r\n")
+           + QStringLiteral("Canonical ") + (kanonisch ? QStringLiteral("ja") : QStringLiteral("nein")) + QStringLiteral(" cc: ") + cc
+           + QStringLiteral(" ac: ") + ac + QStringLiteral(" sub: ") + sub + QStringLiteral(" sa: ") + sa + QStringLiteral(" nm: ") + nm
+           + QStringLiteral("\r\n") + QStringLiteral("dial: \"") + waehlbar + QStringLiteral("\"");
+}
+
+void TelefonnummerInfo(const QString& nummer, QString& info, QString& waehlbar)
+{
+    // The process's telephony counts only while its line is open; the tel: link stand-in never is.
+    const TTapi& tapi = FWaehlen::Tapi();
+    TelefonnummerInfo(nummer, info, waehlbar, tapi.LineActive() ? &tapi : nullptr);
+}
+
+void ZeigeAnsprechpartner(const TBaseAdresse& adresse, TBaseAnsprechpartner* ansprechpartner, TFormBase* aufrufer)
+{
+    if (aufrufer && !aufrufer->IsModal()) {
+        auto* b = static_cast<TfmAnsprechpartnerB*>(
+            TFormBaseBrowse::CreateAsMDIChildInvisible(TFormClass::Of<TfmAnsprechpartnerB>(), TApplication::Instance().MainForm()));
+        b->SetfuerAdresse(&adresse);
+        b->Show();
+        if (ansprechpartner)
+            b->lvData->AlignList(b->GetKeyNo(), ansprechpartner->ExtractToKeyBuffer(uint8_t(b->GetKeyNo())));
+        aufrufer->AddDependentChild(b);
+        return;
+    }
+    std::unique_ptr<TfmAnsprechpartnerB> b(TFormBaseBrowse::CreateAsSelect<TfmAnsprechpartnerB>(TApplication::Instance().MainForm(), bsBrowse));
+    b->SetfuerAdresse(&adresse);
+    if (ansprechpartner)
+        b->SetKeyBuffer(ansprechpartner->ExtractToKeyBuffer(uint8_t(b->GetKeyNo())));
+    b->ShowModalByKeySelect(QRect());
+}
+
+TfmAdresseD* ZeigeAdresse(const TBaseAdresse& adresse, TFormBase* aufrufer)
+{
+    const bool modeless = aufrufer && !aufrufer->IsModal();
+    TfmAdresseD* d = modeless ? TFormBaseDetail::CreateModless<TfmAdresseD>(aufrufer, aufrufer)
+                              : TFormBaseDetail::CreateForParent<TfmAdresseD>(TApplication::Instance().MainForm(), nullptr);
+    std::unique_ptr<TfmAdresseD> modal(modeless ? nullptr : d);
+    if (modeless)
+        aufrufer->AddDependentChild(d);
+    int8_t k = 0;
+    TBaseAdresse::MakeKeyID(k, d->keyBuffer, adresse.fID);
+    d->keyNo = uint8_t(k);
+    QScreen* bildschirm = aufrufer && aufrufer->screen() ? aufrufer->screen() : QGuiApplication::primaryScreen();
+    if (bildschirm)
+        d->SetTopLeftPt(bildschirm->availableGeometry().bottomRight());
+    d->ShowData(dmChange);
+    return modeless ? d : nullptr;
 }

@@ -2,6 +2,8 @@
 // Dialling a telephone number of an address or contact person: with the user's telephony
 // settings on, through a configured program (the number as one argument of its own, never
 // through a shell) or a tel: link handed to the desktop; otherwise through the call window.
+// Also how the telephony interface would dial a number, and the windows that show a calling
+// party: its address or its contact persons.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -11,6 +13,9 @@
 class QWidget;
 class TBaseAdresse;
 class TBaseAnsprechpartner;
+class TFormBase;
+class TTapi;
+class TfmAdresseD;
 
 // The user's telephony settings ("UseTel", "UseTelCommand", "UseTelParam"); missing values keep
 // the defaults, the parameter is read only with a command.
@@ -35,3 +40,18 @@ std::function<bool(const QString& url)>& TelLinkOeffnen();
 // Dials the number with the installation's dial prefix in front.
 void AdresseNummerWaehlen(QWidget* main, const QString& nummer, const QString& name, const TBaseAdresse* adresse,
                           const TBaseAnsprechpartner* ansprechpartner);
+
+// How the telephony interface dials the number from its own location: a canonical number
+// ("+CC (AC) SUB") by its parts, any other as written, both translated.
+QString TapiWaehlNummer(const QString& nummer, const TTapi& tapi);
+// The telephony interface's view of the number: its location, the canonical parse and the number
+// it would dial; without an active telephony interface "no TAPI" and no number.
+void TelefonnummerInfo(const QString& nummer, QString& info, QString& waehlbar, const TTapi* tapi);
+void TelefonnummerInfo(const QString& nummer, QString& info, QString& waehlbar);
+
+// The contact persons of the address with the list on the contact person: beside a window that is
+// not modal as its dependent list window, else as a modal list.
+void ZeigeAnsprechpartner(const TBaseAdresse& adresse, TBaseAnsprechpartner* ansprechpartner, TFormBase* aufrufer);
+// The address dialog at the bottom right of the caller's screen: beside a window that is not
+// modal as its dependent window (returned), else modal (none returned).
+TfmAdresseD* ZeigeAdresse(const TBaseAdresse& adresse, TFormBase* aufrufer);

@@ -1,5 +1,6 @@
 #include "app/addresses/AdressenInstallieren.h"
 
+#include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/BelegarchivRelationHelper.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
@@ -44,12 +45,14 @@ void AdressenInstallieren()
     };
     lieferanten.opBearbeiten = [](const TBaseKonto& konto) { AdresseOPBearbeiten(konto.fID, TApplication::Instance().MainForm()); };
     OPEditorAdresseAendern = [](int32_t adresseID) { TfmAdresseD::Zeigen(adresseID, TApplication::Instance().MainForm()); };
-    // The call window shows a calling contact person among the address's contact persons, else the address.
+    // The call window shows a calling contact person among the address's contact persons, else the
+    // address; both beside the call window, which is their caller.
     FWaehlen::AdresseZeigen() = [](TAdresse& adresse, TAnsprechpartner* ansprechpartner) {
+        TFormBase* aufrufer = FWaehlen::Fenster() ? static_cast<TFormBase*>(FWaehlen::Fenster()) : TApplication::Instance().MainForm();
         if (ansprechpartner)
-            AnsprechpartnerZeigen(adresse, TApplication::Instance().MainForm());
+            ZeigeAnsprechpartner(adresse, ansprechpartner, aufrufer);
         else
-            TfmAdresseD::Zeigen(adresse.fID, TApplication::Instance().MainForm());
+            ZeigeAdresse(adresse, aufrufer);
     };
 
     // The account search is the chooser of every account field.

@@ -20,6 +20,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/records/SSMkAccSchema.h"
@@ -29,6 +30,7 @@
 #include "app/masterdata/FAdresseBank.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FLieferantB.h"
@@ -266,22 +268,26 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     auto* gx = new QWidget(pnClient);
     gx->setObjectName(QStringLiteral("gxAdresse"));
     auto* f = new QFormLayout(gx);
-    edMatchcode = AdresseFeld(this, dsDataSource, f, "edMatchcode", "Matchcode", "&Matchcode:", 20);
+    edMatchcode = AdresseFeld(this, dsDataSource, f, "edMatchcode", "Matchcode", "Matc&hcode:", 20);
     StammGross(edMatchcode);
     // Numbers are handed out by the address itself: the field only shows it ("AUTO" until then).
     edNummer = new TMkEdit(gx);
     edNummer->setObjectName(QStringLiteral("edNummer"));
+    edNummer->setMaxLength(12);
+    StammGross(edNummer);
     edNummer->setEnabled(false);
-    f->addRow(QStringLiteral("N&ummer:"), edNummer);
+    f->addRow(QStringLiteral("Nr.:"), edNummer);
+    connect(edNummer, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
     edFirmenname1 = AdresseFeld(this, dsDataSource, f, "edFirmenname1", "Firmenname_1", "&Name:", 50);
     edFirmenname2 = AdresseFeld(this, dsDataSource, f, "edFirmenname2", "Firmenname_2", "Name &2:", 50);
     edFirmenname3 = AdresseFeld(this, dsDataSource, f, "edFirmenname3", "Firmenname_3", "Name &3:", 50);
-    edStrasse = AdresseFeld(this, dsDataSource, f, "edStrasse", "Strasse", "St&raße:", 50);
-    edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("Na&tion:"), "Nation_ID", NationVerweis(), 3);
+    edStrasse = AdresseFeld(this, dsDataSource, f, "edStrasse", "Strasse", "Straße:", 50);
+    edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("Nation:"), "Nation_ID", NationVerweis(), 3);
     edNation->schreiben = [](TRecord* nation, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SNation(static_cast<TBaseNation*>(nation)); };
-    edPlz = AdresseFeld(this, dsDataSource, f, "edPlz", "Plz", "&Plz:", 10);
+    edPlz = AdresseFeld(this, dsDataSource, f, "edPlz", "Plz", "&Plz/Ort:", 8);
     StammGross(edPlz);
-    edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "&Ort:", 35);
+    edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "", 30);
+    plzOrtZeile(f);
     connect(edPlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzExit(); }); });
     const TStammVerweis::TDef anrede = AnredeVerweis([this] { return edSprache->edit->text().trimmed().toUpper(); });
     edAnrede = new TStammVerweis(this, f, "edAnrede", QStringLiteral("Anrede:"), "Anrede_ID", anrede, 3);
@@ -348,10 +354,10 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     };
     edTelefon1 = telefon("edTelefon1", "Telefon_1", "Telefon &1:", "nbWaehlen", "nbSMS1", nbWaehlen);
     edTelefon2 = telefon("edTelefon2", "Telefon_2", "Telefon &2:", "nbWaehlen2", "nbSMS2", nbWaehlen2);
-    edFax = AdresseFeld(this, dsDataSource, d, "edFax", "Fax", "&Fax:", 30);
-    edEMail = AdresseFeld(this, dsDataSource, d, "edEMail", "E_Mail", "&E-Mail:", 100);
-    edHomepage = AdresseFeld(this, dsDataSource, d, "edHomepage", "Homepage", "&Homepage:", 50);
-    edFirmenbuchnr = AdresseFeld(this, dsDataSource, d, "edFirmenbuchnr", "Firmenbuchnummer", "Firmenbuchnr.", 20);
+    edFax = AdresseFeld(this, dsDataSource, d, "edFax", "Fax", "Fa&x:", 30);
+    edEMail = AdresseFeld(this, dsDataSource, d, "edEMail", "E_Mail", "E-Mail:", 100);
+    edHomepage = AdresseFeld(this, dsDataSource, d, "edHomepage", "Homepage", "Homepage:", 50);
+    edFirmenbuchnr = AdresseFeld(this, dsDataSource, d, "edFirmenbuchnr", "Firmenbuchnummer", "Firmenbuchnr.:", 20);
     connect(edFirmenbuchnr, &QLineEdit::editingFinished, this, [this] {
         if (edFirmenname1->text().trimmed().isEmpty() && !edFirmenbuchnr->text().trimmed().isEmpty() && fMode < dmChange)
             FirmendatenAbfrageStarten(QString(), false);
@@ -396,9 +402,17 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                         lbLIUIDPruefung, "lbLIUIDPruefung");
     lieferantenHauptseite(li);
     lieferantenSeiten(seite);
+    connect(edKuKtonr, &QLineEdit::textEdited, this, [this] { nummerNachKonto(true); });
+    connect(edLiKtonr, &QLineEdit::textEdited, this, [this] { nummerNachKonto(false); });
     QFormLayout* in = seite("tsInteressent", "&Interessent");
     tsInteressent = in->parentWidget();
     edInWaehrung = verweis(in, dsInteressent, "edInWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
+    edInEuroumst = rollenEnum(in, dsInteressent, "edInEuroumst", "Euroumst.:", EIDTAutoEuro,
+                              [](TRecord* r) { return &static_cast<TInteressent*>(r)->fWaehrung_Auto_ID; }, 5,
+                              [this] { euroumstGewaehlt(edInEuroumst, dsInteressent); });
+    edInKreditlimit = betragFeld(this, dsInteressent, in, "edInKreditlimit", nullptr, "Kreditlimit:");
+    lbInKreditlimitWaehrung = waehrungsName(in, edInKreditlimit, "lbInKreditlimitWaehrung");
+    edInWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
     edINUIDNummer = uidFeld(in, dsInteressent, "edINUIDNummer", "UID-Nr:", "Adresse_UIDNR_ID", &sbINUIDNrPruefung,
                             "sbINUIDNrPruefung", lbINUIDNrPruefung, "lbINUIDNrPruefung");
     interessentenSeiten(in, seite);
@@ -409,6 +423,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     connect(cbLieferadresse, &QCheckBox::clicked, this, [this] { uidRegelnLieferadresse(); });
     edNation->nachAenderung = [this] {
         edNationNachAenderung();
+        neueRollenNachNation();
         russenAnpassen();
         uidRegelnKunde();
         uidRegelnLieferant();
@@ -623,6 +638,16 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     edSprache->Anzeigen();
     edAnrede->Anzeigen();
     edNummer->setText(a->LNummer().trimmed().isEmpty() ? kAuto : a->LNummer().trimmed());
+    // When and by whom the address was created, on the detail pages of each role.
+    const QDate angelegt = a->LAnlagedatum().ToDate();
+    QString anlage = angelegt.isValid() && angelegt.year() > 1 ? angelegt.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (a->fBenutzer_ID != 0)
+        if (auto b = StammRecordZuID(TSBenutzer::StaticClass(), a->fBenutzer_ID))
+            anlage += u' ' + static_cast<TSBenutzer*>(b.get())->LName().trimmed();
+    for (QLineEdit* e : {edKuAnlage, edLiAnlage, edInAnlage})
+        e->setText(anlage.trimmed());
+    // Numbers are handed out by the address; only the internal administration may set one.
+    SecuritysafeSetEnabled(edNummer, InternerAdmin || InternerAdminAdresseNummer);
     for (TMkDataSource* ds : {dsKunde, dsLieferant, dsInteressent})
         ds->Refresh();
     kontoAnzeigen(dsKunde, edKuKtonr);
@@ -896,6 +921,12 @@ void TfmAdresseD::speichern()
     fImSpeichern = true;
     const auto fertig = qScopeGuard([this] { fImSpeichern = false; });
     dsDataSource->Restore();
+    // The number field holds "AUTO" until the address has a number.
+    QString nummer = edNummer->text().trimmed().toUpper();
+    if (nummer == kAuto)
+        nummer.clear();
+    if (nummer != GetAdresse()->LNummer().trimmed())
+        GetAdresse()->SNummer(nummer);
     auto rolle = [](TMkDataSource* ds, QCheckBox* box, TStammVerweis* w, TStammVerweis* zb, std::vector<TStammVerweis*> vl) {
         TAdresseRolle r;
         r.rec = ds->GetDataRec();
@@ -1233,6 +1264,56 @@ void TfmAdresseD::edNationNachAenderung()
         edSprache->nachAenderung();
 }
 
+void TfmAdresseD::neueRollenNachNation()
+{
+    // Roles not stored yet follow the nation: its currency, and for customer and vendor the VAT
+    // nation; stored roles keep theirs.
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    if (!n)
+        return;
+    TBaseWaehrung* w = n->LWaehrung();
+    const struct {
+        TMkDataSource* ds;
+        TStammVerweis* waehrung;
+        TStammVerweis* mwstNation;
+    } rollen[] = {{dsKunde, edKuWaehrung, edKuMwstNation}, {dsLieferant, edLiWaehrung, edLiMwstNation}, {dsInteressent, edInWaehrung, nullptr}};
+    for (const auto& r : rollen) {
+        if (!r.ds->insertAtSave())
+            continue;
+        if (w && r.waehrung) {
+            r.waehrung->Setzen(std::unique_ptr<TRecord>(w->CreateCopy()));
+            if (r.waehrung->nachAenderung)
+                r.waehrung->nachAenderung();
+        }
+        if (r.mwstNation) {
+            r.mwstNation->edit->setText(edNation->edit->text().trimmed().toUpper());
+            r.mwstNation->Aufloesen(false);
+        }
+    }
+}
+
+void TfmAdresseD::nummerNachKonto(bool kunde)
+{
+    // With data exchange the address is known by its partner's account number: a stored role's
+    // new account number becomes the address's number as it is typed.
+    if (!sharedMandantSysEinst || !sharedMandantSysEinst->DatenaustauschOO())
+        return;
+    QLineEdit* ed = kunde ? edKuKtonr : edLiKtonr;
+    QWidget* seite = kunde ? tsKundenAdresse : tsLieferantenAdresse;
+    TMkDataSource* ds = kunde ? dsKunde : dsLieferant;
+    if (!ed->isVisible() || pcAdresse->currentWidget() != seite || ds->insertAtSave())
+        return;
+    const QString nummer = ForigAdresse ? ForigAdresse->LNummer().trimmed() : GetAdresse()->LNummer().trimmed();
+    const QString lieferantKonto = ForigLieferant ? ForigLieferant->LKtonr().trimmed() : QString();
+    bool folgen;
+    if (kunde)
+        folgen = nummer.isEmpty() || nummer != lieferantKonto;
+    else
+        folgen = !(ForigKunde && ForigKunde->fAdresse_ID != 0) || nummer == lieferantKonto;
+    if (folgen)
+        edNummer->setText(ed->text().trimmed());
+}
+
 void TfmAdresseD::edAnredeNachAenderung()
 {
     auto* an = static_cast<TBaseAnrede*>(edAnrede->Record());
@@ -1520,7 +1601,7 @@ void TfmAdresseD::zessionAnzeigen()
 
 void TfmAdresseD::euroumstAnpassen()
 {
-    for (auto [waehrung, euro] : {std::pair {edKuWaehrung, edKuEuroumst}, {edLiWaehrung, edLiEuroumst}}) {
+    for (auto [waehrung, euro] : {std::pair {edKuWaehrung, edKuEuroumst}, {edLiWaehrung, edLiEuroumst}, {edInWaehrung, edInEuroumst}}) {
         auto* w = static_cast<TBaseWaehrung*>(waehrung->Record());
         QWidget* zeile = euro->parentWidget();
         if (auto* l = qobject_cast<QFormLayout*>(zeile->parentWidget()->layout()))
@@ -1532,7 +1613,8 @@ void TfmAdresseD::waehrungSperren()
 {
     // A currency switched over to the euro stays as it is; only the lock set here is lifted again.
     for (auto [w, gesperrt] : {std::pair {edKuWaehrung, GetKunde()->fWaehrung_1_ID != 0 && GetKunde()->LWaehrung_Auto_Umstellung()},
-                               {edLiWaehrung, GetLieferant()->fWaehrung_1_ID != 0 && GetLieferant()->LWaehrung_Auto_Umstellung()}}) {
+                               {edLiWaehrung, GetLieferant()->fWaehrung_1_ID != 0 && GetLieferant()->LWaehrung_Auto_Umstellung()},
+                               {edInWaehrung, GetInteressent()->fWaehrung_1_ID != 0 && GetInteressent()->LWaehrung_Auto_Umstellung()}}) {
         if (gesperrt) {
             w->edit->setEnabled(false);
             w->edit->setProperty("euroGesperrt", true);
@@ -1551,9 +1633,51 @@ void TfmAdresseD::euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds)
         return;
     if (ds == dsKunde)
         GetKunde()->fWaehrung_Auto_ID = id;
-    else
+    else if (ds == dsLieferant)
         GetLieferant()->fWaehrung_Auto_ID = id;
+    else
+        GetInteressent()->fWaehrung_Auto_ID = id;
     waehrungSperren();
+}
+
+QLineEdit* TfmAdresseD::anlageFeld(QFormLayout* l, const char* name)
+{
+    auto* e = new QLineEdit(pnClient);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    l->addRow(QStringLiteral("Anlage:"), e);
+    return e;
+}
+
+void TfmAdresseD::plzOrtZeile(QFormLayout* l)
+{
+    // Postcode and town share the row behind a display of the nation they belong to.
+    int zeile = -1;
+    QFormLayout::ItemRole rolle {};
+    l->getWidgetPosition(edOrt, &zeile, &rolle);
+    QFormLayout::TakeRowResult ort = l->takeRow(zeile);
+    if (ort.labelItem)
+        delete ort.labelItem->widget();
+    delete ort.labelItem;
+    delete ort.fieldItem;
+    l->getWidgetPosition(edPlz, &zeile, &rolle);
+    QFormLayout::TakeRowResult plz = l->takeRow(zeile);
+    auto* box = new QWidget(pnClient);
+    auto* hl = new QHBoxLayout(box);
+    hl->setContentsMargins(0, 0, 0, 0);
+    edNationCopy = new QLineEdit(box);
+    edNationCopy->setObjectName(QStringLiteral("edNationCopy"));
+    edNationCopy->setEnabled(false);
+    edNationCopy->setMaximumWidth(48);
+    hl->addWidget(edNationCopy);
+    hl->addWidget(edPlz);
+    hl->addWidget(edOrt, 1);
+    QWidget* beschriftung = plz.labelItem ? plz.labelItem->widget() : nullptr;
+    delete plz.labelItem;
+    delete plz.fieldItem;
+    l->insertRow(zeile, beschriftung, box);
+    connect(edNation->edit, &QLineEdit::textChanged, edNationCopy, [this](const QString& t) { edNationCopy->setText(t.trimmed().toUpper()); });
 }
 
 QLabel* TfmAdresseD::waehrungsName(QFormLayout* l, QWidget* feld, const char* name)
@@ -1638,6 +1762,7 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
 
     QFormLayout* d2 = seite("tsKuDetail2", "Detail &2");
     tsKuDetail2 = d2->parentWidget();
+    edKuAnlage = anlageFeld(d2, "edKuAnlage");
     for (int i = 0; i < 4; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         edKuText[i] = rollenFeld<TMkEdit>(this, dsKunde, d2, ("edKuText" + n).constData(), ("Text_" + n).constData(),
@@ -1764,6 +1889,7 @@ void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*
 {
     QFormLayout* d1 = seite("tsLiDetail1", "Detail &1");
     tsLiDetail1 = d1->parentWidget();
+    edLiAnlage = anlageFeld(d1, "edLiAnlage");
     auto& vl = fLiVerweise;
     klassifikation<TLieferant, TfmLIBrancheB, TfmLIGebietB, TfmLIGruppeB, TfmLIVersandartB>(
         vl, d1, dsLieferant, "edLi", false, false, edLiBranche, edLiGebiet, edLiGruppe, edLiVersandart, edLiTour, edLiABC);
@@ -1794,11 +1920,17 @@ void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*
     });
     connect(cbLiKeineGKK, &QCheckBox::clicked, this, [this] { fDienstgeber.KeineClick(); });
     connect(edLiDienstgebernr, &QLineEdit::editingFinished, this, [this] { fDienstgeber.Verlassen(); });
-    // The social-insurance queries come with the payment subsystem.
+    // The contractor list is asked with the client's own VAT and employer numbers.
     connect(nbLiDGPruefen, &QPushButton::clicked, this, [this] {
         TApplication::Instance().Guard(this, [this] {
             fDienstgeber.Verlassen();
-            NichtVerfuegbar(QStringLiteral("Dienstgebernummer prüfen"));
+            if (!TfmFirmaD::SVAbfrage())
+                return NichtVerfuegbar(QStringLiteral("Dienstgebernummer prüfen"));
+            const auto firma = TFirma::CreateAndInit();
+            const QString eigeneUID = firma ? firma->LUID_Nummer().trimmed() : QString();
+            const QString eigeneDGN = firma ? firma->LDienstgebernummer().trimmed() : QString();
+            UiServices().MessageDlg(TfmFirmaD::SVPruefen(eigeneUID, eigeneDGN, edLiDienstgebernr->text(), edLiUidNr->edit->text().trimmed()),
+                                    mtInformation, mbOK, 0);
         });
     });
 
@@ -1849,6 +1981,7 @@ void TfmAdresseD::interessentenSeiten(QFormLayout* in, const std::function<QForm
 
     QFormLayout* d = seite("tsInDetail", "Detail");
     tsInDetail = d->parentWidget();
+    edInAnlage = anlageFeld(d, "edInAnlage");
     std::tie(rbInPrivat, rbInFirma) = privatFirma(this, d, "rbInPrivat", "rbInFirma", true);
     nbInMerkmale = merkmaleKnopf(d, dsInteressent, "nbInMerkmale", "IN-Merkmale...");
 }
@@ -1867,14 +2000,15 @@ void TfmAdresseD::seitenAnzeigen()
     edKuKVLimit->SetAsCurrency(LayoutCurrencyContext() ? GetKunde()->LKV_Limit() : Currency());
     edKuKreditlimit->SetAsCurrency(LayoutCurrencyContext() ? GetKunde()->LKreditlimit() : Currency());
     edLiLimit->SetAsCurrency(LayoutCurrencyContext() ? GetLieferant()->LKreditlimit() : Currency());
-    for (QWidget* e : {static_cast<QWidget*>(edKuKreditlimit), static_cast<QWidget*>(edLiLimit)})
+    edInKreditlimit->SetAsCurrency(LayoutCurrencyContext() ? GetInteressent()->LKreditlimit() : Currency());
+    for (QWidget* e : {static_cast<QWidget*>(edKuKreditlimit), static_cast<QWidget*>(edLiLimit), static_cast<QWidget*>(edInKreditlimit)})
         e->setEnabled(LayoutCurrencyContext() != nullptr);
     enumAnzeigen();
     zessionAnzeigen();
     euroumstAnpassen();
     waehrungSperren();
     const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
-    for (QLabel* l : {lbKuKreditlimitWaehrung, lbKuKVLimitWaehrung, lbLiLimitWaehrung})
+    for (QLabel* l : {lbKuKreditlimitWaehrung, lbKuKVLimitWaehrung, lbLiLimitWaehrung, lbInKreditlimitWaehrung})
         l->setText(inland ? inland->Bezeichnung.trimmed() : QString());
     rbInFirma->setChecked(GetInteressent()->fIstFirma);
     rbInPrivat->setChecked(!GetInteressent()->fIstFirma);
@@ -1900,6 +2034,7 @@ void TfmAdresseD::seitenSchreiben()
         };
         limit(GetKunde(), edKuKreditlimit);
         limit(GetLieferant(), edLiLimit);
+        limit(GetInteressent(), edInKreditlimit);
     }
     enumSchreiben();
     GetInteressent()->fIstFirma = rbInFirma->isChecked();
@@ -1979,7 +2114,8 @@ TStammVerweis* TfmAdresseD::uidFeld(QFormLayout* l, TMkDataSource* ds, const cha
         connect(*pruefen, &QPushButton::clicked, this,
                 [this, v] { TApplication::Instance().Guard(this, [v] { UIDNummerOnlinePruefen(v->edit->text()); }); });
     }
-    label = new QLabel(v->edit->parentWidget());
+    // The role fields' check state reads its own name until a number is shown.
+    label = new QLabel(pruefen ? QStringLiteral("UIDNrPrüfung") : QString(), v->edit->parentWidget());
     label->setObjectName(QString::fromLatin1(lbName));
     zeile->insertWidget(pruefen ? 2 : 1, label);
     QLabel* lb = label;

@@ -76,6 +76,9 @@ public:
     void edPlzExit();
     // Leaving the nation: a new address without language takes the nation's.
     void edNationNachAenderung();
+    void neueRollenNachNation();
+    // An account number typed for a stored customer (vendor) as the address's number, with data exchange.
+    void nummerNachKonto(bool kunde);
     // A salutation found brings its language.
     void edAnredeNachAenderung();
     void cbKundeClick();
@@ -159,6 +162,10 @@ public:
     TMkEdit *edMatchcode = nullptr, *edNummer = nullptr, *edFirmenname1 = nullptr, *edFirmenname2 = nullptr,
             *edFirmenname3 = nullptr, *edStrasse = nullptr, *edPlz = nullptr, *edOrt = nullptr;
     TStammVerweis* edNation = nullptr;
+    // The nation beside "&Plz/Ort:", as typed.
+    QLineEdit* edNationCopy = nullptr;
+    // "DSGVO-Geprüft": kept hidden.
+    QCheckBox* cbDSGVOGeprueft = nullptr;
     // The salutation, named by its number within the language typed beside it; a chosen one
     // brings its language.
     TStammVerweis *edAnrede = nullptr, *edSprache = nullptr;
@@ -246,6 +253,12 @@ public:
                   *edInTour = nullptr, *edInLieferbed = nullptr, *edInPreisliste = nullptr, *edInVertreter1 = nullptr,
                   *edInVertreter2 = nullptr, *edInZahlungsbed = nullptr, *edInHausbank = nullptr;
     TMkEdit* edInABC = nullptr;
+    // "Euroumst.:" beside a former euro-area currency, and the credit limit in the home currency named beside it.
+    TMkEdit* edInEuroumst = nullptr;
+    // "Anlage:": creation date and user of the address, on customer Detail 2, vendor Detail 1 and the prospect's Detail.
+    QLineEdit *edKuAnlage = nullptr, *edLiAnlage = nullptr, *edInAnlage = nullptr;
+    TMkNumericEdit* edInKreditlimit = nullptr;
+    QLabel* lbInKreditlimitWaehrung = nullptr;
     TMkNumericEdit *edInProvision1 = nullptr, *edInProvision2 = nullptr, *edInRabatt1 = nullptr, *edInRabatt2 = nullptr;
     QRadioButton *rbInFirma = nullptr, *rbInPrivat = nullptr;
 
@@ -295,6 +308,8 @@ private:
     void euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds);
     // Moves the field of a form row into a box with a label beside it; the label.
     QLabel* waehrungsName(QFormLayout* l, QWidget* feld, const char* name);
+    void plzOrtZeile(QFormLayout* l);
+    QLineEdit* anlageFeld(QFormLayout* l, const char* name);
     void enumSchreiben();
     void lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite);
     void interessentenSeiten(QFormLayout* in, const std::function<QFormLayout*(const char*, const char*)>& seite);

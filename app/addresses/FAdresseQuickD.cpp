@@ -780,6 +780,7 @@ void TfmAdresseQuickD::uidSchreiben(TRecord* rolle)
 void TfmAdresseQuickD::Save()
 {
     // Address, role, bank connection and VAT id go in together or not at all.
+    fAdresseAbgelehnt = true;
     dsDataSource->Restore();
     if (edZahlungsbed->edit->isModified() || !edZahlungsbed->Record())
         edZahlungsbed->Aufloesen(false);
@@ -808,15 +809,129 @@ void TfmAdresseQuickD::Save()
         r.adresse->fIst_Lieferadresse = true;
     try {
         AdresseRollenSchreiben(r);
-        bankSchreiben(rolle);
-        uidSchreiben(rolle);
     } catch (const EMkError& e) {
         if (e.GetStatus() == 5)
             throw EValidationViolation(QStringLiteral("%1 existiert bereits.").arg(r.adresse->IdText()));
         throw;
     }
+    fAdresseAbgelehnt = false;
+    bankSchreiben(rolle);
+    uidSchreiben(rolle);
     fKtonr = fKunde ? static_cast<TKunde*>(rolle)->LKtonr().trimmed() : static_cast<TLieferant*>(rolle)->LKtonr().trimmed();
     fAdresseID = r.adresse->fID;
+}
+
+void TfmAdresseQuickD::DoOk()
+{
+    fAdresseAbgelehnt = false;
+    try {
+        TFormCustomDetail::DoOk();
+    } catch (std::exception& e) {
+        if (!fAdresseAbgelehnt || dynamic_cast<EAbort*>(&e))
+            throw;
+        fAdresseAbgelehnt = false;
+        ShowDetails = false;
+        AbortAnyTransaction();
+        TApplication::Instance().HandleException(this, e);
+        // The user corrects the address in the full dialog; given up there, nothing is created
+        // and the quick dialog closes without asking again.
+        const bool gespeichert = imAdressdialogSpeichern();
+        SetDirtyData(false);
+        SetModalResult(gespeichert ? mrOk : mrCancel);
+    }
+}
+
+namespace {
+
+// Copies the look-up's record into the other form's look-up and runs its reaction to a change.
+void verweisUebernehmen(TStammVerweis* von, TStammVerweis* nach)
+{
+    nach->Setzen(von->Record() ? std::unique_ptr<TRecord>(von->Record()->CreateCopy()) : nullptr);
+    if (nach->nachAenderung)
+        nach->nachAenderung();
+}
+
+// Whether the address has a record of R already (keyed by the address id first).
+template <class R, class K>
+bool adresseHat(int32_t adresseID, K key)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    key(r);
+    r.GetPB()->Get(9);
+    return r.GetPB()->status() == 0 && int32_t(r.fAdresse_ID) == adresseID;
+}
+
+} // namespace
+
+void TfmAdresseQuickD::inAdressdialog(TfmAdresseD* fm)
+{
+    verweisUebernehmen(edNation, fm->edNation);
+    verweisUebernehmen(edAnrede, fm->edAnrede);
+    const std::pair<TMkEdit*, TMkEdit*> texte[] = {
+        {edFirmenname1, fm->edFirmenname1}, {edFirmenname2, fm->edFirmenname2}, {edFirmenname3, fm->edFirmenname3},
+        {edStrasse, fm->edStrasse},         {edPlz, fm->edPlz},                 {edOrt, fm->edOrt},
+        {edMatchcode, fm->edMatchcode},     {edTelefon1, fm->edTelefon1},       {edEMail, fm->edEMail}};
+    for (const auto& [von, nach] : texte)
+        nach->setText(von->text());
+    QRadioButton* namen[] = {fm->rbAnzeigeFirmenname1, fm->rbAnzeigeFirmenname2, fm->rbAnzeigeFirmenname3};
+    for (int i = 0; i < 3; ++i)
+        if (rbName[i]->isChecked() && namen[i])
+            namen[i]->setChecked(true);
+    if (fm->edFirmenbuchnr)
+        fm->edFirmenbuchnr->setText(GetAdresseRec()->LFirmenbuchnummer());
+    // The home currency the partner starts in here goes along.
+    TRecord* r = dsRolle->GetDataRec();
+    const int32_t waehrung = fKunde ? int32_t(static_cast<TKunde*>(r)->fWaehrung_1_ID) : int32_t(static_cast<TLieferant*>(r)->fWaehrung_1_ID);
+    TStammVerweis* edWaehrung = fKunde ? fm->edKuWaehrung : fm->edLiWaehrung;
+    if (waehrung && !edWaehrung->Record()) {
+        edWaehrung->Setzen(StammRecordZuID(WaehrungVerweis().recClass, waehrung));
+        if (edWaehrung->nachAenderung)
+            edWaehrung->nachAenderung();
+    }
+    verweisUebernehmen(edZahlungsbed, fKunde ? fm->edKuZahlungsbed : fm->edLiZahlungsbed);
+    verweisUebernehmen(edBereich, fKunde ? fm->edKuBereich : fm->edLiBereich);
+    (fKunde ? fm->edKuZahlart : fm->edLiZahlart)->setText(StammEnumKurz(edZahlart->ID()));
+    (fKunde ? fm->cbKuEinmalkunde : fm->cbLiEinmallieferant)->setChecked((fKunde ? cbEinmalkunde : cbEinmallieferant)->isChecked());
+    fm->SetDirtyData(true);
+}
+
+bool TfmAdresseQuickD::imAdressdialogSpeichern()
+{
+    std::unique_ptr<TfmAdresseD> fm(TFormBaseDetail::CreateForParent<TfmAdresseD>(this, nullptr));
+    fm->fKundeChecked = fKunde;
+    fm->fLieferantChecked = !fKunde;
+    fm->LoadData(dmNewAndGoBack);
+    inAdressdialog(fm.get());
+    fm->SetTopLeftCenteredToMainForm();
+    if (fm->ShowModal() != mrOk)
+        return false;
+    const int32_t id = fm->GetAdresse()->fID;
+    fKtonr = (fKunde ? fm->edKuKtonr : fm->edLiKtonr)->text().trimmed();
+    fAdresseID = id;
+    // The bank connection and VAT id typed here follow, unless the address got its own there.
+    GetAdresseRec()->CopyDataFrom(fm->GetAdresse());
+    std::unique_ptr<TRecord> rolle;
+    if (fKunde)
+        rolle = AdresseRolleLesen<TKunde>(id);
+    else
+        rolle = AdresseRolleLesen<TLieferant>(id);
+    if (!rolle)
+        return true;
+    TApplication::Instance().Guard(this, [&] {
+        BeginTransaction();
+        try {
+            if (!adresseHat<TAdresseBank>(id, [id](TAdresseBank& b) { b.SetKeyCode(id, INT32_MIN); }))
+                bankSchreiben(rolle.get());
+            if (!adresseHat<TAdresseUIDNR>(id, [id](TAdresseUIDNR& u) { u.SetKeyUID_Nummer(id, QString()); }))
+                uidSchreiben(rolle.get());
+            EndTransaction();
+        } catch (...) {
+            AbortAnyTransaction();
+            throw;
+        }
+    });
+    return true;
 }
 
 QString AdresseQuickAnlegen(bool kunde, QWidget* bei)

@@ -14,6 +14,7 @@ class QLineEdit;
 class QRadioButton;
 class QStackedWidget;
 class TAdresse;
+class TfmAdresseD;
 class TBank;
 class TBaseNation;
 class TMkDateEditEx;
@@ -45,6 +46,8 @@ public:
 
     void Validate() override;
     void Save() override;
+    // A save the address's rules refuse hands over to the full address dialog with what was typed.
+    void DoOk() override;
     void FormShow() override;
 
     // Leaving the nation: the bank connection's kind follows it and an empty VAT id takes its
@@ -102,6 +105,12 @@ private:
     // Leaving the bank field: the bank of its key, chosen in the bank list when the key is unknown.
     void bankNachschlagen();
     QString bankText(const TBank& bank) const;
+    // The refused address in the full address dialog, filled with the dialog's values; after its
+    // save there the bank connection and VAT id follow. False when the user gave up there.
+    bool imAdressdialogSpeichern();
+    void inAdressdialog(TfmAdresseD* fm);
+    // Set while the save runs the address's own rules (not its bank connection or VAT id).
+    bool fAdresseAbgelehnt = false;
 
     bool fKunde = true;
     QString fKtonr;

@@ -24,6 +24,7 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -167,10 +168,14 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     };
     edBankkonto = StammTextFeld<TMkEdit>(this, f, "Bankkonto", "edBankkonto", "Bankkontonummer:", 35);
     edIBAN = StammTextFeld<TMkEdit>(this, f, "IBAN", "edIBAN", "IBA&N:", 35, true);
-    lbIBANValid = new QLabel(pnClient);
+    lbIBANValid = new QLabel(QStringLiteral("[IBANvalid]"), pnClient);
     lbIBANValid->setObjectName(QStringLiteral("lbIBANValid"));
-    edIBANGruppiert = new QLabel(pnClient);
+    lbIBANValid->hide();
+    // The grouped IBAN can be selected and copied, not typed; Tab passes it by.
+    edIBANGruppiert = new QLineEdit(pnClient);
     edIBANGruppiert->setObjectName(QStringLiteral("edIBANGruppiert"));
+    edIBANGruppiert->setReadOnly(true);
+    edIBANGruppiert->setFocusPolicy(Qt::ClickFocus);
     auto* ib = new QWidget(pnClient);
     auto* il = new QHBoxLayout(ib);
     il->setContentsMargins(0, 0, 0, 0);
@@ -363,7 +368,7 @@ void TfmHausbankD::ibanAnzeigen()
     edIBANGruppiert->setText(g);
     // Green when the outside check accepts it, red when it refuses it or there is none.
     QPalette p = edIBANGruppiert->palette();
-    p.setColor(QPalette::WindowText, !g.isEmpty() && CheckIBAN(g) ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    p.setColor(QPalette::Text, !g.isEmpty() && CheckIBAN(g) ? QColor(Qt::darkGreen) : QColor(Qt::red));
     edIBANGruppiert->setPalette(p);
 }
 

@@ -12,6 +12,7 @@
 class QAction;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QTabWidget;
 class TBaseBank;
@@ -55,7 +56,8 @@ public:
     TMkCheckBox *cbZESplit = nullptr, *cbMitBelegarchiv = nullptr, *cbZEBankverb = nullptr, *cbZECAMT = nullptr,
                 *cbRueckueberweisung = nullptr;
     QRadioButton *rbBlz = nullptr, *rbBIC = nullptr, *rbCode = nullptr;
-    QLabel *lbIBANValid = nullptr, *edIBANGruppiert = nullptr;
+    QLabel* lbIBANValid = nullptr;
+    QLineEdit* edIBANGruppiert = nullptr;
     TMkCheckBox* cbVorschlag = nullptr;
     QPushButton* nbBelegarchiv = nullptr;
 

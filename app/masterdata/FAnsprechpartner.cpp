@@ -295,13 +295,19 @@ void TfmAnsprechpartnerD::edAbteilungExit()
     eRechnungBox();
     auto* abt = static_cast<TBaseAbteilung*>(edAbteilungCode->Record());
     const QString text = edAbteilungCode->edit->text().trimmed();
-    if (fMode == dmChange || !abt || text == fEnterText)
+    if (fMode == dmChange || !abt)
         return;
-    // Another department: the contact is numbered within it and takes its mailing default.
-    edCode->SetAsLongint(naechsteNummer(abt->fCode));
-    cbMassenaussendung->setChecked(abt->fMassenaussendung);
-    fEnterText = text;
-    SetDirtyData(true);
+    // A contact without a number becomes the next person of the department; a number given stays.
+    if (edCode->GetAsLongint() == 0) {
+        edCode->SetAsLongint(naechsteNummer(abt->fCode));
+        SetDirtyData(true);
+    }
+    // Another department brings its mailing default.
+    if (text != fEnterText) {
+        cbMassenaussendung->setChecked(abt->fMassenaussendung);
+        fEnterText = text;
+        SetDirtyData(true);
+    }
 }
 
 void TfmAnsprechpartnerD::eRechnungBox()
@@ -404,12 +410,7 @@ void TfmAnsprechpartnerD::nachInit(QObject*)
     if (!fAdresse)
         return;
     r->fAdresse_ID = fAdresse->fID;
-    // The next code behind the highest of the address's department 0.
-    TBaseAnsprechpartner letzte;
-    letzte.GetPB()->SetStatusFilter({4, 9});
-    letzte.SetKeyAbteilung(fAdresse->fID, 0, INT32_MAX);
-    letzte.GetPB()->Get(11);
-    r->fCode = letzte.GetPB()->status() == 0 && letzte.fAdresse_ID == fAdresse->fID && letzte.fAbteilung_Code == 0 ? letzte.fCode + 1 : 1;
+    // The number within the department comes when the department is chosen.
     r->fMassenaussendung = fAdresse->fMassenaussendung;
     if (!TelefonVorgabe.isEmpty()) {
         r->STelefon(TelefonVorgabe);

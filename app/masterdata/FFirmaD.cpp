@@ -1183,13 +1183,16 @@ void TfmFirmaD::nbDienstgebernummerPruefenClick()
         return;
     }
     const QString uid = Firma()->LUID_Nummer().trimmed();
-    QString a, b;
+    UiServices().MessageDlg(SVPruefen(uid, dgn, dgn, uid), mtInformation, mbOK, 0);
+}
+
+QString TfmFirmaD::SVPruefen(const QString& eigeneUID, const QString& eigeneDGN, const QString& dgn, const QString& uid)
+{
     WaitIndicator().Start();
     WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfung läuft..."));
     // The wait display closes also when the service fails.
     const auto ende = qScopeGuard([] { WaitIndicator().Stop(); });
-    a = SVAbfrage()(uid, dgn, dgn, false);
-    b = SVAbfrage()(uid, dgn, uid, true);
-    WaitIndicator().Stop();
-    UiServices().MessageDlg(a + QStringLiteral("\r\n\r\n") + b, mtInformation, mbOK, 0);
+    const QString a = SVAbfrage()(eigeneUID, eigeneDGN, dgn, false);
+    const QString b = SVAbfrage()(eigeneUID, eigeneDGN, uid, true);
+    return a + QStringLiteral("\r\n\r\n") + b;
 }

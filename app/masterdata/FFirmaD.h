@@ -138,6 +138,9 @@ public:
     // reports that the service is not available yet.
     using TSVAbfrage = std::function<QString(const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID)>;
     static TSVAbfrage& SVAbfrage();
+    // Both queries (employer number dgn, VAT number uid) under the wait display, their answers
+    // joined by an empty line. Needs SVAbfrage() set.
+    static QString SVPruefen(const QString& eigeneUID, const QString& eigeneDGN, const QString& dgn, const QString& uid);
 
     // Preset of the association's consolidation address (a setting of the installation).
     static QString& TVBKonsolidierungEmail();

@@ -54,6 +54,11 @@ TEST_F(AdresseDetail, TheRegisterDataThePostBoxAndTheNameShownAreSaved)
     Taste(d->edMassenaussendung, Qt::Key_Space);
     FeldTippe(d->edNation->edit, QStringLiteral("at"));
     EXPECT_EQ(d->edNationPostfach->edit->text(), QStringLiteral("AT")) << "the post box lies in the address's nation";
+    EXPECT_EQ(d->edNationCopy->text(), QStringLiteral("AT")) << "the nation is shown before postcode and town";
+    EXPECT_FALSE(d->edNationCopy->isEnabled());
+    EXPECT_EQ(d->edPlz->maxLength(), 8);
+    EXPECT_EQ(d->edOrt->maxLength(), 30);
+    EXPECT_FALSE(d->cbDSGVOGeprueft->isVisible());
     FeldTippe(d->edGLN, QStringLiteral("9012345000004"));
     FeldTippe(d->edB2BAdressierung, QStringLiteral("b2b@post.example"));
     FeldTippe(d->edFirmenbuchgericht, QStringLiteral("  HG Wien"));
@@ -82,6 +87,68 @@ TEST_F(AdresseDetail, TheRegisterDataThePostBoxAndTheNameShownAreSaved)
     EXPECT_EQ(int32_t(a->fNationID_Postfach), nation);
     EXPECT_EQ(a->LNationCode_Postfach().trimmed(), QStringLiteral("AT"));
     EXPECT_FALSE(TransactionActive());
+}
+
+// A new customer takes the currency and VAT nation of the nation typed; a stored one keeps both.
+TEST_F(AdresseDetail, ANewCustomerFollowsTheNationsCurrencyAndAStoredOneKeepsIt)
+{
+    auto waehrungMitCode = [](int32_t code, const char* name) {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({4});
+        w.SetKeyCode(code);
+        w.GetPB()->Curr();
+        if (w.GetPB()->status() != 0) {
+            w.Init();
+            w.fCode = code;
+            w.SBezeichnung(QString::fromLatin1(name));
+            w.fVerkaufskurs = 1;
+            w.fAnkaufskurs = 1;
+            w.GetPB()->Insert();
+        }
+        return int32_t(w.fID);
+    };
+    auto nationsWaehrung = [this](int32_t waehrung) {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(nation);
+        n.GetPB()->Curr();
+        n.fWaehrung_ID = waehrung;
+        n.GetPB()->Update();
+    };
+    const int32_t eur = waehrungMitCode(1, "EUR"), chf = waehrungMitCode(2, "CHF");
+    nationsWaehrung(eur);
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    QApplication::setActiveWindow(d);
+    Taste(d->cbKunde, Qt::Key_Space);
+    FeldTippe(d->edMatchcode, QStringLiteral("NATION"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Nation GmbH"));
+    FeldTippe(d->edNation->edit, QStringLiteral("at"));
+    ASSERT_NE(d->edKuWaehrung->Record(), nullptr);
+    EXPECT_EQ(int32_t(static_cast<TBaseWaehrung*>(d->edKuWaehrung->Record())->fID), eur);
+    EXPECT_EQ(d->edKuMwstNation->edit->text().trimmed(), QStringLiteral("AT"));
+    FeldTippe(d->edKuZahlungsbed->edit, QStringLiteral("1"));
+    Speichern(d);
+    const int32_t id = adresseVon(QStringLiteral("NATION"));
+    ASSERT_NE(id, 0);
+    auto k = rolle<TKunde>(id);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(int32_t(k->fWaehrung_1_ID), eur);
+    EXPECT_EQ(int32_t(k->fMwst_Nation_ID), nation);
+    // Stored, the customer keeps its currency when the nation is typed again.
+    nationsWaehrung(chf);
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* a = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(a);
+        QApplication::processEvents();
+        FeldTippe(a->edNation->edit, QString());
+        FeldTippe(a->edNation->edit, QStringLiteral("at"));
+        ASSERT_NE(a->edKuWaehrung->Record(), nullptr);
+        EXPECT_EQ(int32_t(static_cast<TBaseWaehrung*>(a->edKuWaehrung->Record())->fID), eur);
+        ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), mrNo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
 }
 
 TEST_F(AdresseDetail, APostBoxPostcodeIsChosenFromTheListAndAForeignOneIsNotCompleted)

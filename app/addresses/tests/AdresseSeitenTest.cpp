@@ -6,12 +6,14 @@
 
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FKundeAusdruckeD.h"
+#include "app/masterdata/FFirmaD.h"
 #include "app/printing/forms/FFormular.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QScopeGuard>
@@ -630,6 +632,16 @@ TEST_F(AdresseSeiten, TheEmployerNumberMarkersKeepTheNumberBesideThem)
     const int32_t id = adresseVon(QStringLiteral("DIENST"));
     ASSERT_NE(id, 0);
     EXPECT_EQ(rolle<TLieferant>(id)->LDienstgebernummer().trimmed(), QStringLiteral("EPU")) << "the marker is stored";
+    TBaseHausfinanzamt hf;
+    hf.Init();
+    hf.SNation_Code(QStringLiteral("AT"));
+    hf.SUID_Nummer(QStringLiteral("ATU12345678"));
+    hf.GetPB()->Insert();
+    ASSERT_EQ(hf.GetPB()->status(), 0);
+    firma([&](TFirma& f) {
+        f.fHausfinanzamt_ID = hf.fID;
+        f.SDienstgebernummer(QStringLiteral("4711"));
+    });
     ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
         EXPECT_TRUE(d->cbLiEPU->isChecked()) << "a stored marker ticks its box";
@@ -637,12 +649,31 @@ TEST_F(AdresseSeiten, TheEmployerNumberMarkersKeepTheNumberBesideThem)
         seite(d, d->tsLiDetail2);
         FeldTippe(d->edLiMatchcode, QStringLiteral("DIENST-LI"));
         EXPECT_EQ(d->edLiDienstgebernr->text(), QStringLiteral("EPU"));
-        // Without a marker the social-insurance check can be asked for; it is not there yet and says so.
+        // Without a marker the social-insurance check asks the contractor list twice with the
+        // client's own numbers: the vendor's employer number (digits only) and its VAT id.
         Taste(d->cbLiEPU, Qt::Key_Space);
         EXPECT_TRUE(d->nbLiDGPruefen->isEnabled());
+        FeldTippe(d->edLiDienstgebernr, QStringLiteral("98/76-5"));
+        d->edLiUidNr->edit->setText(QStringLiteral("ATU13585627"));
+        QStringList gefragt;
+        const auto programm = TfmFirmaD::SVAbfrage();
+        ASSERT_TRUE(bool(programm)) << "the program installs the query";
+        const auto zurueck = qScopeGuard([&] { TfmFirmaD::SVAbfrage() = programm; });
+        TfmFirmaD::SVAbfrage() = [&](const QString& uid, const QString& dgn, const QString& nummer, bool istUID) {
+            gefragt << uid + u'|' + dgn + u'|' + nummer + u'|' + (istUID ? u'U' : u'D');
+            return istUID ? QStringLiteral("UID bekannt") : QStringLiteral("DGN unbekannt");
+        };
+        ui.services.ExpectMessage(QStringLiteral("DGN unbekannt\r\n\r\nUID bekannt"), mrOk);
+        Taste(d->nbLiDGPruefen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edLiDienstgebernr->text(), QStringLiteral("98765"));
+        EXPECT_EQ(gefragt, (QStringList {QStringLiteral("ATU12345678|4711|98765|D"), QStringLiteral("ATU12345678|4711|ATU13585627|U")}));
+        // Without the query the check says it is not there.
+        TfmFirmaD::SVAbfrage() = nullptr;
         ui.services.ExpectMessage(QStringLiteral("nicht verfügbar"), mrOk);
         Taste(d->nbLiDGPruefen, Qt::Key_Space);
         EXPECT_EQ(ui.services.Pending(), 0);
+        d->edLiUidNr->edit->clear();
         Taste(d->cbLiEPU, Qt::Key_Space);
         Ok();
         QTest::keyClick(d, Qt::Key_Escape);
@@ -654,6 +685,12 @@ TEST_F(AdresseSeiten, TheEmployerNumberMarkersKeepTheNumberBesideThem)
 
 TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
 {
+    // The credit limit is kept in the client's two currencies.
+    TBaseWaehrung w;
+    w.GetPB()->First();
+    TMandantInlandDatenbank quelle;
+    MandantMitWaehrung(quelle, w.fID);
+    const auto frei = qScopeGuard([] { FreeMandantInland(); });
     ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
         QApplication::setActiveWindow(d);
@@ -665,12 +702,22 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
         EXPECT_TRUE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsInDetail)));
         seite(d, d->tsInteressent);
         FeldTippe(d->edInWaehrung->edit, QStringLiteral("EUR"));
+        // As for the customer, switching the prospect to the euro now locks its currency.
+        const QString euroVorher = d->edInEuroumst->text();
+        for (auto [euro, frei] : {std::pair {"J", false}, {"N", true}}) {
+            FeldTippe(d->edInEuroumst, QString::fromLatin1(euro));
+            EXPECT_EQ(d->edInWaehrung->edit->isEnabled(), frei) << euro;
+        }
+        FeldTippe(d->edInEuroumst, euroVorher);
         FeldTippe(d->edInGruppe->edit, QStringLiteral("2"));
         FeldTippe(d->edInVertreter1->edit, QStringLiteral("7"));
         EXPECT_EQ(d->edInVertreter1->beschreibung->text(), QStringLiteral("SIEBEN")) << "a prospect names its match code";
         EXPECT_EQ(d->edInProvision1->GetAsCurrency(), Currency(5));
         FeldTippe(d->edInPreisliste->edit, QStringLiteral("2"));
         FeldTippe(d->edInABC, QStringLiteral("b"));
+        ASSERT_TRUE(d->edInKreditlimit->isEnabled());
+        FeldTippe(d->edInKreditlimit, QStringLiteral("3000"));
+        EXPECT_FALSE(d->lbInKreditlimitWaehrung->text().isEmpty()) << "the home currency beside the limit";
         seite(d, d->tsInDetail);
         EXPECT_TRUE(d->rbInFirma->isChecked()) << "a prospect is a company unless told otherwise";
         Taste(d->rbInPrivat, Qt::Key_Space);
@@ -685,6 +732,8 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
     EXPECT_EQ(int32_t(i->fGruppe_ID), gruppe);
     EXPECT_EQ(int32_t(i->fPreisliste_ID), preisliste);
     EXPECT_FALSE(bool(i->fIstFirma));
+    EXPECT_EQ(i->LKreditlimit(), Currency(3000));
+    EXPECT_EQ(i->LKreditlimit_Alternativ(), Currency(3000));
 
     ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
@@ -696,6 +745,7 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
         EXPECT_EQ(d->edKuVertreter1->edit->text(), QStringLiteral("7"));
         EXPECT_EQ(d->edKuProvision1->GetAsCurrency(), Currency(5));
         EXPECT_EQ(d->edKuABC->text(), QStringLiteral("B"));
+        EXPECT_EQ(d->edKuKreditlimit->GetAsCurrency(), Currency(3000));
         EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the VAT nation is the address's";
         EXPECT_TRUE(d->rbKuPrivat->isChecked());
         FeldTippe(d->edKuZahlungsbed->edit, QStringLiteral("1"));
@@ -812,6 +862,71 @@ TEST_F(AdresseSeiten, WithDataExchangeANewAddressTakesItsAccountNumber)
         ASSERT_NE(id, 0);
         EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), QString::fromLatin1(fall.konto));
     }
+}
+
+// With data exchange a stored customer's new account number is typed into the address's number
+// too; without it the number stays. Only the internal administration may type a number itself.
+TEST_F(AdresseSeiten, AStoredCustomersAccountNumberBecomesTheAddressNumberWithDataExchange)
+{
+    struct Zurueck {
+        TSharedMandantSysEinst* alt = sharedMandantSysEinst;
+        ~Zurueck()
+        {
+            sharedMandantSysEinst = alt;
+            InternerAdmin = false;
+        }
+    } zurueck;
+    struct Einst : TSharedMandantSysEinst {
+        bool DatenaustauschOO() const override { return true; }
+    } einst;
+    for (bool austausch : {false, true}) {
+        SCOPED_TRACE(austausch);
+        sharedMandantSysEinst = austausch ? &einst : zurueck.alt;
+        const QString mc = austausch ? QStringLiteral("AUSTAUSCH") : QStringLiteral("OHNEAUS");
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            ausfuellen(d, mc, false);
+            FeldTippe(d->edKuKtonr, austausch ? QStringLiteral("5001") : QStringLiteral("6001"));
+            EXPECT_FALSE(d->edNummer->isEnabled()) << "the address hands out its number";
+            Ok();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(0, host, true);
+        const int32_t id = adresseVon(mc);
+        ASSERT_NE(id, 0);
+        const QString vorher = StammRecordZuIDAdresse(id)->LNummer().trimmed();
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            const QString angelegt = StammRecordZuIDAdresse(id)->LAnlagedatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+            EXPECT_FALSE(angelegt.isEmpty());
+            for (QLineEdit* e : {d->edKuAnlage, d->edLiAnlage, d->edInAnlage}) {
+                EXPECT_TRUE(e->text().startsWith(angelegt)) << e->text().toStdString();
+                EXPECT_TRUE(e->isReadOnly());
+            }
+            d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+            FeldTippe(d->edKuKtonr, austausch ? QStringLiteral("5002") : QStringLiteral("6002"));
+            EXPECT_EQ(d->edNummer->text(), austausch ? QStringLiteral("5002") : vorher);
+            Ok();
+        });
+        TfmAdresseD::Zeigen(id, host);
+        EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), austausch ? QStringLiteral("5002") : vorher);
+        EXPECT_EQ(rolle<TKunde>(id)->LKtonr().trimmed(), austausch ? QStringLiteral("5002") : QStringLiteral("6002"));
+    }
+    // In the internal administration the number field takes a number of its own.
+    InternerAdmin = true;
+    const int32_t id = adresseVon(QStringLiteral("OHNEAUS"));
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        ASSERT_TRUE(d->edNummer->isEnabled());
+        FeldTippe(d->edNummer, QStringLiteral("a-77"));
+        Ok();
+    });
+    TfmAdresseD::Zeigen(id, host);
+    EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), QStringLiteral("A-77"));
 }
 
 } // namespace

@@ -133,7 +133,8 @@ TEST_F(AdresseZusatz, TheContactAndNoteButtonsNameTheirNumbers)
 }
 
 // "Anzeigen..." of the call window: a call of a contact person opens the contact persons of its
-// address, a call of the address alone the address.
+// address with the list on the caller, a call of the address alone the address at the bottom
+// right of the screen; both beside the call window, as its dependent windows.
 TEST_F(AdresseZusatz, TheCallWindowShowsTheCallersContactPersonOrTheAddress)
 {
     const int32_t id = kunde(QStringLiteral("ANRUF"));
@@ -149,25 +150,50 @@ TEST_F(AdresseZusatz, TheCallWindowShowsTheCallersContactPersonOrTheAddress)
     }
     ASSERT_EQ(p.LNachname().trimmed(), QStringLiteral("Berger"));
     ASSERT_TRUE(bool(FWaehlen::AdresseZeigen())) << "installed by the program's start";
-    ui.services.ExpectModal("fmAnsprechpartnerB", [id](TFormBase* f) {
-        auto* b = static_cast<TfmAnsprechpartnerB*>(f);
-        QApplication::setActiveWindow(b);
+    // The telephony's call stands in for a line; the call window is the program's own.
+    struct Anruf : TRLTapiCall {
+        int CallState() const override { return 4; }
+        bool Active() const override { return false; }
+        void Drop() override { }
+    };
+    const FWaehlen::TWaehlen alt = FWaehlen::Waehlen();
+    FWaehlen::Waehlen() = [](const QString&) -> std::unique_ptr<TRLTapiCall> { return std::make_unique<Anruf>(); };
+    for (bool mitPerson : {true, false}) {
+        SCOPED_TRACE(mitPerson);
+        TfmWaehlen* w = FWaehlen::NummerWaehlen(main, QStringLiteral("+43 1 234"), QStringLiteral("Berger"), &a, mitPerson ? &p : nullptr);
+        ASSERT_NE(w, nullptr);
         QApplication::processEvents();
-        ASSERT_NE(b->fuerAdresse(), nullptr);
-        EXPECT_EQ(int32_t(b->fuerAdresse()->fID), id) << "the contact persons of the caller's address";
-        EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
-        QTest::keyClick(f, Qt::Key_Escape);
-    });
-    FWaehlen::AdresseZeigen()(a, &p);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    ui.services.ExpectModal("fmAdresseD", [id](TFormBase* f) {
-        QApplication::setActiveWindow(f);
+        ASSERT_FALSE(w->IsModal());
+        QTest::mouseClick(w->nbAnzeigen, Qt::LeftButton);
         QApplication::processEvents();
-        EXPECT_EQ(static_cast<TfmAdresseD*>(f)->GetAdresse()->fID, id);
-        QTest::keyClick(f, Qt::Key_Escape);
-    });
-    FWaehlen::AdresseZeigen()(a, nullptr);
-    EXPECT_EQ(ui.services.Pending(), 0);
+        const QList<TFormBase*> neben = w->Dependents();
+        ASSERT_EQ(neben.size(), 1);
+        EXPECT_FALSE(neben[0]->IsModal());
+        EXPECT_TRUE(neben[0]->isVisible());
+        if (mitPerson) {
+            auto* b = qobject_cast<TfmAnsprechpartnerB*>(neben[0]);
+            ASSERT_NE(b, nullptr);
+            ASSERT_NE(b->fuerAdresse(), nullptr);
+            EXPECT_EQ(int32_t(b->fuerAdresse()->fID), id) << "the contact persons of the caller's address";
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
+            auto* s = dynamic_cast<TAnsprechpartner*>(b->lvData->GetSelectedRec());
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->LNachname().trimmed(), QStringLiteral("Berger")) << "the list is on the caller";
+        } else {
+            auto* d = qobject_cast<TfmAdresseD*>(neben[0]);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->GetAdresse()->fID, id);
+            EXPECT_EQ(d->mode(), dmChange);
+            const QRect flaeche = d->screen()->availableGeometry();
+            const QRect rahmen = d->BoundsRect();
+            EXPECT_GT(rahmen.center().x(), flaeche.center().x()) << "on the right";
+            EXPECT_GT(rahmen.center().y(), flaeche.center().y()) << "at the bottom";
+        }
+        w->CloseAllDependents();
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FWaehlen::Waehlen() = alt;
 }
 
 // In the in-house administration's own client a save that changed the address, or follows a look

@@ -171,12 +171,12 @@ TEST_F(Hausbanken, ANewHouseBankIsEnteredFromItsList)
         EXPECT_EQ(d->lbIBANValid->autoFillBackground(), !gueltig) << "a fault stands out";
         if (!gueltig)
             EXPECT_EQ(d->lbIBANValid->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Highlight));
-        EXPECT_EQ(d->edIBANGruppiert->palette().color(QPalette::WindowText), gueltig ? QColor(Qt::darkGreen) : QColor(Qt::red));
+        EXPECT_EQ(d->edIBANGruppiert->palette().color(QPalette::Text), gueltig ? QColor(Qt::darkGreen) : QColor(Qt::red));
     }
     EXPECT_EQ(d->edIBAN->text(), QStringLiteral("AT611904300234573201")) << "the blanks go when the field is left";
     FeldTippe(d->edIBAN, QString());
     EXPECT_FALSE(d->lbIBANValid->isVisibleTo(d)) << "no IBAN, no label";
-    EXPECT_EQ(d->edIBANGruppiert->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(d->edIBANGruppiert->palette().color(QPalette::Text), QColor(Qt::red));
     FeldTippe(d->edIBAN, QStringLiteral("AT611904300234573201"));
     FeldTippe(d->edKontoWaehrung->edit, QStringLiteral("EUR"));
     THausbank h;

@@ -402,6 +402,16 @@ protected:
         FeldTippe(d->edBankBlz, QStringLiteral("BKAUATWW"));
         FeldTippe(d->edUIDNummer, uid);
     }
+    // The customer's bank connection and VAT id as the dialog was filled.
+    static void bankUndUID(const TKunde& k)
+    {
+        auto bank = StammRecordZuID(TBaseAdresseBank::StaticClass(), k.fAdresse_Bank_ID);
+        ASSERT_NE(bank, nullptr) << "the customer's bank connection";
+        EXPECT_EQ(static_cast<TBaseAdresseBank*>(bank.get())->LBankkonto().trimmed(), QStringLiteral("AT611904300234573201"));
+        auto uid = StammRecordZuID(TBaseAdresseUIDNR::StaticClass(), k.fAdresse_UIDNR_ID);
+        ASSERT_NE(uid, nullptr) << "the customer's VAT id";
+        EXPECT_EQ(static_cast<TBaseAdresseUIDNR*>(uid.get())->LUID_Nummer().trimmed(), QStringLiteral("ATU12345678"));
+    }
 };
 
 TEST_F(QuickAdresse, NeuQuickCreatesTheCustomerWithBankAndVatIdAndTheListGoesToIt)
@@ -436,18 +446,13 @@ TEST_F(QuickAdresse, NeuQuickCreatesTheCustomerWithBankAndVatIdAndTheListGoesToI
     auto k = rolle<TKunde>(id);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->LKtonr().trimmed(), nummer);
-    auto bank = StammRecordZuID(TBaseAdresseBank::StaticClass(), k->fAdresse_Bank_ID);
-    ASSERT_NE(bank, nullptr) << "the customer's bank connection";
-    EXPECT_EQ(static_cast<TBaseAdresseBank*>(bank.get())->LBankkonto().trimmed(), QStringLiteral("AT611904300234573201"));
-    auto uid = StammRecordZuID(TBaseAdresseUIDNR::StaticClass(), k->fAdresse_UIDNR_ID);
-    ASSERT_NE(uid, nullptr) << "the customer's VAT id";
-    EXPECT_EQ(static_cast<TBaseAdresseUIDNR*>(uid.get())->LUID_Nummer().trimmed(), QStringLiteral("ATU12345678"));
+    bankUndUID(*k);
     EXPECT_FALSE(TransactionActive());
 }
 
 TEST_F(QuickAdresse, AFailingBankOrVatIdWriteStoresNothingOfTheQuickAddress)
 {
-    for (const char* schritt : {"Kunde", "Bank", "Bankverbindung", "UID"}) {
+    for (const char* schritt : {"Bank", "Bankverbindung", "UID"}) {
         SCOPED_TRACE(schritt);
         const std::string vorher = bestand();
         AdresseSchreibSchritt() = [schritt](const QString& s) {
@@ -467,6 +472,60 @@ TEST_F(QuickAdresse, AFailingBankOrVatIdWriteStoresNothingOfTheQuickAddress)
         EXPECT_EQ(AdresseQuickAnlegen(true, host), QString());
         AdresseSchreibSchritt() = nullptr;
         EXPECT_EQ(bestand(), vorher);
+    }
+}
+
+TEST_F(QuickAdresse, ARefusedAddressSaveHandsOverToTheFullAddressDialog)
+{
+    // Given up in the full dialog nothing is created; saved there, the quick dialog's bank
+    // connection and VAT id follow and the new number is answered.
+    for (bool speichern : {false, true}) {
+        SCOPED_TRACE(speichern);
+        const std::string vorher = bestand();
+        AdresseSchreibSchritt() = [](const QString& s) {
+            if (s == QLatin1String("Kunde"))
+                throw Exception(QStringLiteral("Schreibfehler bei ") + s);
+        };
+        bool gezeigt = false;
+        ui.services.ExpectModal("fmAdresseQuickD", [&](TFormBase* q) {
+            auto* d = static_cast<TfmAdresseQuickD*>(q);
+            ausfuellen(d, QStringLiteral("VOLL"), QStringLiteral("AT611904300234573201"), QStringLiteral("ATU12345678"));
+            ui.services.ExpectMessage(QStringLiteral("Schreibfehler bei Kunde"), mrOk);
+            ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+                auto* a = static_cast<TfmAdresseD*>(f);
+                QApplication::setActiveWindow(a);
+                QApplication::processEvents();
+                gezeigt = true;
+                EXPECT_EQ(bestand(), vorher) << "the refused save left nothing";
+                EXPECT_FALSE(TransactionActive());
+                EXPECT_TRUE(a->cbKunde->isChecked());
+                EXPECT_EQ(a->edNation->edit->text().trimmed(), QStringLiteral("AT"));
+                EXPECT_EQ(a->edFirmenname1->text().trimmed(), QStringLiteral("VOLL"));
+                EXPECT_EQ(a->edMatchcode->text().trimmed(), QStringLiteral("VOLL"));
+                EXPECT_EQ(a->edKuZahlungsbed->edit->text().trimmed(), QStringLiteral("1"));
+                AdresseSchreibSchritt() = nullptr;
+                if (a->edKuWaehrung->edit->text().trimmed().isEmpty())
+                    FeldTippe(a->edKuWaehrung->edit, QStringLiteral("EUR"));
+                if (!speichern)
+                    ui.services.ExpectMessage(QStringLiteral("Neuanlage  speichern?"), mrNo);
+                QTest::keyClick(QApplication::focusWidget(), speichern ? Qt::Key_F12 : Qt::Key_Escape);
+            });
+            QTest::keyClick(d->edUIDNummer, Qt::Key_F12);
+        });
+        const QString nummer = AdresseQuickAnlegen(true, host);
+        AdresseSchreibSchritt() = nullptr;
+        EXPECT_TRUE(gezeigt);
+        EXPECT_FALSE(TransactionActive());
+        if (!speichern) {
+            EXPECT_EQ(nummer, QString());
+            EXPECT_EQ(bestand(), vorher);
+            continue;
+        }
+        auto k = rolle<TKunde>(adresseVon(QStringLiteral("VOLL")));
+        ASSERT_NE(k, nullptr);
+        EXPECT_FALSE(nummer.isEmpty());
+        EXPECT_EQ(k->LKtonr().trimmed(), nummer);
+        bankUndUID(*k);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
+#include "app/shell/FWaehlen.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/utils/Registry.h"
@@ -22,6 +23,41 @@ TEST(TelNummer, IsCleanedAndStaysOneArgument)
     EXPECT_EQ(TelArgumente(QStringLiteral("-d %1 --quiet"), QStringLiteral("0043 1;rm")),
               (QStringList {QStringLiteral("-d"), QStringLiteral("0043 1;rm"), QStringLiteral("--quiet")}));
     EXPECT_EQ(TelArgumente(QStringLiteral("%1"), QStringLiteral("0043")), QStringList {QStringLiteral("0043")});
+}
+
+// The telephony interface's view of a number: without an open line "no TAPI"; with one its location,
+// the canonical parse and the number it dials from there.
+TEST(TelNummer, TheTelephonyInfoShowsTheCanonicalPartsAndTheDialledNumber)
+{
+    QString info, nummer = QStringLiteral("alt");
+    TelefonnummerInfo(QStringLiteral("+43 (1) 2345678"), info, nummer, nullptr);
+    EXPECT_EQ(info, QStringLiteral("no TAPI"));
+    EXPECT_TRUE(nummer.isEmpty());
+    // The program's own telephony hands numbers to the desktop and opens no line.
+    TelefonnummerInfo(QStringLiteral("+43 (1) 2345678"), info, nummer);
+    EXPECT_EQ(info, QStringLiteral("no TAPI"));
+    struct Leitung : TTapi {
+        bool LineActive() const override { return true; }
+    } tapi;
+    tapi.SetEigenerStandort(QStringLiteral("43"), QStringLiteral("1"));
+    const struct {
+        const char *eingabe, *teile, *waehlen;
+    } faelle[] = {
+        {"+43 (1) 2345678", "ja cc: 43 ac: 1 sub: 2345678 sa:  nm: ", "2345678"},
+        {"+43 (662) 123456", "ja cc: 43 ac: 662 sub: 123456 sa:  nm: ", "0662123456"},
+        {"+49 (30) 1234", "ja cc: 49 ac: 30 sub: 1234 sa:  nm: ", "0049301234"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.eingabe);
+        TelefonnummerInfo(QString::fromLatin1(f.eingabe), info, nummer, &tapi);
+        EXPECT_EQ(nummer, QString::fromLatin1(f.waehlen));
+        EXPECT_EQ(info, QStringLiteral("CC: 43 AC: 1\r\nCanonical ") + QString::fromLatin1(f.teile) + QStringLiteral("\r\ndial: \"")
+                            + QString::fromLatin1(f.waehlen) + QStringLiteral("\""));
+    }
+    // A number written otherwise has no canonical parts and is dialled as written.
+    TelefonnummerInfo(QStringLiteral("5551234"), info, nummer, &tapi);
+    EXPECT_TRUE(info.contains(QStringLiteral("Canonical nein cc:  ac:  sub:  sa:  nm: \r\n"))) << info.toStdString();
+    EXPECT_EQ(nummer, QStringLiteral("5551234"));
 }
 
 class Waehlen : public AdressenFenster {

@@ -127,13 +127,14 @@ TEST_F(Ansprechpartner, APersonIsCreatedChangedAndDeletedThroughTheList)
     liste([&](TfmAnsprechpartnerB* b) {
         detail([&](TfmAnsprechpartnerD* d) {
             EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Ansprechpartner für 'MUSTER'"))) << d->windowTitle().toStdString();
-            EXPECT_EQ(d->edCode->GetAsLongint(), 1);
+            EXPECT_EQ(d->edCode->GetAsLongint(), 0) << "numbered when its department is chosen";
             EXPECT_EQ(QApplication::focusWidget(), d->edNachname);
             // A contact of an address belongs to a department.
             ui.services.ExpectMessage(QStringLiteral("Abteilung fehlt."), mrOk);
             Ok();
             EXPECT_EQ(QApplication::focusWidget(), d->edAbteilungCode->edit);
             Tippe(QStringLiteral("10"));
+            EXPECT_EQ(d->edCode->GetAsLongint(), 1);
             FeldTippe(d->edNachname, QStringLiteral("Huber"));
             FeldTippe(d->edTelefon, QStringLiteral("0664 123"));
             Ok();
@@ -320,13 +321,18 @@ TEST_F(Ansprechpartner, ANewContactIsNumberedWithinItsDepartmentAndTakesItsMaili
     }
     liste([&](TfmAnsprechpartnerB* b) {
         detail([&](TfmAnsprechpartnerD* d) {
+            // A number given (also by an earlier department) stays; without one the contact is
+            // numbered within the department chosen.
             const struct {
+                const char* code;
                 const char* abteilung;
                 int nummer;
                 bool massenaussendung;
-            } faelle[] = {{"10", 3, true}, {"20", 1, false}, {"10", 3, true}};
+            } faelle[] = {{nullptr, "10", 3, true}, {nullptr, "20", 3, false}, {"0", "20", 1, false}, {"7", "10", 7, true}, {"0", "10", 3, true}};
             for (const auto& f : faelle) {
                 SCOPED_TRACE(f.abteilung);
+                if (f.code)
+                    FeldTippe(d->edCode, QString::fromLatin1(f.code));
                 FeldTippe(d->edAbteilungCode->edit, QString::fromLatin1(f.abteilung));
                 EXPECT_EQ(d->edCode->GetAsLongint(), f.nummer);
                 EXPECT_EQ(d->cbMassenaussendung->isChecked(), f.massenaussendung) << "the department's default";
