@@ -876,12 +876,15 @@ TEST_F(AdresseSeiten, AStoredCustomersAccountNumberBecomesTheAddressNumberWithDa
             InternerAdmin = false;
         }
     } zurueck;
+    // The client's own switch ("AdresseIstKontoNummer", on in the test client) is set either way here.
     struct Einst : TSharedMandantSysEinst {
-        bool DatenaustauschOO() const override { return true; }
+        bool an = false;
+        bool DatenaustauschOO() const override { return an; }
     } einst;
     for (bool austausch : {false, true}) {
         SCOPED_TRACE(austausch);
-        sharedMandantSysEinst = austausch ? &einst : zurueck.alt;
+        einst.an = austausch;
+        sharedMandantSysEinst = &einst;
         const QString mc = austausch ? QStringLiteral("AUSTAUSCH") : QStringLiteral("OHNEAUS");
         ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
             auto* d = static_cast<TfmAdresseD*>(f);
