@@ -8,6 +8,7 @@
 #include "base/controls/FCustBrowse.h"
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
+#include "tests/ListenWahl.h"
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
@@ -54,26 +55,6 @@ inline void BuchenAktivieren(QWidget* form)
     QApplication::setActiveWindow(form);
     for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// In a shown list: the texts of one column, and Enter on the row showing wahl in it.
-inline QStringList BuchenInListeWaehlen(TFormBase* f, int spalte, const QString& wahl)
-{
-    auto* l = static_cast<TFormCustomBrowse*>(f);
-    QApplication::processEvents();
-    QStringList gezeigt;
-    for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
-        gezeigt << l->lvData->topLevelItem(i)->text(spalte).trimmed();
-    const int zeile = int(gezeigt.indexOf(wahl));
-    EXPECT_GE(zeile, 0) << wahl.toStdString() << " not in " << gezeigt.join(u'|').toStdString();
-    if (zeile < 0)
-        return gezeigt;
-    l->lvData->setCurrentItem(l->lvData->topLevelItem(zeile));
-    QApplication::setActiveWindow(l);
-    l->lvData->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    QTest::keyClick(l->lvData, Qt::Key_Return);
-    return gezeigt;
 }
 
 // The program's main window as the booking windows need it: an MDI frame.

@@ -111,7 +111,7 @@ TEST_F(ProjektnummerTest, F4ChoosesFromTheAccountsProjects)
     kontoSetzen("1200");
     BuchenZeigen(form.get());
     QStringList gezeigt;
-    ui.ExpectModal(QStringLiteral("fmProjektB"), [&](TFormBase* f) { gezeigt = BuchenInListeWaehlen(f, 1, QStringLiteral("Dach")); });
+    ui.ExpectModal(QStringLiteral("fmProjektB"), [&](TFormBase* f) { gezeigt = qktest::InListeWaehlen(f, 1, QStringLiteral("Dach")); });
     BuchenTaste(form.get(), Qt::Key_F4);
     EXPECT_EQ(ui.Pending(), 0);
     EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("Bau"), QStringLiteral("Dach")})) << "not the other account's project";

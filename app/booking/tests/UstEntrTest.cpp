@@ -180,7 +180,7 @@ TEST_F(UstEntrTest, TheUvaDetailIsChosenFromTheListOfTheMovementsReturn)
     ASSERT_TRUE(form->rbUstNeu->isChecked());
     ASSERT_EQ(form->edUVADetailNeu->text(), QStringLiteral("6"));
     QStringList codes;
-    ui.ExpectModal(QStringLiteral("fmUVADetailB"), [&](TFormBase* f) { codes = BuchenInListeWaehlen(f, 1, QStringLiteral("7")); });
+    ui.ExpectModal(QStringLiteral("fmUVADetailB"), [&](TFormBase* f) { codes = qktest::InListeWaehlen(f, 1, QStringLiteral("7")); });
     form->edUVADetailNeu->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     QTest::keyClick(form->edUVADetailNeu, Qt::Key_F4);

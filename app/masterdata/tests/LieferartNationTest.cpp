@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/ListenWahl.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtGui/QAction>
@@ -340,28 +341,6 @@ TEST_F(LieferartNation, TheStandardDeliveryTypesOfGermanyAreOnlyShown)
 
 namespace {
 
-// The rows of a modal list and the row chosen with Enter: the list's column spalte, the row
-// whose text there is wahl.
-QStringList waehleInListe(TFormBase* f, int spalte, const QString& wahl)
-{
-    auto* l = static_cast<TFormCustomBrowse*>(f);
-    QApplication::processEvents();
-    QStringList gezeigt;
-    for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
-        gezeigt << l->lvData->topLevelItem(i)->text(spalte).trimmed();
-    const int zeile = int(gezeigt.indexOf(wahl));
-    EXPECT_GE(zeile, 0) << wahl.toStdString() << " not in " << gezeigt.join(u'|').toStdString();
-    if (zeile >= 0) {
-        l->lvData->setCurrentItem(l->lvData->topLevelItem(zeile));
-        QApplication::processEvents();
-        QApplication::setActiveWindow(l);
-        l->lvData->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        QTest::keyClick(l->lvData, Qt::Key_Return);
-    }
-    return gezeigt;
-}
-
 TEST_F(LieferartNation, F4ListsTheVATDetailsOfTheFieldsKindAndNationAndTheClassifications)
 {
     detail("I", maUmsatzsteuer, 20);
@@ -388,7 +367,7 @@ TEST_F(LieferartNation, F4ListsTheVATDetailsOfTheFieldsKindAndNationAndTheClassi
         QStringList nationen, codes;
         ui.services.ExpectModal(QStringLiteral("fmUVADetailB"), [&](TFormBase* l) {
             nationen = Spalte(static_cast<TFormCustomBrowse*>(l), 0);
-            codes = waehleInListe(l, 1, QString::fromLatin1(f.wahl));
+            codes = qktest::InListeWaehlen(l, 1, QString::fromLatin1(f.wahl));
         });
         Taste(f.feld->edit, Qt::Key_F4);
         EXPECT_EQ(ui.services.Pending(), 0) << f.wahl;
@@ -409,7 +388,7 @@ TEST_F(LieferartNation, F4ListsTheVATDetailsOfTheFieldsKindAndNationAndTheClassi
     for (const Klasse& k : {Klasse {d->edKULieferart, d->lbKULieferartText, 9, "D", "Dreiecksgeschäft"},
                             Klasse {d->edLILieferart, d->lbLILieferartText, 10, "N", "Nicht steuerbar"}}) {
         QStringList kurz;
-        ui.services.ExpectModal(QStringLiteral("fmEnumB"), [&](TFormBase* l) { kurz = waehleInListe(l, 0, QString::fromLatin1(k.wahl)); });
+        ui.services.ExpectModal(QStringLiteral("fmEnumB"), [&](TFormBase* l) { kurz = qktest::InListeWaehlen(l, 0, QString::fromLatin1(k.wahl)); });
         Taste(k.feld, Qt::Key_F4);
         EXPECT_EQ(ui.services.Pending(), 0) << k.wahl;
         EXPECT_EQ(kurz.size(), k.anzahl) << kurz.join(u'|').toStdString();
@@ -457,12 +436,12 @@ TEST_F(LieferartNation, TheReplacementIsChosenFromTheDeliveryTypesAsItsVariantOf
     ASSERT_EQ(d->edNation->edit->text(), QStringLiteral("I"));
     // A delivery type without a variant for Italy is no replacement.
     QStringList codes;
-    ui.services.ExpectModal(QStringLiteral("fmLieferartB"), [&](TFormBase* l) { codes = waehleInListe(l, 0, QStringLiteral("Y")); });
+    ui.services.ExpectModal(QStringLiteral("fmLieferartB"), [&](TFormBase* l) { codes = qktest::InListeWaehlen(l, 0, QStringLiteral("Y")); });
     Taste(d->edErsatz->edit, Qt::Key_F4);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(codes, QStringList({QStringLiteral("IG"), QStringLiteral("X"), QStringLiteral("Y")})) << "the delivery types themselves";
     EXPECT_EQ(d->edErsatz->edit->text(), QString());
-    ui.services.ExpectModal(QStringLiteral("fmLieferartB"), [&](TFormBase* l) { waehleInListe(l, 0, QStringLiteral("X")); });
+    ui.services.ExpectModal(QStringLiteral("fmLieferartB"), [&](TFormBase* l) { qktest::InListeWaehlen(l, 0, QStringLiteral("X")); });
     Taste(d->edErsatz->edit, Qt::Key_F4);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(d->edErsatz->edit->text(), QStringLiteral("X"));
