@@ -594,10 +594,12 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     a.datumsbereich(edKoartGlVon, "edKoartGlVon", edKoartGlBis, "edKoartGlBis", QStringLiteral("v&on"));
     for (TDateEdit* e : {edKoartGlVon, edKoartGlBis})
         e->SetEmptyDate(true);
+    cbVorjahrEingeben = a.box("cbVorjahrEingeben", QStringLiteral("Vorjahresdatum eingeben"), false);
+    cbOhneEB = a.box("cbOhneEB", QStringLiteral("Keine EB"), false);
     cbEuroUmrechnung = a.box("cbEuroUmrechnung", QStringLiteral("Summen auf Euro umrechnen"), false);
     nbGUVDruck = a.weiter("nbGUVDruck");
-    merke(1, edGliederung);
-    merke(1, cbEuroUmrechnung);
+    for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, cbVorjahrEingeben, cbOhneEB, cbEuroUmrechnung})
+        merke(1, w);
     ConnectGuarded(edGUVBj, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis); });
     ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
     ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
@@ -773,6 +775,10 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsGUV);
         // The balance sheet runs from the start of the fiscal year.
         edKoartGlVon->setEnabled(mode != 22);
+        // Only the balance sheet has opening balances to leave out.
+        cbOhneEB->setVisible(mode == 22);
+        if (mode != 22)
+            cbOhneEB->setChecked(false);
     } else if (mode == kBuchungszaehler) {
         nbAll->setCurrentWidget(tsBuchungszaehler);
     } else if (ZVListe::IstLaufListe(mode)) {
@@ -1637,6 +1643,8 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     b.Optionen().ReadCustomData(fFormular.get());
     b.Optionen().inEuro = rbEuro->isChecked();
     b.Optionen().euroUmrechnung = cbEuroUmrechnung->isChecked();
+    b.Optionen().vorjahrEingeben = cbVorjahrEingeben->isChecked();
+    b.Optionen().ohneEB = InternalMode == 22 && cbOhneEB->isChecked();
     b.Berechne(kopf, von, bis);
     TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
     KlassischeGliederung::AktuelleGliederung() = &b;

@@ -210,7 +210,7 @@ public:
     QLabel* lbGliederungName;
     QComboBox* edGUVBj;
     TDateEdit *edKoartGlVon, *edKoartGlBis;
-    QCheckBox* cbEuroUmrechnung;
+    QCheckBox *cbVorjahrEingeben, *cbOhneEB, *cbEuroUmrechnung;
     QPushButton* nbGUVDruck;
 
     // Booking counter.

@@ -473,6 +473,24 @@ protected:
         QTest::keyClick(f->edGliederung, Qt::Key_Tab);
         return f->lbGliederungName->text() == QStringLiteral("Bilanz") ? f : nullptr;
     }
+    // The fiscal year chosen by keys in the page's year box.
+    void jahrWaehlen(TfmBuchhaltungAuswertung* f, int32_t jahr)
+    {
+        f->edGUVBj->setFocus();
+        QTest::keyClick(f->edGUVBj, Qt::Key_Home);
+        for (int i = 0; i < f->edGUVBj->count() && f->edGUVBj->currentData().toInt() != jahr; ++i)
+            QTest::keyClick(f->edGUVBj, Qt::Key_Down);
+        ASSERT_EQ(f->edGUVBj->currentData().toInt(), jahr);
+    }
+    // A check box set by Space.
+    static void ankreuzen(QCheckBox* cb, bool an)
+    {
+        if (cb->isChecked() != an) {
+            cb->setFocus();
+            QTest::keyClick(cb, Qt::Key_Space);
+        }
+        ASSERT_EQ(cb->isChecked(), an);
+    }
 };
 
 // The budgets of a balance sheet: cash budgeted in March, an account without bookings budgeted in
@@ -681,6 +699,59 @@ TEST_F(KlassischeBilanz, ThePreviousYearPeriodIsAskedForWhenTheOptionSaysSo)
     }
 }
 
+// The balance sheet's page prints without opening balances when the user checks "Keine EB": the
+// cash carried into 2025 drops out of the current year while the previous year keeps its movement.
+// "Vorjahresdatum eingeben" asks for the previous-year period before the print.
+TEST_F(KlassischeBilanzFenster, TheBalanceSheetPagesOpeningBalanceAndPreviousYearOptionsReachThePrint)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    qktest::TempFolder tmp;
+    TfmBuchhaltungAuswertung* f = bilanzFenster(bilanz(kasse, bank, kapital).kopf);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbOhneEB->text(), QStringLiteral("Keine EB"));
+    EXPECT_EQ(f->cbVorjahrEingeben->text(), QStringLiteral("Vorjahresdatum eingeben"));
+    ASSERT_TRUE(f->cbOhneEB->isVisible());
+    EXPECT_FALSE(f->cbOhneEB->isChecked());
+    EXPECT_FALSE(f->cbVorjahrEingeben->isChecked());
+    ASSERT_NO_FATAL_FAILURE(jahrWaehlen(f, j2025));
+    struct Fall {
+        const char* name;
+        bool ohneEB, vorjahrEingeben;
+        const char* laufend; // the cash's current year after its previous year's 80.00
+    } const faelle[] = {
+        {"with opening balances the 80 carries into 2025", false, false, "80[.,]00"},
+        {"without them the current year holds none", true, false, "0[.,]00"},
+        {"the previous year's period is asked for and Escape keeps it", false, true, "80[.,]00"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(22), f);
+        ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbOhneEB, fall.ohneEB));
+        ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbVorjahrEingeben, fall.vorjahrEingeben));
+        if (fall.vorjahrEingeben)
+            ui.services.ExpectModal(QStringLiteral("fmDatumVonBisEingabeD"), [&](TFormBase* form) {
+                auto* d = qobject_cast<TfmDatumVonBisEingabeD*>(form);
+                ASSERT_NE(d, nullptr);
+                fensterAktiv(d);
+                EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Vorjahr:"));
+                buchenDTaste(d, Qt::Key_Escape);
+            });
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("bilanz%1%2.pdf").arg(int(fall.ohneEB)).arg(int(fall.vorjahrEingeben))));
+        EXPECT_EQ(ui.services.Pending(), 0) << "the previous-year dialog";
+        const QRegularExpression kasse(QStringLiteral("2700 [^0-9\n]*80[.,]00 +%1( |\n)").arg(QString::fromLatin1(fall.laufend)));
+        EXPECT_TRUE(s.contains(kasse)) << s.toStdString();
+    }
+    // The P&L has no opening balances: its page hides the option and leaves it off.
+    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."});
+    TfmBuchhaltungAuswertung* guv = fenster(21);
+    ASSERT_NE(guv, nullptr);
+    EXPECT_FALSE(guv->cbOhneEB->isVisible());
+    EXPECT_FALSE(guv->cbOhneEB->isChecked());
+    EXPECT_TRUE(guv->cbVorjahrEingeben->isVisible());
+}
+
 // A schilling book that changed over to the euro with 2025: the cash's March balances of 2024 and
 // 2025 and its March budget of 2024 carry the euro parts their bookings rounded one by one.
 class KlassischeBilanzEuro : public KlassischeBilanzFenster {
@@ -765,11 +836,7 @@ TEST_F(KlassischeBilanzEuro, TheEvaluationsWindowPrintsTheConvertedSumsInEuro)
     umstellung(true);
     TfmBuchhaltungAuswertung* f = bilanzFenster(b.kopf);
     ASSERT_NE(f, nullptr);
-    f->edGUVBj->setFocus();
-    QTest::keyClick(f->edGUVBj, Qt::Key_Home);
-    for (int i = 0; i < f->edGUVBj->count() && f->edGUVBj->currentData().toInt() != j2025; ++i)
-        QTest::keyClick(f->edGUVBj, Qt::Key_Down);
-    ASSERT_EQ(f->edGUVBj->currentData().toInt(), j2025);
+    ASSERT_NO_FATAL_FAILURE(jahrWaehlen(f, j2025));
     tippen(f, f->edKoartGlVon, QStringLiteral("01012025"));
     tippen(f, f->edKoartGlBis, QStringLiteral("31032025"));
     ASSERT_TRUE(f->rbEuro->isVisible()) << "the schilling book offers the euro";
@@ -785,11 +852,7 @@ TEST_F(KlassischeBilanzEuro, TheEvaluationsWindowPrintsTheConvertedSumsInEuro)
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         ASSERT_EQ(fenster(22), f);
-        if (f->cbEuroUmrechnung->isChecked() != fall.umrechnen) {
-            f->cbEuroUmrechnung->setFocus();
-            QTest::keyClick(f->cbEuroUmrechnung, Qt::Key_Space);
-        }
-        ASSERT_EQ(f->cbEuroUmrechnung->isChecked(), fall.umrechnen);
+        ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbEuroUmrechnung, fall.umrechnen));
         const QString pdf = tmp.file(QStringLiteral("bilanz%1.pdf").arg(int(fall.umrechnen)));
         const QString s = druckeNachPdf(f, pdf);
         // The first amount of the cash's line is the previous year's.
