@@ -22,6 +22,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QDate>
 
@@ -85,13 +86,6 @@ int32_t kontoVon(int32_t sachkontoID)
 {
     TKonto* k = sachkontoID ? KontoWoPBSachkontoID(sachkontoID) : nullptr;
     return k ? int32_t(k->fID) : 0;
-}
-
-template <class R>
-QString code(int32_t id)
-{
-    auto r = lies<R>(id);
-    return r ? r->LCode().trimmed() : QString();
 }
 
 int32_t defProfitcenter() { return firmenStamm ? int32_t(firmenStamm->fDefProfitcenter_ID) : 0; }
@@ -791,13 +785,13 @@ void TManyAfaManager::bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime
         auto kst = lies<TBaseKostenstelle>(k.Kostenstelle);
         QStringList z;
         z << QStringLiteral("nachKst=") + KstAndProfitToProfitKst(pc.get(), kst.get());
-        z << QStringLiteral("nachKoart=") + code<TBaseKostenart>(k.Kostenart);
+        z << QStringLiteral("nachKoart=") + CodeZuID<TBaseKostenart>(k.Kostenart);
         if (k.Kostentraeger)
-            z << QStringLiteral("nachKtr=") + code<TBaseKostentraeger>(k.Kostentraeger);
+            z << QStringLiteral("nachKtr=") + CodeZuID<TBaseKostentraeger>(k.Kostentraeger);
         if (k.Zusatzfeld1)
-            z << QStringLiteral("nachZusatzfeld1=") + code<TBaseKoreZusatzfeld1>(k.Zusatzfeld1);
+            z << QStringLiteral("nachZusatzfeld1=") + CodeZuID<TBaseKoreZusatzfeld1>(k.Zusatzfeld1);
         if (k.Zusatzfeld2)
-            z << QStringLiteral("nachZusatzfeld2=") + code<TBaseKoreZusatzfeld2>(k.Zusatzfeld2);
+            z << QStringLiteral("nachZusatzfeld2=") + CodeZuID<TBaseKoreZusatzfeld2>(k.Zusatzfeld2);
         z << QStringLiteral("Betrag=") + k.Betrag.p.ToString() << QStringLiteral("Betrag_ATS=") + k.Betrag.p.ToString()
           << QStringLiteral("Betrag_EUR=") + k.Betrag.e.ToString()
           << QStringLiteral("Datum=") + d.Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"));

@@ -120,9 +120,9 @@ std::vector<TAnlagegutIDObject> BerechneKstAufteilungsliste(const TManyAfaManage
                 continue;
             if (lauf.FilterProfitcenter && !lauf.FilterProfitcenter->count(p))
                 continue;
-            QString kst = afaintern::codeVon<TBaseKostenstelle>(r->fKostenstelle_ID);
+            QString kst = CodeZuID<TBaseKostenstelle>(r->fKostenstelle_ID);
             if (lauf.KstAufteilungNachProfitcenter)
-                kst = afaintern::codeVon<TBaseProfitcenter>(p) + QLatin1Char(',') + kst;
+                kst = CodeZuID<TBaseProfitcenter>(p) + QLatin1Char(',') + kst;
             QString key;
             if (lauf.KstAufteilungNachAnlagedatum)
                 key = lauf.KstAufteilungNachSachkonto ? K + u',' + kst + u',' + D + u',' + C : kst + u',' + K + u',' + D + C;

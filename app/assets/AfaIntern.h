@@ -7,6 +7,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/records/LiesID.h"
 
 #include <limits>
 #include <memory>
@@ -118,20 +119,6 @@ void inTransaktion(Fn fn)
         throw;
     }
     EndTransaction();
-}
-
-// The code of the record of that ID (cost centre, cost type, cost object, profit centre); empty
-// for none or one that no longer exists.
-template <class R>
-QString codeVon(int32_t id)
-{
-    if (!id)
-        return QString();
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0 ? r.LCode().trimmed() : QString();
 }
 
 inline bool zwischen(TDateTime d, TDateTime von, TDateTime bis) { return d >= von && d <= bis; }

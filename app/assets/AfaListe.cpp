@@ -27,8 +27,8 @@ namespace {
 
 TAfaKoreZeile koreZeile(const TAnlagegutKst& r)
 {
-    return {afaintern::codeVon<TBaseKostenstelle>(r.fKostenstelle_ID), afaintern::codeVon<TBaseKostenart>(r.fKostenart_ID),
-            afaintern::codeVon<TBaseKostentraeger>(r.fKostentraeger_ID), afaintern::codeVon<TBaseProfitcenter>(r.fProfitcenter_ID), Currency(r.fWert)};
+    return {CodeZuID<TBaseKostenstelle>(r.fKostenstelle_ID), CodeZuID<TBaseKostenart>(r.fKostenart_ID),
+            CodeZuID<TBaseKostentraeger>(r.fKostentraeger_ID), CodeZuID<TBaseProfitcenter>(r.fProfitcenter_ID), Currency(r.fWert)};
 }
 
 // The values of m's year bj in the category; false when m has no such year.

@@ -19,6 +19,7 @@
 #include "base/forms/FensterAktion.h"
 #include "base/utils/DivUtils.h"
 #include "base/values/Validators.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
@@ -423,7 +424,7 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
     // Under the client option TVB a cost type marked "-" reverses the sign, "+" keeps it.
     tvbModus = tvbMinus = false;
     if (MandantDivEinstellung && MandantDivEinstellung->LTVB() && k.koart != 0) {
-        const QString code = KoreBetrag::code<TBaseKostenart>(k.koart);
+        const QString code = CodeZuID<TBaseKostenart>(k.koart);
         if (code.size() >= 4 && (code.at(3) == u'-' || code.at(3) == u'+')) {
             tvbModus = true;
             tvbMinus = code.at(3) == u'-';

@@ -161,10 +161,6 @@ void TfmKoreBudgetKopieren::nbOkClick()
 
 // ================================================================ batch changes
 
-namespace {
-
-} // namespace
-
 TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner)
 {
     setObjectName(QStringLiteral("fmKoreBudgetBatchBase"));

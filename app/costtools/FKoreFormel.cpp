@@ -32,6 +32,7 @@
 #include "base/values/Formula.h"
 #include "base/values/Validators.h"
 #include "base/values/Values.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -56,7 +57,6 @@ using CostTools::feld;
 using CostTools::knopf;
 using CostTools::zeilenID;
 using CostTools::idPerCode;
-using KoreBetrag::code;
 
 TDateTime monatsEnde(int jahr, int monat) { return Umlage::MonatsLetzter(TDateTime::EncodeDate(jahr, monat, 1)); }
 
@@ -159,7 +159,7 @@ void TfmKoreFormelVariable::Laden(int32_t formelID, int32_t id, int monat, int j
         edVariablenname->setText(v.LVariablenname().trimmed());
         edVonDatum->SetAsDateTime(v.LVonDatum());
         edBiSDatum->SetAsDateTime(v.LBisDatum());
-        edKoart->setText(code<TBaseKostenart>(v.fKostenart_ID));
+        edKoart->setText(CodeZuID<TBaseKostenart>(v.fKostenart_ID));
         stKoart->Setzen(v.fExtEAGld_Koart_ID, v.fExtSubEAGld_Koart_ID);
     } else {
         TBaseKoreFormel f;
@@ -347,12 +347,12 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen, int aktMonat, int aktJah
         edMonat->setText(QString::number(f.fMonat));
         edJahr->setText(QString::number(f.fJahr));
         edKoartTyp->setText(CostTools::koartTypText(f.LKoartTyp_Nr()));
-        edZielKostenart->setText(code<TBaseKostenart>(f.fZielKostenart_ID));
-        edProfitcenter->setText(code<TBaseProfitcenter>(f.fProfitcenter_ID));
-        edKostenstelle->setText(code<TBaseKostenstelle>(f.fKostenstelle_ID));
+        edZielKostenart->setText(CodeZuID<TBaseKostenart>(f.fZielKostenart_ID));
+        edProfitcenter->setText(CodeZuID<TBaseProfitcenter>(f.fProfitcenter_ID));
+        edKostenstelle->setText(CodeZuID<TBaseKostenstelle>(f.fKostenstelle_ID));
         cbMitDirektWaelzen->setChecked(f.fMitDirektWaelzen);
-        edKostentraeger->setText(code<TBaseKostentraeger>(f.fKostentraeger_ID));
-        edUmbuchungsKst->setText(code<TBaseKostenstelle>(f.fUmbKostenstelle_ID));
+        edKostentraeger->setText(CodeZuID<TBaseKostentraeger>(f.fKostentraeger_ID));
+        edUmbuchungsKst->setText(CodeZuID<TBaseKostenstelle>(f.fUmbKostenstelle_ID));
         stProfit->Setzen(f.fExtEAGld_Prof_ID, f.fExtSubEAGld_Prof_ID);
         stKst->Setzen(f.fExtEAGld_Kst_ID, f.fExtSubEAGld_Kst_ID);
         stKtr->Setzen(f.fExtEAGld_Ktr_ID, f.fExtSubEAGld_Ktr_ID);
@@ -463,7 +463,7 @@ void TfmKoreFormelD::VariablenZeigen()
         if (!Kore::LiesID(v, id))
             continue;
         zeileSetzen(lvVariablen, id,
-                    {v.LVariablenname().trimmed(), code<TBaseKostenart>(v.fKostenart_ID), v.LVonDatum().ToDate().toString(QStringLiteral("MM.yyyy")),
+                    {v.LVariablenname().trimmed(), CodeZuID<TBaseKostenart>(v.fKostenart_ID), v.LVonDatum().ToDate().toString(QStringLiteral("MM.yyyy")),
                      v.LBisDatum().ToDate().toString(QStringLiteral("MM.yyyy"))});
         if (id == vorher)
             lvVariablen->selectRow(lvVariablen->rowCount() - 1);
@@ -783,9 +783,9 @@ void TfmKoreFormelB::RefreshData()
     for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fJahr * 12 + f.fMonat <= ende; f.GetPB()->Next()) {
         zeileSetzen(lvData, f.fID,
                     {QStringLiteral("%1.%2").arg(f.fMonat).arg(f.fJahr), f.LBezeichnung().trimmed(),
-                     auswahlText(f.fExtEAGld_Prof_ID, f.fExtSubEAGld_Prof_ID, code<TBaseProfitcenter>(f.fProfitcenter_ID)),
-                     auswahlText(f.fExtEAGld_Kst_ID, f.fExtSubEAGld_Kst_ID, code<TBaseKostenstelle>(f.fKostenstelle_ID)),
-                     auswahlText(f.fExtEAGld_Ktr_ID, f.fExtSubEAGld_Ktr_ID, code<TBaseKostentraeger>(f.fKostentraeger_ID)),
+                     auswahlText(f.fExtEAGld_Prof_ID, f.fExtSubEAGld_Prof_ID, CodeZuID<TBaseProfitcenter>(f.fProfitcenter_ID)),
+                     auswahlText(f.fExtEAGld_Kst_ID, f.fExtSubEAGld_Kst_ID, CodeZuID<TBaseKostenstelle>(f.fKostenstelle_ID)),
+                     auswahlText(f.fExtEAGld_Ktr_ID, f.fExtSubEAGld_Ktr_ID, CodeZuID<TBaseKostentraeger>(f.fKostentraeger_ID)),
                      CostTools::koartTypText(f.LKoartTyp_Nr())});
         if (f.fID == vorher)
             lvData->selectRow(lvData->rowCount() - 1);

@@ -277,14 +277,7 @@ void TfmUWKopieren::nbKopierenClick()
             != mrYes)
         return;
     Umlage::KopierZaehler z;
-    WaitStart();
-    try {
-        z = Umlage::SchluesselKopieren(a);
-    } catch (...) {
-        WaitStop();
-        throw;
-    }
-    WaitStop();
+    CostTools::UnterWarten([&] { z = Umlage::SchluesselKopieren(a); });
     for (bool umlegen : {true, false})
         if (auto* b = TfmWaelzenUmlegenB::Offen(umlegen))
             b->RefreshData();

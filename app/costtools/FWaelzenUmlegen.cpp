@@ -28,6 +28,7 @@
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -57,12 +58,6 @@ using CostTools::feld;
 using CostTools::idPerCode;
 using CostTools::koartTyp;
 using CostTools::koartTypText;
-template <class R>
-QString codeVon(int32_t id)
-{
-    return KoreBetrag::code<R>(id);
-}
-
 // The unit of quantity with that short name (0 for an empty text); an unknown one is refused.
 int32_t einheitPerKurzbezeichnung(const QString& text)
 {
@@ -343,20 +338,20 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edMonat->setText(QString::number(w.fMonat));
         edJahr->setText(QString::number(w.fJahr));
         edBezeichnung->setText(w.LBezeichnung().trimmed());
-        edVonProfit->setText(codeVon<TBaseProfitcenter>(w.fProfitcenter_ID));
-        edVonKst->setText(codeVon<TBaseKostenstelle>(w.fKostenstelle_ID));
-        edVonKoart->setText(codeVon<TBaseKostenart>(w.fKostenart_ID));
+        edVonProfit->setText(CodeZuID<TBaseProfitcenter>(w.fProfitcenter_ID));
+        edVonKst->setText(CodeZuID<TBaseKostenstelle>(w.fKostenstelle_ID));
+        edVonKoart->setText(CodeZuID<TBaseKostenart>(w.fKostenart_ID));
         if (stKst)
             stKst->Setzen(w.fExtEAGld_Kst_ID, w.fExtSubEAGld_Kst_ID);
         stKoart->Setzen(w.fExtEAGld_Koart_ID, w.fExtSubEAGldKoart_ID);
-        edKoartFuerAufteilung->setText(codeVon<TBaseKostenart>(w.fAufteilungKoart_ID));
+        edKoartFuerAufteilung->setText(CodeZuID<TBaseKostenart>(w.fAufteilungKoart_ID));
         stAuftKoart->Setzen(w.fExtEAGld_AKoart_ID, w.fExtSubEAGldAKoart_ID);
         cbAufteilungJahreswert->setChecked(w.fAufteilungJahreswert);
         edMengeneinheit->setText(einheitText(w.fMengeneinheit_ID));
         edArt->setText(QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])));
         edKoartTyp->setText(koartTypText(w.LKoartTyp_Nr()));
         edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
-        edSammelKoart->setText(codeVon<TBaseKostenart>(w.fSammelKostenart_ID));
+        edSammelKoart->setText(CodeZuID<TBaseKostenart>(w.fSammelKostenart_ID));
         edGruppe->setText(w.LGruppe().trimmed());
         TBaseWaelzenUmlegenVorl vorl;
         edVorlage->setText(w.fVorlage_ID != 0 && Kore::LiesID(vorl, w.fVorlage_ID) ? QString::number(vorl.fCode) : QString());
@@ -371,9 +366,9 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
             const int r = lvNach->rowCount();
             lvNach->insertRow(r);
             const Currency wert = a == beBetrag ? n.LBetrag() : a == beProzent ? Currency(n.fProzent) : Currency(n.fFaktor);
-            const QStringList texte {codeVon<TBaseProfitcenter>(n.fProfitcenter_ID),
-                                     Umlegen ? codeVon<TBaseKostenstelle>(n.fKostenstelle_ID) : codeVon<TBaseKostentraeger>(n.fKostentraeger_ID),
-                                     codeVon<TBaseKostenart>(n.fKostenart_ID), wert.ToString()};
+            const QStringList texte {CodeZuID<TBaseProfitcenter>(n.fProfitcenter_ID),
+                                     Umlegen ? CodeZuID<TBaseKostenstelle>(n.fKostenstelle_ID) : CodeZuID<TBaseKostentraeger>(n.fKostentraeger_ID),
+                                     CodeZuID<TBaseKostenart>(n.fKostenart_ID), wert.ToString()};
             for (int c = 0; c < 4; ++c)
                 lvNach->setItem(r, c, new QTableWidgetItem(texte[c]));
         }
@@ -890,7 +885,7 @@ QString kurzText(TDDEnum* e) { return e ? e->GetShort().trimmed() : QString(); }
 QString kostenartText(TWaelzenUmlegenVon& w)
 {
     if (w.fKostenart_ID != 0)
-        return codeVon<TBaseKostenart>(w.fKostenart_ID);
+        return CodeZuID<TBaseKostenart>(w.fKostenart_ID);
     TBaseEAGliederung g;
     for (int32_t id : {w.fExtSubEAGldKoart_ID, w.fExtEAGld_Koart_ID})
         if (id != 0 && Kore::LiesID(g, id))
@@ -1042,7 +1037,7 @@ void TfmWaelzenUmlegenB::RefreshData()
         const QStringList texte {QString::number(w.fMonat) + u'.' + QString::number(w.fJahr),
                                  w.fAktiv ? name : QStringLiteral("(Inaktiv)") + name,
                                  QString::number(w.fHierarchie_Code) + u'/' + w.LGruppe().trimmed(),
-                                 codeVon<TBaseKostenstelle>(w.fKostenstelle_ID),
+                                 CodeZuID<TBaseKostenstelle>(w.fKostenstelle_ID),
                                  kostenartText(w),
                                  kurzText(w.LKoartTyp()),
                                  kurzText(w.LBetrageingabeart())};

@@ -6,6 +6,7 @@
 #include "app/kore/KoreBuchung.h"
 
 #include "base/utils/Rtl.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QString>
 
@@ -37,17 +38,5 @@ Teile heimTeile(Currency inland, Currency alternativ);
 Currency Alternativ(Currency inland);
 // The name of the client's primary currency, as the requests name it.
 QString heimWaehrungName();
-
-// The code of a master record by id (empty for 0 or a missing record).
-template <class R>
-QString code(int32_t id)
-{
-    if (id == 0)
-        return QString();
-    R r;
-    if (!Kore::LiesID(r, id))
-        return QString();
-    return r.LCode().trimmed();
-}
 
 } // namespace KoreBetrag

@@ -17,6 +17,7 @@
 #include "base/values/Validators.h"
 #include "base/values/Values.h"
 #include "platform/WaitIndicator.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -32,7 +33,6 @@ namespace Umlage {
 
 namespace {
 
-using KoreBetrag::code;
 
 struct Variable {
     QString name;
@@ -286,12 +286,12 @@ struct TKoreFormelMgr::Lauf {
         const QString typ = fix ? QStringLiteral("F") : QStringLiteral("V");
         const QDate monat = kf.GetMonatAsDateTime().ToDate();
         const QString datum = Kore::DatumText(monatsLetzter(kf.GetMonatAsDateTime()));
-        const QString prefix = code<TBaseProfitcenter>(g.key.profit) + u'\\';
+        const QString prefix = CodeZuID<TBaseProfitcenter>(g.key.profit) + u'\\';
         const bool umbuchen = kf.fUmbKostenstelle_ID != 0;
         const int zeilenVz = g.key.kst != 0 ? 1 : -1;
         const int gesamtVz = umbuchen ? 1 : zeilenVz;
         const KoreBetrag::Teile t = KoreBetrag::heimTeile(ergebnis, Currency());
-        const QString zielKoart = code<TBaseKostenart>(kf.fZielKostenart_ID);
+        const QString zielKoart = CodeZuID<TBaseKostenart>(kf.fZielKostenart_ID);
         QString text = kf.LKore_Buchungstext();
         if (text.trimmed().isEmpty())
             text = kf.LBezeichnung().trimmed().remove(u'@');
@@ -302,10 +302,10 @@ struct TKoreFormelMgr::Lauf {
             << QStringLiteral("Buchungsart=H") << QStringLiteral("Datum=") + datum << QStringLiteral("Buchungstext=") + text
             << QStringLiteral("ExterneUID=") + kf.LExterneUID().trimmed() << QStringLiteral("Kore_Formel_ID=") + QString::number(int32_t(kf.fID));
         if (umbuchen) {
-            von << QStringLiteral("Umbuchen=JA") << QStringLiteral("VonKst=") + prefix + code<TBaseKostenstelle>(kf.fUmbKostenstelle_ID)
+            von << QStringLiteral("Umbuchen=JA") << QStringLiteral("VonKst=") + prefix + CodeZuID<TBaseKostenstelle>(kf.fUmbKostenstelle_ID)
                 << QStringLiteral("vonKoartTyp=") + typ;
             if (g.key.ktr != 0)
-                von << QStringLiteral("VonKtr=") + code<TBaseKostentraeger>(g.key.ktr);
+                von << QStringLiteral("VonKtr=") + CodeZuID<TBaseKostentraeger>(g.key.ktr);
             von << QStringLiteral("VonKoart=") + zielKoart;
         }
         von << QStringLiteral("Waehrung=") + waehrung << QStringLiteral("Gesamtbetrag=") + Kore::BetragText(t.fremd * gesamtVz)
@@ -315,9 +315,9 @@ struct TKoreFormelMgr::Lauf {
         QStringList l;
         l << QStringLiteral("Datum=") + datum << QStringLiteral("KoartTyp=") + typ;
         if (g.key.kst != 0)
-            l << QStringLiteral("NachKst=") + prefix + code<TBaseKostenstelle>(g.key.kst);
+            l << QStringLiteral("NachKst=") + prefix + CodeZuID<TBaseKostenstelle>(g.key.kst);
         if (g.key.ktr != 0)
-            l << QStringLiteral("NachKtr=") + code<TBaseKostentraeger>(g.key.ktr);
+            l << QStringLiteral("NachKtr=") + CodeZuID<TBaseKostentraeger>(g.key.ktr);
         l << QStringLiteral("NachKoart=") + zielKoart << QStringLiteral("Betrag=") + Kore::BetragText(t.fremd * zeilenVz)
           << QStringLiteral("Betrag_ATS=") + Kore::BetragText(t.buch * zeilenVz)
           << QStringLiteral("Betrag_EUR=") + Kore::BetragText(t.euro * zeilenVz) << QStringLiteral("Waehrung=") + waehrung;

@@ -22,6 +22,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -60,7 +61,6 @@ int monatsNummer(TDateTime t)
 using KoreBetrag::Teile;
 using KoreBetrag::heimTeile;
 using KoreBetrag::heimWaehrungName;
-using KoreBetrag::code;
 
 Teile anteil(const Teile& t, Currency zaehler, Currency nenner)
 {
@@ -78,7 +78,7 @@ std::vector<Profit> profitcenter(int32_t id)
 {
     std::vector<Profit> r;
     if (id != 0) {
-        r.push_back({id, code<TBaseProfitcenter>(id)});
+        r.push_back({id, CodeZuID<TBaseProfitcenter>(id)});
         return r;
     }
     TBaseProfitcenter p;
@@ -195,7 +195,7 @@ private:
             }
         }
         FKst = quelle;
-        FKstCode = code<TBaseKostenstelle>(FKst);
+        FKstCode = CodeZuID<TBaseKostenstelle>(FKst);
         FKstPrefix = kstPrefix;
         FPosted.clear();
         const int monat = key.fMonat;
@@ -309,9 +309,9 @@ private:
         if (FZiele.empty() || (FArt != beBetrag && q.betrag.null()))
             return;
         const QString datum = Kore::DatumText(FMonatsende);
-        const QString koartCode = key.fSammelKostenart_ID != 0 && offen ? code<TBaseKostenart>(key.fSammelKostenart_ID)
-                                                                         : code<TBaseKostenart>(q.koart);
-        const QString linienKoart = code<TBaseKostenart>(q.koart);
+        const QString koartCode = key.fSammelKostenart_ID != 0 && offen ? CodeZuID<TBaseKostenart>(key.fSammelKostenart_ID)
+                                                                         : CodeZuID<TBaseKostenart>(q.koart);
+        const QString linienKoart = CodeZuID<TBaseKostenart>(q.koart);
         const QString prefixQuelle = FProfit.code + u'\\';
 
         QStringList nach;
@@ -362,7 +362,7 @@ private:
                 throw Exception(QStringLiteral("Kostenstelle in ") + z.text + QStringLiteral(" fehlt!"));
             if (!FUmlegen && z.ktr == 0)
                 throw Exception(QStringLiteral("Kostentraeger in ") + z.text + QStringLiteral(" fehlt!"));
-            const QString zielPrefix = z.profit != 0 ? code<TBaseProfitcenter>(z.profit) + u'\\' : prefixQuelle;
+            const QString zielPrefix = z.profit != 0 ? CodeZuID<TBaseProfitcenter>(z.profit) + u'\\' : prefixQuelle;
             QStringList l;
             l << QStringLiteral("Datum=") + datum << QStringLiteral("KoartTyp=") + FBuchenMit
               << QStringLiteral("nachWaelzenUmlegenNachID=") + QString::number(z.id);
@@ -371,24 +371,24 @@ private:
                 if (z.profit != 0)
                     l << QStringLiteral("NachVonProfit=") + FProfit.code;
                 l << QStringLiteral("NachKst=") + zielPrefix + FKstCode
-                  << QStringLiteral("nachUmlNachKst=") + code<TBaseKostenstelle>(z.kst);
+                  << QStringLiteral("nachUmlNachKst=") + CodeZuID<TBaseKostenstelle>(z.kst);
                 const int32_t ktr = q.ktr != 0 ? q.ktr : z.ktr;
                 if (ktr != 0)
-                    l << QStringLiteral("NachKtr=") + code<TBaseKostentraeger>(ktr);
+                    l << QStringLiteral("NachKtr=") + CodeZuID<TBaseKostentraeger>(ktr);
                 l << QStringLiteral("NachKoart=") + linienKoart
-                  << QStringLiteral("NachNachKoart=") + (z.koart != 0 ? code<TBaseKostenart>(z.koart) : linienKoart);
+                  << QStringLiteral("NachNachKoart=") + (z.koart != 0 ? CodeZuID<TBaseKostenart>(z.koart) : linienKoart);
             } else {
-                const QString zielKoart = z.koart != 0 ? code<TBaseKostenart>(z.koart) : linienKoart;
-                l << QStringLiteral("NachKtr=") + code<TBaseKostentraeger>(z.ktr)
+                const QString zielKoart = z.koart != 0 ? CodeZuID<TBaseKostenart>(z.koart) : linienKoart;
+                l << QStringLiteral("NachKtr=") + CodeZuID<TBaseKostentraeger>(z.ktr)
                   << QStringLiteral("NachKst=") + zielPrefix + FKstCode << QStringLiteral("NachKoart=") + zielKoart
                   << QStringLiteral("NachNachKoart=") + zielKoart << QStringLiteral("NachWaelzenVonKoart=") + linienKoart
                   << QStringLiteral("NachWaelzenVonProfit=") + FProfit.code;
                 gebucht = teil.negiert();
             }
             if (q.zusatz1 != 0)
-                l << QStringLiteral("nachZusatzfeld1=") + code<TBaseKoreZusatzfeld1>(q.zusatz1);
+                l << QStringLiteral("nachZusatzfeld1=") + CodeZuID<TBaseKoreZusatzfeld1>(q.zusatz1);
             if (q.zusatz2 != 0)
-                l << QStringLiteral("nachZusatzfeld2=") + code<TBaseKoreZusatzfeld2>(q.zusatz2);
+                l << QStringLiteral("nachZusatzfeld2=") + CodeZuID<TBaseKoreZusatzfeld2>(q.zusatz2);
             l << QStringLiteral("Betrag=") + Kore::BetragText(gebucht.fremd) << QStringLiteral("Betrag_ATS=") + Kore::BetragText(gebucht.buch)
               << QStringLiteral("Betrag_EUR=") + Kore::BetragText(gebucht.euro) << QStringLiteral("Waehrung=") + FWaehrung;
             if (FArt == beBetrag)
@@ -408,21 +408,21 @@ private:
         von << QStringLiteral("JournalBelegnummer=") + nummer << QStringLiteral("Buchungsart=") + kind << QStringLiteral("Umbuchen=ja")
             << QStringLiteral("Buchungstext=") + key.LKore_Buchungstext() << QStringLiteral("ExterneUID=") + key.LExterneUID().trimmed();
         if (FUmlegen && q.vonKst != 0)
-            von << QStringLiteral("VonKst=") + prefixQuelle + code<TBaseKostenstelle>(q.vonKst)
+            von << QStringLiteral("VonKst=") + prefixQuelle + CodeZuID<TBaseKostenstelle>(q.vonKst)
                 << QStringLiteral("vonUmlNachKst=") + FKstCode;
         else
             von << QStringLiteral("VonKst=") + prefixQuelle + FKstCode;
         if (FUmlegen && q.vonKoart != 0)
-            von << QStringLiteral("VonKoart=") + code<TBaseKostenart>(q.vonKoart) << QStringLiteral("VonNachKoart=") + koartCode;
+            von << QStringLiteral("VonKoart=") + CodeZuID<TBaseKostenart>(q.vonKoart) << QStringLiteral("VonNachKoart=") + koartCode;
         else
             von << QStringLiteral("VonKoart=") + koartCode;
         if (FUmlegen && q.ktr != 0)
-            von << QStringLiteral("VonKtr=") + code<TBaseKostentraeger>(q.ktr);
+            von << QStringLiteral("VonKtr=") + CodeZuID<TBaseKostentraeger>(q.ktr);
         von << QStringLiteral("vonKoartTyp=") + FBuchenMit << QStringLiteral("Datum=") + datum;
         if (q.zusatz1 != 0)
-            von << QStringLiteral("vonZusatzfeld1=") + code<TBaseKoreZusatzfeld1>(q.zusatz1);
+            von << QStringLiteral("vonZusatzfeld1=") + CodeZuID<TBaseKoreZusatzfeld1>(q.zusatz1);
         if (q.zusatz2 != 0)
-            von << QStringLiteral("vonZusatzfeld2=") + code<TBaseKoreZusatzfeld2>(q.zusatz2);
+            von << QStringLiteral("vonZusatzfeld2=") + CodeZuID<TBaseKoreZusatzfeld2>(q.zusatz2);
         von << QStringLiteral("vonWaelzenUmlegenVonID=") + QString::number(int32_t(key.fID)) << QStringLiteral("Waehrung=") + FWaehrung
             << QStringLiteral("Gesamtbetrag=") + Kore::BetragText(summe.fremd) << QStringLiteral("Gesamtbetrag_ATS=") + Kore::BetragText(summe.buch)
             << QStringLiteral("Gesamtbetrag_EUR=") + Kore::BetragText(summe.euro)
@@ -457,7 +457,7 @@ private:
         const QString art = FArt == beSaldo ? QStringLiteral("Saldo von:") : FArt == beBudget ? QStringLiteral("Budget von:") : QStringLiteral("Menge von:");
         QString codes;
         for (int32_t a : arten)
-            codes += u' ' + code<TBaseKostenart>(a);
+            codes += u' ' + CodeZuID<TBaseKostenart>(a);
         QString detail, werte;
         FGewichtSumme = Currency();
         for (Ziel& z : FZiele) {
@@ -498,7 +498,7 @@ private:
                             z.wert += FArt == beMenge ? l->Menge : l->Betrag;
                 }
                 if (z.wert != vorher)
-                    detail += u' ' + zielText(z) + QStringLiteral(" Koart ") + code<TBaseKostenart>(koart) + QStringLiteral(" betrag: ")
+                    detail += u' ' + zielText(z) + QStringLiteral(" Koart ") + CodeZuID<TBaseKostenart>(koart) + QStringLiteral(" betrag: ")
                         + BetragString(z.wert - vorher) + QStringLiteral("\r\n");
             }
             z.gewicht = KoreBetrag::Anteil4(z.wert, z.faktor, Currency(1));
@@ -517,8 +517,8 @@ private:
 
     static QString zielText(const Ziel& z)
     {
-        return z.ktr != 0 ? QStringLiteral("KTR ") + code<TBaseKostentraeger>(z.ktr)
-                          : z.kst != 0 ? QStringLiteral("KST ") + code<TBaseKostenstelle>(z.kst) : QString();
+        return z.ktr != 0 ? QStringLiteral("KTR ") + CodeZuID<TBaseKostentraeger>(z.ktr)
+                          : z.kst != 0 ? QStringLiteral("KST ") + CodeZuID<TBaseKostenstelle>(z.kst) : QString();
     }
 
     // The trace of the dynamic weights: a text file of the run in the temporary folder, kept.

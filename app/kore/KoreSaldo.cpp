@@ -9,6 +9,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "platform/WaitIndicator.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QDate>
 
@@ -20,16 +21,6 @@ namespace Kore {
 namespace {
 
 enum Tabelle { tKst, tKtr, tKoart, tProfit, tZusatz1, tZusatz2 };
-
-template <class R>
-QString codeVon(int32_t id)
-{
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0 ? r.LCode().trimmed() : QString();
-}
 
 // Reads the non-budget movements dated vonDatum..bisDatum in date order.
 void bewegungenLesen(TDateTime von, TDateTime bis, const std::function<void(TKoreBewegung&)>& je)
@@ -97,12 +88,12 @@ QString TKoreSaldoAusBewegungMgr::Code(int tabelle, int32_t id)
         return it->second;
     QString c;
     switch (tabelle) {
-    case tKst: c = codeVon<TBaseKostenstelle>(id); break;
-    case tKtr: c = codeVon<TBaseKostentraeger>(id); break;
-    case tKoart: c = codeVon<TBaseKostenart>(id); break;
-    case tProfit: c = codeVon<TBaseProfitcenter>(id); break;
-    case tZusatz1: c = codeVon<TBaseKoreZusatzfeld1>(id); break;
-    default: c = codeVon<TBaseKoreZusatzfeld2>(id); break;
+    case tKst: c = CodeZuID<TBaseKostenstelle>(id); break;
+    case tKtr: c = CodeZuID<TBaseKostentraeger>(id); break;
+    case tKoart: c = CodeZuID<TBaseKostenart>(id); break;
+    case tProfit: c = CodeZuID<TBaseProfitcenter>(id); break;
+    case tZusatz1: c = CodeZuID<TBaseKoreZusatzfeld1>(id); break;
+    default: c = CodeZuID<TBaseKoreZusatzfeld2>(id); break;
     }
     FCodes.emplace(key, c);
     return c;

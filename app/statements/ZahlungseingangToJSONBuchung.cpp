@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -33,14 +34,6 @@ QString bankKtonr(int32_t hausbankID)
     k.SetKeyRSachkonto(hb.fSachkonto_ID);
     k.GetPB()->Curr();
     return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
-}
-
-// The code of a cost-accounting master record; empty for id 0 or none.
-template <class R>
-QString codeVon(int32_t id)
-{
-    R r;
-    return id != 0 && OPLiesID(r, id) ? r.LCode().trimmed() : QString();
 }
 
 } // namespace
@@ -76,10 +69,10 @@ std::unique_ptr<TZFlowBuchung> TZahlungseingangToJSONBuchung::CreateVorlage(cons
         // The assignment's cost data go with its cost line, each only when set.
         if (a) {
             const std::pair<const char*, QString> codes[] = {
-                {"kostenstelleCode", codeVon<TBaseKostenstelle>(a->Kostenstelle_ID)},
-                {"kostenartCode", codeVon<TBaseKostenart>(a->Kostenart_ID)},
-                {"kostentraegerCode", codeVon<TBaseKostentraeger>(a->Kostentraeger_ID)},
-                {"profitcenterCode", codeVon<TBaseProfitcenter>(a->Profitcenter_ID)},
+                {"kostenstelleCode", CodeZuID<TBaseKostenstelle>(a->Kostenstelle_ID)},
+                {"kostenartCode", CodeZuID<TBaseKostenart>(a->Kostenart_ID)},
+                {"kostentraegerCode", CodeZuID<TBaseKostentraeger>(a->Kostentraeger_ID)},
+                {"profitcenterCode", CodeZuID<TBaseProfitcenter>(a->Profitcenter_ID)},
             };
             for (const auto& [name, code] : codes)
                 if (!code.isEmpty())

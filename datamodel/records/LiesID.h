@@ -1,6 +1,8 @@
 #pragma once
 // Reading a record by its id where a missing one is an answer, not an error of the record layer.
 
+#include <QtCore/QString>
+
 #include <cstdint>
 
 // The record with that id, deleted ones too; false for id 0 or none.
@@ -13,4 +15,12 @@ bool LiesID(R& r, int32_t id)
     r.SetKeyID(id);
     r.GetPB()->Curr();
     return r.GetPB()->status() == 0;
+}
+
+// The code of a master record by its id, trimmed; empty for id 0 or none.
+template <class R>
+QString CodeZuID(int32_t id)
+{
+    R r;
+    return LiesID(r, id) ? r.LCode().trimmed() : QString();
 }

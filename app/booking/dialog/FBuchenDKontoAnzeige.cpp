@@ -21,6 +21,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
@@ -80,18 +81,6 @@ QString buchenDKACode(const QString& text)
             return r.LCode().trimmed();
     }
     return QString();
-}
-
-template <class R>
-QString buchenDKACodeVon(int32_t id)
-{
-    if (id == 0)
-        return QString();
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0 ? r.LCode().trimmed() : QString();
 }
 
 // The general-ledger account of an account number that takes part in cost accounting.
@@ -420,8 +409,8 @@ void TfmBuchenD::FixierteKoreVorschlagen()
             if (++zeilen == 1)
                 a.AssignTo(&erste);
         if (zeilen == 1 && erste.LAufteilungsart_Nr() == atProzent && Currency(erste.fWert) == Currency(100)) {
-            s.kst = buchenDKACodeVon<TBaseKostenstelle>(erste.fKostenstelle_ID);
-            s.ktr = buchenDKACodeVon<TBaseKostentraeger>(erste.fKostentraeger_ID);
+            s.kst = CodeZuID<TBaseKostenstelle>(erste.fKostenstelle_ID);
+            s.ktr = CodeZuID<TBaseKostentraeger>(erste.fKostentraeger_ID);
         }
         return s;
     };
@@ -456,17 +445,17 @@ void TfmBuchenD::KoreErfassen(TBaseKontoBewegung& kb, TBaseKontoBewegung* gegen)
     if (!korr && (art == kkKostenstellen || art == kkKstUndKtr) && !edKstXChg->text().trimmed().isEmpty())
         v.Kostenstelle = edKstXChg->text().trimmed();
     else if (bil && (art == kkKostenstellen || art == kkKstUndKtr))
-        v.Kostenstelle = buchenDKACodeVon<TBaseKostenstelle>(fBelegart->fBIL_Kostenstelle_ID);
+        v.Kostenstelle = CodeZuID<TBaseKostenstelle>(fBelegart->fBIL_Kostenstelle_ID);
     if (!korr && !edProfitXChg->text().trimmed().isEmpty())
         v.Profitcenter = edProfitXChg->text().trimmed();
     else if (bil)
-        v.Profitcenter = buchenDKACodeVon<TBaseProfitcenter>(fBelegart->fBIL_Profitcenter_ID);
+        v.Profitcenter = CodeZuID<TBaseProfitcenter>(fBelegart->fBIL_Profitcenter_ID);
     if (!korr && !edKtrXChg->text().trimmed().isEmpty())
         v.Kostentraeger = edKtrXChg->text().trimmed();
     else if (bil && (art == kkKostentraeger || art == kkKstUndKtr))
-        v.Kostentraeger = buchenDKACodeVon<TBaseKostentraeger>(fBelegart->fBIL_Kostentraeger_ID);
+        v.Kostentraeger = CodeZuID<TBaseKostentraeger>(fBelegart->fBIL_Kostentraeger_ID);
     if (!korr && bil)
-        v.Kostenart = buchenDKACodeVon<TBaseKostenart>(fBelegart->fBIL_Kostenart_ID);
+        v.Kostenart = CodeZuID<TBaseKostenart>(fBelegart->fBIL_Kostenart_ID);
     if (!korr) {
         v.Zusatzfeld1 = edZusatzfeld1->text().trimmed();
         v.Zusatzfeld2 = edZusatzfeld2->text().trimmed();

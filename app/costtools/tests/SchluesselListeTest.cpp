@@ -16,6 +16,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "tests/ZweiteWaehrung.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -87,7 +88,7 @@ protected:
         TWaelzenUmlegenNach n;
         Kore::LiesID(n, ziele.front());
         EXPECT_EQ(n.fKostenstelle_ID, kst[stelle]);
-        EXPECT_EQ(KoreBetrag::code<TBaseKostenart>(n.fKostenart_ID), QString::fromLatin1(koart));
+        EXPECT_EQ(CodeZuID<TBaseKostenart>(n.fKostenart_ID), QString::fromLatin1(koart));
     }
     void aendern(int32_t id, const std::function<void(TWaelzenUmlegenVon&)>& f)
     {
