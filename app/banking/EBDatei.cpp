@@ -68,6 +68,8 @@ struct TAbbruch {
     QString text;
 };
 [[noreturn]] void abbruch(const QString& text) { throw TAbbruch {text}; }
+// The collective orders (LIN groups) one EDIFACT file can number.
+constexpr size_t kMaxSammelauftraege = 9999;
 
 void info(const QString& t) { UiServices().MessageDlg(t, mtInformation, MsgBtn(mbOK), 0); }
 void warnung(const QString& t) { UiServices().MessageDlg(t, mtWarning, MsgBtn(mbOK), 0); }
@@ -1489,6 +1491,23 @@ bool TEBDatei::Ausfuehren()
             }
         } else
             gruppen.push_back(zeilen);
+        // A group opens a collective order only with a line that transfers something; a run that
+        // needs more than the file holds is refused before its lines are written, not after.
+        const QString zuVieleSammelauftraege = QStringLiteral("Die maximale Anzahl der Sammel-Aufträge wurde überschritten!") + kNicht;
+        if (fFormat == TFormat::V3 && gruppen.size() > kMaxSammelauftraege) {
+            size_t auftraege = 0;
+            for (const std::vector<int32_t>& gruppe : gruppen) {
+                for (int32_t id : gruppe) {
+                    TZahlungsverkehrZeile z;
+                    if (LiesID(z, id) && AufCent(-z.LSummeBetrag()) != Currency()) {
+                        ++auftraege;
+                        break;
+                    }
+                }
+                if (auftraege > kMaxSammelauftraege)
+                    abbruch(zuVieleSammelauftraege);
+            }
+        }
 
         for (const std::vector<int32_t>& gruppe : gruppen) {
             bool gruppeOffen = false;
@@ -1512,8 +1531,8 @@ bool TEBDatei::Ausfuehren()
                         fLsSchluessel = LastschriftSchluessel(0, fEinzug);
                     if (fFormat == TFormat::V3) {
                         if (!gruppeOffen) {
-                            if (fLIN >= 9999)
-                                abbruch(QStringLiteral("Die maximale Anzahl der Sammel-Aufträge wurde überschritten!") + kNicht);
+                            if (fLIN >= int(kMaxSammelauftraege))
+                                abbruch(zuVieleSammelauftraege);
                             ++fLIN;
                             fInGruppe = 0;
                             bkNaechste();

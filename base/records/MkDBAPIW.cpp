@@ -41,13 +41,16 @@ void* loadCandidate(const QString& candidate)
     const QString file = GlueFileName(candidate);
     const QString folder = programFolder();
     void* h = nullptr;
+    // Never unmapped: the engine keeps its open files and state for the whole process (it may
+    // still be called while the process exits), so an unload only drops the binding.
+    const int mode = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
     if (!folder.isEmpty()) {
         const QString beside = QDir(folder).filePath(file);
         if (QFileInfo::exists(beside))
-            h = dlopen(QFile::encodeName(beside).constData(), RTLD_NOW | RTLD_LOCAL);
+            h = dlopen(QFile::encodeName(beside).constData(), mode);
     }
     if (!h)
-        h = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+        h = dlopen(QFile::encodeName(file).constData(), mode);
     if (!h) {
         g_lastError = errno ? errno : ENOENT;
         const char* msg = dlerror();
