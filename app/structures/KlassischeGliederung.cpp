@@ -148,6 +148,18 @@ TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskon
     // Amounts are kept with their book and euro parts; the line shows the part of its currency.
     const TWaehrungDaten* anzeige = wahl.inEuro && mandantInland && mandantInland->Waehrung_Sekundaer() ? mandantInland->Waehrung_Sekundaer() : w;
     const bool anfangswerte = wahl.anfangswerte && wahl.saldo;
+    // Years before the euro changeover: their euro parts are the book values converted at the
+    // fixed rate, not what the bookings of that time carried; the opening values as well.
+    const bool vorEuro = wahl.euroUmstellungAb.isValid() && wahl.euroUmstellungAb > z.von;
+    const auto zumFestkurs = [w](TbetragRec& a) {
+        double kurs = 0;
+        a.SchreibeBetraege(w, nullptr, a.CurrencyFromWEH(w), Currency(), kurs, true, WaehrungLeeresDatum);
+    };
+    const auto inAnzeige = [&](TbetragRec a) {
+        if (vorEuro)
+            zumFestkurs(a);
+        return a.CurrencyFromWEH(anzeige);
+    };
     TbetragRec eb, soll, haben, budget, budgetJahr;
     TbetragRec saldo(w, Currency(), Currency(), Currency(), aeAutomatisch);
     if (art == gkGuV) {
@@ -157,31 +169,27 @@ TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskon
         const QDate jahresBeginn = bj ? bj->LVon_Datum().ToDate() : QDate(z.von.year(), 1, 1);
         if (anfangswerte && z.von > jahresBeginn) {
             k.CreateMonatsSaldo_VonBis(Bilanzlisten::Tdt(jahresBeginn), Bilanzlisten::Tdt(z.von.addDays(-1)), w, false, soll, haben, budget, budgetJahr);
-            r.AnfangsSaldo = soll.CurrencyFromWEH(anzeige) - haben.CurrencyFromWEH(anzeige);
+            r.AnfangsSaldo = inAnzeige(soll) - inAnzeige(haben);
         }
         k.CreateMonatsSaldo_VonBis(Bilanzlisten::Tdt(z.von), Bilanzlisten::Tdt(z.bis), w, true, soll, haben, budget, budgetJahr);
     } else {
         if (anfangswerte) {
             k.Saldo_Am(Bilanzlisten::Tdt(z.von.addDays(-1)), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
-            r.AnfangsSaldo = (wahl.ohneEB ? Currency() : eb.CurrencyFromWEH(anzeige)) + soll.CurrencyFromWEH(anzeige) - haben.CurrencyFromWEH(anzeige);
+            r.AnfangsSaldo = (wahl.ohneEB ? Currency() : inAnzeige(eb)) + inAnzeige(soll) - inAnzeige(haben);
         }
         k.Saldo_Am(Bilanzlisten::Tdt(z.bis), 0, w, eb, soll, haben, budget, budgetJahr, true, false);
         if (!wahl.ohneEB)
             saldo.Addition(&eb);
-        r.EBSaldo = wahl.ohneEB ? Currency() : eb.CurrencyFromWEH(anzeige);
+        r.EBSaldo = wahl.ohneEB ? Currency() : inAnzeige(eb);
     }
     saldo.Addition(&soll);
     saldo.Subtraktion(&haben);
     // The last month of the period: its movements and its budget.
     std::unique_ptr<TbetragRec> monat = TSaldoMonat::CreateMonatsSaldoRec(kontoID, z.bis.year(), z.bis.month(), 3);
     std::unique_ptr<TbetragRec> budgetMonat = TSaldoMonat::CreateMonatsBudgetRec(kontoID, z.bis.year(), z.bis.month());
-    // Years before the euro changeover: their euro parts are the book values converted at the
-    // fixed rate, not what the bookings of that time carried.
-    if (wahl.euroUmstellungAb.isValid() && wahl.euroUmstellungAb > z.von) {
-        for (TbetragRec* a : {&saldo, &budget, &budgetJahr, monat.get(), budgetMonat.get()}) {
-            double kurs = 0;
-            a->SchreibeBetraege(w, nullptr, a->CurrencyFromWEH(w), Currency(), kurs, true, WaehrungLeeresDatum);
-        }
+    if (vorEuro) {
+        for (TbetragRec* a : {&saldo, &budget, &budgetJahr, monat.get(), budgetMonat.get()})
+            zumFestkurs(*a);
     }
     r.Saldo = saldo.CurrencyFromWEH(anzeige);
     r.Budget = budget.CurrencyFromWEH(anzeige);

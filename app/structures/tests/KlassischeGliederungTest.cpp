@@ -830,6 +830,26 @@ TEST_F(KlassischeBilanzEuro, YearsBeforeTheChangeoverTakeTheirEuroAmountsFromThe
     }
 }
 
+// The opening values of a year before the changeover are converted like its balances: the cash's
+// February 2024 debit opens March 2024, the previous year of a March 2025 balance sheet.
+TEST_F(KlassischeBilanzEuro, TheOpeningValuesOfAYearBeforeTheChangeoverAreConvertedLikeItsBalances)
+{
+    schilling(kasse, 2024, 2, "1376,03", "99,99", "0", "0");
+    umstellung(true);
+    for (const auto& [umrechnen, anfang] : {std::pair {false, "99,99"}, std::pair {true, "100"}}) {
+        SCOPED_TRACE(umrechnen ? "converted" : "as booked");
+        TKlassGliederungBerechnung g;
+        g.Optionen().inEuro = true;
+        g.Optionen().euroUmrechnung = umrechnen;
+        g.Berechne(b.kopf, QDate(2025, 3, 1), QDate(2025, 3, 31), true);
+        const TKlassSchluessel& umlauf = *g.Kopf().kinder[0]->kinder[0];
+        ASSERT_FALSE(umlauf.zeilen.empty());
+        const TKlassBetraege& vj = umlauf.zeilen[0].jahre[kjVorjahr];
+        EXPECT_EQ(vj.AnfangsSaldo, C(anfang));
+        EXPECT_EQ(vj.Saldo, umrechnen ? C("200") : C("199,98")) << "February and March 2024";
+    }
+}
+
 // The evaluations window prints the balance sheet in euro, its sums converted when the user says so.
 TEST_F(KlassischeBilanzEuro, TheEvaluationsWindowPrintsTheConvertedSumsInEuro)
 {
