@@ -614,14 +614,20 @@ void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr)
 
 void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body)
 {
-    SpeichereFormularBody(form, body);
-    std::unique_ptr<TPipelineMgr> m;
+    std::unique_ptr<TPipelineMgr> gelesen;
     if (IsFormBody(body)) {
         QStringList fehler;
-        m = ReadFormBody(body, &fehler);
-        if (m)
-            BindStoredEvents(*m);
+        gelesen = ReadFormBody(body, &fehler);
     }
+    SpeichereFormularBodyMitEreignis(form, body, std::move(gelesen));
+}
+
+void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body, std::unique_ptr<TPipelineMgr> gelesen)
+{
+    SpeichereFormularBody(form, body);
+    std::unique_ptr<TPipelineMgr> m = std::move(gelesen);
+    if (m)
+        BindStoredEvents(*m);
     std::unique_ptr<TPipelineMgr> fabrik(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(form.fListen_ID), nullptr));
     if (fabrik && m)
         fabrik->MoveEventsTo(*m);
