@@ -580,15 +580,15 @@ TEST_F(Ausgabe, ByRelativePageEachLetterBeginsFromTheFirstTray)
     di.Printer().SchachtErsteSeite = QStringLiteral("tray-1");
     di.Printer().Schacht = QStringLiteral("tray-2");
     struct Job {
-        const char* seiten;
+        int seiten;
         const char* schacht;
     };
     const struct {
         bool absolut;
         std::vector<Job> jobs;
     } faelle[] = {
-        {false, {{"1-1", "tray-1"}, {"2-2", "tray-2"}, {"3-3", "tray-1"}, {"4-4", "tray-2"}, {"5-5", "tray-1"}, {"6-6", "tray-2"}}},
-        {true, {{"1-1", "tray-1"}, {"2-6", "tray-2"}}},
+        {false, {{1, "tray-1"}, {1, "tray-2"}, {1, "tray-1"}, {1, "tray-2"}, {1, "tray-1"}, {1, "tray-2"}}},
+        {true, {{1, "tray-1"}, {5, "tray-2"}}},
     };
     size_t vorher = 0;
     for (const auto& f : faelle) {
@@ -597,7 +597,9 @@ TEST_F(Ausgabe, ByRelativePageEachLetterBeginsFromTheFirstTray)
         const auto jobs = drucker.jobs();
         ASSERT_EQ(jobs.size() - vorher, f.jobs.size()) << f.absolut;
         for (size_t i = 0; i < f.jobs.size(); ++i) {
-            EXPECT_EQ(jobs[vorher + i].attribute.at(QStringLiteral("page-ranges")), QString::fromLatin1(f.jobs[i].seiten)) << f.absolut << i;
+            // Each job holds its own pages alone.
+            EXPECT_EQ(jobs[vorher + i].seiten().size(), f.jobs[i].seiten) << f.absolut << i;
+            EXPECT_EQ(jobs[vorher + i].attribute.count(QStringLiteral("page-ranges")), 0u);
             EXPECT_EQ(jobs[vorher + i].attribute.at(QStringLiteral("media-col")),
                       QStringLiteral("media-source=") + QString::fromLatin1(f.jobs[i].schacht)) << f.absolut << i;
         }
@@ -870,13 +872,14 @@ TEST_F(MitFormularen, TheFormsTraysOrTheTrayChosenInTheDialog)
     daten->zeilen = 150; // a few pages
     const struct {
         const char* imDialog;
-        std::vector<std::pair<const char*, const char*>> auftraege; // tray and pages of each job
+        std::vector<std::pair<const char*, int>> auftraege; // tray and pages of each job (0: the rest)
     } faelle[] = {
-        {"", {{"tray-1", "1-1"}, {"tray-2", "2-"}}},
-        {"tray-1", {{"tray-1", "1-1"}, {"tray-2", "2-"}}},
-        {"manual", {{"manual", ""}}},
+        {"", {{"tray-1", 1}, {"tray-2", 0}}},
+        {"tray-1", {{"tray-1", 1}, {"tray-2", 0}}},
+        {"manual", {{"manual", 0}}},
     };
     size_t vorher = 0;
+    std::vector<int> seitenJeFall;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.imDialog);
         auto form = lesen(id);
@@ -887,19 +890,24 @@ TEST_F(MitFormularen, TheFormsTraysOrTheTrayChosenInTheDialog)
         ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
         const auto jobs = drucker.jobs();
         ASSERT_EQ(jobs.size(), vorher + f.auftraege.size());
+        int total = 0;
         for (size_t i = 0; i < f.auftraege.size(); ++i) {
             const auto& job = jobs[vorher + i];
             EXPECT_EQ(job.attribute.at(QStringLiteral("media-col")),
                       QStringLiteral("media-source=") + QString::fromLatin1(f.auftraege[i].first));
-            const QString seiten = QString::fromLatin1(f.auftraege[i].second);
-            const auto bereich = job.attribute.find(QStringLiteral("page-ranges"));
-            if (seiten.isEmpty())
-                EXPECT_TRUE(bereich == job.attribute.end()) << "the whole document";
+            EXPECT_EQ(job.attribute.count(QStringLiteral("page-ranges")), 0u) << "each job holds its own pages";
+            const int seiten = int(job.seiten().size());
+            if (f.auftraege[i].second > 0)
+                EXPECT_EQ(seiten, f.auftraege[i].second);
             else
-                EXPECT_TRUE(bereich != job.attribute.end() && bereich->second.startsWith(seiten));
+                EXPECT_GT(seiten, 0);
+            total += seiten;
         }
+        seitenJeFall.push_back(total);
         vorher = jobs.size();
     }
+    EXPECT_GT(seitenJeFall.front(), 2);
+    EXPECT_EQ(seitenJeFall, std::vector<int>(std::size(faelle), seitenJeFall.front())) << "every page once";
 }
 
 TEST_F(MitFormularen, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFormEndsIt)
