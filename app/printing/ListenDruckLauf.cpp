@@ -675,18 +675,14 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
                        .arg(form ? form->LVariante() : QString()));
         QStringList fehlerListe;
         try {
-            std::unique_ptr<TPipelineMgr> fabrik = std::move(m);
-            m = ReadFormBody(body, &fehlerListe);
-            // A routine the body names wins over the factory's event, as reading the body into
-            // the factory's manager would set it.
+            // The body is read into the factory's manager: its pipelines, events and formula
+            // functions stay, the form brings the layout and what it stores.
             if (m)
-                fehlerListe << BindStoredEvents(*m);
-            if (fabrik && m) {
-                fabrik->MoveEventsTo(*m);
-                // The factory's formula functions are no part of the body.
-                if (!m->Library())
-                    m->SetLibrary(fabrik->SharedLibrary());
-            }
+                fehlerListe = ReadFormBodyInto(body, *m);
+            else
+                m = ReadFormBody(body, &fehlerListe);
+            // A routine the body names wins over the factory's event.
+            fehlerListe << BindStoredEvents(*m);
         } catch (const EFormFileError& e) {
             fehler(QStringLiteral("Fehler beim lesen des Druckformulares %1 !\r\n%2")
                        .arg(form ? form->LVariante() : QString(), e.Message()));

@@ -718,7 +718,7 @@ TEST_F(Ausgabe, TheOutputReadsOneSnapshotClosedAlsoAfterAFailure)
     EXPECT_FALSE(SnapshotActive());
 }
 
-// A list's own manager with the form's events: they stay when the form's body replaces the
+// A list's own manager with the form's events: they stay when the form's body is read into the
 // manager, after-load sees the body before the list's data are bound, and before- and after-print
 // enclose each output (an output that fails with an error has no after-print).
 class MitEreignissen : public IPipelineFactory {
@@ -772,6 +772,51 @@ TEST_F(Ausgabe, TheFormsEventsRunAfterItsBodyIsReadAndAroundEachOutput)
     EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), Exception);
     ASSERT_EQ(protokoll.size(), 1) << "a failed output is not followed by after-print";
     EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("vor ")));
+}
+
+// A list whose own manager brings a pipeline with its data and one the form does not name: the
+// form's body is read into that manager, so both stay and the form's list prints from the
+// list's own pipeline object.
+class EigeneMgr : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (listenId != 9)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Kundenliste9"));
+        kunden = m->Add<TObjectListPipeline>(QStringLiteral("Kunden"));
+        m->Add<TObjectListPipeline>(QStringLiteral("Hinweise"))->SetList({QStringLiteral("Text")}, {{QStringLiteral("Hinweis")}});
+        return m.release();
+    }
+    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
+    TObjectListPipeline* kunden = nullptr;
+};
+
+TEST_F(Ausgabe, TheFormsBodyIsReadIntoTheListsOwnManager)
+{
+    auto eigene = std::make_shared<EigeneMgr>();
+    TPipelineFactory::AddFactory(eigene);
+    const auto weg = qScopeGuard([&] { TPipelineFactory::RemoveFactory(eigene); });
+    QStringList fehler;
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr, &fehler);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'|').toStdString();
+    EXPECT_TRUE(m->Bool(QStringLiteral("FromFactory")));
+    EXPECT_EQ(m->Name(), QStringLiteral("Kundenliste")) << "the form's manager name";
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Kunden")), eigene->kunden);
+    EXPECT_EQ(eigene->kunden->RecordCount(), 5) << "the list's data in its own object";
+    ASSERT_NE(m->PipelineByName(QStringLiteral("Hinweise")), nullptr);
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Hinweise"))->RecordCount(), 1);
+    EXPECT_EQ(m->GetPipeline(1), eigene->kunden) << "the form's pipelines first";
+    int berichte = 0;
+    for (const auto& c : m->Children())
+        berichte += c->Is(TMkReport::StaticClass());
+    EXPECT_EQ(berichte, 1) << "the form's report in place of the manager's empty one";
+    EXPECT_EQ(m->Report()->DataPipeline(), eigene->kunden);
+
+    alsDatei(dfText, "kunden.txt");
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    EXPECT_TRUE(qktest::readAll(di.Dateiname).contains("200004;Kunde 4;1010;Wien"));
 }
 
 TEST_F(Ausgabe, ADamagedBodyIsAnErrorAndPrintsNothing)
