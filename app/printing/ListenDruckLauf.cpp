@@ -705,15 +705,26 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
         liste->SetProp(QStringLiteral("CachePages"), true);
     }
     m->SetProp(QStringLiteral("FromFactory"), vonFabrik);
-    // A form with an XML data kind reads the variables of its XML output in its formulas.
-    if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
-        auto xml = std::make_shared<TXMLDruckLibrary>();
-        xml->Datenart = form->LXMLDatenart().trimmed();
-        if (m->Library()) {
-            xml->Vorige = m->SharedLibrary();
+    // A form with an XML data kind reads the variables of its XML output in its formulas, before
+    // the functions the manager has.
+    std::shared_ptr<TXMLDruckLibrary> xml;
+    auto xmlVorn = [&] {
+        if (!xml || m->Library() == xml.get())
+            return;
+        for (TLibrary* l = m->Library(); l; l = l->NextLibrary())
+            if (l == xml.get())
+                return; // a factory put the XML functions into its own chain
+        if (xml->Vorige)
+            xml->RemoveLibrary(xml->Vorige.get());
+        xml->Vorige = m->SharedLibrary();
+        if (xml->Vorige)
             xml->InsertLibrary(xml->Vorige.get());
-        }
-        m->SetLibrary(std::move(xml));
+        m->SetLibrary(xml);
+    };
+    if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
+        xml = std::make_shared<TXMLDruckLibrary>();
+        xml->Datenart = form->LXMLDatenart().trimmed();
+        xmlVorn();
     }
     TPipelineMgr* roh = m.get();
     m->SetEvaluator([roh](const QString& e, const TDataPipeline* p) { return ausdruckAuswerten(*roh, e, p); });
@@ -721,6 +732,8 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     if (m->onAfterLoad)
         m->onAfterLoad(*m, body);
     TPipelineFactory::ModifyPipelineMgr(m.get(), listenId, customPrintOptions);
+    // A list that gives its functions only now keeps them behind the XML ones.
+    xmlVorn();
     // The report prints double-sided as the form's printer does by default; a printer that cannot
     // be asked leaves the form's own setting.
     if (form) {
