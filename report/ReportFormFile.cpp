@@ -1,5 +1,6 @@
 #include "report/ReportFormFile.h"
 
+#include "report/ReportModel.h"
 #include "report/ReportStream.h"
 
 #include "base/utils/PelkitStrUtils.h"
@@ -8,6 +9,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
+
+#include <algorithm>
 
 EFormFileError::EFormFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
@@ -100,6 +103,61 @@ std::unique_ptr<TPipelineMgr> ReadFormBody(const QByteArray& body, QStringList* 
     } catch (const EReportStreamError& e) {
         throw EFormFileError(e.Message());
     }
+}
+
+QStringList ReadFormBodyInto(const QByteArray& body, TPipelineMgr& mgr)
+{
+    QStringList errors;
+    std::unique_ptr<TPipelineMgr> gelesen = ReadFormBody(body, &errors);
+    // References are resolved again once the body stands in the manager.
+    errors.erase(std::remove_if(errors.begin(), errors.end(),
+                                [](const QString& e) { return e.contains(QLatin1String(": Verweis auf ")); }),
+                 errors.end());
+    // What the body stored for a component of the same class.
+    auto gespeicherteWerte = [](const TRComponent& von, TRComponent& nach) {
+        const auto& props = von.ClassInfo()->Props();
+        for (int i = 0; i < int(props.size()); ++i)
+            if (!props[size_t(i)].readOnly && !von.IsDefault(i))
+                nach.SetPropAt(i, von.PropAt(i));
+    };
+    gespeicherteWerte(*gelesen, mgr);
+    mgr.SetName(gelesen->Name());
+
+    std::vector<std::unique_ptr<TRComponent>> vorhanden;
+    while (!mgr.Children().empty())
+        vorhanden.push_back(mgr.TakeChild(mgr.Children().front().get()));
+    auto gleichnamig = [&](const QString& name) -> std::unique_ptr<TRComponent>* {
+        for (auto& v : vorhanden)
+            if (v && v->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return &v;
+        return nullptr;
+    };
+    bool mitBericht = false;
+    while (!gelesen->Children().empty()) {
+        std::unique_ptr<TRComponent> c = gelesen->TakeChild(gelesen->Children().front().get());
+        mitBericht = mitBericht || c->Is(TMkReport::StaticClass());
+        std::unique_ptr<TRComponent>* v = gleichnamig(c->Name());
+        if (v && !c->Is(TMkReport::StaticClass()) && (*v)->ClassInfo() == c->ClassInfo()) {
+            // The manager's own component (a factory's pipeline with its data) takes what the
+            // body stored for it.
+            gespeicherteWerte(*c, **v);
+            while (!c->Children().empty())
+                (*v)->AddChild(c->TakeChild(c->Children().front().get()));
+            mgr.AddChild(std::move(*v));
+        } else {
+            // The layout is the form's; a component of another class under the same name too.
+            if (v)
+                v->reset();
+            mgr.AddChild(std::move(c));
+        }
+    }
+    for (auto& v : vorhanden)
+        if (v && !(mitBericht && v->Is(TMkReport::StaticClass())))
+            mgr.AddChild(std::move(v));
+
+    for (const QString& verweis : FixupPMgr(mgr))
+        errors << QStringLiteral("Verweis nicht gefunden: %1").arg(verweis);
+    return errors;
 }
 
 int FormFileVersion(const TFormFile& f)

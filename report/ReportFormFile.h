@@ -33,6 +33,13 @@ bool IsFormBody(const QByteArray& body);
 // anything else that is not a complete body raises EFormFileError. Skipped classes and
 // properties are returned in errors.
 std::unique_ptr<TPipelineMgr> ReadFormBody(const QByteArray& body, QStringList* errors = nullptr);
+// Reads a body into a manager that exists (a list factory's): the manager's properties and
+// layout become the body's; a component of the manager that the body stores under the same name
+// and class stays the manager's own object and takes the stored properties; the body's report
+// replaces the manager's; components of the manager the body does not name stay, after the
+// body's. Raises EFormFileError as ReadFormBody; returns skipped content and references that
+// name nothing.
+QStringList ReadFormBodyInto(const QByteArray& body, TPipelineMgr& mgr);
 // The component stream of a body (bounds-checked), without reading it.
 QByteArray ComponentStreamOfBody(const QByteArray& body);
 

@@ -243,8 +243,8 @@ public:
     // The form's e-mail-text event: subject and body (both var) of a print e-mail, true when it
     // supplied them.
     std::function<bool(TPipelineMgr&, QString& subject, QString& body)> onEMailText;
-    // Hands the events to the manager that replaces this one (a form body read for a factory's
-    // manager keeps the factory's events).
+    // Hands the events to another manager that has none of its own for them (the after-save of a
+    // stored body runs on the body's manager with the factory's events).
     void MoveEventsTo(TPipelineMgr& other);
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;

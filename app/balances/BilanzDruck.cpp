@@ -139,7 +139,20 @@ public:
         if (!p)
             return false;
         KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
-        m->onBeforePrint = ReportRoutines::PrintRoutine(QString::fromLatin1(kKontoblattVorDruck));
+        // The page per account belongs to reading the form, so it comes first; a before-print
+        // routine the form names itself runs after it.
+        auto seiteProKonto = ReportRoutines::PrintRoutine(QString::fromLatin1(kKontoblattVorDruck));
+        const QString benannt = m->Str(QStringLiteral("OnBeforePrint")).trimmed();
+        if (benannt.isEmpty() || benannt.compare(QLatin1String(kKontoblattVorDruck), Qt::CaseInsensitive) == 0) {
+            m->onBeforePrint = std::move(seiteProKonto);
+        } else {
+            m->onBeforePrint = [seiteProKonto, formular = std::move(m->onBeforePrint)](TPipelineMgr& mgr) {
+                if (seiteProKonto)
+                    seiteProKonto(mgr);
+                if (formular)
+                    formular(mgr);
+            };
+        }
         return true;
     }
 };

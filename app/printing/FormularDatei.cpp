@@ -165,15 +165,17 @@ void LoadBody(TFormular& form, bool newFormat, QIODevice& in)
     }
     const QByteArray body = in.readAll();
     // Checked before it is stored: a body that does not load completely would print nothing.
+    // The manager read for the check is the one whose after-save runs.
+    std::unique_ptr<TPipelineMgr> gelesen;
     if (!body.isEmpty()) {
         if (!IsFormBody(body))
             throw EFormFileError(QStringLiteral("Der Formularinhalt beginnt nicht mit \"Formularversion\"."));
         QStringList fehler;
-        ReadFormBody(body, &fehler);
+        gelesen = ReadFormBody(body, &fehler);
         if (!fehler.isEmpty())
             throw EFormFileError(fehler.join(QStringLiteral("\r\n")));
     }
-    ListenDruck::SpeichereFormularBodyMitEreignis(form, body);
+    ListenDruck::SpeichereFormularBodyMitEreignis(form, body, std::move(gelesen));
 }
 
 bool LoadFromStream(TFormular& form, TFormularHerkunft herkunft, QIODevice& in, TDruckerzuordnung* zuordnung)

@@ -614,14 +614,20 @@ void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr)
 
 void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body)
 {
-    SpeichereFormularBody(form, body);
-    std::unique_ptr<TPipelineMgr> m;
+    std::unique_ptr<TPipelineMgr> gelesen;
     if (IsFormBody(body)) {
         QStringList fehler;
-        m = ReadFormBody(body, &fehler);
-        if (m)
-            BindStoredEvents(*m);
+        gelesen = ReadFormBody(body, &fehler);
     }
+    SpeichereFormularBodyMitEreignis(form, body, std::move(gelesen));
+}
+
+void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body, std::unique_ptr<TPipelineMgr> gelesen)
+{
+    SpeichereFormularBody(form, body);
+    std::unique_ptr<TPipelineMgr> m = std::move(gelesen);
+    if (m)
+        BindStoredEvents(*m);
     std::unique_ptr<TPipelineMgr> fabrik(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(form.fListen_ID), nullptr));
     if (fabrik && m)
         fabrik->MoveEventsTo(*m);
@@ -669,18 +675,14 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
                        .arg(form ? form->LVariante() : QString()));
         QStringList fehlerListe;
         try {
-            std::unique_ptr<TPipelineMgr> fabrik = std::move(m);
-            m = ReadFormBody(body, &fehlerListe);
-            // A routine the body names wins over the factory's event, as reading the body into
-            // the factory's manager would set it.
+            // The body is read into the factory's manager: its pipelines, events and formula
+            // functions stay, the form brings the layout and what it stores.
             if (m)
-                fehlerListe << BindStoredEvents(*m);
-            if (fabrik && m) {
-                fabrik->MoveEventsTo(*m);
-                // The factory's formula functions are no part of the body.
-                if (!m->Library())
-                    m->SetLibrary(fabrik->SharedLibrary());
-            }
+                fehlerListe = ReadFormBodyInto(body, *m);
+            else
+                m = ReadFormBody(body, &fehlerListe);
+            // A routine the body names wins over the factory's event.
+            fehlerListe << BindStoredEvents(*m);
         } catch (const EFormFileError& e) {
             fehler(QStringLiteral("Fehler beim lesen des Druckformulares %1 !\r\n%2")
                        .arg(form ? form->LVariante() : QString(), e.Message()));
@@ -703,15 +705,26 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
         liste->SetProp(QStringLiteral("CachePages"), true);
     }
     m->SetProp(QStringLiteral("FromFactory"), vonFabrik);
-    // A form with an XML data kind reads the variables of its XML output in its formulas.
-    if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
-        auto xml = std::make_shared<TXMLDruckLibrary>();
-        xml->Datenart = form->LXMLDatenart().trimmed();
-        if (m->Library()) {
-            xml->Vorige = m->SharedLibrary();
+    // A form with an XML data kind reads the variables of its XML output in its formulas, before
+    // the functions the manager has.
+    std::shared_ptr<TXMLDruckLibrary> xml;
+    auto xmlVorn = [&] {
+        if (!xml || m->Library() == xml.get())
+            return;
+        for (TLibrary* l = m->Library(); l; l = l->NextLibrary())
+            if (l == xml.get())
+                return; // a factory put the XML functions into its own chain
+        if (xml->Vorige)
+            xml->RemoveLibrary(xml->Vorige.get());
+        xml->Vorige = m->SharedLibrary();
+        if (xml->Vorige)
             xml->InsertLibrary(xml->Vorige.get());
-        }
-        m->SetLibrary(std::move(xml));
+        m->SetLibrary(xml);
+    };
+    if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
+        xml = std::make_shared<TXMLDruckLibrary>();
+        xml->Datenart = form->LXMLDatenart().trimmed();
+        xmlVorn();
     }
     TPipelineMgr* roh = m.get();
     m->SetEvaluator([roh](const QString& e, const TDataPipeline* p) { return ausdruckAuswerten(*roh, e, p); });
@@ -719,6 +732,8 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     if (m->onAfterLoad)
         m->onAfterLoad(*m, body);
     TPipelineFactory::ModifyPipelineMgr(m.get(), listenId, customPrintOptions);
+    // A list that gives its functions only now keeps them behind the XML ones.
+    xmlVorn();
     // The report prints double-sided as the form's printer does by default; a printer that cannot
     // be asked leaves the form's own setting.
     if (form) {

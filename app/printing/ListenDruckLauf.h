@@ -38,9 +38,11 @@ void SpeicherePipelineMgr(TFormular& form, TPipelineMgr& mgr);
 // Stores a body made without the form's manager (the designer's, a form file's), then runs the
 // after-save event that manager has: the routine the body names, else the list factory's.
 void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body);
+// The same for a body the caller has read already (gelesen: its manager, none for an empty body).
+void SpeichereFormularBodyMitEreignis(TFormular& form, const QByteArray& body, std::unique_ptr<TPipelineMgr> gelesen);
 
-// The manager of a form: a factory's, else the form's body, else (no form or no body) the
-// standard form of the list. A damaged body is an error (EValidationViolation naming the form);
+// The manager of a form: a factory's with the form's body read into it, else the form's body
+// alone; without a form or a body the standard form of the list stands for it. A damaged body is an error (EValidationViolation naming the form);
 // nothing prints from it.
 std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId, TObject* customPrintOptions,
                                               QStringList* leseFehler = nullptr);

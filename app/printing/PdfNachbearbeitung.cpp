@@ -6,7 +6,9 @@
 #include <QtCore/QTemporaryFile>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
@@ -47,6 +49,34 @@ int SeitenAnzahl(const QString& datei, QString& fehler)
     } catch (const std::exception& e) {
         fehler = QStringLiteral("Die PDF-Datei \"%1\" ist nicht lesbar: %2").arg(datei, QString::fromUtf8(e.what()));
         return -1;
+    }
+}
+
+QByteArray Seitenauszug(const QByteArray& pdf, const std::vector<std::pair<int, int>>& bereiche, QString& fehler)
+{
+    try {
+        QPDF ein;
+        ein.processMemoryFile("Druckdatei", pdf.constData(), size_t(pdf.size()));
+        const std::vector<QPDFPageObjectHelper> seiten = QPDFPageDocumentHelper(ein).getAllPages();
+        QPDF aus;
+        aus.emptyPDF();
+        QPDFPageDocumentHelper ziel(aus);
+        for (const auto& [von, bis] : bereiche)
+            for (int s = von; s <= bis; ++s) {
+                if (s < 1 || size_t(s) > seiten.size()) {
+                    fehler = QStringLiteral("Die Druckdatei hat keine Seite %1.").arg(s);
+                    return {};
+                }
+                ziel.addPage(seiten[size_t(s - 1)], false);
+            }
+        QPDFWriter w(aus);
+        w.setOutputMemory();
+        w.write();
+        const std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(b->getBuffer()), qsizetype(b->getSize()));
+    } catch (const std::exception& e) {
+        fehler = QStringLiteral("Die Seiten der Druckdatei können nicht herausgelöst werden: %1").arg(QString::fromUtf8(e.what()));
+        return {};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/printing/Printerinfo.h"
 
 #include "app/printing/ListenDaten.h"
+#include "app/printing/PdfNachbearbeitung.h"
 
 #include "datamodel/core/DFibuKl.h"
 
@@ -380,8 +381,9 @@ bool Drucken(const TDruckerEinrichtung& drucker, const TCupsAuftrag& auftrag, QS
         return einJob(ziel, drucker, auftrag, drucker.Schacht.isEmpty() ? drucker.SchachtErsteSeite : drucker.Schacht,
                       seiten, pdf, fehler, jobIds);
 
-    // First pages from their own bin, the others from the following bin: one job over the same
-    // file for each run of pages of one bin, in page order, so the sheets come out in order.
+    // First pages from their own bin, the others from the following bin: one job for each run of
+    // pages of one bin, in page order, so the sheets come out in order. Each job carries only its
+    // own pages: a printer that ignores page ranges must not print the whole file per run.
     if (auftrag.seitenAnzahl <= 0) {
         fehler = QStringLiteral("Die Seitenzahl der Druckdatei ist unbekannt.");
         return false;
@@ -407,9 +409,16 @@ bool Drucken(const TDruckerEinrichtung& drucker, const TCupsAuftrag& auftrag, QS
             else
                 bereiche.push_back({s, s});
         }
-    for (const TLauf& l : laeufe)
-        if (!einJob(ziel, drucker, auftrag, l.erste ? drucker.SchachtErsteSeite : drucker.Schacht, l.bereiche, pdf, fehler, jobIds))
+    for (const TLauf& l : laeufe) {
+        std::vector<std::pair<int, int>> bereiche;
+        for (const TSeitenbereich& b : l.bereiche)
+            bereiche.emplace_back(b.von, b.bis);
+        const QByteArray auszug = PdfNachbearbeitung::Seitenauszug(pdf, bereiche, fehler);
+        if (auszug.isEmpty())
             return false;
+        if (!einJob(ziel, drucker, auftrag, l.erste ? drucker.SchachtErsteSeite : drucker.Schacht, {}, auszug, fehler, jobIds))
+            return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The object stream, the textual form, the form body and the print-form file.
 #include "report/ReportFormFile.h"
 #include "report/ReportModel.h"
+#include "report/ReportPipeline.h"
 #include "report/ReportStream.h"
 #include "report/ReportText.h"
 #include "report/forms/StandardForms.h"
@@ -309,6 +310,64 @@ TEST(ReportFormFile, ValueFiltersOfPipelinesTravelWithTheBody)
     QByteArray daten = kaputt->GetPipeline(1)->Prop(QStringLiteral("ValueFilterData")).toByteArray();
     kaputt->GetPipeline(1)->SetProp(QStringLiteral("ValueFilterData"), daten.left(daten.size() / 2));
     EXPECT_THROW(kaputt->GetPipeline(1)->ValueFilterObj(), Exception);
+}
+
+// A body read into a list's own manager: the manager's pipeline of the same name and class stays
+// (with its data) and takes the stored properties, one of another class gives way to the form's,
+// the form's report replaces the manager's, pipelines the form does not name stay after its own,
+// and the form's references reach them.
+TEST(ReportFormFile, ABodyReadIntoAListsManagerKeepsItsPipelines)
+{
+    const auto form = ParseObjectText(QStringLiteral(
+        "object Formular: TPipelineMgr\n"
+        "  HeaderPipeline = Kopf\n"
+        "  object PrintSystem: TPrintSystemPipeline\n  end\n"
+        "  object Kunden: TObjectListPipeline\n    UserName = 'Kundschaft'\n  end\n"
+        "  object Summen: TObjectListPipeline\n    UserName = 'Summen'\n  end\n"
+        "  object Liste: TMkReport\n    DataPipeline = Kunden\n"
+        "    object Titel: TRTitleBand\n"
+        "      object Hinweis: TCppDBText\n        DataPipeline = Zusatz\n        DataField = 'Text'\n      end\n"
+        "      object Fehlt: TCppDBText\n        DataPipeline = Nirgends\n        DataField = 'Text'\n      end\n"
+        "    end\n  end\n"
+        "end\n"));
+    const QByteArray body = WriteFormBody(*dynamic_cast<TPipelineMgr*>(form.get()));
+
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("Liste9"));
+    auto* kunden = m->Add<TObjectListPipeline>(QStringLiteral("KUNDEN"));
+    kunden->SetList({QStringLiteral("Name")}, {{QStringLiteral("Kunde A")}, {QStringLiteral("Kunde B")}});
+    auto* summen = m->Add<TObjectPipeline>(QStringLiteral("Summen"));
+    auto* zusatz = m->Add<TObjectListPipeline>(QStringLiteral("Zusatz"));
+    zusatz->SetList({QStringLiteral("Text")}, {{QStringLiteral("aus der Liste")}});
+    auto* kopf = m->Add<TObjectListPipeline>(QStringLiteral("Kopf"));
+    TMkReport* leer = m->Report();
+
+    const QStringList fehler = ReadFormBodyInto(body, *m);
+    EXPECT_EQ(fehler, QStringList {QStringLiteral("Verweis nicht gefunden: Fehlt.DataPipeline = Nirgends")});
+    EXPECT_EQ(m->Name(), QStringLiteral("Formular"));
+    QStringList namen;
+    for (const auto& c : m->Children())
+        namen << c->Name();
+    EXPECT_EQ(namen, (QStringList {QStringLiteral("PrintSystem"), QStringLiteral("KUNDEN"), QStringLiteral("Summen"),
+                                   QStringLiteral("Liste"), QStringLiteral("Zusatz"), QStringLiteral("Kopf")}));
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Kunden")), kunden) << "the list's own object";
+    EXPECT_EQ(kunden->RecordCount(), 2);
+    EXPECT_EQ(kunden->UserName(), QStringLiteral("Kundschaft"));
+    EXPECT_NE(m->PipelineByName(QStringLiteral("Summen")), summen);
+    EXPECT_NE(dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Summen"))), nullptr) << "the form's class";
+    ASSERT_NE(m->Report(), nullptr);
+    EXPECT_NE(m->Report(), leer);
+    EXPECT_EQ(m->Report()->Name(), QStringLiteral("Liste"));
+    EXPECT_EQ(m->Report()->DataPipeline(), kunden);
+    EXPECT_EQ(m->FindComponent(QStringLiteral("Hinweis"))->RefTarget(QStringLiteral("DataPipeline")), zusatz);
+    EXPECT_EQ(m->RefTarget(QStringLiteral("HeaderPipeline")), kopf);
+
+    // A damaged body leaves the manager as it was.
+    QByteArray kaputt = body;
+    kaputt.chop(kaputt.size() / 3);
+    auto n = TPipelineMgr::CreateDefault(QStringLiteral("Liste9"));
+    EXPECT_THROW(ReadFormBodyInto(kaputt, *n), EFormFileError);
+    EXPECT_EQ(n->Name(), QStringLiteral("Liste9"));
+    EXPECT_EQ(n->Children().size(), 2u);
 }
 
 TEST(ReportFormFile, HeaderWithoutWordLeavesTheStreamWhereItWas)

@@ -166,6 +166,22 @@ protected:
         return vorschauSeiten;
     }
 
+    // The list's window opened from the main menu with the client's form of that code typed in
+    // (its description checked).
+    TfmBuchhaltungAuswertung* mitFormular(std::initializer_list<const char*> pfad, int16_t liste, const char* code,
+                                          const char* bezeichnung)
+    {
+        waehlen(pfad);
+        TfmBuchhaltungAuswertung* f = fenster(liste);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        tippen(f, f->edFormular, QString::fromLatin1(code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        EXPECT_EQ(f->edFormularBez->text(), QString::fromUtf8(bezeichnung));
+        return f->edFormularBez->text() == QString::fromUtf8(bezeichnung) ? f : nullptr;
+    }
+
     // Labelled fields, one under the other from the top of a band (or from oben): {pipeline,
     // field, format}.
     static QString felderText(const std::vector<std::array<const char*, 3>>& felder, int oben = 0)
@@ -422,12 +438,8 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOpt
              {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'HabenMonat'")}});
     ASSERT_FALSE(body.isEmpty());
     formular(43, 2, "Saldenliste Monat", fhSpezifisch, 0, 0, body);
-    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
-    TfmBuchhaltungAuswertung* f = fenster(43);
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, "2", "spz. Saldenliste Monat");
     ASSERT_NE(f, nullptr);
-    tippen(f, f->edFormular, QStringLiteral("2"));
-    QTest::keyClick(f->edFormular, Qt::Key_Tab);
-    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Saldenliste Monat"));
     tippen(f, f->edSLBis, QStringLiteral("30042024"));
     const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("monat.pdf")));
     // Up to April: the cash 80.00, the bank 120.50 less the April credit 30.25, the revenue
@@ -639,13 +651,36 @@ TEST_F(Auswertungen, AFormsStoredEventNamesBecomeTheProgramsRoutines)
     EXPECT_EQ(fehler, QStringList {QStringLiteral("OnAfterPrint = KeineRoutine: Diese Routine gibt es im Programm nicht.")});
 
     // The form with a name the program does not know still prints from the window.
-    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
-    TfmBuchhaltungAuswertung* f = fenster(17);
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "7", "spz. Kontoblatt benannt");
     ASSERT_NE(f, nullptr);
-    tippen(f, f->edFormular, QStringLiteral("7"));
-    QTest::keyClick(f->edFormular, Qt::Key_Tab);
-    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Kontoblatt benannt"));
     EXPECT_EQ(kassaUndBankSeiten(f, false), 1);
+}
+
+// A before-print routine the form names itself runs at every output, and the account sheet's own
+// page per account runs beside it.
+TEST_F(Auswertungen, AFormsOwnBeforePrintRoutineRunsBesideThePagePerAccount)
+{
+    int gelaufen = 0;
+    bool seiteSchonGesetzt = false;
+    ReportRoutines::RegisterPrintRoutine(QStringLiteral("EigeneVorDruck"), [&](TPipelineMgr& m) {
+        ++gelaufen;
+        const std::vector<TRGroup*> g = m.Report() ? m.Report()->Groups() : std::vector<TRGroup*> {};
+        seiteSchonGesetzt = !g.empty() && g.front()->Bool(QStringLiteral("NewPage"));
+    });
+    const auto weg = qScopeGuard([] { ReportRoutines::Unregister(QStringLiteral("EigeneVorDruck")); });
+    const QByteArray body = geaendertesFormular(
+        17, {{QStringLiteral(": TPipelineMgr\n"), QStringLiteral(": TPipelineMgr\n  OnBeforePrint = EigeneVorDruck\n")}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(17, 8, "Kontoblatt eigene Routine", fhSpezifisch, 0, 17, body);
+
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "8", "spz. Kontoblatt eigene Routine");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(kassaUndBankSeiten(f, true), 2) << "the page per account still applies";
+    EXPECT_EQ(gelaufen, 1) << "the form's routine";
+    EXPECT_TRUE(seiteSchonGesetzt) << "after the page per account was set";
+    EXPECT_EQ(kassaUndBankSeiten(f, false), 1);
+    EXPECT_EQ(gelaufen, 2);
+    EXPECT_FALSE(seiteSchonGesetzt);
 }
 
 // The customer is kept in dollars: beside the invoice in euro a dollar invoice is typed in the

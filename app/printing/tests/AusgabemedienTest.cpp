@@ -110,6 +110,8 @@ TEST_F(Drucker, CopiesDuplexPagesAndBinReachThePrinterWithTheWholeDocument)
     EXPECT_EQ(jobs[0].dokument, lesen(pdf));
 }
 
+// Each job of a bin carries only its own pages, so a printer that ignores page ranges still
+// prints each page once per copy; the copies are the printer's, uncollated.
 TEST_F(Drucker, AFirstPageBinSendsTheFirstPageAsAJobOfItsOwn)
 {
     qktest::IppTestDrucker drucker;
@@ -117,19 +119,40 @@ TEST_F(Drucker, AFirstPageBinSendsTheFirstPageAsAJobOfItsOwn)
     d.Name = drucker.uri();
     d.SchachtErsteSeite = QStringLiteral("tray-1");
     d.Schacht = QStringLiteral("tray-2");
+    d.Exemplare = 2;
     Printerinfo::TCupsAuftrag a;
     a.pdfDatei = pdf;
     a.titel = QStringLiteral("Brief");
     a.seitenAnzahl = 3;
-    QString fehler;
-    ASSERT_TRUE(Printerinfo::Drucken(d, a, fehler)) << fehler.toStdString();
-    const auto jobs = drucker.jobs();
-    ASSERT_EQ(jobs.size(), 2u);
-    EXPECT_EQ(jobs[0].attribute.at(QStringLiteral("page-ranges")), QStringLiteral("1-1"));
-    EXPECT_EQ(jobs[0].attribute.at(QStringLiteral("media-col")), QStringLiteral("media-source=tray-1"));
-    EXPECT_EQ(jobs[1].attribute.at(QStringLiteral("page-ranges")), QStringLiteral("2-3"));
-    EXPECT_EQ(jobs[1].attribute.at(QStringLiteral("media-col")), QStringLiteral("media-source=tray-2"));
-    EXPECT_EQ(jobs[1].attribute.at(QStringLiteral("sides")), QStringLiteral("one-sided"));
+    const struct {
+        const char* seiten;
+        std::vector<std::pair<const char*, QStringList>> jobs; // bin and pages of each job
+    } faelle[] = {
+        {"", {{"tray-1", {QStringLiteral("Seite 1")}}, {"tray-2", {QStringLiteral("Seite 2"), QStringLiteral("Seite 3")}}}},
+        {"1; 3", {{"tray-1", {QStringLiteral("Seite 1")}}, {"tray-2", {QStringLiteral("Seite 3")}}}},
+        {"2-3", {{"tray-2", {QStringLiteral("Seite 2"), QStringLiteral("Seite 3")}}}},
+    };
+    size_t vorher = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.seiten);
+        a.seiten = QString::fromLatin1(f.seiten);
+        // Printed from page 2 on, a document that began on page 1 has no first page here.
+        a.ersteSeiten = a.seiten == QLatin1String("2-3") ? std::vector<int> {1} : std::vector<int> {};
+        QString fehler;
+        ASSERT_TRUE(Printerinfo::Drucken(d, a, fehler)) << fehler.toStdString();
+        const auto jobs = drucker.jobs();
+        ASSERT_EQ(jobs.size() - vorher, f.jobs.size());
+        for (size_t i = 0; i < f.jobs.size(); ++i) {
+            const auto& j = jobs[vorher + i];
+            EXPECT_EQ(j.attribute.count(QStringLiteral("page-ranges")), 0u) << i;
+            EXPECT_EQ(j.seiten(), f.jobs[i].second) << i;
+            EXPECT_EQ(j.attribute.at(QStringLiteral("media-col")), QStringLiteral("media-source=") + QString::fromLatin1(f.jobs[i].first));
+            EXPECT_EQ(j.attribute.at(QStringLiteral("copies")), QStringLiteral("2"));
+            EXPECT_EQ(j.attribute.at(QStringLiteral("multiple-document-handling")), QStringLiteral("separate-documents-uncollated-copies"));
+            EXPECT_EQ(j.attribute.at(QStringLiteral("sides")), QStringLiteral("one-sided"));
+        }
+        vorher = jobs.size();
+    }
 }
 
 TEST_F(Drucker, TheBinsOfAPrinterAndAFaxNumber)

@@ -58,6 +58,19 @@ public:
     }
 };
 
+// A component that counts how often a form body made one: each reading of a body makes it anew.
+class TLeseZaehler : public TRComponent {
+public:
+    static const TRClassInfo* StaticClass();
+    TLeseZaehler()
+        : TRComponent(StaticClass())
+    {
+        ++erzeugt;
+    }
+    static inline int erzeugt = 0;
+};
+QK_REPORT_CLASS(TLeseZaehler, TRComponent)
+
 class Formulardatei : public ::testing::Test {
 protected:
     void SetUp() override
@@ -258,6 +271,26 @@ TEST_F(Formulardatei, AnImportedBodyRunsTheAfterSaveRoutineItNames)
     EXPECT_EQ(gesehen[0], ListenDruck::FormularBody(b));
     // Loaded again for printing, the name gives the event.
     EXPECT_TRUE(bool(ListenDruck::LadePipelineMgr(&b, 9, nullptr)->onAfterSave));
+}
+
+// The import checks the body by reading it, and that reading serves its after-save as well.
+TEST_F(Formulardatei, AnImportReadsTheBodyOnce)
+{
+    TRClassRegistry::Instance().Register(TLeseZaehler::StaticClass());
+    oeffnen(QStringLiteral("a"), false);
+    auto a = formular(7, 0);
+    auto m = ListenDruck::LadePipelineMgr(a.get(), 9, nullptr);
+    m->Add<TLeseZaehler>(QStringLiteral("Zaehler"));
+    ListenDruck::SpeicherePipelineMgr(*a, *m);
+    const QByteArray datei = export_(*a);
+    a.reset();
+
+    oeffnen(QStringLiteral("b"), false);
+    TLeseZaehler::erzeugt = 0;
+    TFormular b;
+    ASSERT_TRUE(import_(datei, b));
+    EXPECT_EQ(TLeseZaehler::erzeugt, 1);
+    EXPECT_NE(ListenDruck::LadePipelineMgr(&b, 9, nullptr)->FindComponent(QStringLiteral("Zaehler")), nullptr);
 }
 
 TEST_F(Formulardatei, TemplateAndXmlKindChooseTheVersionAndComeBack)

@@ -4,12 +4,16 @@
 // the attributes it was created with and the document bytes it received. No scheduler and no
 // service discovery are needed, so the tests run anywhere.
 
+#include "tests/PdfText.h"
+
 #include <cups/cups.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryFile>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,6 +34,19 @@ public:
         int id = 0;
         std::map<QString, QString> attribute; // name -> values joined by ","
         QByteArray dokument;
+        // The text of each page of the document as a reader sees it (one entry per page).
+        QStringList seiten() const
+        {
+            QTemporaryFile f(QDir::temp().filePath(QStringLiteral("ippjob-XXXXXX.pdf")));
+            if (!f.open() || f.write(dokument) != dokument.size())
+                return {};
+            f.close();
+            QStringList s = PdfText(f.fileName(), false).split(QLatin1Char('\f'));
+            s.removeLast(); // after the last page's form feed
+            for (QString& t : s)
+                t = t.simplified();
+            return s;
+        }
     };
 
     explicit IppTestDrucker(QStringList schaechte = {QStringLiteral("main"), QStringLiteral("tray-1"),

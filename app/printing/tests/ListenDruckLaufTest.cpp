@@ -580,15 +580,15 @@ TEST_F(Ausgabe, ByRelativePageEachLetterBeginsFromTheFirstTray)
     di.Printer().SchachtErsteSeite = QStringLiteral("tray-1");
     di.Printer().Schacht = QStringLiteral("tray-2");
     struct Job {
-        const char* seiten;
+        int seiten;
         const char* schacht;
     };
     const struct {
         bool absolut;
         std::vector<Job> jobs;
     } faelle[] = {
-        {false, {{"1-1", "tray-1"}, {"2-2", "tray-2"}, {"3-3", "tray-1"}, {"4-4", "tray-2"}, {"5-5", "tray-1"}, {"6-6", "tray-2"}}},
-        {true, {{"1-1", "tray-1"}, {"2-6", "tray-2"}}},
+        {false, {{1, "tray-1"}, {1, "tray-2"}, {1, "tray-1"}, {1, "tray-2"}, {1, "tray-1"}, {1, "tray-2"}}},
+        {true, {{1, "tray-1"}, {5, "tray-2"}}},
     };
     size_t vorher = 0;
     for (const auto& f : faelle) {
@@ -597,7 +597,9 @@ TEST_F(Ausgabe, ByRelativePageEachLetterBeginsFromTheFirstTray)
         const auto jobs = drucker.jobs();
         ASSERT_EQ(jobs.size() - vorher, f.jobs.size()) << f.absolut;
         for (size_t i = 0; i < f.jobs.size(); ++i) {
-            EXPECT_EQ(jobs[vorher + i].attribute.at(QStringLiteral("page-ranges")), QString::fromLatin1(f.jobs[i].seiten)) << f.absolut << i;
+            // Each job holds its own pages alone.
+            EXPECT_EQ(jobs[vorher + i].seiten().size(), f.jobs[i].seiten) << f.absolut << i;
+            EXPECT_EQ(jobs[vorher + i].attribute.count(QStringLiteral("page-ranges")), 0u);
             EXPECT_EQ(jobs[vorher + i].attribute.at(QStringLiteral("media-col")),
                       QStringLiteral("media-source=") + QString::fromLatin1(f.jobs[i].schacht)) << f.absolut << i;
         }
@@ -716,7 +718,7 @@ TEST_F(Ausgabe, TheOutputReadsOneSnapshotClosedAlsoAfterAFailure)
     EXPECT_FALSE(SnapshotActive());
 }
 
-// A list's own manager with the form's events: they stay when the form's body replaces the
+// A list's own manager with the form's events: they stay when the form's body is read into the
 // manager, after-load sees the body before the list's data are bound, and before- and after-print
 // enclose each output (an output that fails with an error has no after-print).
 class MitEreignissen : public IPipelineFactory {
@@ -770,6 +772,51 @@ TEST_F(Ausgabe, TheFormsEventsRunAfterItsBodyIsReadAndAroundEachOutput)
     EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), Exception);
     ASSERT_EQ(protokoll.size(), 1) << "a failed output is not followed by after-print";
     EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("vor ")));
+}
+
+// A list whose own manager brings a pipeline with its data and one the form does not name: the
+// form's body is read into that manager, so both stay and the form's list prints from the
+// list's own pipeline object.
+class EigeneMgr : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (listenId != 9)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Kundenliste9"));
+        kunden = m->Add<TObjectListPipeline>(QStringLiteral("Kunden"));
+        m->Add<TObjectListPipeline>(QStringLiteral("Hinweise"))->SetList({QStringLiteral("Text")}, {{QStringLiteral("Hinweis")}});
+        return m.release();
+    }
+    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
+    TObjectListPipeline* kunden = nullptr;
+};
+
+TEST_F(Ausgabe, TheFormsBodyIsReadIntoTheListsOwnManager)
+{
+    auto eigene = std::make_shared<EigeneMgr>();
+    TPipelineFactory::AddFactory(eigene);
+    const auto weg = qScopeGuard([&] { TPipelineFactory::RemoveFactory(eigene); });
+    QStringList fehler;
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr, &fehler);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'|').toStdString();
+    EXPECT_TRUE(m->Bool(QStringLiteral("FromFactory")));
+    EXPECT_EQ(m->Name(), QStringLiteral("Kundenliste")) << "the form's manager name";
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Kunden")), eigene->kunden);
+    EXPECT_EQ(eigene->kunden->RecordCount(), 5) << "the list's data in its own object";
+    ASSERT_NE(m->PipelineByName(QStringLiteral("Hinweise")), nullptr);
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Hinweise"))->RecordCount(), 1);
+    EXPECT_EQ(m->GetPipeline(1), eigene->kunden) << "the form's pipelines first";
+    int berichte = 0;
+    for (const auto& c : m->Children())
+        berichte += c->Is(TMkReport::StaticClass());
+    EXPECT_EQ(berichte, 1) << "the form's report in place of the manager's empty one";
+    EXPECT_EQ(m->Report()->DataPipeline(), eigene->kunden);
+
+    alsDatei(dfText, "kunden.txt");
+    ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    EXPECT_TRUE(qktest::readAll(di.Dateiname).contains("200004;Kunde 4;1010;Wien"));
 }
 
 TEST_F(Ausgabe, ADamagedBodyIsAnErrorAndPrintsNothing)
@@ -870,13 +917,14 @@ TEST_F(MitFormularen, TheFormsTraysOrTheTrayChosenInTheDialog)
     daten->zeilen = 150; // a few pages
     const struct {
         const char* imDialog;
-        std::vector<std::pair<const char*, const char*>> auftraege; // tray and pages of each job
+        std::vector<std::pair<const char*, int>> auftraege; // tray and pages of each job (0: the rest)
     } faelle[] = {
-        {"", {{"tray-1", "1-1"}, {"tray-2", "2-"}}},
-        {"tray-1", {{"tray-1", "1-1"}, {"tray-2", "2-"}}},
-        {"manual", {{"manual", ""}}},
+        {"", {{"tray-1", 1}, {"tray-2", 0}}},
+        {"tray-1", {{"tray-1", 1}, {"tray-2", 0}}},
+        {"manual", {{"manual", 0}}},
     };
     size_t vorher = 0;
+    std::vector<int> seitenJeFall;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.imDialog);
         auto form = lesen(id);
@@ -887,19 +935,24 @@ TEST_F(MitFormularen, TheFormsTraysOrTheTrayChosenInTheDialog)
         ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
         const auto jobs = drucker.jobs();
         ASSERT_EQ(jobs.size(), vorher + f.auftraege.size());
+        int total = 0;
         for (size_t i = 0; i < f.auftraege.size(); ++i) {
             const auto& job = jobs[vorher + i];
             EXPECT_EQ(job.attribute.at(QStringLiteral("media-col")),
                       QStringLiteral("media-source=") + QString::fromLatin1(f.auftraege[i].first));
-            const QString seiten = QString::fromLatin1(f.auftraege[i].second);
-            const auto bereich = job.attribute.find(QStringLiteral("page-ranges"));
-            if (seiten.isEmpty())
-                EXPECT_TRUE(bereich == job.attribute.end()) << "the whole document";
+            EXPECT_EQ(job.attribute.count(QStringLiteral("page-ranges")), 0u) << "each job holds its own pages";
+            const int seiten = int(job.seiten().size());
+            if (f.auftraege[i].second > 0)
+                EXPECT_EQ(seiten, f.auftraege[i].second);
             else
-                EXPECT_TRUE(bereich != job.attribute.end() && bereich->second.startsWith(seiten));
+                EXPECT_GT(seiten, 0);
+            total += seiten;
         }
+        seitenJeFall.push_back(total);
         vorher = jobs.size();
     }
+    EXPECT_GT(seitenJeFall.front(), 2);
+    EXPECT_EQ(seitenJeFall, std::vector<int>(std::size(faelle), seitenJeFall.front())) << "every page once";
 }
 
 TEST_F(MitFormularen, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFormEndsIt)

@@ -167,7 +167,8 @@ TEST_F(XMLDruck, TheProposedOutputDefaultThenExactKindThenAllKinds)
     EXPECT_EQ(TXMLDruckMgr::Instance().GetItemByName(QStringLiteral("UVA"), QStringLiteral("alle")), alleArten.get());
 }
 
-// A list's factory that brings formula functions of its own.
+// A list's factory that brings formula functions of its own, with its manager or (as some lists
+// do) only once the form is read.
 class MitFunktionen : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
@@ -175,17 +176,30 @@ public:
         if (listenId != 9)
             return nullptr;
         auto m = TPipelineMgr::CreateDefault();
+        if (!erstNachDemLesen)
+            m->SetLibrary(funktionen());
+        return m.release();
+    }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
+    {
+        if (listenId == 9 && erstNachDemLesen)
+            m->SetLibrary(funktionen());
+        return false;
+    }
+    bool erstNachDemLesen = false;
+
+private:
+    static std::shared_ptr<TLibrary> funktionen()
+    {
         auto lib = std::make_shared<TLibrary>();
         lib->AddSimpleFunction(QStringLiteral("Listenwert"), ftString, 1, ftsString,
                                [](TValueList&) { return TValueString::CreateAsCopy(QStringLiteral("aus der Liste")); });
-        m->SetLibrary(std::move(lib));
-        return m.release();
+        return lib;
     }
-    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
 };
 
-// The XML functions come before the functions the list's factory gave the form, and every
-// formula finds both again.
+// The XML functions come before the functions the list's factory gave the form, also when the
+// factory gives them only after the form was read, and every formula finds both again.
 TEST_F(XMLDruck, TheXMLFunctionsComeBeforeTheFactorysOwnForEveryFormula)
 {
     auto fabrik = std::make_shared<MitFunktionen>();
@@ -194,20 +208,25 @@ TEST_F(XMLDruck, TheXMLFunctionsComeBeforeTheFactorysOwnForEveryFormula)
     auto a = ausgabe("erste", "UVA");
     TXMLDruckMgr::Variable(*a, QStringLiteral("Steuernummer"))->SetValue(QStringLiteral("99/123"));
     std::unique_ptr<TFormular> f = formular();
-    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(f.get(), 9, nullptr);
-    TXMLDruckLibrary* lib = ListenDruck::XMLLibrary(*m);
-    ASSERT_NE(lib, nullptr);
-    lib->Ausgabeart = QStringLiteral("erste");
-    for (int mal = 0; mal < 3; ++mal) {
-        EXPECT_EQ(m->Evaluate(QStringLiteral("Listenwert('a')"), nullptr), QStringLiteral("aus der Liste")) << mal;
-        EXPECT_EQ(m->Evaluate(QStringLiteral("XMLVariable('Steuernummer')"), nullptr), QStringLiteral("99/123")) << mal;
-        EXPECT_EQ(m->Evaluate(QStringLiteral("Listenwert('a') + XMLVariable('Steuernummer')"), nullptr),
-                  QStringLiteral("aus der Liste99/123")) << mal;
+    for (bool spaeter : {false, true}) {
+        SCOPED_TRACE(spaeter);
+        fabrik->erstNachDemLesen = spaeter;
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(f.get(), 9, nullptr);
+        TXMLDruckLibrary* lib = ListenDruck::XMLLibrary(*m);
+        ASSERT_NE(lib, nullptr);
+        EXPECT_EQ(m->Library(), lib) << "the XML functions first";
+        lib->Ausgabeart = QStringLiteral("erste");
+        for (int mal = 0; mal < 3; ++mal) {
+            EXPECT_EQ(m->Evaluate(QStringLiteral("Listenwert('a')"), nullptr), QStringLiteral("aus der Liste")) << mal;
+            EXPECT_EQ(m->Evaluate(QStringLiteral("XMLVariable('Steuernummer')"), nullptr), QStringLiteral("99/123")) << mal;
+            EXPECT_EQ(m->Evaluate(QStringLiteral("Listenwert('a') + XMLVariable('Steuernummer')"), nullptr),
+                      QStringLiteral("aus der Liste99/123")) << mal;
+        }
+        // A form without XML data kind keeps the factory's functions alone.
+        std::unique_ptr<TPipelineMgr> ohne = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+        EXPECT_EQ(ListenDruck::XMLLibrary(*ohne), nullptr);
+        EXPECT_EQ(ohne->Evaluate(QStringLiteral("Listenwert('a')"), nullptr), QStringLiteral("aus der Liste"));
     }
-    // A form without XML data kind keeps the factory's functions alone.
-    std::unique_ptr<TPipelineMgr> ohne = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
-    EXPECT_EQ(ListenDruck::XMLLibrary(*ohne), nullptr);
-    EXPECT_EQ(ohne->Evaluate(QStringLiteral("Listenwert('a')"), nullptr), QStringLiteral("aus der Liste"));
 }
 
 TEST_F(XMLDruck, RememberedValuesComeBackHiddenOnesNever)
