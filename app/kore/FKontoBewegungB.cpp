@@ -711,9 +711,8 @@ void TfmGKontoBewegungB::NeuLesen()
 
 void TfmGKontoBewegungB::FormShow()
 {
-    // A list bound anew since the set was filled reads through its own block again: only then
-    // is the set filled once more.
-    if (!lvData->Scroll() || lvData->Scroll()->PB() != fListe.get())
+    // A list bound anew since the set was filled reads through its own block again.
+    if (lvData->ListPB() != fListe.get())
         fuellen();
     TfmKontoBewegungB::FormShow();
 }
