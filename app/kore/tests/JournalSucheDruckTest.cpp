@@ -12,6 +12,7 @@
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/forms/tests/FormularBrowseZeigen.h"
 #include "app/printing/tests/DruckDialogDatei.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
@@ -204,14 +205,27 @@ TEST_F(ErgebnisDruck, TheSearchFromTheMenuPrintsOnTheFormChosenInItsCriteriaWind
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->edFormular->text(), QStringLiteral("1")) << "the list's proposed form";
     EXPECT_EQ(w->edFormularBez->text(), QStringLiteral("spz. Journalsuche Alpha"));
-    // An unknown code gives the proposed form back; code 2 is taken.
-    for (const auto& [code, bez] : {std::pair {"9", "spz. Journalsuche Alpha"}, std::pair {"2", "spz. Journalsuche Beta"}}) {
+    // Code 2 typed is taken, an unknown code gives the proposed form back.
+    for (const auto& [code, bez] : {std::pair {"2", "spz. Journalsuche Beta"}, std::pair {"9", "spz. Journalsuche Alpha"}}) {
         taste(w->edFormular, Qt::Key_End);
         QTest::keyClick(w->edFormular, Qt::Key_Backspace);
         QTest::keyClicks(w->edFormular, QString::fromLatin1(code));
         QTest::keyClick(w->edFormular, Qt::Key_Tab);
         EXPECT_EQ(w->edFormularBez->text(), QString::fromLatin1(bez)) << code;
     }
+    // F4 lists the forms of the search list; the one chosen is taken.
+    QStringList gelistet;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* form) {
+        auto* b = static_cast<TfmFormularB*>(form);
+        gelistet = qktest::FormularBrowseZeigen(form);
+        b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("Journalsuche Beta"), Qt::MatchExactly, 3).value(0));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    taste(w->edFormular, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the browse was opened";
+    EXPECT_EQ(gelistet, (QStringList {QStringLiteral("Journalsuche Alpha"), QStringLiteral("Journalsuche Beta")}));
+    EXPECT_EQ(w->edFormular->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->edFormularBez->text(), QStringLiteral("spz. Journalsuche Beta"));
     taste(w->edBelegdatumVon, Qt::Key_End, QStringLiteral("01.03.2024"));
     QTest::keyClick(w->edBelegdatumVon, Qt::Key_Tab);
     EXPECT_EQ(w->edBelegdatumBis->text(), QStringLiteral("31.03.2024"));
