@@ -1,11 +1,19 @@
 #include "FJournalSuche.h"
 
+#include "app/printing/ListenDruck.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/services/QxrLib.h"
 
+#include "datamodel/records/DMandantKlFormular.h"
+
+#include "report/forms/StandardForms.h"
+
+#include "base/controls/CCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -18,6 +26,15 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+// The search list's print forms.
+constexpr int16_t kJournalSucheListe = 68;
+
+QPointer<TfmJournalSuche>& journalSucheInstanz()
+{
+    static QPointer<TfmJournalSuche> f;
+    return f;
+}
 
 const QString fJournalSucheDatumFormat = QStringLiteral("dd.MM.yyyy");
 
@@ -214,6 +231,17 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
     cbBelgdatumSort = check("cbBelgdatumSort", QStringLiteral("nach Belegdatum sortieren"), true);
     grid->addWidget(cbKontoPlatzhalter, row, 1);
     grid->addWidget(cbBelgdatumSort, row++, 2, 1, 2);
+    edFormular = new TSpeedEdit(this);
+    edFormular->setObjectName(QStringLiteral("edFormular"));
+    edFormular->onSelect = TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(this, [this] { edFormularSelect(); }); });
+    edFormularBez = new QLabel(this);
+    edFormularBez->setObjectName(QStringLiteral("edFormularBez"));
+    auto* lbFormular = new QLabel(QStringLiteral("&Formular:"), this);
+    lbFormular->setBuddy(edFormular);
+    grid->addWidget(lbFormular, row, 0);
+    grid->addWidget(edFormular, row, 1);
+    grid->addWidget(edFormularBez, row++, 2, 1, 2);
+    ConnectGuarded(edFormular, &QLineEdit::editingFinished, [this] { edFormularExit(); });
 
     nbCalc = new QPushButton(QStringLiteral("&Suche starten"), this);
     nbCalc->setObjectName(QStringLiteral("nbCalc"));
@@ -233,6 +261,83 @@ TfmJournalSuche::TfmJournalSuche(QWidget* owner) : TFormBase(owner)
 }
 
 TfmJournalSuche::~TfmJournalSuche() = default;
+
+TfmJournalSuche* TfmJournalSuche::Instanz() { return journalSucheInstanz(); }
+
+TfmJournalSuche* TfmJournalSuche::Oeffnen(QWidget* owner)
+{
+    QPointer<TfmJournalSuche>& f = journalSucheInstanz();
+    if (!f) {
+        auto* neu = new TfmJournalSuche(owner);
+        TFormBase::ConstructMDIChild(neu);
+        f = neu;
+    }
+    f->Show();
+    f->raise();
+    f->activateWindow();
+    return f;
+}
+
+void TfmJournalSuche::FormShow()
+{
+    TFormBase::FormShow();
+    if (!fFormular && fStandardCode == 0)
+        InitFormularVorschlag(0);
+}
+
+void TfmJournalSuche::formularNehmen(std::unique_ptr<TFormular> f)
+{
+    fFormular = std::move(f);
+    fStandardCode = 0;
+    if (fFormular) {
+        const TFormularHerkunft h = fFormular->LHerkunft_Nr();
+        const QString praefix = h == fhGlobal ? QStringLiteral("glb. ") : h == fhSpezifisch ? QStringLiteral("spz. ") : QString();
+        edFormular->setText(QString::number(fFormular->fCode));
+        edFormularBez->setText(praefix + fFormular->LVariante().trimmed());
+    } else if (const TStandardForm* std = FindStandardForm(kJournalSucheListe)) {
+        // Without a form of the client the program's own form of the list prints.
+        fStandardCode = std->code;
+        edFormular->setText(QString::number(std->code));
+        edFormularBez->setText(ReadFormFile(std->file).variante.trimmed());
+    } else {
+        edFormular->clear();
+        edFormularBez->clear();
+    }
+}
+
+void TfmJournalSuche::InitFormularVorschlag(int32_t code)
+{
+    std::unique_ptr<TFormular> f = code != 0 ? ListenDruck::SucheFormular(kJournalSucheListe, 0, code) : nullptr;
+    if (!f)
+        f = ListenDruck::SucheFormularFuerListe(kJournalSucheListe, 0);
+    formularNehmen(std::move(f));
+}
+
+void TfmJournalSuche::edFormularExit()
+{
+    bool zahl = false;
+    const int32_t code = edFormular->text().trimmed().toInt(&zahl);
+    const int32_t jetzt = fFormular ? int32_t(fFormular->fCode) : fStandardCode;
+    if (!zahl || code != jetzt || code == 0)
+        InitFormularVorschlag(zahl ? code : 0);
+}
+
+void TfmJournalSuche::edFormularSelect()
+{
+    std::unique_ptr<TFormular> f =
+        TfmFormularB::Waehlen(kJournalSucheListe, fFormular.get(), QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()));
+    if (f)
+        formularNehmen(std::move(f));
+}
+
+std::unique_ptr<TFormular> TfmJournalSuche::FormularKopie() const
+{
+    if (!fFormular)
+        return nullptr;
+    auto kopie = std::make_unique<TFormular>();
+    fFormular->AssignTo(kopie.get());
+    return kopie;
+}
 
 void TfmJournalSuche::btAlleLoeschenClick()
 {

@@ -12,9 +12,12 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TFormular;
+class TSpeedEdit;
 
 class TfmJournalSuche;
 
@@ -27,6 +30,9 @@ class TfmJournalSuche : public TFormBase {
 public:
     explicit TfmJournalSuche(QWidget* owner = nullptr);
     ~TfmJournalSuche() override;
+    // The one criteria window ("&Journalsuche..."), created on first use and brought to the front.
+    static TfmJournalSuche* Oeffnen(QWidget* owner = nullptr);
+    static TfmJournalSuche* Instanz();
 
     void nbCalcClick();
     TJournalList* jl() const { return fJl.get(); }
@@ -64,6 +70,19 @@ public:
     QAction* miBerechnen;
     QString EnterText;
 
+    // The print form of the search list: the client's form proposed on showing, a code typed in
+    // or a form chosen (F4); edFormularBez shows its variant.
+    TSpeedEdit* edFormular = nullptr;
+    QLabel* edFormularBez = nullptr;
+    // The form with the code, else the list's proposed one; without a client form the program's
+    // standard form is shown.
+    void InitFormularVorschlag(int32_t code);
+    void edFormularExit();
+    void edFormularSelect();
+    // A copy of the chosen client form; none when the list's own form prints.
+    std::unique_ptr<TFormular> FormularKopie() const;
+    void FormShow() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The window is freed when closed (and its result window with it).
@@ -71,5 +90,8 @@ protected:
 
 private:
     void FeldVerlassen(QLineEdit* feld);
+    void formularNehmen(std::unique_ptr<TFormular> f);
     std::unique_ptr<TJournalList> fJl;
+    std::unique_ptr<TFormular> fFormular;
+    int32_t fStandardCode = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/JournalSuche.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/settlement/FJournalKorrekturErgebnis.h"
 #include "app/settlement/JournalKorrektur2.h"
 
@@ -11,6 +12,7 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
@@ -666,9 +668,9 @@ void TfmJournalSucheD::SetListe(TfmJournalSuche* suche, TJournalList* liste)
         });
 }
 
-void TfmJournalSucheD::eigeneListe(std::unique_ptr<TJournalList> liste)
+void TfmJournalSucheD::eigeneListe(std::unique_ptr<TJournalList> liste, TfmJournalSuche* suche)
 {
-    SetListe(nullptr, liste.get());
+    SetListe(suche, liste.get());
     fEigene = std::move(liste);
 }
 
@@ -716,7 +718,7 @@ void TfmJournalSucheD::nbREfreshClick()
 void TfmJournalSucheD::AddAllJLI()
 {
     const int n = fJl ? int(fJl->JournalList().size()) : 0;
-    cbResult->setText(n == 1 ? QStringLiteral("1 Buchungsvorgang gefunden.") : QString::number(n) + QStringLiteral(" Buchungsvorgänge gefunden."));
+    cbResult->setText(JournalSucheErgebnisText(n));
     lockUpdate = true;
     bxDaten->setUpdatesEnabled(false);
     struct Ende {
@@ -728,7 +730,6 @@ void TfmJournalSucheD::AddAllJLI()
         }
     } ende {this};
     alleZeilenEntfernen();
-    fGebautMit = boxenStand();
     WaitInit(0, std::max(0, n - 1), QStringLiteral("Anzeigen..."));
     for (int i = 0; i < n; ++i) {
         WaitInfo(i, QStringLiteral("Anzeigen..."));
@@ -736,12 +737,16 @@ void TfmJournalSucheD::AddAllJLI()
     }
 }
 
-void TfmJournalSucheD::blockHinzufuegen(TJournalListItem& item)
+std::vector<std::unique_ptr<TCListBoxItem>> JournalSucheBlock(int32_t jhID, const TJournalSucheZeigen& was)
 {
-    const int32_t jhID = item.JournalHeaderID();
+    std::vector<std::unique_ptr<TCListBoxItem>> rows;
     TJournalHeader jh;
     if (!OPLiesID(jh, jhID))
-        return;
+        return rows;
+    const auto zeileHinzufuegen = [&rows](std::unique_ptr<TCListBoxItem> z) {
+        rows.push_back(std::move(z));
+        return rows.back().get();
+    };
     const QString externeUID = jh.LExterneUID().trimmed();
     const int32_t benutzer = jh.fBenutzer_ID;
     const auto neu = [&](TListBoxItemType typ, int32_t key) {
@@ -769,11 +774,10 @@ void TfmJournalSucheD::blockHinzufuegen(TJournalListItem& item)
                         ba};
         zeileHinzufuegen(std::move(kopf));
     }
-    const size_t kopfIndex = fRows.size() - 1;
     bool gezeigt = false;
 
     // Internal evidence movements stay out while the box is unticked.
-    const bool ohneEA = !cbEAInterne->isChecked();
+    const bool ohneEA = was.OhneEAIntern;
     const TJsdSchalter ohneEABewegungen(glbKeineEAInternenKB, ohneEA || glbKeineEAInternenKB);
 
     TJournalZeile z;
@@ -833,14 +837,14 @@ void TfmJournalSucheD::blockHinzufuegen(TJournalListItem& item)
         }
         letzte->fTrennLinie = true;
 
-        if (!cbOPAnzeigen->isChecked() && !cbKoreAnzeigen->isChecked())
+        if (!was.OP && !was.Kore)
             continue;
         for (TBaseKontoBewegung* kb : {sollB, habenB}) {
             if (!kb)
                 continue;
             const int32_t kbID = kb->fID;
             const bool sollSeite = kb->fSollbuchung;
-            if (cbOPAnzeigen->isChecked()) {
+            if (was.OP) {
                 std::set<int32_t> gelistet;
                 TBaseOPBewegung ob;
                 ob.GetPB()->SetStatusFilter({4, 9});
@@ -881,7 +885,7 @@ void TfmJournalSucheD::blockHinzufuegen(TJournalListItem& item)
                     }
                 }
             }
-            if (cbKoreAnzeigen->isChecked()) {
+            if (was.Kore) {
                 TBaseKoreBewegung kr;
                 kr.GetPB()->SetStatusFilter({4, 9});
                 kr.SetKeyRKonto_Bewegung(kbID);
@@ -916,15 +920,41 @@ void TfmJournalSucheD::blockHinzufuegen(TJournalListItem& item)
             }
         }
     }
-    if (gezeigt) {
-        auto t = neu(ltTrennlinieJH, 0);
-        zeileHinzufuegen(std::move(t));
-    } else {
-        // A voucher without a line shown leaves no block.
-        delete bxDaten->takeItem(int(kopfIndex));
-        fRows.erase(fRows.begin() + std::ptrdiff_t(kopfIndex));
-    }
+    // A voucher without a line shown leaves no block.
+    if (!gezeigt)
+        rows.clear();
+    else
+        zeileHinzufuegen(neu(ltTrennlinieJH, 0));
+    return rows;
 }
+
+void TfmJournalSucheD::blockHinzufuegen(TJournalListItem& item)
+{
+    auto block = JournalSucheBlock(item.JournalHeaderID(),
+                                   {cbOPAnzeigen->isChecked(), cbKoreAnzeigen->isChecked(), !cbEAInterne->isChecked()});
+    for (auto& z : block)
+        zeileHinzufuegen(std::move(z));
+}
+
+QString JournalSucheErgebnisText(int anzahl)
+{
+    return anzahl == 1 ? QStringLiteral("1 Buchungsvorgang gefunden.") : QString::number(anzahl) + QStringLiteral(" Buchungsvorgänge gefunden.");
+}
+
+std::vector<QStringList> JournalSucheDruckZeilen(TJournalList& liste)
+{
+    std::vector<QStringList> zeilen;
+    const TJournalSucheZeigen was {liste.fOPDrucken, liste.fKoreDrucken, glbKeineEAInternenKB};
+    for (const auto& item : liste.JournalList()) {
+        if (!liste.EAInternFilter(*item))
+            continue;
+        for (const auto& z : JournalSucheBlock(item->JournalHeaderID(), was))
+            if (z->fListBoxItemType != ltTrennlinieJH)
+                zeilen.push_back(z->fTexte);
+    }
+    return zeilen;
+}
+
 
 QString TfmJournalSucheD::HintText(int row, int col)
 {
@@ -1195,33 +1225,27 @@ void TfmJournalSucheD::ShowSingleZV(int32_t zahlungsverkehrID, int32_t opHeaderI
     modalZeigen(std::move(liste), false);
 }
 
-int TfmJournalSucheD::boxenStand() const
-{
-    return (cbOPAnzeigen->isChecked() ? 1 : 0) | (cbKoreAnzeigen->isChecked() ? 2 : 0) | (cbEAInterne->isChecked() ? 4 : 0);
-}
-
-std::vector<QStringList> TfmJournalSucheD::DruckZeilen() const
-{
-    std::vector<QStringList> zeilen;
-    for (const auto& z : fRows)
-        if (z->fListBoxItemType != ltTrennlinieJH)
-            zeilen.push_back(z->fTexte);
-    return zeilen;
-}
-
 void TfmJournalSucheD::nbDruckenClick()
 {
+    if (!fJl)
+        return;
     if (!JournalSucheDrucken())
         throw Exception(QStringLiteral("Der Druck der Journalsuche ist in dieser Version noch nicht verfügbar."));
-    // The print follows the boxes as they are now, also when they changed since the rows were built.
-    if (fGebautMit != boxenStand())
-        AddAllJLI();
-    JournalSucheDrucken()(cbResult->text(), DruckZeilen());
+    // The list prints its open-item and cost rows as the boxes say now, without links to
+    // archived documents.
+    fJl->fOPDrucken = cbOPAnzeigen->isChecked();
+    fJl->fKoreDrucken = cbKoreAnzeigen->isChecked();
+    fJl->FBelegArchivPDFMitLinks = false;
+    // Where the company keeps internal evidence movements, the unticked box leaves them out.
+    const bool ohneEA = firmenStamm && firmenStamm->fEinAus_Modus && !cbEAInterne->isChecked();
+    const TJsdSchalter ohneEABewegungen(glbKeineEAInternenKB, ohneEA || glbKeineEAInternenKB);
+    const std::unique_ptr<TFormular> formular = fJournalSuche ? fJournalSuche->FormularKopie() : nullptr;
+    JournalSucheDrucken()(*fJl, formular.get());
 }
 
-std::function<void(const QString&, const std::vector<QStringList>&)>& JournalSucheDrucken()
+std::function<void(TJournalList&, TFormular*)>& JournalSucheDrucken()
 {
-    static std::function<void(const QString&, const std::vector<QStringList>&)> hook;
+    static std::function<void(TJournalList&, TFormular*)> hook;
     return hook;
 }
 
@@ -1357,12 +1381,15 @@ void TfmJournalSucheD::neueBelege(const std::vector<int32_t>& neu)
         if (OPLiesID(jh, id))
             liste->AddJournalHeader(jh, true);
     }
-    eigeneListe(std::move(liste));
+    // The criteria window stays the opener: its print form, and closing it closes this window.
+    eigeneListe(std::move(liste), fJournalSuche);
     AddAllJLI();
 }
 
 void JournalSucheErgebnisInstallieren()
 {
+    FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenJournaleJournalsuche"),
+                                   [](TfmMainFibu* main) { TfmJournalSuche::Oeffnen(main); });
     JournalEintragZeigen() = [](TJournalHeader& jh) { TfmJournalSucheD::ShowSingleJH(jh); };
     JournalSucheErgebnisAnzeigen() = [](TfmJournalSuche* suche, TJournalList* liste) {
         TfmJournalSucheD* d = TfmJournalSucheD::Oeffnen();

@@ -22,6 +22,7 @@ class TJournalHeader;
 class TJournalList;
 class TJournalListItem;
 class TfmJournalSuche;
+class TFormular;
 class TRecord;
 class QIcon;
 
@@ -49,6 +50,23 @@ public:
     std::unique_ptr<TRecord> LiesRecord() const;
 };
 
+// What a voucher's block shows besides its header, lines and taxes.
+struct TJournalSucheZeigen {
+    bool OP = false;
+    bool Kore = false;
+    // Internal evidence lines and movements left out.
+    bool OhneEAIntern = false;
+};
+// The rows of one voucher's block, its separator last; none when no line of it is shown (or the
+// voucher is gone). fVorgaenger and fAnzahlStrings are set by whoever lists the rows.
+std::vector<std::unique_ptr<TCListBoxItem>> JournalSucheBlock(int32_t journalHeaderID, const TJournalSucheZeigen& was);
+// The count line of a list: "1 Buchungsvorgang gefunden." or the count and " Buchungsvorgänge gefunden.".
+QString JournalSucheErgebnisText(int anzahl);
+// The rows the print of a voucher list takes, separators left out: each voucher that its
+// print filter lets through, with open-item and cost rows as the list's print options say and
+// internal evidence lines left out while the record layer leaves those movements out.
+std::vector<QStringList> JournalSucheDruckZeilen(TJournalList& liste);
+
 class TfmJournalSucheD : public TFormBase {
     Q_OBJECT
 public:
@@ -70,8 +88,8 @@ public:
     // Shows the list of the criteria window (which owns it); closing that window closes this one.
     void SetListe(TfmJournalSuche* suche, TJournalList* liste);
     TJournalList* jl() const { return fJl; }
-    // Shows a list of its own.
-    void eigeneListe(std::unique_ptr<TJournalList> liste);
+    // Shows a list of its own, opened from the criteria window given (or none).
+    void eigeneListe(std::unique_ptr<TJournalList> liste, TfmJournalSuche* suche = nullptr);
     void SetJHModus(bool value) { FJHModus = value; }
     bool JHModus() const { return FJHModus; }
     // Rebuilds every block from the voucher list.
@@ -79,9 +97,8 @@ public:
     // "&neu Anzeigen": the blocks again, under the wait indicator.
     void nbREfreshClick();
 
-    // What "&Drucken" prints: the rows as shown, each with its texts (the first names the row's
-    // kind), without the separators; open-item and cost rows only while their boxes are ticked.
-    std::vector<QStringList> DruckZeilen() const;
+    // "&Drucken": the voucher list on the criteria window's print form (else the list's own),
+    // with open-item and cost rows as the boxes say.
     void nbDruckenClick();
 
     // "&Kopieren..." (art 0), "S&tornieren..." (1) and "Stornieren (Ust 1:1) (intern)" (2): the
@@ -170,9 +187,6 @@ private:
     bool FJHModus = false;
     int FScaledPrz = 100;
     bool lockUpdate = false;
-    // The boxes "OPs Anzeigen", "Kore Anzeigen" and "autom. Evidenz" the rows were built with.
-    int boxenStand() const;
-    int fGebautMit = -1;
     int lastHint = -1;
     int lastIdx = -1;
 };
@@ -190,9 +204,9 @@ std::function<int32_t(int32_t journalHeaderID, int art)>& JournalSucheKopieren()
 // the current fiscal year. Installed by the program's start.
 std::function<void(const std::vector<int32_t>& journalHeaderIDs, bool nurOPVorBJEnde)>& JournalSucheExportieren();
 
-// Prints the result list (its count line and rows) on the client's form of the search list or
-// the program's standard one; installed by the program's start.
-std::function<void(const QString& ergebnis, const std::vector<QStringList>& zeilen)>& JournalSucheDrucken();
+// Prints the voucher list on the form given, else on the client's form of the search list, else
+// on the program's standard one; installed by the program's start.
+std::function<void(TJournalList& liste, TFormular* formular)>& JournalSucheDrucken();
 
 // The value of a property path of a record as lists show it (dates "dd.mm.yyyy", logical values
 // "Nein|Ja"); empty when the path does not exist on the record.

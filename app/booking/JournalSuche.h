@@ -113,6 +113,13 @@ public:
     QString FUIDNr;
     bool fNachBelegdatumSortieren = true;
 
+    // Print options that the result window sets: open-item and cost rows printed with the
+    // vouchers, links to the archived documents in a PDF.
+    bool fKoreDrucken = false, fOPDrucken = false;
+    bool FBelegArchivPDFMitLinks = false;
+    bool Kore_Drucken() const { return fKoreDrucken; }
+    bool OP_Drucken() const { return fOPDrucken; }
+
 private:
     friend class TJournalListItem;
     void Normalisieren();

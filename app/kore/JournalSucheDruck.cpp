@@ -1,6 +1,7 @@
 #include "app/kore/JournalSucheDruck.h"
 
 #include "app/booking/FJournalSucheD.h"
+#include "app/booking/JournalSuche.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
 
@@ -26,16 +27,17 @@ public:
         if (listenId != kListe)
             return false;
         auto* o = dynamic_cast<TJournalSucheDruckOptionen*>(optionen);
+        TJournalList* liste = o ? o->Liste : nullptr;
         bool gefuellt = false;
         if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
             std::vector<QVariantList> zeile;
-            if (o && o->Ergebnis)
-                zeile.push_back({*o->Ergebnis});
+            if (liste)
+                zeile.push_back({JournalSucheErgebnisText(int(liste->JournalList().size())), liste->Kore_Drucken(), liste->OP_Drucken()});
             p->SetList(StatischFelder(), std::move(zeile));
             gefuellt = true;
         }
         if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Zeilen")))) {
-            p->SetList(ZeilenFelder(), ZeilenWerte(o ? o->Zeilen : nullptr));
+            p->SetList(ZeilenFelder(), liste ? ZeilenWerte(JournalSucheDruckZeilen(*liste)) : std::vector<QVariantList> {});
             gefuellt = true;
         }
         return gefuellt;
@@ -50,7 +52,7 @@ std::shared_ptr<IPipelineFactory>& fabrik()
 
 } // namespace
 
-QStringList StatischFelder() { return {QStringLiteral("Ergebnis")}; }
+QStringList StatischFelder() { return {QStringLiteral("Ergebnis"), QStringLiteral("Kore_Drucken"), QStringLiteral("OP_Drucken")}; }
 
 QStringList ZeilenFelder()
 {
@@ -60,12 +62,10 @@ QStringList ZeilenFelder()
     return f;
 }
 
-std::vector<QVariantList> ZeilenWerte(const std::vector<QStringList>* zeilen)
+std::vector<QVariantList> ZeilenWerte(const std::vector<QStringList>& zeilen)
 {
     std::vector<QVariantList> r;
-    if (!zeilen)
-        return r;
-    for (const QStringList& z : *zeilen) {
+    for (const QStringList& z : zeilen) {
         QVariantList werte;
         for (int i = 0; i <= kSpalten; ++i)
             werte << z.value(i);
@@ -74,18 +74,22 @@ std::vector<QVariantList> ZeilenWerte(const std::vector<QStringList>* zeilen)
     return r;
 }
 
-void Drucken(const QString& ergebnis, const std::vector<QStringList>& zeilen)
+void Drucken(TJournalList& liste, TFormular* formular)
 {
     TJournalSucheDruckOptionen optionen;
-    optionen.Ergebnis = &ergebnis;
-    optionen.Zeilen = &zeilen;
+    optionen.Liste = &liste;
     ListenDruck::TStapelDruckMgr druck;
     druck.customPrintOptions = &optionen;
-    // The client's form of the list, else the program's standard form (a run without form).
-    std::unique_ptr<TFormular> formular = ListenDruck::SucheFormularFuerListe(int16_t(kListe), 0);
+    // The form given, else the client's form of the list, else the program's standard form (a
+    // run without form).
+    std::unique_ptr<TFormular> eigenes;
+    if (!formular) {
+        eigenes = ListenDruck::SucheFormularFuerListe(int16_t(kListe), 0);
+        formular = eigenes.get();
+    }
     if (!formular && !FindStandardForm(kListe))
         throw Exception(QStringLiteral("Für die Journalsuche ist kein Formular vorhanden."));
-    if (!druck.Vorbereiten(formular.get(), kListe, nullptr, true, dmDrucker, 1))
+    if (!druck.Vorbereiten(formular, kListe, nullptr, true, dmDrucker, 1))
         return;
     druck.Ausfuehren(nullptr, nullptr, 1);
 }
@@ -93,7 +97,7 @@ void Drucken(const QString& ergebnis, const std::vector<QStringList>& zeilen)
 void Installieren()
 {
     PipelineFabrikInstallieren<TJournalSuchePipelineFactory>(fabrik());
-    JournalSucheDrucken() = [](const QString& ergebnis, const std::vector<QStringList>& zeilen) { Drucken(ergebnis, zeilen); };
+    JournalSucheDrucken() = [](TJournalList& liste, TFormular* formular) { Drucken(liste, formular); };
 }
 
 void Entfernen()

@@ -1,7 +1,8 @@
 #pragma once
-// Printing the journal search's result list (list 68): the options that carry the shown rows,
-// the list's pipelines "Statisch" (the count line, one row) and "Zeilen" (the rows as shown, the
-// kind of row first), and the printer behind the result window's "&Drucken".
+// Printing the journal search's voucher list (list 68): the options that carry the list being
+// printed, the list's pipelines "Statisch" (the count line and the list's print options, one
+// row) and "Zeilen" (the vouchers' rows, the kind of row first, open-item and cost rows as the
+// list's print options say), and the printer behind the result window's "&Drucken".
 
 #include "base/values/TypInfo.h"
 
@@ -10,14 +11,16 @@
 
 #include <vector>
 
+class TFormular;
+class TJournalList;
+
 class TJournalSucheDruckOptionen : public TPersistent {
     QK_OBJECT(TJournalSucheDruckOptionen, TPersistent, TClassInfo)
 public:
     TJournalSucheDruckOptionen();
     ~TJournalSucheDruckOptionen() override;
-    // Not owned.
-    const QString* Ergebnis = nullptr;
-    const std::vector<QStringList>* Zeilen = nullptr;
+    // The voucher list printed, not owned.
+    TJournalList* Liste = nullptr;
 };
 
 namespace JournalSucheDruck {
@@ -26,14 +29,14 @@ inline constexpr uint16_t kListe = 68;
 // Text columns of a row after its kind: as many as the widest row of the window has.
 inline constexpr int kSpalten = 14;
 
-// The fields and rows of the two pipelines; no rows without options (the form designer's case).
+// The fields and rows of the two pipelines; no rows without a list (the form designer's case).
 QStringList StatischFelder();
 QStringList ZeilenFelder();
-std::vector<QVariantList> ZeilenWerte(const std::vector<QStringList>* zeilen);
+std::vector<QVariantList> ZeilenWerte(const std::vector<QStringList>& zeilen);
 
-// Prints with the print dialog on the client's form of list 68 or the standard form; nothing
-// when the user cancels the dialog.
-void Drucken(const QString& ergebnis, const std::vector<QStringList>& zeilen);
+// Prints the list with the print dialog on the form given, else the client's form of list 68,
+// else the standard form; nothing when the user cancels the dialog.
+void Drucken(TJournalList& liste, TFormular* formular);
 
 // The list's factory and the result window's printer; once per process.
 void Installieren();

@@ -894,8 +894,12 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
             QString ktr = ersatz.Ktr ? code(ersatz.Ktr) : k.FKostentraeger_Code;
             if (ktr.isEmpty() && infotextKtr && !k.Finfotext.isEmpty()) {
                 ktr = k.Finfotext;
-                // The information text names the cost object; one with that code is made first.
+                // The information text names the cost object; one with that code is made first,
+                // only within the write that posts the request, so that a failed posting takes it back.
                 if (!perCode<TBaseKostentraeger>(ktr)) {
+                    if (!TransactionActive())
+                        throw Exception(QStringLiteral("Kore-Buchung: Kostenträger ") + ktr
+                                        + QStringLiteral(" kann nur beim Buchen angelegt werden!"));
                     TBaseKostentraeger neu;
                     neu.Init();
                     neu.SCode(ktr);
@@ -1023,9 +1027,10 @@ void RemoteKoreBuchung3(TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCh
                         const TBuchenHlpKoreBewList* korrListe)
 {
     QStringList von, nach;
-    AnfrageFuerBewegung(kb, ersatz, gesamtMenge, datum, korrListe, von, nach);
-    // Removing the earlier movements and posting the new ones are one write: a failure keeps the old split.
+    // Removing the earlier movements and posting the new ones are one write, with a cost object
+    // the request makes: a failure keeps the old split and leaves no new master record.
     Kore::InTransaktion([&] {
+        AnfrageFuerBewegung(kb, ersatz, gesamtMenge, datum, korrListe, von, nach);
         KoreBewegungenLoeschen(kb);
         RemoteKoreBuchung(von, nach, true, bjCheck);
     });
@@ -1135,9 +1140,9 @@ uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb
     const bool sichtbar = form.isVisible();
     try {
         QStringList von, nach;
-        AnfrageFuerBewegung(kb, ersatz, 0, TDateTime(), korrListe, von, nach,
-                            TZFlowQuelle {form.FZFlowBuchungZeile, form.FZFlowKoartAusSachkonto});
         Kore::InTransaktion([&] {
+            AnfrageFuerBewegung(kb, ersatz, 0, TDateTime(), korrListe, von, nach,
+                                TZFlowQuelle {form.FZFlowBuchungZeile, form.FZFlowKoartAusSachkonto});
             KoreBewegungenLoeschen(kb);
             buchen(von, nach, true, bjCheck, true);
         });

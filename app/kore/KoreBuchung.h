@@ -102,7 +102,9 @@ struct TZFlowQuelle {
 // The request of an account movement: "KontoBewegungID", totals in three parts (the cost sign
 // applied), the target lines from the first source that gives any: the correction list (when
 // taken from the same account), the workflow line's cost lines (unless it has a single empty
-// one), the account's cost distribution. datum null: the movement's date.
+// one), the account's cost distribution. datum null: the movement's date. A cost object that a
+// workflow line's information text names is made when missing: only inside the caller's write
+// (outside one the request is refused with an error).
 void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended gesamtMenge, TDateTime datum,
                          const TBuchenHlpKoreBewList* korrListe, QStringList& vonArgs, QStringList& nachArgs,
                          const TZFlowQuelle& zflow = {});

@@ -441,8 +441,8 @@ TEST_F(FJournalSucheTest, TheResultWindowListsTheVouchersFoundPrintsTheirDataAnd
     for (const auto& item : w->jl()->JournalList())
         gesucht.insert(item->JournalHeaderID());
     EXPECT_EQ(gezeigt, gesucht);
-    // What "&Drucken" prints: both vouchers' header rows, each with its lines.
-    const auto zeilen = d->DruckZeilen();
+    // What "&Drucken" prints of the list: both vouchers' header rows, each with its lines.
+    const auto zeilen = JournalSucheDruckZeilen(*w->jl());
     int koepfe = 0, buchungszeilen = 0;
     for (const QStringList& z : zeilen) {
         koepfe += z.value(0) == QLatin1String("Journal");

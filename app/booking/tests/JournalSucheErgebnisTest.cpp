@@ -4,15 +4,24 @@
 
 #include "JournalSucheFixture.h"
 #include "app/booking/FJournalSucheD.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
 #include "app/program/Programm.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
+
 #include "base/forms/Application.h"
+#include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
 #include "base/forms/UiServices.h"
 
 #include <QtCore/QScopeGuard>
@@ -368,6 +377,7 @@ TEST_F(JournalSucheErgebnis, TheArchiveColumnMarksAVouchersDocumentAndAClickShow
     EXPECT_EQ(ui.Pending(), 0);
 }
 
+// Also from the print: the record layer leaves those movements out while it prints.
 TEST_F(JournalSucheErgebnis, AVoucherOfOnlyInternalEvidenceLinesDisappearsWhileTheBoxIsUnticked)
 {
     // The box is offered only to a company that keeps internal evidence movements.
@@ -385,6 +395,39 @@ TEST_F(JournalSucheErgebnis, AVoucherOfOnlyInternalEvidenceLinesDisappearsWhileT
         // V3 books between two personal accounts only.
         EXPECT_EQ(d->Belege(), (std::vector<int32_t> {kopf("V1")}));
         EXPECT_FALSE(glbKeineEAInternenKB) << "the record layer's switch is put back";
+
+        QStringList gedruckt;
+        bool ohneEA = false;
+        ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+        ListenDruck::SetVorschauHook([&](TReportEngine& e, const QString&, QWidget*) {
+            ohneEA = glbKeineEAInternenKB;
+            TMemoryDevice mem;
+            if (!e.Print(mem).ok)
+                return false;
+            for (const auto& seite : mem.pages)
+                for (const auto& c : seite.commands)
+                    gedruckt << c.text;
+            return true;
+        });
+        // A print leaves the formats fixed afterwards; the tests after this one follow the locale.
+        const TFormatSettings formateVorher = FormatSettings();
+        const bool fixiert = FormatSettingsFixed();
+        const auto hooks = qScopeGuard([&] {
+            ListenDruck::SetVorschauHook({});
+            ListenDruck::SetDruckDialogHook({});
+            if (fixiert)
+                SetFormatSettings(formateVorher);
+            else
+                FollowLocaleFormatSettings();
+        });
+        d->nbDrucken->setFocus();
+        QTest::keyClick(d->nbDrucken, Qt::Key_Space);
+        EXPECT_TRUE(ohneEA) << "left out for the time of printing";
+        EXPECT_FALSE(glbKeineEAInternenKB);
+        // V1 of 10.01.2024 only, not V3 of 01.03.2024.
+        EXPECT_EQ(gedruckt.count(QStringLiteral("Journal")), 1) << gedruckt.join(u'|').toStdString();
+        EXPECT_TRUE(gedruckt.contains(QStringLiteral("10.01.2024")));
+        EXPECT_FALSE(gedruckt.contains(QStringLiteral("01.03.2024")));
     });
     TfmJournalSucheD::ShowSingleKBList({bew.value("V1S"), bew.value("V3S")});
     EXPECT_EQ(ui.Pending(), 0);

@@ -9,6 +9,9 @@
 #include "app/masterdata/FSachkontoD.h"
 #include "app/masterdata/tests/StammdatenTasten.h"
 
+#include "base/controls/MkScroll.h"
+#include "base/forms/FBaseBrowse.h"
+
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlReferenz.h"
@@ -91,6 +94,30 @@ TEST_F(KontoBewegungB, TheRangeListsTheAccountsMovementsOfItsDatesAndAllBookings
     EXPECT_EQ(nummern(), (QStringList {"B1", "B2", "B3"}));
     QTest::mouseClick(b->cbAlleBuchungen, Qt::LeftButton);
     EXPECT_EQ(nummern(), (QStringList {"B2", "B3"}));
+}
+
+// The counter bookings' list shows the set its movements were filled into: showing the window
+// reads them no second time (the list's block is that set once filled).
+TEST_F(KontoBewegungB, TheCounterBookingsListShowsTheSetItWasFilledWith)
+{
+    const int32_t aufwand = kontoVon(sachkonto("6810", saAufwand));
+    std::vector<int32_t> gegen;
+    for (const char* nr : {"G1", "G2"})
+        gegen.push_back(belegBuchen(rechnungArt, nr, datum(2024, 3, 5), 0, {{aufwand, bank, "10"}})[0].second);
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, aufwand));
+    std::unique_ptr<TFormBaseBrowse> browser(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmGKontoBewegungB>(), nullptr, bsSelectCombo));
+    auto* g = static_cast<TfmGKontoBewegungB*>(browser.get());
+    g->SetFuerKonto(&k);
+    g->SetBewegungen(gegen);
+    ASSERT_NE(g->lvData->Scroll(), nullptr);
+    TMkPB* gefuellt = g->lvData->Scroll()->PB();
+    ASSERT_NE(gefuellt, nullptr);
+    g->Show();
+    QApplication::processEvents();
+    EXPECT_EQ(g->lvData->Scroll()->PB(), gefuellt) << "the set filled before";
+    EXPECT_EQ(g->lvData->ItemCount(), 2);
+    g->close();
 }
 
 TEST_F(KontoBewegungB, MasterDataOfALedgerAccountOpenItsAccountForm)

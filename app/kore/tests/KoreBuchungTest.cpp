@@ -566,6 +566,63 @@ TEST_F(KoreBuchung, AnErrorWritingTheSplitIsShownAndTheBookingEntryCancelsTheLin
     EXPECT_NE(k.GetPB()->status(), 0) << "no cost movement stays";
 }
 
+// A workflow line whose information text names a cost object not yet there makes it within the
+// posting's write: when the posting then fails (a write error), the new cost object goes with
+// it, the error is shown and the split written before stays.
+TEST_F(KoreBuchung, ACostObjectAWorkflowLineNamesIsMadeOnlyWithThePostingThatTakesItBackOnAnError)
+{
+    const int32_t konto = kontoVon(sachkonto("6920", saAufwand));
+    koreVerteilung(konto, {"100"});
+    const auto ids = belegBuchen(rechnungArt, "W9", datum(2024, 3, 5), 0, {{konto, bank, "50"}});
+    ASSERT_FALSE(ids.empty());
+    auto kb = kbLesen(ids[0].first);
+    gebucht([&] { ExtRemoteKoreBuchung2(kb.get(), true); });
+    const auto ini = [](bool setzen) {
+        std::unique_ptr<TIniFile> i = CreateProgIni(TfmMainShared::ShellIniName());
+        if (setzen)
+            i->WriteString(QStringLiteral("Zusatzfelder"), QStringLiteral("infotextIstKostentraeger"), QStringLiteral("1"));
+        else
+            i->DeleteKey(QStringLiteral("Zusatzfelder"), QStringLiteral("infotextIstKostentraeger"));
+        GlbZusatzfeldBeschriftung().Zuruecksetzen();
+    };
+    ini(true);
+    const auto aufraeumen = qScopeGuard([&] { ini(false); });
+    TZFlowZeileItem zeile;
+    zeile.FSachkonto = QStringLiteral("6920");
+    zeile.FBetrag = C("50");
+    TZFlowKostenZeile k;
+    k.FBetrag = C("50");
+    k.FKostenstelle_Code = QStringLiteral("K1");
+    k.Finfotext = QStringLiteral("AUFTRAG9");
+    zeile.FKosten.push_back(k);
+    std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
+    form->FZFlowBuchungZeile = &zeile;
+    // The cost type from the account's distribution.
+    form->FZFlowKoartAusSachkonto = true;
+    auto schreibFehler = std::make_shared<KoreSchreibFehler>();
+    GetDBChangeMgr()->AddInterface(schreibFehler, false, THooks::phNormal);
+    const auto weg = qScopeGuard([&] { GetDBChangeMgr()->RemoveInterface(schreibFehler); });
+    ui.services.ExpectMessage(QStringLiteral("Schreibfehler Korebewegung"), mrOk);
+    EXPECT_EQ(Kore::RemoteKoreBuchung3Formular(*form, *kb, Kore::TErsatz(), true), 3);
+    EXPECT_TRUE(schreibFehler->ausgeloest);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the error was shown";
+    EXPECT_FALSE(TransactionActive());
+    TBaseKostentraeger ktr;
+    ktr.GetPB()->SetStatusFilter({4, 9});
+    ktr.SetKeyCode(QStringLiteral("AUFTRAG9"));
+    ktr.GetPB()->Get(5);
+    EXPECT_NE(ktr.GetPB()->status(), 0) << "no cost object is left from the failed posting";
+    EXPECT_EQ(summe(bewegungen(kb->fID)), C("50")) << "the split written before stays";
+
+    // Asked for outside a write, the request makes nothing and says so.
+    QStringList von, nach;
+    EXPECT_THROW(Kore::AnfrageFuerBewegung(*kb, Kore::TErsatz(), 0, TDateTime(), nullptr, von, nach,
+                                           Kore::TZFlowQuelle {&zeile, false}),
+                 Exception);
+    ktr.GetPB()->Get(5);
+    EXPECT_NE(ktr.GetPB()->status(), 0);
+}
+
 // A form hidden before that the posting interface showed starts over afterwards, also after an
 // error: no new entry of its own (closing it removes nothing), empty, in new mode.
 TEST_F(KoreBuchung, AFormShownByThePostingInterfaceIsLeftEmptyAndNoLongerANewEntry)

@@ -21,6 +21,8 @@ inline bool DruckDialogInDatei(TfmDruckenD& dlg, const QString& pfad)
     QTest::qWait(250);
     EXPECT_TRUE(dlg.rbDatei->isChecked());
     dlg.edAdressierung->setFocus();
+    // The dialog proposes the last file: the path typed replaces it.
+    QTest::keyClick(dlg.edAdressierung, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(dlg.edAdressierung, pfad);
     QTest::keyClick(dlg.edAdressierung, Qt::Key_Return);
     return dlg.result() == QDialog::Accepted;
