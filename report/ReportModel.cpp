@@ -3,6 +3,7 @@
 #include "report/ReportEngine.h"
 
 #include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>
@@ -1002,6 +1003,9 @@ namespace {
 struct TFormatSwitch {
     int depth = 0;
     TFormatSettings program;
+    // Whether the formats were fixed before the print: formats that followed the locale follow it
+    // again after it.
+    bool fixed = true;
 };
 TFormatSwitch& formatSwitch()
 {
@@ -1015,6 +1019,7 @@ void TFormatSettingsMgr::RestoreToOriginal()
     TFormatSwitch& s = formatSwitch();
     if (s.depth++ > 0)
         return;
+    s.fixed = FormatSettingsFixed();
     s.program = FormatSettings();
     FollowLocaleFormatSettings();
 }
@@ -1024,7 +1029,10 @@ void TFormatSettingsMgr::ResetToVeltara()
     TFormatSwitch& s = formatSwitch();
     if (s.depth == 0 || --s.depth > 0)
         return;
-    SetFormatSettings(s.program);
+    if (s.fixed)
+        SetFormatSettings(s.program);
+    else
+        FollowLocaleFormatSettings();
 }
 
 QString FormatNumber(double value, const QString& format)

@@ -8,6 +8,7 @@
 #include "tests/TestSupport.h"
 
 #include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -201,6 +202,13 @@ TEST(ReportNumbers, APrintSwitchesToTheUsersRegionalSettingsAndBack)
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(TNumberFormat::Current().decimal, QLatin1Char(','));
+    // Formats that followed the user's locale before a print follow it after it as well.
+    FollowLocaleFormatSettings();
+    {
+        TFormatSettingsMgr::TForPrint print;
+    }
+    EXPECT_FALSE(FormatSettingsFixed());
+    EXPECT_EQ(TNumberFormat::Current().decimal, QLatin1Char('.'));
     QLocale::setDefault(before);
     FollowLocaleFormatSettings();
 }
