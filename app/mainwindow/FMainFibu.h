@@ -119,6 +119,8 @@ public:
     QCheckBox* cbLogInfos = nullptr;
     QCheckBox* cbAutoViewLog = nullptr;
     void LogFensterZeigen(bool zeigen);
+    // Warnings go into a dialog only while neither the panel shows nor shows itself for them.
+    bool ShowWarningDlg() const { return tbLog->isHidden() && !cbAutoViewLog->isChecked(); }
     void InitialLayout() override;
     // The window's own bytes of the user's profile after the shell's (which took the maximised one).
     void NachAnmeldung(QBuffer& info) override;

@@ -792,6 +792,13 @@ void Installieren()
         glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
                                            {journalHeaderID, status, externeUID, true, true});
     };
+    // A removed voucher gives its document back to the document archive, with whether other
+    // vouchers still use it; without the archive module the removal asks whether to go on.
+    JournalBelegarchivZuruecksetzen = [](int32_t journalHeaderID, const QString& externeUID, bool inGebrauch) {
+        if (!dokumentStatusVerfuegbar())
+            spaeterVerweigern(QStringLiteral("Das Zurücksetzen des Belegs im Belegarchiv"));
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {journalHeaderID, 1, externeUID, true, inGebrauch});
+    };
     // The cash-basis document of an item takes each payment and discount of the item as a line.
     OPEAOPHeaderAbgleich = EAOPHeaderAbgleichen;
     // Payment runs come later: a detail (only an older database can hold one) is not removed
@@ -841,6 +848,11 @@ void Installieren()
     UVADetailFensterInstallieren();
     HausfinanzamtFensterInstallieren();
     BuchenDDialoge().UVAAuswaehlen = UVAPeriodeAuswaehlen;
+    // The main window's log panel decides whether the booking's warnings come as a dialog.
+    BuchenDDialoge().WarnungenAlsDialog = [] {
+        auto* main = qobject_cast<TfmMainFibu*>(Application().MainForm());
+        return !main || main->ShowWarningDlg();
+    };
     // A batch with archived documents chooses among the document types that require one.
     BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = BelegartMitBelegzwangWaehlen;
     // A copied or reversed voucher with VAT details reports in the VAT month chosen here.
@@ -931,6 +943,7 @@ void Entfernen()
     UIDNrPruefungDruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
+    JournalBelegarchivZuruecksetzen = nullptr;
     OPEAOPHeaderAbgleich = nullptr;
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
     OPAddAfterTransaction = nullptr;
@@ -975,6 +988,7 @@ void Entfernen()
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     BuchenDDialoge().UVAAuswaehlen = nullptr;
+    BuchenDDialoge().WarnungenAlsDialog = nullptr;
     BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = nullptr;
     Kore::UVAMonatWaehlen() = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
@@ -1264,6 +1278,10 @@ std::vector<THook> Verdrahtung()
         spaeter(QStringLiteral("OPBelegarchivStatus"), [] { return bool(OPBelegarchivStatus); }, [] {
             return dokumentStatusVerfuegbar() ? QString() : meldungVon([] { OPBelegarchivStatus(0, 6, QStringLiteral("-")); });
         }),
+        spaeter(QStringLiteral("JournalBelegarchivZuruecksetzen"), [] { return bool(JournalBelegarchivZuruecksetzen); }, [] {
+            return dokumentStatusVerfuegbar() ? QString()
+                                              : meldungVon([] { JournalBelegarchivZuruecksetzen(0, QStringLiteral("-"), false); });
+        }),
         QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),
         QK_VOREINSTELLUNG(MandantEinstDruckvorschauLaden, "the print preview keeps the client's settings"),
         QK_VOREINSTELLUNG(MandantEinstDruckvorschauSpeichern, "the print preview keeps the client's settings"),
@@ -1278,6 +1296,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(BuchenDDialoge().BuchungAuswaehlen),
         QK_VOREINSTELLUNG(BuchenDDialoge().NachSpeichern, "nothing after a stored line"),
         QK_VERDRAHTET(BuchenDDialoge().UVAAuswaehlen),
+        QK_VERDRAHTET(BuchenDDialoge().WarnungenAlsDialog),
         QK_VERDRAHTET(Kore::UVAMonatWaehlen()),
     };
     for (const QString& name : NachTransaktionsAufgaben()) {

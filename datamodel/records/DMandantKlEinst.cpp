@@ -2,6 +2,7 @@
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
 
 #include "datamodel/core/DGeheimnis.h"
@@ -175,6 +176,7 @@ static_assert(EinstTagHTTPProxyPassword + DMandantKlEinstGeheimnis::Platz <= TMa
 constexpr int EinstTagSMTPPassword = 1235;
 constexpr int EinstTagPDFPassword = EinstTagSMTPPassword + DMandantKlEinstGeheimnis::Platz;
 constexpr int EinstTagFirmaroAPIKey = EinstTagPDFPassword + DMandantKlEinstGeheimnis::Platz;
+static_assert(EinstTagFirmaroAPIKey + DMandantKlEinstGeheimnis::Platz <= 1307, "ExtBelegnummerOhneArchiv follows the tags");
 
 // A related record by its stored id, missing tolerated.
 template <class Rel>
@@ -505,10 +507,13 @@ void CreateMandantEinstellungen()
     MandantDivEinstellung = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>().release();
     MandantDivEinstellung2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>().release();
     mandantSystemeinstellung = new TmandantSystemeinstellungProxy;
+    // The booking windows read the client's switch through the program-wide flag.
+    ExtBelegnummerOhneArchiv = MandantDivEinstellung2->LExtBelegnummerOhneArchiv();
 }
 
 void FreeMandantEinstellungen()
 {
+    ExtBelegnummerOhneArchiv = false;
     delete mandantSystemeinstellung;
     mandantSystemeinstellung = nullptr;
     delete MandantDivEinstellung2;

@@ -428,6 +428,9 @@ public:
     QK_EINST(int32_t, Schecknummer, Int, 1194)
     QK_EINST_TEXT(BelegarchivArchivistaKuerzel, 1198, 5)
     QK_EINST_TEXT(VerknuepfteBelegeDrucken, 1204, 30)
+    // Vouchers keep an external document number without any archive; placed after the nonces and
+    // tags of this row's credentials.
+    QK_EINST(bool, ExtBelegnummerOhneArchiv, Bool4, 1307)
 };
 
 #undef QK_EINST

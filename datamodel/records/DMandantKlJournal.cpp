@@ -8,10 +8,13 @@
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/MinMax.h"
 #include <utility>
@@ -29,6 +32,7 @@ std::function<void(const QString&, int, int)> JournalLogMeldung;
 std::function<void(int32_t, bool)> JournalBelegSperre;
 std::function<void(const QString&, const QStringList&)> JournalAddAfterTransaction;
 std::function<void(TKonto&)> JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
+std::function<void(int32_t, const QString&, bool)> JournalBelegarchivZuruecksetzen;
 
 namespace {
 
@@ -184,6 +188,21 @@ void TJournalHeader::Init()
     FHauptKontoBew.reset();
     FGegenKontoBew.reset();
     PPNotLoeschen = false;
+    ignoreErrors = false;
+    OrigExtUID.clear();
+}
+
+void TJournalHeader::AfterGet(int16_t status)
+{
+    TBaseJournalHeader::AfterGet(status);
+    if (status == 0)
+        OrigExtUID = LExterneUID().trimmed();
+}
+
+void TJournalHeader::AfterChange()
+{
+    TBaseJournalHeader::AfterChange();
+    OrigExtUID = LExterneUID().trimmed();
 }
 
 TBelegart* TJournalHeader::belegart()
@@ -564,10 +583,43 @@ void TJournalHeader::AfterRemove(int16_t status)
             v.GetPB()->Remove();
         fVerwendungszweck_ID = 0;
     }
+    BelegarchivNachEntfernen();
     if (fSaldoPruefen)
         JournalKontenSaldoPruefen(fSaldoPruefListe);
     fSaldoPruefListe.clear();
     fSaldoPruefen = false;
+}
+
+// The voucher's document is given back: the light archive counts one user less; the document
+// archive resets it unless this voucher goes as an orphan. A failed reset stops the removal
+// unless the voucher is to go anyway or the user lets it go.
+void TJournalHeader::BelegarchivNachEntfernen()
+{
+    const QString uid = OrigExtUID;
+    if (uid.isEmpty())
+        return;
+    if (glbVOZeraMgr().Aktiv()) {
+        glbVOZeraMgr().IncRef(uid, -1);
+        OrigExtUID.clear();
+        return;
+    }
+    if (PPNotLoeschen || !glbBelegArchivAktiv)
+        return;
+    try {
+        const bool inGebrauch = GetUID_still_in_use(uid);
+        if (!JournalBelegarchivZuruecksetzen)
+            throw Exception(QStringLiteral("Die Dokumentverwaltung ist nicht verfügbar."));
+        JournalBelegarchivZuruecksetzen(int32_t(fID), uid, inGebrauch);
+        OrigExtUID.clear();
+    } catch (const Exception& e) {
+        if (ignoreErrors)
+            return;
+        constexpr int mbYesNo = 4, idYes = 6;
+        const QString frage = QStringLiteral("Die Buchung ") + uid + QStringLiteral(" konnte in der Dokumentverwaltung nicht zurückgesetzt werden!\r\n")
+                            + e.Message() + QStringLiteral("\r\nSoll die Buchung trotzdem gelöscht werden?");
+        if (VtlMessageBox(frage, QStringLiteral("Frage"), mbYesNo) != idYes)
+            throw;
+    }
 }
 
 // Every step stays on this voucher's rows: a read that lands on another voucher ends the walk,

@@ -42,6 +42,9 @@ extern std::function<void(const QString& name, const QStringList& args)> Journal
 
 // The balance check of one account after a voucher changed it (the account's own by default).
 extern std::function<void(TKonto& konto)> JournalKontoSaldoPruefen;
+// The document archive resets the document of a removed voucher (its id, the document's
+// identifier, whether other vouchers still use it); installed by the program, raises on failure.
+extern std::function<void(int32_t headerID, const QString& externeUID, bool inGebrauch)> JournalBelegarchivZuruecksetzen;
 
 // Checks the balances of the accounts given (each account once in the list).
 void JournalKontenSaldoPruefen(const std::vector<int32_t>& kontoIDs);
@@ -122,6 +125,8 @@ public:
     // Whether another voucher still uses the archive identifier; empty vouchers carrying it are
     // removed on the way.
     bool GetUID_still_in_use(const QString& origExterneUID);
+    // After a removal: the archive document of the voucher given back.
+    void BelegarchivNachEntfernen();
     QString LExterneUID();
     QString LExterneUIDohneVertrauliche();
     // Address, purpose and payment reference of the voucher's payment purpose, one a line.
@@ -158,6 +163,10 @@ public:
     bool FQuickMode = false;
     // Removed as an orphan: its archive document stays as it is.
     bool PPNotLoeschen = false;
+    // Removed even when its archive document cannot be reset, without asking.
+    bool ignoreErrors = false;
+    // The archive identifier as last read or written.
+    QString OrigExtUID;
 
     void Init() override;
     bool BeforeInsert() override;
@@ -167,6 +176,8 @@ public:
     void AfterUpdate(int16_t status) override;
     bool BeforeRemove() override;
     void AfterRemove(int16_t status) override;
+    void AfterGet(int16_t status) override;
+    void AfterChange() override;
     void CleanUp() override;
     void AutoDenormPrimaryUpdate() override;
 

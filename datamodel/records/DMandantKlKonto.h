@@ -185,7 +185,8 @@ void ClearKtoSnapshotList();
 // customer administration (contact persons become search words).
 extern bool SaldenPruefungEingeschaltet;
 extern QString EigenverwaltungActiv;
-// The client enters external document numbers without any document archive.
+// The client enters external document numbers without any document archive: the client's
+// stored switch, taken when the client's settings are read at its opening (false while none is open).
 extern bool ExtBelegnummerOhneArchiv;
 // The journal-correction service for a new customer or vendor account of an area: checks the
 // area's new collective accounts, then sets up the account's personal opening-balance accounts

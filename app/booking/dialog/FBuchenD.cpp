@@ -2067,6 +2067,20 @@ void TfmBuchenD::AktBuchungsjahrNeuLesen()
     bj.GetPB()->Curr();
 }
 
+std::unique_ptr<TSammelBroadcastRecv> TfmBuchenD::WarnungenSammeln()
+{
+    const auto& alsDialog = BuchenDDialoge().WarnungenAlsDialog;
+    if (alsDialog && !alsDialog())
+        return nullptr;
+    return std::make_unique<TSammelBroadcastRecv>(TLogMessage::Klasse, TLogMessage::HoeheresLevel);
+}
+
+void TfmBuchenD::WarnungenZeigen(const TSammelBroadcastRecv* warnungen)
+{
+    if (warnungen && !warnungen->Texte().isEmpty())
+        QxrLib::WarnMeldung(warnungen->Texte().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
 void TfmBuchenD::SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
                                         std::unique_ptr<TBaseKontoBewegung>& kopieHaben, bool zeileZuruecknehmen,
                                         bool mitFocus)
@@ -2089,7 +2103,7 @@ void TfmBuchenD::SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBas
     if (kopieHaben)
         fHaben = std::move(kopieHaben);
     if (!IstKorrektur() && !FSplitEroeffnet)
-        versuchen([this] { HeaderVerwerfen(); });
+        versuchen([this] { HeaderVerwerfen(!fArchivZugeordnet); });
     if (mitFocus && ActiveControl() == nbOk && CanFocus(edText))
         SetActiveControl(edText);
     if (dynamic_cast<const ESilentRIViolation*>(&e))
@@ -2115,12 +2129,13 @@ void TfmBuchenD::ZeileZuruecknehmen(bool nurDieseZeile)
 void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
 {
     // Warnings the data model broadcasts while the save runs are shown once, at the end.
-    auto warnungen = std::make_unique<TSammelBroadcastRecv>(TLogMessage::Klasse, TLogMessage::HoeheresLevel);
+    const std::unique_ptr<TSammelBroadcastRecv> warnungen = WarnungenSammeln();
     if (CanFocus(nbOk))
         SetActiveControl(nbOk);
     bool neuerHeader = false;
     std::unique_ptr<TBaseKontoBewegung> kopieSoll, kopieHaben;
     bool zeileGespeichert = false;
+    fArchivZugeordnet = false;
     if (!nurAbschluss) {
         QString msg;
         bool ok = true, mustClose = false;
@@ -2179,8 +2194,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         }
     }
     auto abschliessen = [&] {
-        if (!warnungen->Texte().isEmpty())
-            QxrLib::WarnMeldung(warnungen->Texte().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        WarnungenZeigen(warnungen.get());
         SetActiveControl(edBelegdatum);
     };
     if (fChangeLevel != clChanged && !nurAbschluss) {
@@ -2438,17 +2452,10 @@ void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
                             + verblieben.join(QStringLiteral("\r\n")));
 }
 
-void BuchenDKopfDokumentFreigeben(const QString& externeUID)
-{
-    const QString uid = externeUID.trimmed();
-    if (glbVOZeraMgr().Aktiv() && !uid.isEmpty())
-        glbVOZeraMgr().IncRef(uid, -1);
-}
-
 namespace {
-// Removes a stored voucher header with its lines and movements in one transaction; the light
-// archive counts its document once less.
-void kopfEntfernen(int32_t id)
+// Removes a stored voucher header with its lines and movements in one transaction; the header's
+// removal gives its archive document back unless ppNotLoeschen.
+void kopfEntfernen(int32_t id, bool ppNotLoeschen)
 {
     buchenDTransaktion([&] {
         TJournalHeader h;
@@ -2457,14 +2464,13 @@ void kopfEntfernen(int32_t id)
         h.GetPB()->Curr();
         if (h.GetPB()->status() != 0)
             return;
-        const QString uid = h.LExterneUID();
+        h.PPNotLoeschen = ppNotLoeschen;
         h.GetPB()->Remove();
-        BuchenDKopfDokumentFreigeben(uid);
     });
 }
 } // namespace
 
-void TfmBuchenD::HeaderVerwerfen()
+void TfmBuchenD::HeaderVerwerfen(bool ppNotLoeschen)
 {
     UstWahlVergessen();
     const int32_t id = fHeader->fID;
@@ -2475,7 +2481,7 @@ void TfmBuchenD::HeaderVerwerfen()
         fHeader->DoEnd(false);
     } catch (const Exception&) {
     }
-    kopfEntfernen(id);
+    kopfEntfernen(id, ppNotLoeschen);
     fHeader->fID = 0;
 }
 
@@ -2766,10 +2772,11 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
             throw Exception(QStringLiteral("Abbruch bei OP-Ausgleich!"));
         // The archive marks the document booked (a new voucher) or moved to it (a changed one).
         if (glbBelegArchivAktiv) {
-            if (neuerHeader && !extNummer.isEmpty())
+            if (neuerHeader && !extNummer.isEmpty()) {
                 glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
                                                    {int32_t(fHeader->fID), 2, QString(), false, false, OverrideBelegarchBelMultiUse});
-            else if (!neuerHeader)
+                fArchivZugeordnet = true;
+            } else if (!neuerHeader)
                 glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
                                                    {int32_t(fHeader->fID), 3, OrigExtBelegnummer, false, false, OverrideBelegarchBelMultiUse});
             OrigExtBelegnummer = extNummer;
@@ -2879,7 +2886,7 @@ void TfmBuchenD::SplitKopfEntfernen()
     const int32_t id = fHeader->fID;
     try {
         fHeader->DoEnd(true);
-        kopfEntfernen(id);
+        kopfEntfernen(id, false);
     } catch (const Exception& e) {
         // Nothing of the voucher went: it stays open as stored, locked for the user again.
         QString text = e.Message();

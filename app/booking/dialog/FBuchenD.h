@@ -49,6 +49,7 @@ class QRect;
 class TBetragEingabeComp;
 class TRatenMgrRec;
 class TbetragRec;
+class TSammelBroadcastRecv;
 
 // Whether anything was entered since the last save or reset.
 enum TChangeLevel { clChanged, clEmpty };
@@ -122,6 +123,9 @@ struct TBuchenDDialoge {
     // its period (year * 100 + month), 0 when cancelled. Unset, the bookkeeper is told that the
     // choice is not available and asked whether to book into the printed period.
     std::function<int32_t(int32_t hausfinanzamtID, TDateTime datum, const QString& logInfo, const QString& titel)> UVAAuswaehlen;
+    // Whether warnings broadcast while a booking is stored or deleted are shown as a dialog;
+    // otherwise the program's log takes them. Unset, they are shown.
+    std::function<bool()> WarnungenAlsDialog;
 };
 TBuchenDDialoge& BuchenDDialoge();
 
@@ -448,11 +452,16 @@ private:
     void UpdateListView();
     void KopfNeu();
     void ZeileNeu();
-    void HeaderVerwerfen();
+    // The new header goes; ppNotLoeschen: its archive document is left as it is.
+    void HeaderVerwerfen(bool ppNotLoeschen = false);
     // Ends and removes the header of the open split being cancelled; a failure keeps it open.
     void SplitKopfEntfernen();
     // Takes a failed save back (stored line, inputs, new header) and raises the error with the
     // note that nothing was booked.
+    // Collects the warnings a save or deletion broadcasts, to show them together at its end;
+    // none while the program's log takes them.
+    static std::unique_ptr<TSammelBroadcastRecv> WarnungenSammeln();
+    static void WarnungenZeigen(const TSammelBroadcastRecv* warnungen);
     [[noreturn]] void SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
                                              std::unique_ptr<TBaseKontoBewegung>& kopieHaben, bool zeileZuruecknehmen,
                                              bool mitFocus);
@@ -497,6 +506,8 @@ private:
     QString OrigExtBelegnummer;
     // The external number as the voucher was loaded: kept while a correction clears the one above.
     QString OrigExtBelegnummerKorr;
+    // This save marked the new voucher's document booked in the archive (and did not reset it).
+    bool fArchivZugeordnet = false;
     // The date field's text when it was entered: only a change is taken over and warned about.
     QString lastDatum;
     bool fTextPerKlick = false; // the booking text was entered by a mouse press

@@ -47,8 +47,6 @@ void BuchenDZeileEntfernen(int32_t zeileID, bool mitZeile);
 bool BuchenDIstSachkonto(int32_t kontoID);
 // The general-ledger master record of an account row (none for a personal account).
 std::unique_ptr<TBaseSachkonto> buchenDKSachkonto(int32_t kontoID);
-// A stored header was removed: the light archive counts one voucher less for its document.
-void BuchenDKopfDokumentFreigeben(const QString& externeUID);
 // Runs f in a transaction that first reads the current fiscal year again; an error aborts it.
 void BuchenDTransaktion(const std::function<void()>& f);
 // The number of a document type's own ledger account (empty for none or when it is gone).

@@ -560,6 +560,7 @@ void TfmBuchenD::ArchivStatusZuruecksetzen()
                       QStringLiteral("Hinweis"), MB_OK | MB_ICONINFORMATION);
     }
     OrigExtBelegnummer.clear();
+    fArchivZugeordnet = false;
 }
 
 void TfmBuchenD::KorrekturBeginnen()
@@ -674,9 +675,7 @@ void TfmBuchenD::Buchungloeschen(int32_t zeileID)
                 abzug = Currency(haupt->fNetto_KB) + Currency(haupt->fMwst_KB);
             for (const auto& z : buchenDKZeilenDesKopfs(kopfID))
                 BuchenDOPDerZeileEntfernen(z->fID);
-            const QString uid = h.LExterneUID();
             h.GetPB()->Remove();
-            BuchenDKopfDokumentFreigeben(uid);
         });
     } catch (...) {
         SaldenPruefungEingeschaltet = false;
@@ -784,10 +783,9 @@ void TfmBuchenD::miDeleteZeileClick()
         DarfIchBuchen(false, msg, ok, schliessen);
         if (!ok)
             throw Exception(msg);
-        auto warnungen = std::make_unique<TSammelBroadcastRecv>(TLogMessage::Klasse, TLogMessage::HoeheresLevel);
+        const std::unique_ptr<TSammelBroadcastRecv> warnungen = WarnungenSammeln();
         Buchungloeschen(id);
-        if (!warnungen->Texte().isEmpty())
-            QxrLib::WarnMeldung(warnungen->Texte().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        WarnungenZeigen(warnungen.get());
         return;
     }
     BelegZeileLoeschen(id);
@@ -803,10 +801,9 @@ void TfmBuchenD::miDeleteClick()
         miAbbrechen->trigger();
         return;
     }
-    auto warnungen = std::make_unique<TSammelBroadcastRecv>(TLogMessage::Klasse, TLogMessage::HoeheresLevel);
+    const std::unique_ptr<TSammelBroadcastRecv> warnungen = WarnungenSammeln();
     Buchungloeschen(int32_t(fZeile->fID));
-    if (!warnungen->Texte().isEmpty())
-        QxrLib::WarnMeldung(warnungen->Texte().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    WarnungenZeigen(warnungen.get());
 }
 
 void TfmBuchenD::GeloeschtenBelegVerlassen()

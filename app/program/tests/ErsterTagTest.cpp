@@ -65,6 +65,7 @@
 #include "plugins/env/PluginConfig.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -975,6 +976,44 @@ TEST_F(ErsterTag, TheLogPanelShowsTheModulesMessagesAndComesBackAsTheUserLeftIt)
                   EXPECT_TRUE(main.tbLog->isHidden());
                   EXPECT_FALSE(main.cbLogInfos->isChecked());
                   EXPECT_FALSE(main.cbAutoViewLog->isChecked());
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A booking's warnings come as one dialog at the end of its save only while the log panel
+// neither shows nor shows itself for them; otherwise the panel takes them.
+TEST_F(ErsterTag, TheBookingsWarningsComeAsADialogOnlyWhileTheLogPanelStaysAway)
+{
+    const auto alt = JournalKontoSaldoPruefen;
+    const auto zurueck = qScopeGuard([&] { JournalKontoSaldoPruefen = alt; });
+    // The balance check of each account the line touches warns (as a balance limit would).
+    JournalKontoSaldoPruefen = [](TKonto& k) {
+        KontoSaldoMeldung(6, QStringLiteral("Saldo von %1 zu hoch!").arg(k.LKtonr().trimmed()));
+    };
+    ersterStartErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const struct {
+                      bool panel, vonSelbst, dialog;
+                      const char* nummer;
+                  } faelle[] = {{false, false, true, "K1"}, {false, true, false, "K2"}, {true, false, false, "K3"}};
+                  for (const auto& f : faelle) {
+                      SCOPED_TRACE(f.nummer);
+                      main.cbAutoViewLog->setChecked(f.vonSelbst);
+                      main.LogFensterZeigen(f.panel);
+                      EXPECT_EQ(main.ShowWarningDlg(), f.dialog);
+                      main.edLog->clear();
+                      TfmBuchenD* d = buchungserfassungOeffnen(main);
+                      ASSERT_NE(d, nullptr);
+                      if (f.dialog)
+                          ui.services.ExpectMessage(QStringLiteral("Saldo von 7600 zu hoch!"), IDOK);
+                      belegTippen(d, {"22012026", "3", QString::fromLatin1(f.nummer), "7600", "2700", "60", "", "Papier"});
+                      EXPECT_EQ(ui.services.Pending(), 0);
+                      EXPECT_EQ(d->lvJournal->topLevelItemCount(), int(&f - faelle) + 1);
+                      EXPECT_TRUE(main.edLog->toPlainText().contains(QStringLiteral("Saldo von 7600 zu hoch!")));
+                      d->close();
+                      QApplication::processEvents();
+                  }
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);

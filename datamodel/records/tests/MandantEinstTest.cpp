@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
 
 #include "MandantFixture.h"
 
@@ -139,6 +140,31 @@ TEST_F(MandantEinst, FourByteBooleansReadAnyNonZeroAndWriteAllBits)
     EXPECT_EQ(int32An(QByteArray(d->fGenData, 2048), 1846), -1);
     d->GetPB()->Update();
     EXPECT_EQ(int32An(gespeichert(seFIBUDivEinst), 1846), -1);
+}
+
+// The client's switch for external document numbers without an archive lies behind the
+// credentials of the second options; opening the client hands it to the booking windows.
+TEST_F(MandantEinst, TheExternalNumberSwitchIsTheClientsAndTakenWhenItOpens)
+{
+    CreateMandantEinstellungen();
+    EXPECT_FALSE(ExtBelegnummerOhneArchiv) << "off for a new client";
+    TMandantDivEinst2Rec& z = *MandantDivEinstellung2;
+    z.SSMTPPassword(QStringLiteral("smtp-geheim"));
+    z.SPDF_Passwort(QStringLiteral("pdf-geheim"));
+    z.SFirmaroAPIKey(QStringLiteral("api-geheim"));
+    z.SExtBelegnummerOhneArchiv(true);
+    z.GetPB()->Update();
+    EXPECT_EQ(int32An(gespeichert(seFIBUDivEinst2), 1307), -1);
+    EXPECT_FALSE(ExtBelegnummerOhneArchiv) << "taken at the opening, not by the write";
+
+    CreateMandantEinstellungen();
+    EXPECT_TRUE(ExtBelegnummerOhneArchiv);
+    const TMandantDivEinst2Rec& wieder = *MandantDivEinstellung2;
+    EXPECT_EQ(wieder.LSMTPPassword(), QStringLiteral("smtp-geheim"));
+    EXPECT_EQ(wieder.LPDF_Passwort(), QStringLiteral("pdf-geheim"));
+    EXPECT_EQ(wieder.LFirmaroAPIKey(), QStringLiteral("api-geheim"));
+    FreeMandantEinstellungen();
+    EXPECT_FALSE(ExtBelegnummerOhneArchiv) << "no client open";
 }
 
 TEST_F(MandantEinst, DerivedReadersOfTheGeneralOptions)

@@ -4,6 +4,7 @@
 // button shows the chosen document in the archive with the user's right.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include <QtCore/QScopeGuard>
 
@@ -197,8 +198,21 @@ TEST_F(BuchenDBelegarchiv, TheExternalNumberIsAStopForTheTypesTheArchiveKeepsOrW
 TEST_F(BuchenDBelegarchiv, WithoutAnArchiveTheFieldServesAClientThatKeepsExternalNumbers)
 {
     glbBelegArchivAktiv = false;
-    ExtBelegnummerOhneArchiv = true;
-    const auto aus = qScopeGuard([] { ExtBelegnummerOhneArchiv = false; });
+    // The client's own switch, taken when its settings are read at its opening.
+    const bool eigene = !MandantDivEinstellung2;
+    auto schalten = [](bool an) {
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        einst->SExtBelegnummerOhneArchiv(an);
+        einst->GetPB()->Update();
+        CreateMandantEinstellungen();
+    };
+    schalten(true);
+    const auto aus = qScopeGuard([&] {
+        schalten(false);
+        if (eigene)
+            FreeMandantEinstellungen();
+    });
+    ASSERT_TRUE(ExtBelegnummerOhneArchiv);
     oeffnen();
     EXPECT_TRUE(dialog->edExtBelegnummer->isVisible());
     EXPECT_TRUE(dialog->edExtBelegnummer->isEnabled());
@@ -485,6 +499,8 @@ TEST_F(BuchenDBelegarchiv, CancellingAnOpenSplitOfABatchEndsBookingByBatch)
         archivFunktion(QString::fromLatin1(name), [&aufrufe, name](const QVariantList& p, QVariant&) {
             aufrufe << QString::fromLatin1(name) + u':' + p.value(0).toString();
         });
+    QList<QVariantList> status;
+    archivFunktion(QStringLiteral("PPDokumentStatusAendern"), [&](const QVariantList& p, QVariant&) { status << p; });
     BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [&](QWidget*) { return archivArt; };
     oeffnen();
     dialog->acStapelbuchen->trigger();
@@ -511,6 +527,11 @@ TEST_F(BuchenDBelegarchiv, CancellingAnOpenSplitOfABatchEndsBookingByBatch)
 
     // Cancelling the voucher gives the document back to the archive and ends the batch.
     aufrufe.clear();
+    status.clear();
+    TBaseJournalHeader gespeichert;
+    gespeichert.GetPB()->SetStatusFilter({4, 9});
+    gespeichert.GetPB()->First();
+    const int32_t kopf = gespeichert.fID;
     ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
     buchenDTaste(dialog, Qt::Key_Escape);
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -520,6 +541,7 @@ TEST_F(BuchenDBelegarchiv, CancellingAnOpenSplitOfABatchEndsBookingByBatch)
     EXPECT_FALSE(dialog->edExtBelegnummer->isReadOnly());
     EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
     EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("PPWFResetBeleg:ER-1"), QStringLiteral("PPDokumentAnzeigenByURL:null")}));
+    EXPECT_EQ(status, (QList<QVariantList> {{kopf, 1, QStringLiteral("ER-1"), true, false}})) << "the removed voucher's document";
 }
 
 TEST_F(BuchenDBelegarchiv, ABatchNeedsATypeWithArchiveTypes)
@@ -589,6 +611,78 @@ TEST_F(BuchenDBelegarchiv, TheDocumentsStatusFollowsTheBookingAndItsCorrection)
         EXPECT_EQ(status[0].value(1).toInt(), 3);
         EXPECT_TRUE(status[0].value(5).toBool()) << "the document as loaded is the voucher's own: no second use";
     }
+}
+
+// A voucher deleted gives its document back to the archive, saying whether another voucher
+// still uses it; a reset the archive refuses asks whether the voucher goes anyway.
+TEST_F(BuchenDBelegarchiv, ADeletedVoucherGivesItsDocumentBackToTheArchive)
+{
+    QList<QVariantList> status;
+    bool fehler = false;
+    archivFunktion(QStringLiteral("PPDokumentStatusAendern"), [&](const QVariantList& p, QVariant&) {
+        status << p;
+        if (fehler)
+            throw Exception(QStringLiteral("Server weg"));
+    });
+    const auto mitBeleg = [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("ER5")); };
+    belegGespeichert("R1", {{bank, erloes, "10"}}, -1, mitBeleg);
+    belegGespeichert("R2", {{bank, erloes, "20"}}, -1, mitBeleg);
+    std::vector<int32_t> koepfe;
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            koepfe.push_back(h.fID);
+    }
+    ASSERT_EQ(koepfe.size(), 2u);
+    oeffnen();
+    const QString frage = QStringLiteral("Die Buchung ER5 konnte in der Dokumentverwaltung nicht zurückgesetzt werden!\r\n"
+                                         "Server weg\r\nSoll die Buchung trotzdem gelöscht werden?");
+    const struct {
+        bool scheitert;
+        int antwort;
+        int koepfeDanach;
+        bool nochInGebrauch;
+    } faelle[] = {{true, IDNO, 2, true}, {true, IDYES, 1, true}, {false, 0, 0, false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.scheitert << " " << f.antwort);
+        fehler = f.scheitert;
+        status.clear();
+        const int32_t kopf = koepfe[size_t(2 - buchenDBestand().koepfe)];
+        ASSERT_GT(dialog->lvJournal->topLevelItemCount(), 0);
+        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
+        if (f.scheitert)
+            ui.services.ExpectMessage(frage, f.antwort);
+        if (f.antwort == IDNO)
+            ui.services.ExpectMessage(QStringLiteral("Server weg"), mrOk);
+        dialog->lvJournal->setFocus();
+        QApplication::processEvents();
+        buchenDTaste(dialog, Qt::Key_Delete);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(buchenDBestand().koepfe, f.koepfeDanach);
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_EQ(status[0], (QVariantList {kopf, 1, QStringLiteral("ER5"), true, f.nochInGebrauch}));
+    }
+}
+
+// A new voucher whose save fails before the archive was told of its document leaves the
+// document alone when the voucher is discarded.
+TEST_F(BuchenDBelegarchiv, AFailedSaveDiscardsTheVoucherWithoutTouchingItsDocument)
+{
+    QList<QVariantList> status;
+    archivFunktion(QStringLiteral("PPDokumentStatusAendern"), [&](const QVariantList& p, QVariant&) { status << p; });
+    BuchenDDialoge().NachSpeichern = [](TJournalHeader&, TJournalZeile&) { return false; };
+    oeffnen();
+    archivBisExtNummer("4");
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei OP-Ausgleich!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    for (const char* t : {"ER8", "2800", "4000", "100", "Ware"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 0);
+    EXPECT_TRUE(status.isEmpty());
 }
 
 TEST_F(BuchenDBelegarchiv, TheInternalAdministrationAsksTheArchiveAboutTheDocumentAndFreesTheVoucherOfIt)
