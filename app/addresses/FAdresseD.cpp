@@ -2062,8 +2062,7 @@ void TfmAdresseD::interessentZuKunde()
     k->fGebiet_Code = i->fGebiet_Code;
     k->fTour_ID = i->fTour_ID;
     k->fTour_Code = i->fTour_Code;
-    if (i->fZahlungsbed_ID)
-        k->fZahlungsbed_ID = i->fZahlungsbed_ID;
+    k->fZahlungsbed_ID = i->fZahlungsbed_ID;
     k->fLieferbed_ID = i->fLieferbed_ID;
     k->fVersandart_ID = i->fVersandart_ID;
     k->fVertreter_1_ID = i->fVertreter_1_ID;
