@@ -123,6 +123,8 @@ public:
     TMkEdit* edFirmenbuchnr = nullptr;
     // "Adress&detail": register data, the post box with its own nation and postcode.
     TMkEdit *edGLN = nullptr, *edB2BAdressierung = nullptr, *edFirmenbuchgericht = nullptr, *edTelex = nullptr;
+    // "PDF-Passwort:": shown and typed by administrators only, stored scrambled as printing reads it.
+    QLineEdit* edPDFPassword = nullptr;
     TMkEdit *edPostfach = nullptr, *edPlzPostfach = nullptr, *edOrtPostfach = nullptr;
     TStammVerweis* edNationPostfach = nullptr;
     // The name line the address is shown by, and whether mass mailings may reach it.
@@ -268,6 +270,9 @@ private:
     void detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail);
     void detailFelderAnzeigen();
     void detailFelderSchreiben();
+    // The logged-in system user is an administrator: only they see and set the PDF password.
+    static bool pdfPasswortAdmin();
+    static constexpr int kPDFPasswortLaenge = 24;
     void edPlzPostfachExit();
     // Saves a new address before its contact persons are looked up; false when it is not stored.
     bool vorAnsprechpartner();
