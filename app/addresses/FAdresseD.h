@@ -51,6 +51,7 @@ public:
     static bool Zeigen(int32_t adresseID, QWidget* owner, bool kunde = false, bool lieferant = false);
 
     void Load() override;
+    void DoLoad() override;
     void Save() override;
     void Validate() override;
     void DoSave() override;
@@ -168,6 +169,7 @@ public:
     QLineEdit* edNationCopy = nullptr;
     // "DSGVO-Geprüft": kept hidden.
     QCheckBox* cbDSGVOGeprueft = nullptr;
+    QAction* acDSGVO = nullptr;
     // The salutation, named by its number within the language typed beside it; a chosen one
     // brings its language.
     TStammVerweis *edAnrede = nullptr, *edSprache = nullptr;

@@ -200,6 +200,9 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
     Buttonleiste()->insertWidget(0, nbSeminare);
     miDSGVO = pmDetail->addAction(QStringLiteral("DSGVO..."));
     miDSGVO->setObjectName(QStringLiteral("miDSGVO"));
+    // Seminars and data protection come with later parts of the program.
+    connect(nbSeminare, &QPushButton::clicked, this, [] { NichtVerfuegbar(QStringLiteral("Seminare...")); });
+    connect(miDSGVO, &QAction::triggered, this, [] { NichtVerfuegbar(QStringLiteral("DSGVO...")); });
 
     auto* erweitert = new QWidget(seiten);
     erweitert->setObjectName(QStringLiteral("tsErweitert"));

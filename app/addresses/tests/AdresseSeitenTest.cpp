@@ -582,9 +582,15 @@ TEST_F(AdresseSeiten, ACustomerMatchCodeInUseIsRefused)
         ausfuellen(d, QStringLiteral("ZWEITER"), false);
         seite(d, d->tsKuDetail2);
         FeldTippe(d->edKuMatchcode, QStringLiteral("DOPPELT"));
-        ui.services.ExpectMessage(QStringLiteral("'Ku-Matchcode' existiert bereits."), mrOk);
+        // The customer's currency is missing too: the match code is checked first.
+        const QString waehrung = d->edKuWaehrung->edit->text();
+        FeldTippe(d->edKuWaehrung->edit, QString());
+        ui.services.ExpectMessage(QStringLiteral("Kunde mit Kunden_Matchcode 'DOPPELT' existiert bereits: Kunde 'ERSTER' Ktonr. "), mrOk);
         Ok();
         EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->pcAdresse->currentWidget(), d->tsKuDetail2);
+        EXPECT_EQ(QApplication::focusWidget(), d->edKuMatchcode);
+        FeldTippe(d->edKuWaehrung->edit, waehrung);
         EXPECT_EQ(bestand(), vorher) << "nothing saved";
         // Another match code saves.
         FeldTippe(d->edKuMatchcode, QStringLiteral("EINZELN"));

@@ -340,6 +340,29 @@ TEST_F(AdresseZusatz, TheNotesButtonSavesANewAddressAndListsOnlyItsNotes)
     EXPECT_EQ(n.LBezeichnung().trimmed(), QStringLiteral("Anruf"));
 }
 
+// "DSGVO..." is offered for a stored address only, and says that it is not there yet.
+TEST_F(AdresseZusatz, TheDataProtectionActionWaitsForAStoredAddressAndSaysItIsNotThereYet)
+{
+    ui.services.ExpectModal("fmAdresseD", [](TFormBase* f) {
+        auto* a = f->findChild<QAction*>(QStringLiteral("acDSGVO"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled()) << "a new address";
+        QApplication::setActiveWindow(f);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host);
+    dialog(kunde(QStringLiteral("DATENSCHUTZ")), [this](TfmAdresseD* d) {
+        auto* a = d->findChild<QAction*>(QStringLiteral("acDSGVO"));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        ui.services.ExpectMessage(QStringLiteral("\"DSGVO...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+        a->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // The hidden "DSGVO-Geprüft" box is bound to nothing and stays hidden.
+        EXPECT_FALSE(d->cbDSGVOGeprueft->isVisibleTo(d));
+    });
+}
+
 TEST_F(AdresseZusatz, TheMailingSettingsShowOnlyTheRecipientsOfTheAccount)
 {
     person(kunde(QStringLiteral("FREMD")), 0, 1, "Fremder");
