@@ -322,6 +322,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 
     pcAdresse = new QTabWidget(pnClient);
     pcAdresse->setObjectName(QStringLiteral("pcAdresse"));
+    connect(pcAdresse, &QTabWidget::currentChanged, this, [this] { TApplication::Instance().Guard(this, [this] { pcAdresseChange(); }); });
     std::function<QFormLayout*(const char*, const char*)> seite = [this](const char* name, const char* caption) {
         auto* w = new QWidget(pcAdresse);
         w->setObjectName(QString::fromLatin1(name));
@@ -1257,6 +1258,30 @@ bool TfmAdresseD::GotoLast()
     bool ohneListe = false;
     const bool ok = listenSchritt(13, ohneListe);
     return ohneListe ? TFormBaseGeloeschtD::GotoLast() : ok;
+}
+
+void TfmAdresseD::AfterCheckSavedModeNew()
+{
+    TFormBaseGeloeschtD::AfterCheckSavedModeNew();
+    // The roles stored by the implicit save are updated from now on.
+    TAdresse* a = GetAdresse();
+    for (auto [ds, rolle] : {std::pair {dsKunde, bool(a->fIst_Kunde)}, {dsLieferant, bool(a->fIst_Lieferant)},
+                             {dsInteressent, bool(a->fIst_Interessent)}})
+        if (rolle)
+            ds->SetInsertAtSave(false);
+}
+
+void TfmAdresseD::pcAdresseChange()
+{
+    // The customer's detail pages work on a stored customer: a new one is saved first. Pages
+    // brought to front by the save's own checks do not count.
+    QWidget* seite = pcAdresse->currentWidget();
+    if (fMode >= dmChange || (seite != tsKuDetail1 && seite != tsKuDetail2) || !cbKunde->isChecked() || !dsKunde->insertAtSave()
+        || TransactionActive() || !isVisible())
+        return;
+    CheckSaved();
+    dsKunde->Refresh();
+    dsDataSource->Refresh();
 }
 
 bool TfmAdresseD::gespeichert()

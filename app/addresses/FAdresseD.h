@@ -52,6 +52,7 @@ public:
 
     void Load() override;
     void DoLoad() override;
+    void AfterCheckSavedModeNew() override;
     void Save() override;
     void Validate() override;
     void DoSave() override;
@@ -276,6 +277,7 @@ private:
     static bool pdfPasswortAdmin();
     static constexpr int kPDFPasswortLaenge = 24;
     void edPlzPostfachExit();
+    void pcAdresseChange();
     // Saves a new address before its contact persons are looked up; false when it is not stored.
     bool vorAnsprechpartner();
     // Before a look-up of the address's own records (contact persons, bank connections): a new

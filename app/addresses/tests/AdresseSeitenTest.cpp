@@ -576,11 +576,17 @@ TEST_F(AdresseSeiten, TheHeadOfficeAccountIsChosenFromTheCustomers)
 TEST_F(AdresseSeiten, ACustomerMatchCodeInUseIsRefused)
 {
     ASSERT_NE(kunde(QStringLiteral("ERSTER"), QStringLiteral("DOPPELT")), 0);
-    const std::string vorher = bestand();
+    const std::string zuerst = bestand();
+    std::string vorher;
     ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
         ausfuellen(d, QStringLiteral("ZWEITER"), false);
+        // The customer's detail pages save a new customer first.
         seite(d, d->tsKuDetail2);
+        EXPECT_EQ(d->mode(), dmChange);
+        EXPECT_EQ(d->pcAdresse->currentWidget(), d->tsKuDetail2) << "the page chosen stays";
+        vorher = bestand();
+        EXPECT_NE(vorher, zuerst) << "address and customer stored";
         FeldTippe(d->edKuMatchcode, QStringLiteral("DOPPELT"));
         // The customer's currency is missing too: the match code is checked first.
         const QString waehrung = d->edKuWaehrung->edit->text();
@@ -592,6 +598,9 @@ TEST_F(AdresseSeiten, ACustomerMatchCodeInUseIsRefused)
         EXPECT_EQ(QApplication::focusWidget(), d->edKuMatchcode);
         FeldTippe(d->edKuWaehrung->edit, waehrung);
         EXPECT_EQ(bestand(), vorher) << "nothing saved";
+        auto gespeichert = rolle<TKunde>(adresseVon(QStringLiteral("ZWEITER")));
+        ASSERT_TRUE(gespeichert);
+        EXPECT_TRUE(gespeichert->LKunde_Matchcode().trimmed().isEmpty()) << "the refused match code is not stored";
         // Another match code saves.
         FeldTippe(d->edKuMatchcode, QStringLiteral("EINZELN"));
         Ok();
@@ -975,6 +984,9 @@ TEST_F(AdresseSeiten, TheCustomerAttributesAreEnteredFromItsDetailPageAndSavedWi
         auto* d = static_cast<TfmAdresseD*>(f);
         ausfuellen(d, QStringLiteral("MERKMAL"), true);
         seite(d, d->tsKuDetail1);
+        // The detail page saved the new customer: its attributes go in with an update.
+        EXPECT_EQ(d->mode(), dmChange);
+        EXPECT_NE(adresseVon(QStringLiteral("MERKMAL")), 0);
         EXPECT_TRUE(d->nbKuMerkmale->isVisible());
         EXPECT_FALSE(d->nbLiMerkmale->isVisibleTo(d->tsLiDetail1)) << "vendors have no attributes here";
         ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [](TFormBase* m) {
