@@ -6,9 +6,12 @@
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FNation.h"
+#include "app/printing/ListenDruck.h"
 #include "app/services/FSystemInfoD.h"
 
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
@@ -153,6 +156,12 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
     edFirmenbuchgericht = AdresseFeld(this, dsDataSource, detail, "edFirmenbuchgericht", "Firmenbuchgericht", "Fb-Gericht:", 35);
     ohneFuehrendeLeerzeichen(edFirmenbuchgericht);
     edTelex = AdresseFeld(this, dsDataSource, detail, "edTelex", "Telex", "Tele&x:", 30);
+    edPDFPassword = new QLineEdit(tsAdresseDetail);
+    edPDFPassword->setObjectName(QStringLiteral("edPDFPassword"));
+    // Scrambled and base64-coded, a longer password would not fit the stored field.
+    edPDFPassword->setMaxLength(kPDFPasswortLaenge);
+    detail->addRow(QStringLiteral("PDF-Passwort:"), edPDFPassword);
+    connect(edPDFPassword, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
 
     pnRussen = new QWidget(tsAdresseDetail);
     pnRussen->setObjectName(QStringLiteral("pnRussen"));
@@ -208,6 +217,12 @@ void TfmAdresseD::detailFelderAnzeigen()
     russenAnpassen();
     nbSenden->setEnabled(!edEMail->text().trimmed().isEmpty());
     nbAnzeigen->setEnabled(!edHomepage->text().trimmed().isEmpty());
+    const QString pdf = a->LPDF_Passwort().trimmed();
+    const bool admin = pdfPasswortAdmin();
+    edPDFPassword->setEnabled(admin);
+    edPDFPassword->setText(admin ? ListenDruck::EntschluesseleText(pdf, ListenDruck::kAdressePDFStart, ListenDruck::kAdressePDFMult,
+                                                                   ListenDruck::kAdressePDFAdd)
+                                 : pdf.isEmpty() ? QString() : QStringLiteral("***"));
 }
 
 void TfmAdresseD::detailFelderSchreiben()
@@ -215,6 +230,15 @@ void TfmAdresseD::detailFelderSchreiben()
     GetAdresse()->fAnzeige_Firmenname = rbAnzeigeFirmenname2->isChecked() ? 2 : rbAnzeigeFirmenname3->isChecked() ? 3 : 1;
     edNationPostfach->Schreiben();
     edFAnsprechpartner->Schreiben();
+    // Other users keep the stored password as it is.
+    if (pdfPasswortAdmin())
+        GetAdresse()->SPDF_Passwort(ListenDruck::VerschluesseleText(edPDFPassword->text(), ListenDruck::kAdressePDFStart,
+                                                                    ListenDruck::kAdressePDFMult, ListenDruck::kAdressePDFAdd));
+}
+
+bool TfmAdresseD::pdfPasswortAdmin()
+{
+    return systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator;
 }
 
 void TfmAdresseD::russenAnpassen()

@@ -63,6 +63,9 @@ void rolleSchreiben(TAdresse* a, TAdresseRolle& rolle, const QString& name)
             return;
         }
         jetzt->CopyDataFrom(r);
+        // The attribute values belong to the record object, not to its data.
+        if (r->LMerkmalAnzahl() > 0)
+            jetzt->LMerkmale()->Assign(*r->LMerkmale());
         jetzt->GetPB()->Update();
         r->CopyDataFrom(jetzt.get());
         return;

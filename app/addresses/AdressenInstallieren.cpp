@@ -30,6 +30,9 @@
 #include "datamodel/records/DMandantKlNotiz.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+
+#include <QtWidgets/QLineEdit>
 
 void AdressenInstallieren()
 {
@@ -54,6 +57,13 @@ void AdressenInstallieren()
         else
             ZeigeAdresse(adresse, aufrufer);
     };
+
+    // "TAPI Nummer" of the main window's telephone search: how the telephony would dial the number.
+    FMainFibuModulBefehle().insert(QStringLiteral("miPhoneTAPINummer"), [](TfmMainFibu* main) {
+        QString info, waehlbar;
+        TelefonnummerInfo(main->edTelefonLookup->text().trimmed(), info, waehlbar);
+        UiServices().MessageDlg(info + QStringLiteral("\r\n") + waehlbar, mtInformation, mbOKOnly, 0);
+    });
 
     // The account search is the chooser of every account field.
     BuchenDDialoge().KontoAuswaehlen = KontoSucheAuswaehlen;

@@ -172,15 +172,18 @@ std::function<void(TRecord*, TRecord*)> rollenSetzer(F f)
     return [f](TRecord* q, TRecord* z) { f(q, z, static_cast<R*>(z)); };
 }
 
-// Another role of the same side already uses the match code.
+// The role record of another address that has the match code (its identification), else empty.
 template <class R>
-bool matchcodeVergeben(const QString& matchcode, int32_t eigeneAdresse, void (R::*setKey)(const QString&))
+QString matchcodeVergeben(const QString& matchcode, int32_t eigeneAdresse)
 {
     R r;
     r.GetPB()->SetStatusFilter({4, 9});
-    (r.*setKey)(matchcode);
+    if constexpr (std::is_base_of_v<TBaseKunde, R>)
+        r.SetKeyKunde_Matchcode(matchcode);
+    else
+        r.SetKeyLieferant_Matchcode(matchcode);
     r.GetPB()->Curr();
-    return r.GetPB()->status() == 0 && r.fAdresse_ID != eigeneAdresse;
+    return r.GetPB()->status() == 0 && r.fAdresse_ID != eigeneAdresse ? r.IdText() : QString();
 }
 
 template <class R>
@@ -319,6 +322,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 
     pcAdresse = new QTabWidget(pnClient);
     pcAdresse->setObjectName(QStringLiteral("pcAdresse"));
+    connect(pcAdresse, &QTabWidget::currentChanged, this, [this] { TApplication::Instance().Guard(this, [this] { pcAdresseChange(); }); });
     std::function<QFormLayout*(const char*, const char*)> seite = [this](const char* name, const char* caption) {
         auto* w = new QWidget(pcAdresse);
         w->setObjectName(QString::fromLatin1(name));
@@ -478,7 +482,8 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                 b->click();
         });
     aktion("acAnschriftZwischenablage", "Zusatzfunktionen", "Anschrift in Zwischenablage", [this] { miAnschriftZwischenablageClick(); });
-    aktion("acDSGVO", "Zusatzfunktionen", "DSGVO...", [] {});
+    // The data-protection functions come with a later part of the program.
+    acDSGVO = aktion("acDSGVO", "Zusatzfunktionen", "DSGVO...", [] { NichtVerfuegbar(QStringLiteral("DSGVO...")); });
     seitenMenue(pmZusatzfunkt, fKuMenue, true, false);
     seitenMenue(pmZusatzfunkt, fLiMenue, false, false);
     miKunde = pmZusatzfunkt->addMenu(QStringLiteral("Kunde"));
@@ -750,6 +755,13 @@ void TfmAdresseD::miGeloeschtClick(int rolle)
     dsDataSource->SetInsertAtSave(false);
 }
 
+void TfmAdresseD::DoLoad()
+{
+    TFormBaseGeloeschtD::DoLoad();
+    // Data protection concerns stored addresses only.
+    acDSGVO->setEnabled(GetAdresse()->fID != 0 && !dsDataSource->insertAtSave());
+}
+
 void TfmAdresseD::Load()
 {
     TFormBaseGeloeschtD::Load();
@@ -887,7 +899,8 @@ void TfmAdresseD::Validate()
     TFormBaseGeloeschtD::Validate();
     const int32_t id = GetAdresse()->fID;
     auto fehler = [this](QWidget* seite, QWidget* feldCtrl, const QString& text) {
-        pcAdresse->setCurrentWidget(seite);
+        if (seite)
+            pcAdresse->setCurrentWidget(seite);
         EValidationViolation::CreateAndRaise(text, 0, feldCtrl);
     };
     auto kontoPruefen = [&](QCheckBox* box, QLineEdit* ed, QWidget* seite, bool kunde) {
@@ -899,20 +912,25 @@ void TfmAdresseD::Validate()
         if (t.toUpper() != kAuto && (kunde ? ktonrVergeben<TBaseKunde>(t, id) : ktonrVergeben<TBaseLieferant>(t, id)))
             fehler(seite, ed, labelName(ed) + QStringLiteral(" existiert bereits."));
     };
+    // Per side: account, match code, currency; the vendor's and the prospect's currency are
+    // refused on the page the user is on.
+    const QString kuMc = edKuMatchcode->text().trimmed(), liMc = edLiMatchcode->text().trimmed();
     kontoPruefen(cbKunde, edKuKtonr, tsKundenAdresse, true);
+    if (cbKunde->isChecked() && !kuMc.isEmpty())
+        if (const QString belegt = matchcodeVergeben<TKunde>(kuMc, id); !belegt.isEmpty())
+            fehler(tsKuDetail2, edKuMatchcode,
+                   QStringLiteral("Kunde mit Kunden_Matchcode '%1' existiert bereits: %2!").arg(kuMc, belegt));
     if (cbKunde->isChecked() && edKuWaehrung->edit->text().trimmed().isEmpty())
         fehler(tsKundenAdresse, edKuWaehrung->edit, QStringLiteral("Währung darf nicht leer sein."));
     kontoPruefen(cbLieferant, edLiKtonr, tsLieferantenAdresse, false);
+    if (cbLieferant->isChecked() && !liMc.isEmpty())
+        if (const QString belegt = matchcodeVergeben<TLieferant>(liMc, id); !belegt.isEmpty())
+            fehler(tsLiDetail2, edLiMatchcode,
+                   QStringLiteral("Lieferant mit Lieferant_Matchcode '%1' existiert bereits: %2!").arg(liMc, belegt));
     if (cbLieferant->isChecked() && edLiWaehrung->edit->text().trimmed().isEmpty())
-        fehler(tsLieferantenAdresse, edLiWaehrung->edit, QStringLiteral("Währung darf nicht leer sein."));
-    const QString kuMc = edKuMatchcode->text().trimmed(), liMc = edLiMatchcode->text().trimmed();
-    if (cbKunde->isChecked() && !kuMc.isEmpty() && matchcodeVergeben<TBaseKunde>(kuMc, id, &TBaseKunde::SetKeyKunde_Matchcode))
-        fehler(tsKuDetail2, edKuMatchcode, labelName(edKuMatchcode) + QStringLiteral(" existiert bereits."));
-    if (cbLieferant->isChecked() && !liMc.isEmpty()
-        && matchcodeVergeben<TBaseLieferant>(liMc, id, &TBaseLieferant::SetKeyLieferant_Matchcode))
-        fehler(tsLiDetail2, edLiMatchcode, labelName(edLiMatchcode) + QStringLiteral(" existiert bereits."));
+        fehler(nullptr, edLiWaehrung->edit, QStringLiteral("Währung darf nicht leer sein."));
     if (cbInteressent->isChecked() && !cbKunde->isChecked() && edInWaehrung->edit->text().trimmed().isEmpty())
-        fehler(tsInteressent, edInWaehrung->edit, QStringLiteral("Währung darf nicht leer sein."));
+        fehler(nullptr, edInWaehrung->edit, QStringLiteral("Währung darf nicht leer sein."));
 }
 
 void TfmAdresseD::speichern()
@@ -1240,6 +1258,30 @@ bool TfmAdresseD::GotoLast()
     bool ohneListe = false;
     const bool ok = listenSchritt(13, ohneListe);
     return ohneListe ? TFormBaseGeloeschtD::GotoLast() : ok;
+}
+
+void TfmAdresseD::AfterCheckSavedModeNew()
+{
+    TFormBaseGeloeschtD::AfterCheckSavedModeNew();
+    // The roles stored by the implicit save are updated from now on.
+    TAdresse* a = GetAdresse();
+    for (auto [ds, rolle] : {std::pair {dsKunde, bool(a->fIst_Kunde)}, {dsLieferant, bool(a->fIst_Lieferant)},
+                             {dsInteressent, bool(a->fIst_Interessent)}})
+        if (rolle)
+            ds->SetInsertAtSave(false);
+}
+
+void TfmAdresseD::pcAdresseChange()
+{
+    // The customer's detail pages work on a stored customer: a new one is saved first. Pages
+    // brought to front by the save's own checks do not count.
+    QWidget* seite = pcAdresse->currentWidget();
+    if (fMode >= dmChange || (seite != tsKuDetail1 && seite != tsKuDetail2) || !cbKunde->isChecked() || !dsKunde->insertAtSave()
+        || TransactionActive() || !isVisible())
+        return;
+    CheckSaved();
+    dsKunde->Refresh();
+    dsDataSource->Refresh();
 }
 
 bool TfmAdresseD::gespeichert()
@@ -2062,8 +2104,7 @@ void TfmAdresseD::interessentZuKunde()
     k->fGebiet_Code = i->fGebiet_Code;
     k->fTour_ID = i->fTour_ID;
     k->fTour_Code = i->fTour_Code;
-    if (i->fZahlungsbed_ID)
-        k->fZahlungsbed_ID = i->fZahlungsbed_ID;
+    k->fZahlungsbed_ID = i->fZahlungsbed_ID;
     k->fLieferbed_ID = i->fLieferbed_ID;
     k->fVersandart_ID = i->fVersandart_ID;
     k->fVertreter_1_ID = i->fVertreter_1_ID;

@@ -51,6 +51,8 @@ public:
     static bool Zeigen(int32_t adresseID, QWidget* owner, bool kunde = false, bool lieferant = false);
 
     void Load() override;
+    void DoLoad() override;
+    void AfterCheckSavedModeNew() override;
     void Save() override;
     void Validate() override;
     void DoSave() override;
@@ -123,6 +125,8 @@ public:
     TMkEdit* edFirmenbuchnr = nullptr;
     // "Adress&detail": register data, the post box with its own nation and postcode.
     TMkEdit *edGLN = nullptr, *edB2BAdressierung = nullptr, *edFirmenbuchgericht = nullptr, *edTelex = nullptr;
+    // "PDF-Passwort:": shown and typed by administrators only, stored scrambled as printing reads it.
+    QLineEdit* edPDFPassword = nullptr;
     TMkEdit *edPostfach = nullptr, *edPlzPostfach = nullptr, *edOrtPostfach = nullptr;
     TStammVerweis* edNationPostfach = nullptr;
     // The name line the address is shown by, and whether mass mailings may reach it.
@@ -166,6 +170,7 @@ public:
     QLineEdit* edNationCopy = nullptr;
     // "DSGVO-Geprüft": kept hidden.
     QCheckBox* cbDSGVOGeprueft = nullptr;
+    QAction* acDSGVO = nullptr;
     // The salutation, named by its number within the language typed beside it; a chosen one
     // brings its language.
     TStammVerweis *edAnrede = nullptr, *edSprache = nullptr;
@@ -268,7 +273,11 @@ private:
     void detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail);
     void detailFelderAnzeigen();
     void detailFelderSchreiben();
+    // The logged-in system user is an administrator: only they see and set the PDF password.
+    static bool pdfPasswortAdmin();
+    static constexpr int kPDFPasswortLaenge = 24;
     void edPlzPostfachExit();
+    void pcAdresseChange();
     // Saves a new address before its contact persons are looked up; false when it is not stored.
     bool vorAnsprechpartner();
     // Before a look-up of the address's own records (contact persons, bank connections): a new

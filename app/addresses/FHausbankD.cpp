@@ -361,10 +361,11 @@ void TfmHausbankD::rbClick(int kv)
 void TfmHausbankD::ibanAnzeigen()
 {
     SetIBANValidationLabel(lbIBANValid, edIBAN->text());
-    const QString i = BankkontoBereinigen(beIBAN, edIBAN->text());
-    QString g;
-    for (qsizetype p = 0; p < i.size(); p += 4)
-        g += (g.isEmpty() ? QString() : QStringLiteral(" ")) + i.mid(p, 4);
+    auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
+    // Typing goes into the record at once, so the grouped form is the record's own.
+    if (!fRefresh)
+        hb->SIBAN(edIBAN->text());
+    const QString g = hb->LIBANGruppiert();
     edIBANGruppiert->setText(g);
     // Green when the outside check accepts it, red when it refuses it or there is none.
     QPalette p = edIBANGruppiert->palette();

@@ -286,6 +286,7 @@ TfmMainFibu::TfmMainFibu(QWidget* owner) : TfmMainShared(owner)
     MenueAufbauen();
     BuchungsjahrAufbauen();
     LogFensterAufbauen();
+    TelefonPanelAufbauen();
     // The calculator bar stands beside the fiscal-year box; the calculator comes with the log-in.
     tbCalculator = new QToolBar(tbAktBuchungsjahr->parentWidget());
     tbCalculator->setObjectName(QStringLiteral("tbCalculator"));
@@ -370,6 +371,42 @@ void TfmMainFibu::LogFensterAufbauen()
         QAction* a = Aktion(QStringLiteral("miLogWindow"));
         LogFensterZeigen(a && a->isChecked());
     });
+}
+
+void TfmMainFibu::TelefonPanelAufbauen()
+{
+    pnPhoneNbr = new QWidget(pnMenuTree);
+    pnPhoneNbr->setObjectName(QStringLiteral("pnPhoneNbr"));
+    auto* l = new QVBoxLayout(pnPhoneNbr);
+    l->setContentsMargins(2, 2, 2, 2);
+    auto* lb = new QLabel(QStringLiteral("Telefonnummernsuche:"), pnPhoneNbr);
+    edTelefonLookup = new QLineEdit(pnPhoneNbr);
+    edTelefonLookup->setObjectName(QStringLiteral("edTelefonLookup"));
+    lb->setBuddy(edTelefonLookup);
+    nbPhoneLookupRefresh = new QPushButton(QStringLiteral("Refresh"), pnPhoneNbr);
+    nbPhoneLookupRefresh->setObjectName(QStringLiteral("nbPhoneLookupRefresh"));
+    l->addWidget(lb);
+    l->addWidget(edTelefonLookup);
+    l->addWidget(nbPhoneLookupRefresh);
+    pmPhoneExport = new QMenu(edTelefonLookup);
+    pmPhoneExport->setObjectName(QStringLiteral("pmPhoneExport"));
+    // The commands run as menu commands: those of a module not built yet say so.
+    const auto befehl = [this](QAction* a) { ConnectGuarded(a, &QAction::triggered, [this, a] { MenuAktionAusfuehren(a, 0); }); };
+    for (auto [name, text] : {std::pair {"miPhoneExportieren", "Exportieren"}, {"miPhoneTAPINummer", "TAPI Nummer"}}) {
+        QAction* a = pmPhoneExport->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        befehl(a);
+    }
+    auto* refresh = new QAction(QStringLiteral("Refresh"), nbPhoneLookupRefresh);
+    refresh->setObjectName(QStringLiteral("miPhoneLookupRefresh"));
+    befehl(refresh);
+    connect(nbPhoneLookupRefresh, &QPushButton::clicked, refresh, &QAction::trigger);
+    edTelefonLookup->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edTelefonLookup, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmPhoneExport->popup(edTelefonLookup->mapToGlobal(p)); });
+    pnPhoneNbr->hide();
+    if (QVBoxLayout* ml = MenuTreeLayout())
+        ml->addWidget(pnPhoneNbr);
 }
 
 void TfmMainFibu::LogFensterZeigen(bool zeigen)
@@ -480,6 +517,9 @@ void TfmMainFibu::MenueAufbauen()
         ConnectGuarded(a, &QAction::triggered, [this, a, flags] { MenuAktionAusfuehren(a, flags); });
     }
 
+    // Address numbers stay editable in the address dialog for the rest of the session.
+    fBefehle.insert(QStringLiteral("miAdressnummerfreischalten"), [] { InternerAdminAdresseNummer = true; });
+
     // The exit entry: the window closes in the normal close path.
     miEnde = mmMain->addAction(QStringLiteral("Beenden"));
     miEnde->setObjectName(QStringLiteral("miEnde"));
@@ -534,6 +574,7 @@ void TfmMainFibu::Create()
         std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
         if (ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("EV"), QString()).size() > 2) {
             fMenues.value(QStringLiteral("&Eigenverwaltung"))->menuAction()->setVisible(true);
+            pnPhoneNbr->show();
             // The in-house administration's window says so in its title, also with a client open.
             Application().SetTitle(QStringLiteral("EV ") + ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("EV_NEU"), QString()));
             fOldTitle = Application().Title();

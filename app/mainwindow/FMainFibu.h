@@ -13,6 +13,7 @@ class QAction;
 class TBuchungsjahr;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class TFibuFrageStatus;
 class TQuestion;
@@ -121,6 +122,13 @@ public:
     void LogFensterZeigen(bool zeigen);
     // Warnings go into a dialog only while neither the panel shows nor shows itself for them.
     bool ShowWarningDlg() const { return tbLog->isHidden() && !cbAutoViewLog->isChecked(); }
+
+    // The telephone search in the menu-tree panel, shown in the own-administration mode: the typed
+    // number is analysed, exported or dialled by the commands of its context menu.
+    QWidget* pnPhoneNbr = nullptr;
+    QLineEdit* edTelefonLookup = nullptr;
+    QMenu* pmPhoneExport = nullptr;
+    QPushButton* nbPhoneLookupRefresh = nullptr;
     void InitialLayout() override;
     // The window's own bytes of the user's profile after the shell's (which took the maximised one).
     void NachAnmeldung(QBuffer& info) override;
@@ -135,6 +143,7 @@ protected:
 private:
     void MenueAufbauen();
     void LogFensterAufbauen();
+    void TelefonPanelAufbauen();
     void LogEmpfangen(const QString& text);
     std::unique_ptr<TProtokollEmpfaengerBasis> fReceiver;
     void RechnerEinbauen();

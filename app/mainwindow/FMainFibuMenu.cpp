@@ -331,6 +331,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Journal", u"&Erfassungsprotokoll", u"miJournal", mfVersteckt},
     {u"Intern|Journal", u"Be&wegungen löschen", u"miBewegungenLoesche", mfVersteckt},
     {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"Adressnummer freischalten", u"miAdressnummerfreischalten", mfVersteckt},
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},
     {u"Intern|Kore", u"S&aldenübersicht...", u"Saldenbersicht1", mfVersteckt},

@@ -25,6 +25,7 @@
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -80,6 +81,7 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
         static_cast<TAnsprechpartner*>(ziel)->SAbteilung(static_cast<TBaseAbteilung*>(abt));
     };
     edAbteilungCode->nachAenderung = [this] { edAbteilungExit(); };
+    edAbteilungCode->edit->installEventFilter(this);
     edCode = StammTextFeld<TMkNumericEdit>(this, f, "Code", "edCode", "Code:", 3);
     edCode->SetDecimalLen(0);
     pnKontaktart = new QWidget(pnClient);
@@ -198,6 +200,9 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
     Buttonleiste()->insertWidget(0, nbSeminare);
     miDSGVO = pmDetail->addAction(QStringLiteral("DSGVO..."));
     miDSGVO->setObjectName(QStringLiteral("miDSGVO"));
+    // Seminars and data protection come with later parts of the program.
+    connect(nbSeminare, &QPushButton::clicked, this, [] { NichtVerfuegbar(QStringLiteral("Seminare...")); });
+    connect(miDSGVO, &QAction::triggered, this, [] { NichtVerfuegbar(QStringLiteral("DSGVO...")); });
 
     auto* erweitert = new QWidget(seiten);
     erweitert->setObjectName(QStringLiteral("tsErweitert"));
@@ -252,7 +257,6 @@ void TfmAnsprechpartnerD::nachRefresh(QObject* sender)
     edNationPostfach->Anzeigen();
     eRechnungBox();
     nbSeminare->setEnabled(fMode != dmNew && fMode != dmNewAndGoBack && fMode != dmModel);
-    fEnterText = edAbteilungCode->edit->text().trimmed();
     const TStdTelefonart art = GetAnsprechpartner()->LStdTelefonArt_Nr();
     rbStdTelefon->setChecked(art == staTelefon);
     rbStdMobil->setChecked(art == staMobil);
@@ -308,6 +312,18 @@ void TfmAnsprechpartnerD::edAbteilungExit()
         fEnterText = text;
         SetDirtyData(true);
     }
+}
+
+bool TfmAnsprechpartnerD::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only a move from another control enters the field: the window coming back after a list
+    // or a message does not.
+    if (event->type() == QEvent::FocusIn && edAbteilungCode && watched == edAbteilungCode->edit) {
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason)
+            fEnterText = edAbteilungCode->edit->text().trimmed();
+    }
+    return TFormCustomMerkmalDetail::eventFilter(watched, event);
 }
 
 void TfmAnsprechpartnerD::eRechnungBox()
@@ -577,12 +593,13 @@ void TfmAnsprechpartnerB::FormAdjustButtons(QObject* sender)
 int TfmAnsprechpartnerB::ShowModalEx(const QRect& rect, bool byKey, bool covered)
 {
     // A key left over from another address or order would open the list outside this address.
+    // The key is the one the list is to open at, not the selected row's: none is selected yet.
     if (Bereich(kAbteilung)) {
         const TKeyFilter* bereich = fiStandard->GetKeyFilter();
-        TTable* t = dsDataSource->RecClass()->GetTable();
-        const TKeyBuffer key = GetKeyBuffer();
-        if (GetKeyNo() != kAbteilung || TRecordClassInfo::CompareKeys(t, kAbteilung, key, bereich->startKey) == coLower
-            || TRecordClassInfo::CompareKeys(t, kAbteilung, key, bereich->endKey) == coHigher) {
+        TMkPB* pb = lvData->ListPB();
+        const TKeyBuffer key = pb ? pb->keyBuffer() : TKeyBuffer {};
+        if (GetKeyNo() != kAbteilung || key.len == 0
+            || dsDataSource->RecClass()->CompareKeyBufferSegment(uint8_t(kAbteilung), 0, key, bereich->startKey) != coEqual) {
             SetKeyNo(kAbteilung);
             SetKeyBuffer(bereich->startKey);
         }

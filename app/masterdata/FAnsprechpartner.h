@@ -92,6 +92,11 @@ private:
     std::unique_ptr<TBaseAdresse> fAdresse;
     bool fERechnung = false;
     QString fEnterText;
+
+protected:
+    // Entering the department field remembers its text: leaving it with another one brings the
+    // department's mailing default.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TfmAnsprechpartnerB : public TFormCustomBrowse {

@@ -720,3 +720,45 @@ TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheA
 }
 
 } // namespace
+
+// Opened from the customer list the dialog's own address steps keep to customers, from the
+// vendor list to vendors; from the address list they pass every address.
+TEST_F(KundenSchritte, TheDialogsAddressStepsKeepToTheRoleOfTheListItWasOpenedFrom)
+{
+    Partner(QStringLiteral("ANTON"), true);
+    Partner(QStringLiteral("BERNHARD"), false);
+    Partner(QStringLiteral("CAESAR"), true);
+    const struct {
+        const char* befehl;
+        std::function<TFormCustomBrowse*()> oeffnen;
+        QStringList schritte;
+    } faelle[] = {
+        {"miStammdatenKundenKundenstamm", [this] { return Befehl<TfmKundeB>("miStammdatenKundenKundenstamm"); },
+         {QStringLiteral("ANTON"), QStringLiteral("CAESAR")}},
+        {"miStammdatenLieferantenLieferantenstamm", [this] { return Befehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm"); },
+         {QStringLiteral("BERNHARD")}},
+        {"miStammdatenTabellenallgemeinAdressenallgemein",
+         [this] { return Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein"); },
+         {QStringLiteral("ANTON"), QStringLiteral("BERNHARD"), QStringLiteral("CAESAR")}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.befehl);
+        TFormCustomBrowse* b = f.oeffnen();
+        ASSERT_NE(b, nullptr);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmAdresseD>(b);
+        ASSERT_NE(d, nullptr);
+        // The address's own order (by ID), through the dialog's data source.
+        TMkPB* pb = d->dsDataSource->GetPb();
+        pb->SetKeyNo(0);
+        pb->SetStatusFilter({9});
+        QStringList gesehen;
+        for (d->dsDataSource->First(); pb->status() == 0; d->dsDataSource->Next())
+            gesehen << d->GetAdresse()->LMatchcode().trimmed();
+        EXPECT_EQ(gesehen, f.schritte);
+        d->close();
+        b->close();
+        QApplication::processEvents();
+    }
+}

@@ -6,6 +6,8 @@
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
+#include "app/printing/ListenDruck.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "app/services/FSystemInfoD.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "tests/RecordingDesktop.h"
@@ -328,6 +330,65 @@ TEST_F(AdresseDetail, ARussianVendorKeepsItsINNAndKPPNumbers)
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->LINN_Nummer().trimmed(), QStringLiteral("7707083893"));
     EXPECT_EQ(l->LKPP_Nummer().trimmed(), QStringLiteral("773601001"));
+}
+
+} // namespace
+
+namespace {
+
+// The PDF password of documents sent to the address: an administrator types and sees it, and it
+// is stored scrambled as the print run reads it; any other user sees "***" and keeps it unchanged.
+TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
+{
+    Partner(QStringLiteral("PDFKUNDE"), true);
+    const int32_t id = adresseVon(QStringLiteral("PDFKUNDE"));
+    {
+        // A customer is saved with its currency.
+        TBaseWaehrung w;
+        w.GetPB()->First();
+        auto k = rolle<TKunde>(id);
+        ASSERT_TRUE(k);
+        k->fWaehrung_1_ID = w.fID;
+        k->GetPB()->Update();
+    }
+    anmelden();
+    const auto gespeichert = [id] { return StammRecordZuIDAdresse(id)->LPDF_Passwort().trimmed(); };
+    const auto klar = [&gespeichert] {
+        return ListenDruck::EntschluesseleText(gespeichert(), ListenDruck::kAdressePDFStart, ListenDruck::kAdressePDFMult,
+                                               ListenDruck::kAdressePDFAdd);
+    };
+    const struct {
+        bool admin;
+        const char *zeigt, *tippt, *name2, *danach;
+    } faelle[] = {
+        {true, "", "Geheim-123", "eins", "Geheim-123"},
+        {false, "***", nullptr, "zwei", "Geheim-123"},
+        {true, "Geheim-123", "abcdefghijklmnopqrstuvwxyz", "drei", "abcdefghijklmnopqrstuvwx"},
+        {true, "abcdefghijklmnopqrstuvwx", "", "vier", ""},
+        {false, "", nullptr, "fuenf", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name2);
+        systemInfo->Benutzer()->fAdministrator = f.admin;
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* fb) {
+            auto* d = static_cast<TfmAdresseD*>(fb);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            d->pcAdresse->setCurrentWidget(d->tsAdresseDetail);
+            EXPECT_EQ(d->edPDFPassword->isEnabled(), f.admin);
+            EXPECT_EQ(d->edPDFPassword->text(), QString::fromLatin1(f.zeigt));
+            if (f.tippt)
+                FeldTippe(d->edPDFPassword, QString::fromLatin1(f.tippt));
+            FeldTippe(d->edFirmenname2, QString::fromLatin1(f.name2));
+            Ok();
+        });
+        TfmAdresseD::Zeigen(id, host);
+        EXPECT_EQ(StammRecordZuIDAdresse(id)->LFirmenname_2().trimmed(), QString::fromLatin1(f.name2)) << "saved";
+        EXPECT_EQ(klar(), QString::fromLatin1(f.danach));
+        EXPECT_LE(gespeichert().size(), 34) << "fits the stored field";
+        if (*f.danach)
+            EXPECT_NE(gespeichert(), QString::fromLatin1(f.danach)) << "never in clear";
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -575,16 +576,31 @@ TEST_F(AdresseSeiten, TheHeadOfficeAccountIsChosenFromTheCustomers)
 TEST_F(AdresseSeiten, ACustomerMatchCodeInUseIsRefused)
 {
     ASSERT_NE(kunde(QStringLiteral("ERSTER"), QStringLiteral("DOPPELT")), 0);
-    const std::string vorher = bestand();
+    const std::string zuerst = bestand();
+    std::string vorher;
     ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
         ausfuellen(d, QStringLiteral("ZWEITER"), false);
+        // The customer's detail pages save a new customer first.
         seite(d, d->tsKuDetail2);
+        EXPECT_EQ(d->mode(), dmChange);
+        EXPECT_EQ(d->pcAdresse->currentWidget(), d->tsKuDetail2) << "the page chosen stays";
+        vorher = bestand();
+        EXPECT_NE(vorher, zuerst) << "address and customer stored";
         FeldTippe(d->edKuMatchcode, QStringLiteral("DOPPELT"));
-        ui.services.ExpectMessage(QStringLiteral("'Ku-Matchcode' existiert bereits."), mrOk);
+        // The customer's currency is missing too: the match code is checked first.
+        const QString waehrung = d->edKuWaehrung->edit->text();
+        FeldTippe(d->edKuWaehrung->edit, QString());
+        ui.services.ExpectMessage(QStringLiteral("Kunde mit Kunden_Matchcode 'DOPPELT' existiert bereits: Kunde 'ERSTER' Ktonr. "), mrOk);
         Ok();
         EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->pcAdresse->currentWidget(), d->tsKuDetail2);
+        EXPECT_EQ(QApplication::focusWidget(), d->edKuMatchcode);
+        FeldTippe(d->edKuWaehrung->edit, waehrung);
         EXPECT_EQ(bestand(), vorher) << "nothing saved";
+        auto gespeichert = rolle<TKunde>(adresseVon(QStringLiteral("ZWEITER")));
+        ASSERT_TRUE(gespeichert);
+        EXPECT_TRUE(gespeichert->LKunde_Matchcode().trimmed().isEmpty()) << "the refused match code is not stored";
         // Another match code saves.
         FeldTippe(d->edKuMatchcode, QStringLiteral("EINZELN"));
         Ok();
@@ -718,6 +734,7 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
         ASSERT_TRUE(d->edInKreditlimit->isEnabled());
         FeldTippe(d->edInKreditlimit, QStringLiteral("3000"));
         EXPECT_FALSE(d->lbInKreditlimitWaehrung->text().isEmpty()) << "the home currency beside the limit";
+        FeldTippe(d->edInZahlungsbed->edit, QStringLiteral("1"));
         seite(d, d->tsInDetail);
         EXPECT_TRUE(d->rbInFirma->isChecked()) << "a prospect is a company unless told otherwise";
         Taste(d->rbInPrivat, Qt::Key_Space);
@@ -748,7 +765,7 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
         EXPECT_EQ(d->edKuKreditlimit->GetAsCurrency(), Currency(3000));
         EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the VAT nation is the address's";
         EXPECT_TRUE(d->rbKuPrivat->isChecked());
-        FeldTippe(d->edKuZahlungsbed->edit, QStringLiteral("1"));
+        EXPECT_EQ(d->edKuZahlungsbed->edit->text(), QStringLiteral("1")) << "the payment terms come along";
         Ok();
         QTest::keyClick(d, Qt::Key_Escape);
     });
@@ -764,7 +781,8 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
     i = rolle<TInteressent>(id);
     ASSERT_TRUE(i);
     EXPECT_EQ(int32_t(i->fVertreter_1_ID), vertreter);
-    EXPECT_EQ(int32_t(i->fZahlungsbed_ID), 0);
+    EXPECT_NE(int32_t(k->fZahlungsbed_ID), 0);
+    EXPECT_EQ(int32_t(i->fZahlungsbed_ID), int32_t(k->fZahlungsbed_ID));
 }
 
 } // namespace
@@ -874,6 +892,7 @@ TEST_F(AdresseSeiten, AStoredCustomersAccountNumberBecomesTheAddressNumberWithDa
         {
             sharedMandantSysEinst = alt;
             InternerAdmin = false;
+            InternerAdminAdresseNummer = false;
         }
     } zurueck;
     // The client's own switch ("AdresseIstKontoNummer", on in the test client) is set either way here.
@@ -917,19 +936,34 @@ TEST_F(AdresseSeiten, AStoredCustomersAccountNumberBecomesTheAddressNumberWithDa
         EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), austausch ? QStringLiteral("5002") : vorher);
         EXPECT_EQ(rolle<TKunde>(id)->LKtonr().trimmed(), austausch ? QStringLiteral("5002") : QStringLiteral("6002"));
     }
-    // In the internal administration the number field takes a number of its own.
-    InternerAdmin = true;
+    // In the internal administration, or after the service menu's "Adressnummer freischalten",
+    // the number field takes a number of its own.
     const int32_t id = adresseVon(QStringLiteral("OHNEAUS"));
-    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
-        auto* d = static_cast<TfmAdresseD*>(f);
-        QApplication::setActiveWindow(d);
-        QApplication::processEvents();
-        ASSERT_TRUE(d->edNummer->isEnabled());
-        FeldTippe(d->edNummer, QStringLiteral("a-77"));
-        Ok();
-    });
-    TfmAdresseD::Zeigen(id, host);
-    EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), QStringLiteral("A-77"));
+    for (bool freischalten : {false, true}) {
+        SCOPED_TRACE(freischalten);
+        if (freischalten) {
+            InternerAdmin = false;
+            // The service mode makes the hidden service menu usable.
+            TfmMainFibu::EnableMenu(main->HauptMenue(QStringLiteral("Intern")));
+            QAction* a = main->Aktion(QStringLiteral("miAdressnummerfreischalten"));
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->text(), QStringLiteral("Adressnummer freischalten"));
+            a->trigger();
+        } else {
+            InternerAdmin = true;
+        }
+        const QString nummer = freischalten ? QStringLiteral("b-88") : QStringLiteral("a-77");
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* d = static_cast<TfmAdresseD*>(f);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            ASSERT_TRUE(d->edNummer->isEnabled());
+            FeldTippe(d->edNummer, nummer);
+            Ok();
+        });
+        TfmAdresseD::Zeigen(id, host);
+        EXPECT_EQ(StammRecordZuIDAdresse(id)->LNummer().trimmed(), nummer.toUpper());
+    }
 }
 
 } // namespace
@@ -950,6 +984,9 @@ TEST_F(AdresseSeiten, TheCustomerAttributesAreEnteredFromItsDetailPageAndSavedWi
         auto* d = static_cast<TfmAdresseD*>(f);
         ausfuellen(d, QStringLiteral("MERKMAL"), true);
         seite(d, d->tsKuDetail1);
+        // The detail page saved the new customer: its attributes go in with an update.
+        EXPECT_EQ(d->mode(), dmChange);
+        EXPECT_NE(adresseVon(QStringLiteral("MERKMAL")), 0);
         EXPECT_TRUE(d->nbKuMerkmale->isVisible());
         EXPECT_FALSE(d->nbLiMerkmale->isVisibleTo(d->tsLiDetail1)) << "vendors have no attributes here";
         ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [](TFormBase* m) {

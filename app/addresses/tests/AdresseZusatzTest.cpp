@@ -6,6 +6,7 @@
 
 #include "AdressenFenster.h"
 
+#include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
 #include "app/masterdata/FAnsprechpartner.h"
@@ -196,6 +197,48 @@ TEST_F(AdresseZusatz, TheCallWindowShowsTheCallersContactPersonOrTheAddress)
     FWaehlen::Waehlen() = alt;
 }
 
+// From a modal window the contact persons and the address open modally too: the list on the
+// calling person, the address in change mode; nothing stays behind as the caller's dependent.
+TEST_F(AdresseZusatz, FromAModalWindowTheCallersContactsAndAddressOpenModally)
+{
+    const int32_t id = kunde(QStringLiteral("MODAL"));
+    for (int i = 1; i <= 3; ++i)
+        person(id, 0, i, i == 1 ? "Albrecht" : i == 2 ? "Berger" : "Czerny");
+    auto a = StammRecordZuIDAdresse(id);
+    TAnsprechpartner p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyAbteilung(id, 0, 2);
+    p.GetPB()->Curr();
+    ASSERT_EQ(p.LNachname().trimmed(), QStringLiteral("Berger"));
+    dialog(id, [&](TfmAdresseD* d) {
+        ASSERT_TRUE(d->IsModal());
+        ui.services.ExpectModal("fmAnsprechpartnerB", [id](TFormBase* f) {
+            auto* b = static_cast<TfmAnsprechpartnerB*>(f);
+            QApplication::processEvents();
+            ASSERT_NE(b->fuerAdresse(), nullptr);
+            EXPECT_EQ(int32_t(b->fuerAdresse()->fID), id);
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
+            auto* s = dynamic_cast<TAnsprechpartner*>(b->lvData->GetSelectedRec());
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->LNachname().trimmed(), QStringLiteral("Berger")) << "the list is on the caller";
+            QApplication::setActiveWindow(b);
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        ZeigeAnsprechpartner(*a, &p, d);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ui.services.ExpectModal("fmAdresseD", [id](TFormBase* f) {
+            auto* z = static_cast<TfmAdresseD*>(f);
+            EXPECT_EQ(z->GetAdresse()->fID, id);
+            EXPECT_EQ(z->mode(), dmChange);
+            QApplication::setActiveWindow(z);
+            QTest::keyClick(z, Qt::Key_Escape);
+        });
+        EXPECT_EQ(ZeigeAdresse(*a, d), nullptr) << "a modal form is gone when it returns";
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(d->Dependents().isEmpty());
+    });
+}
+
 // In the in-house administration's own client a save that changed the address, or follows a look
 // at the contact persons, hands the customer to the merchandise export, which is not there yet; a
 // save that changed nothing, and any save while the administration is off, does not.
@@ -295,6 +338,29 @@ TEST_F(AdresseZusatz, TheNotesButtonSavesANewAddressAndListsOnlyItsNotes)
     n.GetPB()->Get(5);
     ASSERT_EQ(n.GetPB()->status(), 0);
     EXPECT_EQ(n.LBezeichnung().trimmed(), QStringLiteral("Anruf"));
+}
+
+// "DSGVO..." is offered for a stored address only, and says that it is not there yet.
+TEST_F(AdresseZusatz, TheDataProtectionActionWaitsForAStoredAddressAndSaysItIsNotThereYet)
+{
+    ui.services.ExpectModal("fmAdresseD", [](TFormBase* f) {
+        auto* a = f->findChild<QAction*>(QStringLiteral("acDSGVO"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled()) << "a new address";
+        QApplication::setActiveWindow(f);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host);
+    dialog(kunde(QStringLiteral("DATENSCHUTZ")), [this](TfmAdresseD* d) {
+        auto* a = d->findChild<QAction*>(QStringLiteral("acDSGVO"));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        ui.services.ExpectMessage(QStringLiteral("\"DSGVO...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+        a->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // The hidden "DSGVO-Geprüft" box is bound to nothing and stays hidden.
+        EXPECT_FALSE(d->cbDSGVOGeprueft->isVisibleTo(d));
+    });
 }
 
 TEST_F(AdresseZusatz, TheMailingSettingsShowOnlyTheRecipientsOfTheAccount)
@@ -414,6 +480,7 @@ TEST_F(AdresseZusatz, TheEInvoiceContactIsPreparedOnceAndThenChanged)
     abt.Init();
     abt.fCode = 299;
     abt.SBezeichnung(QStringLiteral("Buchhaltung"));
+    abt.fMassenaussendung = true;
     abt.GetPB()->Insert();
     TBaseAnrede anrede;
     anrede.Init();
@@ -425,6 +492,7 @@ TEST_F(AdresseZusatz, TheEInvoiceContactIsPreparedOnceAndThenChanged)
     {
         auto a = StammRecordZuIDAdresse(id);
         a->SE_Mail(QStringLiteral("rechnung@einv.at"));
+        a->fMassenaussendung = false;
         a->GetPB()->Update();
     }
     // The in-house customer administration on, in client 7.
@@ -444,6 +512,11 @@ TEST_F(AdresseZusatz, TheEInvoiceContactIsPreparedOnceAndThenChanged)
                 EXPECT_EQ(ap->edAbteilungCode->beschreibung->text(), QStringLiteral("Buchhaltung"));
                 EXPECT_EQ(ap->edAnredeCode->edit->text(), QStringLiteral("3")) << "the in-house administration needs it";
                 EXPECT_EQ(ap->edCode->GetAsLongint(), 1);
+                // The mailing choice comes from the address; entering and leaving the prefilled
+                // department unchanged keeps it.
+                EXPECT_FALSE(ap->cbMassenaussendung->isChecked());
+                FeldTippe(ap->edAbteilungCode->edit, QStringLiteral("299"));
+                EXPECT_FALSE(ap->cbMassenaussendung->isChecked()) << "the department was not changed";
                 FeldTippe(ap->edVorname, runde == 0 ? QStringLiteral("Max") : QStringLiteral("Eva"));
                 Fokus(ap->edNachname);
                 Ok();

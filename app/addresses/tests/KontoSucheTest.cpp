@@ -245,8 +245,8 @@ TEST_F(KontoSuche, TheDetailChoiceIsKeptForTheNextSearchAndTheFieldChoosesQuickC
 }
 
 // The balances show the account's currency beside them, the addresses the partner's street and
-// town; the account text's hint lists the address's lines, the balance's hint the balance in
-// the account's and in the home currency.
+// town; the account text's hint lists the address's lines, the balance column's hint the balance
+// in the account's and in the home currency, in every choice of details.
 TEST_F(KontoSuche, TheDetailColumnsAndHintsShowCurrencyAndAddress)
 {
     const QString nr = Partner(QStringLiteral("MEIER"), true);
@@ -308,6 +308,12 @@ TEST_F(KontoSuche, TheDetailColumnsAndHintsShowCurrencyAndAddress)
         EXPECT_EQ(zeile()->text(4).trimmed(), QStringLiteral("Hauptstraße 1 AT-1010 Wien"));
         EXPECT_TRUE(zeile()->text(5).trimmed().isEmpty());
         EXPECT_TRUE(b->lvData->headerItem()->textAlignment(4) & Qt::AlignLeft);
+        // The balance's hint stays with the column whatever it shows.
+        EXPECT_EQ(hinweis(4), QStringLiteral("0 %1 (0)").arg(waehrung));
+        Taste(b->rbKeine, Qt::Key_Space);
+        ASSERT_NE(zeile(), nullptr);
+        EXPECT_TRUE(zeile()->text(4).trimmed().isEmpty());
+        EXPECT_EQ(hinweis(4), QStringLiteral("0 %1 (0)").arg(waehrung));
         b->lvData->setFocus();
         QTest::keyClick(b->lvData, Qt::Key_Escape);
     });

@@ -5,11 +5,15 @@
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FWaehlen.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/utils/Registry.h"
 
+#include <QtGui/QAction>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -155,3 +159,31 @@ TEST_F(Waehlen, AProgramThatCannotStartIsReported)
 }
 
 } // namespace
+
+// The main window's telephone search: "TAPI Nummer" shows how the telephony would dial the typed
+// number (the program's own telephony opens no line); export and refresh wait for the look-up list.
+TEST_F(Waehlen, TheTelephoneSearchOfTheMainWindowAnalysesTheTypedNumber)
+{
+    ASSERT_NE(main->pnPhoneNbr, nullptr);
+    EXPECT_FALSE(main->pnPhoneNbr->isVisibleTo(main)) << "only in the own-administration mode";
+    main->edTelefonLookup->setFocus();
+    QTest::keyClicks(main->edTelefonLookup, QStringLiteral("+43 (1) 2345678"));
+    const auto eintrag = [this](const char* name) {
+        auto* a = main->pmPhoneExport->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    };
+    QAction* tapi = eintrag("miPhoneTAPINummer");
+    ASSERT_NE(tapi, nullptr);
+    EXPECT_EQ(tapi->text(), QStringLiteral("TAPI Nummer"));
+    ui.services.ExpectMessage(QStringLiteral("no TAPI\r\n"), mrOk);
+    tapi->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QAction* exportieren = eintrag("miPhoneExportieren");
+    ASSERT_NE(exportieren, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("\"Exportieren\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    exportieren->trigger();
+    ui.services.ExpectMessage(QStringLiteral("\"Refresh\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    QTest::mouseClick(main->nbPhoneLookupRefresh, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}

@@ -372,6 +372,13 @@ TEST_F(Ansprechpartner, ANewContactIsNumberedWithinItsDepartmentAndTakesItsMaili
         detail([&](TfmAnsprechpartnerD* d) {
             EXPECT_EQ(d->mode(), dmChange);
             EXPECT_EQ(QApplication::focusWidget(), d->edAnredeCode->edit) << "a change starts at the salutation";
+            // Seminars and data protection wait for later parts of the program and say so.
+            ASSERT_TRUE(d->nbSeminare->isEnabled());
+            ui.services.ExpectMessage(QStringLiteral("\"Seminare...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+            QTest::mouseClick(d->nbSeminare, Qt::LeftButton);
+            ui.services.ExpectMessage(QStringLiteral("\"DSGVO...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+            d->miDSGVO->trigger();
+            EXPECT_EQ(ui.services.Pending(), 0);
             FeldTippe(d->edAbteilungCode->edit, QStringLiteral("20"));
             EXPECT_EQ(d->edCode->GetAsLongint(), 3);
             ui.services.ExpectMessage(QStringLiteral("Änderung"), mrNo);
