@@ -13,6 +13,7 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -238,14 +239,17 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     edKoartTyp->setToolTip(QStringLiteral("F Fix, V Variabel, B Beides"));
     edZielKostenart = CostTools::codeFeld<TBaseKostenart>(this, f, "edZielKostenart", QStringLiteral("Ziel-Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
     edProfitcenter = CostTools::codeFeld<TBaseProfitcenter>(this, f, "edProfitcenter", QStringLiteral("Profitcenter:"), 32, &TFormClass::Of<TfmProfitcenterB>);
-    stProfit = new CostTools::TStrukturFeld(this, f, "edGliederungProfit", "edSubGliederungProfit", QStringLiteral("SuPc- Gliederung:"), gtSuPrf);
+    stProfit = new CostTools::TStrukturFeld(this, f, "edGliederungProfit", "edSubGliederungProfit", QStringLiteral("SuPc- Gliederung:"), gtSuPrf,
+                                          &TFormClass::Of<TfmEASummenProfitcenterB>);
     edKostenstelle = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edKostenstelle", QStringLiteral("Kostenstelle:"), 32, &TFormClass::Of<TfmKostenstelleB>);
-    stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gliederung:"), gtSuKst);
+    stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gliederung:"), gtSuKst,
+                                          &TFormClass::Of<TfmEASummenKostenstellenB>);
     cbMitDirektWaelzen = new QCheckBox(QStringLiteral("Direkte Wälzungen berücksichtigen"), this);
     cbMitDirektWaelzen->setObjectName(QStringLiteral("cbMitDirektWaelzen"));
     f->addRow(QString(), cbMitDirektWaelzen);
     edKostentraeger = CostTools::codeFeld<TBaseKostentraeger>(this, f, "edKostentraeger", QStringLiteral("Kostenträger:"), 32, &TFormClass::Of<TfmKostentraegerB>);
-    stKtr = new CostTools::TStrukturFeld(this, f, "edGliederungKtr", "edSubGliederungKtr", QStringLiteral("SuKtr-Gliederung:"), gtSuKtr);
+    stKtr = new CostTools::TStrukturFeld(this, f, "edGliederungKtr", "edSubGliederungKtr", QStringLiteral("SuKtr-Gliederung:"), gtSuKtr,
+                                          &TFormClass::Of<TfmEASummenKostentraegerB>);
     edUmbuchungsKst = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edUmbuchungsKst", QStringLiteral("Umbuchen von Kst:"), 32, &TFormClass::Of<TfmKostenstelleB>);
     auto* formelZeile = new QHBoxLayout;
     edFormel = new TMkEdit(this);

@@ -15,6 +15,7 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -164,7 +165,8 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edVonProfit = CostTools::codeFeld<TBaseProfitcenter>(this, f, "edVonProfit", QStringLiteral("Profitcenter:"), 32, &TFormClass::Of<TfmProfitcenterB>);
     edVonKst = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edVonKst", QStringLiteral("Kostenstelle:"), 32, &TFormClass::Of<TfmKostenstelleB>);
     if (!umlegen)
-        stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gld.:"), gtSuKst);
+        stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gld.:"), gtSuKst,
+                                             &TFormClass::Of<TfmEASummenKostenstellenB>);
     edVonKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edVonKoart", QStringLiteral("Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
     stKoart = new CostTools::TStrukturFeld(this, f, "edGliederungKoart", "edSubGliederungKoart", QStringLiteral("Koart-Gld:"), gtKoart);
     stKoart->DatenzeilenZeigen = false;
