@@ -913,6 +913,77 @@ TEST_F(KoreFormel_, TheCodeFieldsLookTheirRecordsUpInTheBrowse)
     EXPECT_EQ(kf.fProfitcenter_ID, pc);
 }
 
+// The number of a sum structure is chosen in the list of that kind's structures: F4 opens it at
+// the number typed, listing no structure of another kind; the choice replaces the single record.
+TEST_F(KoreFormel_, TheSumStructureNumbersAreChosenInTheListOfTheirKind)
+{
+    qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); });
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
+    struct Fall {
+        TEAGliederungArt art;
+        const char* liste;
+        CostTools::TStrukturFeld* TfmKoreFormelD::*feld;
+        TMkSpeedEdit* TfmKoreFormelD::*einzel;
+        const char* code;
+    };
+    const Fall faelle[] = {
+        {gtSuPrf, "TfmEASummenProfitcenterB", &TfmKoreFormelD::stProfit, &TfmKoreFormelD::edProfitcenter, "P1"},
+        {gtSuKst, "TfmEASummenKostenstellenB", &TfmKoreFormelD::stKst, &TfmKoreFormelD::edKostenstelle, "K1"},
+        {gtSuKtr, "TfmEASummenKostentraegerB", &TfmKoreFormelD::stKtr, &TfmKoreFormelD::edKostentraeger, "T1"},
+    };
+    std::map<TEAGliederungArt, int32_t> gewaehlt;
+    for (const Fall& c : faelle) {
+        struktur(c.art, 3, "Gruppe", {});
+        gewaehlt[c.art] = struktur(c.art, 4, "Gruppe", {}).root;
+    }
+    // A cost-type structure with the same number stays out of every list.
+    struktur(gtKoart, 7, "Personal", {koart});
+    formelFenster(id, [&](TfmKoreFormelD* d) {
+        d->cbMitDirektWaelzen->setFocus();
+        buchenDTaste(d, Qt::Key_Space);
+        for (const Fall& c : faelle) {
+            SCOPED_TRACE(c.liste);
+            CostTools::TStrukturFeld* st = d->*c.feld;
+            TMkSpeedEdit* einzel = d->*c.einzel;
+            feldTippen(d, einzel, QString::fromLatin1(c.code));
+            st->edGliederung->setFocus();
+            buchenDTippen(d, QStringLiteral("3"));
+            QStringList nummern;
+            ui.services.ExpectModal(QStringLiteral("fmBaseEAGliederungB%1").arg(int(c.art)), [&](TFormBase* f) {
+                auto* b = static_cast<TFormCustomBrowse*>(f);
+                EXPECT_STREQ(f->metaObject()->className(), c.liste);
+                QTreeWidgetItem* vier = nullptr;
+                for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                    nummern << b->lvData->topLevelItem(i)->text(0).trimmed();
+                    if (nummern.back() == QLatin1String("4"))
+                        vier = b->lvData->topLevelItem(i);
+                }
+                EXPECT_EQ(b->lvData->currentItem() ? b->lvData->currentItem()->text(0).trimmed() : QString(), QStringLiteral("3"))
+                    << "opened at the number typed";
+                ASSERT_NE(vier, nullptr);
+                b->lvData->setCurrentItem(vier);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+                if (b->ModalResult() == mrNone)
+                    b->SetModalResult(mrCancel);
+            });
+            buchenDTaste(d, Qt::Key_F4);
+            aktivieren(d);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(nummern, (QStringList {QStringLiteral("3"), QStringLiteral("4")}));
+            EXPECT_EQ(st->edGliederung->text(), QStringLiteral("4"));
+            EXPECT_EQ(st->RootID(), gewaehlt[c.art]);
+            EXPECT_TRUE(einzel->text().isEmpty()) << "the structure replaces the single record";
+        }
+        d->Speichern();
+    });
+    TBaseKoreFormel kf;
+    ASSERT_TRUE(Kore::LiesID(kf, id));
+    EXPECT_EQ(kf.fExtEAGld_Prof_ID, gewaehlt[gtSuPrf]);
+    EXPECT_EQ(kf.fExtEAGld_Kst_ID, gewaehlt[gtSuKst]);
+    EXPECT_EQ(kf.fExtEAGld_Ktr_ID, gewaehlt[gtSuKtr]);
+    EXPECT_EQ(kf.fKostenstelle_ID, 0);
+}
+
 // "Kopieren..." in the list makes a new formula from the selected one: written, it goes behind
 // the formulas of its month and takes the model's variables along, moved with a changed month
 // when the user says so; the next new formula starts in the month saved last.
