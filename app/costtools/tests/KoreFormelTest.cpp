@@ -644,6 +644,31 @@ TEST_F(KoreFormel_, ACostCentreStructureLineSelectsTheCentresBookedUnderTheirOwn
     EXPECT_TRUE(formelBuchungen(id).empty());
 }
 
+// Without a cost-centre selection every cost centre with lines is booked under the same position,
+// the counter running in the order of the cost centres (the movements are read by cost centre),
+// not in the order of their dates.
+TEST_F(KoreFormel_, WithoutACostCentreSelectionTheCounterRunsInCostCentreOrder)
+{
+    handBewegung(kbHaendisch, kst["K3"], 0, "60");
+    gebucht([&] {
+        // The third cost centre's movement is the earliest of the month.
+        TKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKostenstelle_ID == kst["K3"]) {
+                k.SDatum(datum(2024, 3, 2));
+                k.GetPB()->Update();
+                break;
+            }
+    });
+    handBewegung(kbHaendisch, kst["K2"], 0, "40");
+    handBewegung(kbHaendisch, kst["K1"], 0, "100");
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}}, nullptr);
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    using B = std::tuple<QString, QString, Currency>;
+    EXPECT_EQ(formelBuchungen(id), (std::vector<B> {{"KF03.1.1.1", "K1", C("100")}, {"KF03.1.1.2", "K2", C("40")}, {"KF03.1.1.3", "K3", C("60")}}));
+}
+
 TEST_F(KoreFormel_, TheStructureFieldsChooseASumLineBeneathThemAndExcludeTheSingleRecord)
 {
     const Struktur st = struktur(gtSuKst, 7, "Dienste", {kst["K3"], kst["K2"]});
