@@ -1,5 +1,6 @@
 #include "app/costtools/FKoreFormel.h"
 #include "app/costtools/KoreBeleg.h"
+#include "app/costtools/KoreDetailLeiste.h"
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreFelder.h"
 #include "app/costtools/KoreFormelMgr.h"
@@ -292,6 +293,8 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     unten->addStretch();
     nbOk = knopf(this, unten, "nbOk", QStringLiteral("OK"));
     nbCancel = knopf(this, unten, "nbCancel", QStringLiteral("Abbrechen"));
+    Leiste = new CostTools::TDetailLeiste(
+        this, unten, nbOk, TKoreFormel::StaticClass(), [this](int32_t id) { Laden(id, NurAnsehen); }, [this] { Speichern(); });
     miDebug = new QAction(QStringLiteral("DEBUG"), this);
     miDebug->setObjectName(QStringLiteral("miDebug"));
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -363,7 +366,10 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen, int aktMonat, int aktJah
         Formel = f.GetFormel();
         edBuchungstext->setPlainText(f.LKore_Buchungstext());
         Beleg->Setzen(f.LExterneUID());
+        Leiste->Zeigen(&f, id);
     } else {
+        FormelID = 0;
+        Leiste->Zeigen(nullptr, 0);
         // After the last formula of the open fiscal year, else in its first month.
         QDate vorschlag = QDate::currentDate();
         if (AktBuchungsJahr) {
@@ -386,6 +392,7 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen, int aktMonat, int aktJah
         Formel.clear();
         Beleg->Setzen(QString());
     }
+    Leiste->SetAnsehen(NurAnsehen);
     edFormel->setText(Formel);
     FOrigMonat = edMonat->text().toInt();
     FOrigJahr = edJahr->text().toInt();
@@ -558,6 +565,7 @@ int32_t TfmKoreFormelD::Speichern(bool pruefen, bool schreiben)
         f.SKore_Buchungstext(edBuchungstext->toPlainText());
         f.SExterneUID(Beleg->Text());
         f.SetFormel(Formel);
+        Leiste->MerkmaleUebernehmen(f);
         if (neu)
             f.GetPB()->Insert();
         else
@@ -837,6 +845,7 @@ void TfmKoreFormelB::Change()
     if (id == 0 || !Kore::LiesID(f, id))
         return;
     std::unique_ptr<TfmKoreFormelD> d(TFormBase::CreateForm<TfmKoreFormelD>());
+    d->Leiste->ListeSetzen(lvData, [this] { RefreshData(); }, [this] { DoDelete(); });
     // A formula of a locked month is shown for viewing only.
     d->Laden(id, gesperrt(f.fJahr, f.fMonat));
     zeigen(*d);

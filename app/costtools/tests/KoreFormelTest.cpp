@@ -5,6 +5,7 @@
 
 #include "app/costtools/FKoreFormel.h"
 #include "app/costtools/KoreBeleg.h"
+#include "app/costtools/KoreDetailLeiste.h"
 #include "app/costtools/KoreFormelMgr.h"
 #include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/tests/FensterTippen.h"
@@ -1092,4 +1093,46 @@ TEST_F(KoreFormel_, AModelCopyTakesTheVariablesAlongAndGoesBehindItsMonth)
     liste->lvData->setFocus();
     buchenDTaste(liste, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The formula form opened from the list steps through it, writing the formula it leaves, and
+// deletes the formula shown through the list's own question.
+TEST_F(KoreFormel_, TheFormulaFormStepsThroughTheListAndDeletesTheFormulaShown)
+{
+    const int32_t erste = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 1, "Erste");
+    const int32_t zweite = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 2, "Zweite");
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    befehl(nullptr);
+    QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
+    ASSERT_NE(liste.data(), nullptr);
+    auto qs = qScopeGuard([&] {
+        if (liste)
+            liste->close();
+    });
+    aktivieren(liste);
+    liste->lvData->selectRow(0);
+    liste->lvData->setFocus();
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreFormelD*>(form);
+        aktivieren(d);
+        ASSERT_EQ(d->FormelID, erste);
+        EXPECT_FALSE(d->Leiste->sbPrev->isEnabled());
+        feldTippen(d, d->edBezeichnung, QStringLiteral("Erste neu"));
+        d->Leiste->sbNext->click();
+        EXPECT_EQ(d->FormelID, zweite);
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Zweite"));
+        EXPECT_FALSE(d->Leiste->sbNext->isEnabled());
+        ui.services.ExpectMessage(
+            QStringLiteral("Sollen eventuell bereits erstellte Kore-Buchungen gelöscht (JA) oder auf manuell gebucht (NEIN) umgestellt werden?"), mrYes);
+        d->Leiste->nbDelete->click();
+        EXPECT_EQ(d->ModalResult(), mrCancel) << "the form closes with its formula";
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseKoreFormel f;
+    ASSERT_TRUE(Kore::LiesID(f, erste));
+    EXPECT_EQ(f.LBezeichnung().trimmed(), QStringLiteral("Erste neu")) << "the formula left is written";
+    EXPECT_FALSE(Kore::LiesID(f, zweite));
+    EXPECT_EQ(liste->lvData->rowCount(), 1);
 }
