@@ -147,7 +147,25 @@ protected:
         form->ShowModal();
     }
 
+    // The formula list as the main menu opens it; it closes with the test.
+    QPointer<TfmKoreFormelB> formelListe()
+    {
+        auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
+        EXPECT_TRUE(bool(befehl)) << "installed by the program's start";
+        if (befehl)
+            befehl(nullptr);
+        fListe = TfmKoreFormelB::Offen();
+        return fListe;
+    }
+    void TearDown() override
+    {
+        if (fListe)
+            fListe->close();
+        UmlageLauf_::TearDown();
+    }
+
     int32_t ziel = 0;
+    QPointer<TfmKoreFormelB> fListe;
 };
 
 TEST_F(KoreFormel_, AFormulaPostsItsResultOnTheTargetCostTypeAndARecomputeReplacesIt)
@@ -387,10 +405,7 @@ void eingabe(QWidget* w, std::initializer_list<const char*> felder)
 TEST_F(KoreFormel_, AFormulaTypedInItsEditorWithAVariableIsSavedAndPosted)
 {
     gemeinkosten("1", "800,00");
-    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
-    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
-    befehl(nullptr);
-    QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
+    QPointer<TfmKoreFormelB> liste = formelListe();
     ASSERT_NE(liste.data(), nullptr);
     aktivieren(liste);
     ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
@@ -1017,15 +1032,8 @@ TEST_F(KoreFormel_, AModelCopyTakesTheVariablesAlongAndGoesBehindItsMonth)
 {
     const int32_t vorbild = formel(QStringLiteral("A + B"), {{"A", koart, 2, 3}, {"B", koart}}, "K1", 1, "Erste");
     formel(QStringLiteral("1"), {}, "K1", 2, "Zweite");
-    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
-    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
-    befehl(nullptr);
-    QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
+    QPointer<TfmKoreFormelB> liste = formelListe();
     ASSERT_NE(liste.data(), nullptr);
-    auto qs = qScopeGuard([&] {
-        if (liste)
-            liste->close();
-    });
     auto perioden = [](int32_t id) {
         QStringList r;
         TBaseKoreFormelVariable v;
@@ -1101,15 +1109,8 @@ TEST_F(KoreFormel_, TheFormulaFormStepsThroughTheListAndDeletesTheFormulaShown)
 {
     const int32_t erste = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 1, "Erste");
     const int32_t zweite = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 2, "Zweite");
-    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
-    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
-    befehl(nullptr);
-    QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
+    QPointer<TfmKoreFormelB> liste = formelListe();
     ASSERT_NE(liste.data(), nullptr);
-    auto qs = qScopeGuard([&] {
-        if (liste)
-            liste->close();
-    });
     aktivieren(liste);
     liste->lvData->selectRow(0);
     liste->lvData->setFocus();
