@@ -1,6 +1,7 @@
 // One cost request of 10 target lines through the cost-posting interface against the bare insert
 // of the same journal entry and 10 cost movements with their balance upkeep, on one client; and
-// the check of the stored cost balances of a year against one read of its movements.
+// the check of the stored cost balances of a year and the cost balance rebuild, each against one
+// read of its movements.
 //
 // The year holds N cost movements (default 200,000; QK_BENCH_KOREBEWEGUNGEN="50000" runs other
 // sizes) on 20 cost centres and 5 cost types, written with the bare layouts with their balances.
@@ -76,36 +77,39 @@ struct KbLauf {
 };
 std::unique_ptr<KbLauf> g_lauf;
 
-// The year's bulk: movements and their month balances written with the bare layouts.
+// The year's bulk: movements and their month balances written with the bare layouts. Sizes run
+// in rising order: a larger one adds the movements missing and brings the balances up to date.
 int32_t g_jahr = 0;
 int g_bulk = 0;
 void bulkSchreiben(int n)
 {
-    if (g_bulk == n)
+    if (n <= g_bulk)
         return;
-    g_bulk = n;
-    std::vector<int32_t> stellen, arten;
-    for (int i = 0; i < 20; ++i) {
-        TBaseKostenstelle k;
-        k.Init();
-        k.SCode(QStringLiteral("B%1").arg(i));
-        BenchEinfuegen(k);
-        stellen.push_back(k.fID);
-    }
-    for (int i = 0; i < 5; ++i) {
-        TBaseKostenart k;
-        k.Init();
-        k.SCode(QStringLiteral("BA%1").arg(i));
-        BenchEinfuegen(k);
-        arten.push_back(k.fID);
+    static std::vector<int32_t> stellen, arten;
+    if (stellen.empty()) {
+        for (int i = 0; i < 20; ++i) {
+            TBaseKostenstelle k;
+            k.Init();
+            k.SCode(QStringLiteral("B%1").arg(i));
+            BenchEinfuegen(k);
+            stellen.push_back(k.fID);
+        }
+        for (int i = 0; i < 5; ++i) {
+            TBaseKostenart k;
+            k.Init();
+            k.SCode(QStringLiteral("BA%1").arg(i));
+            BenchEinfuegen(k);
+            arten.push_back(k.fID);
+        }
     }
     const int32_t pc = g_lauf->pc->fID;
-    std::map<std::tuple<int32_t, int32_t, int>, Currency> salden;
-    for (int start = 0; start < n; start += 2000) {
+    auto kstVon = [&](int i) { return stellen[size_t(i % 20)]; };
+    auto koartVon = [&](int i) { return arten[size_t((i / 20) % 5)]; };
+    for (int start = g_bulk; start < n; start += 2000) {
         RunInTransaction([&] {
             for (int i = start; i < start + 2000 && i < n; ++i) {
                 const int monat = 1 + i % 12;
-                const int32_t kst = stellen[size_t(i % 20)], koart = arten[size_t((i / 20) % 5)];
+                const int32_t kst = kstVon(i), koart = koartVon(i);
                 const Currency betrag(1 + i % 300);
                 TBaseKoreBewegung b;
                 b.Init();
@@ -124,24 +128,36 @@ void bulkSchreiben(int n)
                 b.SWaehrung_Auto_Nr(aeNicht);
                 b.fBetrag = b.fBetrag_Euro = b.fBetrag_Fremd = betrag;
                 BenchEinfuegen(b);
-                salden[{kst, koart, monat}] += betrag;
             }
         });
     }
+    std::map<std::tuple<int32_t, int32_t, int>, Currency> salden;
+    for (int i = 0; i < n; ++i)
+        salden[{kstVon(i), koartVon(i), 1 + i % 12}] += Currency(1 + i % 300);
     RunInTransaction([&] {
         for (const auto& [key, summe] : salden) {
             TBaseKoreSaldoMonat s;
-            s.Init();
-            s.fKst_ID = std::get<0>(key);
-            s.fKoart_ID = std::get<1>(key);
-            s.fProfitcenter_ID = pc;
-            s.fJahr = 2024;
-            s.fMonat = int16_t(std::get<2>(key));
+            s.GetPB()->SetStatusFilter({4, 9});
+            s.SetKeyKst_Koart(std::get<0>(key), std::get<1>(key), 2024, int16_t(std::get<2>(key)), pc);
+            s.GetPB()->Get(5);
+            const bool da = s.GetPB()->status() == 0;
+            if (!da) {
+                s.Init();
+                s.fKst_ID = std::get<0>(key);
+                s.fKoart_ID = std::get<1>(key);
+                s.fProfitcenter_ID = pc;
+                s.fJahr = 2024;
+                s.fMonat = int16_t(std::get<2>(key));
+            }
             s.fSaldo_HF_1 = summe;
             s.fSaldo_HF_2 = summe;
-            BenchEinfuegen(s);
+            if (da)
+                s.GetPB()->Update();
+            else
+                BenchEinfuegen(s);
         }
     });
+    g_bulk = n;
 }
 
 void BM_EinLesen(benchmark::State& state)
@@ -174,6 +190,28 @@ void BM_KoreSaldoCheck(benchmark::State& state)
     // A check that finds differences repaired them: it measured other work.
     if (!bericht.isEmpty())
         state.SkipWithError("the stored balances differ from the movements");
+}
+
+// The cost balance rebuild of the year's movements, kept per cost type, cost centre, cost object
+// and profit centre with allocations and charge-offs, as the allocation run and the formulas read.
+void BM_KoreSaldoAusBewegungen(benchmark::State& state)
+{
+    bulkSchreiben(int(state.range(0)));
+    size_t zeilen = 0;
+    for (auto _ : state) {
+        Kore::TKoreSaldoAusBewegungMgr m;
+        m.VonDatum = TDateTime::EncodeDate(2024, 1, 1);
+        m.BisDatum = TDateTime::EncodeDate(2024, 12, 31);
+        m.FixKosten = m.VarKosten = m.MitUmlage = m.MitWaelzen = true;
+        m.KostenartEinzeln = m.KostenstelleEinzeln = m.KostentraegerEinzeln = m.ProfitcenterEinzeln = true;
+        m.NachVorVon = true;
+        m.Auswertungsart = Kore::ksaKst;
+        m.AddAll();
+        zeilen = m.Zeilen().size();
+        benchmark::DoNotOptimize(zeilen);
+    }
+    if (zeilen == 0)
+        state.SkipWithError("the rebuild made no line");
 }
 
 void BM_KoreAnfrage(benchmark::State& state)
@@ -357,6 +395,7 @@ int main(int argc, char** argv)
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_EinLesen", BM_EinLesen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_KoreSaldoCheck", BM_KoreSaldoCheck)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_KoreSaldoAusBewegungen", BM_KoreSaldoAusBewegungen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -367,6 +406,8 @@ int main(int argc, char** argv)
         const std::string text = std::to_string(n);
         reporter.PrintRatio("BM_KoreSaldoCheck/" + text + "/iterations:1/real_time", "BM_EinLesen/" + text + "/real_time",
                             ("cost-balance check / one read of the movements, N=" + text).c_str());
+        reporter.PrintRatio("BM_KoreSaldoAusBewegungen/" + text + "/real_time", "BM_EinLesen/" + text + "/real_time",
+                            ("cost balance rebuild / one read of the movements, N=" + text).c_str());
     }
     std::fflush(stdout);
     AktBuchungsJahr = nullptr;

@@ -22,7 +22,7 @@
 #include "datamodel/records/DMandantKlWaelzen.h"
 #include "datamodel/services/InTransaction.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 #include "bench/BenchRatio.h"
 
@@ -243,7 +243,9 @@ void BM_RohUpdate(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    QCoreApplication app(argc, argv);
+    // The run shows the wait window, as in the program: a GUI application, offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
     g_lauf = std::make_unique<Lauf>();

@@ -1,5 +1,6 @@
 #include "app/costtools/FKoreFormel.h"
 #include "app/costtools/KoreBeleg.h"
+#include "app/costtools/KoreDetailLeiste.h"
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreFelder.h"
 #include "app/costtools/KoreFormelMgr.h"
@@ -13,6 +14,7 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -238,14 +240,17 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     edKoartTyp->setToolTip(QStringLiteral("F Fix, V Variabel, B Beides"));
     edZielKostenart = CostTools::codeFeld<TBaseKostenart>(this, f, "edZielKostenart", QStringLiteral("Ziel-Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
     edProfitcenter = CostTools::codeFeld<TBaseProfitcenter>(this, f, "edProfitcenter", QStringLiteral("Profitcenter:"), 32, &TFormClass::Of<TfmProfitcenterB>);
-    stProfit = new CostTools::TStrukturFeld(this, f, "edGliederungProfit", "edSubGliederungProfit", QStringLiteral("SuPc- Gliederung:"), gtSuPrf);
+    stProfit = new CostTools::TStrukturFeld(this, f, "edGliederungProfit", "edSubGliederungProfit", QStringLiteral("SuPc- Gliederung:"), gtSuPrf,
+                                          &TFormClass::Of<TfmEASummenProfitcenterB>);
     edKostenstelle = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edKostenstelle", QStringLiteral("Kostenstelle:"), 32, &TFormClass::Of<TfmKostenstelleB>);
-    stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gliederung:"), gtSuKst);
+    stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gliederung:"), gtSuKst,
+                                          &TFormClass::Of<TfmEASummenKostenstellenB>);
     cbMitDirektWaelzen = new QCheckBox(QStringLiteral("Direkte Wälzungen berücksichtigen"), this);
     cbMitDirektWaelzen->setObjectName(QStringLiteral("cbMitDirektWaelzen"));
     f->addRow(QString(), cbMitDirektWaelzen);
     edKostentraeger = CostTools::codeFeld<TBaseKostentraeger>(this, f, "edKostentraeger", QStringLiteral("Kostenträger:"), 32, &TFormClass::Of<TfmKostentraegerB>);
-    stKtr = new CostTools::TStrukturFeld(this, f, "edGliederungKtr", "edSubGliederungKtr", QStringLiteral("SuKtr-Gliederung:"), gtSuKtr);
+    stKtr = new CostTools::TStrukturFeld(this, f, "edGliederungKtr", "edSubGliederungKtr", QStringLiteral("SuKtr-Gliederung:"), gtSuKtr,
+                                          &TFormClass::Of<TfmEASummenKostentraegerB>);
     edUmbuchungsKst = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edUmbuchungsKst", QStringLiteral("Umbuchen von Kst:"), 32, &TFormClass::Of<TfmKostenstelleB>);
     auto* formelZeile = new QHBoxLayout;
     edFormel = new TMkEdit(this);
@@ -288,6 +293,8 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     unten->addStretch();
     nbOk = knopf(this, unten, "nbOk", QStringLiteral("OK"));
     nbCancel = knopf(this, unten, "nbCancel", QStringLiteral("Abbrechen"));
+    Leiste = new CostTools::TDetailLeiste(
+        this, unten, nbOk, TKoreFormel::StaticClass(), [this](int32_t id) { Laden(id, NurAnsehen); }, [this] { Speichern(); });
     miDebug = new QAction(QStringLiteral("DEBUG"), this);
     miDebug->setObjectName(QStringLiteral("miDebug"));
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -359,7 +366,10 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen, int aktMonat, int aktJah
         Formel = f.GetFormel();
         edBuchungstext->setPlainText(f.LKore_Buchungstext());
         Beleg->Setzen(f.LExterneUID());
+        Leiste->Zeigen(&f, id);
     } else {
+        FormelID = 0;
+        Leiste->Zeigen(nullptr, 0);
         // After the last formula of the open fiscal year, else in its first month.
         QDate vorschlag = QDate::currentDate();
         if (AktBuchungsJahr) {
@@ -382,6 +392,7 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen, int aktMonat, int aktJah
         Formel.clear();
         Beleg->Setzen(QString());
     }
+    Leiste->SetAnsehen(NurAnsehen);
     edFormel->setText(Formel);
     FOrigMonat = edMonat->text().toInt();
     FOrigJahr = edJahr->text().toInt();
@@ -554,6 +565,7 @@ int32_t TfmKoreFormelD::Speichern(bool pruefen, bool schreiben)
         f.SKore_Buchungstext(edBuchungstext->toPlainText());
         f.SExterneUID(Beleg->Text());
         f.SetFormel(Formel);
+        Leiste->MerkmaleUebernehmen(f);
         if (neu)
             f.GetPB()->Insert();
         else
@@ -833,6 +845,7 @@ void TfmKoreFormelB::Change()
     if (id == 0 || !Kore::LiesID(f, id))
         return;
     std::unique_ptr<TfmKoreFormelD> d(TFormBase::CreateForm<TfmKoreFormelD>());
+    d->Leiste->ListeSetzen(lvData, [this] { RefreshData(); }, [this] { DoDelete(); });
     // A formula of a locked month is shown for viewing only.
     d->Laden(id, gesperrt(f.fJahr, f.fMonat));
     zeigen(*d);

@@ -20,6 +20,7 @@ class TMkEdit;
 class TMkSpeedEdit;
 
 namespace CostTools {
+class TDetailLeiste;
 class TStrukturFeld;
 struct TBelegFeld;
 }
@@ -91,6 +92,8 @@ public:
     QLabel* lbBelegdatumssperre = nullptr;
     QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbLoeschen = nullptr, *nbOk = nullptr, *nbCancel = nullptr;
     QAction* miDebug = nullptr;
+    // Steps through the list the formula was opened from, deletes it, its attributes.
+    CostTools::TDetailLeiste* Leiste = nullptr;
 
 private:
     void monatVerlassen();

@@ -3,10 +3,13 @@
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FSachkontoKstD.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreSaldo.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/values/Validators.h"
@@ -164,13 +167,103 @@ void TfmKoreSaldoUebersicht::Zeigen()
     d->ShowModal();
 }
 
+// ================================================================ assignments
+
+namespace {
+
+QPointer<TfmSachkontoKstB>& offeneZuordnungen()
+{
+    static QPointer<TfmSachkontoKstB> offen;
+    return offen;
+}
+
+template <class R>
+QString bezeichnungVon(int32_t id)
+{
+    R r;
+    return id != 0 && Kore::LiesID(r, id) ? r.LBezeichnung().trimmed() : QString();
+}
+
+} // namespace
+
+TfmSachkontoKstB::TfmSachkontoKstB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmSachkontoKstB"));
+    setWindowTitle(QStringLiteral("Sachkonto <-> Kostenstellen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TSachkontoKst::StaticClass());
+    lvData->AddColumn(QStringLiteral("Sachkonto"), 200, taLeftJustify, QStringLiteral("Sachkonto_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Stelle"), 160, taLeftJustify, QStringLiteral("Kostenstelle_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Art"), 160, taLeftJustify, QStringLiteral("Kostenart_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Träger"), 160, taLeftJustify, QStringLiteral("Kostentraeger_ID"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        auto* z = dynamic_cast<TBaseSachkontoKst*>(static_cast<TRecord*>(instance));
+        if (!z)
+            return;
+        switch (col) {
+        case 0: text = bezeichnungVon<TBaseSachkonto>(z->fSachkonto_ID); break;
+        case 1: text = bezeichnungVon<TBaseKostenstelle>(z->fKostenstelle_ID); break;
+        case 2: text = bezeichnungVon<TBaseKostenart>(z->fKostenart_ID); break;
+        case 3: text = bezeichnungVon<TBaseKostentraeger>(z->fKostentraeger_ID); break;
+        default: break;
+        }
+    });
+    lvData->Loaded();
+    resize(720, 400);
+}
+
+TfmSachkontoKstB::~TfmSachkontoKstB()
+{
+    if (offeneZuordnungen() == this)
+        offeneZuordnungen() = nullptr;
+}
+
+TFormClass TfmSachkontoKstB::GetDetailClass() { return TFormClass::Of<TfmSachkontoKstD>(); }
+
+void TfmSachkontoKstB::SetupDetailForm()
+{
+    // The row's detail works within its account: the steps stay among that account's rows.
+    TFormCustomBrowse::SetupDetailForm();
+    auto* d = qobject_cast<TfmSachkontoKstD*>(detailForm());
+    auto* z = dynamic_cast<TBaseSachkontoKst*>(GetDataRec());
+    TSachkonto konto;
+    if (!d || !z || !Kore::LiesID(konto, z->fSachkonto_ID))
+        return;
+    d->SetSachkonto(&konto);
+    // The detail finds the row on the account's index, whichever order the list shows.
+    int8_t k = 0;
+    TBaseSachkontoKst::MakeKeySachkonto(k, d->keyBuffer, z->fSachkonto_ID, z->fID);
+    d->keyNo = uint8_t(k);
+}
+
+void TfmSachkontoKstB::FormAdjustButtons(QObject* sender)
+{
+    TFormCustomBrowse::FormAdjustButtons(sender);
+    for (QPushButton* b : {nbNeu, nbVorbild})
+        if (b)
+            b->hide();
+}
+
+TfmSachkontoKstB* TfmSachkontoKstB::Offen() { return offeneZuordnungen().data(); }
+
+TfmSachkontoKstB* TfmSachkontoKstB::Zeigen(QWidget* main)
+{
+    offeneZuordnungen() = static_cast<TfmSachkontoKstB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmSachkontoKstB>(), main));
+    return offeneZuordnungen().data();
+}
+
 namespace CostTools {
 
 void SaldenUebersichtInstallieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("Saldenbersicht1"), [](TfmMainFibu*) { TfmKoreSaldoUebersicht::Zeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miSachkontoKostenstellen"), [](TfmMainFibu* main) { TfmSachkontoKstB::Zeigen(main); });
 }
 
-void SaldenUebersichtEntfernen() { FMainFibuModulBefehle().remove(QStringLiteral("Saldenbersicht1")); }
+void SaldenUebersichtEntfernen()
+{
+    FMainFibuModulBefehle().remove(QStringLiteral("Saldenbersicht1"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miSachkontoKostenstellen"));
+}
 
 } // namespace CostTools

@@ -1,7 +1,9 @@
 #pragma once
 // The cost-accounting month balances of one month as a cross table: a row per cost type and
-// cost kind, a column per cost centre and per cost object, summed over the booking kinds chosen.
+// cost kind, a column per cost centre and per cost object, summed over the booking kinds chosen;
+// and the list of every ledger account's cost-accounting rows.
 
+#include "base/controls/FCustBrowse.h"
 #include "base/forms/FBase.h"
 
 class QCheckBox;
@@ -25,6 +27,25 @@ public:
     QCheckBox *cbHaendisch = nullptr, *cbBuchh = nullptr, *cbWaelzen = nullptr, *cbUmlegen = nullptr;
     QLabel* lbCount = nullptr;
     QTreeWidget* lvSalden = nullptr;
+};
+
+// Every cost-accounting row of every ledger account, by the names of account, cost centre, cost
+// type and cost object; a row opens in the account row's detail. A row always belongs to its
+// account, so new rows are made in the account's detail, not here.
+class TfmSachkontoKstB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmSachkontoKstB(QWidget* owner = nullptr);
+    ~TfmSachkontoKstB() override;
+    TFormClass GetDetailClass() override;
+    void SetupDetailForm() override;
+    void FormAdjustButtons(QObject* sender) override;
+    void DoNew() override { }
+    void DoModel() override { }
+
+    // The main window's one list, opened or brought to the front.
+    static TfmSachkontoKstB* Zeigen(QWidget* main);
+    static TfmSachkontoKstB* Offen();
 };
 
 namespace CostTools {

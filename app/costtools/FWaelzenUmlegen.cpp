@@ -1,5 +1,6 @@
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/KoreBeleg.h"
+#include "app/costtools/KoreDetailLeiste.h"
 #include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FUWKopieren.h"
@@ -15,6 +16,7 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -112,9 +114,19 @@ public:
         if (e) {
             e->setProperty("zeile", i.row());
             e->setProperty("spalte", i.column());
+            if (Bearbeitet)
+                Bearbeitet(true);
         }
         return e;
     }
+    void destroyEditor(QWidget* e, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::destroyEditor(e, i);
+        if (Bearbeitet)
+            Bearbeitet(false);
+    }
+    // Told when a cell editor opens and when it is gone.
+    std::function<void(bool)> Bearbeitet;
 
 protected:
     bool eventFilter(QObject* o, QEvent* ev) override
@@ -164,7 +176,8 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edVonProfit = CostTools::codeFeld<TBaseProfitcenter>(this, f, "edVonProfit", QStringLiteral("Profitcenter:"), 32, &TFormClass::Of<TfmProfitcenterB>);
     edVonKst = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edVonKst", QStringLiteral("Kostenstelle:"), 32, &TFormClass::Of<TfmKostenstelleB>);
     if (!umlegen)
-        stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gld.:"), gtSuKst);
+        stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gld.:"), gtSuKst,
+                                             &TFormClass::Of<TfmEASummenKostenstellenB>);
     edVonKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edVonKoart", QStringLiteral("Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
     stKoart = new CostTools::TStrukturFeld(this, f, "edGliederungKoart", "edSubGliederungKoart", QStringLiteral("Koart-Gld:"), gtKoart);
     stKoart->DatenzeilenZeigen = false;
@@ -231,9 +244,10 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     lvNach->setHorizontalHeaderLabels({QStringLiteral("Profitcenter"), umlegen ? QStringLiteral("Kst") : QStringLiteral("Ktr"),
                                        QStringLiteral("Koart"), QStringLiteral("Betrag/Prozent/faktor")});
     lvNach->horizontalHeader()->setStretchLastSection(true);
-    lvNach->setItemDelegate(new ZielDelegate(
+    auto* delegate = new ZielDelegate(
         lvNach, [this](int zeile, int spalte) { Application().Guard(this, [&] { zielNachschlagen(zeile, spalte); }); },
-        [this](int zeile, int spalte, int taste) { Application().Guard(this, [&] { zielWeiter(zeile, spalte, taste); }); }));
+        [this](int zeile, int spalte, int taste) { Application().Guard(this, [&] { zielWeiter(zeile, spalte, taste); }); });
+    lvNach->setItemDelegate(delegate);
     fZielSuche = {CostTools::codeEditFuer<TBaseProfitcenter>(this, "edZielProfit", 32, &TFormClass::Of<TfmProfitcenterB>),
                   umlegen ? CostTools::codeEditFuer<TBaseKostenstelle>(this, "edZielKst", 32, &TFormClass::Of<TfmKostenstelleB>)
                           : CostTools::codeEditFuer<TBaseKostentraeger>(this, "edZielKtr", 32, &TFormClass::Of<TfmKostentraegerB>),
@@ -278,6 +292,10 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     unten->addWidget(nbNeuZiel);
     unten->addWidget(nbOk);
     unten->addWidget(nbCancel);
+    Leiste = new CostTools::TDetailLeiste(
+        this, unten, nbOk, TWaelzenUmlegenVon::StaticClass(), [this](int32_t id) { Laden(id); }, [this] { Speichern(); });
+    // No step to another key while a target cell is being edited.
+    delegate->Bearbeitet = [this](bool an) { Leiste->Sperren(an); };
     edArt->setToolTip(QStringLiteral("B Betrag, P Prozent, F Faktor, S Saldo, U Budget, M Menge, V Vorlage"));
     connect(nbNeuZiel, &QPushButton::clicked, this, [this] { ZielNeu(); });
     connect(lvNach, &QTableWidget::itemChanged, this, [this] { summeZeigen(); });
@@ -373,7 +391,10 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
                 lvNach->setItem(r, c, new QTableWidgetItem(texte[c]));
         }
         fVorlage = w.fIstVorlage;
+        Leiste->Zeigen(&w, id);
     } else {
+        KeyID = 0;
+        Leiste->Zeigen(nullptr, 0);
         if (monat == 0)
             std::tie(monat, jahr) = neuerMonat(Umlegen);
         edMonat->setText(QString::number(monat));
@@ -400,6 +421,9 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
     summeZeigen();
     aufteilungZeigen();
     edMonat->setFocus();
+    // A key stepped to in a window that only looks keeps being only looked at.
+    if (fAnsehen)
+        NurAnsehen();
 }
 
 void TfmWaelzenUmlegenD::spaltenTitel()
@@ -770,6 +794,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.fAktiv = cbAktiv->isChecked();
         w.SKore_Buchungstext(edBuchungstext->toPlainText());
         w.SExterneUID(Beleg->Text());
+        Leiste->MerkmaleUebernehmen(w);
         if (verschoben) {
             // After the last key of the same month, hierarchy, group and cost centre.
             int sortierung = 0;
@@ -827,6 +852,8 @@ int32_t TfmWaelzenUmlegenD::Speichern()
 
 void TfmWaelzenUmlegenD::NurAnsehen()
 {
+    fAnsehen = true;
+    Leiste->SetAnsehen(true);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->setReadOnly(true);
     for (QCheckBox* c : findChildren<QCheckBox*>())
@@ -1079,6 +1106,7 @@ void TfmWaelzenUmlegenB::Change()
     if (id == 0 || !Kore::LiesID(w, id))
         return;
     std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(Umlegen));
+    d->Leiste->ListeSetzen(lvData, [this] { RefreshData(); }, [this] { DoDelete(); });
     d->Laden(id);
     // A key of a locked month is opened for viewing.
     if (gesperrt(w))

@@ -22,6 +22,7 @@ class TMkEdit;
 class TMkSpeedEdit;
 
 namespace CostTools {
+class TDetailLeiste;
 class TStrukturFeld;
 struct TBelegFeld;
 }
@@ -43,6 +44,7 @@ public:
     void ZielAendern(int spalte);
     // A key of a locked month is only looked at: nothing can be typed and nothing is saved.
     void NurAnsehen();
+    bool Ansehen() const { return fAnsehen; }
     // Enter in the kind goes on into the targets, adding the first one to an empty list.
     bool FormShortCut(QKeyEvent* key) override;
 
@@ -67,6 +69,8 @@ public:
     QTableWidget* lvNach = nullptr;
     QPushButton *nbNeuZiel = nullptr, *nbOk = nullptr, *nbCancel = nullptr;
     QMenu* pmNach = nullptr;
+    // Steps through the list the key was opened from, deletes it, its attributes.
+    CostTools::TDetailLeiste* Leiste = nullptr;
 
 private:
     void summeZeigen();
@@ -91,6 +95,7 @@ private:
     // The look-ups of the target columns profit centre, cost centre or cost object, cost type.
     std::array<TMkSpeedEdit*, 3> fZielSuche {};
     bool fVorlage = false;
+    bool fAnsehen = false;
     // Set while the form fills the target list itself.
     int fAntirekurs = 0;
 };

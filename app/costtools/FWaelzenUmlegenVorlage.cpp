@@ -1,5 +1,6 @@
 #include "app/costtools/FWaelzenUmlegenVorlage.h"
 #include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/KoreDetailLeiste.h"
 #include "app/costtools/KoreFelder.h"
 
 #include "app/kore/KoreBuchung.h"
@@ -167,6 +168,8 @@ TfmWaelzenUmlegenVorlageD::TfmWaelzenUmlegenVorlageD(bool umlegen, QWidget* owne
     unten->addStretch();
     nbOk = knopf(this, unten, "nbOk", QStringLiteral("OK"));
     nbCancel = knopf(this, unten, "nbCancel", QStringLiteral("Abbrechen"));
+    Leiste = new CostTools::TDetailLeiste(
+        this, unten, nbOk, TWaelzenUmlegenVorl::StaticClass(), [this](int32_t id) { Laden(id); }, [this] { Speichern(); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { EintragNeu(); });
     ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { EintragLoeschen(); });
     ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { EintragAendern(); });
@@ -180,11 +183,13 @@ TfmWaelzenUmlegenVorlageD::TfmWaelzenUmlegenVorlageD(bool umlegen, QWidget* owne
 void TfmWaelzenUmlegenVorlageD::Laden(int32_t id)
 {
     VorlageID = id;
-    TBaseWaelzenUmlegenVorl v;
-    if (id != 0 && Kore::LiesID(v, id)) {
+    TWaelzenUmlegenVorl v;
+    const bool da = id != 0 && Kore::LiesID(v, id);
+    if (da) {
         edCode->setText(QString::number(v.fCode));
         edBezeichnung->setText(v.LBezeichnung().trimmed());
     }
+    Leiste->Zeigen(da ? &v : nullptr, id);
     EintraegeZeigen();
     edCode->setFocus();
 }
@@ -204,6 +209,7 @@ int32_t TfmWaelzenUmlegenVorlageD::Speichern()
         }
         v.fCode = code;
         v.SBezeichnung(edBezeichnung->text().trimmed());
+        Leiste->MerkmaleUebernehmen(v);
         if (neu)
             v.GetPB()->Insert();
         else
@@ -439,6 +445,7 @@ void TfmWaelzenUmlegenVorlageB::Change()
         return;
     }
     std::unique_ptr<TfmWaelzenUmlegenVorlageD> d(new TfmWaelzenUmlegenVorlageD(Umlegen));
+    d->Leiste->ListeSetzen(lvData, [this] { RefreshData(); }, [this] { DoDelete(); });
     d->Laden(id);
     d->ShowModal();
     RefreshData();

@@ -9,6 +9,9 @@
 
 class QLineEdit;
 class QPushButton;
+namespace CostTools {
+class TDetailLeiste;
+}
 class QTableWidget;
 class TMkEdit;
 
@@ -38,6 +41,8 @@ public:
     QTableWidget* lvDatums = nullptr;
     QPushButton *nbNeu = nullptr, *nbLoeschen = nullptr, *nbAendern = nullptr, *nbDatumAendern = nullptr, *nbKopie = nullptr,
                 *nbOk = nullptr, *nbCancel = nullptr;
+    // Steps through the list the template was opened from, deletes it, its attributes.
+    CostTools::TDetailLeiste* Leiste = nullptr;
 
 private:
     // Inserts an entry of that month with a key copy (of `muster` with its targets, or a new

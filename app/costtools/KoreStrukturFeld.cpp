@@ -8,6 +8,7 @@
 
 #include "base/controls/CCtrlsSpeed.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 #include "base/values/Validators.h"
@@ -84,15 +85,24 @@ void AuswahlVorbereiten(TEAGliederungEx* root, bool datenZeigen)
 }
 
 TStrukturFeld::TStrukturFeld(TFormBase* form, QFormLayout* f, const char* gldName, const char* subName, const QString& label,
-                             TEAGliederungArt art)
+                             TEAGliederungArt art, std::function<TFormClass()> liste)
     : QObject(form), fForm(form), fLayout(f), fArt(art), fEigeneArt(art)
 {
     auto* h = new QHBoxLayout;
     fZeile = h;
-    edGliederung = new TMkEdit(form);
+    if (liste) {
+        auto* s = new TMkSpeedEdit(form);
+        s->onGetRecClass = [](QObject*, TRecordClass& c) { c = TBaseEAGliederung::StaticClass(); };
+        s->onGetKey = [this, s](QObject*, int8_t& k, TKeyBuffer& b) { TBaseEAGliederung::MakeKeyCode(k, b, fArt, s->text().trimmed().toInt(), true); };
+        s->onGetBrowseClass = [liste](QObject*, TFormClass& c) { c = liste(); };
+        s->OnExit = TNotifyEvent(s, s, [](QObject*) {});
+        s->onSelect = TNotifyEvent(this, this, [this](QObject*) { Application().Guard(fForm, [this] { auswaehlen(); }); });
+        edGliederung = s;
+    } else
+        edGliederung = new TMkEdit(form);
     edGliederung->setObjectName(QString::fromLatin1(gldName));
     edGliederung->setMaxLength(5);
-    edGliederung->setMaximumWidth(70);
+    edGliederung->setMaximumWidth(liste ? 90 : 70);
     edSubGliederung = new TSpeedEdit(form);
     edSubGliederung->setObjectName(QString::fromLatin1(subName));
     edSubGliederung->SetKind(seEllipsis);
@@ -105,15 +115,33 @@ TStrukturFeld::TStrukturFeld(TFormBase* form, QFormLayout* f, const char* gldNam
     edSubGliederung->onSelect = TNotifyEvent(this, this, [this](QObject*) { Application().Guard(fForm, [this] { LinieWaehlen(); }); });
 }
 
+void TStrukturFeld::auswaehlen()
+{
+    auto* s = static_cast<TMkSpeedEdit*>(edGliederung);
+    if (s->isReadOnly())
+        return;
+    if (s->SelectRecord(srSelectOnlyCombo))
+        if (auto* g = dynamic_cast<TBaseEAGliederung*>(s->SelectedRecord()))
+            s->setText(QString::number(g->fPosIndex));
+    // The list took the focus: a choice counts as the number left with another text.
+    if (s->text() != fEnterText)
+        nummerGeaendert();
+    s->setFocus();
+}
+
+void TStrukturFeld::nummerGeaendert()
+{
+    fEnterText = edGliederung->text();
+    LinieLeeren();
+    emit GliederungGeaendert();
+}
+
 bool TStrukturFeld::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edGliederung && event->type() == QEvent::FocusIn)
         fEnterText = edGliederung->text();
-    else if (watched == edGliederung && event->type() == QEvent::FocusOut && edGliederung->text() != fEnterText) {
-        fEnterText = edGliederung->text();
-        LinieLeeren();
-        emit GliederungGeaendert();
-    }
+    else if (watched == edGliederung && event->type() == QEvent::FocusOut && edGliederung->text() != fEnterText)
+        nummerGeaendert();
     return false;
 }
 

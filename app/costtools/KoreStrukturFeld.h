@@ -18,6 +18,7 @@ class QLineEdit;
 class QWidget;
 class TEAGliederungEx;
 class TFormBase;
+class TFormClass;
 class TMkEdit;
 class TSpeedEdit;
 
@@ -27,7 +28,10 @@ class TStrukturFeld : public QObject {
     Q_OBJECT
 public:
     // Adds both fields in one row of f under label; art is the kind of structure the number names.
-    TStrukturFeld(TFormBase* form, QFormLayout* f, const char* gldName, const char* subName, const QString& label, TEAGliederungArt art);
+    // With a list, the number's look-up (F4 or its button) opens that list of the kind's
+    // structures at the number typed, and the structure chosen goes into the field.
+    TStrukturFeld(TFormBase* form, QFormLayout* f, const char* gldName, const char* subName, const QString& label, TEAGliederungArt art,
+                  std::function<TFormClass()> liste = {});
 
     // The kind the number is looked up as ("Basisgliederung" switches it).
     TEAGliederungArt Art() const { return fArt; }
@@ -54,7 +58,7 @@ public:
     // Shows or hides the rows of the fields (and of the check box).
     void SetSichtbar(bool an);
 
-    TMkEdit* edGliederung = nullptr;
+    QLineEdit* edGliederung = nullptr;
     TSpeedEdit* edSubGliederung = nullptr;
 
 signals:
@@ -67,6 +71,9 @@ protected:
 private:
     void linieZeigen();
     void basisUmschalten(bool basis);
+    // The number was left, or chosen in the list, with another text than on entering.
+    void nummerGeaendert();
+    void auswaehlen();
     TFormBase* fForm;
     QFormLayout* fLayout;
     QHBoxLayout* fZeile = nullptr;

@@ -244,10 +244,50 @@ void TKoreSaldoAusBewegungMgr::AddAllIntern(bool checkMode)
         FIdIndex.clear();
         FZeilen.clear();
     }
-    // Without fixed or variable costs nothing is read; every movement of the period is read once.
+    // Without fixed or variable costs nothing is read.
     if (!FixKosten && !VarKosten)
         return;
-    bewegungenLesen(VonDatum, BisDatum, [this](TKoreBewegung& b) { AddKoreBew(b); });
+    // The index follows the evaluation kind, so the lines come in its order: by cost object, by
+    // receiving or by sending cost centre, then profit centre and date. A filter on its first
+    // field (and the profit centre's) positions the read; without one it starts at the first
+    // record. Every further condition is checked per movement.
+    TKoreBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    const TDateTime vonTag = double(VonDatum) > 0 ? VonDatum : TDateTime();
+    int32_t erstes = 0;
+    int32_t TBaseKoreBewegung::*erstesFeld = nullptr;
+    if (Auswertungsart == ksaKtr) {
+        erstes = FKostentraeger;
+        erstesFeld = &TBaseKoreBewegung::fKostentraeger_ID;
+        b.SetKeyKostentraegerIDProfitcenterIDDatumUmlageVonKstIDKostenstelleIDKostenartIDID(erstes, erstes ? FProfitcenter : 0, erstes ? vonTag : TDateTime(),
+                                                                                               0, 0, 0, 0);
+    } else if (NachVorVon) {
+        erstes = FKostenstelle;
+        erstesFeld = &TBaseKoreBewegung::fKostenstelle_ID;
+        b.SetKeyKostenstelleIDProfitcenterIDDatumUmlageVonKstIDKostenartIDKostentraegerIDID(erstes, erstes ? FProfitcenter : 0, erstes ? vonTag : TDateTime(),
+                                                                                               0, 0, 0, 0);
+    } else {
+        erstes = FVonKostenstelle;
+        erstesFeld = &TBaseKoreBewegung::fUmlageVonKst_ID;
+        b.SetKeyUmlageVonKstIDProfitcenterIDDatumKostenstelleIDKostenartIDKostentraegerIDID(erstes, erstes ? FProfitcenter : 0, erstes ? vonTag : TDateTime(),
+                                                                                               0, 0, 0, 0);
+    }
+    const double ende = std::floor(double(BisDatum));
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        // Past the filtered first field (and profit centre, and period) nothing more can match.
+        if (erstes != 0) {
+            if (b.*erstesFeld != erstes)
+                break;
+            if (FProfitcenter != 0) {
+                if (b.fProfitcenter_ID != FProfitcenter)
+                    break;
+                if (std::floor(double(b.LDatum())) > ende)
+                    break;
+            }
+        }
+        if (!b.fBudgetbuchung)
+            AddKoreBew(b);
+    }
 }
 
 // ================================================================ repair

@@ -335,6 +335,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},
     {u"Intern|Kore", u"S&aldenübersicht...", u"Saldenbersicht1", mfVersteckt},
+    {u"Intern|Kore", u"Sachkonto <-> Kostenstellen...", u"miSachkontoKostenstellen", mfVersteckt},
     {u"Intern|Kore", u"Kore-Saldo Check", u"miKoreSaldoCheck", mfVersteckt},
     {u"Intern|Kore", u"Kst -> Profitcenter...", u"miKstProfitcenter", mfVersteckt},
     {u"Intern|Kore", u"viele DEMO Daten  erstelllen", u"miInternVieleDemoDatenErstellen", mfVersteckt},

@@ -1595,6 +1595,9 @@ TfmBaseEAGliederungB::TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art,
                    : art == gtBilanz   ? QStringLiteral("Bilanzen")
                    : art == gtSaGuV    ? QStringLiteral("Sachkontogliederung G.u.V.")
                    : art == gtSaBilanz ? QStringLiteral("Sachkontogliederung Bilanz")
+                   : art == gtSuKst    ? QStringLiteral("Summenkostenstellen")
+                   : art == gtSuKtr    ? QStringLiteral("Summenkostenträger")
+                   : art == gtSuPrf    ? QStringLiteral("Summenprofitcenter")
                                        : QStringLiteral("Kostenartengliederungen"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TEAGliederung::StaticClass());

@@ -221,6 +221,23 @@ class TfmEAGliederungKoartB : public TfmBaseEAGliederungB {
 public:
     explicit TfmEAGliederungKoartB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtKoart, false) { }
 };
+// The lists of the sum-cost-centre, sum-cost-object and sum-profit-centre structures, as the
+// cost tools' look-ups of a structure number.
+class TfmEASummenKostenstellenB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEASummenKostenstellenB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtSuKst, false) { }
+};
+class TfmEASummenKostentraegerB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEASummenKostentraegerB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtSuKtr, false) { }
+};
+class TfmEASummenProfitcenterB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEASummenProfitcenterB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtSuPrf, false) { }
+};
 class TfmEAGliederungSaGuVB : public TfmBaseEAGliederungB {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 
 #include "app/costtools/FKoreFormel.h"
 #include "app/costtools/KoreBeleg.h"
+#include "app/costtools/KoreDetailLeiste.h"
 #include "app/costtools/KoreFormelMgr.h"
 #include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/tests/FensterTippen.h"
@@ -146,7 +147,25 @@ protected:
         form->ShowModal();
     }
 
+    // The formula list as the main menu opens it; it closes with the test.
+    QPointer<TfmKoreFormelB> formelListe()
+    {
+        auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
+        EXPECT_TRUE(bool(befehl)) << "installed by the program's start";
+        if (befehl)
+            befehl(nullptr);
+        fListe = TfmKoreFormelB::Offen();
+        return fListe;
+    }
+    void TearDown() override
+    {
+        if (fListe)
+            fListe->close();
+        UmlageLauf_::TearDown();
+    }
+
     int32_t ziel = 0;
+    QPointer<TfmKoreFormelB> fListe;
 };
 
 TEST_F(KoreFormel_, AFormulaPostsItsResultOnTheTargetCostTypeAndARecomputeReplacesIt)
@@ -386,10 +405,7 @@ void eingabe(QWidget* w, std::initializer_list<const char*> felder)
 TEST_F(KoreFormel_, AFormulaTypedInItsEditorWithAVariableIsSavedAndPosted)
 {
     gemeinkosten("1", "800,00");
-    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
-    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
-    befehl(nullptr);
-    QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
+    QPointer<TfmKoreFormelB> liste = formelListe();
     ASSERT_NE(liste.data(), nullptr);
     aktivieren(liste);
     ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
@@ -642,6 +658,31 @@ TEST_F(KoreFormel_, ACostCentreStructureLineSelectsTheCentresBookedUnderTheirOwn
     struktur(zeile + 1000);
     Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
     EXPECT_TRUE(formelBuchungen(id).empty());
+}
+
+// Without a cost-centre selection every cost centre with lines is booked under the same position,
+// the counter running in the order of the cost centres (the movements are read by cost centre),
+// not in the order of their dates.
+TEST_F(KoreFormel_, WithoutACostCentreSelectionTheCounterRunsInCostCentreOrder)
+{
+    handBewegung(kbHaendisch, kst["K3"], 0, "60");
+    gebucht([&] {
+        // The third cost centre's movement is the earliest of the month.
+        TKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKostenstelle_ID == kst["K3"]) {
+                k.SDatum(datum(2024, 3, 2));
+                k.GetPB()->Update();
+                break;
+            }
+    });
+    handBewegung(kbHaendisch, kst["K2"], 0, "40");
+    handBewegung(kbHaendisch, kst["K1"], 0, "100");
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}}, nullptr);
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    using B = std::tuple<QString, QString, Currency>;
+    EXPECT_EQ(formelBuchungen(id), (std::vector<B> {{"KF03.1.1.1", "K1", C("100")}, {"KF03.1.1.2", "K2", C("40")}, {"KF03.1.1.3", "K3", C("60")}}));
 }
 
 TEST_F(KoreFormel_, TheStructureFieldsChooseASumLineBeneathThemAndExcludeTheSingleRecord)
@@ -913,6 +954,77 @@ TEST_F(KoreFormel_, TheCodeFieldsLookTheirRecordsUpInTheBrowse)
     EXPECT_EQ(kf.fProfitcenter_ID, pc);
 }
 
+// The number of a sum structure is chosen in the list of that kind's structures: F4 opens it at
+// the number typed, listing no structure of another kind; the choice replaces the single record.
+TEST_F(KoreFormel_, TheSumStructureNumbersAreChosenInTheListOfTheirKind)
+{
+    qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); });
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
+    struct Fall {
+        TEAGliederungArt art;
+        const char* liste;
+        CostTools::TStrukturFeld* TfmKoreFormelD::*feld;
+        TMkSpeedEdit* TfmKoreFormelD::*einzel;
+        const char* code;
+    };
+    const Fall faelle[] = {
+        {gtSuPrf, "TfmEASummenProfitcenterB", &TfmKoreFormelD::stProfit, &TfmKoreFormelD::edProfitcenter, "P1"},
+        {gtSuKst, "TfmEASummenKostenstellenB", &TfmKoreFormelD::stKst, &TfmKoreFormelD::edKostenstelle, "K1"},
+        {gtSuKtr, "TfmEASummenKostentraegerB", &TfmKoreFormelD::stKtr, &TfmKoreFormelD::edKostentraeger, "T1"},
+    };
+    std::map<TEAGliederungArt, int32_t> gewaehlt;
+    for (const Fall& c : faelle) {
+        struktur(c.art, 3, "Gruppe", {});
+        gewaehlt[c.art] = struktur(c.art, 4, "Gruppe", {}).root;
+    }
+    // A cost-type structure with the same number stays out of every list.
+    struktur(gtKoart, 7, "Personal", {koart});
+    formelFenster(id, [&](TfmKoreFormelD* d) {
+        d->cbMitDirektWaelzen->setFocus();
+        buchenDTaste(d, Qt::Key_Space);
+        for (const Fall& c : faelle) {
+            SCOPED_TRACE(c.liste);
+            CostTools::TStrukturFeld* st = d->*c.feld;
+            TMkSpeedEdit* einzel = d->*c.einzel;
+            feldTippen(d, einzel, QString::fromLatin1(c.code));
+            st->edGliederung->setFocus();
+            buchenDTippen(d, QStringLiteral("3"));
+            QStringList nummern;
+            ui.services.ExpectModal(QStringLiteral("fmBaseEAGliederungB%1").arg(int(c.art)), [&](TFormBase* f) {
+                auto* b = static_cast<TFormCustomBrowse*>(f);
+                EXPECT_STREQ(f->metaObject()->className(), c.liste);
+                QTreeWidgetItem* vier = nullptr;
+                for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                    nummern << b->lvData->topLevelItem(i)->text(0).trimmed();
+                    if (nummern.back() == QLatin1String("4"))
+                        vier = b->lvData->topLevelItem(i);
+                }
+                EXPECT_EQ(b->lvData->currentItem() ? b->lvData->currentItem()->text(0).trimmed() : QString(), QStringLiteral("3"))
+                    << "opened at the number typed";
+                ASSERT_NE(vier, nullptr);
+                b->lvData->setCurrentItem(vier);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+                if (b->ModalResult() == mrNone)
+                    b->SetModalResult(mrCancel);
+            });
+            buchenDTaste(d, Qt::Key_F4);
+            aktivieren(d);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(nummern, (QStringList {QStringLiteral("3"), QStringLiteral("4")}));
+            EXPECT_EQ(st->edGliederung->text(), QStringLiteral("4"));
+            EXPECT_EQ(st->RootID(), gewaehlt[c.art]);
+            EXPECT_TRUE(einzel->text().isEmpty()) << "the structure replaces the single record";
+        }
+        d->Speichern();
+    });
+    TBaseKoreFormel kf;
+    ASSERT_TRUE(Kore::LiesID(kf, id));
+    EXPECT_EQ(kf.fExtEAGld_Prof_ID, gewaehlt[gtSuPrf]);
+    EXPECT_EQ(kf.fExtEAGld_Kst_ID, gewaehlt[gtSuKst]);
+    EXPECT_EQ(kf.fExtEAGld_Ktr_ID, gewaehlt[gtSuKtr]);
+    EXPECT_EQ(kf.fKostenstelle_ID, 0);
+}
+
 // "Kopieren..." in the list makes a new formula from the selected one: written, it goes behind
 // the formulas of its month and takes the model's variables along, moved with a changed month
 // when the user says so; the next new formula starts in the month saved last.
@@ -920,15 +1032,8 @@ TEST_F(KoreFormel_, AModelCopyTakesTheVariablesAlongAndGoesBehindItsMonth)
 {
     const int32_t vorbild = formel(QStringLiteral("A + B"), {{"A", koart, 2, 3}, {"B", koart}}, "K1", 1, "Erste");
     formel(QStringLiteral("1"), {}, "K1", 2, "Zweite");
-    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
-    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
-    befehl(nullptr);
-    QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
+    QPointer<TfmKoreFormelB> liste = formelListe();
     ASSERT_NE(liste.data(), nullptr);
-    auto qs = qScopeGuard([&] {
-        if (liste)
-            liste->close();
-    });
     auto perioden = [](int32_t id) {
         QStringList r;
         TBaseKoreFormelVariable v;
@@ -996,4 +1101,39 @@ TEST_F(KoreFormel_, AModelCopyTakesTheVariablesAlongAndGoesBehindItsMonth)
     liste->lvData->setFocus();
     buchenDTaste(liste, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The formula form opened from the list steps through it, writing the formula it leaves, and
+// deletes the formula shown through the list's own question.
+TEST_F(KoreFormel_, TheFormulaFormStepsThroughTheListAndDeletesTheFormulaShown)
+{
+    const int32_t erste = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 1, "Erste");
+    const int32_t zweite = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 2, "Zweite");
+    QPointer<TfmKoreFormelB> liste = formelListe();
+    ASSERT_NE(liste.data(), nullptr);
+    aktivieren(liste);
+    liste->lvData->selectRow(0);
+    liste->lvData->setFocus();
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreFormelD*>(form);
+        aktivieren(d);
+        ASSERT_EQ(d->FormelID, erste);
+        EXPECT_FALSE(d->Leiste->sbPrev->isEnabled());
+        feldTippen(d, d->edBezeichnung, QStringLiteral("Erste neu"));
+        d->Leiste->sbNext->click();
+        EXPECT_EQ(d->FormelID, zweite);
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Zweite"));
+        EXPECT_FALSE(d->Leiste->sbNext->isEnabled());
+        ui.services.ExpectMessage(
+            QStringLiteral("Sollen eventuell bereits erstellte Kore-Buchungen gelöscht (JA) oder auf manuell gebucht (NEIN) umgestellt werden?"), mrYes);
+        d->Leiste->nbDelete->click();
+        EXPECT_EQ(d->ModalResult(), mrCancel) << "the form closes with its formula";
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseKoreFormel f;
+    ASSERT_TRUE(Kore::LiesID(f, erste));
+    EXPECT_EQ(f.LBezeichnung().trimmed(), QStringLiteral("Erste neu")) << "the formula left is written";
+    EXPECT_FALSE(Kore::LiesID(f, zweite));
+    EXPECT_EQ(liste->lvData->rowCount(), 1);
 }

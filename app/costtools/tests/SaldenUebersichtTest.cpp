@@ -6,6 +6,9 @@
 #include "app/costtools/tests/UmlageFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuMenu.h"
+#include "app/mainwindow/tests/HauptMenueWaehlen.h"
+#include "app/masterdata/FSachkontoKstD.h"
+#include "app/masterdata/tests/StammMdiHost.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 
@@ -127,4 +130,115 @@ TEST_F(SaldenUebersicht, TheCheckedBookingKindsAreSummedPerCostTypeKindAndColumn
     });
     befehl(nullptr);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The list of every ledger account's cost-accounting rows, from the main window's service menu.
+class SachkontoKstListe : public SaldenUebersicht {
+protected:
+    // The main window's end shuts the program's databases down: it lives as long as they do.
+    static void TearDownTestSuite()
+    {
+        delete main;
+        main = nullptr;
+        SaldenUebersicht::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        SaldenUebersicht::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!main)
+            main = new TfmMainFibu;
+        host = new stammtest::StammMdiHost;
+        Application().SetMainForm(host);
+        host->show();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        delete host;
+        host = nullptr;
+        SaldenUebersicht::TearDown();
+    }
+    template <class R>
+    static int32_t benannt(const char* code, const char* name)
+    {
+        return qktest::MandantTestDb::Insert<R>([&](R& r) {
+                   r.SCode(QString::fromLatin1(code));
+                   r.SBezeichnung(QString::fromLatin1(name));
+               })->fID;
+    }
+    static QStringList zeilen(TfmSachkontoKstB* b)
+    {
+        QStringList r;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+            QStringList z;
+            for (int c = 0; c < 4; ++c)
+                z << b->lvData->topLevelItem(i)->text(c);
+            r << z.join(u'|');
+        }
+        return r;
+    }
+    stammtest::StammMdiHost* host = nullptr;
+    static inline TfmMainFibu* main = nullptr;
+};
+
+TEST_F(SachkontoKstListe, TheServiceMenuListsEveryAccountRowByItsNamesAndOpensItInTheAccountsDetail)
+{
+    const int32_t stelle = benannt<TBaseKostenstelle>("K9", "Werkstatt");
+    const int32_t art = benannt<TBaseKostenart>("KA9", "Material");
+    const int32_t traeger = benannt<TBaseKostentraeger>("T9", "Auftrag");
+    const int32_t sk = sachkonto("6100", saAufwand);
+    sachkontoAendern(kontoVon(sk), [](TBaseSachkonto& s) {
+        s.SBezeichnung(QStringLiteral("Reparaturen"));
+        s.SKostenrechnung_Nr(kkKstUndKtr);
+    });
+    qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+        a.fSachkonto_ID = sk;
+        a.fKostenstelle_ID = stelle;
+        a.fKostenart_ID = art;
+        a.fKostentraeger_ID = traeger;
+        a.SAufteilungsart_Nr(atProzent);
+        a.fWert = C("100");
+    });
+
+    // Hidden until the service mode opens the internal menu.
+    TfmMainFibu::EnableMenu(main->HauptMenue(QStringLiteral("Intern")));
+    hauptMenueWaehlen(main, {"Intern", "Kore", "Sachkonto <-> Kostenstellen..."});
+    TfmSachkontoKstB* b = TfmSachkontoKstB::Offen();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Sachkonto <-> Kostenstellen"));
+    QStringList koepfe;
+    for (int c = 0; c < 4; ++c)
+        koepfe << b->lvData->headerItem()->text(c);
+    EXPECT_EQ(koepfe, (QStringList {QStringLiteral("Sachkonto"), QStringLiteral("Stelle"), QStringLiteral("Art"), QStringLiteral("Träger")}));
+    // The fixture's row of account 6000 (no names) and the named row of 6100.
+    EXPECT_TRUE(zeilen(b).contains(QStringLiteral("Reparaturen|Werkstatt|Material|Auftrag"))) << zeilen(b).join(u'\n').toStdString();
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 2);
+    // A second call brings the one list to the front.
+    hauptMenueWaehlen(main, {"Intern", "Kore", "Sachkonto <-> Kostenstellen..."});
+    EXPECT_EQ(TfmSachkontoKstB::Offen(), b);
+    EXPECT_FALSE(b->nbNeu->isVisible()) << "a row is made in its account's detail";
+
+    // Enter opens the row in the account row's detail beside the list, the account shown.
+    aktivieren(b->window());
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(0) == QStringLiteral("Reparaturen"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    b->lvData->setFocus();
+    buchenDTaste(b->window(), Qt::Key_Return);
+    auto* d = qobject_cast<TfmSachkontoKstD*>(b->detailForm());
+    ASSERT_NE(d, nullptr) << "no detail open";
+    EXPECT_EQ(d->edSachkonto->text(), QStringLiteral("6100"));
+    EXPECT_EQ(d->edSachkontoBez->text(), QStringLiteral("Reparaturen"));
+    EXPECT_EQ(d->edKostenstelle->edit->text(), QStringLiteral("K9"));
+    EXPECT_EQ(d->edKostentraeger->edit->text(), QStringLiteral("T9"));
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Closing the list lets the main window's reference go.
+    b->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TfmSachkontoKstB::Offen(), nullptr);
 }

@@ -7,12 +7,15 @@
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
+#include "app/costtools/KoreDetailLeiste.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FBaseStamm.h"
 
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "tests/ZweiteWaehrung.h"
@@ -30,6 +33,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -718,4 +722,132 @@ TEST_F(SchluesselListe, F4InATargetCellChoosesItsRecordFromTheList)
     buchenDTaste(liste, Qt::Key_Return);
     EXPECT_EQ(ui.services.Pending(), 0);
     einZiel(a, "K3", "KA2");
+}
+
+// The editor steps through the list it was opened from (Ctrl+PgDn, Ctrl+PgUp), writing the key it
+// leaves; while a target cell is being edited it takes no step. Ctrl+Del deletes the key shown
+// through the list, which asks first, and closes the editor.
+TEST_F(SchluesselListe, TheEditorStepsThroughTheListSavingTheKeyItLeavesAndDeletesTheKeyShown)
+{
+    const int32_t erster = taste("Erster", 1, {{"K2", "100"}});
+    const int32_t zweiter = taste("Zweiter", 2, {{"K2", "100"}});
+    const int32_t dritter = taste("Dritter", 3, {{"K3", "100"}});
+    oeffnen();
+    imEditor(QStringLiteral("Erster"), [&](TfmWaelzenUmlegenD* d) {
+        EXPECT_FALSE(d->Leiste->sbPrev->isEnabled()) << "the list's first key";
+        ASSERT_TRUE(d->Leiste->sbNext->isEnabled());
+        feldTippen(d, d->edBezeichnung, QStringLiteral("Erster neu"));
+        kurzwahl(d, Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(d->KeyID, zweiter);
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Zweiter"));
+        EXPECT_EQ(lies(erster)->LBezeichnung().trimmed(), QStringLiteral("Erster neu")) << "the key left is written";
+        EXPECT_EQ(liste->AktuelleID(), zweiter) << "the list follows";
+        EXPECT_EQ(liste->lvData->item(0, 1)->text(), QStringLiteral("Erster neu"));
+
+        // A target cell being edited: no step until the edit ends.
+        d->lvNach->setFocus();
+        d->lvNach->setCurrentCell(0, 3);
+        d->lvNach->editItem(d->lvNach->item(0, 3));
+        QApplication::processEvents();
+        EXPECT_FALSE(d->Leiste->sbPrev->isEnabled());
+        EXPECT_FALSE(d->Leiste->sbNext->isEnabled());
+        kurzwahl(d, Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(d->KeyID, zweiter);
+        buchenDTaste(d, Qt::Key_Escape);
+        EXPECT_TRUE(d->Leiste->sbPrev->isEnabled()) << "restored after the edit";
+        EXPECT_TRUE(d->Leiste->sbNext->isEnabled());
+
+        kurzwahl(d, Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(d->KeyID, dritter);
+        EXPECT_FALSE(d->Leiste->sbNext->isEnabled()) << "the list's last key";
+        kurzwahl(d, Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_EQ(d->KeyID, zweiter);
+        EXPECT_EQ(d->lvNach->item(0, 1)->text(), QStringLiteral("K2"));
+
+        // Answered No, the key stays and the editor stays open; Yes deletes it with its targets.
+        ui.services.ExpectMessage(QStringLiteral("Datensatz löschen?"), mrNo);
+        kurzwahl(d, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        ui.services.ExpectMessage(QStringLiteral("Datensatz löschen?"), mrYes);
+        d->Leiste->nbDelete->click();
+        EXPECT_EQ(d->ModalResult(), mrCancel) << "the editor closes with its key";
+    });
+    TBaseWaelzenUmlegenVon w;
+    EXPECT_FALSE(Kore::LiesID(w, zweiter));
+    EXPECT_TRUE(Umlage::SchluesselZiele(zweiter).empty());
+    EXPECT_EQ(spalte(1), (QStringList {"Erster neu", "Dritter"}));
+}
+
+// A key of a locked month opens only to be looked at: a step saves nothing and there is no delete.
+// A new key has no list to step through.
+TEST_F(SchluesselListe, ALockedKeysEditorStepsWithoutSavingAndANewKeyHasNoSteps)
+{
+    taste("Erster", 1, {{"K2", "100"}});
+    const int32_t zweiter = taste("Zweiter", 2, {{"K2", "100"}});
+    sperren(datum(2024, 3, 31));
+    oeffnen();
+    imEditor(QStringLiteral("Erster"), [&](TfmWaelzenUmlegenD* d) {
+        EXPECT_FALSE(d->Leiste->nbDelete->isEnabled());
+        EXPECT_TRUE(d->edBezeichnung->isReadOnly());
+        kurzwahl(d, Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(d->KeyID, zweiter);
+        EXPECT_TRUE(d->edBezeichnung->isReadOnly()) << "the next key is only looked at too";
+        EXPECT_EQ(ui.services.Pending(), 0);
+        d->nbCancel->click();
+    });
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        EXPECT_FALSE(d->Leiste->sbPrev->isEnabled());
+        EXPECT_FALSE(d->Leiste->sbNext->isEnabled());
+        EXPECT_FALSE(d->Leiste->nbDelete->isEnabled());
+        d->SetModalResult(mrCancel);
+    });
+    liste->lvData->setFocus();
+    buchenDTaste(liste, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "&Merkmale..." appears once the client describes attributes of the keys; the values entered
+// are written with the key on OK.
+TEST_F(SchluesselListe, TheKeysAttributesAreEnteredInTheEditorAndWrittenWithTheKey)
+{
+    CreateMandantMerkmale();
+    struct Freigeben {
+        ~Freigeben() { FreeMandantMerkmale(); }
+    } freigeben;
+    const int32_t a = taste("Erster", 1, {{"K2", "100"}});
+    oeffnen();
+    imEditor(QStringLiteral("Erster"), [&](TfmWaelzenUmlegenD* d) {
+        EXPECT_FALSE(d->Leiste->nbMerkmale->isVisible()) << "no attributes described";
+        d->nbCancel->click();
+    });
+    gebucht([] {
+        TBaseMerkmalBeschreibung b;
+        b.Init();
+        b.STableName(TMandantMerkmale::MBTabellenname(TWaelzenUmlegenVon::StaticClass()));
+        b.SBezeichnung(QStringLiteral("Bereich"));
+        b.STyp_Nr(mtText);
+        b.fOrdnung = 1;
+        b.GetPB()->Insert();
+    });
+    MandantMerkmale()->NeuLaden();
+    imEditor(QStringLiteral("Erster"), [&](TfmWaelzenUmlegenD* d) {
+        ASSERT_TRUE(d->Leiste->nbMerkmale->isVisible());
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [](TFormBase* m) {
+            auto* md = static_cast<TfmMerkmalD*>(m);
+            auto* e = md->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_Bereich"));
+            ASSERT_NE(e, nullptr);
+            QTest::keyClicks(e, QStringLiteral("Nord"));
+            QTest::keyClick(md->nbUebernehmen, Qt::Key_Space);
+        });
+        d->Leiste->nbMerkmale->setFocus();
+        buchenDTaste(d, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        aktivieren(d);
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    TWaelzenUmlegenVon w;
+    ASSERT_TRUE(Kore::LiesID(w, a));
+    EXPECT_TRUE(w.MerkmalString().contains(QStringLiteral("Nord"))) << w.MerkmalString().toStdString();
 }

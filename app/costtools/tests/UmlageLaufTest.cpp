@@ -505,6 +505,48 @@ TEST_F(UmlageLauf_, AKeyOverACostTypeStructureDistributesOnlyTheTypesOfItsLine)
         << "no single cost type: the booking counter is part of the number";
 }
 
+// "SuKst-Gld.:" offers the list of the sum-cost-centre structures: F4 lists them (no structure of
+// cost types), and the one chosen replaces the key's cost centre.
+TEST_F(UmlageLauf_, TheChargeOffEditorChoosesItsSumCostCentreStructureInTheirList)
+{
+    struktur(gtSuKst, 4, "Dienste", {kst["K1"]});
+    const Struktur werke = struktur(gtSuKst, 6, "Werke", {kst["K2"]});
+    struktur(gtKoart, 5, "Personal", {koart});
+    const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const int32_t id = schluessel(false, beProzent, {{nullptr, "100", ktr}});
+    std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(false));
+    d->Laden(id);
+    ui.services.ExpectModal(QStringLiteral("fmWaelzenD"), [&](TFormBase*) {
+        aktivieren(d.get());
+        QStringList nummern;
+        ui.services.ExpectModal(QStringLiteral("fmBaseEAGliederungB8"), [&](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            EXPECT_STREQ(f->metaObject()->className(), "TfmEASummenKostenstellenB");
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                nummern << b->lvData->topLevelItem(i)->text(0).trimmed();
+                if (nummern.back() == QLatin1String("6"))
+                    b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            }
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+            if (b->ModalResult() == mrNone)
+                b->SetModalResult(mrCancel);
+        });
+        d->stKst->edGliederung->setFocus();
+        buchenDTaste(d.get(), Qt::Key_F4);
+        aktivieren(d.get());
+        EXPECT_EQ(nummern, (QStringList {QStringLiteral("4"), QStringLiteral("6")}));
+        EXPECT_EQ(d->stKst->edGliederung->text(), QStringLiteral("6"));
+        EXPECT_TRUE(d->edVonKst->text().isEmpty()) << "the structure replaces the cost centre";
+        buchenDTaste(d.get(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk) << ui.services.Log().join(u'\n').toStdString();
+    });
+    d->ShowModal();
+    TBaseWaelzenUmlegenVon w;
+    ASSERT_TRUE(Kore::LiesID(w, id));
+    EXPECT_EQ(w.fKostenstelle_ID, 0);
+    EXPECT_EQ(w.fExtEAGld_Kst_ID, werke.root);
+}
+
 TEST_F(UmlageLauf_, TheChargeOffEditorTakesASumCostCentreLineAndACostTypeLineInPlaceOfTheSingleRecords)
 {
     const Struktur stellen = struktur(gtSuKst, 4, "Dienste", {kst["K1"], kst["K2"]});

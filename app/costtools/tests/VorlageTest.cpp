@@ -4,6 +4,7 @@
 
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/FWaelzenUmlegenVorlage.h"
+#include "app/costtools/KoreDetailLeiste.h"
 #include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -22,6 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
 
 class Vorlage_ : public UmlageLauf_ {
 protected:
@@ -264,4 +266,44 @@ TEST_F(Vorlage_, TheKeysTemplateFieldLooksTheTemplateUpInTheList)
     EXPECT_EQ(w.fVorlage_ID, zehn);
     liste->close();
     delete liste.data();
+}
+
+// The template editor opened from the list steps through it (writing the template it leaves) and
+// deletes the template shown through the list, which asks first.
+TEST_F(Vorlage_, TheTemplateEditorStepsThroughTheListAndDeletesTheTemplateShown)
+{
+    std::vector<int32_t> ids;
+    for (int code : {3, 10})
+        ids.push_back(qktest::MandantTestDb::Insert<TBaseWaelzenUmlegenVorl>([code](TBaseWaelzenUmlegenVorl& v) {
+                          v.fUmlegen = true;
+                          v.fCode = code;
+                          v.SBezeichnung(QStringLiteral("Vorlage %1").arg(code));
+                      })->fID);
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungUmlegenVorlagen"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    befehl(nullptr);
+    QPointer<TfmWaelzenUmlegenVorlageB> liste = TfmWaelzenUmlegenVorlageB::Zeigen(true);
+    aktivieren(liste);
+    liste->lvData->selectRow(0);
+    liste->lvData->setFocus();
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenVorlageD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenVorlageD*>(form);
+        aktivieren(d);
+        EXPECT_FALSE(d->Leiste->sbPrev->isEnabled());
+        feldTippen(d, d->edBezeichnung, QStringLiteral("Raumkosten"));
+        d->Leiste->sbNext->click();
+        EXPECT_EQ(d->VorlageID, ids[1]);
+        EXPECT_EQ(d->edCode->text(), QStringLiteral("10"));
+        EXPECT_FALSE(d->Leiste->sbNext->isEnabled());
+        EXPECT_EQ(liste->lvData->item(0, 1)->text(), QStringLiteral("Raumkosten")) << "the template left is written";
+        ui.services.ExpectMessage(QStringLiteral("Datensatz löschen?"), mrYes);
+        d->Leiste->nbDelete->click();
+        EXPECT_EQ(d->ModalResult(), mrCancel) << "the editor closes with its template";
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseWaelzenUmlegenVorl v;
+    EXPECT_FALSE(Kore::LiesID(v, ids[1]));
+    ASSERT_EQ(liste->lvData->rowCount(), 1);
+    liste->close();
 }
