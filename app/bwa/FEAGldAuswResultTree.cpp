@@ -250,19 +250,25 @@ void TfrmEAGldAuswResultTree::sichtbarkeitUmschalten(TEAGldAuswResultRow* r, boo
 {
     fMgr->SetAuswResultVisible(r->gld(), offen ? eavExpanded : eavVisible);
     // The lines below a closed group count as information only (not in the bars' range); opened
-    // again, each gets back what it was.
+    // again, each gets back what it was. A line already saved by a closed group inside keeps that
+    // state, and the lines below a group still closed stay information only.
     const std::function<void(TEAGldAuswResultRow*)> unter = [&](TEAGldAuswResultRow* zeile) {
         for (int i = 0; i < zeile->SubRows().Count(); ++i) {
             TEAGldAuswResultRow* d = zeile->SubRows().GetItem(i);
+            bool weiter = true;
             if (d->gld()) {
-                if (offen)
+                if (offen) {
                     fMgr->SetAuswResultVisible(d->gld(), d->OrigResultVisible != eavUndef ? d->OrigResultVisible : eavVisible);
-                else {
-                    d->OrigResultVisible = fMgr->AuswResultVisible(d->gld());
+                    d->OrigResultVisible = eavUndef;
+                    weiter = fMgr->AuswResultVisible(d->gld()) == eavExpanded;
+                } else {
+                    if (d->OrigResultVisible == eavUndef)
+                        d->OrigResultVisible = fMgr->AuswResultVisible(d->gld());
                     fMgr->SetAuswResultVisible(d->gld(), eavInfo);
                 }
             }
-            unter(d);
+            if (weiter)
+                unter(d);
         }
     };
     unter(r);

@@ -1064,6 +1064,102 @@ TEST_F(AuswResult, GraphicColumnsDrawBarsAndTrafficLightsAndCellsTakeTheirFormat
     EXPECT_EQ(baum->Spannweite(balken), std::pair(min, max));
 }
 
+// Closed inside out and opened again from the outside, every line gets its own state back: the
+// lines of the inner group stay information only while it is still closed, and come back into
+// the bars' range when it opens.
+TEST_F(AuswResult, NestedGroupsClosedInsideOutGiveTheirLinesBackWhenOpenedAgain)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    // The other operating expenses split into a group of two parts, the accounts in the first.
+    {
+        TEAGliederungEx guv;
+        ASSERT_TRUE(guv.Laden(gtGuV, 1));
+        TEAGliederungEx* aufwand = nullptr;
+        const std::function<void(TEAGliederungEx*)> suchen = [&](TEAGliederungEx* oben) {
+            for (TEAGliederungEx* z : oben->Lebende()) {
+                if (!aufwand && z->BezeichnungEff().contains(QStringLiteral("Sonstige betriebliche Aufwendungen")))
+                    aufwand = z;
+                suchen(z);
+            }
+        };
+        suchen(&guv);
+        ASSERT_NE(aufwand, nullptr);
+        TEAGliederungEx* konten = aufwand->ExterneGliederung();
+        ASSERT_NE(konten, nullptr) << "the P&L line stands for a line of the basis";
+        const auto summe = [](TEAGliederungEx* oben, const char* bez) {
+            auto* z = new TEAGliederungEx(oben);
+            z->InitAsNewSumme(gtGuV);
+            z->Rec().SBezeichnung(QString::fromUtf8(bez));
+            return z;
+        };
+        TEAGliederungEx* gruppe = summe(aufwand, "Verwaltung");
+        summe(gruppe, "Büro")->SetExterneGliederung(konten);
+        summe(gruppe, "Reisen");
+        aufwand->SetExterneGliederung(nullptr);
+        guv.Speichern();
+    }
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    TfrmEAGldAuswResultTree* baum = f->frmEAGldAuswResultTree;
+    QTreeWidget* t = baum->vtResult;
+    TEAGldAuswResultMgr* mgr = baum->Mgr();
+    const auto offeneGruppe = [&](QTreeWidgetItem* i) {
+        return i && row(i) && row(i)->gld() && !dummy(i) && i->isExpanded() && i->childCount() > 1;
+    };
+    QTreeWidgetItem* innen = nullptr;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!innen && offeneGruppe(i) && offeneGruppe(i->parent()))
+            innen = i;
+    ASSERT_NE(innen, nullptr) << "the P&L has groups inside groups";
+    QTreeWidgetItem* aussen = innen->parent();
+    std::vector<std::pair<TEAGldAuswResultRow*, TEAAuswResultVisible>> vorher, innenVorher;
+    const std::function<void(TEAGldAuswResultRow*, decltype(vorher)&)> sammeln = [&](TEAGldAuswResultRow* z, auto& in) {
+        for (int k = 0; k < z->SubRows().Count(); ++k) {
+            in.emplace_back(z->SubRows().GetItem(k), mgr->AuswResultVisible(z->SubRows().GetItem(k)->gld()));
+            sammeln(z->SubRows().GetItem(k), in);
+        }
+    };
+    sammeln(row(aussen), vorher);
+    sammeln(row(innen), innenVorher);
+    ASSERT_FALSE(innenVorher.empty());
+    const auto spannweite = baum->Spannweite(1);
+    const auto pruefen = [&](const auto& zeilen, std::function<TEAAuswResultVisible(TEAAuswResultVisible)> soll) {
+        for (const auto& [z, v] : zeilen)
+            EXPECT_EQ(mgr->AuswResultVisible(z->gld()), soll(v)) << z->Bezeichnung.toStdString();
+    };
+    const auto info = [](TEAAuswResultVisible) { return eavInfo; };
+
+    // Left closes the inner group, Left again goes up to the outer one, Left closes it.
+    t->setFocus();
+    t->setCurrentItem(innen);
+    QTest::keyClick(t, Qt::Key_Left);
+    ASSERT_FALSE(innen->isExpanded());
+    QTest::keyClick(t, Qt::Key_Left);
+    ASSERT_EQ(t->currentItem(), aussen);
+    QTest::keyClick(t, Qt::Key_Left);
+    ASSERT_FALSE(aussen->isExpanded());
+    pruefen(vorher, info);
+
+    // Right opens the outer group: its lines come back, the inner group's stay information only.
+    QTest::keyClick(t, Qt::Key_Right);
+    ASSERT_TRUE(aussen->isExpanded());
+    ASSERT_FALSE(innen->isExpanded());
+    EXPECT_EQ(mgr->AuswResultVisible(row(innen)->gld()), eavVisible);
+    pruefen(innenVorher, info);
+    for (const auto& [z, v] : vorher)
+        if (z->Parent() == row(aussen) && z != row(innen))
+            EXPECT_EQ(mgr->AuswResultVisible(z->gld()), v) << z->Bezeichnung.toStdString();
+
+    // Right on the inner group: every line as before, the bars' range as well.
+    t->setCurrentItem(innen);
+    QTest::keyClick(t, Qt::Key_Right);
+    ASSERT_TRUE(innen->isExpanded());
+    pruefen(vorher, [](TEAAuswResultVisible v) { return v; });
+    EXPECT_EQ(baum->Spannweite(1), spannweite);
+}
+
 TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
 {
     auto* warten = new TStdWaitProtokoll;
