@@ -8,9 +8,11 @@
 #include "base/forms/Application.h"
 #include "base/forms/DynImageStore.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -208,6 +210,19 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
     lbCaption3 = new QLabel(this);
     for (QLabel* l : {lbCaption1, lbCaption2, lbCaption3})
         layout->addWidget(l);
+    // While the engine loads and computes, the panel says how far it is.
+    pnWait = new QFrame(this);
+    pnWait->setObjectName(QStringLiteral("pnWait"));
+    pnWait->setFrameShape(QFrame::StyledPanel);
+    auto* warten = new QVBoxLayout(pnWait);
+    lbWait1 = new QLabel(pnWait);
+    lbWait1->setObjectName(QStringLiteral("lbWait1"));
+    lbWait2 = new QLabel(pnWait);
+    lbWait2->setObjectName(QStringLiteral("lbWait2"));
+    warten->addWidget(lbWait1);
+    warten->addWidget(lbWait2);
+    pnWait->hide();
+    layout->addWidget(pnWait);
     vtResult = new QTreeWidget(this);
     vtResult->setObjectName(QStringLiteral("vtResult"));
     vtResult->setUniformRowHeights(false);
@@ -307,26 +322,61 @@ void TfrmEAGldAuswResultTree::Ausblenden(int spalte)
 
 TfrmEAGldAuswResultTree::~TfrmEAGldAuswResultTree() = default;
 
+void TfrmEAGldAuswResultTree::wartenZeigen(const QString& text2)
+{
+    lbWait1->setText(QStringLiteral("Berechne Daten..."));
+    lbWait2->setText(text2);
+    pnWait->show();
+    pnWait->repaint();
+}
+
+// The panel and the engine's progress texts for one load or rebuild; what was shown before
+// comes back after it, also on a failure.
+auto TfrmEAGldAuswResultTree::warten(const QString& text2)
+{
+    const bool sichtbar = pnWait->isVisible();
+    const QString t1 = lbWait1->text(), t2 = lbWait2->text();
+    std::function<void(TEAGldAuswResultMgr&)> vorher = fMgr ? fMgr->OnNewWaitText : nullptr;
+    wartenZeigen(text2);
+    if (fMgr)
+        fMgr->OnNewWaitText = [this](TEAGldAuswResultMgr& m) {
+            lbWait2->setText(QStringLiteral("1/2 Spalte: ") + m.CurrWaitText);
+            lbWait2->repaint();
+        };
+    return qScopeGuard([this, sichtbar, t1, t2, vorher = std::move(vorher)] {
+        if (fMgr)
+            fMgr->OnNewWaitText = vorher;
+        lbWait1->setText(t1);
+        lbWait2->setText(t2);
+        pnWait->setVisible(sichtbar);
+    });
+}
+
 void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID, const TEAGldAuswSpalteEx* datenauswahl)
 {
     vtResult->clear();
-    try {
-        std::unique_ptr<TEAGliederungEx> kennz;
-        if (kennzID != 0) {
-            kennz = std::make_unique<TEAGliederungEx>();
-            if (!kennz->LadenID(kennzID))
-                throw Exception(QStringLiteral("Die Zusammenstellung ist nicht vorhanden."));
+    {
+        const auto ende = warten(QStringLiteral("1/2 Auswertung wird geladen..."));
+        try {
+            std::unique_ptr<TEAGliederungEx> kennz;
+            if (kennzID != 0) {
+                kennz = std::make_unique<TEAGliederungEx>();
+                if (!kennz->LadenID(kennzID))
+                    throw Exception(QStringLiteral("Die Zusammenstellung ist nicht vorhanden."));
+            }
+            if (!fMgr->Load(auswertungID, kennz.get(), datenauswahl))
+                throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
+            fKennz = std::move(kennz);
+            fMgr->LoadFromAuswertung();
+            lbWait2->setText(QStringLiteral("1/2"));
+            lbWait2->repaint();
+            fMgr->TranslateSpaltenformelnMatchcodeToGUID();
+            fMgr->ReCalc(false);
+        } catch (...) {
+            fMgr->Auswertung().New();
+            fMgr->FreeRoot();
+            throw;
         }
-        if (!fMgr->Load(auswertungID, kennz.get(), datenauswahl))
-            throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
-        fKennz = std::move(kennz);
-        fMgr->LoadFromAuswertung();
-        fMgr->TranslateSpaltenformelnMatchcodeToGUID();
-        fMgr->ReCalc(false);
-    } catch (...) {
-        fMgr->Auswertung().New();
-        fMgr->FreeRoot();
-        throw;
     }
     RefreshTree(false);
 }
@@ -503,8 +553,11 @@ void TfrmEAGldAuswResultTree::RefreshTree(bool recalc)
     TEAGldAuswResultRow* root = fMgr ? fMgr->Root() : nullptr;
     if (!root)
         return;
+    const auto fertig = warten(QStringLiteral("1/2"));
     if (recalc)
         fMgr->ReCalc(false);
+    lbWait2->setText(QStringLiteral("2/2"));
+    lbWait2->repaint();
     spaltenEinrichten();
     kinderAnlegen(nullptr, root);
     // Groups open as the structure lines remember them; texts follow the open

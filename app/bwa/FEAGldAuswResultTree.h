@@ -15,6 +15,7 @@
 #include <vector>
 
 class TEAGldAuswSpalteEx;
+class QFrame;
 class QLabel;
 class QMenu;
 class QTreeWidget;
@@ -70,11 +71,16 @@ public:
     QLabel* lbCaption1 = nullptr;
     QLabel* lbCaption2 = nullptr;
     QLabel* lbCaption3 = nullptr;
+    QFrame* pnWait = nullptr;
+    QLabel* lbWait1 = nullptr;
+    QLabel* lbWait2 = nullptr;
     QMenu* pmHeaderMenu = nullptr;
 
 private:
     int fBezBreite = 200;
     void spaltenEinrichten();
+    void wartenZeigen(const QString& text2);
+    auto warten(const QString& text2);
     void kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswResultRow* row);
     QTreeWidgetItem* knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy);
     void texteSetzen(QTreeWidgetItem* item);

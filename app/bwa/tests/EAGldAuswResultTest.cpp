@@ -1174,6 +1174,45 @@ TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
     EXPECT_EQ(GetWaitCount(), 0) << "the wait window is closed again";
 }
 
+// While an evaluation loads and computes, the tree's own panel shows what the engine is at, as
+// painted: loading, each column of the computation, then the rebuild of the tree. After it, the
+// panel is gone and the engine reports to nobody.
+TEST_F(AuswResult, TheWaitPanelShowsTheLoadTheColumnsAndTheRebuildAsTheyArePainted)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    auswertung(1, "GuV monatlich", true);
+    TfrmEAGldAuswResultTree* baum = f->frmEAGldAuswResultTree;
+    ASSERT_FALSE(baum->pnWait->isVisible());
+    struct TMaler : QObject {
+        TfrmEAGldAuswResultTree* baum;
+        QStringList gemalt;
+        explicit TMaler(TfrmEAGldAuswResultTree* b) : baum(b) { }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            // A text painted again in a row counts once.
+            const QString t = baum->lbWait1->text() + u'|' + baum->lbWait2->text();
+            if (e->type() == QEvent::Paint && o == baum->lbWait2 && (gemalt.isEmpty() || gemalt.back() != t))
+                gemalt << t;
+            return false;
+        }
+    } maler(baum);
+    baum->lbWait2->installEventFilter(&maler);
+    bisMaerzAusgewertet(f);
+    baum->lbWait2->removeEventFilter(&maler);
+    ASSERT_GT(baum->vtResult->topLevelItemCount(), 0);
+    const QString b = QStringLiteral("Berechne Daten...|");
+    QStringList soll {b + QStringLiteral("1/2 Auswertung wird geladen..."), b + QStringLiteral("1/2")};
+    // Each of the four columns of the one compilation in turn.
+    for (int i = 1; i <= 4; ++i)
+        soll << b + QStringLiteral("1/2 Spalte: 0/1 %1/4").arg(i);
+    soll << b + QStringLiteral("1/2") << b + QStringLiteral("2/2");
+    EXPECT_EQ(maler.gemalt.join(u'\n').toStdString(), soll.join(u'\n').toStdString());
+    EXPECT_FALSE(baum->pnWait->isVisible());
+    EXPECT_FALSE(baum->Mgr()->OnNewWaitText) << "no progress callback left behind";
+}
+
 TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)
 {
     reporting();
