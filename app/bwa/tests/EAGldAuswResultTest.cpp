@@ -31,6 +31,12 @@
 #include "base/forms/WaitProxy.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportText.h"
+#include "report/forms/StandardForms.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -277,6 +283,25 @@ protected:
     // The result row behind an item; dummy items carry their group's row.
     static TEAGldAuswResultRow* row(QTreeWidgetItem* i) { return static_cast<TEAGldAuswResultRow*>(i->data(0, Qt::UserRole + 1).value<void*>()); }
     static bool dummy(QTreeWidgetItem* i) { return i->data(0, Qt::UserRole + 2).toBool(); }
+
+    // The P&L structure changed at its line of the other operating expenses, then saved.
+    static void sonstigeAufwendungenAendern(const std::function<void(TEAGliederungEx& zeile)>& aendern)
+    {
+        TEAGliederungEx guv;
+        ASSERT_TRUE(guv.Laden(gtGuV, 1));
+        TEAGliederungEx* gefunden = nullptr;
+        const std::function<void(TEAGliederungEx*)> suchen = [&](TEAGliederungEx* oben) {
+            for (TEAGliederungEx* z : oben->Lebende()) {
+                if (!gefunden && z->BezeichnungEff().contains(QStringLiteral("Sonstige betriebliche Aufwendungen")))
+                    gefunden = z;
+                suchen(z);
+            }
+        };
+        suchen(&guv);
+        ASSERT_NE(gefunden, nullptr);
+        aendern(*gefunden);
+        guv.Speichern();
+    }
 
     static inline TfmMainFibu* main = nullptr;
 };
@@ -637,6 +662,145 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The printed pages of the result: "Drucken" by key, the dialog confirmed for the preview, the
+// texts of each page in order.
+static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
+{
+    std::vector<QStringList> seiten;
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) { return dlg.rbBildschirm->isChecked(); });
+    ListenDruck::SetVorschauHook([&seiten](TReportEngine& e, const QString&, QWidget*) {
+        TMemoryDevice mem;
+        if (!e.Print(mem).ok)
+            return false;
+        for (const auto& seite : mem.pages) {
+            seiten.emplace_back();
+            for (const auto& c : seite.commands)
+                if (!c.text.isEmpty())
+                    seiten.back() << c.text;
+        }
+        return true;
+    });
+    const auto zurueck = qScopeGuard([] {
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+    });
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    return seiten;
+}
+
+// A line whose format asks for a new page starts one; a full page goes on on the next; every
+// page starts with the column headings and shows the page headings of its lines.
+TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForANewPageStartsOne)
+{
+    // The other operating expenses ask for a page of their own.
+    const int32_t umbruch = formatSatz(eafReihe, 91,
+                                       {{0, eaftSeitenumbruch, QStringLiteral("J")}, {1, eaftSeitenumbruch, QStringLiteral("J")},
+                                        {2, eaftSeitenumbruch, QStringLiteral("J")}, {3, eaftSeitenumbruch, QStringLiteral("J")}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = umbruch; });
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    gebucht([&] {
+        TEAGldAuswertung a;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        a.SUeberschrift1(QStringLiteral("='Monatsbericht'"));
+        a.GetPB()->Update();
+    });
+    bisMaerzAusgewertet(f);
+    ASSERT_TRUE(f->nbDruck->isEnabled());
+    const QString kopf = QStringLiteral("Monatsbericht");
+    ASSERT_EQ(f->frmEAGldAuswResultTree->lbCaption1->text(), kopf);
+
+    const auto pruefen = [&](const std::vector<QStringList>& seiten) {
+        for (size_t s = 0; s < seiten.size(); ++s) {
+            SCOPED_TRACE(s + 1);
+            const QStringList& t = seiten[s];
+            EXPECT_TRUE(t.contains(kopf)) << "the page heading\n" << t.join(u'|').toStdString();
+            // The headings come before the first line with figures.
+            const qsizetype monat = t.indexOf(QStringLiteral("MONAT"));
+            qsizetype zahl = -1;
+            for (qsizetype k = 0; k < t.size() && zahl < 0; ++k)
+                if (QRegularExpression(QStringLiteral("^-?[\\d.]+,\\d\\d$")).match(t[k]).hasMatch())
+                    zahl = k;
+            EXPECT_GE(monat, 0) << t.join(u'|').toStdString();
+            EXPECT_LT(monat, zahl) << t.join(u'|').toStdString();
+        }
+    };
+    const auto seiteMit = [](const std::vector<QStringList>& seiten, const QString& text) {
+        for (size_t s = 0; s < seiten.size(); ++s)
+            for (const QString& z : seiten[s])
+                if (z.contains(text))
+                    return int(s);
+        return -1;
+    };
+    const QString umsatz = QStringLiteral("Umsatzerlöse"), sonstige = QStringLiteral("Sonstige betriebliche Aufwendungen");
+    const std::vector<QStringList> seiten = gedruckteSeiten(f);
+    ASSERT_EQ(seiten.size(), 2u) << "the expenses on a page of their own";
+    pruefen(seiten);
+    EXPECT_EQ(seiteMit(seiten, umsatz), 0);
+    EXPECT_EQ(seiteMit(seiten, sonstige), 1);
+
+    // A form with lines of 50 mm holds one of them below the two heading lines: the pages go on
+    // with the headings on top, every line is printed once.
+    int32_t code = 1;
+    // A client's copy of the standard form with one text replaced.
+    const auto formular = [&code](const QString& alt, const QString& neu) {
+        QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(108)->file).body));
+        EXPECT_TRUE(text.contains(alt)) << text.toStdString();
+        text.replace(alt, neu);
+        const std::unique_ptr<TRComponent> geparst = ParseObjectText(text);
+        auto* m = dynamic_cast<TPipelineMgr*>(geparst.get());
+        EXPECT_NE(m, nullptr);
+        TFormularKategorie kategorie;
+        EXPECT_TRUE(ListenKategorie(108, kategorie));
+        TFormular form;
+        form.Init();
+        form.fListen_ID = 108;
+        form.fCode = ++code;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(kategorie);
+        form.SVariante(QStringLiteral("Kopie %1").arg(code));
+        form.GetPB()->Insert();
+        EXPECT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, m ? WriteFormBody(*m) : QByteArray());
+        return int32_t(form.fID);
+    };
+    const auto mitFormular = [&](int32_t formID) {
+        gebucht([&] {
+            TEAGldAuswertung a;
+            a.SetKeyID(id);
+            a.GetPB()->Curr();
+            a.fDruck_Formular_ID = formID;
+            a.GetPB()->Update();
+        });
+        bisMaerzAusgewertet(f);
+        return gedruckteSeiten(f);
+    };
+    const QString detail = QStringLiteral("object Detail: TRDetailBand\n      Height = 4.5\n");
+    const std::vector<QStringList> hohe = mitFormular(formular(detail, QStringLiteral("object Detail: TRDetailBand\n      Height = 50.0\n")));
+    ASSERT_GE(hohe.size(), 4u);
+    pruefen(hohe);
+    EXPECT_LT(seiteMit(hohe, umsatz), seiteMit(hohe, sonstige));
+    for (const QString& zeile : {umsatz, sonstige}) {
+        int mal = 0;
+        for (const QStringList& t : hohe)
+            mal += int(t.filter(zeile).size());
+        EXPECT_EQ(mal, 1) << zeile.toStdString() << " printed once";
+    }
+
+    // A client's form made before the parts gets the lines as they come: one page, the headings
+    // once.
+    const QString teil = QStringLiteral("    object Seitenteil: TRGroup\n      BreakName = 'Seite'\n      DataPipeline = row\n      NewPage = True\n    end\n");
+    const std::vector<QStringList> alt = mitFormular(formular(teil, QString()));
+    ASSERT_EQ(alt.size(), 1u);
+    EXPECT_EQ(alt.front().count(QStringLiteral("MONAT")), 1) << alt.front().join(u'|').toStdString();
+    EXPECT_EQ(alt.front().filter(sonstige).size(), 1);
 }
 
 TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
@@ -1073,20 +1237,8 @@ TEST_F(AuswResult, NestedGroupsClosedInsideOutGiveTheirLinesBackWhenOpenedAgain)
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     // The other operating expenses split into a group of two parts, the accounts in the first.
-    {
-        TEAGliederungEx guv;
-        ASSERT_TRUE(guv.Laden(gtGuV, 1));
-        TEAGliederungEx* aufwand = nullptr;
-        const std::function<void(TEAGliederungEx*)> suchen = [&](TEAGliederungEx* oben) {
-            for (TEAGliederungEx* z : oben->Lebende()) {
-                if (!aufwand && z->BezeichnungEff().contains(QStringLiteral("Sonstige betriebliche Aufwendungen")))
-                    aufwand = z;
-                suchen(z);
-            }
-        };
-        suchen(&guv);
-        ASSERT_NE(aufwand, nullptr);
-        TEAGliederungEx* konten = aufwand->ExterneGliederung();
+    sonstigeAufwendungenAendern([](TEAGliederungEx& aufwand) {
+        TEAGliederungEx* konten = aufwand.ExterneGliederung();
         ASSERT_NE(konten, nullptr) << "the P&L line stands for a line of the basis";
         const auto summe = [](TEAGliederungEx* oben, const char* bez) {
             auto* z = new TEAGliederungEx(oben);
@@ -1094,12 +1246,11 @@ TEST_F(AuswResult, NestedGroupsClosedInsideOutGiveTheirLinesBackWhenOpenedAgain)
             z->Rec().SBezeichnung(QString::fromUtf8(bez));
             return z;
         };
-        TEAGliederungEx* gruppe = summe(aufwand, "Verwaltung");
+        TEAGliederungEx* gruppe = summe(&aufwand, "Verwaltung");
         summe(gruppe, "Büro")->SetExterneGliederung(konten);
         summe(gruppe, "Reisen");
-        aufwand->SetExterneGliederung(nullptr);
-        guv.Speichern();
-    }
+        aufwand.SetExterneGliederung(nullptr);
+    });
     auswertung(1, "GuV monatlich", true);
     bisMaerzAusgewertet(f);
     TfrmEAGldAuswResultTree* baum = f->frmEAGldAuswResultTree;
