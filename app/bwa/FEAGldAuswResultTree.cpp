@@ -1,5 +1,6 @@
 #include "app/bwa/FEAGldAuswResultTree.h"
 
+#include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "app/evaluation/EAGldAuswLinear.h"
@@ -7,6 +8,7 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/DynImageStore.h"
+#include "base/forms/WaitProxy.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -367,6 +369,8 @@ void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID
             if (!fMgr->Load(auswertungID, kennz.get(), datenauswahl))
                 throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
             fKennz = std::move(kennz);
+            if (!datenauswahl && !fMgr->Auswertung().Zeilen.empty())
+                zeilenDatenAbfragen(auswertungID);
             fMgr->LoadFromAuswertung();
             lbWait2->setText(QStringLiteral("1/2"));
             lbWait2->repaint();
@@ -379,6 +383,65 @@ void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID
         }
     }
     RefreshTree(false);
+}
+
+std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(QWidget* owner, int32_t auswertungID,
+                                                                              const TEAGldAuswSpalteEx* von, bool beiKennzahlenanzeige)
+{
+    TEAGldAuswDefinition def;
+    def.Load(auswertungID);
+    TEAGldAuswDefinition::TSpalte daten;
+    if (von)
+        TEAGldAuswDefinition::AusSpalteEx(*von, daten);
+    else
+        daten.SetMeToSimple(szrJahr, szeNicht, 1);
+    TfmEAGldAuswSpalteD d(owner);
+    d.mgr = &def;
+    d.PrePos = -1;
+    d.IstZeilenDaten = true;
+    d.IstBeiKennzahlenanzeige = beiKennzahlenanzeige;
+    d.SetItm(&daten);
+    d.SetTopLeftCenteredToMainForm();
+    if (d.ShowModal() != mrOk)
+        return nullptr;
+    auto neu = std::make_unique<TEAGldAuswSpalteEx>();
+    TEAGldAuswDefinition::AlsSpalteEx(d.Itm(), *neu);
+    return neu;
+}
+
+void TfrmEAGldAuswResultTree::zeilenDatenAbfragen(int32_t auswertungID)
+{
+    TEAGldAuswZeileEx& erste = *fMgr->Auswertung().Zeilen.front();
+    fOrigZeilenDaten = erste.ZeilenDaten ? std::make_unique<TEAGldAuswSpalteEx>(*erste.ZeilenDaten) : nullptr;
+    if (!erste.ZeilenDaten)
+        return;
+    // Columns that all read the general ledger, or a structure of ledger data only, take nothing
+    // from the row.
+    TEAGldAuswDefinition def;
+    if (def.Load(auswertungID) && def.FillHasFixKoreSachkontoProfitcenter(true).NurSachkonto)
+        return;
+    TBaseEAGliederung gld;
+    gld.GetPB()->SetStatusFilter({4, 9});
+    gld.SetKeyID(erste.Gliederung ? int32_t(erste.Gliederung->Rec().fID) : erste.EAGliederung_ID);
+    gld.GetPB()->Curr();
+    if (gld.GetPB()->status() == 0 && TEAGliederungDatenEinschraenkung(qklayout::LEnum(gld.fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung)) == gdFibu)
+        return;
+    // The dialog is no part of the waiting: every wait indicator goes for it and comes back after.
+    int warten = 0;
+    for (; GetWaitCount() > 0; ++warten)
+        WaitStop();
+    std::unique_ptr<TEAGldAuswSpalteEx> neu;
+    {
+        const auto zurueck = qScopeGuard([warten] {
+            for (int i = 0; i < warten; ++i)
+                WaitStart();
+        });
+        neu = ZeilenDatenWaehlen(this, auswertungID, erste.ZeilenDaten.get(), false);
+    }
+    if (!neu)
+        throw EAbort(QStringLiteral("Abbruch bei Dateinauswahl"));
+    erste.ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*neu);
+    fOrigZeilenDaten = std::move(neu);
 }
 
 void TfrmEAGldAuswResultTree::spaltenEinrichten()

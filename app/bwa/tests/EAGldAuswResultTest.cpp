@@ -513,6 +513,104 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
     EXPECT_NE(f->Mgr().Root(), nullptr) << "computed again";
 }
 
+// An evaluation whose column reads cost accounting from its row asks for the row's data
+// selection when it is picked, outside the wait window; cancelled, nothing is computed and
+// nothing is said. Computed again for another period, the chosen selection stays without a
+// question, and an evaluation that reads the general ledger only never asks.
+TEST_F(AuswResult, PickingAnEvaluationWhoseColumnsReadTheRowAsksForTheRowsDataSelection)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    // The G/L evaluation has a row selection as well: its columns take nothing from it.
+    const int32_t nurSachkonten = auswertung(1, "GuV Sachkonten", true);
+    const int32_t ausZeile = auswertung(2, "GuV Kostenarten", true);
+    qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+        r.fEAGldAuswertung_ID = ausZeile;
+        r.fPosIndex = 5;
+        r.SMatchcode(QStringLiteral("ZEILE"));
+        r.SBezeichnung(QStringLiteral("ZEILE"));
+        r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelBisMonat), EIDTEAGliederungSpalteZeit);
+        r.fSpezialspalte_ID = qklayout::SEnum(int32_t(essWerte), EIDTEAGliederungSpezialSpalte);
+        r.SExtKoreAusZeile_Nr(eskAusZeile);
+        r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+    });
+    for (const int32_t id : {nurSachkonten, ausZeile}) {
+        TEAGldAuswertung a;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        TEAGldAuswZeile* z = a.LEAGldAuswZeilen_PosIndex_ID();
+        ASSERT_TRUE(z && z->GetPB()->status() == 0 && int32_t(z->fEAGldAuswertung_ID) == id);
+        const int32_t zeile = z->fID;
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = id;
+            r.fEAGldAuswZeile_ID = zeile;
+            r.SMatchcode(QStringLiteral("DATEN"));
+            r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelMonat1), EIDTEAGliederungSpalteZeit);
+            r.SExtKoreAusZeile_Nr(eskKoart);
+        });
+    }
+    // The evaluation picked by keys in the browse: the first or the second line.
+    const auto waehlen = [&](int zeile) {
+        QTimer::singleShot(0, [zeile] {
+            if (auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget())) {
+                QTest::keyClick(b->lvData, Qt::Key_Home);
+                for (int i = 1; i < zeile; ++i)
+                    QTest::keyClick(b->lvData, Qt::Key_Down);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            }
+        });
+        f->nbSelect->setFocus();
+        QTest::keyClick(f->nbSelect, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    int gefragt = 0;
+    const auto frage = [&](Qt::Key taste) {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswSpalteD"), [&gefragt, taste](TFormBase* form) {
+            ++gefragt;
+            auto* s = static_cast<TfmEAGldAuswSpalteD*>(form);
+            QApplication::setActiveWindow(s);
+            QApplication::processEvents();
+            EXPECT_EQ(GetWaitCount(), 0) << "no wait window over the question";
+            EXPECT_FALSE(s->pnMatchcode->isVisible()) << "the row's data, no column";
+            EXPECT_TRUE(s->rbKoart->isChecked()) << "the row's own selection";
+            s->rbKoart->setFocus();
+            QTest::keyClick(s->rbKoart, taste);
+        });
+    };
+    tippen(f->edAktBJBis, QStringLiteral("31032024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    // Cancelled: no result, no message.
+    frage(Qt::Key_Escape);
+    waehlen(2);
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(f->Mgr().Root(), nullptr);
+    EXPECT_EQ(f->frmEAGldAuswResultTree->vtResult->topLevelItemCount(), 0);
+    EXPECT_EQ(GetWaitCount(), 0);
+
+    // Confirmed: computed with it, and the period changed computes without asking again.
+    frage(Qt::Key_F12);
+    waehlen(2);
+    EXPECT_EQ(gefragt, 2);
+    ASSERT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_GT(f->frmEAGldAuswResultTree->vtResult->topLevelItemCount(), 0);
+    ASSERT_NE(f->Mgr().Auswertung().Zeilen.front()->ZeilenDaten, nullptr);
+    EXPECT_EQ(f->Mgr().Auswertung().Zeilen.front()->ZeilenDaten->Rec.LExtKoreAusZeile_Nr(), eskKoart);
+    tippen(f->edAktBJBis, QStringLiteral("29022024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_NE(f->Mgr().Root(), nullptr);
+
+    // The G/L evaluation does not ask.
+    waehlen(1);
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollowIt)
 {
     reporting();
