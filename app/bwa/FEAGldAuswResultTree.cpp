@@ -4,6 +4,7 @@
 #include "app/structures/EAGliederungEx.h"
 
 #include "app/evaluation/EAGldAuswLinear.h"
+#include "app/evaluation/EAGliederungValidator.h"
 #include "app/evaluation/EAGldAuswResult.h"
 
 #include "base/forms/Application.h"
@@ -383,6 +384,7 @@ void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID
         }
     }
     RefreshTree(false);
+    gliederungenPruefen();
 }
 
 std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(QWidget* owner, int32_t auswertungID,
@@ -409,6 +411,38 @@ std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(
     return neu;
 }
 
+// A dialog is no part of the waiting: every wait indicator goes for it and comes back after.
+void TfrmEAGldAuswResultTree::ohneWarten(const std::function<void()>& dialog)
+{
+    int warten = 0;
+    for (; GetWaitCount() > 0; ++warten)
+        WaitStop();
+    const auto zurueck = qScopeGuard([warten] {
+        for (int i = 0; i < warten; ++i)
+            WaitStart();
+    });
+    dialog();
+}
+
+void TfrmEAGldAuswResultTree::gliederungenPruefen()
+{
+    const std::vector<TEAGliederungEx*>& gld = fMgr->KennzListe();
+    if (gld.empty())
+        return;
+    TEAGliederungEx* basis = gld.front()->Art() == gtBasis ? gld.front()->Root() : gld.front()->BasisGliederung();
+    if (!basis)
+        return;
+    // The first row says whether the basis assigns cost types.
+    const auto& zeilen = fMgr->Auswertung().Zeilen;
+    const TEAGldAuswSpalteEx* daten = zeilen.empty() ? nullptr : zeilen.front()->ZeilenDaten.get();
+    TEAGliederungValidator v;
+    v.EAGliederung = basis;
+    v.IstBasisgliederungMitKoarten = daten && daten->Rec.LExtKoreAusZeile_Nr() == eskKoart;
+    v.Validate();
+    if (v.LogCount() > 0)
+        ohneWarten([&] { v.ShowLog(); });
+}
+
 void TfrmEAGldAuswResultTree::zeilenDatenAbfragen(int32_t auswertungID)
 {
     TEAGldAuswZeileEx& erste = *fMgr->Auswertung().Zeilen.front();
@@ -426,18 +460,8 @@ void TfrmEAGldAuswResultTree::zeilenDatenAbfragen(int32_t auswertungID)
     gld.GetPB()->Curr();
     if (gld.GetPB()->status() == 0 && TEAGliederungDatenEinschraenkung(qklayout::LEnum(gld.fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung)) == gdFibu)
         return;
-    // The dialog is no part of the waiting: every wait indicator goes for it and comes back after.
-    int warten = 0;
-    for (; GetWaitCount() > 0; ++warten)
-        WaitStop();
     std::unique_ptr<TEAGldAuswSpalteEx> neu;
-    {
-        const auto zurueck = qScopeGuard([warten] {
-            for (int i = 0; i < warten; ++i)
-                WaitStart();
-        });
-        neu = ZeilenDatenWaehlen(this, auswertungID, erste.ZeilenDaten.get(), false);
-    }
+    ohneWarten([&] { neu = ZeilenDatenWaehlen(this, auswertungID, erste.ZeilenDaten.get(), false); });
     if (!neu)
         throw EAbort(QStringLiteral("Abbruch bei Dateinauswahl"));
     erste.ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*neu);

@@ -9,6 +9,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -104,6 +105,9 @@ private:
     // On a load without a given selection: asks for the first row's data selection when the
     // evaluation reads more than the general ledger.
     void zeilenDatenAbfragen(int32_t auswertungID);
+    // After a load: the basis structure the evaluation reads is checked; findings are shown.
+    void gliederungenPruefen();
+    void ohneWarten(const std::function<void()>& dialog);
     bool fUseDummies = true;
     bool fUseFilter = false;
     bool fMitFormatLevel = false;

@@ -22,6 +22,7 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/tests/DruckDialogDatei.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/services/FProtokollD.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/tests/StdWaitProtokoll.h"
 #include "app/structures/EAGliederungEx.h"
@@ -165,7 +166,47 @@ protected:
         BuchenD::TearDown();
     }
 
-    void reporting() { hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Auswertungen", "&Reporting/Ausdruck"}); }
+    // The window from the menu, over a basis that assigns every account in a lowest sum (the
+    // accounts the completion put under a top sum moved down, into a new sum where the top sum
+    // has none), so that no load shows findings.
+    void reporting()
+    {
+        hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Auswertungen", "&Reporting/Ausdruck"});
+        basisAendern([](TEAGliederungEx& basis) {
+            for (TEAGliederungEx* oben : basis.Lebende()) {
+                TEAGliederungEx* unten = nullptr;
+                for (TEAGliederungEx* k : oben->Lebende())
+                    if (!unten && !k->Rec().fIstDaten)
+                        unten = k;
+                for (bool tiefer = true; unten && tiefer;) {
+                    tiefer = false;
+                    for (TEAGliederungEx* k : unten->Lebende())
+                        if (!tiefer && !k->Rec().fIstDaten) {
+                            unten = k;
+                            tiefer = true;
+                        }
+                }
+                std::vector<TEAGliederungEx*> daten;
+                for (TEAGliederungEx* k : oben->Lebende())
+                    if (k->Rec().fIstDaten)
+                        daten.push_back(k);
+                if (!daten.empty() && !unten) {
+                    unten = new TEAGliederungEx(oben);
+                    unten->InitAsNewSumme(gtBasis);
+                    unten->Rec().SBezeichnung(QStringLiteral("Übrige"));
+                }
+                for (TEAGliederungEx* k : daten)
+                    k->TransferTo(unten);
+            }
+        });
+    }
+    static void basisAendern(const std::function<void(TEAGliederungEx&)>& aendern)
+    {
+        TEAGliederungEx basis;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        aendern(basis);
+        basis.Speichern();
+    }
 
     // An evaluation of the P&L structure as its definition dialog stores it.
     int32_t auswertung(int32_t code, const char* bez, bool aktiv, bool spaltendefinition = false, int32_t gldCode = 0, int32_t gldID = 0)
@@ -609,6 +650,67 @@ TEST_F(AuswResult, PickingAnEvaluationWhoseColumnsReadTheRowAsksForTheRowsDataSe
     EXPECT_EQ(gefragt, 2);
     EXPECT_NE(f->Mgr().Root(), nullptr);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// After a load the basis the evaluation reads is checked: an account left in a top sum is
+// reported in the protocol, shown outside the wait window; the result is there.
+TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    auswertung(1, "GuV monatlich", true);
+    QString konto;
+    basisAendern([&](TEAGliederungEx& basis) {
+        // The first account of the basis goes up into its top sum.
+        const std::function<TEAGliederungEx*(TEAGliederungEx*)> erstes = [&](TEAGliederungEx* n) -> TEAGliederungEx* {
+            for (TEAGliederungEx* k : n->Lebende()) {
+                if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
+                    return k;
+                if (TEAGliederungEx* t = erstes(k))
+                    return t;
+            }
+            return nullptr;
+        };
+        TEAGliederungEx* k = erstes(&basis);
+        ASSERT_NE(k, nullptr);
+        TEAGliederungEx* oben = k;
+        while (oben->Vorgaenger() && !oben->Vorgaenger()->IstRoot())
+            oben = oben->Vorgaenger();
+        konto = k->TextBildschirm();
+        k->TransferTo(oben);
+    });
+    // The protocol as the user reads it: F12 prints its lines (to the preview), Escape closes it.
+    QStringList gedruckt;
+    const auto zurueck = vorschauBisEnde(gedruckt);
+    // The protocol's print dialog sent to the screen.
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) {
+        dlg.rbBildschirm->setChecked(true);
+        return true;
+    });
+    QString titel;
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmProtokollD*>(form);
+        EXPECT_EQ(GetWaitCount(), 0) << "no wait window over the protocol";
+        titel = d->meTitel->toPlainText();
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        const auto taste = [d](Qt::Key k) {
+            QWidget* fokus = QApplication::focusWidget();
+            QTest::keyClick(fokus && fokus->window() == d ? fokus : d->nbOk, k);
+        };
+        taste(Qt::Key_F12);
+        taste(Qt::Key_Escape);
+    });
+    bisMaerzAusgewertet(f);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
+    EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
+    const QString alles = gedruckt.join(u'\n');
+    EXPECT_TRUE(alles.contains(QStringLiteral("Das Konto ist keiner Basisgliederungssumme zugeordnet!"))) << alles.toStdString();
+    EXPECT_TRUE(alles.contains(konto)) << konto.toStdString() << "\n" << alles.toStdString();
+    EXPECT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_GT(f->frmEAGldAuswResultTree->vtResult->topLevelItemCount(), 0);
 }
 
 TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollowIt)
