@@ -342,25 +342,10 @@ void TfmEAGldAuswResult::nbDatenauswahlClick()
     if (a.Zeilen.empty())
         return;
     // The selection stored with the evaluation's row, or that of a row without one: the year.
-    TEAGldAuswDefinition def;
-    def.Load(fAuswertungID);
-    TEAGldAuswDefinition::TSpalte daten;
-    if (fOrigZeilenDaten)
-        TEAGldAuswDefinition::AusSpalteEx(*fOrigZeilenDaten, daten);
-    else if (a.Zeilen.front()->ZeilenDaten)
-        TEAGldAuswDefinition::AusSpalteEx(*a.Zeilen.front()->ZeilenDaten, daten);
-    else
-        daten.SetMeToSimple(szrJahr, szeNicht, 1);
-    TfmEAGldAuswSpalteD d(this);
-    d.mgr = &def;
-    d.PrePos = -1;
-    d.IstZeilenDaten = true;
-    d.IstBeiKennzahlenanzeige = true;
-    d.SetItm(&daten);
-    if (d.ShowModal() != mrOk)
+    const TEAGldAuswSpalteEx* von = fOrigZeilenDaten ? fOrigZeilenDaten.get() : a.Zeilen.front()->ZeilenDaten.get();
+    std::unique_ptr<TEAGldAuswSpalteEx> neu = TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(this, fAuswertungID, von, true);
+    if (!neu)
         return;
-    auto neu = std::make_unique<TEAGldAuswSpalteEx>();
-    TEAGldAuswDefinition::AlsSpalteEx(d.Itm(), *neu);
     fOrigZeilenDaten = std::move(neu);
     neuBerechnen();
 }
@@ -395,6 +380,9 @@ void TfmEAGldAuswResult::neuBerechnen()
         fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
         fMgr->VonDatumOffen = cbVonDatum->isChecked();
         frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID, fKennzID, fOrigZeilenDaten.get());
+        // The selection the load asked for is the one later computations start from.
+        if (!fOrigZeilenDaten && frmEAGldAuswResultTree->OrigZeilenDaten())
+            fOrigZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*frmEAGldAuswResultTree->OrigZeilenDaten());
     } catch (...) {
         WaitStop();
         ButtonsEinstellen();

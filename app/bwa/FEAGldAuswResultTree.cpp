@@ -1,16 +1,21 @@
 #include "app/bwa/FEAGldAuswResultTree.h"
 
+#include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "app/evaluation/EAGldAuswLinear.h"
+#include "app/evaluation/EAGliederungValidator.h"
 #include "app/evaluation/EAGldAuswResult.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/DynImageStore.h"
+#include "base/forms/WaitProxy.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -208,6 +213,19 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
     lbCaption3 = new QLabel(this);
     for (QLabel* l : {lbCaption1, lbCaption2, lbCaption3})
         layout->addWidget(l);
+    // While the engine loads and computes, the panel says how far it is.
+    pnWait = new QFrame(this);
+    pnWait->setObjectName(QStringLiteral("pnWait"));
+    pnWait->setFrameShape(QFrame::StyledPanel);
+    auto* warten = new QVBoxLayout(pnWait);
+    lbWait1 = new QLabel(pnWait);
+    lbWait1->setObjectName(QStringLiteral("lbWait1"));
+    lbWait2 = new QLabel(pnWait);
+    lbWait2->setObjectName(QStringLiteral("lbWait2"));
+    warten->addWidget(lbWait1);
+    warten->addWidget(lbWait2);
+    pnWait->hide();
+    layout->addWidget(pnWait);
     vtResult = new QTreeWidget(this);
     vtResult->setObjectName(QStringLiteral("vtResult"));
     vtResult->setUniformRowHeights(false);
@@ -250,19 +268,25 @@ void TfrmEAGldAuswResultTree::sichtbarkeitUmschalten(TEAGldAuswResultRow* r, boo
 {
     fMgr->SetAuswResultVisible(r->gld(), offen ? eavExpanded : eavVisible);
     // The lines below a closed group count as information only (not in the bars' range); opened
-    // again, each gets back what it was.
+    // again, each gets back what it was. A line already saved by a closed group inside keeps that
+    // state, and the lines below a group still closed stay information only.
     const std::function<void(TEAGldAuswResultRow*)> unter = [&](TEAGldAuswResultRow* zeile) {
         for (int i = 0; i < zeile->SubRows().Count(); ++i) {
             TEAGldAuswResultRow* d = zeile->SubRows().GetItem(i);
+            bool weiter = true;
             if (d->gld()) {
-                if (offen)
+                if (offen) {
                     fMgr->SetAuswResultVisible(d->gld(), d->OrigResultVisible != eavUndef ? d->OrigResultVisible : eavVisible);
-                else {
-                    d->OrigResultVisible = fMgr->AuswResultVisible(d->gld());
+                    d->OrigResultVisible = eavUndef;
+                    weiter = fMgr->AuswResultVisible(d->gld()) == eavExpanded;
+                } else {
+                    if (d->OrigResultVisible == eavUndef)
+                        d->OrigResultVisible = fMgr->AuswResultVisible(d->gld());
                     fMgr->SetAuswResultVisible(d->gld(), eavInfo);
                 }
             }
-            unter(d);
+            if (weiter)
+                unter(d);
         }
     };
     unter(r);
@@ -301,28 +325,147 @@ void TfrmEAGldAuswResultTree::Ausblenden(int spalte)
 
 TfrmEAGldAuswResultTree::~TfrmEAGldAuswResultTree() = default;
 
+void TfrmEAGldAuswResultTree::wartenZeigen(const QString& text2)
+{
+    lbWait1->setText(QStringLiteral("Berechne Daten..."));
+    lbWait2->setText(text2);
+    pnWait->show();
+    pnWait->repaint();
+}
+
+// The panel and the engine's progress texts for one load or rebuild; what was shown before
+// comes back after it, also on a failure.
+auto TfrmEAGldAuswResultTree::warten(const QString& text2)
+{
+    const bool sichtbar = pnWait->isVisible();
+    const QString t1 = lbWait1->text(), t2 = lbWait2->text();
+    std::function<void(TEAGldAuswResultMgr&)> vorher = fMgr ? fMgr->OnNewWaitText : nullptr;
+    wartenZeigen(text2);
+    if (fMgr)
+        fMgr->OnNewWaitText = [this](TEAGldAuswResultMgr& m) {
+            lbWait2->setText(QStringLiteral("1/2 Spalte: ") + m.CurrWaitText);
+            lbWait2->repaint();
+        };
+    return qScopeGuard([this, sichtbar, t1, t2, vorher = std::move(vorher)] {
+        if (fMgr)
+            fMgr->OnNewWaitText = vorher;
+        lbWait1->setText(t1);
+        lbWait2->setText(t2);
+        pnWait->setVisible(sichtbar);
+    });
+}
+
 void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID, const TEAGldAuswSpalteEx* datenauswahl)
 {
     vtResult->clear();
-    try {
-        std::unique_ptr<TEAGliederungEx> kennz;
-        if (kennzID != 0) {
-            kennz = std::make_unique<TEAGliederungEx>();
-            if (!kennz->LadenID(kennzID))
-                throw Exception(QStringLiteral("Die Zusammenstellung ist nicht vorhanden."));
+    {
+        const auto ende = warten(QStringLiteral("1/2 Auswertung wird geladen..."));
+        try {
+            std::unique_ptr<TEAGliederungEx> kennz;
+            if (kennzID != 0) {
+                kennz = std::make_unique<TEAGliederungEx>();
+                if (!kennz->LadenID(kennzID))
+                    throw Exception(QStringLiteral("Die Zusammenstellung ist nicht vorhanden."));
+            }
+            if (!fMgr->Load(auswertungID, kennz.get(), datenauswahl))
+                throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
+            fKennz = std::move(kennz);
+            if (!datenauswahl && !fMgr->Auswertung().Zeilen.empty())
+                zeilenDatenAbfragen(auswertungID);
+            fMgr->LoadFromAuswertung();
+            lbWait2->setText(QStringLiteral("1/2"));
+            lbWait2->repaint();
+            fMgr->TranslateSpaltenformelnMatchcodeToGUID();
+            fMgr->ReCalc(false);
+        } catch (...) {
+            fMgr->Auswertung().New();
+            fMgr->FreeRoot();
+            throw;
         }
-        if (!fMgr->Load(auswertungID, kennz.get(), datenauswahl))
-            throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
-        fKennz = std::move(kennz);
-        fMgr->LoadFromAuswertung();
-        fMgr->TranslateSpaltenformelnMatchcodeToGUID();
-        fMgr->ReCalc(false);
-    } catch (...) {
-        fMgr->Auswertung().New();
-        fMgr->FreeRoot();
-        throw;
     }
     RefreshTree(false);
+    gliederungenPruefen();
+}
+
+std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(QWidget* owner, int32_t auswertungID,
+                                                                              const TEAGldAuswSpalteEx* von, bool beiKennzahlenanzeige)
+{
+    TEAGldAuswDefinition def;
+    def.Load(auswertungID);
+    TEAGldAuswDefinition::TSpalte daten;
+    if (von)
+        TEAGldAuswDefinition::AusSpalteEx(*von, daten);
+    else
+        daten.SetMeToSimple(szrJahr, szeNicht, 1);
+    TfmEAGldAuswSpalteD d(owner);
+    d.mgr = &def;
+    d.PrePos = -1;
+    d.IstZeilenDaten = true;
+    d.IstBeiKennzahlenanzeige = beiKennzahlenanzeige;
+    d.SetItm(&daten);
+    d.SetTopLeftCenteredToMainForm();
+    if (d.ShowModal() != mrOk)
+        return nullptr;
+    auto neu = std::make_unique<TEAGldAuswSpalteEx>();
+    TEAGldAuswDefinition::AlsSpalteEx(d.Itm(), *neu);
+    return neu;
+}
+
+// A dialog is no part of the waiting: every wait indicator goes for it and comes back after.
+void TfrmEAGldAuswResultTree::ohneWarten(const std::function<void()>& dialog)
+{
+    int warten = 0;
+    for (; GetWaitCount() > 0; ++warten)
+        WaitStop();
+    const auto zurueck = qScopeGuard([warten] {
+        for (int i = 0; i < warten; ++i)
+            WaitStart();
+    });
+    dialog();
+}
+
+void TfrmEAGldAuswResultTree::gliederungenPruefen()
+{
+    const std::vector<TEAGliederungEx*>& gld = fMgr->KennzListe();
+    if (gld.empty())
+        return;
+    TEAGliederungEx* basis = gld.front()->Art() == gtBasis ? gld.front()->Root() : gld.front()->BasisGliederung();
+    if (!basis)
+        return;
+    // The first row says whether the basis assigns cost types.
+    const auto& zeilen = fMgr->Auswertung().Zeilen;
+    const TEAGldAuswSpalteEx* daten = zeilen.empty() ? nullptr : zeilen.front()->ZeilenDaten.get();
+    TEAGliederungValidator v;
+    v.EAGliederung = basis;
+    v.IstBasisgliederungMitKoarten = daten && daten->Rec.LExtKoreAusZeile_Nr() == eskKoart;
+    v.Validate();
+    if (v.LogCount() > 0)
+        ohneWarten([&] { v.ShowLog(); });
+}
+
+void TfrmEAGldAuswResultTree::zeilenDatenAbfragen(int32_t auswertungID)
+{
+    TEAGldAuswZeileEx& erste = *fMgr->Auswertung().Zeilen.front();
+    fOrigZeilenDaten = erste.ZeilenDaten ? std::make_unique<TEAGldAuswSpalteEx>(*erste.ZeilenDaten) : nullptr;
+    if (!erste.ZeilenDaten)
+        return;
+    // Columns that all read the general ledger, or a structure of ledger data only, take nothing
+    // from the row.
+    TEAGldAuswDefinition def;
+    if (def.Load(auswertungID) && def.FillHasFixKoreSachkontoProfitcenter(true).NurSachkonto)
+        return;
+    TBaseEAGliederung gld;
+    gld.GetPB()->SetStatusFilter({4, 9});
+    gld.SetKeyID(erste.Gliederung ? int32_t(erste.Gliederung->Rec().fID) : erste.EAGliederung_ID);
+    gld.GetPB()->Curr();
+    if (gld.GetPB()->status() == 0 && TEAGliederungDatenEinschraenkung(qklayout::LEnum(gld.fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung)) == gdFibu)
+        return;
+    std::unique_ptr<TEAGldAuswSpalteEx> neu;
+    ohneWarten([&] { neu = ZeilenDatenWaehlen(this, auswertungID, erste.ZeilenDaten.get(), false); });
+    if (!neu)
+        throw EAbort(QStringLiteral("Abbruch bei Dateinauswahl"));
+    erste.ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*neu);
+    fOrigZeilenDaten = std::move(neu);
 }
 
 void TfrmEAGldAuswResultTree::spaltenEinrichten()
@@ -497,8 +640,11 @@ void TfrmEAGldAuswResultTree::RefreshTree(bool recalc)
     TEAGldAuswResultRow* root = fMgr ? fMgr->Root() : nullptr;
     if (!root)
         return;
+    const auto fertig = warten(QStringLiteral("1/2"));
     if (recalc)
         fMgr->ReCalc(false);
+    lbWait2->setText(QStringLiteral("2/2"));
+    lbWait2->repaint();
     spaltenEinrichten();
     kinderAnlegen(nullptr, root);
     // Groups open as the structure lines remember them; texts follow the open

@@ -9,12 +9,14 @@
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class TEAGldAuswSpalteEx;
+class QFrame;
 class QLabel;
 class QMenu;
 class QTreeWidget;
@@ -53,6 +55,13 @@ public:
     void ReLoadFromDB(int32_t auswertungID, int32_t kennzID = 0, const TEAGldAuswSpalteEx* datenauswahl = nullptr);
     // Rebuilds the tree, with recalc after computing anew.
     void RefreshTree(bool recalc);
+    // The row data selection the last load without a given one started from (after the prompt);
+    // none when the evaluation's first row has none.
+    const TEAGldAuswSpalteEx* OrigZeilenDaten() const { return fOrigZeilenDaten.get(); }
+    // The column dialog in row-data mode on a copy of the selection (none: the whole year), the
+    // evaluation's columns as its context; the chosen selection, none when cancelled.
+    static std::unique_ptr<TEAGldAuswSpalteEx> ZeilenDatenWaehlen(QWidget* owner, int32_t auswertungID, const TEAGldAuswSpalteEx* von,
+                                                                  bool beiKennzahlenanzeige);
     // The evaluation column shown in a tree column (0 is the description); -1
     // when none.
     int SpalteVon(int treeColumn) const;
@@ -70,11 +79,16 @@ public:
     QLabel* lbCaption1 = nullptr;
     QLabel* lbCaption2 = nullptr;
     QLabel* lbCaption3 = nullptr;
+    QFrame* pnWait = nullptr;
+    QLabel* lbWait1 = nullptr;
+    QLabel* lbWait2 = nullptr;
     QMenu* pmHeaderMenu = nullptr;
 
 private:
     int fBezBreite = 200;
     void spaltenEinrichten();
+    void wartenZeigen(const QString& text2);
+    auto warten(const QString& text2);
     void kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswResultRow* row);
     QTreeWidgetItem* knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy);
     void texteSetzen(QTreeWidgetItem* item);
@@ -87,6 +101,13 @@ private:
     TEAGldAuswResultMgr* fMgr = nullptr;
     // The compilation the engine evaluates; it must outlive the engine's rows.
     std::unique_ptr<TEAGliederungEx> fKennz;
+    std::unique_ptr<TEAGldAuswSpalteEx> fOrigZeilenDaten;
+    // On a load without a given selection: asks for the first row's data selection when the
+    // evaluation reads more than the general ledger.
+    void zeilenDatenAbfragen(int32_t auswertungID);
+    // After a load: the basis structure the evaluation reads is checked; findings are shown.
+    void gliederungenPruefen();
+    void ohneWarten(const std::function<void()>& dialog);
     bool fUseDummies = true;
     bool fUseFilter = false;
     bool fMitFormatLevel = false;

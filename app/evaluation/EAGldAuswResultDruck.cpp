@@ -29,14 +29,62 @@ QString zellText(const TEAGldAuswLinearColItm& c)
     return c.Text;
 }
 
-QVariantList zeile(const TEAGldAuswLinearColItmList& zellen, bool istHeader, const TEAGldAuswResultDruckOptionen& o)
+// A line of the pipeline: the cells, then whether it is a column heading, the title, the filter
+// text, the page headings of its result line and the part of the print it belongs to (a new
+// part starts a new page).
+QVariantList zeile(const TEAGldAuswLinearColItmList& zellen, bool istHeader, const TEAGldAuswResultDruckOptionen& o,
+                   const TEAGldAuswResultRow* ergebnis, int teil)
 {
     QVariantList r;
-    r.reserve(kMaxSpalten + 3);
+    r.reserve(kMaxSpalten + 8);
     for (int i = 0; i < kMaxSpalten; ++i)
         r << (size_t(i) < zellen.size() ? zellText(*zellen[size_t(i)]) : QString());
     r << istHeader << (o.BezeichnungDrucken ? o.Bezeichnung : QString()) << o.GetAlsText();
+    for (size_t h = 0; h < 4; ++h)
+        r << (ergebnis ? ergebnis->SeitenUeberschrift[h] : QString());
+    r << teil;
     return r;
+}
+
+// The line's first cell asks for a new page before it.
+bool neueSeite(const TEAGldAuswLinearRowItm& z)
+{
+    if (z.Col.empty())
+        return false;
+    const TEAGldAuswLinearColItm& c = *z.Col.front();
+    return c.Seitenumbruch || (c.EAFormatMgr && c.EAFormatMgr->GetBooleanOption(eaftSeitenumbruch));
+}
+
+// The lines of a page as the form lays them out: its page height for the detail lines and the
+// height of one line; none when the form's lines grow with their text (the engine breaks those).
+struct TSeitenMass {
+    TMicron verfuegbar = 0, zeile = 0;
+    bool bekannt() const { return verfuegbar > 0 && zeile > 0 && zeile <= verfuegbar; }
+};
+
+// Whether the form starts a new page with each part of the lines ("Seite"); a form without
+// that gets the lines as they come.
+bool seitenTeile(TMkReport* r)
+{
+    for (TRGroup* g : r ? r->Groups() : std::vector<TRGroup*> {})
+        if (g->Str(QStringLiteral("BreakName")).compare(QLatin1String("Seite"), Qt::CaseInsensitive) == 0 && g->NewPage())
+            return true;
+    return false;
+}
+
+TSeitenMass seitenMass(TMkReport* r)
+{
+    TSeitenMass s;
+    TRBand* detail = r ? r->Band(TRDetailBand::StaticClass()) : nullptr;
+    if (!detail || detail->Dynamic())
+        return s;
+    TMicron rand = r->Margin("Top") + r->Margin("Bottom");
+    for (const TRClassInfo* b : {TRHeaderBand::StaticClass(), TRFooterBand::StaticClass()})
+        if (TRBand* band = r->Band(b); band && band->Bool(QStringLiteral("Visible")))
+            rand += band->Height();
+    s.verfuegbar = r->PaperHeight() - rand;
+    s.zeile = detail->Height();
+    return s;
 }
 
 // The largest number of cells of a column-heading or result line.
@@ -80,7 +128,7 @@ public:
         auto* o = dynamic_cast<TEAGldAuswResultDruckOptionen*>(optionen);
         if (o)
             spaltenPruefen(*m, *o);
-        p->SetList(Felder(), o ? Zeilen(*o) : std::vector<QVariantList> {});
+        p->SetList(Felder(), o ? Zeilen(*o, m) : std::vector<QVariantList> {});
         return true;
     }
 };
@@ -99,6 +147,9 @@ QStringList Felder()
     for (int i = 0; i < kMaxSpalten; ++i)
         f << QStringLiteral("Col%1").arg(i);
     f << QStringLiteral("IstHeader") << QStringLiteral("Bezeichnung") << QStringLiteral("Filter");
+    for (int h = 1; h <= 4; ++h)
+        f << QStringLiteral("SeitenUeberschrift%1").arg(h);
+    f << QStringLiteral("Seite");
     return f;
 }
 
@@ -117,16 +168,43 @@ int FormularSpalten(TPipelineMgr& m)
     return spalten;
 }
 
-std::vector<QVariantList> Zeilen(const TEAGldAuswResultDruckOptionen& o)
+std::vector<QVariantList> Zeilen(const TEAGldAuswResultDruckOptionen& o, TPipelineMgr* m)
 {
     std::vector<QVariantList> r;
     if (!o.OrigList)
         return r;
     TEAGldAuswLinearRowItmList& l = *o.OrigList;
-    for (int h = 1; h <= l.HeaderCount; ++h)
-        r.push_back(zeile(l.GetHeader(h), true, o));
-    for (int i = 0; i < l.Count(); ++i)
-        r.push_back(zeile(l.GetItem(i)->Col, false, o));
+    TMkReport* report = m ? m->Report() : nullptr;
+    const bool teilen = seitenTeile(report);
+    const TSeitenMass mass = seitenMass(report);
+    int teil = 0;
+    TMicron y = 0;
+    bool datenAufSeite = false;
+    // Every page starts with the column headings, with the page headings of the line after them.
+    const auto ueberschriften = [&](const TEAGldAuswResultRow* naechste) {
+        for (int h = 1; h <= l.HeaderCount; ++h)
+            r.push_back(zeile(l.GetHeader(h), true, o, naechste, teil));
+        y = mass.zeile * l.HeaderCount;
+        datenAufSeite = false;
+    };
+    ueberschriften(l.Count() > 0 ? l.GetItem(0)->ResultItm : nullptr);
+    for (int i = 0; i < l.Count(); ++i) {
+        const TEAGldAuswLinearRowItm& z = *l.GetItem(i);
+        // A heading stays with the lines it heads (up to 150 mm of them).
+        TMicron gruppe = mass.zeile;
+        for (int k = i; k + 1 < l.Count() && l.GetItem(k)->Mode == imUeberschrift; ++k)
+            gruppe += mass.zeile;
+        gruppe = std::min<TMicron>({gruppe, 150000, mass.verfuegbar});
+        const bool erzwungen = neueSeite(z) && datenAufSeite;
+        const bool voll = mass.bekannt() && y > mass.zeile * l.HeaderCount && y + gruppe > mass.verfuegbar;
+        if (teilen && (erzwungen || voll)) {
+            ++teil;
+            ueberschriften(z.ResultItm);
+        }
+        r.push_back(zeile(z.Col, false, o, z.ResultItm, teil));
+        y += mass.zeile;
+        datenAufSeite = true;
+    }
     return r;
 }
 

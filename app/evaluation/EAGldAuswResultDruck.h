@@ -31,9 +31,11 @@ inline constexpr int kMaxSpalten = 28;
 // The cells a form's report shows: one past the highest "ColN" a control reads; -1 when its
 // report reads none (it shows the cells its own way) or there is no report.
 int FormularSpalten(TPipelineMgr& m);
-// The fields of the pipeline "row" and its lines for these options.
+// The fields of the pipeline "row" and its lines for these options. For a form that starts a
+// page with each part ("Seite"), the lines are parted where a line asks for a new page or the
+// form's page is full; each part starts with the column headings.
 QStringList Felder();
-std::vector<QVariantList> Zeilen(const TEAGldAuswResultDruckOptionen& o);
+std::vector<QVariantList> Zeilen(const TEAGldAuswResultDruckOptionen& o, TPipelineMgr* m);
 
 void Installieren();
 void Entfernen();

@@ -22,6 +22,7 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/tests/DruckDialogDatei.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/services/FProtokollD.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/tests/StdWaitProtokoll.h"
 #include "app/structures/EAGliederungEx.h"
@@ -31,6 +32,12 @@
 #include "base/forms/WaitProxy.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportText.h"
+#include "report/forms/StandardForms.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -159,7 +166,47 @@ protected:
         BuchenD::TearDown();
     }
 
-    void reporting() { hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Auswertungen", "&Reporting/Ausdruck"}); }
+    // The window from the menu, over a basis that assigns every account in a lowest sum (the
+    // accounts the completion put under a top sum moved down, into a new sum where the top sum
+    // has none), so that no load shows findings.
+    void reporting()
+    {
+        hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Auswertungen", "&Reporting/Ausdruck"});
+        basisAendern([](TEAGliederungEx& basis) {
+            for (TEAGliederungEx* oben : basis.Lebende()) {
+                TEAGliederungEx* unten = nullptr;
+                for (TEAGliederungEx* k : oben->Lebende())
+                    if (!unten && !k->Rec().fIstDaten)
+                        unten = k;
+                for (bool tiefer = true; unten && tiefer;) {
+                    tiefer = false;
+                    for (TEAGliederungEx* k : unten->Lebende())
+                        if (!tiefer && !k->Rec().fIstDaten) {
+                            unten = k;
+                            tiefer = true;
+                        }
+                }
+                std::vector<TEAGliederungEx*> daten;
+                for (TEAGliederungEx* k : oben->Lebende())
+                    if (k->Rec().fIstDaten)
+                        daten.push_back(k);
+                if (!daten.empty() && !unten) {
+                    unten = new TEAGliederungEx(oben);
+                    unten->InitAsNewSumme(gtBasis);
+                    unten->Rec().SBezeichnung(QStringLiteral("Übrige"));
+                }
+                for (TEAGliederungEx* k : daten)
+                    k->TransferTo(unten);
+            }
+        });
+    }
+    static void basisAendern(const std::function<void(TEAGliederungEx&)>& aendern)
+    {
+        TEAGliederungEx basis;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        aendern(basis);
+        basis.Speichern();
+    }
 
     // An evaluation of the P&L structure as its definition dialog stores it.
     int32_t auswertung(int32_t code, const char* bez, bool aktiv, bool spaltendefinition = false, int32_t gldCode = 0, int32_t gldID = 0)
@@ -277,6 +324,25 @@ protected:
     // The result row behind an item; dummy items carry their group's row.
     static TEAGldAuswResultRow* row(QTreeWidgetItem* i) { return static_cast<TEAGldAuswResultRow*>(i->data(0, Qt::UserRole + 1).value<void*>()); }
     static bool dummy(QTreeWidgetItem* i) { return i->data(0, Qt::UserRole + 2).toBool(); }
+
+    // The P&L structure changed at its line of the other operating expenses, then saved.
+    static void sonstigeAufwendungenAendern(const std::function<void(TEAGliederungEx& zeile)>& aendern)
+    {
+        TEAGliederungEx guv;
+        ASSERT_TRUE(guv.Laden(gtGuV, 1));
+        TEAGliederungEx* gefunden = nullptr;
+        const std::function<void(TEAGliederungEx*)> suchen = [&](TEAGliederungEx* oben) {
+            for (TEAGliederungEx* z : oben->Lebende()) {
+                if (!gefunden && z->BezeichnungEff().contains(QStringLiteral("Sonstige betriebliche Aufwendungen")))
+                    gefunden = z;
+                suchen(z);
+            }
+        };
+        suchen(&guv);
+        ASSERT_NE(gefunden, nullptr);
+        aendern(*gefunden);
+        guv.Speichern();
+    }
 
     static inline TfmMainFibu* main = nullptr;
 };
@@ -488,6 +554,165 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
     EXPECT_NE(f->Mgr().Root(), nullptr) << "computed again";
 }
 
+// An evaluation whose column reads cost accounting from its row asks for the row's data
+// selection when it is picked, outside the wait window; cancelled, nothing is computed and
+// nothing is said. Computed again for another period, the chosen selection stays without a
+// question, and an evaluation that reads the general ledger only never asks.
+TEST_F(AuswResult, PickingAnEvaluationWhoseColumnsReadTheRowAsksForTheRowsDataSelection)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    // The G/L evaluation has a row selection as well: its columns take nothing from it.
+    const int32_t nurSachkonten = auswertung(1, "GuV Sachkonten", true);
+    const int32_t ausZeile = auswertung(2, "GuV Kostenarten", true);
+    qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+        r.fEAGldAuswertung_ID = ausZeile;
+        r.fPosIndex = 5;
+        r.SMatchcode(QStringLiteral("ZEILE"));
+        r.SBezeichnung(QStringLiteral("ZEILE"));
+        r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelBisMonat), EIDTEAGliederungSpalteZeit);
+        r.fSpezialspalte_ID = qklayout::SEnum(int32_t(essWerte), EIDTEAGliederungSpezialSpalte);
+        r.SExtKoreAusZeile_Nr(eskAusZeile);
+        r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+    });
+    for (const int32_t id : {nurSachkonten, ausZeile}) {
+        TEAGldAuswertung a;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        TEAGldAuswZeile* z = a.LEAGldAuswZeilen_PosIndex_ID();
+        ASSERT_TRUE(z && z->GetPB()->status() == 0 && int32_t(z->fEAGldAuswertung_ID) == id);
+        const int32_t zeile = z->fID;
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = id;
+            r.fEAGldAuswZeile_ID = zeile;
+            r.SMatchcode(QStringLiteral("DATEN"));
+            r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelMonat1), EIDTEAGliederungSpalteZeit);
+            r.SExtKoreAusZeile_Nr(eskKoart);
+        });
+    }
+    // The evaluation picked by keys in the browse: the first or the second line.
+    const auto waehlen = [&](int zeile) {
+        QTimer::singleShot(0, [zeile] {
+            if (auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget())) {
+                QTest::keyClick(b->lvData, Qt::Key_Home);
+                for (int i = 1; i < zeile; ++i)
+                    QTest::keyClick(b->lvData, Qt::Key_Down);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            }
+        });
+        f->nbSelect->setFocus();
+        QTest::keyClick(f->nbSelect, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    int gefragt = 0;
+    const auto frage = [&](Qt::Key taste) {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswSpalteD"), [&gefragt, taste](TFormBase* form) {
+            ++gefragt;
+            auto* s = static_cast<TfmEAGldAuswSpalteD*>(form);
+            QApplication::setActiveWindow(s);
+            QApplication::processEvents();
+            EXPECT_EQ(GetWaitCount(), 0) << "no wait window over the question";
+            EXPECT_FALSE(s->pnMatchcode->isVisible()) << "the row's data, no column";
+            EXPECT_TRUE(s->rbKoart->isChecked()) << "the row's own selection";
+            s->rbKoart->setFocus();
+            QTest::keyClick(s->rbKoart, taste);
+        });
+    };
+    tippen(f->edAktBJBis, QStringLiteral("31032024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    // Cancelled: no result, no message.
+    frage(Qt::Key_Escape);
+    waehlen(2);
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(f->Mgr().Root(), nullptr);
+    EXPECT_EQ(f->frmEAGldAuswResultTree->vtResult->topLevelItemCount(), 0);
+    EXPECT_EQ(GetWaitCount(), 0);
+
+    // Confirmed: computed with it, and the period changed computes without asking again.
+    frage(Qt::Key_F12);
+    waehlen(2);
+    EXPECT_EQ(gefragt, 2);
+    ASSERT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_GT(f->frmEAGldAuswResultTree->vtResult->topLevelItemCount(), 0);
+    ASSERT_NE(f->Mgr().Auswertung().Zeilen.front()->ZeilenDaten, nullptr);
+    EXPECT_EQ(f->Mgr().Auswertung().Zeilen.front()->ZeilenDaten->Rec.LExtKoreAusZeile_Nr(), eskKoart);
+    tippen(f->edAktBJBis, QStringLiteral("29022024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_NE(f->Mgr().Root(), nullptr);
+
+    // The G/L evaluation does not ask.
+    waehlen(1);
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// After a load the basis the evaluation reads is checked: an account left in a top sum is
+// reported in the protocol, shown outside the wait window; the result is there.
+TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    auswertung(1, "GuV monatlich", true);
+    QString konto;
+    basisAendern([&](TEAGliederungEx& basis) {
+        // The first account of the basis goes up into its top sum.
+        const std::function<TEAGliederungEx*(TEAGliederungEx*)> erstes = [&](TEAGliederungEx* n) -> TEAGliederungEx* {
+            for (TEAGliederungEx* k : n->Lebende()) {
+                if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
+                    return k;
+                if (TEAGliederungEx* t = erstes(k))
+                    return t;
+            }
+            return nullptr;
+        };
+        TEAGliederungEx* k = erstes(&basis);
+        ASSERT_NE(k, nullptr);
+        TEAGliederungEx* oben = k;
+        while (oben->Vorgaenger() && !oben->Vorgaenger()->IstRoot())
+            oben = oben->Vorgaenger();
+        konto = k->TextBildschirm();
+        k->TransferTo(oben);
+    });
+    // The protocol as the user reads it: F12 prints its lines (to the preview), Escape closes it.
+    QStringList gedruckt;
+    const auto zurueck = vorschauBisEnde(gedruckt);
+    // The protocol's print dialog sent to the screen.
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) {
+        dlg.rbBildschirm->setChecked(true);
+        return true;
+    });
+    QString titel;
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmProtokollD*>(form);
+        EXPECT_EQ(GetWaitCount(), 0) << "no wait window over the protocol";
+        titel = d->meTitel->toPlainText();
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        const auto taste = [d](Qt::Key k) {
+            QWidget* fokus = QApplication::focusWidget();
+            QTest::keyClick(fokus && fokus->window() == d ? fokus : d->nbOk, k);
+        };
+        taste(Qt::Key_F12);
+        taste(Qt::Key_Escape);
+    });
+    bisMaerzAusgewertet(f);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
+    EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
+    const QString alles = gedruckt.join(u'\n');
+    EXPECT_TRUE(alles.contains(QStringLiteral("Das Konto ist keiner Basisgliederungssumme zugeordnet!"))) << alles.toStdString();
+    EXPECT_TRUE(alles.contains(konto)) << konto.toStdString() << "\n" << alles.toStdString();
+    EXPECT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_GT(f->frmEAGldAuswResultTree->vtResult->topLevelItemCount(), 0);
+}
+
 TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollowIt)
 {
     reporting();
@@ -637,6 +862,145 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The printed pages of the result: "Drucken" by key, the dialog confirmed for the preview, the
+// texts of each page in order.
+static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
+{
+    std::vector<QStringList> seiten;
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) { return dlg.rbBildschirm->isChecked(); });
+    ListenDruck::SetVorschauHook([&seiten](TReportEngine& e, const QString&, QWidget*) {
+        TMemoryDevice mem;
+        if (!e.Print(mem).ok)
+            return false;
+        for (const auto& seite : mem.pages) {
+            seiten.emplace_back();
+            for (const auto& c : seite.commands)
+                if (!c.text.isEmpty())
+                    seiten.back() << c.text;
+        }
+        return true;
+    });
+    const auto zurueck = qScopeGuard([] {
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+    });
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    return seiten;
+}
+
+// A line whose format asks for a new page starts one; a full page goes on on the next; every
+// page starts with the column headings and shows the page headings of its lines.
+TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForANewPageStartsOne)
+{
+    // The other operating expenses ask for a page of their own.
+    const int32_t umbruch = formatSatz(eafReihe, 91,
+                                       {{0, eaftSeitenumbruch, QStringLiteral("J")}, {1, eaftSeitenumbruch, QStringLiteral("J")},
+                                        {2, eaftSeitenumbruch, QStringLiteral("J")}, {3, eaftSeitenumbruch, QStringLiteral("J")}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = umbruch; });
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    gebucht([&] {
+        TEAGldAuswertung a;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        a.SUeberschrift1(QStringLiteral("='Monatsbericht'"));
+        a.GetPB()->Update();
+    });
+    bisMaerzAusgewertet(f);
+    ASSERT_TRUE(f->nbDruck->isEnabled());
+    const QString kopf = QStringLiteral("Monatsbericht");
+    ASSERT_EQ(f->frmEAGldAuswResultTree->lbCaption1->text(), kopf);
+
+    const auto pruefen = [&](const std::vector<QStringList>& seiten) {
+        for (size_t s = 0; s < seiten.size(); ++s) {
+            SCOPED_TRACE(s + 1);
+            const QStringList& t = seiten[s];
+            EXPECT_TRUE(t.contains(kopf)) << "the page heading\n" << t.join(u'|').toStdString();
+            // The headings come before the first line with figures.
+            const qsizetype monat = t.indexOf(QStringLiteral("MONAT"));
+            qsizetype zahl = -1;
+            for (qsizetype k = 0; k < t.size() && zahl < 0; ++k)
+                if (QRegularExpression(QStringLiteral("^-?[\\d.]+,\\d\\d$")).match(t[k]).hasMatch())
+                    zahl = k;
+            EXPECT_GE(monat, 0) << t.join(u'|').toStdString();
+            EXPECT_LT(monat, zahl) << t.join(u'|').toStdString();
+        }
+    };
+    const auto seiteMit = [](const std::vector<QStringList>& seiten, const QString& text) {
+        for (size_t s = 0; s < seiten.size(); ++s)
+            for (const QString& z : seiten[s])
+                if (z.contains(text))
+                    return int(s);
+        return -1;
+    };
+    const QString umsatz = QStringLiteral("Umsatzerlöse"), sonstige = QStringLiteral("Sonstige betriebliche Aufwendungen");
+    const std::vector<QStringList> seiten = gedruckteSeiten(f);
+    ASSERT_EQ(seiten.size(), 2u) << "the expenses on a page of their own";
+    pruefen(seiten);
+    EXPECT_EQ(seiteMit(seiten, umsatz), 0);
+    EXPECT_EQ(seiteMit(seiten, sonstige), 1);
+
+    // A form with lines of 50 mm holds one of them below the two heading lines: the pages go on
+    // with the headings on top, every line is printed once.
+    int32_t code = 1;
+    // A client's copy of the standard form with one text replaced.
+    const auto formular = [&code](const QString& alt, const QString& neu) {
+        QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(108)->file).body));
+        EXPECT_TRUE(text.contains(alt)) << text.toStdString();
+        text.replace(alt, neu);
+        const std::unique_ptr<TRComponent> geparst = ParseObjectText(text);
+        auto* m = dynamic_cast<TPipelineMgr*>(geparst.get());
+        EXPECT_NE(m, nullptr);
+        TFormularKategorie kategorie;
+        EXPECT_TRUE(ListenKategorie(108, kategorie));
+        TFormular form;
+        form.Init();
+        form.fListen_ID = 108;
+        form.fCode = ++code;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(kategorie);
+        form.SVariante(QStringLiteral("Kopie %1").arg(code));
+        form.GetPB()->Insert();
+        EXPECT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, m ? WriteFormBody(*m) : QByteArray());
+        return int32_t(form.fID);
+    };
+    const auto mitFormular = [&](int32_t formID) {
+        gebucht([&] {
+            TEAGldAuswertung a;
+            a.SetKeyID(id);
+            a.GetPB()->Curr();
+            a.fDruck_Formular_ID = formID;
+            a.GetPB()->Update();
+        });
+        bisMaerzAusgewertet(f);
+        return gedruckteSeiten(f);
+    };
+    const QString detail = QStringLiteral("object Detail: TRDetailBand\n      Height = 4.5\n");
+    const std::vector<QStringList> hohe = mitFormular(formular(detail, QStringLiteral("object Detail: TRDetailBand\n      Height = 50.0\n")));
+    ASSERT_GE(hohe.size(), 4u);
+    pruefen(hohe);
+    EXPECT_LT(seiteMit(hohe, umsatz), seiteMit(hohe, sonstige));
+    for (const QString& zeile : {umsatz, sonstige}) {
+        int mal = 0;
+        for (const QStringList& t : hohe)
+            mal += int(t.filter(zeile).size());
+        EXPECT_EQ(mal, 1) << zeile.toStdString() << " printed once";
+    }
+
+    // A client's form made before the parts gets the lines as they come: one page, the headings
+    // once.
+    const QString teil = QStringLiteral("    object Seitenteil: TRGroup\n      BreakName = 'Seite'\n      DataPipeline = row\n      NewPage = True\n    end\n");
+    const std::vector<QStringList> alt = mitFormular(formular(teil, QString()));
+    ASSERT_EQ(alt.size(), 1u);
+    EXPECT_EQ(alt.front().count(QStringLiteral("MONAT")), 1) << alt.front().join(u'|').toStdString();
+    EXPECT_EQ(alt.front().filter(sonstige).size(), 1);
 }
 
 TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
@@ -1064,6 +1428,89 @@ TEST_F(AuswResult, GraphicColumnsDrawBarsAndTrafficLightsAndCellsTakeTheirFormat
     EXPECT_EQ(baum->Spannweite(balken), std::pair(min, max));
 }
 
+// Closed inside out and opened again from the outside, every line gets its own state back: the
+// lines of the inner group stay information only while it is still closed, and come back into
+// the bars' range when it opens.
+TEST_F(AuswResult, NestedGroupsClosedInsideOutGiveTheirLinesBackWhenOpenedAgain)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    // The other operating expenses split into a group of two parts, the accounts in the first.
+    sonstigeAufwendungenAendern([](TEAGliederungEx& aufwand) {
+        TEAGliederungEx* konten = aufwand.ExterneGliederung();
+        ASSERT_NE(konten, nullptr) << "the P&L line stands for a line of the basis";
+        const auto summe = [](TEAGliederungEx* oben, const char* bez) {
+            auto* z = new TEAGliederungEx(oben);
+            z->InitAsNewSumme(gtGuV);
+            z->Rec().SBezeichnung(QString::fromUtf8(bez));
+            return z;
+        };
+        TEAGliederungEx* gruppe = summe(&aufwand, "Verwaltung");
+        summe(gruppe, "Büro")->SetExterneGliederung(konten);
+        summe(gruppe, "Reisen");
+        aufwand.SetExterneGliederung(nullptr);
+    });
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    TfrmEAGldAuswResultTree* baum = f->frmEAGldAuswResultTree;
+    QTreeWidget* t = baum->vtResult;
+    TEAGldAuswResultMgr* mgr = baum->Mgr();
+    const auto offeneGruppe = [&](QTreeWidgetItem* i) {
+        return i && row(i) && row(i)->gld() && !dummy(i) && i->isExpanded() && i->childCount() > 1;
+    };
+    QTreeWidgetItem* innen = nullptr;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!innen && offeneGruppe(i) && offeneGruppe(i->parent()))
+            innen = i;
+    ASSERT_NE(innen, nullptr) << "the P&L has groups inside groups";
+    QTreeWidgetItem* aussen = innen->parent();
+    std::vector<std::pair<TEAGldAuswResultRow*, TEAAuswResultVisible>> vorher, innenVorher;
+    const std::function<void(TEAGldAuswResultRow*, decltype(vorher)&)> sammeln = [&](TEAGldAuswResultRow* z, auto& in) {
+        for (int k = 0; k < z->SubRows().Count(); ++k) {
+            in.emplace_back(z->SubRows().GetItem(k), mgr->AuswResultVisible(z->SubRows().GetItem(k)->gld()));
+            sammeln(z->SubRows().GetItem(k), in);
+        }
+    };
+    sammeln(row(aussen), vorher);
+    sammeln(row(innen), innenVorher);
+    ASSERT_FALSE(innenVorher.empty());
+    const auto spannweite = baum->Spannweite(1);
+    const auto pruefen = [&](const auto& zeilen, std::function<TEAAuswResultVisible(TEAAuswResultVisible)> soll) {
+        for (const auto& [z, v] : zeilen)
+            EXPECT_EQ(mgr->AuswResultVisible(z->gld()), soll(v)) << z->Bezeichnung.toStdString();
+    };
+    const auto info = [](TEAAuswResultVisible) { return eavInfo; };
+
+    // Left closes the inner group, Left again goes up to the outer one, Left closes it.
+    t->setFocus();
+    t->setCurrentItem(innen);
+    QTest::keyClick(t, Qt::Key_Left);
+    ASSERT_FALSE(innen->isExpanded());
+    QTest::keyClick(t, Qt::Key_Left);
+    ASSERT_EQ(t->currentItem(), aussen);
+    QTest::keyClick(t, Qt::Key_Left);
+    ASSERT_FALSE(aussen->isExpanded());
+    pruefen(vorher, info);
+
+    // Right opens the outer group: its lines come back, the inner group's stay information only.
+    QTest::keyClick(t, Qt::Key_Right);
+    ASSERT_TRUE(aussen->isExpanded());
+    ASSERT_FALSE(innen->isExpanded());
+    EXPECT_EQ(mgr->AuswResultVisible(row(innen)->gld()), eavVisible);
+    pruefen(innenVorher, info);
+    for (const auto& [z, v] : vorher)
+        if (z->Parent() == row(aussen) && z != row(innen))
+            EXPECT_EQ(mgr->AuswResultVisible(z->gld()), v) << z->Bezeichnung.toStdString();
+
+    // Right on the inner group: every line as before, the bars' range as well.
+    t->setCurrentItem(innen);
+    QTest::keyClick(t, Qt::Key_Right);
+    ASSERT_TRUE(innen->isExpanded());
+    pruefen(vorher, [](TEAAuswResultVisible v) { return v; });
+    EXPECT_EQ(baum->Spannweite(1), spannweite);
+}
+
 TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
 {
     auto* warten = new TStdWaitProtokoll;
@@ -1076,6 +1523,45 @@ TEST_F(AuswResult, OpeningLoadsTheBalancesUnderTheWaitWindow)
     ASSERT_NE(TfmEAGldAuswResult::Aktuell(), nullptr);
     EXPECT_TRUE(warten->titel.join(u'|').contains(QStringLiteral("Formelsammlung wird geladen..."))) << warten->titel.join(u'|').toStdString();
     EXPECT_EQ(GetWaitCount(), 0) << "the wait window is closed again";
+}
+
+// While an evaluation loads and computes, the tree's own panel shows what the engine is at, as
+// painted: loading, each column of the computation, then the rebuild of the tree. After it, the
+// panel is gone and the engine reports to nobody.
+TEST_F(AuswResult, TheWaitPanelShowsTheLoadTheColumnsAndTheRebuildAsTheyArePainted)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    auswertung(1, "GuV monatlich", true);
+    TfrmEAGldAuswResultTree* baum = f->frmEAGldAuswResultTree;
+    ASSERT_FALSE(baum->pnWait->isVisible());
+    struct TMaler : QObject {
+        TfrmEAGldAuswResultTree* baum;
+        QStringList gemalt;
+        explicit TMaler(TfrmEAGldAuswResultTree* b) : baum(b) { }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            // A text painted again in a row counts once.
+            const QString t = baum->lbWait1->text() + u'|' + baum->lbWait2->text();
+            if (e->type() == QEvent::Paint && o == baum->lbWait2 && (gemalt.isEmpty() || gemalt.back() != t))
+                gemalt << t;
+            return false;
+        }
+    } maler(baum);
+    baum->lbWait2->installEventFilter(&maler);
+    bisMaerzAusgewertet(f);
+    baum->lbWait2->removeEventFilter(&maler);
+    ASSERT_GT(baum->vtResult->topLevelItemCount(), 0);
+    const QString b = QStringLiteral("Berechne Daten...|");
+    QStringList soll {b + QStringLiteral("1/2 Auswertung wird geladen..."), b + QStringLiteral("1/2")};
+    // Each of the four columns of the one compilation in turn.
+    for (int i = 1; i <= 4; ++i)
+        soll << b + QStringLiteral("1/2 Spalte: 0/1 %1/4").arg(i);
+    soll << b + QStringLiteral("1/2") << b + QStringLiteral("2/2");
+    EXPECT_EQ(maler.gemalt.join(u'\n').toStdString(), soll.join(u'\n').toStdString());
+    EXPECT_FALSE(baum->pnWait->isVisible());
+    EXPECT_FALSE(baum->Mgr()->OnNewWaitText) << "no progress callback left behind";
 }
 
 TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)
