@@ -25,11 +25,19 @@
 
 namespace {
 
-TAfaKoreZeile koreZeile(const TAnlagegutKst& r)
-{
-    return {CodeZuID<TBaseKostenstelle>(r.fKostenstelle_ID), CodeZuID<TBaseKostenart>(r.fKostenart_ID),
-            CodeZuID<TBaseKostentraeger>(r.fKostentraeger_ID), CodeZuID<TBaseProfitcenter>(r.fProfitcenter_ID), Currency(r.fWert)};
-}
+// The codes a list's cost-split lines name.
+struct TKoreCodes {
+    afaintern::TCodeJeID<TBaseKostenstelle> Kostenstelle;
+    afaintern::TCodeJeID<TBaseKostenart> Kostenart;
+    afaintern::TCodeJeID<TBaseKostentraeger> Kostentraeger;
+    afaintern::TCodeJeID<TBaseProfitcenter> Profitcenter;
+
+    TAfaKoreZeile zeile(const TAnlagegutKst& r)
+    {
+        return {Kostenstelle(r.fKostenstelle_ID), Kostenart(r.fKostenart_ID), Kostentraeger(r.fKostentraeger_ID),
+                Profitcenter(r.fProfitcenter_ID), Currency(r.fWert)};
+    }
+};
 
 // The values of m's year bj in the category; false when m has no such year.
 bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZeile& z)
@@ -71,6 +79,7 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
     bj.Init();
     bj.Assign(const_cast<TBaseBuchungsjahr*>(jahr));
     const int32_t kategorie = lauf.Kategorie() ? int32_t(lauf.Kategorie()->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
+    TKoreCodes codes;
 
     const auto zeileVon = [&](TAfaManager& m, const QString& kostenstelle) {
         TAfaListenZeile z;
@@ -83,7 +92,7 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
         }
         for (const auto& k : m.KoreListe())
             if (k && k->Live() && k->KoreBew())
-                z.Kore.push_back(koreZeile(*k->KoreBew()));
+                z.Kore.push_back(codes.zeile(*k->KoreBew()));
         z.Kostenstelle = kostenstelle;
         m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
         z.GruppierungTiefe = m.GruppierungTiefe();
@@ -317,15 +326,5 @@ std::unique_ptr<TAnlageGruppe> AfaRootGruppe(int keyNo)
 {
     if (afaintern::gruppierungsArt(keyNo) == 0)
         return nullptr;
-    const int hierarchie = (keyNo - 5) % 4 + 1;
-    auto g = std::make_unique<TAnlageGruppe>();
-    g->GetPB()->SetStatusFilter({4, 9});
-    g->SetKeyGruppenKategorie(0, hierarchie);
-    g->GetPB()->Curr();
-    if (g->GetPB()->status() != 0) {
-        // A root never stored stands for its hierarchy all the same.
-        g->Init();
-        g->fCode = hierarchie;
-    }
-    return g;
+    return TAnlageGruppe::LeseRoot((keyNo - 5) % 4 + 1);
 }
