@@ -81,7 +81,7 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
     const int32_t kategorie = lauf.Kategorie() ? int32_t(lauf.Kategorie()->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
     TKoreCodes codes;
 
-    const auto zeileVon = [&](TAfaManager& m, const QString& kostenstelle) {
+    const auto zeileVon = [&](TAfaManager& m, const QString& kostenstelle, const QString& profitcenter) {
         TAfaListenZeile z;
         if (!afaWerte(m, kategorie, bj, z))
             return;
@@ -94,6 +94,7 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
             if (k && k->Live() && k->KoreBew())
                 z.Kore.push_back(codes.zeile(*k->KoreBew()));
         z.Kostenstelle = kostenstelle;
+        z.Profitcenter = profitcenter;
         m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
         z.GruppierungTiefe = m.GruppierungTiefe();
         for (int i = 0; i < 5; ++i) {
@@ -108,7 +109,7 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
         AfaAnlagenBesuchen(lauf, lauf.KeyNo, [&](std::unique_ptr<TAfaManager> m) {
             if (lauf.KostenstellenAufteilung && lauf.Kostenstelle)
                 m->SetDruckKostenstelle(lauf.Kostenstelle->fID, 0, 0, true);
-            zeileVon(*m, QString());
+            zeileVon(*m, QString(), QString());
         });
         return zeilen;
     }
@@ -144,7 +145,7 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
             pc.GetPB()->Curr();
             lauf.Profitcenter = pc.GetPB()->status() == 0 ? &pc : nullptr;
         }
-        zeileVon(*m, lauf.Kostenstelle ? kst.LCode().trimmed() : QString());
+        zeileVon(*m, lauf.Kostenstelle ? kst.LCode().trimmed() : QString(), lauf.Profitcenter ? pc.LCode().trimmed() : QString());
     }
     return zeilen;
 }

@@ -33,8 +33,8 @@ struct TAfaListenZeile {
     Currency AnlagewertAnfang, Zugang, Abgang, AnlagewertEnde;
     Currency AfaJahr, AfaKumuliert;
     Currency BuchwertAnfang, BuchwertEnde;
-    // The cost centre of a list split by cost centre, whose share the values are.
-    QString Kostenstelle;
+    // The cost centre (and profit centre) of a list split by cost centre, whose share the values are.
+    QString Kostenstelle, Profitcenter;
     // The row's group levels in the list (keys holding the levels above, captions), as the
     // asset's manager computes them for the run's sort key and balance-sheet structure.
     std::array<QString, 5> DruckGruppierung, DruckGruppierung_Bez;

@@ -42,7 +42,8 @@ const QStringList kAnlagegutFelder = {
     QStringLiteral("DruckGruppierung_Bez_4"), QStringLiteral("DruckGruppierung_Bez_5"), QStringLiteral("GruppierungTiefe"),
     QStringLiteral("Zusatzinvestition"), QStringLiteral("AfaSumme.AnlagewertAnfang"), QStringLiteral("AfaSumme.Zugang"),
     QStringLiteral("AfaSumme.Abgang"), QStringLiteral("AfaSumme.AnlagewertEnde"), QStringLiteral("AfaSumme.AfaJahr"),
-    QStringLiteral("AfaSumme.AfaKumuliert"), QStringLiteral("AfaSumme.BuchwertAnfang"), QStringLiteral("AfaSumme.BuchwertEnde")};
+    QStringLiteral("AfaSumme.AfaKumuliert"), QStringLiteral("AfaSumme.BuchwertAnfang"), QStringLiteral("AfaSumme.BuchwertEnde"),
+    QStringLiteral("Profitcenter")};
 
 // The row's eight values in column order.
 std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
@@ -71,6 +72,7 @@ QVariantList anlagegutWerte(const TAfaListenZeile& z)
     }
     for (const Currency& c : summe)
         w << c.ToDouble();
+    w << z.Profitcenter;
     return w;
 }
 
@@ -128,6 +130,7 @@ std::pair<QStringList, QVariantList> laufWerte(const TManyAfaManager* l)
     feld("Sachkonto.Ktonr", l && l->Sachkonto ? l->Sachkonto->LKtonr().trimmed() : QString());
     feld("Sachkonto_Bis.Ktonr", l && l->Sachkonto_Bis ? l->Sachkonto_Bis->LKtonr().trimmed() : QString());
     feld("Kostenstelle.Code", l && l->Kostenstelle ? l->Kostenstelle->LCode().trimmed() : QString());
+    feld("Profitcenter.Code", l && l->Profitcenter ? l->Profitcenter->LCode().trimmed() : QString());
     const TAnlageGruppe* root = l ? l->RootGruppe() : nullptr;
     feld("RootGruppe.Code", root ? int32_t(root->fCode) : 0);
     feld("RootGruppe.Bezeichnung", root ? root->LBezeichnung().trimmed() : QString());
@@ -196,7 +199,22 @@ bool anlagenFuellen(TPipelineMgr* m)
     });
     if (auto* s = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
         auto [felder, werte] = laufWerte(glbManyAfaManager);
-        s->SetList(felder, {werte});
+        // In a list split by cost centre the run's cost centre and profit centre are those of the
+        // row being printed.
+        s->Bind(felder, [] { return 1; }, [felder, werte, p, zeilen](int, const QString& f) -> QVariant {
+            const int i = p->Bookmark();
+            if (i >= 0 && i < int(zeilen->size()) && !(*zeilen)[size_t(i)].Kostenstelle.isEmpty()) {
+                const TAfaListenZeile& z = (*zeilen)[size_t(i)];
+                if (f.compare(QStringLiteral("Kostenstelle.Code"), Qt::CaseInsensitive) == 0)
+                    return z.Kostenstelle;
+                if (f.compare(QStringLiteral("Profitcenter.Code"), Qt::CaseInsensitive) == 0)
+                    return z.Profitcenter;
+            }
+            for (int j = 0; j < felder.size(); ++j)
+                if (felder[j].compare(f, Qt::CaseInsensitive) == 0)
+                    return werte.value(j);
+            return {};
+        });
     }
     detailBinden<TAfaKoreZeile>(m, QStringLiteral("AfaKoreMgr"), kKoreFelder, p, zeilen, &TAfaListenZeile::Kore, &koreWerte);
     detailBinden<TAfaListenZeile>(m, QStringLiteral("AfaZusatzInvestMgr"), kAnlagegutFelder, p, zeilen,

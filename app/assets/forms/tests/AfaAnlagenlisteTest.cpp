@@ -411,6 +411,29 @@ TEST_F(AfaAnlagenliste_, AClientSplittingItsDepreciationListsEachAssetOncePerCos
                                         {"K2", "Fräse", "0", "2400", "800", "1600"}});
         EXPECT_EQ(warten.texte, (QStringList {"Berechne Daten.../4", "Berechne Daten.../4"})) << "the assets read, then the rows";
     }
+    {
+        // While the list prints, the run's cost centre (and its profit centre, none here) is the
+        // one of the row being printed.
+        lauf.KostenstellenAufteilung = true;
+        glbManyAfaManager = &lauf;
+        const auto ende = qScopeGuard([] { glbManyAfaManager = nullptr; });
+        const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+        ASSERT_NE(m, nullptr);
+        TDataPipeline* anlagen = m->PipelineByName(QStringLiteral("Anlagegut"));
+        TDataPipeline* statisch = m->PipelineByName(QStringLiteral("Statisch"));
+        ASSERT_TRUE(anlagen && statisch);
+        statisch->First();
+        QStringList kst;
+        for (anlagen->First(); !anlagen->Eof(); anlagen->Next()) {
+            EXPECT_EQ(statisch->FieldValue(QStringLiteral("Kostenstelle.Code")).toString(),
+                      anlagen->FieldValue(QStringLiteral("Kostenstelle")).toString());
+            EXPECT_EQ(statisch->FieldValue(QStringLiteral("Profitcenter.Code")).toString(), QString());
+            kst << statisch->FieldValue(QStringLiteral("Kostenstelle.Code")).toString() + u' '
+                       + anlagen->FieldValue(QStringLiteral("Bezeichnung")).toString();
+        }
+        EXPECT_EQ(kst, (QStringList {"K1 Presse", "K1 Regal", "K2 Presse", "K2 Fräse"}));
+        EXPECT_EQ(statisch->FieldValue(QStringLiteral("KostenstellenAufteilung")).toInt(), 1) << "the other options stand";
+    }
     // By account first, the cost centre inside.
     lauf.KstAufteilungNachSachkonto = true;
     pruefen(AfaAnlagenliste(lauf), {{"K1", "Presse", "6000", "0", "1200", "3600"},
