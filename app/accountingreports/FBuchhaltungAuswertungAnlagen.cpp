@@ -445,8 +445,8 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     glbManyAfaManager = &lauf;
     const auto zurueck = qScopeGuard([vorher] { glbManyAfaManager = vorher; });
     ListenDruck::TStapelDruckMgr mgr;
-    // Every depreciation list fills the asset list's pipeline, whatever form the user chose.
-    if (!mgr.Vorbereiten(fFormular.get(), uint16_t(AfaDruck::kAnlagenliste), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+    // Every depreciation list fills the asset list's pipeline; the valuation reserves have a layout of their own.
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
 
     lauf.SBuchungsjahr(&bj);

@@ -64,6 +64,11 @@ bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZe
     z.AfaKumuliert = w(abAbschr_Ende);
     z.BuchwertAnfang = w(abBuchwert_Anfang);
     z.BuchwertEnde = w(abBuchwert_Ende);
+    z.BewResAnfang = w(abBewRes_Anfang);
+    z.BewResZugang = w(abBewRes_Zugang);
+    z.BewResAbgang = w(abBewRes_Abgang);
+    z.BewResVerbrauch = w(abBewRes_Verbrauch);
+    z.BewResEnde = w(abBewRes_Ende);
     return true;
 }
 

@@ -33,6 +33,9 @@ struct TAfaListenZeile {
     Currency AnlagewertAnfang, Zugang, Abgang, AnlagewertEnde;
     Currency AfaJahr, AfaKumuliert;
     Currency BuchwertAnfang, BuchwertEnde;
+    // The valuation reserve the run's mode selects (all reserves added without one): opening,
+    // additions, disposals and use of the year, end.
+    Currency BewResAnfang, BewResZugang, BewResAbgang, BewResVerbrauch, BewResEnde;
     // The cost centre (and profit centre) of a list split by cost centre, whose share the values are.
     QString Kostenstelle, Profitcenter;
     // The row's group levels in the list (keys holding the levels above, captions), as the

@@ -650,6 +650,35 @@ TEST_F(AnlagenSeiten, TheValuationReservesChooseTheirListByTheRadiosAndBoxes)
     EXPECT_FALSE(f->cbBewResNurSubv->isEnabled());
 }
 
+TEST_F(AnlagenSeiten, TheValuationReservesPrintTheReserveOfTheChosenKindOnTheirOwnLayout)
+{
+    register_();
+    {
+        // Hidden reserves of 300 and 200 taken over by the press (10,000 over five years from
+        // 15 March 2023): released with it, 100 a year.
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Presse").get());
+        m.HauptKategorie()->NeueStilleRuecklage(C("300"));
+        m.HauptKategorie()->NeueStilleRuecklage(C("200"));
+        m.HauptKategNeuBerechnen(nullptr);
+        m.WriteToDB(true);
+    }
+    TfmBuchhaltungAuswertung* f = oeffnen("Bewertungsreserven...", 84);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's standard list of the reserves is proposed";
+    const QString s = drucken(f, QStringLiteral("reserven.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("AfA Bewertungsreserven"))) << s.toStdString();
+    for (const char* kopf : {"Res. Anfang", "Verbrauch", "Res. Ende"})
+        EXPECT_TRUE(s.contains(QString::fromLatin1(kopf))) << kopf << "\n" << s.toStdString();
+    // 2024: 400 at the start, 100 used, 300 at the end; only the press holds a hidden reserve.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Presse +15.03.2023 +400[.,]00 +0[.,]00 +0[.,]00 +100[.,]00 +300[.,]00"))))
+        << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe .*400[.,]00 +0[.,]00 +0[.,]00 +100[.,]00 +300[.,]00")))) << s.toStdString();
+    for (const char* ohne : {"Regal", "Fräse"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(ohne))) << ohne << "\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("AW Anfang"))) << "not the asset list's layout";
+}
+
 TEST_F(AnlagenSeiten, TheDepreciationPreviewSaysItIsNotAvailableYet)
 {
     TfmBuchhaltungAuswertung* f = oeffnen("Abschreibungsvorschau...", 85);

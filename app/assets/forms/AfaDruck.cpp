@@ -43,7 +43,10 @@ const QStringList kAnlagegutFelder = {
     QStringLiteral("Zusatzinvestition"), QStringLiteral("AfaSumme.AnlagewertAnfang"), QStringLiteral("AfaSumme.Zugang"),
     QStringLiteral("AfaSumme.Abgang"), QStringLiteral("AfaSumme.AnlagewertEnde"), QStringLiteral("AfaSumme.AfaJahr"),
     QStringLiteral("AfaSumme.AfaKumuliert"), QStringLiteral("AfaSumme.BuchwertAnfang"), QStringLiteral("AfaSumme.BuchwertEnde"),
-    QStringLiteral("Profitcenter")};
+    QStringLiteral("Profitcenter"), QStringLiteral("BewRes_Anfang"), QStringLiteral("BewRes_Zugang"), QStringLiteral("BewRes_Abgang"),
+    QStringLiteral("BewRes_Verbrauch"), QStringLiteral("BewRes_Ende"), QStringLiteral("AfaSumme.BewRes_Anfang"),
+    QStringLiteral("AfaSumme.BewRes_Zugang"), QStringLiteral("AfaSumme.BewRes_Abgang"), QStringLiteral("AfaSumme.BewRes_Verbrauch"),
+    QStringLiteral("AfaSumme.BewRes_Ende")};
 
 // The row's eight values in column order.
 std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
@@ -51,28 +54,39 @@ std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
     return {z.AnlagewertAnfang, z.Zugang, z.Abgang, z.AnlagewertEnde, z.AfaJahr, z.AfaKumuliert, z.BuchwertAnfang, z.BuchwertEnde};
 }
 
+// The row's valuation-reserve values in column order.
+std::array<Currency, 5> bewResVon(const TAfaListenZeile& z) { return {z.BewResAnfang, z.BewResZugang, z.BewResAbgang, z.BewResVerbrauch, z.BewResEnde}; }
+
+// The values of the row and, as the group sums count them, of the row with its additional
+// investments (whether or not they print in detail).
+template <size_t N>
+void mitSumme(QVariantList& w, const TAfaListenZeile& z, std::array<Currency, N> (*von)(const TAfaListenZeile&), bool summe)
+{
+    std::array<Currency, N> s = von(z);
+    if (summe)
+        for (const TAfaListenZeile& zi : z.Zusatzinvestitionen) {
+            const std::array<Currency, N> t = von(zi);
+            for (size_t k = 0; k < N; ++k)
+                s[k] += t[k];
+        }
+    for (const Currency& c : s)
+        w << c.ToDouble();
+}
+
 QVariantList anlagegutWerte(const TAfaListenZeile& z)
 {
     QVariantList w {z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy"))};
-    for (const Currency& c : werteVon(z))
-        w << c.ToDouble();
+    mitSumme(w, z, &werteVon, false);
     w << z.Kostenstelle;
     for (const QString& g : z.DruckGruppierung)
         w << g;
     for (const QString& g : z.DruckGruppierung_Bez)
         w << g;
     w << z.GruppierungTiefe << z.Zusatzinvestition;
-    // The asset with its additional investments, as the group sums count it whether the
-    // investments print in detail or not.
-    std::array<Currency, 8> summe = werteVon(z);
-    for (const TAfaListenZeile& zi : z.Zusatzinvestitionen) {
-        const std::array<Currency, 8> t = werteVon(zi);
-        for (size_t k = 0; k < summe.size(); ++k)
-            summe[k] += t[k];
-    }
-    for (const Currency& c : summe)
-        w << c.ToDouble();
+    mitSumme(w, z, &werteVon, true);
     w << z.Profitcenter;
+    mitSumme(w, z, &bewResVon, false);
+    mitSumme(w, z, &bewResVon, true);
     return w;
 }
 
