@@ -428,11 +428,6 @@ int TfmBuchhaltungAuswertung::AfaBewResModus() const
 void TfmBuchhaltungAuswertung::nbAfaDruckClick()
 {
     nbAfaDruck->setFocus();
-    // The preview of the coming years' depreciation needs the forecast of the asset register.
-    if (InternalMode == 85) {
-        UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
-        return;
-    }
     PruefeFormular();
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edAfaBuchungsjahr->currentData().toInt());
@@ -445,7 +440,8 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     glbManyAfaManager = &lauf;
     const auto zurueck = qScopeGuard([vorher] { glbManyAfaManager = vorher; });
     ListenDruck::TStapelDruckMgr mgr;
-    // Every depreciation list fills the asset list's pipeline; the valuation reserves have a layout of their own.
+    // Every depreciation list fills the asset list's pipeline; the valuation reserves and the
+    // preview have layouts of their own.
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
 

@@ -64,6 +64,7 @@ bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZe
     z.AfaKumuliert = w(abAbschr_Ende);
     z.BuchwertAnfang = w(abBuchwert_Anfang);
     z.BuchwertEnde = w(abBuchwert_Ende);
+    z.Jahresende = bj.LBis_Datum();
     z.BewResAnfang = w(abBewRes_Anfang);
     z.BewResZugang = w(abBewRes_Zugang);
     z.BewResAbgang = w(abBewRes_Abgang);
@@ -86,27 +87,40 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
     const int32_t kategorie = lauf.Kategorie() ? int32_t(lauf.Kategorie()->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
     TKoreCodes codes;
 
+    // A preview lists the run's year and every year after it, the projected ones included.
+    const bool vorschau = lauf.MitVorschau && !lauf.HJ1;
     const auto zeileVon = [&](TAfaManager& m, const QString& kostenstelle, const QString& profitcenter) {
-        TAfaListenZeile z;
-        if (!afaWerte(m, kategorie, bj, z))
-            return;
-        for (const auto& zi : m.Zusatzinvestitionsliste()) {
-            TAfaListenZeile w;
-            if (zi && afaWerte(*zi, kategorie, bj, w))
-                z.Zusatzinvestitionen.push_back(std::move(w));
+        std::vector<std::pair<TBuchungsjahr*, bool>> jahre {{&bj, false}};
+        if (vorschau) {
+            jahre.clear();
+            if (TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(kategorie))
+                for (const auto& j : k->AnlagegutBewListe())
+                    if (j->Buchungsjahr() && j->Buchungsjahr()->LBis_Datum() >= bj.LBis_Datum())
+                        jahre.emplace_back(j->Buchungsjahr(), !j->RealBj);
         }
-        for (const auto& k : m.KoreListe())
-            if (k && k->Live() && k->KoreBew())
-                z.Kore.push_back(codes.zeile(*k->KoreBew()));
-        z.Kostenstelle = kostenstelle;
-        z.Profitcenter = profitcenter;
-        m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
-        z.GruppierungTiefe = m.GruppierungTiefe();
-        for (int i = 0; i < 5; ++i) {
-            z.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
-            z.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
+        for (const auto& [jahr, projiziert] : jahre) {
+            TAfaListenZeile z;
+            if (!afaWerte(m, kategorie, *jahr, z))
+                continue;
+            z.Vorschaujahr = projiziert;
+            for (const auto& zi : m.Zusatzinvestitionsliste()) {
+                TAfaListenZeile w;
+                if (zi && afaWerte(*zi, kategorie, *jahr, w))
+                    z.Zusatzinvestitionen.push_back(std::move(w));
+            }
+            for (const auto& k : m.KoreListe())
+                if (k && k->Live() && k->KoreBew())
+                    z.Kore.push_back(codes.zeile(*k->KoreBew()));
+            z.Kostenstelle = kostenstelle;
+            z.Profitcenter = profitcenter;
+            m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
+            z.GruppierungTiefe = m.GruppierungTiefe();
+            for (int i = 0; i < 5; ++i) {
+                z.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
+                z.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
+            }
+            zeilen.push_back(std::move(z));
         }
-        zeilen.push_back(std::move(z));
     };
     // The run splits by default; a client that keeps no cost split of its depreciation lists its
     // assets whole (a named cost centre still gives each asset's share of it).

@@ -679,13 +679,41 @@ TEST_F(AnlagenSeiten, TheValuationReservesPrintTheReserveOfTheChosenKindOnTheirO
     EXPECT_FALSE(s.contains(QStringLiteral("AW Anfang"))) << "not the asset list's layout";
 }
 
-TEST_F(AnlagenSeiten, TheDepreciationPreviewSaysItIsNotAvailableYet)
+TEST_F(AnlagenSeiten, TheDepreciationPreviewListsEachAssetsYearsFromTheChosenOneOnTheProjectedOnesIncluded)
 {
+    register_();
     TfmBuchhaltungAuswertung* f = oeffnen("Abschreibungsvorschau...", 85);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Abschreibungsvorschau"));
-    ui.services.ExpectMessage(QStringLiteral("\"Abschreibungsvorschau\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's standard preview is proposed";
+    const auto gespeicherteJahre = [] {
+        TAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        return b.GetPB()->GetRecCount();
+    };
+    const auto vorher = gespeicherteJahre();
+    const QString s = drucken(f, QStringLiteral("vorschau.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Abschreibungsvorschau"))) << s.toStdString();
+    // The client keeps the years up to 2025; the later ones are projected. Value at the end,
+    // depreciation of the year, book value at the end.
+    const char* zeilen[] = {
+        "Presse +31.12.2024 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +6[.,]?000[.,]00",
+        "Presse +31.12.2025 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +4[.,]?000[.,]00",
+        "Presse +31.12.2026 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +2[.,]?000[.,]00",
+        "Presse +31.12.2027 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +0[.,]00",
+        // Written off, the press stays in the register.
+        "Presse +31.12.2028 +10[.,]?000[.,]00 +0[.,]00 +0[.,]00",
+        "Fräse +31.12.2026 +2[.,]?400[.,]00 +800[.,]00 +0[.,]00",
+        "Regal +31.12.2026 +1[.,]?000[.,]00 +250[.,]00 +0[.,]00",
+        // The coming depreciation of each account.
+        "Summe .*10[.,]?400[.,]00",
+        "Summe .*750[.,]00",
+    };
+    for (const char* z : zeilen)
+        EXPECT_TRUE(s.contains(QRegularExpression(QString::fromUtf8(z)))) << z << "\n" << s.toStdString();
+    for (const char* nicht : {"31.12.2023", "Bohrer"})
+        EXPECT_FALSE(s.contains(QRegularExpression(QString::fromUtf8(nicht)))) << nicht << "\n" << s.toStdString();
+    EXPECT_EQ(gespeicherteJahre(), vorher) << "no projected year is written";
 }
 
 TEST_F(AnlagenSeiten, ThePartialValuesOfTheServiceMenuPrintTheChosenYear)

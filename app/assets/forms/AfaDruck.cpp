@@ -46,7 +46,7 @@ const QStringList kAnlagegutFelder = {
     QStringLiteral("Profitcenter"), QStringLiteral("BewRes_Anfang"), QStringLiteral("BewRes_Zugang"), QStringLiteral("BewRes_Abgang"),
     QStringLiteral("BewRes_Verbrauch"), QStringLiteral("BewRes_Ende"), QStringLiteral("AfaSumme.BewRes_Anfang"),
     QStringLiteral("AfaSumme.BewRes_Zugang"), QStringLiteral("AfaSumme.BewRes_Abgang"), QStringLiteral("AfaSumme.BewRes_Verbrauch"),
-    QStringLiteral("AfaSumme.BewRes_Ende")};
+    QStringLiteral("AfaSumme.BewRes_Ende"), QStringLiteral("AnlagegutID"), QStringLiteral("Jahresende"), QStringLiteral("Vorschaujahr")};
 
 // The row's eight values in column order.
 std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
@@ -87,6 +87,7 @@ QVariantList anlagegutWerte(const TAfaListenZeile& z)
     w << z.Profitcenter;
     mitSumme(w, z, &bewResVon, false);
     mitSumme(w, z, &bewResVon, true);
+    w << z.AnlagegutID << z.Jahresende.ToDate().toString(QStringLiteral("dd.MM.yyyy")) << (z.Vorschaujahr ? 1 : 0);
     return w;
 }
 
