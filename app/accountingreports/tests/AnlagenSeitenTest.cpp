@@ -123,6 +123,16 @@ TEST_F(AnlagenSeiten, TheDepreciationListPrintsTheAssetsOfTheTypedAccountRangeWi
     EXPECT_FALSE(f->pnAfaBewRes->isVisibleTo(f));
     EXPECT_TRUE(f->rbAfaAlle->isChecked());
     EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's standard asset list is proposed";
+    // The asset to start with is on the page, but hidden with its caption.
+    EXPECT_FALSE(f->edAnlagegutVon->isVisibleTo(f));
+    int beschriftungen = 0;
+    for (QLabel* l : f->tsAfa->findChildren<QLabel*>())
+        if (l->buddy() == f->edAnlagegutVon) {
+            ++beschriftungen;
+            EXPECT_EQ(l->text(), QStringLiteral("&Anlagegut von:"));
+            EXPECT_FALSE(l->isVisibleTo(f));
+        }
+    EXPECT_EQ(beschriftungen, 1);
 
     // The from-account typed and left: the to-account, empty on entering, follows it.
     tippen(f, f->edAfaSachkonto, QStringLiteral("0500"));
