@@ -233,7 +233,10 @@ void BM_Gruppensummen(benchmark::State& state)
     for (auto _ : state) {
         TManyAfaManager lauf;
         lauf.SBuchungsjahr(&bj);
+        // As the print computes them: the run in progress, each asset loaded for its year only.
+        glbManyAfaManager = &lauf;
         benchmark::DoNotOptimize(AfaAnlagenliste(lauf).size());
+        glbManyAfaManager = nullptr;
     }
 }
 
@@ -260,6 +263,7 @@ TGruppenBloecke bloeckeDerGruppensummen()
     TManyAfaManager lauf;
     lauf.SBuchungsjahr(&bj);
     TGruppenBloecke b;
+    glbManyAfaManager = &lauf;
     const int vorher = verlieheneBloecke();
     bool erstes = true;
     AfaAnlagenBesuchen(lauf, 1, [&](std::unique_ptr<TAfaManager> m) {
@@ -273,6 +277,7 @@ TGruppenBloecke bloeckeDerGruppensummen()
         if (i == 0 || zeilen[i].DruckGruppierung[0] != zeilen[i - 1].DruckGruppierung[0])
             ++b.gruppen;
     b.danach = verlieheneBloecke() - vorher;
+    glbManyAfaManager = nullptr;
     return b;
 }
 
