@@ -180,16 +180,21 @@ void BM_VielePlainLesen(benchmark::State& state)
     }
 }
 
+// Recomputes the asset's years and writes them.
+void neuBerechnen(int32_t id)
+{
+    auto a = anlageLesen(id);
+    TAfaManager m;
+    m.SetAnlagegut(a.get());
+    m.HauptKategNeuBerechnen(nullptr);
+    m.WriteToDB(true);
+}
+
 void BM_VieleNeuBerechnen(benchmark::State& state)
 {
     for (auto _ : state)
-        for (int32_t id : g_viele) {
-            auto a = anlageLesen(id);
-            TAfaManager m;
-            m.SetAnlagegut(a.get());
-            m.HauptKategNeuBerechnen(nullptr);
-            m.WriteToDB(true);
-        }
+        for (int32_t id : g_viele)
+            neuBerechnen(id);
 }
 
 void BM_BuchungslaufZwoelfMonate(benchmark::State& state)
@@ -262,6 +267,8 @@ TGruppenBloecke bloeckeDerGruppensummen()
     bj.GetPB()->Curr();
     TManyAfaManager lauf;
     lauf.SBuchungsjahr(&bj);
+    // Split by cost centre inside each account: a group per account.
+    lauf.KstAufteilungNachSachkonto = true;
     TGruppenBloecke b;
     glbManyAfaManager = &lauf;
     const int vorher = verlieheneBloecke();
@@ -336,8 +343,9 @@ int main(int argc, char** argv)
     // One group (every asset on the asset account), then one more group per further account.
     {
         const TGruppenBloecke b1 = bloeckeDerGruppensummen();
+        // Each with its years, as the list of the run's year reads only stored ones.
         for (int i = 0; i < AfaLauf::kWeitereKonten; ++i)
-            g_lauf->anlage(100 + viele + i, true, i);
+            neuBerechnen(g_lauf->anlage(100 + viele + i, true, i));
         const TGruppenBloecke b2 = bloeckeDerGruppensummen();
         std::printf("position blocks lent by the group sums' walk (first asset, last asset, after): %zu group(s) %d %d %d, "
                     "%zu groups %d %d %d\n",
