@@ -11,7 +11,7 @@
 #include "bench/BenchGroessen.h"
 
 #include "app/assets/AfaBuchen.h"
-#include "app/assets/AfaGruppensummen.h"
+#include "app/assets/AfaListe.h"
 #include "app/assets/AfaManager.h"
 #include "app/kore/KoreBuchung.h"
 
@@ -180,16 +180,21 @@ void BM_VielePlainLesen(benchmark::State& state)
     }
 }
 
+// Recomputes the asset's years and writes them.
+void neuBerechnen(int32_t id)
+{
+    auto a = anlageLesen(id);
+    TAfaManager m;
+    m.SetAnlagegut(a.get());
+    m.HauptKategNeuBerechnen(nullptr);
+    m.WriteToDB(true);
+}
+
 void BM_VieleNeuBerechnen(benchmark::State& state)
 {
     for (auto _ : state)
-        for (int32_t id : g_viele) {
-            auto a = anlageLesen(id);
-            TAfaManager m;
-            m.SetAnlagegut(a.get());
-            m.HauptKategNeuBerechnen(nullptr);
-            m.WriteToDB(true);
-        }
+        for (int32_t id : g_viele)
+            neuBerechnen(id);
 }
 
 void BM_BuchungslaufZwoelfMonate(benchmark::State& state)
@@ -223,7 +228,8 @@ void BM_ZwoelfMalPlainLesen(benchmark::State& state)
     }
 }
 
-// The group sums of the lists (one summary per group) over every asset of the run's year.
+// The group sums of the printed list: its rows over every asset of the run's year, each with its
+// group keys and values, which the list adds per group.
 void BM_Gruppensummen(benchmark::State& state)
 {
     TBuchungsjahr bj;
@@ -232,7 +238,10 @@ void BM_Gruppensummen(benchmark::State& state)
     for (auto _ : state) {
         TManyAfaManager lauf;
         lauf.SBuchungsjahr(&bj);
-        benchmark::DoNotOptimize(BerechneGruppensummenliste(lauf, 1).size());
+        // As the print computes them: the run in progress, each asset loaded for its year only.
+        glbManyAfaManager = &lauf;
+        benchmark::DoNotOptimize(AfaAnlagenliste(lauf).size());
+        glbManyAfaManager = nullptr;
     }
 }
 
@@ -245,17 +254,38 @@ int verlieheneBloecke()
     return n;
 }
 
-// The groups of the sums over the run's year and the blocks kept lent while they are held.
-std::pair<size_t, int> bloeckeDerGruppensummen()
+// The groups of the list over the run's year, and the blocks lent while its walk holds the first
+// and the last asset (both with the list's group computation done) and after it.
+struct TGruppenBloecke {
+    size_t gruppen = 0;
+    int beimErsten = 0, beimLetzten = 0, danach = 0;
+};
+TGruppenBloecke bloeckeDerGruppensummen()
 {
     TBuchungsjahr bj;
     bj.SetKeyID(g_lauf->jahre.back());
     bj.GetPB()->Curr();
     TManyAfaManager lauf;
     lauf.SBuchungsjahr(&bj);
+    // Split by cost centre inside each account: a group per account.
+    lauf.KstAufteilungNachSachkonto = true;
+    TGruppenBloecke b;
+    glbManyAfaManager = &lauf;
     const int vorher = verlieheneBloecke();
-    const auto summen = BerechneGruppensummenliste(lauf, 1);
-    return {summen.size(), verlieheneBloecke() - vorher};
+    bool erstes = true;
+    AfaAnlagenBesuchen(lauf, 1, [&](std::unique_ptr<TAfaManager> m) {
+        m->AfaSumme();
+        m->BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
+        (erstes ? b.beimErsten : b.beimLetzten) = verlieheneBloecke() - vorher;
+        erstes = false;
+    });
+    const std::vector<TAfaListenZeile> zeilen = AfaAnlagenliste(lauf);
+    for (size_t i = 0; i < zeilen.size(); ++i)
+        if (i == 0 || zeilen[i].DruckGruppierung[0] != zeilen[i - 1].DruckGruppierung[0])
+            ++b.gruppen;
+    b.danach = verlieheneBloecke() - vorher;
+    glbManyAfaManager = nullptr;
+    return b;
 }
 
 } // namespace
@@ -312,12 +342,14 @@ int main(int argc, char** argv)
                         ("group sums over " + std::to_string(viele) + " assets / plain reads").c_str());
     // One group (every asset on the asset account), then one more group per further account.
     {
-        const auto [gruppen1, bloecke1] = bloeckeDerGruppensummen();
+        const TGruppenBloecke b1 = bloeckeDerGruppensummen();
+        // Each with its years, as the list of the run's year reads only stored ones.
         for (int i = 0; i < AfaLauf::kWeitereKonten; ++i)
-            g_lauf->anlage(100 + viele + i, true, i);
-        const auto [gruppen2, bloecke2] = bloeckeDerGruppensummen();
-        std::printf("position blocks held by the group sums: %zu group(s) %d, %zu groups %d\n", gruppen1, bloecke1,
-                    gruppen2, bloecke2);
+            neuBerechnen(g_lauf->anlage(100 + viele + i, true, i));
+        const TGruppenBloecke b2 = bloeckeDerGruppensummen();
+        std::printf("position blocks lent by the group sums' walk (first asset, last asset, after): %zu group(s) %d %d %d, "
+                    "%zu groups %d %d %d\n",
+                    b1.gruppen, b1.beimErsten, b1.beimLetzten, b1.danach, b2.gruppen, b2.beimErsten, b2.beimLetzten, b2.danach);
     }
     std::fflush(stdout);
     Kore::Entfernen();

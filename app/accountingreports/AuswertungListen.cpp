@@ -120,9 +120,6 @@ int16_t Formularliste(int16_t listenId)
     // The open-item lists of G/L accounts and vendors print on the customers' layout.
     if (listenId == 14 || listenId == 51)
         return 50;
-    // The valuation reserves and the depreciation preview print on the asset list's layout.
-    if (listenId == 84 || listenId == 85)
-        return 81;
     // The vendors' group turnover prints on the customers' layout.
     if (listenId == 107)
         return 106;

@@ -224,6 +224,8 @@ public:
     QComboBox* edAfaBuchungsjahr;
     QLineEdit *edAfaSachkonto, *edAfaSachkonto_Bis, *edAfaKategorie, *edAfaKostenstelle;
     QLabel *lbAfaSachkontoBez, *lbAfaSachkontoBisBez, *lbAfaKategorieBez;
+    // An asset of the from-account to start with; the page keeps it hidden.
+    QLineEdit* edAnlagegutVon;
     // The balance-sheet structure grouping the list, and that grouping without the accounts.
     QLineEdit* edAfaBilanz;
     QLabel* lbAfaBilanzBez;

@@ -12,6 +12,7 @@
 #include "app/assets/AfaTeilwert.h"
 #include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/FAFAKategorie.h"
+#include "app/assets/forms/FAnlagegutB2.h"
 #include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/balancecache/lists/Getraenkesteuer.h"
 #include "app/structureeditors/FGliederkopf.h"
@@ -105,6 +106,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
     edAfaSachkonto_Bis = a.feld<QLineEdit>("edAfaSachkonto_Bis");
     lbAfaSachkontoBisBez = a.feld<QLabel>("lbAfaSachkontoBisBez");
     a.zeile(QStringLiteral("&Sachkonto bis:"), edAfaSachkonto_Bis, lbAfaSachkontoBisBez);
+    edAnlagegutVon = a.feld<QLineEdit>("edAnlagegutVon");
+    for (QWidget* w : std::initializer_list<QWidget*> {a.zeile(QStringLiteral("&Anlagegut von:"), edAnlagegutVon), edAnlagegutVon})
+        w->setVisible(false);
     edAfaIndex = a.feld<QLineEdit>("edAfaIndex");
     edAfaIndex->setText(QStringLiteral("1"));
     lbAfaIndexName = a.feld<QLabel>("lbAfaIndexName");
@@ -225,6 +229,14 @@ QWidget* TfmBuchhaltungAuswertung::seiteAfa()
                 Q_EMIT ed->editingFinished();
             }
         });
+    // F4 chooses an asset from the asset list, its number as typed.
+    beiF4(edAnlagegutVon, [this] {
+        const std::unique_ptr<TRecord> rec = ausListe<TfmAnlagegutB2>(edAnlagegutVon, text(edAnlagegutVon));
+        if (auto* g = dynamic_cast<TAnlagegut*>(rec.get())) {
+            edAnlagegutVon->setText(QString::number(int32_t(g->fCode)));
+            Q_EMIT edAnlagegutVon->editingFinished();
+        }
+    });
     beiF4(edAfaKategorie, [this] {
         const std::unique_ptr<TRecord> rec = ausListe<TfmAFAKategorieB>(edAfaKategorie, text(edAfaKategorie));
         if (auto* k = dynamic_cast<TBaseAFAKategorie*>(rec.get())) {
@@ -428,11 +440,6 @@ int TfmBuchhaltungAuswertung::AfaBewResModus() const
 void TfmBuchhaltungAuswertung::nbAfaDruckClick()
 {
     nbAfaDruck->setFocus();
-    // The preview of the coming years' depreciation needs the forecast of the asset register.
-    if (InternalMode == 85) {
-        UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
-        return;
-    }
     PruefeFormular();
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edAfaBuchungsjahr->currentData().toInt());
@@ -445,8 +452,9 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     glbManyAfaManager = &lauf;
     const auto zurueck = qScopeGuard([vorher] { glbManyAfaManager = vorher; });
     ListenDruck::TStapelDruckMgr mgr;
-    // Every depreciation list fills the asset list's pipeline, whatever form the user chose.
-    if (!mgr.Vorbereiten(fFormular.get(), uint16_t(AfaDruck::kAnlagenliste), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+    // Every depreciation list fills the asset list's pipeline; the valuation reserves and the
+    // preview have layouts of their own.
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
 
     lauf.SBuchungsjahr(&bj);

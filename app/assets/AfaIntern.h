@@ -10,6 +10,7 @@
 #include "datamodel/records/LiesID.h"
 
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace afaintern {
@@ -22,6 +23,23 @@ TAnlageGruppe* anlageGruppe(TAnlagegut& a, int index);
 TAnlageGruppe* obersteAnlageGruppe(TAnlagegut& a, int index);
 // Sort keys 9 to 12 group inside the account (2), 5 to 8 outside it (1), the others not (0).
 int gruppierungsArt(int index);
+
+// The codes of master records of one kind by id, each read once while a list is built (a long
+// list names the same few cost centres on every row).
+template <class R>
+class TCodeJeID {
+public:
+    const QString& operator()(int32_t id)
+    {
+        auto [it, neu] = fCodes.try_emplace(id);
+        if (neu)
+            it->second = CodeZuID<R>(id);
+        return it->second;
+    }
+
+private:
+    std::map<int32_t, QString> fCodes;
+};
 
 inline void warnung(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 6, text); }
 inline void fehler(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 7, text); }

@@ -25,11 +25,19 @@
 
 namespace {
 
-TAfaKoreZeile koreZeile(const TAnlagegutKst& r)
-{
-    return {CodeZuID<TBaseKostenstelle>(r.fKostenstelle_ID), CodeZuID<TBaseKostenart>(r.fKostenart_ID),
-            CodeZuID<TBaseKostentraeger>(r.fKostentraeger_ID), CodeZuID<TBaseProfitcenter>(r.fProfitcenter_ID), Currency(r.fWert)};
-}
+// The codes a list's cost-split lines name.
+struct TKoreCodes {
+    afaintern::TCodeJeID<TBaseKostenstelle> Kostenstelle;
+    afaintern::TCodeJeID<TBaseKostenart> Kostenart;
+    afaintern::TCodeJeID<TBaseKostentraeger> Kostentraeger;
+    afaintern::TCodeJeID<TBaseProfitcenter> Profitcenter;
+
+    TAfaKoreZeile zeile(const TAnlagegutKst& r)
+    {
+        return {Kostenstelle(r.fKostenstelle_ID), Kostenart(r.fKostenart_ID), Kostentraeger(r.fKostentraeger_ID),
+                Profitcenter(r.fProfitcenter_ID), Currency(r.fWert)};
+    }
+};
 
 // The values of m's year bj in the category; false when m has no such year.
 bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZeile& z)
@@ -56,6 +64,12 @@ bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZe
     z.AfaKumuliert = w(abAbschr_Ende);
     z.BuchwertAnfang = w(abBuchwert_Anfang);
     z.BuchwertEnde = w(abBuchwert_Ende);
+    z.Jahresende = bj.LBis_Datum();
+    z.BewResAnfang = w(abBewRes_Anfang);
+    z.BewResZugang = w(abBewRes_Zugang);
+    z.BewResAbgang = w(abBewRes_Abgang);
+    z.BewResVerbrauch = w(abBewRes_Verbrauch);
+    z.BewResEnde = w(abBewRes_Ende);
     return true;
 }
 
@@ -71,27 +85,42 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
     bj.Init();
     bj.Assign(const_cast<TBaseBuchungsjahr*>(jahr));
     const int32_t kategorie = lauf.Kategorie() ? int32_t(lauf.Kategorie()->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
+    TKoreCodes codes;
 
-    const auto zeileVon = [&](TAfaManager& m, const QString& kostenstelle) {
-        TAfaListenZeile z;
-        if (!afaWerte(m, kategorie, bj, z))
-            return;
-        for (const auto& zi : m.Zusatzinvestitionsliste()) {
-            TAfaListenZeile w;
-            if (zi && afaWerte(*zi, kategorie, bj, w))
-                z.Zusatzinvestitionen.push_back(std::move(w));
+    // A preview lists the run's year and every year after it, the projected ones included.
+    const bool vorschau = lauf.MitVorschau && !lauf.HJ1;
+    const auto zeileVon = [&](TAfaManager& m, const QString& kostenstelle, const QString& profitcenter) {
+        std::vector<std::pair<TBuchungsjahr*, bool>> jahre {{&bj, false}};
+        if (vorschau) {
+            jahre.clear();
+            if (TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(kategorie))
+                for (const auto& j : k->AnlagegutBewListe())
+                    if (j->Buchungsjahr() && j->Buchungsjahr()->LBis_Datum() >= bj.LBis_Datum())
+                        jahre.emplace_back(j->Buchungsjahr(), !j->RealBj);
         }
-        for (const auto& k : m.KoreListe())
-            if (k && k->Live() && k->KoreBew())
-                z.Kore.push_back(koreZeile(*k->KoreBew()));
-        z.Kostenstelle = kostenstelle;
-        m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
-        z.GruppierungTiefe = m.GruppierungTiefe();
-        for (int i = 0; i < 5; ++i) {
-            z.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
-            z.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
+        for (const auto& [jahr, projiziert] : jahre) {
+            TAfaListenZeile z;
+            if (!afaWerte(m, kategorie, *jahr, z))
+                continue;
+            z.Vorschaujahr = projiziert;
+            for (const auto& zi : m.Zusatzinvestitionsliste()) {
+                TAfaListenZeile w;
+                if (zi && afaWerte(*zi, kategorie, *jahr, w))
+                    z.Zusatzinvestitionen.push_back(std::move(w));
+            }
+            for (const auto& k : m.KoreListe())
+                if (k && k->Live() && k->KoreBew())
+                    z.Kore.push_back(codes.zeile(*k->KoreBew()));
+            z.Kostenstelle = kostenstelle;
+            z.Profitcenter = profitcenter;
+            m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
+            z.GruppierungTiefe = m.GruppierungTiefe();
+            for (int i = 0; i < 5; ++i) {
+                z.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
+                z.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
+            }
+            zeilen.push_back(std::move(z));
         }
-        zeilen.push_back(std::move(z));
     };
     // The run splits by default; a client that keeps no cost split of its depreciation lists its
     // assets whole (a named cost centre still gives each asset's share of it).
@@ -99,7 +128,7 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
         AfaAnlagenBesuchen(lauf, lauf.KeyNo, [&](std::unique_ptr<TAfaManager> m) {
             if (lauf.KostenstellenAufteilung && lauf.Kostenstelle)
                 m->SetDruckKostenstelle(lauf.Kostenstelle->fID, 0, 0, true);
-            zeileVon(*m, QString());
+            zeileVon(*m, QString(), QString());
         });
         return zeilen;
     }
@@ -135,7 +164,7 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
             pc.GetPB()->Curr();
             lauf.Profitcenter = pc.GetPB()->status() == 0 ? &pc : nullptr;
         }
-        zeileVon(*m, lauf.Kostenstelle ? kst.LCode().trimmed() : QString());
+        zeileVon(*m, lauf.Kostenstelle ? kst.LCode().trimmed() : QString(), lauf.Profitcenter ? pc.LCode().trimmed() : QString());
     }
     return zeilen;
 }
@@ -317,15 +346,5 @@ std::unique_ptr<TAnlageGruppe> AfaRootGruppe(int keyNo)
 {
     if (afaintern::gruppierungsArt(keyNo) == 0)
         return nullptr;
-    const int hierarchie = (keyNo - 5) % 4 + 1;
-    auto g = std::make_unique<TAnlageGruppe>();
-    g->GetPB()->SetStatusFilter({4, 9});
-    g->SetKeyGruppenKategorie(0, hierarchie);
-    g->GetPB()->Curr();
-    if (g->GetPB()->status() != 0) {
-        // A root never stored stands for its hierarchy all the same.
-        g->Init();
-        g->fCode = hierarchie;
-    }
-    return g;
+    return TAnlageGruppe::LeseRoot((keyNo - 5) % 4 + 1);
 }

@@ -33,8 +33,15 @@ struct TAfaListenZeile {
     Currency AnlagewertAnfang, Zugang, Abgang, AnlagewertEnde;
     Currency AfaJahr, AfaKumuliert;
     Currency BuchwertAnfang, BuchwertEnde;
-    // The cost centre of a list split by cost centre, whose share the values are.
-    QString Kostenstelle;
+    // The end of the row's fiscal year; in a preview a row per year from the run's year on, each
+    // projected year (one the client has not opened) marked.
+    TDateTime Jahresende;
+    bool Vorschaujahr = false;
+    // The valuation reserve the run's mode selects (all reserves added without one): opening,
+    // additions, disposals and use of the year, end.
+    Currency BewResAnfang, BewResZugang, BewResAbgang, BewResVerbrauch, BewResEnde;
+    // The cost centre (and profit centre) of a list split by cost centre, whose share the values are.
+    QString Kostenstelle, Profitcenter;
     // The row's group levels in the list (keys holding the levels above, captions), as the
     // asset's manager computes them for the run's sort key and balance-sheet structure.
     std::array<QString, 5> DruckGruppierung, DruckGruppierung_Bez;
@@ -46,7 +53,8 @@ struct TAfaListenZeile {
 };
 
 // Additional investments are left out; an asset without a year record in the run's category
-// gives no row, and a run without a fiscal year none at all. A run split by cost centre gives a
+// gives no row, and a run without a fiscal year none at all. A preview gives a row per asset
+// and year from the run's year on. A run split by cost centre gives a
 // row per asset and cost centre of its split (only the run's cost centre when it names one),
 // each with that centre's share, in the order of the cost-split list.
 std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf);

@@ -40,14 +40,7 @@ int32_t AdresseZaehle(T* rel, Pred zaehlt)
 // Tells the account search that address names changed: stamps the general options.
 void AdresseNamenGeaendert()
 {
-    TMandantDivEinstRec* einst = MandantDivEinstellung;
-    if (!einst)
-        return;
-    einst->GetPB()->Curr();
-    if (einst->GetPB()->status() != 0)
-        return;
-    einst->SLetzteAenderung_SachkontoBez(TDateTime::Now());
-    einst->GetPB()->Update();
+    SachkontoBezAenderungStempeln();
 }
 } // namespace
 

@@ -532,19 +532,31 @@ bool TAFAKategorie::BeforeRemove()
 
 // ---------------------------------------------------------------- TAnlageGruppe
 
-std::unique_ptr<TAnlageGruppe> TAnlageGruppe::CreateRoot(int hierarchie)
+std::unique_ptr<TAnlageGruppe> TAnlageGruppe::LeseRoot(int hierarchie, bool* gespeichert)
 {
     auto g = std::make_unique<TAnlageGruppe>();
-    g->GetPB()->SetStatusFilter({4});
+    g->GetPB()->SetStatusFilter({4, 9});
     g->SetKeyGruppenKategorie(0, hierarchie);
     g->GetPB()->Curr();
-    if (g->GetPB()->status() != 0) {
+    const bool da = g->GetPB()->status() == 0;
+    if (!da) {
         g->Init();
         g->fCode = hierarchie;
         g->SBezeichnung(hierarchie == 1   ? QStringLiteral("Anlagengruppe")
                         : hierarchie == 2 ? QStringLiteral("Brandabschnitt")
                                           : QStringLiteral("Gruppe ") + QString::number(hierarchie));
         g->fVorgaenger_ID = 0;
+    }
+    if (gespeichert)
+        *gespeichert = da;
+    return g;
+}
+
+std::unique_ptr<TAnlageGruppe> TAnlageGruppe::CreateRoot(int hierarchie)
+{
+    bool gespeichert = false;
+    auto g = LeseRoot(hierarchie, &gespeichert);
+    if (!gespeichert) {
         g->GetPB()->SetStatusFilter({});
         g->GetPB()->Insert();
     }

@@ -190,6 +190,9 @@ class TAnlageGruppe : public TBaseAnlageGruppe {
 public:
     // The record standing on the root of hierarchy 1..4, which is created when missing.
     static std::unique_ptr<TAnlageGruppe> CreateRoot(int hierarchie);
+    // The same root read only: the stored one, else an unsaved record with the root's code and
+    // name (gespeichert tells which).
+    static std::unique_ptr<TAnlageGruppe> LeseRoot(int hierarchie, bool* gespeichert = nullptr);
 
     TAnlageGruppe* LVorgaenger();
     void SVorgaenger(TBaseAnlageGruppe* value);

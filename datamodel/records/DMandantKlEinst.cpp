@@ -524,6 +524,30 @@ void FreeMandantEinstellungen()
     MandantSkontoEinstellung = nullptr;
 }
 
+void SachkontoBezAenderungStempeln()
+{
+    TMandantDivEinstRec* e = MandantDivEinstellung;
+    if (!e)
+        return;
+    TMandantDivEinstRec ungespeichert;
+    ungespeichert.CopyDataFrom(e);
+    const TDateTime jetzt = TDateTime::Now();
+    BeginTransaction();
+    try {
+        e->SetKey();
+        e->GetPB()->Get(5);
+        e->SLetzteAenderung_SachkontoBez(jetzt);
+        e->GetPB()->Update();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        e->CopyDataFrom(&ungespeichert);
+        throw;
+    }
+    e->CopyDataFrom(&ungespeichert);
+    e->SLetzteAenderung_SachkontoBez(jetzt);
+}
+
 QK_DEFINE_CLASS(TMandantSkontoEinstRec, "DMandantKl")
 QK_DEFINE_CLASS(TMandantDivEinstRec, "DMandantKl")
 QK_DEFINE_CLASS(TMandantDivEinst2Rec, "DMandantKl")

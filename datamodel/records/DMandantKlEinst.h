@@ -467,3 +467,7 @@ extern TMandantDivEinst2Rec* MandantDivEinstellung2;
 extern TmandantSystemeinstellungProxy* mandantSystemeinstellung;
 void CreateMandantEinstellungen();
 void FreeMandantEinstellungen();
+// Stamps the open client's settings row with the time a G/L account or address name changed. The
+// row is re-read for the stamp, so it lands on the stored version; whatever the view holds unsaved
+// stays in it (with the new stamp) instead of being dropped by the re-read.
+void SachkontoBezAenderungStempeln();

@@ -53,24 +53,6 @@ TMandantInland& SachkontoInland()
 
 TWaehrung* SachkontoWaehrung(const TWaehrungDaten* w) { return w ? WehForBetragRec(w->ID) : nullptr; }
 
-// The settings note when a G/L account description last changed (lists of accounts reload then).
-void SachkontoBezGeaendert()
-{
-    if (!MandantDivEinstellung)
-        return;
-    BeginTransaction();
-    try {
-        MandantDivEinstellung->SetKey();
-        MandantDivEinstellung->GetPB()->Get(5);
-        MandantDivEinstellung->SLetzteAenderung_SachkontoBez(TDateTime::Now());
-        MandantDivEinstellung->GetPB()->Update();
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-}
-
 } // namespace
 
 TSachkonto::~TSachkonto() = default;
@@ -212,7 +194,7 @@ void TSachkonto::AfterInsert(int16_t status)
     k.fFibu_aktuell = IstFIBU;
     k.fVozi_aktuell = IstVOZI;
     k.GetPB()->Insert();
-    SachkontoBezGeaendert();
+    SachkontoBezAenderungStempeln();
 }
 
 void TSachkonto::AfterUpdate(int16_t status)
@@ -233,7 +215,7 @@ void TSachkonto::AfterUpdate(int16_t status)
     if (recalcEB && SachkontoSaldoJahrMakeAutomatic)
         DoRecalcEB();
     if (txtChanged)
-        SachkontoBezGeaendert();
+        SachkontoBezAenderungStempeln();
 }
 
 void TSachkonto::DoRecalcEB()

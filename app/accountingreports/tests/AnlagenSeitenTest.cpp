@@ -123,6 +123,16 @@ TEST_F(AnlagenSeiten, TheDepreciationListPrintsTheAssetsOfTheTypedAccountRangeWi
     EXPECT_FALSE(f->pnAfaBewRes->isVisibleTo(f));
     EXPECT_TRUE(f->rbAfaAlle->isChecked());
     EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's standard asset list is proposed";
+    // The asset to start with is on the page, but hidden with its caption.
+    EXPECT_FALSE(f->edAnlagegutVon->isVisibleTo(f));
+    int beschriftungen = 0;
+    for (QLabel* l : f->tsAfa->findChildren<QLabel*>())
+        if (l->buddy() == f->edAnlagegutVon) {
+            ++beschriftungen;
+            EXPECT_EQ(l->text(), QStringLiteral("&Anlagegut von:"));
+            EXPECT_FALSE(l->isVisibleTo(f));
+        }
+    EXPECT_EQ(beschriftungen, 1);
 
     // The from-account typed and left: the to-account, empty on entering, follows it.
     tippen(f, f->edAfaSachkonto, QStringLiteral("0500"));
@@ -650,13 +660,70 @@ TEST_F(AnlagenSeiten, TheValuationReservesChooseTheirListByTheRadiosAndBoxes)
     EXPECT_FALSE(f->cbBewResNurSubv->isEnabled());
 }
 
-TEST_F(AnlagenSeiten, TheDepreciationPreviewSaysItIsNotAvailableYet)
+TEST_F(AnlagenSeiten, TheValuationReservesPrintTheReserveOfTheChosenKindOnTheirOwnLayout)
 {
+    register_();
+    {
+        // Hidden reserves of 300 and 200 taken over by the press (10,000 over five years from
+        // 15 March 2023): released with it, 100 a year.
+        TAfaManager m;
+        m.SetAnlagegut(anlage("Presse").get());
+        m.HauptKategorie()->NeueStilleRuecklage(C("300"));
+        m.HauptKategorie()->NeueStilleRuecklage(C("200"));
+        m.HauptKategNeuBerechnen(nullptr);
+        m.WriteToDB(true);
+    }
+    TfmBuchhaltungAuswertung* f = oeffnen("Bewertungsreserven...", 84);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's standard list of the reserves is proposed";
+    const QString s = drucken(f, QStringLiteral("reserven.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("AfA Bewertungsreserven"))) << s.toStdString();
+    for (const char* kopf : {"Res. Anfang", "Verbrauch", "Res. Ende"})
+        EXPECT_TRUE(s.contains(QString::fromLatin1(kopf))) << kopf << "\n" << s.toStdString();
+    // 2024: 400 at the start, 100 used, 300 at the end; only the press holds a hidden reserve.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Presse +15.03.2023 +400[.,]00 +0[.,]00 +0[.,]00 +100[.,]00 +300[.,]00"))))
+        << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe .*400[.,]00 +0[.,]00 +0[.,]00 +100[.,]00 +300[.,]00")))) << s.toStdString();
+    for (const char* ohne : {"Regal", "Fräse"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(ohne))) << ohne << "\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("AW Anfang"))) << "not the asset list's layout";
+}
+
+TEST_F(AnlagenSeiten, TheDepreciationPreviewListsEachAssetsYearsFromTheChosenOneOnTheProjectedOnesIncluded)
+{
+    register_();
     TfmBuchhaltungAuswertung* f = oeffnen("Abschreibungsvorschau...", 85);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Abschreibungsvorschau"));
-    ui.services.ExpectMessage(QStringLiteral("\"Abschreibungsvorschau\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's standard preview is proposed";
+    const auto gespeicherteJahre = [] {
+        TAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        return b.GetPB()->GetRecCount();
+    };
+    const auto vorher = gespeicherteJahre();
+    const QString s = drucken(f, QStringLiteral("vorschau.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Abschreibungsvorschau"))) << s.toStdString();
+    // The client keeps the years up to 2025; the later ones are projected. Value at the end,
+    // depreciation of the year, book value at the end.
+    const char* zeilen[] = {
+        "Presse +31.12.2024 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +6[.,]?000[.,]00",
+        "Presse +31.12.2025 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +4[.,]?000[.,]00",
+        "Presse +31.12.2026 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +2[.,]?000[.,]00",
+        "Presse +31.12.2027 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +0[.,]00",
+        // Written off, the press stays in the register.
+        "Presse +31.12.2028 +10[.,]?000[.,]00 +0[.,]00 +0[.,]00",
+        "Fräse +31.12.2026 +2[.,]?400[.,]00 +800[.,]00 +0[.,]00",
+        "Regal +31.12.2026 +1[.,]?000[.,]00 +250[.,]00 +0[.,]00",
+        // The coming depreciation of each account.
+        "Summe .*10[.,]?400[.,]00",
+        "Summe .*750[.,]00",
+    };
+    for (const char* z : zeilen)
+        EXPECT_TRUE(s.contains(QRegularExpression(QString::fromUtf8(z)))) << z << "\n" << s.toStdString();
+    for (const char* nicht : {"31.12.2023", "Bohrer"})
+        EXPECT_FALSE(s.contains(QRegularExpression(QString::fromUtf8(nicht)))) << nicht << "\n" << s.toStdString();
+    EXPECT_EQ(gespeicherteJahre(), vorher) << "no projected year is written";
 }
 
 TEST_F(AnlagenSeiten, ThePartialValuesOfTheServiceMenuPrintTheChosenYear)

@@ -42,7 +42,11 @@ const QStringList kAnlagegutFelder = {
     QStringLiteral("DruckGruppierung_Bez_4"), QStringLiteral("DruckGruppierung_Bez_5"), QStringLiteral("GruppierungTiefe"),
     QStringLiteral("Zusatzinvestition"), QStringLiteral("AfaSumme.AnlagewertAnfang"), QStringLiteral("AfaSumme.Zugang"),
     QStringLiteral("AfaSumme.Abgang"), QStringLiteral("AfaSumme.AnlagewertEnde"), QStringLiteral("AfaSumme.AfaJahr"),
-    QStringLiteral("AfaSumme.AfaKumuliert"), QStringLiteral("AfaSumme.BuchwertAnfang"), QStringLiteral("AfaSumme.BuchwertEnde")};
+    QStringLiteral("AfaSumme.AfaKumuliert"), QStringLiteral("AfaSumme.BuchwertAnfang"), QStringLiteral("AfaSumme.BuchwertEnde"),
+    QStringLiteral("Profitcenter"), QStringLiteral("BewRes_Anfang"), QStringLiteral("BewRes_Zugang"), QStringLiteral("BewRes_Abgang"),
+    QStringLiteral("BewRes_Verbrauch"), QStringLiteral("BewRes_Ende"), QStringLiteral("AfaSumme.BewRes_Anfang"),
+    QStringLiteral("AfaSumme.BewRes_Zugang"), QStringLiteral("AfaSumme.BewRes_Abgang"), QStringLiteral("AfaSumme.BewRes_Verbrauch"),
+    QStringLiteral("AfaSumme.BewRes_Ende"), QStringLiteral("AnlagegutID"), QStringLiteral("Jahresende"), QStringLiteral("Vorschaujahr")};
 
 // The row's eight values in column order.
 std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
@@ -50,27 +54,40 @@ std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
     return {z.AnlagewertAnfang, z.Zugang, z.Abgang, z.AnlagewertEnde, z.AfaJahr, z.AfaKumuliert, z.BuchwertAnfang, z.BuchwertEnde};
 }
 
+// The row's valuation-reserve values in column order.
+std::array<Currency, 5> bewResVon(const TAfaListenZeile& z) { return {z.BewResAnfang, z.BewResZugang, z.BewResAbgang, z.BewResVerbrauch, z.BewResEnde}; }
+
+// The values of the row and, as the group sums count them, of the row with its additional
+// investments (whether or not they print in detail).
+template <size_t N>
+void mitSumme(QVariantList& w, const TAfaListenZeile& z, std::array<Currency, N> (*von)(const TAfaListenZeile&), bool summe)
+{
+    std::array<Currency, N> s = von(z);
+    if (summe)
+        for (const TAfaListenZeile& zi : z.Zusatzinvestitionen) {
+            const std::array<Currency, N> t = von(zi);
+            for (size_t k = 0; k < N; ++k)
+                s[k] += t[k];
+        }
+    for (const Currency& c : s)
+        w << c.ToDouble();
+}
+
 QVariantList anlagegutWerte(const TAfaListenZeile& z)
 {
     QVariantList w {z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy"))};
-    for (const Currency& c : werteVon(z))
-        w << c.ToDouble();
+    mitSumme(w, z, &werteVon, false);
     w << z.Kostenstelle;
     for (const QString& g : z.DruckGruppierung)
         w << g;
     for (const QString& g : z.DruckGruppierung_Bez)
         w << g;
     w << z.GruppierungTiefe << z.Zusatzinvestition;
-    // The asset with its additional investments, as the group sums count it whether the
-    // investments print in detail or not.
-    std::array<Currency, 8> summe = werteVon(z);
-    for (const TAfaListenZeile& zi : z.Zusatzinvestitionen) {
-        const std::array<Currency, 8> t = werteVon(zi);
-        for (size_t k = 0; k < summe.size(); ++k)
-            summe[k] += t[k];
-    }
-    for (const Currency& c : summe)
-        w << c.ToDouble();
+    mitSumme(w, z, &werteVon, true);
+    w << z.Profitcenter;
+    mitSumme(w, z, &bewResVon, false);
+    mitSumme(w, z, &bewResVon, true);
+    w << z.AnlagegutID << z.Jahresende.ToDate().toString(QStringLiteral("dd.MM.yyyy")) << (z.Vorschaujahr ? 1 : 0);
     return w;
 }
 
@@ -128,6 +145,7 @@ std::pair<QStringList, QVariantList> laufWerte(const TManyAfaManager* l)
     feld("Sachkonto.Ktonr", l && l->Sachkonto ? l->Sachkonto->LKtonr().trimmed() : QString());
     feld("Sachkonto_Bis.Ktonr", l && l->Sachkonto_Bis ? l->Sachkonto_Bis->LKtonr().trimmed() : QString());
     feld("Kostenstelle.Code", l && l->Kostenstelle ? l->Kostenstelle->LCode().trimmed() : QString());
+    feld("Profitcenter.Code", l && l->Profitcenter ? l->Profitcenter->LCode().trimmed() : QString());
     const TAnlageGruppe* root = l ? l->RootGruppe() : nullptr;
     feld("RootGruppe.Code", root ? int32_t(root->fCode) : 0);
     feld("RootGruppe.Bezeichnung", root ? root->LBezeichnung().trimmed() : QString());
@@ -196,7 +214,22 @@ bool anlagenFuellen(TPipelineMgr* m)
     });
     if (auto* s = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
         auto [felder, werte] = laufWerte(glbManyAfaManager);
-        s->SetList(felder, {werte});
+        // In a list split by cost centre the run's cost centre and profit centre are those of the
+        // row being printed.
+        s->Bind(felder, [] { return 1; }, [felder, werte, p, zeilen](int, const QString& f) -> QVariant {
+            const int i = p->Bookmark();
+            if (i >= 0 && i < int(zeilen->size()) && !(*zeilen)[size_t(i)].Kostenstelle.isEmpty()) {
+                const TAfaListenZeile& z = (*zeilen)[size_t(i)];
+                if (f.compare(QStringLiteral("Kostenstelle.Code"), Qt::CaseInsensitive) == 0)
+                    return z.Kostenstelle;
+                if (f.compare(QStringLiteral("Profitcenter.Code"), Qt::CaseInsensitive) == 0)
+                    return z.Profitcenter;
+            }
+            for (int j = 0; j < felder.size(); ++j)
+                if (felder[j].compare(f, Qt::CaseInsensitive) == 0)
+                    return werte.value(j);
+            return {};
+        });
     }
     detailBinden<TAfaKoreZeile>(m, QStringLiteral("AfaKoreMgr"), kKoreFelder, p, zeilen, &TAfaListenZeile::Kore, &koreWerte);
     detailBinden<TAfaListenZeile>(m, QStringLiteral("AfaZusatzInvestMgr"), kAnlagegutFelder, p, zeilen,

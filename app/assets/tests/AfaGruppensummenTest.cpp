@@ -1,5 +1,5 @@
-// The group sums of an asset list (one summary entry per group and kind of transfer, with the
-// sums of the group's assets in the run's fiscal year) and its cost-split list.
+// The group sums of an asset list (the rows of a group of the list's grouping carry its keys and
+// values, which the printed list adds per group), its balance-sheet order and its cost-split list.
 
 #include "app/assets/tests/AfaFixture.h"
 
@@ -25,14 +25,25 @@ protected:
         zweitesKonto = sachkonto("0500");
         lauf.SBuchungsjahr(AktBuchungsJahr);
     }
-    // The entry's sums in the run's year.
-    TAnlagegutBeweg* jahr2024(const TManagedAnlagegut2& e) const
+    // One group of the list as the print closes it: the rows that follow each other with the same
+    // first grouping key, their keys and captions, and the sums of their values.
+    struct TGruppe {
+        QString konto, schluessel1, bez1;
+        Currency awEnde, zugang, afa, bwEnde;
+    };
+    std::vector<TGruppe> gruppen()
     {
-        TAfaSummenMgr* s = e.GetAfaManager()->AfaSumme();
-        if (!s || !s->AnlagegutKategCount())
-            return nullptr;
-        TAfaAnlagegutBewMgr* j = s->AnlagegutKateg(0)->GetAnlagegutBewegungBj(lauf.Buchungsjahr());
-        return j ? j->AnlagegutBewegung() : nullptr;
+        std::vector<TGruppe> g;
+        for (const TAfaListenZeile& z : AfaAnlagenliste(lauf)) {
+            if (g.empty() || g.back().schluessel1 != z.DruckGruppierung[0])
+                g.push_back({z.Sachkonto, z.DruckGruppierung[0], z.DruckGruppierung_Bez[0], {}, {}, {}, {}});
+            TGruppe& e = g.back();
+            e.awEnde += z.AnlagewertEnde;
+            e.zugang += z.Zugang;
+            e.afa += z.AfaJahr;
+            e.bwEnde += z.BuchwertEnde;
+        }
+        return g;
     }
     int32_t zweitesKonto = 0;
     TManyAfaManager lauf;
@@ -40,31 +51,12 @@ protected:
 
 } // namespace
 
-TEST_F(AfaGruppensummen, TheSumsReadInsideOneSnapshotThatEndsWithThem)
-{
-    beispielRegister(zweitesKonto);
-    // The wait window is told of the walk while it runs.
-    struct TSnapshotProbe : TWarteProtokoll {
-        void Init(int32_t von, int32_t max, const QString& text) override
-        {
-            TWarteProtokoll::Init(von, max, text);
-            offen = SnapshotActive();
-        }
-        bool offen = false;
-    } warten;
-    ASSERT_FALSE(SnapshotActive());
-    const auto liste = BerechneGruppensummenliste(lauf, 1);
-    EXPECT_EQ(liste.size(), 2u);
-    EXPECT_TRUE(warten.offen) << "the assets are read inside the snapshot";
-    EXPECT_FALSE(SnapshotActive()) << "the snapshot ends with the sums";
-}
-
 TEST_F(AfaGruppensummen, EachAccountOfTheListSumsItsAssets)
 {
     beispielRegister(zweitesKonto);
     TWarteProtokoll warten;
-    const auto liste = BerechneGruppensummenliste(lauf, 1);
-    EXPECT_EQ(warten.texte, QStringList {QStringLiteral("Berechne Summen.../4")}) << "over the register's four assets";
+    const auto liste = gruppen();
+    EXPECT_EQ(warten.texte, QStringList {QStringLiteral("Berechne Daten.../4")}) << "over the register's four assets";
     ASSERT_EQ(liste.size(), 2u) << "the asset of 2025 has no year in 2024";
     const struct {
         const char* konto;
@@ -76,69 +68,13 @@ TEST_F(AfaGruppensummen, EachAccountOfTheListSumsItsAssets)
     };
     for (size_t i = 0; i < liste.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(liste[i]->Anlagegut()->LSachkonto_Ktonr().trimmed(), QString::fromLatin1(soll[i].konto));
-        EXPECT_EQ(liste[i]->GetAfaManager()->DruckGruppierung(1), QStringLiteral("S") + QString::fromLatin1(soll[i].konto));
-        TAnlagegutBeweg* b = jahr2024(*liste[i]);
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->Betrag(abAnlagewert_Ende)->LBetragInland(), C(soll[i].awEnde));
-        EXPECT_EQ(b->Betrag(abAnlagewert_Zugang)->LBetragInland(), C(soll[i].zugang));
-        EXPECT_EQ(b->Betrag(abAbschr_Aktuell)->LBetragInland(), C(soll[i].afa));
-        EXPECT_EQ(b->Betrag(abBuchwert_Ende)->LBetragInland(), C(soll[i].bwEnde));
+        EXPECT_EQ(liste[i].konto, QString::fromLatin1(soll[i].konto));
+        EXPECT_EQ(liste[i].schluessel1, QStringLiteral("S") + QString::fromLatin1(soll[i].konto));
+        EXPECT_EQ(liste[i].awEnde, C(soll[i].awEnde));
+        EXPECT_EQ(liste[i].zugang, C(soll[i].zugang));
+        EXPECT_EQ(liste[i].afa, C(soll[i].afa));
+        EXPECT_EQ(liste[i].bwEnde, C(soll[i].bwEnde));
     }
-}
-
-TEST_F(AfaGruppensummen, AGroupSumsOrdinaryAssetsAndThoseTransferredInAndOutApart)
-{
-    const auto konto = [](int32_t id) {
-        auto s = std::make_unique<TSachkonto>();
-        s->SetKeyID(id);
-        s->GetPB()->Curr();
-        return s;
-    };
-    const auto k0400 = konto(anlagenKonto), k0410 = konto(sachkonto("0410")), k0500 = konto(zweitesKonto);
-    TBuchungsjahr bj;
-    bj.SetKeyID(j2024);
-    bj.GetPB()->Curr();
-    const auto anlage = [&](const char* name, const char* wert, const TSachkonto& von, const TSachkonto* nach) {
-        auto m = neu({wert, datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
-        m->Anlagegut()->SBezeichnung1(QString::fromLatin1(name));
-        m->Anlagegut()->SSachkonto(const_cast<TSachkonto*>(&von));
-        if (nach)
-            ASSERT_TRUE(m->Umbuchen(&bj, nach));
-        m->WriteToDB(true);
-    };
-    anlage("Kran", "5000", *k0400, k0410.get());
-    anlage("Presse", "10000", *k0400, nullptr);
-    anlage("Regal", "1000", *k0500, k0400.get());
-    anlage("Tor", "2000", *k0400, nullptr);
-    // Every record of a chain is listed, whether or not it holds the run's year.
-    lauf.BMDModus = true;
-    const auto liste = BerechneGruppensummenliste(lauf, 1);
-    const struct {
-        const char* konto;
-        const char* erstes;
-        bool vorgaenger, nachfolger;
-    } soll[] = {
-        {"0400", "Presse", false, false},
-        {"0400", "Regal", true, false},
-        {"0400", "Kran", false, true},
-        {"0410", "Kran", true, false},
-        {"0500", "Regal", false, true},
-    };
-    ASSERT_EQ(liste.size(), std::size(soll));
-    for (size_t i = 0; i < liste.size(); ++i) {
-        SCOPED_TRACE(i);
-        TAfaManager& m = *liste[i]->GetAfaManager();
-        EXPECT_EQ(liste[i]->Anlagegut()->LSachkonto_Ktonr().trimmed(), QString::fromLatin1(soll[i].konto));
-        EXPECT_EQ(liste[i]->Anlagegut()->LBezeichnung1().trimmed(), QString::fromLatin1(soll[i].erstes));
-        EXPECT_EQ(m.Vorgaenger() != nullptr, soll[i].vorgaenger);
-        EXPECT_EQ(m.Nachfolger() != nullptr, soll[i].nachfolger);
-    }
-    // The ordinary entry of 0400 holds both assets that stayed there.
-    TAnlagegutBeweg* b = jahr2024(*liste[0]);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->Betrag(abAnlagewert_Ende)->LBetragInland(), C("12000"));
-    EXPECT_EQ(b->Betrag(abAbschr_Aktuell)->LBetragInland(), C("2400"));
 }
 
 TEST_F(AfaGruppensummen, TheCostSplitListHoldsOneRowPerAssetAndCostCentreInTheChosenOrder)
@@ -279,28 +215,29 @@ TEST_F(AfaBilanzListe, TheBalanceSheetListFollowsTheStructureAndRegroupsByTopGro
 TEST_F(AfaBilanzListe, GroupSumsFollowTheStructure)
 {
     TWarteProtokoll warten;
-    const auto liste = BerechneGruppensummenliste(lauf, 1);
-    EXPECT_EQ(warten.texte, QStringList {QStringLiteral("Berechne Summen.../3")}) << "over the structure's three assets of the year";
-    ASSERT_EQ(liste.size(), 2u);
+    const std::vector<TAfaListenZeile> zeilen = AfaAnlagenliste(lauf);
+    EXPECT_EQ(warten.texte, QStringList {QStringLiteral("Berechne Daten.../3")}) << "over the structure's three assets of the year";
+    // Each row carries the levels of its account's place in the structure.
     const struct {
-        const char *konto, *gruppe3, *bez2, *awEnde;
+        const char *name, *gruppe3, *bez2;
     } soll[] = {
-        {"0500", "11S0500", "Ausstattung", "1000"},
-        {"0400", "12S0400", "Maschinen", "12400"},
+        {"Regal", "11S0500", "Ausstattung"},
+        {"Presse", "12S0400", "Maschinen"},
+        {"Fräse", "12S0400", "Maschinen"},
     };
-    for (size_t i = 0; i < liste.size(); ++i) {
+    ASSERT_EQ(zeilen.size(), std::size(soll));
+    for (size_t i = 0; i < zeilen.size(); ++i) {
         SCOPED_TRACE(i);
-        const TAfaManager& m = *liste[i]->GetAfaManager();
-        EXPECT_EQ(liste[i]->Anlagegut()->LSachkonto_Ktonr().trimmed(), QString::fromLatin1(soll[i].konto));
-        EXPECT_EQ(m.DruckGruppierung_3(), QString::fromLatin1(soll[i].gruppe3));
-        EXPECT_EQ(m.DruckGruppierung_Bez_1(), QStringLiteral("Sachanlagen"));
-        EXPECT_EQ(m.DruckGruppierung_Bez_2(), QString::fromLatin1(soll[i].bez2));
-        EXPECT_EQ(m.GruppierungTiefe(), 3);
-        TAnlagegutBeweg* b = jahr2024(*liste[i]);
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->Betrag(abAnlagewert_Ende)->LBetragInland(), C(soll[i].awEnde));
+        EXPECT_EQ(zeilen[i].Bezeichnung, QString::fromUtf8(soll[i].name));
+        EXPECT_EQ(zeilen[i].DruckGruppierung[2], QString::fromLatin1(soll[i].gruppe3));
+        EXPECT_EQ(zeilen[i].DruckGruppierung_Bez[0], QStringLiteral("Sachanlagen"));
+        EXPECT_EQ(zeilen[i].DruckGruppierung_Bez[1], QString::fromLatin1(soll[i].bez2));
+        EXPECT_EQ(zeilen[i].GruppierungTiefe, 3);
     }
-    // Without the account level both accounts' assets would still be apart: their nodes differ.
-    lauf.KeineSachkontoGruppensummen = true;
-    EXPECT_EQ(BerechneGruppensummenliste(lauf, 1).size(), 2u);
+    // The printed list closes its first level: both accounts lie under the tangible assets.
+    const auto liste = gruppen();
+    ASSERT_EQ(liste.size(), 1u);
+    EXPECT_EQ(liste[0].bez1, QStringLiteral("Sachanlagen"));
+    EXPECT_EQ(liste[0].awEnde, C("13400"));
+    EXPECT_EQ(liste[0].afa, C("3050"));
 }

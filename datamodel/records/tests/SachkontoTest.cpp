@@ -17,6 +17,7 @@
 #include "MandantFixture.h"
 #include "SchillingMandant.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -339,6 +340,43 @@ TEST_F(SachkontoWaehrung, ChangedDescriptionsAreNotedInTheSettingsAndUpdatesAreC
     sk->SBezeichnung(QStringLiteral("Neue Bezeichnung"));
     sk->GetPB()->Update();
     EXPECT_GT(notiz(), alt.Value() + 1000);
+}
+
+TEST_F(SachkontoWaehrung, WritingAnAccountKeepsASettingChangedButNotSaved)
+{
+    CreateMandantEinstellungen();
+    // Each write that stamps the settings: a new account, then a changed description.
+    const std::vector<std::pair<const char*, std::function<void()>>> schreiben = {
+        {"a new account", [] { neu(QStringLiteral("3200")); }},
+        {"a changed description", [] {
+             auto sk = neu(QStringLiteral("3300"));
+             sk->SBezeichnung(QStringLiteral("Anders benannt"));
+             sk->GetPB()->Update();
+             ASSERT_EQ(sk->GetPB()->status(), 0);
+         }},
+    };
+    for (const auto& [fall, schreibe] : schreiben) {
+        SCOPED_TRACE(fall);
+        const TDateTime alt = TDateTime::EncodeDate(2000, 1, 1);
+        MandantDivEinstellung->SAFA_Kostenstelle(false);
+        MandantDivEinstellung->SLetzteAenderung_SachkontoBez(alt);
+        MandantDivEinstellung->GetPB()->Update();
+        ASSERT_EQ(MandantDivEinstellung->GetPB()->status(), 0);
+        // Changed in the open client's settings, not saved yet.
+        MandantDivEinstellung->SAFA_Kostenstelle(true);
+        schreibe();
+        EXPECT_TRUE(MandantDivEinstellung->LAFA_Kostenstelle()) << "the unsaved setting stays";
+        EXPECT_GT(MandantDivEinstellung->LLetzteAenderung_SachkontoBez().Value(), alt.Value() + 1000);
+        auto gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        EXPECT_FALSE(gespeichert->LAFA_Kostenstelle()) << "the stamp saves nothing else";
+        EXPECT_GT(gespeichert->LLetzteAenderung_SachkontoBez().Value(), alt.Value() + 1000);
+        // Saving the settings afterwards is not refused as a stale write, and keeps the stamp.
+        MandantDivEinstellung->GetPB()->Update();
+        ASSERT_EQ(MandantDivEinstellung->GetPB()->status(), 0);
+        gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        EXPECT_TRUE(gespeichert->LAFA_Kostenstelle());
+        EXPECT_GT(gespeichert->LLetzteAenderung_SachkontoBez().Value(), alt.Value() + 1000);
+    }
 }
 
 TEST_F(SachkontoWaehrung, OpeningBalanceRolesOfTheCurrentYear)

@@ -322,6 +322,9 @@ TEST_F(AfaAnlagenliste_, TheSortKeyNamesTheRootOfTheAssetGroupHierarchyItGroupsB
         EXPECT_EQ(int(g->fCode), f.hierarchie);
         EXPECT_EQ(g->fVorgaenger_ID, 0);
         EXPECT_EQ(g->fID != 0, f.hierarchie == 2) << "the stored root, else a new one";
+        // A root not stored yet carries the name the group editor would store it with.
+        static const char* const namen[] = {"", "Anlagengruppe", "Brandabschnitt", "Gruppe 3", "Gruppe 4"};
+        EXPECT_EQ(g->LBezeichnung().trimmed(), QString::fromLatin1(namen[f.hierarchie]));
     }
     EXPECT_EQ(anzahl(), vorher) << "looking the root up stores none";
 
@@ -408,6 +411,29 @@ TEST_F(AfaAnlagenliste_, AClientSplittingItsDepreciationListsEachAssetOncePerCos
                                         {"K2", "Fräse", "0", "2400", "800", "1600"}});
         EXPECT_EQ(warten.texte, (QStringList {"Berechne Daten.../4", "Berechne Daten.../4"})) << "the assets read, then the rows";
     }
+    {
+        // While the list prints, the run's cost centre (and its profit centre, none here) is the
+        // one of the row being printed.
+        lauf.KostenstellenAufteilung = true;
+        glbManyAfaManager = &lauf;
+        const auto ende = qScopeGuard([] { glbManyAfaManager = nullptr; });
+        const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+        ASSERT_NE(m, nullptr);
+        TDataPipeline* anlagen = m->PipelineByName(QStringLiteral("Anlagegut"));
+        TDataPipeline* statisch = m->PipelineByName(QStringLiteral("Statisch"));
+        ASSERT_TRUE(anlagen && statisch);
+        statisch->First();
+        QStringList kst;
+        for (anlagen->First(); !anlagen->Eof(); anlagen->Next()) {
+            EXPECT_EQ(statisch->FieldValue(QStringLiteral("Kostenstelle.Code")).toString(),
+                      anlagen->FieldValue(QStringLiteral("Kostenstelle")).toString());
+            EXPECT_EQ(statisch->FieldValue(QStringLiteral("Profitcenter.Code")).toString(), QString());
+            kst << statisch->FieldValue(QStringLiteral("Kostenstelle.Code")).toString() + u' '
+                       + anlagen->FieldValue(QStringLiteral("Bezeichnung")).toString();
+        }
+        EXPECT_EQ(kst, (QStringList {"K1 Presse", "K1 Regal", "K2 Presse", "K2 Fräse"}));
+        EXPECT_EQ(statisch->FieldValue(QStringLiteral("KostenstellenAufteilung")).toInt(), 1) << "the other options stand";
+    }
     // By account first, the cost centre inside.
     lauf.KstAufteilungNachSachkonto = true;
     pruefen(AfaAnlagenliste(lauf), {{"K1", "Presse", "6000", "0", "1200", "3600"},
@@ -447,6 +473,28 @@ TEST_F(AfaAnlagenliste_, TheAssetListPrintsToPdf)
     for (const char* z : zeilen)
         EXPECT_TRUE(s.contains(QRegularExpression(QString::fromUtf8(z)))) << z << "\n" << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("Bohrer"))) << s.toStdString();
+}
+
+TEST_F(AfaAnlagenliste_, OnlyGroupSumsPrintEachAccountsSumsWithoutItsAssets)
+{
+    register_();
+    lauf.NurGruppensummen = true;
+    qktest::TempFolder tmp;
+    const QString pdf = tmp.file(QStringLiteral("summen.pdf"));
+    TDruckInfo di;
+    AfaPdfDruck(di, pdf);
+    ASSERT_TRUE(AfaDruck::AnlagenlisteDrucken(lauf, di));
+    const QString s = AfaPdfText(pdf);
+    // Per account its assets' values added: the press and the mill on 0400, the shelf on 0500.
+    const char* summen[] = {
+        "Summe .*10[.,]?000[.,]00 +2[.,]?400[.,]00 +0[.,]00 +12[.,]?400[.,]00 +2[.,]?800[.,]00 +4[.,]?800[.,]00 "
+        "+8[.,]?000[.,]00 +7[.,]?600[.,]00",
+        "Summe .*1[.,]?000[.,]00 +0[.,]00 +0[.,]00 +1[.,]?000[.,]00 +250[.,]00 +500[.,]00 +750[.,]00 +500[.,]00",
+    };
+    for (const char* z : summen)
+        EXPECT_TRUE(s.contains(QRegularExpression(QString::fromUtf8(z)))) << z << "\n" << s.toStdString();
+    for (const char* name : {"Presse", "Fräse", "Regal"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(name))) << name << "\n" << s.toStdString();
 }
 
 } // namespace
