@@ -12,6 +12,7 @@
 #include "base/controls/CCtrls.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/PropCollector.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -34,6 +35,10 @@ protected:
         UVAFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The pages' saved choices live beside the client, in the program's user settings:
+        // each test starts from the presets, whatever an earlier one left there.
+        for (int liste : {40, 41, 53, 54, 60})
+            TPropCollector(QStringLiteral("PropColl %1").arg(liste), true).Save();
         u20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
         v20 = detail(maVorsteuer, svVorsteuer, 1);
         finanzamtZuordnen();
@@ -466,6 +471,7 @@ TEST_F(UVASeite, AQuarterlyOfficeOffersItsQuarterEndAndCancellingTheLeviesCancel
     jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(uaVierteljj); });
     TfmBuchhaltungAuswertung* f = uvaOeffnen();
     ASSERT_NE(f, nullptr);
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("UM"));
     ASSERT_FALSE(f->cbUVAProbedruck->isChecked()) << "the real run";
     ASSERT_EQ(monat(f->edBis), QStringLiteral("03.2024"));
     const BuchenDBestand vorher = buchenDBestand();

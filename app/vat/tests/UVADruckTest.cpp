@@ -446,7 +446,7 @@ TEST_F(UVADruckTest, OutsideABatchThePrintDialogAndTheSelfAssessmentDialogDecide
     EXPECT_TRUE(lesen(j.DateiName).startsWith("%PDF"));
 }
 
-TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByItsPeriod)
+TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByItsPeriodOutsideABatch)
 {
     hausfinanzamtAendern([](TBaseHausfinanzamt& h) {
         h.fFON_Webservice = true;
@@ -463,16 +463,30 @@ TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByIts
     for (const Fall& f : {Fall {1, 3, true, "UVA (U30) Q1 2024", "UV202403.xml"}, Fall {4, 4, false, "UVA (U30) 4 2024", "UV202404.xml"}}) {
         SCOPED_TRACE(f.name);
         jahresdatenAendern([&f](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(f.quartal ? uaVierteljj : uaMonatlich); });
-        ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [&f](TFormBase* form) {
-            auto* d = qobject_cast<TfmFONUploaderD*>(form);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->lbDateien->text(), QString::fromLatin1(f.name));
-            EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Testübermittlung eingebracht."));
-            QApplication::setActiveWindow(d);
-            d->edTeilnehmer->setFocus();
-            QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
-        });
+        // A batch run writes the file and opens no window that would stop it.
+        job(f.von, f.bis).Drucken();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(fonDateien().contains(QString::fromLatin1(f.datei)));
+        QFile::remove(UVAFinanzOnlineOrdner() + QString::fromLatin1(f.datei));
+
+        // Printed again by the user: after the levies the upload window offers the file.
         TUVADruck j = job(f.von, f.bis);
+        j.StapelDruck = false;
+        ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+        ui.services.ExpectMessage(QStringLiteral("UVA bereits gedruckt! Wollen Sie die UVA erneut drucken?"), mrYes)
+            .ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [](TFormBase* form) {
+                QApplication::setActiveWindow(form);
+                buchenDTaste(form, Qt::Key_F12);
+            })
+            .ExpectModal(QStringLiteral("fmFONUploaderD"), [&f](TFormBase* form) {
+                auto* d = qobject_cast<TfmFONUploaderD*>(form);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->lbDateien->text(), QString::fromLatin1(f.name));
+                EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Testübermittlung eingebracht."));
+                QApplication::setActiveWindow(d);
+                d->edTeilnehmer->setFocus();
+                QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
+            });
         j.Drucken();
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_TRUE(fonDateien().contains(QString::fromLatin1(f.datei)));
