@@ -327,6 +327,31 @@ TEST_F(UVASeite, TheReconciliationPrintsEachEntryWithItsMovementsByMonthOrOverTh
     EXPECT_TRUE(umbuchungsbelege().isEmpty());
 }
 
+TEST_F(UVASeite, TheChamberLevyPrintsItsBaseAndItsBandsFromTheMenu)
+{
+    // The bands of 2024 and input tax subject to the levy in January and February.
+    jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) {
+        bj.fKammerumlage_Prozent = C("0.29");
+        bj.fSchwellenwert_1 = C("3600000");
+        bj.fReduzierung_1 = C("5");
+    });
+    bereichMitKammerumlage();
+    buchen("E2", tag(2024, 2, 6), {{vst, v20, "20", "6172.80", "1234.56"}});
+    verarbeiten(tag(2024, 2, 29));
+    waehlen({"Steuern und &Meldungen", "&Steuerprotokolle", "&Kammerumlage..."});
+    TfmBuchhaltungAuswertung* f = fenster(54);
+    ASSERT_NE(f, nullptr);
+    monatTippen(f->edVon, "032024");
+    ASSERT_EQ(monat(f->edBis), QStringLiteral("03.2024"));
+    const QString text = druckeNachPdf(f, tmp.file(QStringLiteral("ku.pdf")));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // The year's base of 8.00 and 1,234.56, 0.29 % of it in the first band.
+    for (const char* muster : {"Kammerumlage", "Bemessungsgrundlage\\s+1[.,]?242[.,]56", "Kammerumlage gesamt\\s+3[.,]60",
+                               "Stufe 1\\s+1[.,]?242[.,]56\\s+0[.,]2900\\s+3[.,]60"})
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(muster)).match(text).hasMatch()) << muster << "\n" << text.toStdString();
+    EXPECT_FALSE(gedruckt(202403)) << "the levy's print marks no month";
+}
+
 TEST_F(UVASeite, AMonthAfterAnUnprintedOneIsRefusedWithTheMonthToPrintFirst)
 {
     TfmBuchhaltungAuswertung* f = uvaOeffnen();

@@ -107,6 +107,14 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     for (TStammVerweis* v : {edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
         v->nachAenderung = [this, v] { kontoPruefen(v); };
     cbSteuerUmbuchen = StammHaken(this, f, "UVA_Steuer_Umbuchen", "cbSteuerUmbuchen", "&Steuer auf Zahllastkonto umbuchen");
+    edKammerumlageKonto = new TStammVerweis(this, f, "edKammerumlageKonto", QStringLiteral("&Kammerumlagekonto:"), "Kammerumlage_Kto_ID",
+                                            kSachkonto, 12);
+    edKammerumlagePromille = StammFeld<TMkNumericEdit>(this, f, "Kammerumlage_Prozent", "edKammerumlagePromille",
+                                                       QStringLiteral("KU 1 - &Promille (bis 2018):"));
+    cbKammerumlageBerechnen = StammHaken(this, f, "Kammerumlage_Drucken", "cbKammerumlageBerechnen", "Kammerumlage &berechnen");
+    edKUBefreiungAb = StammFeld<TMkDateEditEx>(this, f, "KU_Befreiung_Ab", "edKUBefreiungAb", QStringLiteral("Befreiung ab:"));
+    // Most clients are never exempt.
+    edKUBefreiungAb->SetEmptyDate(true);
     // The FinanzOnline credentials are kept scrambled: the ids are shown restored, the PIN only
     // as one "*" per character, which saving leaves as stored.
     const auto fonFeld = [&](const char* name, const QString& label, bool verdeckt) {
@@ -163,7 +171,8 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         // Loaded with the check held back; it runs once afterwards.
         fLaden = true;
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
-        for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
+        for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto,
+                                 edKammerumlageKonto})
             v->Anzeigen();
         auto* fa = static_cast<TBaseFinanzamt*>(edFinanzamt->Record());
         lbFANummerNeu->setText(fa ? fa->LFA_Nummer_Neu().trimmed() : QString());
@@ -177,7 +186,8 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         SteuernummerPruefen();
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
-        for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
+        for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto,
+                                 edKammerumlageKonto})
             v->Schreiben();
         const TFONSchluessel k = TFONSchluessel::Lesen();
         auto* hf = Hausfinanzamt();
@@ -191,7 +201,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     });
     activeControls->activeAtNew = edNation->edit;
     activeControls->activeAtChange = edSachbearbeiter;
-    resize(520, 520);
+    resize(520, 600);
 }
 
 THausfinanzamt* TfmHausfinanzamtD::Hausfinanzamt() const { return static_cast<THausfinanzamt*>(dsDataSource->GetDataRec()); }

@@ -10,7 +10,9 @@ class QRadioButton;
 class QPushButton;
 class THausfinanzamt;
 class TMkCheckBox;
+class TMkDateEditEx;
 class TMkEdit;
+class TMkNumericEdit;
 
 class TfmHausfinanzamtD : public TFormCustomMerkmalDetail {
     Q_OBJECT
@@ -30,6 +32,12 @@ public:
     TStammVerweis *edZahllastkonto = nullptr, *edZahllastkontoVJ = nullptr, *edUstZwischenkonto = nullptr,
                   *edVstZwischenkonto = nullptr;
     TMkCheckBox* cbSteuerUmbuchen = nullptr;
+    // The chamber levy: its account, the per-mille rate up to 2018, whether the return computes
+    // it, and the day from which the client is exempt.
+    TStammVerweis* edKammerumlageKonto = nullptr;
+    TMkNumericEdit* edKammerumlagePromille = nullptr;
+    TMkCheckBox* cbKammerumlageBerechnen = nullptr;
+    TMkDateEditEx* edKUBefreiungAb = nullptr;
     // FinanzOnline participant id, web-service user id and PIN.
     QLineEdit *edFONTeilnehmer = nullptr, *edFONBenutzer = nullptr, *edFONPin = nullptr;
     // Whether the print run offers the upload, and to the test system or for real.

@@ -55,6 +55,15 @@ protected:
         Taste(b->lvData, Qt::Key_Insert);
         return Detail<TfmHausfinanzamtD>(b);
     }
+    // The stored office of Austria.
+    static std::unique_ptr<THausfinanzamt> oesterreich()
+    {
+        auto hf = std::make_unique<THausfinanzamt>();
+        hf->GetPB()->SetStatusFilter({4, 9});
+        hf->SetKeyNationCode(QStringLiteral("A"));
+        hf->GetPB()->Curr();
+        return hf;
+    }
     int32_t at = 0, it = 0;
 };
 
@@ -106,10 +115,8 @@ TEST_F(Hausfinanzaemter, ACollectiveVatAccountIsNoLiabilityAccountAndANewOfficeI
     FeldTippe(d->edZahllastkonto->edit, QStringLiteral("3520"));
     Ok();
     QApplication::processEvents();
-    THausfinanzamt hf;
-    hf.GetPB()->SetStatusFilter({4, 9});
-    hf.SetKeyNationCode(QStringLiteral("A"));
-    hf.GetPB()->Curr();
+    const std::unique_ptr<THausfinanzamt> amt = oesterreich();
+    THausfinanzamt& hf = *amt;
     ASSERT_EQ(hf.GetPB()->status(), 0);
     EXPECT_EQ(hf.LSteuernummer().trimmed(), QStringLiteral("123/4569"));
     EXPECT_EQ(int32_t(hf.fSachkonto_ID), zahllast);
@@ -230,13 +237,7 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     Ok();
     QApplication::processEvents();
     const TFONSchluessel k = TFONSchluessel::Lesen();
-    const auto gespeichert = [] {
-        auto hf = std::make_unique<THausfinanzamt>();
-        hf->GetPB()->SetStatusFilter({4, 9});
-        hf->SetKeyNationCode(QStringLiteral("A"));
-        hf->GetPB()->Curr();
-        return hf;
-    };
+    const auto gespeichert = [] { return oesterreich(); };
     auto hf = gespeichert();
     ASSERT_EQ(hf->GetPB()->status(), 0);
     struct Feld {
@@ -277,6 +278,35 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     Ok();
     QApplication::processEvents();
     EXPECT_TRUE(gespeichert()->LFON_PIN().trimmed().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Hausfinanzaemter, TheChamberLevyIsSwitchedOnWithItsAccountRateAndExemptionDay)
+{
+    const int32_t ku = Sachkonto("7710");
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    EXPECT_EQ(d->edKammerumlagePromille->GetAsCurrency(), Currency(3)) << "a new office starts at 3 per mille";
+    EXPECT_FALSE(d->cbKammerumlageBerechnen->isChecked());
+    FeldTippe(d->edKammerumlageKonto->edit, QStringLiteral("7710"));
+    FeldTippe(d->edKammerumlagePromille, QStringLiteral("4"));
+    Taste(d->cbKammerumlageBerechnen, Qt::Key_Space);
+    FeldTippe(d->edKUBefreiungAb, QStringLiteral("01.07.2024"));
+    Ok();
+    QApplication::processEvents();
+    const std::unique_ptr<THausfinanzamt> amt = oesterreich();
+    THausfinanzamt& hf = *amt;
+    ASSERT_EQ(hf.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(hf.fKammerumlage_Kto_ID), ku);
+    EXPECT_EQ(Currency(hf.fKammerumlage_Prozent), Currency(4));
+    EXPECT_TRUE(bool(hf.fKammerumlage_Drucken)) << "the return computes the levy";
+    EXPECT_EQ(hf.LKU_Befreiung_Ab().ToDate(), QDate(2024, 7, 1));
 }
 
 } // namespace
