@@ -4,10 +4,13 @@
 
 #include "app/masterdata/FNation.h"
 
+#include <array>
+
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QPushButton;
+class TBaseHausfinanzamtBJ;
 class THausfinanzamt;
 class TMkCheckBox;
 class TMkDateEditEx;
@@ -43,12 +46,25 @@ public:
     // Whether the print run offers the upload, and to the test system or for real.
     TMkCheckBox* cbFONWebservice = nullptr;
     QRadioButton *rbFONTest = nullptr, *rbFONProduktiv = nullptr;
+    // The settings of the current fiscal year: VAT on agreed or received consideration, the
+    // periods of the return and of the sales list, and the chamber levy from 2019 with its five
+    // reduction steps and the rate each leaves.
+    TMkEdit *edUSTVersion = nullptr, *edUVAArt = nullptr, *edZMArt = nullptr;
+    QLabel *lbUSTVersion = nullptr, *lbUVAArt = nullptr, *lbZMArt = nullptr;
+    QWidget* pnKU1 = nullptr;
+    TMkNumericEdit* edKU1Prozent = nullptr;
+    std::array<TMkNumericEdit*, 5> edSchwellenwert {}, edReduzierung {};
+    std::array<QLabel*, 5> lbKU1Satz {};
     QPushButton* nbUIDProtokoll = nullptr;
     // The documents of the archive related to the office.
     QPushButton* nbBelegarchiv = nullptr;
 
 private:
     void kontoPruefen(TStammVerweis* v);
+    void jahresdatenZeigen();
+    void jahresdatenSpeichern(bool neu);
+    void ku1SaetzeZeigen();
+    bool fNeu = false;
     bool fLaden = false;
 };
 

@@ -11,7 +11,9 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFAJahr.h"
+#include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 
@@ -307,6 +309,98 @@ TEST_F(Hausfinanzaemter, TheChamberLevyIsSwitchedOnWithItsAccountRateAndExemptio
     EXPECT_EQ(Currency(hf.fKammerumlage_Prozent), Currency(4));
     EXPECT_TRUE(bool(hf.fKammerumlage_Drucken)) << "the return computes the levy";
     EXPECT_EQ(hf.LKU_Befreiung_Ab().ToDate(), QDate(2024, 7, 1));
+}
+
+} // namespace
+
+namespace {
+
+Currency C(const char* text) { return Currency::FromString(QString::fromLatin1(text)); }
+
+// The settings of a fiscal year, with 2024 the current one.
+class HausfinanzamtJahre : public Hausfinanzaemter {
+protected:
+    void SetUp() override
+    {
+        Hausfinanzaemter::SetUp();
+        for (int jahr : {2024, 2025}) {
+            TBuchungsjahr bj;
+            bj.Init();
+            bj.SVon_Datum(TDateTime::FromDate(QDate(jahr, 1, 1)));
+            bj.SBis_Datum(TDateTime::FromDate(QDate(jahr, 12, 31)));
+            bj.SatBJEditor(true);
+            bj.GetPB()->Insert();
+            ASSERT_EQ(bj.GetPB()->status(), 0);
+            jahre.push_back(bj.fID);
+        }
+        aktuell = std::make_unique<TBuchungsjahr>();
+        aktuell->SetKeyID(jahre[0]);
+        aktuell->GetPB()->Curr();
+        AktBuchungsJahr = aktuell.get();
+    }
+    void TearDown() override
+    {
+        AktBuchungsJahr = nullptr;
+        aktuell.reset();
+        Hausfinanzaemter::TearDown();
+    }
+    static std::unique_ptr<TBaseHausfinanzamtBJ> jahresdaten(int32_t jahr)
+    {
+        auto bj = std::make_unique<TBaseHausfinanzamtBJ>();
+        bj->GetPB()->SetStatusFilter({4, 9});
+        bj->SetKeyBuchungsjahr(oesterreich()->fID, jahr);
+        bj->GetPB()->Curr();
+        EXPECT_EQ(bj->GetPB()->status(), 0);
+        return bj;
+    }
+    // The year is read before the databases close.
+    std::unique_ptr<TBuchungsjahr> aktuell;
+    std::vector<int32_t> jahre;
+};
+
+TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnlyTheCurrentYear)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    EXPECT_TRUE(d->pnKU1->isVisibleTo(d)) << "the bands apply from 2019";
+    FeldTippe(d->edUVAArt, QStringLiteral("v"));
+    EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V"));
+    FeldTippe(d->edKU1Prozent, QStringLiteral("0,29"));
+    FeldTippe(d->edSchwellenwert[0], QStringLiteral("3600000"));
+    FeldTippe(d->edReduzierung[0], QStringLiteral("10"));
+    FeldTippe(d->edReduzierung[1], QStringLiteral("100"));
+    // 0.29 % less 10 % of it; a step reduced by 100 % shows no rate.
+    QString satz = QStringLiteral("=  0.2610%");
+    satz.replace(u'.', FormatSettings().DecimalSeparator);
+    EXPECT_EQ(d->lbKU1Satz[0]->text(), satz);
+    EXPECT_TRUE(d->lbKU1Satz[1]->text().isEmpty());
+    Ok();
+    QApplication::processEvents();
+    for (int32_t jahr : jahre) {
+        SCOPED_TRACE(jahr);
+        const std::unique_ptr<TBaseHausfinanzamtBJ> gelesen = jahresdaten(jahr);
+        const TBaseHausfinanzamtBJ& bj = *gelesen;
+        EXPECT_EQ(bj.LUVA_Art_Nr(), uaVierteljj);
+        EXPECT_EQ(Currency(bj.fKammerumlage_Prozent), C("0.29"));
+        EXPECT_EQ(Currency(bj.fSchwellenwert_1), C("3600000"));
+        EXPECT_EQ(Currency(bj.fReduzierung_1), C("10"));
+    }
+
+    // Opened again and changed: only 2024, the current year, becomes monthly.
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V"));
+    EXPECT_EQ(d->edSchwellenwert[0]->GetAsCurrency(), C("3600000"));
+    FeldTippe(d->edUVAArt, QStringLiteral("M"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(jahresdaten(jahre[0])->LUVA_Art_Nr(), uaMonatlich);
+    EXPECT_EQ(jahresdaten(jahre[1])->LUVA_Art_Nr(), uaVierteljj);
 }
 
 } // namespace
