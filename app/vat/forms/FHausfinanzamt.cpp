@@ -24,6 +24,7 @@
 #include "datamodel/services/InTransaction.h"
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
@@ -122,9 +123,18 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     auto* bjTitel = new QLabel(QStringLiteral("Aktuelles Buchungsjahr"), pnClient);
     bjTitel->setStyleSheet(QStringLiteral("font-weight: bold"));
     f->addRow(bjTitel);
-    edUSTVersion = StammEnumFeld(this, f, "edUSTVersion", QStringLiteral("&UST Version:"), EIDTUstVersion, lbUSTVersion);
+    edUSTVersion = StammEnumFeld(this, f, "edUSTVersion", QStringLiteral("&UST Version:"), EIDTUstVersion, lbUSTVersion,
+                                 [this] { vereinnahmtFreigeben(); });
+    cbUSTVereinnahmt2013 = new QCheckBox(QStringLiteral("Ab 1.1.2013 auch für VST"), pnClient);
+    cbUSTVereinnahmt2013->setObjectName(QStringLiteral("cbUSTVereinnahmt2013"));
+    f->addRow(QString(), cbUSTVereinnahmt2013);
     edUVAArt = StammEnumFeld(this, f, "edUVAArt", QStringLiteral("U&VA Zeitraum:"), EIDTUVAArt, lbUVAArt);
     edZMArt = StammEnumFeld(this, f, "edZMArt", QStringLiteral("ZM Z&eitraum:"), EIDTUVAArt, lbZMArt);
+    cbNichtSteuerbar = new QCheckBox(QStringLiteral("&nicht Steuerbar buchen"), pnClient);
+    cbNichtSteuerbar->setObjectName(QStringLiteral("cbNichtSteuerbar"));
+    f->addRow(QString(), cbNichtSteuerbar);
+    for (QCheckBox* c : {cbUSTVereinnahmt2013, cbNichtSteuerbar})
+        connect(c, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
     pnKU1 = new QWidget(pnClient);
     pnKU1->setObjectName(QStringLiteral("pnKU1"));
     auto* ku1 = new QGridLayout(pnKU1);
@@ -276,6 +286,9 @@ void TfmHausfinanzamtD::jahresdatenZeigen()
         e->setText(StammEnumKurz(id));
         l->setText(StammEnumText(id));
     }
+    cbUSTVereinnahmt2013->setChecked(bj->fUSTVereinnahmt_2013);
+    cbNichtSteuerbar->setChecked(bj->fNichtSteuerbar);
+    vereinnahmtFreigeben();
     edKU1Prozent->SetAsCurrency(Currency(bj->fKammerumlage_Prozent));
     TCurrencyField* schwellen[] = {&bj->fSchwellenwert_1, &bj->fSchwellenwert_2, &bj->fSchwellenwert_3, &bj->fSchwellenwert_4,
                                    &bj->fSchwellenwert_5};
@@ -288,6 +301,15 @@ void TfmHausfinanzamtD::jahresdatenZeigen()
     // The bands apply from 2019; an earlier current year keeps the per-mille rate alone.
     pnKU1->setVisible(!AktBuchungsJahr || AktBuchungsJahr->LVon_Datum().ToDate() >= QDate(2019, 1, 1));
     ku1SaetzeZeigen();
+}
+
+void TfmHausfinanzamtD::vereinnahmtFreigeben()
+{
+    // The input-tax rule belongs to VAT on received consideration only.
+    const bool vereinnahmt = StammEnumID(EIDTUstVersion, edUSTVersion->text()) == qklayout::SEnum(int32_t(uvVereinnahmt), EIDTUstVersion);
+    cbUSTVereinnahmt2013->setEnabled(vereinnahmt);
+    if (!vereinnahmt)
+        cbUSTVereinnahmt2013->setChecked(false);
 }
 
 void TfmHausfinanzamtD::ku1SaetzeZeigen()
@@ -317,6 +339,8 @@ void TfmHausfinanzamtD::jahresdatenSpeichern(bool neu)
             if (id >= 0)
                 *feld = id;
         }
+        bj.fUSTVereinnahmt_2013 = cbUSTVereinnahmt2013->isChecked();
+        bj.fNichtSteuerbar = cbNichtSteuerbar->isChecked();
         bj.fKammerumlage_Prozent = edKU1Prozent->GetAsCurrency();
         TCurrencyField* schwellen[] = {&bj.fSchwellenwert_1, &bj.fSchwellenwert_2, &bj.fSchwellenwert_3, &bj.fSchwellenwert_4,
                                        &bj.fSchwellenwert_5};

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -51,6 +52,8 @@ public:
     // reduction steps and the rate each leaves.
     TMkEdit *edUSTVersion = nullptr, *edUVAArt = nullptr, *edZMArt = nullptr;
     QLabel *lbUSTVersion = nullptr, *lbUVAArt = nullptr, *lbZMArt = nullptr;
+    // Received consideration also for the input tax (only with version "2"); post as not taxable.
+    QCheckBox *cbUSTVereinnahmt2013 = nullptr, *cbNichtSteuerbar = nullptr;
     QWidget* pnKU1 = nullptr;
     TMkNumericEdit* edKU1Prozent = nullptr;
     std::array<TMkNumericEdit*, 5> edSchwellenwert {}, edReduzierung {};
@@ -64,6 +67,7 @@ private:
     void jahresdatenZeigen();
     void jahresdatenSpeichern(bool neu);
     void ku1SaetzeZeigen();
+    void vereinnahmtFreigeben();
     bool fNeu = false;
     bool fLaden = false;
 };

@@ -368,6 +368,12 @@ TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnly
     EXPECT_TRUE(d->pnKU1->isVisibleTo(d)) << "the bands apply from 2019";
     FeldTippe(d->edUVAArt, QStringLiteral("v"));
     EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V"));
+    // The input-tax rule of 2013 only with VAT on received consideration ("2").
+    EXPECT_FALSE(d->cbUSTVereinnahmt2013->isEnabled());
+    FeldTippe(d->edUSTVersion, QStringLiteral("2"));
+    ASSERT_TRUE(d->cbUSTVereinnahmt2013->isEnabled());
+    Taste(d->cbUSTVereinnahmt2013, Qt::Key_Space);
+    Taste(d->cbNichtSteuerbar, Qt::Key_Space);
     FeldTippe(d->edKU1Prozent, QStringLiteral("0,29"));
     FeldTippe(d->edSchwellenwert[0], QStringLiteral("3600000"));
     FeldTippe(d->edReduzierung[0], QStringLiteral("10"));
@@ -384,6 +390,9 @@ TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnly
         const std::unique_ptr<TBaseHausfinanzamtBJ> gelesen = jahresdaten(jahr);
         const TBaseHausfinanzamtBJ& bj = *gelesen;
         EXPECT_EQ(bj.LUVA_Art_Nr(), uaVierteljj);
+        EXPECT_EQ(bj.LUST_Version_Nr(), uvVereinnahmt);
+        EXPECT_TRUE(bool(bj.fUSTVereinnahmt_2013));
+        EXPECT_TRUE(bool(bj.fNichtSteuerbar));
         EXPECT_EQ(Currency(bj.fKammerumlage_Prozent), C("0.29"));
         EXPECT_EQ(Currency(bj.fSchwellenwert_1), C("3600000"));
         EXPECT_EQ(Currency(bj.fReduzierung_1), C("10"));
@@ -396,10 +405,15 @@ TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnly
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V"));
     EXPECT_EQ(d->edSchwellenwert[0]->GetAsCurrency(), C("3600000"));
+    EXPECT_TRUE(d->cbUSTVereinnahmt2013->isChecked());
     FeldTippe(d->edUVAArt, QStringLiteral("M"));
+    // Back to agreed consideration: the rule of 2013 goes with it.
+    FeldTippe(d->edUSTVersion, QStringLiteral("1"));
+    EXPECT_FALSE(d->cbUSTVereinnahmt2013->isChecked());
     Ok();
     QApplication::processEvents();
     EXPECT_EQ(jahresdaten(jahre[0])->LUVA_Art_Nr(), uaMonatlich);
+    EXPECT_FALSE(bool(jahresdaten(jahre[0])->fUSTVereinnahmt_2013));
     EXPECT_EQ(jahresdaten(jahre[1])->LUVA_Art_Nr(), uaVierteljj);
 }
 
