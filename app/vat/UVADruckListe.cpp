@@ -211,7 +211,30 @@ bool uvaObjektDaten(TPipelineMgr* m, TUVAData& d)
 
 class TUVAFabrik : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The manager of a VAT list without a form of its own (the designer's new form): the return
+    // data, its reconciliation entries with their movements and the return's further pages;
+    // bound to the return being printed, empty without one.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (!istUVADatenListe(listenId))
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Liste"));
+        const auto objekt = [&](const char* name) {
+            auto* p = m->Add<TObjectPipeline>(QString::fromLatin1(name));
+            p->SetProp(QStringLiteral("UserName"), QString::fromLatin1(name));
+            p->SetInstanceClass(QStringLiteral("TUVAData"));
+        };
+        objekt("UVA");
+        m->Add<TObjectListPipeline>(QStringLiteral("UVAVerprobung"))->SetProp(QStringLiteral("UserName"), QStringLiteral("UVA_Verprobung"));
+        m->Add<TObjectListPipeline>(QStringLiteral("UVADetails"))->SetProp(QStringLiteral("UserName"), QStringLiteral("UVADetails"));
+        for (const char* seite : {"UVA_Seite2", "UVA_Seite3", "UVA_Seite4"})
+            objekt(seite);
+        if (TUVABerechnung* b = ListenUVABerechnung()) {
+            uvaObjektDaten(m.get(), b->UVARecord());
+            verprobungDaten(m.get(), *b);
+        }
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TUVABerechnung* b = ListenUVABerechnung();

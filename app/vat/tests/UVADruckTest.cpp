@@ -5,7 +5,9 @@
 #include "app/vat/tests/UVAFixture.h"
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDaten.h"
 #include "app/printing/StapelDruck.h"
+#include "report/ReportPipeline.h"
 #include "app/services/HBBase.h"
 #include "app/vat/UVADruck.h"
 #include "app/vat/FONUploader.h"
@@ -16,6 +18,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
@@ -491,4 +494,44 @@ TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByIts
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_TRUE(fonDateien().contains(QString::fromLatin1(f.datei)));
     }
+}
+
+TEST_F(UVADruckTest, AVatListWithoutFormGetsTheReturnDataItsEntriesAndItsPagesFromTheFactory)
+{
+    monatBuchen(1);
+    // The designer's new form: the pipelines without data.
+    std::unique_ptr<TPipelineMgr> leer(TPipelineFactory::CreatePipelineMgr(nullptr, UVAListe::kFONXML, nullptr));
+    ASSERT_NE(leer, nullptr);
+    EXPECT_EQ(leer->Name(), QStringLiteral("Liste"));
+    for (const char* name : {"UVA", "UVAVerprobung", "UVADetails", "UVA_Seite2", "UVA_Seite3", "UVA_Seite4"}) {
+        TDataPipeline* p = leer->PipelineByName(QString::fromLatin1(name));
+        ASSERT_NE(p, nullptr) << name;
+        p->First();
+        EXPECT_TRUE(p->Eof()) << name;
+    }
+    EXPECT_EQ(leer->PipelineByName(QStringLiteral("UVAVerprobung"))->UserName(), QStringLiteral("UVA_Verprobung"));
+    // While a return is printed every page reads its data, and the entries list their movements.
+    auto b = uva(202401, 202401, false, [](TUVAData& d) { d.MitDetails = true; });
+    ListenUVABerechnung() = b.get();
+    const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
+    std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, UVAListe::kFONXML, nullptr));
+    ASSERT_NE(m, nullptr);
+    for (const char* seite : {"UVA", "UVA_Seite2", "UVA_Seite4"}) {
+        TDataPipeline* p = m->PipelineByName(QString::fromLatin1(seite));
+        ASSERT_NE(p, nullptr);
+        p->First();
+        ASSERT_FALSE(p->Eof()) << seite;
+        EXPECT_DOUBLE_EQ(p->FieldValue(QStringLiteral("Summe")).toDouble(), 12.0) << seite << ": 20 output less 8 input tax";
+        EXPECT_EQ(p->FieldValue(QStringLiteral("von")).toInt(), 202401) << seite;
+        p->Next();
+        EXPECT_TRUE(p->Eof()) << "one record";
+    }
+    TDataPipeline* eintraege = m->PipelineByName(QStringLiteral("UVAVerprobung"));
+    TDataPipeline* details = m->PipelineByName(QStringLiteral("UVADetails"));
+    int n = 0, bewegungen = 0;
+    for (eintraege->First(); !eintraege->Eof(); eintraege->Next(), ++n)
+        for (details->First(); !details->Eof(); details->Next())
+            ++bewegungen;
+    EXPECT_EQ(n, int(b->UVAVerpDaten.size()));
+    EXPECT_GT(bewegungen, 0);
 }
