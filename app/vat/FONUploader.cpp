@@ -48,45 +48,36 @@ TFONUploadWS::TFONUploadWS(QString teilnehmer, QString benutzer, QString pin)
 {
 }
 
+TFONUploadWS::~TFONUploadWS() = default;
+
 void TFONUploadWS::uploadFile(int32_t art, bool uebermittlung, QString& result, int32_t& rc, const QString& data)
 {
-    if (!FAngemeldet) {
-        FONSessionOeffnen();
-        const TFONLoginAntwort login = FONLogin(FTeilnehmer, FBenutzer, FPin);
-        FAngemeldet = true;
-        FLoginRc = login.rc;
-        FLoginMsg = login.msg;
-    }
-    if (FLoginRc != 0) {
-        result = FLoginMsg;
-        rc = FLoginRc;
+    // A log-in that could not reach the server is tried again with the next file.
+    if (!FSession)
+        FSession = FONSessionOeffnen();
+    if (!FSession->Login())
+        FSession->FONLogin(FTeilnehmer, FBenutzer, FPin);
+    const TFONLoginAntwort& login = *FSession->Login();
+    if (login.rc != 0) {
+        result = login.msg;
+        rc = login.rc;
         return;
     }
-    const TFONUploadAntwort a = FONFileUpload(FTeilnehmer, FBenutzer, FONUploadArtName(art), uebermittlung, data);
+    const TFONUploadAntwort a = FSession->FONFileUpload(FTeilnehmer, FBenutzer, FONUploadArtName(art), uebermittlung, data);
     result = a.msg;
     rc = a.rc;
 }
 
 void TFONUploadWS::Abmelden()
 {
-    if (FAngemeldet && FLoginRc == 0) {
+    if (FSession && FSession->Login() && FSession->Login()->rc == 0) {
         try {
-            FONLogout(FTeilnehmer, FBenutzer);
+            FSession->FONLogout(FTeilnehmer, FBenutzer);
         } catch (const Exception&) {
             // The server ends an abandoned session itself; the uploads are done either way.
         }
     }
-    if (FAngemeldet)
-        FONSessionSchliessen();
-    FAngemeldet = false;
-}
-
-bool TFONUploader::AddFile(const QString& datei)
-{
-    TFONUploadItem item;
-    item.Datei = datei;
-    Items.push_back(item);
-    return true;
+    FONSessionSchliessen(FSession);
 }
 
 bool TFONUploader::AllFailed() const
@@ -96,7 +87,6 @@ bool TFONUploader::AllFailed() const
 
 bool TFONUploader::Upload()
 {
-    FVersucht = true;
     FAnswer.clear();
     TFONUploadWS ws(Teilnehmerkennung, Benutzerkennung, Pin);
     bool alle = true;
@@ -145,7 +135,8 @@ bool TFONUploader::AskUpload()
     return dlg.Erfolgreich();
 }
 
-TfmFONUploaderD::TfmFONUploaderD(TFONUploader& uploader, QWidget* owner) : TFormBase(owner), FUploader(uploader)
+TfmFONUploaderD::TfmFONUploaderD(TFONUploader& uploader, QWidget* owner)
+    : TFormBase(owner), FUploader(uploader), FSchluessel(TFONSchluessel::Lesen())
 {
     setObjectName(QStringLiteral("fmFONUploaderD"));
     setWindowTitle(QStringLiteral("FinanzOnline XML Übertragung"));
@@ -220,7 +211,7 @@ TfmFONUploaderD::TfmFONUploaderD(TFONUploader& uploader, QWidget* owner) : TForm
     lbUebermittlung->setText(FUploader.Test ? QStringLiteral("Die Steuermeldungen werden als Testübermittlung eingebracht.")
                                             : QStringLiteral("Die Steuermeldungen werden als Produktionsübermittlung eingebracht."));
     lbUebermittlung->setStyleSheet(FUploader.Test ? QStringLiteral("color: red") : QStringLiteral("color: green"));
-    const TFONSchluessel k = TFONSchluessel::Lesen();
+    const TFONSchluessel& k = FSchluessel;
     edTeilnehmer->setText(k.Entschluesseln(FUploader.Teilnehmerkennung));
     edBenutzer->setText(k.Entschluesseln(FUploader.Benutzerkennung));
     edPin->setText(QString(k.Entschluesseln(FUploader.Pin).size(), u'*'));
@@ -244,13 +235,14 @@ void TfmFONUploaderD::Uebertragen()
     nbSchliessen->setEnabled(false);
     lbStatus->setStyleSheet(QString());
     lbStatus->setText(QStringLiteral("Übermittlung gestartet."));
-    const TFONSchluessel k = TFONSchluessel::Lesen();
+    const TFONSchluessel& k = FSchluessel;
     FUploader.Teilnehmerkennung = k.Verschluesseln(edTeilnehmer->text().trimmed());
     FUploader.Benutzerkennung = k.Verschluesseln(edBenutzer->text().trimmed());
     const QString pin = edPin->text();
     if (pin.count(u'*') != pin.size())
         FUploader.Pin = k.Verschluesseln(pin);
-    const bool ok = FUploader.Upload();
+    FUploader.Upload();
+    const bool ok = FUploader.Success();
     FLaeuft = false;
     lbStatus->setStyleSheet(QStringLiteral("font-weight: bold"));
     edAntwort->setHtml(FUploader.Answer());

@@ -3,6 +3,7 @@
 // list of files with their kind, the credentials as the own tax office stores them (scrambled),
 // the upload dialog and the answers collected as HTML blocks, green or red per file.
 
+#include "app/vat/UIDAbfrage.h"
 #include "base/forms/FBase.h"
 
 #include <QtCore/QString>
@@ -30,30 +31,28 @@ struct TFONUploadItem {
 class TFONUploadWS {
 public:
     TFONUploadWS(QString teilnehmer, QString benutzer, QString pin);
+    ~TFONUploadWS();
     void uploadFile(int32_t art, bool uebermittlung, QString& result, int32_t& rc, const QString& data);
     // Ends the server session of a successful log-in; the files' answers stand whatever it says.
     void Abmelden();
 
 private:
     QString FTeilnehmer, FBenutzer, FPin;
-    bool FAngemeldet = false;
-    int32_t FLoginRc = 0;
-    QString FLoginMsg;
+    // Opened with the first file, its log-in answer kept for the further ones.
+    std::unique_ptr<TFONSession> FSession;
 };
 
 class TFONUploader {
 public:
     QString Teilnehmerkennung, Benutzerkennung, Pin; // as stored: scrambled
     bool Test = false;
+    // The files in the order they are sent; the callers fill them with kind and display name.
     std::vector<TFONUploadItem> Items;
 
-    bool AddFile(const QString& datei);
-    bool ItemsForUpload() const { return !Items.empty(); }
-    void RemoveFiles() { Items.clear(); }
     bool AllFailed() const;
     const QString& Answer() const { return FAnswer; }
+    // Whether the last upload had files and each was accepted.
     bool Success() const { return FSuccess; }
-    bool Versucht() const { return FVersucht; }
 
     // The upload dialog; true when it closed after a successful upload.
     bool AskUpload();
@@ -63,7 +62,6 @@ public:
 private:
     QString FAnswer;
     bool FSuccess = false;
-    bool FVersucht = false;
 };
 
 class TfmFONUploaderD : public TFormBase {
@@ -82,6 +80,8 @@ private:
     void Uebertragen();
     void Protokoll();
     TFONUploader& FUploader;
+    // The key triple of the stored credentials, read once for the dialog.
+    const TFONSchluessel FSchluessel;
     bool FErfolg = false;
     bool FLaeuft = false;
 };

@@ -717,10 +717,6 @@ const char* const FONSessionNs = "https://finanzonline.bmf.gv.at/fon/ws/session"
 const char* const FONUIDNs = "https://finanzonline.bmf.gv.at/fon/ws/uidAbfrage";
 const char* const FONUploadNs = "https://finanzonline.bmf.gv.at/fon/ws/fileupload";
 
-// The session client is no more than the settings it talks with; the login answer beside it.
-std::unique_ptr<TUIDDienstEinstellungen> fonClient;
-std::unique_ptr<TFONLoginAntwort> fonLogin;
-
 int32_t Zahl(xmlNode* r, const char* name)
 {
     bool ok = false;
@@ -761,75 +757,61 @@ QString TFONSchluessel::Entschluesseln(const QString& gespeichert) const
     return ListenDruck::EntschluesseleText(gespeichert.trimmed(), Start, Mult, Add);
 }
 
-void FONSessionOeffnen()
-{
-    fonClient = std::make_unique<TUIDDienstEinstellungen>(TUIDDienstEinstellungen::Lesen());
-}
+TFONSession::TFONSession() : FEinst(TUIDDienstEinstellungen::Lesen()), FSchluessel(TFONSchluessel::Lesen()) { }
 
-TFONLoginAntwort FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin)
+std::unique_ptr<TFONSession> FONSessionOeffnen() { return std::make_unique<TFONSession>(); }
+
+void FONSessionSchliessen(std::unique_ptr<TFONSession>& session) { session.reset(); }
+
+TFONLoginAntwort TFONSession::FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin)
 {
-    if (!fonClient)
-        FONSessionOeffnen();
-    const TFONSchluessel k = TFONSchluessel::Lesen();
+    const TFONSchluessel& k = FSchluessel;
     xmlNode* r = nullptr;
-    const TDocPtr doc = SoapAnfrage(fonClient->FONSessionServer,
+    const TDocPtr doc = SoapAnfrage(FEinst.FONSessionServer,
                                     Umschlag("loginRequest",
                                              {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
                                               {"pin", k.Entschluesseln(pin)}, {"herstellerid", QString::fromLatin1(FONHerstellerID)}},
                                              FONSessionNs),
-                                    "loginResponse", "FinanzOnline-Servers", r, *fonClient);
+                                    "loginResponse", "FinanzOnline-Servers", r, FEinst);
     TFONLoginAntwort a;
     a.rc = Zahl(r, "rc");
     a.msg = Text(r, "msg");
     a.id = Text(r, "id");
-    fonLogin = std::make_unique<TFONLoginAntwort>(a);
+    FLogin = a;
     return a;
 }
 
-int32_t FONLogout(const QString& teilnehmer, const QString& benutzer)
+int32_t TFONSession::FONLogout(const QString& teilnehmer, const QString& benutzer)
 {
-    if (!fonClient)
-        FONSessionOeffnen();
-    const TFONSchluessel k = TFONSchluessel::Lesen();
+    const TFONSchluessel& k = FSchluessel;
     xmlNode* r = nullptr;
-    const TDocPtr doc = SoapAnfrage(fonClient->FONSessionServer,
+    const TDocPtr doc = SoapAnfrage(FEinst.FONSessionServer,
                                     Umschlag("logoutRequest",
                                              {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
-                                              {"id", fonLogin ? fonLogin->id : QString()}},
+                                              {"id", FLogin ? FLogin->id : QString()}},
                                              FONSessionNs),
-                                    "logoutResponse", "FinanzOnline-Servers", r, *fonClient);
+                                    "logoutResponse", "FinanzOnline-Servers", r, FEinst);
     return Zahl(r, "rc");
 }
 
-TFONUploadAntwort FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
-                                const QString& data)
+TFONUploadAntwort TFONSession::FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
+                                             const QString& data)
 {
-    const TFONSchluessel k = TFONSchluessel::Lesen();
-    const TUIDDienstEinstellungen einst = FONSessionEinstellungen();
+    const TFONSchluessel& k = FSchluessel;
     xmlNode* r = nullptr;
-    const TDocPtr doc = SoapAnfrage(einst.FONUploadServer,
+    const TDocPtr doc = SoapAnfrage(FEinst.FONUploadServer,
                                     Umschlag("fileuploadRequest",
                                              {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
-                                              {"id", fonLogin ? fonLogin->id : QString()}, {"art", art},
+                                              {"id", FLogin ? FLogin->id : QString()}, {"art", art},
                                               {"uebermittlung", uebermittlung ? QStringLiteral("true") : QStringLiteral("false")},
                                               {"data", data}},
                                              FONUploadNs),
-                                    "fileuploadResponse", "FinanzOnline-Servers", r, einst);
+                                    "fileuploadResponse", "FinanzOnline-Servers", r, FEinst);
     TFONUploadAntwort a;
     a.rc = Zahl(r, "rc");
     a.msg = Text(r, "msg");
     return a;
 }
-
-void FONSessionSchliessen()
-{
-    fonLogin.reset();
-    fonClient.reset();
-}
-
-const TFONLoginAntwort* FONAktuellerLogin() { return fonLogin.get(); }
-
-TUIDDienstEinstellungen FONSessionEinstellungen() { return fonClient ? *fonClient : TUIDDienstEinstellungen::Lesen(); }
 
 QString FONFaultDetail(const QString& detailXml)
 {
@@ -866,16 +848,16 @@ void TuidAbfrageServiceHlp::Start()
         return;
     }
     try {
-        FONSessionOeffnen();
-        const TFONLoginAntwort login = FONLogin(teilnehmer, benutzer, pin);
+        std::unique_ptr<TFONSession> session = FONSessionOeffnen();
+        const TFONLoginAntwort login = session->FONLogin(teilnehmer, benutzer, pin);
         if (login.rc != 0) {
             FResultStr = QStringLiteral("FinanzOnline Session konnte nicht initialisiert werde!!") + CRLF + QString::number(login.rc)
                          + QStringLiteral(": ") + login.msg;
             FErrorCode = login.rc;
             FAbgelehnt = true;
         } else {
-            const TFONSchluessel k = TFONSchluessel::Lesen();
-            const TUIDDienstEinstellungen einst = FONSessionEinstellungen();
+            const TFONSchluessel& k = session->Schluessel();
+            const TUIDDienstEinstellungen& einst = session->Einstellungen();
             xmlNode* r = nullptr;
             const TDocPtr doc = SoapAnfrage(einst.FONUIDServer,
                                             Umschlag("uidAbfrageRequest",
@@ -892,9 +874,9 @@ void TuidAbfrageServiceHlp::Start()
             if (FStufe2)
                 for (const char* zeile : {"name", "adrz1", "adrz2", "adrz3", "adrz4", "adrz5", "adrz6"})
                     FResultStr += CRLF + Text(r, zeile);
-            FONLogout(teilnehmer, benutzer);
+            session->FONLogout(teilnehmer, benutzer);
         }
-        FONSessionSchliessen();
+        FONSessionSchliessen(session);
     } catch (const ESoapFault& f) {
         FResultStr = QStringLiteral("Unerwarteter Fehler: ") + f.code + u' ' + FONFaultDetail(f.detailXml);
         return;

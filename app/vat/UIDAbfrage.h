@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class THausfinUIDCheck;
@@ -167,25 +168,36 @@ struct TFONLoginAntwort {
     QString id;
 };
 
-// The process-wide FinanzOnline session: one client and the answer of the last log-in. The
-// credentials are taken as stored (scrambled) and restored only for the request. A fault of the
-// service raises ESoapFault, a failure to reach it EUIDAbfrageFehler.
-void FONSessionOeffnen();
-TFONLoginAntwort FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin);
-int32_t FONLogout(const QString& teilnehmer, const QString& benutzer);
-void FONSessionSchliessen();
-// The kept log-in answer, none while no session is logged in.
-const TFONLoginAntwort* FONAktuellerLogin();
-// The settings the open session client was made with (read anew when none is open).
-TUIDDienstEinstellungen FONSessionEinstellungen();
-// One file sent to the FinanzOnline file-upload service in the session of the kept log-in
-// (production when uebermittlung is set, else a test transmission); rc 0 is accepted.
+// One file sent to the FinanzOnline file-upload service; rc 0 is accepted.
 struct TFONUploadAntwort {
     int32_t rc = 0;
     QString msg;
 };
-TFONUploadAntwort FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
-                                const QString& data);
+
+// One FinanzOnline session: the settings and the key triple are read once when it opens, the
+// answer of its log-in is kept in it. The credentials are taken as stored (scrambled) and
+// restored only for a request. A fault of the service raises ESoapFault, a failure to reach it
+// EUIDAbfrageFehler. Closing it drops the log-in answer with the client.
+class TFONSession {
+public:
+    TFONSession();
+    TFONLoginAntwort FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin);
+    int32_t FONLogout(const QString& teilnehmer, const QString& benutzer);
+    // Production when uebermittlung is set, else a test transmission.
+    TFONUploadAntwort FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
+                                    const QString& data);
+    // The kept log-in answer, none before a log-in.
+    const TFONLoginAntwort* Login() const { return FLogin ? &*FLogin : nullptr; }
+    const TUIDDienstEinstellungen& Einstellungen() const { return FEinst; }
+    const TFONSchluessel& Schluessel() const { return FSchluessel; }
+
+private:
+    TUIDDienstEinstellungen FEinst;
+    TFONSchluessel FSchluessel;
+    std::optional<TFONLoginAntwort> FLogin;
+};
+std::unique_ptr<TFONSession> FONSessionOeffnen();
+void FONSessionSchliessen(std::unique_ptr<TFONSession>& session);
 // A fault detail as the user reads it: without its wrapper elements, a line break after each ":".
 QString FONFaultDetail(const QString& detailXml);
 

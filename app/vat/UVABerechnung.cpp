@@ -289,14 +289,23 @@ void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
         if (!gelesen->second)
             return;
     }
+    std::unique_ptr<TKontoBewegung> kopie;
+    const TVolleBewegung voll = [&]() -> TKontoBewegung& {
+        if (!kopie) {
+            kopie = std::make_unique<TKontoBewegung>();
+            kb.AssignTo(kopie.get());
+        }
+        return *kopie;
+    };
+    // Only the chamber levy wanted: a movement not subject to it adds to no rebooking line. It
+    // is decided before the movement's amounts are worked out.
+    const bool zurUmbuchung = !d.isKammerUmlage || voll().LIstKammerumlage();
     const TMwstart art = det->LMwst_Art_Nr();
     // Input tax on the debit side and output tax on the credit side count positive.
     const int vorzeichen = ((art == maVorsteuer) != bool(kb.fSollbuchung)) ? -1 : 1;
     TUVADetail* zaehlt = det;
     if (istReverseChargeUst(det->LSteuer_Art_Nr()) && Currency(kb.fMwst_KB) * int64_t(vorzeichen) < Currency()) {
-        TKontoBewegung voll;
-        kb.AssignTo(&voll);
-        auto gegen = voll.CreateGegenKto2();
+        auto gegen = voll().CreateGegenKto2();
         bool nichtAbzugsfaehig = false;
         if (gegen) {
             nichtAbzugsfaehig = gegen->fNichtVstAbzugsberch;
@@ -314,12 +323,14 @@ void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
         }
     }
     Currency netto[3], mwst[3];
-    betragsteile(kb, vorzeichen, netto, mwst);
+    betragsteile(kb, voll, vorzeichen, netto, mwst);
     verpDatenAddieren(kb, *zaehlt, netto, mwst);
-    addUmbuchung(kb, *zaehlt, art, netto, mwst);
+    if (zurUmbuchung)
+        addUmbuchung(kb, *zaehlt, art, netto, mwst);
 }
 
-void TUVABerechnung::betragsteile(TBaseKontoBewegung& kb, int vorzeichen, Currency (&netto)[3], Currency (&mwst)[3])
+void TUVABerechnung::betragsteile(TBaseKontoBewegung& kb, const TVolleBewegung& voll, int vorzeichen, Currency (&netto)[3],
+                                  Currency (&mwst)[3])
 {
     const TWaehrungDaten* heim = FUVAData.Waehrung();
     netto[0] = Currency(kb.fNetto_KB);
@@ -331,9 +342,8 @@ void TUVABerechnung::betragsteile(TBaseKontoBewegung& kb, int vorzeichen, Curren
     if (heim && mandantInland && mandantInland->WaehrungPrimaerID() != heim->ID) {
         // Movements keep their book currency; the return is in the tax office's. The record
         // class of movements answers what the bare row cannot.
-        TKontoBewegung voll;
-        kb.AssignTo(&voll);
-        for (auto [teile, betrag] : {std::pair{&netto, voll.LNetto_Betrag()}, std::pair{&mwst, voll.LMwst_Betrag()}}) {
+        TKontoBewegung& v = voll();
+        for (auto [teile, betrag] : {std::pair{&netto, v.LNetto_Betrag()}, std::pair{&mwst, v.LMwst_Betrag()}}) {
             if (!betrag)
                 continue;
             TbetragRec b(*betrag);
@@ -353,12 +363,6 @@ void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwst
                                   const Currency (&mwst)[3])
 {
     TUVAData& d = FUVAData;
-    if (d.isKammerUmlage) {
-        TKontoBewegung voll;
-        kb.AssignTo(&voll);
-        if (!voll.LIstKammerumlage())
-            return;
-    }
     const TWaehrungDaten* heim = d.Waehrung();
     const Currency satz(kb.fMwst_Prozent);
     Liste& alle = FListen[ulaAlle][art];

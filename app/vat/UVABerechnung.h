@@ -51,10 +51,10 @@ public:
 
     // The reconciliation entries of the last computation, sorted after its scan (owned).
     std::vector<std::unique_ptr<TUVAVerpDaten>> UVAVerpDaten;
-    // The text key of a movement's entry: tax office, tax kind, period (0 without month sums),
-    // VAT account, VAT detail and rate.
-    QString UVAVerpSuchschluessel(TBaseKontoBewegung& kb) const;
-    TUVAVerpDaten* FindUVAVerpDaten(TBaseKontoBewegung& kb);
+    // The entry of a movement counted under a VAT detail (its own, or the one the reverse-charge
+    // correction moved it to): tax office, tax kind, period (0 without month sums), VAT account,
+    // that detail and rate; none before the first such movement.
+    TUVAVerpDaten* FindUVAVerpDaten(TBaseKontoBewegung& kb, int32_t detailID);
     static void AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currency netto, Currency mwst);
     // While a form field is computed its contributing details are registered as pending (rate -1:
     // every entry of the detail) and confirmed under the field's name when the field is done.
@@ -150,8 +150,10 @@ private:
     TElsterAngaben ElsterAngaben();
     void ElsterAnmeldungSchreiben(TUVAXmlSchreiber& x, const TElsterAngaben& a, bool datenteil);
     void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
+    // The record class of the movement, copied from the bare row at most once and only when asked.
+    using TVolleBewegung = std::function<TKontoBewegung&()>;
     // Net and tax of a movement in the return's currency (all three parts), signed by the rule.
-    void betragsteile(TBaseKontoBewegung& kb, int vorzeichen, Currency (&netto)[3], Currency (&mwst)[3]);
+    void betragsteile(TBaseKontoBewegung& kb, const TVolleBewegung& voll, int vorzeichen, Currency (&netto)[3], Currency (&mwst)[3]);
     void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, const Currency (&netto)[3],
                       const Currency (&mwst)[3]);
     using TVerpSchluessel = std::tuple<int32_t, int, int32_t, int32_t, int32_t, int64_t>;
@@ -180,6 +182,9 @@ private:
     std::unordered_map<int32_t, bool> FKopfUmbuchung;
     std::unordered_set<int32_t> FUnverarbeitet;
     std::map<TVerpSchluessel, TUVAVerpDaten*> FVerpSuche;
+    // The entries by VAT detail, and those with a registration not yet confirmed.
+    std::unordered_map<int32_t, std::vector<TUVAVerpDaten*>> FVerpNachDetail;
+    std::vector<TUVAVerpDaten*> FVerpOffen;
     std::unordered_map<int32_t, QString> FVerpKontonummern;
     int32_t FVerpNaechsteUID = 1;
     // The processing moment of the last rebooking (none before one).

@@ -312,7 +312,7 @@ void TUVADruck::DruckenZM()
         if (d.ZMXMLPruefung.Status == TXMLPruefung::Ungueltig)
             throw Exception(QStringLiteral("Die ZM-Datei ") + d.ZMXMLFileName + QStringLiteral(" entspricht nicht dem Schema:\r\n")
                             + d.ZMXMLPruefung.Meldung);
-        if (d.Hausfinanzamt()->fFON_Webservice)
+        if (!StapelDruck && d.Hausfinanzamt()->fFON_Webservice)
             FONUploadAnbieten(*d.Hausfinanzamt(), {{d.ZMXMLFileName, 7, FONAnzeigeName(QStringLiteral("ZM (U13) "), d.von, d.bis, true)}});
     }
 }
@@ -513,7 +513,8 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
     if (istUVA && !Probedruck && !Jahreserklaerung) {
         if (d.Landesregel() == lrOesterreich) {
             b->ErstelleExportFiles();
-            if (!nurUmbuchen && d.Hausfinanzamt()->fFON_Webservice) {
+            // A batch run asks nothing: the upload window would stop it at this client.
+            if (!nurUmbuchen && !StapelDruck && d.Hausfinanzamt()->fFON_Webservice) {
                 const auto name = [&](const char* vorne) { return FONAnzeigeName(QString::fromUtf8(vorne), d.von, d.bis, false); };
                 std::vector<TFONUploadItem> items{{b->UVAXMLFileName, 0, name("UVA (U30) ")}};
                 const Currency sb = d.SelbstBemessungSumme() ? d.SelbstBemessungSumme()->InternBetragPri() : Currency();

@@ -11,6 +11,7 @@
 #include "report/ReportPipeline.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -93,9 +94,147 @@ bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
     return true;
 }
 
+// The lists that print a computed return: the return, its reconciliation, the chamber levy and
+// the FinanzOnline file's print.
+bool istUVADatenListe(uint16_t id)
+{
+    return id == UVAListe::kUVA || id == UVAListe::kVerprobung || id == UVAListe::kKammerumlage || id == UVAListe::kFONXML;
+}
+
+// The return data as one record: its properties by name, taken now (the print outlives nothing
+// of the computation it reads).
+std::pair<QStringList, QVariantList> uvaDatensatz(TUVAData& d)
+{
+    const auto betrag = [](const TbetragRec* b) { return QVariant(b ? b->InternBetragPri().ToDouble() : 0.0); };
+    const auto datum = [](TDateTime t) { return t.Value() == 0.0 ? QVariant() : QVariant(t.ToDate()); };
+    std::vector<std::pair<QString, QVariant>> felder = {
+        {QStringLiteral("AkontoSumme"), betrag(d.AkontoSumme())},
+        {QStringLiteral("Berichtigte_UVA"), QVariant(d.Berichtigte_UVA)},
+        {QStringLiteral("bis"), QVariant(d.bis)},
+        {QStringLiteral("isKammerUmlage"), QVariant(d.isKammerUmlage)},
+        {QStringLiteral("isZM"), QVariant(d.isZM)},
+        {QStringLiteral("Jahreserklaerung"), QVariant(d.Jahreserklaerung)},
+        {QStringLiteral("KammerumlageFuerUVA_Anfang"), QVariant(d.KammerumlageFuerUVA_Anfang.ToDouble())},
+        {QStringLiteral("KammerumlageFuerUVA"), betrag(d.KammerumlageFuerUVA())},
+        {QStringLiteral("KammerumlageFuerUVA_Berechnet"), betrag(d.KammerumlageFuerUVA_Berechnet())},
+        {QStringLiteral("KammerumlageFuerUVA_Berechnet_Orig"), QVariant(d.KammerumlageFuerUVA_Berechnet_Orig.ToDouble())},
+        {QStringLiteral("KammerumlageFuerUVA_Berechnet_Orig_Anfang"), QVariant(d.KammerumlageFuerUVA_Berechnet_Orig_Anfang.ToDouble())},
+        {QStringLiteral("KammerumlageFuerUVA_Befreit"), QVariant(d.KammerumlageFuerUVA_Befreit.ToDouble())},
+        {QStringLiteral("MitDetails"), QVariant(d.MitDetails)},
+        {QStringLiteral("IstVerprobung"), QVariant(d.IstVerprobung)},
+        {QStringLiteral("mitU31"), QVariant(d.mitU31)},
+        {QStringLiteral("IstUVA"), QVariant(d.IstUVA)},
+        {QStringLiteral("Monatssumme"), QVariant(d.Monatssumme)},
+        {QStringLiteral("Nr"), QVariant(d.Nr())},
+        {QStringLiteral("NurUmNachbuchungen"), QVariant(d.NurUmNachbuchungen)},
+        {QStringLiteral("Probedruck"), QVariant(d.Probedruck)},
+        {QStringLiteral("Rueckzahlung"), QVariant(d.Rueckzahlung)},
+        {QStringLiteral("Rueckzahlung_Name"), QVariant(d.Rueckzahlung_Name)},
+        {QStringLiteral("RueckzahlungBank_BLZ"), QVariant(d.RueckzahlungBank_BLZ)},
+        {QStringLiteral("RueckzahlungBank_Ktonr"), QVariant(d.RueckzahlungBank_Ktonr)},
+        {QStringLiteral("RueckzahlungBank_IBAN"), QVariant(d.RueckzahlungBank_IBAN)},
+        {QStringLiteral("RueckzahlungBank_BIC"), QVariant(d.RueckzahlungBank_BIC)},
+        {QStringLiteral("Rueckzahlungsbetrag"), QVariant(d.Rueckzahlungsbetrag.ToDouble())},
+        {QStringLiteral("Umbuchungsbetrag"), QVariant(d.Umbuchungsbetrag.ToDouble())},
+        {QStringLiteral("FAGuthaben"), QVariant(d.FAGuthaben.ToDouble())},
+        {QStringLiteral("SelbstBemessungCount"), QVariant(d.SelbstBemessungCount())},
+        {QStringLiteral("SelbstBemessungSumme"), betrag(d.SelbstBemessungSumme())},
+        {QStringLiteral("Stapeldruck"), QVariant(d.Stapeldruck)},
+        {QStringLiteral("Summe"), betrag(d.Summe())},
+        {QStringLiteral("SummeU"), betrag(d.SummeU())},
+        {QStringLiteral("SummeV"), betrag(d.SummeV())},
+        {QStringLiteral("Umbuchung"), QVariant(d.Umbuchung)},
+        {QStringLiteral("UmbuchungText"), QVariant(d.UmbuchungText)},
+        {QStringLiteral("UmbuchungFASTNR_ZU"), QVariant(d.UmbuchungFASTNR_ZU)},
+        {QStringLiteral("UVAMonat"), QVariant(d.UVAMonat())},
+        {QStringLiteral("UVAQuartal"), QVariant(d.UVAQuartal())},
+        {QStringLiteral("von"), QVariant(d.von)},
+        {QStringLiteral("WaehrungIE"), QVariant(d.WaehrungIE)},
+        {QStringLiteral("ichUebermittleRechnungen"), QVariant(d.ichUebermittleRechnungen)},
+        {QStringLiteral("ZMCount"), QVariant(d.ZMCount())},
+        {QStringLiteral("UVAModus"), QVariant(d.UVAModus)},
+        {QStringLiteral("vonDatum"), datum(d.vonDatum())},
+        {QStringLiteral("bisDatum"), datum(d.bisDatum())},
+        {QStringLiteral("KammerumlageBenutzerBisDatum"), QVariant(d.KammerumlageBenutzerBisDatum)},
+        {QStringLiteral("PlusMinusTrennenBei090"), QVariant(d.PlusMinusTrennenBei090)},
+        {QStringLiteral("InEURDrucken"), QVariant(d.InEURDrucken)},
+        {QStringLiteral("IstKUNeu"), QVariant(d.IstKUNeu)},
+        {QStringLiteral("KUNeuInfo_BisherBezahl"), QVariant(d.KUNeuInfo_BisherBezahl.ToDouble())},
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        const QString n = QString::number(i + 1);
+        felder.emplace_back(QStringLiteral("KUNeuInfo_Bemessung_") + n, d.KUNeuInfo_Bemessung[i].ToDouble());
+        felder.emplace_back(QStringLiteral("KUNeuInfo_Prozent_") + n, d.KUNeuInfo_Prozent[i].ToDouble());
+        felder.emplace_back(QStringLiteral("KUNeuInfo_Betrag_") + n, d.KUNeuInfo_Betrag[i].ToDouble());
+    }
+    std::pair<QStringList, QVariantList> r;
+    for (auto& [name, wert] : felder) {
+        r.first << name;
+        r.second << wert;
+    }
+    return r;
+}
+
+int feldIndex(const QStringList& felder, const QString& feld)
+{
+    for (int i = 0; i < felder.size(); ++i)
+        if (felder[i].compare(feld, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The pipelines "UVA" and "UVA_Seite2" to "UVA_Seite4" of a form print the return data: the
+// pages of the return's form each read the same record.
+bool uvaObjektDaten(TPipelineMgr* m, TUVAData& d)
+{
+    bool gebunden = false;
+    std::optional<std::pair<QStringList, QVariantList>> satz;
+    for (const char* name : {"UVA", "UVA_Seite2", "UVA_Seite3", "UVA_Seite4"}) {
+        auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QString::fromLatin1(name)));
+        if (!p)
+            continue;
+        if (!satz)
+            satz = uvaDatensatz(d);
+        if (auto* liste = dynamic_cast<TObjectListPipeline*>(p))
+            liste->SetList(satz->first, {satz->second});
+        else
+            p->Bind(
+                satz->first, [] { return 1; },
+                [werte = satz->second, felder = satz->first](int rec, const QString& feld) -> QVariant {
+                    const int i = rec == 0 ? feldIndex(felder, feld) : -1;
+                    return i >= 0 ? werte.value(i) : QVariant();
+                });
+        gebunden = true;
+    }
+    return gebunden;
+}
+
 class TUVAFabrik : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The manager of a VAT list without a form of its own (the designer's new form): the return
+    // data, its reconciliation entries with their movements and the return's further pages;
+    // bound to the return being printed, empty without one.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (!istUVADatenListe(listenId))
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Liste"));
+        const auto objekt = [&](const char* name) {
+            auto* p = m->Add<TObjectPipeline>(QString::fromLatin1(name));
+            p->SetProp(QStringLiteral("UserName"), QString::fromLatin1(name));
+            p->SetInstanceClass(QStringLiteral("TUVAData"));
+        };
+        objekt("UVA");
+        m->Add<TObjectListPipeline>(QStringLiteral("UVAVerprobung"))->SetProp(QStringLiteral("UserName"), QStringLiteral("UVA_Verprobung"));
+        m->Add<TObjectListPipeline>(QStringLiteral("UVADetails"))->SetProp(QStringLiteral("UserName"), QStringLiteral("UVADetails"));
+        for (const char* seite : {"UVA_Seite2", "UVA_Seite3", "UVA_Seite4"})
+            objekt(seite);
+        if (TUVABerechnung* b = ListenUVABerechnung()) {
+            uvaObjektDaten(m.get(), b->UVARecord());
+            verprobungDaten(m.get(), *b);
+        }
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TUVABerechnung* b = ListenUVABerechnung();
@@ -105,12 +244,13 @@ public:
         }
         if (listenId == UVAListe::kZMProtokoll && b)
             return zmProtokollDaten(m, b->UVARecord());
-        if (!b || (listenId != UVAListe::kUVA && listenId != UVAListe::kVerprobung))
+        if (!b || !istUVADatenListe(listenId))
             return false;
+        const bool uva = uvaObjektDaten(m, b->UVARecord());
         const bool verprobung = verprobungDaten(m, *b);
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kennzahlen")));
         if (!p)
-            return verprobung;
+            return uva || verprobung;
         const TUVAData& d = b->UVARecord();
         const QString wann = zeitraum(d);
         std::vector<QVariantList> rows;

@@ -61,27 +61,15 @@ Currency TUVAVerpDaten::SummeMwstBerechnet() const
     return UVASteuer(SummeNetto.InternBetragPri(), Mwst_Prozent);
 }
 
-QString TUVABerechnung::UVAVerpSuchschluessel(TBaseKontoBewegung& kb) const
-{
-    const int32_t periode = FUVAData.Monatssumme ? int32_t(kb.fMwst_Periode) : 0;
-    return QStringLiteral("%1%2%3%4%5%6")
-        .arg(int32_t(kb.fMwst_Hausf_ID), 10, 10, QLatin1Char('0'))
-        .arg(int(kb.LMwst_Art_Nr()), 10, 10, QLatin1Char('0'))
-        .arg(periode, 10, 10, QLatin1Char('0'))
-        .arg(int32_t(kb.fUVA_Konto_ID), 10, 10, QLatin1Char('0'))
-        .arg(int32_t(kb.fUVA_Detail_ID), 10, 10, QLatin1Char('0'))
-        .arg(Currency(kb.fMwst_Prozent).ToString(10));
-}
-
 TUVABerechnung::TVerpSchluessel TUVABerechnung::verpSchluessel(TBaseKontoBewegung& kb, int32_t detailID) const
 {
     return {int32_t(kb.fMwst_Hausf_ID), int(kb.LMwst_Art_Nr()), FUVAData.Monatssumme ? int32_t(kb.fMwst_Periode) : 0,
             int32_t(kb.fUVA_Konto_ID), detailID, Currency(kb.fMwst_Prozent).Raw()};
 }
 
-TUVAVerpDaten* TUVABerechnung::FindUVAVerpDaten(TBaseKontoBewegung& kb)
+TUVAVerpDaten* TUVABerechnung::FindUVAVerpDaten(TBaseKontoBewegung& kb, int32_t detailID)
 {
-    auto it = FVerpSuche.find(verpSchluessel(kb, kb.fUVA_Detail_ID));
+    auto it = FVerpSuche.find(verpSchluessel(kb, detailID));
     return it == FVerpSuche.end() ? nullptr : it->second;
 }
 
@@ -93,10 +81,9 @@ void TUVABerechnung::AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currenc
 void TUVABerechnung::verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail& det, const Currency (&netto)[3],
                                        const Currency (&mwst)[3])
 {
-    const TVerpSchluessel schluessel = verpSchluessel(kb, det.fID);
-    auto gefunden = FVerpSuche.find(schluessel);
-    TUVAVerpDaten* e = nullptr;
-    if (gefunden == FVerpSuche.end()) {
+    TUVAVerpDaten* e = FindUVAVerpDaten(kb, det.fID);
+    if (!e) {
+        const TVerpSchluessel schluessel = verpSchluessel(kb, det.fID);
         auto neu = std::make_unique<TUVAVerpDaten>(&FUVAData, FUVAData.Waehrung());
         neu->UID = FVerpNaechsteUID++;
         neu->Mwst_Art = UVAMwstArtKurz(kb.LMwst_Art_Nr());
@@ -118,8 +105,7 @@ void TUVABerechnung::verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail&
         e = neu.get();
         UVAVerpDaten.push_back(std::move(neu));
         FVerpSuche.emplace(schluessel, e);
-    } else {
-        e = gefunden->second;
+        FVerpNachDetail[e->UVA_Detail_ID].push_back(e);
     }
     e->SummeNetto.SetInternBetragPri(e->SummeNetto.InternBetragPri() + netto[0]);
     e->SummeNetto.SetInternBetragEuro(e->SummeNetto.InternBetragEuro() + netto[1]);
@@ -155,6 +141,8 @@ void TUVABerechnung::UVAVerpDatenLeeren()
 {
     UVAVerpDaten.clear();
     FVerpSuche.clear();
+    FVerpNachDetail.clear();
+    FVerpOffen.clear();
     FVerpNaechsteUID = 1;
 }
 
@@ -175,24 +163,28 @@ void TUVABerechnung::RegistriereUVAKennzeichen(const QString& name, int32_t deta
 {
     if (name.isEmpty() || name == QLatin1String("LOCKED"))
         return;
+    const auto eintraege = FVerpNachDetail.find(detailID);
+    if (eintraege == FVerpNachDetail.end())
+        return;
     const QString satz = UVAProzentText(prozent);
     const QString offen = offenMarke() + satz;
-    for (auto& e : UVAVerpDaten) {
-        if (e->UVA_Detail_ID != detailID || (prozent != Currency(-1) && e->Mwst_Prozent != prozent))
+    for (TUVAVerpDaten* e : eintraege->second) {
+        if (prozent != Currency(-1) && e->Mwst_Prozent != prozent)
             continue;
         // The names are compared whole: "8022B20" must not count as "22B20".
         if (e->UVA_Kennzeichen.contains(offenMarke()) || hatName(e->UVA_Kennzeichen, name + satz)
             || hatName(e->UVA_Kennzeichen, name + u'!' + satz))
             continue;
         e->UVA_Kennzeichen = e->UVA_Kennzeichen.isEmpty() ? offen : e->UVA_Kennzeichen + u',' + offen;
+        FVerpOffen.push_back(e);
     }
 }
 
 void TUVABerechnung::BestaetigeUVAKennzeichen(const QString& name)
 {
-    for (auto& e : UVAVerpDaten)
-        if (e->UVA_Kennzeichen.contains(offenMarke()))
-            e->UVA_Kennzeichen.replace(offenMarke(), name);
+    for (TUVAVerpDaten* e : FVerpOffen)
+        e->UVA_Kennzeichen.replace(offenMarke(), name);
+    FVerpOffen.clear();
 }
 
 void TUVAData::needDetailData(TObjectPipeline& sender, const TObjectPipeline& master) const

@@ -12,6 +12,7 @@
 #include "base/controls/CCtrls.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/PropCollector.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -34,6 +35,10 @@ protected:
         UVAFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The pages' saved choices live beside the client, in the program's user settings:
+        // each test starts from the presets, whatever an earlier one left there.
+        for (int liste : {40, 41, 53, 54, 60})
+            TPropCollector(QStringLiteral("PropColl %1").arg(liste), true).Save();
         u20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
         v20 = detail(maVorsteuer, svVorsteuer, 1);
         finanzamtZuordnen();
@@ -322,6 +327,31 @@ TEST_F(UVASeite, TheReconciliationPrintsEachEntryWithItsMovementsByMonthOrOverTh
     EXPECT_TRUE(umbuchungsbelege().isEmpty());
 }
 
+TEST_F(UVASeite, TheChamberLevyPrintsItsBaseAndItsBandsFromTheMenu)
+{
+    // The bands of 2024 and input tax subject to the levy in January and February.
+    jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) {
+        bj.fKammerumlage_Prozent = C("0.29");
+        bj.fSchwellenwert_1 = C("3600000");
+        bj.fReduzierung_1 = C("5");
+    });
+    bereichMitKammerumlage();
+    buchen("E2", tag(2024, 2, 6), {{vst, v20, "20", "6172.80", "1234.56"}});
+    verarbeiten(tag(2024, 2, 29));
+    waehlen({"Steuern und &Meldungen", "&Steuerprotokolle", "&Kammerumlage..."});
+    TfmBuchhaltungAuswertung* f = fenster(54);
+    ASSERT_NE(f, nullptr);
+    monatTippen(f->edVon, "032024");
+    ASSERT_EQ(monat(f->edBis), QStringLiteral("03.2024"));
+    const QString text = druckeNachPdf(f, tmp.file(QStringLiteral("ku.pdf")));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // The year's base of 8.00 and 1,234.56, 0.29 % of it in the first band.
+    for (const char* muster : {"Kammerumlage", "Bemessungsgrundlage\\s+1[.,]?242[.,]56", "Kammerumlage gesamt\\s+3[.,]60",
+                               "Stufe 1\\s+1[.,]?242[.,]56\\s+0[.,]2900\\s+3[.,]60"})
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(muster)).match(text).hasMatch()) << muster << "\n" << text.toStdString();
+    EXPECT_FALSE(gedruckt(202403)) << "the levy's print marks no month";
+}
+
 TEST_F(UVASeite, AMonthAfterAnUnprintedOneIsRefusedWithTheMonthToPrintFirst)
 {
     TfmBuchhaltungAuswertung* f = uvaOeffnen();
@@ -466,6 +496,7 @@ TEST_F(UVASeite, AQuarterlyOfficeOffersItsQuarterEndAndCancellingTheLeviesCancel
     jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(uaVierteljj); });
     TfmBuchhaltungAuswertung* f = uvaOeffnen();
     ASSERT_NE(f, nullptr);
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("UM"));
     ASSERT_FALSE(f->cbUVAProbedruck->isChecked()) << "the real run";
     ASSERT_EQ(monat(f->edBis), QStringLiteral("03.2024"));
     const BuchenDBestand vorher = buchenDBestand();

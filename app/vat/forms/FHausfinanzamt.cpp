@@ -19,8 +19,13 @@
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/UIDNRPruefen.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/services/InTransaction.h"
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include "datamodel/records/DMandantKlFinanzamt.h"
@@ -107,6 +112,63 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     for (TStammVerweis* v : {edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
         v->nachAenderung = [this, v] { kontoPruefen(v); };
     cbSteuerUmbuchen = StammHaken(this, f, "UVA_Steuer_Umbuchen", "cbSteuerUmbuchen", "&Steuer auf Zahllastkonto umbuchen");
+    edKammerumlageKonto = new TStammVerweis(this, f, "edKammerumlageKonto", QStringLiteral("&Kammerumlagekonto:"), "Kammerumlage_Kto_ID",
+                                            kSachkonto, 12);
+    edKammerumlagePromille = StammFeld<TMkNumericEdit>(this, f, "Kammerumlage_Prozent", "edKammerumlagePromille",
+                                                       QStringLiteral("KU 1 - &Promille (bis 2018):"));
+    cbKammerumlageBerechnen = StammHaken(this, f, "Kammerumlage_Drucken", "cbKammerumlageBerechnen", "Kammerumlage &berechnen");
+    edKUBefreiungAb = StammFeld<TMkDateEditEx>(this, f, "KU_Befreiung_Ab", "edKUBefreiungAb", QStringLiteral("Befreiung ab:"));
+    // Most clients are never exempt.
+    edKUBefreiungAb->SetEmptyDate(true);
+    auto* bjTitel = new QLabel(QStringLiteral("Aktuelles Buchungsjahr"), pnClient);
+    bjTitel->setStyleSheet(QStringLiteral("font-weight: bold"));
+    f->addRow(bjTitel);
+    edUSTVersion = StammEnumFeld(this, f, "edUSTVersion", QStringLiteral("&UST Version:"), EIDTUstVersion, lbUSTVersion,
+                                 [this] { vereinnahmtFreigeben(); });
+    cbUSTVereinnahmt2013 = new QCheckBox(QStringLiteral("Ab 1.1.2013 auch für VST"), pnClient);
+    cbUSTVereinnahmt2013->setObjectName(QStringLiteral("cbUSTVereinnahmt2013"));
+    f->addRow(QString(), cbUSTVereinnahmt2013);
+    edUVAArt = StammEnumFeld(this, f, "edUVAArt", QStringLiteral("U&VA Zeitraum:"), EIDTUVAArt, lbUVAArt);
+    edZMArt = StammEnumFeld(this, f, "edZMArt", QStringLiteral("ZM Z&eitraum:"), EIDTUVAArt, lbZMArt);
+    cbNichtSteuerbar = new QCheckBox(QStringLiteral("&nicht Steuerbar buchen"), pnClient);
+    cbNichtSteuerbar->setObjectName(QStringLiteral("cbNichtSteuerbar"));
+    f->addRow(QString(), cbNichtSteuerbar);
+    for (QCheckBox* c : {cbUSTVereinnahmt2013, cbNichtSteuerbar})
+        connect(c, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
+    pnKU1 = new QWidget(pnClient);
+    pnKU1->setObjectName(QStringLiteral("pnKU1"));
+    auto* ku1 = new QGridLayout(pnKU1);
+    ku1->setContentsMargins(0, 0, 0, 0);
+    const auto zahl = [this](const QString& name) {
+        auto* e = new TMkNumericEdit(pnKU1);
+        e->setObjectName(name);
+        e->SetDecimalLen(4);
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            SetDirtyData(true);
+            ku1SaetzeZeigen();
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this] { ku1SaetzeZeigen(); });
+        return e;
+    };
+    edKU1Prozent = zahl(QStringLiteral("edKU1Prozent"));
+    ku1->addWidget(new QLabel(QStringLiteral("Prozent:"), pnKU1), 0, 0);
+    ku1->addWidget(edKU1Prozent, 0, 1);
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        edSchwellenwert[size_t(i)] = zahl(QStringLiteral("edSchwellenwert") + n);
+        edReduzierung[size_t(i)] = zahl(QStringLiteral("edReduzierung") + n);
+        lbKU1Satz[size_t(i)] = new QLabel(pnKU1);
+        lbKU1Satz[size_t(i)]->setObjectName(QStringLiteral("lbKU1Satz") + n);
+        ku1->addWidget(new QLabel(QStringLiteral("ab:"), pnKU1), i + 1, 0);
+        ku1->addWidget(edSchwellenwert[size_t(i)], i + 1, 1);
+        ku1->addWidget(new QLabel(QStringLiteral("Reduzierung %:"), pnKU1), i + 1, 2);
+        ku1->addWidget(edReduzierung[size_t(i)], i + 1, 3);
+        ku1->addWidget(lbKU1Satz[size_t(i)], i + 1, 4);
+    }
+    f->addRow(QStringLiteral("KU 1 (ab 2019):"), pnKU1);
+    OnBeforeDoSave = TNotifyEvent(this, this, [this](QObject*) { fNeu = InsertModes.Contains(fMode); });
+    OnAfterDoSave = TNotifyEvent(this, this, [this](QObject*) { jahresdatenSpeichern(fNeu); });
+
     // The FinanzOnline credentials are kept scrambled: the ids are shown restored, the PIN only
     // as one "*" per character, which saving leaves as stored.
     const auto fonFeld = [&](const char* name, const QString& label, bool verdeckt) {
@@ -163,7 +225,8 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         // Loaded with the check held back; it runs once afterwards.
         fLaden = true;
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
-        for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
+        for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto,
+                                 edKammerumlageKonto})
             v->Anzeigen();
         auto* fa = static_cast<TBaseFinanzamt*>(edFinanzamt->Record());
         lbFANummerNeu->setText(fa ? fa->LFA_Nummer_Neu().trimmed() : QString());
@@ -173,11 +236,13 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         edFONBenutzer->setText(k.Entschluesseln(hf->LFON_Benutzerkennung()));
         edFONPin->setText(QString(k.Entschluesseln(hf->LFON_PIN()).size(), u'*'));
         (hf->fFON_NurTest ? rbFONTest : rbFONProduktiv)->setChecked(true);
+        jahresdatenZeigen();
         fLaden = false;
         SteuernummerPruefen();
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
-        for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
+        for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto,
+                                 edKammerumlageKonto})
             v->Schreiben();
         const TFONSchluessel k = TFONSchluessel::Lesen();
         auto* hf = Hausfinanzamt();
@@ -191,7 +256,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     });
     activeControls->activeAtNew = edNation->edit;
     activeControls->activeAtChange = edSachbearbeiter;
-    resize(520, 520);
+    resize(520, 600);
 }
 
 THausfinanzamt* TfmHausfinanzamtD::Hausfinanzamt() const { return static_cast<THausfinanzamt*>(dsDataSource->GetDataRec()); }
@@ -211,6 +276,101 @@ void TfmHausfinanzamtD::SteuernummerPruefen()
     const bool ok = CheckSteuerNummer(NurZiffern(stnr), zahl ? amt : -1);
     lbSteuernummer->setText(ok ? QStringLiteral("Prüfsumme der Steuernummer ist OK") : QStringLiteral("Prüfsumme der Steuernummer ist ungültig"));
     lbSteuernummer->setStyleSheet(ok ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+}
+
+void TfmHausfinanzamtD::jahresdatenZeigen()
+{
+    TBaseHausfinanzamtBJ* bj = Hausfinanzamt()->GetAktBJDaten();
+    for (auto [e, l, id] : {std::tuple {edUSTVersion, lbUSTVersion, int32_t(bj->fUST_Version_ID)},
+                            std::tuple {edUVAArt, lbUVAArt, int32_t(bj->fUVA_Art_ID)}, std::tuple {edZMArt, lbZMArt, int32_t(bj->fZM_Art_ID)}}) {
+        e->setText(StammEnumKurz(id));
+        l->setText(StammEnumText(id));
+    }
+    cbUSTVereinnahmt2013->setChecked(bj->fUSTVereinnahmt_2013);
+    cbNichtSteuerbar->setChecked(bj->fNichtSteuerbar);
+    vereinnahmtFreigeben();
+    edKU1Prozent->SetAsCurrency(Currency(bj->fKammerumlage_Prozent));
+    TCurrencyField* schwellen[] = {&bj->fSchwellenwert_1, &bj->fSchwellenwert_2, &bj->fSchwellenwert_3, &bj->fSchwellenwert_4,
+                                   &bj->fSchwellenwert_5};
+    TCurrencyField* reduzierungen[] = {&bj->fReduzierung_1, &bj->fReduzierung_2, &bj->fReduzierung_3, &bj->fReduzierung_4,
+                                       &bj->fReduzierung_5};
+    for (size_t i = 0; i < 5; ++i) {
+        edSchwellenwert[i]->SetAsCurrency(Currency(*schwellen[i]));
+        edReduzierung[i]->SetAsCurrency(Currency(*reduzierungen[i]));
+    }
+    // The bands apply from 2019; an earlier current year keeps the per-mille rate alone.
+    pnKU1->setVisible(!AktBuchungsJahr || AktBuchungsJahr->LVon_Datum().ToDate() >= QDate(2019, 1, 1));
+    ku1SaetzeZeigen();
+}
+
+void TfmHausfinanzamtD::vereinnahmtFreigeben()
+{
+    // The input-tax rule belongs to VAT on received consideration only.
+    const bool vereinnahmt = StammEnumID(EIDTUstVersion, edUSTVersion->text()) == qklayout::SEnum(int32_t(uvVereinnahmt), EIDTUstVersion);
+    cbUSTVereinnahmt2013->setEnabled(vereinnahmt);
+    if (!vereinnahmt)
+        cbUSTVereinnahmt2013->setChecked(false);
+}
+
+void TfmHausfinanzamtD::ku1SaetzeZeigen()
+{
+    const Currency prozent = edKU1Prozent->GetAsCurrency();
+    for (size_t i = 0; i < 5; ++i) {
+        const Currency reduktion = edReduzierung[i]->GetAsCurrency();
+        if (reduktion == Currency(100)) {
+            lbKU1Satz[i]->clear();
+            continue;
+        }
+        // rate x (100 - reduction) / 100, shown with four decimals.
+        const double satz = prozent.ToDouble() * (Currency(100) - reduktion).ToDouble() / 100.0;
+        QString t = QString::number(satz, 'f', 4);
+        t.replace(u'.', FormatSettings().DecimalSeparator);
+        lbKU1Satz[i]->setText(QStringLiteral("=  ") + t + u'%');
+    }
+}
+
+void TfmHausfinanzamtD::jahresdatenSpeichern(bool neu)
+{
+    THausfinanzamt* hf = Hausfinanzamt();
+    const auto schreiben = [this](TBaseHausfinanzamtBJ& bj) {
+        for (auto [e, feld, base] : {std::tuple {edUSTVersion, &bj.fUST_Version_ID, EIDTUstVersion},
+                                     std::tuple {edUVAArt, &bj.fUVA_Art_ID, EIDTUVAArt}, std::tuple {edZMArt, &bj.fZM_Art_ID, EIDTUVAArt}}) {
+            const int32_t id = StammEnumID(base, e->text());
+            if (id >= 0)
+                *feld = id;
+        }
+        bj.fUSTVereinnahmt_2013 = cbUSTVereinnahmt2013->isChecked();
+        bj.fNichtSteuerbar = cbNichtSteuerbar->isChecked();
+        bj.fKammerumlage_Prozent = edKU1Prozent->GetAsCurrency();
+        TCurrencyField* schwellen[] = {&bj.fSchwellenwert_1, &bj.fSchwellenwert_2, &bj.fSchwellenwert_3, &bj.fSchwellenwert_4,
+                                       &bj.fSchwellenwert_5};
+        TCurrencyField* reduzierungen[] = {&bj.fReduzierung_1, &bj.fReduzierung_2, &bj.fReduzierung_3, &bj.fReduzierung_4,
+                                           &bj.fReduzierung_5};
+        for (size_t i = 0; i < 5; ++i) {
+            *schwellen[i] = edSchwellenwert[i]->GetAsCurrency();
+            *reduzierungen[i] = edReduzierung[i]->GetAsCurrency();
+        }
+        bj.GetPB()->Update();
+        if (bj.GetPB()->status() != 0)
+            throw Exception(QStringLiteral("Die Daten des Buchungsjahres können nicht gespeichert werden."));
+    };
+    std::vector<int32_t> jahre;
+    if (!neu && AktBuchungsJahr) {
+        jahre.push_back(int32_t(AktBuchungsJahr->fID));
+    } else if (neu) {
+        // A new office takes the shown values for every fiscal year of the client.
+        TBaseBuchungsjahr j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
+            jahre.push_back(int32_t(j.fID));
+    }
+    RunInTransaction([&] {
+        for (int32_t jahr : jahre) {
+            TBaseHausfinanzamtBJ* bj = hf->BJDaten(jahr);
+            if (int32_t(bj->fBuchungsjahr_ID) == jahr)
+                schreiben(*bj);
+        }
+    });
 }
 
 void TfmHausfinanzamtD::kontoPruefen(TStammVerweis* v)

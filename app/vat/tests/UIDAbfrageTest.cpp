@@ -561,7 +561,6 @@ TEST_F(UIDAbfrageFON, ALevelTwoQueryLogsInAsksWithTheOwnIdAndLogsOutAndIsLogged)
     EXPECT_EQ(s.ErrorCode(), 0);
     EXPECT_EQ(s.ResultStr(), QStringLiteral("UIDNummer ATU12345678: \r\nDie UID des Erwerbers ist gültig.\r\nGültig\r\n"
                                             "Meier & Co GmbH\r\nHauptstraße 1\r\n1010 Wien\r\nAT\r\n\r\nx\r\n"));
-    EXPECT_EQ(FONAktuellerLogin(), nullptr) << "the session is closed after the query";
     const auto rows = protokoll(QStringLiteral("ATU12345678"), QStringLiteral("A"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->fCheckLevel, 20);
@@ -769,7 +768,6 @@ TEST_F(FONUpload, EveryFileGoesInOneSessionAndTheRejectedOneIsMarkedRed)
     ASSERT_EQ(sitzung.size(), 2) << "one log-in for all files, one log-out";
     EXPECT_TRUE(sitzung[1].body.contains("logoutRequest"));
     EXPECT_EQ(feld(sitzung[1].body, "id"), QStringLiteral("S-123"));
-    EXPECT_EQ(FONAktuellerLogin(), nullptr);
     QStringList arten;
     for (const qktest::HttpRequest& r : uploads) {
         arten << feld(r.body, "art");
@@ -787,6 +785,29 @@ TEST_F(FONUpload, EveryFileGoesInOneSessionAndTheRejectedOneIsMarkedRed)
     EXPECT_EQ(up.Answer().count(QStringLiteral("99FF99")), 2);
     EXPECT_TRUE(up.Answer().contains(QStringLiteral("FFCCCC\">Datei RZ.xml: <br/><b>Schemafehler -12</b>"))) << up.Answer().toStdString();
     EXPECT_EQ(up.Answer().count(QStringLiteral("\r\n\r\n\r\n")), 2);
+}
+
+TEST_F(FONUpload, EachSessionKeepsItsOwnLogInAndTheSettingsItWasOpenedWith)
+{
+    std::unique_ptr<TFONSession> erste = FONSessionOeffnen();
+    ASSERT_EQ(erste->FONLogin(up.Teilnehmerkennung, up.Benutzerkennung, up.Pin).id, QStringLiteral("S-123"));
+    // A second session has not logged in: it sends no session id of the first one.
+    std::unique_ptr<TFONSession> zweite = FONSessionOeffnen();
+    EXPECT_EQ(zweite->Login(), nullptr);
+    zweite->FONFileUpload(up.Teilnehmerkennung, up.Benutzerkennung, QStringLiteral("U30"), false, QStringLiteral("<a/>"));
+    EXPECT_EQ(feld(anfragen("/fon/ws/fileupload").value(0).body, "id"), QString());
+    // The settings are those read when the session opened, whatever the ini says meanwhile.
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+    ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("FONUploadServer"),
+                     QStringLiteral("http://127.0.0.1:1/fon/ws/fileupload"));
+    const TFONUploadAntwort a =
+        erste->FONFileUpload(up.Teilnehmerkennung, up.Benutzerkennung, QStringLiteral("U30"), false, QStringLiteral("<a/>"));
+    EXPECT_EQ(a.rc, 0);
+    const QList<qktest::HttpRequest> uploads = anfragen("/fon/ws/fileupload");
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(feld(uploads[1].body, "id"), QStringLiteral("S-123"));
+    FONSessionSchliessen(erste);
+    EXPECT_EQ(erste, nullptr);
 }
 
 TEST_F(FONUpload, ARefusedLogInFailsEveryFileAndAnUnreadableFileOnlyItself)
@@ -839,6 +860,16 @@ TEST_F(FONUpload, TheDialogSendsWithF12AfterTheQuestionAndWritesTheLog)
         EXPECT_EQ(feld(anfragen("/fonws/ws/sessionService").value(0).body, "pin"), QStringLiteral("1234"))
             << "the PIN left as asterisks is the stored one";
         EXPECT_EQ(feld(anfragen("/fon/ws/fileupload").value(0).body, "uebermittlung"), QStringLiteral("true"));
+        // "&Kopieren" (Ctrl+C) in the answer takes the whole answer, nothing selected.
+        QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+        fokus(d->edAntwort);
+        QTest::keyClick(d->edAntwort, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Datei U30.xml:")));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), d->edAntwort->toPlainText());
+        const QList<QAction*> menue = d->edAntwort->actions();
+        ASSERT_EQ(menue.size(), 1);
+        EXPECT_EQ(menue[0]->text(), QStringLiteral("&Kopieren"));
+        EXPECT_EQ(d->edAntwort->contextMenuPolicy(), Qt::ActionsContextMenu);
         QTest::keyClick(d->edBenutzer, Qt::Key_Escape);
     });
     EXPECT_TRUE(up.AskUpload());

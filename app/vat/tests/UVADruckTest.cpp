@@ -5,7 +5,9 @@
 #include "app/vat/tests/UVAFixture.h"
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDaten.h"
 #include "app/printing/StapelDruck.h"
+#include "report/ReportPipeline.h"
 #include "app/services/HBBase.h"
 #include "app/vat/UVADruck.h"
 #include "app/vat/FONUploader.h"
@@ -16,6 +18,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
@@ -446,7 +449,7 @@ TEST_F(UVADruckTest, OutsideABatchThePrintDialogAndTheSelfAssessmentDialogDecide
     EXPECT_TRUE(lesen(j.DateiName).startsWith("%PDF"));
 }
 
-TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByItsPeriod)
+TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByItsPeriodOutsideABatch)
 {
     hausfinanzamtAendern([](TBaseHausfinanzamt& h) {
         h.fFON_Webservice = true;
@@ -463,18 +466,72 @@ TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByIts
     for (const Fall& f : {Fall {1, 3, true, "UVA (U30) Q1 2024", "UV202403.xml"}, Fall {4, 4, false, "UVA (U30) 4 2024", "UV202404.xml"}}) {
         SCOPED_TRACE(f.name);
         jahresdatenAendern([&f](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(f.quartal ? uaVierteljj : uaMonatlich); });
-        ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [&f](TFormBase* form) {
-            auto* d = qobject_cast<TfmFONUploaderD*>(form);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->lbDateien->text(), QString::fromLatin1(f.name));
-            EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Testübermittlung eingebracht."));
-            QApplication::setActiveWindow(d);
-            d->edTeilnehmer->setFocus();
-            QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
-        });
+        // A batch run writes the file and opens no window that would stop it.
+        job(f.von, f.bis).Drucken();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(fonDateien().contains(QString::fromLatin1(f.datei)));
+        QFile::remove(UVAFinanzOnlineOrdner() + QString::fromLatin1(f.datei));
+
+        // Printed again by the user: after the levies the upload window offers the file.
         TUVADruck j = job(f.von, f.bis);
+        j.StapelDruck = false;
+        ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+        ui.services.ExpectMessage(QStringLiteral("UVA bereits gedruckt! Wollen Sie die UVA erneut drucken?"), mrYes)
+            .ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [](TFormBase* form) {
+                QApplication::setActiveWindow(form);
+                buchenDTaste(form, Qt::Key_F12);
+            })
+            .ExpectModal(QStringLiteral("fmFONUploaderD"), [&f](TFormBase* form) {
+                auto* d = qobject_cast<TfmFONUploaderD*>(form);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->lbDateien->text(), QString::fromLatin1(f.name));
+                EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Testübermittlung eingebracht."));
+                QApplication::setActiveWindow(d);
+                d->edTeilnehmer->setFocus();
+                QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
+            });
         j.Drucken();
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_TRUE(fonDateien().contains(QString::fromLatin1(f.datei)));
     }
+}
+
+TEST_F(UVADruckTest, AVatListWithoutFormGetsTheReturnDataItsEntriesAndItsPagesFromTheFactory)
+{
+    monatBuchen(1);
+    // The designer's new form: the pipelines without data.
+    std::unique_ptr<TPipelineMgr> leer(TPipelineFactory::CreatePipelineMgr(nullptr, UVAListe::kFONXML, nullptr));
+    ASSERT_NE(leer, nullptr);
+    EXPECT_EQ(leer->Name(), QStringLiteral("Liste"));
+    for (const char* name : {"UVA", "UVAVerprobung", "UVADetails", "UVA_Seite2", "UVA_Seite3", "UVA_Seite4"}) {
+        TDataPipeline* p = leer->PipelineByName(QString::fromLatin1(name));
+        ASSERT_NE(p, nullptr) << name;
+        p->First();
+        EXPECT_TRUE(p->Eof()) << name;
+    }
+    EXPECT_EQ(leer->PipelineByName(QStringLiteral("UVAVerprobung"))->UserName(), QStringLiteral("UVA_Verprobung"));
+    // While a return is printed every page reads its data, and the entries list their movements.
+    auto b = uva(202401, 202401, false, [](TUVAData& d) { d.MitDetails = true; });
+    ListenUVABerechnung() = b.get();
+    const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
+    std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, UVAListe::kFONXML, nullptr));
+    ASSERT_NE(m, nullptr);
+    for (const char* seite : {"UVA", "UVA_Seite2", "UVA_Seite4"}) {
+        TDataPipeline* p = m->PipelineByName(QString::fromLatin1(seite));
+        ASSERT_NE(p, nullptr);
+        p->First();
+        ASSERT_FALSE(p->Eof()) << seite;
+        EXPECT_DOUBLE_EQ(p->FieldValue(QStringLiteral("Summe")).toDouble(), 12.0) << seite << ": 20 output less 8 input tax";
+        EXPECT_EQ(p->FieldValue(QStringLiteral("von")).toInt(), 202401) << seite;
+        p->Next();
+        EXPECT_TRUE(p->Eof()) << "one record";
+    }
+    TDataPipeline* eintraege = m->PipelineByName(QStringLiteral("UVAVerprobung"));
+    TDataPipeline* details = m->PipelineByName(QStringLiteral("UVADetails"));
+    int n = 0, bewegungen = 0;
+    for (eintraege->First(); !eintraege->Eof(); eintraege->Next(), ++n)
+        for (details->First(); !details->Eof(); details->Next())
+            ++bewegungen;
+    EXPECT_EQ(n, int(b->UVAVerpDaten.size()));
+    EXPECT_GT(bewegungen, 0);
 }

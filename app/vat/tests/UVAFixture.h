@@ -242,6 +242,17 @@ protected:
             h.GetPB()->Update();
         });
     }
+    // The VAT area of the bookings counts for the chamber levy.
+    void bereichMitKammerumlage()
+    {
+        gebucht([&] {
+            TBaseMwstBereich b;
+            b.SetKeyID(bereich);
+            b.GetPB()->Curr();
+            b.fKammerumlage = true;
+            b.GetPB()->Update();
+        });
+    }
     // The tax office's settings of 2024.
     void jahresdatenAendern(const std::function<void(TBaseHausfinanzamtBJ&)>& aendern)
     {

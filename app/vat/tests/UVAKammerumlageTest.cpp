@@ -2,6 +2,11 @@
 // each band as wide as the step between its thresholds, and the per-mille rate of a quarter.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "app/vat/UVADruck.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
 class UVAKammerumlageTest : public UVAFixture {
 protected:
     // The tax office's settings of 2024 for the band method.
@@ -71,12 +76,8 @@ TEST_F(UVAKammerumlageTest, APerMilleRateOverTheQuarterOnlyAtItsEnd)
         hf.fKammerumlage_Drucken = true;
         hf.fKammerumlage_Prozent = C("4");
         hf.GetPB()->Update();
-        TBaseMwstBereich b;
-        b.SetKeyID(bereich);
-        b.GetPB()->Curr();
-        b.fKammerumlage = true;
-        b.GetPB()->Update();
     });
+    bereichMitKammerumlage();
     const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
     buchen("1", tag(2024, 2, 6), {{vst, v1, "20", "6172.80", "1234.56"}});
     verarbeiten(tag(2024, 3, 31));
@@ -104,4 +105,42 @@ TEST_F(UVAKammerumlageTest, APerMilleRateOverTheQuarterOnlyAtItsEnd)
     auto baenderMaerz = uva(202403, 202403);
     EXPECT_TRUE(baenderMaerz->UVARecord().IstKUNeu);
     EXPECT_EQ(baenderMaerz->UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("3.58"));
+}
+
+TEST_F(UVAKammerumlageTest, ThePrintOfTheLevyShowsItsBaseWhatWasPaidAndEachBand)
+{
+    baender("0.29", {"3600000"}, {"5"});
+    kuSelbstbemessen(202401, "1");
+    bereichMitKammerumlage();
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    buchen("1", tag(2024, 2, 6), {{vst, v1, "20", "6172.80", "1234.56"}});
+    verarbeiten(tag(2024, 3, 31));
+    // The evaluations page's trial print of March, to a text file (one line a row, its columns
+    // separated by ";"): the bands take the year's base, February's part booked before the month.
+    TUVADruck j;
+    j.InternalMode = UVAListe::kKammerumlage;
+    j.von = tag(2024, 3, 1);
+    j.bis = tag(2024, 3, 31);
+    j.Hausfinanzamt = QStringLiteral("A");
+    j.Probedruck = true;
+    j.StapelDruck = true;
+    j.DateiName = export_.filePath(QStringLiteral("KU.txt"));
+    j.Drucken();
+    QFile f(j.DateiName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Kammerumlage"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("01.03.2024"))) << "the return's period";
+    EXPECT_TRUE(text.contains(QStringLiteral("31.03.2024")));
+    const struct {
+        const char *zeile, *betrag;
+    } erwartet[] = {{"Bemessungsgrundlage", "1_234_56"}, {"davon vor dem ersten Monat", "1_234_56"},
+                    {"Kammerumlage gesamt", "3_58"},      {"Bisher selbst bemessen", "1_00"},
+                    {"Kammerumlage", "2_58"},             {"Stufe 1", "1_234_56;0_2900;3_58"}};
+    for (const auto& e : erwartet) {
+        QString muster = QRegularExpression::escape(QString::fromLatin1(e.betrag));
+        muster.replace(u'_', QStringLiteral("[.,]?"));
+        const QRegularExpression re(QStringLiteral("(^|\\n)") + QString::fromLatin1(e.zeile) + u';' + muster + QStringLiteral("\\r?\\n"));
+        EXPECT_TRUE(re.match(text).hasMatch()) << e.zeile << "\n" << text.toStdString();
+    }
 }

@@ -503,22 +503,33 @@ TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)
     EXPECT_THROW(falsch->UVARecord().BerechneZM(fehler), Exception);
 }
 
-TEST_F(UVAZMTest, WithTheWebServiceTheListsFileIsOfferedForUploadWithItsTwoDigitMonth)
+TEST_F(UVAZMTest, WithTheWebServiceTheListsFileIsOfferedForUploadWithItsTwoDigitMonthOutsideABatch)
 {
     hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fFON_Webservice = true; });
     buchen("1", tag(2024, 5, 10), {eu(igl, "700", "DE123456788", lkWarenlieferung, 202405)});
     verarbeiten(tag(2024, 5, 31));
-    ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [](TFormBase* form) {
-        auto* d = qobject_cast<TfmFONUploaderD*>(form);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->lbDateien->text(), QStringLiteral("ZM (U13) 05 2024"));
-        EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Produktionsübermittlung eingebracht."));
-        EXPECT_FALSE(d->nbUebertragen->isEnabled()) << "no credentials stored";
-        QApplication::setActiveWindow(d);
-        d->edTeilnehmer->setFocus();
-        QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
-    });
+    // A batch run writes the file and opens no window that would stop it.
     maiDruck(UVAListe::kZM, "ZM.pdf").Drucken();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(QFile::exists(ordner() + QStringLiteral("ZM202405.xml")));
+
+    // Printed again by the user: the upload window offers the file.
+    QFile::remove(ordner() + QStringLiteral("ZM202405.xml"));
+    TUVADruck j = maiDruck(UVAListe::kZM, "ZM.pdf");
+    j.StapelDruck = false;
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+    ui.services.ExpectMessage(QStringLiteral("ZM 5.2024 bereits gedruckt! Wollen Sie die ZM erneut drucken?"), mrYes)
+        .ExpectModal(QStringLiteral("fmFONUploaderD"), [](TFormBase* form) {
+            auto* d = qobject_cast<TfmFONUploaderD*>(form);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->lbDateien->text(), QStringLiteral("ZM (U13) 05 2024"));
+            EXPECT_EQ(d->lbUebermittlung->text(), QStringLiteral("Die Steuermeldungen werden als Produktionsübermittlung eingebracht."));
+            EXPECT_FALSE(d->nbUebertragen->isEnabled()) << "no credentials stored";
+            QApplication::setActiveWindow(d);
+            d->edTeilnehmer->setFocus();
+            QTest::keyClick(d->edTeilnehmer, Qt::Key_Escape);
+        });
+    j.Drucken();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(QFile::exists(ordner() + QStringLiteral("ZM202405.xml")));
 }

@@ -11,7 +11,9 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFAJahr.h"
+#include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 
@@ -54,6 +56,15 @@ protected:
             return nullptr;
         Taste(b->lvData, Qt::Key_Insert);
         return Detail<TfmHausfinanzamtD>(b);
+    }
+    // The stored office of Austria.
+    static std::unique_ptr<THausfinanzamt> oesterreich()
+    {
+        auto hf = std::make_unique<THausfinanzamt>();
+        hf->GetPB()->SetStatusFilter({4, 9});
+        hf->SetKeyNationCode(QStringLiteral("A"));
+        hf->GetPB()->Curr();
+        return hf;
     }
     int32_t at = 0, it = 0;
 };
@@ -106,10 +117,8 @@ TEST_F(Hausfinanzaemter, ACollectiveVatAccountIsNoLiabilityAccountAndANewOfficeI
     FeldTippe(d->edZahllastkonto->edit, QStringLiteral("3520"));
     Ok();
     QApplication::processEvents();
-    THausfinanzamt hf;
-    hf.GetPB()->SetStatusFilter({4, 9});
-    hf.SetKeyNationCode(QStringLiteral("A"));
-    hf.GetPB()->Curr();
+    const std::unique_ptr<THausfinanzamt> amt = oesterreich();
+    THausfinanzamt& hf = *amt;
     ASSERT_EQ(hf.GetPB()->status(), 0);
     EXPECT_EQ(hf.LSteuernummer().trimmed(), QStringLiteral("123/4569"));
     EXPECT_EQ(int32_t(hf.fSachkonto_ID), zahllast);
@@ -230,13 +239,7 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     Ok();
     QApplication::processEvents();
     const TFONSchluessel k = TFONSchluessel::Lesen();
-    const auto gespeichert = [] {
-        auto hf = std::make_unique<THausfinanzamt>();
-        hf->GetPB()->SetStatusFilter({4, 9});
-        hf->SetKeyNationCode(QStringLiteral("A"));
-        hf->GetPB()->Curr();
-        return hf;
-    };
+    const auto gespeichert = [] { return oesterreich(); };
     auto hf = gespeichert();
     ASSERT_EQ(hf->GetPB()->status(), 0);
     struct Feld {
@@ -277,6 +280,141 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     Ok();
     QApplication::processEvents();
     EXPECT_TRUE(gespeichert()->LFON_PIN().trimmed().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Hausfinanzaemter, TheChamberLevyIsSwitchedOnWithItsAccountRateAndExemptionDay)
+{
+    const int32_t ku = Sachkonto("7710");
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    EXPECT_EQ(d->edKammerumlagePromille->GetAsCurrency(), Currency(3)) << "a new office starts at 3 per mille";
+    EXPECT_FALSE(d->cbKammerumlageBerechnen->isChecked());
+    FeldTippe(d->edKammerumlageKonto->edit, QStringLiteral("7710"));
+    FeldTippe(d->edKammerumlagePromille, QStringLiteral("4"));
+    Taste(d->cbKammerumlageBerechnen, Qt::Key_Space);
+    FeldTippe(d->edKUBefreiungAb, QStringLiteral("01.07.2024"));
+    Ok();
+    QApplication::processEvents();
+    const std::unique_ptr<THausfinanzamt> amt = oesterreich();
+    THausfinanzamt& hf = *amt;
+    ASSERT_EQ(hf.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(hf.fKammerumlage_Kto_ID), ku);
+    EXPECT_EQ(Currency(hf.fKammerumlage_Prozent), Currency(4));
+    EXPECT_TRUE(bool(hf.fKammerumlage_Drucken)) << "the return computes the levy";
+    EXPECT_EQ(hf.LKU_Befreiung_Ab().ToDate(), QDate(2024, 7, 1));
+}
+
+} // namespace
+
+namespace {
+
+Currency C(const char* text) { return Currency::FromString(QString::fromLatin1(text)); }
+
+// The settings of a fiscal year, with 2024 the current one.
+class HausfinanzamtJahre : public Hausfinanzaemter {
+protected:
+    void SetUp() override
+    {
+        Hausfinanzaemter::SetUp();
+        for (int jahr : {2024, 2025}) {
+            TBuchungsjahr bj;
+            bj.Init();
+            bj.SVon_Datum(TDateTime::FromDate(QDate(jahr, 1, 1)));
+            bj.SBis_Datum(TDateTime::FromDate(QDate(jahr, 12, 31)));
+            bj.SatBJEditor(true);
+            bj.GetPB()->Insert();
+            ASSERT_EQ(bj.GetPB()->status(), 0);
+            jahre.push_back(bj.fID);
+        }
+        aktuell = std::make_unique<TBuchungsjahr>();
+        aktuell->SetKeyID(jahre[0]);
+        aktuell->GetPB()->Curr();
+        AktBuchungsJahr = aktuell.get();
+    }
+    void TearDown() override
+    {
+        AktBuchungsJahr = nullptr;
+        aktuell.reset();
+        Hausfinanzaemter::TearDown();
+    }
+    static std::unique_ptr<TBaseHausfinanzamtBJ> jahresdaten(int32_t jahr)
+    {
+        auto bj = std::make_unique<TBaseHausfinanzamtBJ>();
+        bj->GetPB()->SetStatusFilter({4, 9});
+        bj->SetKeyBuchungsjahr(oesterreich()->fID, jahr);
+        bj->GetPB()->Curr();
+        EXPECT_EQ(bj->GetPB()->status(), 0);
+        return bj;
+    }
+    // The year is read before the databases close.
+    std::unique_ptr<TBuchungsjahr> aktuell;
+    std::vector<int32_t> jahre;
+};
+
+TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnlyTheCurrentYear)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    EXPECT_TRUE(d->pnKU1->isVisibleTo(d)) << "the bands apply from 2019";
+    FeldTippe(d->edUVAArt, QStringLiteral("v"));
+    EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V"));
+    // The input-tax rule of 2013 only with VAT on received consideration ("2").
+    EXPECT_FALSE(d->cbUSTVereinnahmt2013->isEnabled());
+    FeldTippe(d->edUSTVersion, QStringLiteral("2"));
+    ASSERT_TRUE(d->cbUSTVereinnahmt2013->isEnabled());
+    Taste(d->cbUSTVereinnahmt2013, Qt::Key_Space);
+    Taste(d->cbNichtSteuerbar, Qt::Key_Space);
+    FeldTippe(d->edKU1Prozent, QStringLiteral("0,29"));
+    FeldTippe(d->edSchwellenwert[0], QStringLiteral("3600000"));
+    FeldTippe(d->edReduzierung[0], QStringLiteral("10"));
+    FeldTippe(d->edReduzierung[1], QStringLiteral("100"));
+    // 0.29 % less 10 % of it; a step reduced by 100 % shows no rate.
+    QString satz = QStringLiteral("=  0.2610%");
+    satz.replace(u'.', FormatSettings().DecimalSeparator);
+    EXPECT_EQ(d->lbKU1Satz[0]->text(), satz);
+    EXPECT_TRUE(d->lbKU1Satz[1]->text().isEmpty());
+    Ok();
+    QApplication::processEvents();
+    for (int32_t jahr : jahre) {
+        SCOPED_TRACE(jahr);
+        const std::unique_ptr<TBaseHausfinanzamtBJ> gelesen = jahresdaten(jahr);
+        const TBaseHausfinanzamtBJ& bj = *gelesen;
+        EXPECT_EQ(bj.LUVA_Art_Nr(), uaVierteljj);
+        EXPECT_EQ(bj.LUST_Version_Nr(), uvVereinnahmt);
+        EXPECT_TRUE(bool(bj.fUSTVereinnahmt_2013));
+        EXPECT_TRUE(bool(bj.fNichtSteuerbar));
+        EXPECT_EQ(Currency(bj.fKammerumlage_Prozent), C("0.29"));
+        EXPECT_EQ(Currency(bj.fSchwellenwert_1), C("3600000"));
+        EXPECT_EQ(Currency(bj.fReduzierung_1), C("10"));
+    }
+
+    // Opened again and changed: only 2024, the current year, becomes monthly.
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V"));
+    EXPECT_EQ(d->edSchwellenwert[0]->GetAsCurrency(), C("3600000"));
+    EXPECT_TRUE(d->cbUSTVereinnahmt2013->isChecked());
+    FeldTippe(d->edUVAArt, QStringLiteral("M"));
+    // Back to agreed consideration: the rule of 2013 goes with it.
+    FeldTippe(d->edUSTVersion, QStringLiteral("1"));
+    EXPECT_FALSE(d->cbUSTVereinnahmt2013->isChecked());
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(jahresdaten(jahre[0])->LUVA_Art_Nr(), uaMonatlich);
+    EXPECT_FALSE(bool(jahresdaten(jahre[0])->fUSTVereinnahmt_2013));
+    EXPECT_EQ(jahresdaten(jahre[1])->LUVA_Art_Nr(), uaVierteljj);
 }
 
 } // namespace
