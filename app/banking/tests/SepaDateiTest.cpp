@@ -32,6 +32,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/LiesID.h"
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/records/SSMkAccPB.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 
@@ -1018,7 +1019,8 @@ protected:
         r->SStatus_Nr(zsVorschlag);
         r->GetPB()->Update();
         // Anna's customer owes two items, the second of them also names Bruno.
-        zeileMitVertretern(kunde("Kunde Anna", anna), {"12.5", "7.25"}, {{anna, 0}, {anna, bruno}});
+        annasKunde = kunde("Kunde Anna", anna);
+        zeileMitVertretern(annasKunde, {"12.5", "7.25"}, {{anna, 0}, {anna, bruno}});
         zeileMitVertretern(kunde("Kunde Bruno", bruno), {"30"}, {{bruno, 0}});
         zeileMitVertretern(kunde("Kunde Ohne", 0), {"4"}, {{0, 0}});
     }
@@ -1126,6 +1128,7 @@ protected:
     }
     QString heute() const { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
     int32_t anna = 0, bruno = 0, l = 0;
+    TPartner annasKunde;
 };
 
 // "Vertreter:" takes a representative by its number and shows its matchcode; the dunning list then
@@ -1206,6 +1209,24 @@ TEST_F(MahnlisteVertreter, TheMailingSendsEachRepresentativeItsCustomersAndPrint
         EXPECT_EQ(kunden(anna), QStringList {QStringLiteral("Kunde Anna")});
         EXPECT_EQ(kunden(bruno), QStringList {QStringLiteral("Kunde Bruno")});
         EXPECT_EQ(kunden(0), QStringList {QStringLiteral("Kunde Ohne")});
+        // The representatives' list has read each line's representative: a later pass of the
+        // mailing reads no more than the list of Anna's account alone, which asks no representative.
+        ZVListe::TListenDaten nurAnna;
+        nurAnna.ListenID = ZVListe::kMahnvorschlagsliste;
+        nurAnna.ZVListe = {l};
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, annasKunde.konto));
+        nurAnna.VonKtoNr = nurAnna.BisKtoNr = k.LKtonr().trimmed();
+        const auto lesungen = [this](const ZVListe::TListenDaten& daten) {
+            const uint32_t vorher = ssMKAccGetCount;
+            const std::vector<QVariantList> laeufe = ZVListe::LaufZeilen(daten);
+            const std::vector<QVariantList> zeilen = ZVListe::ZeilenDesLaufs(daten, l);
+            EXPECT_EQ(laeufe.size(), 1u);
+            EXPECT_EQ(zeilen.size(), 1u);
+            return ssMKAccGetCount - vorher;
+        };
+        d.VertreterFilter = anna;
+        EXPECT_EQ(lesungen(d), lesungen(nurAnna));
     }
     struct Fall {
         QString code;
