@@ -147,6 +147,17 @@ bool istVendor(TKonto* k) { return k && k->fKontoart_ID != -1 && k->LKontoart_Nr
 
 } // namespace
 
+QString Mitzaehlen(int& anzahl, TZaehlung was)
+{
+    const bool jeAuftrag = was == TZaehlung::EinzelauftraegeJeSammelauftrag;
+    if (anzahl >= (jeAuftrag ? kMaxEinzelauftraege : kMaxUmsaetze))
+        return (jeAuftrag ? QStringLiteral("Die maximale Anzahl der Einzel-Aufträge pro Sammel-Auftrag wurde überschritten!")
+                          : QStringLiteral("Die maximale Anzahl der Umsätze wurde überschritten!"))
+               + kNicht;
+    ++anzahl;
+    return {};
+}
+
 int ZaehleZeilen(TZahlungsverkehrZeile& cursor)
 {
     if (cursor.GetPB()->status() != 0)
@@ -1539,9 +1550,8 @@ bool TEBDatei::Ausfuehren()
                             schritt(QStringLiteral("Der LIN-Satz konnte nicht geschrieben werden!") + kNicht, [&] { fSegmente += edifactLIN(gruppe); });
                             gruppeOffen = true;
                         }
-                        if (fInGruppe >= 99999)
-                            abbruch(QStringLiteral("Die maximale Anzahl der Einzel-Aufträge pro Sammel-Auftrag wurde überschritten!") + kNicht);
-                        ++fInGruppe;
+                        if (const QString zuViele = Mitzaehlen(fInGruppe, TZaehlung::EinzelauftraegeJeSammelauftrag); !zuViele.isEmpty())
+                            abbruch(zuViele);
                         schritt(QStringLiteral("Der SEQ-Satz konnte nicht geschrieben werden!") + kNicht, [&] {
                             fSegmente += edifactSEQ(z);
                             fSegmente += edifactFTX(z);
@@ -1549,9 +1559,8 @@ bool TEBDatei::Ausfuehren()
                         ++fSEQ;
                         ++fUmsatzNr;
                     } else {
-                        if (fUmsatzNr >= 999999)
-                            abbruch(QStringLiteral("Die maximale Anzahl der Umsätze wurde überschritten!") + kNicht);
-                        ++fUmsatzNr;
+                        if (const QString zuViele = Mitzaehlen(fUmsatzNr, TZaehlung::Umsaetze); !zuViele.isEmpty())
+                            abbruch(zuViele);
                         schritt(QStringLiteral("Die Umsatz-Sätze konnten nicht geschrieben werden!") + kNicht, [&] {
                             if (fFormat == TFormat::V2)
                                 v2Umsatz(z);

@@ -43,6 +43,16 @@ std::vector<TOPInfo> SammleOPInfos(TZahlungsverkehrZeile& zeile, TFormat format,
 // again afterwards.
 int ZaehleZeilen(TZahlungsverkehrZeile& cursor);
 
+// What a file numbers: the single orders of one collective order (EDIFACT) or the transactions
+// of a file of the older formats; each holds at most a fixed number of them.
+enum class TZaehlung { EinzelauftraegeJeSammelauftrag, Umsaetze };
+inline constexpr int kMaxEinzelauftraege = 99999;
+inline constexpr int kMaxUmsaetze = 999999;
+
+// Counts one more of what is numbered; once the count holds the most there may be, it stays and
+// the refusal's text is given back (else an empty text).
+QString Mitzaehlen(int& anzahl, TZaehlung was);
+
 // Writes the bank file of run zvID; true when the run was found and its file name known (also
 // after a later abort). Errors of the checks are shown; a missing bank connection or a file that
 // cannot be created raise.

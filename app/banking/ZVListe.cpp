@@ -65,13 +65,17 @@ QString ktonrDerZeile(TZahlungsverkehrZeile& z)
     return k ? k->LKtonr().trimmed() : QString();
 }
 
-// The first representative of the line's customer; 0 without one.
-int32_t vertreterDerZeile(TZahlungsverkehrZeile& z)
+// The first representative of the line's customer; 0 without one. Read once per line and print.
+int32_t vertreterDerZeile(const TListenDaten& d, TZahlungsverkehrZeile& z)
 {
+    auto [it, neu] = d.ZeilenVertreter.try_emplace(z.fID, 0);
+    if (!neu)
+        return it->second;
     TKonto* k = z.LKonto();
     TAdresse a;
     TKunde* kunde = k && LiesID(a, k->fKunde_Adresse_ID) ? a.LKunde() : nullptr;
-    return kunde ? int32_t(kunde->fVertreter_1_ID) : 0;
+    it->second = kunde ? int32_t(kunde->fVertreter_1_ID) : 0;
+    return it->second;
 }
 
 // The lines of the run that the list shows; in the mailing those of the representative's
@@ -81,7 +85,7 @@ std::vector<int32_t> zeilenImBereich(const TListenDaten& d, int32_t laufID)
     std::vector<int32_t> ids;
     for (int32_t id : zeilenSortiert(laufID)) {
         TZahlungsverkehrZeile z;
-        if (LiesID(z, id) && imBereich(d, ktonrDerZeile(z)) && (!d.AutomVerteterEMail || vertreterDerZeile(z) == d.VertreterFilter))
+        if (LiesID(z, id) && imBereich(d, ktonrDerZeile(z)) && (!d.AutomVerteterEMail || vertreterDerZeile(d, z) == d.VertreterFilter))
             ids.push_back(id);
     }
     return ids;
@@ -326,7 +330,7 @@ const std::vector<int32_t>& VertreterListe(TListenDaten& daten)
             TZahlungsverkehrZeile z;
             if (!LiesID(z, id))
                 continue;
-            const int32_t v = vertreterDerZeile(z);
+            const int32_t v = vertreterDerZeile(daten, z);
             if (v == 0)
                 daten.MahnungOhneVertreter = true;
             else if ((daten.VertreterFilter == 0 || v == daten.VertreterFilter)

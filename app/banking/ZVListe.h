@@ -68,6 +68,9 @@ struct TListenDaten {
     bool MahnungOhneVertreter = false;
     std::vector<int32_t> Vertreter;
     bool VertreterGelesen = false;
+    // The first representative of each line's customer by line id, read once per print and
+    // reused by every pass of the mailing.
+    mutable std::map<int32_t, int32_t> ZeilenVertreter;
     // The archive documents of the lines are printed only when asked and the archive is active.
     bool BelegArchivBelegeDrucken = false;
     int AktuelleAnzahlBelege = 0;

@@ -563,6 +563,33 @@ TEST_F(EBDatei, ControlNumbersCountUpWithinTheirFormatsLength)
         EXPECT_EQ(EB::NaechsteBestandskontrollnummer(QString::fromLatin1(f.vorher), f.format), QString::fromLatin1(f.nachher)) << f.vorher;
 }
 
+// A collective order of an EDIFACT file numbers 99,999 single orders, a file of the older formats
+// 999,999 transactions: each up to that many counts, the next one is refused and not counted.
+TEST(EBDateiZaehlung, TheSingleOrdersOfACollectiveOrderAndTheTransactionsOfAFileStopAtTheirMost)
+{
+    const QString nicht = QStringLiteral("\r\nEs konnte keine EB-Zwischen-Datei erstellt werden.");
+    struct Fall {
+        EB::TZaehlung was;
+        int hoechstens;
+        QString abgelehnt;
+    };
+    const Fall faelle[] = {
+        {EB::TZaehlung::EinzelauftraegeJeSammelauftrag, 99999,
+         QStringLiteral("Die maximale Anzahl der Einzel-Aufträge pro Sammel-Auftrag wurde überschritten!") + nicht},
+        {EB::TZaehlung::Umsaetze, 999999, QStringLiteral("Die maximale Anzahl der Umsätze wurde überschritten!") + nicht},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.hoechstens);
+        int anzahl = 0, gezaehlt = 0;
+        while (EB::Mitzaehlen(anzahl, f.was).isEmpty() && gezaehlt <= f.hoechstens)
+            ++gezaehlt;
+        EXPECT_EQ(gezaehlt, f.hoechstens);
+        EXPECT_EQ(anzahl, f.hoechstens);
+        EXPECT_EQ(EB::Mitzaehlen(anzahl, f.was), f.abgelehnt);
+        EXPECT_EQ(anzahl, f.hoechstens);
+    }
+}
+
 TEST_F(EBDatei, AGermanDTAUSFileHasItsRecordLengthsExtensionBlocksAndFixedNameCopy)
 {
     const int32_t l = vorschlag(hbDE, zvZahlung, zzInlandUeberw);

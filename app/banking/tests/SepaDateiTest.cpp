@@ -22,6 +22,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "platform/DesktopLauncher.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
@@ -32,6 +33,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/LiesID.h"
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/records/SSMkAccPB.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 
@@ -1018,7 +1020,8 @@ protected:
         r->SStatus_Nr(zsVorschlag);
         r->GetPB()->Update();
         // Anna's customer owes two items, the second of them also names Bruno.
-        zeileMitVertretern(kunde("Kunde Anna", anna), {"12.5", "7.25"}, {{anna, 0}, {anna, bruno}});
+        annasKunde = kunde("Kunde Anna", anna);
+        zeileMitVertretern(annasKunde, {"12.5", "7.25"}, {{anna, 0}, {anna, bruno}});
         zeileMitVertretern(kunde("Kunde Bruno", bruno), {"30"}, {{bruno, 0}});
         zeileMitVertretern(kunde("Kunde Ohne", 0), {"4"}, {{0, 0}});
     }
@@ -1126,6 +1129,7 @@ protected:
     }
     QString heute() const { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
     int32_t anna = 0, bruno = 0, l = 0;
+    TPartner annasKunde;
 };
 
 // "Vertreter:" takes a representative by its number and shows its matchcode; the dunning list then
@@ -1206,6 +1210,24 @@ TEST_F(MahnlisteVertreter, TheMailingSendsEachRepresentativeItsCustomersAndPrint
         EXPECT_EQ(kunden(anna), QStringList {QStringLiteral("Kunde Anna")});
         EXPECT_EQ(kunden(bruno), QStringList {QStringLiteral("Kunde Bruno")});
         EXPECT_EQ(kunden(0), QStringList {QStringLiteral("Kunde Ohne")});
+        // The representatives' list has read each line's representative: a later pass of the
+        // mailing reads no more than the list of Anna's account alone, which asks no representative.
+        ZVListe::TListenDaten nurAnna;
+        nurAnna.ListenID = ZVListe::kMahnvorschlagsliste;
+        nurAnna.ZVListe = {l};
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, annasKunde.konto));
+        nurAnna.VonKtoNr = nurAnna.BisKtoNr = k.LKtonr().trimmed();
+        const auto lesungen = [this](const ZVListe::TListenDaten& daten) {
+            const uint32_t vorher = ssMKAccGetCount;
+            const std::vector<QVariantList> laeufe = ZVListe::LaufZeilen(daten);
+            const std::vector<QVariantList> zeilen = ZVListe::ZeilenDesLaufs(daten, l);
+            EXPECT_EQ(laeufe.size(), 1u);
+            EXPECT_EQ(zeilen.size(), 1u);
+            return ssMKAccGetCount - vorher;
+        };
+        d.VertreterFilter = anna;
+        EXPECT_EQ(lesungen(d), lesungen(nurAnna));
     }
     struct Fall {
         QString code;
@@ -1239,6 +1261,64 @@ TEST_F(MahnlisteVertreter, TheMailingSendsEachRepresentativeItsCustomersAndPrint
         }
         std::sort(empfaenger.begin(), empfaenger.end(), std::greater<>());
         EXPECT_EQ(empfaenger, c.empfaenger);
+        if (c.dialoge)
+            EXPECT_EQ(inhalt, (QStringList {QStringLiteral("Mahnlauf 4.00 1"), QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864"),
+                                            QStringLiteral("    R7 4.00")}));
+    });
+}
+
+// Without an SMTP server the mailing hands each representative's list to the mail program: the
+// representative's address, the list named after it and its PDF attached; the customers without
+// representative then print as usual.
+TEST_F(MahnlisteVertreter, WithoutAnSmtpServerTheMailingHandsEachRepresentativesListToTheMailProgram)
+{
+    MandantDivEinstellung2->SSMTPHost(QString());
+    firmenStamm->SE_Mail(QStringLiteral("buchhaltung@firma.at"));
+    struct Mailprogramm : TDesktopLauncher {
+        int Run(const QString& program, const QStringList& arguments, const QString&) override
+        {
+            QString anlage;
+            for (qsizetype i = 0; i + 1 < arguments.size(); ++i)
+                if (arguments[i] == QLatin1String("--attach"))
+                    anlage = arguments[i + 1];
+            QFile f(anlage);
+            const bool pdf = f.open(QIODevice::ReadOnly) && f.read(4) == "%PDF";
+            const qsizetype betreff = arguments.indexOf(QStringLiteral("--subject"));
+            aufrufe.push_back({program, arguments.value(betreff + 1), arguments.value(arguments.size() - 1), pdf});
+            return 0;
+        }
+        struct Aufruf {
+            QString programm, betreff, empfaenger;
+            bool pdf;
+            bool operator==(const Aufruf&) const = default;
+        };
+        std::vector<Aufruf> aufrufe;
+    } mailprogramm;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&mailprogramm);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    const QString mahnliste = QStringLiteral("Mahnliste ") + heute();
+    const Mailprogramm::Aufruf anAnna {QStringLiteral("xdg-email"), mahnliste + QStringLiteral(" für Anna Berger"), QStringLiteral("anna@vertrieb.at"), true};
+    const Mailprogramm::Aufruf anBruno {QStringLiteral("xdg-email"), mahnliste + QStringLiteral(" für Bruno Czerny"), QStringLiteral("bruno@vertrieb.at"), true};
+    struct Fall {
+        QString code;
+        std::vector<Mailprogramm::Aufruf> aufrufe;
+        int dialoge;
+    };
+    const Fall faelle[] = {
+        {QString(), {anAnna, anBruno}, 1},
+        {QStringLiteral("1"), {anAnna}, 0},
+    };
+    jeFallImFenster(faelle, [&](const Fall& c, TfmZahlungsverkehrB* liste, const QString& pdf) {
+        mailprogramm.aufrufe.clear();
+        QStringList inhalt;
+        imAuswertungsfenster(
+            liste, ZVListe::kMahnvorschlagsliste, pdf, [&] { inhalt = listenInhalt(ZVListe::kMahnvorschlagsliste); },
+            [&](TfmBuchhaltungAuswertung* w) {
+                vertreterTippen(w, c.code);
+                taste(w->cbAutomVerteterEMail, Qt::Key_Space);
+            },
+            c.dialoge);
+        EXPECT_EQ(mailprogramm.aufrufe, c.aufrufe);
         if (c.dialoge)
             EXPECT_EQ(inhalt, (QStringList {QStringLiteral("Mahnlauf 4.00 1"), QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864"),
                                             QStringLiteral("    R7 4.00")}));
