@@ -416,7 +416,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
 
     for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbUmNachbuchung, cbNurMitBuchung,
                                                        cbGegenkonten, cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile,
-                                                       edKBIndex})
+                                                       edKBIndex, edKontoblattMindestbetrag})
         merke(4, w);
     // The adjustment movements alone have no day or month sums.
     ConnectGuarded(cbUmNachbuchung, &QCheckBox::toggled, [this] {
@@ -763,8 +763,6 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         zeileSichtbar(tsKontoblatt, edKontoblattMindestbetrag, mode == 120);
         lbKontoblattWaehrung->setVisible(mode == 120);
         lbKontoblattWaehrung->setText(primaer ? primaer->Bezeichnung : QString());
-        if (mode == 120)
-            kassaBerichtVorgaben();
         if (mode == 87)
             for (QCheckBox* cb : {cbTagMonatsSummen, cbKBMitFW, cbUmNachbuchung, cbKBNewPage, cbNurMitBuchung, cbKontoVieleJahre,
                                   cbNurZahlungen}) {
@@ -880,6 +878,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     antirekursPropColl = true;
     const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });
     gruppenLaden(gespeicherteGruppen());
+    // The cash-report settings file comes before the user's stored minimum.
+    if (mode == kKontoblattBriefe)
+        kassaBerichtVorgaben();
     if (mode == 87)
         edKBKontoBis->setText(edKBKontoVon->text());
     // The stored structure, else the first of the kind.
@@ -922,6 +923,11 @@ std::vector<TfmBuchhaltungAuswertung::TEintrag> TfmBuchhaltungAuswertung::eintra
                 r.push_back({w->objectName() + QStringLiteral(".Checked"), w,
                              [b] { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
                              [b](const QString& v) { b->setChecked(v == QLatin1String("1")); }});
+            } else if (auto* n = dynamic_cast<TCustomNumericEdit*>(w)) {
+                // An amount, kept with its four decimals.
+                r.push_back({w->objectName() + QStringLiteral(".asExtended"), w,
+                             [n] { return QString::number(n->GetAsCurrency().ToDouble(), 'f', 4); },
+                             [n](const QString& v) { n->SetAsCurrency(Currency::FromDouble(v.toDouble())); }});
             } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
                 const bool index = e == edSaldoIndex || e == edKBIndex || e == edZAIndex || e == edOPIndex;
                 r.push_back({w->objectName() + QStringLiteral(".Text"), w, [e] { return e->text(); },
@@ -1376,9 +1382,10 @@ void TfmBuchhaltungAuswertung::nbKontoblattdruckClick()
     kontoblattDrucken();
 }
 
-void TfmBuchhaltungAuswertung::kassaBerichtVorgaben()
+void TfmBuchhaltungAuswertung::kassaBerichtVorgaben(bool mitMindestbetrag)
 {
     TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    edKontoblattBereich->clear();
     if (ProgOrdnerINST.isEmpty())
         return;
     const TIniFile ini(ProgOrdnerINST + QStringLiteral("KassaB.ini"));
@@ -1394,7 +1401,8 @@ void TfmBuchhaltungAuswertung::kassaBerichtVorgaben()
     if (bereich.isEmpty())
         bereich = ini.ReadString(standard, QStringLiteral("Bereich"), QString()).trimmed();
     edKontoblattBereich->setText(bereich);
-    edKontoblattMindestbetrag->SetAsCurrency(Currency::FromDouble(eigener != fehlt ? eigener : vorgabe));
+    if (mitMindestbetrag)
+        edKontoblattMindestbetrag->SetAsCurrency(Currency::FromDouble(eigener != fehlt ? eigener : vorgabe));
 }
 
 void TfmBuchhaltungAuswertung::kontoblattDrucken()
@@ -1464,7 +1472,11 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
                      || formName == QLatin1String("Kontoblatt - Kunden mit OP (Liefersperre)");
     if (edKontoblattMindestbetrag->isVisibleTo(this))
         o.Mindestbetrag = edKontoblattMindestbetrag->GetAsCurrency();
-    o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
+    // The area belongs to the letters alone.
+    if (InternalMode == kKontoblattBriefe) {
+        kassaBerichtVorgaben(false);
+        o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
+    }
     o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
 
     // No account in the selection ends the print with the reason.

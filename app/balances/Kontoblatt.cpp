@@ -254,7 +254,11 @@ TKontoBlattBerechnung::~TKontoBlattBerechnung()
         glbKontoBlattBerechnung() = nullptr;
 }
 
-void TKontoBlattBerechnung::ClearAllCache() { DataListListCache.clear(); }
+void TKontoBlattBerechnung::ClearAllCache()
+{
+    DataListListCache.clear();
+    fVorab.clear();
+}
 
 const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kontoID)
 {
@@ -290,11 +294,13 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
 bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const
 {
     const TStaticKontoData& s = StaticData;
-    TKonto k;
+    auto gelesen = std::make_unique<TKonto>();
+    TKonto& k = *gelesen;
     if (!kontoLesen(k, kontoID))
         return false;
     const TBuchungsjahr* bj = AktBuchungsJahr;
-    bool zeigen = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
+    const bool bewegung = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
+    bool zeigen = bewegung;
     if (!zeigen && !s.NurKontenMitBewegungen) {
         zeigen = true;
         // From the year's first day an account without movements shows only its opening balance.
@@ -323,6 +329,8 @@ bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const
         }
         zeigen = QString::number(bereich) == s.BereichCodeFilter;
     }
+    if (zeigen)
+        fVorab[kontoID] = {std::move(gelesen), bewegung};
     return zeigen;
 }
 
@@ -352,9 +360,18 @@ const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
 void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
 {
     const TStaticKontoData& s = StaticData;
-    TKonto k;
-    if (!kontoLesen(k, kontoID))
-        return;
+    std::unique_ptr<TKonto> gelesen;
+    std::optional<bool> vorabBewegung;
+    if (auto it = fVorab.find(kontoID); it != fVorab.end()) {
+        gelesen = std::move(it->second.konto);
+        vorabBewegung = it->second.bewegung;
+        fVorab.erase(it);
+    } else {
+        gelesen = std::make_unique<TKonto>();
+        if (!kontoLesen(*gelesen, kontoID))
+            return;
+    }
+    TKonto& k = *gelesen;
     auto jetzt = [this] {
         return Uhr ? Uhr()
                    : int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -377,7 +394,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     }
 
     // A quick look whether the period has any movement at all.
-    const bool ersteBewegung = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
+    const bool ersteBewegung = vorabBewegung ? *vorabBewegung : KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
     if (s.NurKontenMitBewegungen && !ersteBewegung)
         return;
 

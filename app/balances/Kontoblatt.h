@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class TKonto;
+
 // The options of a run, filled by the caller.
 struct TStaticKontoData {
     QDate vonDatum, bisDatum;
@@ -140,6 +142,13 @@ private:
     QString kurztext(int32_t kontoID) { return kontoTexte(kontoID).second; }
     std::map<int32_t, std::unique_ptr<TOneKontoCache>> DataListListCache;
     std::map<int32_t, std::pair<QString, QString>> fKontoTexte;
+    // The account row and movement test the selection read for an account that gets a sheet; its
+    // sheet takes them over instead of reading them again.
+    struct TVorab {
+        std::unique_ptr<TKonto> konto;
+        bool bewegung = false;
+    };
+    mutable std::map<int32_t, TVorab> fVorab;
 };
 
 // The computation of the account sheet being printed; none outside a print.
