@@ -311,13 +311,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     edSLKontoBis = a.feld<QLineEdit>("edSLKontoBis");
     a.zeile(QStringLiteral("vo&n:"), edSLKontoVon);
     a.zeile(QStringLiteral("bi&s:"), edSLKontoBis);
-    rbSLnachKtonr = a.feld<QRadioButton>("rbSLnachKtonr");
-    rbSLnachKtonr->setText(QStringLiteral("Kontonummer"));
-    rbSLnachKtonr->setChecked(true);
-    rbSLnachMatchcode = a.feld<QRadioButton>("rbSLnachMatchcode");
-    rbSLnachMatchcode->setText(QStringLiteral("Matchcode"));
-    a.g->addWidget(rbSLnachKtonr, a.row, 1);
-    a.g->addWidget(rbSLnachMatchcode, a.row++, 2);
+    a.nummerOderMatchcode(rbSLnachKtonr, "rbSLnachKtonr", rbSLnachMatchcode, "rbSLnachMatchcode");
     cbMitNull = a.box("cbMitNull", QStringLiteral("Kon&ten ohne Umsatz drucken"), false);
     cbSLBestandsKto = a.box("cbSLBestandsKto", kassabasis() ? QStringLiteral("Vermögenskonten") : QStringLiteral("B&estandskonten"), true);
     cbSLAufwandsKto = a.box("cbSLAufwandsKto", QStringLiteral("&Erfolgskonten"), true);
@@ -393,6 +387,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     edKBKontoBis = a.feld<QLineEdit>("edKBKontoBis");
     lbKBKontoVon = a.zeile(QStringLiteral("vo&n:"), edKBKontoVon);
     lbKBKontoBis = a.zeile(QStringLiteral("bi&s:"), edKBKontoBis);
+    a.nummerOderMatchcode(rbKBnachKtonr, "rbKBnachKtonr", rbKBnachMatchcode, "rbKBnachMatchcode");
+    ConnectGuarded(edKBIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edKBIndex, rbKBnachKtonr, rbKBnachMatchcode); });
     cbKBMitFW = a.box("cbKBMitFW", QStringLiteral("mit F&remdwährung"), false);
     cbTagMonatsSummen = a.box("cbTagMonatsSummen", QStringLiteral("&Tages-/Monatssummen zulassen"), true);
     cbUmNachbuchung = a.box("cbUmNachbuchung", QStringLiteral("nur &Um-/Nachbuchungen"), false);
@@ -416,7 +412,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
 
     for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbUmNachbuchung, cbNurMitBuchung,
                                                        cbGegenkonten, cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile,
-                                                       edKBIndex, edKontoblattMindestbetrag})
+                                                       edKBIndex, edKontoblattMindestbetrag, rbKBnachKtonr, rbKBnachMatchcode})
         merke(4, w);
     // The adjustment movements alone have no day or month sums.
     ConnectGuarded(cbUmNachbuchung, &QCheckBox::toggled, [this] {
@@ -500,13 +496,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     edOPBisKto = a.feld<QLineEdit>("edOPBisKto");
     a.zeile(QStringLiteral("vo&n:"), edOPVonKto);
     a.zeile(QStringLiteral("bi&s:"), edOPBisKto);
-    rbOPnachKtonr = a.feld<QRadioButton>("rbOPnachKtonr");
-    rbOPnachKtonr->setText(QStringLiteral("Kontonummer"));
-    rbOPnachKtonr->setChecked(true);
-    rbOPnachMatchcode = a.feld<QRadioButton>("rbOPnachMatchcode");
-    rbOPnachMatchcode->setText(QStringLiteral("Matchcode"));
-    a.g->addWidget(rbOPnachKtonr, a.row, 1);
-    a.g->addWidget(rbOPnachMatchcode, a.row++, 2);
+    a.nummerOderMatchcode(rbOPnachKtonr, "rbOPnachKtonr", rbOPnachMatchcode, "rbOPnachMatchcode");
     cbAlleOP = a.feld<QCheckBox>("cbAlleOP");
     cbAlleOP->setText(QStringLiteral("OP am:"));
     edOPAm = a.feld<TDateEdit>("edOPAm");
@@ -754,6 +744,10 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cbTagMonatsSummen->setChecked(false);
             }
             edKBIndex->setEnabled(false);
+            // One account needs no range, by number or matchcode.
+            rbKBnachKtonr->setChecked(true);
+            for (QWidget* w : std::initializer_list<QWidget*> {rbKBnachKtonr, rbKBnachMatchcode})
+                w->hide();
             edKBKontoBis->hide();
             lbKBKontoBis->hide();
             lbKBKontoVon->setText(QStringLiteral("Kontonummer:"));
@@ -1455,6 +1449,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     o.BisKtoNr = text(edKBKontoBis);
     if (!o.VonKtoNr.isEmpty() && !o.BisKtoNr.isEmpty() && QString::compare(o.VonKtoNr, o.BisKtoNr, Qt::CaseInsensitive) > 0)
         std::swap(o.VonKtoNr, o.BisKtoNr);
+    o.KontoNachMatchcode = rbKBnachMatchcode->isVisibleTo(this) && rbKBnachMatchcode->isChecked();
     o.Einzelbewegungen = !cbTagMonatsSummen->isChecked();
     o.NurKontenMitBewegungen = cbNurMitBuchung->isChecked();
     o.mitGegenkontenDrucken = cbGegenkonten->isChecked();

@@ -138,6 +138,7 @@ public:
     TDateEdit *edSLVon, *edSLBis;
     QLineEdit *edSLKontoVon, *edSLKontoBis;
     QRadioButton *rbSLnachKtonr, *rbSLnachMatchcode;
+    QRadioButton *rbKBnachKtonr, *rbKBnachMatchcode;
     QCheckBox *cbMitNull, *cbSLBestandsKto, *cbSLAufwandsKto, *cbOhneNullsaldo, *cbSaldenBilanz, *cbSLBudget,
         *cbSLVorjahr;
     // The turnover list of customers and vendors with its options dialog, and the G/L list of the

@@ -279,13 +279,18 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
                           : StaticData.KontoArt == QLatin1String("L") ? kaLieferantenkonto
                                                                       : kaSachkonto;
     std::vector<int32_t> r;
-    TBaseKonto k;
+    const bool matchcode = StaticData.KontoNachMatchcode;
+    TKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKontoart(art, StaticData.VonKtoNr);
+    // A matchcode range looks at every account of the kind, in number order.
+    k.SetKeyKontoart(art, matchcode ? QString() : StaticData.VonKtoNr);
     for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
-        const QString nr = k.LKtonr().trimmed();
-        if (!StaticData.BisKtoNr.isEmpty() && QString::compare(nr, StaticData.BisKtoNr, Qt::CaseInsensitive) > 0)
+        const QString wert = matchcode ? k.LMatchcode().trimmed() : k.LKtonr().trimmed();
+        const bool danach = !StaticData.BisKtoNr.isEmpty() && QString::compare(wert, StaticData.BisKtoNr, Qt::CaseInsensitive) > 0;
+        if (danach && !matchcode)
             break;
+        if (danach || (matchcode && QString::compare(wert, StaticData.VonKtoNr, Qt::CaseInsensitive) < 0))
+            continue;
         r.push_back(int32_t(k.fID));
     }
     return r;

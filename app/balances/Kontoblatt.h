@@ -22,6 +22,8 @@ struct TStaticKontoData {
     // "S" G/L accounts, "K" customers, "L" vendors.
     QString KontoArt = QStringLiteral("S");
     QString VonKtoNr, BisKtoNr;
+    // VonKtoNr and BisKtoNr are a range of matchcodes (the address's for customers and vendors).
+    bool KontoNachMatchcode = false;
     // One line per movement; false prints day or month sums.
     bool Einzelbewegungen = true;
     bool NurKontenMitBewegungen = false;

@@ -1992,6 +1992,54 @@ TEST_F(KontoblattBriefe_, TheMinimumIsStoredWithTheWindowAndTheFileComesFirst)
     EXPECT_FALSE(blatt->edKontoblattMindestbetrag->isVisibleTo(blatt));
 }
 
+// The customers' sheets of a range of matchcodes (the addresses'), chosen by "Matchcode"; the
+// single-account sheet has no range to choose.
+TEST_F(KontoblattBriefe_, TheSheetsRangeCanBeOneOfMatchcodes)
+{
+    auto matchcode = [&](int32_t kto, const char* mc) {
+        TBaseKunde k;
+        kundeVon(kto, k);
+        TBaseAdresse a;
+        a.SetKeyID(int32_t(k.fAdresse_ID));
+        a.GetPB()->Get(5);
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        a.SMatchcode(QString::fromLatin1(mc));
+        gebucht([&] { a.GetPB()->Update(); });
+    };
+    matchcode(kundeKto, "ZULETZT");
+    matchcode(zweiter, "ANFANG");
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->rbKBnachKtonr->isChecked());
+    struct Fall {
+        QRadioButton* TfmBuchhaltungAuswertung::* nach;
+        const char *von, *bis;
+        bool alpha, beta;
+    } const faelle[] = {
+        {&TfmBuchhaltungAuswertung::rbKBnachMatchcode, "a", "b", false, true},
+        {&TfmBuchhaltungAuswertung::rbKBnachMatchcode, "Y", "", true, false},
+        {&TfmBuchhaltungAuswertung::rbKBnachKtonr, "20001", "20001", true, false},
+    };
+    int n = 0;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.von) + ".." + fall.bis);
+        QRadioButton* rb = f->*fall.nach;
+        rb->setFocus();
+        QTest::keyClick(rb, Qt::Key_Space);
+        ASSERT_TRUE(rb->isChecked());
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(fall.von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(fall.bis));
+        const QString text = druckeNachPdf(f, tmp.file(QStringLiteral("mc%1.pdf").arg(++n)));
+        EXPECT_EQ(text.contains(QStringLiteral("R200")), fall.alpha) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("R300")), fall.beta) << text.toStdString();
+    }
+    waehlen({"&Auswertungen", "&Journale", "&Kontoblatt..."});
+    TfmBuchhaltungAuswertung* einzeln = fenster(17, true);
+    ASSERT_NE(einzeln, nullptr);
+    EXPECT_FALSE(einzeln->rbKBnachMatchcode->isVisibleTo(einzeln));
+}
+
 // From the fiscal year's first day a customer without movements and without opening balance gets
 // no letter; from a later day it gets one unless only accounts with movements are asked for.
 TEST_F(KontoblattBriefe_, ACustomerWithoutMovementsGetsALetterOnlyWhereItsBalanceCounts)
