@@ -582,3 +582,35 @@ TEST_F(KontoblattZeilen, ASheetDoesNotReadAgainWhatTheSelectionRead)
     // At least the account row and the first movement, once per account.
     EXPECT_LE(beides, auswahl + allein - 2 * int64_t(konten.size())) << auswahl << " + " << allein;
 }
+
+// A matchcode range of G/L accounts goes by the G/L account's matchcode, whatever the numbers.
+TEST_F(KontoblattZeilen, AMatchcodeRangeGoesByTheGLAccountsMatchcode)
+{
+    auto matchcode = [&](int32_t kontoID, const char* mc) {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kontoID));
+        TBaseSachkonto sk;
+        ASSERT_TRUE(OPLiesID(sk, int32_t(k.fSachkonto_ID)));
+        sk.SMatchcode(QString::fromLatin1(mc));
+        gebucht([&] { sk.GetPB()->Update(); });
+    };
+    matchcode(bank, "GELD BANK");
+    matchcode(kasse, "GELD KASSE");
+    matchcode(erloes, "UMSATZ");
+    struct Fall {
+        const char *von, *bis;
+        bool bank, kasse, erloes;
+    } const faelle[] = {{"geld", "GELD Z", true, true, false}, {"GELD K", "", false, true, true}, {"U", "UMSATZ", false, false, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.von) + ".." + f.bis);
+        TKontoBlattBerechnung b;
+        b.StaticData.KontoNachMatchcode = true;
+        b.StaticData.VonKtoNr = QString::fromLatin1(f.von);
+        b.StaticData.BisKtoNr = QString::fromLatin1(f.bis);
+        const std::vector<int32_t> r = b.Konten();
+        const std::set<int32_t> konten(r.begin(), r.end());
+        EXPECT_EQ(konten.count(bank) == 1, f.bank);
+        EXPECT_EQ(konten.count(kasse) == 1, f.kasse);
+        EXPECT_EQ(konten.count(erloes) == 1, f.erloes);
+    }
+}
