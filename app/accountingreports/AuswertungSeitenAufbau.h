@@ -3,6 +3,7 @@
 
 #include "app/accountingreports/AuswertungDatum.h"
 
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -64,6 +65,21 @@ struct TSeitenAufbau {
         h->addWidget(bis);
         g->addWidget(l, row, 0);
         g->addLayout(h, row++, 1, 1, 2);
+    }
+    // The choice of a range by account number (checked) or by matchcode, side by side.
+    void nummerOderMatchcode(QRadioButton*& nummer, const char* nummerName, QRadioButton*& matchcode, const char* matchcodeName)
+    {
+        nummer = feld<QRadioButton>(nummerName);
+        nummer->setText(QStringLiteral("Kontonummer"));
+        nummer->setChecked(true);
+        matchcode = feld<QRadioButton>(matchcodeName);
+        matchcode->setText(QStringLiteral("Matchcode"));
+        // A group of their own: other radios of the page never uncheck them.
+        auto* gruppe = new QButtonGroup(s);
+        gruppe->addButton(nummer);
+        gruppe->addButton(matchcode);
+        g->addWidget(nummer, row, 1);
+        g->addWidget(matchcode, row++, 2);
     }
     QCheckBox* box(const char* name, const QString& caption, bool an)
     {

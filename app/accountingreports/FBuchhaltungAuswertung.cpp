@@ -311,13 +311,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     edSLKontoBis = a.feld<QLineEdit>("edSLKontoBis");
     a.zeile(QStringLiteral("vo&n:"), edSLKontoVon);
     a.zeile(QStringLiteral("bi&s:"), edSLKontoBis);
-    rbSLnachKtonr = a.feld<QRadioButton>("rbSLnachKtonr");
-    rbSLnachKtonr->setText(QStringLiteral("Kontonummer"));
-    rbSLnachKtonr->setChecked(true);
-    rbSLnachMatchcode = a.feld<QRadioButton>("rbSLnachMatchcode");
-    rbSLnachMatchcode->setText(QStringLiteral("Matchcode"));
-    a.g->addWidget(rbSLnachKtonr, a.row, 1);
-    a.g->addWidget(rbSLnachMatchcode, a.row++, 2);
+    a.nummerOderMatchcode(rbSLnachKtonr, "rbSLnachKtonr", rbSLnachMatchcode, "rbSLnachMatchcode");
     cbMitNull = a.box("cbMitNull", QStringLiteral("Kon&ten ohne Umsatz drucken"), false);
     cbSLBestandsKto = a.box("cbSLBestandsKto", kassabasis() ? QStringLiteral("Vermögenskonten") : QStringLiteral("B&estandskonten"), true);
     cbSLAufwandsKto = a.box("cbSLAufwandsKto", QStringLiteral("&Erfolgskonten"), true);
@@ -393,6 +387,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     edKBKontoBis = a.feld<QLineEdit>("edKBKontoBis");
     lbKBKontoVon = a.zeile(QStringLiteral("vo&n:"), edKBKontoVon);
     lbKBKontoBis = a.zeile(QStringLiteral("bi&s:"), edKBKontoBis);
+    a.nummerOderMatchcode(rbKBnachKtonr, "rbKBnachKtonr", rbKBnachMatchcode, "rbKBnachMatchcode");
+    ConnectGuarded(edKBIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edKBIndex, rbKBnachKtonr, rbKBnachMatchcode); });
     cbKBMitFW = a.box("cbKBMitFW", QStringLiteral("mit F&remdwährung"), false);
     cbTagMonatsSummen = a.box("cbTagMonatsSummen", QStringLiteral("&Tages-/Monatssummen zulassen"), true);
     cbUmNachbuchung = a.box("cbUmNachbuchung", QStringLiteral("nur &Um-/Nachbuchungen"), false);
@@ -416,7 +412,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
 
     for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbKBMitFW, cbTagMonatsSummen, cbUmNachbuchung, cbNurMitBuchung,
                                                        cbGegenkonten, cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile,
-                                                       edKBIndex})
+                                                       edKBIndex, edKontoblattMindestbetrag, rbKBnachKtonr, rbKBnachMatchcode})
         merke(4, w);
     // The adjustment movements alone have no day or month sums.
     ConnectGuarded(cbUmNachbuchung, &QCheckBox::toggled, [this] {
@@ -500,13 +496,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     edOPBisKto = a.feld<QLineEdit>("edOPBisKto");
     a.zeile(QStringLiteral("vo&n:"), edOPVonKto);
     a.zeile(QStringLiteral("bi&s:"), edOPBisKto);
-    rbOPnachKtonr = a.feld<QRadioButton>("rbOPnachKtonr");
-    rbOPnachKtonr->setText(QStringLiteral("Kontonummer"));
-    rbOPnachKtonr->setChecked(true);
-    rbOPnachMatchcode = a.feld<QRadioButton>("rbOPnachMatchcode");
-    rbOPnachMatchcode->setText(QStringLiteral("Matchcode"));
-    a.g->addWidget(rbOPnachKtonr, a.row, 1);
-    a.g->addWidget(rbOPnachMatchcode, a.row++, 2);
+    a.nummerOderMatchcode(rbOPnachKtonr, "rbOPnachKtonr", rbOPnachMatchcode, "rbOPnachMatchcode");
     cbAlleOP = a.feld<QCheckBox>("cbAlleOP");
     cbAlleOP->setText(QStringLiteral("OP am:"));
     edOPAm = a.feld<TDateEdit>("edOPAm");
@@ -754,6 +744,10 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cbTagMonatsSummen->setChecked(false);
             }
             edKBIndex->setEnabled(false);
+            // One account needs no range, by number or matchcode.
+            rbKBnachKtonr->setChecked(true);
+            for (QWidget* w : std::initializer_list<QWidget*> {rbKBnachKtonr, rbKBnachMatchcode})
+                w->hide();
             edKBKontoBis->hide();
             lbKBKontoBis->hide();
             lbKBKontoVon->setText(QStringLiteral("Kontonummer:"));
@@ -763,8 +757,6 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         zeileSichtbar(tsKontoblatt, edKontoblattMindestbetrag, mode == 120);
         lbKontoblattWaehrung->setVisible(mode == 120);
         lbKontoblattWaehrung->setText(primaer ? primaer->Bezeichnung : QString());
-        if (mode == 120)
-            kassaBerichtVorgaben();
         if (mode == 87)
             for (QCheckBox* cb : {cbTagMonatsSummen, cbKBMitFW, cbUmNachbuchung, cbKBNewPage, cbNurMitBuchung, cbKontoVieleJahre,
                                   cbNurZahlungen}) {
@@ -880,6 +872,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     antirekursPropColl = true;
     const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });
     gruppenLaden(gespeicherteGruppen());
+    // The cash-report settings file comes before the user's stored minimum.
+    if (mode == kKontoblattBriefe)
+        kassaBerichtVorgaben();
     if (mode == 87)
         edKBKontoBis->setText(edKBKontoVon->text());
     // The stored structure, else the first of the kind.
@@ -922,6 +917,11 @@ std::vector<TfmBuchhaltungAuswertung::TEintrag> TfmBuchhaltungAuswertung::eintra
                 r.push_back({w->objectName() + QStringLiteral(".Checked"), w,
                              [b] { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
                              [b](const QString& v) { b->setChecked(v == QLatin1String("1")); }});
+            } else if (auto* n = dynamic_cast<TCustomNumericEdit*>(w)) {
+                // An amount, kept with its four decimals.
+                r.push_back({w->objectName() + QStringLiteral(".asExtended"), w,
+                             [n] { return QString::number(n->GetAsCurrency().ToDouble(), 'f', 4); },
+                             [n](const QString& v) { n->SetAsCurrency(Currency::FromDouble(v.toDouble())); }});
             } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
                 const bool index = e == edSaldoIndex || e == edKBIndex || e == edZAIndex || e == edOPIndex;
                 r.push_back({w->objectName() + QStringLiteral(".Text"), w, [e] { return e->text(); },
@@ -1376,9 +1376,10 @@ void TfmBuchhaltungAuswertung::nbKontoblattdruckClick()
     kontoblattDrucken();
 }
 
-void TfmBuchhaltungAuswertung::kassaBerichtVorgaben()
+void TfmBuchhaltungAuswertung::kassaBerichtVorgaben(bool mitMindestbetrag)
 {
     TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    edKontoblattBereich->clear();
     if (ProgOrdnerINST.isEmpty())
         return;
     const TIniFile ini(ProgOrdnerINST + QStringLiteral("KassaB.ini"));
@@ -1394,7 +1395,8 @@ void TfmBuchhaltungAuswertung::kassaBerichtVorgaben()
     if (bereich.isEmpty())
         bereich = ini.ReadString(standard, QStringLiteral("Bereich"), QString()).trimmed();
     edKontoblattBereich->setText(bereich);
-    edKontoblattMindestbetrag->SetAsCurrency(Currency::FromDouble(eigener != fehlt ? eigener : vorgabe));
+    if (mitMindestbetrag)
+        edKontoblattMindestbetrag->SetAsCurrency(Currency::FromDouble(eigener != fehlt ? eigener : vorgabe));
 }
 
 void TfmBuchhaltungAuswertung::kontoblattDrucken()
@@ -1447,6 +1449,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     o.BisKtoNr = text(edKBKontoBis);
     if (!o.VonKtoNr.isEmpty() && !o.BisKtoNr.isEmpty() && QString::compare(o.VonKtoNr, o.BisKtoNr, Qt::CaseInsensitive) > 0)
         std::swap(o.VonKtoNr, o.BisKtoNr);
+    o.KontoNachMatchcode = rbKBnachMatchcode->isVisibleTo(this) && rbKBnachMatchcode->isChecked();
     o.Einzelbewegungen = !cbTagMonatsSummen->isChecked();
     o.NurKontenMitBewegungen = cbNurMitBuchung->isChecked();
     o.mitGegenkontenDrucken = cbGegenkonten->isChecked();
@@ -1464,7 +1467,11 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
                      || formName == QLatin1String("Kontoblatt - Kunden mit OP (Liefersperre)");
     if (edKontoblattMindestbetrag->isVisibleTo(this))
         o.Mindestbetrag = edKontoblattMindestbetrag->GetAsCurrency();
-    o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
+    // The area belongs to the letters alone.
+    if (InternalMode == kKontoblattBriefe) {
+        kassaBerichtVorgaben(false);
+        o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
+    }
     o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
 
     // No account in the selection ends the print with the reason.

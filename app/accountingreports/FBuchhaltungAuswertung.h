@@ -138,6 +138,7 @@ public:
     TDateEdit *edSLVon, *edSLBis;
     QLineEdit *edSLKontoVon, *edSLKontoBis;
     QRadioButton *rbSLnachKtonr, *rbSLnachMatchcode;
+    QRadioButton *rbKBnachKtonr, *rbKBnachMatchcode;
     QCheckBox *cbMitNull, *cbSLBestandsKto, *cbSLAufwandsKto, *cbOhneNullsaldo, *cbSaldenBilanz, *cbSLBudget,
         *cbSLVorjahr;
     // The turnover list of customers and vendors with its options dialog, and the G/L list of the
@@ -471,8 +472,9 @@ private:
     void sortierungPruefen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode);
     void slOptionen(QCheckBox* geklickt);
     // The minimum amount and area of the customers' sheets by letter from "KassaB.ini" in the
-    // program folder: the user's section, else "Default".
-    void kassaBerichtVorgaben();
+    // program folder: the user's section, else "Default". The minimum only on opening (the user
+    // may change it); the hidden area at each print, so a value of an earlier print never stays.
+    void kassaBerichtVorgaben(bool mitMindestbetrag = true);
     void kontoblattDrucken();
 
     // The nation code of the tax office the VAT page was last set up for, and the from-date when

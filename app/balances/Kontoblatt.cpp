@@ -254,7 +254,11 @@ TKontoBlattBerechnung::~TKontoBlattBerechnung()
         glbKontoBlattBerechnung() = nullptr;
 }
 
-void TKontoBlattBerechnung::ClearAllCache() { DataListListCache.clear(); }
+void TKontoBlattBerechnung::ClearAllCache()
+{
+    DataListListCache.clear();
+    fVorab.clear();
+}
 
 const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kontoID)
 {
@@ -275,13 +279,18 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
                           : StaticData.KontoArt == QLatin1String("L") ? kaLieferantenkonto
                                                                       : kaSachkonto;
     std::vector<int32_t> r;
-    TBaseKonto k;
+    const bool matchcode = StaticData.KontoNachMatchcode;
+    TKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKontoart(art, StaticData.VonKtoNr);
+    // A matchcode range looks at every account of the kind, in number order.
+    k.SetKeyKontoart(art, matchcode ? QString() : StaticData.VonKtoNr);
     for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
-        const QString nr = k.LKtonr().trimmed();
-        if (!StaticData.BisKtoNr.isEmpty() && QString::compare(nr, StaticData.BisKtoNr, Qt::CaseInsensitive) > 0)
+        const QString wert = matchcode ? k.LMatchcode().trimmed() : k.LKtonr().trimmed();
+        const bool danach = !StaticData.BisKtoNr.isEmpty() && QString::compare(wert, StaticData.BisKtoNr, Qt::CaseInsensitive) > 0;
+        if (danach && !matchcode)
             break;
+        if (danach || (matchcode && QString::compare(wert, StaticData.VonKtoNr, Qt::CaseInsensitive) < 0))
+            continue;
         r.push_back(int32_t(k.fID));
     }
     return r;
@@ -290,11 +299,13 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
 bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const
 {
     const TStaticKontoData& s = StaticData;
-    TKonto k;
+    auto gelesen = std::make_unique<TKonto>();
+    TKonto& k = *gelesen;
     if (!kontoLesen(k, kontoID))
         return false;
     const TBuchungsjahr* bj = AktBuchungsJahr;
-    bool zeigen = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
+    const bool bewegung = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
+    bool zeigen = bewegung;
     if (!zeigen && !s.NurKontenMitBewegungen) {
         zeigen = true;
         // From the year's first day an account without movements shows only its opening balance.
@@ -323,6 +334,8 @@ bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const
         }
         zeigen = QString::number(bereich) == s.BereichCodeFilter;
     }
+    if (zeigen)
+        fVorab[kontoID] = {std::move(gelesen), bewegung};
     return zeigen;
 }
 
@@ -352,9 +365,18 @@ const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
 void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
 {
     const TStaticKontoData& s = StaticData;
-    TKonto k;
-    if (!kontoLesen(k, kontoID))
-        return;
+    std::unique_ptr<TKonto> gelesen;
+    std::optional<bool> vorabBewegung;
+    if (auto it = fVorab.find(kontoID); it != fVorab.end()) {
+        gelesen = std::move(it->second.konto);
+        vorabBewegung = it->second.bewegung;
+        fVorab.erase(it);
+    } else {
+        gelesen = std::make_unique<TKonto>();
+        if (!kontoLesen(*gelesen, kontoID))
+            return;
+    }
+    TKonto& k = *gelesen;
     auto jetzt = [this] {
         return Uhr ? Uhr()
                    : int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -377,7 +399,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     }
 
     // A quick look whether the period has any movement at all.
-    const bool ersteBewegung = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
+    const bool ersteBewegung = vorabBewegung ? *vorabBewegung : KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
     if (s.NurKontenMitBewegungen && !ersteBewegung)
         return;
 

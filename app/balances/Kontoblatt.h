@@ -14,12 +14,16 @@
 #include <memory>
 #include <vector>
 
+class TKonto;
+
 // The options of a run, filled by the caller.
 struct TStaticKontoData {
     QDate vonDatum, bisDatum;
     // "S" G/L accounts, "K" customers, "L" vendors.
     QString KontoArt = QStringLiteral("S");
     QString VonKtoNr, BisKtoNr;
+    // VonKtoNr and BisKtoNr are a range of matchcodes (the address's for customers and vendors).
+    bool KontoNachMatchcode = false;
     // One line per movement; false prints day or month sums.
     bool Einzelbewegungen = true;
     bool NurKontenMitBewegungen = false;
@@ -140,6 +144,13 @@ private:
     QString kurztext(int32_t kontoID) { return kontoTexte(kontoID).second; }
     std::map<int32_t, std::unique_ptr<TOneKontoCache>> DataListListCache;
     std::map<int32_t, std::pair<QString, QString>> fKontoTexte;
+    // The account row and movement test the selection read for an account that gets a sheet; its
+    // sheet takes them over instead of reading them again.
+    struct TVorab {
+        std::unique_ptr<TKonto> konto;
+        bool bewegung = false;
+    };
+    mutable std::map<int32_t, TVorab> fVorab;
 };
 
 // The computation of the account sheet being printed; none outside a print.

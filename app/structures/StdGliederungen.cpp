@@ -358,10 +358,11 @@ namespace StdGliederungen {
 int UpdateStdGliederungen()
 {
     TEAGliederungSyncMgr mgr;
-    // Structures whose template has a successor move on before and after the import, so that a
-    // structure imported now finds its companions on the newest templates.
+    // Structures whose template has a successor move on before the import, and again after one,
+    // so that a structure imported now finds its companions on the newest templates.
     mgr.UpdateAllFmtToBetterBase();
     mgr.UpdateAllTreeToBetterBase(false);
+    bool importiert = false;
     bool hatBasis = false;
     for (const auto& r : TEAGliederungEx::AlleRoots())
         if (r.art == gtBasis && r.nummer == 1)
@@ -372,12 +373,14 @@ int UpdateStdGliederungen()
         f.SetKeyID(0);
         f.GetPB()->Curr();
         const bool deutschland = f.GetPB()->status() == 0 && f.LNation_Code().trimmed() == QLatin1String("D");
-        mgr.ImportTreeIfMissing(gtBasis, deutschland ? kBasisHGB : kBasisStandard, false);
+        importiert = mgr.ImportTreeIfMissing(gtBasis, deutschland ? kBasisHGB : kBasisStandard, false);
     }
-    mgr.ImportTreeIfMissing(gtGuV, kGuV, true);
-    mgr.ImportTreeIfMissing(gtBilanz, kBilanz, true);
-    mgr.UpdateAllFmtToBetterBase();
-    mgr.UpdateAllTreeToBetterBase(false);
+    importiert = mgr.ImportTreeIfMissing(gtGuV, kGuV, true) || importiert;
+    importiert = mgr.ImportTreeIfMissing(gtBilanz, kBilanz, true) || importiert;
+    if (importiert) {
+        mgr.UpdateAllFmtToBetterBase();
+        mgr.UpdateAllTreeToBetterBase(false);
+    }
     return mgr.Schreibvorgaenge();
 }
 

@@ -23,6 +23,7 @@
 #include "app/printing/forms/FFormular.h"
 #include "app/printing/forms/tests/FormularBrowseZeigen.h"
 
+#include "datamodel/services/PropCollector.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -1621,6 +1622,9 @@ protected:
         Auswertungen::SetUp();
         if (HasFatalFailure())
             return;
+        // The window's settings live in the program-global database: each case starts without
+        // what an earlier one stored (the letters' minimum among them).
+        TPropCollector(QStringLiteral("PropColl ") + QString::number(liste()), true).Save();
         // The mass mailing opens inside the main window, as in the program.
         Application().SetMainForm(main);
         zweiter = zweiterKunde();
@@ -1716,6 +1720,18 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         return m;
     }
+    // The addressees' firms of a fresh mass mailing by F12, sorted.
+    static QStringList firmenNachF12(TfmBuchhaltungAuswertung* f)
+    {
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        QStringList r;
+        if (QPointer<TfmMassMessenger> m = nachF12(f))
+            for (TMassMessage* x : m->mm()->Messages().Alle())
+                r << x->Adresse()->LFirmenname_1().trimmed();
+        r.sort();
+        return r;
+    }
     int32_t zweiter = 0, medium = 0, formularID = 0;
     qktest::TempFolder ordner;
 };
@@ -1806,7 +1822,7 @@ TEST_F(KontoblattBriefe_, TheCashReportSettingsPresetTheMinimumAndTheAreaOfTheLe
         {"no file", {}, {}, "0", ""},
         {"the default section", {{"Mahnbetrag", "200"}, {"Bereich", "76"}}, {}, "200", "76"},
         {"the user's minimum before the default's area", {{"Mahnbetrag", "200"}, {"Bereich", "76"}}, {{"Mahnbetrag", "150"}}, "150", "76"},
-        {"an area without any minimum is not read", {{"Bereich", "77"}}, {}, "0", ""},
+        {"an area without any minimum is not read; the minimum stays the one stored on closing", {{"Bereich", "77"}}, {}, "150", ""},
     };
     const QString datei = ProgOrdnerINST + QStringLiteral("KassaB.ini");
     TfmBuchhaltungAuswertung* f = nullptr;
@@ -1850,16 +1866,7 @@ TEST_F(KontoblattBriefe_, TheCashReportSettingsPresetTheMinimumAndTheAreaOfTheLe
     };
     neuOeffnen("20002");
     ASSERT_NE(f, nullptr);
-    auto firmen = [&] {
-        while (TfmMassMessenger* alt = messenger())
-            delete alt;
-        QStringList r;
-        if (QPointer<TfmMassMessenger> m = nachF12(f))
-            for (TMassMessage* x : m->mm()->Messages().Alle())
-                r << x->Adresse()->LFirmenname_1().trimmed();
-        r.sort();
-        return r;
-    };
+    auto firmen = [&] { return firmenNachF12(f); };
     EXPECT_EQ(firmen(), QStringList {QStringLiteral("Alpha Handel")});
     tippen(f, f->edKontoblattMindestbetrag, QStringLiteral("50"));
     QTest::keyClick(f->edKontoblattMindestbetrag, Qt::Key_Tab);
@@ -1899,6 +1906,138 @@ TEST_F(KontoblattBriefe_, TheCashReportSettingsPresetTheMinimumAndTheAreaOfTheLe
     neuOeffnen("20001");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(empfaenger(), QStringLiteral("alpha@example.at|01 111"));
+}
+
+// The hidden area comes from "KassaB.ini" at each print: a later print of the same window takes
+// the file as it stands then, and none filters once the file names no area.
+TEST_F(KontoblattBriefe_, EachPrintOfTheLettersTakesTheAreaTheFileNamesThen)
+{
+    QTemporaryDir progOrdner;
+    const QString vorher = ProgOrdnerINST;
+    ProgOrdnerINST = progOrdner.path() + u'/';
+    const auto zurueck = qScopeGuard([&] { ProgOrdnerINST = vorher; });
+    for (const auto& [kto, code] : {std::pair {kundeKto, 76}, std::pair {zweiter, 77}}) {
+        TBaseKunde k;
+        kundeVon(kto, k);
+        k.fBereich_Code = code;
+        gebucht([&] { k.GetPB()->Update(); });
+    }
+    const QString datei = ProgOrdnerINST + QStringLiteral("KassaB.ini");
+    auto schreiben = [&](const char* bereich) {
+        QFile::remove(datei);
+        TIniFile ini(datei);
+        ini.WriteString(QStringLiteral("BUCHHALTER"), QStringLiteral("Mahnbetrag"), QStringLiteral("50"));
+        if (bereich)
+            ini.WriteString(QStringLiteral("BUCHHALTER"), QStringLiteral("Bereich"), QString::fromLatin1(bereich));
+    };
+    schreiben("76");
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+    TfmBuchhaltungAuswertung* f = fenster(kKontoblattBriefe);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20002"));
+    const struct {
+        const char* bereich;
+        QStringList firmen;
+    } faelle[] = {
+        {"76", {QStringLiteral("Alpha Handel")}},
+        {"77", {QStringLiteral("Beta Bau")}},
+        {nullptr, {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.bereich ? fall.bereich : "no area");
+        schreiben(fall.bereich);
+        EXPECT_EQ(firmenNachF12(f), fall.firmen);
+    }
+    EXPECT_EQ(f->edKontoblattMindestbetrag->GetAsCurrency(), C("50")) << "the minimum stays as the window showed it";
+}
+
+// The letters' minimum is the user's stored value of the window, unless "KassaB.ini" names one.
+TEST_F(KontoblattBriefe_, TheMinimumIsStoredWithTheWindowAndTheFileComesFirst)
+{
+    QTemporaryDir progOrdner;
+    const QString vorher = ProgOrdnerINST;
+    ProgOrdnerINST = progOrdner.path() + u'/';
+    const auto zurueck = qScopeGuard([&] { ProgOrdnerINST = vorher; });
+    auto oeffnen = [&] {
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+        return fenster(kKontoblattBriefe);
+    };
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edKontoblattMindestbetrag->GetAsCurrency(), C("0"));
+    tippen(f, f->edKontoblattMindestbetrag, QStringLiteral("75,1234"));
+    QTest::keyClick(f->edKontoblattMindestbetrag, Qt::Key_Tab);
+    ASSERT_EQ(f->edKontoblattMindestbetrag->GetAsCurrency(), C("75.1234"));
+    f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edKontoblattMindestbetrag->GetAsCurrency(), C("75.1234")) << "closing stored it";
+    // The stored minimum decides, as a typed one does: Alpha owes 240.10, Beta 100.00.
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20002"));
+    EXPECT_EQ(firmenNachF12(f), (QStringList {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}));
+    {
+        TIniFile ini(ProgOrdnerINST + QStringLiteral("KassaB.ini"));
+        ini.WriteString(QStringLiteral("Default"), QStringLiteral("Mahnbetrag"), QStringLiteral("150"));
+    }
+    f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edKontoblattMindestbetrag->GetAsCurrency(), C("150"));
+    // The sheets of list 46 do not show the letters' minimum.
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* blatt = fenster(46);
+    ASSERT_NE(blatt, nullptr);
+    EXPECT_FALSE(blatt->edKontoblattMindestbetrag->isVisibleTo(blatt));
+}
+
+// The customers' sheets of a range of matchcodes (the addresses'), chosen by "Matchcode"; the
+// single-account sheet has no range to choose.
+TEST_F(KontoblattBriefe_, TheSheetsRangeCanBeOneOfMatchcodes)
+{
+    auto matchcode = [&](int32_t kto, const char* mc) {
+        TBaseKunde k;
+        kundeVon(kto, k);
+        TBaseAdresse a;
+        a.SetKeyID(int32_t(k.fAdresse_ID));
+        a.GetPB()->Get(5);
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        a.SMatchcode(QString::fromLatin1(mc));
+        gebucht([&] { a.GetPB()->Update(); });
+    };
+    matchcode(kundeKto, "ZULETZT");
+    matchcode(zweiter, "ANFANG");
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->rbKBnachKtonr->isChecked());
+    struct Fall {
+        QRadioButton* TfmBuchhaltungAuswertung::* nach;
+        const char *von, *bis;
+        bool alpha, beta;
+    } const faelle[] = {
+        {&TfmBuchhaltungAuswertung::rbKBnachMatchcode, "a", "b", false, true},
+        {&TfmBuchhaltungAuswertung::rbKBnachMatchcode, "Y", "", true, false},
+        {&TfmBuchhaltungAuswertung::rbKBnachKtonr, "20001", "20001", true, false},
+    };
+    int n = 0;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.von) + ".." + fall.bis);
+        QRadioButton* rb = f->*fall.nach;
+        rb->setFocus();
+        QTest::keyClick(rb, Qt::Key_Space);
+        ASSERT_TRUE(rb->isChecked());
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(fall.von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(fall.bis));
+        const QString text = druckeNachPdf(f, tmp.file(QStringLiteral("mc%1.pdf").arg(++n)));
+        EXPECT_EQ(text.contains(QStringLiteral("R200")), fall.alpha) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("R300")), fall.beta) << text.toStdString();
+    }
+    waehlen({"&Auswertungen", "&Journale", "&Kontoblatt..."});
+    TfmBuchhaltungAuswertung* einzeln = fenster(17, true);
+    ASSERT_NE(einzeln, nullptr);
+    EXPECT_FALSE(einzeln->rbKBnachMatchcode->isVisibleTo(einzeln));
 }
 
 // From the fiscal year's first day a customer without movements and without opening balance gets

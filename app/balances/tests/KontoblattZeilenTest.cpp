@@ -9,6 +9,8 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 
+#include "bench/BenchAufrufe.h"
+
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
 
@@ -532,4 +534,83 @@ TEST_F(KontoblattZeilen, OnlyAccountsWithAMovementAnOpeningOrTheMinimumGetASheet
         {"the opening counts to the minimum at 30.11.", jan, nov, false, "50", {}, {bank, kasse, aufwand, l1, l2, kundeKto}},
         {"and at the year's end", jan, dez, false, "80", {}, {bank, kasse, aufwand, l1, kundeKto}},
     });
+}
+
+// A sheet takes over the account row and the movement test the selection read for it, and its
+// lines stay those of a sheet computed on its own.
+TEST_F(KontoblattZeilen, ASheetDoesNotReadAgainWhatTheSelectionRead)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    belegBuchen(rechnungArt, "R2", tag(2024, 5, 2), 0, {{kasse, bank, "40"}});
+    auto neu = [] {
+        auto b = std::make_unique<TKontoBlattBerechnung>();
+        b->StaticData.vonDatum = QDate(2024, 1, 1);
+        b->StaticData.bisDatum = QDate(2024, 12, 31);
+        return b;
+    };
+    std::vector<int32_t> konten;
+    int64_t auswahl = 0, allein = 0, beides = 0;
+    std::map<int32_t, std::vector<QString>> alleinZeilen, beidesZeilen;
+    auto zeilen = [](const TOneKontoCache& c) {
+        std::vector<QString> r;
+        for (const auto& z : c.Zeilen)
+            r.push_back(z.DatenTyp + u'|' + z.Belegnummer + u'|' + QString::number(z.Saldo.ToDouble(), 'f', 4));
+        return r;
+    };
+    {
+        auto b = neu();
+        TBenchAufrufe z;
+        konten = b->DruckKonten();
+        auswahl = z.Anzahl();
+    }
+    ASSERT_GE(konten.size(), 2u);
+    {
+        auto b = neu();
+        TBenchAufrufe z;
+        for (int32_t id : konten)
+            alleinZeilen[id] = zeilen(b->Konto(id));
+        allein = z.Anzahl();
+    }
+    {
+        auto b = neu();
+        TBenchAufrufe z;
+        for (int32_t id : b->DruckKonten())
+            beidesZeilen[id] = zeilen(b->Konto(id));
+        beides = z.Anzahl();
+    }
+    EXPECT_EQ(beidesZeilen, alleinZeilen);
+    // At least the account row and the first movement, once per account.
+    EXPECT_LE(beides, auswahl + allein - 2 * int64_t(konten.size())) << auswahl << " + " << allein;
+}
+
+// A matchcode range of G/L accounts goes by the G/L account's matchcode, whatever the numbers.
+TEST_F(KontoblattZeilen, AMatchcodeRangeGoesByTheGLAccountsMatchcode)
+{
+    auto matchcode = [&](int32_t kontoID, const char* mc) {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kontoID));
+        TBaseSachkonto sk;
+        ASSERT_TRUE(OPLiesID(sk, int32_t(k.fSachkonto_ID)));
+        sk.SMatchcode(QString::fromLatin1(mc));
+        gebucht([&] { sk.GetPB()->Update(); });
+    };
+    matchcode(bank, "GELD BANK");
+    matchcode(kasse, "GELD KASSE");
+    matchcode(erloes, "UMSATZ");
+    struct Fall {
+        const char *von, *bis;
+        bool bank, kasse, erloes;
+    } const faelle[] = {{"geld", "GELD Z", true, true, false}, {"GELD K", "", false, true, true}, {"U", "UMSATZ", false, false, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.von) + ".." + f.bis);
+        TKontoBlattBerechnung b;
+        b.StaticData.KontoNachMatchcode = true;
+        b.StaticData.VonKtoNr = QString::fromLatin1(f.von);
+        b.StaticData.BisKtoNr = QString::fromLatin1(f.bis);
+        const std::vector<int32_t> r = b.Konten();
+        const std::set<int32_t> konten(r.begin(), r.end());
+        EXPECT_EQ(konten.count(bank) == 1, f.bank);
+        EXPECT_EQ(konten.count(kasse) == 1, f.kasse);
+        EXPECT_EQ(konten.count(erloes) == 1, f.erloes);
+    }
 }

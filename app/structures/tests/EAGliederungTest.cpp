@@ -2,6 +2,7 @@
 // form; its load and save on a client, where a balance query over its lines agrees with the trial
 // balance of the same period.
 
+#include "bench/BenchAufrufe.h"
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
@@ -589,8 +590,30 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     EXPECT_EQ(q.Saldo(*ergebnis), Currency::FromString(QStringLiteral("170,25")).Raw()) << "revenue 200,50 less rent 30,25";
     EXPECT_EQ(q.Saldo(*aktiva) - q.Saldo(*passiva), q.Saldo(*ergebnis)) << "the balance sheet's difference is the year's result";
 
-    // A client that has them writes nothing.
-    EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
+    // A client that has them writes nothing, and without an import its formats and structures
+    // are looked through once, not twice.
+    int64_t durchgang = 0, pruefen = 0, wieder = 0;
+    {
+        TBenchAufrufe z;
+        TEAGliederungSyncMgr mgr;
+        mgr.UpdateAllFmtToBetterBase();
+        mgr.UpdateAllTreeToBetterBase(false);
+        durchgang = z.Anzahl();
+    }
+    {
+        TBenchAufrufe z;
+        TEAGliederungSyncMgr mgr;
+        EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+        EXPECT_FALSE(mgr.ImportTreeIfMissing(gtGuV, StdGliederungen::kGuV, true));
+        EXPECT_FALSE(mgr.ImportTreeIfMissing(gtBilanz, StdGliederungen::kBilanz, true));
+        pruefen = z.Anzahl();
+    }
+    {
+        TBenchAufrufe z;
+        EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
+        wieder = z.Anzahl();
+    }
+    EXPECT_LT(wieder, durchgang + pruefen + durchgang / 2) << "one pass " << durchgang << ", the import checks " << pruefen;
     EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
 }
 
