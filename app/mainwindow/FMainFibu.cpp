@@ -5,6 +5,7 @@
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FibuParams.h"
+#include "app/shell/FMainSharedStatus.h"
 #include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -16,6 +17,9 @@
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/SharedExcLogger.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
@@ -601,6 +605,9 @@ void TfmMainFibu::Create()
             throw;
         UiServices().MessageDlg(e.Message(), mtError, mbOKOnly, 0);
     }
+    // The last panel is the document archive's indicator.
+    if (auto* bar = findChild<TMainStatusBar*>())
+        bar->SetPanelWidth(5, 80);
 }
 
 void TfmMainFibu::DoShow()
@@ -821,6 +828,32 @@ QString TfmMainFibu::AusnahmeDateiName()
     if (data.isEmpty())
         data = QDir::homePath() + QStringLiteral("/.local/share");
     return data + QStringLiteral("/Veltara/Bravell.exc");
+}
+
+void TfmMainFibu::stInfoDblClick(int panel)
+{
+    if (panel == 5 && glbBelegArchivAktiv) {
+        BelegarchivInfoAnzeigen();
+        return;
+    }
+    if (panel == 2) {
+        // This record manager keeps no call counters and writes no call trace.
+        UiServices().MessageDlg(QStringLiteral("Die Aufzeichnung der Datenbankaufrufe ist in dieser Version noch nicht verfügbar."),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    TfmMainShared::stInfoDblClick(panel);
+}
+
+void TfmMainFibu::BelegarchivInfoAnzeigen()
+{
+    // The archive plug-in describes its configuration; without it the text stays empty.
+    const QString konfiguration = glbActionMgr()->CallPublicFunction(QStringLiteral("PPGetArchivConfigNiceString")).toString();
+    const QString text = QStringLiteral("glbBelegArchivAktiv: ") + (glbBelegArchivAktiv ? QStringLiteral("True") : QStringLiteral("False"))
+                         + QStringLiteral("\r\n") + konfiguration;
+    UiServices().MessageDlg(text, mtInformation, mbOKOnly, 0);
+    const Exception info(QStringLiteral("info"));
+    LogException(&info, text);
 }
 
 namespace {

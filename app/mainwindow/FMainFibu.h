@@ -130,6 +130,11 @@ public:
     QMenu* pmPhoneExport = nullptr;
     QPushButton* nbPhoneLookupRefresh = nullptr;
     void InitialLayout() override;
+    // The archive panel shows the archive's diagnostics while the archive is active; the time
+    // panel would start the record manager's call trace; the other panels are the shell's.
+    void stInfoDblClick(int panel) override;
+    // The archive's state and configuration in a message and in the exception log.
+    void BelegarchivInfoAnzeigen();
     // The window's own bytes of the user's profile after the shell's (which took the maximised one).
     void NachAnmeldung(QBuffer& info) override;
     void MainFormInstanz(QBuffer& info) override;

@@ -3,6 +3,7 @@
 #include "app/services/AlleProgsBeenden.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FibuProxyMgr.h"
+#include "app/services/FSystemInfoD.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainSharedBefehle.h"
@@ -50,6 +51,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
@@ -1501,6 +1503,33 @@ int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwo
     }
     pw.fill(u'\0');
     return result;
+}
+
+void TfmMainShared::stInfoDblClick(int panel)
+{
+    switch (TMainStatusBar::DoppelklickAufPanel(panel)) {
+    case TMainStatusBar::dkSystemInfo:
+        SystemInfoAnzeigen();
+        break;
+    case TMainStatusBar::dkNeuAnmeldenMandant: {
+        // Only this log-in starts in the client field.
+        const QScopedValueRollback fokus(TfmAnmeldung::MandantFokus, true);
+        NeuAnmelden();
+        break;
+    }
+    case TMainStatusBar::dkNeuAnmelden:
+        NeuAnmelden();
+        break;
+    case TMainStatusBar::dkNichts:
+        break;
+    }
+}
+
+void TfmMainShared::SystemInfoAnzeigen()
+{
+    const std::unique_ptr<TfmSystemInfoD> info(TFormBase::CreateForm<TfmSystemInfoD>());
+    info->ShowModal();
+    SysteminformationVorbereiten();
 }
 
 int TfmMainShared::NeuAnmelden()

@@ -221,6 +221,13 @@ public:
     virtual int StdAnmelden(const QString& anmeldename, const QString& passwort, bool interaktiv, int modus,
                             int mandant);
     virtual int NeuAnmelden();
+    // A double click on a status panel (-1: right of the last one): system information on the
+    // first, a new log-in with the client field focused on the time and client panels, a new
+    // log-in right of them.
+    virtual void stInfoDblClick(int panel);
+    // The system information dialog, modal; then the after-information hook.
+    void SystemInfoAnzeigen();
+    virtual void SysteminformationVorbereiten() {}
     virtual void Abmelden();
     virtual void ReOpenMandant(bool withLog) = 0;
     virtual bool MandantInitialisieren();

@@ -15,6 +15,7 @@
 #include "app/shell/UDPDebug.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -273,6 +274,9 @@ void Installieren()
             auto* bar = new TMainStatusBar(shell.stInfo);
             bar->setObjectName(QStringLiteral("stInfoPanels"));
             shell.stInfo->addWidget(bar, 1);
+            QObject::connect(bar, &TMainStatusBar::Doppelklick, &shell, [&shell](int panel) {
+                TApplication::Instance().Guard(&shell, [&] { shell.stInfoDblClick(panel); });
+            });
         }
         auto* listener = new TEVUDPListener(&shell);
         listener->setObjectName(QStringLiteral("idEVUDP"));

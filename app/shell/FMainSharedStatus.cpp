@@ -222,9 +222,10 @@ int TMainStatusBar::PanelAt(int x) const
     return -1;
 }
 
-TMainStatusBar::TDoppelklick TMainStatusBar::DoppelklickAuf(int x) const
+TMainStatusBar::TDoppelklick TMainStatusBar::DoppelklickAuf(int x) const { return DoppelklickAufPanel(PanelAt(x)); }
+
+TMainStatusBar::TDoppelklick TMainStatusBar::DoppelklickAufPanel(int p)
 {
-    const int p = PanelAt(x);
     if (p == 0)
         return dkSystemInfo;
     if (p == 2 || p == 3)
@@ -260,7 +261,5 @@ void TMainStatusBar::resizeEvent(QResizeEvent* e)
 
 void TMainStatusBar::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    const TDoppelklick what = DoppelklickAuf(int(e->position().x()));
-    if (what != dkNichts)
-        emit Doppelklick(what);
+    emit Doppelklick(PanelAt(int(e->position().x())));
 }

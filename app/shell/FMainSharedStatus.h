@@ -99,9 +99,12 @@ public:
     // Panel under x (running sums of the widths); -1 right of the last one.
     int PanelAt(int x) const;
     TDoppelklick DoppelklickAuf(int x) const;
+    // What the shell does for a double click on the panel (-1: right of the last one).
+    static TDoppelklick DoppelklickAufPanel(int panel);
 
 signals:
-    void Doppelklick(TDoppelklick what);
+    // The panel double-clicked (-1: right of the last one); the window decides what it does.
+    void Doppelklick(int panel);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

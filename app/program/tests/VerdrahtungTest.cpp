@@ -45,6 +45,8 @@
 #include "datamodel/services/BaseQuestion.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/services/SharedExcLogger.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/schema/DBInfo.h"
@@ -969,6 +971,83 @@ TEST_F(Verdrahtung, EndingAllOtherProgramsOpensInTheMainWindow)
     ASSERT_NE(d, nullptr) << "the window of exclusive access opened";
     d->close();
     QCoreApplication::processEvents();
+}
+
+// Double clicks on the status bar of the program's main window, as the user makes them: the
+// first panel opens the system information, the time and client panels a new log-in that starts
+// in the client field, the panels right of them a new log-in; the time panel would trace the
+// record manager's calls, and the archive panel shows the archive's state while it is active.
+TEST_F(Verdrahtung, DoubleClicksOnTheStatusPanelsOpenWhatEachPanelStandsFor)
+{
+    ASSERT_NO_FATAL_FAILURE(LeerlaufBereit());
+    SetShellState(ssRunning);
+    main->show();
+    QCoreApplication::processEvents();
+    const auto doppelklick = [this](int panel) {
+        int links = 0;
+        for (int i = 0; i < panel; ++i)
+            links += bar->PanelWidth(i);
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(links + bar->PanelWidth(panel) / 2, bar->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    // A log-in dialog, cancelled by Escape; the control it starts in.
+    const auto anmeldungErwarten = [this](QString& start) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&start](TFormBase* f) {
+            auto* d = static_cast<TfmAnmeldung*>(f);
+            start = d->ActiveControl() ? d->ActiveControl()->objectName() : QString();
+            d->SetModalResult(mrCancel);
+        });
+    };
+    // The update panel has no width until a new version is known.
+    for (int panel : {0, 2, 3, 4, 5})
+        ASSERT_GT(bar->PanelWidth(panel), 0) << panel;
+
+    bool info = false;
+    ui.services.ExpectModal(QStringLiteral("fmSystemInfoD"), [&info](TFormBase* f) {
+        info = f->windowTitle() == QLatin1String("Info");
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // It shrinks away before it closes.
+        EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() == mrCancel; }, 5000));
+    });
+    doppelklick(0);
+    EXPECT_TRUE(info) << "the system information opened";
+
+    struct Fall {
+        int panel;
+        const char* startFeld;
+    };
+    for (const Fall& f : {Fall {3, "edMandant"}, Fall {4, ""}, Fall {5, ""}}) {
+        SCOPED_TRACE(f.panel);
+        QString start = QStringLiteral("(kein Dialog)");
+        anmeldungErwarten(start);
+        doppelklick(f.panel);
+        if (*f.startFeld)
+            EXPECT_EQ(start, QLatin1String(f.startFeld));
+        else
+            EXPECT_NE(start, QLatin1String("edMandant"));
+        EXPECT_NE(start, QStringLiteral("(kein Dialog)"));
+        EXPECT_FALSE(TfmAnmeldung::MandantFokus) << "only that log-in starts in the client field";
+        EXPECT_TRUE(main->BenutzerAngemeldet()) << "a cancelled new log-in keeps the session";
+    }
+
+    ui.services.ExpectMessage(
+        QStringLiteral("Die Aufzeichnung der Datenbankaufrufe ist in dieser Version noch nicht verfügbar."), mrOk);
+    doppelklick(2);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // The archive plug-in, outside this program, switches the archive on.
+    glbBelegArchivAktiv = true;
+    const auto zurueck = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    ForgetLogfilename();
+    ui.services.ExpectMessage(QStringLiteral("glbBelegArchivAktiv: True\r\n"), mrOk);
+    doppelklick(5);
+    QFile log(GetLogfilename());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    EXPECT_TRUE(log.readAll().contains("glbBelegArchivAktiv: True")) << "the state went to the exception log";
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace
