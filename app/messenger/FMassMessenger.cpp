@@ -23,6 +23,7 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDataStream>
 #include <QtCore/QFileInfo>
 #include <QtGui/QBrush>
 #include <QtGui/QValidator>
@@ -315,7 +316,40 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     resize(900, 500);
 }
 
-TfmMassMessenger::~TfmMassMessenger() = default;
+TfmMassMessenger::~TfmMassMessenger() { spaltenbreitenSpeichern(); }
+
+QString TfmMassMessenger::GetFormStateKey()
+{
+    return QStringLiteral("fmMassMessenger~") + QString::number(Fmm ? Fmm->Basis_ListenID : 0);
+}
+
+void TfmMassMessenger::spaltenbreitenLesen()
+{
+    if (!FormState())
+        return;
+    QDataStream in(FormState()->GetCustomInfo().data());
+    QList<qint32> breiten;
+    in >> breiten;
+    // Widths of another set of columns (the kind's columns changed) are not taken.
+    if (in.status() != QDataStream::Ok || breiten.size() != vtvData->columnCount())
+        return;
+    for (int i = 0; i < breiten.size(); ++i)
+        if (breiten[i] > 0)
+            vtvData->setColumnWidth(i, breiten[i]);
+}
+
+void TfmMassMessenger::spaltenbreitenSpeichern()
+{
+    if (!FormState() || !FGeladen)
+        return;
+    QList<qint32> breiten;
+    for (int i = 0; i < vtvData->columnCount(); ++i)
+        breiten << vtvData->columnWidth(i);
+    QByteArray d;
+    QDataStream out(&d, QIODevice::WriteOnly);
+    out << breiten;
+    FormState()->GetCustomInfo().buffer() = d;
+}
 
 QString TfmMassMessenger::anText(TMassMessage* m)
 {
@@ -370,6 +404,9 @@ void TfmMassMessenger::FormShow()
         if (p->OnUpdateForm)
             p->OnUpdateForm(this);
     }
+    // The caller has set the base list now: the state of this kind of run.
+    InitFormState();
+    spaltenbreitenLesen();
     TFormBaseDetail::FormShow();
     QCoreApplication::postEvent(this, new TMassMessengerEvent);
 }

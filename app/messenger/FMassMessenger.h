@@ -38,6 +38,9 @@ public:
     void SetPrevOnlyMode(bool value);
 
     void FormShow() override;
+    // Every kind of run keeps its own size and column widths.
+    QString GetFormStateKey() override;
+    bool RememberPosSize() override { return true; }
     void DoOk() override;
     void Save() override;
     void FormCloseQuery(bool& canClose) override;
@@ -134,6 +137,8 @@ private:
     void zeileFuellen(int zeile);
     TPDFSchutz pdfVerschluesseln() const;
     void druckerAnzeigen(TMassMessage* erste);
+    void spaltenbreitenLesen();
+    void spaltenbreitenSpeichern();
     // A newly chosen form brings its own printer when the list's output names none.
     void formularDruckerUebernehmen(TFormular* form);
 

@@ -28,12 +28,14 @@
 #include "report/forms/StandardForms.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FormStates.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 #include "tests/TinySmtpServer.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -1027,6 +1029,45 @@ TEST_F(Druckerfenster, AnotherFormBringsItsPrinterUnlessTheListsOutputNamesOne)
         f->Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+
+TEST_F(Fenster, TheColumnWidthsStayInTheProfileOfTheListsKindOfRun)
+{
+    // The window settings as the login reads them, freed as the logout does.
+    struct Profile {
+        Profile() { LoadFormProfiles(); }
+        ~Profile() { FreeFormProfiles(); }
+    } profil;
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t a = adresse(QStringLiteral("B1"), QStringLiteral("Breite Eins"));
+    QPointer<TfmMassMessenger> f = oeffnen({a});
+    ASSERT_TRUE(f);
+    const int spalten = f->vtvData->columnCount();
+    const int vorgabe = f->vtvData->columnWidth(5);
+    f->vtvData->header()->resizeSection(5, vorgabe + 77);
+    Taste(f->vtvData, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(f);
+    const QString schluessel = QStringLiteral("fmMassMessenger~%1").arg(kMahnung);
+    ASSERT_NE(PersistentFormStates->Find(schluessel), nullptr) << "the state of this list's run";
+
+    f = oeffnen({a});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->vtvData->columnWidth(5), vorgabe + 77);
+    Taste(f->vtvData, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Widths stored for another set of columns are not taken.
+    QByteArray d;
+    QDataStream out(&d, QIODevice::WriteOnly);
+    out << QList<qint32>(spalten + 1, 250);
+    PersistentFormStates->GetFormState(schluessel)->GetCustomInfo().buffer() = d;
+    f = oeffnen({a});
+    ASSERT_TRUE(f);
+    EXPECT_NE(f->vtvData->columnWidth(0), 250);
+    Taste(f->vtvData, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 
