@@ -7,6 +7,7 @@
 #include "app/messenger/FMassMessengerOptionen.h"
 #include "app/messenger/MassMessengerDruck.h"
 #include "app/printing/Printerinfo.h"
+#include "app/printing/forms/DivDruckerMgr.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/services/ProtokollBroadcast.h"
 
@@ -16,11 +17,13 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 
 #include "base/controls/KopfSortierung.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDataStream>
 #include <QtCore/QFileInfo>
 #include <QtGui/QBrush>
 #include <QtGui/QValidator>
@@ -93,18 +96,6 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     nxAlleOptionen->addWidget(keine);
     ol->addWidget(nxAlleOptionen);
     auto* fl = new QFormLayout(vorgabe);
-    const auto feld = [this, vorgabe, fl](const char* name, const QString& caption, int laenge) {
-        auto* e = new QLineEdit(vorgabe);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(laenge);
-        fl->addRow(caption, e);
-        ConnectGuarded(e, &QLineEdit::editingFinished, [this, e] {
-            if (e->isModified())
-                Uebernehmen();
-            e->setModified(false);
-        });
-        return e;
-    };
     const auto nachschlag = [this, vorgabe, fl](const char* name, const QString& caption, int laenge, QLabel** label,
                                                 void (TfmMassMessenger::*geaendert)()) {
         auto* zeile = new QHBoxLayout;
@@ -158,9 +149,22 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
                 e->setModified(true);
             }
         });
-    edDrucker = feld("edDrucker", QStringLiteral("&Drucker:"), 254);
-    edSchacht1 = feld("edSchacht1", QStringLiteral("Schacht &1. S.:"), 100);
-    edSchacht2 = feld("edSchacht2", QStringLiteral("&Folgeseite:"), 100);
+    const auto druckerFeld = [vorgabe, fl](const char* name, const QString& caption, int laenge) {
+        auto* e = new TMkSpeedEdit(vorgabe);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(laenge);
+        fl->addRow(caption, e);
+        return e;
+    };
+    edDrucker = druckerFeld("edDrucker", QStringLiteral("&Drucker:"), 254);
+    nbDruckerLoeschen = FehlenderTreiberKnopf(vorgabe, QStringLiteral("nbDruckerLoeschen"));
+    fl->addRow(QString(), nbDruckerLoeschen);
+    edSchacht1 = druckerFeld("edSchacht1", QStringLiteral("Schacht &1. S.:"), 100);
+    edSchacht2 = druckerFeld("edSchacht2", QStringLiteral("&Folgeseite:"), 100);
+    Fddm = std::make_unique<TDivDruckerMgrList>();
+    fDruckerMgr = Fddm->Add(std::make_unique<TDivDruckerMgr>());
+    fDruckerMgr->Binden(edDrucker, edSchacht1, edSchacht2, nbDruckerLoeschen);
+    fDruckerMgr->onGeaendert = [this] { Uebernehmen(); };
     cbSeparaterDruckjob = new QCheckBox(QStringLiteral("Separater &Druckjob"), vorgabe);
     cbSeparaterDruckjob->setObjectName(QStringLiteral("cbSeparaterDruckjob"));
     fl->addRow(cbSeparaterDruckjob);
@@ -312,7 +316,40 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     resize(900, 500);
 }
 
-TfmMassMessenger::~TfmMassMessenger() = default;
+TfmMassMessenger::~TfmMassMessenger() { spaltenbreitenSpeichern(); }
+
+QString TfmMassMessenger::GetFormStateKey()
+{
+    return QStringLiteral("fmMassMessenger~") + QString::number(Fmm ? Fmm->Basis_ListenID : 0);
+}
+
+void TfmMassMessenger::spaltenbreitenLesen()
+{
+    if (!FormState())
+        return;
+    QDataStream in(FormState()->GetCustomInfo().data());
+    QList<qint32> breiten;
+    in >> breiten;
+    // Widths of another set of columns (the kind's columns changed) are not taken.
+    if (in.status() != QDataStream::Ok || breiten.size() != vtvData->columnCount())
+        return;
+    for (int i = 0; i < breiten.size(); ++i)
+        if (breiten[i] > 0)
+            vtvData->setColumnWidth(i, breiten[i]);
+}
+
+void TfmMassMessenger::spaltenbreitenSpeichern()
+{
+    if (!FormState() || !FGeladen)
+        return;
+    QList<qint32> breiten;
+    for (int i = 0; i < vtvData->columnCount(); ++i)
+        breiten << vtvData->columnWidth(i);
+    QByteArray d;
+    QDataStream out(&d, QIODevice::WriteOnly);
+    out << breiten;
+    FormState()->GetCustomInfo().buffer() = d;
+}
 
 QString TfmMassMessenger::anText(TMassMessage* m)
 {
@@ -367,6 +404,9 @@ void TfmMassMessenger::FormShow()
         if (p->OnUpdateForm)
             p->OnUpdateForm(this);
     }
+    // The caller has set the base list now: the state of this kind of run.
+    InitFormState();
+    spaltenbreitenLesen();
     TFormBaseDetail::FormShow();
     QCoreApplication::postEvent(this, new TMassMessengerEvent);
 }
@@ -616,12 +656,7 @@ void TfmMassMessenger::AuswahlAnzeigen()
     edEMail->setText(mailVerschieden ? kDiverse : erste->Empfaenger_EMail);
     edEMail->setEnabled(!mailVerschieden);
     edDateiname->setText(fDiverseDateinamen ? kDiverse : erste->Dateiname);
-    edDrucker->setText(fDiverseDrucker ? kDiverse : erste->FormularDrucker);
-    edDrucker->setEnabled(!fDiverseDrucker);
-    edSchacht1->setText(fDiverseDrucker || fDiverseSchacht1 ? kDiverse : erste->Schacht_ErsteSeite);
-    edSchacht1->setEnabled(!fDiverseDrucker && !fDiverseSchacht1);
-    edSchacht2->setText(fDiverseDrucker || fDiverseSchacht2 ? kDiverse : erste->Schacht_Folgeseite);
-    edSchacht2->setEnabled(!fDiverseDrucker && !fDiverseSchacht2);
+    druckerAnzeigen(erste);
     // A fax or an e-mail or a file is a job of its own anyway.
     const bool nurPapier = !gemischt && (art == dmDrucker);
     const bool papierOderFax = !gemischt && (art == dmDrucker || art == dmFax);
@@ -643,10 +678,33 @@ void TfmMassMessenger::AuswahlAnzeigen()
     lbDateinameEff->setToolTip(eff);
     if (FfrmCustomOptions)
         FfrmCustomOptions->Refresh(Fmm.get());
-    for (QLineEdit* e : {edFormular, edSprache, edAnsprechpartner, edAusgabemedium, edDrucker, edSchacht1, edSchacht2, edFax,
-                         edEMail, edDateiname})
+    for (QLineEdit* e : {edFormular, edSprache, edAnsprechpartner, edAusgabemedium, edFax, edEMail, edDateiname})
         e->setModified(false);
     --fAntirekurs;
+}
+
+void TfmMassMessenger::druckerAnzeigen(TMassMessage* erste)
+{
+    if (fDiverseDrucker) {
+        for (TMkSpeedEdit* e : {edDrucker, edSchacht1, edSchacht2}) {
+            e->setText(kDiverse);
+            e->setEnabled(false);
+        }
+        nbDruckerLoeschen->setVisible(false);
+        return;
+    }
+    edDrucker->setText(erste->FormularDrucker);
+    edSchacht1->setText(fDiverseSchacht1 ? kDiverse : erste->Schacht_ErsteSeite);
+    edSchacht2->setText(fDiverseSchacht2 ? kDiverse : erste->Schacht_Folgeseite);
+    // A tray that differs in the selection is left out of the editor: a new printer does not
+    // empty it and the first page's tray is not copied into it.
+    fDruckerMgr->edSchacht[1] = fDiverseSchacht1 ? nullptr : edSchacht1;
+    fDruckerMgr->edSchacht[2] = fDiverseSchacht2 ? nullptr : edSchacht2;
+    fDruckerMgr->DruckerInit();
+    if (fDiverseSchacht1)
+        edSchacht1->setEnabled(false);
+    if (fDiverseSchacht2)
+        edSchacht2->setEnabled(false);
 }
 
 void TfmMassMessenger::AuswahlSpeichern()
@@ -847,12 +905,37 @@ void TfmMassMessenger::FormularGeaendert()
         AuswahlAnzeigen();
         throw EValidationViolation(QStringLiteral("Ein Formular mit dem Code %1 gibt es für diese Liste nicht.").arg(code));
     }
+    const int32_t vorher = fDiverseFormular ? 0 : auswahl.front()->Formular_ID();
     ++fAntirekurs;
     AuswahlSpeichern();
     for (TMassMessage* m : auswahl)
         m->SetFormular(form);
     --fAntirekurs;
+    if (form->fID != vorher)
+        formularDruckerUebernehmen(form);
     ListeAktualisieren();
+}
+
+void TfmMassMessenger::formularDruckerUebernehmen(TFormular* form)
+{
+    const QString drucker = form->Formulardrucker().trimmed();
+    const QString schacht1 = form->LSchachtBez(1), schacht2 = form->LSchachtBez(2);
+    if (drucker.isEmpty() || edDrucker->text().trimmed().isEmpty())
+        return;
+    if (edDrucker->text().trimmed() == drucker && edSchacht1->text().trimmed() == schacht1 && edSchacht2->text().trimmed() == schacht2)
+        return;
+    // A printer the list's output prescribes for the medium stays.
+    TMassMessage* erste = Fmm->Messages().SelectedItems().front();
+    if (TAusgabe* standard = Fmm->AusgabeMgr().GetDefaultAusgabe(erste->ListenID(), artVon(erste)))
+        if (!standard->LFormulardrucker().trimmed().isEmpty() || !standard->LSchachtBez(1).isEmpty() || !standard->LSchachtBez(2).isEmpty())
+            return;
+    ++fAntirekurs;
+    for (TMassMessage* m : Fmm->Messages().SelectedItems()) {
+        m->FormularDrucker = drucker;
+        m->Schacht_ErsteSeite = schacht1;
+        m->Schacht_Folgeseite = schacht2;
+    }
+    --fAntirekurs;
 }
 
 void TfmMassMessenger::SpracheGeaendert()

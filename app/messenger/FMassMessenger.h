@@ -19,6 +19,9 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
+class TDivDruckerMgr;
+class TDivDruckerMgrList;
+class TMkSpeedEdit;
 class TfrmMassMessengerCustomOptionsFrame;
 
 class TfmMassMessenger : public TFormBaseDetail {
@@ -35,6 +38,9 @@ public:
     void SetPrevOnlyMode(bool value);
 
     void FormShow() override;
+    // Every kind of run keeps its own size and column widths.
+    QString GetFormStateKey() override;
+    bool RememberPosSize() override { return true; }
     void DoOk() override;
     void Save() override;
     void FormCloseQuery(bool& canClose) override;
@@ -80,9 +86,12 @@ public:
     QLabel* lbSprache = nullptr;
     QLineEdit* edAnsprechpartner = nullptr;
     QLabel* lbAnsprechpartner = nullptr;
-    QLineEdit* edDrucker = nullptr;
-    QLineEdit* edSchacht1 = nullptr;
-    QLineEdit* edSchacht2 = nullptr;
+    // Printer and trays go through the printer editor: chosen among the installed printers and
+    // the printer's trays, with the red "X" for a printer whose driver is gone.
+    TMkSpeedEdit* edDrucker = nullptr;
+    TMkSpeedEdit* edSchacht1 = nullptr;
+    TMkSpeedEdit* edSchacht2 = nullptr;
+    QPushButton* nbDruckerLoeschen = nullptr;
     QCheckBox* cbSeparaterDruckjob = nullptr;
     QPushButton* nbZuruecksetzen = nullptr;
     QStackedWidget* nxMedium = nullptr; // printer, fax, e-mail, file, mixed
@@ -127,6 +136,11 @@ private:
     void auswahlGeaendert();
     void zeileFuellen(int zeile);
     TPDFSchutz pdfVerschluesseln() const;
+    void druckerAnzeigen(TMassMessage* erste);
+    void spaltenbreitenLesen();
+    void spaltenbreitenSpeichern();
+    // A newly chosen form brings its own printer when the list's output names none.
+    void formularDruckerUebernehmen(TFormular* form);
 
     std::unique_ptr<TMassMessenger> Fmm;
     bool FOrigAlleErledigt = false;
@@ -137,6 +151,8 @@ private:
     int fSperreAuswahl = 0;
     int fAntirekurs = 0;
     TfrmMassMessengerCustomOptionsFrame* FfrmCustomOptions = nullptr;
+    std::unique_ptr<TDivDruckerMgrList> Fddm;
+    TDivDruckerMgr* fDruckerMgr = nullptr;
     int fSortSpalte = -1;
     bool fAbsteigend = false;
     std::vector<TMassMessage*> fAnzeige;

@@ -11,6 +11,9 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/Printerinfo.h"
+#include "app/printing/forms/DivDruckerMgr.h"
+#include "app/printing/forms/FDruckerzuordnung.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/printing/tests/IppTestDrucker.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -24,12 +27,15 @@
 #include "report/ReportPipeline.h"
 #include "report/forms/StandardForms.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FormStates.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 #include "tests/TinySmtpServer.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -891,6 +897,176 @@ TEST_F(Fenster, TheOptionsChangeTheSelectedMessagesAndShowDiverseWhereTheyDiffer
     EXPECT_TRUE(m1->Empfaenger_EMail.isEmpty()) << "the address has none";
     ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
     f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+// The printers this computer offers: the tests' machine has no print scheduler, so a list stands
+// in for its destinations (trays are asked from the printers themselves).
+class Druckerfenster : public Fenster {
+protected:
+    void drucker(QStringList namen) { Printerinfo::SetDruckerliste([namen] { return namen; }); }
+    void TearDown() override
+    {
+        Printerinfo::SetDruckerliste(nullptr);
+        Fenster::TearDown();
+    }
+};
+
+TEST_F(Druckerfenster, PrinterAndTraysAreChosenAmongTheInstalledOnesAndDifferingTraysAreLeftAlone)
+{
+    qktest::IppTestDrucker ipp;
+    drucker({QStringLiteral("Empfang"), ipp.uri()});
+    const QString weg = QStringLiteral("Alter Drucker");
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker, [&](TBaseAusgabe& r) { r.SFormulardrucker(weg); });
+    const int32_t a = adresse(QStringLiteral("P1"), QStringLiteral("Drucker Eins"));
+    const int32_t b = adresse(QStringLiteral("P2"), QStringLiteral("Drucker Zwei"));
+    QPointer<TfmMassMessenger> f = oeffnen({a, b});
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+    TMassMessage* m1 = nachricht(*f->mm(), QStringLiteral("P1"));
+    TMassMessage* m2 = nachricht(*f->mm(), QStringLiteral("P2"));
+
+    // A printer whose driver is gone: locked, offered for removal by the red "X".
+    EXPECT_EQ(f->edDrucker->text(), weg);
+    EXPECT_FALSE(f->edDrucker->isEnabled());
+    ASSERT_TRUE(f->nbDruckerLoeschen->isVisible());
+    ui.services.ExpectMessage(QStringLiteral("Der Druckertreiber \"%1\" existiert nicht (mehr)").arg(weg), mrYes);
+    QTest::mouseClick(f->nbDruckerLoeschen, Qt::LeftButton);
+    EXPECT_TRUE(m1->FormularDrucker.isEmpty());
+    EXPECT_EQ(m2->FormularDrucker, weg) << "only the selected message";
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(2), QStringLiteral("Windows Standarddrucker"));
+    EXPECT_FALSE(f->nbDruckerLoeschen->isVisible());
+    EXPECT_FALSE(f->edSchacht1->isEnabled()) << "no printer, no trays";
+
+    // An installed printer offers its trays; the following pages take the first page's tray.
+    FeldTippe(f->edDrucker, ipp.uri());
+    EXPECT_EQ(m1->FormularDrucker, ipp.uri());
+    ASSERT_TRUE(f->edSchacht1->isEnabled());
+    FeldTippe(f->edSchacht1, QStringLiteral("tray-2"));
+    EXPECT_EQ(m1->Schacht_ErsteSeite, QStringLiteral("tray-2"));
+    EXPECT_EQ(m1->Schacht_Folgeseite, QStringLiteral("tray-2"));
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(2), ipp.uri() + QStringLiteral(" tray-2 tray-2"));
+    // A tray the printer does not have opens its trays.
+    ui.services.ExpectModal(QStringLiteral("fmSchachtB"), [&](TFormBase* w) {
+        auto* wahl = static_cast<TfmSchachtB*>(w);
+        EXPECT_EQ(wahl->fDrucker, ipp.uri());
+        Taste(wahl->lvData, Qt::Key_End);
+        Taste(wahl->lvData, Qt::Key_Return);
+    });
+    FeldTippe(f->edSchacht2, QStringLiteral("fach"));
+    EXPECT_EQ(m1->Schacht_Folgeseite, QStringLiteral("manual"));
+
+    // Both selected with different printers: printer and trays read "Diverse" and are locked.
+    Taste(f->vtvData, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 2u);
+    for (TMkSpeedEdit* e : {f->edDrucker, f->edSchacht1, f->edSchacht2}) {
+        EXPECT_EQ(e->text(), QStringLiteral("Diverse")) << e->objectName().toStdString();
+        EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
+    }
+    EXPECT_FALSE(f->nbDruckerLoeschen->isVisible());
+
+    // The second one alone gets the same printer and another tray.
+    Taste(f->vtvData, Qt::Key_Up);
+    Taste(f->vtvData, Qt::Key_Down);
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().front(), m2);
+    ui.services.ExpectMessage(QStringLiteral("Der Druckertreiber \"%1\"").arg(weg), mrYes);
+    QTest::mouseClick(f->nbDruckerLoeschen, Qt::LeftButton);
+    FeldTippe(f->edDrucker, ipp.uri());
+    FeldTippe(f->edSchacht1, QStringLiteral("main"));
+    EXPECT_EQ(m2->Schacht_ErsteSeite, QStringLiteral("main"));
+
+    // Both again: one printer, differing trays; the first page's tray they share is stored in
+    // both, the following pages' tray that differs stays each one's own.
+    Taste(f->vtvData, Qt::Key_Up, Qt::ShiftModifier);
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 2u);
+    EXPECT_EQ(f->edDrucker->text(), ipp.uri());
+    EXPECT_TRUE(f->edDrucker->isEnabled());
+    EXPECT_EQ(f->edSchacht1->text(), QStringLiteral("Diverse"));
+    EXPECT_EQ(f->edSchacht2->text(), QStringLiteral("Diverse"));
+    EXPECT_FALSE(f->edSchacht2->isEnabled());
+    ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(Druckerfenster, AnotherFormBringsItsPrinterUnlessTheListsOutputNamesOne)
+{
+    qktest::IppTestDrucker ipp;
+    drucker({QStringLiteral("Empfang"), ipp.uri()});
+    const int32_t knoten = ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t zweites = form(2);
+    // The forms' printers for all users.
+    Druckerzuordnung::Schreiben(formular, 0, QStringLiteral("Empfang"), QString(), QString());
+    Druckerzuordnung::Schreiben(zweites, 0, ipp.uri(), QStringLiteral("tray-1"), QStringLiteral("manual"));
+    const int32_t a = adresse(QStringLiteral("F1"), QStringLiteral("Formular Eins"));
+
+    const struct {
+        const char* fall;
+        const char* listenDrucker;
+        QString danach;
+    } faelle[] = {{"the list's output names no printer", "", ipp.uri() + QStringLiteral(" tray-1 manual")},
+                  {"the list's output names one", "Empfang", QStringLiteral("Empfang")}};
+    for (const auto& c : faelle) {
+        TBaseAusgabe k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyID(knoten);
+        k.GetPB()->Get(5);
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        k.SFormulardrucker(QString::fromLatin1(c.listenDrucker));
+        k.GetPB()->SetStatusFilter({});
+        k.GetPB()->Update();
+        QPointer<TfmMassMessenger> f = oeffnen({a});
+        ASSERT_TRUE(f) << c.fall;
+        QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+        TMassMessage* m = nachricht(*f->mm(), QStringLiteral("F1"));
+        EXPECT_EQ(m->FormularDrucker, QStringLiteral("Empfang")) << c.fall;
+        FeldTippe(f->edFormular, QStringLiteral("2"));
+        EXPECT_EQ(m->Formular_ID(), zweites) << c.fall;
+        EXPECT_EQ(f->vtvData->topLevelItem(0)->text(2), c.danach) << c.fall;
+        EXPECT_EQ(f->edDrucker->text(), m->FormularDrucker) << c.fall;
+        ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+        f->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+
+TEST_F(Fenster, TheColumnWidthsStayInTheProfileOfTheListsKindOfRun)
+{
+    // The window settings as the login reads them, freed as the logout does.
+    struct Profile {
+        Profile() { LoadFormProfiles(); }
+        ~Profile() { FreeFormProfiles(); }
+    } profil;
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t a = adresse(QStringLiteral("B1"), QStringLiteral("Breite Eins"));
+    QPointer<TfmMassMessenger> f = oeffnen({a});
+    ASSERT_TRUE(f);
+    const int spalten = f->vtvData->columnCount();
+    const int vorgabe = f->vtvData->columnWidth(5);
+    f->vtvData->header()->resizeSection(5, vorgabe + 77);
+    Taste(f->vtvData, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(f);
+    const QString schluessel = QStringLiteral("fmMassMessenger~%1").arg(kMahnung);
+    ASSERT_NE(PersistentFormStates->Find(schluessel), nullptr) << "the state of this list's run";
+
+    f = oeffnen({a});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->vtvData->columnWidth(5), vorgabe + 77);
+    Taste(f->vtvData, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Widths stored for another set of columns are not taken.
+    QByteArray d;
+    QDataStream out(&d, QIODevice::WriteOnly);
+    out << QList<qint32>(spalten + 1, 250);
+    PersistentFormStates->GetFormState(schluessel)->GetCustomInfo().buffer() = d;
+    f = oeffnen({a});
+    ASSERT_TRUE(f);
+    EXPECT_NE(f->vtvData->columnWidth(0), 250);
+    Taste(f->vtvData, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

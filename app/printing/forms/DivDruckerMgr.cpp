@@ -12,6 +12,7 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <mutex>
@@ -47,6 +48,16 @@ const QString kLoeschenFrage = QStringLiteral(
 QString FehlenderTreiberHinweis()
 {
     return QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen.");
+}
+
+QPushButton* FehlenderTreiberKnopf(QWidget* parent, const QString& name)
+{
+    auto* b = new QPushButton(QStringLiteral("X"), parent);
+    b->setObjectName(name);
+    b->setToolTip(FehlenderTreiberHinweis());
+    b->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    b->setVisible(false);
+    return b;
 }
 
 // ---------------------------------------------------------------- printers

@@ -14,10 +14,13 @@
 
 class QAbstractButton;
 class QLabel;
+class QPushButton;
 class TMkSpeedEdit;
 
 // The hint of the red "X" beside a printer whose driver is missing.
 QString FehlenderTreiberHinweis();
+// That red "X", hidden until the printer editor shows it.
+QPushButton* FehlenderTreiberKnopf(QWidget* parent, const QString& name);
 
 // "Drucker": the printers installed on this computer.
 class TfmDruckerB : public TFormBaseSimpleB {

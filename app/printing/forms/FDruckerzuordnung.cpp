@@ -93,11 +93,7 @@ TfmDruckerzuordnungD::TfmDruckerzuordnungD(QWidget* owner) : TFormBaseGeloeschtD
         return e;
     };
     edFormulardrucker1 = feld("edFormulardrucker1", "Drucker:");
-    nbFormulardrucker1Loeschen = new QPushButton(QStringLiteral("X"), pnClient);
-    nbFormulardrucker1Loeschen->setObjectName(QStringLiteral("nbFormulardrucker1Loeschen"));
-    nbFormulardrucker1Loeschen->setToolTip(FehlenderTreiberHinweis());
-    nbFormulardrucker1Loeschen->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    nbFormulardrucker1Loeschen->setVisible(false);
+    nbFormulardrucker1Loeschen = FehlenderTreiberKnopf(pnClient, QStringLiteral("nbFormulardrucker1Loeschen"));
     f->addRow(QString(), nbFormulardrucker1Loeschen);
     edFormularschacht11 = feld("edFormularschacht11", "Schacht 1. Seite:");
     edFormularschacht12 = feld("edFormularschacht12", "Schacht Folgeseite:");

@@ -653,11 +653,7 @@ void TfmFormularD::druckerSeiteAufbauen()
         r.drucker = feld("Drucker");
         r.schacht1 = feld("Schacht1");
         r.schacht2 = feld("Schacht2");
-        r.entfernen = new QPushButton(QStringLiteral("X"), gruppe);
-        r.entfernen->setObjectName(QStringLiteral("nbEntfernen%1").arg(QString::fromLatin1(name)));
-        r.entfernen->setToolTip(FehlenderTreiberHinweis());
-        r.entfernen->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-        r.entfernen->setVisible(false);
+        r.entfernen = FehlenderTreiberKnopf(gruppe, QStringLiteral("nbEntfernen%1").arg(QString::fromLatin1(name)));
         g->addWidget(new QLabel(text, gruppe), zeile, 0);
         g->addWidget(r.drucker, zeile, 1);
         g->addWidget(r.schacht1, zeile, 2);
