@@ -270,6 +270,10 @@ void TZVBuchung::zeileBuchen(int32_t zeileID)
             opz.SLetzteGegenbuchung_ID(letzteGegenbuchung);
             opz.SZahlungsKB(&persKB);
             opz.SNurDieserOP(&oph);
+            // A customer's item in its offset vendor's line is settled by offsetting both accounts.
+            TKonto opKonto;
+            if (oph.fKonto_ID != zeile.fKonto_ID && OPLiesID(opKonto, oph.fKonto_ID))
+                opz.SGegenverrechnungskonto(&opKonto);
             opz.OPListeErstellen(INT32_MAX, TDateTime(), nullptr);
             TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
             if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)

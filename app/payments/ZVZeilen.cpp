@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -105,6 +106,42 @@ QString kontoText(int32_t kontoID)
     return OPLiesID(k, kontoID) ? k.IdText() : QString();
 }
 
+// A customer with an offset vendor is paid or collected through the vendor's line when the run
+// pays that vendor in the currency: the line with the item's bank connection, else the vendor's
+// last line, whose connection the item then takes. False leaves account and connection alone.
+bool gegenverrechnungsZeile(int32_t laufID, const TKonto& kundenKonto, int32_t wehID, int32_t& kontoID, int32_t& bankID)
+{
+    TBaseKunde k;
+    if (!OPLiesID(k, kundenKonto.fKunde_Adresse_ID))
+        return false;
+    TBaseLieferant* gegen = k.LGegenverrechnung_Lieferant();
+    TLieferant l;
+    TKonto* lk = gegen && OPLiesID(l, gegen->fAdresse_ID) ? l.LKonto() : nullptr;
+    if (!lk)
+        return false;
+    const int32_t lieferantKonto = lk->fID;
+    TBaseZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    const auto inGruppe = [&](int32_t bank) {
+        return z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == laufID && int32_t(z.fKonto_ID) == lieferantKonto
+               && (bank < 0 || int32_t(z.fAdresse_Bank_ID) == bank) && (bank < 0 || int32_t(z.fWaehrung_ID) == wehID);
+    };
+    z.SetKeyKonto(laufID, lieferantKonto, bankID, wehID, 0);
+    z.GetPB()->Get(9);
+    if (inGruppe(bankID)) {
+        kontoID = lieferantKonto;
+        return true;
+    }
+    z.SetKeyKonto(laufID, lieferantKonto, INT32_MAX, INT32_MAX, SHRT_MAX);
+    for (z.GetPB()->Get(11); inGruppe(-1); z.GetPB()->Prev())
+        if (int32_t(z.fWaehrung_ID) == wehID) {
+            kontoID = lieferantKonto;
+            bankID = z.fAdresse_Bank_ID;
+            return true;
+        }
+    return false;
+}
+
 } // namespace zvzeilen
 
 using namespace zvzeilen;
@@ -126,7 +163,7 @@ std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lau
 
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
                                   TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
-                                  int32_t aendernDetailID, const TbetragRec* sonder, int32_t sonderKontoID)
+                                  int32_t aendernDetailID, const TbetragRec* sonder, int32_t sonderKontoID, bool mwstTeil)
 {
     TZVZeileErgebnis ergebnis;
     TOPHeader op;
@@ -218,6 +255,36 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         bankID = verbindung->fID;
     }
 
+    // The VAT share to the partner's connection of code + 10: that part first, the rest here.
+    std::unique_ptr<TbetragRec> restBetrag;
+    if (verbindung && MandantDivEinstellung && MandantDivEinstellung->LZahlungsverkehrMwstBankPlus10()) {
+        TBaseAdresseBank plus10;
+        plus10.GetPB()->SetStatusFilter({4, 9});
+        plus10.SetKeyCode(verbindung->fAdresse_ID, verbindung->fCode + 10);
+        plus10.GetPB()->Curr();
+        if (plus10.GetPB()->status() == 0) {
+            if (mwstTeil) {
+                bankID = plus10.fID;
+            } else if (betrag && !betrag->CompareAllZero()) {
+                TOPBerechnungItem opb;
+                opb.SOPHeader(&op);
+                opb.StarteBerechnung(false, false);
+                const double m = opb.LMwstProzent();
+                auto mwst = betrag->CreateCopy();
+                mwst->Multiplikation(m / (m + 1.0), true);
+                if (!mwst->CompareAllZero()) {
+                    AddZVZeileDetail(*lauf, opID, mwst.get(), nullptr, faelligkeitsArt, zeilenArt, automatisch, 0, nullptr, 0, true);
+                    // The VAT part wrote the run's totals: go on with the stored run.
+                    if (!OPLiesID(*lauf, lauf->fID))
+                        throw Exception(QStringLiteral("Der Zahlungsvorschlag existiert nicht mehr."));
+                    restBetrag = betrag->CreateCopy();
+                    restBetrag->Subtraktion(mwst.get());
+                    betrag = restBetrag.get();
+                }
+            }
+        }
+    }
+
     RunInTransaction([&] {
         // The changed detail gives way first; its line is the one the item stays in.
         int32_t aendernZeileID = 0;
@@ -233,6 +300,14 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
             throw Exception(QStringLiteral("Der offene Posten existiert nicht mehr."));
         const int32_t laufID = lauf->fID;
         const int32_t wehID = opNeu.fWaehrung_ID;
+        int32_t kontoID = opNeu.fKonto_ID;
+        if (kontoart == kaKundenkonto)
+            gegenverrechnungsZeile(laufID, konto, wehID, kontoID, bankID);
+        // The line's account: the item's, or the offset vendor's.
+        TKonto zeilenKonto;
+        if (!OPLiesID(zeilenKonto, kontoID))
+            throw Exception(QStringLiteral("Das Konto von ") + opNeu.IdText() + QStringLiteral(" existiert nicht mehr."));
+        const TKontoart zeilenKontoart = zeilenKonto.fKontoart_ID == -1 ? kaSachkonto : zeilenKonto.LKontoart_Nr();
         TZVZeilenArt art = zeilenArt;
         if (mitZahlungsreferenz(opNeu))
             art = zaNeueZeile;
@@ -242,9 +317,9 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         if (art != zaNeueZeile) {
             TZahlungsverkehrZeile z;
             z.GetPB()->SetStatusFilter({4, 9});
-            z.SetKeyKonto(laufID, opNeu.fKonto_ID, bankID, wehID, 999);
+            z.SetKeyKonto(laufID, kontoID, bankID, wehID, 999);
             for (z.GetPB()->Get(11); z.GetPB()->status() == 0; z.GetPB()->Prev()) {
-                if (int32_t(z.fZahlungsverkehr_ID) != laufID || int32_t(z.fKonto_ID) != int32_t(opNeu.fKonto_ID)
+                if (int32_t(z.fZahlungsverkehr_ID) != laufID || int32_t(z.fKonto_ID) != kontoID
                     || int32_t(z.fAdresse_Bank_ID) != bankID || int32_t(z.fWaehrung_ID) != wehID)
                     break;
                 if (z.LStatus_Nr() != zsVorschlag && z.fStatus_ID != -1)
@@ -268,7 +343,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
             zeile = std::make_unique<TZahlungsverkehrZeile>();
             zeile->Init();
             zeile->fZahlungsverkehr_ID = laufID;
-            zeile->fKonto_ID = opNeu.fKonto_ID;
+            zeile->fKonto_ID = kontoID;
             zeile->fWaehrung_ID = wehID;
             zeile->fAdresse_Bank_ID = bankID;
             zeile->SStatus_Nr(zsVorschlag);
@@ -286,12 +361,14 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
                     zeile->SSEPA_SequenceType(QStringLiteral("OOFF"));
                 }
             }
-            if (kontoart == kaLieferantenkonto) {
+            if (zeilenKontoart == kaLieferantenkonto) {
                 TBaseLieferant li;
-                if (OPLiesID(li, konto.fLieferant_Adresse_ID))
+                if (OPLiesID(li, zeilenKonto.fLieferant_Adresse_ID))
                     zeile->fSpesen_Zu_Lasten_ID = li.fSpesen_Zu_Lasten_ID;
             }
-            zeile->fZeilennummer = hoechsteZeilennummer(laufID, opNeu.fKonto_ID, bankID, wehID) + 1;
+            zeile->fZeilennummer = hoechsteZeilennummer(laufID, kontoID, bankID, wehID) + 1;
+            if (mwstTeil)
+                zeile->SVerwendungszweck(QStringLiteral("Mwst zu %TEXT%"));
             zeile->GetPB()->Insert();
         }
 
@@ -304,7 +381,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
                 UiServices().MessageDlg(QStringLiteral("Es wurde kein Datensatz angelegt,\r\nda sie keine Daten eingegeben haben!"),
                                         mtInformation, mbOKOnly, 0);
             ergebnis.zeileID = zeile->fID;
-            ergebnis.kontoID = opNeu.fKonto_ID;
+            ergebnis.kontoID = kontoID;
             ergebnis.laufID = laufID;
             if (detailAnzahl(zeile->fID) == 0)
                 zeile->GetPB()->Remove();
@@ -341,7 +418,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
             }
             TBaseAdresse adr;
             TBaseNation n;
-            if (kontoart == kaLieferantenkonto && OPLiesID(adr, konto.fAdresse_ID) && OPLiesID(n, adr.fNation_ID)
+            if (zeilenKontoart == kaLieferantenkonto && OPLiesID(adr, zeilenKonto.fAdresse_ID) && OPLiesID(n, adr.fNation_ID)
                 && n.LISO_Code().trimmed() == QStringLiteral("RU")) {
                 const QString alt = Verwendungszweck(z);
                 z.SVerwendungszweck(alt.isEmpty() ? opNeu.LOP_Nummer().trimmed() : alt + QStringLiteral(", ") + opNeu.LOP_Nummer().trimmed());
@@ -364,7 +441,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
                 ergebnis.aufteilenFehlgeschlagen = !ZeileNeuAufteilen(zeile->fID, !automatisch);
         }
         ergebnis.zeileID = zeile->fID;
-        ergebnis.kontoID = opNeu.fKonto_ID;
+        ergebnis.kontoID = kontoID;
         ergebnis.laufID = laufID;
         lauf->RecalcSummen(true);
         lauf->GetPB()->Update();

@@ -44,9 +44,12 @@ struct TZVZeileErgebnis {
 // same transaction; the item stays in that detail's line unless a new line is asked for).
 // sonder: a special deduction booked on the G/L account sonderKontoID (its account row), signed
 // as the payment; a changed item hands its own back so that it is not lost.
+// With the client's switch for VAT to the bank connection of code + 10, the VAT share of the
+// payment goes first (mwstTeil) into a line of the partner's connection with that code.
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
                                   TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
-                                  int32_t aendernDetailID = 0, const TbetragRec* sonder = nullptr, int32_t sonderKontoID = 0);
+                                  int32_t aendernDetailID = 0, const TbetragRec* sonder = nullptr, int32_t sonderKontoID = 0,
+                                  bool mwstTeil = false);
 
 // Adds the open item opID to the letter of its account in the dunning run (a new letter with
 // zaNeueZeile), dunning its open amount, in one transaction; a letter whose items sum to no

@@ -943,6 +943,9 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     fKandidaten = std::make_unique<TZVKandidatenListe>(*fLauf, filterAusMaske());
     fKandidaten->LoescheOPListe();
     fKandidaten->BerechneOPListe(0, -1, -1);
+    // A payment run also offers the customers that offset against the vendors listed.
+    if (zMode == zvZahlung)
+        fKandidaten->RefreshGegenverrechnungKU();
     fListeAktiv = true;
     nbFilters->setCurrentWidget(pgListe);
     for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch})

@@ -9,7 +9,9 @@
 #include "app/statements/FibuUmsatz.h"
 #include "app/statements/UmsatzBuchen.h"
 
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
 
@@ -17,6 +19,8 @@
 #include "base/records/SSMkAccNotify.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -467,6 +471,180 @@ TEST_F(ZVBuchenTest, CleanUpRemovesEmptyLinesAndRunsAndTotalsFollowTheLines)
     weg.SetKeyID(laufID);
     weg.GetPB()->Curr();
     EXPECT_NE(weg.GetPB()->status(), 0);
+}
+
+// A customer's credit in a payment run goes into its offset vendor's line when the run pays the
+// vendor in the item's currency: the line of the item's connection, else the vendor's last line
+// with that line's connection; without the vendor the customer gets a line of its own.
+TEST_F(ZVBuchenTest, ACustomersCreditGoesIntoItsOffsetVendorsLine)
+{
+    const int32_t kundenAdresse = alsGegenverrechnungDesKunden();
+    // A credit note nr of the customer (open negative), valued 1 March.
+    const auto gutschriftKunde = [&](const char* nr) {
+        const auto ids = belegBuchen(rechnungArt, nr, buchTag(3, 1), 0, {{erloes, kundeKto, "200"}});
+        TKontoBewegung personal;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].second));
+        const int32_t id = op(kundeKto, nr, buchTag(3, 1), [&](TOPHeader& o) {
+            o.SValuta(buchTag(3, 1));
+            o.fNettotage = 0;
+            o.SArt_Nr(opGutschrift);
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto b = betrag("-200");
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    };
+    const auto zeilenKonto = [](int32_t zeileID, int32_t& bank) {
+        TZahlungsverkehrZeile z;
+        EXPECT_TRUE(OPLiesID(z, zeileID));
+        bank = z.fAdresse_Bank_ID;
+        return int32_t(z.fKonto_ID);
+    };
+    int32_t bank = 0;
+
+    // The customer has no connection of its own: it pays through the vendor's, whose line is there.
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    const auto v = hinzufuegen(laufID, rechnung("R1", "1000", buchTag(3, 1)));
+    const auto k = hinzufuegen(laufID, gutschriftKunde("G1"));
+    ASSERT_NE(k.detailID, 0);
+    EXPECT_EQ(k.zeileID, v.zeileID);
+    EXPECT_EQ(k.kontoID, lief);
+    EXPECT_EQ(zeilenKonto(k.zeileID, bank), lief);
+    EXPECT_EQ(details(v.zeileID), 2);
+    // The credit is paid out with the invoice: the line pays 1,000.00 and 200.00.
+    TZahlungsverkehrZeile z;
+    ASSERT_TRUE(OPLiesID(z, v.zeileID));
+    z.FreeCache();
+    EXPECT_EQ(z.LSummeBetragRec()->LBetragPrimaer(), C("-1200"));
+
+    // With a connection of its own the customer's credit takes the vendor's last line and its connection.
+    const int32_t eigene = bankverbindung(kundenAdresse, "AT026000000001349870");
+    TBaseKunde kd2;
+    kundeVon(kundeKto, kd2);
+    kd2.fAdresse_Bank_ID = eigene;
+    gebucht([&] { kd2.GetPB()->Update(); });
+    const auto k2 = hinzufuegen(laufID, gutschriftKunde("G2"));
+    EXPECT_EQ(k2.zeileID, v.zeileID);
+    EXPECT_EQ(zeilenKonto(k2.zeileID, bank), lief);
+    EXPECT_EQ(bank, verbindung);
+
+    // Posting pays the vendor's invoice and both credits and settles each on its own account.
+    TZahlungsZeileDetail d1, d2;
+    ASSERT_TRUE(OPLiesID(d1, k.detailID) && OPLiesID(d2, k2.detailID));
+    const int32_t g1 = d1.fOP_Header_ID, g2 = d2.fOP_Header_ID;
+    TZahlungsZeileDetail dv;
+    ASSERT_TRUE(OPLiesID(dv, v.detailID));
+    const Currency bankVorher = saldo(bankKto);
+    auto p = buchung(laufID);
+    EXPECT_EQ(p->Verbuchen(), 1);
+    EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+    EXPECT_EQ(offenerBetrag(dv.fOP_Header_ID), Currency());
+    EXPECT_EQ(offenerBetrag(g1), Currency());
+    EXPECT_EQ(offenerBetrag(g2), Currency());
+    EXPECT_EQ(saldo(bankKto) - bankVorher, C("-1400"));
+    EXPECT_EQ(saldo(lief), Currency());
+    EXPECT_EQ(saldo(kundeKto), Currency());
+    EXPECT_EQ(status(laufID), zsGebucht);
+
+    // A run without the vendor: the customer's own line on its own connection.
+    const int32_t ohne = neuerLauf(buchTag(3, 10));
+    const auto k3 = hinzufuegen(ohne, gutschriftKunde("G3"));
+    ASSERT_NE(k3.detailID, 0);
+    EXPECT_EQ(k3.kontoID, kundeKto);
+    EXPECT_EQ(zeilenKonto(k3.zeileID, bank), kundeKto);
+    EXPECT_EQ(bank, eigene);
+}
+
+// With the client's switch the VAT share of a payment goes to the partner's connection of code
+// + 10: an invoice of 1,200.00 at 20 % pays 200.00 there (purpose "Mwst zu %TEXT%") and 1,000.00
+// on the item's connection; without that connection the whole amount stays on the item's.
+TEST_F(ZVBuchenTest, TheVATShareGoesToTheConnectionOfCodePlusTen)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    MandantDivEinstellung->SZahlungsverkehrMwstBankPlus10(true);
+    // A vendor invoice of 1,200.00 whose expense carries 200.00 VAT, with its open item.
+    const auto mwstRechnung = [&](const char* nr) {
+        auto jh = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+            h.SBelegnummer_Alt(QString::fromLatin1(nr));
+            h.SBelegdatum(buchTag(3, 1));
+            h.fBuchungsjahr_ID = j2024;
+        });
+        auto jz = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& r) {
+            r.fJouHead_ID = jh->fID;
+            r.finSplitt_Nummer = 1;
+            r.fhauptZeileSort = 1;
+        });
+        int32_t personalID = 0;
+        for (const auto& [kto, soll, netto, mwst] :
+             {std::tuple {lief, false, "1200", "0"}, std::tuple {erloes, true, "1000", "200"}}) {
+            auto kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+                k.fJouHead_ID = jh->fID;
+                k.fJouZeile_ID = jz->fID;
+                k.fKonto_ID = kto;
+                k.fSollbuchung = soll;
+                k.SBuchungstyp_Nr(btHaupt);
+                k.fWaehrung_1_ID = eur;
+                k.SWaehrung_Auto_Nr(aeNicht);
+                k.SBetragstyp_Nr(btBrutto);
+                k.fNetto_KB = k.fNetto_KB_Euro = k.fNetto_KB_Fremd = C(netto);
+                k.fMwst_KB = k.fMwst_KB_Euro = k.fMwst_KB_Fremd = C(mwst);
+                k.SBelegdatum(buchTag(3, 1));
+            });
+            if (kto == lief)
+                personalID = kb->fID;
+        }
+        const int32_t id = op(lief, nr, buchTag(3, 1), [&](TOPHeader& o) {
+            o.SValuta(buchTag(3, 1));
+            o.fNettotage = 0;
+            o.SLI_Zahlart_Nr(zlUeberweisung);
+        });
+        TOPHeader o;
+        TKontoBewegung personal;
+        EXPECT_TRUE(lies(o, id) && OPLiesID(personal, personalID));
+        auto b = betrag("1200");
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    };
+    const auto zeile = [](int32_t id) {
+        auto z = std::make_unique<TZahlungsverkehrZeile>();
+        EXPECT_TRUE(OPLiesID(*z, id));
+        z->FreeCache();
+        return z;
+    };
+
+    // Without a connection of code 11 nothing is split.
+    const int32_t lauf1 = neuerLauf(buchTag(3, 10));
+    const auto ganz = hinzufuegen(lauf1, mwstRechnung("R1"));
+    EXPECT_EQ(zeilenDesLaufs(lauf1).size(), 1u);
+    EXPECT_EQ(zeile(ganz.zeileID)->LSummeBetragRec()->LBetragPrimaer(), C("-1200"));
+
+    TBaseKonto lk;
+    ASSERT_TRUE(OPLiesID(lk, lief));
+    const int32_t plus10 = bankverbindung(lk.fLieferant_Adresse_ID, "AT131490022010010999", 11);
+    const int32_t lauf2 = neuerLauf(buchTag(3, 10));
+    const auto rest = hinzufuegen(lauf2, mwstRechnung("R2"));
+    ASSERT_NE(rest.detailID, 0);
+    const auto zeilen = zeilenDesLaufs(lauf2);
+    ASSERT_EQ(zeilen.size(), 2u);
+    const int32_t mwstZeile = zeilen[0] == rest.zeileID ? zeilen[1] : zeilen[0];
+    const auto r = zeile(rest.zeileID), m = zeile(mwstZeile);
+    EXPECT_EQ(int32_t(r->fAdresse_Bank_ID), verbindung);
+    EXPECT_EQ(r->LSummeBetragRec()->LBetragPrimaer(), C("-1000"));
+    EXPECT_EQ(ZVLauf::Verwendungszweck(*r), QString());
+    EXPECT_EQ(int32_t(m->fAdresse_Bank_ID), plus10);
+    EXPECT_EQ(m->LSummeBetragRec()->LBetragPrimaer(), C("-200"));
+    EXPECT_EQ(ZVLauf::Verwendungszweck(*m), QStringLiteral("Mwst zu %TEXT%"));
+    // Posted, both lines settle the one invoice.
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, rest.detailID));
+    const Currency bankVorher = saldo(bankKto);
+    auto p = buchung(lauf2);
+    EXPECT_EQ(p->Verbuchen(), 2);
+    EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+    EXPECT_EQ(offenerBetrag(d.fOP_Header_ID), Currency());
+    EXPECT_EQ(saldo(bankKto) - bankVorher, C("-1200"));
+    MandantDivEinstellung->SZahlungsverkehrMwstBankPlus10(false);
 }
 
 } // namespace

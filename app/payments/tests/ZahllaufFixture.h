@@ -59,12 +59,12 @@ protected:
         gebucht([&] { l.GetPB()->Update(); });
     }
 
-    // A bank connection (code 1) of the address at the fixture's bank with that IBAN.
-    int32_t bankverbindung(int32_t adresseID, const char* iban)
+    // A bank connection (code 1 unless told) of the address at the fixture's bank with that IBAN.
+    int32_t bankverbindung(int32_t adresseID, const char* iban, int32_t code = 1)
     {
         return qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
                    v.fAdresse_ID = adresseID;
-                   v.fCode = 1;
+                   v.fCode = code;
                    v.fNation_ID = at;
                    v.fBank_ID = bankID;
                    v.SBankkonto(QString::fromLatin1(iban));
@@ -72,6 +72,19 @@ protected:
                    v.SBankkontoeingabeart_Nr(beIBAN);
                })
             ->fID;
+    }
+
+    // The fixture's vendor becomes the customer's offset vendor; answers the customer's address.
+    int32_t alsGegenverrechnungDesKunden()
+    {
+        TBaseKunde kd;
+        kundeVon(kundeKto, kd);
+        TBaseKonto lk;
+        TBaseLieferant l;
+        EXPECT_TRUE(OPLiesID(lk, lief) && OPLiesID(l, lk.fLieferant_Adresse_ID));
+        l.fGegenverrKunde_ID = kd.fAdresse_ID;
+        gebucht([&] { l.GetPB()->Update(); });
+        return kd.fAdresse_ID;
     }
 
     // Another vendor in the area of the fixture's vendor.

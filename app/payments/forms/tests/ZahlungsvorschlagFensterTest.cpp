@@ -181,6 +181,56 @@ TEST_F(ZahlungsvorschlagFenster, LinesAreRemovedWithDelAndOneLinePerItemWithTheS
     (void)r2;
 }
 
+TEST_F(ZahlungsvorschlagFenster, ACustomersInvoiceIsOffsetInItsOffsetVendorsLine)
+{
+    // The customer's offset vendor is the run's vendor; the customer owes an invoice of 300.00.
+    alsGegenverrechnungDesKunden();
+    const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
+    const auto ids = belegBuchen(rechnungArt, "K1", fensterTag(3, 1), 0, {{kundeKto, erloes, "300"}});
+    TKontoBewegung personal;
+    ASSERT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].first));
+    const int32_t k1 = op(kundeKto, "K1", fensterTag(3, 1), [&](TOPHeader& o) { o.SValuta(fensterTag(3, 1)); });
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, k1));
+    auto kb = betrag("300");
+    ASSERT_NE(ErstelleOPBewegungenDirekt(o, &personal, &kb, nullptr, nullptr, nullptr), 0);
+    neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        // The offset customer's invoice is a candidate beside the vendor's.
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("K1")}));
+        ui.services.ExpectMessage(QStringLiteral("Alle 2 markierten Datensätze übernehmen?"), stammtest::kJa);
+        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+        // One line of the vendor pays the invoice less what the customer owes.
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("33001")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("700")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), QStringList {QStringLiteral("2")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("700")});
+
+    // Paid: the bank pays 700.00, both items are settled, the accounts offset each other.
+    const Currency bankVorher = saldo(bankKto);
+    ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+        EXPECT_EQ(d->edGesBetrag->text(), zahl("700"));
+        tippe(d->edBelegdatum, QStringLiteral("12.03.2024"));
+        tippe(d->edBelegnummer, QStringLiteral("ZV10"));
+        taste(d->edBelegnummer, Qt::Key_F12);
+    });
+    taste(b->nbBezahlen, Qt::Key_Space);
+    EXPECT_EQ(offenerBetrag(r1), Currency());
+    EXPECT_EQ(offenerBetrag(k1), Currency());
+    EXPECT_EQ(saldo(bankKto) - bankVorher, C("-700"));
+    EXPECT_EQ(saldo(lief), Currency());
+    EXPECT_EQ(saldo(kundeKto), Currency());
+    EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Gebucht")});
+}
+
 TEST_F(ZahlungsvorschlagFenster, DeletingARunRemovesItsProposalsAndAnIssuedRunWarnsFirst)
 {
     const int32_t id = rechnung("R1", "100", fensterTag(3, 1));
