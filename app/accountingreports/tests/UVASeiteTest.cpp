@@ -651,7 +651,7 @@ TEST_F(MehrereUVAs, OneOfRebookingAndPrintingStaysChosenAndEachRefusalBooksNothi
     f->miMehrereUVAs->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
 
-    // Cancelled dialog, then a No to the question, then an empty month: nothing happens.
+    // Cancelled dialog, a No to the question, an empty month, a reversed range: nothing happens.
     ASSERT_EQ(fenster(40), f);
     feld(f->edUVAUmbBelegart, QStringLiteral("9"));
     ASSERT_EQ(f->edUVAUmbBelegart->text(), QStringLiteral("UM"));
@@ -662,6 +662,9 @@ TEST_F(MehrereUVAs, OneOfRebookingAndPrintingStaysChosenAndEachRefusalBooksNothi
     f->miMehrereUVAs->trigger();
     auswahl("012024", "", nullptr);
     ui.services.ExpectMessage(QStringLiteral("Bitte geben Sie den ersten und den letzten Monat an."), mrOk);
+    f->miMehrereUVAs->trigger();
+    auswahl("032024", "012024", nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Der letzte Monat liegt vor dem ersten."), mrOk);
     f->miMehrereUVAs->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand(), vorher);
