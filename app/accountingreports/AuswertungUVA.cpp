@@ -8,6 +8,7 @@
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVADruck.h"
 #include "app/vat/UVAFinanzOnline.h"
+#include "app/vat/forms/FMultiUVADruckauswahl.h"
 
 #include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
@@ -25,6 +26,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
@@ -349,6 +351,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
             lastDate = datum(edVon);
     });
     ConnectGuarded(edVon, &QLineEdit::editingFinished, [this] { edVonExit(); });
+    connect(cbUvaJahreserklaerung, &QCheckBox::toggled, this, [this] { uvaMenueAnpassen(); });
     ConnectGuarded(cbUvaJahreserklaerung, &QCheckBox::clicked, [this] {
         UVAHausfinanzamtGewaehlt(false);
         // A period return never runs by fiscal year: the box goes before the period follows.
@@ -570,7 +573,7 @@ void TfmBuchhaltungAuswertung::uvaFormularVorschlagen()
 
 void TfmBuchhaltungAuswertung::nbUVADruckClick() { DruckeUVA(); }
 
-void TfmBuchhaltungAuswertung::DruckeUVA()
+void TfmBuchhaltungAuswertung::DruckeUVA(const QDate& alleVon, const QDate& alleBis, bool mitDruck)
 {
     nbUVADruck->setFocus();
     PruefeFormular();
@@ -604,10 +607,73 @@ void TfmBuchhaltungAuswertung::DruckeUVA()
         job.CheckDatumInKalenderjahr();
     // The files the run wrote are listed also when it failed half-way.
     const auto dateien = qScopeGuard([this] { uvaDateienZeigen(); });
+    if (alleVon.isValid()) {
+        // Several periods run as a batch: the form goes by its code, nothing asks per period.
+        job.StapelDruck = true;
+        job.ListenCode = fFormular ? int32_t(fFormular->fCode) : fStandardCode;
+        job.AlleUmbuchen(Tdt(alleVon), Tdt(QDate(alleBis.year(), alleBis.month(), alleBis.daysInMonth())), mitDruck);
+        return;
+    }
     job.Drucken();
     if (job.ZMRueckziehung)
         UiServices().MessageDlg(QStringLiteral("Das XML-File für die ZM-Rückstellung wurde erfolgreich erstellt!"), mtInformation,
                                 mbOKOnly, 0);
+}
+
+void TfmBuchhaltungAuswertung::uvaMenueAnpassen()
+{
+    if (!miMehrereUVAs)
+        return;
+    const bool sichtbar = InternalMode == UVAListe::kUVA && cbUvaJahreserklaerung->isChecked();
+    for (QAction* a : {miMehrereUVAsTrenner, miMehrereUVAs}) {
+        a->setVisible(sichtbar);
+        a->setEnabled(sichtbar);
+    }
+}
+
+void TfmBuchhaltungAuswertung::MehrereUVAsUmbuchen()
+{
+    if (InternalMode != UVAListe::kUVA || !cbUvaJahreserklaerung->isChecked())
+        return;
+    std::unique_ptr<THausfinanzamt> hf = hausfinanzamtNachCode(getrimmt(edHausf));
+    if (!hf)
+        throw EValidationViolation(QStringLiteral("Hausfinanzamt existiert nicht"));
+    TfmMultiUVADruckauswahl dlg(this);
+    dlg.SetVon(datum(edVon));
+    dlg.SetBis(datum(edBis));
+    // An office that rebooks on its own always rebooks.
+    dlg.cbUmbuchen->setEnabled(!hf->fUVA_Steuer_Umbuchen);
+    if (dlg.ShowModal() != mrOk)
+        return;
+    const bool umbuchen = dlg.cbUmbuchen->isChecked(), drucken = dlg.cbDrucken->isChecked();
+    if (umbuchen && getrimmt(edUVAUmbBelegart).isEmpty())
+        throw EValidationViolation(QStringLiteral("Für die Umbuchungen muss eine Belegart \"UVA\" angelegt werden,\r\n"
+                                                  "oder die gewünschte Belegart ausgewählt werden!"));
+    const QDate von = dlg.Von(), bis = dlg.Bis();
+    // An empty or reversed range would run no period, or every one since the calendar's start.
+    if (!von.isValid() || !bis.isValid())
+        throw EValidationViolation(QStringLiteral("Bitte geben Sie den ersten und den letzten Monat an."));
+    if (bis < von)
+        throw EValidationViolation(QStringLiteral("Der letzte Monat liegt vor dem ersten."));
+    const QString aktion = drucken && umbuchen ? QStringLiteral("Drucken der UVAs und Umbuchen der Steuer auf das Zahllastkonto")
+                           : umbuchen        ? QStringLiteral("Umbuchen der Steuer auf das Zahllastkonto")
+                                             : QStringLiteral("Drucken der UVAs");
+    const QString frage = QStringLiteral("Wollen Sie das ") + aktion + QStringLiteral("\r\nvon ") + von.toString(QStringLiteral("MM.yyyy"))
+                          + QStringLiteral(" bis ") + bis.toString(QStringLiteral("MM.yyyy")) + QStringLiteral(" durchführen?");
+    if (UiServices().MessageBox(frage, QStringLiteral("Frage"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // The page shows the year declaration again afterwards, whatever the run did.
+    const bool umbuchenVorher = cbUmbuchen->isChecked();
+    const auto zurueck = qScopeGuard([this, umbuchenVorher] {
+        cbUvaJahreserklaerung->setChecked(true);
+        cbUmbuchen->setChecked(umbuchenVorher);
+        uvaBelegFreigeben();
+    });
+    cbUvaJahreserklaerung->setChecked(false);
+    cbUVAProbedruck->setChecked(false);
+    cbUmbuchen->setChecked(umbuchen);
+    DruckeUVA(von, bis, drucken);
+    UiServices().MessageDlg(QStringLiteral("Umbuchen bzw. Drucken abgeschlossen."), mtInformation, mbOKOnly, 0);
 }
 
 void TfmBuchhaltungAuswertung::ZMUIDPeriodeKorrigieren()

@@ -254,6 +254,11 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     miZMUIDPeriode = new QAction(QStringLiteral("ZM UID-Periode korrigieren"), this);
     miZMUIDPeriode->setObjectName(QStringLiteral("miZMUIDPeriode"));
     ConnectGuarded(miZMUIDPeriode, &QAction::triggered, [this] { ZMUIDPeriodeKorrigieren(); });
+    miMehrereUVAsTrenner = new QAction(this);
+    miMehrereUVAsTrenner->setSeparator(true);
+    miMehrereUVAs = new QAction(QStringLiteral("Mehrere UVAs umbuchen und drucken..."), this);
+    miMehrereUVAs->setObjectName(QStringLiteral("miMehrereUVAs"));
+    ConnectGuarded(miMehrereUVAs, &QAction::triggered, [this] { MehrereUVAsUmbuchen(); });
     miAdmin = new QAction(QStringLiteral("Admin"), this);
     miAdmin->setObjectName(QStringLiteral("miAdmin"));
     miEinstellungenZuruecksetzen = new QAction(QStringLiteral("Einstellungen &Zurücksetzen"), this);
@@ -264,7 +269,8 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     ConnectGuarded(miSchliessen, &QAction::triggered, [this] { close(); });
     // The command menu is also the notebook's pop-up menu.
     nbAll->setContextMenuPolicy(Qt::ActionsContextMenu);
-    nbAll->addActions({miDrucken, miEinstellungenZuruecksetzen, miZMUIDPeriode, miAdmin, miSchliessen});
+    nbAll->addActions({miDrucken, miEinstellungenZuruecksetzen, miMehrereUVAsTrenner, miMehrereUVAs, miZMUIDPeriode, miAdmin,
+                       miSchliessen});
 
     ++g_offeneAnzahl;
     g_kaskade += QPoint(14, 30);
@@ -892,6 +898,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         LadeFormularEinstellungen();
     // The form's own values are the internal administration's business.
     menueFormularAnpassen();
+    uvaMenueAnpassen();
 }
 
 // ---------------------------------------------------------------- stored settings

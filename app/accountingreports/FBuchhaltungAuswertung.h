@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TUVADruck;
 class TCustomNumericEdit;
 class TDateEdit;
 class TAdresse;
@@ -357,6 +358,8 @@ public:
     QCheckBox *cbPassTwo, *cbVorschau;
     QPushButton* btSchliessen;
     QAction *miDrucken, *miSchliessen, *miZMUIDPeriode;
+    // "Mehrere UVAs umbuchen und drucken..." with its separator: list 40's year declaration only.
+    QAction *miMehrereUVAs = nullptr, *miMehrereUVAsTrenner = nullptr;
 
 protected:
     void FormClose(TCloseAction& action) override;
@@ -435,7 +438,12 @@ private:
     void uvaBelegFreigeben();
     void uvaFormularVorschlagen();
     void uvaDateienZeigen();
-    void DruckeUVA();
+    // The page's job: printed, or with alleVon given (the menu's several returns) every period
+    // from alleVon to alleBis rebooked and, with mitDruck, printed as a batch.
+    void DruckeUVA(const QDate& alleVon = {}, const QDate& alleBis = {}, bool mitDruck = false);
+    // Rebooks and prints the returns of a range of months chosen in a dialog.
+    void MehrereUVAsUmbuchen();
+    void uvaMenueAnpassen();
     // The sales-list period of the VAT page's tax office's movements set back to their VAT period.
     void ZMUIDPeriodeKorrigieren();
     // The structure head of the list's kind with the code in the structure edit; 0 for none.

@@ -6,6 +6,7 @@
 #include "app/accountingreports/AuswertungUVA.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/vat/UVAFinanzOnline.h"
+#include "app/vat/forms/FMultiUVADruckauswahl.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
 #include "app/vat/tests/UVAFixture.h"
 
@@ -21,6 +22,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -97,15 +99,21 @@ protected:
     // The self-assessment dialog of a run, worked by the driver, then left with its key.
     void selbstbemessung(std::function<void(TfmUvaSelbstbemessungD&)> arbeit, Qt::Key ende = Qt::Key_F12)
     {
-        ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [arbeit, ende](TFormBase* form) {
-            auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+        dialog<TfmUvaSelbstbemessungD>("fmUvaSelbstbemessungD", arbeit, ende);
+    }
+    // A modal dialog of the run, active while the driver works it, then left with its key.
+    template <class D>
+    void dialog(const char* name, std::function<void(D&)> arbeit, Qt::Key ende)
+    {
+        ui.services.ExpectModal(QString::fromLatin1(name), [name, arbeit, ende](TFormBase* form) {
+            auto* d = static_cast<D*>(form);
             QApplication::setActiveWindow(d);
             QApplication::processEvents();
             if (arbeit)
                 arbeit(*d);
             buchenDTaste(d, ende);
             if (d->ModalResult() == mrNone) {
-                ADD_FAILURE() << "the self-assessment dialog stayed open";
+                ADD_FAILURE() << name << " stayed open";
                 d->SetModalResult(mrCancel);
             }
         });
@@ -513,6 +521,179 @@ TEST_F(UVASeite, AQuarterlyOfficeOffersItsQuarterEndAndCancellingTheLeviesCancel
     EXPECT_FALSE(gedruckt(202403));
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_TRUE(umbuchungsbelege().isEmpty());
+}
+
+// The menu's several returns: the entry only for the year declaration; the dialog takes the
+// page's year, the user's months and choices, and answers by its keys.
+class MehrereUVAs : public UVASeite {
+protected:
+    void SetUp() override
+    {
+        UVASeite::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (int m : {2, 3}) {
+            const QByteArray n = QByteArray::number(m);
+            buchen(("R" + n).constData(), tag(2024, m, 5), {{ust, u20, "20", "100", "20"}});
+            buchen(("E" + n).constData(), tag(2024, m, 9), {{vst, v20, "20", "40", "8"}});
+        }
+        verarbeiten(tag(2024, 3, 31));
+    }
+    // The list's year declaration, with the menu entry that comes with it.
+    TfmBuchhaltungAuswertung* jahreserklaerung()
+    {
+        TfmBuchhaltungAuswertung* f = uvaOeffnen();
+        if (!f)
+            return nullptr;
+        EXPECT_TRUE(f->nbAll->actions().contains(f->miMehrereUVAs)) << "on the command pop-up";
+        EXPECT_FALSE(f->miMehrereUVAs->isVisible()) << "a period return has no range";
+        taste(f->cbUvaJahreserklaerung);
+        EXPECT_TRUE(f->cbUvaJahreserklaerung->isChecked());
+        EXPECT_TRUE(f->miMehrereUVAs->isVisible());
+        EXPECT_TRUE(f->miMehrereUVAs->isEnabled());
+        EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+        EXPECT_EQ(monat(f->edBis), QStringLiteral("12.2024"));
+        return f;
+    }
+    // The dialog as the user works it: the months typed, the boxes toggled by Space, then a key.
+    void auswahl(const char* von, const char* bis, std::function<void(TfmMultiUVADruckauswahl&)> boxen,
+                 Qt::Key ende = Qt::Key_F12)
+    {
+        dialog<TfmMultiUVADruckauswahl>("fmMultiUVADruckauswahl", [=](TfmMultiUVADruckauswahl& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Mehrere UVAs umbuchen und drucken"));
+            EXPECT_EQ(monat(d.edVon), QStringLiteral("01.2024")) << "the page's months";
+            EXPECT_EQ(monat(d.edBis), QStringLiteral("12.2024"));
+            EXPECT_TRUE(d.cbUmbuchen->isChecked());
+            EXPECT_TRUE(d.cbDrucken->isChecked());
+            monatTippen(d.edVon, von);
+            if (*bis) {
+                monatTippen(d.edBis, bis);
+            } else {
+                // The month wiped as the user does it.
+                d.edBis->setFocus();
+                QTest::keyClick(d.edBis, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(d.edBis, Qt::Key_Delete);
+                QTest::keyClick(d.edBis, Qt::Key_Tab);
+                EXPECT_FALSE(d.Bis().isValid()) << d.edBis->text().toStdString();
+            }
+            if (boxen)
+                boxen(d);
+        }, ende);
+    }
+};
+
+TEST_F(MehrereUVAs, AnOfficeThatRebooksItselfRebooksAndPrintsEveryMonthOfTheRangeAsABatch)
+{
+    TfmBuchhaltungAuswertung* f = jahreserklaerung();
+    ASSERT_NE(f, nullptr);
+    feld(f->edUVAUmbBelegart, QStringLiteral("9"));
+    ASSERT_EQ(f->edUVAUmbBelegart->text(), QStringLiteral("UM"));
+    ASSERT_FALSE(f->cbUmbuchen->isChecked()) << "no rebooking of a year declaration";
+    if (!f->cbVorschau->isChecked())
+        taste(f->cbVorschau);
+    vorschauMitschreiben();
+    auswahl("012024", "032024", [](TfmMultiUVADruckauswahl& d) {
+        EXPECT_FALSE(d.cbUmbuchen->isEnabled()) << "the office rebooks on its own";
+    });
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie das Drucken der UVAs und Umbuchen der Steuer auf das Zahllastkonto\r\n"
+                                             "von 01.2024 bis 03.2024 durchführen?"),
+                              mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Umbuchen bzw. Drucken abgeschlossen."), mrOk);
+    f->miMehrereUVAs->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'|').toStdString();
+    // No self-assessment asked: a batch; one return per month on the screen, each marked and rebooked.
+    ASSERT_EQ(vorschauen.size(), 3u);
+    for (int m = 1; m <= 3; ++m) {
+        const QString text = vorschauen[size_t(m - 1)].join(u'|');
+        EXPECT_TRUE(text.contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("%1/2024").arg(m, 2, 10, QLatin1Char('0')))) << m << text.toStdString();
+        EXPECT_TRUE(gedruckt(202400 + m)) << m;
+    }
+    EXPECT_FALSE(gedruckt(202404));
+    QStringList belege = umbuchungsbelege();
+    belege.sort();
+    EXPECT_EQ(belege, (QStringList {QStringLiteral("202401"), QStringLiteral("202402"), QStringLiteral("202403")}));
+    EXPECT_EQ(saldo(zahllast), C("-36")) << "12 a month on the liability";
+    // The page is the year declaration again, its rebooking box as it was, the entry still offered.
+    ASSERT_EQ(fenster(40), f);
+    EXPECT_TRUE(f->cbUvaJahreserklaerung->isChecked());
+    EXPECT_FALSE(f->cbUmbuchen->isChecked());
+    EXPECT_TRUE(f->miMehrereUVAs->isVisible());
+    // A period return again: the entry goes.
+    taste(f->cbUvaJahreserklaerung);
+    EXPECT_FALSE(f->miMehrereUVAs->isVisible());
+}
+
+TEST_F(MehrereUVAs, OneOfRebookingAndPrintingStaysChosenAndEachRefusalBooksNothing)
+{
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fUVA_Steuer_Umbuchen = false; });
+    TfmBuchhaltungAuswertung* f = jahreserklaerung();
+    ASSERT_NE(f, nullptr);
+    vorschauMitschreiben();
+    const BuchenDBestand vorher = buchenDBestand();
+
+    // Rebooking without a document type is refused before anything is asked.
+    f->edUVAUmbBelegart->clear();
+    auswahl("012024", "022024", [](TfmMultiUVADruckauswahl& d) {
+        ASSERT_TRUE(d.cbUmbuchen->isEnabled());
+        taste(d.cbUmbuchen);
+        EXPECT_FALSE(d.cbUmbuchen->isChecked());
+        EXPECT_TRUE(d.cbDrucken->isChecked());
+        // Clearing the other one too brings the first back.
+        taste(d.cbDrucken);
+        EXPECT_FALSE(d.cbDrucken->isChecked());
+        EXPECT_TRUE(d.cbUmbuchen->isChecked());
+    });
+    ui.services.ExpectMessage(QStringLiteral("Für die Umbuchungen muss eine Belegart \"UVA\" angelegt werden,\r\n"
+                                             "oder die gewünschte Belegart ausgewählt werden!"),
+                              mrOk);
+    f->miMehrereUVAs->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Cancelled dialog, a No to the question, an empty month, a reversed range: nothing happens.
+    ASSERT_EQ(fenster(40), f);
+    feld(f->edUVAUmbBelegart, QStringLiteral("9"));
+    ASSERT_EQ(f->edUVAUmbBelegart->text(), QStringLiteral("UM"));
+    auswahl("012024", "022024", nullptr, Qt::Key_Escape);
+    f->miMehrereUVAs->trigger();
+    auswahl("012024", "022024", [](TfmMultiUVADruckauswahl& d) { taste(d.cbDrucken); });
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie das Umbuchen der Steuer auf das Zahllastkonto\r\nvon 01.2024 bis 02.2024"), mrNo);
+    f->miMehrereUVAs->trigger();
+    auswahl("012024", "", nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Bitte geben Sie den ersten und den letzten Monat an."), mrOk);
+    f->miMehrereUVAs->trigger();
+    auswahl("032024", "012024", nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Der letzte Monat liegt vor dem ersten."), mrOk);
+    f->miMehrereUVAs->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(gedruckt(202401));
+    EXPECT_TRUE(vorschauen.empty());
+
+    // Rebooking alone: two months booked and marked, nothing printed.
+    auswahl("012024", "022024", [](TfmMultiUVADruckauswahl& d) { taste(d.cbDrucken); });
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie das Umbuchen der Steuer auf das Zahllastkonto\r\nvon 01.2024 bis 02.2024"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Umbuchen bzw. Drucken abgeschlossen."), mrOk);
+    f->miMehrereUVAs->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(vorschauen.empty());
+    EXPECT_TRUE(gedruckt(202401));
+    EXPECT_TRUE(gedruckt(202402));
+    EXPECT_FALSE(gedruckt(202403));
+    EXPECT_EQ(saldo(zahllast), C("-24"));
+
+    // Printing alone: March on the screen, its tax left where it is.
+    auswahl("032024", "032024", [](TfmMultiUVADruckauswahl& d) { taste(d.cbUmbuchen); });
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie das Drucken der UVAs\r\nvon 03.2024 bis 03.2024"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Umbuchen bzw. Drucken abgeschlossen."), mrOk);
+    f->miMehrereUVAs->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(vorschauen.size(), 1u);
+    EXPECT_TRUE(vorschauen[0].join(u'|').contains(QStringLiteral("03/2024")));
+    EXPECT_TRUE(gedruckt(202403));
+    EXPECT_EQ(saldo(zahllast), C("-24")) << "March not rebooked";
+    EXPECT_TRUE(f->cbUvaJahreserklaerung->isChecked());
 }
 
 TEST(UVAFormular, TheReturnsFormFollowsTheNationAndTheYear)
