@@ -23,6 +23,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/InTransaction.h"
 
+#include <array>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -278,6 +279,18 @@ void TfmHausfinanzamtD::SteuernummerPruefen()
     lbSteuernummer->setStyleSheet(ok ? QStringLiteral("color: green") : QStringLiteral("color: red"));
 }
 
+namespace {
+// The chamber levy's five bands of a fiscal year: threshold and reduction fields side by side.
+struct TKU1Baender {
+    std::array<TCurrencyField*, 5> schwellen, reduzierungen;
+};
+TKU1Baender ku1Baender(TBaseHausfinanzamtBJ& bj)
+{
+    return {{&bj.fSchwellenwert_1, &bj.fSchwellenwert_2, &bj.fSchwellenwert_3, &bj.fSchwellenwert_4, &bj.fSchwellenwert_5},
+            {&bj.fReduzierung_1, &bj.fReduzierung_2, &bj.fReduzierung_3, &bj.fReduzierung_4, &bj.fReduzierung_5}};
+}
+} // namespace
+
 void TfmHausfinanzamtD::jahresdatenZeigen()
 {
     TBaseHausfinanzamtBJ* bj = Hausfinanzamt()->GetAktBJDaten();
@@ -290,13 +303,10 @@ void TfmHausfinanzamtD::jahresdatenZeigen()
     cbNichtSteuerbar->setChecked(bj->fNichtSteuerbar);
     vereinnahmtFreigeben();
     edKU1Prozent->SetAsCurrency(Currency(bj->fKammerumlage_Prozent));
-    TCurrencyField* schwellen[] = {&bj->fSchwellenwert_1, &bj->fSchwellenwert_2, &bj->fSchwellenwert_3, &bj->fSchwellenwert_4,
-                                   &bj->fSchwellenwert_5};
-    TCurrencyField* reduzierungen[] = {&bj->fReduzierung_1, &bj->fReduzierung_2, &bj->fReduzierung_3, &bj->fReduzierung_4,
-                                       &bj->fReduzierung_5};
+    const TKU1Baender b = ku1Baender(*bj);
     for (size_t i = 0; i < 5; ++i) {
-        edSchwellenwert[i]->SetAsCurrency(Currency(*schwellen[i]));
-        edReduzierung[i]->SetAsCurrency(Currency(*reduzierungen[i]));
+        edSchwellenwert[i]->SetAsCurrency(Currency(*b.schwellen[i]));
+        edReduzierung[i]->SetAsCurrency(Currency(*b.reduzierungen[i]));
     }
     // The bands apply from 2019; an earlier current year keeps the per-mille rate alone.
     pnKU1->setVisible(!AktBuchungsJahr || AktBuchungsJahr->LVon_Datum().ToDate() >= QDate(2019, 1, 1));
@@ -342,13 +352,10 @@ void TfmHausfinanzamtD::jahresdatenSpeichern(bool neu)
         bj.fUSTVereinnahmt_2013 = cbUSTVereinnahmt2013->isChecked();
         bj.fNichtSteuerbar = cbNichtSteuerbar->isChecked();
         bj.fKammerumlage_Prozent = edKU1Prozent->GetAsCurrency();
-        TCurrencyField* schwellen[] = {&bj.fSchwellenwert_1, &bj.fSchwellenwert_2, &bj.fSchwellenwert_3, &bj.fSchwellenwert_4,
-                                       &bj.fSchwellenwert_5};
-        TCurrencyField* reduzierungen[] = {&bj.fReduzierung_1, &bj.fReduzierung_2, &bj.fReduzierung_3, &bj.fReduzierung_4,
-                                           &bj.fReduzierung_5};
+        const TKU1Baender b = ku1Baender(bj);
         for (size_t i = 0; i < 5; ++i) {
-            *schwellen[i] = edSchwellenwert[i]->GetAsCurrency();
-            *reduzierungen[i] = edReduzierung[i]->GetAsCurrency();
+            *b.schwellen[i] = edSchwellenwert[i]->GetAsCurrency();
+            *b.reduzierungen[i] = edReduzierung[i]->GetAsCurrency();
         }
         bj.GetPB()->Update();
         if (bj.GetPB()->status() != 0)
