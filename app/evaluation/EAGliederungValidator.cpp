@@ -240,8 +240,18 @@ QString TEAGliederungValidator::zeilenText(TEAGliederungEx* n) const
             k.GetPB()->SetStatusFilter({4});
             k.SetKeyKonto_ID(n->Rec().fKonto_ID);
             k.GetPB()->Curr();
-            s += QStringLiteral(", Sachkonto: ") + (k.GetPB()->status() == 0 ? k.LKtonr() : QString()) + u' '
-                 + n->Rec().LBezeichnung().left(50);
+            const bool da = k.GetPB()->status() == 0;
+            // The account's own description: lines taken from a template have none of their own.
+            QString bez;
+            if (da) {
+                TBaseSachkonto sk;
+                sk.GetPB()->SetStatusFilter({4});
+                sk.SetKeyID(k.fSachkonto_ID);
+                sk.GetPB()->Curr();
+                if (sk.GetPB()->status() == 0)
+                    bez = sk.LBezeichnung().trimmed();
+            }
+            s += QStringLiteral(", Sachkonto: ") + (da ? k.LKtonr() : QString()) + u' ' + bez.left(50);
         } else {
             TBaseKostenart k;
             k.GetPB()->SetStatusFilter({4});

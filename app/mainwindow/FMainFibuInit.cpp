@@ -368,12 +368,6 @@ bool TfmMainFibu::MandantInitialisieren()
             FreeFirmenStamm();
             CreateFirmenStamm();
         }
-        // The standard structures follow the chart of accounts just imported.
-        if (FMainFibuInit::MandantInitHooks().StandardGliederungen)
-            FMainFibuInit::MandantInitHooks().StandardGliederungen();
-        else
-            UiServices().MessageDlg(QStringLiteral("Die Standardgliederungen sind in dieser Version noch nicht verfügbar."),
-                                    mtInformation, mbOKOnly, 0);
     }
     // Always: the initial VAT-return setting, and the payment assignment's settlement document
     // type and account.
@@ -386,7 +380,14 @@ bool TfmMainFibu::MandantInitialisieren()
                                                    "Version noch nicht verfügbar."),
                                     mtInformation, mbOKOnly, 0);
     }
+    // The standard structures follow the chart of accounts just imported, the settlement account
+    // included, so that every account takes its template line.
     if (result && neu) {
+        if (FMainFibuInit::MandantInitHooks().StandardGliederungen)
+            FMainFibuInit::MandantInitHooks().StandardGliederungen();
+        else
+            UiServices().MessageDlg(QStringLiteral("Die Standardgliederungen sind in dieser Version noch nicht verfügbar."),
+                                    mtInformation, mbOKOnly, 0);
         // The new client's print forms in its own language, all of them at once.
         AlleStdGlbFormulareSynchronisieren(true);
         BuchungsjahrAnzeigen(true);

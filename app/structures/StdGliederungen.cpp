@@ -6,10 +6,12 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "app/services/ProtokollBroadcast.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -312,6 +314,7 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
                 fGUIDs.insert(r.baseGuid);
         }
     }
+    ++FAnzahlFuerImport;
     if (fGUIDs.contains(basisGUID))
         return false;
     const TEAGldSyncItem* item = FindItemByGUID(basisGUID, art == gtBasis ? QString() : clientBasisTemplate(), nurHauptGld);
@@ -319,6 +322,7 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
         item = FindItemByGUID(basisGUID, art == gtBasis ? QString() : clientBasisTemplate(), false);
     if (!item || item->Art != egsGliederung || item->GldArt != art)
         return false;
+    WaitInfo(FAnzahlFuerImport, QStringLiteral("%1/%2 %3").arg(FAnzahlFuerImport).arg(GesAnzahlFuerImport).arg(item->Bezeichnung));
     std::unique_ptr<TEAGliederungEx> root = LoadTree(*item);
     if (!root)
         return false;
@@ -357,11 +361,16 @@ namespace StdGliederungen {
 
 int UpdateStdGliederungen()
 {
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
     TEAGliederungSyncMgr mgr;
+    mgr.GesAnzahlFuerImport = 15;
     // Structures whose template has a successor move on before the import, and again after one,
     // so that a structure imported now finds its companions on the newest templates.
+    WaitInit(0, 0, QStringLiteral("Update Gliederungen .."));
     mgr.UpdateAllFmtToBetterBase();
     mgr.UpdateAllTreeToBetterBase(false);
+    WaitInit(1, mgr.GesAnzahlFuerImport, QStringLiteral("Import Std-Gliederungen .."));
     bool importiert = false;
     bool hatBasis = false;
     for (const auto& r : TEAGliederungEx::AlleRoots())
@@ -378,6 +387,7 @@ int UpdateStdGliederungen()
     importiert = mgr.ImportTreeIfMissing(gtGuV, kGuV, true) || importiert;
     importiert = mgr.ImportTreeIfMissing(gtBilanz, kBilanz, true) || importiert;
     if (importiert) {
+        WaitInit(0, 0, QStringLiteral("Update Gliederungen .."));
         mgr.UpdateAllFmtToBetterBase();
         mgr.UpdateAllTreeToBetterBase(false);
     }

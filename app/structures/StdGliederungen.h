@@ -90,6 +90,10 @@ public:
     // with that GUID or following it; true when it imported.
     bool ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld);
     int Schreibvorgaenge() const { return fSchreibvorgaenge; }
+    // The import's progress: every import call counts, the wait window shows the count of those
+    // that import, out of the run's total.
+    int FAnzahlFuerImport = 0;
+    int GesAnzahlFuerImport = 0;
 
     // Merges the template tree base into the client's tree: lines are matched by GUID, what the
     // user changed locally (the marks of Base_Changes) stays, template lines the client lacks

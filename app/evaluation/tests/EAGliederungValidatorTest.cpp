@@ -62,14 +62,19 @@ TEST_F(EAGliederungPruefung, ABasisNeedsItsFiveSumsAndAccountsInTheLowestSums)
         EXPECT_TRUE(l.endsWith(QStringLiteral(" - Das Konto ist keiner Basisgliederungssumme zugeordnet!"))) << l.toStdString();
     EXPECT_FALSE(einmal.join(u'\n').contains(QStringLiteral("4000"))) << "an account one level deeper in a sum without sums is right";
 
-    // A sum beside the account makes its place too high.
+    // A sum beside the account makes its place too high. The finding names the account's own
+    // description, also for a line that has none of its own, as lines taken from a template.
+    TEAGliederungEx* erloesZeile = basis->SearchByKontoID(erloes);
+    const QString kontoBez = erloesZeile->Rec().LBezeichnung();
+    ASSERT_FALSE(kontoBez.isEmpty());
+    erloesZeile->Rec().SBezeichnung(QString());
     summe(erloese, "Sonstige");
     v.ClearLog();
     v.Validate();
     const QStringList zweimal = log(v);
     EXPECT_EQ(zweimal.size(), einmal.size() + 1);
     const QString zeile = QStringLiteral("Basis: Basis / Umsatzerlöse, Sachkonto: 4000 %1 - Das Konto muss in der niedrigsten Summe zugeordnet sein!")
-                              .arg(basis->SearchByKontoID(erloes)->Rec().LBezeichnung().left(50));
+                              .arg(kontoBez.left(50));
     EXPECT_TRUE(zweimal.contains(zeile)) << zweimal.join(u'\n').toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include "app/program/Programm.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/balances/Saldenliste.h"
+#include "app/evaluation/EAGliederungValidator.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/booking/dialog/FBuchenD.h"
@@ -1493,6 +1494,15 @@ TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
         ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
         EXPECT_EQ(basis.Rec().LRoot_Base_GUID(), deutsch ? StdGliederungen::kBasisHGB : StdGliederungen::kBasisStandard);
         EXPECT_TRUE(bilanz.Rec().LBezeichnung().startsWith(deutsch ? QStringLiteral("Bilanz nach HGB") : QStringLiteral("Bilanz nach UGB")));
+        // Every account of the new client's basis stands in a lowest sum: the check an evaluation
+        // runs on its basis after each load finds nothing.
+        TEAGliederungValidator pruefung;
+        pruefung.EAGliederung = &basis;
+        pruefung.Validate();
+        QStringList befunde;
+        for (int i = 0; i < pruefung.LogCount(); ++i)
+            befunde << pruefung.LogText(i);
+        EXPECT_EQ(befunde, QStringList()) << befunde.join(u'\n').toStdString();
 
         TSaldenlisteBerechnung sl;
         sl.StaticData().VonDatum = QDate(2026, 1, 1);

@@ -11,6 +11,7 @@
 #include "app/structures/tests/EAGliederungZeileNamens.h"
 
 #include "app/balances/Saldenliste.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
@@ -555,7 +556,24 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     if (HasFatalFailure())
         return;
     ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-    EXPECT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    // The run tells in its wait window what it does and which template it imports, out of its
+    // fifteen steps.
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    {
+        const auto aufraeumen = qScopeGuard([&] {
+            PlugOutWaitForm(warten);
+            delete warten;
+        });
+        EXPECT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+        EXPECT_EQ(warten->titel, (QStringList {QStringLiteral("Update Gliederungen .."), QStringLiteral("Import Std-Gliederungen .."),
+                                               QStringLiteral("Update Gliederungen ..")}));
+        ASSERT_EQ(warten->infos.size(), 3) << warten->infos.join(u'|').toStdString();
+        EXPECT_EQ(warten->infos[0], QStringLiteral("1/15 Basisgliederung UGB"));
+        EXPECT_TRUE(warten->infos[1].startsWith(QStringLiteral("2/15 "))) << warten->infos[1].toStdString();
+        EXPECT_TRUE(warten->infos[2].startsWith(QStringLiteral("3/15 "))) << warten->infos[2].toStdString();
+    }
+    EXPECT_EQ(GetWaitCount(), 0) << "the wait window is off after the run";
     TEAGliederungEx basis, guv, bilanz;
     ASSERT_TRUE(basis.Laden(gtBasis, 1));
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
