@@ -98,8 +98,23 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
                     if (j->Buchungsjahr() && j->Buchungsjahr()->LBis_Datum() >= bj.LBis_Datum())
                         jahre.emplace_back(j->Buchungsjahr(), !j->RealBj);
         }
+        if (jahre.empty())
+            return;
+        // The cost lines and the grouping are the asset's, the same in every year it lists.
+        TAfaListenZeile vorlage;
+        for (const auto& k : m.KoreListe())
+            if (k && k->Live() && k->KoreBew())
+                vorlage.Kore.push_back(codes.zeile(*k->KoreBew()));
+        vorlage.Kostenstelle = kostenstelle;
+        vorlage.Profitcenter = profitcenter;
+        m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
+        vorlage.GruppierungTiefe = m.GruppierungTiefe();
+        for (int i = 0; i < 5; ++i) {
+            vorlage.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
+            vorlage.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
+        }
         for (const auto& [jahr, projiziert] : jahre) {
-            TAfaListenZeile z;
+            TAfaListenZeile z = vorlage;
             if (!afaWerte(m, kategorie, *jahr, z))
                 continue;
             z.Vorschaujahr = projiziert;
@@ -107,17 +122,6 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
                 TAfaListenZeile w;
                 if (zi && afaWerte(*zi, kategorie, *jahr, w))
                     z.Zusatzinvestitionen.push_back(std::move(w));
-            }
-            for (const auto& k : m.KoreListe())
-                if (k && k->Live() && k->KoreBew())
-                    z.Kore.push_back(codes.zeile(*k->KoreBew()));
-            z.Kostenstelle = kostenstelle;
-            z.Profitcenter = profitcenter;
-            m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
-            z.GruppierungTiefe = m.GruppierungTiefe();
-            for (int i = 0; i < 5; ++i) {
-                z.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
-                z.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
             }
             zeilen.push_back(std::move(z));
         }

@@ -1060,21 +1060,7 @@ Currency TAfaAnlagegutKategMgr::GetErinnerungsCent() const
 
 // ---------------------------------------------------------------- the asset
 
-TAfaManager::TAfaManager()
-    : fErrorCounter(std::make_unique<TEventBroadcastRecv>(TBroadcastKlasse::Log, 6, [this](const TBroadcastNachricht& n) {
-          if (n.level <= 8)
-              ++fErrorCount;
-      }))
-{
-}
-
-int TAfaManager::QuerryStateIndex(TAfaAnlagegutKategMgr& afaKategorie)
-{
-    int index = 0;
-    if (onQuerryStateIndex)
-        onQuerryStateIndex(afaKategorie, index);
-    return index;
-}
+TAfaManager::TAfaManager() = default;
 
 void TAfaManager::setzeStartBetrag(int i, const TbetragRec* value)
 {
@@ -1201,7 +1187,6 @@ void TAfaManager::DestroyOneOnly(TAfaManager* m)
 void TAfaManager::kopiereEinstellungen(TAfaManager& ziel) const
 {
     ziel.EditMode = EditMode;
-    ziel.onQuerryStateIndex = onQuerryStateIndex;
     ziel.MitVorschau = MitVorschau;
     ziel.IstImport = IstImport;
     ziel.SFuerBuchungsjahr(fFuerBuchungsjahr.get());

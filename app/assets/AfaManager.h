@@ -27,7 +27,6 @@ enum TAfaStateStep { stSaveIsSaved = 0, stRestoreIsSaved = 1, stAfterLoad = 2, s
 class TAfaManager;
 class TAfaAnlagegutKategMgr;
 class TAfaZusatzinvestitionMgr;
-class TEventBroadcastRecv;
 class TAfaSummenMgr;
 class TAfaKoreMgr;
 class TBaseSachkonto;
@@ -275,17 +274,6 @@ public:
     // A run over one depreciation category (a copy): only that category is loaded; nil loads all.
     void SFuerKategorie(const TBaseAFAKategorie* value);
     TAFAKategorie* FuerKategorie() const { return fFuerKategorie.get(); }
-    // The state image a window shows for a category's node, set by the window; the links of the
-    // chain take it over.
-    using TOnQuerryStateIndex = std::function<void(TAfaAnlagegutKategMgr& afaKategorie, int& stateIndex)>;
-    TOnQuerryStateIndex onQuerryStateIndex;
-    // What onQuerryStateIndex answers for the category, 0 without it; additional investments and
-    // sums ask the manager they belong to.
-    virtual int QuerryStateIndex(TAfaAnlagegutKategMgr& afaKategorie);
-    // The warnings and errors (log levels 6 to 8) sent while the manager lives; setting any value
-    // starts the count again.
-    int ErrorCount() const { return fErrorCount; }
-    void SErrorCount(int) { fErrorCount = 0; }
 
     int AnlagegutKategCount() const { return int(fKategListe.size()); }
     TAfaAnlagegutKategMgr* AnlagegutKateg(int i) const { return fKategListe[size_t(i)].get(); }
@@ -477,8 +465,6 @@ protected:
     bool fOldIsSaved = false;
     int32_t fLockedID = 0;
     std::array<std::unique_ptr<TbetragRec>, sbAnzahl> fStartBetrag;
-    int fErrorCount = 0;
-    std::unique_ptr<TEventBroadcastRecv> fErrorCounter;
 };
 
 // An additional investment: an asset record of its own below the main asset of the same link of
@@ -491,7 +477,6 @@ public:
     // A new additional investment with the number, on the owner's account and code.
     void NeuAnlage(int32_t zusatzInvNummer);
     bool istZusatzinvestition() const override { return true; }
-    int QuerryStateIndex(TAfaAnlagegutKategMgr& afaKategorie) override { return fOwner ? fOwner->QuerryStateIndex(afaKategorie) : 0; }
     void UnCacheAfaSumme() override;
     bool AfaValidate() override;
     void Delete() override;
@@ -507,7 +492,6 @@ public:
     explicit TAfaSummenMgr(TAfaManager* owner);
     TAfaManager* Owner() const { return fOwner; }
     void SetAnlagegut(const TAnlagegut* value) override;
-    int QuerryStateIndex(TAfaAnlagegutKategMgr& afaKategorie) override { return fOwner ? fOwner->QuerryStateIndex(afaKategorie) : 0; }
     void BuildSummen();
     // Adds the categories of another manager's sums, year by year (a group's sums in a list).
     void AddSummen(TAfaSummenMgr& weitere) { addKategSummen(weitere); }

@@ -52,28 +52,34 @@ int SeitenAnzahl(const QString& datei, QString& fehler)
     }
 }
 
-QByteArray Seitenauszug(const QByteArray& pdf, const std::vector<std::pair<int, int>>& bereiche, QString& fehler)
+std::vector<QByteArray> Seitenauszuege(const QByteArray& pdf, const std::vector<std::vector<std::pair<int, int>>>& laeufe, QString& fehler)
 {
     try {
+        // Read once: every run is cut from the same parsed file.
         QPDF ein;
         ein.processMemoryFile("Druckdatei", pdf.constData(), size_t(pdf.size()));
         const std::vector<QPDFPageObjectHelper> seiten = QPDFPageDocumentHelper(ein).getAllPages();
-        QPDF aus;
-        aus.emptyPDF();
-        QPDFPageDocumentHelper ziel(aus);
-        for (const auto& [von, bis] : bereiche)
-            for (int s = von; s <= bis; ++s) {
-                if (s < 1 || size_t(s) > seiten.size()) {
-                    fehler = QStringLiteral("Die Druckdatei hat keine Seite %1.").arg(s);
-                    return {};
+        std::vector<QByteArray> auszuege;
+        auszuege.reserve(laeufe.size());
+        for (const auto& bereiche : laeufe) {
+            QPDF aus;
+            aus.emptyPDF();
+            QPDFPageDocumentHelper ziel(aus);
+            for (const auto& [von, bis] : bereiche)
+                for (int s = von; s <= bis; ++s) {
+                    if (s < 1 || size_t(s) > seiten.size()) {
+                        fehler = QStringLiteral("Die Druckdatei hat keine Seite %1.").arg(s);
+                        return {};
+                    }
+                    ziel.addPage(seiten[size_t(s - 1)], false);
                 }
-                ziel.addPage(seiten[size_t(s - 1)], false);
-            }
-        QPDFWriter w(aus);
-        w.setOutputMemory();
-        w.write();
-        const std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(b->getBuffer()), qsizetype(b->getSize()));
+            QPDFWriter w(aus);
+            w.setOutputMemory();
+            w.write();
+            const std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
+            auszuege.emplace_back(reinterpret_cast<const char*>(b->getBuffer()), qsizetype(b->getSize()));
+        }
+        return auszuege;
     } catch (const std::exception& e) {
         fehler = QStringLiteral("Die Seiten der Druckdatei können nicht herausgelöst werden: %1").arg(QString::fromUtf8(e.what()));
         return {};

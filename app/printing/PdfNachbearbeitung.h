@@ -26,9 +26,10 @@ struct TPdfZiel {
 namespace PdfNachbearbeitung {
 
 int SeitenAnzahl(const QString& datei, QString& fehler);
-// The pages of the ranges (first and last page, 1-based, in their order) as a PDF of their own;
-// empty with a reason when the file cannot be read or lacks a page.
-QByteArray Seitenauszug(const QByteArray& pdf, const std::vector<std::pair<int, int>>& bereiche, QString& fehler);
+// For each run its ranges' pages (first and last page, 1-based, in their order) as a PDF of its
+// own, one per run; empty with a reason when the file cannot be read or lacks a page.
+std::vector<QByteArray> Seitenauszuege(const QByteArray& pdf, const std::vector<std::vector<std::pair<int, int>>>& laeufe,
+                                       QString& fehler);
 // Adds the links and places, names the author in the document information and, with a password,
 // encrypts; false with a reason.
 bool Bearbeiten(const QString& datei, const std::vector<TPdfLink>& links, const std::vector<TPdfZiel>& ziele,

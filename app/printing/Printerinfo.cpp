@@ -409,16 +409,20 @@ bool Drucken(const TDruckerEinrichtung& drucker, const TCupsAuftrag& auftrag, QS
             else
                 bereiche.push_back({s, s});
         }
+    if (laeufe.empty())
+        return true;
+    std::vector<std::vector<std::pair<int, int>>> bereiche;
     for (const TLauf& l : laeufe) {
-        std::vector<std::pair<int, int>> bereiche;
-        for (const TSeitenbereich& b : l.bereiche)
-            bereiche.emplace_back(b.von, b.bis);
-        const QByteArray auszug = PdfNachbearbeitung::Seitenauszug(pdf, bereiche, fehler);
-        if (auszug.isEmpty())
-            return false;
-        if (!einJob(ziel, drucker, auftrag, l.erste ? drucker.SchachtErsteSeite : drucker.Schacht, {}, auszug, fehler, jobIds))
-            return false;
+        auto& b = bereiche.emplace_back();
+        for (const TSeitenbereich& r : l.bereiche)
+            b.emplace_back(r.von, r.bis);
     }
+    const std::vector<QByteArray> auszuege = PdfNachbearbeitung::Seitenauszuege(pdf, bereiche, fehler);
+    if (auszuege.size() != laeufe.size())
+        return false;
+    for (size_t i = 0; i < laeufe.size(); ++i)
+        if (!einJob(ziel, drucker, auftrag, laeufe[i].erste ? drucker.SchachtErsteSeite : drucker.Schacht, {}, auszuege[i], fehler, jobIds))
+            return false;
     return true;
 }
 

@@ -324,12 +324,9 @@ TEST_F(AfaFixture, APartialDisposalOfTheWholeValueIsWarnedAbout)
         TAfaTeilwertabgangMgr* t = k.NeuerTeilwertabgang(f.datum, C(f.betrag), f.total);
         AnlageKategNeuBerechnen(k);
         bool ok = false;
-        m->SErrorCount(0);
         const QStringList gesendet = meldungen([&] { ok = k.AfaValidate(); });
         const QString texte = gesendet.join(u'|');
         EXPECT_TRUE(ok) << "a warning does not stop the save";
-        // The manager counts what it was warned about.
-        EXPECT_EQ(m->ErrorCount(), gesendet.size());
         const QString erwartet = QStringLiteral("Achtung! Durch den Teilwertabgang ") + QString::number(t->Record()->fCode) + QStringLiteral(" zum ")
                                + f.datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" wird der Anlagewert von ")
                                + m->Anlagegut()->IdText() + QStringLiteral(": 0,00!");
@@ -420,44 +417,4 @@ TEST_F(AfaFixture, NothingFollowsATotalDisposal)
         alt->DataMode = dmRemove;
         EXPECT_NO_THROW(t->CheckOthers());
     }
-}
-
-TEST_F(AfaFixture, TheManagerCountsTheWarningsAndErrorsSentWhileItLives)
-{
-    TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 7, QStringLiteral("before"));
-    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
-    m->SErrorCount(0);
-    const struct {
-        TBroadcastKlasse klasse;
-        int level, zaehler;
-    } faelle[] = {
-        {TBroadcastKlasse::Log, 5, 0}, {TBroadcastKlasse::Log, 6, 1}, {TBroadcastKlasse::Log, 7, 2},
-        {TBroadcastKlasse::Log, 8, 3}, {TBroadcastKlasse::Log, 9, 3}, {TBroadcastKlasse::Allgemein, 7, 3},
-    };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.level);
-        TBroadcastMessage::QuickSend(f.klasse, f.level, QStringLiteral("Meldung"));
-        EXPECT_EQ(m->ErrorCount(), f.zaehler);
-    }
-    m->SErrorCount(17);
-    EXPECT_EQ(m->ErrorCount(), 0) << "setting starts the count again";
-}
-
-TEST_F(AfaFixture, TheWindowsStateImageOfACategoryIsAnsweredForTheAssetItsInvestmentsAndItsSums)
-{
-    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
-    TAfaZusatzinvestitionMgr* z = zusatz(*m, datum(2023, 5, 1), "1000");
-    EXPECT_EQ(m->QuerryStateIndex(haupt(*m)), 0) << "no window asks";
-    std::vector<TAfaAnlagegutKategMgr*> gefragt;
-    m->onQuerryStateIndex = [&](TAfaAnlagegutKategMgr& k, int& index) {
-        gefragt.push_back(&k);
-        index = k.Owner() == m.get() ? 3 : 4;
-    };
-    EXPECT_EQ(m->QuerryStateIndex(haupt(*m)), 3);
-    EXPECT_EQ(z->QuerryStateIndex(haupt(*z)), 4) << "an additional investment asks its main asset";
-    TAfaSummenMgr* summe = m->AfaSumme();
-    ASSERT_NE(summe, nullptr);
-    ASSERT_GT(summe->AnlagegutKategCount(), 0);
-    EXPECT_EQ(summe->QuerryStateIndex(*summe->AnlagegutKateg(0)), 4) << "the sums ask the asset";
-    EXPECT_EQ(gefragt, (std::vector<TAfaAnlagegutKategMgr*> {&haupt(*m), &haupt(*z), summe->AnlagegutKateg(0)}));
 }

@@ -25,6 +25,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 class AfaAnlagenliste_ : public AfaFixture {
@@ -151,6 +154,40 @@ TEST_F(AfaAnlagenliste_, ARowCarriesItsAdditionalInvestmentsAndCostLines)
     EXPECT_EQ(presse.Kore[1].Wert, C("40"));
     EXPECT_TRUE(z[1].Zusatzinvestitionen.empty());
     EXPECT_EQ(z[1].Kore.size(), 1u) << z[1].Bezeichnung.toStdString();
+}
+
+TEST_F(AfaAnlagenliste_, APreviewListsEveryYearOfAnAssetWithTheCostLinesAndGroupingOfItsRunsYear)
+{
+    register_();
+    kostenAufteilen();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<TAfaListenZeile> jahr = AfaAnlagenliste(lauf);
+    lauf.MitVorschau = true;
+    const std::vector<TAfaListenZeile> vorschau = AfaAnlagenliste(lauf);
+    ASSERT_FALSE(jahr.empty());
+    ASSERT_GT(vorschau.size(), jahr.size()) << "the years after the run's follow";
+    EXPECT_TRUE(std::any_of(vorschau.begin(), vorschau.end(), [](const TAfaListenZeile& z) { return z.Vorschaujahr; }));
+    const auto kore = [](const TAfaListenZeile& z) {
+        QStringList l;
+        for (const TAfaKoreZeile& k : z.Kore)
+            l << k.Kostenstelle + u':' + k.Wert.ToString();
+        return l.join(u',');
+    };
+    std::map<int32_t, int> jahre;
+    for (const TAfaListenZeile& z : vorschau) {
+        SCOPED_TRACE(z.Bezeichnung.toStdString() + " " + z.Jahresende.ToDate().toString(Qt::ISODate).toStdString());
+        const auto j = std::find_if(jahr.begin(), jahr.end(), [&z](const TAfaListenZeile& r) { return r.AnlagegutID == z.AnlagegutID; });
+        ASSERT_NE(j, jahr.end());
+        ++jahre[z.AnlagegutID];
+        EXPECT_FALSE(z.Kore.empty());
+        EXPECT_EQ(kore(z).toStdString(), kore(*j).toStdString());
+        EXPECT_GT(z.GruppierungTiefe, 0);
+        EXPECT_EQ(z.GruppierungTiefe, j->GruppierungTiefe);
+        EXPECT_EQ(z.DruckGruppierung, j->DruckGruppierung);
+        EXPECT_EQ(z.DruckGruppierung_Bez, j->DruckGruppierung_Bez);
+    }
+    for (const auto& [id, n] : jahre)
+        EXPECT_GT(n, 1) << id;
 }
 
 TEST_F(AfaAnlagenliste_, TheListsPipelinesServeTheRunTheRowsAndEachRowsDetails)
