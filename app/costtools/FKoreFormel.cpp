@@ -294,7 +294,13 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     nbOk = knopf(this, unten, "nbOk", QStringLiteral("OK"));
     nbCancel = knopf(this, unten, "nbCancel", QStringLiteral("Abbrechen"));
     Leiste = new CostTools::TDetailLeiste(
-        this, unten, nbOk, TKoreFormel::StaticClass(), [this](int32_t id) { Laden(id, NurAnsehen); }, [this] { Speichern(); });
+        this, unten, nbOk, TKoreFormel::StaticClass(),
+        [this](int32_t id) {
+            // Each formula stepped to is only looked at when its own month is locked.
+            TBaseKoreFormel f;
+            Laden(id, Kore::LiesID(f, id) && gesperrt(f.fJahr, f.fMonat));
+        },
+        [this] { Speichern(); });
     miDebug = new QAction(QStringLiteral("DEBUG"), this);
     miDebug->setObjectName(QStringLiteral("miDebug"));
     setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -196,17 +196,23 @@ TfmSachkontoKstB::TfmSachkontoKstB(QWidget* owner) : TFormCustomBrowse(owner)
     lvData->AddColumn(QStringLiteral("Stelle"), 160, taLeftJustify, QStringLiteral("Kostenstelle_ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Art"), 160, taLeftJustify, QStringLiteral("Kostenart_ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Träger"), 160, taLeftJustify, QStringLiteral("Kostentraeger_ID"), dsDataSource);
-    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+    lvData->onGetText = TGetTextEvent(this, this, [this](QObject*, void* instance, int col, QString& text) {
         auto* z = dynamic_cast<TBaseSachkontoKst*>(static_cast<TRecord*>(instance));
-        if (!z)
+        if (!z || col < 0 || col >= int(fNamen.size()))
             return;
-        switch (col) {
-        case 0: text = bezeichnungVon<TBaseSachkonto>(z->fSachkonto_ID); break;
-        case 1: text = bezeichnungVon<TBaseKostenstelle>(z->fKostenstelle_ID); break;
-        case 2: text = bezeichnungVon<TBaseKostenart>(z->fKostenart_ID); break;
-        case 3: text = bezeichnungVon<TBaseKostentraeger>(z->fKostentraeger_ID); break;
-        default: break;
+        const int32_t id = std::array {z->fSachkonto_ID, z->fKostenstelle_ID, z->fKostenart_ID, z->fKostentraeger_ID}[size_t(col)];
+        auto it = fNamen[size_t(col)].constFind(id);
+        if (it == fNamen[size_t(col)].constEnd()) {
+            QString name;
+            switch (col) {
+            case 0: name = bezeichnungVon<TBaseSachkonto>(id); break;
+            case 1: name = bezeichnungVon<TBaseKostenstelle>(id); break;
+            case 2: name = bezeichnungVon<TBaseKostenart>(id); break;
+            default: name = bezeichnungVon<TBaseKostentraeger>(id); break;
+            }
+            it = fNamen[size_t(col)].insert(id, name);
         }
+        text = *it;
     });
     lvData->Loaded();
     resize(720, 400);
@@ -216,6 +222,13 @@ TfmSachkontoKstB::~TfmSachkontoKstB()
 {
     if (offeneZuordnungen() == this)
         offeneZuordnungen() = nullptr;
+}
+
+void TfmSachkontoKstB::RefreshData()
+{
+    for (auto& namen : fNamen)
+        namen.clear();
+    TFormCustomBrowse::RefreshData();
 }
 
 TFormClass TfmSachkontoKstB::GetDetailClass() { return TFormClass::Of<TfmSachkontoKstD>(); }

@@ -6,6 +6,11 @@
 #include "base/controls/FCustBrowse.h"
 #include "base/forms/FBase.h"
 
+#include <QtCore/QHash>
+
+#include <array>
+#include <cstdint>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -42,10 +47,16 @@ public:
     void FormAdjustButtons(QObject* sender) override;
     void DoNew() override { }
     void DoModel() override { }
+    // Reads the names anew with the rows.
+    void RefreshData() override;
 
     // The main window's one list, opened or brought to the front.
     static TfmSachkontoKstB* Zeigen(QWidget* main);
     static TfmSachkontoKstB* Offen();
+
+private:
+    // The names shown per column by record id: a paint reads no records.
+    std::array<QHash<int32_t, QString>, 4> fNamen;
 };
 
 namespace CostTools {

@@ -159,6 +159,11 @@ private:
     std::function<void(int, int, int)> fWeiter;
 };
 
+bool gesperrt(const TBaseWaelzenUmlegenVon& w)
+{
+    return w.fJahr > 0 && w.fMonat >= 1 && w.fMonat <= 12 && Umlage::MonatGesperrt(TDateTime::EncodeDate(w.fJahr, w.fMonat, 1));
+}
+
 } // namespace
 
 // ================================================================ editor
@@ -421,9 +426,8 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
     summeZeigen();
     aufteilungZeigen();
     edMonat->setFocus();
-    // A key stepped to in a window that only looks keeps being only looked at.
-    if (fAnsehen)
-        NurAnsehen();
+    // Each key stepped to is only looked at when its own month is locked.
+    NurAnsehen(KeyID != 0 && gesperrt(w));
 }
 
 void TfmWaelzenUmlegenD::spaltenTitel()
@@ -850,18 +854,46 @@ int32_t TfmWaelzenUmlegenD::Speichern()
     return KeyID;
 }
 
-void TfmWaelzenUmlegenD::NurAnsehen()
+void TfmWaelzenUmlegenD::NurAnsehen(bool an)
 {
-    fAnsehen = true;
-    Leiste->SetAnsehen(true);
+    // Opened first, so only what the form itself had open is closed again.
+    if (fAnsehen) {
+        for (const QPointer<QWidget>& w : fAnsehenZu) {
+            if (auto* e = qobject_cast<QLineEdit*>(w.data()))
+                e->setReadOnly(false);
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(w.data()))
+                t->setReadOnly(false);
+            else if (w)
+                w->setEnabled(true);
+        }
+        fAnsehenZu.clear();
+        lvNach->setEditTriggers(QAbstractItemView::EditTriggers(fNachTrigger));
+    }
+    fAnsehen = an;
+    Leiste->SetAnsehen(an);
+    if (!an)
+        return;
     for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->setReadOnly(true);
+        if (!e->isReadOnly()) {
+            e->setReadOnly(true);
+            fAnsehenZu.emplace_back(e);
+        }
+    if (!edBuchungstext->isReadOnly()) {
+        edBuchungstext->setReadOnly(true);
+        fAnsehenZu.emplace_back(edBuchungstext);
+    }
+    auto aus = [this](QWidget* w) {
+        if (w->isEnabled()) {
+            w->setEnabled(false);
+            fAnsehenZu.emplace_back(w);
+        }
+    };
     for (QCheckBox* c : findChildren<QCheckBox*>())
-        c->setEnabled(false);
-    edBuchungstext->setReadOnly(true);
+        aus(c);
+    aus(nbNeuZiel);
+    aus(nbOk);
+    fNachTrigger = int(lvNach->editTriggers());
     lvNach->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    nbNeuZiel->setEnabled(false);
-    nbOk->setEnabled(false);
     nbCancel->setFocus();
 }
 
@@ -918,11 +950,6 @@ QString kostenartText(TWaelzenUmlegenVon& w)
         if (id != 0 && Kore::LiesID(g, id))
             return g.LBezeichnung().trimmed();
     return QString();
-}
-
-bool gesperrt(const TBaseWaelzenUmlegenVon& w)
-{
-    return w.fJahr > 0 && w.fMonat >= 1 && w.fMonat <= 12 && Umlage::MonatGesperrt(TDateTime::EncodeDate(w.fJahr, w.fMonat, 1));
 }
 
 // The keys of one group lie side by side on the month index.
@@ -1107,10 +1134,8 @@ void TfmWaelzenUmlegenB::Change()
         return;
     std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(Umlegen));
     d->Leiste->ListeSetzen(lvData, [this] { RefreshData(); }, [this] { DoDelete(); });
-    d->Laden(id);
     // A key of a locked month is opened for viewing.
-    if (gesperrt(w))
-        d->NurAnsehen();
+    d->Laden(id);
     if (d->ShowModal() == mrOk) {
         fAktMonat = d->edMonat->text().toInt();
         fAktJahr = d->edJahr->text().toInt();

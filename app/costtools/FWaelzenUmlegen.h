@@ -5,8 +5,11 @@
 
 #include "base/forms/FBase.h"
 
+#include <QtCore/QPointer>
+
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -43,7 +46,8 @@ public:
     void ZielEntfernen();
     void ZielAendern(int spalte);
     // A key of a locked month is only looked at: nothing can be typed and nothing is saved.
-    void NurAnsehen();
+    // Off again opens what it closed, so a step onto an open month's key can be edited.
+    void NurAnsehen(bool an = true);
     bool Ansehen() const { return fAnsehen; }
     // Enter in the kind goes on into the targets, adding the first one to an empty list.
     bool FormShortCut(QKeyEvent* key) override;
@@ -96,6 +100,9 @@ private:
     std::array<TMkSpeedEdit*, 3> fZielSuche {};
     bool fVorlage = false;
     bool fAnsehen = false;
+    // What looking only closed, and the target list's edit triggers before.
+    std::vector<QPointer<QWidget>> fAnsehenZu;
+    int fNachTrigger = 0;
     // Set while the form fills the target list itself.
     int fAntirekurs = 0;
 };

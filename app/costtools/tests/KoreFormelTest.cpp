@@ -1137,3 +1137,54 @@ TEST_F(KoreFormel_, TheFormulaFormStepsThroughTheListAndDeletesTheFormulaShown)
     EXPECT_FALSE(Kore::LiesID(f, zweite));
     EXPECT_EQ(liste->lvData->rowCount(), 1);
 }
+
+// Whether a formula is only looked at follows the formula stepped to: stepping from an open month
+// onto a locked one closes the editor, stepping back opens it again.
+TEST_F(KoreFormel_, StepsOpenOrCloseTheFormulaByTheLockOfItsMonth)
+{
+    const int32_t maerz = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 1, "März");
+    const int32_t april = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 1, "April");
+    gebucht([&] {
+        TKoreFormel f;
+        ASSERT_TRUE(Kore::LiesID(f, april));
+        f.fMonat = 4;
+        f.GetPB()->Update();
+    });
+    sperren(datum(2024, 3, 31));
+    QPointer<TfmKoreFormelB> liste = formelListe();
+    ASSERT_NE(liste.data(), nullptr);
+    aktivieren(liste);
+    ASSERT_EQ(liste->lvData->rowCount(), 2);
+    liste->lvData->selectRow(1);
+    liste->lvData->setFocus();
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreFormelD*>(form);
+        aktivieren(d);
+        auto offen = [&](bool an, const char* wo) {
+            EXPECT_EQ(d->Leiste->nbDelete->isEnabled(), an) << wo;
+            EXPECT_EQ(d->nbOk->isEnabled(), an) << wo;
+            EXPECT_EQ(d->edBezeichnung->isEnabled(), an) << wo;
+            EXPECT_EQ(d->nbNeu->isEnabled(), an) << wo;
+            EXPECT_EQ(d->lbBelegdatumssperre->isVisible(), !an) << wo;
+        };
+        ASSERT_EQ(d->FormelID, april);
+        offen(true, "April, open");
+        buchenDTasteMit(d, Qt::Key_PageUp, Qt::ControlModifier);
+        ASSERT_EQ(d->FormelID, maerz);
+        offen(false, "March, locked");
+        buchenDTasteMit(d, Qt::Key_PageDown, Qt::ControlModifier);
+        ASSERT_EQ(d->FormelID, april) << "a locked formula does not hold the editor";
+        offen(true, "April again");
+        feldTippen(d, d->edBezeichnung, QStringLiteral("April neu"));
+        d->nbOk->setFocus();
+        buchenDTaste(d, Qt::Key_Space);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    buchenDTaste(liste, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseKoreFormel f;
+    ASSERT_TRUE(Kore::LiesID(f, april));
+    EXPECT_EQ(f.LBezeichnung().trimmed(), QStringLiteral("April neu"));
+    ASSERT_TRUE(Kore::LiesID(f, maerz));
+    EXPECT_EQ(f.LBezeichnung().trimmed(), QStringLiteral("März"));
+}

@@ -220,6 +220,17 @@ TEST_F(SachkontoKstListe, TheServiceMenuListsEveryAccountRowByItsNamesAndOpensIt
     hauptMenueWaehlen(main, {"Intern", "Kore", "Sachkonto <-> Kostenstellen..."});
     EXPECT_EQ(TfmSachkontoKstB::Offen(), b);
     EXPECT_FALSE(b->nbNeu->isVisible()) << "a row is made in its account's detail";
+    // A name changed meanwhile shows once the list is refreshed.
+    gebucht([&] {
+        TBaseKostenstelle k;
+        ASSERT_TRUE(Kore::LiesID(k, stelle));
+        k.SBezeichnung(QStringLiteral("Halle"));
+        k.GetPB()->Update();
+    });
+    aktivieren(b->window());
+    b->lvData->setFocus();
+    buchenDTaste(b->window(), Qt::Key_F5);
+    EXPECT_TRUE(zeilen(b).contains(QStringLiteral("Reparaturen|Halle|Material|Auftrag"))) << zeilen(b).join(u'\n').toStdString();
 
     // Enter opens the row in the account row's detail beside the list, the account shown.
     aktivieren(b->window());

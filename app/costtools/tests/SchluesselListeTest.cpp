@@ -150,15 +150,6 @@ protected:
             s << liste->lvData->item(r, c)->text();
         return s;
     }
-    void sperren(TDateTime bis)
-    {
-        gebucht([&] {
-            TBuchungsjahr j;
-            Kore::LiesID(j, j2024);
-            j.SBelegdatum_Sperre(bis);
-            j.GetPB()->Update();
-        });
-    }
 
     QPointer<TfmWaelzenUmlegenB> liste;
 };
@@ -805,6 +796,41 @@ TEST_F(SchluesselListe, ALockedKeysEditorStepsWithoutSavingAndANewKeyHasNoSteps)
     liste->lvData->setFocus();
     buchenDTaste(liste, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Whether a key is only looked at follows the key stepped to: stepping from an open month's key onto
+// a locked one closes it, stepping back opens it again.
+TEST_F(SchluesselListe, StepsOpenOrCloseTheEditorByTheLockOfTheKeyShown)
+{
+    const int32_t maerz = taste("März", 1, {{"K2", "100"}});
+    const int32_t april = taste("April", 1, {{"K2", "100"}}, "K1", true, 4);
+    sperren(datum(2024, 3, 31));
+    oeffnen();
+    imEditor(QStringLiteral("April"), [&](TfmWaelzenUmlegenD* d) {
+        auto offen = [&](bool an, const char* wo) {
+            EXPECT_EQ(d->Ansehen(), !an) << wo;
+            EXPECT_EQ(d->Leiste->nbDelete->isEnabled(), an) << wo;
+            EXPECT_EQ(d->nbOk->isEnabled(), an) << wo;
+            EXPECT_EQ(d->nbNeuZiel->isEnabled(), an) << wo;
+            EXPECT_EQ(d->edBezeichnung->isReadOnly(), !an) << wo;
+            EXPECT_EQ(d->cbAktiv->isEnabled(), an) << wo;
+            EXPECT_EQ(d->lbBelegdatumssperre->isVisible(), !an) << wo;
+        };
+        ASSERT_EQ(d->KeyID, april);
+        offen(true, "April, open");
+        kurzwahl(d, Qt::Key_PageUp, Qt::ControlModifier);
+        ASSERT_EQ(d->KeyID, maerz);
+        offen(false, "March, locked");
+        kurzwahl(d, Qt::Key_PageDown, Qt::ControlModifier);
+        ASSERT_EQ(d->KeyID, april) << "a locked key does not hold the editor";
+        offen(true, "April again");
+        feldTippen(d, d->edBezeichnung, QStringLiteral("April neu"));
+        d->nbOk->setFocus();
+        buchenDTaste(d, Qt::Key_Space);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    EXPECT_EQ(lies(april)->LBezeichnung().trimmed(), QStringLiteral("April neu"));
+    EXPECT_EQ(lies(maerz)->LBezeichnung().trimmed(), QStringLiteral("März"));
 }
 
 // "&Merkmale..." appears once the client describes attributes of the keys; the values entered

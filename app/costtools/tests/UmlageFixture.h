@@ -230,6 +230,16 @@ protected:
                 a->SetModalResult(mrCancel);
         });
     }
+    // The fiscal year 2024's document-date lock.
+    void sperren(TDateTime bis)
+    {
+        gebucht([&] {
+            TBuchungsjahr j;
+            Kore::LiesID(j, j2024);
+            j.SBelegdatum_Sperre(bis);
+            j.GetPB()->Update();
+        });
+    }
 
     int32_t konto = 0;
 };
