@@ -334,6 +334,9 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool a
         cbBezeichnungDrucken->setText(QStringLiteral("Bez. der Auswertung drucken (") + kurz + u')');
     }
     neuBerechnen();
+    // A new evaluation or compilation: its basis is checked once, not on each recomputation.
+    if (fAuswertungID != 0)
+        frmEAGldAuswResultTree->GliederungenPruefen();
 }
 
 void TfmEAGldAuswResult::nbDatenauswahlClick()
@@ -381,8 +384,9 @@ void TfmEAGldAuswResult::neuBerechnen()
         fMgr->VonDatumOffen = cbVonDatum->isChecked();
         frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID, fKennzID, fOrigZeilenDaten.get());
         // The selection the load asked for is the one later computations start from.
-        if (!fOrigZeilenDaten && frmEAGldAuswResultTree->OrigZeilenDaten())
-            fOrigZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*frmEAGldAuswResultTree->OrigZeilenDaten());
+        const auto& zeilen = fMgr->Auswertung().Zeilen;
+        if (!fOrigZeilenDaten && !zeilen.empty() && zeilen.front()->ZeilenDaten)
+            fOrigZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*zeilen.front()->ZeilenDaten);
     } catch (...) {
         WaitStop();
         ButtonsEinstellen();

@@ -384,7 +384,6 @@ void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID
         }
     }
     RefreshTree(false);
-    gliederungenPruefen();
 }
 
 std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(QWidget* owner, int32_t auswertungID,
@@ -392,6 +391,12 @@ std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(
 {
     TEAGldAuswDefinition def;
     def.Load(auswertungID);
+    return ZeilenDatenWaehlen(owner, def, von, beiKennzahlenanzeige);
+}
+
+std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(QWidget* owner, TEAGldAuswDefinition& def,
+                                                                              const TEAGldAuswSpalteEx* von, bool beiKennzahlenanzeige)
+{
     TEAGldAuswDefinition::TSpalte daten;
     if (von)
         TEAGldAuswDefinition::AusSpalteEx(*von, daten);
@@ -424,7 +429,7 @@ void TfrmEAGldAuswResultTree::ohneWarten(const std::function<void()>& dialog)
     dialog();
 }
 
-void TfrmEAGldAuswResultTree::gliederungenPruefen()
+void TfrmEAGldAuswResultTree::GliederungenPruefen()
 {
     const std::vector<TEAGliederungEx*>& gld = fMgr->KennzListe();
     if (gld.empty())
@@ -446,7 +451,6 @@ void TfrmEAGldAuswResultTree::gliederungenPruefen()
 void TfrmEAGldAuswResultTree::zeilenDatenAbfragen(int32_t auswertungID)
 {
     TEAGldAuswZeileEx& erste = *fMgr->Auswertung().Zeilen.front();
-    fOrigZeilenDaten = erste.ZeilenDaten ? std::make_unique<TEAGldAuswSpalteEx>(*erste.ZeilenDaten) : nullptr;
     if (!erste.ZeilenDaten)
         return;
     // Columns that all read the general ledger, or a structure of ledger data only, take nothing
@@ -454,18 +458,25 @@ void TfrmEAGldAuswResultTree::zeilenDatenAbfragen(int32_t auswertungID)
     TEAGldAuswDefinition def;
     if (def.Load(auswertungID) && def.FillHasFixKoreSachkontoProfitcenter(true).NurSachkonto)
         return;
-    TBaseEAGliederung gld;
-    gld.GetPB()->SetStatusFilter({4, 9});
-    gld.SetKeyID(erste.Gliederung ? int32_t(erste.Gliederung->Rec().fID) : erste.EAGliederung_ID);
-    gld.GetPB()->Curr();
-    if (gld.GetPB()->status() == 0 && TEAGliederungDatenEinschraenkung(qklayout::LEnum(gld.fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung)) == gdFibu)
+    // The row's structure as loaded; read only for a row that has none in memory.
+    bool nurFibu = false;
+    if (erste.Gliederung)
+        nurFibu = erste.Gliederung->Rec().LDatenEinschraenkung_Nr() == gdFibu;
+    else {
+        TBaseEAGliederung gld;
+        gld.GetPB()->SetStatusFilter({4, 9});
+        gld.SetKeyID(erste.EAGliederung_ID);
+        gld.GetPB()->Curr();
+        nurFibu = gld.GetPB()->status() == 0
+                  && TEAGliederungDatenEinschraenkung(qklayout::LEnum(gld.fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung)) == gdFibu;
+    }
+    if (nurFibu)
         return;
     std::unique_ptr<TEAGldAuswSpalteEx> neu;
-    ohneWarten([&] { neu = ZeilenDatenWaehlen(this, auswertungID, erste.ZeilenDaten.get(), false); });
+    ohneWarten([&] { neu = ZeilenDatenWaehlen(this, def, erste.ZeilenDaten.get(), false); });
     if (!neu)
         throw EAbort(QStringLiteral("Abbruch bei Dateinauswahl"));
-    erste.ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*neu);
-    fOrigZeilenDaten = std::move(neu);
+    erste.ZeilenDaten = std::move(neu);
 }
 
 void TfrmEAGldAuswResultTree::spaltenEinrichten()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TEAGldAuswSpalteEx;
+class TEAGldAuswDefinition;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -55,13 +56,16 @@ public:
     void ReLoadFromDB(int32_t auswertungID, int32_t kennzID = 0, const TEAGldAuswSpalteEx* datenauswahl = nullptr);
     // Rebuilds the tree, with recalc after computing anew.
     void RefreshTree(bool recalc);
-    // The row data selection the last load without a given one started from (after the prompt);
-    // none when the evaluation's first row has none.
-    const TEAGldAuswSpalteEx* OrigZeilenDaten() const { return fOrigZeilenDaten.get(); }
     // The column dialog in row-data mode on a copy of the selection (none: the whole year), the
     // evaluation's columns as its context; the chosen selection, none when cancelled.
     static std::unique_ptr<TEAGldAuswSpalteEx> ZeilenDatenWaehlen(QWidget* owner, int32_t auswertungID, const TEAGldAuswSpalteEx* von,
                                                                   bool beiKennzahlenanzeige);
+    // The same on a definition already read.
+    static std::unique_ptr<TEAGldAuswSpalteEx> ZeilenDatenWaehlen(QWidget* owner, TEAGldAuswDefinition& def, const TEAGldAuswSpalteEx* von,
+                                                                  bool beiKennzahlenanzeige);
+    // The basis structure the loaded evaluation reads is checked; findings are shown. Once per
+    // evaluation or compilation loaded, not on each computation.
+    void GliederungenPruefen();
     // The evaluation column shown in a tree column (0 is the description); -1
     // when none.
     int SpalteVon(int treeColumn) const;
@@ -101,12 +105,9 @@ private:
     TEAGldAuswResultMgr* fMgr = nullptr;
     // The compilation the engine evaluates; it must outlive the engine's rows.
     std::unique_ptr<TEAGliederungEx> fKennz;
-    std::unique_ptr<TEAGldAuswSpalteEx> fOrigZeilenDaten;
     // On a load without a given selection: asks for the first row's data selection when the
     // evaluation reads more than the general ledger.
     void zeilenDatenAbfragen(int32_t auswertungID);
-    // After a load: the basis structure the evaluation reads is checked; findings are shown.
-    void gliederungenPruefen();
     void ohneWarten(const std::function<void()>& dialog);
     bool fUseDummies = true;
     bool fUseFilter = false;

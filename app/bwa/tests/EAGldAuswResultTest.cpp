@@ -653,7 +653,8 @@ TEST_F(AuswResult, PickingAnEvaluationWhoseColumnsReadTheRowAsksForTheRowsDataSe
 }
 
 // After a load the basis the evaluation reads is checked: an account left in a top sum is
-// reported in the protocol, shown outside the wait window; the result is there.
+// reported in the protocol, shown outside the wait window; the result is there. A new period
+// computes anew without checking again.
 TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
 {
     reporting();
@@ -711,6 +712,27 @@ TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
     EXPECT_TRUE(alles.contains(konto)) << konto.toStdString() << "\n" << alles.toStdString();
     EXPECT_NE(f->Mgr().Root(), nullptr);
     EXPECT_GT(f->frmEAGldAuswResultTree->vtResult->topLevelItemCount(), 0);
+
+    // February instead of March: computed anew, no protocol again.
+    const auto werte = [f] {
+        QStringList t;
+        QTreeWidget* tree = f->frmEAGldAuswResultTree->vtResult;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            for (int c = 0; c < tree->columnCount(); ++c)
+                t << (*it)->text(c);
+        return t;
+    };
+    const QStringList maerz = werte();
+    // The user is back in the result window once the protocol is closed.
+    f->window()->activateWindow();
+    QApplication::setActiveWindow(f->window());
+    tippen(f->edAktBJBis, QStringLiteral("29022024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(f->Mgr().Aktuelles_Datum(), QDate(2024, 2, 29));
+    EXPECT_NE(werte(), maerz) << "the new period was computed";
+    EXPECT_NE(f->Mgr().Root(), nullptr);
 }
 
 TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollowIt)
