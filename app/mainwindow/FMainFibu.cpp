@@ -413,6 +413,8 @@ void TfmMainFibu::TelefonPanelAufbauen()
         ml->addWidget(pnPhoneNbr);
 }
 
+bool TfmMainFibu::ShowWarningDlg() const { return tbLog->isHidden() && !cbAutoViewLog->isChecked(); }
+
 void TfmMainFibu::LogFensterZeigen(bool zeigen)
 {
     tbLog->setVisible(zeigen);

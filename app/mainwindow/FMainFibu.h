@@ -121,7 +121,7 @@ public:
     QCheckBox* cbAutoViewLog = nullptr;
     void LogFensterZeigen(bool zeigen);
     // Warnings go into a dialog only while neither the panel shows nor shows itself for them.
-    bool ShowWarningDlg() const { return tbLog->isHidden() && !cbAutoViewLog->isChecked(); }
+    bool ShowWarningDlg() const;
 
     // The telephone search in the menu-tree panel, shown in the own-administration mode: the typed
     // number is analysed, exported or dialled by the commands of its context menu.
