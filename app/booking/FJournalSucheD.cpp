@@ -928,10 +928,14 @@ std::vector<std::unique_ptr<TCListBoxItem>> JournalSucheBlock(int32_t jhID, cons
     return rows;
 }
 
+bool TfmJournalSucheD::ohneEAInterne() const
+{
+    return firmenStamm && firmenStamm->fEinAus_Modus && !cbEAInterne->isChecked();
+}
+
 void TfmJournalSucheD::blockHinzufuegen(TJournalListItem& item)
 {
-    auto block = JournalSucheBlock(item.JournalHeaderID(),
-                                   {cbOPAnzeigen->isChecked(), cbKoreAnzeigen->isChecked(), !cbEAInterne->isChecked()});
+    auto block = JournalSucheBlock(item.JournalHeaderID(), {cbOPAnzeigen->isChecked(), cbKoreAnzeigen->isChecked(), ohneEAInterne()});
     for (auto& z : block)
         zeileHinzufuegen(std::move(z));
 }
@@ -945,9 +949,8 @@ std::vector<QStringList> JournalSucheDruckZeilen(TJournalList& liste)
 {
     std::vector<QStringList> zeilen;
     const TJournalSucheZeigen was {liste.fOPDrucken, liste.fKoreDrucken, glbKeineEAInternenKB};
+    // A voucher all of whose lines are left out gives no rows.
     for (const auto& item : liste.JournalList()) {
-        if (!liste.EAInternFilter(*item))
-            continue;
         for (const auto& z : JournalSucheBlock(item->JournalHeaderID(), was))
             if (z->fListBoxItemType != ltTrennlinieJH)
                 zeilen.push_back(z->fTexte);
@@ -1236,9 +1239,7 @@ void TfmJournalSucheD::nbDruckenClick()
     fJl->fOPDrucken = cbOPAnzeigen->isChecked();
     fJl->fKoreDrucken = cbKoreAnzeigen->isChecked();
     fJl->FBelegArchivPDFMitLinks = false;
-    // Where the company keeps internal evidence movements, the unticked box leaves them out.
-    const bool ohneEA = firmenStamm && firmenStamm->fEinAus_Modus && !cbEAInterne->isChecked();
-    const TJsdSchalter ohneEABewegungen(glbKeineEAInternenKB, ohneEA || glbKeineEAInternenKB);
+    const TJsdSchalter ohneEABewegungen(glbKeineEAInternenKB, ohneEAInterne() || glbKeineEAInternenKB);
     const std::unique_ptr<TFormular> formular = fJournalSuche ? fJournalSuche->FormularKopie() : nullptr;
     JournalSucheDrucken()(*fJl, formular.get());
 }

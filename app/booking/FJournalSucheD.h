@@ -170,6 +170,9 @@ private:
     friend class TJournalSucheDelegate;
     void neueBelege(const std::vector<int32_t>& neu);
     void blockHinzufuegen(TJournalListItem& item);
+    // Internal evidence movements are left out only where the company keeps them (the box is
+    // shown) and the box is unticked: a stored unticked box hides nothing elsewhere.
+    bool ohneEAInterne() const;
     TCListBoxItem* zeileHinzufuegen(std::unique_ptr<TCListBoxItem> z);
     void alleZeilenEntfernen();
     void bxDatenMouseDown(const QPoint& pos);

@@ -13,7 +13,9 @@
 
 #include <QtCore/QDate>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <functional>
 
 namespace Kore {
@@ -156,6 +158,12 @@ bool TKoreSaldoAusBewegungMgr::AddSaldo(const TKoreSaldoDimensionen& d, Currency
         FIdIndex.emplace(ids, z);
         FZeilen.push_back(std::move(neu));
     }
+    if (FMitOrdnung) {
+        ++std::get<7>(FBewOrdnung);
+        auto [o, neu] = FOrdnung.try_emplace(z, FBewOrdnung);
+        if (!neu && FBewOrdnung < o->second)
+            o->second = FBewOrdnung;
+    }
     z->Menge += menge;
     z->Betrag += betrag;
     z->Betrag_Alternativ += alternativ;
@@ -247,47 +255,83 @@ void TKoreSaldoAusBewegungMgr::AddAllIntern(bool checkMode)
     // Without fixed or variable costs nothing is read.
     if (!FixKosten && !VarKosten)
         return;
-    // The index follows the evaluation kind, so the lines come in its order: by cost object, by
-    // receiving or by sending cost centre, then profit centre and date. A filter on its first
-    // field (and the profit centre's) positions the read; without one it starts at the first
-    // record. Every further condition is checked per movement.
-    TKoreBewegung b;
-    b.GetPB()->SetStatusFilter({4, 9});
-    const TDateTime vonTag = double(VonDatum) > 0 ? VonDatum : TDateTime();
+    // The lines come in the order of the evaluation kind's index: by cost object, by receiving or
+    // by sending cost centre, then profit centre and date. With a filter on its first field that
+    // index is read, each profit centre's run from the first to the last day of the period; without
+    // one the period is read by date and the lines are put into that order afterwards.
     int32_t erstes = 0;
     int32_t TBaseKoreBewegung::*erstesFeld = nullptr;
     if (Auswertungsart == ksaKtr) {
         erstes = FKostentraeger;
         erstesFeld = &TBaseKoreBewegung::fKostentraeger_ID;
-        b.SetKeyKostentraegerIDProfitcenterIDDatumUmlageVonKstIDKostenstelleIDKostenartIDID(erstes, erstes ? FProfitcenter : 0, erstes ? vonTag : TDateTime(),
-                                                                                               0, 0, 0, 0);
     } else if (NachVorVon) {
         erstes = FKostenstelle;
         erstesFeld = &TBaseKoreBewegung::fKostenstelle_ID;
-        b.SetKeyKostenstelleIDProfitcenterIDDatumUmlageVonKstIDKostenartIDKostentraegerIDID(erstes, erstes ? FProfitcenter : 0, erstes ? vonTag : TDateTime(),
-                                                                                               0, 0, 0, 0);
     } else {
         erstes = FVonKostenstelle;
         erstesFeld = &TBaseKoreBewegung::fUmlageVonKst_ID;
-        b.SetKeyUmlageVonKstIDProfitcenterIDDatumKostenstelleIDKostenartIDKostentraegerIDID(erstes, erstes ? FProfitcenter : 0, erstes ? vonTag : TDateTime(),
-                                                                                               0, 0, 0, 0);
     }
-    const double ende = std::floor(double(BisDatum));
-    for (b.GetPB()->Get(9); b.GetPB()->status() == 0; b.GetPB()->Next()) {
-        // Past the filtered first field (and profit centre, and period) nothing more can match.
-        if (erstes != 0) {
-            if (b.*erstesFeld != erstes)
+    if (erstes == 0) {
+        FMitOrdnung = !checkMode;
+        FOrdnung.clear();
+        bewegungenLesen(VonDatum, BisDatum, [this](TKoreBewegung& b) {
+            FBewOrdnung = OrdnungDerBewegung(b);
+            AddKoreBew(b);
+        });
+        FMitOrdnung = false;
+        if (!checkMode)
+            std::stable_sort(FZeilen.begin(), FZeilen.end(),
+                             [this](const auto& x, const auto& y) { return FOrdnung.at(x.get()) < FOrdnung.at(y.get()); });
+        FOrdnung.clear();
+        return;
+    }
+    TKoreBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    const TDateTime vonTag = double(VonDatum) > 0 ? VonDatum : TDateTime();
+    const double anfang = std::floor(double(vonTag)), ende = std::floor(double(BisDatum));
+    auto positionieren = [&](int32_t profit) {
+        if (Auswertungsart == ksaKtr)
+            b.SetKeyKostentraegerIDProfitcenterIDDatumUmlageVonKstIDKostenstelleIDKostenartIDID(erstes, profit, vonTag, 0, 0, 0, 0);
+        else if (NachVorVon)
+            b.SetKeyKostenstelleIDProfitcenterIDDatumUmlageVonKstIDKostenartIDKostentraegerIDID(erstes, profit, vonTag, 0, 0, 0, 0);
+        else
+            b.SetKeyUmlageVonKstIDProfitcenterIDDatumKostenstelleIDKostenartIDKostentraegerIDID(erstes, profit, vonTag, 0, 0, 0, 0);
+        b.GetPB()->Get(9);
+    };
+    positionieren(FProfitcenter);
+    while (b.GetPB()->status() == 0 && b.*erstesFeld == erstes) {
+        const int32_t profit = b.fProfitcenter_ID;
+        if (FProfitcenter != 0 && profit != FProfitcenter)
+            break;
+        const double tag = std::floor(double(b.LDatum()));
+        // A profit centre's run before the period starts again at its first day; past the
+        // period the next profit centre's run begins.
+        if (tag < anfang) {
+            positionieren(profit);
+            continue;
+        }
+        if (tag > ende) {
+            if (FProfitcenter != 0 || profit == std::numeric_limits<int32_t>::max())
                 break;
-            if (FProfitcenter != 0) {
-                if (b.fProfitcenter_ID != FProfitcenter)
-                    break;
-                if (std::floor(double(b.LDatum())) > ende)
-                    break;
-            }
+            positionieren(profit + 1);
+            continue;
         }
         if (!b.fBudgetbuchung)
             AddKoreBew(b);
+        b.GetPB()->Next();
     }
+}
+
+TKoreSaldoAusBewegungMgr::TOrdnung TKoreSaldoAusBewegungMgr::OrdnungDerBewegung(const TKoreBewegung& b) const
+{
+    const int32_t kst = b.fKostenstelle_ID, vonKst = b.fUmlageVonKst_ID, ktr = b.fKostentraeger_ID, koart = b.fKostenart_ID;
+    const int32_t profit = b.fProfitcenter_ID, id = int32_t(b.fID);
+    const double tag = double(const_cast<TKoreBewegung&>(b).LDatum());
+    if (Auswertungsart == ksaKtr)
+        return {ktr, profit, tag, vonKst, kst, koart, id, 0};
+    if (NachVorVon)
+        return {kst, profit, tag, vonKst, koart, ktr, id, 0};
+    return {vonKst, profit, tag, kst, koart, ktr, id, 0};
 }
 
 // ================================================================ repair

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class TKoreBewegung;
@@ -90,6 +92,13 @@ private:
     // and the sums need no key text per contribution.
     std::map<std::array<int32_t, 9>, TKoreSaldoAusBewegungZeile*> FIdIndex;
     std::map<std::pair<int, int32_t>, QString> FCodes;
+    // A line's place in the evaluation kind's index: the earliest contribution's movement key
+    // (first field, profit centre, date, the three further fields, id) and its step within it.
+    using TOrdnung = std::tuple<int32_t, int32_t, double, int32_t, int32_t, int32_t, int32_t, int>;
+    TOrdnung OrdnungDerBewegung(const TKoreBewegung& b) const;
+    TOrdnung FBewOrdnung {};
+    bool FMitOrdnung = false;
+    std::unordered_map<const TKoreSaldoAusBewegungZeile*, TOrdnung> FOrdnung;
 };
 
 // Recomputes the stored cost month balances of one month from its movements, in one transaction

@@ -313,6 +313,9 @@ public:
                     liste += jh.IdText() + QStringLiteral("\r\n");
                     const bool vorher = buchungsjahreditorLoescht;
                     buchungsjahreditorLoescht = true;
+                    // Nobody is asked at the start: the voucher goes even when its archive
+                    // document cannot be reset.
+                    jh.ignoreErrors = true;
                     BeginTransaction();
                     try {
                         jh.GetPB()->Remove();

@@ -8,6 +8,7 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "app/program/Programm.h"
+#include "base/forms/FormStates.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -430,6 +431,44 @@ TEST_F(JournalSucheErgebnis, AVoucherOfOnlyInternalEvidenceLinesDisappearsWhileT
         EXPECT_FALSE(gedruckt.contains(QStringLiteral("01.03.2024")));
     });
     TfmJournalSucheD::ShowSingleKBList({bew.value("V1S"), bew.value("V3S")});
+    EXPECT_EQ(ui.Pending(), 0);
+}
+
+// The unticked box is kept with the window's options; where the box is not offered it hides nothing.
+TEST_F(JournalSucheErgebnis, AStoredUntickedEvidenceBoxHidesNothingWhereTheCompanyKeepsNoEvidence)
+{
+    CreateFirmenStamm();
+    const auto firma = qScopeGuard([] { FreeFirmenStamm(); });
+    // A user profile of its own, so that nothing stored before takes part.
+    TFormStates profil;
+    TFormStates* const profilVorher = PersistentFormStates;
+    PersistentFormStates = &profil;
+    const auto profilZurueck = qScopeGuard([profilVorher] { PersistentFormStates = profilVorher; });
+    // An item's window keeps its options (a single voucher's does not).
+    const int32_t op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+                           h.fKonto_ID = konten.at("1210");
+                           h.SOP_Nummer(QStringLiteral("R-500"));
+                       })->fID;
+    opBewegung(op, bew.value("V1S"));
+    opBewegung(op, bew.value("V3S"));
+    const auto ankreuzen = [](TfmJournalSucheD* d, bool an) {
+        if (d->cbEAInterne->isChecked() != an)
+            QTest::mouseClick(d->cbEAInterne, Qt::LeftButton);
+        QTest::keyClick(d->bxDaten, Qt::Key_F5);
+    };
+    firmenStamm->fEinAus_Modus = true;
+    imFenster([&](TfmJournalSucheD* d) {
+        ankreuzen(d, false);
+        EXPECT_EQ(d->Belege(), (std::vector<int32_t> {kopf("V1")}));
+    });
+    TfmJournalSucheD::ShowSingleOP(op);
+    firmenStamm->fEinAus_Modus = false;
+    imFenster([&](TfmJournalSucheD* d) {
+        EXPECT_TRUE(d->cbEAInterne->isHidden());
+        EXPECT_FALSE(d->cbEAInterne->isChecked()) << "the stored options are restored";
+        EXPECT_EQ(d->Belege(), (std::vector<int32_t> {kopf("V1"), kopf("V3")}));
+    });
+    TfmJournalSucheD::ShowSingleOP(op);
     EXPECT_EQ(ui.Pending(), 0);
 }
 

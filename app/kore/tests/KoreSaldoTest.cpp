@@ -13,7 +13,7 @@ class KoreSaldo : public KoreBuchung {
 protected:
     // A cost movement of March written as the record class writes it (balances kept current).
     int32_t bewegung(const char* kstCode, const char* vonKst, int32_t ktr, const char* betrag,
-                     TKoarttyp typ = kaFix, int tag = 10)
+                     TKoarttyp typ = kaFix, int tag = 10, int monat = 3, int32_t profit = 0, bool budget = false)
     {
         int32_t id = 0;
         gebucht([&] {
@@ -21,7 +21,8 @@ protected:
             k.Init();
             k.SBuchungsart_Nr(kbHaendisch);
             k.fJouHead_ID = belegKopf;
-            k.SDatum(datum(2024, 3, tag));
+            k.SDatum(datum(2024, monat, tag));
+            k.fBudgetbuchung = budget;
             k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
             k.SWaehrung_Auto_Nr(aeNicht);
             TBaseKostenstelle ks;
@@ -38,7 +39,7 @@ protected:
             ka.GetPB()->Curr();
             k.SKostenart(&ka);
             TBaseProfitcenter p;
-            p.SetKeyID(pc);
+            p.SetKeyID(profit ? profit : pc);
             p.GetPB()->Curr();
             k.SProfitcenter(&p);
             k.SKoartTyp_Nr(typ);
@@ -109,6 +110,59 @@ TEST_F(KoreSaldo, LinesFollowAllocationsAndChargeOffsOnlyWhenAskedFor)
     for (const auto& f : faelle) {
         auto m = mgr(f.umlage, f.waelzen, f.fix, f.var);
         EXPECT_EQ(zeilen(*m), f.erwartet) << f.umlage << f.waelzen << f.fix << f.var;
+    }
+}
+
+// A filter on the evaluation kind's first field reads that field's movements of every profit
+// centre, within the period and without budget movements, as the read of the whole period does.
+TEST_F(KoreSaldo, AFilteredReadTakesThePeriodOfEveryProfitCentreAndNoBudget)
+{
+    const int32_t t1 = kostentraeger("T1");
+    const int32_t pc2 = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P2")); })->fID;
+    const struct {
+        const char* betrag;
+        int tag, monat;
+        int32_t profit;
+        bool budget;
+    } bewegungen[] = {
+        {"100", 10, 3, pc, false}, {"40", 31, 3, pc2, false}, {"20", 1, 3, pc2, false}, {"5", 29, 2, pc, false},
+        {"9", 1, 4, pc, false},    {"11", 1, 4, pc2, false}, {"13", 28, 2, pc2, false}, {"1000", 15, 3, pc, true},
+    };
+    for (const auto& b : bewegungen)
+        bewegung("K2", "K1", t1, b.betrag, kaFix, b.tag, b.monat, b.profit, b.budget);
+    bewegung("K3", "K3", 0, "7");
+    enum Filter { keiner, nachKst, vonKst, ktr };
+    const struct {
+        Kore::TKoreSaldoAuswertungsart art;
+        bool nachVorVon;
+        Filter filter;
+        int32_t profit;
+        Currency summe;
+    } faelle[] = {
+        {Kore::ksaKst, true, keiner, 0, C("167")},  {Kore::ksaKst, true, nachKst, 0, C("160")},
+        {Kore::ksaKst, true, nachKst, pc2, C("60")}, {Kore::ksaKst, false, vonKst, 0, C("160")},
+        {Kore::ksaKst, false, vonKst, pc, C("100")}, {Kore::ksaKtr, false, ktr, 0, C("160")},
+        {Kore::ksaKtr, false, ktr, pc2, C("60")},    {Kore::ksaKtr, false, keiner, pc, C("107")},
+    };
+    for (const auto& f : faelle) {
+        Kore::TKoreSaldoAusBewegungMgr m;
+        m.VonDatum = datum(2024, 3, 1);
+        m.BisDatum = datum(2024, 3, 31);
+        m.FixKosten = m.VarKosten = true;
+        m.Auswertungsart = f.art;
+        m.NachVorVon = f.nachVorVon;
+        if (f.filter == nachKst)
+            m.SetKostenstelle(kst["K2"]);
+        else if (f.filter == vonKst)
+            m.SetVonKostenstelle(kst["K1"]);
+        else if (f.filter == ktr)
+            m.SetKostentraeger(t1);
+        m.SetProfitcenter(f.profit);
+        m.AddAll();
+        Currency summe;
+        for (const auto& z : m.Zeilen())
+            summe += z->Betrag;
+        EXPECT_EQ(summe, f.summe) << int(f.art) << f.nachVorVon << int(f.filter) << f.profit;
     }
 }
 

@@ -65,6 +65,8 @@
 #include "report/designer/ReportDesigner.h"
 #include "tests/TestSupport.h"
 #include "platform/WaitIndicator.h"
+#include "base/records/SSMkAccErrorInfo.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -604,6 +606,7 @@ TEST_F(Verdrahtung, TheJournalCorrectionRemovesCrashedBookingsAndStopsAtALiveBoo
             h.fBelegart_ID = art.fID;
             h.SBelegdatum(TDateTime::FromDate(QDate(2026, 2, 1)));
             h.SBelegnummer(verarbeitet ? QStringLiteral("C2") : QStringLiteral("C1"));
+            h.SExterneUID(verarbeitet ? QString() : QStringLiteral("BA-C1"));
             h.fVerarbeitet = verarbeitet;
             h.GetPB()->Insert();
             koepfe.push_back(h.fID);
@@ -634,7 +637,25 @@ TEST_F(Verdrahtung, TheJournalCorrectionRemovesCrashedBookingsAndStopsAtALiveBoo
         ASSERT_EQ(t.GetPB()->status(), 0);
     }
     EXPECT_NO_THROW(JournalKorrekturService().CheckForLockedTaetigkeit()) << "a crashed run locks nothing";
-    EXPECT_EQ(JournalKorrekturService().LoescheCrashedBuchungen(), erwartet);
+    {
+        // The archive document of the crashed booking cannot be reset here (no archive module):
+        // the booking goes all the same, without a question.
+        glbBelegArchivAktiv = true;
+        const TVtlMessageHooks hooksVorher = VtlMessageHooks();
+        QStringList fragen;
+        TVtlMessageHooks hooks = hooksVorher;
+        hooks.messageBox = [&fragen](const QString& text, const QString&, int) {
+            fragen << text;
+            return 7;
+        };
+        SetVtlMessageHooks(hooks);
+        const auto zurueck = qScopeGuard([&] {
+            SetVtlMessageHooks(hooksVorher);
+            glbBelegArchivAktiv = false;
+        });
+        EXPECT_EQ(JournalKorrekturService().LoescheCrashedBuchungen(), erwartet);
+        EXPECT_EQ(fragen, QStringList());
+    }
     const auto gibt = [](int32_t id) {
         TJournalHeader h;
         h.GetPB()->SetStatusFilter({4});
