@@ -212,8 +212,8 @@ bool uvaObjektDaten(TPipelineMgr* m, TUVAData& d)
 class TUVAFabrik : public IPipelineFactory {
 public:
     // The manager of a VAT list without a form of its own (the designer's new form): the return
-    // data, its reconciliation entries with their movements and the return's further pages;
-    // bound to the return being printed, empty without one.
+    // data, its reconciliation entries with their movements and the return's further pages,
+    // all empty until the print load binds the return being printed.
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
     {
         if (!istUVADatenListe(listenId))
@@ -229,10 +229,8 @@ public:
         m->Add<TObjectListPipeline>(QStringLiteral("UVADetails"))->SetProp(QStringLiteral("UserName"), QStringLiteral("UVADetails"));
         for (const char* seite : {"UVA_Seite2", "UVA_Seite3", "UVA_Seite4"})
             objekt(seite);
-        if (TUVABerechnung* b = ListenUVABerechnung()) {
-            uvaObjektDaten(m.get(), b->UVARecord());
-            verprobungDaten(m.get(), *b);
-        }
+        // The return's data is bound by ModifyPipelineMgr, which every print load calls after this;
+        // binding here as well computed the reconciliation entries twice per print.
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override

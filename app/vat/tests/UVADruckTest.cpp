@@ -6,6 +6,7 @@
 
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "report/ReportPipeline.h"
 #include "app/services/HBBase.h"
@@ -514,7 +515,12 @@ TEST_F(UVADruckTest, AVatListWithoutFormGetsTheReturnDataItsEntriesAndItsPagesFr
     auto b = uva(202401, 202401, false, [](TUVAData& d) { d.MitDetails = true; });
     ListenUVABerechnung() = b.get();
     const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
-    std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, UVAListe::kFONXML, nullptr));
+    // The factory alone binds nothing: the print load binds once, after the form is read.
+    std::unique_ptr<TPipelineMgr> roh(TPipelineFactory::CreatePipelineMgr(nullptr, UVAListe::kFONXML, nullptr));
+    ASSERT_NE(roh, nullptr);
+    roh->PipelineByName(QStringLiteral("UVA"))->First();
+    EXPECT_TRUE(roh->PipelineByName(QStringLiteral("UVA"))->Eof());
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, UVAListe::kFONXML, nullptr, nullptr);
     ASSERT_NE(m, nullptr);
     for (const char* seite : {"UVA", "UVA_Seite2", "UVA_Seite4"}) {
         TDataPipeline* p = m->PipelineByName(QString::fromLatin1(seite));
