@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/forms/UiServices.h"
@@ -160,6 +161,7 @@ void TUVABerechnung::BerechneUVA()
     // The unprocessed vouchers are few and have an index of their own; a movement is tested
     // against them instead of reading its voucher.
     FUnverarbeitet.clear();
+    FErsterMwstBereich = 0;
     if (!d.Probedruck) {
         TBaseJournalHeader h;
         h.GetPB()->SetStatusFilter({4, 9});
@@ -218,6 +220,7 @@ void TUVABerechnung::BerechneUVA()
                 kb.GetPB()->Get(9);
                 continue;
             }
+            repariereMwstBereich(kb);
             if (d.NurDiesesUVAKonto == 0 || int32_t(kb.fUVA_Konto_ID) == d.NurDiesesUVAKonto)
                 verarbeiteKontoBewegung(kb);
             if (++gelesen % 100 == 0)
@@ -234,6 +237,26 @@ void TUVABerechnung::BerechneUVA()
         berechneKammerumlage();
     if (d.Landesregel() == lrOesterreich)
         AddAndereUva();
+}
+
+void TUVABerechnung::repariereMwstBereich(TBaseKontoBewegung& kb)
+{
+    // Movements of older data carry a VAT detail without a VAT area; the scan gives them the
+    // client's first one (code order) as it passes. The engine writes the record the cursor
+    // stands on, so the scan goes on from it.
+    if (kb.fUVA_Detail_ID == 0 || kb.fMwst_Bereich_ID != 0)
+        return;
+    if (FErsterMwstBereich == 0) {
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(INT32_MIN);
+        b.GetPB()->Get(9);
+        FErsterMwstBereich = b.GetPB()->status() == 0 ? int32_t(b.fID) : -1;
+    }
+    if (FErsterMwstBereich < 0)
+        return;
+    kb.fMwst_Bereich_ID = FErsterMwstBereich;
+    kb.GetPB()->NCCUpdate();
 }
 
 void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)

@@ -150,6 +150,7 @@ private:
     TElsterAngaben ElsterAngaben();
     void ElsterAnmeldungSchreiben(TUVAXmlSchreiber& x, const TElsterAngaben& a, bool datenteil);
     void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
+    void repariereMwstBereich(TBaseKontoBewegung& kb);
     // The record class of the movement, copied from the bare row at most once and only when asked.
     using TVolleBewegung = std::function<TKontoBewegung&()>;
     // Net and tax of a movement in the return's currency (all three parts), signed by the rule.
@@ -181,6 +182,8 @@ private:
     std::unique_ptr<TBaseJournalHeader> FKopf;
     std::unordered_map<int32_t, bool> FKopfUmbuchung;
     std::unordered_set<int32_t> FUnverarbeitet;
+    // The client's first VAT area, read once per scan (0: not read yet, -1: the client has none).
+    int32_t FErsterMwstBereich = 0;
     std::map<TVerpSchluessel, TUVAVerpDaten*> FVerpSuche;
     // The entries by VAT detail, and those with a registration not yet confirmed.
     std::unordered_map<int32_t, std::vector<TUVAVerpDaten*>> FVerpNachDetail;

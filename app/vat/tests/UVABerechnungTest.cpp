@@ -235,3 +235,39 @@ TEST_F(UVABerechnungTest, WithSeparationAFieldKeepsItsPositivePartAndTheTwinGets
     EXPECT_EQ(d.BerechneUVAKennzeichen(false, 922) + d.BerechneUVAKennzeichen(false, 8922), C("-40"))
         << "the parts add up to the field's tax";
 }
+
+TEST_F(UVABerechnungTest, AMovementWithADetailButNoVatAreaGetsTheFirstAreaWhileTheReturnIsComputed)
+{
+    // An area with a lower code than the fixture's, made later: the first area goes by code.
+    const int32_t erster = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 0; })->fID;
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    buchen("2", tag(2024, 3, 6), {{ust, u1, "20", "50", "10"}});
+    verarbeiten(tag(2024, 3, 31));
+    // Visits the output-tax movements of the detail by the day of their voucher.
+    const auto jeTag = [&](const std::function<void(int, TBaseKontoBewegung&)>& tun) {
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyAlle_Mwst_Buchungen(finanzamt, maUmsatzsteuer, u1, 0, 0, Currency(), 0, 0);
+        for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && int32_t(kb.fUVA_Detail_ID) == u1; kb.GetPB()->Next())
+            tun(kb.LBelegdatum().ToDate().day(), kb);
+    };
+    const auto bereiche = [&] {
+        std::map<int, int32_t> je;
+        jeTag([&](int tag, TBaseKontoBewegung& kb) { je[tag] = kb.fMwst_Bereich_ID; });
+        return je;
+    };
+    // Posting takes the area from the account; older data came without it.
+    jeTag([](int tag, TBaseKontoBewegung& kb) {
+        if (tag == 5) {
+            kb.fMwst_Bereich_ID = 0;
+            kb.GetPB()->NCCUpdate();
+        }
+    });
+    ASSERT_EQ(bereiche()[5], 0);
+    auto b = uva(202403, 202403);
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(true, 22), C("150")) << "the repair leaves the return as it is";
+    const auto danach = bereiche();
+    EXPECT_EQ(danach.at(5), erster);
+    EXPECT_EQ(danach.at(6), bereich) << "a movement with its area keeps it";
+}
