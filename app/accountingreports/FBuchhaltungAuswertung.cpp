@@ -69,6 +69,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -80,6 +81,9 @@ using Bilanzlisten::Qd;
 using Bilanzlisten::Tdt;
 
 namespace {
+
+// The hierarchy slider's right end, its default: deeper structures than ten levels are not laid out.
+constexpr int kHoechsteHierarchiestufe = 10;
 
 // Shows or hides an edit of a page with its caption and the description beside it.
 void zeileSichtbar(QWidget* seite, QWidget* w, bool sichtbar)
@@ -590,12 +594,29 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     a.datumsbereich(edKoartGlVon, "edKoartGlVon", edKoartGlBis, "edKoartGlBis", QStringLiteral("v&on"));
     for (TDateEdit* e : {edKoartGlVon, edKoartGlBis})
         e->SetEmptyDate(true);
+    // The deepest level of keys that print rows of their own; the position shows beside it.
+    trHierarchiestufe = a.feld<QSlider>("trHierarchiestufe");
+    trHierarchiestufe->setOrientation(Qt::Horizontal);
+    trHierarchiestufe->setRange(0, kHoechsteHierarchiestufe);
+    trHierarchiestufe->setPageStep(1);
+    trHierarchiestufe->setValue(kHoechsteHierarchiestufe);
+    lbHierarchie = new QLabel(QString::number(kHoechsteHierarchiestufe), a.s);
+    lbHierarchie->setObjectName(QStringLiteral("lbHierarchie"));
+    a.zeile(QStringLiteral("Hierarchiestufe:"), trHierarchiestufe, lbHierarchie);
+    cbOhneDetails = a.box("cbOhneDetails", QStringLiteral("\"&Keine\" Details"), false);
+    cbOhneSummen = a.box("cbOhneSummen", QStringLiteral("Keine Summen"), false);
+    cbOhneSummen->hide();
+    cbOhneSummentexte = a.box("cbOhneSummentexte", QStringLiteral("Keine Summentexte"), false);
+    cbOhneUeberschriften = a.box("cbOhneUeberschriften", QStringLiteral("Keine Überschriften"), true);
+    cbAlleDetails = a.box("cbAlleDetails", QStringLiteral("Alle Details drucken"), false);
     cbVorjahrEingeben = a.box("cbVorjahrEingeben", QStringLiteral("Vorjahresdatum eingeben"), false);
     cbOhneEB = a.box("cbOhneEB", QStringLiteral("Keine EB"), false);
     cbEuroUmrechnung = a.box("cbEuroUmrechnung", QStringLiteral("Summen auf Euro umrechnen"), false);
     nbGUVDruck = a.weiter("nbGUVDruck");
-    for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, cbVorjahrEingeben, cbOhneEB, cbEuroUmrechnung})
+    for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, trHierarchiestufe, cbOhneDetails, cbOhneSummen, cbOhneSummentexte,
+                                                       cbOhneUeberschriften, cbAlleDetails, cbVorjahrEingeben, cbOhneEB, cbEuroUmrechnung})
         merke(1, w);
+    ConnectGuarded(trHierarchiestufe, &QSlider::valueChanged, [this] { lbHierarchie->setText(QString::number(trHierarchiestufe->value())); });
     ConnectGuarded(edGUVBj, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis); });
     ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
     ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
@@ -929,6 +950,9 @@ std::vector<TfmBuchhaltungAuswertung::TEintrag> TfmBuchhaltungAuswertung::eintra
                 r.push_back({w->objectName() + QStringLiteral(".asExtended"), w,
                              [n] { return QString::number(n->GetAsCurrency().ToDouble(), 'f', 4); },
                              [n](const QString& v) { n->SetAsCurrency(Currency::FromDouble(v.toDouble())); }});
+            } else if (auto* t = qobject_cast<QSlider*>(w)) {
+                r.push_back({w->objectName() + QStringLiteral(".Position"), w, [t] { return QString::number(t->value()); },
+                             [t](const QString& v) { t->setValue(v.toInt()); }});
             } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
                 const bool index = e == edSaldoIndex || e == edKBIndex || e == edZAIndex || e == edOPIndex;
                 r.push_back({w->objectName() + QStringLiteral(".Text"), w, [e] { return e->text(); },
@@ -1659,6 +1683,11 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     b.Optionen().euroUmrechnung = cbEuroUmrechnung->isChecked();
     b.Optionen().vorjahrEingeben = cbVorjahrEingeben->isChecked();
     b.Optionen().ohneEB = InternalMode == 22 && cbOhneEB->isChecked();
+    b.Optionen().summenLevel = trHierarchiestufe->value();
+    b.Optionen().ohneDetails = cbOhneDetails->isChecked();
+    b.Optionen().ohneSummenTexte = cbOhneSummentexte->isChecked();
+    b.Optionen().ohneUeberschriften = cbOhneUeberschriften->isChecked();
+    b.Optionen().alleDetails = cbAlleDetails->isChecked();
     b.Berechne(kopf, von, bis);
     TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
     KlassischeGliederung::AktuelleGliederung() = &b;

@@ -35,6 +35,7 @@ namespace Auswertung {
 struct TSeitenAufbau;
 }
 class TfmUmsatzlisteFilter;
+class QSlider;
 
 class TfmBuchhaltungAuswertung : public TFormBase {
     Q_OBJECT
@@ -212,6 +213,9 @@ public:
     QLabel* lbGliederungName;
     QComboBox* edGUVBj;
     TDateEdit *edKoartGlVon, *edKoartGlBis;
+    QSlider* trHierarchiestufe;
+    QLabel* lbHierarchie;
+    QCheckBox *cbOhneDetails, *cbOhneSummen, *cbOhneSummentexte, *cbOhneUeberschriften, *cbAlleDetails;
     QCheckBox *cbVorjahrEingeben, *cbOhneEB, *cbEuroUmrechnung;
     QPushButton* nbGUVDruck;
 

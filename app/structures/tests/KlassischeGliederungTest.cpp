@@ -752,6 +752,66 @@ TEST_F(KlassischeBilanzFenster, TheBalanceSheetPagesOpeningBalanceAndPreviousYea
     EXPECT_TRUE(guv->cbVorjahrEingeben->isVisible());
 }
 
+// The balance sheet's page sets the hierarchy level and the detail, heading and sum-text options
+// of the print: the defaults print no headings and every level; each option changes its rows.
+TEST_F(KlassischeBilanzFenster, TheBalanceSheetPagesLevelDetailHeadingAndSumTextOptionsReachThePrint)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    qktest::TempFolder tmp;
+    TfmBuchhaltungAuswertung* f = bilanzFenster(bilanz(kasse, bank, kapital).kopf);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbOhneDetails->text(), QStringLiteral("\"&Keine\" Details"));
+    EXPECT_EQ(f->cbOhneUeberschriften->text(), QStringLiteral("Keine Überschriften"));
+    EXPECT_TRUE(f->cbOhneUeberschriften->isChecked()) << "headings are left out by default";
+    for (QCheckBox* cb : {f->cbOhneDetails, f->cbOhneSummentexte, f->cbAlleDetails})
+        EXPECT_FALSE(cb->isChecked()) << cb->objectName().toStdString();
+    EXPECT_FALSE(f->cbOhneSummen->isVisible()) << "the print does not use it";
+    EXPECT_EQ(f->lbHierarchie->text(), QStringLiteral("10"));
+    ASSERT_NO_FATAL_FAILURE(jahrWaehlen(f, j2024));
+    // The page keeps its settings per user: an earlier print's previous-year question stays off.
+    ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbVorjahrEingeben, false));
+    ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbOhneEB, false));
+    const auto zeile = [](const char* re) { return QRegularExpression(QString::fromUtf8(re), QRegularExpression::MultilineOption); };
+    struct Fall {
+        const char* name;
+        bool ersteStufe, ohneDetails, ohneSummentexte, ohneUeberschriften, alleDetails;
+        std::vector<const char*> mit, ohne; // rows printed and rows left out
+    } const faelle[] = {
+        {"defaults: sums with their texts, no heading rows", false, false, false, true, false,
+         {"^   2700 Konto 2700 +0.00 +80.00", "^  Umlaufvermögen +0.00 +1,200.50"}, {"^ Aktiva$"}},
+        {"headings: a row of its own above each key", false, false, false, false, false, {"^ Aktiva$", "^  Umlaufvermögen$"}, {}},
+        {"no sum texts: the sums without their names", false, false, true, true, false, {"^ +0.00 +1,200.50"}, {"Umlaufvermögen"}},
+        {"no details: the keys' sums without their accounts", false, true, false, true, false, {"^  Umlaufvermögen +0.00 +1,200.50"},
+         {"2700 Konto 2700", "9000 Konto 9000"}},
+        {"level 1: the first level's keys only", true, false, false, true, false, {"^ Aktiva +0.00 +1,200.50"},
+         {"Umlaufvermögen", "2700 Konto 2700"}},
+        {"every detail: all levels and accounts without values", true, false, false, true, true,
+         {"^  Umlaufvermögen +0.00 +1,200.50", "^   2700 Konto 2700", "^ 3300 Konto 3300 +0.00 +0.00"}, {}},
+    };
+    int nr = 0;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(22), f);
+        // The slider by keys: Home is level 0, one step right level 1; End is the default.
+        f->trHierarchiestufe->setFocus();
+        QTest::keyClick(f->trHierarchiestufe, fall.ersteStufe ? Qt::Key_Home : Qt::Key_End);
+        if (fall.ersteStufe)
+            QTest::keyClick(f->trHierarchiestufe, Qt::Key_Right);
+        EXPECT_EQ(f->lbHierarchie->text(), fall.ersteStufe ? QStringLiteral("1") : QStringLiteral("10"));
+        ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbOhneDetails, fall.ohneDetails));
+        ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbOhneSummentexte, fall.ohneSummentexte));
+        ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbOhneUeberschriften, fall.ohneUeberschriften));
+        ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbAlleDetails, fall.alleDetails));
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("optionen%1.pdf").arg(++nr)));
+        for (const char* re : fall.mit)
+            EXPECT_TRUE(s.contains(zeile(re))) << re << "\n" << s.toStdString();
+        for (const char* re : fall.ohne)
+            EXPECT_FALSE(s.contains(zeile(re))) << re << "\n" << s.toStdString();
+    }
+}
+
 // A schilling book that changed over to the euro with 2025: the cash's March balances of 2024 and
 // 2025 and its March budget of 2024 carry the euro parts their bookings rounded one by one.
 class KlassischeBilanzEuro : public KlassischeBilanzFenster {
