@@ -473,6 +473,12 @@ protected:
         QTest::keyClick(f->edGliederung, Qt::Key_Tab);
         return f->lbGliederungName->text() == QStringLiteral("Bilanz") ? f : nullptr;
     }
+    // The vouchers booked and the window of the cash/bank/capital balance sheet; none on a failure.
+    TfmBuchhaltungAuswertung* gebuchtesBilanzFenster()
+    {
+        buchen();
+        return HasFatalFailure() ? nullptr : bilanzFenster(bilanz(kasse, bank, kapital).kopf);
+    }
     // The fiscal year chosen by keys in the page's year box.
     void jahrWaehlen(TfmBuchhaltungAuswertung* f, int32_t jahr)
     {
@@ -704,11 +710,8 @@ TEST_F(KlassischeBilanz, ThePreviousYearPeriodIsAskedForWhenTheOptionSaysSo)
 // "Vorjahresdatum eingeben" asks for the previous-year period before the print.
 TEST_F(KlassischeBilanzFenster, TheBalanceSheetPagesOpeningBalanceAndPreviousYearOptionsReachThePrint)
 {
-    buchen();
-    if (HasFatalFailure())
-        return;
     qktest::TempFolder tmp;
-    TfmBuchhaltungAuswertung* f = bilanzFenster(bilanz(kasse, bank, kapital).kopf);
+    TfmBuchhaltungAuswertung* f = gebuchtesBilanzFenster();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->cbOhneEB->text(), QStringLiteral("Keine EB"));
     EXPECT_EQ(f->cbVorjahrEingeben->text(), QStringLiteral("Vorjahresdatum eingeben"));
@@ -756,11 +759,8 @@ TEST_F(KlassischeBilanzFenster, TheBalanceSheetPagesOpeningBalanceAndPreviousYea
 // of the print: the defaults print no headings and every level; each option changes its rows.
 TEST_F(KlassischeBilanzFenster, TheBalanceSheetPagesLevelDetailHeadingAndSumTextOptionsReachThePrint)
 {
-    buchen();
-    if (HasFatalFailure())
-        return;
     qktest::TempFolder tmp;
-    TfmBuchhaltungAuswertung* f = bilanzFenster(bilanz(kasse, bank, kapital).kopf);
+    TfmBuchhaltungAuswertung* f = gebuchtesBilanzFenster();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->cbOhneDetails->text(), QStringLiteral("\"&Keine\" Details"));
     EXPECT_EQ(f->cbOhneUeberschriften->text(), QStringLiteral("Keine Überschriften"));
