@@ -293,6 +293,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
     zeile(tsUVAUmb, QStringLiteral("Belegnummer:"), edUVAUmbBelegnummer);
     zeile(tsUVAUmb, QString(), cbUmbDrucken);
     zeile(tsUVAUmb, QString(), cbFinanz);
+    nbUVAFinanzoeffnen = new QPushButton(QStringLiteral("Webseite jetzt öffnen"), tsUVAUmb);
+    nbUVAFinanzoeffnen->setObjectName(QStringLiteral("nbUVAFinanzoeffnen"));
+    zeile(tsUVAUmb, QString(), nbUVAFinanzoeffnen);
     lbXMLExport = new QLabel(tsUVAUmb);
     lbXMLExport->setObjectName(QStringLiteral("lbXMLExport"));
     zeile(tsUVAUmb, QString(), lbXMLExport);
@@ -325,9 +328,13 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
     lbZMXMLExport->setObjectName(QStringLiteral("lbZMXMLExport"));
     edZMXMLExport2 = edit(tsZM, "edZMXMLExport2");
     edZMXMLExport2->setReadOnly(true);
-    for (QWidget* w : std::initializer_list<QWidget*> {cbZMRueckstellung, lbZMRueckstellung, cbZMFinanz, cbUIDBatchCheck,
-                                                       lbZMXMLExport, edZMXMLExport2})
+    nbZMFinanzoeffnen = new QPushButton(QStringLiteral("Webseite jetzt öffnen"), tsZM);
+    nbZMFinanzoeffnen->setObjectName(QStringLiteral("nbZMFinanzoeffnen"));
+    for (QWidget* w : std::initializer_list<QWidget*> {cbZMRueckstellung, lbZMRueckstellung, cbZMFinanz, nbZMFinanzoeffnen,
+                                                       cbUIDBatchCheck, lbZMXMLExport, edZMXMLExport2})
         zeile(tsZM, QString(), w);
+    for (QPushButton* b : {nbUVAFinanzoeffnen, nbZMFinanzoeffnen})
+        ConnectGuarded(b, &QPushButton::clicked, [this] { nbUVAFinanzoeffnenClick(); });
     tsLeer = innereSeite(nbUVA, "Leer");
     tsZMProt = innereSeite(nbUVA, "ZMProt");
     cbUVAUmUndNachbuchungZM = box(tsZMProt, "cbUVAUmUndNachbuchungZM", QStringLiteral("Nur Um- und Nachbuchungen"), false);
@@ -547,6 +554,9 @@ void TfmBuchhaltungAuswertung::uvaDateienZeigen()
         eine = eine || !d.edit->text().isEmpty();
     }
     lbXMLExport->setText(eine ? QStringLiteral("Vorhandene FINANZOnline-Dateien:") : QString());
+    // The portal after the print only where the return goes up by hand.
+    cbFinanz->setVisible(uva && !hf->fFON_Webservice);
+    cbZMFinanz->setVisible(zm && !hf->fFON_Webservice);
     // Without the web service the user uploads the return by hand: its path is ready to paste.
     if (uva && !hf->fFON_Webservice && !edXMLExport2->text().isEmpty())
         if (QClipboard* c = QGuiApplication::clipboard())
@@ -572,6 +582,11 @@ void TfmBuchhaltungAuswertung::uvaFormularVorschlagen()
 }
 
 void TfmBuchhaltungAuswertung::nbUVADruckClick() { DruckeUVA(); }
+
+void TfmBuchhaltungAuswertung::nbUVAFinanzoeffnenClick()
+{
+    webseiteOeffnen(QStringLiteral("FinanzOnline"), QStringLiteral("https://finanzonline.bmf.gv.at/"));
+}
 
 void TfmBuchhaltungAuswertung::DruckeUVA(const QDate& alleVon, const QDate& alleBis, bool mitDruck)
 {
@@ -615,6 +630,14 @@ void TfmBuchhaltungAuswertung::DruckeUVA(const QDate& alleVon, const QDate& alle
         return;
     }
     job.Drucken();
+    try {
+        uvaDateienZeigen();
+    } catch (const std::exception&) {
+        // The list is shown again when the print is over; the portal does not wait for it.
+    }
+    QCheckBox* portal = InternalMode == UVAListe::kUVA ? cbFinanz : InternalMode == UVAListe::kZM ? cbZMFinanz : nullptr;
+    if (portal && portal->isChecked() && portal->isVisibleTo(this))
+        nbUVAFinanzoeffnenClick();
     if (job.ZMRueckziehung)
         UiServices().MessageDlg(QStringLiteral("Das XML-File für die ZM-Rückstellung wurde erfolgreich erstellt!"), mtInformation,
                                 mbOKOnly, 0);

@@ -121,6 +121,10 @@ public:
     // "Webseite jetzt öffnen": the period's file name to the clipboard, the statistics office's
     // upload portal (an address of the program's settings) in the browser.
     void nbLBOpenURLClick();
+    // Opens the web page of the program's settings (section abschnitt, key "PortalURL"; standard
+    // when the key is missing) in the browser; anything but an http(s) address is refused.
+    static void webseiteOeffnen(const QString& abschnitt, const QString& standard = QString());
+    void nbUVAFinanzoeffnenClick();
 
     // Print-form edit (F4 or its button: the forms of the window's list) and its name.
     QLabel* lbFormular;
@@ -349,6 +353,7 @@ public:
     QLabel* lbZMRueckstellung;
     QCheckBox* cbUVAUmUndNachbuchungZM;
     QPushButton* nbUVADruck;
+    QPushButton *nbUVAFinanzoeffnen, *nbZMFinanzoeffnen;
 
     // The document archive's print options, shown above "Weiter" of a page that offers them.
     QWidget* pnBelegarchiv;

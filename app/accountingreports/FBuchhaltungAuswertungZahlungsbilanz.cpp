@@ -151,15 +151,18 @@ void TfmBuchhaltungAuswertung::nbLBOpenURLClick()
     if (!datei.isEmpty() && QFileInfo(datei).isFile())
         if (QClipboard* c = QGuiApplication::clipboard())
             c->setText(QDir::toNativeSeparators(datei));
-    const QString adresse = CreateProgIni(TfmMainShared::ShellIniName())
-                                ->ReadString(QStringLiteral("Zahlungsbilanz"), QStringLiteral("PortalURL"), QString())
-                                .trimmed();
+    webseiteOeffnen(QStringLiteral("Zahlungsbilanz"));
+}
+
+void TfmBuchhaltungAuswertung::webseiteOeffnen(const QString& abschnitt, const QString& standard)
+{
+    const QString adresse = CreateProgIni(TfmMainShared::ShellIniName())->ReadString(abschnitt, QStringLiteral("PortalURL"), standard).trimmed();
     const QUrl url(adresse, QUrl::StrictMode);
     const QString schema = url.scheme().toLower();
     // Only a web page of the settings goes to the browser: a file or program address is none.
     if (adresse.isEmpty() || !url.isValid() || (schema != QLatin1String("http") && schema != QLatin1String("https")))
-        throw EValidationViolation(QStringLiteral("Für die Datenübermittlung ist keine Webseite eingestellt "
-                                                  "(Bravell.ini, [Zahlungsbilanz] PortalURL)."));
+        throw EValidationViolation(QStringLiteral("Für die Datenübermittlung ist keine Webseite eingestellt (%1, [%2] PortalURL).")
+                                       .arg(TfmMainShared::ShellIniName(), abschnitt));
     if (!OpenDoc(url.toString()))
         throw EValidationViolation(QStringLiteral("Die Webseite %1 kann nicht geöffnet werden.").arg(url.toString()));
 }

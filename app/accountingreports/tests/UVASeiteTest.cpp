@@ -14,18 +14,21 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/services/PropCollector.h"
+#include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 
 namespace {
@@ -202,6 +205,45 @@ TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedR
     EXPECT_TRUE(QFileInfo::exists(f->edXMLExport2->text()));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), f->edXMLExport2->text());
     EXPECT_TRUE(f->edXMLSBExport->text().isEmpty());
+}
+
+// An office without the web service: the user uploads by hand, so the page offers the portal, now
+// or after the print; a trial print hides the offer and opens nothing.
+TEST_F(UVASeite, TheFinanzOnlinePortalOpensAtOnceOrAfterThePrintWhereTheReturnGoesUpByHand)
+{
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    const QStringList portal {QStringLiteral("xdg-open"), QStringLiteral("https://finanzonline.bmf.gv.at/")};
+    // The print to PDF opens its file as well: only the portal's calls count.
+    const auto portale = [&] { return desktop.calls.count(portal); };
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbUVAFinanzoeffnen->text(), QStringLiteral("Webseite jetzt öffnen"));
+    EXPECT_TRUE(f->cbFinanz->isVisibleTo(f));
+    EXPECT_FALSE(f->cbFinanz->isChecked());
+    taste(f->nbUVAFinanzoeffnen);
+    ASSERT_EQ(portale(), 1);
+
+    taste(f->cbFinanz);
+    taste(f->cbUVAProbedruck);
+    EXPECT_FALSE(f->cbFinanz->isVisibleTo(f)) << "a trial print uploads nothing";
+    nachPdf(tmp.file(QStringLiteral("probe.pdf")));
+    selbstbemessung(nullptr);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(portale(), 1);
+
+    ASSERT_EQ(fenster(40), f);
+    taste(f->cbUVAProbedruck);
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("9"));
+    monatTippen(f->edVon, "012024");
+    ASSERT_TRUE(f->cbFinanz->isVisibleTo(f));
+    ASSERT_TRUE(f->cbFinanz->isChecked());
+    nachPdf(tmp.file(QStringLiteral("uva.pdf")));
+    selbstbemessung(nullptr);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_TRUE(gedruckt(202401));
+    EXPECT_EQ(portale(), 2) << "the portal after the print";
 }
 
 TEST_F(UVASeite, ThePeriodFollowsTheOfficesReturnKindAndTheOptions)
