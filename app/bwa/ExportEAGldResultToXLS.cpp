@@ -10,14 +10,17 @@
 #include <QtCore/QHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QFont>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -136,14 +139,34 @@ public:
         worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), b.constData(), format(f));
     }
     // A workbook name once; a name the spreadsheet refuses (characters of a matchcode it does not
-    // allow in names) is left out.
+    // allow in names) is left out. The names are handed over at the end (namenSchreiben).
     void name(const QString& n, const QString& bezug)
     {
         if (fNamen.contains(n.toUpper()))
             return;
         fNamen.insert(n.toUpper());
-        const QByteArray a = n.toUtf8(), b = (QStringLiteral("=%1!").arg(QLatin1String(kSheet)) + bezug).toUtf8();
-        workbook_define_name(fWb, a.constData(), b.constData());
+        fNamenListe.push_back({n.toUtf8(), (QStringLiteral("=%1!").arg(QLatin1String(kSheet)) + bezug).toUtf8()});
+    }
+    // The writer keeps its names in a sorted list and walks it from the front for each new one
+    // unless the name sorts first: handed over in descending order (its order: the names' bytes
+    // with ASCII letters in lower case), each goes to the front at once, and a sheet with
+    // thousands of sum lines no longer takes quadratic time. The file is the same.
+    void namenSchreiben()
+    {
+        const auto klein = [](QByteArray b) {
+            for (char& c : b)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+            return b;
+        };
+        std::vector<std::pair<QByteArray, size_t>> reihe;
+        reihe.reserve(fNamenListe.size());
+        for (size_t i = 0; i < fNamenListe.size(); ++i)
+            reihe.emplace_back(klein(fNamenListe[i].first), i);
+        std::sort(reihe.begin(), reihe.end(), [](const auto& a, const auto& b) { return std::strcmp(a.first.constData(), b.first.constData()) > 0; });
+        for (const auto& [schluessel, i] : reihe)
+            workbook_define_name(fWb, fNamenListe[i].first.constData(), fNamenListe[i].second.constData());
+        fNamenListe.clear();
     }
 
 private:
@@ -192,11 +215,13 @@ private:
     lxw_worksheet* fWs;
     QHash<QString, lxw_format*> fFormate;
     QSet<QString> fNamen;
+    std::vector<std::pair<QByteArray, QByteArray>> fNamenListe; // name, reference
 };
 
 void fuellen(lxw_workbook* wb, lxw_worksheet* ws, const TEAGldAuswLinearRowItmList& liste)
 {
     TSchreiber s(wb, ws);
+    const auto namen = qScopeGuard([&s] { s.namenSchreiben(); });
     const int q = 0, r0 = 0;
     const TEAGldAuswLinearRowItm* erste = liste.Count() > 0 ? liste.GetItem(0) : nullptr;
     auto& liste_ = const_cast<TEAGldAuswLinearRowItmList&>(liste);
