@@ -9,6 +9,7 @@
 #include "app/addresses/FHausbankD.h"
 #include "app/addresses/FKontoSucheB.h"
 #include "app/addresses/LookUpRegistrierung.h"
+#include "app/booking/FBuchenSuchenToolWin.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
@@ -67,6 +68,11 @@ void AdressenInstallieren()
 
     // The account search is the chooser of every account field.
     BuchenDDialoge().KontoAuswaehlen = KontoSucheAuswaehlen;
+    // The booking dialog's search window picks its account by kind (1 customers, 2 vendors,
+    // 0 general ledger); the search's kinds are 0 customers, 1 vendors, 2 general ledger.
+    FBuchenSuchenToolWin::KontoAuswahl() = [](int modus) {
+        return KontoSucheAuswaehlen(nullptr, QString(), modus == 1 ? 0 : modus == 2 ? 1 : 2);
+    };
     TKontoselector::SuchBrowse().klasse = TFormClass::Of<TfmKontoSucheB>();
     TKontoselector::SuchBrowse().init = [](TFormBaseBrowse* browse, int kontoart, std::function<bool(TBaseKonto*)> passt) {
         auto* b = qobject_cast<TfmKontoSucheB*>(browse);

@@ -6,6 +6,7 @@
 
 #include "app/addresses/AdresseRollen.h"
 #include "app/addresses/FKontoSucheB.h"
+#include "app/booking/FBuchenSuchenToolWin.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlDiverse.h"
@@ -84,3 +85,30 @@ TEST_F(BuchenMitKontoSuche, PartOfTheNameInTheDebitFieldFindsTheCustomerAndBooks
 }
 
 } // namespace
+
+// The booking dialog's search window: F6 opens the account search on the customers, the chosen
+// account's number lands in the window's account field.
+TEST_F(BuchenMitKontoSuche, TheSearchWindowsCustomerKeyOpensTheAccountSearchOnTheCustomers)
+{
+    ASSERT_NE(kunde("MEIERHOF", "20077"), 0);
+    oeffnen();
+    QWidget* knopf = dialog->atbAktionsleiste->widgetForAction(dialog->acSuchen);
+    ASSERT_NE(knopf, nullptr);
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* suchen = qobject_cast<TfmBuchenSuchenToolWin*>(dialog->SuchenFenster());
+    ASSERT_NE(suchen, nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [](TFormBase* f) {
+        auto* b = static_cast<TfmKontoSucheB*>(f);
+        EXPECT_EQ(b->FuerKontoArt(), 0) << "customers";
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QTest::keyClicks(b->lvData, QStringLiteral("MEIERH"));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    QApplication::setActiveWindow(suchen);
+    suchen->edSearchKto->setFocus();
+    QTest::keyClick(suchen->edSearchKto, Qt::Key_F6);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(suchen->edSearchKto->text(), QStringLiteral("20077"));
+}
