@@ -198,6 +198,16 @@ bool programmInstalliert = false;
 
 // A background step of a later part: the protocol says that it did not run.
 void spaeterMelden(const QString& was) { ProtokollLogMeldung(Programm::NichtVerfuegbarText(was), ProtokollStufeHoeher); }
+// The delivered export and import definitions of the standard import folder come with the
+// configured exchange; until then a new or updated client says so where there are any.
+void standardDefinitionenMelden()
+{
+    for (const char* ordner : {"FBStdZEX", "FBStdZIM"})
+        if (QDir(QDir(ProgImportOrdnerSTD).filePath(QString::fromLatin1(ordner))).exists()) {
+            spaeterMelden(QStringLiteral("Der Import der Standard-Export- und Importdefinitionen"));
+            return;
+        }
+}
 // A step the user asked for: refused with the message.
 [[noreturn]] void spaeterVerweigern(const QString& was) { throw Exception(Programm::NichtVerfuegbarText(was)); }
 
@@ -646,14 +656,14 @@ void Installieren()
     // A run over all clients brings each one's delivered structure export definitions and standard
     // forms up to date; the delivered exchange definitions come with the exchange windows.
     DatenbankenHooks().MandantAbgleichen = [](bool leereFormulareLoeschen) {
-        for (const char* ordner : {"FBStdZEX", "FBStdZIM"})
-            if (QDir(QDir(ProgImportOrdnerSTD).filePath(QString::fromLatin1(ordner))).exists())
-                spaeterMelden(QStringLiteral("Der Import der Standard-Export- und Importdefinitionen"));
+        standardDefinitionenMelden();
         ErwGliederungExportFenster::StandardExporteImportieren();
         AlleStdGlbFormulareSynchronisieren(true);
         if (leereFormulareLoeschen)
             AlleLeerenGlbFormulareLoeschen();
     };
+    // A new client's first step of its standard data: the delivered definitions (see above).
+    DatenbankenHooks().StandardDatenImportieren = [] { standardDefinitionenMelden(); };
     // The option kinds of evaluation format sets, so stored format sets can be read.
     EAFormatOptionenRegistrieren();
     // The program's print lists, before the mass-message lists that add to them.
@@ -973,6 +983,7 @@ void Entfernen()
     EAGliederungDruck::Entfernen();
     BWA::Entfernen();
     DatenbankenHooks().MandantAbgleichen = nullptr;
+    DatenbankenHooks().StandardDatenImportieren = nullptr;
     MassMessengerEntfernen();
     FibuListenIDs::Entfernen();
     FormularDruckFenster::Entfernen();
@@ -1158,6 +1169,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(SaldoCacheHooks().Anlagebewegungen),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
         QK_VERDRAHTET(DatenbankenHooks().MandantAbgleichen),
+        QK_VERDRAHTET(DatenbankenHooks().StandardDatenImportieren),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenGuVBilanzGliederungsexport"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenGuVBilanzGliederungsexport")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenSachkontenGliederungsexport"),

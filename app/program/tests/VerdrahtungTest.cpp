@@ -9,6 +9,7 @@
 #include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FSplashFibu.h"
@@ -228,6 +229,27 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
     EXPECT_GT(verdrahtet, 40);
     EXPECT_GT(spaeter, 10);
     EXPECT_GT(leer, 0);
+}
+
+// A new client's first standard-data step: delivered export and import definitions in the standard
+// import folder are reported as not imported yet; without any there is nothing to say.
+TEST_F(Verdrahtung, ANewClientsDeliveredExchangeDefinitionsAreReportedAsNotImportedYet)
+{
+    Erzeugen();
+    ASSERT_TRUE(DatenbankenHooks().StandardDatenImportieren);
+    qktest::TempFolder ordner;
+    const QString vorher = ProgImportOrdnerSTD;
+    ProgImportOrdnerSTD = ordner.path() + u'/';
+    const auto zurueck = qScopeGuard([vorher] { ProgImportOrdnerSTD = vorher; });
+    const auto meldungen = [] {
+        TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+        DatenbankenHooks().StandardDatenImportieren();
+        return empfaenger.Texte().join(u'\n');
+    };
+    EXPECT_TRUE(meldungen().isEmpty());
+    ASSERT_TRUE(QDir(ordner.path()).mkdir(QStringLiteral("FBStdZIM")));
+    EXPECT_TRUE(meldungen().contains(
+        QStringLiteral("Der Import der Standard-Export- und Importdefinitionen ist in dieser Version noch nicht verfügbar.")));
 }
 
 TEST_F(Verdrahtung, AnExchangePackageTheProgramWritesCarriesItsBuild)
