@@ -39,6 +39,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/UpdateUtils.h"
 #include "base/utils/Ziputils.h"
 #include "base/values/Formula.h"
 #include "base/values/Validators.h"
@@ -828,6 +829,14 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgrMitVorlage(TFormular* form, uint16_
     return m;
 }
 
+QString ReportDateiname(const TPipelineMgr& m, bool pdf)
+{
+    const TMkReport* r = m.Report();
+    QString name = r ? r->Str(pdf ? QStringLiteral("ArchiveFileName") : QStringLiteral("TextFileName")).trimmed() : QString();
+    TArchive::ExpandVar(name);
+    return name;
+}
+
 TDruckerEinrichtung::TDuplex ReportDuplex(const TPipelineMgr& m)
 {
     const TMkReport* r = m.Report();
@@ -1252,10 +1261,8 @@ bool nachfolgerBedingung(TPipelineMgr& m, const TFormular& form, TRecord* wurzel
 void adressierungAusWurzel(TDruckInfo& di, TPipelineMgr& m, TRecord* wurzel)
 {
     if (di.Druckmedium == dmDatei) {
-        const TMkReport* r = m.Report();
         const bool pdf = di.Dateiformat == dfPDF;
-        const QString name = r ? r->Str(pdf ? QStringLiteral("ArchiveFileName") : QStringLiteral("TextFileName")).trimmed()
-                               : QString();
+        const QString name = ReportDateiname(m, pdf);
         const QString endung = QFileInfo(name).suffix();
         di.Adressierung = name.isEmpty() ? QString()
                                          : name.left(name.size() - (endung.isEmpty() ? 0 : endung.size() + 1))
