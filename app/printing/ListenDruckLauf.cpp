@@ -902,15 +902,24 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     if (TPrintSytem* sys = PrintSytemVon(m))
         sys->SetDruckInfo(&di);
     TPrintOptions o = optionen(di);
-    // The form's after-print event follows each output that ends, printed or cancelled; an error
-    // passes on without it.
+    // The form's after-print event follows each output, printed, cancelled or failed; its own
+    // error while an output's error passes on is logged, the output's error goes on.
     if (m.onBeforePrint)
         m.onBeforePrint(m);
     struct TNachDemDruck {
         ~TNachDemDruck() noexcept(false)
         {
-            if (mgr.onAfterPrint && std::uncaught_exceptions() == 0)
+            if (!mgr.onAfterPrint)
+                return;
+            if (std::uncaught_exceptions() == 0) {
                 mgr.onAfterPrint(mgr);
+                return;
+            }
+            try {
+                mgr.onAfterPrint(mgr);
+            } catch (const std::exception& e) {
+                LogException(&e);
+            }
         }
         TPipelineMgr& mgr;
     } nachDemDruck {m};
