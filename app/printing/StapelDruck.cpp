@@ -499,23 +499,19 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     fPMgr->SetProp(QStringLiteral("FromFactory"), true);
     if (OnBeforeDruckAusfuehren)
         OnBeforeDruckAusfuehren(*this);
-    bool ok = false;
-    try {
-        ok = DruckeListe(*fPMgr, di, wurzel, nullptr, 0);
-        if (ok && di.Druckmedium == dmDatei && !di.Bildschirm)
-            TVirtualUIHlp::PrintFile(di.Dateiname);
-    } catch (...) {
+    // The document's own addressing, copies, recipient and contact go again, also after an error.
+    const auto zurueck = qScopeGuard([&] {
         if (ableiten)
             di.Adressierung = vorherAdressierung;
-        throw;
-    }
-    if (ableiten)
-        di.Adressierung = vorherAdressierung;
-    di.Exemplare = vorherExemplare;
-    if (eigenerEmpfaenger)
-        di.SetEmpfaenger(nullptr);
-    if (eigenerAnsprechpartner)
-        di.SetAnsprechpartner(nullptr);
+        di.Exemplare = vorherExemplare;
+        if (eigenerEmpfaenger)
+            di.SetEmpfaenger(nullptr);
+        if (eigenerAnsprechpartner)
+            di.SetAnsprechpartner(nullptr);
+    });
+    const bool ok = DruckeListe(*fPMgr, di, wurzel, nullptr, 0);
+    if (ok && di.Druckmedium == dmDatei && !di.Bildschirm)
+        TVirtualUIHlp::PrintFile(di.Dateiname);
     return ok;
 }
 
