@@ -491,6 +491,12 @@ void TfmDruckenD::setPrinter(const TDruckerEinrichtung& d)
 
 void TfmDruckenD::UpdateState(bool aktAdressierung)
 {
+    // Text output writes the report's text file: a report naming none leaves PDF the only format.
+    rbText->setEnabled(!fTextDateiname.isEmpty());
+    if (!rbText->isEnabled() && rbText->isChecked()) {
+        const QSignalBlocker sperre(rbText);
+        rbPDF->setChecked(true);
+    }
     const bool vorschau = rbBildschirm->isChecked();
     const bool lautAdresse = druckmediumLautAdresse();
     const bool adr = (fDruckmedium == dmFax || fDruckmedium == dmEMail || fDruckmedium == dmDatei) && !lautAdresse;
@@ -891,10 +897,11 @@ void TfmDruckenD::formularCodeVerlassen()
             cbSchacht->setCurrentIndex(i);
     }
     formularAnzeigen();
-    edAdressierung->clear();
-    UpdateState(false);
+    // The new form's manager first: its text file decides the formats offered.
     if (OnFormularGewechselt)
         OnFormularGewechselt(*fFormular);
+    edAdressierung->clear();
+    UpdateState(false);
 }
 
 QString TfmDruckenD::pdfOptionenProfil() const

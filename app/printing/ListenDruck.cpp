@@ -9,6 +9,7 @@
 
 #include "report/ReportPipeline.h"
 
+#include "platform/WaitIndicator.h"
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
@@ -101,6 +102,8 @@ std::unique_ptr<TFormular> SucheFormular(int16_t listenId, int32_t spracheId, in
 
 bool SignierePDF(const QString& programm, const QString& pdf, QString& fehler)
 {
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Signiere PDF"));
     const QFileInfo fi(pdf);
     const QString signiert = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_signed.pdf");
     QFile::remove(signiert);
@@ -150,6 +153,8 @@ QString PDFPasswort(TDruckInfo& di)
 bool SendeEMail(const QString& adressen, const QString& betreff, const QString& text, const QStringList& dateien,
                 const QStringList& namen, TDruckInfo& di, bool plain, bool dialog)
 {
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, di.Via_SMTP ? QStringLiteral("Sende E-Mail per SMTP") : QStringLiteral("Sende E-Mail per MAPI"));
     if (di.Via_SMTP) {
         TSMTPMailMgr m;
         m.SetupFromSystemSettings();

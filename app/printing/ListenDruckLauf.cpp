@@ -39,6 +39,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/UpdateUtils.h"
 #include "base/utils/Ziputils.h"
 #include "base/values/Formula.h"
 #include "base/values/Validators.h"
@@ -828,6 +829,14 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgrMitVorlage(TFormular* form, uint16_
     return m;
 }
 
+QString ReportDateiname(const TPipelineMgr& m, bool pdf)
+{
+    const TMkReport* r = m.Report();
+    QString name = r ? r->Str(pdf ? QStringLiteral("ArchiveFileName") : QStringLiteral("TextFileName")).trimmed() : QString();
+    TArchive::ExpandVar(name);
+    return name;
+}
+
 TDruckerEinrichtung::TDuplex ReportDuplex(const TPipelineMgr& m)
 {
     const TMkReport* r = m.Report();
@@ -893,15 +902,24 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     if (TPrintSytem* sys = PrintSytemVon(m))
         sys->SetDruckInfo(&di);
     TPrintOptions o = optionen(di);
-    // The form's after-print event follows each output that ends, printed or cancelled; an error
-    // passes on without it.
+    // The form's after-print event follows each output, printed, cancelled or failed; its own
+    // error while an output's error passes on is logged, the output's error goes on.
     if (m.onBeforePrint)
         m.onBeforePrint(m);
     struct TNachDemDruck {
         ~TNachDemDruck() noexcept(false)
         {
-            if (mgr.onAfterPrint && std::uncaught_exceptions() == 0)
+            if (!mgr.onAfterPrint)
+                return;
+            if (std::uncaught_exceptions() == 0) {
                 mgr.onAfterPrint(mgr);
+                return;
+            }
+            try {
+                mgr.onAfterPrint(mgr);
+            } catch (const std::exception& e) {
+                LogException(&e);
+            }
         }
         TPipelineMgr& mgr;
     } nachDemDruck {m};
@@ -1252,10 +1270,8 @@ bool nachfolgerBedingung(TPipelineMgr& m, const TFormular& form, TRecord* wurzel
 void adressierungAusWurzel(TDruckInfo& di, TPipelineMgr& m, TRecord* wurzel)
 {
     if (di.Druckmedium == dmDatei) {
-        const TMkReport* r = m.Report();
         const bool pdf = di.Dateiformat == dfPDF;
-        const QString name = r ? r->Str(pdf ? QStringLiteral("ArchiveFileName") : QStringLiteral("TextFileName")).trimmed()
-                               : QString();
+        const QString name = ReportDateiname(m, pdf);
         const QString endung = QFileInfo(name).suffix();
         di.Adressierung = name.isEmpty() ? QString()
                                          : name.left(name.size() - (endung.isEmpty() ? 0 : endung.size() + 1))

@@ -108,6 +108,8 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgrMitVorlage(TFormular* form, uint16_
 // The duplex of the manager's report as a printer setup's (long edge "dpVertical", short edge
 // "dpHorizontal"), and back.
 TDruckerEinrichtung::TDuplex ReportDuplex(const TPipelineMgr& m);
+// The report's text file (pdf: archive file) name, its path variables ("<Export>...") resolved.
+QString ReportDateiname(const TPipelineMgr& m, bool pdf = false);
 void SetzeReportDuplex(TPipelineMgr& m, TDruckerEinrichtung::TDuplex duplex);
 
 // The process-wide supplier of a print e-mail's body (document record, form, language id,

@@ -119,8 +119,6 @@ public:
     }
 };
 
-QString reportTextDatei(TPipelineMgr& m) { return m.Report() ? m.Report()->Str(QStringLiteral("TextFileName")) : QString(); }
-
 bool istXMLFormular(TFormular* formular) { return formular && !formular->LXMLDatenart().trimmed().isEmpty(); }
 
 // A form with an XML data kind asks for its XML output instead of a medium: the job goes to a
@@ -220,7 +218,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
     if (!vorhandenerMgr)
         UebernimmParameterwerte(*dlgMgr, formId);
     dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
-    dlg.setTextDateiname(reportTextDatei(*dlgMgr));
+    dlg.setTextDateiname(ReportDateiname(*dlgMgr));
     // The previous job's printer setup (tray and duplex as chosen then), else the report's duplex.
     if (vorherigerJob)
         dlg.setPrinter(const_cast<TDruckInfo*>(vorherigerJob)->Printer());
@@ -237,7 +235,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         formId = neu.fID;
         UebernimmParameterwerte(*dlgMgr, formId);
         dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
-        dlg.setTextDateiname(reportTextDatei(*dlgMgr));
+        dlg.setTextDateiname(ReportDateiname(*dlgMgr));
         dlg.setDuplex(ReportDuplex(*dlgMgr));
     };
     // Over the main window, wherever the window that asked for the print lies.
@@ -501,23 +499,19 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     fPMgr->SetProp(QStringLiteral("FromFactory"), true);
     if (OnBeforeDruckAusfuehren)
         OnBeforeDruckAusfuehren(*this);
-    bool ok = false;
-    try {
-        ok = DruckeListe(*fPMgr, di, wurzel, nullptr, 0);
-        if (ok && di.Druckmedium == dmDatei && !di.Bildschirm)
-            TVirtualUIHlp::PrintFile(di.Dateiname);
-    } catch (...) {
+    // The document's own addressing, copies, recipient and contact go again, also after an error.
+    const auto zurueck = qScopeGuard([&] {
         if (ableiten)
             di.Adressierung = vorherAdressierung;
-        throw;
-    }
-    if (ableiten)
-        di.Adressierung = vorherAdressierung;
-    di.Exemplare = vorherExemplare;
-    if (eigenerEmpfaenger)
-        di.SetEmpfaenger(nullptr);
-    if (eigenerAnsprechpartner)
-        di.SetAnsprechpartner(nullptr);
+        di.Exemplare = vorherExemplare;
+        if (eigenerEmpfaenger)
+            di.SetEmpfaenger(nullptr);
+        if (eigenerAnsprechpartner)
+            di.SetAnsprechpartner(nullptr);
+    });
+    const bool ok = DruckeListe(*fPMgr, di, wurzel, nullptr, 0);
+    if (ok && di.Druckmedium == dmDatei && !di.Bildschirm)
+        TVirtualUIHlp::PrintFile(di.Dateiname);
     return ok;
 }
 

@@ -102,10 +102,18 @@ std::unique_ptr<TValue> umrechnen(TValueList& p, TZielWaehrung ziel)
     return rReal(Extended(c.Raw()) / Currency::Scale);
 }
 
+// Names and, for the formula editor's help, the long descriptions of the parameters (UTF-8).
 void funktion(TLibrary* lib, const char* name, TFormulaType ergebnis, std::initializer_list<TFormulaTypes> typen,
-              std::initializer_list<const char*> namen, TCalculateEvent fn)
+              std::initializer_list<const char*> namen, TCalculateEvent fn, std::initializer_list<const char*> beschreibungen = {})
 {
-    FunktionDeklarieren(lib, name, ergebnis, typen, namen, std::move(fn));
+    auto tsa = std::make_unique<TTypeSetArray>();
+    auto n = namen.begin();
+    auto b = beschreibungen.begin();
+    for (TFormulaTypes t : typen) {
+        tsa->Add(t, n != namen.end() ? QString::fromUtf8(*n++) : QString(),
+                 b != beschreibungen.end() ? QString::fromUtf8(*b++) : QString());
+    }
+    lib->AddFunctionDescription(QString::fromUtf8(name), ergebnis, int(typen.size()), tsa, std::move(fn));
 }
 
 // The record behind a handle; none for 0; another object is a violated precondition.
@@ -301,11 +309,13 @@ void TVeltaraLibrary::DeclareFunctions()
                  if (!n)
                      return rInt(0);
                  return rInt(boolArg(p, 2) ? n->fID : TReportObjekte::Anmelden(TInstance(n)));
-             });
+             },
+             {"ISO-Code oder Code der Nation", "Nation der Vorbildadresse berücksichtigen",
+              "Rüchgabewert der funktion als ID oder Nation-Objekt"});
     funktion(this, "U", ftString, {B, S, S}, {"richText", "text", "Sprache"}, [this](TValueList& p) {
         pruefe(p, 3, "ListenDaten.TVeltaraLibrary.FuncUebersetzen 1");
         return rStr(Uebersetzer().Uebersetzen(boolArg(p, 0), strArg(p, 2), strArg(p, 1)));
-    });
+    }, {"ist RichtText(RTF)", "zu Übersetzender Text", "Sprache des Empfängers"});
     AddSimpleFunction(QStringLiteral("BelegAnzeigeURL"), ftString, 1, S, [](TValueList& p) {
         pruefe(p, 1, "ExprEval.TLibrary.FuncCreateBelegAnzeigeURL 1");
         return rStr(IGenericBelegArchivInfo::BelegAnzeigeURLByBarcode(strArg(p, 0)));
@@ -368,12 +378,5 @@ std::function<bool(TRecord& bewegung)>& IstAufUVAPruefung()
 void FunktionDeklarieren(TLibrary* lib, const char* name, TFormulaType ergebnis, std::initializer_list<TFormulaTypes> typen,
                          std::initializer_list<const char*> namen, TCalculateEvent fn)
 {
-    auto tsa = std::make_unique<TTypeSetArray>();
-    auto n = namen.begin();
-    for (TFormulaTypes t : typen) {
-        tsa->Add(t, n != namen.end() ? QString::fromUtf8(*n) : QString());
-        if (n != namen.end())
-            ++n;
-    }
-    lib->AddFunctionDescription(QString::fromUtf8(name), ergebnis, int(typen.size()), tsa, std::move(fn));
+    funktion(lib, name, ergebnis, typen, namen, std::move(fn));
 }

@@ -15,6 +15,8 @@
 #include "datamodel/services/ListenIDs.h"
 #include "report/ReportModel.h"
 #include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
+#include "base/utils/UpdateUtils.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -202,6 +204,15 @@ protected:
         f->GetPB()->Get(5);
         return f;
     }
+    // A customer-list form whose body is the standard one naming the text file given (none: empty).
+    static std::unique_ptr<TFormular> formularMitTextdatei(int32_t code, const QString& variante, const QString& textdatei)
+    {
+        std::unique_ptr<TFormular> f = formular(code, variante);
+        std::unique_ptr<TPipelineMgr> m = ReadFormBody(ReadFormFile(FindStandardForm(9)->file).body);
+        m->Report()->SetProp(QStringLiteral("TextFileName"), textdatei);
+        ListenDruck::SpeichereFormularBody(*f, WriteFormBody(*m));
+        return f;
+    }
     qktest::TempFolder tmp;
     qktest::MandantGlobalTestDb db;
 };
@@ -311,7 +322,7 @@ TEST_F(DruckdialogFormular, AnEMailBySmtpNeedsASenderAddressBeforeTheDialogClose
 // Back on the file medium, the name kept from before takes the extension of the format chosen.
 TEST_F(DruckdialogFormular, TheKeptFileNameFollowsTheChosenFormat)
 {
-    auto eins = formular(1, QStringLiteral("Übersicht"));
+    auto eins = formularMitTextdatei(1, QStringLiteral("Übersicht"), QStringLiteral("/tmp/ablage/kunden.csv"));
     QStringList gesehen;
     ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
         d.show();
@@ -338,8 +349,70 @@ TEST_F(DruckdialogFormular, TheKeptFileNameFollowsTheChosenFormat)
     std::unique_ptr<TPipelineMgr> mgr;
     EXPECT_FALSE(ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr));
     ListenDruck::SetDruckDialogHook({});
-    EXPECT_EQ(gesehen, (QStringList {QStringLiteral("/tmp/ablage/liste.pdf"), QStringLiteral("/tmp/ablage/liste.txt"),
-                                     QStringLiteral("/tmp/ablage/liste.pdf")}));
+    // Text proposes the report's text file before the kept name, as a ".txt" file; that name,
+    // kept on leaving the file medium, comes back as PDF.
+    EXPECT_EQ(gesehen, (QStringList {QStringLiteral("/tmp/ablage/liste.pdf"), QStringLiteral("/tmp/ablage/kunden.txt"),
+                                     QStringLiteral("/tmp/ablage/kunden.pdf")}));
+}
+
+// "Text" is offered only while the form's report names a text file, whose path variables are
+// resolved; a form naming none leaves PDF, also when Text was chosen for the form before.
+TEST_F(DruckdialogFormular, TextIsOfferedOnlyWhenTheReportNamesATextFile)
+{
+    {
+        const std::unique_ptr<TPipelineMgr> standard = ReadFormBody(ReadFormFile(FindStandardForm(9)->file).body);
+        EXPECT_EQ(standard->Report()->Str(QStringLiteral("TextFileName")), QStringLiteral("<Export>Kundenliste.txt"))
+            << "the standard customer list writes its text file into the export folder";
+    }
+    TArchive::AddDirToVar(tmp.path() + u'/', QStringLiteral("Ablage"));
+    const auto vergessen = qScopeGuard([] { TArchive::ClearDirToVar(); });
+    auto eins = formularMitTextdatei(1, QStringLiteral("Übersicht"), QStringLiteral("<Ablage>kunden.csv"));
+    formularMitTextdatei(2, QStringLiteral("Übersicht kurz"), QString());
+    struct Stand {
+        bool textAn, textGewaehlt;
+        QString adressierung;
+    };
+    std::vector<Stand> gesehen;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        auto taste = [this](QWidget* w) { DruckdialogFenster::taste(w, Qt::Key_Space); };
+        auto stand = [&] { gesehen.push_back({d.rbText->isEnabled(), d.rbText->isChecked(), d.adressierung()}); };
+        taste(d.rbDatei);
+        taste(d.rbText);
+        taste(d.rbFax);
+        taste(d.rbDatei);
+        stand();
+        d.edFormular->setFocus();
+        d.edFormular->selectAll();
+        QTest::keyClicks(d.edFormular, QStringLiteral("2"));
+        QTest::keyClick(d.edFormular, Qt::Key_Tab);
+        stand();
+        taste(d.rbText);
+        stand();
+        d.edAdressierung->setFocus();
+        d.edAdressierung->selectAll();
+        QTest::keyClicks(d.edAdressierung, tmp.file(QStringLiteral("kurz.pdf")));
+        QTest::keyClick(d.edAdressierung, Qt::Key_Return);
+        return d.result() == QDialog::Accepted;
+    });
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    const bool ok = ListenDruck::ZeigeDruckDialog(eins.get(), 9, nullptr, nullptr, false, dmDrucker, 1, di, mgr);
+    ListenDruck::SetDruckDialogHook({});
+    const std::vector<Stand> erwartet = {{true, true, tmp.file(QStringLiteral("kunden.txt"))},
+                                         {false, false, tmp.file(QStringLiteral("kunden.pdf"))},
+                                         {false, false, tmp.file(QStringLiteral("kunden.pdf"))}};
+    ASSERT_EQ(gesehen.size(), erwartet.size());
+    for (size_t i = 0; i < erwartet.size(); ++i) {
+        EXPECT_EQ(gesehen[i].textAn, erwartet[i].textAn) << i;
+        EXPECT_EQ(gesehen[i].textGewaehlt, erwartet[i].textGewaehlt) << i;
+        EXPECT_EQ(gesehen[i].adressierung, erwartet[i].adressierung) << i;
+    }
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(di);
+    EXPECT_EQ(di->Dateiformat, dfPDF) << "the form naming no text file prints as PDF";
+    EXPECT_EQ(int(di->Formular()->fCode), 2);
 }
 
 // The fax medium offers the logged-in user's own fax queue; while a print asks for archive PDFs
@@ -462,7 +535,8 @@ TEST_F(DruckdialogFormular, ThePdfOptionsAreKeptPerFormAndLoadedIntoAnEmptyAddre
         wieder.UpdateState(true);
         EXPECT_EQ(wieder.adressierung(), QString::fromLatin1(f.datei));
         EXPECT_EQ(wieder.cbPDFVerschl->isChecked(), f.verschluesselt) << f.datei;
-        // A typed name stays; text files have no form's PDF options.
+        // A typed name stays; text files (of a report naming one) have no form's PDF options.
+        wieder.setTextDateiname(QStringLiteral("liste.txt"));
         wieder.setDateiformat(dfText);
         EXPECT_EQ(wieder.pdfOptionenProfil(), QStringLiteral("DruckOptionen"));
     }

@@ -358,7 +358,9 @@ TEST_F(Filterprofile, TheCallersFilterPrintsWithoutDialog)
         dlg.rbDrucker->setFocus();
         QTest::keyClick(dlg.rbDrucker, Qt::Key_A, Qt::AltModifier);
         QTest::qWait(250);
+        // The field proposes the report's text file; the user types over it.
         dlg.edAdressierung->setFocus();
+        dlg.edAdressierung->selectAll();
         QTest::keyClicks(dlg.edAdressierung, datei);
         QTest::keyClick(dlg.edAdressierung, Qt::Key_Return);
         return dlg.result() == QDialog::Accepted;

@@ -770,8 +770,18 @@ TEST_F(Ausgabe, TheFormsEventsRunAfterItsBodyIsReadAndAroundEachOutput)
     protokoll.clear();
     di.Dateiname = QStringLiteral("/proc/gibt/es/nicht/kunden.txt");
     EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), Exception);
-    ASSERT_EQ(protokoll.size(), 1) << "a failed output is not followed by after-print";
+    ASSERT_EQ(protokoll.size(), 2) << "a failed output is followed by after-print as well";
     EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("vor ")));
+    EXPECT_TRUE(protokoll[1].startsWith(QStringLiteral("nach ")));
+
+    // An after-print failing as well: the output's own error is the one that passes on.
+    m->onAfterPrint = [](TPipelineMgr&) { throw Exception(QStringLiteral("Nach dem Druck gescheitert")); };
+    try {
+        ListenDruck::DruckeEinmal(*m, di);
+        ADD_FAILURE() << "the failed output is an error";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message(), QStringLiteral("Nach dem Druck gescheitert"));
+    }
 }
 
 // A list whose own manager brings a pipeline with its data and one the form does not name: the

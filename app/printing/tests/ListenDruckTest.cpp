@@ -13,8 +13,11 @@
 #include "tests/TestSupport.h"
 #include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
+#include "tests/RecordingDesktop.h"
+#include "tests/RecordingWait.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +105,12 @@ TEST(Signieren, OnlyASignedFileReplacesThePdfAndEveryFailureFailsTheOutput)
 
     qktest::writeAll(pdf, "unsigniert");
     const QString gut = skript(tmp, "gut.sh", "f=\"$1\"; printf signiert > \"${f%.pdf}_signed.pdf\"\n");
-    ASSERT_TRUE(ListenDruck::SignierePDF(gut, pdf, fehler)) << fehler.toStdString();
+    {
+        qktest::RecordingWait warten;
+        ASSERT_TRUE(ListenDruck::SignierePDF(gut, pdf, fehler)) << fehler.toStdString();
+        EXPECT_EQ(warten.titel, QStringList {QStringLiteral("Signiere PDF")});
+        EXPECT_EQ(warten.laufend, 0);
+    }
     EXPECT_EQ(qktest::readAll(pdf), QByteArray("signiert"));
 
     struct {
@@ -144,6 +152,7 @@ TEST_F(EMail, ThePdfGoesOutAsAttachmentToEveryAddress)
     const QByteArray pdf = "%PDF-1.4 Kundenliste";
     qktest::writeAll(tmp.file(QStringLiteral("Kundenliste.pdf")), pdf);
     di.SMTP_BCCEmail = QStringLiteral("archiv@firma.at");
+    qktest::RecordingWait warten;
     ASSERT_TRUE(ListenDruck::SendeEMail(QStringLiteral(" kunde@example.at ; ;chef@example.at"),
                                         QStringLiteral("Kundenliste"), QStringLiteral("Anbei die Liste."),
                                         {tmp.file(QStringLiteral("Kundenliste.pdf"))},
@@ -156,6 +165,29 @@ TEST_F(EMail, ThePdfGoesOutAsAttachmentToEveryAddress)
     EXPECT_TRUE(mails[0].data.contains("Kundenliste.pdf"));
     EXPECT_TRUE(mails[0].data.contains(pdf.toBase64()));
     EXPECT_FALSE(mails[0].data.contains("archiv@firma.at")) << "the blind copy is no header";
+    EXPECT_EQ(warten.titel, QStringList {QStringLiteral("Sende E-Mail per SMTP")});
+    EXPECT_EQ(warten.laufend, 0);
+}
+
+// Without SMTP the desktop's mail program gets the mail, under its own wait caption.
+TEST_F(EMail, WithoutSmtpTheMailProgramGetsItUnderItsWaitCaption)
+{
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    const QString pdf = tmp.file(QStringLiteral("Kundenliste.pdf"));
+    qktest::writeAll(pdf, "%PDF-1.4 Kundenliste");
+    di.Via_SMTP = false;
+    qktest::RecordingWait warten;
+    ASSERT_TRUE(ListenDruck::SendeEMail(QStringLiteral("kunde@example.at"), QStringLiteral("Kundenliste"),
+                                        QStringLiteral("Anbei die Liste."), {pdf}, {QStringLiteral("Kundenliste.pdf")},
+                                        di, true, true));
+    ASSERT_EQ(desktop.calls.size(), 1);
+    EXPECT_EQ(desktop.calls[0].value(0), QStringLiteral("xdg-email"));
+    EXPECT_TRUE(desktop.calls[0].contains(pdf));
+    EXPECT_EQ(warten.titel, QStringList {QStringLiteral("Sende E-Mail per MAPI")});
+    EXPECT_EQ(warten.laufend, 0);
+    EXPECT_TRUE(server.mails().isEmpty());
 }
 
 TEST_F(EMail, MissingServerSenderOrRecipientIsAnErrorBeforeAnythingIsSent)

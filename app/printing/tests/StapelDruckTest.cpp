@@ -258,6 +258,15 @@ TEST_F(Einstieg, BatchByEMailGoesToEachRecipientOrToTheFixedAddress)
     EXPECT_EQ(mails[1].recipients, QList<QByteArray> {"<b@example.at>"});
     EXPECT_EQ(mails[2].recipients, QList<QByteArray> {"<fest@example.at>"});
     EXPECT_EQ(stapel.DI()->Empfaenger(), nullptr) << "the document's recipient is removed again";
+
+    // A document that fails leaves the job as it was prepared for the next one.
+    stapel.DI()->Adressierung = ListenDruck::kLautAdresse;
+    TAdresse ohne;
+    ohne.Init();
+    EXPECT_THROW(stapel.Ausfuehren(&ohne, nullptr, 1), Exception);
+    EXPECT_EQ(stapel.DI()->Empfaenger(), nullptr);
+    EXPECT_EQ(stapel.DI()->Adressierung, ListenDruck::kLautAdresse);
+    EXPECT_EQ(server.mails().size(), 3);
 }
 
 // A batch prepared for a contact person sends every document to that person, with the dialog or

@@ -77,6 +77,31 @@ TEST(VeltaraLibrary, TextFunctions)
     }
 }
 
+// The formula editor's help shows each parameter's name and, where declared, its description.
+TEST(VeltaraLibrary, TheHelpNamesAndDescribesTheParameters)
+{
+    InitDrucksystem();
+    const TVeltaraLibrary& lib = *VeltaraLibrary();
+    struct {
+        const char* funktion;
+        const char* namen;
+        const char* beschreibungen;
+    } const faelle[] = {
+        {"SucheNation", "Nation_Code, Vorbildadresse, ErgebnisAlsID",
+         "Nation_Code: ISO-Code oder Code der Nation\r\nVorbildadresse: Nation der Vorbildadresse berücksichtigen\r\n"
+         "ErgebnisAlsID: Rüchgabewert der funktion als ID oder Nation-Objekt"},
+        {"U", "richText, text, Sprache",
+         "richText: ist RichtText(RTF)\r\ntext: zu Übersetzender Text\r\nSprache: Sprache des Empfängers"},
+        {"AenderungInProzent", "Betrag, Basisbetrag", ""},
+    };
+    for (const auto& f : faelle) {
+        const TFunctionDescriptor* fd = lib.IsInFuncList(QString::fromLatin1(f.funktion));
+        ASSERT_NE(fd, nullptr) << f.funktion;
+        EXPECT_EQ(fd->GetFriendlyDescription(), QString::fromUtf8(f.namen)) << f.funktion;
+        EXPECT_EQ(fd->GetFriendlyLongDescription(), QString::fromUtf8(f.beschreibungen)) << f.funktion;
+    }
+}
+
 TEST(VeltaraLibrary, AnUnknownObjectNumberIsAnErrorNotAPointer)
 {
     TReportObjekte::Leeren();
