@@ -2250,7 +2250,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         Close();
         return;
     }
-    // The list grows by the stored line; after a correction it is read anew.
+    // The list grows by the stored line; after a correction it is read anew where it stands.
     const bool warKorrektur = IstKorrektur();
     const int32_t gespeicherterKopf = fHeader ? int32_t(fHeader->fID) : 0;
     const int32_t gespeicherteZeile = fZeile && zeileGespeichert ? int32_t(fZeile->fID) : 0;
@@ -2263,7 +2263,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         fAnzeigenAufschieben = true;
         const auto ende = qScopeGuard([this] { fAnzeigenAufschieben = false; });
         InitForm(true);
-        if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
+        if (warKorrektur)
+            UpdateListView(false, 0);
+        else if (!JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
             UpdateListView();
     }
     if (fJournalEndeNachholen || fKontoAnzeigenNachholen)

@@ -373,6 +373,13 @@ public:
     // Refreshes the list and positions it: browseLast shows the line lastJZ (its id), or the end
     // without one; otherwise the rows are reloaded in place.
     void UpdateListView(bool browseLast, int32_t lastJZ);
+    // The capture-journal key of a line: kept while the line is deleted, the list then stands on
+    // the first line at or after it.
+    struct TListenSchluessel {
+        TJournalart art = jaFibu;
+        int32_t kopf = 0, sort = 0, id = 0;
+    };
+    void UpdateListView(const TListenSchluessel& anker);
     // Whether a line of the capture journal is shown.
     bool ErfassungFiltern(TJournalZeile& zeile);
     QString lvJournalGetText(TJournalZeile& zeile, int spalte);
@@ -433,6 +440,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void listeLaden(bool browseLast, int32_t lastJZ, const std::optional<TListenSchluessel>& schluessel);
     void edCChange(QWidget* sender);
     void edCReset();
     void edBelegnummerChange();
