@@ -764,6 +764,9 @@ void TfmBuchenD::InitForm(bool neueZeile)
         KontoUebernehmen(true, KontoZu(edSoll).get());
         KontoUebernehmen(false, KontoZu(edHaben).get());
         UstSatzAusKonten();
+        // Reset settings: each partner's side takes the instalments of its payment terms again.
+        RatenAusStammdaten(true);
+        RatenAusStammdaten(false);
         if (behalten.gemerkt)
             KontoEinstWiederherstellen(behalten);
         if (!miBetragBeibehalten->isChecked()) {
@@ -2715,7 +2718,7 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         neu.GetPB()->Insert();
         ErstelleOPBewegungenDirekt(neu, &kb, betrag.get(), nullptr, nullptr, nullptr);
         fZeile->UpdateVereinnahmtOPHeader(neu);
-        RatenplanAnlegen(neu, Soll);
+        RatenplanSchreiben(neu, Soll);
         ZuweisungMerken(neu, Soll);
         return;
     }

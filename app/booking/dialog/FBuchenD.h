@@ -1073,8 +1073,12 @@ private:
     std::unique_ptr<TBuchenHlpZeile> fKontoStamm;
     void KontoEinstEinrichten();
     void UstSatzAusBewegungen();
-    // The instalment agreement the settings left for the side becomes the plan of its new item.
-    void RatenplanAnlegen(TOPHeader& op, bool soll);
+    // The item's instalment configuration from the side's plan, counted for the item's invoices;
+    // without a plan an existing configuration goes.
+    void RatenplanSchreiben(TOPHeader& op, bool soll);
+    // A customer's or vendor's side takes the instalments of the partner's payment terms as its
+    // plan (none without); a general-ledger side keeps its plan.
+    void RatenAusStammdaten(bool soll);
     // The line's settings start anew with each line.
     void KontoEinstZuruecksetzen();
     // The settings of the line just stored, for a next line that keeps them ("Buchung
