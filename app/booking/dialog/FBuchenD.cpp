@@ -1444,9 +1444,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
     if (!text.isEmpty()) {
         k = annehmbar();
         if (!k) {
-            // A trust cash-book user browses the customers of the area.
-            const int browseFilter = TreuhandKassaBereich.isEmpty() ? filter : 0;
-            const QString gewaehlt = KontoSuchen(feld, text, browseFilter);
+            const QString gewaehlt = KontoSuchen(feld, text, filter);
             if (!gewaehlt.isEmpty()) {
                 feld->setText(gewaehlt);
                 k = annehmbar();

@@ -100,7 +100,7 @@ struct TBuchenDDialoge {
     // The account browser for an account field whose text names no acceptable account: the
     // number chosen, empty when the browser was cancelled. kontoArtFilter: 0 customers,
     // 1 suppliers, 2 general-ledger accounts, 255 any kind.
-    std::function<QString(QLineEdit* feld, const QString& text, int kontoArtFilter)> KontoAuswaehlen;
+    std::function<QString(QLineEdit* feld, const QString& text, int kontoArtFilter, int bereich)> KontoAuswaehlen;
     // The note dialog, in view mode over bereich (global coordinates), for one document note of
     // an account's address; unset, the notes are not shown.
     std::function<void(TNotiz& notiz, const QRect& bereich)> NotizZeigen;

@@ -174,8 +174,14 @@ void TfmBuchenD::miListClick(int kontoArtFilter)
 
 QString TfmBuchenD::KontoSuchen(QLineEdit* feld, const QString& text, int kontoArtFilter)
 {
+    // A trust cash-book user browses the customers of the area (a non-numeric area limits nothing).
+    int bereich = 0;
+    if (!TreuhandKassaBereich.isEmpty()) {
+        kontoArtFilter = int(kaKundenkonto);
+        bereich = TreuhandKassaBereich.trimmed().toInt();
+    }
     if (const auto& auswahl = BuchenDDialoge().KontoAuswaehlen)
-        return auswahl(feld, text, kontoArtFilter);
+        return auswahl(feld, text, kontoArtFilter, bereich);
     // Until the account search is there, the bookkeeper learns why nothing opens.
     QxrLib::InfoMeldung((text.isEmpty() ? QString() : QStringLiteral("Zu \"") + text + QStringLiteral("\" wurde kein Konto gefunden!\r\n"))
                         + QStringLiteral("Die Kontensuche ist noch nicht verfügbar: bitte die Kontonummer eingeben."));
