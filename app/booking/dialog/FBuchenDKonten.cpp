@@ -180,8 +180,14 @@ QString TfmBuchenD::KontoSuchen(QLineEdit* feld, const QString& text, int kontoA
         kontoArtFilter = int(kaKundenkonto);
         bereich = TreuhandKassaBereich.trimmed().toInt();
     }
-    if (const auto& auswahl = BuchenDDialoge().KontoAuswaehlen)
-        return auswahl(feld, text, kontoArtFilter, bereich);
+    // In simple entry the search works on the simple field and stands beside it.
+    QLineEdit* ziel = SimpleSichtbar() && feld == SimpleSeite() ? edSimpleKonto : feld;
+    if (const auto& auswahl = BuchenDDialoge().KontoAuswaehlen) {
+        const QString gewaehlt = auswahl(ziel, text, kontoArtFilter, bereich);
+        if (!gewaehlt.isEmpty() && ziel != feld)
+            ziel->setText(gewaehlt);
+        return gewaehlt;
+    }
     // Until the account search is there, the bookkeeper learns why nothing opens.
     QxrLib::InfoMeldung((text.isEmpty() ? QString() : QStringLiteral("Zu \"") + text + QStringLiteral("\" wurde kein Konto gefunden!\r\n"))
                         + QStringLiteral("Die Kontensuche ist noch nicht verfügbar: bitte die Kontonummer eingeben."));
