@@ -440,8 +440,9 @@ bool TfmKontoSucheB::filtern(TRecord* rec)
         TKonto* k = s->LKontoWoPB();
         if (!k || s->fKontoart != 0 || k->fKunde_Adresse_ID == 0)
             return false;
-        auto kunde = StammRecordZuID(TBaseKunde::StaticClass(), k->fKunde_Adresse_ID);
-        if (!kunde || static_cast<TBaseKunde*>(kunde.get())->fBereich_Code != fFuerBereich)
+        // The customer record is found by its address, not by its own id.
+        auto kunde = AdresseRolleLesen<TBaseKunde>(k->fKunde_Adresse_ID);
+        if (!kunde || kunde->fBereich_Code != fFuerBereich)
             return false;
     }
     if (Passt) {
@@ -738,10 +739,11 @@ void TfmKontoSucheB::miNeuQuickClick()
     }
 }
 
-QString KontoSucheAuswaehlen(QLineEdit* feld, const QString& text, int kontoart)
+QString KontoSucheAuswaehlen(QLineEdit* feld, const QString& text, int kontoart, int bereich)
 {
     std::unique_ptr<TfmKontoSucheB> b(TFormBaseBrowse::CreateAsSelect<TfmKontoSucheB>(nullptr, bsSelect));
     b->SpeedEdit = feld;
+    b->SetFuerBereich(bereich);
     b->InitForKontoart(kontoart);
     if (feld)
         feld->setText(text.trimmed().toUpper());

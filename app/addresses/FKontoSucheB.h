@@ -105,5 +105,6 @@ private:
     QHash<int32_t, int> fCachedBA;
 };
 
-// Opens the account search for a field: the number chosen, empty when cancelled.
-QString KontoSucheAuswaehlen(QLineEdit* feld, const QString& text, int kontoart);
+// Opens the account search for a field: the number chosen, empty when cancelled. A business area
+// other than 0 lists only the customers of that area.
+QString KontoSucheAuswaehlen(QLineEdit* feld, const QString& text, int kontoart, int bereich = 0);

@@ -606,7 +606,8 @@ void TJournalHeader::BelegarchivNachEntfernen()
     if (PPNotLoeschen || !glbBelegArchivAktiv)
         return;
     try {
-        const bool inGebrauch = GetUID_still_in_use(uid);
+        // Once a voucher with content is found the document stays in use: the orphans behind it wait.
+        const bool inGebrauch = leereHalterEntfernen(uid, true);
         if (!JournalBelegarchivZuruecksetzen)
             throw Exception(QStringLiteral("Die Dokumentverwaltung ist nicht verfügbar."));
         JournalBelegarchivZuruecksetzen(int32_t(fID), uid, inGebrauch);
@@ -926,6 +927,11 @@ QString TJournalHeader::CreateSaldoInfo()
 
 bool TJournalHeader::GetUID_still_in_use(const QString& origExterneUID)
 {
+    return leereHalterEntfernen(origExterneUID, false);
+}
+
+bool TJournalHeader::leereHalterEntfernen(const QString& origExterneUID, bool bisErsterMitInhalt)
+{
     if (origExterneUID.isEmpty())
         return false;
     bool inGebrauch = false;
@@ -936,10 +942,13 @@ bool TJournalHeader::GetUID_still_in_use(const QString& origExterneUID)
     for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.LExterneUID() == origExterneUID; h.GetPB()->Next()) {
         if (h.fID == fID)
             continue;
-        if (journalHatInhalt(h.fID))
+        if (journalHatInhalt(h.fID)) {
             inGebrauch = true;
-        else
+            if (bisErsterMitInhalt)
+                break;
+        } else {
             leer.push_back(int32_t(h.fID));
+        }
     }
     for (int32_t id : leer) {
         TJournalHeader r;

@@ -185,6 +185,9 @@ private:
     TBelegart* belegart();
     static QString belegnummerGezeigt(const QString& wert, TBelegart* ba);
     QString kontenDerSeite(bool soll);
+    // The other vouchers carrying the identifier: the empty ones removed as orphans, the walk ending
+    // at the first with content when asked; whether one with content was found.
+    bool leereHalterEntfernen(const QString& origExterneUID, bool bisErsterMitInhalt);
     // Each of the voucher's G/L movements with its account amount.
     void jeSachkontoBetrag(const std::function<void(TBaseKontoBewegung&, std::unique_ptr<TbetragRec>)>& fn);
 

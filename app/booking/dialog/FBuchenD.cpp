@@ -764,6 +764,9 @@ void TfmBuchenD::InitForm(bool neueZeile)
         KontoUebernehmen(true, KontoZu(edSoll).get());
         KontoUebernehmen(false, KontoZu(edHaben).get());
         UstSatzAusKonten();
+        // Reset settings: each partner's side takes the instalments of its payment terms again.
+        RatenAusStammdaten(true);
+        RatenAusStammdaten(false);
         if (behalten.gemerkt)
             KontoEinstWiederherstellen(behalten);
         if (!miBetragBeibehalten->isChecked()) {
@@ -1441,9 +1444,7 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
     if (!text.isEmpty()) {
         k = annehmbar();
         if (!k) {
-            // A trust cash-book user browses the customers of the area.
-            const int browseFilter = TreuhandKassaBereich.isEmpty() ? filter : 0;
-            const QString gewaehlt = KontoSuchen(feld, text, browseFilter);
+            const QString gewaehlt = KontoSuchen(feld, text, filter);
             if (!gewaehlt.isEmpty()) {
                 feld->setText(gewaehlt);
                 k = annehmbar();
@@ -2250,7 +2251,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         Close();
         return;
     }
-    // The list grows by the stored line; after a correction it is read anew.
+    // The list grows by the stored line; after a correction it is read anew where it stands.
     const bool warKorrektur = IstKorrektur();
     const int32_t gespeicherterKopf = fHeader ? int32_t(fHeader->fID) : 0;
     const int32_t gespeicherteZeile = fZeile && zeileGespeichert ? int32_t(fZeile->fID) : 0;
@@ -2263,7 +2264,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         fAnzeigenAufschieben = true;
         const auto ende = qScopeGuard([this] { fAnzeigenAufschieben = false; });
         InitForm(true);
-        if (warKorrektur || !JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
+        if (warKorrektur)
+            UpdateListView(false, 0);
+        else if (!JournalAnhaengen(gespeicherterKopf, gespeicherteZeile))
             UpdateListView();
     }
     if (fJournalEndeNachholen || fKontoAnzeigenNachholen)
@@ -2713,7 +2716,7 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         neu.GetPB()->Insert();
         ErstelleOPBewegungenDirekt(neu, &kb, betrag.get(), nullptr, nullptr, nullptr);
         fZeile->UpdateVereinnahmtOPHeader(neu);
-        RatenplanAnlegen(neu, Soll);
+        RatenplanSchreiben(neu, Soll);
         ZuweisungMerken(neu, Soll);
         return;
     }

@@ -100,7 +100,7 @@ struct TBuchenDDialoge {
     // The account browser for an account field whose text names no acceptable account: the
     // number chosen, empty when the browser was cancelled. kontoArtFilter: 0 customers,
     // 1 suppliers, 2 general-ledger accounts, 255 any kind.
-    std::function<QString(QLineEdit* feld, const QString& text, int kontoArtFilter)> KontoAuswaehlen;
+    std::function<QString(QLineEdit* feld, const QString& text, int kontoArtFilter, int bereich)> KontoAuswaehlen;
     // The note dialog, in view mode over bereich (global coordinates), for one document note of
     // an account's address; unset, the notes are not shown.
     std::function<void(TNotiz& notiz, const QRect& bereich)> NotizZeigen;
@@ -373,6 +373,13 @@ public:
     // Refreshes the list and positions it: browseLast shows the line lastJZ (its id), or the end
     // without one; otherwise the rows are reloaded in place.
     void UpdateListView(bool browseLast, int32_t lastJZ);
+    // The capture-journal key of a line: kept while the line is deleted, the list then stands on
+    // the first line at or after it.
+    struct TListenSchluessel {
+        TJournalart art = jaFibu;
+        int32_t kopf = 0, sort = 0, id = 0;
+    };
+    void UpdateListView(const TListenSchluessel& anker);
     // Whether a line of the capture journal is shown.
     bool ErfassungFiltern(TJournalZeile& zeile);
     QString lvJournalGetText(TJournalZeile& zeile, int spalte);
@@ -433,6 +440,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void listeLaden(bool browseLast, int32_t lastJZ, const std::optional<TListenSchluessel>& schluessel);
     void edCChange(QWidget* sender);
     void edCReset();
     void edBelegnummerChange();
@@ -1065,8 +1073,12 @@ private:
     std::unique_ptr<TBuchenHlpZeile> fKontoStamm;
     void KontoEinstEinrichten();
     void UstSatzAusBewegungen();
-    // The instalment agreement the settings left for the side becomes the plan of its new item.
-    void RatenplanAnlegen(TOPHeader& op, bool soll);
+    // The item's instalment configuration from the side's plan, counted for the item's invoices;
+    // without a plan an existing configuration goes.
+    void RatenplanSchreiben(TOPHeader& op, bool soll);
+    // A customer's or vendor's side takes the instalments of the partner's payment terms as its
+    // plan (none without); a general-ledger side keeps its plan.
+    void RatenAusStammdaten(bool soll);
     // The line's settings start anew with each line.
     void KontoEinstZuruecksetzen();
     // The settings of the line just stored, for a next line that keeps them ("Buchung

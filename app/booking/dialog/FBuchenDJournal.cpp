@@ -347,6 +347,16 @@ bool TfmBuchenD::ErfassungFiltern(TJournalZeile& zeile)
 
 void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
 {
+    listeLaden(browseLast, lastJZ, std::nullopt);
+}
+
+void TfmBuchenD::UpdateListView(const TListenSchluessel& anker)
+{
+    listeLaden(true, 0, anker);
+}
+
+void TfmBuchenD::listeLaden(bool browseLast, int32_t lastJZ, const std::optional<TListenSchluessel>& schluessel)
+{
     if (!lvJournal)
         return;
     // Read anew, the list places its cursor itself.
@@ -380,7 +390,11 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
     TBuchenDJSchluessel anker {INT_MAX, INT_MAX, INT_MAX};
     TJournalart ankerArt = jaKore;
     bool mitAnker = false;
-    if (lastJZ != 0) {
+    if (schluessel) {
+        anker = {schluessel->kopf, schluessel->sort, schluessel->id};
+        ankerArt = schluessel->art;
+        mitAnker = true;
+    } else if (lastJZ != 0) {
         TBaseJournalZeile a;
         a.GetPB()->SetStatusFilter({4, 9});
         a.SetKeyID(lastJZ);
@@ -447,7 +461,7 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
     lvJournal->setCurrentItem(gewaehlt);
     if (ersteZeile) {
         lvJournal->scrollToItem(ersteZeile, QAbstractItemView::PositionAtTop);
-    } else if (browseLast && lastJZ != 0 && mitAnker) {
+    } else if (browseLast && mitAnker) {
         // The line asked for stands in the middle of the rows shown.
         const int hoehe = lvJournal->visualItemRect(gewaehlt).height();
         const int sichtbar = hoehe > 0 ? lvJournal->viewport()->height() / hoehe : 1;

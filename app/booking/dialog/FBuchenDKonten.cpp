@@ -5,14 +5,17 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 
+#include "app/masterdata/FZahlungsbedingung.h"
 #include "app/services/QxrLib.h"
 
 #include "base/forms/Application.h"
 
+#include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlNotiz.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QAction>
@@ -56,7 +59,46 @@ bool buchenDKontoGeloescht(const TKonto& k)
     }
 }
 
+// The payment terms of the customer or vendor record of an address (0: none).
+template <class R>
+int32_t buchenDZahlungsbedingungVon(int32_t adresseID)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyAdresseID(adresseID);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? int32_t(r.fZahlungsbed_ID) : 0;
+}
+
+// The payment terms of the customer or vendor behind an account (0: none, or a general-ledger account).
+int32_t buchenDKontoZahlungsbedingung(const TKonto& k)
+{
+    if (k.LKontoart_Nr() == kaKundenkonto)
+        return buchenDZahlungsbedingungVon<TBaseKunde>(k.fKunde_Adresse_ID);
+    if (k.LKontoart_Nr() == kaLieferantenkonto)
+        return buchenDZahlungsbedingungVon<TBaseLieferant>(k.fLieferant_Adresse_ID);
+    return 0;
+}
+
 } // namespace
+
+void TfmBuchenD::RatenAusStammdaten(bool soll)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID((soll ? fSoll : fHaben)->fKonto_ID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0 || k.LKontoart_Nr() == kaSachkonto)
+        return;
+    std::unique_ptr<TRatenMgrRec>& plan = soll ? fSollRaten : fHabenRaten;
+    plan.reset();
+    auto vorlage = ZahlungsbedingungRaten(buchenDKontoZahlungsbedingung(k));
+    if (!vorlage)
+        return;
+    plan = std::make_unique<TRatenMgrRec>();
+    plan->RefreshFromRec(*static_cast<TRatenkonfiguration*>(vorlage.get()));
+    plan->IstStammdaten = false;
+}
 
 std::unique_ptr<TBaseSachkonto> buchenDKSachkonto(int32_t kontoID)
 {
@@ -132,8 +174,20 @@ void TfmBuchenD::miListClick(int kontoArtFilter)
 
 QString TfmBuchenD::KontoSuchen(QLineEdit* feld, const QString& text, int kontoArtFilter)
 {
-    if (const auto& auswahl = BuchenDDialoge().KontoAuswaehlen)
-        return auswahl(feld, text, kontoArtFilter);
+    // A trust cash-book user browses the customers of the area (a non-numeric area limits nothing).
+    int bereich = 0;
+    if (!TreuhandKassaBereich.isEmpty()) {
+        kontoArtFilter = int(kaKundenkonto);
+        bereich = TreuhandKassaBereich.trimmed().toInt();
+    }
+    // In simple entry the search works on the simple field and stands beside it.
+    QLineEdit* ziel = SimpleSichtbar() && feld == SimpleSeite() ? edSimpleKonto : feld;
+    if (const auto& auswahl = BuchenDDialoge().KontoAuswaehlen) {
+        const QString gewaehlt = auswahl(ziel, text, kontoArtFilter, bereich);
+        if (!gewaehlt.isEmpty() && ziel != feld)
+            ziel->setText(gewaehlt);
+        return gewaehlt;
+    }
     // Until the account search is there, the bookkeeper learns why nothing opens.
     QxrLib::InfoMeldung((text.isEmpty() ? QString() : QStringLiteral("Zu \"") + text + QStringLiteral("\" wurde kein Konto gefunden!\r\n"))
                         + QStringLiteral("Die Kontensuche ist noch nicht verfügbar: bitte die Kontonummer eingeben."));
@@ -196,9 +250,14 @@ bool TfmBuchenD::adjKontoInfo(QLineEdit* ed, TKonto* k)
         || habenNr != HabenKtoBewInfo.LetzteEingegebeneKtoNr() || kb.fKonto_ID != int32_t(k->fID);
     if (!geaendert)
         return true;
+    // The side itself took another account (or its movement is a new one).
+    const bool eigeneGeaendert = kb.fKonto_ID != int32_t(k->fID)
+        || (soll ? sollNr != SollKtoBewInfo.LetzteEingegebeneKtoNr() : habenNr != HabenKtoBewInfo.LetzteEingegebeneKtoNr());
     if (buchenDKontoGeloescht(*k))
         QxrLib::WarnMeldung(QStringLiteral("Achtung! Konto ") + ktonr + QStringLiteral(" ist als gelöscht gekennzeichnet!"));
     KontoUebernehmen(soll, k);
+    if (eigeneGeaendert)
+        RatenAusStammdaten(soll);
     UstSatzAusHelfern();
     initIsNurSteuer();
     auto sk = buchenDKSachkonto(fSoll->fKonto_ID);

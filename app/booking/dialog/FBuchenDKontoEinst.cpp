@@ -87,11 +87,12 @@ void TfmBuchenD::KontoEinstWiederherstellen(TKontoEinstBehalten& b)
             continue;
         TfmBuchenKontoEinst::CopySachKontoInfo(*s.alt, s.neu);
         uebernommen = true;
+        // The side's instalment plan stays with its account.
+        s.raten = std::move(s.altRaten);
         if (s.altOP && s.altOP->fKonto_ID == s.neu.fKonto_ID) {
             // A payment reference belongs to one invoice.
             s.altOP->SZahlungsreferenz(QString());
             s.op = std::move(s.altOP);
-            s.raten = std::move(s.altRaten);
         }
     }
     if (!uebernommen)
@@ -214,18 +215,3 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
     return true;
 }
 
-void TfmBuchenD::RatenplanAnlegen(TOPHeader& op, bool soll)
-{
-    const TRatenMgrRec* raten = ZeilenRaten(soll);
-    const TOPHeader* zeilenOP = ZeilenOP(soll);
-    if (!raten || !zeilenOP || zeilenOP->fKonto_ID != op.fKonto_ID)
-        return;
-    TRatenMgrRec mgr;
-    raten->AssignTo(mgr);
-    TRatenkonfigurationOP plan;
-    plan.Init();
-    plan.SOP_Header(&op);
-    mgr.RestoreToRec(plan);
-    plan.GetPB()->Insert();
-    mgr.RestoreAllRatenToRec(plan);
-}

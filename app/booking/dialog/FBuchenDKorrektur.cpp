@@ -847,8 +847,11 @@ void TfmBuchenD::BelegZeileLoeschen(int32_t id)
     if (!mitErster || zeile.finSplitt_Nummer != erste.finSplitt_Nummer)
         throw EValidationViolation(QStringLiteral("Automatisch erstellte Zeilen können nicht gelöscht werden!"));
     const bool eigeneZeile = fZeile && fZeile->fID == id;
-    // The list comes back on the line the dialog holds, not at its end.
+    // The list comes back on the line the dialog holds, not at its end; when that line goes, on
+    // the line that followed it.
     const int32_t dialogZeile = fZeile && !eigeneZeile ? int32_t(fZeile->fID) : 0;
+    const TListenSchluessel eigenerSchluessel {zeile.LJournalart_Nr(), int32_t(zeile.fJouHead_ID), int32_t(zeile.fhauptZeileSort),
+                                               int32_t(zeile.fID)};
     BuchenDTransaktion([&] {
         // The lines that belong to it (automatic ones with a higher split number) go with it.
         std::vector<int32_t> weg;
@@ -865,6 +868,8 @@ void TfmBuchenD::BelegZeileLoeschen(int32_t id)
     fHeader->GetPB()->Curr();
     if (dialogZeile != 0)
         UpdateListView(true, dialogZeile);
+    else if (eigeneZeile)
+        UpdateListView(eigenerSchluessel);
     else
         UpdateListView(false, 0);
     if (!eigeneZeile && (IstKorrektur() || fHeader->LSaldoBetrag() != Currency()))

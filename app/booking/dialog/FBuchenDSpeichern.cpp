@@ -639,23 +639,28 @@ void TfmBuchenD::OPErweitern(TOPHeader& vorhanden, const TOPHeader& vorlage, TKo
     if (nachher.GetPB()->status() == 0 && nachher.UpdateBezahlt(true, true))
         nachher.GetPB()->Update();
 
+    RatenplanSchreiben(nachher, soll);
+}
+
+void TfmBuchenD::RatenplanSchreiben(TOPHeader& op, bool soll)
+{
     // The item's instalments follow the side's plan, or go with it.
     const TRatenMgrRec* raten = ZeilenRaten(soll);
     TRatenkonfigurationOP plan;
     plan.GetPB()->SetStatusFilter({4, 9});
-    plan.SetKeyROP_Header(vorhanden.fID);
+    plan.SetKeyROP_Header(op.fID);
     plan.GetPB()->Get(9);
-    const bool da = plan.GetPB()->status() == 0 && plan.fOPHeader_ID == vorhanden.fID;
+    const bool da = plan.GetPB()->status() == 0 && plan.fOPHeader_ID == op.fID;
     if (raten) {
         TRatenMgrRec mgr;
         raten->AssignTo(mgr);
-        mgr.Rechnungsdatum = nachher.LOP_Datum();
-        mgr.RechnungsNettotage = nachher.fNettotage;
-        auto weh = StammLiesID<TBaseWaehrung>(nachher.fWaehrung_ID);
+        mgr.Rechnungsdatum = op.LOP_Datum();
+        mgr.RechnungsNettotage = op.fNettotage;
+        auto weh = StammLiesID<TBaseWaehrung>(op.fWaehrung_ID);
         mgr.Rechnungswaehrung = weh ? weh->LBezeichnung().trimmed() : QString();
-        nachher.ClearCache();
+        op.ClearCache();
         // The plan covers whole cents.
-        mgr.Rechnungsbetrag = CurrencyFromRaw128(DivRoundHalfEven(TRatenMgrRecOP::RechnungsSummeFuerRate(nachher).Raw(), 100) * 100);
+        mgr.Rechnungsbetrag = CurrencyFromRaw128(DivRoundHalfEven(TRatenMgrRecOP::RechnungsSummeFuerRate(op).Raw(), 100) * 100);
         // A plan kept by hand keeps its instalments; only the last one takes up the difference.
         if (mgr.RatenManuell)
             mgr.UpdateLetzteRateSumme0();
@@ -667,7 +672,7 @@ void TfmBuchenD::OPErweitern(TOPHeader& vorhanden, const TOPHeader& vorlage, TKo
         } else {
             plan.Init();
         }
-        plan.SOP_Header(&nachher);
+        plan.SOP_Header(&op);
         mgr.RestoreToRec(plan);
         if (da)
             plan.GetPB()->Update();

@@ -711,3 +711,42 @@ TEST_F(BuchenDBelegarchiv, TheInternalAdministrationAsksTheArchiveAboutTheDocume
     QTest::mouseDClick(dialog->gbBeleg, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER9")) << "only for the internal administration";
 }
+
+// Deleting a voucher removes the empty vouchers left holding its document only up to the first
+// voucher that still books on it: the document is in use from there on.
+TEST_F(BuchenDBelegarchiv, ADeletedVouchersOrphansGoUpToTheFirstVoucherStillUsingTheDocument)
+{
+    QList<QVariantList> status;
+    archivFunktion(QStringLiteral("PPDokumentStatusAendern"), [&](const QVariantList& p, QVariant&) { status << p; });
+    const auto mitBeleg = [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("ER5")); };
+    // An empty voucher left holding the document.
+    auto leererKopf = [&] { return kopfGespeichert(rechnungArt, tag(2024, 3, 15), QStringLiteral("LEER"), mitBeleg); };
+    const int32_t geloescht = belegGespeichert("R1", {{bank, erloes, "10"}}, -1, mitBeleg).front();
+    const int32_t davor = leererKopf();
+    belegGespeichert("R2", {{bank, erloes, "20"}}, -1, mitBeleg);
+    const int32_t dahinter = leererKopf();
+    auto existiert = [](int32_t id) {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyID(id);
+        h.GetPB()->Curr();
+        return h.GetPB()->status() == 0;
+    };
+    ASSERT_EQ(buchenDBestand().koepfe, 4);
+    oeffnen();
+    ASSERT_GT(dialog->lvJournal->topLevelItemCount(), 0);
+    dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+    TBaseJournalZeile z;
+    z.SetKeyID(geloescht);
+    z.GetPB()->Curr();
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
+    dialog->lvJournal->setFocus();
+    QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(existiert(z.fJouHead_ID));
+    EXPECT_FALSE(existiert(davor)) << "the orphan before the voucher using the document goes";
+    EXPECT_TRUE(existiert(dahinter)) << "the orphan behind it stays";
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0], (QVariantList {int32_t(z.fJouHead_ID), 1, QStringLiteral("ER5"), true, true}));
+}

@@ -162,8 +162,9 @@ TEST_F(BuchenDEinAus, TheSimpleFieldChoosesFromTheAccountListAndReturnsToItWhenN
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
     // An unknown number: the browser is cancelled, the bookkeeper stays in the simple field.
     int geoeffnet = 0;
-    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit*, const QString& text, int) {
+    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString& text, int, int) {
         ++geoeffnet;
+        EXPECT_EQ(feld, dialog->edSimpleKonto) << "the search works on the simple field";
         EXPECT_EQ(text, QStringLiteral("5999"));
         return QString();
     };
@@ -173,9 +174,9 @@ TEST_F(BuchenDEinAus, TheSimpleFieldChoosesFromTheAccountListAndReturnsToItWhenN
     EXPECT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
     EXPECT_EQ(dialog->Zeile() ? int32_t(dialog->HabenBewegung()->fKonto_ID) : 0, bank) << "the cash side stays";
 
-    // "Liste nur Sachkonten" from the simple field fills its side.
-    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString&, int filter) {
-        EXPECT_EQ(feld, dialog->edSoll) << "the simple field stands for the debit side of an expense";
+    // "Liste nur Sachkonten" from the simple field fills its side (the debit side of an expense).
+    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString&, int filter, int) {
+        EXPECT_EQ(feld, dialog->edSimpleKonto);
         EXPECT_EQ(filter, int(kaSachkonto));
         return QStringLiteral("5000");
     };

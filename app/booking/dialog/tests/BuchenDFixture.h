@@ -384,9 +384,11 @@ protected:
 
     static TDateTime tag(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
 
-    // A voucher header stored meanwhile (by another workstation) with its number.
-    void kopfGespeichert(int32_t art, TDateTime datum, const QString& nummer)
+    // A voucher header stored meanwhile (by another workstation) with its number: its id.
+    int32_t kopfGespeichert(int32_t art, TDateTime datum, const QString& nummer,
+                            const std::function<void(TJournalHeader&)>& extra = {})
     {
+        int32_t id = 0;
         gebucht([&] {
             TJournalHeader h;
             h.Init();
@@ -395,8 +397,12 @@ protected:
             h.fBuchungsjahr_ID = j2024;
             h.SBelegdatum(datum);
             h.SBelegnummer(nummer);
+            if (extra)
+                extra(h);
             h.GetPB()->Insert();
+            id = int32_t(h.fID);
         });
+        return id;
     }
 
     // Tax master data of nation A: the office of the company, area 1, rates of 10 and 20 %, and

@@ -4,6 +4,8 @@
 // document notes of the account's address; "Soll<>Haben".
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/addresses/FKontoSucheB.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlNotiz.h"
@@ -126,7 +128,7 @@ TEST_F(BuchenDKonten, ATrustCashBookAreaAdmitsItsCustomersItsBankAccountsAndTheT
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         int geoeffnet = 0;
-        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString& text, int filter) {
+        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString& text, int filter, int) {
             ++geoeffnet;
             EXPECT_EQ(feld, dialog->edSoll);
             EXPECT_EQ(text, QString::fromLatin1(f.konto));
@@ -144,12 +146,45 @@ TEST_F(BuchenDKonten, ATrustCashBookAreaAdmitsItsCustomersItsBankAccountsAndTheT
     }
 }
 
+// The account search a trust cash-book user gets for a refused number lists the customers of the
+// area only.
+TEST_F(BuchenDKonten, TheSearchOfATrustCashBookUserListsOnlyTheCustomersOfTheArea)
+{
+    kassaB(QStringLiteral("BUCHHALTER"), {{"Bereich", "7"}, {"Bankkonten", "2900"}});
+    kontenKunde("20007", 7);
+    kontenKunde("20017", 7);
+    kontenKunde("20008", 8);
+    oeffnen();
+    ASSERT_EQ(dialog->TreuhandKassaBereich, QStringLiteral("7"));
+    QStringList gelistet;
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* b = static_cast<TfmKontoSucheB*>(f);
+        EXPECT_EQ(b->FuerKontoArt(), int(kaKundenkonto));
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            if (auto* z = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec()))
+                gelistet << z->LKtonr().trimmed();
+        }
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    kontenBisSoll();
+    buchenDTippen(dialog, QStringLiteral("20008"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    gelistet.removeDuplicates();
+    gelistet.sort();
+    EXPECT_EQ(gelistet, (QStringList {QStringLiteral("20007"), QStringLiteral("20017")}));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll) << "nothing chosen: back in the field";
+}
+
 TEST_F(BuchenDKonten, WithoutATrustAreaEveryKindIsAccepted)
 {
     lieferant("33001");
     oeffnen();
     ASSERT_TRUE(dialog->TreuhandKassaBereich.isEmpty());
-    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit*, const QString&, int) {
+    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit*, const QString&, int, int) {
         ADD_FAILURE() << "the browser opened";
         return QString();
     };
@@ -417,7 +452,7 @@ TEST_F(BuchenDKonten, TheAccountListsOfTheMenuOpenTheBrowserForOneKindAndTakeThe
         buchenDTaste(dialog, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
         int geoeffnet = 0;
-        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString&, int filter) {
+        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString&, int filter, int) {
             ++geoeffnet;
             EXPECT_EQ(feld, dialog->edHaben);
             EXPECT_EQ(filter, f.filter);
@@ -434,7 +469,7 @@ TEST_F(BuchenDKonten, TheAccountListsOfTheMenuOpenTheBrowserForOneKindAndTakeThe
     }
     // Outside the account fields the lists do nothing.
     QTest::mouseClick(dialog->edText, Qt::LeftButton);
-    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit*, const QString&, int) {
+    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit*, const QString&, int, int) {
         ADD_FAILURE() << "the browser opened";
         return QString();
     };

@@ -7,6 +7,8 @@
 #include "app/masterdata/FRaten.h"
 #include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
+
+#include <numeric>
 #include "app/masterdata/tests/StammdatenTasten.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
@@ -84,6 +86,29 @@ protected:
             if (o->fKonto_ID == konto && o->LOP_Nummer().trimmed() == nummer)
                 return o;
         return nullptr;
+    }
+    // The instalments of the plan stored for the customer's item of that number (none without a plan).
+    std::vector<Currency> planRaten(const QString& nummer) const
+    {
+        std::vector<Currency> r;
+        const auto op = opVon(kundeKto, nummer);
+        if (!op)
+            return r;
+        TRatenkonfigurationOP plan;
+        plan.GetPB()->SetStatusFilter({4, 9});
+        plan.SetKeyROP_Header(op->fID);
+        plan.GetPB()->Get(9);
+        if (plan.GetPB()->status() != 0 || plan.fOPHeader_ID != int32_t(op->fID))
+            return r;
+        TRatenkonfOPDetail zeile;
+        zeile.GetPB()->SetStatusFilter({4, 9});
+        zeile.SetKeySortierung(plan.fID, 0);
+        for (zeile.GetPB()->Get(9); zeile.GetPB()->status() == 0 && zeile.fRatenOP_ID == plan.fID; zeile.GetPB()->Next()) {
+            TRate rate;
+            TRatenMgrRec::RefreshRateFromRec(rate, zeile);
+            r.push_back(rate.Betrag);
+        }
+        return r;
     }
     static std::unique_ptr<TBaseKontoBewegung> bewegungVon(int32_t konto)
     {
@@ -409,27 +434,7 @@ TEST_F(BuchenDKontoEinst, AddingToAnItemWithAPlanKeptByHandAdjustsOnlyItsLastIns
         }
         stammtest::Ok(d.S.edNettotage);
     };
-    auto raten = [&] {
-        std::vector<Currency> r;
-        const auto op = opVon(kundeKto, QStringLiteral("M1"));
-        if (!op)
-            return r;
-        TRatenkonfigurationOP plan;
-        plan.GetPB()->SetStatusFilter({4, 9});
-        plan.SetKeyROP_Header(op->fID);
-        plan.GetPB()->Get(9);
-        if (plan.GetPB()->status() != 0 || plan.fOPHeader_ID != int32_t(op->fID))
-            return r;
-        TRatenkonfOPDetail zeile;
-        zeile.GetPB()->SetStatusFilter({4, 9});
-        zeile.SetKeySortierung(plan.fID, 0);
-        for (zeile.GetPB()->Get(9); zeile.GetPB()->status() == 0 && zeile.fRatenOP_ID == plan.fID; zeile.GetPB()->Next()) {
-            TRate rate;
-            TRatenMgrRec::RefreshRateFromRec(rate, zeile);
-            r.push_back(rate.Betrag);
-        }
-        return r;
-    };
+    auto raten = [&] { return planRaten(QStringLiteral("M1")); };
     bisZumText("20001", "4000", "240", "M1");
     einstellungen(vonHand);
     speichern("Rechnung");
@@ -716,4 +721,40 @@ TEST_F(BuchenDKontoEinst, ADateChangedAfterTheSettingsMovesTheItemsValueDate)
     EXPECT_EQ(op->LOP_Datum().ToDate(), QDate(2024, 3, 10));
     EXPECT_EQ(op->LValuta().ToDate(), QDate(2024, 3, 10));
     EXPECT_EQ(int32_t(op->fNettotage), 30);
+}
+
+// A customer whose payment terms carry an instalment template: the invoice's item gets the plan,
+// counted for its amount, also when the settings were never opened; terms without one give none.
+TEST_F(BuchenDKontoEinst, TheCustomersPaymentTermsGiveTheNewItemTheirInstalments)
+{
+    kundenZahlungsbedingung(7, 30);
+    int32_t zahlungsbedingung = 0;
+    buchenDKundeAendern([&](TBaseKunde& ku) { zahlungsbedingung = ku.fZahlungsbed_ID; });
+    ASSERT_NE(zahlungsbedingung, 0);
+    const int32_t vorlage = qktest::MandantTestDb::Insert<TBaseRatenkonfiguration>([&](TBaseRatenkonfiguration& k) {
+                                k.fZahlungsbed_ID = zahlungsbedingung;
+                                k.fAnzahlRaten = 3;
+                                k.fRateAlleXMonate = 1;
+                            })->fID;
+    oeffnen();
+    bisZumText("20001", "4000", "1200", "Q1");
+    speichern("Raten");
+    std::vector<Currency> raten = planRaten(QStringLiteral("Q1"));
+    ASSERT_EQ(raten.size(), 3u);
+    EXPECT_EQ(std::accumulate(raten.begin(), raten.end(), Currency()), C("1200"));
+
+    // Terms without a template: after a reset the next item has no plan.
+    gebucht([&] {
+        TBaseRatenkonfiguration k;
+        k.SetKeyID(vorlage);
+        k.GetPB()->Curr();
+        k.GetPB()->Remove();
+    });
+    zurueck();
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    bisZumText("20001", "4000", "600", "Q2");
+    speichern("Ohne");
+    ASSERT_NE(opVon(kundeKto, QStringLiteral("Q2")), nullptr);
+    EXPECT_TRUE(planRaten(QStringLiteral("Q2")).empty());
 }

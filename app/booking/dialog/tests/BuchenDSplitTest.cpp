@@ -684,6 +684,9 @@ TEST_F(BuchenDSplit, DeletingTheCorrectedLineKeepsTheSplitOpenUntilItBalances)
     oeffnen();
     splitDreiTeile();
     ASSERT_FALSE(HasFatalFailure());
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 4);
+    const int32_t dahinter = lv->topLevelItem(2)->data(0, kBuchenDRolleZeile).toInt();
     const int32_t korrZeile = splitZeileKorrigieren(1);
     ASSERT_TRUE(dialog->IstKorrektur());
     ASSERT_EQ(dialog->nbDeleteNeu->text(), QStringLiteral("&Löschen"));
@@ -697,6 +700,8 @@ TEST_F(BuchenDSplit, DeletingTheCorrectedLineKeepsTheSplitOpenUntilItBalances)
     z.GetPB()->Curr();
     EXPECT_NE(z.GetPB()->status(), 0) << "the corrected line is deleted";
     EXPECT_EQ(buchenDBestand().zeilen, 3);
+    ASSERT_NE(lv->currentItem(), nullptr);
+    EXPECT_EQ(lv->currentItem()->data(0, kBuchenDRolleZeile).toInt(), dahinter) << "the list stands where the line stood";
     EXPECT_FALSE(dialog->IstKorrektur());
     ASSERT_TRUE(dialog->SplitEroeffnet()) << "200 of 300 are booked";
     EXPECT_EQ(dialog->ChangeLevel(), clChanged);

@@ -483,7 +483,7 @@ TEST_F(BuchenD, AnAccountFieldTakesAKnownAccountOrOpensTheBrowser)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         int geoeffnet = 0;
-        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString& text, int filter) {
+        BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString& text, int filter, int) {
             ++geoeffnet;
             EXPECT_EQ(feld, dialog->edSoll);
             EXPECT_EQ(text, QString::fromLatin1(f.getippt));
