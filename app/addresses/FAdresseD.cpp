@@ -313,6 +313,13 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     cbLieferadresse->Data()->SetFieldName(QStringLiteral("Ist_Lieferadresse"));
     for (QCheckBox* c : {cbKunde, cbLieferant, cbInteressent, static_cast<QCheckBox*>(cbLieferadresse)})
         rl->addWidget(c);
+    // Kept with the address as stored; not offered to the user.
+    cbDublette = new TMkCheckBox(QStringLiteral("Dublette"), rollen);
+    cbDublette->setObjectName(QStringLiteral("cbDublette"));
+    cbDublette->Data()->SetDataSource(dsDataSource);
+    cbDublette->Data()->SetFieldName(QStringLiteral("Dublette"));
+    cbDublette->setVisible(false);
+    cbDublette->setEnabled(false);
     f->addRow(QString(), rollen);
     haupt->addWidget(gx, 1);
     connect(cbKunde, &QCheckBox::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { cbKundeClick(); }); });
@@ -1032,7 +1039,7 @@ void TfmAdresseD::Save()
             return;
         } catch (const EMkError& e) {
             if (e.GetStatus() == 5)
-                throw EValidationViolation(QStringLiteral("%1 existiert bereits.").arg(GetAdresse()->IdText()));
+                DoppeltenSchluesselMelden();
             // Changed by another user since it was read: read again and save once more.
             if (e.GetStatus() != 80 || wiederholt)
                 throw;
@@ -1126,9 +1133,12 @@ void TfmAdresseD::DoSave()
         TFormBaseGeloeschtD::DoSave();
         geaendert = KopienGeaendert();
     } catch (...) {
-        dsKunde->SetInsertAtSave(ku);
-        dsLieferant->SetInsertAtSave(li);
-        dsInteressent->SetInsertAtSave(in);
+        // A reactivated address was loaded with its own roles.
+        if (!fReaktiviert) {
+            dsKunde->SetInsertAtSave(ku);
+            dsLieferant->SetInsertAtSave(li);
+            dsInteressent->SetInsertAtSave(in);
+        }
         throw;
     }
     // The accounts handed out are shown; a role given up is gone from the form.

@@ -163,6 +163,8 @@ public:
     QWidget *tsAdresseDetail = nullptr, *tsKundenAdresse = nullptr, *tsLieferantenAdresse = nullptr, *tsInteressent = nullptr;
     QCheckBox *cbKunde = nullptr, *cbLieferant = nullptr, *cbInteressent = nullptr;
     TMkCheckBox* cbLieferadresse = nullptr;
+    // "Dublette": bound, hidden and disabled.
+    TMkCheckBox* cbDublette = nullptr;
     TMkEdit *edMatchcode = nullptr, *edNummer = nullptr, *edFirmenname1 = nullptr, *edFirmenname2 = nullptr,
             *edFirmenname3 = nullptr, *edStrasse = nullptr, *edPlz = nullptr, *edOrt = nullptr;
     TStammVerweis* edNation = nullptr;

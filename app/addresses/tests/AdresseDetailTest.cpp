@@ -11,6 +11,7 @@
 #include "app/services/FSystemInfoD.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "tests/RecordingDesktop.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -391,4 +392,70 @@ TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
     }
 }
 
+// A number typed by the administration that a live address has is refused; one of an address
+// flagged deleted offers to reactivate that address: No keeps the entries, Yes shows the stored
+// address with its flag cleared, and OK stores it active again, without a second address.
+TEST_F(AdresseDetail, TheNumberOfAFlaggedAddressOffersToReactivateItAndALiveOneIsRefused)
+{
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    const auto adresse = [](const char* nummer, const char* matchcode, bool geloescht) {
+        TAdresse a;
+        a.Init();
+        a.SNummer(QString::fromLatin1(nummer));
+        a.SMatchcode(QString::fromLatin1(matchcode));
+        a.SFirmenname_1(QString::fromLatin1(matchcode) + QStringLiteral(" GmbH"));
+        a.fGeloescht = geloescht;
+        a.fDublette = geloescht;
+        a.GetPB()->Insert();
+        EXPECT_EQ(a.GetPB()->status(), 0);
+        return int32_t(a.fID);
+    };
+    const int32_t alt = adresse("A-1", "ALT", true);
+    adresse("B-1", "LEBT", false);
+    InternerAdmin = true;
+    const std::string vorher = bestand();
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->cbDublette->isHidden());
+    EXPECT_FALSE(d->cbDublette->isEnabled());
+    QApplication::setActiveWindow(d);
+    FeldTippe(d->edMatchcode, QStringLiteral("NEU"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Neu GmbH"));
+    ASSERT_TRUE(d->edNummer->isEnabled());
+    FeldTippe(d->edNummer, QStringLiteral("B-1"));
+    ui.services.ExpectMessage(QStringLiteral("'B-1' 'NEU' existiert bereits."), mrOk);
+    Speichern(d);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bestand(), vorher) << "nothing written";
+    const QString frage = QStringLiteral("'A-1' 'NEU' ist bereits vorhanden, aber als gelöscht gekennzeichnet.\r\nReaktivieren?");
+    FeldTippe(d->edNummer, QStringLiteral("A-1"));
+    ui.services.ExpectMessage(frage, mrNo);
+    Speichern(d);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->mode(), dmNew);
+    EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Neu GmbH")) << "the entries stay";
+    EXPECT_EQ(bestand(), vorher);
+    EXPECT_FALSE(TransactionActive());
+    ui.services.ExpectMessage(frage, mrYes);
+    Speichern(d);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->mode(), dmChange);
+    EXPECT_EQ(d->edMatchcode->text().trimmed(), QStringLiteral("ALT"));
+    EXPECT_EQ(d->edFirmenname1->text().trimmed(), QStringLiteral("ALT GmbH"));
+    EXPECT_TRUE(d->cbGeloescht->isVisible());
+    EXPECT_FALSE(d->cbGeloescht->isChecked());
+    EXPECT_TRUE(d->cbDublette->isChecked()) << "shown as stored";
+    EXPECT_FALSE(TransactionActive());
+    Speichern(d);
+    EXPECT_FALSE(TransactionActive());
+    const auto a = StammRecordZuIDAdresse(alt);
+    EXPECT_FALSE(a->fGeloescht) << "active again";
+    EXPECT_TRUE(a->fDublette) << "kept";
+    EXPECT_EQ(a->LNummer().trimmed(), QStringLiteral("A-1"));
+    EXPECT_EQ(bestand(), vorher) << "no second address";
+    EXPECT_EQ(adresseVon(QStringLiteral("NEU")), 0);
+}
+
 } // namespace
+
