@@ -73,6 +73,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstring>
@@ -265,6 +266,13 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     };
     fiKunde = rolleFilter("fiKunde", "Ist_Kunde");
     fiLieferant = rolleFilter("fiLieferant", "Ist_Lieferant");
+
+    // The user's own bar of the form's actions, kept in the profile.
+    atbAktionsleiste = new QToolBar(this);
+    atbAktionsleiste->setObjectName(QStringLiteral("atbAktionsleiste"));
+    atbAktionsleiste->setWindowTitle(QStringLiteral("Aktionsleiste"));
+    if (auto* l = qobject_cast<QBoxLayout*>(layout()))
+        l->insertWidget(0, atbAktionsleiste);
 
     auto* haupt = new QHBoxLayout(pnClient);
     // The address panel: names, street, nation and place, and the role boxes.
@@ -1181,6 +1189,8 @@ void TfmAdresseD::ModelInit()
         k->fRechnung_Adresse_ID = 0;
         k->fStatistik_Adresse_ID = 0;
         k->fLiefersch_Adresse_ID = 0;
+        // The template's contact persons stay with the template.
+        k->fRechnungAnsprechp_ID = 0;
         k->SKunde_Matchcode(QString());
     }
     if (a->fIst_Lieferant) {
@@ -1808,6 +1818,9 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     d1->addRow(QString(), nbKuAusdrucke);
     connect(nbKuAusdrucke, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ausdruckeZeigen(); }); });
     cbKuSammelrechnung = rollenFeld<TMkCheckBox>(this, dsKunde, d1, "cbKuSammelrechnung", "Sammelrechnung", "Sammelrechnung");
+    edKuReAnsprechpartner =
+        rollenVerweis(vl, d1, dsKunde, "edKuReAnsprechpartner", "AP für RE:", "RechnungAnsprechp_ID", ansprechpartnerDef(), 11);
+    ansprechpartnerVerweis(edKuReAnsprechpartner);
     edKuLiefersperre = rollenEnum(d1, dsKunde, "edKuLiefersperre", "Liefersperre:", EIDTLiefersperre,
                                   [](TRecord* r) { return &static_cast<TKunde*>(r)->fLiefersperre_ID; }, 1);
     nbKuMerkmale = merkmaleKnopf(d1, dsKunde, "nbKuMerkmale", "KU-Merkmale...");

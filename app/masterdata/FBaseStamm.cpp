@@ -136,8 +136,12 @@ TFormCustomMerkmalDetail::TFormCustomMerkmalDetail(QWidget* owner) : TFormCustom
 
 QHBoxLayout* TFormCustomMerkmalDetail::Buttonleiste() const
 {
+    // The row of buttons below the client area; a form may put a bar above that area.
     auto* vl = qobject_cast<QVBoxLayout*>(layout());
-    return vl ? qobject_cast<QHBoxLayout*>(vl->itemAt(1)->layout()) : nullptr;
+    for (int i = 0; vl && i < vl->count(); ++i)
+        if (auto* h = qobject_cast<QHBoxLayout*>(vl->itemAt(i)->layout()))
+            return h;
+    return nullptr;
 }
 
 void TFormCustomMerkmalDetail::Create()

@@ -34,6 +34,16 @@ protected:
         Taste(b->lvData, Qt::Key_Insert);
         return Detail<TfmAdresseD>(b);
     }
+    // A customer is saved with its currency: the stored one of the address gets the first.
+    static void mitWaehrung(int32_t adresse)
+    {
+        TBaseWaehrung w;
+        w.GetPB()->First();
+        auto k = rolle<TKunde>(adresse);
+        ASSERT_TRUE(k);
+        k->fWaehrung_1_ID = w.fID;
+        k->GetPB()->Update();
+    }
     static void Speichern(TfmAdresseD* d)
     {
         Fokus(d->edMatchcode);
@@ -343,15 +353,7 @@ TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
 {
     Partner(QStringLiteral("PDFKUNDE"), true);
     const int32_t id = adresseVon(QStringLiteral("PDFKUNDE"));
-    {
-        // A customer is saved with its currency.
-        TBaseWaehrung w;
-        w.GetPB()->First();
-        auto k = rolle<TKunde>(id);
-        ASSERT_TRUE(k);
-        k->fWaehrung_1_ID = w.fID;
-        k->GetPB()->Update();
-    }
+    ASSERT_NO_FATAL_FAILURE(mitWaehrung(id));
     anmelden();
     const auto gespeichert = [id] { return StammRecordZuIDAdresse(id)->LPDF_Passwort().trimmed(); };
     const auto klar = [&gespeichert] {
@@ -390,6 +392,68 @@ TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
         if (*f.danach)
             EXPECT_NE(gespeichert(), QString::fromLatin1(f.danach)) << "never in clear";
     }
+}
+
+// The customer's contact person for invoices ("AP für RE:") is one of its address's contact
+// persons, typed as department and code like the leading one; another address's is not found.
+TEST_F(AdresseDetail, TheInvoiceContactOfACustomerIsOneOfItsOwnContactPersons)
+{
+    Partner(QStringLiteral("REAP"), true);
+    Partner(QStringLiteral("FREMD"), true);
+    const int32_t adresse = adresseVon(QStringLiteral("REAP"));
+    ASSERT_NO_FATAL_FAILURE(mitWaehrung(adresse));
+    const auto person = [](int32_t an, int code, const char* name) {
+        TAnsprechpartner p;
+        p.Init();
+        p.fAdresse_ID = an;
+        p.fAbteilung_Code = 2;
+        p.fCode = code;
+        p.SNachname(QString::fromLatin1(name));
+        p.GetPB()->Insert();
+        EXPECT_EQ(p.GetPB()->status(), 0);
+        return int32_t(p.fID);
+    };
+    const int32_t berger = person(adresse, 1, "Berger");
+    const int32_t novak = person(adresse, 2, "Novak");
+    person(adresseVon(QStringLiteral("FREMD")), 3, "Fremd");
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        d->pcAdresse->setCurrentWidget(d->tsKuDetail1);
+        ASSERT_TRUE(d->edKuReAnsprechpartner->edit->isVisible());
+        FeldTippe(d->edKuReAnsprechpartner->edit, QStringLiteral("2/2"));
+        EXPECT_TRUE(d->edKuReAnsprechpartner->beschreibung->text().contains(QStringLiteral("Novak")));
+        // Another address's code: the list of this address's contact persons is offered.
+        ui.services.ExpectModal("fmAnsprechpartnerB", [](TFormBase* bf) {
+            auto* b = static_cast<TfmAnsprechpartnerB*>(bf);
+            EXPECT_NE(b->fuerAdresse(), nullptr) << "only the address's contact persons";
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 2);
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        FeldTippe(d->edKuReAnsprechpartner->edit, QStringLiteral("2/3"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edKuReAnsprechpartner->edit->text(), QStringLiteral("2/1"));
+        QApplication::setActiveWindow(d);
+        d->edKuReAnsprechpartner->edit->setFocus();
+        Ok();
+    });
+    TfmAdresseD::Zeigen(adresse, host);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto k = rolle<TKunde>(adresse);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(int32_t(k->fRechnungAnsprechp_ID), berger);
+    EXPECT_NE(berger, novak);
+    ui.services.ExpectModal("fmAdresseD", [](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        EXPECT_EQ(d->edKuReAnsprechpartner->edit->text(), QStringLiteral("2/1")) << "shown as stored";
+        EXPECT_TRUE(d->edKuReAnsprechpartner->beschreibung->text().contains(QStringLiteral("Berger")));
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(adresse, host);
 }
 
 // A number typed by the administration that a live address has is refused; one of an address

@@ -6,6 +6,11 @@
 
 #include "AdressenFenster.h"
 
+#include "app/shell/SharedProfiles.h"
+#include "base/forms/FCustomizeActionsDlg.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
+
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
@@ -29,7 +34,12 @@
 #include "datamodel/records/DMandantKlNotiz.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
+#include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
 #include <cstring>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
@@ -440,6 +450,64 @@ TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
                               "LI Massenversand Einst.", "KU-Merkmale...", "Anschrift in Zwischenablage"})
             EXPECT_NE(d->Aktion(QString::fromUtf8(a)), nullptr) << a;
         EXPECT_EQ(d->Aktion(QStringLiteral("KU OP Bearbeiten"))->property("Category").toString(), QStringLiteral("FIBU"));
+    });
+}
+
+// The user puts the form's actions on its bar through "Aktionsleiste anpassen"; each follows its
+// role, and the bar comes back as he left it when he opens an address again.
+TEST_F(AdresseZusatz, TheActionBarTakesTheFormsActionsAndKeepsThemForTheUser)
+{
+    anmelden();
+    // The user's window settings as the log-in reads them.
+    SharedProfiles::RegisterProfileClass();
+    LoadFormProfiles();
+    const auto profile = qScopeGuard([] {
+        FreeFormProfiles();
+        SetProfileClass({});
+    });
+    const int32_t id = kunde(QStringLiteral("LEISTE"));
+    const auto namen = [](QToolBar* bar) {
+        QStringList n;
+        for (QAction* a : bar->actions())
+            n << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        return n;
+    };
+    dialog(id, [&namen](TfmAdresseD* d) {
+        QToolBar* bar = d->LStdAktionsleiste();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->windowTitle(), QStringLiteral("Aktionsleiste"));
+        EXPECT_TRUE(bar->actions().isEmpty());
+        d->acStdAktionsleisteAnpassenVeltara->trigger();
+        auto* dlg = qobject_cast<TfmCustomizeActionsDlg*>(d->FindDependentChild(TFormClass::Of<TfmCustomizeActionsDlg>()));
+        ASSERT_NE(dlg, nullptr);
+        QStringList zeilen;
+        for (int i = 0; i < dlg->lvActions->topLevelItemCount(); ++i)
+            zeilen << dlg->lvActions->topLevelItem(i)->text(0);
+        for (const char* a : {"KU OP Bearbeiten", "LI OP Bearbeiten", "KU Massenversand Einst.", "Anschrift in Zwischenablage"})
+            EXPECT_TRUE(zeilen.contains(QString::fromUtf8(a))) << a;
+        bar->resize(400, 30);
+        for (const char* eintrag : {"acKuOPBearbeiten", "acLiOPBearbeiten"}) {
+            QMimeData mime;
+            mime.setData(QString::fromLatin1(ActionBarMimeType), QByteArray(eintrag));
+            const QPoint ende(bar->width() - 2, 1);
+            QDragEnterEvent hinein(ende, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &hinein);
+            QDropEvent fallen(QPointF(ende), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &fallen);
+            QApplication::sendPostedEvents();
+        }
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("btSchliessen")), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(namen(bar), (QStringList {"acKuOPBearbeiten", "acLiOPBearbeiten"}));
+        EXPECT_TRUE(bar->actions()[0]->isEnabled()) << "a customer";
+        EXPECT_FALSE(bar->actions()[1]->isEnabled()) << "no vendor";
+    });
+    // Written to the profile and read back, as at the next log-in.
+    SaveFormProfiles();
+    FreeFormProfiles();
+    LoadFormProfiles();
+    dialog(id, [&namen](TfmAdresseD* d) {
+        EXPECT_EQ(namen(d->LStdAktionsleiste()), (QStringList {"acKuOPBearbeiten", "acLiOPBearbeiten"})) << "kept for the user";
     });
 }
 
