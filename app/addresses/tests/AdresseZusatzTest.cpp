@@ -21,6 +21,7 @@
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
+#include "app/vat/forms/FUIDNrResult.h"
 #include "app/vat/tests/VIESAntworten.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
@@ -29,7 +30,9 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlNotiz.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -741,6 +744,54 @@ TEST_F(Firmendaten, WithoutAKeyAnEmptyVatIdIsReportedOnlyFromTheMenu)
 // The quick dialog looks a new company up when its VAT id is left before a name was typed: the
 // register's data fill names, address and the first company salutation of the nation's
 // language, and the register number is stored with the address.
+// "Prüfen" beside the customer's VAT id asks the EU service with the typed id and shows its answer
+// with the offer of the level-2 check.
+TEST_F(Firmendaten, TheCustomersCheckButtonAsksTheEUServiceAndOffersLevelTwo)
+{
+    const int32_t id = kunde(QStringLiteral("PRUEF"));
+    {
+        // The client's own Austrian tax office asks and keeps the log of the check.
+        ASSERT_NO_FATAL_FAILURE(EigenesFinanzamt(nation, lrOesterreich, QStringLiteral("AT"), QStringLiteral("ATU11111111")));
+        firma([this](TFirma& f) {
+            f.fNation_ID = nation;
+            f.SNation_Code(QStringLiteral("AT"));
+        });
+        CreateFirmenStamm();
+    }
+    const auto ohneStamm = qScopeGuard([] { FreeFirmenStamm(); });
+    naechste.assign({qktest::HttpReply(200,
+                                       viestest::viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "811907980"}, {"valid", "true"}}),
+                                       "text/xml"),
+                     qktest::HttpReply(200,
+                                       viestest::viesAntwort("checkVatApprox", {{"countryCode", "DE"}, {"vatNumber", "811907980"},
+                                                                                {"valid", "true"}, {"traderName", "Prüf GmbH"},
+                                                                                {"requestIdentifier", "WAPI7"}}),
+                                       "text/xml")});
+    dialog(id, [&](TfmAdresseD* d) {
+        // A VAT id is typed for an address in the EU.
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+        FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("DE811907980"));
+        QApplication::processEvents();
+        const auto vorher = server.requests().size();
+        ui.services.ExpectModal(QStringLiteral("fmUIDNrResult"), [](TFormBase* f) {
+            auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
+            ASSERT_NE(dlg, nullptr);
+            const QString text = dlg->edResult->toPlainText();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Die Überprüfung mittels EU Server ("))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("DE811907980\nGültig\nPrüf GmbH"))) << text.toStdString();
+            EXPECT_FALSE(dlg->nbStufe2->isHidden()) << "the level-2 check is offered";
+            QTest::mouseClick(dlg->nbSchliessen, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->sbKuUIDNrPruefung, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(server.requests().size(), vorher + 2) << "the check and the trader's data";
+        ASSERT_GE(server.requests().size(), 2u);
+        EXPECT_EQ(viestest::feld(server.requests()[vorher].body, "vatNumber"), QStringLiteral("811907980"));
+        ui.services.ExpectMessage(QString(), mrNo);
+    });
+}
+
 TEST_F(Firmendaten, TheQuickDialogFillsANewCompanyFromItsVatId)
 {
     schluessel(QStringLiteral("geheim-123"));
