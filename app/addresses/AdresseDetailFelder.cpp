@@ -84,6 +84,35 @@ void TfmAdresseD::vorEigenemVerweis(TStammVerweis* v)
     v->edit->setText(text);
 }
 
+TStammVerweis::TDef TfmAdresseD::ansprechpartnerDef()
+{
+    TStammVerweis::TDef person;
+    person.recClass = TAnsprechpartner::StaticClass();
+    person.browse = [] { return TFormClass::Of<TfmAnsprechpartnerB>(); };
+    person.key = [this](const QString& text, int8_t& keyNo, TKeyBuffer& key) {
+        fuehrenderAnsprechpartnerKey(GetAdresse()->fID, text, keyNo, key);
+    };
+    person.code = [](TRecord* r) { return static_cast<TAnsprechpartner*>(r)->Kuerzel(); };
+    person.name = [](TRecord* r) { return static_cast<TAnsprechpartner*>(r)->Bezeichnung(); };
+    return person;
+}
+
+void TfmAdresseD::ansprechpartnerVerweis(TStammVerweis* v)
+{
+    // The contact persons belong to a stored address: a new one is saved before they are looked up.
+    v->vorAufloesen = [this, v] { vorEigenemVerweis(v); };
+    v->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        if (auto* ab = qobject_cast<TfmAnsprechpartnerB*>(b))
+            ab->SetfuerAdresse(GetAdresse());
+    };
+    v->edit->onSelect = TNotifyEvent(this, this, [this, v](QObject*) {
+        TApplication::Instance().Guard(this, [this, v] {
+            if (vorAnsprechpartner())
+                v->Waehlen();
+        });
+    });
+}
+
 void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
 {
     // The radio buttons stand in place of the name lines' labels.
@@ -100,28 +129,9 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
         connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
         *knoepfe[i] = rb;
     }
-    TStammVerweis::TDef person;
-    person.recClass = TAnsprechpartner::StaticClass();
-    person.browse = [] { return TFormClass::Of<TfmAnsprechpartnerB>(); };
-    person.key = [this](const QString& text, int8_t& keyNo, TKeyBuffer& key) {
-        fuehrenderAnsprechpartnerKey(GetAdresse()->fID, text, keyNo, key);
-    };
-    person.code = [](TRecord* r) { return static_cast<TAnsprechpartner*>(r)->Kuerzel(); };
-    person.name = [](TRecord* r) { return static_cast<TAnsprechpartner*>(r)->Bezeichnung(); };
     edFAnsprechpartner =
-        new TStammVerweis(this, panel, "edFAnsprechpartner", QStringLiteral("Ansprechp.:"), "FuehrendAnsprechp_ID", person, 11);
-    // The contact persons belong to a stored address: a new one is saved before they are looked up.
-    edFAnsprechpartner->vorAufloesen = [this] { vorEigenemVerweis(edFAnsprechpartner); };
-    edFAnsprechpartner->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
-        if (auto* ab = qobject_cast<TfmAnsprechpartnerB*>(b))
-            ab->SetfuerAdresse(GetAdresse());
-    };
-    edFAnsprechpartner->edit->onSelect = TNotifyEvent(this, this, [this](QObject*) {
-        TApplication::Instance().Guard(this, [this] {
-            if (vorAnsprechpartner())
-                edFAnsprechpartner->Waehlen();
-        });
-    });
+        new TStammVerweis(this, panel, "edFAnsprechpartner", QStringLiteral("Ansprechp.:"), "FuehrendAnsprechp_ID", ansprechpartnerDef(), 11);
+    ansprechpartnerVerweis(edFAnsprechpartner);
     cbDSGVOGeprueft = new QCheckBox(QStringLiteral("DSGVO-Geprüft"), pnClient);
     cbDSGVOGeprueft->setObjectName(QStringLiteral("cbDSGVOGeprueft"));
     cbDSGVOGeprueft->setVisible(false);

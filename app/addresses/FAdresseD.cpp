@@ -73,6 +73,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstring>
@@ -266,6 +267,13 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     fiKunde = rolleFilter("fiKunde", "Ist_Kunde");
     fiLieferant = rolleFilter("fiLieferant", "Ist_Lieferant");
 
+    // The user's own bar of the form's actions, kept in the profile.
+    atbAktionsleiste = new QToolBar(this);
+    atbAktionsleiste->setObjectName(QStringLiteral("atbAktionsleiste"));
+    atbAktionsleiste->setWindowTitle(QStringLiteral("Aktionsleiste"));
+    if (auto* l = qobject_cast<QBoxLayout*>(layout()))
+        l->insertWidget(0, atbAktionsleiste);
+
     auto* haupt = new QHBoxLayout(pnClient);
     // The address panel: names, street, nation and place, and the role boxes.
     auto* gx = new QWidget(pnClient);
@@ -313,6 +321,13 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     cbLieferadresse->Data()->SetFieldName(QStringLiteral("Ist_Lieferadresse"));
     for (QCheckBox* c : {cbKunde, cbLieferant, cbInteressent, static_cast<QCheckBox*>(cbLieferadresse)})
         rl->addWidget(c);
+    // Kept with the address as stored; not offered to the user.
+    cbDublette = new TMkCheckBox(QStringLiteral("Dublette"), rollen);
+    cbDublette->setObjectName(QStringLiteral("cbDublette"));
+    cbDublette->Data()->SetDataSource(dsDataSource);
+    cbDublette->Data()->SetFieldName(QStringLiteral("Dublette"));
+    cbDublette->setVisible(false);
+    cbDublette->setEnabled(false);
     f->addRow(QString(), rollen);
     haupt->addWidget(gx, 1);
     connect(cbKunde, &QCheckBox::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { cbKundeClick(); }); });
@@ -1032,7 +1047,7 @@ void TfmAdresseD::Save()
             return;
         } catch (const EMkError& e) {
             if (e.GetStatus() == 5)
-                throw EValidationViolation(QStringLiteral("%1 existiert bereits.").arg(GetAdresse()->IdText()));
+                DoppeltenSchluesselMelden();
             // Changed by another user since it was read: read again and save once more.
             if (e.GetStatus() != 80 || wiederholt)
                 throw;
@@ -1126,9 +1141,12 @@ void TfmAdresseD::DoSave()
         TFormBaseGeloeschtD::DoSave();
         geaendert = KopienGeaendert();
     } catch (...) {
-        dsKunde->SetInsertAtSave(ku);
-        dsLieferant->SetInsertAtSave(li);
-        dsInteressent->SetInsertAtSave(in);
+        // A reactivated address was loaded with its own roles.
+        if (!fReaktiviert) {
+            dsKunde->SetInsertAtSave(ku);
+            dsLieferant->SetInsertAtSave(li);
+            dsInteressent->SetInsertAtSave(in);
+        }
         throw;
     }
     // The accounts handed out are shown; a role given up is gone from the form.
@@ -1171,6 +1189,8 @@ void TfmAdresseD::ModelInit()
         k->fRechnung_Adresse_ID = 0;
         k->fStatistik_Adresse_ID = 0;
         k->fLiefersch_Adresse_ID = 0;
+        // The template's contact persons stay with the template.
+        k->fRechnungAnsprechp_ID = 0;
         k->SKunde_Matchcode(QString());
     }
     if (a->fIst_Lieferant) {
@@ -1798,6 +1818,9 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
     d1->addRow(QString(), nbKuAusdrucke);
     connect(nbKuAusdrucke, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ausdruckeZeigen(); }); });
     cbKuSammelrechnung = rollenFeld<TMkCheckBox>(this, dsKunde, d1, "cbKuSammelrechnung", "Sammelrechnung", "Sammelrechnung");
+    edKuReAnsprechpartner =
+        rollenVerweis(vl, d1, dsKunde, "edKuReAnsprechpartner", "AP für RE:", "RechnungAnsprechp_ID", ansprechpartnerDef(), 11);
+    ansprechpartnerVerweis(edKuReAnsprechpartner);
     edKuLiefersperre = rollenEnum(d1, dsKunde, "edKuLiefersperre", "Liefersperre:", EIDTLiefersperre,
                                   [](TRecord* r) { return &static_cast<TKunde*>(r)->fLiefersperre_ID; }, 1);
     nbKuMerkmale = merkmaleKnopf(d1, dsKunde, "nbKuMerkmale", "KU-Merkmale...");

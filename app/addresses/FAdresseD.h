@@ -16,6 +16,7 @@
 class QCheckBox;
 class QFormLayout;
 class QTabWidget;
+class QToolBar;
 class QMenu;
 class TAdresse;
 class TKonto;
@@ -154,6 +155,8 @@ public:
     void KnopfTexte();
     // The form's actions for the action bar, by their captions.
     QAction* Aktion(const QString& caption) const;
+    QToolBar* LStdAktionsleiste() override { return atbAktionsleiste; }
+    QToolBar* atbAktionsleiste = nullptr;
 
     TMkDataSource* dsKunde = nullptr;
     TMkDataSource* dsLieferant = nullptr;
@@ -163,6 +166,8 @@ public:
     QWidget *tsAdresseDetail = nullptr, *tsKundenAdresse = nullptr, *tsLieferantenAdresse = nullptr, *tsInteressent = nullptr;
     QCheckBox *cbKunde = nullptr, *cbLieferant = nullptr, *cbInteressent = nullptr;
     TMkCheckBox* cbLieferadresse = nullptr;
+    // "Dublette": bound, hidden and disabled.
+    TMkCheckBox* cbDublette = nullptr;
     TMkEdit *edMatchcode = nullptr, *edNummer = nullptr, *edFirmenname1 = nullptr, *edFirmenname2 = nullptr,
             *edFirmenname3 = nullptr, *edStrasse = nullptr, *edPlz = nullptr, *edOrt = nullptr;
     TStammVerweis* edNation = nullptr;
@@ -230,6 +235,8 @@ public:
     TStammVerweis *edKuBranche = nullptr, *edKuGebiet = nullptr, *edKuGruppe = nullptr, *edKuTour = nullptr,
                   *edKuVersandart = nullptr, *edKuVertreter1 = nullptr, *edKuVertreter2 = nullptr, *edKuReAdr = nullptr,
                   *edKuStatAdr = nullptr, *edKuLiAdr = nullptr, *edKuMwstNation = nullptr;
+    // "AP für RE:": the contact person invoices go to.
+    TStammVerweis* edKuReAnsprechpartner = nullptr;
     TMkEdit *edKuABC = nullptr, *edKuMatchcode = nullptr, *edKuKVNummer = nullptr;
     TMkEdit* edKuText[4] = {};
     TMkNumericEdit *edKuProvision1 = nullptr, *edKuProvision2 = nullptr, *edKuKVLimit = nullptr, *edKuKVSelbstbehalt = nullptr;
@@ -283,6 +290,9 @@ private:
     // Before a look-up of the address's own records (contact persons, bank connections): a new
     // address with a text typed is saved first.
     void vorEigenemVerweis(TStammVerweis* v);
+    // A contact person of this address, typed as department and code or chosen from its list.
+    TStammVerweis::TDef ansprechpartnerDef();
+    void ansprechpartnerVerweis(TStammVerweis* v);
     bool fImpliziteSicherung = false;
     bool fImSpeichern = false;
     void nbAnzeigenClick();

@@ -1,4 +1,6 @@
 #include "app/addresses/LookUpRegistrierung.h"
+#include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FUVAB.h"
 
 #include "app/addresses/FAdresseB.h"
@@ -19,6 +21,8 @@
 #include "app/masterdata/FZahlungsbedingung.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
@@ -52,14 +56,17 @@ void RegisterSharedLookUps()
     RegisterLookUp(tabelle<TBaseBereich>(), TFormClass::Of<TfmKUBereichB>());
     RegisterLookUp(tabelle<TBaseBranche>(), TFormClass::Of<TfmKUBrancheB>());
     RegisterLookUp(tabelle<TBaseBuchungsjahr>(), TFormClass::Of<TfmBuchungsjahrB>());
+    RegisterLookUp(tabelle<TBaseFinanzamt>(), TFormClass::Of<TfmFinanzamtB>());
     RegisterLookUp(tabelle<TBaseGebiet>(), TFormClass::Of<TfmKUGebietB>());
     RegisterLookUp(tabelle<TBaseGruppe>(), TFormClass::Of<TfmKUGruppeB>());
     RegisterLookUp(tabelle<TBaseHausbank>(), TFormClass::Of<TfmHausbankB>());
+    RegisterLookUp(tabelle<TBaseHausfinanzamt>(), TFormClass::Of<TfmHausfinanzamtB>());
     RegisterLookUp(tabelle<TBaseKostenart>(), TFormClass::Of<TfmKostenartB>());
     RegisterLookUp(tabelle<TBaseKostenstelle>(), TFormClass::Of<TfmKostenstelleB>());
     RegisterLookUp(tabelle<TBaseKostentraeger>(), TFormClass::Of<TfmKostentraegerB>());
     RegisterLookUp(tabelle<TBaseKunde>(), TFormClass::Of<TfmKundeB>());
     RegisterLookUp(tabelle<TBaseLieferant>(), TFormClass::Of<TfmLieferantB>());
+    RegisterLookUp(tabelle<TBaseMwstProzent>(), TFormClass::Of<TfmMwstProzentB>());
     RegisterLookUp(tabelle<TBaseNation>(), TFormClass::Of<TfmNationB>());
     RegisterLookUp(tabelle<TBasePostleitzahl>(), TFormClass::Of<TfmPlzB>());
     RegisterLookUp(tabelle<TBasePreisliste>(), TFormClass::Of<TfmPreislisteB>());

@@ -1,4 +1,5 @@
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/BelegarchivRelation.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FWaehlen.h"
@@ -370,6 +371,7 @@ TfmHausbankB::TfmHausbankB(QWidget* owner) : TFormCustomBrowse(owner)
         }
     });
     lvData->Loaded();
+    BelegarchivBrowse(this);
     resize(760, 360);
 }
 

@@ -136,8 +136,12 @@ TFormCustomMerkmalDetail::TFormCustomMerkmalDetail(QWidget* owner) : TFormCustom
 
 QHBoxLayout* TFormCustomMerkmalDetail::Buttonleiste() const
 {
+    // The row of buttons below the client area; a form may put a bar above that area.
     auto* vl = qobject_cast<QVBoxLayout*>(layout());
-    return vl ? qobject_cast<QHBoxLayout*>(vl->itemAt(1)->layout()) : nullptr;
+    for (int i = 0; vl && i < vl->count(); ++i)
+        if (auto* h = qobject_cast<QHBoxLayout*>(vl->itemAt(i)->layout()))
+            return h;
+    return nullptr;
 }
 
 void TFormCustomMerkmalDetail::Create()
@@ -371,6 +375,10 @@ bool TFormBaseGeloeschtD::VorhandenerRecIstGeloescht(uint8_t& keyNo, TKeyBuffer&
         pb->Curr();
         if (pb->status() != 0)
             continue;
+        // A stored record finds itself by its own key: the collision is with another one.
+        if (const TPropInfo* id = stammProp(rec, "ID"); id && GetOrdProp(TInstance(rec), id) != 0
+            && GetOrdProp(TInstance(gefunden.get()), id) == GetOrdProp(TInstance(rec), id))
+            continue;
         const TPropInfo* pi = stammProp(gefunden.get(), "Geloescht");
         const bool geloescht = pi && GetOrdProp(TInstance(gefunden.get()), pi) != 0;
         if (geloescht) {
@@ -389,26 +397,32 @@ void TFormBaseGeloeschtD::Save()
     } catch (const EMkError& e) {
         if (e.GetStatus() != 5 || !stammProp(dsDataSource->GetDataRec(), "Geloescht"))
             throw;
-        uint8_t k = 0;
-        TKeyBuffer key {};
-        const QString id = dsDataSource->GetDataRec()->IdText();
-        if (!VorhandenerRecIstGeloescht(k, key))
-            throw EValidationViolation(QStringLiteral("%1 existiert bereits.").arg(id));
-        AbortAnyTransaction();
-        const QString frage = QStringLiteral("%1 ist bereits vorhanden, aber als gelöscht gekennzeichnet.").arg(id)
-                              + QStringLiteral("\r\nReaktivieren?");
-        if (VtlMessageDlg(frage, mtConfirmation, mbYesNo, 0) == mrYes) {
-            fUncheckGeloescht = true;
-            keyNo = k;
-            keyBuffer = key;
-        }
-        AbortWithTransaction(QString());
+        DoppeltenSchluesselMelden();
     }
+}
+
+void TFormBaseGeloeschtD::DoppeltenSchluesselMelden()
+{
+    uint8_t k = 0;
+    TKeyBuffer key {};
+    const QString id = dsDataSource->GetDataRec()->IdText();
+    if (!VorhandenerRecIstGeloescht(k, key))
+        throw EValidationViolation(QStringLiteral("%1 existiert bereits.").arg(id));
+    AbortAnyTransaction();
+    const QString frage = QStringLiteral("%1 ist bereits vorhanden, aber als gelöscht gekennzeichnet.").arg(id)
+                          + QStringLiteral("\r\nReaktivieren?");
+    if (VtlMessageDlg(frage, mtConfirmation, mbYesNo, 0) == mrYes) {
+        fUncheckGeloescht = true;
+        keyNo = k;
+        keyBuffer = key;
+    }
+    AbortWithTransaction(QString());
 }
 
 void TFormBaseGeloeschtD::DoSave()
 {
     fUncheckGeloescht = false;
+    fReaktiviert = false;
     try {
         TFormCustomDetail::DoSave();
     } catch (const EAbortWithTransaction&) {
@@ -421,6 +435,7 @@ void TFormBaseGeloeschtD::DoSave()
         cbGeloescht->setChecked(false);
         fDirtyData = true;
         fUncheckGeloescht = false;
+        fReaktiviert = true;
         throw;
     }
 }

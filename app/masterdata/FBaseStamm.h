@@ -122,9 +122,14 @@ public:
 
 protected:
     void dsAfterRead(QObject* sender);
+    // A duplicate key (status 5) of the save: "existiert bereits." for a live record, else the
+    // question whether to reactivate the flagged one, which DoSave then loads; always raises.
+    [[noreturn]] void DoppeltenSchluesselMelden();
     bool fGeloeschtVis = true;
     bool fGeloeschtEn = true;
     bool fUncheckGeloescht = false;
+    // Set by a save that loaded the flagged record to reactivate instead of storing the new one.
+    bool fReaktiviert = false;
 };
 
 class TFormBaseCode : public TFormCustomMerkmalDetail {

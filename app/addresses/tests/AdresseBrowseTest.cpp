@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
@@ -500,6 +501,14 @@ TEST_F(AdressListen, ACopiedCustomerTakesNeitherBankConnectionNorVatIdNorMatchCo
     uid.SUID_Nummer(QStringLiteral("ATU13585627"));
     uid.GetPB()->Insert();
     ASSERT_EQ(uid.GetPB()->status(), 0);
+    TAnsprechpartner ap;
+    ap.Init();
+    ap.fAdresse_ID = vorlage;
+    ap.fAbteilung_Code = 1;
+    ap.fCode = 1;
+    ap.SNachname(QStringLiteral("Vorlage"));
+    ap.GetPB()->Insert();
+    ASSERT_EQ(ap.GetPB()->status(), 0);
     TBaseWaehrung w;
     w.GetPB()->First();
     {
@@ -508,6 +517,7 @@ TEST_F(AdressListen, ACopiedCustomerTakesNeitherBankConnectionNorVatIdNorMatchCo
         k->fWaehrung_1_ID = w.fID;
         k->fAdresse_Bank_ID = bank.fID;
         k->fAdresse_UIDNR_ID = uid.fID;
+        k->fRechnungAnsprechp_ID = ap.fID;
         k->SKunde_Matchcode(QStringLiteral("VORL-KU"));
         k->GetPB()->Update();
         ASSERT_EQ(k->GetPB()->status(), 0);
@@ -521,6 +531,7 @@ TEST_F(AdressListen, ACopiedCustomerTakesNeitherBankConnectionNorVatIdNorMatchCo
     EXPECT_TRUE(d->edKuBank->edit->text().isEmpty());
     EXPECT_TRUE(d->edKUUIDNummer->edit->text().isEmpty());
     EXPECT_TRUE(d->edKuMatchcode->text().trimmed().isEmpty());
+    EXPECT_TRUE(d->edKuReAnsprechpartner->edit->text().isEmpty()) << "the model's contact persons stay with it";
     EXPECT_EQ(d->edKuWaehrung->edit->text(), QStringLiteral("EUR")) << "the terms come along";
     FeldTippe(d->edMatchcode, QStringLiteral("KOPIE"));
     FeldTippe(d->edKuKtonr, QStringLiteral("AUTO"));
@@ -536,6 +547,7 @@ TEST_F(AdressListen, ACopiedCustomerTakesNeitherBankConnectionNorVatIdNorMatchCo
     EXPECT_EQ(int32_t(k->fAdresse_Bank_ID), 0);
     EXPECT_EQ(int32_t(k->fAdresse_UIDNR_ID), 0);
     EXPECT_TRUE(k->LKunde_Matchcode().trimmed().isEmpty());
+    EXPECT_EQ(int32_t(k->fRechnungAnsprechp_ID), 0);
     auto alt = rolle<TKunde>(vorlage);
     EXPECT_EQ(int32_t(alt->fAdresse_Bank_ID), int32_t(bank.fID)) << "the model keeps its own";
     d->close();

@@ -11,6 +11,7 @@
 #include "app/services/FSystemInfoD.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "tests/RecordingDesktop.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -32,6 +33,16 @@ protected:
             return nullptr;
         Taste(b->lvData, Qt::Key_Insert);
         return Detail<TfmAdresseD>(b);
+    }
+    // A customer is saved with its currency: the stored one of the address gets the first.
+    static void mitWaehrung(int32_t adresse)
+    {
+        TBaseWaehrung w;
+        w.GetPB()->First();
+        auto k = rolle<TKunde>(adresse);
+        ASSERT_TRUE(k);
+        k->fWaehrung_1_ID = w.fID;
+        k->GetPB()->Update();
     }
     static void Speichern(TfmAdresseD* d)
     {
@@ -342,15 +353,7 @@ TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
 {
     Partner(QStringLiteral("PDFKUNDE"), true);
     const int32_t id = adresseVon(QStringLiteral("PDFKUNDE"));
-    {
-        // A customer is saved with its currency.
-        TBaseWaehrung w;
-        w.GetPB()->First();
-        auto k = rolle<TKunde>(id);
-        ASSERT_TRUE(k);
-        k->fWaehrung_1_ID = w.fID;
-        k->GetPB()->Update();
-    }
+    ASSERT_NO_FATAL_FAILURE(mitWaehrung(id));
     anmelden();
     const auto gespeichert = [id] { return StammRecordZuIDAdresse(id)->LPDF_Passwort().trimmed(); };
     const auto klar = [&gespeichert] {
@@ -391,4 +394,132 @@ TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
     }
 }
 
+// The customer's contact person for invoices ("AP für RE:") is one of its address's contact
+// persons, typed as department and code like the leading one; another address's is not found.
+TEST_F(AdresseDetail, TheInvoiceContactOfACustomerIsOneOfItsOwnContactPersons)
+{
+    Partner(QStringLiteral("REAP"), true);
+    Partner(QStringLiteral("FREMD"), true);
+    const int32_t adresse = adresseVon(QStringLiteral("REAP"));
+    ASSERT_NO_FATAL_FAILURE(mitWaehrung(adresse));
+    const auto person = [](int32_t an, int code, const char* name) {
+        TAnsprechpartner p;
+        p.Init();
+        p.fAdresse_ID = an;
+        p.fAbteilung_Code = 2;
+        p.fCode = code;
+        p.SNachname(QString::fromLatin1(name));
+        p.GetPB()->Insert();
+        EXPECT_EQ(p.GetPB()->status(), 0);
+        return int32_t(p.fID);
+    };
+    const int32_t berger = person(adresse, 1, "Berger");
+    const int32_t novak = person(adresse, 2, "Novak");
+    person(adresseVon(QStringLiteral("FREMD")), 3, "Fremd");
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        d->pcAdresse->setCurrentWidget(d->tsKuDetail1);
+        ASSERT_TRUE(d->edKuReAnsprechpartner->edit->isVisible());
+        FeldTippe(d->edKuReAnsprechpartner->edit, QStringLiteral("2/2"));
+        EXPECT_TRUE(d->edKuReAnsprechpartner->beschreibung->text().contains(QStringLiteral("Novak")));
+        // Another address's code: the list of this address's contact persons is offered.
+        ui.services.ExpectModal("fmAnsprechpartnerB", [](TFormBase* bf) {
+            auto* b = static_cast<TfmAnsprechpartnerB*>(bf);
+            EXPECT_NE(b->fuerAdresse(), nullptr) << "only the address's contact persons";
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 2);
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        FeldTippe(d->edKuReAnsprechpartner->edit, QStringLiteral("2/3"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edKuReAnsprechpartner->edit->text(), QStringLiteral("2/1"));
+        QApplication::setActiveWindow(d);
+        d->edKuReAnsprechpartner->edit->setFocus();
+        Ok();
+    });
+    TfmAdresseD::Zeigen(adresse, host);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto k = rolle<TKunde>(adresse);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(int32_t(k->fRechnungAnsprechp_ID), berger);
+    EXPECT_NE(berger, novak);
+    ui.services.ExpectModal("fmAdresseD", [](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        EXPECT_EQ(d->edKuReAnsprechpartner->edit->text(), QStringLiteral("2/1")) << "shown as stored";
+        EXPECT_TRUE(d->edKuReAnsprechpartner->beschreibung->text().contains(QStringLiteral("Berger")));
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(adresse, host);
+}
+
+// A number typed by the administration that a live address has is refused; one of an address
+// flagged deleted offers to reactivate that address: No keeps the entries, Yes shows the stored
+// address with its flag cleared, and OK stores it active again, without a second address.
+TEST_F(AdresseDetail, TheNumberOfAFlaggedAddressOffersToReactivateItAndALiveOneIsRefused)
+{
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    const auto adresse = [](const char* nummer, const char* matchcode, bool geloescht) {
+        TAdresse a;
+        a.Init();
+        a.SNummer(QString::fromLatin1(nummer));
+        a.SMatchcode(QString::fromLatin1(matchcode));
+        a.SFirmenname_1(QString::fromLatin1(matchcode) + QStringLiteral(" GmbH"));
+        a.fGeloescht = geloescht;
+        a.fDublette = geloescht;
+        a.GetPB()->Insert();
+        EXPECT_EQ(a.GetPB()->status(), 0);
+        return int32_t(a.fID);
+    };
+    const int32_t alt = adresse("A-1", "ALT", true);
+    adresse("B-1", "LEBT", false);
+    InternerAdmin = true;
+    const std::string vorher = bestand();
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->cbDublette->isHidden());
+    EXPECT_FALSE(d->cbDublette->isEnabled());
+    QApplication::setActiveWindow(d);
+    FeldTippe(d->edMatchcode, QStringLiteral("NEU"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Neu GmbH"));
+    ASSERT_TRUE(d->edNummer->isEnabled());
+    FeldTippe(d->edNummer, QStringLiteral("B-1"));
+    ui.services.ExpectMessage(QStringLiteral("'B-1' 'NEU' existiert bereits."), mrOk);
+    Speichern(d);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bestand(), vorher) << "nothing written";
+    const QString frage = QStringLiteral("'A-1' 'NEU' ist bereits vorhanden, aber als gelöscht gekennzeichnet.\r\nReaktivieren?");
+    FeldTippe(d->edNummer, QStringLiteral("A-1"));
+    ui.services.ExpectMessage(frage, mrNo);
+    Speichern(d);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->mode(), dmNew);
+    EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Neu GmbH")) << "the entries stay";
+    EXPECT_EQ(bestand(), vorher);
+    EXPECT_FALSE(TransactionActive());
+    ui.services.ExpectMessage(frage, mrYes);
+    Speichern(d);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->mode(), dmChange);
+    EXPECT_EQ(d->edMatchcode->text().trimmed(), QStringLiteral("ALT"));
+    EXPECT_EQ(d->edFirmenname1->text().trimmed(), QStringLiteral("ALT GmbH"));
+    EXPECT_TRUE(d->cbGeloescht->isVisible());
+    EXPECT_FALSE(d->cbGeloescht->isChecked());
+    EXPECT_TRUE(d->cbDublette->isChecked()) << "shown as stored";
+    EXPECT_FALSE(TransactionActive());
+    Speichern(d);
+    EXPECT_FALSE(TransactionActive());
+    const auto a = StammRecordZuIDAdresse(alt);
+    EXPECT_FALSE(a->fGeloescht) << "active again";
+    EXPECT_TRUE(a->fDublette) << "kept";
+    EXPECT_EQ(a->LNummer().trimmed(), QStringLiteral("A-1"));
+    EXPECT_EQ(bestand(), vorher) << "no second address";
+    EXPECT_EQ(adresseVon(QStringLiteral("NEU")), 0);
+}
+
 } // namespace
+

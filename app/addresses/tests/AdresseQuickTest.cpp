@@ -29,12 +29,7 @@ protected:
     void SetUp() override
     {
         AdressenFenster::SetUp();
-        TBaseNation n;
-        n.GetPB()->SetStatusFilter({4});
-        n.SetKeyID(nation);
-        n.GetPB()->Curr();
-        n.SInterne_Zuordnung_Nr(lrOesterreich);
-        n.GetPB()->Update();
+        Landesregel(nation, lrOesterreich);
         struct Land {
             const char* code;
             bool eu;

@@ -624,19 +624,7 @@ protected:
     }
     void deutschesAmt()
     {
-        TBaseNation n;
-        n.GetPB()->SetStatusFilter({4});
-        n.SetKeyID(de);
-        n.GetPB()->Curr();
-        n.SInterne_Zuordnung_Nr(lrDeutschland);
-        n.GetPB()->Update();
-        THausfinanzamt h;
-        h.Init();
-        h.SNation_Code(QStringLiteral("DE"));
-        h.fNation_ID = de;
-        h.SUID_Nummer(QStringLiteral("DE123456789"));
-        h.GetPB()->Insert();
-        ASSERT_EQ(h.GetPB()->status(), 0);
+        ASSERT_NO_FATAL_FAILURE(EigenesFinanzamt(de, lrDeutschland, QStringLiteral("DE"), QStringLiteral("DE123456789")));
         CreateFirmenStamm();
     }
     static QByteArray antwort()

@@ -6,6 +6,11 @@
 
 #include "AdressenFenster.h"
 
+#include "app/shell/SharedProfiles.h"
+#include "base/forms/FCustomizeActionsDlg.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
+
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
@@ -16,6 +21,7 @@
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
+#include "app/vat/forms/FUIDNrResult.h"
 #include "app/vat/tests/VIESAntworten.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
@@ -24,12 +30,19 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlNotiz.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
+#include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
 #include <cstring>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
@@ -443,6 +456,64 @@ TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
     });
 }
 
+// The user puts the form's actions on its bar through "Aktionsleiste anpassen"; each follows its
+// role, and the bar comes back as he left it when he opens an address again.
+TEST_F(AdresseZusatz, TheActionBarTakesTheFormsActionsAndKeepsThemForTheUser)
+{
+    anmelden();
+    // The user's window settings as the log-in reads them.
+    SharedProfiles::RegisterProfileClass();
+    LoadFormProfiles();
+    const auto profile = qScopeGuard([] {
+        FreeFormProfiles();
+        SetProfileClass({});
+    });
+    const int32_t id = kunde(QStringLiteral("LEISTE"));
+    const auto namen = [](QToolBar* bar) {
+        QStringList n;
+        for (QAction* a : bar->actions())
+            n << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        return n;
+    };
+    dialog(id, [&namen](TfmAdresseD* d) {
+        QToolBar* bar = d->LStdAktionsleiste();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->windowTitle(), QStringLiteral("Aktionsleiste"));
+        EXPECT_TRUE(bar->actions().isEmpty());
+        d->acStdAktionsleisteAnpassenVeltara->trigger();
+        auto* dlg = qobject_cast<TfmCustomizeActionsDlg*>(d->FindDependentChild(TFormClass::Of<TfmCustomizeActionsDlg>()));
+        ASSERT_NE(dlg, nullptr);
+        QStringList zeilen;
+        for (int i = 0; i < dlg->lvActions->topLevelItemCount(); ++i)
+            zeilen << dlg->lvActions->topLevelItem(i)->text(0);
+        for (const char* a : {"KU OP Bearbeiten", "LI OP Bearbeiten", "KU Massenversand Einst.", "Anschrift in Zwischenablage"})
+            EXPECT_TRUE(zeilen.contains(QString::fromUtf8(a))) << a;
+        bar->resize(400, 30);
+        for (const char* eintrag : {"acKuOPBearbeiten", "acLiOPBearbeiten"}) {
+            QMimeData mime;
+            mime.setData(QString::fromLatin1(ActionBarMimeType), QByteArray(eintrag));
+            const QPoint ende(bar->width() - 2, 1);
+            QDragEnterEvent hinein(ende, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &hinein);
+            QDropEvent fallen(QPointF(ende), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &fallen);
+            QApplication::sendPostedEvents();
+        }
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("btSchliessen")), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(namen(bar), (QStringList {"acKuOPBearbeiten", "acLiOPBearbeiten"}));
+        EXPECT_TRUE(bar->actions()[0]->isEnabled()) << "a customer";
+        EXPECT_FALSE(bar->actions()[1]->isEnabled()) << "no vendor";
+    });
+    // Written to the profile and read back, as at the next log-in.
+    SaveFormProfiles();
+    FreeFormProfiles();
+    LoadFormProfiles();
+    dialog(id, [&namen](TfmAdresseD* d) {
+        EXPECT_EQ(namen(d->LStdAktionsleiste()), (QStringList {"acKuOPBearbeiten", "acLiOPBearbeiten"})) << "kept for the user";
+    });
+}
+
 TEST_F(AdresseZusatz, TheAddressGoesToTheClipboardWithTheNationOnlyWhenForeign)
 {
     firma([](TFirma& f) { f.SNation_Code(QStringLiteral("AT")); });
@@ -673,6 +744,54 @@ TEST_F(Firmendaten, WithoutAKeyAnEmptyVatIdIsReportedOnlyFromTheMenu)
 // The quick dialog looks a new company up when its VAT id is left before a name was typed: the
 // register's data fill names, address and the first company salutation of the nation's
 // language, and the register number is stored with the address.
+// "Prüfen" beside the customer's VAT id asks the EU service with the typed id and shows its answer
+// with the offer of the level-2 check.
+TEST_F(Firmendaten, TheCustomersCheckButtonAsksTheEUServiceAndOffersLevelTwo)
+{
+    const int32_t id = kunde(QStringLiteral("PRUEF"));
+    {
+        // The client's own Austrian tax office asks and keeps the log of the check.
+        ASSERT_NO_FATAL_FAILURE(EigenesFinanzamt(nation, lrOesterreich, QStringLiteral("AT"), QStringLiteral("ATU11111111")));
+        firma([this](TFirma& f) {
+            f.fNation_ID = nation;
+            f.SNation_Code(QStringLiteral("AT"));
+        });
+        CreateFirmenStamm();
+    }
+    const auto ohneStamm = qScopeGuard([] { FreeFirmenStamm(); });
+    naechste.assign({qktest::HttpReply(200,
+                                       viestest::viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "811907980"}, {"valid", "true"}}),
+                                       "text/xml"),
+                     qktest::HttpReply(200,
+                                       viestest::viesAntwort("checkVatApprox", {{"countryCode", "DE"}, {"vatNumber", "811907980"},
+                                                                                {"valid", "true"}, {"traderName", "Prüf GmbH"},
+                                                                                {"requestIdentifier", "WAPI7"}}),
+                                       "text/xml")});
+    dialog(id, [&](TfmAdresseD* d) {
+        // A VAT id is typed for an address in the EU.
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+        FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("DE811907980"));
+        QApplication::processEvents();
+        const auto vorher = server.requests().size();
+        ui.services.ExpectModal(QStringLiteral("fmUIDNrResult"), [](TFormBase* f) {
+            auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
+            ASSERT_NE(dlg, nullptr);
+            const QString text = dlg->edResult->toPlainText();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Die Überprüfung mittels EU Server ("))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("DE811907980\nGültig\nPrüf GmbH"))) << text.toStdString();
+            EXPECT_FALSE(dlg->nbStufe2->isHidden()) << "the level-2 check is offered";
+            QTest::mouseClick(dlg->nbSchliessen, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->sbKuUIDNrPruefung, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(server.requests().size(), vorher + 2) << "the check and the trader's data";
+        ASSERT_GE(server.requests().size(), 2u);
+        EXPECT_EQ(viestest::feld(server.requests()[vorher].body, "vatNumber"), QStringLiteral("811907980"));
+        ui.services.ExpectMessage(QString(), mrNo);
+    });
+}
+
 TEST_F(Firmendaten, TheQuickDialogFillsANewCompanyFromItsVatId)
 {
     schluessel(QStringLiteral("geheim-123"));

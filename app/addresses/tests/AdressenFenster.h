@@ -18,6 +18,7 @@
 #include "datamodel/services/DMandantEx.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -93,6 +94,28 @@ protected:
         r->SetKeyAdresseID(adresseID);
         r->GetPB()->Curr();
         return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+    }
+    // The country rule of a nation.
+    static void Landesregel(int32_t nationID, TLandesregel lr)
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(nationID);
+        n.GetPB()->Curr();
+        n.SInterne_Zuordnung_Nr(lr);
+        n.GetPB()->Update();
+    }
+    // The client's own tax office in a nation of that rule, with the client's VAT id there.
+    static void EigenesFinanzamt(int32_t nationID, TLandesregel lr, const QString& code, const QString& uid)
+    {
+        Landesregel(nationID, lr);
+        THausfinanzamt h;
+        h.Init();
+        h.SNation_Code(code);
+        h.fNation_ID = nationID;
+        h.SUID_Nummer(uid);
+        h.GetPB()->Insert();
+        ASSERT_EQ(h.GetPB()->status(), 0);
     }
     // A further active nation whose code is its ISO code.
     static void Nation(const char* iso)

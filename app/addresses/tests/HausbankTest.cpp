@@ -3,6 +3,7 @@
 
 #include "AdressenFenster.h"
 
+#include "app/addresses/FBelegrelationB.h"
 #include "app/addresses/FHausbankD.h"
 #include "app/masterdata/FBank.h"
 
@@ -903,6 +904,7 @@ namespace {
 TEST_F(Hausbanken, TheArchiveButtonCountsTheHouseBanksDocuments)
 {
     const int32_t hausbank = Ablegen(1);
+    Ablegen(2);
     for (const char* uid : {"KONTOVERTRAG", "VOLLMACHT"}) {
         TBaseBelegArchivRelation r;
         r.Init();
@@ -924,7 +926,22 @@ TEST_F(Hausbanken, TheArchiveButtonCountsTheHouseBanksDocuments)
     QApplication::processEvents();
     auto* l = Befehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
     ASSERT_NE(l, nullptr);
+    // The list marks the house bank with documents and opens them with Alt+B.
+    l->lvData->grab();
+    ASSERT_EQ(l->lvData->topLevelItemCount(), 2);
+    EXPECT_FALSE(l->lvData->topLevelItem(0)->icon(0).isNull());
+    EXPECT_TRUE(l->lvData->topLevelItem(1)->icon(0).isNull());
     Taste(l->lvData, Qt::Key_Home);
+    ui.services.ExpectModal("fmBelegrelationB", [&](TFormBase* f) {
+        auto* rb = static_cast<TfmBelegrelationB*>(f);
+        QApplication::setActiveWindow(rb);
+        QApplication::processEvents();
+        EXPECT_EQ(Spalte(rb, 2), (QStringList {QStringLiteral("KONTOVERTRAG"), QStringLiteral("VOLLMACHT")}));
+        rb->lvData->setFocus();
+        QTest::keyClick(rb->lvData, Qt::Key_Escape);
+    });
+    Taste(l->lvData, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
     Taste(l->lvData, Qt::Key_Return);
     d = Detail<TfmHausbankD>(l);
     ASSERT_NE(d, nullptr);

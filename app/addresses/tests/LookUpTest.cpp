@@ -8,14 +8,19 @@
 #include "app/addresses/LookUpRegistrierung.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FSachkontoB.h"
+#include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FUVAB.h"
 
 #include "base/dialogs/LookUpBrowser.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -37,6 +42,20 @@ TEST_F(LookUp, EachTableHasItsListAlsoAfterASecondClient)
         TTable* uva = TBaseUVA::StaticClass()->GetTable();
         std::unique_ptr<TFormCustomBrowse> u(CreateLookUpBrowser(uva, uva, nullptr));
         EXPECT_NE(qobject_cast<TfmUVAB*>(u.get()), nullptr) << "the VAT returns open their overview";
+        // The tax tables open their lists of the VAT windows.
+        const struct {
+            TTable* tabelle;
+            std::function<bool(TFormCustomBrowse*)> passt;
+        } steuer[] = {
+            {TBaseFinanzamt::StaticClass()->GetTable(), [](TFormCustomBrowse* b) { return qobject_cast<TfmFinanzamtB*>(b); }},
+            {TBaseHausfinanzamt::StaticClass()->GetTable(), [](TFormCustomBrowse* b) { return qobject_cast<TfmHausfinanzamtB*>(b); }},
+            {TBaseMwstProzent::StaticClass()->GetTable(), [](TFormCustomBrowse* b) { return qobject_cast<TfmMwstProzentB*>(b); }},
+        };
+        for (const auto& t : steuer) {
+            SCOPED_TRACE(t.tabelle->fName.toStdString());
+            std::unique_ptr<TFormCustomBrowse> b(CreateLookUpBrowser(t.tabelle, kunde, nullptr));
+            EXPECT_TRUE(t.passt(b.get()));
+        }
     }
     // A table without a list of its own gets none.
     TTable* kontosuche = TBaseKontosuche::StaticClass()->GetTable();

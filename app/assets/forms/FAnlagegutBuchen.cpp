@@ -9,6 +9,7 @@
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/BetragEingabe.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
@@ -31,6 +32,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
@@ -225,6 +227,13 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     sbNext->setToolTip(QStringLiteral("Nächster"));
     leiste->addWidget(sbPrev);
     leiste->addWidget(sbNext);
+    dsAnlagegut = new TMkDataSource(this);
+    dsAnlagegut->setObjectName(QStringLiteral("dsAnlagegut"));
+    dsAnlagegut->SetDictionary(dbMandant);
+    dsAnlagegut->SetRecClass(TAnlagegut::StaticClass());
+    nbBelegarchiv = BelegarchivButton(this, this, dsAnlagegut);
+    nbBelegarchiv->setAutoDefault(false);
+    leiste->addWidget(nbBelegarchiv);
     leiste->addStretch();
     const auto knopf = [this, leiste](QPushButton*& b, const char* name, const char* text) {
         b = new QPushButton(QString::fromUtf8(text), this);
@@ -911,6 +920,10 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
         edUmbuchungsdatum->setText(uj ? uj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
     }
     fAktAfaManager = m;
+    // The archive button counts the documents of the asset shown; an unsaved one has none yet.
+    dsAnlagegut->GetDataRec()->CopyDataFrom(&a);
+    dsAnlagegut->SetInsertAtSave(!m->isSaved);
+    dsAnlagegut->Refresh();
     ShowJournalLink();
     if (mitHauptkategorie) {
         ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);

@@ -24,6 +24,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TMkDataSource;
 class TMkDateEdit;
 class TMkNumericEdit;
 class TMkSpeedEdit;
@@ -166,6 +167,9 @@ public:
     QTabWidget* pcAll = nullptr;
     QWidget *tsStammdaten = nullptr, *tsZusatzdaten = nullptr, *tsBewegungen = nullptr;
     QToolButton *sbPrev = nullptr, *sbNext = nullptr;
+    // The archive documents of the asset shown; its data source holds a copy of that asset.
+    QPushButton* nbBelegarchiv = nullptr;
+    TMkDataSource* dsAnlagegut = nullptr;
     QPushButton *nbClose = nullptr, *nbOK = nullptr, *nbDelete = nullptr, *nbUebernehmen = nullptr, *nbSave = nullptr,
                 *nbZusatzfunktionen = nullptr, *bnAbgang = nullptr;
     QMenu* pmZusatzfunktionen = nullptr;

@@ -5,10 +5,12 @@
 #include "app/assets/tests/AfaFixture.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
 
+#include "app/addresses/FBelegrelationD.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlAnlageBeweg.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -20,11 +22,13 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "tests/MandantTestDb.h"
+#include "tests/StammdatenArchiv.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -416,6 +420,61 @@ TEST_F(AfaBelegFenster, TheBarcodeIsChosenInTheArchiveShownThereAndCheckedOnSavi
         afaTaste(d->lvVorschau, Qt::Key_Escape);
     });
     EXPECT_EQ(gespeichert()->LExterneUID().trimmed(), QStringLiteral("ER24000017"));
+}
+
+// The asset's archive button: hidden until the asset is saved, then the number of its documents,
+// one more after "Beleg zuordnen..." assigned one to the asset.
+TEST_F(AfaBelegFenster, TheArchiveButtonCountsTheSavedAssetsDocumentsAndAssignsOneMore)
+{
+    qktest::StammdatenArchiv stammdatenbelege;
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) {
+        ASSERT_NE(d->nbBelegarchiv, nullptr);
+        EXPECT_FALSE(d->nbBelegarchiv->isVisible()) << "an asset not saved has no documents";
+        afaTippen(d->edSachkontoNr, QStringLiteral("0400"));
+        afaTippen(d->edBezeichnung1, QStringLiteral("Presse"));
+        afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("15032023"));
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("5000"));
+        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
+        afaTaste(d->nbSave, Qt::Key_Space);
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_TRUE(d->nbBelegarchiv->isVisible()) << "saved";
+        EXPECT_TRUE(d->nbBelegarchiv->text().isEmpty()) << "no documents yet";
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+    const auto a = gespeichert();
+    for (const char* uid : {"ER1", "ER2"}) {
+        TBaseBelegArchivRelation r;
+        r.Init();
+        r.STabelle_Name(a->GetTableName());
+        r.fRow_ID = a->fID;
+        r.SExterneUID(QString::fromLatin1(uid));
+        r.GetPB()->Insert();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        EXPECT_TRUE(d->nbBelegarchiv->isVisible());
+        EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("2"));
+        ui.services.ExpectModal(QStringLiteral("fmBelegrelationD"), [&](TFormBase* f) {
+            auto* rd = static_cast<TfmBelegrelationD*>(f);
+            EXPECT_EQ(rd->fTabellen_Name, a->GetTableName());
+            EXPECT_EQ(rd->fTabellen_ID, a->fID);
+            afaTippen(rd->edtExtBelegnummer, QStringLiteral("er24000017"));
+            afaTaste(rd->edtExtBelegnummer, Qt::Key_F12);
+            // Saved, the dialog takes the next new relation.
+            afaTaste(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        auto* menue = d->nbBelegarchiv->findChild<QMenu*>(QStringLiteral("pmBelegarchiv"));
+        ASSERT_NE(menue, nullptr);
+        auto* zuordnen = menue->findChild<QAction*>(QStringLiteral("miBelegInsert"));
+        ASSERT_NE(zuordnen, nullptr);
+        zuordnen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("3"));
+    });
+    EXPECT_EQ(TBelegArchivRelation::BelegCountByRecord(a.get()), 3);
 }
 
 TEST_F(AfaStammdatenFenster, TheLinkedPurchaseIsShownAndRemovedOnlyFromTheRecordUntilSaved)
