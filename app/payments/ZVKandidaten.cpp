@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
 #include <algorithm>
@@ -37,6 +38,29 @@ bool zwischen(const QString& schluessel, QString von, QString bis)
 }
 
 int32_t kuZahlart(const TBaseOPHeader& op) { return op.fKU_Zahlart_ID == -1 ? 0 : int32_t(op.LKU_Zahlart_Nr()); }
+
+// The rows of a full build are written a few hundred to a transaction: one commit per row made
+// the list many times slower than reading its items. An error keeps the rows written before it.
+class TZeilenStapel {
+public:
+    TZeilenStapel() { BeginTransaction(); }
+    ~TZeilenStapel()
+    {
+        if (TransactionActive())
+            EndTransaction();
+    }
+    void Geschrieben()
+    {
+        if (++fAnzahl < 500)
+            return;
+        fAnzahl = 0;
+        EndTransaction();
+        BeginTransaction();
+    }
+
+private:
+    int fAnzahl = 0;
+};
 
 } // namespace
 
@@ -517,10 +541,15 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
     const TKontoart kontoart =
         (modus == zvZahlung && art == 0) || (modus != zvZahlung && art != 0) ? kaLieferantenkonto : kaKundenkonto;
     op.SetKeyOP_Journal_offen_nach_Datum(kontoart, false, TDateTime(), QString(), 0);
-    for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoart_ID != -1 && op.LKontoart_Nr() == kontoart;
-         op.GetPB()->Next())
-        if (!op.fBezahlt && IstOPKandidat(op.fID, &op, true, art))
-            zeileEinfuegen(op, art);
+    {
+        TZeilenStapel stapel;
+        for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoart_ID != -1 && op.LKontoart_Nr() == kontoart;
+             op.GetPB()->Next())
+            if (!op.fBezahlt && IstOPKandidat(op.fID, &op, true, art)) {
+                zeileEinfuegen(op, art);
+                stapel.Geschrieben();
+            }
+    }
     if (modus == zvMahnung && fFilter.nurZuMahnende) {
         // Accounts whose open items sum to a credit or nothing are not dunned.
         std::vector<int32_t> weg;
@@ -590,12 +619,14 @@ void TZVKandidatenListe::LoescheOPListe()
     fMaxOPs = 0;
     TBaseTmpLieferantOP t;
     t.GetPB()->SetStatusFilter({4, 9});
+    TZeilenStapel stapel;
     for (;;) {
         t.SetKeyNach_KontoNr(fFilter.modus, QString(), TDateTime(), 0);
         t.GetPB()->Get(9);
         if (t.GetPB()->status() != 0 || t.LZVModus_Nr() != fFilter.modus)
             break;
         t.GetPB()->Remove();
+        stapel.Geschrieben();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
+#include "app/services/FProtokollD.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -29,6 +30,8 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/utils/LogUtils.h"
 #include "base/utils/IniFiles.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -60,6 +63,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -780,7 +784,6 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     fKopf->setRowVisible(fAnzZeile, !mahnung);
     cbImmerSkonto->setVisible(!mahnung);
     sbAddOneNew->setVisible(!mahnung);
-    sbAddAll->setVisible(!mahnung);
     sbAddAllBatch->setVisible(!mahnung);
 }
 
@@ -1280,24 +1283,55 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
 {
     if (!fKandidaten)
         return;
-    std::unique_ptr<TfmZahlungsFrist> frist(TFormBase::CreateForm<TfmZahlungsFrist>());
-    frist->SZahlungsverkehrModus(zMode);
-    frist->SBatchMode(batch);
-    frist->SDatum(fLauf->LDatum());
-    frist->move(geometry().center() - frist->rect().center());
-    if (frist->ShowModal() != mrOk)
-        return;
     ZVLauf::TZVAutomatikOptionen opt;
-    const TDateTime faelligBis = TfmZahlungsFrist::DatumVon(frist->edDatum);
-    if (faelligBis == TDateTime(NullDateTime))
-        throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
-    opt.faelligPer = faelligBis;
-    opt.mitSkonto = frist->MitSkonto();
-    opt.immerSkonto = cbImmerSkonto->isChecked();
-    opt.freigabe = &fFreigabe;
-    opt.ohneAlsEinzieher = rbOhneAlsEinzieher->isChecked();
-    if (frist->cbRechnungsdatum->isChecked())
-        opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
+    std::unique_ptr<TfmZahlungsFrist> frist;
+    TDateTime faelligBis;
+    if (zMode == zvMahnung) {
+        // Dunning asks nothing: the letters are due by the editor's date, without discount.
+        batch = false;
+        opt.mitSkonto = false;
+        opt.mahnfaellig = [this](TOPHeader& op) { return fKandidaten->IstMahnfaellig(op); };
+    } else {
+        frist.reset(TFormBase::CreateForm<TfmZahlungsFrist>());
+        frist->SZahlungsverkehrModus(zMode);
+        frist->SBatchMode(batch);
+        frist->SDatum(fLauf->LDatum());
+        frist->move(geometry().center() - frist->rect().center());
+        if (frist->ShowModal() != mrOk)
+            return;
+        faelligBis = TfmZahlungsFrist::DatumVon(frist->edDatum);
+        if (faelligBis == TDateTime(NullDateTime))
+            throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
+        opt.faelligPer = faelligBis;
+        opt.mitSkonto = frist->MitSkonto();
+        opt.immerSkonto = cbImmerSkonto->isChecked();
+        opt.freigabe = &fFreigabe;
+        opt.ohneAlsEinzieher = rbOhneAlsEinzieher->isChecked();
+        if (frist->cbRechnungsdatum->isChecked())
+            opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
+    }
+    // The items the archive has not released are listed in the program's log, shown at the end.
+    TLogHeader& log = StdLog();
+    log.Clear();
+    log.setBezeichnung(QStringLiteral("Zahlungsverkehr Automatik: nicht freigegebene fällige OP"));
+    log.setZeitpunkt(TDateTime::Now());
+    opt.protokoll = &log;
+    WaitStart();
+    struct Warten {
+        bool laeuft = true;
+        void stop()
+        {
+            if (std::exchange(laeuft, false))
+                WaitStop();
+        }
+        ~Warten() { stop(); }
+    } warten;
+    const auto melden = [&](const ZVLauf::TZVAutomatikErgebnis& e, int vorschlaege) {
+        warten.stop();
+        GlobalRefresh();
+        UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e, vorschlaege), mtInformation, mbOKOnly, 0);
+        FProtokollD::ProtokollAnzeigenWennNichtLeer(log);
+    };
     const auto hinzufuegen = [&] {
         SpeichereZV();
         std::vector<int32_t> ids;
@@ -1313,9 +1347,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
         return e;
     };
     if (!batch) {
-        const ZVLauf::TZVAutomatikErgebnis e = hinzufuegen();
-        GlobalRefresh();
-        UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
+        melden(hinzufuegen(), 0);
         return;
     }
     // One proposal per chosen weekday from the editor's date on; paying ahead takes the items
@@ -1357,8 +1389,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
             laufAnzeigen();
         }
     }
-    GlobalRefresh();
-    UiServices().MessageDlg(ZVLauf::AutomatikMeldung(gesamt, vorschlaege), mtInformation, mbOKOnly, 0);
+    melden(gesamt, vorschlaege);
 }
 
 void TfmZahlungsverkehrD::ZeileAendern()

@@ -6,10 +6,12 @@
 
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/utils/IniFiles.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QSpinBox>
 
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
@@ -179,6 +181,66 @@ TEST_F(ZahlungsvorschlagFenster, LinesAreRemovedWithDelAndOneLinePerItemWithTheS
     EXPECT_EQ(offenerBetrag(r1), C("100"));
     EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("200")});
     (void)r2;
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheHealthInsuranceFundsInvoicesArePaidEachOnALineOfItsOwn)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, lief));
+    const int32_t vorher = firmenStamm->fGKKLieferant_ID;
+    firmenStamm->fGKKLieferant_ID = k.fLieferant_Adresse_ID;
+    const auto zurueck = qScopeGuard([vorher] { firmenStamm->fGKKLieferant_ID = vorher; });
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 1));
+    neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 2);
+        // "<" extends the vendor's line, but not the fund's.
+        ui.services.ExpectMessage(QStringLiteral("Alle 2 markierten Datensätze übernehmen?"), stammtest::kJa);
+        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        taste(d->sbAddOne, Qt::Key_Space);
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("100"), zahl("200")}));
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), (QStringList {QStringLiteral("1"), QStringLiteral("2:1")}));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, ACustomersDebitsAndCollectionsAreDrawnOnLinesOfTheirOwnKind)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    kundenOP("K1", "80", 0, zkAbbuchung);
+    kundenOP("K2", "90", 0, zkEinzug);
+    kundenOP("K3", "70", 0, zkEinzug);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        tippe(d->edBezeichnung, QStringLiteral("Einzug"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 3);
+        ui.services.ExpectMessage(QStringLiteral("Alle 3 markierten Datensätze übernehmen?"), stammtest::kJa);
+        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        taste(d->sbAddOne, Qt::Key_Space);
+        // The line names the kind of its first item: B the debit, C the two collections.
+        QStringList zeilen;
+        for (int i = 0; i < d->lvZahlOP->topLevelItemCount(); ++i)
+            zeilen << d->lvZahlOP->topLevelItem(i)->text(0) + u'|' + d->lvZahlOP->topLevelItem(i)->text(2);
+        zeilen.sort();
+        EXPECT_EQ(zeilen, (QStringList {QStringLiteral("20001 B|") + zahl("80"), QStringLiteral("20001 C|") + zahl("160")}));
+        // No mandate on the connection: the lines are red and closing asks.
+        ui.services.ExpectMessage(QStringLiteral("Bei den Rot markierten Zeilen"), stammtest::kJa);
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ZahlungsvorschlagFenster, ACustomersInvoiceIsOffsetInItsOffsetVendorsLine)
