@@ -493,10 +493,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ConnectGuarded(sbAddAllBatch, &QPushButton::clicked, [this] { AutomatischHinzufuegen(true); });
     ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
-    ConnectGuarded(miLoeschen, &QAction::triggered, [this] {
-        if (sbRemOne->isEnabled())
-            ZeileLoeschen();
-    });
+    ConnectGuarded(miLoeschen, &QAction::triggered, [this] { ZeileLoeschen(); });
     ConnectGuarded(miAendern, &QAction::triggered, [this] { ZeileAendern(); });
     ConnectGuarded(lvZahlOP, &QTreeWidget::itemDoubleClicked, [this] { ZeileAendern(); });
     ConnectGuarded(miTeilbetragZahlen, &QAction::triggered, [this] {
@@ -769,6 +766,7 @@ bool TfmZahlungsverkehrD::istAenderbar() const
 void TfmZahlungsverkehrD::SetAenderbar(bool b)
 {
     nbFilterAnwenden->setEnabled(b);
+    sbRemOne->setEnabled(b || zMode == zvMahnung);
     nbCancel->setText(b ? QStringLiteral("OK") : QStringLiteral("Schließen"));
     for (QWidget* w : std::initializer_list<QWidget*> {edDatum, edHausbank, edAnzOP, nbNeuAufteilen, edBezeichnung, edLiZahlart, edKuZahlart})
         w->setEnabled(b);
@@ -800,7 +798,8 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch})
         b->setEnabled(false);
     edKontoSuche->setEnabled(false);
-    sbRemOne->setEnabled(istAenderbar());
+    // Dunning letters past the last level may go even from an issued run (per line).
+    sbRemOne->setEnabled(istAenderbar() || zMode == zvMahnung);
     nbFilterAnwenden->setText(QStringLiteral("&Filter anwenden"));
 }
 
@@ -1104,11 +1103,7 @@ void TfmZahlungsverkehrD::zeilenFuellen()
             if (zMode == zvMahnung) {
                 // The letter: the amount dunned, its highest level (" (S)" past the kind's last), its items.
                 const int32_t stufe = z.LHoechsteMahnstufe();
-                TBaseKunde kunde;
-                TBaseMahnart mahnart;
-                const bool ueber = konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto
-                                   && OPLiesID(kunde, konto.fKunde_Adresse_ID) && OPLiesID(mahnart, kunde.fMahnart_ID)
-                                   && stufe > int32_t(mahnart.fLetzte_Mahnstufe);
+                const bool ueber = ueberLetzterStufe(z, konto);
                 spalten = QStringList {erste, konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
                                        QString::number(stufe) + (ueber ? QStringLiteral(" (S)") : QString()), QString::number(anzahl)};
             }
@@ -1530,16 +1525,32 @@ void TfmZahlungsverkehrD::AlleZeilenNeuAufteilen()
     GlobalRefresh();
 }
 
+bool TfmZahlungsverkehrD::ueberLetzterStufe(TZahlungsverkehrZeile& z, const TKonto& konto)
+{
+    TBaseKunde kunde;
+    TBaseMahnart mahnart;
+    return konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto && OPLiesID(kunde, konto.fKunde_Adresse_ID)
+           && OPLiesID(mahnart, kunde.fMahnart_ID) && z.LHoechsteMahnstufe() > int32_t(mahnart.fLetzte_Mahnstufe);
+}
+
+bool TfmZahlungsverkehrD::zeileLoeschbar(TZahlungsverkehrZeile& z) const
+{
+    const auto ausgegeben = [](TZahlungstatus s) { return s >= zsCanUndo && s <= zsGebucht; };
+    if (!ausgegeben(fLauf->fStatus_ID == -1 ? zsVorschlag : fLauf->LStatus_Nr())
+        && !ausgegeben(z.fStatus_ID == -1 ? zsVorschlag : z.LStatus_Nr()))
+        return true;
+    // A letter past the last level goes to the lawyer, not out with the run.
+    TKonto konto;
+    return zMode == zvMahnung && !fNeu && OPLiesID(konto, z.fKonto_ID) && ueberLetzterStufe(z, konto);
+}
+
 void TfmZahlungsverkehrD::ZeileLoeschen()
 {
     QTreeWidgetItem* it = lvZahlOP->currentItem();
-    if (!it || !istAenderbar())
+    if (!it)
         return;
     TZahlungsverkehrZeile z;
-    if (!OPLiesID(z, it->data(0, Qt::UserRole).toInt()))
-        return;
-    const TZahlungstatus s = z.fStatus_ID == -1 ? zsVorschlag : z.LStatus_Nr();
-    if (s >= zsCanUndo && s <= zsGebucht)
+    if (!OPLiesID(z, it->data(0, Qt::UserRole).toInt()) || !zeileLoeschbar(z))
         return;
     const std::vector<int32_t> ops = [&] {
         std::vector<int32_t> r;

@@ -80,7 +80,7 @@ protected:
         bew(id, Bew(C(betrag), bvOhneZahlung, opBildung, zsGebucht, nr, d));
         return id;
     }
-    // A customer of the first one's area under a name of its own.
+    // A customer of the first one's area under a name of its own, not blocked for dunning.
     int32_t zweiterKunde()
     {
         TBaseKunde k1;
@@ -89,6 +89,7 @@ protected:
         qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
             r.fAdresse_ID = a->fID;
             r.fBereich_ID = k1.fBereich_ID;
+            r.SMahnsperre_Nr(msKeineSperre);
             r.SKtonr(QStringLiteral("20002"));
         });
         TKonto k;
@@ -287,6 +288,49 @@ TEST_F(MahnwesenFenster, TheAutomaticAdditionTakesTheDueInvoicesAndTheCreditsTha
     for (int32_t weg : {a3, k1, kg})
         EXPECT_FALSE(details.contains(weg));
     EXPECT_EQ(spalte(b->lvData, 3), QStringList {zahl("320")});
+}
+
+TEST_F(MahnwesenFenster, OfAPrintedRunOnlyALetterPastTheLastLevelCanBeDeleted)
+{
+    // One letter only, then the lawyer: B1's letter is past the last level.
+    kundeMahnart(1, msRechtsanwalt);
+    const int32_t anwalt = kundenRechnung("B1", "500", fensterTag(3, 1), 1);
+    const int32_t normal = kundenRechnung("K1", "200", fensterTag(4, 1), 0, zweiterKunde());
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 2); });
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufVon(b, 0)));
+    int32_t count = 0;
+    ASSERT_TRUE(FZahlungsDialog::MahnstufenSetzen(zv, false, count));
+    b->ReCalc(true);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgNichtAenderbar);
+        const auto zeile = [d](const char* nr) {
+            for (int i = 0; i < d->lvZahlOP->topLevelItemCount(); ++i)
+                if (d->lvZahlOP->topLevelItem(i)->text(0).trimmed() == QLatin1String(nr))
+                    return d->lvZahlOP->topLevelItem(i);
+            return static_cast<QTreeWidgetItem*>(nullptr);
+        };
+        ASSERT_NE(zeile("20002"), nullptr);
+        d->lvZahlOP->setCurrentItem(zeile("20002"));
+        taste(d->lvZahlOP, Qt::Key_Delete);
+        d->lvZahlOP->setCurrentItem(zeile("20002"));
+        taste(d->sbRemOne, Qt::Key_Space);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 2) << "a letter sent stays in its run";
+        ASSERT_NE(zeile("20001"), nullptr);
+        EXPECT_EQ(zeile("20001")->text(3), QStringLiteral("2 (S)"));
+        d->lvZahlOP->setCurrentItem(zeile("20001"));
+        taste(d->lvZahlOP, Qt::Key_Delete);
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("20002")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QHash<int32_t, std::pair<Currency, int32_t>> details = mahnDetails();
+    EXPECT_EQ(details.keys(), QList<int32_t> {normal});
+    EXPECT_EQ(stand(anwalt), (MahnStand {2, msRechtsanwalt})) << "the item keeps its level and block";
 }
 
 TEST_F(MahnwesenFenster, APrintedRunIsKeptWhileAProposalExistsAndItsUndoReportsTheBlocksLifted)
