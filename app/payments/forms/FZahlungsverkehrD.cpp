@@ -63,6 +63,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -115,6 +116,27 @@ bool zvdHausbankUS(int32_t hausbankID)
     THausbank hb;
     TBaseNation n;
     return OPLiesID(hb, hausbankID) && OPLiesID(n, hb.fNation_ID) && n.LISO_Code().trimmed() == QStringLiteral("US");
+}
+
+// An account-range text in the other key: the matchcode of the account of that number, or the
+// number of the first account of the kind with that matchcode; a text naming none stays.
+QString zvdKontoSchluessel(const QString& text, bool zuMatchcode, TKontoart art)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return text;
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    if (zuMatchcode) {
+        k.SetKeyKontoart(art, t);
+        k.GetPB()->Get(9);
+        return k.GetPB()->status() == 0 && k.LKontoart_Nr() == art && k.LKtonr().trimmed() == t ? k.LMatchcode().trimmed() : text;
+    }
+    k.SetKeyRKontoart(art);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoart_ID != -1 && k.LKontoart_Nr() == art; k.GetPB()->Next())
+        if (k.LMatchcode().trimmed().compare(t, Qt::CaseInsensitive) == 0)
+            return k.LKtonr().trimmed();
+    return text;
 }
 
 } // namespace
@@ -274,6 +296,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
         f->addRow(QStringLiteral("bis:"), edZABisKonto);
         new TVonBisFolger(edZAVonKonto, edZABisKonto);
+        cbZAnachMatchcode = check(pgZahlung, "cbZAnachMatchcode", QStringLiteral("nach Matchcode"), false);
+        f->addRow(cbZAnachMatchcode);
         cbKeineOPinZukunftZahlung = check(pgZahlung, "cbKeineOPinZukunftZahlung", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftZahlung = edit(pgZahlung, "edTageInZukunftZahlung", QStringLiteral("14"));
         rgSort_ZV = datumsSortierung(pgZahlung, f, "rgSort_ZV");
@@ -325,6 +349,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
         f->addRow(QStringLiteral("bis:"), edEiBisKonto);
         new TVonBisFolger(edEiVonKonto, edEiBisKonto);
+        cbEInachMatchcode = check(pgEinzieher, "cbEInachMatchcode", QStringLiteral("nach Matchcode"), false);
+        f->addRow(cbEInachMatchcode);
         cbKeineOPinZukunftEinzieher = check(pgEinzieher, "cbKeineOPinZukunftEinzieher", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftEinzieher = edit(pgEinzieher, "edTageInZukunftEinzieher", QStringLiteral("14"));
         f->addRow(cbKeineOPinZukunftEinzieher);
@@ -349,6 +375,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edBisKonto = edit(pgMahnung, "edBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edVonKonto);
         f->addRow(QStringLiteral("bis:"), edBisKonto);
+        cbMAnachMatchcode = check(pgMahnung, "cbMAnachMatchcode", QStringLiteral("nach Matchcode"), false);
+        f->addRow(cbMAnachMatchcode);
         rgSort_MA = datumsSortierung(pgMahnung, f, "rgSort_MA");
     }
     pgNichtAenderbar = new QWidget(nbFilters);
@@ -492,6 +520,14 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         });
     ConnectGuarded(sbAddAllBatch, &QPushButton::clicked, [this] { AutomatischHinzufuegen(true); });
     ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
+    // Checking "nach Matchcode" turns both fields of the page into the other key.
+    for (auto [box, von, bis, art] : {std::tuple {cbZAnachMatchcode, edZAVonKonto, edZABisKonto, kaLieferantenkonto},
+                                      std::tuple {cbEInachMatchcode, edEiVonKonto, edEiBisKonto, kaKundenkonto},
+                                      std::tuple {cbMAnachMatchcode, edVonKonto, edBisKonto, kaKundenkonto}})
+        ConnectGuarded(box, &QCheckBox::toggled, [box, von, bis, art] {
+            for (QLineEdit* e : {von, bis})
+                e->setText(zvdKontoSchluessel(e->text(), box->isChecked(), art));
+        });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] { ZeileLoeschen(); });
     ConnectGuarded(miAendern, &QAction::triggered, [this] { ZeileAendern(); });
@@ -888,6 +924,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.rechnungBis = edRechnungBis->text().trimmed();
         f.vonKonto = edVonKonto->text().trimmed();
         f.bisKonto = edBisKonto->text().trimmed();
+        f.nachMatchcode = cbMAnachMatchcode->isChecked();
     } else if (zMode == zvEinziehung) {
         f.bankUmfang = rbnurGleicheBLZEinz->isChecked() ? buNurGleicheBLZ
                        : rbnurHausEinziehung->isChecked() ? buNurGleicheHausbank
@@ -902,6 +939,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.mitSperre = cbMitEinziehungssperre->isChecked();
         f.vonKonto = edEiVonKonto->text().trimmed();
         f.bisKonto = edEiBisKonto->text().trimmed();
+        f.nachMatchcode = cbEInachMatchcode->isChecked();
         f.keineOPinZukunft = cbKeineOPinZukunftEinzieher->isChecked();
         f.tageInZukunft = edTageInZukunftEinzieher->text().toInt();
     } else {
@@ -922,6 +960,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.mitSperre = cbMitUeberweisungssperre->isChecked();
         f.vonKonto = edZAVonKonto->text().trimmed();
         f.bisKonto = edZABisKonto->text().trimmed();
+        f.nachMatchcode = cbZAnachMatchcode->isChecked();
         f.keineOPinZukunft = cbKeineOPinZukunftZahlung->isChecked();
         f.tageInZukunft = edTageInZukunftZahlung->text().toInt();
     }

@@ -121,6 +121,8 @@ public:
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
     QCheckBox *cbNurZuMahnende, *cbEinzieherMahnen;
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
+    // "nach Matchcode" of each page: the account range holds matchcodes instead of numbers.
+    QCheckBox *cbZAnachMatchcode, *cbEInachMatchcode, *cbMAnachMatchcode;
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     TMkSpeedEdit* edKontoSuche;

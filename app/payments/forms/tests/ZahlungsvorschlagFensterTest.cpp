@@ -704,6 +704,44 @@ TEST_F(ZahlungsvorschlagFenster, TheDueDateIsNotBeforeTodayUnlessTheIniAllowsItA
     taste(b->lvData, Qt::Key_Insert);
 }
 
+TEST_F(ZahlungsvorschlagFenster, ByMatchcodeTheAccountRangeTakesMatchcodesAndCheckingItTurnsTheFieldsOver)
+{
+    const int32_t anderer = weitererLieferant("34001");
+    lieferantenMatchcode(lief, "BAUER");
+    lieferantenMatchcode(anderer, "ADLER");
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        tippe(d->edBezeichnung, QStringLiteral("Matchcode"));
+        tippe(d->edZAVonKonto, QStringLiteral("33001"));
+        ASSERT_EQ(d->edZABisKonto->text(), QStringLiteral("33001"));
+        taste(d->cbZAnachMatchcode, Qt::Key_Space);
+        EXPECT_EQ(d->edZAVonKonto->text(), QStringLiteral("BAUER"));
+        EXPECT_EQ(d->edZABisKonto->text(), QStringLiteral("BAUER"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        // A range of matchcodes: ADLER lies within A to AZ, BAUER after it.
+        taste(d->edBezeichnung, Qt::Key_F11);
+        tippe(d->edZABisKonto, QStringLiteral("AZ"));
+        tippe(d->edZAVonKonto, QStringLiteral("A"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
+        // Back to numbers: a matchcode of no account stays as typed.
+        taste(d->edBezeichnung, Qt::Key_F11);
+        tippe(d->edZABisKonto, QStringLiteral("adler"));
+        taste(d->cbZAnachMatchcode, Qt::Key_Space);
+        EXPECT_EQ(d->edZAVonKonto->text(), QStringLiteral("A"));
+        EXPECT_EQ(d->edZABisKonto->text(), QStringLiteral("34001"));
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ZahlungsvorschlagFenster, TheAccountRangesEndFollowsItsStartWhileBothWereEqual)
 {
     struct Seite {
