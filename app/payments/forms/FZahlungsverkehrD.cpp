@@ -52,6 +52,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSplitter>
@@ -223,9 +224,17 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     sbAddAllBatch = new QPushButton(QStringLiteral("<<<"), links);
     sbAddAllBatch->setObjectName(QStringLiteral("sbAddAllBatch"));
     sbAddAllBatch->setToolTip(QStringLiteral("Im Vorhinein, für die nächsten Tage, fällige OP automatisch hinzufügen"));
+    sbAddOther = new QPushButton(QStringLiteral("Ku"), links);
+    sbAddOther->setObjectName(QStringLiteral("sbAddOther"));
+    pmKu = new QMenu(sbAddOther);
+    pmKu->setObjectName(QStringLiteral("pmKu"));
+    miAlleKundenmitNegativemSaldo = pmKu->addAction(QStringLiteral("Alle Kunden mit negativem Saldo"));
+    miAlleKundenmitNegativemSaldo->setObjectName(QStringLiteral("miAlleKundenmitNegativemSaldo"));
+    miEinzelneGutschriftauswaehlen = pmKu->addAction(QStringLiteral("Einzelne Gutschrift auswählen"));
+    miEinzelneGutschriftauswaehlen->setObjectName(QStringLiteral("miEinzelneGutschriftauswaehlen"));
     sbRemOne = new QPushButton(QStringLiteral(">"), links);
     sbRemOne->setObjectName(QStringLiteral("sbRemOne"));
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbRemOne})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbRemOne})
         knoepfeLinks->addWidget(b);
     knoepfeLinks->addStretch();
     ll->addLayout(knoepfeLinks);
@@ -528,6 +537,11 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             for (QLineEdit* e : {von, bis})
                 e->setText(zvdKontoSchluessel(e->text(), box->isChecked(), art));
         });
+    ConnectGuarded(sbAddOther, &QPushButton::clicked, [this] { sbAddOtherClick(); });
+    ConnectGuarded(miAlleKundenmitNegativemSaldo, &QAction::triggered, [this] { AlleKundenMitNegativemSaldo(); });
+    ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [] {
+        throw Exception(QStringLiteral("Die Auswahl einzelner offener Posten ist in dieser Version noch nicht verfügbar."));
+    });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] { ZeileLoeschen(); });
     ConnectGuarded(miAendern, &QAction::triggered, [this] { ZeileAendern(); });
@@ -819,6 +833,9 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     cbImmerSkonto->setVisible(!mahnung);
     sbAddOneNew->setVisible(!mahnung);
     sbAddAllBatch->setVisible(!mahnung);
+    // Collections take customers' items of the other kind only for the internal administrator.
+    sbAddOther->setVisible(zMode == zvZahlung || (zMode == zvEinziehung && InternerAdmin));
+    sbAddOther->setStyleSheet(zMode == zvEinziehung ? QStringLiteral("color: red") : QString());
 }
 
 void TfmZahlungsverkehrD::ResetFilterAnsicht()
@@ -831,7 +848,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     lvJournalOP->clear();
     nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : zMode == zvMahnung ? pgMahnung : pgZahlung);
     edMahnFilterDatum->setText(edDatum->text());
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther})
         b->setEnabled(false);
     edKontoSuche->setEnabled(false);
     // Dunning letters past the last level may go even from an issued run (per line).
@@ -988,8 +1005,9 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     if (zMode == zvZahlung)
         fKandidaten->RefreshGegenverrechnungKU();
     fListeAktiv = true;
+    miAlleKundenmitNegativemSaldo->setEnabled(zMode == zvZahlung);
     nbFilters->setCurrentWidget(pgListe);
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther})
         b->setEnabled(true);
     edKontoSuche->setEnabled(true);
     nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
@@ -1562,6 +1580,34 @@ void TfmZahlungsverkehrD::AlleZeilenNeuAufteilen()
     SpeichereZV();
     ZVLauf::AlleZeilenNeuAufteilen(fLauf->fID);
     GlobalRefresh();
+}
+
+void TfmZahlungsverkehrD::sbAddOtherClick()
+{
+    if (!fKandidaten)
+        return;
+    if (zMode == zvZahlung) {
+        pmKu->popup(sbAddOther->mapToGlobal(QPoint(0, sbAddOther->height())));
+        return;
+    }
+    throw Exception(QStringLiteral("Die Auswahl einzelner offener Posten ist in dieser Version noch nicht verfügbar."));
+}
+
+void TfmZahlungsverkehrD::AlleKundenMitNegativemSaldo()
+{
+    if (!fKandidaten || !miAlleKundenmitNegativemSaldo->isEnabled())
+        return;
+    WaitStart();
+    struct Warten {
+        ~Warten() { WaitStop(); }
+    } warten;
+    fKandidaten->BerechneOPListe(2, -1, -1);
+    // Once in the list they stay until the next filter.
+    miAlleKundenmitNegativemSaldo->setEnabled(false);
+    GlobalRefresh();
+    if (lvJournalOP->topLevelItemCount() > 0)
+        lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(0));
+    lvJournalOP->setFocus();
 }
 
 bool TfmZahlungsverkehrD::ueberLetzterStufe(TZahlungsverkehrZeile& z, const TKonto& konto)

@@ -20,6 +20,7 @@ class QFormLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -133,6 +134,11 @@ public:
     // "Datumssortierung" of the payment and the dunning page: the date the candidates' date order uses.
     QButtonGroup *rgSort_ZV, *rgSort_MA;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbAddAllBatch, *sbRemOne, *nbNeuAufteilen;
+    // "Ku": items of the other partner kind; in payment mode its popup adds the customers with a
+    // negative balance to the candidates, to be paid back.
+    QPushButton* sbAddOther;
+    QMenu* pmKu;
+    QAction *miAlleKundenmitNegativemSaldo, *miEinzelneGutschriftauswaehlen;
     QAction *miAendern, *miTeilbetragZahlen, *miOPBearbeiten, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
 private:
@@ -152,6 +158,8 @@ private:
     void kandidatenFuellen();
     TZVKandidatenFilter filterAusMaske() const;
     bool istAenderbar() const;
+    void sbAddOtherClick();
+    void AlleKundenMitNegativemSaldo();
     // Neither the run nor the line is issued; in dunning also a letter past the customer's last level.
     bool zeileLoeschbar(TZahlungsverkehrZeile& z) const;
     // The letter's highest level lies past the last level of the customer's dunning kind.

@@ -12,6 +12,7 @@
 #include "base/utils/IniFiles.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QSpinBox>
 
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
@@ -243,19 +244,75 @@ TEST_F(ZahlungsvorschlagFenster, ACustomersDebitsAndCollectionsAreDrawnOnLinesOf
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+TEST_F(ZahlungsvorschlagFenster, KuAddsTheCustomersWithANegativeBalanceToBePaidBack)
+{
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    rechnung("R1", "100", fensterTag(3, 1));
+    // A credit note posted on the customer: the customer's balance is -80.
+    const int32_t gut = kundenBeleg("G1", "80", true);
+    ASSERT_FALSE(HasFatalFailure());
+    neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* liste = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(liste, nullptr);
+    const auto kuWaehlen = [](TfmZahlungsverkehrD* d) {
+        taste(d->sbAddOther, Qt::Key_Space);
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(m, d->pmKu);
+        if (!m)
+            return;
+        QTest::keyClick(m, Qt::Key_Down);
+        QTest::keyClick(m, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_TRUE(d->sbAddOther->isVisibleTo(d));
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")}) << "customers only through Ku";
+        kuWaehlen(d);
+        QStringList nummern = spalte(d->lvJournalOP, 3);
+        nummern.sort();
+        EXPECT_EQ(nummern, (QStringList {QStringLiteral("G1"), QStringLiteral("R1")}));
+        EXPECT_FALSE(d->miAlleKundenmitNegativemSaldo->isEnabled()) << "the customers are in the list once";
+        // Taken like any candidate: the customer is paid back through its connection.
+        for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i)
+            if (d->lvJournalOP->topLevelItem(i)->text(3) == QStringLiteral("G1"))
+                d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
+        taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("20001")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("80")});
+        // A new filter lists the vendors again and offers the customers anew.
+        taste(d->edBezeichnung, Qt::Key_F11);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        EXPECT_TRUE(d->miAlleKundenmitNegativemSaldo->isEnabled());
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(offenerBetrag(gut), C("-80")) << "a proposal pays nothing yet";
+
+    // Collections and dunning offer no "Ku" to the user.
+    for (const auto& [befehl, editor] : {std::pair {"miAuswertungenKundenEinziehungsvorschlaege", "fmZahlungsverkehrEinziehungD"},
+                                         std::pair {"miAuswertungenKundenMahnwesen", "fmZahlungsverkehrMahnungD"}}) {
+        TfmZahlungsverkehrB* l = menue(befehl);
+        ASSERT_NE(l, nullptr);
+        ui.services.ExpectModal(QString::fromLatin1(editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            EXPECT_FALSE(d->sbAddOther->isVisibleTo(d)) << editor;
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(l->lvData, Qt::Key_Insert);
+    }
+}
+
 TEST_F(ZahlungsvorschlagFenster, ACustomersInvoiceIsOffsetInItsOffsetVendorsLine)
 {
     // The customer's offset vendor is the run's vendor; the customer owes an invoice of 300.00.
     alsGegenverrechnungDesKunden();
     const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
-    const auto ids = belegBuchen(rechnungArt, "K1", fensterTag(3, 1), 0, {{kundeKto, erloes, "300"}});
-    TKontoBewegung personal;
-    ASSERT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].first));
-    const int32_t k1 = op(kundeKto, "K1", fensterTag(3, 1), [&](TOPHeader& o) { o.SValuta(fensterTag(3, 1)); });
-    TOPHeader o;
-    ASSERT_TRUE(lies(o, k1));
-    auto kb = betrag("300");
-    ASSERT_NE(ErstelleOPBewegungenDirekt(o, &personal, &kb, nullptr, nullptr, nullptr), 0);
+    const int32_t k1 = kundenBeleg("K1", "300");
+    ASSERT_FALSE(HasFatalFailure());
     neuerLauf(fensterTag(3, 10));
     TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
     ASSERT_NE(b, nullptr);
