@@ -292,6 +292,30 @@ TEST_F(ZahlungsvorschlagFenster, KuAddsTheCustomersWithANegativeBalanceToBePaidB
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(offenerBetrag(gut), C("-80")) << "a proposal pays nothing yet";
 
+    // "<<" pays the customer back with the vendor's invoices due by the end of March.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        d->lvZahlOP->setCurrentItem(d->lvZahlOP->topLevelItem(0));
+        taste(d->lvZahlOP, Qt::Key_Delete);
+        ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+        kuWaehlen(d);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            auto* z = static_cast<TfmZahlungsFrist*>(frist);
+            tippe(z->edDatum, QStringLiteral("31.03.2024"));
+            taste(z->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 2 OP übernommen."), mrOk);
+        taste(d->sbAddAll, Qt::Key_Space);
+        QStringList zeilen;
+        for (int i = 0; i < d->lvZahlOP->topLevelItemCount(); ++i)
+            zeilen << d->lvZahlOP->topLevelItem(i)->text(0) + u'|' + d->lvZahlOP->topLevelItem(i)->text(2);
+        zeilen.sort();
+        EXPECT_EQ(zeilen, (QStringList {QStringLiteral("20001|") + zahl("80"), QStringLiteral("33001|") + zahl("100")}));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
     // Collections and dunning offer no "Ku" to the user.
     for (const auto& [befehl, editor] : {std::pair {"miAuswertungenKundenEinziehungsvorschlaege", "fmZahlungsverkehrEinziehungD"},
                                          std::pair {"miAuswertungenKundenMahnwesen", "fmZahlungsverkehrMahnungD"}}) {
