@@ -372,24 +372,31 @@ QString TZVKandidatenListe::bankMarker(TOPHeader& op, TDateTime bezug)
 {
     if (fFilter.modus == zvMahnung)
         return QString();
-    const QString schluessel = bankSchluessel(op) + QLatin1Char('/') + QString::number(tag(bezug));
-    const auto it = fMarker.constFind(schluessel);
-    if (it != fMarker.constEnd())
-        return *it;
-    const QString m = bankMarkerBerechnen(op, bezug);
-    fMarker.insert(schluessel, m);
-    return m;
+    // The connection's part is read once per connection; only the SEPA area follows the date.
+    const QString schluessel = bankSchluessel(op);
+    auto it = fMarker.constFind(schluessel);
+    if (it == fMarker.constEnd())
+        it = fMarker.insert(schluessel, bankMarkerBerechnen(op));
+    if (it->nation == 0)
+        return it->text;
+    const qint64 k = (qint64(it->nation) << 32) | quint32(tag(bezug));
+    auto n = fNichtSEPA.constFind(k);
+    if (n == fNichtSEPA.constEnd()) {
+        TNation nation;
+        n = fNichtSEPA.insert(k, OPLiesID(nation, it->nation) && ZVZahlart::IstNichtSEPALand(nation, bezug));
+    }
+    return *n ? QString() : it->text;
 }
 
-QString TZVKandidatenListe::bankMarkerBerechnen(TOPHeader& op, TDateTime bezug)
+TZVKandidatenListe::BankMarker TZVKandidatenListe::bankMarkerBerechnen(TOPHeader& op)
 {
     TBaseAdresseBank* ab = op.Adresse_BankZV(fFilter.modus == zvZahlung, ZVZahlart::USZahlungsart(fLauf));
     if (!ab)
-        return QStringLiteral("-");
+        return {QStringLiteral("-")};
     TBaseBank bank;
     const bool mitBIC = OPLiesID(bank, ab->fBank_ID) && !bank.LSwiftcode().trimmed().isEmpty();
     if (ab->fBankkontoeingabeart_ID == -1 || ab->LBankkontoeingabeart_Nr() != beIBAN || !mitBIC)
-        return QString();
+        return {};
     TBaseWaehrung w;
     const bool euro = OPLiesID(w, op.fWaehrung_ID) && w.LBezeichnung().trimmed().toUpper() == QStringLiteral("EUR");
     THausbank haus;
@@ -399,11 +406,8 @@ QString TZVKandidatenListe::bankMarkerBerechnen(TOPHeader& op, TDateTime bezug)
     const int32_t nation = ab->fNation_ID != 0 ? int32_t(ab->fNation_ID) : int32_t(bank.fNation_ID);
     if (!euro && !amerikanisch && hausDa && nation != int32_t(haus.fNation_ID)
         && !haus.LUeb_SEPA_Version().contains(QLatin1Char('$')))
-        return QString();
-    TNation n;
-    if (OPLiesID(n, nation) && ZVZahlart::IstNichtSEPALand(n, bezug))
-        return QString();
-    return euro ? QStringLiteral("*") : QStringLiteral("*!");
+        return {};
+    return {euro ? QStringLiteral("*") : QStringLiteral("*!"), nation};
 }
 
 QStringList TZVKandidatenListe::texteBerechnen(TOPHeader& op, TDateTime bezug)
@@ -607,6 +611,7 @@ void TZVKandidatenListe::CachesLeeren()
     fPartner.clear();
     fZahlarten.clear();
     fMarker.clear();
+    fNichtSEPA.clear();
     fHoechsteStufe.clear();
     fKontoSummen.clear();
 }
