@@ -3,6 +3,7 @@
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FOPAuswahl.h"
 #include "app/payments/forms/FZVInfo.h"
 #include "app/payments/forms/FZahlZeileDetail.h"
 #include "app/payments/forms/FZahlungsDialog.h"
@@ -83,16 +84,6 @@ QAction* zvdAktion(QWidget* fenster, const char* name, const QString& text, cons
     a->setShortcutContext(kontext);
     fenster->addAction(a);
     return a;
-}
-
-QTreeWidget* zvdListe(QWidget* owner, const char* name, const QStringList& spalten)
-{
-    auto* l = new QTreeWidget(owner);
-    l->setObjectName(QLatin1String(name));
-    l->setRootIsDecorated(false);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->setHeaderLabels(spalten);
-    return l;
 }
 
 // The first house bank by code, replaced by the first one marked as proposal.
@@ -193,7 +184,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     auto* links = new QWidget(split);
     auto* ll = new QVBoxLayout(links);
     ll->setContentsMargins(0, 0, 0, 0);
-    lvZahlOP = zvdListe(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
+    lvZahlOP = Zahlungsverkehr::Liste(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
                                             QStringLiteral("Skonto"), QStringLiteral("Anzahl")});
     {
         auto* sortierung = new QHBoxLayout;
@@ -413,7 +404,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             sort->addWidget(r);
         sort->addStretch();
         v->addLayout(sort);
-        lvJournalOP = zvdListe(pgListe, "lvJournalOP",
+        lvJournalOP = Zahlungsverkehr::Liste(pgListe, "lvJournalOP",
                                {QStringLiteral("Konto-Nr."), QStringLiteral("Matchcode"), QStringLiteral("OP-Datum"), QStringLiteral("OP Nr."),
                                 QStringLiteral("Betrag"), QStringLiteral("Währung"), QStringLiteral("ZA"), QStringLiteral("Konditionen"),
                                 QStringLiteral("Skonto fällig"), QStringLiteral("Netto fällig")});
@@ -539,9 +530,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         });
     ConnectGuarded(sbAddOther, &QPushButton::clicked, [this] { sbAddOtherClick(); });
     ConnectGuarded(miAlleKundenmitNegativemSaldo, &QAction::triggered, [this] { AlleKundenMitNegativemSaldo(); });
-    ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [] {
-        throw Exception(QStringLiteral("Die Auswahl einzelner offener Posten ist in dieser Version noch nicht verfügbar."));
-    });
+    ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [this] { KundenOPAuswaehlen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] { ZeileLoeschen(); });
     ConnectGuarded(miAendern, &QAction::triggered, [this] { ZeileAendern(); });
@@ -1590,7 +1579,29 @@ void TfmZahlungsverkehrD::sbAddOtherClick()
         pmKu->popup(sbAddOther->mapToGlobal(QPoint(0, sbAddOther->height())));
         return;
     }
-    throw Exception(QStringLiteral("Die Auswahl einzelner offener Posten ist in dieser Version noch nicht verfügbar."));
+    KundenOPAuswaehlen();
+}
+
+void TfmZahlungsverkehrD::KundenOPAuswaehlen()
+{
+    if (!fKandidaten)
+        return;
+    std::unique_ptr<TfmOPAuswahl> f(TFormBase::CreateForm<TfmOPAuswahl>(this));
+    f->SKontoArt(zMode == zvZahlung ? 0 : 1);
+    if (f->ShowModal() != mrOk)
+        return;
+    std::vector<int32_t> ids = f->Auswahl();
+    f.reset();
+    const auto negativ = [](int32_t id) {
+        TOPHeader op;
+        const TbetragRec* o = OPLiesID(op, id) ? op.LSummeOffen() : nullptr;
+        return o && o->LBetragPrimaer() < Currency();
+    };
+    std::stable_partition(ids.begin(), ids.end(), negativ);
+    for (const int32_t id : ids)
+        AddOP(id, false, 0);
+    GlobalRefresh();
+    lvJournalOP->setFocus();
 }
 
 void TfmZahlungsverkehrD::AlleKundenMitNegativemSaldo()
@@ -1793,6 +1804,16 @@ void TfmZahlungsverkehrD::neuerVorschlag(TDateTime datum)
 }
 
 namespace Zahlungsverkehr {
+
+QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten)
+{
+    auto* l = new QTreeWidget(owner);
+    l->setObjectName(QLatin1String(name));
+    l->setRootIsDecorated(false);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setHeaderLabels(spalten);
+    return l;
+}
 
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID)
 {

@@ -160,6 +160,8 @@ private:
     bool istAenderbar() const;
     void sbAddOtherClick();
     void AlleKundenMitNegativemSaldo();
+    // "OP-Auswahl" of the other partner kind; the chosen items are added, credits first.
+    void KundenOPAuswaehlen();
     // Neither the run nor the line is issued; in dunning also a letter past the customer's last level.
     bool zeileLoeschbar(TZahlungsverkehrZeile& z) const;
     // The letter's highest level lies past the last level of the customer's dunning kind.
@@ -197,4 +199,6 @@ namespace Zahlungsverkehr {
 // Opens the editor of the run modally (0: a new run of the mode); the run's id afterwards (0
 // when a new run was not kept).
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID);
+// A list of the run windows: whole rows, no tree lines, the columns' captions.
+QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten);
 } // namespace Zahlungsverkehr

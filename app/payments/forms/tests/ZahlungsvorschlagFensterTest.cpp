@@ -5,6 +5,7 @@
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
 #include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/payments/forms/FOPAuswahl.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -328,6 +329,60 @@ TEST_F(ZahlungsvorschlagFenster, KuAddsTheCustomersWithANegativeBalanceToBePaidB
         });
         taste(l->lvData, Qt::Key_Insert);
     }
+}
+
+TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
+{
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t gut = kundenBeleg("G1", "80", true);
+    kundenBeleg("K2", "50");
+    ASSERT_FALSE(HasFatalFailure());
+    neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* liste = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(liste, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ui.services.ExpectModal(QStringLiteral("fmOPAuswahl"), [&](TFormBase* a) {
+            auto* w = static_cast<TfmOPAuswahl*>(a);
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("OP-Auswahl"));
+            // The customers with their balance: the credit of 80 against the invoice of 50.
+            ASSERT_EQ(spalte(w->lvMaster, 0), QStringList {QStringLiteral("20001")});
+            EXPECT_EQ(spalte(w->lvMaster, 2), QStringList {zahl("-30")});
+            QStringList posten = spalte(w->lvOPHeader, 1);
+            posten.sort();
+            EXPECT_EQ(posten, (QStringList {QStringLiteral("G1"), QStringLiteral("K2")}));
+            // A negative balance is a balance; without a balance there is no negative one.
+            taste(w->cbNurNegativSaldo, Qt::Key_Space);
+            EXPECT_TRUE(w->cbNurSaldo->isChecked());
+            EXPECT_EQ(spalte(w->lvMaster, 0), QStringList {QStringLiteral("20001")});
+            taste(w->cbNurSaldo, Qt::Key_Space);
+            EXPECT_FALSE(w->cbNurNegativSaldo->isChecked());
+            for (int i = 0; i < w->lvOPHeader->topLevelItemCount(); ++i)
+                if (w->lvOPHeader->topLevelItem(i)->text(1) == QStringLiteral("G1"))
+                    w->lvOPHeader->setCurrentItem(w->lvOPHeader->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
+            taste(w->lvOPHeader, Qt::Key_F12);
+        });
+        taste(d->sbAddOther, Qt::Key_Space);
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(m, d->pmKu);
+        QTest::keyClick(m, Qt::Key_Down);
+        QTest::keyClick(m, Qt::Key_Down);
+        QTest::keyClick(m, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("20001")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("80")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TZahlungsZeileDetail zd;
+    zd.GetPB()->SetStatusFilter({4, 9});
+    zd.GetPB()->First();
+    ASSERT_EQ(zd.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(zd.fOP_Header_ID), gut);
 }
 
 TEST_F(ZahlungsvorschlagFenster, ACustomersInvoiceIsOffsetInItsOffsetVendorsLine)
