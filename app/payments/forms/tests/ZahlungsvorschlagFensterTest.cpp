@@ -339,6 +339,7 @@ TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
     const int32_t gut = kundenBeleg("G1", "80", true);
     kundenBeleg("K2", "50");
     ASSERT_FALSE(HasFatalFailure());
+    kundeMitAdresse("20009");
     neuerLauf(fensterTag(3, 10));
     TfmZahlungsverkehrB* liste = menue("miAuswertungenLieferantenZahlungsvorschlaege");
     ASSERT_NE(liste, nullptr);
@@ -348,17 +349,24 @@ TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
             auto* w = static_cast<TfmOPAuswahl*>(a);
             EXPECT_EQ(w->windowTitle(), QStringLiteral("OP-Auswahl"));
             // The customers with their balance: the credit of 80 against the invoice of 50.
-            ASSERT_EQ(spalte(w->lvMaster, 0), QStringList {QStringLiteral("20001")});
-            EXPECT_EQ(spalte(w->lvMaster, 2), QStringList {zahl("-30")});
+            ASSERT_EQ(spalte(w->lvMaster, 0), (QStringList {QStringLiteral("20001"), QStringLiteral("20009")}));
+            EXPECT_EQ(spalte(w->lvMaster, 2), (QStringList {zahl("-30"), QStringLiteral("-")}));
             QStringList posten = spalte(w->lvOPHeader, 1);
             posten.sort();
             EXPECT_EQ(posten, (QStringList {QStringLiteral("G1"), QStringLiteral("K2")}));
+            // An account without items gives nothing to take.
+            w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(1));
+            EXPECT_EQ(w->lvOPHeader->topLevelItemCount(), 0);
+            ui.services.ExpectMessage(QStringLiteral("Es ist kein OP Ausgewählt!"), mrOk);
+            taste(w->lvMaster, Qt::Key_F12);
             // A negative balance is a balance; without a balance there is no negative one.
             taste(w->cbNurNegativSaldo, Qt::Key_Space);
             EXPECT_TRUE(w->cbNurSaldo->isChecked());
             EXPECT_EQ(spalte(w->lvMaster, 0), QStringList {QStringLiteral("20001")});
             taste(w->cbNurSaldo, Qt::Key_Space);
             EXPECT_FALSE(w->cbNurNegativSaldo->isChecked());
+            EXPECT_EQ(w->lvMaster->topLevelItemCount(), 2);
+            w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(0));
             for (int i = 0; i < w->lvOPHeader->topLevelItemCount(); ++i)
                 if (w->lvOPHeader->topLevelItem(i)->text(1) == QStringLiteral("G1"))
                     w->lvOPHeader->setCurrentItem(w->lvOPHeader->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
