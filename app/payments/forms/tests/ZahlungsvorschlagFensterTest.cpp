@@ -329,6 +329,27 @@ TEST_F(ZahlungsvorschlagFenster, KuAddsTheCustomersWithANegativeBalanceToBePaidB
         });
         taste(l->lvData, Qt::Key_Insert);
     }
+    // The internal administrator collects from vendors too: "Ku" lists their accounts.
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    TfmZahlungsverkehrB* einzug = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(einzug, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_TRUE(d->sbAddOther->isVisibleTo(d));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ui.services.ExpectModal(QStringLiteral("fmOPAuswahl"), [&](TFormBase* a) {
+            auto* w = static_cast<TfmOPAuswahl*>(a);
+            EXPECT_EQ(spalte(w->lvMaster, 0), QStringList {QStringLiteral("33001")});
+            EXPECT_EQ(spalte(w->lvOPHeader, 1), QStringList {QStringLiteral("R1")});
+            taste(w->lvOPHeader, Qt::Key_Escape);
+        });
+        taste(d->sbAddOther, Qt::Key_Space);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0) << "cancelled: nothing added";
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(einzug->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
