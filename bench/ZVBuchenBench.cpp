@@ -1,13 +1,15 @@
 // Posting a payment run of N lines (one vendor invoice each) against the same number of payment
 // vouchers written one by one as a single payment is saved: journal header, journal line
-// between vendor and bank, the settlement of the vendor's item.
+// between vendor and bank, the settlement of the vendor's item. Beside it the automatic addition
+// of N due invoices ("<<") against adding the same number one by one as the editor's "<" does.
 //
-// N defaults to 200 lines; QK_BENCH_ZVBUCHEN="1000" runs other sizes.
+// N defaults to 200 lines; QK_BENCH_ZVBUCHEN="1000,5000" runs other sizes.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
 
+#include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/ZVZeilen.h"
@@ -81,9 +83,9 @@ public:
         ba.SOP_Bearbeitung_Nr(opAusgleich);
         BenchEinfuegen(ba);
         belegart = ba.fID;
-        for (int i = 0; i < 2 * n; i += 100)
+        for (int i = 0; i < 4 * n; i += 100)
             RunInTransaction([&] {
-                for (int v = i; v < i + 100 && v < 2 * n; ++v)
+                for (int v = i; v < i + 100 && v < 4 * n; ++v)
                     posten.push_back(lieferant(v, b.fID, at.fID, bank.fID));
             });
     }
@@ -239,29 +241,69 @@ void BM_EinzelneZahlungen(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The run of the other N items, built before the clock starts.
-void BM_LaufBuchen(benchmark::State& state)
+// A new payment run of the house bank, stored.
+void zvbNeuerLauf(TZahlungsverkehr& zv, int32_t findIt)
 {
-    ZvBuchenBuch& b = g_zvBuchen->buch;
-    const int n = int(state.range(0));
-    TZahlungsverkehr zv;
     zv.Init();
     zv.SDatum(TDateTime::EncodeDate(2024, 3, 10));
     zv.SZahlungsverkehrModus_Nr(zvZahlung);
     zv.SStatus_Nr(zsVorschlag);
     zv.SZV_Zahlart_Nr(zzSEPAUeberw);
-    zv.fHausbank_ID = b.hausbank;
-    zv.fFindIt = 1;
+    zv.fHausbank_ID = g_zvBuchen->buch.hausbank;
+    zv.fFindIt = findIt;
     RunInTransaction([&] { zv.GetPB()->Insert(); });
-    for (int i = n; i < 2 * n; ++i) {
+}
+
+// The items von to bis - 1 added to the run one by one, each as the pay decision proposes it.
+void zvbEinzelnHinzufuegen(TZahlungsverkehr& zv, int von, int bis)
+{
+    for (int i = von; i < bis; ++i) {
         TOPHeader oph;
-        OPLiesID(oph, b.posten[size_t(i)]);
+        OPLiesID(oph, g_zvBuchen->buch.posten[size_t(i)]);
         auto opb = ZVZahlen::OPBerechnungFuer(oph, zv.LDatum(), true);
         std::unique_ptr<TbetragRec> betrag, skonto;
         TFaelligkeitsart fa = faNetto;
         ZVZahlen::SollIchZahlen(*opb, zv.LDatum(), true, itunterhalbToleranz, 0, betrag, skonto, fa, false);
         ZVLauf::AddZVZeileDetail(zv, oph.fID, betrag.get(), skonto.get(), fa, ZVLauf::zaErweitern, true);
     }
+}
+
+// The baseline of the automatic addition: items 2N to 3N - 1 added one by one.
+void BM_EinzelnHinzufuegen(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    TZahlungsverkehr zv;
+    zvbNeuerLauf(zv, 2);
+    for (auto _ : state)
+        zvbEinzelnHinzufuegen(zv, 2 * n, 3 * n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// "<<" over the candidates 3N to 4N - 1, all due by the end of March.
+void BM_AutomatischHinzufuegen(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    TZahlungsverkehr zv;
+    zvbNeuerLauf(zv, 3);
+    const std::vector<int32_t> kandidaten(g_zvBuchen->buch.posten.begin() + 3 * n, g_zvBuchen->buch.posten.begin() + 4 * n);
+    ZVLauf::TZVAutomatikOptionen opt;
+    opt.faelligPer = TDateTime::EncodeDate(2024, 3, 31);
+    int anzahl = 0;
+    for (auto _ : state)
+        anzahl = ZVLauf::FaelligeOPHinzufuegen(zv, kandidaten, opt).anzahl;
+    if (anzahl != n)
+        state.SkipWithError("the automatic addition left due items out");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The run of the items N to 2N - 1, built before the clock starts.
+void BM_LaufBuchen(benchmark::State& state)
+{
+    ZvBuchenBuch& b = g_zvBuchen->buch;
+    const int n = int(state.range(0));
+    TZahlungsverkehr zv;
+    zvbNeuerLauf(zv, 1);
+    zvbEinzelnHinzufuegen(zv, n, 2 * n);
     int gebucht = 0;
     for (auto _ : state) {
         TZVBuchung p(zv.fID);
@@ -292,10 +334,14 @@ int main(int argc, char** argv)
         benchmark::ClearRegisteredBenchmarks();
         benchmark::RegisterBenchmark("BM_EinzelneZahlungen", BM_EinzelneZahlungen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RegisterBenchmark("BM_LaufBuchen", BM_LaufBuchen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        benchmark::RegisterBenchmark("BM_EinzelnHinzufuegen", BM_EinzelnHinzufuegen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        benchmark::RegisterBenchmark("BM_AutomatischHinzufuegen", BM_AutomatischHinzufuegen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         const std::string s = "/" + std::to_string(n) + "/iterations:1/real_time";
         reporter.PrintRatio("BM_LaufBuchen" + s, "BM_EinzelneZahlungen" + s,
                             ("posting a run per voucher / a single payment voucher, N=" + std::to_string(n)).c_str());
+        reporter.PrintRatio("BM_AutomatischHinzufuegen" + s, "BM_EinzelnHinzufuegen" + s,
+                            ("automatic addition / adding the items one by one, N=" + std::to_string(n)).c_str());
         g_zvBuchen.reset();
     }
     RegisterBaseOPBerechnung(nullptr);

@@ -2,8 +2,6 @@
 
 #include "app/payments/ZVBelegFreigabe.h"
 
-#include <QtCore/QTime>
-
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeilen.h"
@@ -18,6 +16,8 @@
 #include "datamodel/services/InTransaction.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/utils/LogUtils.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSTypes.h"
@@ -32,9 +32,9 @@ namespace ZVLauf {
 
 namespace zvautomatik {
 
-// The payment total of the open lines of a group (account, connection, currency) in a run, and
-// the last such line (0: none).
-Currency gruppenSumme(int32_t laufID, int32_t kontoID, int32_t bankID, int32_t wehID, int32_t& letzteZeile)
+// The payment total (dunning: the amount dunned) of the open lines of a group (account,
+// connection, currency) in a run, and the last such line (0: none).
+Currency gruppenSumme(int32_t laufID, int32_t kontoID, int32_t bankID, int32_t wehID, int32_t& letzteZeile, bool mahnung = false)
 {
     Currency s;
     letzteZeile = 0;
@@ -46,7 +46,9 @@ Currency gruppenSumme(int32_t laufID, int32_t kontoID, int32_t bankID, int32_t w
             || int32_t(z.fWaehrung_ID) != wehID || z.fZeilennummer >= 1000)
             break;
         z.FreeCache();
-        if (TbetragRec* b = z.LSummeBetragRec())
+        if (mahnung)
+            s += z.LSummeMahnbetrag();
+        else if (TbetragRec* b = z.LSummeBetragRec())
             s += b->LBetragPrimaer();
         letzteZeile = z.fID;
     }
@@ -77,6 +79,61 @@ int gruppeLoeschen(int32_t zeileID)
     return n;
 }
 
+// Removes the groups of the lines in the kill list, in one transaction; returns their items.
+int killListeLoeschen(const QSet<int32_t>& kill)
+{
+    int n = 0;
+    if (!kill.isEmpty())
+        RunInTransaction([&] {
+            for (int32_t zeile : kill)
+                n += gruppeLoeschen(zeile);
+        });
+    return n;
+}
+
+void fortschritt(int32_t position, TZVModus modus)
+{
+    WaitInfoLazy2(position, [modus] { return AutomatikFortschritt(modus); });
+}
+
+// Dunning: the invoices due for a letter, then the credits as long as each letter still claims
+// something; a credit that would leave nothing drops the account's letters at the end.
+TZVAutomatikErgebnis mahnungenHinzufuegen(TZahlungsverkehr& lauf, const std::vector<int32_t>& kandidaten, const TZVAutomatikOptionen& opt)
+{
+    TZVAutomatikErgebnis e;
+    QSet<int32_t> genommen;
+    QSet<int32_t> kill;
+    for (const bool rechnungen : {true, false}) {
+        WaitInit(0, int32_t(kandidaten.size()), AutomatikFortschritt(zvMahnung));
+        int32_t position = 0;
+        for (int32_t id : kandidaten) {
+            fortschritt(++position, zvMahnung);
+            TOPHeader op;
+            if (genommen.contains(id) || !OPLiesID(op, id))
+                continue;
+            const Currency offen = MahnOffen(op, lauf.LDatum());
+            if (rechnungen ? !(offen > Currency() && opt.mahnfaellig && opt.mahnfaellig(op)) : !(offen < Currency()))
+                continue;
+            int32_t letzte = 0;
+            const Currency summe = gruppenSumme(lauf.fID, op.fKonto_ID, 0, op.fWaehrung_ID, letzte, true);
+            if (offen + summe <= Currency()) {
+                if (letzte != 0)
+                    kill.insert(letzte);
+                continue;
+            }
+            const TZVZeileErgebnis r = AddMahnZeileDetail(lauf, id, zaAutomatik);
+            if (r.detailID != 0) {
+                ++e.anzahl;
+                genommen.insert(id);
+            }
+        }
+    }
+    e.anzahl -= killListeLoeschen(kill);
+    RecalcZVSumme(lauf.fID);
+    OPLiesID(lauf, lauf.fID);
+    return e;
+}
+
 } // namespace zvautomatik
 
 using namespace zvautomatik;
@@ -86,7 +143,7 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
     TZVAutomatikErgebnis e;
     const TZVModus modus = lauf.LZahlungsverkehrModus_Nr();
     if (modus == zvMahnung)
-        throw Exception(QStringLiteral("Mahnungen werden über den Mahnvorschlag angelegt."));
+        return mahnungenHinzufuegen(lauf, kandidaten, opt);
     std::map<int, std::unique_ptr<TZahlungsverkehr>> geschwister;
     const auto geschwisterLauf = [&](TZV_Zahlart k) -> TZahlungsverkehr& {
         auto& s = geschwister[int(k)];
@@ -102,7 +159,10 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
     const int32_t hausbankNation = mitHausbank ? int32_t(hb.fNation_ID) : 0;
     // First the items that are paid or collected, then those that reduce a payment.
     for (int pass : {1, 2}) {
+        WaitInit(0, int32_t(kandidaten.size()), AutomatikFortschritt(modus));
+        int32_t position = 0;
         for (int32_t id : kandidaten) {
+            fortschritt(++position, modus);
             if (genommen.contains(id))
                 continue;
             TOPHeader op;
@@ -152,8 +212,11 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
             }
             if (modus == zvZahlung && opt.freigabe && !opt.freigabe->IstBelegFreigegeben(modus, id)) {
                 const QString uid = TFreigabeliste::ExterneUID(id);
-                e.ohneFreigabe << QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' ' + op.IdText() + u' '
-                                      + konto.LKurztext().trimmed() + (uid.isEmpty() ? QString() : QStringLiteral(" Archivbeleg: ") + uid);
+                const QString zeile = op.IdText() + u' ' + konto.LKurztext().trimmed()
+                                      + (uid.isEmpty() ? QString() : QStringLiteral(" Archivbeleg: ") + uid);
+                e.ohneFreigabe << zeile;
+                if (opt.protokoll)
+                    opt.protokoll->AddData(TDateTime::Now(), zeile);
                 continue;
             }
             const bool scheck = modus == zvZahlung && (k == zzInlandScheck || k == zzAuslandscheck);
@@ -181,11 +244,7 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
             OPLiesID(ziel, ziel.fID);
         }
     }
-    if (!kill.isEmpty())
-        RunInTransaction([&] {
-            for (int32_t zeile : kill)
-                e.anzahl -= gruppeLoeschen(zeile);
-        });
+    e.anzahl -= killListeLoeschen(kill);
     for (auto& [art, s] : geschwister)
         if (s)
             RecalcZVSumme(s->fID);
@@ -200,6 +259,13 @@ void SetzeKUZahlartEinzug(TBaseOPHeader& op, bool alsEinzieher)
     RunInTransaction([&] { op.GetPB()->Update(); });
 }
 
+QString AutomatikFortschritt(TZVModus modus)
+{
+    return modus == zvMahnung      ? QStringLiteral("Mahnungen werden erstellt.")
+           : modus == zvEinziehung ? QStringLiteral("Einziehungsvorschläge werden erstellt.")
+                                   : QStringLiteral("Zahlungsvorschläge werden erstellt.");
+}
+
 QString AutomatikMeldung(const TZVAutomatikErgebnis& e, int vorschlaege)
 {
     QString t = QStringLiteral("Es wurden ") + QString::number(e.anzahl) + QStringLiteral(" OP übernommen.");
@@ -207,8 +273,6 @@ QString AutomatikMeldung(const TZVAutomatikErgebnis& e, int vorschlaege)
         t += QStringLiteral("\r\n") + QString::number(vorschlaege) + QStringLiteral(" Zahlungsvorschläge wurden angelegt.");
     if (!e.ohneBank.isEmpty())
         t += QStringLiteral("\r\n\r\n") + QString::number(e.ohneBank.size()) + QStringLiteral(" OP wurden wegen fehlender Bankverbindung nicht übernommen!");
-    if (!e.ohneFreigabe.isEmpty())
-        t += QStringLiteral("\r\n\r\n") + e.ohneFreigabe.join(QStringLiteral("\r\n"));
     return t;
 }
 

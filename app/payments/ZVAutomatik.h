@@ -8,9 +8,12 @@
 #include <QtCore/QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TBaseOPHeader;
+class TLogHeader;
+class TOPHeader;
 class TZahlungsverkehr;
 
 namespace ZVLauf {
@@ -27,6 +30,10 @@ struct TZVAutomatikOptionen {
     TFreigabeliste* freigabe = nullptr;
     // Collection: an item neither debited nor collected becomes collected, else debited.
     bool ohneAlsEinzieher = true;
+    // Dunning: whether an invoice is due for its next letter at the run's date.
+    std::function<bool(TOPHeader&)> mahnfaellig;
+    // Receives a dated line per item left out for want of the payment release (none: not logged).
+    TLogHeader* protokoll = nullptr;
 };
 
 struct TZVAutomatikErgebnis {
@@ -34,16 +41,20 @@ struct TZVAutomatikErgebnis {
     int anzahl = 0;
     // Items left out for want of a bank connection.
     QStringList ohneBank;
-    // The log of items left out for want of the archive's payment release: time, item, account.
+    // The items left out for want of the archive's payment release: item, account, document.
     QStringList ohneFreigabe;
 };
 
-// kandidaten: the open items in the order of the candidate list (payment and collection mode).
+// kandidaten: the open items in the order of the candidate list. Dunning: the invoices due for
+// a letter, then the credits that leave the letter a claim, on the run itself.
 TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::vector<int32_t>& kandidaten, const TZVAutomatikOptionen& opt);
 
 // A collection item whose kind is neither debit nor collection gets collection (alsEinzieher) or
 // debit, written in its own transaction; other items are left alone.
 void SetzeKUZahlartEinzug(TBaseOPHeader& op, bool alsEinzieher);
+
+// The progress text of the automatic addition in the run's mode.
+QString AutomatikFortschritt(TZVModus modus);
 
 // The final message of an automatic addition; vorschlaege: the proposals that the addition over
 // the coming days filled (named from two on).

@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
 #include <algorithm>
@@ -37,6 +38,29 @@ bool zwischen(const QString& schluessel, QString von, QString bis)
 }
 
 int32_t kuZahlart(const TBaseOPHeader& op) { return op.fKU_Zahlart_ID == -1 ? 0 : int32_t(op.LKU_Zahlart_Nr()); }
+
+// The rows of a full build are written a few hundred to a transaction: one commit per row made
+// the list many times slower than reading its items. An error keeps the rows written before it.
+class TZeilenStapel {
+public:
+    TZeilenStapel() { BeginTransaction(); }
+    ~TZeilenStapel()
+    {
+        if (TransactionActive())
+            EndTransaction();
+    }
+    void Geschrieben()
+    {
+        if (++fAnzahl < 500)
+            return;
+        fAnzahl = 0;
+        EndTransaction();
+        BeginTransaction();
+    }
+
+private:
+    int fAnzahl = 0;
+};
 
 } // namespace
 
@@ -348,24 +372,31 @@ QString TZVKandidatenListe::bankMarker(TOPHeader& op, TDateTime bezug)
 {
     if (fFilter.modus == zvMahnung)
         return QString();
-    const QString schluessel = bankSchluessel(op) + QLatin1Char('/') + QString::number(tag(bezug));
-    const auto it = fMarker.constFind(schluessel);
-    if (it != fMarker.constEnd())
-        return *it;
-    const QString m = bankMarkerBerechnen(op, bezug);
-    fMarker.insert(schluessel, m);
-    return m;
+    // The connection's part is read once per connection; only the SEPA area follows the date.
+    const QString schluessel = bankSchluessel(op);
+    auto it = fMarker.constFind(schluessel);
+    if (it == fMarker.constEnd())
+        it = fMarker.insert(schluessel, bankMarkerBerechnen(op));
+    if (it->nation == 0)
+        return it->text;
+    const qint64 k = (qint64(it->nation) << 32) | quint32(tag(bezug));
+    auto n = fNichtSEPA.constFind(k);
+    if (n == fNichtSEPA.constEnd()) {
+        TNation nation;
+        n = fNichtSEPA.insert(k, OPLiesID(nation, it->nation) && ZVZahlart::IstNichtSEPALand(nation, bezug));
+    }
+    return *n ? QString() : it->text;
 }
 
-QString TZVKandidatenListe::bankMarkerBerechnen(TOPHeader& op, TDateTime bezug)
+TZVKandidatenListe::BankMarker TZVKandidatenListe::bankMarkerBerechnen(TOPHeader& op)
 {
     TBaseAdresseBank* ab = op.Adresse_BankZV(fFilter.modus == zvZahlung, ZVZahlart::USZahlungsart(fLauf));
     if (!ab)
-        return QStringLiteral("-");
+        return {QStringLiteral("-")};
     TBaseBank bank;
     const bool mitBIC = OPLiesID(bank, ab->fBank_ID) && !bank.LSwiftcode().trimmed().isEmpty();
     if (ab->fBankkontoeingabeart_ID == -1 || ab->LBankkontoeingabeart_Nr() != beIBAN || !mitBIC)
-        return QString();
+        return {};
     TBaseWaehrung w;
     const bool euro = OPLiesID(w, op.fWaehrung_ID) && w.LBezeichnung().trimmed().toUpper() == QStringLiteral("EUR");
     THausbank haus;
@@ -375,11 +406,8 @@ QString TZVKandidatenListe::bankMarkerBerechnen(TOPHeader& op, TDateTime bezug)
     const int32_t nation = ab->fNation_ID != 0 ? int32_t(ab->fNation_ID) : int32_t(bank.fNation_ID);
     if (!euro && !amerikanisch && hausDa && nation != int32_t(haus.fNation_ID)
         && !haus.LUeb_SEPA_Version().contains(QLatin1Char('$')))
-        return QString();
-    TNation n;
-    if (OPLiesID(n, nation) && ZVZahlart::IstNichtSEPALand(n, bezug))
-        return QString();
-    return euro ? QStringLiteral("*") : QStringLiteral("*!");
+        return {};
+    return {euro ? QStringLiteral("*") : QStringLiteral("*!"), nation};
 }
 
 QStringList TZVKandidatenListe::texteBerechnen(TOPHeader& op, TDateTime bezug)
@@ -517,10 +545,15 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
     const TKontoart kontoart =
         (modus == zvZahlung && art == 0) || (modus != zvZahlung && art != 0) ? kaLieferantenkonto : kaKundenkonto;
     op.SetKeyOP_Journal_offen_nach_Datum(kontoart, false, TDateTime(), QString(), 0);
-    for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoart_ID != -1 && op.LKontoart_Nr() == kontoart;
-         op.GetPB()->Next())
-        if (!op.fBezahlt && IstOPKandidat(op.fID, &op, true, art))
-            zeileEinfuegen(op, art);
+    {
+        TZeilenStapel stapel;
+        for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoart_ID != -1 && op.LKontoart_Nr() == kontoart;
+             op.GetPB()->Next())
+            if (!op.fBezahlt && IstOPKandidat(op.fID, &op, true, art)) {
+                zeileEinfuegen(op, art);
+                stapel.Geschrieben();
+            }
+    }
     if (modus == zvMahnung && fFilter.nurZuMahnende) {
         // Accounts whose open items sum to a credit or nothing are not dunned.
         std::vector<int32_t> weg;
@@ -578,6 +611,7 @@ void TZVKandidatenListe::CachesLeeren()
     fPartner.clear();
     fZahlarten.clear();
     fMarker.clear();
+    fNichtSEPA.clear();
     fHoechsteStufe.clear();
     fKontoSummen.clear();
 }
@@ -590,12 +624,14 @@ void TZVKandidatenListe::LoescheOPListe()
     fMaxOPs = 0;
     TBaseTmpLieferantOP t;
     t.GetPB()->SetStatusFilter({4, 9});
+    TZeilenStapel stapel;
     for (;;) {
         t.SetKeyNach_KontoNr(fFilter.modus, QString(), TDateTime(), 0);
         t.GetPB()->Get(9);
         if (t.GetPB()->status() != 0 || t.LZVModus_Nr() != fFilter.modus)
             break;
         t.GetPB()->Remove();
+        stapel.Geschrieben();
     }
 }
 

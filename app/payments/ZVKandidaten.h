@@ -121,7 +121,13 @@ private:
     Currency offenGemerkt(TOPHeader& op);
     static QString bankSchluessel(const TBaseOPHeader& op);
     TZV_Zahlart zahlart(TOPHeader& op);
-    QString bankMarkerBerechnen(TOPHeader& op, TDateTime bezug);
+    // The marker of a connection apart from the date; nation: the one whose SEPA membership at
+    // the reference date may still clear it (0: none).
+    struct BankMarker {
+        QString text;
+        int32_t nation = 0;
+    };
+    BankMarker bankMarkerBerechnen(TOPHeader& op);
     QStringList texteBerechnen(TOPHeader& op, TDateTime bezug);
     QString bankMarker(TOPHeader& op, TDateTime bezug);
     bool hausbankPasst(TOPHeader& op);
@@ -142,7 +148,9 @@ private:
     QHash<int32_t, Partner> fPartner;
     // Payment kinds and bank markers by account, connection, currency and partner kind.
     QHash<QString, TZV_Zahlart> fZahlarten;
-    QHash<QString, QString> fMarker;
+    QHash<QString, BankMarker> fMarker;
+    // Whether a nation lies outside the SEPA area on a day (nation id and day).
+    QHash<qint64, bool> fNichtSEPA;
     // Whether cached sums of a currency and euro mode read their euro part.
     QHash<qint64, bool> fUmstellung;
     // Highest dunning level of each account's open items; open sums per account of a dunning build.

@@ -43,17 +43,35 @@ MzMahnart mzMahnartVon(const TKonto& konto)
     return r;
 }
 
-Currency mzOffen(TOPHeader& op, TDateTime laufDatum)
+// What a letter reads of the item at the run's date: of an instalment plan the instalment due
+// then, with its level and value date.
+struct MzStand {
+    Currency offen;
+    bool raten = false;
+    int32_t rateStufe = 0;
+    TDateTime rateValuta;
+};
+
+MzStand mzStandVon(TOPHeader& op, TDateTime laufDatum)
 {
+    MzStand r;
     TOPBerechnungItem opb;
-    if (op.LRatenkonfiguration())
+    r.raten = op.LRatenkonfiguration() != nullptr;
+    if (r.raten)
         opb.SDatumFuerRateOffen(laufDatum);
     opb.SOPHeader(&op);
     opb.StarteBerechnung(true, false);
-    return opb.LVSummeOffen() ? opb.LVSummeOffen()->LBetragPrimaer() : Currency();
+    r.offen = opb.LVSummeOffen() ? opb.LVSummeOffen()->LBetragPrimaer() : Currency();
+    if (r.raten) {
+        r.rateStufe = opb.LMahnstufeFuerRate();
+        r.rateValuta = opb.LVValutaRate();
+    }
+    return r;
 }
 
 } // namespace
+
+Currency MahnOffen(TOPHeader& op, TDateTime laufDatum) { return mzStandVon(op, laufDatum).offen; }
 
 TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, TZVZeilenArt zeilenArt)
 {
@@ -102,12 +120,14 @@ TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, TZV
             zeile->fWaehrung_ID = wehID;
             zeile->fAdresse_Bank_ID = 0;
             zeile->SStatus_Nr(zsVorschlag);
+            zeile->fAutomatikzeile = zeilenArt == zaAutomatik;
             zeile->fZeilennummer = hoechste + 1;
             zeile->GetPB()->Insert();
         }
 
         // The amount dunned is the item's open amount (a vendor's with the sign turned).
-        Currency betrag = RoundExtC(mzOffen(op, lauf.LDatum()), 2);
+        const MzStand st = mzStandVon(op, lauf.LDatum());
+        Currency betrag = RoundExtC(st.offen, 2);
         if (lieferant)
             betrag = -betrag;
         TZahlungsZeileDetail d;
@@ -117,7 +137,7 @@ TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, TZV
         d.fMahnbetrag = betrag;
         int32_t stufe = 0;
         if (betrag > Currency()) {
-            stufe = op.fMahnstufe;
+            stufe = st.raten ? st.rateStufe : int32_t(op.fMahnstufe);
             const MzMahnart m = mzMahnartVon(konto);
             // At the last level without a block the letter repeats that level.
             if (!op.fMahnstufe_Fixieren) {
@@ -129,7 +149,7 @@ TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, TZV
         }
         d.fMahnstufe = stufe;
         d.SOP_Header(&op);
-        d.SFaellig_Am(TDateTime(op.LValuta().Value() + (betrag >= Currency() ? op.fNettotage : 0)));
+        d.SFaellig_Am(st.raten ? st.rateValuta : TDateTime(op.LValuta().Value() + (betrag >= Currency() ? op.fNettotage : 0)));
         d.GetPB()->Insert();
 
         // A letter must ask for money: credits alone do not make one.

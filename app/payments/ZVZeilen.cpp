@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -98,6 +99,27 @@ bool mitZahlungsreferenz(TOPHeader& op)
         return false;
     const TbetragRec* o = op.LSummeOffen();
     return o && o->LBetragPrimaer() > Currency();
+}
+
+// The payments to the company's health-insurance fund go each on a line of its own.
+bool istGKKKonto(const TKonto& konto)
+{
+    return firmenStamm && firmenStamm->fGKKLieferant_ID != 0 && konto.fKontoart_ID != -1
+           && konto.LKontoart_Nr() == kaLieferantenkonto && konto.fLieferant_Adresse_ID == firmenStamm->fGKKLieferant_ID;
+}
+
+int32_t kuZahlart(const TBaseOPHeader& op) { return op.fKU_Zahlart_ID == -1 ? 0 : int32_t(op.LKU_Zahlart_Nr()); }
+
+// The due date a detail remembers: of an instalment plan the instalment's due at the run's date.
+TDateTime faelligAm(TOPHeader& op, TDateTime laufDatum)
+{
+    if (!op.LRatenkonfiguration())
+        return TDateTime(op.LValuta().Value() + op.fNettotage);
+    TOPBerechnungItem opb;
+    opb.SDatumFuerRateOffen(laufDatum);
+    opb.SOPHeader(&op);
+    opb.StarteBerechnung(true, false);
+    return opb.LVValutaRate();
 }
 
 QString kontoText(int32_t kontoID)
@@ -314,7 +336,8 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
 
         // An existing line of the group, searched from the highest number down.
         std::unique_ptr<TZahlungsverkehrZeile> zeile;
-        if (art != zaNeueZeile) {
+        const bool einzugsArt = opArt == zzBankeinzug || istSEPAEinzug(opArt);
+        if (art != zaNeueZeile && !istGKKKonto(zeilenKonto)) {
             TZahlungsverkehrZeile z;
             z.GetPB()->SetStatusFilter({4, 9});
             z.SetKeyKonto(laufID, kontoID, bankID, wehID, 999);
@@ -329,7 +352,11 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
                 if (art == zaAutomatik && !z.fAutomatikzeile)
                     continue;
                 TOPHeader erster;
-                if (ErsterOP(z.fID, erster) && mitZahlungsreferenz(erster))
+                const bool mitErstem = ErsterOP(z.fID, erster);
+                if (mitErstem && mitZahlungsreferenz(erster))
+                    continue;
+                // Debits and collections of different kinds are not drawn on one line.
+                if (mitErstem && einzugsArt && kuZahlart(erster) != kuZahlart(opNeu))
                     continue;
                 if (lauf->fAnz_OP_Pro_Zeile != 0 && detailAnzahl(z.fID) >= lauf->fAnz_OP_Pro_Zeile)
                     continue;
@@ -391,6 +418,8 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         d.Init();
         d.fZahlungsZeile_ID = zeile->fID;
         d.SFaelligkeitsart_Nr(faelligkeitsArt);
+        // The instalment this detail pays, before its proposal counts as paid.
+        d.SFaellig_Am(faelligAm(opNeu, datum));
         const int32_t findIt = TOPBerechnungItem::getNextOPBewFindIt();
         d.fOPFindIt = findIt;
         if (!leer(betrag))
@@ -404,7 +433,6 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
                 d.fSonder_Konto_ID = sonderKontoID;
         }
         d.SOP_Header(&opNeu);
-        d.SFaellig_Am(TDateTime(opNeu.LValuta().Value() + opNeu.fNettotage));
         d.GetPB()->Insert();
         ergebnis.detailID = d.fID;
 

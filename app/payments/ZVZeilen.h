@@ -55,6 +55,8 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const Tb
 // zaNeueZeile), dunning its open amount, in one transaction; a letter whose items sum to no
 // claim raises "Zeilensumme muss größer 0 sein!".
 TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& lauf, int32_t opID, TZVZeilenArt zeilenArt);
+// The amount a letter dunns of the item at the run's date (an instalment plan's due part).
+Currency MahnOffen(TOPHeader& op, TDateTime laufDatum);
 
 // The sibling run of the proposal with that payment kind, created as a copy of lauf when missing.
 std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lauf, TZV_Zahlart zahlart);

@@ -3,6 +3,7 @@
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FOPAuswahl.h"
 #include "app/payments/forms/FZVInfo.h"
 #include "app/payments/forms/FZahlZeileDetail.h"
 #include "app/payments/forms/FZahlungsDialog.h"
@@ -14,6 +15,7 @@
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
+#include "app/services/FProtokollD.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -29,6 +31,8 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/utils/LogUtils.h"
 #include "base/utils/IniFiles.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -49,6 +53,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSplitter>
@@ -60,6 +65,8 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -77,16 +84,6 @@ QAction* zvdAktion(QWidget* fenster, const char* name, const QString& text, cons
     a->setShortcutContext(kontext);
     fenster->addAction(a);
     return a;
-}
-
-QTreeWidget* zvdListe(QWidget* owner, const char* name, const QStringList& spalten)
-{
-    auto* l = new QTreeWidget(owner);
-    l->setObjectName(QLatin1String(name));
-    l->setRootIsDecorated(false);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->setHeaderLabels(spalten);
-    return l;
 }
 
 // The first house bank by code, replaced by the first one marked as proposal.
@@ -111,6 +108,27 @@ bool zvdHausbankUS(int32_t hausbankID)
     THausbank hb;
     TBaseNation n;
     return OPLiesID(hb, hausbankID) && OPLiesID(n, hb.fNation_ID) && n.LISO_Code().trimmed() == QStringLiteral("US");
+}
+
+// An account-range text in the other key: the matchcode of the account of that number, or the
+// number of the first account of the kind with that matchcode; a text naming none stays.
+QString zvdKontoSchluessel(const QString& text, bool zuMatchcode, TKontoart art)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return text;
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    if (zuMatchcode) {
+        k.SetKeyKontoart(art, t);
+        k.GetPB()->Get(9);
+        return k.GetPB()->status() == 0 && k.LKontoart_Nr() == art && k.LKtonr().trimmed() == t ? k.LMatchcode().trimmed() : text;
+    }
+    k.SetKeyRKontoart(art);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoart_ID != -1 && k.LKontoart_Nr() == art; k.GetPB()->Next())
+        if (k.LMatchcode().trimmed().compare(t, Qt::CaseInsensitive) == 0)
+            return k.LKtonr().trimmed();
+    return text;
 }
 
 } // namespace
@@ -166,7 +184,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     auto* links = new QWidget(split);
     auto* ll = new QVBoxLayout(links);
     ll->setContentsMargins(0, 0, 0, 0);
-    lvZahlOP = zvdListe(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
+    lvZahlOP = Zahlungsverkehr::Liste(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
                                             QStringLiteral("Skonto"), QStringLiteral("Anzahl")});
     {
         auto* sortierung = new QHBoxLayout;
@@ -197,9 +215,17 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     sbAddAllBatch = new QPushButton(QStringLiteral("<<<"), links);
     sbAddAllBatch->setObjectName(QStringLiteral("sbAddAllBatch"));
     sbAddAllBatch->setToolTip(QStringLiteral("Im Vorhinein, für die nächsten Tage, fällige OP automatisch hinzufügen"));
+    sbAddOther = new QPushButton(QStringLiteral("Ku"), links);
+    sbAddOther->setObjectName(QStringLiteral("sbAddOther"));
+    pmKu = new QMenu(sbAddOther);
+    pmKu->setObjectName(QStringLiteral("pmKu"));
+    miAlleKundenmitNegativemSaldo = pmKu->addAction(QStringLiteral("Alle Kunden mit negativem Saldo"));
+    miAlleKundenmitNegativemSaldo->setObjectName(QStringLiteral("miAlleKundenmitNegativemSaldo"));
+    miEinzelneGutschriftauswaehlen = pmKu->addAction(QStringLiteral("Einzelne Gutschrift auswählen"));
+    miEinzelneGutschriftauswaehlen->setObjectName(QStringLiteral("miEinzelneGutschriftauswaehlen"));
     sbRemOne = new QPushButton(QStringLiteral(">"), links);
     sbRemOne->setObjectName(QStringLiteral("sbRemOne"));
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbRemOne})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbRemOne})
         knoepfeLinks->addWidget(b);
     knoepfeLinks->addStretch();
     ll->addLayout(knoepfeLinks);
@@ -270,6 +296,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
         f->addRow(QStringLiteral("bis:"), edZABisKonto);
         new TVonBisFolger(edZAVonKonto, edZABisKonto);
+        cbZAnachMatchcode = check(pgZahlung, "cbZAnachMatchcode", QStringLiteral("nach Matchcode"), false);
+        f->addRow(cbZAnachMatchcode);
         cbKeineOPinZukunftZahlung = check(pgZahlung, "cbKeineOPinZukunftZahlung", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftZahlung = edit(pgZahlung, "edTageInZukunftZahlung", QStringLiteral("14"));
         rgSort_ZV = datumsSortierung(pgZahlung, f, "rgSort_ZV");
@@ -321,6 +349,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
         f->addRow(QStringLiteral("bis:"), edEiBisKonto);
         new TVonBisFolger(edEiVonKonto, edEiBisKonto);
+        cbEInachMatchcode = check(pgEinzieher, "cbEInachMatchcode", QStringLiteral("nach Matchcode"), false);
+        f->addRow(cbEInachMatchcode);
         cbKeineOPinZukunftEinzieher = check(pgEinzieher, "cbKeineOPinZukunftEinzieher", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftEinzieher = edit(pgEinzieher, "edTageInZukunftEinzieher", QStringLiteral("14"));
         f->addRow(cbKeineOPinZukunftEinzieher);
@@ -345,6 +375,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edBisKonto = edit(pgMahnung, "edBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edVonKonto);
         f->addRow(QStringLiteral("bis:"), edBisKonto);
+        cbMAnachMatchcode = check(pgMahnung, "cbMAnachMatchcode", QStringLiteral("nach Matchcode"), false);
+        f->addRow(cbMAnachMatchcode);
         rgSort_MA = datumsSortierung(pgMahnung, f, "rgSort_MA");
     }
     pgNichtAenderbar = new QWidget(nbFilters);
@@ -372,7 +404,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             sort->addWidget(r);
         sort->addStretch();
         v->addLayout(sort);
-        lvJournalOP = zvdListe(pgListe, "lvJournalOP",
+        lvJournalOP = Zahlungsverkehr::Liste(pgListe, "lvJournalOP",
                                {QStringLiteral("Konto-Nr."), QStringLiteral("Matchcode"), QStringLiteral("OP-Datum"), QStringLiteral("OP Nr."),
                                 QStringLiteral("Betrag"), QStringLiteral("Währung"), QStringLiteral("ZA"), QStringLiteral("Konditionen"),
                                 QStringLiteral("Skonto fällig"), QStringLiteral("Netto fällig")});
@@ -488,11 +520,19 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         });
     ConnectGuarded(sbAddAllBatch, &QPushButton::clicked, [this] { AutomatischHinzufuegen(true); });
     ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
+    // Checking "nach Matchcode" turns both fields of the page into the other key.
+    for (auto [box, von, bis, art] : {std::tuple {cbZAnachMatchcode, edZAVonKonto, edZABisKonto, kaLieferantenkonto},
+                                      std::tuple {cbEInachMatchcode, edEiVonKonto, edEiBisKonto, kaKundenkonto},
+                                      std::tuple {cbMAnachMatchcode, edVonKonto, edBisKonto, kaKundenkonto}})
+        ConnectGuarded(box, &QCheckBox::toggled, [box, von, bis, art] {
+            for (QLineEdit* e : {von, bis})
+                e->setText(zvdKontoSchluessel(e->text(), box->isChecked(), art));
+        });
+    ConnectGuarded(sbAddOther, &QPushButton::clicked, [this] { sbAddOtherClick(); });
+    ConnectGuarded(miAlleKundenmitNegativemSaldo, &QAction::triggered, [this] { AlleKundenMitNegativemSaldo(); });
+    ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [this] { KundenOPAuswaehlen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
-    ConnectGuarded(miLoeschen, &QAction::triggered, [this] {
-        if (sbRemOne->isEnabled())
-            ZeileLoeschen();
-    });
+    ConnectGuarded(miLoeschen, &QAction::triggered, [this] { ZeileLoeschen(); });
     ConnectGuarded(miAendern, &QAction::triggered, [this] { ZeileAendern(); });
     ConnectGuarded(lvZahlOP, &QTreeWidget::itemDoubleClicked, [this] { ZeileAendern(); });
     ConnectGuarded(miTeilbetragZahlen, &QAction::triggered, [this] {
@@ -765,6 +805,7 @@ bool TfmZahlungsverkehrD::istAenderbar() const
 void TfmZahlungsverkehrD::SetAenderbar(bool b)
 {
     nbFilterAnwenden->setEnabled(b);
+    sbRemOne->setEnabled(b || zMode == zvMahnung);
     nbCancel->setText(b ? QStringLiteral("OK") : QStringLiteral("Schließen"));
     for (QWidget* w : std::initializer_list<QWidget*> {edDatum, edHausbank, edAnzOP, nbNeuAufteilen, edBezeichnung, edLiZahlart, edKuZahlart})
         w->setEnabled(b);
@@ -780,8 +821,10 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     fKopf->setRowVisible(fAnzZeile, !mahnung);
     cbImmerSkonto->setVisible(!mahnung);
     sbAddOneNew->setVisible(!mahnung);
-    sbAddAll->setVisible(!mahnung);
     sbAddAllBatch->setVisible(!mahnung);
+    // Collections take customers' items of the other kind only for the internal administrator.
+    sbAddOther->setVisible(zMode == zvZahlung || (zMode == zvEinziehung && InternerAdmin));
+    sbAddOther->setStyleSheet(zMode == zvEinziehung ? QStringLiteral("color: red") : QString());
 }
 
 void TfmZahlungsverkehrD::ResetFilterAnsicht()
@@ -794,10 +837,11 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     lvJournalOP->clear();
     nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : zMode == zvMahnung ? pgMahnung : pgZahlung);
     edMahnFilterDatum->setText(edDatum->text());
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther})
         b->setEnabled(false);
     edKontoSuche->setEnabled(false);
-    sbRemOne->setEnabled(istAenderbar());
+    // Dunning letters past the last level may go even from an issued run (per line).
+    sbRemOne->setEnabled(istAenderbar() || zMode == zvMahnung);
     nbFilterAnwenden->setText(QStringLiteral("&Filter anwenden"));
 }
 
@@ -886,6 +930,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.rechnungBis = edRechnungBis->text().trimmed();
         f.vonKonto = edVonKonto->text().trimmed();
         f.bisKonto = edBisKonto->text().trimmed();
+        f.nachMatchcode = cbMAnachMatchcode->isChecked();
     } else if (zMode == zvEinziehung) {
         f.bankUmfang = rbnurGleicheBLZEinz->isChecked() ? buNurGleicheBLZ
                        : rbnurHausEinziehung->isChecked() ? buNurGleicheHausbank
@@ -900,6 +945,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.mitSperre = cbMitEinziehungssperre->isChecked();
         f.vonKonto = edEiVonKonto->text().trimmed();
         f.bisKonto = edEiBisKonto->text().trimmed();
+        f.nachMatchcode = cbEInachMatchcode->isChecked();
         f.keineOPinZukunft = cbKeineOPinZukunftEinzieher->isChecked();
         f.tageInZukunft = edTageInZukunftEinzieher->text().toInt();
     } else {
@@ -920,6 +966,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.mitSperre = cbMitUeberweisungssperre->isChecked();
         f.vonKonto = edZAVonKonto->text().trimmed();
         f.bisKonto = edZABisKonto->text().trimmed();
+        f.nachMatchcode = cbZAnachMatchcode->isChecked();
         f.keineOPinZukunft = cbKeineOPinZukunftZahlung->isChecked();
         f.tageInZukunft = edTageInZukunftZahlung->text().toInt();
     }
@@ -947,8 +994,9 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     if (zMode == zvZahlung)
         fKandidaten->RefreshGegenverrechnungKU();
     fListeAktiv = true;
+    miAlleKundenmitNegativemSaldo->setEnabled(zMode == zvZahlung);
     nbFilters->setCurrentWidget(pgListe);
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther})
         b->setEnabled(true);
     edKontoSuche->setEnabled(true);
     nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
@@ -1101,11 +1149,7 @@ void TfmZahlungsverkehrD::zeilenFuellen()
             if (zMode == zvMahnung) {
                 // The letter: the amount dunned, its highest level (" (S)" past the kind's last), its items.
                 const int32_t stufe = z.LHoechsteMahnstufe();
-                TBaseKunde kunde;
-                TBaseMahnart mahnart;
-                const bool ueber = konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto
-                                   && OPLiesID(kunde, konto.fKunde_Adresse_ID) && OPLiesID(mahnart, kunde.fMahnart_ID)
-                                   && stufe > int32_t(mahnart.fLetzte_Mahnstufe);
+                const bool ueber = ueberLetzterStufe(z, konto);
                 spalten = QStringList {erste, konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
                                        QString::number(stufe) + (ueber ? QStringLiteral(" (S)") : QString()), QString::number(anzahl)};
             }
@@ -1280,24 +1324,55 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
 {
     if (!fKandidaten)
         return;
-    std::unique_ptr<TfmZahlungsFrist> frist(TFormBase::CreateForm<TfmZahlungsFrist>());
-    frist->SZahlungsverkehrModus(zMode);
-    frist->SBatchMode(batch);
-    frist->SDatum(fLauf->LDatum());
-    frist->move(geometry().center() - frist->rect().center());
-    if (frist->ShowModal() != mrOk)
-        return;
     ZVLauf::TZVAutomatikOptionen opt;
-    const TDateTime faelligBis = TfmZahlungsFrist::DatumVon(frist->edDatum);
-    if (faelligBis == TDateTime(NullDateTime))
-        throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
-    opt.faelligPer = faelligBis;
-    opt.mitSkonto = frist->MitSkonto();
-    opt.immerSkonto = cbImmerSkonto->isChecked();
-    opt.freigabe = &fFreigabe;
-    opt.ohneAlsEinzieher = rbOhneAlsEinzieher->isChecked();
-    if (frist->cbRechnungsdatum->isChecked())
-        opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
+    std::unique_ptr<TfmZahlungsFrist> frist;
+    TDateTime faelligBis;
+    if (zMode == zvMahnung) {
+        // Dunning asks nothing: the letters are due by the editor's date, without discount.
+        batch = false;
+        opt.mitSkonto = false;
+        opt.mahnfaellig = [this](TOPHeader& op) { return fKandidaten->IstMahnfaellig(op); };
+    } else {
+        frist.reset(TFormBase::CreateForm<TfmZahlungsFrist>());
+        frist->SZahlungsverkehrModus(zMode);
+        frist->SBatchMode(batch);
+        frist->SDatum(fLauf->LDatum());
+        frist->move(geometry().center() - frist->rect().center());
+        if (frist->ShowModal() != mrOk)
+            return;
+        faelligBis = TfmZahlungsFrist::DatumVon(frist->edDatum);
+        if (faelligBis == TDateTime(NullDateTime))
+            throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
+        opt.faelligPer = faelligBis;
+        opt.mitSkonto = frist->MitSkonto();
+        opt.immerSkonto = cbImmerSkonto->isChecked();
+        opt.freigabe = &fFreigabe;
+        opt.ohneAlsEinzieher = rbOhneAlsEinzieher->isChecked();
+        if (frist->cbRechnungsdatum->isChecked())
+            opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
+    }
+    // The items the archive has not released are listed in the program's log, shown at the end.
+    TLogHeader& log = StdLog();
+    log.Clear();
+    log.setBezeichnung(QStringLiteral("Zahlungsverkehr Automatik: nicht freigegebene fällige OP"));
+    log.setZeitpunkt(TDateTime::Now());
+    opt.protokoll = &log;
+    WaitStart();
+    struct Warten {
+        bool laeuft = true;
+        void stop()
+        {
+            if (std::exchange(laeuft, false))
+                WaitStop();
+        }
+        ~Warten() { stop(); }
+    } warten;
+    const auto melden = [&](const ZVLauf::TZVAutomatikErgebnis& e, int vorschlaege) {
+        warten.stop();
+        GlobalRefresh();
+        UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e, vorschlaege), mtInformation, mbOKOnly, 0);
+        FProtokollD::ProtokollAnzeigenWennNichtLeer(log);
+    };
     const auto hinzufuegen = [&] {
         SpeichereZV();
         std::vector<int32_t> ids;
@@ -1313,9 +1388,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
         return e;
     };
     if (!batch) {
-        const ZVLauf::TZVAutomatikErgebnis e = hinzufuegen();
-        GlobalRefresh();
-        UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
+        melden(hinzufuegen(), 0);
         return;
     }
     // One proposal per chosen weekday from the editor's date on; paying ahead takes the items
@@ -1357,8 +1430,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
             laufAnzeigen();
         }
     }
-    GlobalRefresh();
-    UiServices().MessageDlg(ZVLauf::AutomatikMeldung(gesamt, vorschlaege), mtInformation, mbOKOnly, 0);
+    melden(gesamt, vorschlaege);
 }
 
 void TfmZahlungsverkehrD::ZeileAendern()
@@ -1499,16 +1571,82 @@ void TfmZahlungsverkehrD::AlleZeilenNeuAufteilen()
     GlobalRefresh();
 }
 
+void TfmZahlungsverkehrD::sbAddOtherClick()
+{
+    if (!fKandidaten)
+        return;
+    if (zMode == zvZahlung) {
+        pmKu->popup(sbAddOther->mapToGlobal(QPoint(0, sbAddOther->height())));
+        return;
+    }
+    KundenOPAuswaehlen();
+}
+
+void TfmZahlungsverkehrD::KundenOPAuswaehlen()
+{
+    if (!fKandidaten)
+        return;
+    std::unique_ptr<TfmOPAuswahl> f(TFormBase::CreateForm<TfmOPAuswahl>(this));
+    f->SKontoArt(zMode == zvZahlung ? 0 : 1);
+    if (f->ShowModal() != mrOk)
+        return;
+    std::vector<int32_t> ids = f->Auswahl();
+    f.reset();
+    const auto negativ = [](int32_t id) {
+        TOPHeader op;
+        const TbetragRec* o = OPLiesID(op, id) ? op.LSummeOffen() : nullptr;
+        return o && o->LBetragPrimaer() < Currency();
+    };
+    std::stable_partition(ids.begin(), ids.end(), negativ);
+    for (const int32_t id : ids)
+        AddOP(id, false, 0);
+    GlobalRefresh();
+    lvJournalOP->setFocus();
+}
+
+void TfmZahlungsverkehrD::AlleKundenMitNegativemSaldo()
+{
+    if (!fKandidaten || !miAlleKundenmitNegativemSaldo->isEnabled())
+        return;
+    WaitStart();
+    struct Warten {
+        ~Warten() { WaitStop(); }
+    } warten;
+    fKandidaten->BerechneOPListe(2, -1, -1);
+    // Once in the list they stay until the next filter.
+    miAlleKundenmitNegativemSaldo->setEnabled(false);
+    GlobalRefresh();
+    if (lvJournalOP->topLevelItemCount() > 0)
+        lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(0));
+    lvJournalOP->setFocus();
+}
+
+bool TfmZahlungsverkehrD::ueberLetzterStufe(TZahlungsverkehrZeile& z, const TKonto& konto)
+{
+    TBaseKunde kunde;
+    TBaseMahnart mahnart;
+    return konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto && OPLiesID(kunde, konto.fKunde_Adresse_ID)
+           && OPLiesID(mahnart, kunde.fMahnart_ID) && z.LHoechsteMahnstufe() > int32_t(mahnart.fLetzte_Mahnstufe);
+}
+
+bool TfmZahlungsverkehrD::zeileLoeschbar(TZahlungsverkehrZeile& z) const
+{
+    const auto ausgegeben = [](TZahlungstatus s) { return s >= zsCanUndo && s <= zsGebucht; };
+    if (!ausgegeben(fLauf->fStatus_ID == -1 ? zsVorschlag : fLauf->LStatus_Nr())
+        && !ausgegeben(z.fStatus_ID == -1 ? zsVorschlag : z.LStatus_Nr()))
+        return true;
+    // A letter past the last level goes to the lawyer, not out with the run.
+    TKonto konto;
+    return zMode == zvMahnung && !fNeu && OPLiesID(konto, z.fKonto_ID) && ueberLetzterStufe(z, konto);
+}
+
 void TfmZahlungsverkehrD::ZeileLoeschen()
 {
     QTreeWidgetItem* it = lvZahlOP->currentItem();
-    if (!it || !istAenderbar())
+    if (!it)
         return;
     TZahlungsverkehrZeile z;
-    if (!OPLiesID(z, it->data(0, Qt::UserRole).toInt()))
-        return;
-    const TZahlungstatus s = z.fStatus_ID == -1 ? zsVorschlag : z.LStatus_Nr();
-    if (s >= zsCanUndo && s <= zsGebucht)
+    if (!OPLiesID(z, it->data(0, Qt::UserRole).toInt()) || !zeileLoeschbar(z))
         return;
     const std::vector<int32_t> ops = [&] {
         std::vector<int32_t> r;
@@ -1666,6 +1804,16 @@ void TfmZahlungsverkehrD::neuerVorschlag(TDateTime datum)
 }
 
 namespace Zahlungsverkehr {
+
+QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten)
+{
+    auto* l = new QTreeWidget(owner);
+    l->setObjectName(QLatin1String(name));
+    l->setRootIsDecorated(false);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setHeaderLabels(spalten);
+    return l;
+}
 
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID)
 {

@@ -20,6 +20,7 @@ class QFormLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -121,6 +122,8 @@ public:
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
     QCheckBox *cbNurZuMahnende, *cbEinzieherMahnen;
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
+    // "nach Matchcode" of each page: the account range holds matchcodes instead of numbers.
+    QCheckBox *cbZAnachMatchcode, *cbEInachMatchcode, *cbMAnachMatchcode;
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     TMkSpeedEdit* edKontoSuche;
@@ -131,6 +134,11 @@ public:
     // "Datumssortierung" of the payment and the dunning page: the date the candidates' date order uses.
     QButtonGroup *rgSort_ZV, *rgSort_MA;
     QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbAddAllBatch, *sbRemOne, *nbNeuAufteilen;
+    // "Ku": items of the other partner kind; in payment mode its popup adds the customers with a
+    // negative balance to the candidates, to be paid back.
+    QPushButton* sbAddOther;
+    QMenu* pmKu;
+    QAction *miAlleKundenmitNegativemSaldo, *miEinzelneGutschriftauswaehlen;
     QAction *miAendern, *miTeilbetragZahlen, *miOPBearbeiten, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
 private:
@@ -150,6 +158,14 @@ private:
     void kandidatenFuellen();
     TZVKandidatenFilter filterAusMaske() const;
     bool istAenderbar() const;
+    void sbAddOtherClick();
+    void AlleKundenMitNegativemSaldo();
+    // "OP-Auswahl" of the other partner kind; the chosen items are added, credits first.
+    void KundenOPAuswaehlen();
+    // Neither the run nor the line is issued; in dunning also a letter past the customer's last level.
+    bool zeileLoeschbar(TZahlungsverkehrZeile& z) const;
+    // The letter's highest level lies past the last level of the customer's dunning kind.
+    static bool ueberLetzterStufe(TZahlungsverkehrZeile& z, const TKonto& konto);
     void zahlartGewechselt();
 
     // The item into the run with these amounts (replacing the amounts of aendernDetailID), with
@@ -183,4 +199,6 @@ namespace Zahlungsverkehr {
 // Opens the editor of the run modally (0: a new run of the mode); the run's id afterwards (0
 // when a new run was not kept).
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID);
+// A list of the run windows: whole rows, no tree lines, the columns' captions.
+QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten);
 } // namespace Zahlungsverkehr

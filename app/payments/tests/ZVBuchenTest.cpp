@@ -310,6 +310,20 @@ TEST_F(ZVBuchenTest, ItemsGroupIntoLinesAndSplitByItemsPerLine)
     EXPECT_EQ(details(c.zeileID), 1);
 }
 
+TEST_F(ZVBuchenTest, AnInstalmentPlansDetailIsDueOnTheDueInstalmentsDate)
+{
+    // 30 days net would make it due on 31 March; the plan's first instalment is due 1 April.
+    const int32_t r = rechnung("R1", "1000", buchTag(3, 1));
+    ratenplan(r, 4, 2024, "250");
+    const auto e = hinzufuegen(neuerLauf(buchTag(4, 1)), r);
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, e.detailID));
+    EXPECT_EQ(d.LFaellig_Am().Value(), buchTag(4, 1).Value());
+    TOPBewegung zahlung;
+    ASSERT_TRUE(OPLiesID(zahlung, d.fOP_Bewegung_ID));
+    EXPECT_EQ(Currency(zahlung.fBetrag), C("-250"));
+}
+
 TEST_F(ZVBuchenTest, SplittingAgainMovesDetailsToNewLinesOfTheGroup)
 {
     const int32_t r1 = rechnung("R1", "100", buchTag(3, 1)), r2 = rechnung("R2", "300", buchTag(3, 1));

@@ -5,6 +5,8 @@
 
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include "base/values/SysFormat.h"
@@ -288,6 +290,46 @@ TEST_F(ZVKandidatenTest, SortOrdersAndRowsOfOneModeOnly)
     EXPECT_EQ(n.MaxOPs(), 2);
     n.LoescheOPListe();
     mahnung.LoescheOPListe();
+}
+
+TEST_F(ZVKandidatenTest, TheBankMarkerFollowsTheSEPAAreaAtTheRowsDate)
+{
+    // A Polish IBAN connection with BIC: SEPA only since Poland joined the EU in May 2004.
+    const int32_t pl = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+                           n.SCode(QStringLiteral("PL"));
+                           n.SISO_Code(QStringLiteral("PL"));
+                           n.fWaehrung_ID = eur;
+                           n.fEU_Land = true;
+                           n.fAktiv = true;
+                       })->fID;
+    const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
+                             b.fCode = 7;
+                             b.fNation_ID = pl;
+                             b.SSwiftcode(QStringLiteral("PKOPPLPWXXX"));
+                         })->fID;
+    const int32_t l1 = lieferant("30001");
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, l1));
+    TBaseLieferant li;
+    ASSERT_TRUE(OPLiesID(li, k.fLieferant_Adresse_ID));
+    li.fAdresse_Bank_ID = qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
+                              v.fAdresse_ID = li.fAdresse_ID;
+                              v.fCode = 1;
+                              v.fNation_ID = pl;
+                              v.fBank_ID = bank;
+                              v.SBankkonto(QStringLiteral("PL61109010140000071219812874"));
+                              v.SKontoverbindung_Nr(kvSwift);
+                              v.SBankkontoeingabeart_Nr(beIBAN);
+                          })->fID;
+    gebucht([&] { li.GetPB()->Update(); });
+    // The same connection on both items: the marker is read once, the date decides apart.
+    const int32_t alt = rechnung(l1, "100", datum(2003, 6, 1), zlUeberweisung);
+    const int32_t neu = rechnung(l1, "200", datum(2024, 3, 1), zlUeberweisung);
+    TZVKandidatenListe l(lauf, zahlungsFilter());
+    l.BerechneOPListe(0, -1, -1);
+    EXPECT_EQ(l.Texte(alt).value(4), QString());
+    EXPECT_EQ(l.Texte(neu).value(4), QStringLiteral("*"));
+    l.LoescheOPListe();
 }
 
 TEST_F(ZVKandidatenTest, DisplayTextsAndTheDisplayFilter)

@@ -12,6 +12,7 @@
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,31 @@ TEST_F(ZVMahnstufenTest, ItemsGoIntoTheLetterOfTheirAccountAtTheLevelItWillShow)
     TZahlungsZeileDetail d;
     ASSERT_TRUE(OPLiesID(d, ZVLauf::AddMahnZeileDetail(*lauf, posten("M5", "10", 2), ZVLauf::zaErweitern).detailID));
     EXPECT_EQ(d.fMahnstufe, 2);
+}
+
+TEST_F(ZVMahnstufenTest, AnInstalmentPlanIsDunnedForTheInstalmentsDueAtTheLevelOfTheirPlan)
+{
+    auto lauf = mahnlauf();
+    const int32_t id = op(kundeKto, "P1", datum(2024, 3, 1), [](TOPHeader& o) {
+        o.SValuta(datum(2024, 3, 1));
+        o.fNettotage = 30;
+    });
+    bew(id, Bew(C("300"), bvOhneZahlung, opBildung, zsGebucht, "P1"));
+    // Instalments on 1 April, 1 May and 1 June; the first was dunned once already.
+    ratenplan(id, 3, 2024, "100");
+    TRatenkonfOPDetail rate;
+    rate.GetPB()->SetStatusFilter({4, 9});
+    for (rate.GetPB()->First(); rate.GetPB()->status() == 0 && rate.fSortierung != 1; rate.GetPB()->Next()) {
+    }
+    ASSERT_EQ(rate.GetPB()->status(), 0);
+    rate.fMahnstufe = 1;
+    gebucht([&] { rate.GetPB()->Update(); });
+
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, ZVLauf::AddMahnZeileDetail(*lauf, id, ZVLauf::zaErweitern).detailID));
+    EXPECT_EQ(Currency(d.fMahnbetrag), C("200")) << "the instalments due by 31 May";
+    EXPECT_EQ(d.fMahnstufe, 2) << "the plan's level, not the item's 0, counts up";
+    EXPECT_EQ(d.LFaellig_Am().Value(), datum(2024, 4, 1).Value()) << "the first unpaid instalment's date";
 }
 
 TEST_F(ZVMahnstufenTest, AnAppliedRunKeepsItsLevelsAndExpiredBlocksAreLifted)

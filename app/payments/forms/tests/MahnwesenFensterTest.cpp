@@ -80,6 +80,37 @@ protected:
         bew(id, Bew(C(betrag), bvOhneZahlung, opBildung, zsGebucht, nr, d));
         return id;
     }
+    // A customer of the first one's area under a name of its own, not blocked for dunning.
+    int32_t zweiterKunde()
+    {
+        TBaseKunde k1;
+        kundeVon(kundeKto, k1);
+        auto a = adresse("Kunde Zwei");
+        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
+            r.fAdresse_ID = a->fID;
+            r.fBereich_ID = k1.fBereich_ID;
+            r.SMahnsperre_Nr(msKeineSperre);
+            r.SKtonr(QStringLiteral("20002"));
+        });
+        TKonto k;
+        k.Init();
+        k.SKtonr(QStringLiteral("20002"));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = a->fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.fID;
+    }
+    // Every dunning detail by its item: the amount dunned and the level of the letter.
+    static QHash<int32_t, std::pair<Currency, int32_t>> mahnDetails()
+    {
+        QHash<int32_t, std::pair<Currency, int32_t>> r;
+        TZahlungsZeileDetail zd;
+        zd.GetPB()->SetStatusFilter({4, 9});
+        for (zd.GetPB()->First(); zd.GetPB()->status() == 0; zd.GetPB()->Next())
+            r.insert(zd.fOP_Header_ID, {Currency(zd.fMahnbetrag), zd.fMahnstufe});
+        return r;
+    }
     static MahnStand stand(int32_t id) { return MahnStandVon(id); }
     double letztesMahndatum()
     {
@@ -175,11 +206,7 @@ TEST_F(MahnwesenFenster, ADunningRunOverOverdueInvoicesMovesTheLevelsAndUndoingI
     EXPECT_EQ(spalte(b->lvData, 3), QStringList {zahl("320")});
     EXPECT_FALSE(b->nbMAUndo->isEnabled());
     // The letter dunns the open amounts at the next level; the credit at none.
-    QHash<int32_t, std::pair<Currency, int32_t>> details;
-    TZahlungsZeileDetail zd;
-    zd.GetPB()->SetStatusFilter({4, 9});
-    for (zd.GetPB()->First(); zd.GetPB()->status() == 0; zd.GetPB()->Next())
-        details.insert(zd.fOP_Header_ID, {Currency(zd.fMahnbetrag), zd.fMahnstufe});
+    const QHash<int32_t, std::pair<Currency, int32_t>> details = mahnDetails();
     EXPECT_EQ(details.size(), 3);
     EXPECT_EQ(details.value(erste), std::make_pair(C("100"), 1));
     EXPECT_EQ(details.value(zweite), std::make_pair(C("250"), 2));
@@ -210,6 +237,100 @@ TEST_F(MahnwesenFenster, ADunningRunOverOverdueInvoicesMovesTheLevelsAndUndoingI
     EXPECT_EQ(status(lauf), zsVorschlag);
     EXPECT_EQ(spalte(b->lvData, 2), QStringList {QStringLiteral("Vorschlag")});
     EXPECT_FALSE(b->nbMAUndo->isEnabled());
+}
+
+TEST_F(MahnwesenFenster, TheAutomaticAdditionTakesTheDueInvoicesAndTheCreditsThatLeaveALetterAClaim)
+{
+    // Due for a letter by 31 May: A1 (net 1 May, interval 10 days) and A2 (level 1, the next
+    // 14 days after the letter of 20 April); A3 is not due yet; G1 lowers the letter.
+    const int32_t a1 = kundenRechnung("A1", "100", fensterTag(4, 1));
+    const int32_t a2 = kundenRechnung("A2", "250", fensterTag(3, 20), 1);
+    const int32_t a3 = kundenRechnung("A3", "80", fensterTag(5, 20));
+    const int32_t g1 = kundenRechnung("G1", "-30", fensterTag(5, 2));
+    // The second customer's credit outweighs its invoice: no letter for it.
+    const int32_t kunde2 = zweiterKunde();
+    const int32_t k1 = kundenRechnung("K1", "50", fensterTag(4, 1), 0, kunde2);
+    const int32_t kg = kundenRechnung("KG", "-80", fensterTag(5, 1), 0, kunde2);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d->window());
+        tippe(d->edBezeichnung, QStringLiteral("Automatik"));
+        tippe(d->edDatum, QStringLiteral("31.05.2024"));
+        tippe(d->edMahnFilterDatum, QStringLiteral("31.05.2024"));
+        // Every invoice listed, due or not.
+        taste(d->cbNurZuMahnende, Qt::Key_Space);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 6);
+        EXPECT_TRUE(d->sbAddAll->isVisibleTo(d));
+        EXPECT_FALSE(d->sbAddOneNew->isVisibleTo(d));
+        // No due-date dialog in dunning; the second customer's letter is dropped again.
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 3 OP übernommen."), mrOk);
+        taste(d->sbAddAll, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("20001")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("320")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 3), QStringList {QStringLiteral("2")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), QStringList {QStringLiteral("3")});
+        QStringList uebrig = spalte(d->lvJournalOP, 3);
+        uebrig.sort();
+        EXPECT_EQ(uebrig, (QStringList {QStringLiteral("A3"), QStringLiteral("K1"), QStringLiteral("KG")}));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QHash<int32_t, std::pair<Currency, int32_t>> details = mahnDetails();
+    EXPECT_EQ(details.size(), 3);
+    EXPECT_EQ(details.value(a1), std::make_pair(C("100"), 1));
+    EXPECT_EQ(details.value(a2), std::make_pair(C("250"), 2));
+    EXPECT_EQ(details.value(g1), std::make_pair(C("-30"), 0));
+    for (int32_t weg : {a3, k1, kg})
+        EXPECT_FALSE(details.contains(weg));
+    EXPECT_EQ(spalte(b->lvData, 3), QStringList {zahl("320")});
+}
+
+TEST_F(MahnwesenFenster, OfAPrintedRunOnlyALetterPastTheLastLevelCanBeDeleted)
+{
+    // One letter only, then the lawyer: B1's letter is past the last level.
+    kundeMahnart(1, msRechtsanwalt);
+    const int32_t anwalt = kundenRechnung("B1", "500", fensterTag(3, 1), 1);
+    const int32_t normal = kundenRechnung("K1", "200", fensterTag(4, 1), 0, zweiterKunde());
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 2); });
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufVon(b, 0)));
+    int32_t count = 0;
+    ASSERT_TRUE(FZahlungsDialog::MahnstufenSetzen(zv, false, count));
+    b->ReCalc(true);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgNichtAenderbar);
+        const auto zeile = [d](const char* nr) {
+            for (int i = 0; i < d->lvZahlOP->topLevelItemCount(); ++i)
+                if (d->lvZahlOP->topLevelItem(i)->text(0).trimmed() == QLatin1String(nr))
+                    return d->lvZahlOP->topLevelItem(i);
+            return static_cast<QTreeWidgetItem*>(nullptr);
+        };
+        ASSERT_NE(zeile("20002"), nullptr);
+        d->lvZahlOP->setCurrentItem(zeile("20002"));
+        taste(d->lvZahlOP, Qt::Key_Delete);
+        d->lvZahlOP->setCurrentItem(zeile("20002"));
+        taste(d->sbRemOne, Qt::Key_Space);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 2) << "a letter sent stays in its run";
+        ASSERT_NE(zeile("20001"), nullptr);
+        EXPECT_EQ(zeile("20001")->text(3), QStringLiteral("2 (S)"));
+        d->lvZahlOP->setCurrentItem(zeile("20001"));
+        taste(d->lvZahlOP, Qt::Key_Delete);
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("20002")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QHash<int32_t, std::pair<Currency, int32_t>> details = mahnDetails();
+    EXPECT_EQ(details.keys(), QList<int32_t> {normal});
+    EXPECT_EQ(stand(anwalt), (MahnStand {2, msRechtsanwalt})) << "the item keeps its level and block";
 }
 
 TEST_F(MahnwesenFenster, APrintedRunIsKeptWhileAProposalExistsAndItsUndoReportsTheBlocksLifted)
@@ -745,26 +866,6 @@ protected:
         });
         erste = kundenRechnung("K1", "100", fensterTag(4, 1));
         zweite = kundenRechnung("K2", "200", fensterTag(4, 1), 0, kunde2);
-    }
-    // A customer of the first one's area under a name of its own.
-    int32_t zweiterKunde()
-    {
-        TBaseKunde k1;
-        kundeVon(kundeKto, k1);
-        auto a = adresse("Kunde Zwei");
-        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
-            r.fAdresse_ID = a->fID;
-            r.fBereich_ID = k1.fBereich_ID;
-            r.SKtonr(QStringLiteral("20002"));
-        });
-        TKonto k;
-        k.Init();
-        k.SKtonr(QStringLiteral("20002"));
-        k.SKontoart_Nr(kaKundenkonto);
-        k.fKunde_Adresse_ID = a->fID;
-        k.GetPB()->Insert();
-        EXPECT_EQ(k.GetPB()->status(), 0);
-        return k.fID;
     }
     // A client form of the dunning letters with the program's letter body.
     static int32_t mahnformular(int32_t code, bool vorschlag)

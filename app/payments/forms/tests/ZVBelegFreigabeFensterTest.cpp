@@ -1,11 +1,14 @@
 // The document archive's payment release in the proposal editor: with the archive active and the
 // client's release setting on, an invoice whose document the archive has not released is refused
-// when taken into a payment run, and left out, with a log line, by the automatic addition.
+// when taken into a payment run, and left out, with a line in the program's log, by the automatic
+// addition.
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
+#include "app/services/FProtokollD.h"
 #include "app/settlement/tests/ArchivFreigabe.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 
 namespace {
@@ -96,8 +99,14 @@ TEST_F(ZVBelegFreigabeFenster, OnlyInvoicesWhoseDocumentTheArchiveReleasedArePai
     taste(b->lvData, Qt::Key_Return);
     EXPECT_EQ(ui.services.Pending(), 0);
 
-    // Allowed without document: the automatic addition takes it and logs the blocked invoice.
+    // Allowed without document: the automatic addition takes it and logs the blocked invoice
+    // in the program's log, shown after its message.
     MandantDivEinstellung2->SBelegarchivZahlungsfreigabeOhneBelegOK(true);
+    TOPHeader op;
+    ASSERT_TRUE(OPLiesID(op, gesperrt));
+    TKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, lief));
+    const QString log = op.IdText() + u' ' + konto.LKurztext().trimmed() + QStringLiteral(" Archivbeleg: DOC-2");
     TCustomActionListEx archiv;
     TCustomActionExItm* suche = archiv.AddAction();
     suche->SetName(QStringLiteral("PPBelegSucheZahlungsFreigabe"));
@@ -111,7 +120,16 @@ TEST_F(ZVBelegFreigabeFenster, OnlyInvoicesWhoseDocumentTheArchiveReleasedArePai
             taste(z->edDatum, Qt::Key_F12);
         });
         ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) {
+            auto* prot = static_cast<TfmProtokollD*>(p);
+            EXPECT_EQ(prot->meTitel->toPlainText(), QStringLiteral("Zahlungsverkehr Automatik: nicht freigegebene fällige OP"));
+            EXPECT_EQ(prot->edAnz->text(), QStringLiteral("1"));
+            ASSERT_EQ(StdLog().Count(), 1);
+            EXPECT_EQ(StdLog().GetItem(0)->text(), log);
+            taste(prot->nbCancel, Qt::Key_Escape);
+        });
         taste(d->sbAddAll, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
         // The automatic addition puts its items on lines of their own.
         EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("100"), zahl("300")}));
         EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
@@ -119,12 +137,7 @@ TEST_F(ZVBelegFreigabeFenster, OnlyInvoicesWhoseDocumentTheArchiveReleasedArePai
     });
     taste(b->lvData, Qt::Key_Return);
     EXPECT_EQ(ui.services.Pending(), 0);
-    TOPHeader op;
-    ASSERT_TRUE(OPLiesID(op, gesperrt));
-    TKonto konto;
-    ASSERT_TRUE(OPLiesID(konto, lief));
-    const QString log = op.IdText() + u' ' + konto.LKurztext().trimmed() + QStringLiteral(" Archivbeleg: DOC-2");
-    EXPECT_TRUE(ui.services.Log().join(u'\n').contains(log)) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_FALSE(ui.services.Log().join(u'\n').contains(log)) << "the log is not in the message";
 }
 
 } // namespace

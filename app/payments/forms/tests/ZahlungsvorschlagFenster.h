@@ -117,6 +117,25 @@ protected:
         bew(id, Bew(C(betragText), bvOhneZahlung, opBildung, zsGebucht, nr, fensterTag(3, 1)));
         return id;
     }
+    // A customer's voucher nr over betrag of 1 March posted with its open item: an invoice, or
+    // with gutschrift a credit note whose item is open negative.
+    int32_t kundenBeleg(const char* nr, const char* betragText, bool gutschrift = false)
+    {
+        const auto ids = gutschrift ? belegBuchen(rechnungArt, nr, fensterTag(3, 1), 0, {{erloes, kundeKto, betragText}})
+                                    : belegBuchen(rechnungArt, nr, fensterTag(3, 1), 0, {{kundeKto, erloes, betragText}});
+        TKontoBewegung personal;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(personal, gutschrift ? ids[0].second : ids[0].first));
+        const int32_t id = op(kundeKto, nr, fensterTag(3, 1), [&](TOPHeader& o) {
+            o.SValuta(fensterTag(3, 1));
+            if (gutschrift)
+                o.SArt_Nr(opGutschrift);
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto b = betrag(gutschrift ? (QByteArray("-") + betragText).constData() : betragText);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
     // The customer can be collected from: a bank connection and the house bank's creditor id.
     void kundeEinziehbar()
     {

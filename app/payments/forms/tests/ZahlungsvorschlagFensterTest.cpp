@@ -5,11 +5,15 @@
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
 #include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/payments/forms/FOPAuswahl.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/utils/IniFiles.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QSpinBox>
 
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
@@ -181,19 +185,242 @@ TEST_F(ZahlungsvorschlagFenster, LinesAreRemovedWithDelAndOneLinePerItemWithTheS
     (void)r2;
 }
 
+TEST_F(ZahlungsvorschlagFenster, TheHealthInsuranceFundsInvoicesArePaidEachOnALineOfItsOwn)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, lief));
+    const int32_t vorher = firmenStamm->fGKKLieferant_ID;
+    firmenStamm->fGKKLieferant_ID = k.fLieferant_Adresse_ID;
+    const auto zurueck = qScopeGuard([vorher] { firmenStamm->fGKKLieferant_ID = vorher; });
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 1));
+    neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 2);
+        // "<" extends the vendor's line, but not the fund's.
+        ui.services.ExpectMessage(QStringLiteral("Alle 2 markierten Datensätze übernehmen?"), stammtest::kJa);
+        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        taste(d->sbAddOne, Qt::Key_Space);
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("100"), zahl("200")}));
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), (QStringList {QStringLiteral("1"), QStringLiteral("2:1")}));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, ACustomersDebitsAndCollectionsAreDrawnOnLinesOfTheirOwnKind)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    kundenOP("K1", "80", 0, zkAbbuchung);
+    kundenOP("K2", "90", 0, zkEinzug);
+    kundenOP("K3", "70", 0, zkEinzug);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        tippe(d->edBezeichnung, QStringLiteral("Einzug"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 3);
+        ui.services.ExpectMessage(QStringLiteral("Alle 3 markierten Datensätze übernehmen?"), stammtest::kJa);
+        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        taste(d->sbAddOne, Qt::Key_Space);
+        // The line names the kind of its first item: B the debit, C the two collections.
+        QStringList zeilen;
+        for (int i = 0; i < d->lvZahlOP->topLevelItemCount(); ++i)
+            zeilen << d->lvZahlOP->topLevelItem(i)->text(0) + u'|' + d->lvZahlOP->topLevelItem(i)->text(2);
+        zeilen.sort();
+        EXPECT_EQ(zeilen, (QStringList {QStringLiteral("20001 B|") + zahl("80"), QStringLiteral("20001 C|") + zahl("160")}));
+        // No mandate on the connection: the lines are red and closing asks.
+        ui.services.ExpectMessage(QStringLiteral("Bei den Rot markierten Zeilen"), stammtest::kJa);
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, KuAddsTheCustomersWithANegativeBalanceToBePaidBack)
+{
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    rechnung("R1", "100", fensterTag(3, 1));
+    // A credit note posted on the customer: the customer's balance is -80.
+    const int32_t gut = kundenBeleg("G1", "80", true);
+    ASSERT_FALSE(HasFatalFailure());
+    neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* liste = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(liste, nullptr);
+    const auto kuWaehlen = [](TfmZahlungsverkehrD* d) {
+        taste(d->sbAddOther, Qt::Key_Space);
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(m, d->pmKu);
+        if (!m)
+            return;
+        QTest::keyClick(m, Qt::Key_Down);
+        QTest::keyClick(m, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_TRUE(d->sbAddOther->isVisibleTo(d));
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")}) << "customers only through Ku";
+        kuWaehlen(d);
+        QStringList nummern = spalte(d->lvJournalOP, 3);
+        nummern.sort();
+        EXPECT_EQ(nummern, (QStringList {QStringLiteral("G1"), QStringLiteral("R1")}));
+        EXPECT_FALSE(d->miAlleKundenmitNegativemSaldo->isEnabled()) << "the customers are in the list once";
+        // Taken like any candidate: the customer is paid back through its connection.
+        for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i)
+            if (d->lvJournalOP->topLevelItem(i)->text(3) == QStringLiteral("G1"))
+                d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
+        taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("20001")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("80")});
+        // A new filter lists the vendors again and offers the customers anew.
+        taste(d->edBezeichnung, Qt::Key_F11);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        EXPECT_TRUE(d->miAlleKundenmitNegativemSaldo->isEnabled());
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(offenerBetrag(gut), C("-80")) << "a proposal pays nothing yet";
+
+    // "<<" pays the customer back with the vendor's invoices due by the end of March.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        d->lvZahlOP->setCurrentItem(d->lvZahlOP->topLevelItem(0));
+        taste(d->lvZahlOP, Qt::Key_Delete);
+        ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+        kuWaehlen(d);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            auto* z = static_cast<TfmZahlungsFrist*>(frist);
+            tippe(z->edDatum, QStringLiteral("31.03.2024"));
+            taste(z->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 2 OP übernommen."), mrOk);
+        taste(d->sbAddAll, Qt::Key_Space);
+        QStringList zeilen;
+        for (int i = 0; i < d->lvZahlOP->topLevelItemCount(); ++i)
+            zeilen << d->lvZahlOP->topLevelItem(i)->text(0) + u'|' + d->lvZahlOP->topLevelItem(i)->text(2);
+        zeilen.sort();
+        EXPECT_EQ(zeilen, (QStringList {QStringLiteral("20001|") + zahl("80"), QStringLiteral("33001|") + zahl("100")}));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Collections and dunning offer no "Ku" to the user.
+    for (const auto& [befehl, editor] : {std::pair {"miAuswertungenKundenEinziehungsvorschlaege", "fmZahlungsverkehrEinziehungD"},
+                                         std::pair {"miAuswertungenKundenMahnwesen", "fmZahlungsverkehrMahnungD"}}) {
+        TfmZahlungsverkehrB* l = menue(befehl);
+        ASSERT_NE(l, nullptr);
+        ui.services.ExpectModal(QString::fromLatin1(editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            EXPECT_FALSE(d->sbAddOther->isVisibleTo(d)) << editor;
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(l->lvData, Qt::Key_Insert);
+    }
+    // The internal administrator collects from vendors too: "Ku" lists their accounts.
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    TfmZahlungsverkehrB* einzug = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(einzug, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_TRUE(d->sbAddOther->isVisibleTo(d));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ui.services.ExpectModal(QStringLiteral("fmOPAuswahl"), [&](TFormBase* a) {
+            auto* w = static_cast<TfmOPAuswahl*>(a);
+            EXPECT_EQ(spalte(w->lvMaster, 0), QStringList {QStringLiteral("33001")});
+            EXPECT_EQ(spalte(w->lvOPHeader, 1), QStringList {QStringLiteral("R1")});
+            taste(w->lvOPHeader, Qt::Key_Escape);
+        });
+        taste(d->sbAddOther, Qt::Key_Space);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0) << "cancelled: nothing added";
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(einzug->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
+{
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t gut = kundenBeleg("G1", "80", true);
+    kundenBeleg("K2", "50");
+    ASSERT_FALSE(HasFatalFailure());
+    kundeMitAdresse("20009");
+    neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* liste = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(liste, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ui.services.ExpectModal(QStringLiteral("fmOPAuswahl"), [&](TFormBase* a) {
+            auto* w = static_cast<TfmOPAuswahl*>(a);
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("OP-Auswahl"));
+            // The customers with their balance: the credit of 80 against the invoice of 50.
+            ASSERT_EQ(spalte(w->lvMaster, 0), (QStringList {QStringLiteral("20001"), QStringLiteral("20009")}));
+            EXPECT_EQ(spalte(w->lvMaster, 2), (QStringList {zahl("-30"), QStringLiteral("-")}));
+            QStringList posten = spalte(w->lvOPHeader, 1);
+            posten.sort();
+            EXPECT_EQ(posten, (QStringList {QStringLiteral("G1"), QStringLiteral("K2")}));
+            // An account without items gives nothing to take.
+            w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(1));
+            EXPECT_EQ(w->lvOPHeader->topLevelItemCount(), 0);
+            ui.services.ExpectMessage(QStringLiteral("Es ist kein OP Ausgewählt!"), mrOk);
+            taste(w->lvMaster, Qt::Key_F12);
+            // A negative balance is a balance; without a balance there is no negative one.
+            taste(w->cbNurNegativSaldo, Qt::Key_Space);
+            EXPECT_TRUE(w->cbNurSaldo->isChecked());
+            EXPECT_EQ(spalte(w->lvMaster, 0), QStringList {QStringLiteral("20001")});
+            taste(w->cbNurSaldo, Qt::Key_Space);
+            EXPECT_FALSE(w->cbNurNegativSaldo->isChecked());
+            EXPECT_EQ(w->lvMaster->topLevelItemCount(), 2);
+            w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(0));
+            for (int i = 0; i < w->lvOPHeader->topLevelItemCount(); ++i)
+                if (w->lvOPHeader->topLevelItem(i)->text(1) == QStringLiteral("G1"))
+                    w->lvOPHeader->setCurrentItem(w->lvOPHeader->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
+            taste(w->lvOPHeader, Qt::Key_F12);
+        });
+        taste(d->sbAddOther, Qt::Key_Space);
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(m, d->pmKu);
+        QTest::keyClick(m, Qt::Key_Down);
+        QTest::keyClick(m, Qt::Key_Down);
+        QTest::keyClick(m, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("20001")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("80")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TZahlungsZeileDetail zd;
+    zd.GetPB()->SetStatusFilter({4, 9});
+    zd.GetPB()->First();
+    ASSERT_EQ(zd.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(zd.fOP_Header_ID), gut);
+}
+
 TEST_F(ZahlungsvorschlagFenster, ACustomersInvoiceIsOffsetInItsOffsetVendorsLine)
 {
     // The customer's offset vendor is the run's vendor; the customer owes an invoice of 300.00.
     alsGegenverrechnungDesKunden();
     const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
-    const auto ids = belegBuchen(rechnungArt, "K1", fensterTag(3, 1), 0, {{kundeKto, erloes, "300"}});
-    TKontoBewegung personal;
-    ASSERT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].first));
-    const int32_t k1 = op(kundeKto, "K1", fensterTag(3, 1), [&](TOPHeader& o) { o.SValuta(fensterTag(3, 1)); });
-    TOPHeader o;
-    ASSERT_TRUE(lies(o, k1));
-    auto kb = betrag("300");
-    ASSERT_NE(ErstelleOPBewegungenDirekt(o, &personal, &kb, nullptr, nullptr, nullptr), 0);
+    const int32_t k1 = kundenBeleg("K1", "300");
+    ASSERT_FALSE(HasFatalFailure());
     neuerLauf(fensterTag(3, 10));
     TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
     ASSERT_NE(b, nullptr);
@@ -640,6 +867,44 @@ TEST_F(ZahlungsvorschlagFenster, TheDueDateIsNotBeforeTodayUnlessTheIniAllowsItA
         taste(d->lvJournalOP, Qt::Key_Escape);
     });
     taste(b->lvData, Qt::Key_Insert);
+}
+
+TEST_F(ZahlungsvorschlagFenster, ByMatchcodeTheAccountRangeTakesMatchcodesAndCheckingItTurnsTheFieldsOver)
+{
+    const int32_t anderer = weitererLieferant("34001");
+    lieferantenMatchcode(lief, "BAUER");
+    lieferantenMatchcode(anderer, "ADLER");
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        tippe(d->edBezeichnung, QStringLiteral("Matchcode"));
+        tippe(d->edZAVonKonto, QStringLiteral("33001"));
+        ASSERT_EQ(d->edZABisKonto->text(), QStringLiteral("33001"));
+        taste(d->cbZAnachMatchcode, Qt::Key_Space);
+        EXPECT_EQ(d->edZAVonKonto->text(), QStringLiteral("BAUER"));
+        EXPECT_EQ(d->edZABisKonto->text(), QStringLiteral("BAUER"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        // A range of matchcodes: ADLER lies within A to AZ, BAUER after it.
+        taste(d->edBezeichnung, Qt::Key_F11);
+        tippe(d->edZABisKonto, QStringLiteral("AZ"));
+        tippe(d->edZAVonKonto, QStringLiteral("A"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
+        // Back to numbers: a matchcode of no account stays as typed.
+        taste(d->edBezeichnung, Qt::Key_F11);
+        tippe(d->edZABisKonto, QStringLiteral("adler"));
+        taste(d->cbZAnachMatchcode, Qt::Key_Space);
+        EXPECT_EQ(d->edZAVonKonto->text(), QStringLiteral("A"));
+        EXPECT_EQ(d->edZABisKonto->text(), QStringLiteral("34001"));
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ZahlungsvorschlagFenster, TheAccountRangesEndFollowsItsStartWhileBothWereEqual)
