@@ -9,6 +9,7 @@
 // An expense of 1,200.00 spread over the 12 months of its year (12 periods and the reversal)
 // against posting 13 equal vouchers of one line each through the journal.
 
+#include "bench/BenchAufrufe.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
@@ -163,8 +164,9 @@ void bulkSchreiben(int n)
 void BM_EinLesen(benchmark::State& state)
 {
     bulkSchreiben(int(state.range(0)));
-    int64_t gelesen = 0;
+    int64_t gelesen = 0, aufrufe = 0;
     for (auto _ : state) {
+        TBenchAufrufe zaehler;
         TKoreBewegung b;
         b.GetPB()->SetStatusFilter({4, 9});
         b.SetKeyBudgetbuchungDatumProfitcenterIDKostenstelleIDKostentraegerIDKostenartIDID(
@@ -172,8 +174,10 @@ void BM_EinLesen(benchmark::State& state)
         gelesen = 0;
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && !b.fBudgetbuchung; b.GetPB()->Next())
             ++gelesen;
+        aufrufe = zaehler.Anzahl();
         benchmark::DoNotOptimize(gelesen);
     }
+    state.counters["calls_per_movement"] = double(aufrufe) / double(state.range(0));
     if (gelesen < state.range(0))
         state.SkipWithError("the read did not see every movement");
 }
@@ -198,7 +202,10 @@ void BM_KoreSaldoAusBewegungen(benchmark::State& state)
 {
     bulkSchreiben(int(state.range(0)));
     size_t zeilen = 0;
+    int64_t aufrufe = 0;
     for (auto _ : state) {
+        // The engine calls of one rebuild, so that the calls per movement show for every size.
+        TBenchAufrufe zaehler;
         Kore::TKoreSaldoAusBewegungMgr m;
         m.VonDatum = TDateTime::EncodeDate(2024, 1, 1);
         m.BisDatum = TDateTime::EncodeDate(2024, 12, 31);
@@ -208,8 +215,10 @@ void BM_KoreSaldoAusBewegungen(benchmark::State& state)
         m.Auswertungsart = Kore::ksaKst;
         m.AddAll();
         zeilen = m.Zeilen().size();
+        aufrufe = zaehler.Anzahl();
         benchmark::DoNotOptimize(zeilen);
     }
+    state.counters["calls_per_movement"] = double(aufrufe) / double(state.range(0));
     if (zeilen == 0)
         state.SkipWithError("the rebuild made no line");
 }
