@@ -9,6 +9,7 @@
 // An expense of 1,200.00 spread over the 12 months of its year (12 periods and the reversal)
 // against posting 13 equal vouchers of one line each through the journal.
 
+#include "bench/BenchAufrufe.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
@@ -26,6 +27,8 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSpender.h"
 #include "datamodel/services/InTransaction.h"
+
+#include "base/records/SSMkAccRecordSet.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -163,8 +166,9 @@ void bulkSchreiben(int n)
 void BM_EinLesen(benchmark::State& state)
 {
     bulkSchreiben(int(state.range(0)));
-    int64_t gelesen = 0;
+    int64_t gelesen = 0, aufrufe = 0;
     for (auto _ : state) {
+        TBenchAufrufe zaehler;
         TKoreBewegung b;
         b.GetPB()->SetStatusFilter({4, 9});
         b.SetKeyBudgetbuchungDatumProfitcenterIDKostenstelleIDKostentraegerIDKostenartIDID(
@@ -172,6 +176,38 @@ void BM_EinLesen(benchmark::State& state)
         gelesen = 0;
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && !b.fBudgetbuchung; b.GetPB()->Next())
             ++gelesen;
+        aufrufe = zaehler.Anzahl();
+        benchmark::DoNotOptimize(gelesen);
+    }
+    state.counters["calls_per_movement"] = double(aufrufe) / double(state.range(0));
+    if (gelesen < state.range(0))
+        state.SkipWithError("the read did not see every movement");
+}
+
+// The same rows in batches of 1,000 per engine call (extended reads).
+void BM_ErweitertLesen(benchmark::State& state)
+{
+    bulkSchreiben(int(state.range(0)));
+    int64_t gelesen = 0;
+    for (auto _ : state) {
+        TKoreBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyBudgetbuchungDatumProfitcenterIDKostenstelleIDKostentraegerIDKostenartIDID(
+            false, TDateTime::EncodeDate(2024, 1, 1), 0, 0, 0, 0, 0);
+        gelesen = 0;
+        b.GetPB()->Get(9);
+        for (bool erster = true, weiter = b.GetPB()->status() == 0; weiter; erster = false) {
+            std::vector<TRecord*> liste;
+            IntNextExtended(b.GetPB(), nullptr, 1000, liste, 36, erster, true);
+            weiter = !liste.empty() && b.GetPB()->status() == 0;
+            for (TRecord* r : liste) {
+                std::unique_ptr<TRecord> besitz(r);
+                if (static_cast<TKoreBewegung*>(r)->fBudgetbuchung)
+                    weiter = false;
+                else
+                    ++gelesen;
+            }
+        }
         benchmark::DoNotOptimize(gelesen);
     }
     if (gelesen < state.range(0))
@@ -198,7 +234,10 @@ void BM_KoreSaldoAusBewegungen(benchmark::State& state)
 {
     bulkSchreiben(int(state.range(0)));
     size_t zeilen = 0;
+    int64_t aufrufe = 0;
     for (auto _ : state) {
+        // The engine calls of one rebuild, so that the calls per movement show for every size.
+        TBenchAufrufe zaehler;
         Kore::TKoreSaldoAusBewegungMgr m;
         m.VonDatum = TDateTime::EncodeDate(2024, 1, 1);
         m.BisDatum = TDateTime::EncodeDate(2024, 12, 31);
@@ -208,8 +247,10 @@ void BM_KoreSaldoAusBewegungen(benchmark::State& state)
         m.Auswertungsart = Kore::ksaKst;
         m.AddAll();
         zeilen = m.Zeilen().size();
+        aufrufe = zaehler.Anzahl();
         benchmark::DoNotOptimize(zeilen);
     }
+    state.counters["calls_per_movement"] = double(aufrufe) / double(state.range(0));
     if (zeilen == 0)
         state.SkipWithError("the rebuild made no line");
 }
@@ -394,6 +435,7 @@ int main(int argc, char** argv)
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_KOREBEWEGUNGEN", {200000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_EinLesen", BM_EinLesen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ErweitertLesen", BM_ErweitertLesen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_KoreSaldoCheck", BM_KoreSaldoCheck)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_KoreSaldoAusBewegungen", BM_KoreSaldoAusBewegungen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
@@ -408,6 +450,8 @@ int main(int argc, char** argv)
                             ("cost-balance check / one read of the movements, N=" + text).c_str());
         reporter.PrintRatio("BM_KoreSaldoAusBewegungen/" + text + "/real_time", "BM_EinLesen/" + text + "/real_time",
                             ("cost balance rebuild / one read of the movements, N=" + text).c_str());
+        reporter.PrintRatio("BM_KoreSaldoAusBewegungen/" + text + "/real_time", "BM_ErweitertLesen/" + text + "/real_time",
+                            ("cost balance rebuild / extended read of the movements, N=" + text).c_str());
     }
     std::fflush(stdout);
     AktBuchungsJahr = nullptr;

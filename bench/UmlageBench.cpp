@@ -2,9 +2,10 @@
 // cost-posting interface, and the copy of a year's cost budget into the next year against a raw
 // update of the same month rows.
 //
-// Sizes: QK_BENCH_UMLAGE_SCHLUESSEL keys (default 100) of one source cost centre each with
-// QK_BENCH_UMLAGE_ZIELE percent targets (default 20); QK_BENCH_BUDGET_KOMBINATIONEN budget
-// combinations (default 1,000) of 12 months.
+// Sizes: QK_BENCH_UMLAGE_SCHLUESSEL keys (default 100) over a structure of QK_BENCH_UMLAGE_QUELLEN
+// source cost centres each (default 20; 1: the key's own cost centre) with QK_BENCH_UMLAGE_ZIELE
+// percent targets (default 20); QK_BENCH_BUDGET_KOMBINATIONEN budget combinations (default
+// 1,000) of 12 months.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
@@ -13,6 +14,7 @@
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreBudget.h"
 #include "app/costtools/UmlageLauf.h"
+#include "app/costtools/tests/KoreStruktur.h"
 #include "app/kore/KoreBuchung.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -75,25 +77,37 @@ struct Schluessel {
 };
 Schluessel g_schluessel;
 
-void schluesselAnlegen(int schluessel, int ziele)
+void schluesselAnlegen(int schluessel, int quellen, int ziele)
 {
     std::vector<int32_t> zielKst;
     for (int z = 0; z < ziele; ++z)
         zielKst.push_back(g_lauf->kostenstelle(QStringLiteral("Z%1").arg(z)));
+    int folge = 0;
     RunInTransaction([&] {
         for (int s = 0; s < schluessel; ++s) {
-            const QString code = QStringLiteral("Q%1").arg(s);
-            const int32_t quelle = g_lauf->kostenstelle(code);
-            QStringList von {QStringLiteral("Datum=15.03.2024"), QStringLiteral("Buchungsart=H"), QStringLiteral("Gesamtbetrag=1000")};
-            QStringList nach {Kore::KommaText({QStringLiteral("nachKst=P1\\") + code, QStringLiteral("nachKoart=KA1"),
-                                               QStringLiteral("Datum=15.03.2024"), QStringLiteral("Prozent=100")})};
-            Kore::RemoteKoreBuchung(von, nach, false, true);
+            std::vector<int32_t> quellKst;
+            QStringList codes;
+            for (int q = 0; q < quellen; ++q) {
+                codes << (quellen == 1 ? QStringLiteral("Q%1").arg(s) : QStringLiteral("Q%1_%2").arg(s).arg(q));
+                quellKst.push_back(g_lauf->kostenstelle(codes.back()));
+                QStringList von {QStringLiteral("Datum=15.03.2024"), QStringLiteral("Buchungsart=H"), QStringLiteral("Gesamtbetrag=1000")};
+                QStringList nach {Kore::KommaText({QStringLiteral("nachKst=P1\\") + codes.back(), QStringLiteral("nachKoart=KA1"),
+                                                   QStringLiteral("Datum=15.03.2024"), QStringLiteral("Prozent=100")})};
+                Kore::RemoteKoreBuchung(von, nach, false, true);
+            }
             TWaelzenUmlegenVon w;
             w.Init();
             w.fUmlegen = true;
             w.fMonat = 3;
             w.fJahr = 2024;
-            w.fKostenstelle_ID = quelle;
+            // One source cost centre, or a structure whose lines are the key's source cost centres.
+            if (quellen == 1)
+                w.fKostenstelle_ID = quellKst.front();
+            else {
+                const KoreStruktur st = koreStruktur(gtSuKst, s + 1, "Quellen", quellKst);
+                w.fExtEAGld_Kst_ID = st.root;
+                w.fExtSubEAGld_Kst_ID = st.gruppe;
+            }
             w.fProfitcenter_ID = g_lauf->pc;
             w.fKostenart_ID = g_lauf->koart;
             w.SBetrageingabeart_Nr(beProzent);
@@ -102,7 +116,6 @@ void schluesselAnlegen(int schluessel, int ziele)
             w.fAktiv = true;
             w.fSortierung = s;
             BenchEinfuegen(w);
-            QStringList zeilen;
             for (int z = 0; z < ziele; ++z) {
                 TBaseWaelzenUmlegenNach n;
                 n.Init();
@@ -110,14 +123,22 @@ void schluesselAnlegen(int schluessel, int ziele)
                 n.fKostenstelle_ID = zielKst[size_t(z)];
                 n.fProzent = KoreBetrag::Anteil4(Currency(100), Currency(1), Currency(int64_t(ziele)));
                 BenchEinfuegen(n);
-                zeilen << Kore::KommaText({QStringLiteral("Datum=31.03.2024"), QStringLiteral("KoartTyp=F"), QStringLiteral("NachKst=P1\\") + code,
-                                           QStringLiteral("nachUmlNachKst=Z%1").arg(z), QStringLiteral("NachKoart=KA1"),
-                                           QStringLiteral("NachNachKoart=KA1"), QStringLiteral("Betrag=%1").arg(1000.0 / ziele, 0, 'f', 2)});
             }
-            g_schluessel.von.push_back({QStringLiteral("JournalBelegnummer=U03.0001"), QStringLiteral("Buchungsart=U"), QStringLiteral("Umbuchen=ja"),
-                                        QStringLiteral("VonKst=P1\\") + code, QStringLiteral("VonKoart=KA1"), QStringLiteral("vonKoartTyp=F"),
-                                        QStringLiteral("Datum=31.03.2024"), QStringLiteral("Gesamtbetrag=1000")});
-            g_schluessel.nach.push_back(zeilen);
+            // Each source cost centre is a unit of its own, numbered by its line in the structure.
+            for (int q = 0; q < quellen; ++q) {
+                const QString& code = codes[q];
+                QStringList zeilen;
+                for (int z = 0; z < ziele; ++z)
+                    zeilen << Kore::KommaText({QStringLiteral("Datum=31.03.2024"), QStringLiteral("KoartTyp=F"), QStringLiteral("NachKst=P1\\") + code,
+                                               QStringLiteral("nachUmlNachKst=Z%1").arg(z), QStringLiteral("NachKoart=KA1"),
+                                               QStringLiteral("NachNachKoart=KA1"), QStringLiteral("Betrag=%1").arg(1000.0 / ziele, 0, 'f', 2)});
+                const QString prefix = quellen == 1 ? QString() : QString::number(q + 1) + u'.';
+                g_schluessel.von.push_back({QStringLiteral("JournalBelegnummer=U") + prefix + QStringLiteral("03.%1").arg(++folge, 4, 10, QChar(u'0')),
+                                            QStringLiteral("Buchungsart=U"), QStringLiteral("Umbuchen=ja"),
+                                            QStringLiteral("VonKst=P1\\") + code, QStringLiteral("VonKoart=KA1"), QStringLiteral("vonKoartTyp=F"),
+                                            QStringLiteral("Datum=31.03.2024"), QStringLiteral("Gesamtbetrag=1000")});
+                g_schluessel.nach.push_back(zeilen);
+            }
         }
     });
 }
@@ -132,7 +153,7 @@ void BM_Umlegen(benchmark::State& state)
         state.ResumeTiming();
     }
     if (gebucht != int(g_schluessel.von.size()))
-        state.SkipWithError("the run did not post one booking per key");
+        state.SkipWithError("the run did not post one booking per source cost centre of each key");
 }
 
 void BM_DirektGebucht(benchmark::State& state)
@@ -225,6 +246,11 @@ void BM_BudgetKopieren(benchmark::State& state)
     }
     if (n != int(g_komb.size()) * 12)
         state.SkipWithError("the copy did not write every month of every combination");
+    // The first and the last combination carry the prior year's budget to the cent.
+    for (const auto* k : {&g_komb.front(), &g_komb.back()})
+        for (int m = 1; m <= 12; ++m)
+            if (KoreBudget::Lesen(*k, QDate(2025, m, 1)).eins != Currency(100 + m))
+                state.SkipWithError("the copy wrote another budget than the prior year's");
 }
 
 // The same rows of 2025 read by key and updated with the raw layout (no record class).
@@ -254,8 +280,9 @@ int main(int argc, char** argv)
     g_2024->GetPB()->First();
     AktBuchungsJahr = g_2024.get();
     const int schluessel = BenchGroessen("QK_BENCH_UMLAGE_SCHLUESSEL", {100}).front();
+    const int quellen = BenchGroessen("QK_BENCH_UMLAGE_QUELLEN", {20}).front();
     const int ziele = BenchGroessen("QK_BENCH_UMLAGE_ZIELE", {20}).front();
-    schluesselAnlegen(schluessel, ziele);
+    schluesselAnlegen(schluessel, quellen, ziele);
     budgetsAnlegen(BenchGroessen("QK_BENCH_BUDGET_KOMBINATIONEN", {1000}).front());
     // The first copy writes the rows the raw update then finds.
     AktBuchungsJahr = g_2025.get();

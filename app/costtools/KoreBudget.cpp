@@ -16,10 +16,12 @@
 
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccRecordSet.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QHash>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -87,7 +89,7 @@ bool zeileLesen(R& r, const Kombination& k, QDate m)
         && r.fProfitcenter_ID == k.profit && (k.kst != 0 ? r.fKst_ID == k.kst : r.fKtr_ID == k.ktr && r.fKst_ID == 0);
 }
 
-void zeileNeu(TKoreSaldoMonat& r, const Kombination& k, QDate m)
+void zeileNeu(TBaseKoreSaldoMonat& r, const Kombination& k, QDate m)
 {
     r.Init();
     r.fKst_ID = k.kst;
@@ -216,6 +218,34 @@ Wert istWert(const TBaseKoreSaldoMonat& r, bool alle)
     return getauscht() ? Wert {s2, s1} : Wert {s1, s2};
 }
 
+// Every month row from the first month to the last, in the month index's order, read in batches
+// of one engine call each; je gets the row and its engine position.
+template <class F>
+void zeilenDerMonate(const std::vector<QDate>& monate, F&& je)
+{
+    if (monate.empty())
+        return;
+    const int letzter = monate.back().year() * 12 + monate.back().month();
+    TBaseKoreSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyMonat_Koart(int16_t(monate.front().year()), int16_t(monate.front().month()), 0, 0, 0);
+    s.GetPB()->Get(9);
+    for (bool erster = true; s.GetPB()->status() == 0; erster = false) {
+        std::vector<TRecord*> gelesen;
+        std::vector<int32_t> positionen;
+        IntNextExtended(s.GetPB(), nullptr, 1000, gelesen, 36, erster, true, &positionen);
+        std::vector<std::unique_ptr<TRecord>> besitz(gelesen.begin(), gelesen.end());
+        for (size_t i = 0; i < besitz.size(); ++i) {
+            const auto& z = static_cast<const TBaseKoreSaldoMonat&>(*besitz[i]);
+            if (z.fJahr * 12 + z.fMonat > letzter)
+                return;
+            je(z, positionen[i]);
+        }
+        if (besitz.empty())
+            return;
+    }
+}
+
 const TBuchungsjahr& offenesJahr()
 {
     if (!AktBuchungsJahr)
@@ -242,11 +272,16 @@ QString code(int tabelle, int32_t id)
     }
 }
 
-// A month's budget amounts, or with menge its budget quantity, in the storage of its fiscal year.
-void monatSchreiben(const Kombination& k, QDate monat, const Wert& w, const std::optional<Currency>& menge)
+void kombinationPruefen(const Kombination& k)
 {
     if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
         throw EValidationViolation(QStringLiteral("Budget ohne Kostenart, Profitcenter oder Kostenstelle/Kostenträger!"));
+}
+
+// A month's budget amounts, or with menge its budget quantity, in the storage of its fiscal year.
+void monatSchreiben(const Kombination& k, QDate monat, const Wert& w, const std::optional<Currency>& menge)
+{
+    kombinationPruefen(k);
     if (monatsInfo(monat).gesperrt)
         Umlage::MonatPruefen(monat);
     Kore::InTransaktion([&] {
@@ -536,18 +571,13 @@ int Kopieren(const KopierOptionen& o)
                 dazu(b.fKostenstelle_ID, 0, b.fKostenart_ID, b.fProfitcenter_ID, d, w.eins, w.zwei);
         }
     } else {
-        const auto monate = Monate(*quelle);
-        TBaseKoreSaldoMonat s;
-        s.GetPB()->SetStatusFilter({4, 9});
-        s.SetKeyMonat_Koart(int16_t(monate.front().year()), int16_t(monate.front().month()), 0, 0, 0);
-        const int letzter = monate.back().year() * 12 + monate.back().month();
-        for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fJahr * 12 + s.fMonat <= letzter; s.GetPB()->Next()) {
+        zeilenDerMonate(Monate(*quelle), [&](const TBaseKoreSaldoMonat& s, int32_t) {
             if ((o.nurKst && s.fKst_ID == 0) || (o.nurKtr && s.fKst_ID != 0))
-                continue;
+                return;
             const QDate d(s.fJahr, s.fMonat, 1);
             const Wert w = o.saldo ? istWert(s, false) : budgetVon(s);
             dazu(s.fKst_ID, s.fKst_ID != 0 ? 0 : int32_t(s.fKtr_ID), s.fKoart_ID, s.fProfitcenter_ID, d, w.eins, w.zwei);
-        }
+        });
     }
 
     // The target months with their new values; every other budget of the year becomes 0, so
@@ -602,24 +632,60 @@ int Kopieren(const KopierOptionen& o)
             g_monate->clear();
         }
         if (zeilenWeise) {
-            // Every month row of the year once: its new budget, or 0 when the copy has none for it.
-            TKoreSaldoMonat r;
-            r.GetPB()->SetStatusFilter({4, 9});
-            r.SetKeyMonat_Koart(int16_t(zielMonate.front().year()), int16_t(zielMonate.front().month()), 0, 0, 0);
-            const int letzter = monatIndex(zielMonate.back());
-            for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fJahr * 12 + r.fMonat <= letzter; r.GetPB()->Next()) {
-                if ((o.nurKst && r.fKst_ID == 0) || (o.nurKtr && r.fKst_ID != 0))
-                    continue;
-                const auto it = neu.find({r.fKst_ID, r.fKst_ID != 0 ? 0 : int32_t(r.fKtr_ID), r.fKoart_ID, r.fProfitcenter_ID, r.fJahr * 12 + r.fMonat});
+            // Every month row of the year once: its new budget, or 0 when the copy has none for it;
+            // then a row for each value the walk did not meet. The rows are read in one pass and
+            // the changed ones written as they are laid out, in the order they are stored, then
+            // the new ones in key order; what the row class does per written row, marking the
+            // balance cache, is done once per cost centre or cost object afterwards, in the same
+            // transaction.
+            struct Aenderung {
+                int32_t position, id;
+                Wert wert;
+            };
+            std::vector<Aenderung> aenderungen;
+            std::set<std::pair<int32_t, int32_t>> budgetGeaendert, neuAngelegt;
+            zeilenDerMonate(zielMonate, [&](const TBaseKoreSaldoMonat& z, int32_t position) {
+                if ((o.nurKst && z.fKst_ID == 0) || (o.nurKtr && z.fKst_ID != 0))
+                    return;
+                const int32_t ktr = z.fKst_ID != 0 ? 0 : int32_t(z.fKtr_ID);
+                const auto it = neu.find({z.fKst_ID, ktr, z.fKoart_ID, z.fProfitcenter_ID, z.fJahr * 12 + z.fMonat});
                 const Wert w = it != neu.end() ? it->second : Wert {};
                 if (it != neu.end())
                     neu.erase(it);
-                if (budgetVon(r) == w)
-                    continue;
-                budgetSetzen(r, w);
+                if (budgetVon(z) == w)
+                    return;
+                aenderungen.push_back({position, int32_t(z.fID), w});
+                budgetGeaendert.insert({z.fKst_ID, ktr});
+            });
+            std::sort(aenderungen.begin(), aenderungen.end(), [](const Aenderung& x, const Aenderung& y) { return x.position < y.position; });
+            TBaseKoreSaldoMonat r;
+            for (const Aenderung& a : aenderungen) {
+                r.GetPB()->GetDirect(a.position);
+                if (r.GetPB()->status() != 0 || r.fID != a.id)
+                    throw Exception(QStringLiteral("Kore-Saldo konnte nicht gelesen werden (Status %1)!").arg(r.GetPB()->status()));
+                budgetSetzen(r, a.wert);
                 r.GetPB()->Update();
                 Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
             }
+            for (const auto& [s, wert] : neu) {
+                const auto& [kst, ktr, koart, profit, mi] = s;
+                if (wert.null())
+                    continue;
+                const Kombination k {kst, ktr, koart, profit};
+                kombinationPruefen(k);
+                zeileNeu(r, k, QDate((mi - 1) / 12, (mi - 1) % 12 + 1, 1));
+                budgetSetzen(r, wert);
+                r.GetPB()->Insert();
+                Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
+                neuAngelegt.insert({kst, ktr});
+            }
+            neu.clear();
+            const int16_t jahr = int16_t(zielMonate.front().year()), monat = int16_t(zielMonate.front().month());
+            for (const auto& [kst, ktr] : neuAngelegt)
+                KoreSaldoMonatCacheUngueltig(jahr, monat, kst, ktr, true, true, true, true);
+            for (const auto& [kst, ktr] : budgetGeaendert)
+                if (!neuAngelegt.count({kst, ktr}))
+                    KoreSaldoMonatCacheUngueltig(jahr, monat, kst, ktr, false, true, false, false);
         }
         // What the walk did not meet gets a row (or booking) of its own.
         for (const auto& [s, wert] : neu) {

@@ -64,7 +64,7 @@ uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 } // namespace
 
 void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, std::vector<TRecord*>& list,
-                     int16_t op, bool startCurrent, bool applyOtherFilter)
+                     int16_t op, bool startCurrent, bool applyOtherFilter, std::vector<int32_t>* positions)
 {
     TRecord* own = pb->Data();
     const int32_t recLen = own->GetSize();
@@ -133,6 +133,8 @@ void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, s
         for (uint16_t i = 0; i < n; ++i) {
             Assert(at + 6 <= size_t(len), QStringLiteral("SSMkAcc.TMkPB.intNextExtended: Antwort zu kurz"));
             const uint16_t l = rd16(r + at);
+            int32_t position = 0;
+            std::memcpy(&position, r + at + 2, 4);
             at += 6;
             Assert(at + l <= size_t(len) && l <= recLen, QStringLiteral("SSMkAcc.TMkPB.intNextExtended: Antwort zu kurz"));
             std::unique_ptr<TRecord> rec(own->CreateNew());
@@ -180,6 +182,8 @@ void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, s
                 list.insert(list.begin(), rec.release());
             else
                 list.push_back(rec.release());
+            if (positions)
+                positions->insert(op == 37 ? positions->begin() : positions->end(), position);
             --remaining;
             ++ssMKAccGetExtCount;
             if (remaining <= 0)

@@ -41,8 +41,10 @@ enum : int8_t { ecEqual = 1, ecGreater = 2, ecLess = 3, ecNotEqual = 4, ecGreate
 // The worker of extended reads (36 forward, 37 backward): appends up to cnt records as new record
 // objects (inserted at the front for 37), starting with the current record when asked; the key
 // filter of the block's filter bounds the read, the block's other filter applies when asked.
+// positions, when given, receives each listed record's engine position (for GetDirect), in the
+// order of list.
 void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, std::vector<TRecord*>& list,
-                     int16_t op, bool startCurrent, bool applyOtherFilter);
+                     int16_t op, bool startCurrent, bool applyOtherFilter, std::vector<int32_t>* positions = nullptr);
 void NextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, std::vector<TRecord*>& list);
 void PrevExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, std::vector<TRecord*>& list);
 

@@ -110,16 +110,15 @@ Currency TKoreSaldoMonat::GetMenge(bool Fixe, bool Variable, bool Haendisch, boo
 
 bool TKoreSaldoMonat::IstNull() const { return !KoreSaldoMonatHatWert(*this); }
 
-void TKoreSaldoMonat::intSaldoCacheUngueltigMarkieren(bool SaldoGeaendert, bool BudgetGeaendert, bool MengeGeaendert,
-                                                      bool MengeBudgetGeaendert)
+void KoreSaldoMonatCacheUngueltig(int16_t jahr, int16_t monat, int32_t kst, int32_t ktrID, bool SaldoGeaendert,
+                                  bool BudgetGeaendert, bool MengeGeaendert, bool MengeBudgetGeaendert)
 {
     int32_t bjID = 0;
     TDateTime bis;
-    auto eigenes = KoreMonatJahr(fJahr, fMonat, bjID, bis);
+    auto eigenes = KoreMonatJahr(jahr, monat, bjID, bis);
     if (bjID == 0)
         return;
-    const int32_t kst = fKst_ID;
-    const int32_t ktr = kst != 0 ? 0 : int32_t(fKtr_ID);
+    const int32_t ktr = kst != 0 ? 0 : ktrID;
     const bool zuordnung = kst != 0 || ktr != 0;
     if (SaldoGeaendert && zuordnung)
         SaldoCacheUngueltigMarkieren(QStringLiteral("S"), kst, ktr, bjID);
@@ -148,6 +147,13 @@ void TKoreSaldoMonat::intSaldoCacheUngueltigMarkieren(bool SaldoGeaendert, bool 
         SaldoCacheUngueltigMarkieren(QStringLiteral("M"), kst, ktr, bjID);
     if (MengeBudgetGeaendert && zuordnung)
         SaldoCacheUngueltigMarkieren(QStringLiteral("T"), kst, ktr, bjID);
+}
+
+void TKoreSaldoMonat::intSaldoCacheUngueltigMarkieren(bool SaldoGeaendert, bool BudgetGeaendert, bool MengeGeaendert,
+                                                      bool MengeBudgetGeaendert)
+{
+    KoreSaldoMonatCacheUngueltig(fJahr, fMonat, fKst_ID, fKtr_ID, SaldoGeaendert, BudgetGeaendert, MengeGeaendert,
+                                 MengeBudgetGeaendert);
 }
 
 void TKoreSaldoMonat::Init()

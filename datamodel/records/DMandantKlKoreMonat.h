@@ -50,6 +50,13 @@ private:
 // Whether any amount, budget or quantity field of a row is not zero.
 bool KoreSaldoMonatHatWert(const TBaseKoreSaldoMonat& s);
 
+// What a written row does to the balance cache: the entries of its cost centre (else cost object)
+// for the parts that changed, in the fiscal year of the month, made invalid; a budget change in a
+// year that keeps its cost budget as bookings is refused. For a writer of many rows that marks
+// each combination once instead of once per row.
+void KoreSaldoMonatCacheUngueltig(int16_t jahr, int16_t monat, int32_t kst, int32_t ktr, bool SaldoGeaendert,
+                                  bool BudgetGeaendert, bool MengeGeaendert, bool MengeBudgetGeaendert);
+
 // True while the cost month balances are changed from cost movements; only then may the budget
 // of a fiscal year whose cost budget is kept per movement change.
 extern bool IstBudgetNeuUpdate;

@@ -3,37 +3,12 @@
 // the MDI host their child windows open in, over the posting test client.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
-#include "app/masterdata/tests/StammMdiHost.h"
+#include "app/mainwindow/tests/MitHauptfenster.h"
 
 #include <QtTest/QTest>
 
-class BWAFenster : public BuchenD {
+class BWAFenster : public MitHauptfenster<BuchenD> {
 protected:
-    void SetUp() override
-    {
-        BuchenD::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (!main)
-            main = new TfmMainFibu;
-        host = new stammtest::StammMdiHost;
-        Application().SetMainForm(host);
-        host->show();
-    }
-    static void TearDownTestSuite()
-    {
-        delete main;
-        main = nullptr;
-        BuchenD::TearDownTestSuite();
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Application().SetMainForm(nullptr);
-        delete host;
-        host = nullptr;
-        BuchenD::TearDown();
-    }
     static void taste(QWidget* w, int key)
     {
         QApplication::setActiveWindow(w->window());
@@ -42,7 +17,4 @@ protected:
         QTest::keyClick(w, Qt::Key(key));
         QApplication::processEvents();
     }
-
-    stammtest::StammMdiHost* host = nullptr;
-    static inline TfmMainFibu* main = nullptr;
 };

@@ -8,7 +8,7 @@
 
 #include "app/extendedstructures/ErwGliederungExport.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
-#include "app/masterdata/tests/StammMdiHost.h"
+#include "app/mainwindow/tests/MitHauptfenster.h"
 #include "app/program/Programm.h"
 #include "app/shell/FMainSharedDatenbanken.h"
 #include "app/structures/tests/KlassGliederungFixture.h"
@@ -36,29 +36,18 @@
 
 namespace {
 
-class ErwGldExportFenster : public KlassGliederungD {
+// The list is a child window of the program's main window.
+class ErwGldExportFenster : public MitHauptfenster<KlassGliederungD> {
 protected:
     void SetUp() override
     {
-        KlassGliederungD::SetUp();
+        MitHauptfenster::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(tmp.isValid());
         ProgExportOrdner = tmp.filePath(QStringLiteral("Export")) + u'/';
         ProgImportOrdnerSTD = tmp.filePath(QStringLiteral("Import")) + u'/';
-        if (!main)
-            main = new TfmMainFibu;
-        // The list is a child window of the program's main window.
-        host = new stammtest::StammMdiHost;
-        Application().SetMainForm(host);
-        host->show();
         InternerAdmin = false;
-    }
-    static void TearDownTestSuite()
-    {
-        delete main;
-        main = nullptr;
-        BuchenD::TearDownTestSuite();
     }
     void TearDown() override
     {
@@ -66,14 +55,10 @@ protected:
             f->close();
         if (TFormBaseBrowse* b = TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmErwGliederungExportB>()))
             b->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Application().SetMainForm(nullptr);
-        delete host;
-        host = nullptr;
         InternerAdmin = false;
         ProgExportOrdner.clear();
         ProgImportOrdnerSTD.clear();
-        KlassGliederungD::TearDown();
+        MitHauptfenster::TearDown();
     }
 
     // A definition as the detail stores it: the record and its columns.
@@ -164,8 +149,6 @@ protected:
     }
 
     QTemporaryDir tmp;
-    stammtest::StammMdiHost* host = nullptr;
-    static inline TfmMainFibu* main = nullptr;
 };
 
 TEST_F(ErwGldExportFenster, ProposedFileNamesReplaceWhatAFileNameCannotHold)

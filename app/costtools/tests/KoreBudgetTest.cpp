@@ -17,6 +17,8 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlSaldoCache.h"
+#include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
 #include "base/forms/WaitProxy.h"
@@ -25,6 +27,7 @@
 #include "tests/ZweiteWaehrung.h"
 
 #include <QtCore/QPointer>
+#include <optional>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtCore/QScopeGuard>
@@ -284,6 +287,104 @@ TEST_F(KoreBudget_, AFailingCopyLeavesTheYearsBudgetAndLockedMonthsAreReadOnly)
     EXPECT_EQ(lesen(k2, 2025)[0], C("77"));
     KoreBudget::Schreiben(k2, monat(2025, 2), w("1"));
     EXPECT_EQ(lesen(k2, 2025)[1], C("1")) << "February stays open";
+}
+
+// More month rows than one read fetches: every row of the year gets the prior year's budget to the
+// cent in both columns or 0, the balance cache of each cost centre or cost object written is marked
+// invalid, and a failure in the middle of the writes leaves the year and its cache as they were.
+TEST_F(KoreBudget_, ACopyOfManyRowsWritesEveryRowToTheCentMarksTheCacheAndAFailureLeavesTheYear)
+{
+    const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const Kombination traeger {0, t1, koart, pc};
+    std::vector<Kombination> stellen {k1};
+    for (int i = 1; i < 95; ++i)
+        stellen.push_back({kst["K3"] + 1000 + i, 0, koart, pc});
+    auto quellWert = [](size_t i, int m) {
+        const Currency c = Currency::FromString(QStringLiteral("%1.%2").arg(i * 10 + size_t(m)).arg(m * 7 % 100, 2, 10, QChar(u'0')));
+        return Wert {c, c + c};
+    };
+    auto zeile = [&](const Kombination& k, int m, const Wert& w) {
+        TBaseKoreSaldoMonat r;
+        r.Init();
+        r.fKst_ID = k.kst;
+        r.fKtr_ID = k.ktr;
+        r.fKoart_ID = k.koart;
+        r.fProfitcenter_ID = k.profit;
+        r.fJahr = 2024;
+        r.fMonat = int16_t(m);
+        r.fBudget_1 = w.eins;
+        r.fBudget_2 = w.zwei;
+        r.GetPB()->Insert();
+        return int32_t(r.fID);
+    };
+    gebucht([&] {
+        for (size_t i = 0; i < stellen.size(); ++i)
+            for (int m = 1; m <= 12; ++m)
+                zeile(stellen[i], m, quellWert(i, m));
+        zeile(traeger, 2, {C("12.34"), C("56.78")});
+    });
+    nach2025();
+    // 2025 before: a month of K1 with the same budget, one of the second cost centre with another,
+    // one of K2 that the prior year has none for.
+    KoreBudget::Schreiben(k1, monat(2025, 3), quellWert(0, 3));
+    KoreBudget::Schreiben(stellen[1], monat(2025, 5), w("999"));
+    KoreBudget::Schreiben(k2, monat(2025, 7), w("50"));
+    const QString budgetK2 = SaldoCacheSchluessel(QStringLiteral("B"), k2.kst, 0),
+                  budgetZweite = SaldoCacheSchluessel(QStringLiteral("B"), stellen[1].kst, 0);
+    // The 2025 cache entry of a key: whether it is valid, none when there is none.
+    auto cacheLesen = [&](TSaldoCache& c, const QString& art) {
+        c.GetPB()->SetStatusFilter({4});
+        c.SetKeyArt(art, j2025);
+        c.GetPB()->Curr();
+        return c.GetPB()->status() == 0;
+    };
+    auto gueltig = [&](const QString& art) {
+        TSaldoCache c;
+        return cacheLesen(c, art) ? std::optional<bool>(c.fGueltig) : std::nullopt;
+    };
+    gebucht([&] {
+        for (const QString& art : {budgetK2, budgetZweite}) {
+            TSaldoCache c;
+            ASSERT_TRUE(cacheLesen(c, art)) << "made by the writes above";
+            c.fGueltig = true;
+            c.GetPB()->Update();
+        }
+    });
+    auto wieVorher = [&] {
+        EXPECT_EQ(KoreBudget::Lesen(stellen[1], monat(2025, 5)), w("999"));
+        EXPECT_EQ(KoreBudget::Lesen(k2, monat(2025, 7)), w("50"));
+        EXPECT_EQ(KoreBudget::Lesen(stellen[2], monat(2025, 1)), Wert {});
+        EXPECT_EQ(gueltig(budgetK2), true);
+        EXPECT_EQ(gueltig(budgetZweite), true);
+    };
+
+    // A prior-year row without cost type fails the copy after the other rows were written.
+    int32_t ohneKostenart = 0;
+    gebucht([&] { ohneKostenart = zeile({kst["K3"] + 2000, 0, 0, pc}, 12, w("1")); });
+    EXPECT_THROW(KoreBudget::Kopieren({}), EValidationViolation);
+    wieVorher();
+    gebucht([&] {
+        TKoreSaldoMonat r;
+        ASSERT_TRUE(Kore::LiesID(r, ohneKostenart));
+        r.GetPB()->Remove();
+    });
+
+    EXPECT_EQ(KoreBudget::Kopieren({}), int(stellen.size()) * 12 + 1);
+    // Both columns as the prior year's row holds them.
+    auto spalten = [](const TBaseKoreSaldoMonat& r) { return Wert {r.fBudget_1, r.fBudget_2}; };
+    for (size_t i = 0; i < stellen.size(); ++i)
+        for (int m = 1; m <= 12; ++m) {
+            TBaseKoreSaldoMonat r;
+            ASSERT_TRUE(saldoZeile(r, stellen[i], 2025, m)) << i << "/" << m;
+            ASSERT_EQ(spalten(r), quellWert(i, m)) << i << "/" << m;
+        }
+    EXPECT_EQ(KoreBudget::Lesen(traeger, monat(2025, 2)), KoreBudget::Lesen(traeger, monat(2024, 2)));
+    EXPECT_NE(KoreBudget::Lesen(traeger, monat(2025, 2)), Wert {});
+    EXPECT_EQ(KoreBudget::Lesen(k2, monat(2025, 7)), Wert {}) << "no budget in the prior year";
+    EXPECT_EQ(gueltig(budgetK2), false);
+    EXPECT_EQ(gueltig(budgetZweite), false);
+    for (const char* art : {"S", "B", "M", "T"})
+        EXPECT_EQ(gueltig(SaldoCacheSchluessel(QString::fromLatin1(art), 0, t1)), false) << art << " of a new row";
 }
 
 TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPercentage)

@@ -7,8 +7,8 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
+#include "app/mainwindow/tests/MitHauptfenster.h"
 #include "app/masterdata/FSachkontoKstD.h"
-#include "app/masterdata/tests/StammMdiHost.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 
@@ -133,34 +133,8 @@ TEST_F(SaldenUebersicht, TheCheckedBookingKindsAreSummedPerCostTypeKindAndColumn
 }
 
 // The list of every ledger account's cost-accounting rows, from the main window's service menu.
-class SachkontoKstListe : public SaldenUebersicht {
+class SachkontoKstListe : public MitHauptfenster<SaldenUebersicht> {
 protected:
-    // The main window's end shuts the program's databases down: it lives as long as they do.
-    static void TearDownTestSuite()
-    {
-        delete main;
-        main = nullptr;
-        SaldenUebersicht::TearDownTestSuite();
-    }
-    void SetUp() override
-    {
-        SaldenUebersicht::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (!main)
-            main = new TfmMainFibu;
-        host = new stammtest::StammMdiHost;
-        Application().SetMainForm(host);
-        host->show();
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Application().SetMainForm(nullptr);
-        delete host;
-        host = nullptr;
-        SaldenUebersicht::TearDown();
-    }
     template <class R>
     static int32_t benannt(const char* code, const char* name)
     {
@@ -180,8 +154,6 @@ protected:
         }
         return r;
     }
-    stammtest::StammMdiHost* host = nullptr;
-    static inline TfmMainFibu* main = nullptr;
 };
 
 TEST_F(SachkontoKstListe, TheServiceMenuListsEveryAccountRowByItsNamesAndOpensItInTheAccountsDetail)

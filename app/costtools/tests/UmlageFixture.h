@@ -3,6 +3,7 @@
 // keys that allocate them, and the balances the cost-accounting tools are checked against.
 
 #include "app/costtools/UmlageLauf.h"
+#include "app/costtools/tests/KoreStruktur.h"
 #include "app/kore/KoreSaldo.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/structures/EAGliederungEx.h"
@@ -174,39 +175,11 @@ protected:
         });
     }
 
-    // A stored structure of the kind with that number: the root, a group "Dienste" with one
-    // assignment line per record id, and the group of deleted lines with one line.
-    struct Struktur {
-        int32_t root = 0, gruppe = 0;
-    };
+    // A stored structure of the kind with that number (see koreStruktur).
+    using Struktur = KoreStruktur;
     static Struktur struktur(TEAGliederungArt art, int32_t nummer, const char* gruppeName, std::initializer_list<int32_t> ids)
     {
-        TEAGliederungEx baum;
-        baum.InitAsNewSumme(art);
-        baum.Rec().fPosIndex = nummer;
-        baum.Rec().SBezeichnung(QStringLiteral("Struktur %1").arg(nummer));
-        auto* gruppe = new TEAGliederungEx(&baum);
-        gruppe->InitAsNewSumme(art);
-        gruppe->Rec().SBezeichnung(QString::fromUtf8(gruppeName));
-        for (int32_t id : ids) {
-            auto* d = new TEAGliederungEx(gruppe);
-            d->InitAsNewSumme(art);
-            d->Rec().fIstDaten = true;
-            if (art == gtSuKst)
-                d->Rec().fKostenstelle_ID = id;
-            else
-                d->Rec().fKostenart_ID = id;
-            d->Rec().SBezeichnung(QStringLiteral("Satz %1").arg(id));
-        }
-        auto* weg = new TEAGliederungEx(&baum);
-        weg->InitAsNewSumme(art);
-        weg->Rec().fPosIndex = kGeloeschtePosIndex;
-        weg->Rec().SBezeichnung(QStringLiteral("Gelöschte"));
-        auto* alt = new TEAGliederungEx(weg);
-        alt->InitAsNewSumme(art);
-        alt->Rec().SBezeichnung(QStringLiteral("Alte Summe"));
-        baum.Speichern();
-        return {int32_t(baum.Rec().fID), int32_t(gruppe->Rec().fID)};
+        return koreStruktur(art, nummer, gruppeName, ids);
     }
 
     // The next selection dialog: its root node checked by pruefen, then the line named waehle
