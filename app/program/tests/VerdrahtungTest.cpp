@@ -32,6 +32,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/forms/FBuchungsjahrKopieD.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/exchange/tests/KonfigBau.h"
@@ -79,12 +80,17 @@
 #include <QtTest/QTest>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace {
 
@@ -1605,4 +1611,285 @@ TEST_F(ZFTMenue, AssetsLoseOnlyTheLinksWhoseRecordIsGone)
         EXPECT_EQ(g.fJouHead_ID, f.kopf);
         EXPECT_EQ(g.fKontoBew_ID, f.bewegung);
     }
+}
+
+namespace {
+
+// The copy of fiscal years from the main menu: client 7 with the years 2023 to 2025, bookings in
+// each and opening balances, and client 8 whose folder does not exist yet.
+class BuchungsjahrKopieMenue : public ZFTMenue {
+protected:
+    void SetUp() override
+    {
+        ZFTMenue::SetUp();
+        // The copy closes and reopens the client: no record of it may be held across.
+        AktBuchungsJahr = jahrVorher;
+        aktJahr.reset();
+        BeginTransaction();
+        for (const int j : {2023, 2025}) {
+            TBaseBuchungsjahr bj;
+            bj.Init();
+            bj.SVon_Datum(TDateTime::EncodeDate(j, 1, 1));
+            bj.SBis_Datum(TDateTime::EncodeDate(j, 12, 31));
+            bj.GetPB()->Insert();
+            ASSERT_EQ(bj.GetPB()->status(), 0);
+            jahre[j] = bj.fID;
+        }
+        jahre[2024] = jahr;
+        Beleg(er, TDateTime::EncodeDate(2023, 12, 15), "V1", 2, "4000", "2800", TDateTime::EncodeDate(2023, 12, 15));
+        Beleg(er, TDateTime::EncodeDate(2025, 1, 10), "N1", 1, "7000", "4000", TDateTime::EncodeDate(2025, 1, 10));
+        // Dated before the range, with a cost movement inside it.
+        TBaseJournalHeader frueh;
+        frueh.Init();
+        frueh.SJournalart_Nr(jaFibu);
+        frueh.fBelegart_ID = er;
+        frueh.SBelegdatum(TDateTime::EncodeDate(2022, 12, 20));
+        frueh.GetPB()->Insert();
+        ASSERT_EQ(frueh.GetPB()->status(), 0);
+        kostenKopf = frueh.fID;
+        TBaseKoreBewegung ko;
+        ko.Init();
+        ko.fJouHead_ID = frueh.fID;
+        ko.fKontoBew_ID = 4711;
+        ko.SDatum(TDateTime::EncodeDate(2023, 1, 5));
+        ko.fBetrag = Currency(40);
+        ko.GetPB()->Insert();
+        ASSERT_EQ(ko.GetPB()->status(), 0);
+        Eroeffnung(jahre[2023], "2800", Currency(-300));
+        Eroeffnung(jahre[2024], "4000", Currency(500));
+        Eroeffnung(jahre[2025], "7000", Currency(70));
+        EndTransaction();
+        Mandant(8, "KOPIE", "FBDaten\\008\\");
+        quelle = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
+        ziel = tmp.file(QStringLiteral("inst/FBDaten/008")) + u'/';
+    }
+    void Eroeffnung(int32_t jahrID, const char* konto, Currency eb)
+    {
+        TBaseSaldoJahr s;
+        s.Init();
+        s.fBuchungsjahr_ID = jahrID;
+        s.fKonto_ID = konten[konto];
+        s.fWaehrung_1_ID = waehrung;
+        s.fEB = eb;
+        s.fEB_Euro = eb;
+        s.GetPB()->Insert();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+    static void Mandant(int code, const char* name, const char* ordner)
+    {
+        DFibuKl::TMandant m;
+        m.Init();
+        m.fCode = code;
+        m.SMatchcode(QString::fromLatin1(name));
+        m.SOrdner(QString::fromLatin1(ordner));
+        m.GetPB()->Insert();
+        ASSERT_EQ(m.GetPB()->status(), 0);
+    }
+
+    // The trial balance of the open client, worked out from its own records: per fiscal year and
+    // account the opening balance, the debit and the credit sum (raw cents); movements outside
+    // every fiscal year under year 0.
+    using TSaldenliste = std::map<std::pair<int, QString>, std::array<int64_t, 3>>;
+    static TSaldenliste Saldenliste()
+    {
+        std::map<int32_t, std::pair<TDateTime, TDateTime>> bereiche;
+        std::map<int32_t, int> jahrNr;
+        {
+            TBaseBuchungsjahr bj;
+            bj.GetPB()->SetStatusFilter({4, 9});
+            for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
+                bereiche[bj.fID] = {bj.LVon_Datum(), bj.LBis_Datum()};
+                jahrNr[bj.fID] = bj.LBis_Datum().ToDate().year();
+            }
+        }
+        const auto ktonr = [](int32_t id) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4});
+            k.SetKeyKonto_ID(id);
+            k.GetPB()->Curr();
+            return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QStringLiteral("?%1").arg(id);
+        };
+        TSaldenliste r;
+        TBaseSaldoJahr s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            r[{jahrNr.count(s.fBuchungsjahr_ID) ? jahrNr[s.fBuchungsjahr_ID] : 0, ktonr(s.fKonto_ID)}][0] += Currency(s.fEB).Raw();
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+            int j = 0;
+            for (const auto& [id, b] : bereiche)
+                if (kb.LBelegdatum() >= b.first && kb.LBelegdatum() <= b.second)
+                    j = jahrNr[id];
+            r[{j, ktonr(kb.fKonto_ID)}][kb.fSollbuchung ? 1 : 2] += Currency(kb.fNetto_KB).Raw() + Currency(kb.fMwst_KB).Raw();
+        }
+        return r;
+    }
+    // What f finds in client code, opened in folder as the program opens a client; client 7 is
+    // open again afterwards.
+    template <class F>
+    auto ImMandanten(int code, const QString& ordner, F f)
+    {
+        DFibuKl::TMandant m, sieben;
+        for (auto [rec, c] : {std::pair<DFibuKl::TMandant*, int> {&m, code}, {&sieben, 7}}) {
+            rec->GetPB()->SetStatusFilter({4});
+            rec->SetKeyCode(c);
+            rec->GetPB()->Get(5);
+        }
+        ShellHooks().MandantSchliessen();
+        FibuInfo->SMandant(&m);
+        ShellHooks().MandantOeffnen(ordner);
+        const auto zurueck = qScopeGuard([&] {
+            ShellHooks().MandantSchliessen();
+            FibuInfo->SMandant(&sieben);
+            ShellHooks().MandantOeffnen(quelle);
+        });
+        return f();
+    }
+    static void Taste(Qt::Key taste)
+    {
+        QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(ziel, nullptr);
+        QTest::keyClick(ziel, taste);
+    }
+    // The dialog filled by keys: the years from the oldest on (first and last in the list),
+    // the target client's number, then F12.
+    static TScriptedUiServices::TModalDriver Dialog(int von, int bis, const char* mandant, std::function<void(TfmBuchungsjahrKopieD*)> danach = {})
+    {
+        return [=](TFormBase* form) {
+            auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
+            QApplication::setActiveWindow(d);
+            d->edVonBuchungsjahr->setFocus();
+            QApplication::processEvents();
+            for (auto [box, n] : {std::pair<QComboBox*, int> {d->edVonBuchungsjahr, von}, {d->edBisBuchungsjahr, bis}}) {
+                ASSERT_EQ(QApplication::focusWidget(), box);
+                Taste(Qt::Key_Home);
+                for (int i = 0; i < n; ++i)
+                    Taste(Qt::Key_Down);
+                Taste(Qt::Key_Tab);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), d->edMandantCode);
+            QTest::keyClicks(d->edMandantCode, QString::fromLatin1(mandant));
+            if (danach)
+                danach(d);
+            Taste(Qt::Key_F12);
+        };
+    }
+
+    std::map<int, int32_t> jahre;
+    int32_t kostenKopf = 0;
+    QString quelle, ziel;
+};
+
+} // namespace
+
+// Two of three fiscal years with their movements go into client 8: it holds exactly those two
+// years, and its trial balance, worked out from its own records, equals the source's for them.
+TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
+{
+    TSaldenliste erwartet = Saldenliste();
+    ASSERT_TRUE(erwartet.count({2025, QStringLiteral("7000")})) << "the fixture has a year outside the range";
+    std::erase_if(erwartet, [](const auto& e) { return e.first.first != 2023 && e.first.first != 2024; });
+    ASSERT_EQ(erwartet[std::make_pair(2024, QStringLiteral("4000"))][0], Currency(500).Raw());
+
+    TFortschrittProtokoll protokoll;
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       EXPECT_EQ(d->edMandantBez->text(), QStringLiteral("KOPIE"));
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle)) << "the source client is open again";
+    EXPECT_EQ(FibuInfo->Mandant()->fCode, 7);
+    EXPECT_EQ(Saldenliste().count({2025, QStringLiteral("7000")}), 1u) << "the source keeps everything";
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+    struct TNeu {
+        TSaldenliste liste;
+        std::vector<int> jahre;
+        int art = -1, jahrDesKopfs = 0;
+        double datum = 0;
+        int32_t kostenBewegung = -1;
+    };
+    const TNeu neu = ImMandanten(8, ziel, [this] {
+        TNeu n;
+        n.liste = Saldenliste();
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            n.jahre.push_back(bj.LBis_Datum().ToDate().year());
+        std::sort(n.jahre.begin(), n.jahre.end());
+        TBaseJournalHeader h;
+        if (ZFTLiesID(h, kostenKopf)) {
+            n.art = int(h.LJournalart_Nr());
+            n.datum = h.LBelegdatum().DatePart();
+            n.jahrDesKopfs = h.fBuchungsjahr_ID;
+        }
+        TBaseKoreBewegung ko;
+        ko.GetPB()->SetStatusFilter({4, 9});
+        for (ko.GetPB()->First(); ko.GetPB()->status() == 0; ko.GetPB()->Next())
+            if (ko.fJouHead_ID == kostenKopf)
+                n.kostenBewegung = ko.fKontoBew_ID;
+        return n;
+    });
+    EXPECT_EQ(neu.jahre, (std::vector<int> {2023, 2024}));
+    EXPECT_EQ(neu.liste, erwartet);
+    // The header of 2022 with its cost movement of January 2023 arrives as a cost-accounting
+    // header on the first day of the range.
+    EXPECT_EQ(neu.art, int(jaKore));
+    EXPECT_EQ(neu.datum, TDateTime::EncodeDate(2023, 1, 1).DatePart());
+    EXPECT_EQ(neu.jahrDesKopfs, jahre[2023]);
+    EXPECT_EQ(neu.kostenBewegung, 0) << "without account movement";
+    const bool stammdaten = std::any_of(protokoll.bereiche.begin(), protokoll.bereiche.end(),
+                                        [](const auto& b) { return b.text == QStringLiteral("Stammdaten kopieren...") && b.bis > 10; });
+    EXPECT_TRUE(stammdaten) << "the copy of the master tables shows its progress, one step per table";
+}
+
+// A target that is no new folder beside the clients is refused: an existing folder keeps the
+// dialog open; one inside the source client is refused by the copy before anything is written.
+// Either way the source client stays open and nothing is created.
+TEST_F(BuchungsjahrKopieMenue, ATargetFolderThatIsNotNewIsRefused)
+{
+    Mandant(9, "GLEICH", "FBDaten\\007\\");
+    Mandant(10, "INNEN", "FBDaten\\007\\kopie\\");
+    bool offen = false;
+    const auto dialog = Dialog(1, 1, "9", [this](TfmBuchungsjahrKopieD*) {
+        ui.services.ExpectMessage(QStringLiteral("Mandantenverzeichnis existiert bereits!"), IDOK);
+    });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), [&](TFormBase* form) {
+        dialog(form);
+        // F12 met the error: the dialog is still open, and Escape leaves it.
+        offen = form->ModalResult() == mrNone;
+        Taste(Qt::Key_Escape);
+    });
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "10"))
+        .ExpectMessage(QStringLiteral("Der Ziel-Mandant darf nicht im Verzeichnis des Mandanten liegen"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_TRUE(offen);
+    EXPECT_FALSE(QFileInfo::exists(quelle + QStringLiteral("kopie")));
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
+// When the new client cannot be opened after its data are in, the copy ends cleanly: the error
+// is shown, the new folder is gone, the source client is open again and the program goes on.
+TEST_F(BuchungsjahrKopieMenue, AFailedCopyLeavesNothingAndTheSourceOpen)
+{
+    const auto oeffnen = ShellHooks().MandantOeffnen;
+    ShellHooks().MandantOeffnen = [this, oeffnen](const QString& ordner) {
+        if (QDir::cleanPath(ordner) == QDir::cleanPath(ziel))
+            throw EInOutError(QStringLiteral("Datenträger nicht bereit"));
+        oeffnen(ordner);
+    };
+    const auto zurueck = qScopeGuard([oeffnen] { ShellHooks().MandantOeffnen = oeffnen; });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8")).ExpectMessage(QStringLiteral("Datenträger nicht bereit"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_FALSE(QFileInfo::exists(ziel)) << "nothing of the copy stays";
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+    EXPECT_EQ(FibuInfo->Mandant()->fCode, 7);
+    EXPECT_FALSE(Application().Terminated()) << "the program goes on";
+    EXPECT_FALSE(TransactionActive());
 }
