@@ -96,6 +96,7 @@ private:
     void kopiereKoreAndererPerioden();
     void kopiereSalden();
     void kopiereKoreSaldenUndUVA();
+    void kopiereRechnungen();
     void kopiereAdresse(int32_t adresseID);
     void aufraeumen();
     void verwerfen();

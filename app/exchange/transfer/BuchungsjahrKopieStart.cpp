@@ -59,12 +59,25 @@ public:
     PTableInfo GetTableInfo() override { return &g_quelleInfo; }
 };
 
-void TabelleWaehlen(TTableInfo& ti, TRecord* rec)
+// The data of rec in the copy record.
+void DatenUebernehmen(TBJKopieRecord& neu, TRecord* rec)
+{
+    const int32_t laenge = std::max(rec->recLen(), rec->GetSize());
+    neu.SetRecLen(laenge);
+    std::memcpy(neu.GetDataPtr(), rec->GetDataPtr(), size_t(laenge));
+}
+
+// A copy record of rec's table in the new client, holding rec's data.
+std::unique_ptr<TBJKopieRecord> KopieVon(TRecord* rec, TDictionary* neuerMandant)
 {
     TTableInfo* quelle = rec->GetTableInfo();
-    ti.name = rec->GetTableName();
-    std::memcpy(ti.ownerName, quelle->ownerName, sizeof(ti.ownerName));
-    ti.info = nullptr;
+    g_kopieInfo.name = rec->GetTableName();
+    std::memcpy(g_kopieInfo.ownerName, quelle->ownerName, sizeof(g_kopieInfo.ownerName));
+    g_kopieInfo.info = nullptr;
+    g_neuerMandant = neuerMandant;
+    auto neu = std::make_unique<TBJKopieRecord>();
+    DatenUebernehmen(*neu, rec);
+    return neu;
 }
 
 QString MitTrenner(const QString& ordner)
@@ -210,12 +223,8 @@ bool TBuchungsjahrKopie::KopiereDatensatz(TRecord* rec, int keyNo, bool ersetzen
 {
     if (!rec)
         return false;
-    TabelleWaehlen(g_kopieInfo, rec);
-    g_neuerMandant = hd;
-    TBJKopieRecord neu;
-    const int32_t laenge = std::max(rec->recLen(), rec->GetSize());
-    neu.SetRecLen(laenge);
-    std::memcpy(neu.GetDataPtr(), rec->GetDataPtr(), size_t(laenge));
+    const std::unique_ptr<TBJKopieRecord> kopie = KopieVon(rec, hd);
+    TBJKopieRecord& neu = *kopie;
     TMkPB* pb = neu.GetPB();
     // Long copies commit in batches: a transaction holds what it wrote until its end.
     if (fInTransaktion && ++fGeschrieben % 1000 == 0) {
@@ -231,8 +240,7 @@ bool TBuchungsjahrKopie::KopiereDatensatz(TRecord* rec, int keyNo, bool ersetzen
     pb->ExtractToKeyBuffer();
     pb->Get(5);
     if (pb->status() == 4) {
-        neu.SetRecLen(laenge);
-        std::memcpy(neu.GetDataPtr(), rec->GetDataPtr(), size_t(laenge));
+        DatenUebernehmen(neu, rec);
         pb->SetStatusFilter({});
         pb->Insert();
         return true;
@@ -241,7 +249,7 @@ bool TBuchungsjahrKopie::KopiereDatensatz(TRecord* rec, int keyNo, bool ersetzen
         const TField* id = neu.GetTable()->GetFieldByName(QStringLiteral("ID"));
         int32_t behalten = 0;
         std::memcpy(&behalten, neu.GetDataPtr() + id->fOffset, sizeof(behalten));
-        std::memcpy(neu.GetDataPtr(), rec->GetDataPtr(), size_t(laenge));
+        DatenUebernehmen(neu, rec);
         std::memcpy(neu.GetDataPtr() + id->fOffset, &behalten, sizeof(behalten));
         pb->Update();
     }
@@ -252,13 +260,8 @@ bool TBuchungsjahrKopie::ExistiertInNeuemMandant(TRecord* rec)
 {
     if (!rec)
         return false;
-    TabelleWaehlen(g_kopieInfo, rec);
-    g_neuerMandant = hd;
-    TBJKopieRecord neu;
-    const int32_t laenge = std::max(rec->recLen(), rec->GetSize());
-    neu.SetRecLen(laenge);
-    std::memcpy(neu.GetDataPtr(), rec->GetDataPtr(), size_t(laenge));
-    TMkPB* pb = neu.GetPB();
+    const std::unique_ptr<TBJKopieRecord> neu = KopieVon(rec, hd);
+    TMkPB* pb = neu->GetPB();
     pb->SetStatusFilter({4});
     pb->SetKeyNo(0);
     pb->ExtractToKeyBuffer();
@@ -668,6 +671,44 @@ void TBuchungsjahrKopie::kopiereKoreSaldenUndUVA()
             KopiereDatensatz(&u, -1);
 }
 
+void TBuchungsjahrKopie::kopiereRechnungen()
+{
+    const QString text = anzBuchungen ? QStringLiteral("Rechnungen (%1)...").arg(anzBuchungen) : QStringLiteral("Rechnungen...");
+    WaitIndicator().Init(-1, -1, QStringLiteral("Starte Export Rechnungen..."));
+    std::vector<int32_t> koepfe;
+    {
+        TBaseEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+            const double datum = h.LDatum().DatePart();
+            if (!(datum < fVonDatum.DatePart()) && !(fBisDatum.DatePart() < datum))
+                koepfe.push_back(h.fID);
+        }
+    }
+    int n = 0;
+    for (const int32_t id : koepfe) {
+        if (++n % 200 == 0)
+            WaitIndicator().Info(-1, text);
+        TBaseEAOPHeader h;
+        if (!ZFTLiesID(h, id))
+            continue;
+        KopiereDatensatz(&h, -1);
+        KopierePersonenkontoID(h.fKonto_ID);
+        TBaseEAOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyREAOPHeader(id);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fEAOPHeader_ID == id; b.GetPB()->Next()) {
+            KopiereDatensatz(&b, -1);
+            KopierePersonenkontoID(b.fHauptkonto_ID);
+            TBaseEAOPBewZusatztext t;
+            t.GetPB()->SetStatusFilter({4, 9});
+            t.SetKeyEAOPBewegungIDSegment(b.fID, 0);
+            for (t.GetPB()->Get(9); t.GetPB()->status() == 0 && t.fEAOPBewegung_ID == b.fID; t.GetPB()->Next())
+                KopiereDatensatz(&t, -1);
+        }
+    }
+}
+
 void TBuchungsjahrKopie::datensaetzeKopieren()
 {
     if (!mitKostenrechnung) {
@@ -686,6 +727,7 @@ void TBuchungsjahrKopie::datensaetzeKopieren()
         kopiereKoreAndererPerioden();
         kopiereSalden();
         kopiereKoreSaldenUndUVA();
+        kopiereRechnungen();
     }
     if (AllePersonen()) {
         WaitIndicator().Info(-1, QStringLiteral("Personensammelkontenzuordnung kopieren..."));

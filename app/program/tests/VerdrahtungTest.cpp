@@ -1655,6 +1655,21 @@ protected:
         ko.fBetrag = Currency(40);
         ko.GetPB()->Insert();
         ASSERT_EQ(ko.GetPB()->status(), 0);
+        for (const int j : {2024, 2025}) {
+            TBaseEAOPHeader r;
+            r.Init();
+            r.SDatum(TDateTime::EncodeDate(j, 2, 1));
+            r.GetPB()->Insert();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+            rechnungen[j] = r.fID;
+            TBaseEAOPBewegung p;
+            p.Init();
+            p.fEAOPHeader_ID = r.fID;
+            p.SBelegdatum(TDateTime::EncodeDate(j, 2, 1));
+            p.fNetto_Einzel = Currency(j);
+            p.GetPB()->Insert();
+            ASSERT_EQ(p.GetPB()->status(), 0);
+        }
         Eroeffnung(jahre[2023], "2800", Currency(-300));
         Eroeffnung(jahre[2024], "4000", Currency(500));
         Eroeffnung(jahre[2025], "7000", Currency(70));
@@ -1778,6 +1793,7 @@ protected:
 
     std::map<int, int32_t> jahre;
     int32_t kostenKopf = 0;
+    std::map<int, int32_t> rechnungen;
     QString quelle, ziel;
 };
 
@@ -1810,6 +1826,8 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
         int art = -1, jahrDesKopfs = 0;
         double datum = 0;
         int32_t kostenBewegung = -1;
+        // The cash-basis invoices with the net amounts of their movements.
+        std::map<int32_t, std::vector<int64_t>> rechnungen;
     };
     const TNeu neu = ImMandanten(8, ziel, [this] {
         TNeu n;
@@ -1830,6 +1848,14 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
         for (ko.GetPB()->First(); ko.GetPB()->status() == 0; ko.GetPB()->Next())
             if (ko.fJouHead_ID == kostenKopf)
                 n.kostenBewegung = ko.fKontoBew_ID;
+        TBaseEAOPHeader r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            n.rechnungen[r.fID];
+        TBaseEAOPBewegung p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+            n.rechnungen[p.fEAOPHeader_ID].push_back(Currency(p.fNetto_Einzel).Raw());
         return n;
     });
     EXPECT_EQ(neu.jahre, (std::vector<int> {2023, 2024}));
@@ -1840,6 +1866,8 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
     EXPECT_EQ(neu.datum, TDateTime::EncodeDate(2023, 1, 1).DatePart());
     EXPECT_EQ(neu.jahrDesKopfs, jahre[2023]);
     EXPECT_EQ(neu.kostenBewegung, 0) << "without account movement";
+    EXPECT_EQ(neu.rechnungen, (std::map<int32_t, std::vector<int64_t>> {{rechnungen[2024], {Currency(2024).Raw()}}}))
+        << "the invoice of the range with its movement, under its own ID";
     const bool stammdaten = std::any_of(protokoll.bereiche.begin(), protokoll.bereiche.end(),
                                         [](const auto& b) { return b.text == QStringLiteral("Stammdaten kopieren...") && b.bis > 10; });
     EXPECT_TRUE(stammdaten) << "the copy of the master tables shows its progress, one step per table";
