@@ -1921,3 +1921,68 @@ TEST_F(BuchungsjahrKopieMenue, AFailedCopyLeavesNothingAndTheSourceOpen)
     EXPECT_FALSE(Application().Terminated()) << "the program goes on";
     EXPECT_FALSE(TransactionActive());
 }
+
+// With "Konten mit Bewegungen" only the customers the copied bookings name come along, each with
+// its customer record and address; the general-ledger accounts all come, and the trial balance
+// is the source's.
+TEST_F(BuchungsjahrKopieMenue, OnlyTheCustomersTheCopiedBookingsNameComeAlong)
+{
+    BeginTransaction();
+    for (const char* nr : {"200001", "200002", "200003"}) {
+        TBaseAdresse a;
+        a.Init();
+        a.SNummer(QString::fromLatin1(nr));
+        a.SMatchcode(QStringLiteral("K") + QString::fromLatin1(nr));
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        TBaseKunde c;
+        c.Init();
+        c.fAdresse_ID = a.fID;
+        c.SKtonr(QString::fromLatin1(nr));
+        c.GetPB()->Insert();
+        ASSERT_EQ(c.GetPB()->status(), 0);
+        TBaseKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = a.fID;
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        konten[nr] = k.fID;
+    }
+    Beleg(er, TDateTime::EncodeDate(2024, 8, 1), "K1", 1, "200001", "4000", TDateTime::EncodeDate(2024, 8, 1));
+    Beleg(er, TDateTime::EncodeDate(2025, 2, 1), "K2", 1, "200002", "4000", TDateTime::EncodeDate(2025, 2, 1));
+    EndTransaction();
+    TSaldenliste erwartet = Saldenliste();
+    std::erase_if(erwartet, [](const auto& e) { return e.first.first != 2023 && e.first.first != 2024; });
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       d->rbKontenMitBewegungen->setFocus();
+                       QTest::keyClick(d->rbKontenMitBewegungen, Qt::Key_Space);
+                       EXPECT_TRUE(d->rbKontenMitBewegungen->isChecked());
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto [liste, kontenNeu, kunden, adressen] = ImMandanten(8, ziel, [] {
+        QStringList k, c, a;
+        TBaseKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        for (konto.GetPB()->First(); konto.GetPB()->status() == 0; konto.GetPB()->Next())
+            k << konto.LKtonr().trimmed();
+        TBaseKunde kunde;
+        kunde.GetPB()->SetStatusFilter({4, 9});
+        for (kunde.GetPB()->First(); kunde.GetPB()->status() == 0; kunde.GetPB()->Next())
+            c << kunde.LKtonr().trimmed();
+        TBaseAdresse adresse;
+        adresse.GetPB()->SetStatusFilter({4, 9});
+        for (adresse.GetPB()->First(); adresse.GetPB()->status() == 0; adresse.GetPB()->Next())
+            a << adresse.LNummer().trimmed();
+        k.sort();
+        return std::make_tuple(Saldenliste(), k, c, a);
+    });
+    EXPECT_EQ(kontenNeu, (QStringList {QStringLiteral("200001"), QStringLiteral("2800"), QStringLiteral("4000"), QStringLiteral("7000")}));
+    EXPECT_EQ(kunden, QStringList {QStringLiteral("200001")});
+    EXPECT_EQ(adressen, QStringList {QStringLiteral("200001")});
+    EXPECT_EQ(liste, erwartet);
+}
