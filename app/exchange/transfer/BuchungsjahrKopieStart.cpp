@@ -949,6 +949,37 @@ void TBuchungsjahrKopie::aufraeumen()
     });
     WaitIndicator().Info(-1, QStringLiteral("OP bezahlt..."));
     TOPHeader::UpdateBezahltFlags();
+
+    // A manual balance in a foreign currency needs a manual one in the domestic currency.
+    std::vector<std::pair<int32_t, int32_t>> fremd;
+    {
+        TBaseSaldoJahr s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.fFremdwaehrung_ID != 0 && !s.fEB_Automatisch)
+                fremd.emplace_back(s.fKonto_ID, s.fBuchungsjahr_ID);
+    }
+    RunInTransaction([&] {
+        for (const auto& [konto, jahr] : fremd) {
+            TBaseSaldoJahr d;
+            d.GetPB()->SetStatusFilter({4});
+            d.SetKeyNach_Konto(konto, jahr, 0);
+            d.GetPB()->Curr();
+            if (d.GetPB()->status() == 0) {
+                if (d.fEB_Automatisch) {
+                    d.fEB_Automatisch = false;
+                    d.GetPB()->Update();
+                }
+                continue;
+            }
+            d.Init();
+            d.fKonto_ID = konto;
+            d.fBuchungsjahr_ID = jahr;
+            d.fEB_Automatisch = false;
+            d.GetPB()->SetStatusFilter({});
+            d.GetPB()->Insert();
+        }
+    });
 }
 
 void TBuchungsjahrKopie::verwerfen()

@@ -1808,6 +1808,18 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
     std::erase_if(erwartet, [](const auto& e) { return e.first.first != 2023 && e.first.first != 2024; });
     ASSERT_EQ(erwartet[std::make_pair(2024, QStringLiteral("4000"))][0], Currency(500).Raw());
 
+    {
+        // A manual balance in a foreign currency, without a domestic one.
+        TBaseSaldoJahr f;
+        f.Init();
+        f.fBuchungsjahr_ID = jahr;
+        f.fKonto_ID = konten["7000"];
+        f.fFremdwaehrung_ID = waehrung;
+        f.fEB_Fremd = Currency(10);
+        f.fEB_Automatisch = false;
+        f.GetPB()->Insert();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    }
     TFortschrittProtokoll protokoll;
     ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
                        EXPECT_EQ(d->edMandantBez->text(), QStringLiteral("KOPIE"));
@@ -1828,6 +1840,8 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
         int32_t kostenBewegung = -1;
         // The cash-basis invoices with the net amounts of their movements.
         std::map<int32_t, std::vector<int64_t>> rechnungen;
+        // The domestic balance beside the foreign one: -1 none, else whether it is automatic.
+        int inlandAutomatisch = -1;
     };
     const TNeu neu = ImMandanten(8, ziel, [this] {
         TNeu n;
@@ -1856,6 +1870,12 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
         p.GetPB()->SetStatusFilter({4, 9});
         for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
             n.rechnungen[p.fEAOPHeader_ID].push_back(Currency(p.fNetto_Einzel).Raw());
+        TBaseSaldoJahr s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyNach_Konto(konten["7000"], jahr, 0);
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() == 0)
+            n.inlandAutomatisch = s.fEB_Automatisch ? 1 : 0;
         return n;
     });
     EXPECT_EQ(neu.jahre, (std::vector<int> {2023, 2024}));
@@ -1868,6 +1888,7 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
     EXPECT_EQ(neu.kostenBewegung, 0) << "without account movement";
     EXPECT_EQ(neu.rechnungen, (std::map<int32_t, std::vector<int64_t>> {{rechnungen[2024], {Currency(2024).Raw()}}}))
         << "the invoice of the range with its movement, under its own ID";
+    EXPECT_EQ(neu.inlandAutomatisch, 0) << "a manual domestic balance beside the manual foreign one";
     const bool stammdaten = std::any_of(protokoll.bereiche.begin(), protokoll.bereiche.end(),
                                         [](const auto& b) { return b.text == QStringLiteral("Stammdaten kopieren...") && b.bis > 10; });
     EXPECT_TRUE(stammdaten) << "the copy of the master tables shows its progress, one step per table";
