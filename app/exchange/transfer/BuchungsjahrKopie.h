@@ -94,6 +94,7 @@ private:
     void datensaetzeKopieren();
     void kopiereBuchungen();
     void kopiereKoreAndererPerioden();
+    void kopiereOffenePosten();
     void kopiereSalden();
     void kopiereKoreSaldenUndUVA();
     void kopiereRechnungen();

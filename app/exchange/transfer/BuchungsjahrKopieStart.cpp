@@ -18,6 +18,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -28,6 +29,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -619,6 +621,65 @@ void TBuchungsjahrKopie::kopiereKoreAndererPerioden()
     }
 }
 
+void TBuchungsjahrKopie::kopiereOffenePosten()
+{
+    // The process-wide key date of open sums is given back however the copy ends.
+    const TDateTime stichtagVorher = OPListeDatum;
+    const auto zurueck = qScopeGuard([stichtagVorher] { OPListeDatum = stichtagVorher; });
+    const auto offenAm = [](TOPHeader& h, TDateTime datum) {
+        const TbetragRec* o = h.CalcSummeOffenAm(datum);
+        return o && (o->InternBetragPri() != Currency(0) || o->InternBetragEuro() != Currency(0) || o->InternBetragF() != Currency(0));
+    };
+    const auto kopieren = [this](TOPHeader& h) {
+        const int32_t id = h.fID;
+        KopiereDatensatz(&h, 8);
+        TBaseProjekt pr;
+        if (ZFTLiesID(pr, h.fProjekt_ID))
+            KopiereDatensatz(&pr, 1);
+        KopierePersonenkontoID(h.fKonto_ID);
+        // Posted movements before the range, without the account movements that stay behind.
+        TBaseOPBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyROP_Header(id);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fOPHeader_ID == id; m.GetPB()->Next()) {
+            if (m.LZahlungsstatus_Nr() != zsGebucht)
+                continue;
+            const double datum = m.LBelegdatum().DatePart();
+            const bool ohneBewegung = m.fKontoBew_ID == 0 && !(fBisDatum.DatePart() < datum);
+            if (!(datum < fVonDatum.DatePart()) && !ohneBewegung)
+                continue;
+            if (!ohneBewegung)
+                m.fKontoBew_ID = 0;
+            KopiereDatensatz(&m, 0);
+        }
+    };
+    const auto durchlauf = [&](TDateTime stichtag, const QString& text) {
+        OPListeDatum = stichtag;
+        std::vector<int32_t> koepfe;
+        {
+            TBaseOPHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+                koepfe.push_back(h.fID);
+        }
+        WaitIndicator().Init(0, int64_t(koepfe.size()), text);
+        int64_t n = 0;
+        for (const int32_t id : koepfe) {
+            WaitIndicator().InfoLazy(text, ++n);
+            TOPHeader h;
+            if (ZFTLiesID(h, id) && offenAm(h, stichtag))
+                kopieren(h);
+        }
+    };
+    durchlauf(TDateTime(fVonDatum.DatePart() - 1), QStringLiteral("Offenen OP..."));
+    if (TBaseFirma* f = Firma()) {
+        TBaseKonto k;
+        if (KontoDerRolle(k, f->fGKKLieferant_ID, false))
+            KopierePersonenkonto(&k);
+    }
+    durchlauf(TDateTime(fBisDatum.DatePart()), QStringLiteral("Offenen OP (2)..."));
+}
+
 void TBuchungsjahrKopie::kopiereSalden()
 {
     TBaseFirma* firma = Firma();
@@ -725,6 +786,7 @@ void TBuchungsjahrKopie::datensaetzeKopieren()
     if (mitBewegungen) {
         kopiereBuchungen();
         kopiereKoreAndererPerioden();
+        kopiereOffenePosten();
         kopiereSalden();
         kopiereKoreSaldenUndUVA();
         kopiereRechnungen();

@@ -2007,3 +2007,65 @@ TEST_F(BuchungsjahrKopieMenue, OnlyTheCustomersTheCopiedBookingsNameComeAlong)
     EXPECT_EQ(adressen, QStringList {QStringLiteral("200001")});
     EXPECT_EQ(liste, erwartet);
 }
+
+// An open item still open on the day before the range comes along with its posted movements of
+// before the range, their account movements left behind; one that arises only after the range
+// stays. The key date of open sums is the one from before afterwards.
+TEST_F(BuchungsjahrKopieMenue, AnItemOpenAtTheStartOfTheRangeComesAlong)
+{
+    std::map<QString, int32_t> posten;
+    BeginTransaction();
+    for (const auto& [nr, jahrDesPostens] : std::vector<std::pair<QString, int>> {{QStringLiteral("OFFEN"), 2022}, {QStringLiteral("SPAETER"), 2025}}) {
+        TOPHeader h;
+        h.Init();
+        h.fKonto_ID = konten["2800"];
+        h.SKontoart_Nr(kaSachkonto);
+        h.SOP_Nummer(nr);
+        h.SOP_Datum(TDateTime::EncodeDate(jahrDesPostens, 10, 1));
+        h.fWaehrung_ID = waehrung;
+        h.GetPB()->Insert();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        posten[nr] = h.fID;
+        {
+            TOPBewegung m;
+            m.Init();
+            m.fOPHeader_ID = h.fID;
+            m.fKontoBew_ID = 900 + int32_t(posten.size());
+            m.SBelegdatum(TDateTime::EncodeDate(jahrDesPostens, 10, 1));
+            m.SZahlungsstatus_Nr(zsGebucht);
+            m.SBuchvorgang_Nr(bvOhneZahlung);
+            m.SOP_Bearbeitung_Nr(opBildung);
+            m.fWaehrung_1_ID = waehrung;
+            m.SWaehrung_Auto_Nr(aeNicht);
+            m.fBetrag = Currency(100);
+            m.fBetrag_Euro = Currency(100);
+            m.fFindIt = int32_t(posten.size());
+            m.GetPB()->Insert();
+            ASSERT_EQ(m.GetPB()->status(), 0);
+        }
+    }
+    EndTransaction();
+    OPListeDatum = TDateTime::EncodeDate(2030, 6, 30);
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(OPListeDatum.DatePart(), TDateTime::EncodeDate(2030, 6, 30).DatePart());
+    OPListeDatum = TDateTime();
+
+    const auto neu = ImMandanten(8, ziel, [] {
+        std::map<QString, std::vector<std::pair<int64_t, int32_t>>> r;
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+            auto& bew = r[h.LOP_Nummer().trimmed()];
+            TBaseOPBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                if (m.fOPHeader_ID == h.fID)
+                    bew.emplace_back(Currency(m.fBetrag).Raw(), m.fKontoBew_ID);
+        }
+        return r;
+    });
+    EXPECT_EQ(neu, (std::map<QString, std::vector<std::pair<int64_t, int32_t>>> {{QStringLiteral("OFFEN"), {{Currency(100).Raw(), 0}}}}));
+}
