@@ -98,6 +98,7 @@ private:
     void kopiereSalden();
     void kopiereKoreSaldenUndUVA();
     void kopiereRechnungen();
+    void kopiereKontoauszuege();
     void kopiereAdresse(int32_t adresseID);
     void aufraeumen();
     void verwerfen();

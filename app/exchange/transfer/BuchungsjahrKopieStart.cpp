@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -770,6 +771,44 @@ void TBuchungsjahrKopie::kopiereRechnungen()
     }
 }
 
+void TBuchungsjahrKopie::kopiereKontoauszuege()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Kontoauszüge..."));
+    std::vector<int32_t> umsaetze;
+    {
+        TBaseZahlungseingang z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+            const double gebucht = z.LBuchDatum().DatePart();
+            if (z.fIstVorlage || gebucht == 0.0 || (!(gebucht < fVonDatum.DatePart()) && !(fBisDatum.DatePart() < gebucht)))
+                umsaetze.push_back(z.fID);
+        }
+    }
+    // An assignment with its account, then the assignments below it.
+    std::function<void(TBaseZahlungseingangOP&)> zuordnung = [&](TBaseZahlungseingangOP& o) {
+        KopierePersonenkontoID(o.fKonto_ID);
+        if (!KopiereDatensatz(&o, 0))
+            return;
+        TBaseZahlungseingangOP unter;
+        unter.GetPB()->SetStatusFilter({4, 9});
+        unter.SetKeyRZahlungseingangOP(o.fID);
+        for (unter.GetPB()->Get(9); unter.GetPB()->status() == 0 && unter.fZahlungseingangOP_ID == o.fID; unter.GetPB()->Next())
+            zuordnung(unter);
+    };
+    for (const int32_t id : umsaetze) {
+        TBaseZahlungseingang z;
+        if (!ZFTLiesID(z, id))
+            continue;
+        KopierePersonenkontoID(z.fKonto_ID);
+        KopiereDatensatz(&z, -1);
+        TBaseZahlungseingangOP o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyZahlungseingangIDSortierungID(id, 0, 0);
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fZahlungseingang_ID == id; o.GetPB()->Next())
+            zuordnung(o);
+    }
+}
+
 void TBuchungsjahrKopie::datensaetzeKopieren()
 {
     if (!mitKostenrechnung) {
@@ -883,6 +922,8 @@ void TBuchungsjahrKopie::datensaetzeKopieren()
         }
         hausbankBanken();
     }
+    if (mitBewegungen)
+        kopiereKontoauszuege();
 }
 
 void TBuchungsjahrKopie::aufraeumen()

@@ -1820,6 +1820,30 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
         f.GetPB()->Insert();
         ASSERT_EQ(f.GetPB()->status(), 0);
     }
+    // Bank-statement turnovers: a template of long ago, one booked in the range with an
+    // assignment, one booked after it.
+    std::map<QString, int32_t> umsaetze;
+    for (const auto& [name, datum, vorlage] : {std::tuple {"VORLAGE", TDateTime::EncodeDate(2020, 5, 5), true},
+                                              std::tuple {"IM", TDateTime::EncodeDate(2024, 7, 1), false},
+                                              std::tuple {"NACH", TDateTime::EncodeDate(2025, 7, 1), false}}) {
+        TBaseZahlungseingang z;
+        z.Init();
+        z.SBelegnummer(QString::fromLatin1(name));
+        z.SBuchDatum(datum);
+        z.fIstVorlage = vorlage;
+        z.GetPB()->Insert();
+        ASSERT_EQ(z.GetPB()->status(), 0);
+        umsaetze[QString::fromLatin1(name)] = z.fID;
+    }
+    {
+        TBaseZahlungseingangOP o;
+        o.Init();
+        o.fZahlungseingang_ID = umsaetze[QStringLiteral("IM")];
+        o.fKonto_ID = konten["2800"];
+        o.fBetrag = Currency(12);
+        o.GetPB()->Insert();
+        ASSERT_EQ(o.GetPB()->status(), 0);
+    }
     TFortschrittProtokoll protokoll;
     ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
                        EXPECT_EQ(d->edMandantBez->text(), QStringLiteral("KOPIE"));
@@ -1842,6 +1866,8 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
         std::map<int32_t, std::vector<int64_t>> rechnungen;
         // The domestic balance beside the foreign one: -1 none, else whether it is automatic.
         int inlandAutomatisch = -1;
+        // The turnovers by number with the amounts of their assignments.
+        std::map<QString, std::vector<int64_t>> umsaetze;
     };
     const TNeu neu = ImMandanten(8, ziel, [this] {
         TNeu n;
@@ -1876,6 +1902,15 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
         s.GetPB()->Curr();
         if (s.GetPB()->status() == 0)
             n.inlandAutomatisch = s.fEB_Automatisch ? 1 : 0;
+        std::map<int32_t, QString> nummern;
+        TBaseZahlungseingang z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            n.umsaetze[nummern[z.fID] = z.LBelegnummer().trimmed()];
+        TBaseZahlungseingangOP o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            n.umsaetze[nummern[o.fZahlungseingang_ID]].push_back(Currency(o.fBetrag).Raw());
         return n;
     });
     EXPECT_EQ(neu.jahre, (std::vector<int> {2023, 2024}));
@@ -1889,6 +1924,9 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
     EXPECT_EQ(neu.rechnungen, (std::map<int32_t, std::vector<int64_t>> {{rechnungen[2024], {Currency(2024).Raw()}}}))
         << "the invoice of the range with its movement, under its own ID";
     EXPECT_EQ(neu.inlandAutomatisch, 0) << "a manual domestic balance beside the manual foreign one";
+    EXPECT_EQ(neu.umsaetze, (std::map<QString, std::vector<int64_t>> {{QStringLiteral("IM"), {Currency(12).Raw()}},
+                                                                       {QStringLiteral("VORLAGE"), {}}}))
+        << "the template whatever its date, the turnover of the range with its assignment";
     const bool stammdaten = std::any_of(protokoll.bereiche.begin(), protokoll.bereiche.end(),
                                         [](const auto& b) { return b.text == QStringLiteral("Stammdaten kopieren...") && b.bis > 10; });
     EXPECT_TRUE(stammdaten) << "the copy of the master tables shows its progress, one step per table";
