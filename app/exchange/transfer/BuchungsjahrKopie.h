@@ -99,6 +99,7 @@ private:
     void kopiereKoreSaldenUndUVA();
     void kopiereRechnungen();
     void kopiereKontoauszuege();
+    void kopiereAnlagen();
     void kopiereAdresse(int32_t adresseID);
     void aufraeumen();
     void verwerfen();

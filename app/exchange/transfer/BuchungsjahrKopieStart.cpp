@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -809,6 +810,108 @@ void TBuchungsjahrKopie::kopiereKontoauszuege()
     }
 }
 
+namespace {
+
+// The IDs of a table's records by a link field, read in one walk.
+template <class T, class F>
+QMultiHash<int32_t, int32_t> NachVerweis(F verweis)
+{
+    QMultiHash<int32_t, int32_t> r;
+    T rec;
+    rec.GetPB()->SetStatusFilter({4, 9});
+    for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+        r.insert(verweis(rec), rec.fID);
+    return r;
+}
+
+} // namespace
+
+void TBuchungsjahrKopie::kopiereAnlagen()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Afa kopieren ..."));
+    const auto imBereich = [this](TDateTime d) {
+        return !(d.DatePart() < fVonDatum.DatePart()) && !(fBisDatum.DatePart() < d.DatePart());
+    };
+    if (mitBewegungen) {
+        TBaseAfaBuchung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (imBereich(a.LBelegdatum()))
+                KopiereDatensatz(&a, -1);
+    }
+    // Category link -> asset and category; which asset has a movement in which category and year.
+    QHash<int32_t, std::pair<int32_t, int32_t>> links;
+    {
+        TBaseAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            links.insert(k.fID, {k.fAnlagegut_ID, k.fAFA_Kategorie_ID});
+    }
+    std::set<std::tuple<int32_t, int32_t, int32_t>> bewegt;
+    const QMultiHash<int32_t, int32_t> bewegungen = NachVerweis<TBaseAnlagegutBeweg>([&](TBaseAnlagegutBeweg& b) {
+        const auto l = links.value(b.fAnlagegut_Kateg_ID);
+        bewegt.insert({l.first, l.second, b.fBuchungsjahr_ID});
+        return b.fBuchungsjahr_ID;
+    });
+    const auto hauptOderSelbst = [](int32_t anlage) {
+        TBaseAnlagegut g;
+        return ZFTLiesID(g, anlage) && g.fHauptanlagegut_ID != 0 ? g.fHauptanlagegut_ID : anlage;
+    };
+    const auto kst = NachVerweis<TBaseAnlagegutKst>([](TBaseAnlagegutKst& r) { return r.fAnlagegut_ID; });
+    for (const int32_t bj : fBJIDs) {
+        for (const int32_t bewID : bewegungen.values(bj)) {
+            TBaseAnlagegutBeweg b;
+            TBaseAnlagegutKateg k;
+            TBaseAnlagegut g;
+            if (!ZFTLiesID(b, bewID) || !ZFTLiesID(k, b.fAnlagegut_Kateg_ID) || !ZFTLiesID(g, k.fAnlagegut_ID))
+                continue;
+            const int32_t kategorie = k.fAFA_Kategorie_ID;
+            if (g.fHauptanlagegut_ID != 0 && !bewegt.contains({g.fHauptanlagegut_ID, kategorie, bj}))
+                continue;
+            KopiereDatensatz(&b, -1);
+            if (!KopiereDatensatz(&k, 0))
+                continue;
+            // A predecessor that does not travel in this category and year is no predecessor there.
+            if (g.fVorgaenger_ID != 0 && !bewegt.contains({g.fVorgaenger_ID, kategorie, bj})
+                && !bewegt.contains({hauptOderSelbst(g.fVorgaenger_ID), kategorie, bj}))
+                g.fVorgaenger_ID = 0;
+            TBaseJournalHeader h;
+            h.Init();
+            h.fID = g.fJouHead_ID;
+            if (g.fJouHead_ID != 0 && !ExistiertInNeuemMandant(&h))
+                g.fJouHead_ID = 0;
+            TBaseKontoBewegung kb;
+            kb.Init();
+            kb.fID = g.fKontoBew_ID;
+            if (g.fKontoBew_ID != 0 && !ExistiertInNeuemMandant(&kb))
+                g.fKontoBew_ID = 0;
+            if (KopiereDatensatz(&g, 0) && mitKostenrechnung)
+                for (const int32_t id : kst.values(g.fID)) {
+                    TBaseAnlagegutKst r;
+                    if (ZFTLiesID(r, id))
+                        KopiereDatensatz(&r, -1);
+                }
+            const int32_t link = k.fID;
+            TBaseSubvention sv;
+            sv.GetPB()->SetStatusFilter({4, 9});
+            for (sv.GetPB()->First(); sv.GetPB()->status() == 0; sv.GetPB()->Next())
+                if (sv.fAnlagegut_Kateg_ID == link && sv.LDatum().DatePart() < fBisDatum.DatePart())
+                    KopiereDatensatz(&sv, -1);
+            TBaseTeilwertAbgang tw;
+            tw.GetPB()->SetStatusFilter({4, 9});
+            for (tw.GetPB()->First(); tw.GetPB()->status() == 0; tw.GetPB()->Next())
+                if (tw.fAnlagegut_Kateg_ID == link && fVonDatum.DatePart() < tw.LDatum().DatePart()
+                    && tw.LDatum().DatePart() < fBisDatum.DatePart())
+                    KopiereDatensatz(&tw, -1);
+            TBaseStilleRuecklage sr;
+            sr.GetPB()->SetStatusFilter({4, 9});
+            for (sr.GetPB()->First(); sr.GetPB()->status() == 0; sr.GetPB()->Next())
+                if (sr.fAnlagegut_Kateg_ID == link)
+                    KopiereDatensatz(&sr, -1);
+        }
+    }
+}
+
 void TBuchungsjahrKopie::datensaetzeKopieren()
 {
     if (!mitKostenrechnung) {
@@ -912,6 +1015,8 @@ void TBuchungsjahrKopie::datensaetzeKopieren()
                 KopiereDatensatz(&ks, 0);
         }
     }
+    if (mitAfa)
+        kopiereAnlagen();
     if (!mitBankStamm) {
         TBaseFinanzamt fa;
         fa.GetPB()->SetStatusFilter({4, 9});

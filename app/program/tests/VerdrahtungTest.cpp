@@ -2107,3 +2107,72 @@ TEST_F(BuchungsjahrKopieMenue, AnItemOpenAtTheStartOfTheRangeComesAlong)
     });
     EXPECT_EQ(neu, (std::map<QString, std::vector<std::pair<int64_t, int32_t>>> {{QStringLiteral("OFFEN"), {{Currency(100).Raw(), 0}}}}));
 }
+
+// Fixed assets travel by their movements of the range: an asset moved in 2024 comes with its
+// category link, its predecessor moved only in 2025 stays behind and the link to it is cleared;
+// the depreciation bookings of the range come, later ones stay.
+TEST_F(BuchungsjahrKopieMenue, AssetsComeWithTheirMovementsOfTheRange)
+{
+    std::map<QString, int32_t> anlagen, buchungen;
+    BeginTransaction();
+    int code = 0;
+    for (const auto& [name, bj, vorgaenger] : {std::tuple {"VORHER", 2025, ""}, std::tuple {"NACHFOLGER", 2024, "VORHER"}}) {
+        TBaseAnlagegut g;
+        g.Init();
+        g.fCode = ++code;
+        g.fAnlagegut_UID = code;
+        g.fZusatzinv_Nummer = code;
+        g.SInventarnummer(QString::fromLatin1(name));
+        g.SBezeichnung1(QString::fromLatin1(name));
+        g.fVorgaenger_ID = *vorgaenger ? anlagen[QString::fromLatin1(vorgaenger)] : 0;
+        g.GetPB()->Insert();
+        ASSERT_EQ(g.GetPB()->status(), 0);
+        anlagen[QString::fromLatin1(name)] = g.fID;
+        TBaseAnlagegutKateg k;
+        k.Init();
+        k.fAnlagegut_ID = g.fID;
+        k.fAFA_Kategorie_ID = 1;
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        TBaseAnlagegutBeweg b;
+        b.Init();
+        b.fAnlagegut_Kateg_ID = k.fID;
+        b.fBuchungsjahr_ID = jahre[bj];
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        TBaseAfaBuchung a;
+        a.Init();
+        a.SBelegdatum(TDateTime::EncodeDate(bj, 12, 31));
+        a.fBuchungsjahr_ID = jahre[bj];
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        buchungen[QString::number(bj)] = a.fID;
+    }
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto [neu, afa, bewegungen] = ImMandanten(8, ziel, [] {
+        std::map<QString, int32_t> g;
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            g[a.LBezeichnung1().trimmed()] = a.fVorgaenger_ID;
+        std::vector<int32_t> b;
+        TBaseAfaBuchung ab;
+        ab.GetPB()->SetStatusFilter({4, 9});
+        for (ab.GetPB()->First(); ab.GetPB()->status() == 0; ab.GetPB()->Next())
+            b.push_back(ab.fID);
+        int n = 0;
+        TBaseAnlagegutBeweg m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            ++n;
+        return std::make_tuple(g, b, n);
+    });
+    EXPECT_EQ(neu, (std::map<QString, int32_t> {{QStringLiteral("NACHFOLGER"), 0}})) << "without its predecessor";
+    EXPECT_EQ(afa, std::vector<int32_t> {buchungen[QStringLiteral("2024")]});
+    EXPECT_EQ(bewegungen, 1);
+}
