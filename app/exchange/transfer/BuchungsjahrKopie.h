@@ -95,6 +95,7 @@ private:
     void kopiereBuchungen();
     void kopiereKoreAndererPerioden();
     void kopiereOffenePosten();
+    void kopiereNurOffenePosten();
     void kopiereSalden();
     void kopiereKoreSaldenUndUVA();
     void kopiereRechnungen();

@@ -682,6 +682,83 @@ void TBuchungsjahrKopie::kopiereOffenePosten()
     durchlauf(TDateTime(fBisDatum.DatePart()), QStringLiteral("Offenen OP (2)..."));
 }
 
+void TBuchungsjahrKopie::kopiereNurOffenePosten()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Offene OP's kopieren..."));
+    std::vector<int32_t> offen;
+    {
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (!h.fBezahlt)
+                offen.push_back(h.fID);
+    }
+    // A header with its posted movements, then the headers its movements were rebooked with.
+    std::function<void(int32_t)> kopf = [&](int32_t id) {
+        TBaseOPHeader h;
+        if (!ZFTLiesID(h, id) || !KopiereDatensatz(&h, 8))
+            return;
+        TBaseProjekt pr;
+        if (ZFTLiesID(pr, h.fProjekt_ID))
+            KopiereDatensatz(&pr, 1);
+        KopierePersonenkontoID(h.fKonto_ID);
+        std::vector<int32_t> partner;
+        TBaseOPBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyROP_Header(id);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fOPHeader_ID == id; m.GetPB()->Next()) {
+            if (m.LZahlungsstatus_Nr() != zsGebucht)
+                continue;
+            // The account movements stay behind.
+            m.fKontoBew_ID = 0;
+            m.fKontoBew2_ID = 0;
+            KopiereDatensatz(&m, -1);
+            TBaseOPBewegung p;
+            if (ZFTLiesID(p, m.fUmbuchungs_OPBew_ID))
+                partner.push_back(p.fOPHeader_ID);
+        }
+        for (const int32_t p : partner)
+            kopf(p);
+    };
+    for (const int32_t id : offen)
+        kopf(id);
+
+    // The balance of the last year on each personal account, as the opening balance of every year.
+    WaitIndicator().Init(-1, -1, QStringLiteral("OP Saldo als EB eintragen..."));
+    std::vector<int32_t> salden;
+    {
+        TBaseSaldoJahr s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyNach_Jahr(fBisBJID, 0, 0);
+        for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fBuchungsjahr_ID == fBisBJID; s.GetPB()->Next())
+            salden.push_back(s.fID);
+    }
+    for (const int32_t id : salden) {
+        TBaseSaldoJahr s;
+        TBaseKonto k;
+        if (!ZFTLiesID(s, id) || !KontoLesen(k, s.fKonto_ID) || k.LKontoart_Nr() == kaSachkonto)
+            continue;
+        const Currency c = Currency(s.fEB) + Currency(s.fSoll_Umsatz) - Currency(s.fHaben_Umsatz);
+        const Currency cEuro = Currency(s.fEB_Euro) + Currency(s.fSoll_Umsatz_Euro) - Currency(s.fHaben_Umsatz_Euro);
+        const Currency cFremd = Currency(s.fEB_Fremd) + Currency(s.fSoll_Umsatz_Fremd) - Currency(s.fHaben_Umsatz_Fremd);
+        if (Null(c, cEuro, cFremd))
+            continue;
+        s.fEB = c;
+        s.fEB_Euro = cEuro;
+        s.fEB_Fremd = cFremd;
+        for (TCurrencyField* f : {&s.fSoll_Umsatz, &s.fSoll_Umsatz_Euro, &s.fSoll_Umsatz_Fremd, &s.fHaben_Umsatz, &s.fHaben_Umsatz_Euro,
+                                  &s.fHaben_Umsatz_Fremd})
+            *f = Currency(0);
+        for (size_t i = 0; i < fBJIDs.size(); ++i) {
+            s.fBuchungsjahr_ID = fBJIDs[i];
+            s.fEB_Automatisch = i > 0;
+            // One source balance serves every year: the other years' balances get IDs of their own.
+            s.fID = fBJIDs[i] == fBisBJID ? id : 0;
+            KopiereDatensatz(&s, 1, true);
+        }
+    }
+}
+
 void TBuchungsjahrKopie::kopiereSalden()
 {
     TBaseFirma* firma = Firma();
@@ -962,6 +1039,8 @@ void TBuchungsjahrKopie::datensaetzeKopieren()
             if (s.fKontoart == int8_t(kaSachkonto))
                 KopiereDatensatz(&s, -1);
     }
+    if (mitNurOffeneOP)
+        kopiereNurOffenePosten();
     if (!(mitSachkontoGliederungen && mitKoreGliederungen)) {
         TBaseGliederschluessel g;
         g.GetPB()->SetStatusFilter({4, 9});

@@ -2176,3 +2176,105 @@ TEST_F(BuchungsjahrKopieMenue, AssetsComeWithTheirMovementsOfTheRange)
     EXPECT_EQ(afa, std::vector<int32_t> {buchungen[QStringLiteral("2024")]});
     EXPECT_EQ(bewegungen, 1);
 }
+
+// "Nur offene OP'S" without movement data: the unpaid items come without their account
+// movements, and every year of the range opens a personal account with the balance the last
+// year ends with, computed automatically from the second year on.
+TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBalanceAsOpening)
+{
+    // The records of the source go before the copy closes its database.
+    int32_t konto = 0, posten = 0;
+    {
+        BeginTransaction();
+        TBaseAdresse a;
+        a.Init();
+        a.SNummer(QStringLiteral("200001"));
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        TBaseKunde c;
+        c.Init();
+        c.fAdresse_ID = a.fID;
+        c.SKtonr(QStringLiteral("200001"));
+        c.GetPB()->Insert();
+        TBaseKonto k;
+        k.Init();
+        k.SKtonr(QStringLiteral("200001"));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = a.fID;
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        TBaseSaldoJahr s;
+        s.Init();
+        s.fBuchungsjahr_ID = jahr;
+        s.fKonto_ID = k.fID;
+        s.fEB = Currency(50);
+        s.fSoll_Umsatz = Currency(30);
+        s.fHaben_Umsatz = Currency(20);
+        s.GetPB()->Insert();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+        TOPHeader h;
+        h.Init();
+        h.fKonto_ID = k.fID;
+        h.SKontoart_Nr(kaKundenkonto);
+        h.SOP_Nummer(QStringLiteral("R7"));
+        h.SOP_Datum(TDateTime::EncodeDate(2024, 3, 1));
+        h.fWaehrung_ID = waehrung;
+        h.GetPB()->Insert();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        TOPBewegung m;
+        m.Init();
+        m.fOPHeader_ID = h.fID;
+        m.fKontoBew_ID = 777;
+        m.SBelegdatum(TDateTime::EncodeDate(2024, 3, 1));
+        m.SZahlungsstatus_Nr(zsGebucht);
+        m.SBuchvorgang_Nr(bvOhneZahlung);
+        m.SOP_Bearbeitung_Nr(opBildung);
+        m.fWaehrung_1_ID = waehrung;
+        m.SWaehrung_Auto_Nr(aeNicht);
+        m.fBetrag = Currency(30);
+        m.fBetrag_Euro = Currency(30);
+        m.fFindIt = 77;
+        m.GetPB()->Insert();
+        ASSERT_EQ(m.GetPB()->status(), 0);
+        EndTransaction();
+        konto = k.fID;
+        posten = h.fID;
+    }
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       for (QCheckBox* box : {d->cbBewegungen, d->cbNurOffene}) {
+                           box->setFocus();
+                           QTest::keyClick(box, Qt::Key_Space);
+                       }
+                       EXPECT_FALSE(d->cbBewegungen->isChecked());
+                       EXPECT_TRUE(d->cbNurOffene->isChecked());
+                       EXPECT_FALSE(d->cbPersonen->isEnabled()) << "open items need the personal accounts";
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto [eb, bewegungen, buchungen] = ImMandanten(8, ziel, [konto, posten] {
+        std::map<int, std::pair<int64_t, bool>> e;
+        TBaseSaldoJahr j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        TBaseBuchungsjahr bj;
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
+            if (j.fKonto_ID == konto && ZFTLiesID(bj, j.fBuchungsjahr_ID))
+                e[bj.LBis_Datum().ToDate().year()] = {Currency(j.fEB).Raw(), bool(j.fEB_Automatisch)};
+        std::vector<int32_t> b;
+        TBaseOPBewegung o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (o.fOPHeader_ID == posten)
+                b.push_back(o.fKontoBew_ID);
+        int n = 0;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            ++n;
+        return std::make_tuple(e, b, n);
+    });
+    EXPECT_EQ(eb, (std::map<int, std::pair<int64_t, bool>> {{2023, {Currency(60).Raw(), false}}, {2024, {Currency(60).Raw(), true}}}));
+    EXPECT_EQ(bewegungen, std::vector<int32_t> {0}) << "the item's movement without its account movement";
+    EXPECT_EQ(buchungen, 0) << "no movement data";
+}
