@@ -19,6 +19,7 @@ class TDictionary;
 class TRecord;
 class TBaseBuchungsjahr;
 class TBaseKonto;
+class TBaseOPBewegung;
 namespace DFibuKl {
 class TMandant;
 }
@@ -92,6 +93,8 @@ private:
     void jahreLesen();
     void tabellenKopieren();
     void datensaetzeKopieren();
+    // The project and the account of an open item, then each of its posted movements to gebucht.
+    void opKopfteile(int32_t kopfID, int32_t projektID, int32_t kontoID, const std::function<void(TBaseOPBewegung&)>& gebucht);
     void kopiereBuchungen();
     void kopiereKoreAndererPerioden();
     void kopiereOffenePosten();

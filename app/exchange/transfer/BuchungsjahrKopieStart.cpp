@@ -502,6 +502,21 @@ void TBuchungsjahrKopie::kopiereAdresse(int32_t adresseID)
         KopiereDatensatz(&p, 2);
 }
 
+void TBuchungsjahrKopie::opKopfteile(int32_t kopfID, int32_t projektID, int32_t kontoID,
+                                     const std::function<void(TBaseOPBewegung&)>& gebucht)
+{
+    TBaseProjekt pr;
+    if (ZFTLiesID(pr, projektID))
+        KopiereDatensatz(&pr, 1);
+    KopierePersonenkontoID(kontoID);
+    TBaseOPBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyROP_Header(kopfID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fOPHeader_ID == kopfID; m.GetPB()->Next())
+        if (m.LZahlungsstatus_Nr() == zsGebucht)
+            gebucht(m);
+}
+
 void TBuchungsjahrKopie::kopiereBuchungen()
 {
     WaitIndicator().Init(0, anzBuchungen, QStringLiteral("Starte Export Buchungen..."));
@@ -519,18 +534,12 @@ void TBuchungsjahrKopie::kopiereBuchungen()
         TBaseOPHeader oh;
         if (!ZFTLiesID(oh, id))
             return;
-        TBaseProjekt pr;
-        if (ZFTLiesID(pr, oh.fProjekt_ID))
-            KopiereDatensatz(&pr, 1);
         KopiereDatensatz(&oh, 8);
-        KopierePersonenkontoID(oh.fKonto_ID);
         // Its posted movements without account movement up to the end of the range.
-        TBaseOPBewegung m;
-        m.GetPB()->SetStatusFilter({4, 9});
-        m.SetKeyROP_Header(id);
-        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fOPHeader_ID == id; m.GetPB()->Next())
-            if (m.fKontoBew_ID == 0 && m.LZahlungsstatus_Nr() == zsGebucht && !(fBisDatum.DatePart() < m.LBelegdatum().DatePart()))
+        opKopfteile(id, oh.fProjekt_ID, oh.fKonto_ID, [this](TBaseOPBewegung& m) {
+            if (m.fKontoBew_ID == 0 && !(fBisDatum.DatePart() < m.LBelegdatum().DatePart()))
                 KopiereDatensatz(&m, 0);
+        });
     };
     int koepfe = 0;
     for (const TJournalart art : {jaFibu, jaKore}) {
@@ -635,25 +644,15 @@ void TBuchungsjahrKopie::kopiereOffenePosten()
     const auto kopieren = [this](TOPHeader& h) {
         const int32_t id = h.fID;
         KopiereDatensatz(&h, 8);
-        TBaseProjekt pr;
-        if (ZFTLiesID(pr, h.fProjekt_ID))
-            KopiereDatensatz(&pr, 1);
-        KopierePersonenkontoID(h.fKonto_ID);
         // Posted movements before the range, without the account movements that stay behind.
-        TBaseOPBewegung m;
-        m.GetPB()->SetStatusFilter({4, 9});
-        m.SetKeyROP_Header(id);
-        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fOPHeader_ID == id; m.GetPB()->Next()) {
-            if (m.LZahlungsstatus_Nr() != zsGebucht)
-                continue;
+        opKopfteile(id, h.fProjekt_ID, h.fKonto_ID, [this](TBaseOPBewegung& m) {
             const double datum = m.LBelegdatum().DatePart();
             const bool ohneBewegung = m.fKontoBew_ID == 0 && !(fBisDatum.DatePart() < datum);
             if (!(datum < fVonDatum.DatePart()) && !ohneBewegung)
-                continue;
-            if (!ohneBewegung)
-                m.fKontoBew_ID = 0;
+                return;
+            m.fKontoBew_ID = 0;
             KopiereDatensatz(&m, 0);
-        }
+        });
     };
     const auto durchlauf = [&](TDateTime stichtag, const QString& text) {
         OPListeDatum = stichtag;
@@ -698,17 +697,8 @@ void TBuchungsjahrKopie::kopiereNurOffenePosten()
         TBaseOPHeader h;
         if (!ZFTLiesID(h, id) || !KopiereDatensatz(&h, 8))
             return;
-        TBaseProjekt pr;
-        if (ZFTLiesID(pr, h.fProjekt_ID))
-            KopiereDatensatz(&pr, 1);
-        KopierePersonenkontoID(h.fKonto_ID);
         std::vector<int32_t> partner;
-        TBaseOPBewegung m;
-        m.GetPB()->SetStatusFilter({4, 9});
-        m.SetKeyROP_Header(id);
-        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fOPHeader_ID == id; m.GetPB()->Next()) {
-            if (m.LZahlungsstatus_Nr() != zsGebucht)
-                continue;
+        opKopfteile(id, h.fProjekt_ID, h.fKonto_ID, [&](TBaseOPBewegung& m) {
             // The account movements stay behind.
             m.fKontoBew_ID = 0;
             m.fKontoBew2_ID = 0;
@@ -716,7 +706,7 @@ void TBuchungsjahrKopie::kopiereNurOffenePosten()
             TBaseOPBewegung p;
             if (ZFTLiesID(p, m.fUmbuchungs_OPBew_ID))
                 partner.push_back(p.fOPHeader_ID);
-        }
+        });
         for (const int32_t p : partner)
             kopf(p);
     };
