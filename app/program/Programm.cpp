@@ -729,6 +729,7 @@ void Installieren()
         };
         f.mandantSchliessen = [] { ShellHooks().MandantSchliessen(); };
         f.mandantOeffnen = [](const QString& ordner) { ShellHooks().MandantOeffnen(ordner); };
+        f.saldenSchnellNeuBerechnen = [] { SaldenNeuBerechnen(true); };
         f.titelAktualisieren = [main] { main->TitelAktualisieren(); };
         FBuchungsjahrKopieD::Ausfuehren(f);
     });

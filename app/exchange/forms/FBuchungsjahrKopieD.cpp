@@ -285,6 +285,7 @@ void Ausfuehren(const TFenster& fenster)
         job.OnSchnellSicher = fenster.schnellSichern;
     job.MandantSchliessen = fenster.mandantSchliessen;
     job.MandantOeffnen = fenster.mandantOeffnen;
+    job.SaldenSchnellNeuBerechnen = fenster.saldenSchnellNeuBerechnen;
     if (fenster.alleFensterSchliessen)
         fenster.alleFensterSchliessen();
     try {

@@ -53,6 +53,7 @@ struct TFenster {
     std::function<void()> schnellSichern;
     std::function<void()> mandantSchliessen;
     std::function<void(const QString& ordner)> mandantOeffnen;
+    std::function<void()> saldenSchnellNeuBerechnen;
     // Title and status of the main window after the source client is back.
     std::function<void()> titelAktualisieren;
 };

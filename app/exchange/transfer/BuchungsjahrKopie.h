@@ -51,6 +51,8 @@ public:
     // the client database unit is closed and opened directly.
     std::function<void()> MandantSchliessen;
     std::function<void(const QString& ordner)> MandantOeffnen;
+    // The quick recomputation of all account balances of the open client (balances subsystem).
+    std::function<void()> SaldenSchnellNeuBerechnen;
 
     // Customers, vendors and addresses travel whole (else only as far as the copied data refers
     // to them).

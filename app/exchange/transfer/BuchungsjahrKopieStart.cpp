@@ -1257,6 +1257,12 @@ void TBuchungsjahrKopie::aufraeumen()
             d.GetPB()->Insert();
         }
     });
+    if (mitNurOffeneOP) {
+        if (!SaldenSchnellNeuBerechnen)
+            throw Exception(QStringLiteral("Die Salden des neuen Mandanten können nicht neu berechnet werden."));
+        WaitIndicator().Info(-1, QStringLiteral("Salden neu berechnen..."));
+        SaldenSchnellNeuBerechnen();
+    }
 }
 
 void TBuchungsjahrKopie::verwerfen()
