@@ -24,6 +24,7 @@
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/forms/FBuchungsjahrKopieD.h"
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
@@ -728,6 +729,20 @@ void Installieren()
                                    [](TfmMainFibu*) { TransferBefehle::UmbuchungenExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miInternAFAJouHeadKontoBewLschen"),
                                    [](TfmMainFibu*) { TransferBefehle::AfaVerweiseLoeschen(); });
+    // The copy of fiscal years into a new client switches clients through the shell's hooks.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
+        FBuchungsjahrKopieD::TFenster f;
+        f.alleFensterSchliessbar = [main] { return main->CanCloseAllForms(); };
+        f.alleFensterSchliessen = [main] { main->CloseAllForms(); };
+        f.schnellSichern = [] {
+            UiServices().MessageDlg(Programm::NichtVerfuegbarText(QStringLiteral("Schnell-Sichern")), mtInformation, mbOKOnly, 0);
+        };
+        f.mandantSchliessen = [] { ShellHooks().MandantSchliessen(); };
+        f.mandantOeffnen = [](const QString& ordner) { ShellHooks().MandantOeffnen(ordner); };
+        f.saldenSchnellNeuBerechnen = [] { SaldenNeuBerechnen(true); };
+        f.titelAktualisieren = [main] { main->TitelAktualisieren(); };
+        FBuchungsjahrKopieD::Ausfuehren(f);
+    });
     // A new client's standard tables come in through the configured import; every client gets
     // the payment assignment's settlement document type and account when it has none.
     FMainFibuInit::MandantInitHooks().StandardTabellenImportieren = [](const QString& ordner, const QString& endung) {

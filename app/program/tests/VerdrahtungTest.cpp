@@ -33,6 +33,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/forms/FBuchungsjahrKopieD.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/exchange/tests/KonfigBau.h"
@@ -80,12 +81,17 @@
 #include <QtTest/QTest>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace {
 
@@ -1627,4 +1633,670 @@ TEST_F(ZFTMenue, AssetsLoseOnlyTheLinksWhoseRecordIsGone)
         EXPECT_EQ(g.fJouHead_ID, f.kopf);
         EXPECT_EQ(g.fKontoBew_ID, f.bewegung);
     }
+}
+
+namespace {
+
+// The copy of fiscal years from the main menu: client 7 with the years 2023 to 2025, bookings in
+// each and opening balances, and client 8 whose folder does not exist yet.
+class BuchungsjahrKopieMenue : public ZFTMenue {
+protected:
+    void SetUp() override
+    {
+        ZFTMenue::SetUp();
+        // The copy closes and reopens the client: no record of it may be held across.
+        AktBuchungsJahr = jahrVorher;
+        aktJahr.reset();
+        BeginTransaction();
+        for (const int j : {2023, 2025}) {
+            TBaseBuchungsjahr bj;
+            bj.Init();
+            bj.SVon_Datum(TDateTime::EncodeDate(j, 1, 1));
+            bj.SBis_Datum(TDateTime::EncodeDate(j, 12, 31));
+            bj.GetPB()->Insert();
+            ASSERT_EQ(bj.GetPB()->status(), 0);
+            jahre[j] = bj.fID;
+        }
+        jahre[2024] = jahr;
+        Beleg(er, TDateTime::EncodeDate(2023, 12, 15), "V1", 2, "4000", "2800", TDateTime::EncodeDate(2023, 12, 15));
+        Beleg(er, TDateTime::EncodeDate(2025, 1, 10), "N1", 1, "7000", "4000", TDateTime::EncodeDate(2025, 1, 10));
+        // Dated before the range, with a cost movement inside it.
+        TBaseJournalHeader frueh;
+        frueh.Init();
+        frueh.SJournalart_Nr(jaFibu);
+        frueh.fBelegart_ID = er;
+        frueh.SBelegdatum(TDateTime::EncodeDate(2022, 12, 20));
+        frueh.GetPB()->Insert();
+        ASSERT_EQ(frueh.GetPB()->status(), 0);
+        kostenKopf = frueh.fID;
+        TBaseKoreBewegung ko;
+        ko.Init();
+        ko.fJouHead_ID = frueh.fID;
+        ko.fKontoBew_ID = 4711;
+        ko.SDatum(TDateTime::EncodeDate(2023, 1, 5));
+        ko.fBetrag = Currency(40);
+        ko.GetPB()->Insert();
+        ASSERT_EQ(ko.GetPB()->status(), 0);
+        for (const int j : {2024, 2025}) {
+            TBaseEAOPHeader r;
+            r.Init();
+            r.SDatum(TDateTime::EncodeDate(j, 2, 1));
+            r.GetPB()->Insert();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+            rechnungen[j] = r.fID;
+            TBaseEAOPBewegung p;
+            p.Init();
+            p.fEAOPHeader_ID = r.fID;
+            p.SBelegdatum(TDateTime::EncodeDate(j, 2, 1));
+            p.fNetto_Einzel = Currency(j);
+            p.GetPB()->Insert();
+            ASSERT_EQ(p.GetPB()->status(), 0);
+        }
+        Eroeffnung(jahre[2023], "2800", Currency(-300));
+        Eroeffnung(jahre[2024], "4000", Currency(500));
+        Eroeffnung(jahre[2025], "7000", Currency(70));
+        EndTransaction();
+        Mandant(8, "KOPIE", "FBDaten\\008\\");
+        quelle = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
+        ziel = tmp.file(QStringLiteral("inst/FBDaten/008")) + u'/';
+    }
+    void Eroeffnung(int32_t jahrID, const char* konto, Currency eb)
+    {
+        TBaseSaldoJahr s;
+        s.Init();
+        s.fBuchungsjahr_ID = jahrID;
+        s.fKonto_ID = konten[konto];
+        s.fWaehrung_1_ID = waehrung;
+        s.fEB = eb;
+        s.fEB_Euro = eb;
+        s.GetPB()->Insert();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+    static void Mandant(int code, const char* name, const char* ordner)
+    {
+        DFibuKl::TMandant m;
+        m.Init();
+        m.fCode = code;
+        m.SMatchcode(QString::fromLatin1(name));
+        m.SOrdner(QString::fromLatin1(ordner));
+        m.GetPB()->Insert();
+        ASSERT_EQ(m.GetPB()->status(), 0);
+    }
+
+    // The trial balance of the open client, worked out from its own records: per fiscal year and
+    // account the opening balance, the debit and the credit sum (raw cents); movements outside
+    // every fiscal year under year 0.
+    using TSaldenliste = std::map<std::pair<int, QString>, std::array<int64_t, 3>>;
+    static TSaldenliste Saldenliste()
+    {
+        std::map<int32_t, std::pair<TDateTime, TDateTime>> bereiche;
+        std::map<int32_t, int> jahrNr;
+        {
+            TBaseBuchungsjahr bj;
+            bj.GetPB()->SetStatusFilter({4, 9});
+            for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
+                bereiche[bj.fID] = {bj.LVon_Datum(), bj.LBis_Datum()};
+                jahrNr[bj.fID] = bj.LBis_Datum().ToDate().year();
+            }
+        }
+        const auto ktonr = [](int32_t id) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4});
+            k.SetKeyKonto_ID(id);
+            k.GetPB()->Curr();
+            return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QStringLiteral("?%1").arg(id);
+        };
+        TSaldenliste r;
+        TBaseSaldoJahr s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            r[{jahrNr.count(s.fBuchungsjahr_ID) ? jahrNr[s.fBuchungsjahr_ID] : 0, ktonr(s.fKonto_ID)}][0] += Currency(s.fEB).Raw();
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+            int j = 0;
+            for (const auto& [id, b] : bereiche)
+                if (kb.LBelegdatum() >= b.first && kb.LBelegdatum() <= b.second)
+                    j = jahrNr[id];
+            r[{j, ktonr(kb.fKonto_ID)}][kb.fSollbuchung ? 1 : 2] += Currency(kb.fNetto_KB).Raw() + Currency(kb.fMwst_KB).Raw();
+        }
+        return r;
+    }
+    // What f finds in client code, opened in folder as the program opens a client; client 7 is
+    // open again afterwards.
+    template <class F>
+    auto ImMandanten(int code, const QString& ordner, F f)
+    {
+        DFibuKl::TMandant m, sieben;
+        for (auto [rec, c] : {std::pair<DFibuKl::TMandant*, int> {&m, code}, {&sieben, 7}}) {
+            rec->GetPB()->SetStatusFilter({4});
+            rec->SetKeyCode(c);
+            rec->GetPB()->Get(5);
+        }
+        ShellHooks().MandantSchliessen();
+        FibuInfo->SMandant(&m);
+        ShellHooks().MandantOeffnen(ordner);
+        const auto zurueck = qScopeGuard([&] {
+            ShellHooks().MandantSchliessen();
+            FibuInfo->SMandant(&sieben);
+            ShellHooks().MandantOeffnen(quelle);
+        });
+        return f();
+    }
+    static void Taste(Qt::Key taste)
+    {
+        QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(ziel, nullptr);
+        QTest::keyClick(ziel, taste);
+    }
+    // The dialog filled by keys: the years from the oldest on (first and last in the list),
+    // the target client's number, then F12.
+    static TScriptedUiServices::TModalDriver Dialog(int von, int bis, const char* mandant, std::function<void(TfmBuchungsjahrKopieD*)> danach = {})
+    {
+        return [=](TFormBase* form) {
+            auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
+            QApplication::setActiveWindow(d);
+            d->edVonBuchungsjahr->setFocus();
+            QApplication::processEvents();
+            for (auto [box, n] : {std::pair<QComboBox*, int> {d->edVonBuchungsjahr, von}, {d->edBisBuchungsjahr, bis}}) {
+                ASSERT_EQ(QApplication::focusWidget(), box);
+                Taste(Qt::Key_Home);
+                for (int i = 0; i < n; ++i)
+                    Taste(Qt::Key_Down);
+                Taste(Qt::Key_Tab);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), d->edMandantCode);
+            QTest::keyClicks(d->edMandantCode, QString::fromLatin1(mandant));
+            if (danach)
+                danach(d);
+            Taste(Qt::Key_F12);
+        };
+    }
+
+    std::map<int, int32_t> jahre;
+    int32_t kostenKopf = 0;
+    std::map<int, int32_t> rechnungen;
+    QString quelle, ziel;
+};
+
+} // namespace
+
+// Two of three fiscal years with their movements go into client 8: it holds exactly those two
+// years, and its trial balance, worked out from its own records, equals the source's for them.
+TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
+{
+    TSaldenliste erwartet = Saldenliste();
+    ASSERT_TRUE(erwartet.count({2025, QStringLiteral("7000")})) << "the fixture has a year outside the range";
+    std::erase_if(erwartet, [](const auto& e) { return e.first.first != 2023 && e.first.first != 2024; });
+    ASSERT_EQ(erwartet[std::make_pair(2024, QStringLiteral("4000"))][0], Currency(500).Raw());
+
+    {
+        // A manual balance in a foreign currency, without a domestic one.
+        TBaseSaldoJahr f;
+        f.Init();
+        f.fBuchungsjahr_ID = jahr;
+        f.fKonto_ID = konten["7000"];
+        f.fFremdwaehrung_ID = waehrung;
+        f.fEB_Fremd = Currency(10);
+        f.fEB_Automatisch = false;
+        f.GetPB()->Insert();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    }
+    // Bank-statement turnovers: a template of long ago, one booked in the range with an
+    // assignment, one booked after it.
+    std::map<QString, int32_t> umsaetze;
+    for (const auto& [name, datum, vorlage] : {std::tuple {"VORLAGE", TDateTime::EncodeDate(2020, 5, 5), true},
+                                              std::tuple {"IM", TDateTime::EncodeDate(2024, 7, 1), false},
+                                              std::tuple {"NACH", TDateTime::EncodeDate(2025, 7, 1), false}}) {
+        TBaseZahlungseingang z;
+        z.Init();
+        z.SBelegnummer(QString::fromLatin1(name));
+        z.SBuchDatum(datum);
+        z.fIstVorlage = vorlage;
+        z.GetPB()->Insert();
+        ASSERT_EQ(z.GetPB()->status(), 0);
+        umsaetze[QString::fromLatin1(name)] = z.fID;
+    }
+    {
+        TBaseZahlungseingangOP o;
+        o.Init();
+        o.fZahlungseingang_ID = umsaetze[QStringLiteral("IM")];
+        o.fKonto_ID = konten["2800"];
+        o.fBetrag = Currency(12);
+        o.GetPB()->Insert();
+        ASSERT_EQ(o.GetPB()->status(), 0);
+    }
+    TFortschrittProtokoll protokoll;
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       EXPECT_EQ(d->edMandantBez->text(), QStringLiteral("KOPIE"));
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle)) << "the source client is open again";
+    EXPECT_EQ(FibuInfo->Mandant()->fCode, 7);
+    EXPECT_EQ(Saldenliste().count({2025, QStringLiteral("7000")}), 1u) << "the source keeps everything";
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+    struct TNeu {
+        TSaldenliste liste;
+        std::vector<int> jahre;
+        int art = -1, jahrDesKopfs = 0;
+        double datum = 0;
+        int32_t kostenBewegung = -1;
+        // The cash-basis invoices with the net amounts of their movements.
+        std::map<int32_t, std::vector<int64_t>> rechnungen;
+        // The domestic balance beside the foreign one: -1 none, else whether it is automatic.
+        int inlandAutomatisch = -1;
+        // The turnovers by number with the amounts of their assignments.
+        std::map<QString, std::vector<int64_t>> umsaetze;
+    };
+    const TNeu neu = ImMandanten(8, ziel, [this] {
+        TNeu n;
+        n.liste = Saldenliste();
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            n.jahre.push_back(bj.LBis_Datum().ToDate().year());
+        std::sort(n.jahre.begin(), n.jahre.end());
+        TBaseJournalHeader h;
+        if (ZFTLiesID(h, kostenKopf)) {
+            n.art = int(h.LJournalart_Nr());
+            n.datum = h.LBelegdatum().DatePart();
+            n.jahrDesKopfs = h.fBuchungsjahr_ID;
+        }
+        TBaseKoreBewegung ko;
+        ko.GetPB()->SetStatusFilter({4, 9});
+        for (ko.GetPB()->First(); ko.GetPB()->status() == 0; ko.GetPB()->Next())
+            if (ko.fJouHead_ID == kostenKopf)
+                n.kostenBewegung = ko.fKontoBew_ID;
+        TBaseEAOPHeader r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            n.rechnungen[r.fID];
+        TBaseEAOPBewegung p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+            n.rechnungen[p.fEAOPHeader_ID].push_back(Currency(p.fNetto_Einzel).Raw());
+        TBaseSaldoJahr s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyNach_Konto(konten["7000"], jahr, 0);
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() == 0)
+            n.inlandAutomatisch = s.fEB_Automatisch ? 1 : 0;
+        std::map<int32_t, QString> nummern;
+        TBaseZahlungseingang z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            n.umsaetze[nummern[z.fID] = z.LBelegnummer().trimmed()];
+        TBaseZahlungseingangOP o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            n.umsaetze[nummern[o.fZahlungseingang_ID]].push_back(Currency(o.fBetrag).Raw());
+        return n;
+    });
+    EXPECT_EQ(neu.jahre, (std::vector<int> {2023, 2024}));
+    EXPECT_EQ(neu.liste, erwartet);
+    // The header of 2022 with its cost movement of January 2023 arrives as a cost-accounting
+    // header on the first day of the range.
+    EXPECT_EQ(neu.art, int(jaKore));
+    EXPECT_EQ(neu.datum, TDateTime::EncodeDate(2023, 1, 1).DatePart());
+    EXPECT_EQ(neu.jahrDesKopfs, jahre[2023]);
+    EXPECT_EQ(neu.kostenBewegung, 0) << "without account movement";
+    EXPECT_EQ(neu.rechnungen, (std::map<int32_t, std::vector<int64_t>> {{rechnungen[2024], {Currency(2024).Raw()}}}))
+        << "the invoice of the range with its movement, under its own ID";
+    EXPECT_EQ(neu.inlandAutomatisch, 0) << "a manual domestic balance beside the manual foreign one";
+    EXPECT_EQ(neu.umsaetze, (std::map<QString, std::vector<int64_t>> {{QStringLiteral("IM"), {Currency(12).Raw()}},
+                                                                       {QStringLiteral("VORLAGE"), {}}}))
+        << "the template whatever its date, the turnover of the range with its assignment";
+    const bool stammdaten = std::any_of(protokoll.bereiche.begin(), protokoll.bereiche.end(),
+                                        [](const auto& b) { return b.text == QStringLiteral("Stammdaten kopieren...") && b.bis > 10; });
+    EXPECT_TRUE(stammdaten) << "the copy of the master tables shows its progress, one step per table";
+}
+
+// A target that is no new folder beside the clients is refused: an existing folder keeps the
+// dialog open; one inside the source client is refused by the copy before anything is written.
+// Either way the source client stays open and nothing is created.
+TEST_F(BuchungsjahrKopieMenue, ATargetFolderThatIsNotNewIsRefused)
+{
+    Mandant(9, "GLEICH", "FBDaten\\007\\");
+    Mandant(10, "INNEN", "FBDaten\\007\\kopie\\");
+    bool offen = false;
+    const auto dialog = Dialog(1, 1, "9", [this](TfmBuchungsjahrKopieD*) {
+        ui.services.ExpectMessage(QStringLiteral("Mandantenverzeichnis existiert bereits!"), IDOK);
+    });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), [&](TFormBase* form) {
+        dialog(form);
+        // F12 met the error: the dialog is still open, and Escape leaves it.
+        offen = form->ModalResult() == mrNone;
+        Taste(Qt::Key_Escape);
+    });
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "10"))
+        .ExpectMessage(QStringLiteral("Der Ziel-Mandant darf nicht im Verzeichnis des Mandanten liegen"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_TRUE(offen);
+    EXPECT_FALSE(QFileInfo::exists(quelle + QStringLiteral("kopie")));
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
+// When the new client cannot be opened after its data are in, the copy ends cleanly: the error
+// is shown, the new folder is gone, the source client is open again and the program goes on.
+TEST_F(BuchungsjahrKopieMenue, AFailedCopyLeavesNothingAndTheSourceOpen)
+{
+    const auto oeffnen = ShellHooks().MandantOeffnen;
+    ShellHooks().MandantOeffnen = [this, oeffnen](const QString& ordner) {
+        if (QDir::cleanPath(ordner) == QDir::cleanPath(ziel))
+            throw EInOutError(QStringLiteral("Datenträger nicht bereit"));
+        oeffnen(ordner);
+    };
+    const auto zurueck = qScopeGuard([oeffnen] { ShellHooks().MandantOeffnen = oeffnen; });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8")).ExpectMessage(QStringLiteral("Datenträger nicht bereit"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_FALSE(QFileInfo::exists(ziel)) << "nothing of the copy stays";
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+    EXPECT_EQ(FibuInfo->Mandant()->fCode, 7);
+    EXPECT_FALSE(Application().Terminated()) << "the program goes on";
+    EXPECT_FALSE(TransactionActive());
+}
+
+// With "Konten mit Bewegungen" only the customers the copied bookings name come along, each with
+// its customer record and address; the general-ledger accounts all come, and the trial balance
+// is the source's.
+TEST_F(BuchungsjahrKopieMenue, OnlyTheCustomersTheCopiedBookingsNameComeAlong)
+{
+    BeginTransaction();
+    for (const char* nr : {"200001", "200002", "200003"}) {
+        TBaseAdresse a;
+        a.Init();
+        a.SNummer(QString::fromLatin1(nr));
+        a.SMatchcode(QStringLiteral("K") + QString::fromLatin1(nr));
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        TBaseKunde c;
+        c.Init();
+        c.fAdresse_ID = a.fID;
+        c.SKtonr(QString::fromLatin1(nr));
+        c.GetPB()->Insert();
+        ASSERT_EQ(c.GetPB()->status(), 0);
+        TBaseKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = a.fID;
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        konten[nr] = k.fID;
+    }
+    Beleg(er, TDateTime::EncodeDate(2024, 8, 1), "K1", 1, "200001", "4000", TDateTime::EncodeDate(2024, 8, 1));
+    Beleg(er, TDateTime::EncodeDate(2025, 2, 1), "K2", 1, "200002", "4000", TDateTime::EncodeDate(2025, 2, 1));
+    EndTransaction();
+    TSaldenliste erwartet = Saldenliste();
+    std::erase_if(erwartet, [](const auto& e) { return e.first.first != 2023 && e.first.first != 2024; });
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       d->rbKontenMitBewegungen->setFocus();
+                       QTest::keyClick(d->rbKontenMitBewegungen, Qt::Key_Space);
+                       EXPECT_TRUE(d->rbKontenMitBewegungen->isChecked());
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto [liste, kontenNeu, kunden, adressen] = ImMandanten(8, ziel, [] {
+        QStringList k, c, a;
+        TBaseKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        for (konto.GetPB()->First(); konto.GetPB()->status() == 0; konto.GetPB()->Next())
+            k << konto.LKtonr().trimmed();
+        TBaseKunde kunde;
+        kunde.GetPB()->SetStatusFilter({4, 9});
+        for (kunde.GetPB()->First(); kunde.GetPB()->status() == 0; kunde.GetPB()->Next())
+            c << kunde.LKtonr().trimmed();
+        TBaseAdresse adresse;
+        adresse.GetPB()->SetStatusFilter({4, 9});
+        for (adresse.GetPB()->First(); adresse.GetPB()->status() == 0; adresse.GetPB()->Next())
+            a << adresse.LNummer().trimmed();
+        k.sort();
+        return std::make_tuple(Saldenliste(), k, c, a);
+    });
+    EXPECT_EQ(kontenNeu, (QStringList {QStringLiteral("200001"), QStringLiteral("2800"), QStringLiteral("4000"), QStringLiteral("7000")}));
+    EXPECT_EQ(kunden, QStringList {QStringLiteral("200001")});
+    EXPECT_EQ(adressen, QStringList {QStringLiteral("200001")});
+    EXPECT_EQ(liste, erwartet);
+}
+
+// An open item still open on the day before the range comes along with its posted movements of
+// before the range, their account movements left behind; one that arises only after the range
+// stays. The key date of open sums is the one from before afterwards.
+TEST_F(BuchungsjahrKopieMenue, AnItemOpenAtTheStartOfTheRangeComesAlong)
+{
+    std::map<QString, int32_t> posten;
+    BeginTransaction();
+    for (const auto& [nr, jahrDesPostens] : std::vector<std::pair<QString, int>> {{QStringLiteral("OFFEN"), 2022}, {QStringLiteral("SPAETER"), 2025}}) {
+        TOPHeader h;
+        h.Init();
+        h.fKonto_ID = konten["2800"];
+        h.SKontoart_Nr(kaSachkonto);
+        h.SOP_Nummer(nr);
+        h.SOP_Datum(TDateTime::EncodeDate(jahrDesPostens, 10, 1));
+        h.fWaehrung_ID = waehrung;
+        h.GetPB()->Insert();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        posten[nr] = h.fID;
+        {
+            TOPBewegung m;
+            m.Init();
+            m.fOPHeader_ID = h.fID;
+            m.fKontoBew_ID = 900 + int32_t(posten.size());
+            m.SBelegdatum(TDateTime::EncodeDate(jahrDesPostens, 10, 1));
+            m.SZahlungsstatus_Nr(zsGebucht);
+            m.SBuchvorgang_Nr(bvOhneZahlung);
+            m.SOP_Bearbeitung_Nr(opBildung);
+            m.fWaehrung_1_ID = waehrung;
+            m.SWaehrung_Auto_Nr(aeNicht);
+            m.fBetrag = Currency(100);
+            m.fBetrag_Euro = Currency(100);
+            m.fFindIt = int32_t(posten.size());
+            m.GetPB()->Insert();
+            ASSERT_EQ(m.GetPB()->status(), 0);
+        }
+    }
+    EndTransaction();
+    OPListeDatum = TDateTime::EncodeDate(2030, 6, 30);
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(OPListeDatum.DatePart(), TDateTime::EncodeDate(2030, 6, 30).DatePart());
+    OPListeDatum = TDateTime();
+
+    const auto neu = ImMandanten(8, ziel, [] {
+        std::map<QString, std::vector<std::pair<int64_t, int32_t>>> r;
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+            auto& bew = r[h.LOP_Nummer().trimmed()];
+            TBaseOPBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                if (m.fOPHeader_ID == h.fID)
+                    bew.emplace_back(Currency(m.fBetrag).Raw(), m.fKontoBew_ID);
+        }
+        return r;
+    });
+    EXPECT_EQ(neu, (std::map<QString, std::vector<std::pair<int64_t, int32_t>>> {{QStringLiteral("OFFEN"), {{Currency(100).Raw(), 0}}}}));
+}
+
+// Fixed assets travel by their movements of the range: an asset moved in 2024 comes with its
+// category link, its predecessor moved only in 2025 stays behind and the link to it is cleared;
+// the depreciation bookings of the range come, later ones stay.
+TEST_F(BuchungsjahrKopieMenue, AssetsComeWithTheirMovementsOfTheRange)
+{
+    std::map<QString, int32_t> anlagen, buchungen;
+    BeginTransaction();
+    int code = 0;
+    for (const auto& [name, bj, vorgaenger] : {std::tuple {"VORHER", 2025, ""}, std::tuple {"NACHFOLGER", 2024, "VORHER"}}) {
+        TBaseAnlagegut g;
+        g.Init();
+        g.fCode = ++code;
+        g.fAnlagegut_UID = code;
+        g.fZusatzinv_Nummer = code;
+        g.SInventarnummer(QString::fromLatin1(name));
+        g.SBezeichnung1(QString::fromLatin1(name));
+        g.fVorgaenger_ID = *vorgaenger ? anlagen[QString::fromLatin1(vorgaenger)] : 0;
+        g.GetPB()->Insert();
+        ASSERT_EQ(g.GetPB()->status(), 0);
+        anlagen[QString::fromLatin1(name)] = g.fID;
+        TBaseAnlagegutKateg k;
+        k.Init();
+        k.fAnlagegut_ID = g.fID;
+        k.fAFA_Kategorie_ID = 1;
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        TBaseAnlagegutBeweg b;
+        b.Init();
+        b.fAnlagegut_Kateg_ID = k.fID;
+        b.fBuchungsjahr_ID = jahre[bj];
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        TBaseAfaBuchung a;
+        a.Init();
+        a.SBelegdatum(TDateTime::EncodeDate(bj, 12, 31));
+        a.fBuchungsjahr_ID = jahre[bj];
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        buchungen[QString::number(bj)] = a.fID;
+    }
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto [neu, afa, bewegungen] = ImMandanten(8, ziel, [] {
+        std::map<QString, int32_t> g;
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            g[a.LBezeichnung1().trimmed()] = a.fVorgaenger_ID;
+        std::vector<int32_t> b;
+        TBaseAfaBuchung ab;
+        ab.GetPB()->SetStatusFilter({4, 9});
+        for (ab.GetPB()->First(); ab.GetPB()->status() == 0; ab.GetPB()->Next())
+            b.push_back(ab.fID);
+        int n = 0;
+        TBaseAnlagegutBeweg m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            ++n;
+        return std::make_tuple(g, b, n);
+    });
+    EXPECT_EQ(neu, (std::map<QString, int32_t> {{QStringLiteral("NACHFOLGER"), 0}})) << "without its predecessor";
+    EXPECT_EQ(afa, std::vector<int32_t> {buchungen[QStringLiteral("2024")]});
+    EXPECT_EQ(bewegungen, 1);
+}
+
+// "Nur offene OP'S" without movement data: the unpaid items come without their account
+// movements, and every year of the range opens a personal account with the balance the last
+// year ends with, computed automatically from the second year on.
+TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBalanceAsOpening)
+{
+    // The records of the source go before the copy closes its database.
+    int32_t konto = 0, posten = 0;
+    {
+        BeginTransaction();
+        TBaseAdresse a;
+        a.Init();
+        a.SNummer(QStringLiteral("200001"));
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        TBaseKunde c;
+        c.Init();
+        c.fAdresse_ID = a.fID;
+        c.SKtonr(QStringLiteral("200001"));
+        c.GetPB()->Insert();
+        TBaseKonto k;
+        k.Init();
+        k.SKtonr(QStringLiteral("200001"));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = a.fID;
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        TBaseSaldoJahr s;
+        s.Init();
+        s.fBuchungsjahr_ID = jahr;
+        s.fKonto_ID = k.fID;
+        s.fEB = Currency(50);
+        s.fSoll_Umsatz = Currency(30);
+        s.fHaben_Umsatz = Currency(20);
+        s.GetPB()->Insert();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+        TOPHeader h;
+        h.Init();
+        h.fKonto_ID = k.fID;
+        h.SKontoart_Nr(kaKundenkonto);
+        h.SOP_Nummer(QStringLiteral("R7"));
+        h.SOP_Datum(TDateTime::EncodeDate(2024, 3, 1));
+        h.fWaehrung_ID = waehrung;
+        h.GetPB()->Insert();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        TOPBewegung m;
+        m.Init();
+        m.fOPHeader_ID = h.fID;
+        m.fKontoBew_ID = 777;
+        m.SBelegdatum(TDateTime::EncodeDate(2024, 3, 1));
+        m.SZahlungsstatus_Nr(zsGebucht);
+        m.SBuchvorgang_Nr(bvOhneZahlung);
+        m.SOP_Bearbeitung_Nr(opBildung);
+        m.fWaehrung_1_ID = waehrung;
+        m.SWaehrung_Auto_Nr(aeNicht);
+        m.fBetrag = Currency(30);
+        m.fBetrag_Euro = Currency(30);
+        m.fFindIt = 77;
+        m.GetPB()->Insert();
+        ASSERT_EQ(m.GetPB()->status(), 0);
+        EndTransaction();
+        konto = k.fID;
+        posten = h.fID;
+    }
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       for (QCheckBox* box : {d->cbBewegungen, d->cbNurOffene}) {
+                           box->setFocus();
+                           QTest::keyClick(box, Qt::Key_Space);
+                       }
+                       EXPECT_FALSE(d->cbBewegungen->isChecked());
+                       EXPECT_TRUE(d->cbNurOffene->isChecked());
+                       EXPECT_FALSE(d->cbPersonen->isEnabled()) << "open items need the personal accounts";
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto [eb, bewegungen, buchungen] = ImMandanten(8, ziel, [konto, posten] {
+        std::map<int, std::pair<int64_t, bool>> e;
+        TBaseSaldoJahr j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        TBaseBuchungsjahr bj;
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
+            if (j.fKonto_ID == konto && ZFTLiesID(bj, j.fBuchungsjahr_ID))
+                e[bj.LBis_Datum().ToDate().year()] = {Currency(j.fEB).Raw(), bool(j.fEB_Automatisch)};
+        std::vector<int32_t> b;
+        TBaseOPBewegung o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (o.fOPHeader_ID == posten)
+                b.push_back(o.fKontoBew_ID);
+        int n = 0;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            ++n;
+        return std::make_tuple(e, b, n);
+    });
+    EXPECT_EQ(eb, (std::map<int, std::pair<int64_t, bool>> {{2023, {Currency(60).Raw(), false}}, {2024, {Currency(60).Raw(), true}}}));
+    EXPECT_EQ(bewegungen, std::vector<int32_t> {0}) << "the item's movement without its account movement";
+    EXPECT_EQ(buchungen, 0) << "no movement data";
 }
