@@ -19,6 +19,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -314,6 +315,61 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     const TEAGldAuswResultRow* gesamt = mgr.Root()->SubRows().GetItem(0);
     ASSERT_EQ(gesamt->SubRows().Count(), 2);
     EXPECT_EQ(gesamt->Item(0)->Wert, C("120.50") + C("1000")) << "the first line of each row";
+}
+
+TEST_F(EAGldAuswMandant, ColumnFormulasReadTheAccountsOfTheirRowThroughTheRowInfo)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx guv;
+    guv.InitAsNewSumme(gtGuV);
+    guv.Rec().SBezeichnung(QStringLiteral("GuV"));
+    auto* summe = new TEAGliederungEx(&guv);
+    summe->InitAsNewSumme(gtGuV);
+    summe->Rec().SBezeichnung(QStringLiteral("Betrieb"));
+    for (int32_t konto : {erloes, miete}) {
+        auto* z = new TEAGliederungEx(summe);
+        z->InitAsNewSumme(gtGuV);
+        z->Rec().fIstDaten = true;
+        z->Rec().fKonto_ID = konto;
+    }
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT", easRelMonat1, 0, 0));
+    spalten.push_back(spalte("KTO", easRelMonat1, 0, 0, 0, "=System.ZeileInfo.KontoCode"));
+    spalten.push_back(spalte("IDS", easRelMonat1, 0, 0, 0, "=System.ZeileInfo.Konto_IDs"));
+    spalten.push_back(spalte("POS", easRelMonat1, 0, 0, 0, "=System.ZeileInfo.Position + System.ZeileInfo.Level * 10"));
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(guv, std::move(spalten));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    const QString ids = QStringLiteral("%1,%2").arg(erloes).arg(miete);
+    // Rows are computed children first; a row without account keeps the number of the last
+    // account row before it.
+    const struct {
+        int32_t konto; // 0: the sum
+        const char* ktonr;
+        QString ids;
+        const char* pos;
+    } erwartet[] = {{erloes, "4000", QString::number(erloes), "21"}, {miete, "7400", QString::number(miete), "22"}, {0, "7400", ids, "11"}};
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        mgr.ReCalc();
+        EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+        std::vector<TEAGldAuswResultRow*> zeilen;
+        alleZeilen(mgr.Root(), zeilen);
+        ASSERT_EQ(zeilen.size(), 3u);
+        for (const auto& e : erwartet) {
+            SCOPED_TRACE(e.ktonr);
+            const auto it = std::find_if(zeilen.begin(), zeilen.end(), [&](TEAGldAuswResultRow* r) {
+                return e.konto ? r->gld()->Rec().fIstDaten && r->gld()->Rec().fKonto_ID == e.konto : !r->gld()->Rec().fIstDaten;
+            });
+            ASSERT_NE(it, zeilen.end());
+            EXPECT_EQ((*it)->Item(1)->StrWert, QString::fromLatin1(e.ktonr));
+            EXPECT_EQ((*it)->Item(2)->StrWert, e.ids);
+            EXPECT_EQ((*it)->Item(3)->Wert, C(e.pos));
+        }
+    }
 }
 
 TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBalanceAndTheMovements)
