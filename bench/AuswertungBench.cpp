@@ -4,20 +4,28 @@
 //   BM_Auswertung   a P&L of those 1,000 accounts in 10 sums evaluated over 14 columns (the
 //                   twelve months, the year to date and its budget), cells, captions and the
 //                   zero filter included.
+// And on a second fiscal year of 360 accounts:
+//   BM_Bibliotheken    the formula libraries of 5 structures of 80 lines built and computed for
+//                      24 periods (the twelve months and the twelve year-to-date ranges) from the
+//                      saved cache (baseline);
+//   BM_Auswertung400   an evaluation of those 5 structures as its rows (400 lines) by the same 24
+//                      columns, recomputed.
 // The result on screen, over a P&L of all 5,000 accounts in 50 sums (5,051 rows x 14 columns),
 // computed once:
 //   BM_FlacheListe  the flat list of printable lines the print and the export take (baseline);
 //   BM_Baum         the result window's tree rebuilt from the same result without computing.
 
 #include "bench/BenchMandant.h"
+#include "bench/BenchMonatssalden.h"
+#include "bench/BenchProgrammstart.h"
 #include "bench/BenchRatio.h"
 #include "tests/MandantTestDb.h"
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
-#include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
+#include "app/structures/EAGldFormeln.h"
 
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/InTransaction.h"
@@ -27,6 +35,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +45,31 @@ constexpr int kKonten = 5000;
 // The accounts of the P&L that the direct queries read as well.
 constexpr int kAbfrageKonten = 1000;
 constexpr int kJahr = 2024;
+// The second book: kReihen structures of kSummen sums with kJeSumme accounts each (80 lines).
+constexpr int kReihen = 5;
+constexpr int kSummen = 8;
+constexpr int kJeSumme = 9;
+constexpr int kJahr2 = 2025;
+
+// A P&L structure of the given number of sums sharing the accounts equally.
+void gliederungAufbauen(TEAGliederungEx& guv, const QString& name, const std::vector<int32_t>& konten, int summen)
+{
+    guv.InitAsNewSumme(gtGuV);
+    guv.Rec().SBezeichnung(name);
+    const int jeSumme = int(konten.size()) / summen;
+    for (int s = 0; s < summen; ++s) {
+        auto* summe = new TEAGliederungEx(&guv);
+        summe->InitAsNewSumme(gtGuV);
+        summe->Rec().SBezeichnung(QStringLiteral("Summe %1").arg(s));
+        for (int i = 0; i < jeSumme; ++i) {
+            auto* z = new TEAGliederungEx(summe);
+            z->InitAsNewSumme(gtGuV);
+            z->Rec().fIstDaten = true;
+            z->Rec().fKonto_ID = konten[size_t(s * jeSumme + i)];
+            z->Rec().SBezeichnung(QStringLiteral("Konto %1").arg(z->Rec().fKonto_ID));
+        }
+    }
+}
 
 struct Buch {
     Buch()
@@ -43,41 +77,24 @@ struct Buch {
         jahr = BenchMandantAnlegen(quelle, kJahr);
         for (int i = 0; i < kKonten; ++i)
             konten.push_back(BenchKontoVon(BenchSachkonto(QByteArray::number(40000 + i).constData(), saAufwand)));
+        jahr2 = BenchBuchungsjahrAnlegen(kJahr2);
+        reihenKonten.resize(kReihen);
+        for (int r = 0; r < kReihen; ++r)
+            for (int i = 0; i < kSummen * kJeSumme; ++i)
+                reihenKonten[size_t(r)].push_back(
+                    BenchKontoVon(BenchSachkonto(QByteArray::number(50000 + r * 1000 + i).constData(), saAufwand)));
         RunInTransaction([&] {
             for (int32_t k : konten)
-                for (int monat = 1; monat <= 12; ++monat) {
-                    TBaseSaldoMonat m;
-                    m.Init();
-                    m.fKonto_ID = k;
-                    m.fJahr = kJahr;
-                    m.fMonat = int16_t(monat);
-                    m.fWaehrung_1_ID = quelle.eur;
-                    m.SWaehrung_Auto_Nr(aeNicht);
-                    m.fSoll_Umsatz = m.fSoll_Umsatz_Euro = Currency(k % 97 + monat);
-                    m.fHaben_Umsatz = m.fHaben_Umsatz_Euro = Currency(monat);
-                    m.fBudget_1 = m.fBudget_2 = Currency(k % 7);
-                    BenchEinfuegen(m);
-                }
+                BenchMonatssalden(k, kJahr, quelle.eur, true);
+            for (const auto& rk : reihenKonten)
+                for (int32_t k : rk)
+                    BenchMonatssalden(k, kJahr2, quelle.eur, true);
         });
-        gliederung(guv, kAbfrageKonten);
-        gliederung(guvAlle, kKonten);
-    }
-    // A P&L of the first n accounts in sums of 100 accounts each.
-    void gliederung(TEAGliederungEx& g, int n)
-    {
-        g.InitAsNewSumme(gtGuV);
-        g.Rec().SBezeichnung(QStringLiteral("GuV"));
-        for (int s = 0; s < n / 100; ++s) {
-            auto* summe = new TEAGliederungEx(&g);
-            summe->InitAsNewSumme(gtGuV);
-            summe->Rec().SBezeichnung(QStringLiteral("Summe %1").arg(s));
-            for (int i = 0; i < 100; ++i) {
-                auto* z = new TEAGliederungEx(summe);
-                z->InitAsNewSumme(gtGuV);
-                z->Rec().fIstDaten = true;
-                z->Rec().fKonto_ID = konten[size_t(s * 100 + i)];
-                z->Rec().SBezeichnung(QStringLiteral("Konto %1").arg(z->Rec().fKonto_ID));
-            }
+        gliederungAufbauen(guv, QStringLiteral("GuV"), std::vector<int32_t>(konten.begin(), konten.begin() + kAbfrageKonten), 10);
+        gliederungAufbauen(guvAlle, QStringLiteral("GuV"), konten, kKonten / 100);
+        for (int r = 0; r < kReihen; ++r) {
+            reihen.push_back(std::make_unique<TEAGliederungEx>());
+            gliederungAufbauen(*reihen.back(), QStringLiteral("Reihe %1").arg(r + 1), reihenKonten[size_t(r)], kSummen);
         }
     }
     ~Buch()
@@ -89,13 +106,16 @@ struct Buch {
         FreeMandantInland();
     }
     TBenchEuroQuelle quelle;
-    int32_t jahr = 0;
+    int32_t jahr = 0, jahr2 = 0;
     std::vector<int32_t> konten;
     TEAGliederungEx guv, guvAlle;
+    std::vector<std::vector<int32_t>> reihenKonten;
+    std::vector<std::unique_ptr<TEAGliederungEx>> reihen;
 };
 
 struct Lauf {
     qktest::MandantTestDb db;
+    TBenchProgrammstart start;
     Buch buch;
 };
 std::unique_ptr<Lauf> g_lauf;
@@ -122,10 +142,21 @@ std::vector<Periode> perioden()
     return r;
 }
 
-std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten()
+// The twelve months and the twelve ranges from January to each of them.
+std::vector<Periode> perioden24()
+{
+    std::vector<Periode> r;
+    for (int m = 1; m <= 12; ++m)
+        r.push_back({m, m, false});
+    for (int m = 1; m <= 12; ++m)
+        r.push_back({1, m, false});
+    return r;
+}
+
+std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten(const std::vector<Periode>& ps = perioden())
 {
     std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> r;
-    for (const Periode& p : perioden()) {
+    for (const Periode& p : ps) {
         auto s = std::make_unique<TEAGldAuswSpalteEx>();
         s->Rec.SZeitModus_Von_Nr(easRelMonat1);
         s->Rec.SZeitModus_Bis_Nr(easRelMonat1);
@@ -143,13 +174,15 @@ void cacheSpeichern()
     if (fertig)
         return;
     fertig = true;
-    for (TSaldoCacheArt art : {scaSaldo, scaBudget}) {
-        TSaldoCacheCfg q;
-        q.Datenauswahl_KoreOderSachkonto = scksSachkonto;
-        q.Art = art;
-        q.Buchungsjahr_ID = lauf().buch.jahr;
-        benchmark::DoNotOptimize(q.Wert(lauf().buch.konten.front()));
-    }
+    const Buch& b = lauf().buch;
+    for (const auto& [jahr, konto] : {std::pair(b.jahr, b.konten.front()), std::pair(b.jahr2, b.reihenKonten.front().front())})
+        for (TSaldoCacheArt art : {scaSaldo, scaBudget}) {
+            TSaldoCacheCfg q;
+            q.Datenauswahl_KoreOderSachkonto = scksSachkonto;
+            q.Art = art;
+            q.Buchungsjahr_ID = jahr;
+            benchmark::DoNotOptimize(q.Wert(konto));
+        }
 }
 
 void BM_Abfragen(benchmark::State& state)
@@ -157,6 +190,12 @@ void BM_Abfragen(benchmark::State& state)
     Lauf& l = lauf();
     cacheSpeichern();
     const std::vector<Periode> ps = perioden();
+    // Each account's month balances net to its id modulo 97, its budgets to its id modulo 7.
+    const std::vector<int32_t> konten(l.buch.konten.begin(), l.buch.konten.begin() + kAbfrageKonten);
+    Currency erwartet;
+    for (int32_t k : konten)
+        for (const Periode& p : ps)
+            erwartet += Currency((p.bis - p.von + 1) * (p.budget ? k % 7 : k % 97));
     for (auto _ : state) {
         TSaldoCacheCfg q;
         q.Datenauswahl_KoreOderSachkonto = scksSachkonto;
@@ -165,8 +204,12 @@ void BM_Abfragen(benchmark::State& state)
             q.Art = p.budget ? scaBudget : scaSaldo;
             q.von_Datum = TDateTime::EncodeDate(kJahr, p.von, 1);
             q.bis_Datum = TDateTime::FromDate(QDate(kJahr, p.bis, 1).addMonths(1).addDays(-1));
-            for (int i = 0; i < kAbfrageKonten; ++i)
-                summe += q.Wert(l.buch.konten[size_t(i)]);
+            for (int32_t k : konten)
+                summe += q.Wert(k);
+        }
+        if (summe != erwartet) {
+            state.SkipWithError("the balance queries do not read the month balances");
+            return;
         }
         benchmark::DoNotOptimize(summe);
     }
@@ -186,22 +229,82 @@ void BM_Auswertung(benchmark::State& state)
     }
 }
 
+void BM_Bibliotheken(benchmark::State& state)
+{
+    Lauf& l = lauf();
+    cacheSpeichern();
+    const std::vector<Periode> ps = perioden24();
+    for (auto _ : state) {
+        TSaldoCacheCfg cfg;
+        cfg.Datenauswahl_KoreOderSachkonto = scksSachkonto;
+        cfg.Art = scaSaldo;
+        double summe = 0;
+        for (const auto& g : l.buch.reihen)
+            for (const Periode& p : ps) {
+                TEAGldSaldoAbfrage abfrage(SaldoCacheQuelle(cfg));
+                abfrage.SetPeriode(QDate(kJahr2, p.von, 1), QDate(kJahr2, p.bis, 1).addMonths(1).addDays(-1));
+                TSaldoCacheCfgWithEAGld lib(*g, abfrage);
+                lib.Berechne();
+                summe += lib.Wert(*g->Lebende().front()).wert;
+            }
+        benchmark::DoNotOptimize(summe);
+    }
+}
+
+void BM_Auswertung400(benchmark::State& state)
+{
+    Lauf& l = lauf();
+    cacheSpeichern();
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(*l.buch.reihen.front(), spalten(perioden24()));
+    for (size_t r = 1; r < l.buch.reihen.size(); ++r) {
+        auto zeile = std::make_unique<TEAGldAuswZeileEx>();
+        zeile->Gliederung = l.buch.reihen[r].get();
+        mgr.Auswertung().Zeilen.push_back(std::move(zeile));
+    }
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(kJahr2, 12, 31));
+    // Measured only when it computes: the last structure's first sum over the year, credit
+    // positive, against its accounts' month balances.
+    mgr.ReCalc();
+    const TEAGliederungEx* summe = l.buch.reihen.back()->Lebende().front();
+    Currency erwartet;
+    for (const TEAGliederungEx* z : summe->Lebende())
+        erwartet -= Currency(12 * (z->Rec().fKonto_ID % 97));
+    const std::function<const TEAGldAuswResultRow*(const TEAGldAuswResultRow*)> finden = [&](const TEAGldAuswResultRow* r) {
+        if (r->gld() == summe)
+            return r;
+        for (int i = 0; i < r->SubRows().Count(); ++i)
+            if (const TEAGldAuswResultRow* f = finden(r->SubRows().GetItem(i)))
+                return f;
+        return static_cast<const TEAGldAuswResultRow*>(nullptr);
+    };
+    const TEAGldAuswResultRow* zeile = finden(mgr.Root());
+    if (!zeile || zeile->Items().size() != 24 || zeile->Item(23)->Wert != erwartet || !mgr.Fehler().isEmpty()) {
+        state.SkipWithError("the evaluation does not compute its lines");
+        return;
+    }
+    for (auto _ : state) {
+        mgr.ReCalc();
+        benchmark::DoNotOptimize(zeile->Item(23)->Wert);
+    }
+}
+
 // The P&L of all accounts, computed once for the screen benchmarks; freed before the book.
 std::unique_ptr<TEAGldAuswResultMgr> g_ergebnis;
 TEAGldAuswResultMgr& ergebnisAlle()
 {
-    std::unique_ptr<TEAGldAuswResultMgr>& mgr = g_ergebnis;
-    if (!mgr) {
+    if (!g_ergebnis) {
         cacheSpeichern();
-        mgr = std::make_unique<TEAGldAuswResultMgr>();
-        mgr->LoadGliederung(lauf().buch.guvAlle, spalten());
-        mgr->LoadFromAuswertung();
-        mgr->SetAktuelles_Datum(QDate(kJahr, 12, 31));
-        mgr->ReCalc();
+        g_ergebnis = std::make_unique<TEAGldAuswResultMgr>();
+        g_ergebnis->LoadGliederung(lauf().buch.guvAlle, spalten());
+        g_ergebnis->LoadFromAuswertung();
+        g_ergebnis->SetAktuelles_Datum(QDate(kJahr, 12, 31));
+        g_ergebnis->ReCalc();
         // Every row prints, as the window hands the result to the print without a print filter.
-        mgr->SetDruckFilterVisible(true);
+        g_ergebnis->SetDruckFilterVisible(true);
     }
-    return *mgr;
+    return *g_ergebnis;
 }
 
 void BM_FlacheListe(benchmark::State& state)
@@ -231,16 +334,14 @@ void BM_Baum(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    // The result window's tree needs the widgets: a GUI application, offscreen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
-    // The format sets of the results need the option classes, registered as the program's start
-    // does; the rest of the start (windows, menus) plays no part in the engine's work.
-    EAFormatOptionenRegistrieren();
     benchmark::RegisterBenchmark("BM_Abfragen", BM_Abfragen)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Auswertung", BM_Auswertung)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Bibliotheken", BM_Bibliotheken)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Auswertung400", BM_Auswertung400)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_FlacheListe", BM_FlacheListe)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Baum", BM_Baum)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
@@ -249,6 +350,8 @@ int main(int argc, char** argv)
     g_lauf.reset();
     reporter.PrintRatio("BM_Auswertung/real_time", "BM_Abfragen/real_time",
                         "P&L of 1,000 accounts x 14 columns / the same 14,000 direct balance queries");
+    reporter.PrintRatio("BM_Auswertung400/real_time", "BM_Bibliotheken/real_time",
+                        "evaluation of 400 lines x 24 columns x 5 rows / building its 120 formula libraries");
     reporter.PrintRatio("BM_Baum/real_time", "BM_FlacheListe/real_time",
                         "result tree of 5,051 rows x 14 columns / the flat list of the same result");
     benchmark::Shutdown();

@@ -33,6 +33,18 @@ inline void BenchEinfuegen(TRecord& rec)
         throw std::runtime_error("set-up record not written");
 }
 
+// The calendar year jahr as a fiscal year; returns its id.
+inline int32_t BenchBuchungsjahrAnlegen(int jahr)
+{
+    TBuchungsjahr bj;
+    bj.Init();
+    bj.SVon_Datum(TDateTime::EncodeDate(jahr, 1, 1));
+    bj.SBis_Datum(TDateTime::EncodeDate(jahr, 12, 31));
+    bj.SatBJEditor(true);
+    BenchEinfuegen(bj);
+    return bj.fID;
+}
+
 // Writes currency, fiscal year of jahr and the company master (with its opening-balance and
 // P&L accounts when given); returns the fiscal year's id. quelle.eur names the currency after it.
 inline int32_t BenchMandantAnlegen(TBenchEuroQuelle& quelle, int jahr, int32_t ebKonto = 0, int32_t guvKonto = 0)
@@ -49,12 +61,7 @@ inline int32_t BenchMandantAnlegen(TBenchEuroQuelle& quelle, int jahr, int32_t e
     quelle.eur = w.fID;
     CreateMandantInland(quelle);
     mandantInland->NeuLaden();
-    TBuchungsjahr bj;
-    bj.Init();
-    bj.SVon_Datum(TDateTime::EncodeDate(jahr, 1, 1));
-    bj.SBis_Datum(TDateTime::EncodeDate(jahr, 12, 31));
-    bj.SatBJEditor(true);
-    BenchEinfuegen(bj);
+    const int32_t bj = BenchBuchungsjahrAnlegen(jahr);
     TBaseFirma f;
     f.Init();
     f.fID = 0;
@@ -64,7 +71,7 @@ inline int32_t BenchMandantAnlegen(TBenchEuroQuelle& quelle, int jahr, int32_t e
     f.fWaehrung_Sek_ID = quelle.eur;
     BenchEinfuegen(f);
     CreateFirmenStamm();
-    return bj.fID;
+    return bj;
 }
 
 // A G/L account of the benchmark's book, written with its layout; waehrung1 is its first currency.

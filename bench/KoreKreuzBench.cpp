@@ -26,14 +26,8 @@ struct Lauf {
     Lauf(int anzKst, int anzKoart)
     {
         BenchMandantAnlegen(quelle, 2024);
-        for (int jahr : {2023, 2025}) {
-            TBuchungsjahr bj;
-            bj.Init();
-            bj.SVon_Datum(TDateTime::EncodeDate(jahr, 1, 1));
-            bj.SBis_Datum(TDateTime::EncodeDate(jahr, 12, 31));
-            bj.SatBJEditor(true);
-            BenchEinfuegen(bj);
-        }
+        for (int jahr : {2023, 2025})
+            BenchBuchungsjahrAnlegen(jahr);
         TBaseProfitcenter p;
         p.Init();
         p.SCode(QStringLiteral("P1"));

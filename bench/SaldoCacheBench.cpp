@@ -6,6 +6,8 @@
 //                        and the month balances it reads counted.
 
 #include "bench/BenchMandant.h"
+#include "bench/BenchMonatssalden.h"
+#include "bench/BenchProgrammstart.h"
 #include "bench/BenchRatio.h"
 #include "tests/MandantTestDb.h"
 
@@ -16,7 +18,7 @@
 
 #include "base/records/MkDBAPIW.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 #include <cstdio>
 #include <memory>
@@ -66,18 +68,7 @@ struct Buch {
             konten.push_back(BenchKontoVon(BenchSachkonto(QByteArray::number(10000 + i).constData(), i % 2 ? saAufwand : saBestand)));
         RunInTransaction([&] {
             for (int32_t k : konten) {
-                for (int monat = 1; monat <= 12; ++monat) {
-                    TBaseSaldoMonat m;
-                    m.Init();
-                    m.fKonto_ID = k;
-                    m.fJahr = kJahr;
-                    m.fMonat = int16_t(monat);
-                    m.fWaehrung_1_ID = quelle.eur;
-                    m.SWaehrung_Auto_Nr(aeNicht);
-                    m.fSoll_Umsatz = m.fSoll_Umsatz_Euro = Currency(k % 97 + monat);
-                    m.fHaben_Umsatz = m.fHaben_Umsatz_Euro = Currency(monat);
-                    BenchEinfuegen(m);
-                }
+                BenchMonatssalden(k, kJahr, quelle.eur, false);
                 TBaseSaldoJahr j;
                 j.Init();
                 j.fBuchungsjahr_ID = jahr;
@@ -104,6 +95,7 @@ struct Buch {
 
 struct Lauf {
     qktest::MandantTestDb db;
+    TBenchProgrammstart start;
     Buch buch;
 };
 std::unique_ptr<Lauf> g_lauf;
@@ -192,7 +184,8 @@ void BM_Treffer(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
     benchmark::RegisterBenchmark("BM_RohMonatssalden", BM_RohMonatssalden)->Unit(benchmark::kMillisecond)->UseRealTime();

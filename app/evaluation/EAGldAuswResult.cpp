@@ -427,6 +427,9 @@ void TEAGldAuswResultMgr::FreeRoot()
 {
     // Heading sets chain over the rows' sets.
     fSpaltenHeaderEAFormatierungCache.clear();
+    fZeilenKonten.clear();
+    fLetzteKontoZeile = nullptr;
+    fSystem->ZeileInfoFuellen(nullptr);
     fRoot.reset();
     fGesamtsumme = nullptr;
     fEintragsZeilen.clear();
@@ -892,7 +895,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         // Years read by an earlier computation are checked again: a posting since then makes
         // them rebuild, a valid one loads without month balances.
         fCfg->Lmgr()->Deactivate();
-        fKtonr.clear();
+        fZeilenKonten.clear();
         fFehler.clear();
         const std::function<void(TEAGldAuswResultRow*)> leeren = [&](TEAGldAuswResultRow* r) {
             r->Items().clear();
@@ -960,8 +963,9 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     fCfg->bis_Datum = bis.isValid() ? TDateTime::FromDate(bis) : TDateTime(NullDateTime);
     spalte.BezeichnungDatum = spalte.Rec.fDatumDrucken && von.isValid() ? EAGldAuswPeriodenText(von, bis) : QString();
     spalte.VisibleLautDatum = von.isValid();
+    // Only a budget column reads the budget years; the others leave them unread.
     if (von.isValid() && bis.isValid())
-        fCfg->Lmgr()->PreLoadBJ(fCfg->von_Datum, fCfg->bis_Datum, true);
+        fCfg->Lmgr()->PreLoadBJ(fCfg->von_Datum, fCfg->bis_Datum, fCfg->Art == scaBudget || fCfg->Art == scaMengeBudget);
     if (fRoot->SubRows().Count() == 0)
         return;
 
@@ -1226,7 +1230,14 @@ void TEAGldAuswResultMgr::beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, in
 
 void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
 {
-    TEAGldResultZeileInfo& zi = *fSystem->ZeileInfo();
+    // A row without account line keeps the account number of the last one before it.
+    if (row->gld() && row->gld()->Rec().fIstDaten)
+        fLetzteKontoZeile = row;
+    fSystem->ZeileInfoFuellen([this, row, konto = fLetzteKontoZeile](TEAGldResultZeileInfo& zi) { zeileInfoFuellen(row, konto, zi); });
+}
+
+void TEAGldAuswResultMgr::zeileInfoFuellen(const TEAGldAuswResultRow* row, const TEAGldAuswResultRow* kontoZeile, TEAGldResultZeileInfo& zi)
+{
     const TEAGliederungEx* g = row->gld();
     zi.Level = row->Level;
     zi.FormatLevel = g ? row->FormatLevel() : 0;
@@ -1241,29 +1252,35 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
     zi.KoreBezeichnung = az ? az->KoreBezeichnung : QString();
     zi.ProfitcenterSummeCode = az ? az->ProfitcenterSummeCode : QString();
     zi.ProfitcenterSummeBezeichnung = az ? az->ProfitcenterSummeBezeichnung : QString();
-    if (!g) {
-        zi.Konto_IDs.clear();
-    } else if (g->Rec().fIstDaten) {
-        const int32_t id = g->Rec().fKonto_ID;
-        zi.Konto_IDs = QString::number(id);
-        // Account numbers are read once per computation, not once per column.
-        auto it = fKtonr.constFind(id);
-        if (it == fKtonr.cend()) {
-            TBaseKonto k;
-            k.GetPB()->SetStatusFilter({4});
-            k.SetKeyKonto_ID(id);
-            k.GetPB()->Curr();
-            it = fKtonr.insert(id, k.GetPB()->status() == 0 ? k.LKtonr() : QString());
-        }
-        zi.KontoCode = *it;
-        zi.KontoBezeichnung = row->GldBezeichnung();
-    } else {
-        zi.Konto_IDs = g->KontoIDListe().join(u',');
+    zi.Konto_IDs = g ? zeilenKonten(*g).ids : QString();
+    if (kontoZeile) {
+        zi.KontoCode = zeilenKonten(*kontoZeile->gld()).ktonr;
+        zi.KontoBezeichnung = kontoZeile->GldBezeichnung();
     }
     if (g)
         zi.Position = row->GldPosition() + 1;
     else
         zi.Position = row->Parent() ? row->Parent()->SubRows().IndexOf(row) + 1 : 1;
+}
+
+const TEAGldAuswResultMgr::TZeilenKonten& TEAGldAuswResultMgr::zeilenKonten(const TEAGliederungEx& g)
+{
+    auto it = fZeilenKonten.constFind(&g);
+    if (it != fZeilenKonten.cend())
+        return *it;
+    TZeilenKonten t;
+    if (g.Rec().fIstDaten) {
+        const int32_t id = g.Rec().fKonto_ID;
+        t.ids = QString::number(id);
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(id);
+        k.GetPB()->Curr();
+        t.ktonr = k.GetPB()->status() == 0 ? k.LKtonr() : QString();
+    } else {
+        t.ids = g.KontoIDListe().join(u',');
+    }
+    return *fZeilenKonten.insert(&g, t);
 }
 
 // ---------------------------------------------------------------- zero filter and text lines

@@ -32,6 +32,7 @@ class TFormula;
 class TSaldoCacheCfg;
 class TSaldoCacheMgr;
 class TEAGldResultSystem;
+class TEAGldResultZeileInfo;
 class TSaldoCacheCfgWithEAGld;
 class TEAGldAuswResultMgr;
 
@@ -412,6 +413,7 @@ private:
     std::vector<TEAGldAuswBJ> jahre();
     void fehler(const QString& text);
     void zeileInfo(const TEAGldAuswResultRow* row);
+    void zeileInfoFuellen(const TEAGldAuswResultRow* row, const TEAGldAuswResultRow* kontoZeile, TEAGldResultZeileInfo& zi);
     Currency grenzwert(int column, bool maximum) const;
     QHash<QString, QString> matchcodeNamen() const;
     // The answers of every condition that applies to the cell, per purpose.
@@ -441,7 +443,15 @@ private:
     std::unique_ptr<TEAGldResultSystem> fSystem;
     QHash<const TEAGliederungEx*, TEAAuswResultVisible> fSichtbar;
     QStringList fFehler;
-    QHash<int32_t, QString> fKtonr;
+    // A line's account ids as text and its account number, read once per computation: the
+    // same for every column.
+    struct TZeilenKonten {
+        QString ids, ktonr;
+    };
+    QHash<const TEAGliederungEx*, TZeilenKonten> fZeilenKonten;
+    const TZeilenKonten& zeilenKonten(const TEAGliederungEx& g);
+    // The last row with an account line whose info was asked for.
+    const TEAGldAuswResultRow* fLetzteKontoZeile = nullptr;
     QDate fAktuellesDatum;
     int fHauptSpalte = -1;
     int fLastIdx = 0;

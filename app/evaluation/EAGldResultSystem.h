@@ -7,7 +7,9 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class TEAGldResultSpalteInfo : public TPersistent {
     QK_OBJECT(TEAGldResultSpalteInfo, TPersistent, TClassInfo)
@@ -37,7 +39,15 @@ class TEAGldResultSystem : public TPersistent {
     QK_OBJECT(TEAGldResultSystem, TPersistent, TClassInfo)
 public:
     TEAGldResultSpalteInfo* SpalteInfo() { return &fSpalte; }
-    TEAGldResultZeileInfo* ZeileInfo() { return &fZeile; }
+    // The row info is filled when a formula first reads it: most never do.
+    TEAGldResultZeileInfo* ZeileInfo()
+    {
+        if (fZeileFuellen)
+            std::exchange(fZeileFuellen, nullptr)(fZeile);
+        return &fZeile;
+    }
+    // Replaces a fill not yet done; nullptr drops it (the row it reads is going away).
+    void ZeileInfoFuellen(std::function<void(TEAGldResultZeileInfo&)> fuellen) { fZeileFuellen = std::move(fuellen); }
     TEAGldResultAuswertungInfo* AuswertungInfo() { return &fAuswertung; }
     // The marker of a cell or row without text.
     static QString LeerStr();
@@ -45,5 +55,6 @@ public:
 private:
     TEAGldResultSpalteInfo fSpalte;
     TEAGldResultZeileInfo fZeile;
+    std::function<void(TEAGldResultZeileInfo&)> fZeileFuellen;
     TEAGldResultAuswertungInfo fAuswertung;
 };

@@ -103,8 +103,8 @@ void TSaldoCacheBJBase::Load()
         c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
         c.GetPB()->Curr();
         if (c.GetPB()->status() == 0 && c.fVersion == SaldoCacheVersion && (DatenEbene() == 1 || !OrigDataHasChanged(c))) {
+            // The stream reads its segments when it is made.
             TMultiRecStream s(&c, TSaldoCacheDaten::StaticClass(), false);
-            s.Load();
             if (s.SegmentCount() > 0) {
                 QByteArray daten(s.GetSize(), '\0');
                 s.Seek(0, 0);

@@ -79,7 +79,6 @@ QByteArray registerLesen(const QString& art, int32_t bj)
     if (c.GetPB()->status() != 0 || c.fVersion != 16 || !c.fGueltig)
         return {};
     TMultiRecStream s(&c, TSaldoCacheDaten::StaticClass(), false);
-    s.Load();
     if (s.GetSize() < 8)
         return {};
     uchar kopf[8];

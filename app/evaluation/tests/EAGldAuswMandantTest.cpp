@@ -19,6 +19,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -96,6 +97,15 @@ protected:
         });
         ASSERT_TRUE(gefunden) << "a month balance of the account in month " << monat;
         budgets[konto] += C(betrag);
+    }
+    // A voucher typed into a fresh booking dialog after the evaluation was computed.
+    void nachtragTippen(const Beleg& beleg)
+    {
+        oeffnen();
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        tippen(beleg);
+        dialog->close();
     }
     std::map<int32_t, Currency> budgets;
 };
@@ -205,11 +215,7 @@ TEST_F(EAGldAuswMandant, AProfitAndLossByMonthCumulatedPreviousYearAndBudgetAgre
     EXPECT_EQ(mgr.MaxValue(2), C("1000"));
 
     // A booking typed afterwards shows in the next computation.
-    oeffnen();
-    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
-    QApplication::processEvents();
-    tippen({"25032024", "1", "R104", "2800", "4000", "9,99", "Nachtrag"});
-    dialog->close();
+    nachtragTippen({"25032024", "1", "R104", "2800", "4000", "9,99", "Nachtrag"});
     ASSERT_EQ(bewegungen(erloes, QDate(2024, 3, 25), QDate(2024, 3, 25)), C("-9.99"));
     mgr.ReCalc();
     EXPECT_EQ(umsatz->Item(0)->Wert, C("130.49"));
@@ -316,6 +322,61 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     EXPECT_EQ(gesamt->Item(0)->Wert, C("120.50") + C("1000")) << "the first line of each row";
 }
 
+TEST_F(EAGldAuswMandant, ColumnFormulasReadTheAccountsOfTheirRowThroughTheRowInfo)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx guv;
+    guv.InitAsNewSumme(gtGuV);
+    guv.Rec().SBezeichnung(QStringLiteral("GuV"));
+    auto* summe = new TEAGliederungEx(&guv);
+    summe->InitAsNewSumme(gtGuV);
+    summe->Rec().SBezeichnung(QStringLiteral("Betrieb"));
+    for (int32_t konto : {erloes, miete}) {
+        auto* z = new TEAGliederungEx(summe);
+        z->InitAsNewSumme(gtGuV);
+        z->Rec().fIstDaten = true;
+        z->Rec().fKonto_ID = konto;
+    }
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT", easRelMonat1, 0, 0));
+    spalten.push_back(spalte("KTO", easRelMonat1, 0, 0, 0, "=System.ZeileInfo.KontoCode"));
+    spalten.push_back(spalte("IDS", easRelMonat1, 0, 0, 0, "=System.ZeileInfo.Konto_IDs"));
+    spalten.push_back(spalte("POS", easRelMonat1, 0, 0, 0, "=System.ZeileInfo.Position + System.ZeileInfo.Level * 10"));
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(guv, std::move(spalten));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    const QString ids = QStringLiteral("%1,%2").arg(erloes).arg(miete);
+    // Rows are computed children first; a row without account keeps the number of the last
+    // account row before it.
+    const struct {
+        int32_t konto; // 0: the sum
+        const char* ktonr;
+        QString ids;
+        const char* pos;
+    } erwartet[] = {{erloes, "4000", QString::number(erloes), "21"}, {miete, "7400", QString::number(miete), "22"}, {0, "7400", ids, "11"}};
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        mgr.ReCalc();
+        EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+        std::vector<TEAGldAuswResultRow*> zeilen;
+        alleZeilen(mgr.Root(), zeilen);
+        ASSERT_EQ(zeilen.size(), 3u);
+        for (const auto& e : erwartet) {
+            SCOPED_TRACE(e.ktonr);
+            const auto it = std::find_if(zeilen.begin(), zeilen.end(), [&](TEAGldAuswResultRow* r) {
+                return e.konto ? r->gld()->Rec().fIstDaten && r->gld()->Rec().fKonto_ID == e.konto : !r->gld()->Rec().fIstDaten;
+            });
+            ASSERT_NE(it, zeilen.end());
+            EXPECT_EQ((*it)->Item(1)->StrWert, QString::fromLatin1(e.ktonr));
+            EXPECT_EQ((*it)->Item(2)->StrWert, e.ids);
+            EXPECT_EQ((*it)->Item(3)->Wert, C(e.pos));
+        }
+    }
+}
+
 TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBalanceAndTheMovements)
 {
     buchen();
@@ -334,36 +395,55 @@ TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBa
     mgr.LoadGliederung(bilanz, std::move(spalten));
     mgr.LoadFromAuswertung();
     mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
-    mgr.ReCalc();
-
-    const auto stand = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
-    // The assets show debit balances positive, the liabilities credit balances.
-    const std::pair<TEAGliederungEx*, int> seiten[] = {{bilanz.Lebende()[0], 1}, {bilanz.Lebende()[1], -1}};
-    std::vector<TEAGldAuswResultRow*> zeilen;
-    alleZeilen(mgr.Root(), zeilen);
-    int geprueft = 0;
-    for (TEAGldAuswResultRow* r : zeilen) {
-        int vorzeichen = 0;
-        for (const auto& [seite, v] : seiten)
-            for (const TEAGliederungEx* g = r->gld(); g; g = g->Vorgaenger())
-                if (g == seite)
-                    vorzeichen = v;
-        if (vorzeichen == 0)
-            continue;
-        SCOPED_TRACE(r->gld()->BezeichnungEff().toStdString());
-        Currency jetzt, vorjahr;
-        for (const QString& id : r->gld()->KontoIDListe()) {
-            const int32_t konto = id.toInt();
-            jetzt += stand.count(konto) ? stand.at(konto) : Currency();
-            vorjahr += bewegungen(konto, QDate(2023, 1, 1), QDate(2023, 3, 31));
+    // Every row of both sides against the trial balance and last year's movements; returns the
+    // rows that take the bank account.
+    const auto pruefen = [&] {
+        mgr.ReCalc();
+        const auto stand = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
+        // The assets show debit balances positive, the liabilities credit balances.
+        const std::pair<TEAGliederungEx*, int> seiten[] = {{bilanz.Lebende()[0], 1}, {bilanz.Lebende()[1], -1}};
+        std::vector<TEAGldAuswResultRow*> zeilen, mitBank;
+        alleZeilen(mgr.Root(), zeilen);
+        int geprueft = 0;
+        for (TEAGldAuswResultRow* r : zeilen) {
+            int vorzeichen = 0;
+            for (const auto& [seite, v] : seiten)
+                for (const TEAGliederungEx* g = r->gld(); g; g = g->Vorgaenger())
+                    if (g == seite)
+                        vorzeichen = v;
+            if (vorzeichen == 0)
+                continue;
+            SCOPED_TRACE(r->gld()->BezeichnungEff().toStdString());
+            Currency jetzt, vorjahr;
+            for (const QString& id : r->gld()->KontoIDListe()) {
+                const int32_t konto = id.toInt();
+                jetzt += stand.count(konto) ? stand.at(konto) : Currency();
+                vorjahr += bewegungen(konto, QDate(2023, 1, 1), QDate(2023, 3, 31));
+            }
+            EXPECT_EQ(r->Item(0)->Wert, jetzt * vorzeichen);
+            EXPECT_EQ(r->Item(1)->Wert, vorjahr * vorzeichen);
+            EXPECT_EQ(r->Item(2)->Wert, r->Item(0)->Wert - r->Item(1)->Wert);
+            if (r->gld()->KontoIDListe().contains(QString::number(bank)))
+                mitBank.push_back(r);
+            ++geprueft;
         }
-        EXPECT_EQ(r->Item(0)->Wert, jetzt * vorzeichen);
-        EXPECT_EQ(r->Item(1)->Wert, vorjahr * vorzeichen);
-        EXPECT_EQ(r->Item(2)->Wert, r->Item(0)->Wert - r->Item(1)->Wert);
-        ++geprueft;
-    }
-    EXPECT_GT(geprueft, 10);
-    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+        EXPECT_GT(geprueft, 10);
+        EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+        return mitBank;
+    };
+    const std::vector<TEAGldAuswResultRow*> mitBank = pruefen();
+    ASSERT_FALSE(mitBank.empty());
+    std::vector<Currency> vorher;
+    for (const TEAGldAuswResultRow* r : mitBank)
+        vorher.push_back(r->Item(0)->Wert);
+
+    // A voucher typed afterwards: the next computation agrees again and the bank rows moved by it.
+    nachtragTippen({"28032024", "1", "R105", "2800", "4000", "5,55", "Nachtrag Bilanz"});
+    ASSERT_EQ(bewegungen(bank, QDate(2024, 3, 28), QDate(2024, 3, 28)), C("5.55"));
+    const std::vector<TEAGldAuswResultRow*> danach = pruefen();
+    ASSERT_EQ(danach, mitBank);
+    for (size_t i = 0; i < mitBank.size(); ++i)
+        EXPECT_EQ(mitBank[i]->Item(0)->Wert - vorher[i], C("5.55")) << mitBank[i]->gld()->BezeichnungEff().toStdString();
 }
 
 TEST_F(EAGldAuswMandant, ColumnsPrintedBySinglePeriodsBecomeOneColumnPerMonthOrQuarterOfTheirRange)
