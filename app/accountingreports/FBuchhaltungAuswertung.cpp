@@ -569,7 +569,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     belegarchivPanelAufbauen(a);
     nbOPDruck = a.weiter("nbOPDruck");
 
-    for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer})
+    for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer,
+                                                        cbSaldenbestaetigungEigenenAdresse, rbSaldenbestaetigungAlleKunden,
+                                                        rbSaldenbestaetigungKundenNurMitOP, rbSaldenbestaetigungKundenNurMitOPOderSaldo})
         merke(6, w);
     ConnectGuarded(edOPIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edOPIndex, rbOPnachKtonr, rbOPnachMatchcode); });
     ConnectGuarded(cbAlleOP, &QCheckBox::toggled, [this] { edOPAm->setEnabled(cbAlleOP->isChecked()); });

@@ -48,6 +48,11 @@ void TKontoBriefOptionen::Vorgaben(const TFormular* formular, const QDate& stich
     FEmpfaengerID = ap ? int32_t(ap->fID) : 0;
 }
 
+QString TKontoBriefOptionen::BriefText(int16_t stufe, TMahntextArt art)
+{
+    return mMsg() ? fTexte.Text(stufe, art, mMsg()->Sprache_Sprache.trimmed()) : QString();
+}
+
 namespace KontoBriefe {
 
 Currency SaldoAm(TKonto& konto, const QDate& tag)

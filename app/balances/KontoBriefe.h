@@ -3,6 +3,7 @@
 // mailing): the letter's options with its account and its balance at the key date, their options
 // class with the one "Saldo" column, and listing one letter per account with an address.
 
+#include "app/balances/BriefTexte.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/messenger/MassMessengerDruck.h"
 
@@ -37,10 +38,13 @@ protected:
     // The letter's form (none keeps the addressee's own), the balance at the date and the
     // recipient id.
     void Vorgaben(const TFormular* formular, const QDate& stichtag);
+    // The letter's text of that level and kind in the letter's language.
+    QString BriefText(int16_t stufe, TMahntextArt art);
 
 private:
     TKonto fKonto;
     int32_t FEmpfaengerID = 0;
+    TBriefTexte fTexte;
 };
 
 // The options class of such letters; the window never creates a letter itself.

@@ -2,6 +2,7 @@
 
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/BriefZeilen.h"
 #include "app/messenger/FMassMessenger.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -26,12 +27,42 @@ public:
         if (listenId != uint16_t(kKontoblattBriefe) || !po || !po->mmd() || !b)
             return false;
         const bool so = KontoBriefe::SOSetzen(m, po);
+        const auto briefe = KontoBriefe::BriefeDesAuftrags<TMassMessageCustomOptionsKontoblatt>(po);
+        const bool basis = basisSetzen(m, p, briefe);
         if (!p)
-            return so;
+            return so || basis;
         std::vector<int32_t> konten;
-        for (auto* o : KontoBriefe::BriefeDesAuftrags<TMassMessageCustomOptionsKontoblatt>(po))
+        for (auto* o : briefe)
             konten.push_back(o->KontoID());
         Bilanzlisten::KontoblattZeilenSetzen(*p, *b, konten);
+        return true;
+    }
+
+private:
+    // "Basis": the letter whose account the lines print at the moment (the job's first before
+    // any line), with its balance and texts.
+    static bool basisSetzen(TPipelineMgr* m, TObjectListPipeline* buchungen, const std::vector<TMassMessageCustomOptionsKontoblatt*>& briefe)
+    {
+        auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
+        if (!p)
+            return false;
+        auto zeilen = std::make_shared<std::vector<std::vector<QVariantList>>>();
+        for (auto* o : briefe)
+            zeilen->push_back({{o->Konto().LKtonr().trimmed(), o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(),
+                                o->Kontoblatt_Kopftext(), o->Kontoblatt_Fusstext()}});
+        BriefZeilen::Binden(*p,
+                            {QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Saldo"), QStringLiteral("Kontoblatt_Kopftext"),
+                             QStringLiteral("Kontoblatt_Fusstext")},
+                            [zeilen, buchungen]() -> const std::vector<QVariantList>* {
+                                if (zeilen->empty())
+                                    return nullptr;
+                                const QString konto = buchungen && !buchungen->Eof() ? buchungen->FieldValue(QStringLiteral("Konto")).toString()
+                                                                                       : QString();
+                                for (const auto& z : *zeilen)
+                                    if (z.front().value(0).toString() == konto)
+                                        return &z;
+                                return &zeilen->front();
+                            });
         return true;
     }
 };

@@ -24,6 +24,9 @@ public:
     void ResetToDefault(bool resetAusgabemedium) override;
     // A run for one area sends a customer's letter to its statistics customer's e-mail and fax.
     void BeforeResetToDefault2(TMMAusgabeEmpfaenger* empf) override;
+    // The letter's head and foot text of level 995 in its language.
+    QString Kontoblatt_Kopftext() { return BriefText(kBriefStufeKontoblatt, maKopf); }
+    QString Kontoblatt_Fusstext() { return BriefText(kBriefStufeKontoblatt, maFuss); }
 
 private:
     TMassMessageDataProviderKontoblatt* anbieter() const;

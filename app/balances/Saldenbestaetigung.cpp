@@ -3,6 +3,7 @@
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/BriefZeilen.h"
 #include "app/balances/KontoPosten.h"
+#include "app/balances/PostenRaten.h"
 #include "app/balances/Saldenliste.h"
 #include "app/messenger/FMassMessenger.h"
 
@@ -38,6 +39,19 @@ std::vector<QVariantList> postenBewegungen(int32_t id, const QString& konto, con
         r.push_back({konto, nummer, b->LBelegnummer().trimmed(), b->LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
                      b->LBetrag_Primaer().ToDouble(), int(b->LBuchvorgang_Nr())});
     }
+    return r;
+}
+
+// The instalments of one item at the key date, with what its payments cover and what is due.
+std::vector<QVariantList> postenRaten(int32_t id, const QString& konto, const QString& nummer, const QDate& stichtag)
+{
+    std::vector<QVariantList> r;
+    TOPHeader h;
+    if (id == 0 || !LiesID(h, id))
+        return r;
+    for (const TRateZeile& z : PostenRaten::Laden(h, Bilanzlisten::Tdt(stichtag)))
+        r.push_back({konto, nummer, z.Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")), z.Betrag.ToDouble(), z.Bezahlt.ToDouble(),
+                     z.Faellig.ToDouble()});
     return r;
 }
 
@@ -78,12 +92,14 @@ public:
             gefuellt = true;
         }
         auto* kopfPipeline = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")));
-        // The movements of each row's item, by row.
+        // The movements and the instalments of each row's item, by row.
         auto bewegungen = std::make_shared<std::vector<std::vector<QVariantList>>>();
+        auto raten = std::make_shared<std::vector<std::vector<QVariantList>>>();
         if (kopfPipeline) {
             QStringList felder = kopf;
             felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Waehrung") << QStringLiteral("Offen");
             const bool mitBewegungen = m->PipelineByName(QStringLiteral("OP_Bewegungen")) != nullptr;
+            const bool mitRaten = m->PipelineByName(QStringLiteral("Rate")) != nullptr;
             const QDate bis = po && po->Auswahl.AlleOP ? po->OPAm : QDate();
             std::vector<QVariantList> rows;
             for (auto* o : briefe) {
@@ -91,28 +107,40 @@ public:
                 if (o->Posten().empty()) {
                     rows.push_back(k + QVariantList {QString(), QVariant(), QString(), QVariant()});
                     bewegungen->emplace_back();
+                    raten->emplace_back();
                 }
                 for (const TSaldenbestaetigungPosten& op : o->Posten()) {
                     rows.push_back(k + QVariantList {op.Nummer, op.Datum.toString(QStringLiteral("dd.MM.yyyy")), op.Waehrung,
                                                      op.Offen.ToDouble()});
                     bewegungen->push_back(mitBewegungen ? postenBewegungen(op.ID, k.value(0).toString(), op.Nummer, bis)
                                                         : std::vector<QVariantList>());
+                    raten->push_back(mitRaten && po ? postenRaten(op.ID, k.value(0).toString(), op.Nummer, po->Stichtag)
+                                                    : std::vector<QVariantList>());
                 }
             }
             kopfPipeline->SetList(felder, rows);
             gefuellt = true;
         }
-        // Printed from the detail band of an item, in a sub-report over the item's movements.
-        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Bewegungen"))); p && kopfPipeline) {
-            const auto zeilen = [bewegungen, kopfPipeline]() -> const std::vector<QVariantList>* {
+        // Printed from the detail band of an item, in sub-reports over the item's movements and
+        // its instalments.
+        const auto jePosten = [&](const char* name, const QStringList& felder, std::shared_ptr<std::vector<std::vector<QVariantList>>> daten) {
+            auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QString::fromLatin1(name)));
+            if (!p || !kopfPipeline)
+                return;
+            BriefZeilen::Binden(*p, felder, [daten, kopfPipeline]() -> const std::vector<QVariantList>* {
                 const int r = kopfPipeline->Bookmark();
-                return r >= 0 && size_t(r) < bewegungen->size() ? &(*bewegungen)[size_t(r)] : nullptr;
-            };
-            const QStringList felder = {QStringLiteral("Konto"),      QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"),
-                                        QStringLiteral("Belegdatum"), QStringLiteral("Betrag"),    QStringLiteral("Buchvorgang")};
-            BriefZeilen::Binden(*p, felder, zeilen);
+                return r >= 0 && size_t(r) < daten->size() ? &(*daten)[size_t(r)] : nullptr;
+            });
             gefuellt = true;
-        }
+        };
+        jePosten("OP_Bewegungen",
+                 {QStringLiteral("Konto"), QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"), QStringLiteral("Belegdatum"),
+                  QStringLiteral("Betrag"), QStringLiteral("Buchvorgang")},
+                 bewegungen);
+        jePosten("Rate",
+                 {QStringLiteral("Konto"), QStringLiteral("OP_Nummer"), QStringLiteral("Datum"), QStringLiteral("Betrag"),
+                  QStringLiteral("Bezahlt"), QStringLiteral("Faellig")},
+                 raten);
         gefuellt = KontoBriefe::SOSetzen(m, po) || gefuellt;
         if (auto* p = po ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch"))) : nullptr) {
             const TSaldenbestaetigungAuswahl& a = po->Auswahl;
@@ -232,15 +260,9 @@ int16_t TMassMessageCustomOptionsSaldenbestaetigung::TextStufe()
     return Konto().LKontoart_Nr() == kaLieferantenkonto ? kBriefStufeSaldenbestaetigungLieferant : kBriefStufeSaldenbestaetigungKunde;
 }
 
-QString TMassMessageCustomOptionsSaldenbestaetigung::Saldenbestaetigung_Kopftext()
-{
-    return mMsg() ? fTexte.Text(TextStufe(), maKopf, mMsg()->Sprache_Sprache.trimmed()) : QString();
-}
+QString TMassMessageCustomOptionsSaldenbestaetigung::Saldenbestaetigung_Kopftext() { return BriefText(TextStufe(), maKopf); }
 
-QString TMassMessageCustomOptionsSaldenbestaetigung::Saldenbestaetigung_Fusstext()
-{
-    return mMsg() ? fTexte.Text(TextStufe(), maFuss, mMsg()->Sprache_Sprache.trimmed()) : QString();
-}
+QString TMassMessageCustomOptionsSaldenbestaetigung::Saldenbestaetigung_Fusstext() { return BriefText(TextStufe(), maFuss); }
 
 bool TMassMessengerSaldenbestaetigungCustomPrintOptions::GetEmailTextEx(QObject*, QString& betreff, QString& text)
 {

@@ -81,7 +81,6 @@ private:
     bool FOPSummenBerechnet = false;
     std::vector<TSaldenbestaetigungPosten> fPosten;
     std::vector<std::pair<QString, Currency>> fSummen;
-    TBriefTexte fTexte;
 };
 
 class TMassMessageDataProviderSaldenbestaetigung : public TMassMessageDataProvider {

@@ -28,6 +28,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1710,6 +1711,48 @@ protected:
         const auto alle = main->findChildren<TfmMassMessenger*>();
         return alle.isEmpty() ? nullptr : alle.back();
     }
+    // The letters' texts: the customers' dunning type 1, and its German text of a level and kind.
+    void mahnartAnlegen()
+    {
+        mahnart = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& r) {
+                      r.fCode = 1;
+                      r.fFuer_Kunde = true;
+                  })->fID;
+    }
+    void text(TMahntextArt art, const char* t, int16_t stufe)
+    {
+        qktest::MandantTestDb::Insert<TBaseMahnungText>([&](TBaseMahnungText& r) {
+            r.fMahnart_ID = mahnart;
+            r.fMahnstufe = stufe;
+            r.SSprache_Code(QStringLiteral("D"));
+            r.SMahntext_Art_Nr(art);
+            r.SText_Unf(QString::fromUtf8(t));
+        });
+    }
+    int32_t mahnart = 0;
+    // The list-120 form's lines pipeline and page head, as the standard form has them.
+    static QString buchungenPipeline() { return QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n"); }
+    static QString kopfBand() { return QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"); }
+    // The account-sheet letters of the customers from 20001 to bis, all printed (anzahl letters).
+    void briefeDrucken(const char* bis, int anzahl)
+    {
+        waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+        TfmBuchhaltungAuswertung* f = fenster(kKontoblattBriefe);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
+        alleDrucken(f, anzahl);
+    }
+    // F12 in the window, then every one of the anzahl letters printed.
+    void alleDrucken(TfmBuchhaltungAuswertung* f, int anzahl)
+    {
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        ASSERT_TRUE(m);
+        ASSERT_EQ(m->vtvData->topLevelItemCount(), anzahl);
+        ui.services.ExpectMessage(QStringLiteral("Alle %1 noch nicht erledigten drucken?").arg(anzahl), mrYes);
+        m->miAlleDrucken->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
     // F12 in the window hands the selection to the mass mailing; its window, once it lists them.
     static TfmMassMessenger* nachF12(TfmBuchhaltungAuswertung* f)
     {
@@ -2084,27 +2127,47 @@ TEST_F(KontoblattBriefe_, ACustomerWithoutMovementsGetsALetterOnlyWhereItsBalanc
 // A client's form of the account-sheet letters reads the job's options through "SO".
 TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
 {
-    const QString pipelines = QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n");
-    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
-    formularAendern({{pipelines, pipelines + pipelineText("SO")},
-                     {kopf, kopf + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}})}});
+    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("SO")},
+                     {kopfBand(), kopfBand() + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}})}});
     if (HasFatalFailure())
         return;
-    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
-    TfmBuchhaltungAuswertung* f = fenster(kKontoblattBriefe);
-    ASSERT_NE(f, nullptr);
-    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
-    QPointer<TfmMassMessenger> m = nachF12(f);
-    ASSERT_TRUE(m);
-    ASSERT_EQ(m->vtvData->topLevelItemCount(), 1);
-    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
-    m->miAlleDrucken->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
+    briefeDrucken("20001", 1);
+    if (HasFatalFailure())
+        return;
     const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
     EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << "customers: " << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
+}
+
+// A client's form of the account-sheet letters prints each letter's balance and its head and foot
+// texts (the customers' dunning type 1 at level 995) through "Basis".
+TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
+{
+    mahnartAnlegen();
+    text(maKopf, "Anbei Ihr Kontoblatt.", kBriefStufeKontoblatt);
+    text(maFuss, "Freundliche Grüße", kBriefStufeKontoblatt);
+    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("Basis")},
+                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
+                                + felderText({{"Basis", "Konto", ""},
+                                              {"Basis", "Saldo", "#,##0.00"},
+                                              {"Basis", "Kontoblatt_Kopftext", ""},
+                                              {"Basis", "Kontoblatt_Fusstext", ""}},
+                                             18)}});
+    if (HasFatalFailure())
+        return;
+    briefeDrucken("20002", 2);
+    if (HasFatalFailure())
+        return;
+    // Alpha owes 240.10, Beta 100.00.
+    for (const auto& [firma, konto, saldo] : {std::tuple {"Alpha Handel", "20001", "240[.,]10"}, std::tuple {"Beta Bau", "20002", "100[.,]00"}}) {
+        SCOPED_TRACE(firma);
+        const QString text = pdfText(ordner.file(QString::fromLatin1(firma) + QStringLiteral(".pdf")));
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Konto +") + QString::fromLatin1(konto)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Saldo +") + QString::fromLatin1(saldo)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Anbei Ihr Kontoblatt."))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Freundliche Grüße"))) << text.toStdString();
+    }
 }
 
 // The customers' balance confirmations by letter: the open-item page hands its range and key date
@@ -2122,27 +2185,14 @@ protected:
         // The open items of the two invoices; the second is paid down by 50 on 20.06.
         const int32_t r200 = op(kundeKto, "R200", tag(2024, 5, 2));
         bew(r200, Bew(C("240.10"), bvOhneZahlung, opBildung, zsGebucht, "R200", tag(2024, 5, 2)));
-        const int32_t r300 = op(zweiter, "R300", tag(2024, 6, 10));
+        r300 = op(zweiter, "R300", tag(2024, 6, 10));
         bew(r300, Bew(C("150.00"), bvOhneZahlung, opBildung, zsGebucht, "R300", tag(2024, 6, 10)));
         bew(r300, Bew(C("-50.00"), bvZahlung, opAusgleich, zsGebucht, "Z300", tag(2024, 6, 20)));
         // The letters' texts: the customers' dunning type 1 at level 999, in German.
-        mahnart = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& r) {
-                      r.fCode = 1;
-                      r.fFuer_Kunde = true;
-                  })->fID;
-        text(maKopf, "Wir bitten Sie, den Saldo zu bestätigen.");
-        text(maFuss, "Mit freundlichen Grüßen");
-        text(maEMailPDF, "Anbei Ihre Saldenbestätigung.");
-    }
-    void text(TMahntextArt art, const char* t, int16_t stufe = kBriefStufeSaldenbestaetigungKunde)
-    {
-        qktest::MandantTestDb::Insert<TBaseMahnungText>([&](TBaseMahnungText& r) {
-            r.fMahnart_ID = mahnart;
-            r.fMahnstufe = stufe;
-            r.SSprache_Code(QStringLiteral("D"));
-            r.SMahntext_Art_Nr(art);
-            r.SText_Unf(QString::fromUtf8(t));
-        });
+        mahnartAnlegen();
+        text(maKopf, "Wir bitten Sie, den Saldo zu bestätigen.", kBriefStufeSaldenbestaetigungKunde);
+        text(maFuss, "Mit freundlichen Grüßen", kBriefStufeSaldenbestaetigungKunde);
+        text(maEMailPDF, "Anbei Ihre Saldenbestätigung.", kBriefStufeSaldenbestaetigungKunde);
     }
     // The e-mail subject and body of the letter to that company, as a print job gives them.
     static std::pair<QString, QString> email(TfmMassMessenger& m, const char* firma)
@@ -2158,7 +2208,7 @@ protected:
         ADD_FAILURE() << firma;
         return {};
     }
-    int32_t mahnart = 0;
+    int32_t r300 = 0;
     // Debit less credit of the account's movements up to the date, summed from the rows.
     static Currency saldoBis(int32_t kontoID, const QDate& bis)
     {
@@ -2171,6 +2221,49 @@ protected:
         return s;
     }
     static QString betrag(Currency c) { return QString::number(c.ToDouble(), 'f', 2).replace(u'.', QStringLiteral("[.,]")); }
+    // The standard form's detail band, and one that prints below each item a sub-report over
+    // that pipeline: the label, then the fields from left to right ({field, amount}).
+    static QString detailBand() { return QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n"); }
+    static QString detailMitUnterbericht(const char* pipeline, const char* label, std::initializer_list<std::pair<const char*, bool>> felder)
+    {
+        const QString p = QString::fromLatin1(pipeline);
+        QString t = QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
+                                   "      object Unter: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
+                                   "        PrintBehavior = pbChild\n"
+                                   "        object UnterBericht: TMkReport\n          DataPipeline = %1\n"
+                                   "          object UnterDetail: TRDetailBand\n            Height = 5.0\n"
+                                   "            object LUnter: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
+                                   "              Caption = '%2'\n            end\n")
+                        .arg(p, QString::fromLatin1(label));
+        int links = 35;
+        for (const auto& [feld, betrag] : felder) {
+            t += QStringLiteral("            object U%1: TCppDBText\n              Left = %2.0\n              Width = 30.0\n"
+                                "              DataPipeline = %3\n              DataField = '%1'\n")
+                     .arg(QString::fromLatin1(feld))
+                     .arg(links)
+                     .arg(p);
+            if (betrag)
+                t += QStringLiteral("              Alignment = taRightJustify\n              DisplayFormat = '#,##0.00'\n");
+            t += QStringLiteral("            end\n");
+            links += 35;
+        }
+        return t + QStringLiteral("          end\n        end\n      end\n");
+    }
+    // The customers' window over both customers with "OP am:" at that date (ddMMyyyy).
+    TfmBuchhaltungAuswertung* beideKundenAm(const char* datum)
+    {
+        waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+        TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+        tippen(f, f->edOPBisKto, QStringLiteral("20002"));
+        f->cbAlleOP->setFocus();
+        QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+        tippen(f, f->edOPAm, QString::fromLatin1(datum));
+        return f;
+    }
 };
 
 // The page's sort index and account display choose how the range is read: over the number or
@@ -2356,13 +2449,107 @@ TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersG
     }
 }
 
+// Below each item of a letter its instalments: what the payments up to the key date cover of
+// each, and what is due and unpaid by then.
+TEST_F(Saldenbestaetigungen, ALetterShowsEachItemsInstalmentsWithTheirPaidAndDueParts)
+{
+    TOPHeader h;
+    ASSERT_TRUE(OPLiesID(h, r300));
+    const int32_t plan = qktest::MandantTestDb::Insert<TBaseRatenkonfigurationOP>([&](TBaseRatenkonfigurationOP& r) {
+                             r.fOPHeader_ID = r300;
+                             r.fWaehrung_1_ID = h.fWaehrung_ID;
+                             r.SWaehrung_Auto_Nr(aeNicht);
+                             r.SBezeichnung(QStringLiteral("Drei Raten"));
+                             r.fAnzahlRaten = 3;
+                             r.fRateAlleXMonate = 1;
+                         })->fID;
+    int sortierung = 0;
+    for (const auto& [datum, betrag] :
+         {std::pair {tag(2024, 6, 10), "40"}, std::pair {tag(2024, 6, 25), "40"}, std::pair {tag(2024, 8, 10), "70"}})
+        qktest::MandantTestDb::Insert<TBaseRatenkonfOPDetail>([&](TBaseRatenkonfOPDetail& d) {
+            d.fRatenOP_ID = plan;
+            d.fSortierung = ++sortierung;
+            d.SDatum(datum);
+            d.fWaehrung_1_ID = h.fWaehrung_ID;
+            d.SWaehrung_Auto_Nr(aeNicht);
+            d.fRate = C(betrag);
+            d.fRate_Euro = C(betrag);
+            d.fRate_Fremd = C(betrag);
+            d.fFixiert = true;
+        });
+    const QString pipelines = pipelineText("OP_Header");
+    formularAendern({{pipelines, pipelines + pipelineText("Rate")},
+                     {detailBand(), detailMitUnterbericht("Rate", "Rate", {{"Datum", false}, {"Betrag", true}, {"Bezahlt", true}, {"Faellig", true}})}});
+    if (HasFatalFailure())
+        return;
+    // On 30.06 the payment of 50.00 of 20.06 covers the first instalment and 10.00 of the second.
+    TfmBuchhaltungAuswertung* f = beideKundenAm("30062024");
+    ASSERT_NE(f, nullptr);
+    alleDrucken(f, 2);
+    if (HasFatalFailure())
+        return;
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    for (const char* zeile : {"Rate +10.06.2024 +40[.,]00 +40[.,]00 +0[.,]00", "Rate +25.06.2024 +40[.,]00 +10[.,]00 +30[.,]00",
+                              "Rate +10.08.2024 +70[.,]00 +0[.,]00 +0[.,]00"})
+        EXPECT_TRUE(beta.contains(QRegularExpression(QString::fromLatin1(zeile)))) << zeile << "\n" << beta.toStdString();
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
+    EXPECT_FALSE(alpha.contains(QStringLiteral("Rate"))) << "an item without a plan has no instalments: " << alpha.toStdString();
+}
+
+// The choice of accounts and "Briefkopf andrucken" come back with the window, per list: the
+// vendors' letters keep their own.
+TEST_F(Saldenbestaetigungen, TheChoiceOfAccountsAndTheLetterHeadAreStoredPerList)
+{
+    // The vendors' window starts from its defaults, as the customers' does in every case.
+    TPropCollector(QStringLiteral("PropColl ") + QString::number(kSaldenbestaetigungLieferanten), true).Save();
+    const std::initializer_list<const char*> kunden = {"&Auswertungen", "Kunden", "&Saldenbestätigung..."};
+    auto oeffnen = [&](std::initializer_list<const char*> pfad, int16_t liste) {
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        waehlen(pfad);
+        return fenster(liste);
+    };
+    TfmBuchhaltungAuswertung* f = oeffnen(kunden, kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->rbSaldenbestaetigungKundenNurMitOP->isChecked());
+    ASSERT_TRUE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*> {f->rbSaldenbestaetigungAlleKunden, f->cbSaldenbestaetigungEigenenAdresse}) {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    ASSERT_TRUE(f->rbSaldenbestaetigungAlleKunden->isChecked());
+    ASSERT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
+
+    f = oeffnen(kunden, kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->rbSaldenbestaetigungAlleKunden->isChecked()) << "closing stored it";
+    EXPECT_FALSE(f->rbSaldenbestaetigungKundenNurMitOP->isChecked());
+    EXPECT_FALSE(f->rbSaldenbestaetigungKundenNurMitOPOderSaldo->isChecked());
+    EXPECT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
+    // The stored choice decides: with a minimum of 300 only "Alle Konten" keeps both customers.
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    tippen(f, f->edSaldenbestMindestbetrag, QStringLiteral("300"));
+    QTest::keyClick(f->edSaldenbestMindestbetrag, Qt::Key_Tab);
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->vtvData->topLevelItemCount(), 2);
+    delete m;
+
+    TfmBuchhaltungAuswertung* l = oeffnen({"&Auswertungen", "&Lieferanten", "&Saldenbestätigung..."}, kSaldenbestaetigungLieferanten);
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->rbSaldenbestaetigungKundenNurMitOP->isChecked()) << "the vendors' list keeps its own";
+    EXPECT_TRUE(l->cbSaldenbestaetigungEigenenAdresse->isChecked());
+}
+
 // A client's form reads the job's options ("SO") and the letters' selection ("Statisch").
 TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
 {
     const QString pipelines = pipelineText("OP_Header");
     const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
     // Below each item its movements.
-    const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n");
     formularAendern(
         {{pipelines, pipelines + pipelineText("SO") + pipelineText("Statisch") + pipelineText("OP_Bewegungen")},
          {kopf, kopf
@@ -2370,45 +2557,20 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
                                   {"Statisch", "EigeneAdresseDrucken", ""},
                                   {"Statisch", "Mindestbetrag", "#,##0.00"},
                                   {"Statisch", "SaldenbestaetigungNurMitOP", ""}})},
-         {detail, QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
-                                 "      object Bewegungen: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
-                                 "        PrintBehavior = pbChild\n"
-                                 "        object BewegungenBericht: TMkReport\n          DataPipeline = OP_Bewegungen\n"
-                                 "          object BewegungDetail: TRDetailBand\n            Height = 5.0\n"
-                                 "            object LBewegung: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
-                                 "              Caption = 'Bewegung'\n            end\n"
-                                 "            object BewNummer: TCppDBText\n              Left = 35.0\n              Width = 30.0\n"
-                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegnummer'\n            end\n"
-                                 "            object BewDatum: TCppDBText\n              Left = 70.0\n              Width = 25.0\n"
-                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Belegdatum'\n            end\n"
-                                 "            object BewBetrag: TCppDBText\n              Left = 100.0\n              Width = 30.0\n"
-                                 "              Alignment = taRightJustify\n"
-                                 "              DataPipeline = OP_Bewegungen\n              DataField = 'Betrag'\n"
-                                 "              DisplayFormat = '#,##0.00'\n            end\n"
-                                 "          end\n        end\n      end\n")}});
+         {detailBand(), detailMitUnterbericht("OP_Bewegungen", "Bewegung", {{"Belegnummer", false}, {"Belegdatum", false}, {"Betrag", true}})}});
     if (HasFatalFailure())
         return;
-
-    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
-    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
     ASSERT_NE(f, nullptr);
-    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
-    tippen(f, f->edOPBisKto, QStringLiteral("20002"));
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
     f->cbSaldenbestaetigungEigenenAdresse->setFocus();
     QTest::keyClick(f->cbSaldenbestaetigungEigenenAdresse, Qt::Key_Space);
     ASSERT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
     tippen(f, f->edSaldenbestMindestbetrag, QStringLiteral("100"));
     f->rbSaldenbestaetigungAlleKunden->setFocus();
     QTest::keyClick(f->rbSaldenbestaetigungAlleKunden, Qt::Key_Space);
-    QPointer<TfmMassMessenger> m = nachF12(f);
-    ASSERT_TRUE(m);
-    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
-    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
-    m->miAlleDrucken->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
+    alleDrucken(f, 2);
+    if (HasFatalFailure())
+        return;
     const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
     EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << "no test print: " << alpha.toStdString();
@@ -2459,7 +2621,7 @@ TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtThe
     EXPECT_EQ(email(*m, "Alpha Handel"),
               std::make_pair(QStringLiteral("Saldenbestätigung, 15.06.2024 (Ku-Nr: 20001, Alpha Handel)"),
                              QStringLiteral("Anbei Ihre Saldenbestätigung.")));
-    text(maEMailBetreff, "Saldo zum %DATUM%");
+    text(maEMailBetreff, "Saldo zum %DATUM%", kBriefStufeSaldenbestaetigungKunde);
     EXPECT_EQ(email(*m, "Beta Bau").first, QStringLiteral("Saldo zum 15.06.2024"));
 
     ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
