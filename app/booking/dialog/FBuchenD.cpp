@@ -2004,6 +2004,13 @@ void TfmBuchenD::PlausPruef(QWidget* sender)
     try {
         auto soll = KontoZu(edSoll);
         auto haben = KontoZu(edHaben);
+        // A split line names one side; it is checked as booked against itself.
+        if (!NoSplit()) {
+            if (!soll && haben)
+                soll = KontoZu(edHaben);
+            else if (!haben && soll)
+                haben = KontoZu(edSoll);
+        }
         if (!soll || !haben)
             return;
         if (NoSplit() && soll->fID == haben->fID) {
@@ -2034,6 +2041,12 @@ void TfmBuchenD::PlausPruef(QWidget* sender)
             };
             if (istEB(*soll) || istEB(*haben))
                 QxrLib::WarnMeldung(QStringLiteral("Das EB-Konto darf nicht bebucht werden!\r\nDie EB-Salden werden unter \"Buchen / Eröffnungsbuchungen (EB)\" eingegeben bzw. automatisch ermittelt!"));
+        }
+        // Two accounts kept in different foreign currencies cannot share one booking.
+        if (!FSplitEroeffnet) {
+            std::unique_ptr<TKontoBewegung> haupt = fHeader && fHeader->fID != 0 ? fHeader->CreateHauptKtoBew() : nullptr;
+            bool override = false;
+            getFW(*fSoll, *fHaben, override, true, haupt.get(), false);
         }
         if (sender)
             GewaehltesOPUebernehmen();
@@ -2529,7 +2542,8 @@ void TfmBuchenD::DoPreSaveZeile()
         if (!SeiteNimmtTeil(ed) || !buchenDOPBildend(fBelegart.get()) || cbOPZuweisen->isChecked())
             continue;
         auto k = KontoZu(ed);
-        if (!k || k->LKontoart_Nr() == kaSachkonto)
+        // Only an account that keeps open items gets a new one that could collide.
+        if (!k || k->LKontoart_Nr() == kaSachkonto || !k->LmitOP())
             continue;
         TOPHeader o;
         o.GetPB()->SetStatusFilter({4, 9});
@@ -2637,10 +2651,13 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
     auto kopieHaben = JournalBewegungKopie(*fHaben);
     try {
         SaldenPruefungEingeschaltet = true;
-        if (fZeileInsertAtSave)
+        if (fZeileInsertAtSave) {
             fZeile->fhauptZeileSort = fHeader->LastHauptZeileSort() + 1;
-        else
-            fZeile->GetPB()->Update(); // a corrected line keeps its record and takes the new values
+        } else {
+            // A corrected line keeps its record, takes the new values and counts as made now.
+            fZeile->SErstellungsDatumZeit(TDateTime::FromDateTime(QDateTime::currentDateTime()));
+            fZeile->GetPB()->Update();
+        }
         fZeile->DoAdd(teilSoll ? fSoll.get() : nullptr, teilHaben ? fHaben.get() : nullptr, fZeileInsertAtSave);
         SaldenPruefungEingeschaltet = false;
         fZeileInsertAtSave = false;

@@ -135,6 +135,21 @@ TEST_F(BuchenDSplit, F2SwitchesSplitEntryAtAnAccountFieldUntilTheFirstLineIsSave
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
 }
 
+// A split line names one side only: it is checked as booked against itself, so the
+// opening-balance account is warned about there as on a plain line (and not refused).
+TEST_F(BuchenDSplit, ASplitLineOnTheOpeningBalanceAccountIsWarnedAbout)
+{
+    oeffnen();
+    splitKopf();
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    buchenDStrg(dialog, Qt::Key_A);
+    ui.services.ExpectMessage(QStringLiteral("Das EB-Konto darf nicht bebucht werden!"), IDOK);
+    splitFeld(QStringLiteral("9800"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+}
+
 TEST_F(BuchenDSplit, ASplitVoucherTakesLinesUntilItBalancesWithTheRestProposed)
 {
     oeffnen();
@@ -544,6 +559,14 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     QApplication::processEvents();
     EXPECT_FALSE(dialog->IstKorrektur());
 
+    // The line was made long ago: the correction makes it anew.
+    gebucht([&] {
+        TJournalZeile z;
+        z.SetKeyID(lv->topLevelItem(1)->data(0, kBuchenDRolleZeile).toInt());
+        z.GetPB()->Curr();
+        z.SErstellungsDatumZeit(TDateTime::EncodeDate(2020, 1, 1));
+        z.GetPB()->Update();
+    });
     const int32_t korrZeile = splitZeileKorrigieren(1);
     ASSERT_TRUE(dialog->SplitEroeffnet());
     EXPECT_TRUE(dialog->IstKorrektur());
@@ -588,6 +611,7 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     z.GetPB()->Curr();
     ASSERT_EQ(z.GetPB()->status(), 0) << "the line keeps its record";
     EXPECT_EQ(z.LBuchungstext(), QStringLiteral("Miete"));
+    EXPECT_EQ(z.LErstellungsDatumZeit().ToDate(), QDate::currentDate()) << "the corrected line counts as made now";
     ASSERT_NE(z.FastSollKontoRec(), nullptr);
     EXPECT_EQ(int32_t(z.FastSollKontoRec()->fKonto_ID), miete);
     TJournalHeader h;

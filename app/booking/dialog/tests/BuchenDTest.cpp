@@ -111,6 +111,14 @@ TEST_F(BuchenD, AVoucherOnACustomerGetsItsOpenItem)
     ui.services.ExpectMessage(QStringLiteral("Abbruch beim Erstellen von OP!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
     tippen({"01042024", "1", "R7", "20001", "4000", "10", "Nochmal"});
     EXPECT_EQ(buchenDBestand(), vorher);
+
+    // An area without open items makes no item, so nothing collides and nothing is asked.
+    bereichAendern(kundeKto, [](TBaseBereich& b) { b.fOP_Aktiv = false; });
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    tippen({"01042024", "1", "R7", "20001", "4000", "10", "Ohne OP"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 1);
 }
 
 // On a type that books with the invoice number the item number is typed on its own: it stays for
@@ -700,6 +708,11 @@ TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
         sk.fOP_Verwaltung = true;
         gebucht([&] { sk.GetPB()->Update(); });
     }
+    // Two ledger accounts kept in different foreign currencies.
+    for (const auto& [nr, code] : {std::pair {"2900", "CHF"}, std::pair {"2950", "GBP"}}) {
+        const int32_t weh = waehrung(code, false, 0.0);
+        sachkontoAendern(konto(nr), [&](TBaseSachkonto& sk) { sk.fWaehrung_1_ID = weh; });
+    }
     const QString gleich = QStringLiteral("Soll- und Habenkonto darf nicht identisch sein!");
     const QString ebWarnung = QStringLiteral("Das EB-Konto darf nicht bebucht werden!");
     struct Meldung {
@@ -720,6 +733,8 @@ TEST_F(BuchenD, ThePlausibilityCheckOfTheAccountPair)
          {{gleich + QStringLiteral("\r\nWollen Sie eine \"OP-Korrektur\" auf dieses Sachkonto buchen?"), mrYes}}, false},
         {"same open-item G/L account: no", "1590", "1590", {{QStringLiteral("\"OP-Korrektur\""), mrNo}, {QStringLiteral("\"OP-Korrektur\""), mrNo}}, false},
         {"opening-balance account: warned, not refused", "9800", "4000", {{ebWarnung, IDOK}, {ebWarnung, IDOK}}, false},
+        {"two different foreign currencies: reported, back to the credit field", "2900", "2950",
+         {{QStringLiteral("\r\nFremdwährungen auf Konten widersprechen sich!"), IDOK}}, true},
         {"different accounts: nothing to say", "2800", "4000", {}, false},
     };
     oeffnen();
