@@ -547,7 +547,7 @@ TEST_F(AdresseSeiten, TheDeliveryAddressIsChosenAmongTheCustomersLinks)
     k->fLiefersch_Adresse_ID = lager->fID;
     k->GetPB()->Update();
     ASSERT_EQ(links(id), 3);
-    const auto liste = [&](const char* erwartet, std::function<void(TfmLieferadresseKundeB*)> dann) {
+    const auto liste = [this](const char* erwartet, std::function<void(TfmLieferadresseKundeB*)> dann) {
         ui.services.ExpectModal("fmLieferadresseKundeB", [=](TFormBase* f) {
             auto* b = static_cast<TfmLieferadresseKundeB*>(f);
             QApplication::setActiveWindow(b);
@@ -577,7 +577,15 @@ TEST_F(AdresseSeiten, TheDeliveryAddressIsChosenAmongTheCustomersLinks)
         seite(d, d->tsKuDetail1);
         EXPECT_EQ(d->edKuLiAdr->edit->text(), lager->LNummer().trimmed());
         // A number no address has: the list opens on the stored link; Escape keeps it.
-        liste("LAGER", [](TfmLieferadresseKundeB* b) { QTest::keyClick(b->lvData, Qt::Key_Escape); });
+        // New needs the list of all delivery addresses, which this program does not have yet.
+        liste("LAGER", [this](TfmLieferadresseKundeB* b) {
+            ui.services.ExpectMessage(QStringLiteral("\"Lieferadressen\" ist in dieser Version noch nicht verfügbar."), mrOk);
+            QTest::mouseClick(b->nbNeu, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
+            QApplication::setActiveWindow(b);
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
         FeldTippe(d->edKuLiAdr->edit, QStringLiteral("ZZZ999"));
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->edKuLiAdr->edit->text(), lager->LNummer().trimmed());
