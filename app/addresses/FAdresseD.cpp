@@ -5,6 +5,7 @@
 #include "app/addresses/AdresseUID.h"
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FKundeAusdruckeD.h"
+#include "app/addresses/FLieferadresseKundeB.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/messenger/FAusgabeTree.h"
@@ -1811,7 +1812,10 @@ void TfmAdresseD::kundenSeiten(const std::function<QFormLayout*(const char*, con
                                       "Provision_2", false);
     edKuReAdr = rollenVerweis(vl, d1, dsKunde, "edKuReAdr", "RE-Adr:", "Rechnung_Adresse_ID", KundeKontoVerweis(), 9);
     edKuStatAdr = rollenVerweis(vl, d1, dsKunde, "edKuStatAdr", "Stat-Adr:", "Statistik_Adresse_ID", KundeKontoVerweis(), 9);
-    edKuLiAdr = rollenVerweis(vl, d1, dsKunde, "edKuLiAdr", "LI-Adr:", "Liefersch_Adresse_ID", AdresseNummerVerweis(), 9);
+    edKuLiAdr = rollenVerweis(vl, d1, dsKunde, "edKuLiAdr", "LI-Adr:", "Liefersch_Adresse_ID", TfmLieferadresseKundeB::FeldDef(), 9);
+    TfmLieferadresseKundeB::FuerFeld(
+        edKuLiAdr->edit, [this]() -> const TAdresse* { return GetAdresse(); },
+        [this] { return GetKunde() ? int32_t(GetKunde()->fLiefersch_Adresse_ID) : 0; });
     edKuMwstNation = rollenVerweis(vl, d1, dsKunde, "edKuMwstNation", "Best.Land:", "Mwst_Nation_ID", NationVerweis(), 3);
     nbKuAusdrucke = new QPushButton(QStringLiteral("Ausdru&cke..."), pnClient);
     nbKuAusdrucke->setObjectName(QStringLiteral("nbKuAusdrucke"));

@@ -6,6 +6,7 @@
 
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FKundeAusdruckeD.h"
+#include "app/addresses/FLieferadresseKundeB.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/printing/forms/FFormular.h"
 
@@ -17,6 +18,8 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QScopeGuard>
+#include <functional>
+#include <memory>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -506,6 +509,101 @@ TEST_F(AdresseSeiten, AChosenDeliveryAddressIsLinkedOnce)
         EXPECT_EQ(links(id), 2) << "own address and the chosen one, each once";
         EXPECT_EQ(int32_t(rolle<TKunde>(id)->fLiefersch_Adresse_ID), int32_t(ziel.fID));
     }
+}
+
+// The delivery-address list of "LI-Adr:" holds only this customer's links, opens on the one
+// stored, and the chosen link's address is what the field takes; an unknown number opens it too.
+TEST_F(AdresseSeiten, TheDeliveryAddressIsChosenAmongTheCustomersLinks)
+{
+    const int32_t id = kunde(QStringLiteral("LIEFKU"), QString());
+    const int32_t fremd = kunde(QStringLiteral("FREMDKU"), QString());
+    ASSERT_TRUE(id && fremd);
+    const auto adresse = [](const char* matchcode, const char* name) {
+        auto a = std::make_unique<TAdresse>();
+        a->Init();
+        a->SMatchcode(QString::fromUtf8(matchcode));
+        a->SFirmenname_1(QString::fromUtf8(name));
+        a->fIst_Lieferadresse = true;
+        a->GetPB()->Insert();
+        EXPECT_EQ(a->GetPB()->status(), 0);
+        return a;
+    };
+    const auto lager = adresse("LAGER", "Lager Süd");
+    const auto halle = adresse("HALLE", "Halle Nord");
+    const auto verknuepfen = [](int32_t kundeID, TAdresse* an) {
+        TLieferadresse l;
+        l.Init();
+        l.SAdresse(an);
+        l.fAdresse_ID = an->fID;
+        l.fKunde_Adresse_ID = kundeID;
+        l.GetPB()->Insert();
+        EXPECT_EQ(l.GetPB()->status(), 0);
+    };
+    verknuepfen(id, lager.get());
+    verknuepfen(id, halle.get());
+    verknuepfen(fremd, lager.get());
+    auto k = rolle<TKunde>(id);
+    ASSERT_TRUE(k);
+    k->fLiefersch_Adresse_ID = lager->fID;
+    k->GetPB()->Update();
+    ASSERT_EQ(links(id), 3);
+    const auto liste = [this](const char* erwartet, std::function<void(TfmLieferadresseKundeB*)> dann) {
+        ui.services.ExpectModal("fmLieferadresseKundeB", [=](TFormBase* f) {
+            auto* b = static_cast<TfmLieferadresseKundeB*>(f);
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            EXPECT_EQ(b->windowTitle(), QStringLiteral("Lieferadressen für 'LIEFKU'"));
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 3) << "only this customer's links";
+            auto* l = dynamic_cast<TBaseLieferadresse*>(b->lvData->GetSelectedRec());
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->LAdresse_Matchcode().trimmed(), QString::fromUtf8(erwartet));
+            EXPECT_FALSE(b->nbAendern->isVisible());
+            EXPECT_FALSE(b->nbVorbild->isVisible());
+            dann(b);
+        });
+    };
+    // The customer is opened from the address list of the main menu.
+    auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        for (int c = 0; c < b->lvData->columnCount(); ++c)
+            if (b->lvData->topLevelItem(i)->text(c).trimmed() == QStringLiteral("LIEFKU"))
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->GetAdresse()->fID, id);
+    {
+        seite(d, d->tsKuDetail1);
+        EXPECT_EQ(d->edKuLiAdr->edit->text(), lager->LNummer().trimmed());
+        // A number no address has: the list opens on the stored link; Escape keeps it.
+        // New needs the list of all delivery addresses, which this program does not have yet.
+        liste("LAGER", [this](TfmLieferadresseKundeB* b) {
+            ui.services.ExpectMessage(QStringLiteral("\"Lieferadressen\" ist in dieser Version noch nicht verfügbar."), mrOk);
+            QTest::mouseClick(b->nbNeu, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
+            QApplication::setActiveWindow(b);
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        FeldTippe(d->edKuLiAdr->edit, QStringLiteral("ZZZ999"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edKuLiAdr->edit->text(), lager->LNummer().trimmed());
+        // F4 lists the links; the one before it in match-code order is taken.
+        liste("LAGER", [](TfmLieferadresseKundeB* b) {
+            QTest::keyClick(b->lvData, Qt::Key_Up);
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        Taste(d->edKuLiAdr->edit, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edKuLiAdr->edit->text(), halle->LNummer().trimmed());
+        EXPECT_EQ(d->edKuLiAdr->beschreibung->text(), QStringLiteral("Halle Nord"));
+        Fokus(d->edKuLiAdr->edit);
+        Ok();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(int32_t(rolle<TKunde>(id)->fLiefersch_Adresse_ID), int32_t(halle->fID));
+    EXPECT_EQ(links(id), 3) << "a link that exists is not inserted again";
 }
 
 // The hidden head-office account: a number no customer has opens the customer list, the chosen

@@ -5,8 +5,10 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "app/addresses/AdresseRollen.h"
+#include "app/addresses/FAdresseD.h"
 #include "app/addresses/FKontoSucheB.h"
 #include "app/booking/FBuchenSuchenToolWin.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlDiverse.h"
@@ -37,14 +39,17 @@ protected:
         r.adresse = &a;
         r.kunde = {&k, true, true};
         gebucht([&] { AdresseRollenSchreiben(r); });
+        adresse = a.fID;
         TKonto* konto = k.LKonto();
         return konto ? konto->fID : 0;
     }
+    int32_t adresse = 0; // of the customer stored last
 };
 
 TEST_F(BuchenMitKontoSuche, PartOfTheNameInTheDebitFieldFindsTheCustomerAndBooksItsInvoice)
 {
     const int32_t meier = kunde("MEIERHOF", "20077");
+    const int32_t meierAdresse = adresse;
     kunde("MEISSNER", "20078");
     ASSERT_NE(meier, 0);
     oeffnen();
@@ -82,6 +87,25 @@ TEST_F(BuchenMitKontoSuche, PartOfTheNameInTheDebitFieldFindsTheCustomerAndBooks
             EXPECT_EQ(o.LOP_Nummer().trimmed(), QStringLiteral("R9"));
         }
     EXPECT_TRUE(gefunden) << "the invoice's open item is on the customer found";
+    // The customer's window opens its open items, the invoice among them.
+    ui.services.ExpectModal("fmAdresseD", [this, meier](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ui.services.ExpectModal("fmOPHeaderEditorB", [meier](TFormBase* g) {
+            auto* e = static_cast<TfmOPHeaderEditorB*>(g);
+            ASSERT_NE(e->fuerKonto(), nullptr);
+            EXPECT_EQ(int32_t(e->fuerKonto()->fID), meier);
+            EXPECT_EQ(e->lvData->topLevelItemCount(), 1);
+            QApplication::setActiveWindow(g);
+            QTest::keyClick(e->lvData, Qt::Key_Escape);
+        });
+        QApplication::setActiveWindow(d);
+        d->miKuOPBearbeiten->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(meierAdresse, dialog);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace
