@@ -1,11 +1,14 @@
 #include "app/structures/StdGliederungen.h"
 
+#include "app/structures/FEAGldSyncAuswahl.h"
+
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "app/services/ProtokollBroadcast.h"
+#include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -171,6 +174,19 @@ const TEAGldSyncItem* TEAGliederungSyncMgr::bessereVorlage(const TEAGldZeile& ro
 bool TEAGliederungSyncMgr::HatBessereVorlage(const TEAGliederungEx& root, bool nurHauptGld) const
 {
     return bessereVorlage(root.Rec(), nurHauptGld) != nullptr;
+}
+
+bool TEAGliederungSyncMgr::IstVorbild(const QString& guid) const
+{
+    return !guid.isEmpty() && std::any_of(fListe.begin(), fListe.end(), [&](const TEAGldSyncItem& i) {
+        return !i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0;
+    });
+}
+
+int TEAGliederungSyncMgr::ReadVersion(const QString& guid) const
+{
+    const TEAGldSyncItem* item = guid.isEmpty() ? nullptr : FindItemByGUID(guid, clientBasisTemplate(), false);
+    return item ? item->Version : 0;
 }
 
 bool TEAGliederungSyncMgr::UpdateTreeToBetterBase(const TEAGldZeile& root, bool nurHauptGld, bool onlyCheck)
@@ -359,7 +375,16 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
 
 namespace StdGliederungen {
 
-int UpdateStdGliederungen()
+QString BasisVorlageNachNation()
+{
+    TBaseFirma f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.SetKeyID(0);
+    f.GetPB()->Curr();
+    return f.GetPB()->status() == 0 && f.LNation_Code().trimmed() == QLatin1String("D") ? kBasisHGB : kBasisStandard;
+}
+
+int UpdateStdGliederungen(const QString& basisVorlage)
 {
     WaitStart();
     const auto ende = qScopeGuard([] { WaitStop(); });
@@ -377,12 +402,15 @@ int UpdateStdGliederungen()
         if (r.art == gtBasis && r.nummer == 1)
             hatBasis = true;
     if (!hatBasis) {
-        TBaseFirma f;
-        f.GetPB()->SetStatusFilter({4, 9});
-        f.SetKeyID(0);
-        f.GetPB()->Curr();
-        const bool deutschland = f.GetPB()->status() == 0 && f.LNation_Code().trimmed() == QLatin1String("D");
-        importiert = mgr.ImportTreeIfMissing(gtBasis, deutschland ? kBasisHGB : kBasisStandard, false);
+        QString guid = basisVorlage;
+        if (guid.isEmpty()) {
+            VorbildAuswaehlen(egsGliederung, gtBasis, QString(), guid, false, QString());
+            if (guid == QLatin1String("-"))
+                throw ESilentRIViolation(QStringLiteral("Abbruch bei Basisgliederungsauswahl!"));
+            if (guid.isEmpty())
+                guid = kBasisStandard;
+        }
+        importiert = mgr.ImportTreeIfMissing(gtBasis, guid, false);
     }
     importiert = mgr.ImportTreeIfMissing(gtGuV, kGuV, true) || importiert;
     importiert = mgr.ImportTreeIfMissing(gtBilanz, kBilanz, true) || importiert;
@@ -391,7 +419,96 @@ int UpdateStdGliederungen()
         mgr.UpdateAllFmtToBetterBase();
         mgr.UpdateAllTreeToBetterBase(false);
     }
-    return mgr.Schreibvorgaenge();
+    int schreibvorgaenge = mgr.Schreibvorgaenge();
+    if (AktualisiereBWAGliederungen() > 0)
+        ++schreibvorgaenge;
+    return schreibvorgaenge;
+}
+
+int AktualisiereBWAGliederungen()
+{
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(1, 11, QStringLiteral("Aktualisiere BWA-Gliederungen"));
+    const TEAGliederungSyncMgr mgr;
+    const TEAGliederungArt arten[] = {gtBasis, gtGuV, gtBilanz, gtFormeln, gtKennzahlen, gtAuswertung};
+    const std::vector<TEAGliederungEx::TRootInfo> roots = TEAGliederungEx::AlleRoots();
+    std::vector<int32_t> gespeichert;
+    // One kind failing leaves the others to their run: its error is shown, its transaction gone.
+    const auto jeArt = [](const std::function<void()>& lauf) {
+        try {
+            lauf();
+        } catch (std::exception& e) {
+            if (TransactionActive())
+                AbortTransaction();
+            Application().ShowException(e);
+        }
+    };
+    for (const TEAGliederungArt art : arten) {
+        StepIt();
+        jeArt([&] {
+            for (const TEAGliederungEx::TRootInfo& r : roots) {
+                if (r.art != art || r.baseGuid.isEmpty())
+                    continue;
+                TBaseEAGliederung g;
+                g.GetPB()->SetStatusFilter({4, 9});
+                g.SetKeyID(r.id);
+                g.GetPB()->Curr();
+                if (g.GetPB()->status() != 0 || g.fBase_Version >= mgr.ReadVersion(r.baseGuid))
+                    continue;
+                // Loading merges the newer template in.
+                TEAGliederungEx tree;
+                if (!tree.LadenID(r.id))
+                    continue;
+                tree.Speichern();
+                gespeichert.push_back(r.id);
+            }
+        });
+    }
+    for (const TEAGliederungArt art : arten) {
+        StepIt();
+        jeArt([&] {
+            for (const TEAGliederungEx::TRootInfo& r : roots) {
+                if (r.art != art || std::find(gespeichert.begin(), gespeichert.end(), r.id) == gespeichert.end())
+                    continue;
+                TEAGliederungEx tree;
+                if (!mgr.IstVorbild(r.guid) || !tree.LadenID(r.id))
+                    continue;
+                const auto& speichern = LayoutAuswertungen().AlsVorbildMitAuswertungen;
+                if (!speichern)
+                    throw Exception(QStringLiteral("Das Speichern der Vorlage \"%1\" mit ihren Auswertungen ist in dieser Version noch "
+                                                   "nicht verfügbar.")
+                                        .arg(tree.BezeichnungEff()));
+                speichern(tree);
+            }
+        });
+    }
+    return int(gespeichert.size());
+}
+
+void KontoEingliedern(int32_t kontoID)
+{
+    if (kontoID == 0)
+        return;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots()) {
+        TBaseEAGliederung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRootIDKontoID(r.id, kontoID);
+        z.GetPB()->Curr();
+        if (z.GetPB()->status() == 0)
+            return;
+    }
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyCode(gtBasis, 1, true);
+    g.GetPB()->Curr();
+    if (g.GetPB()->status() != 0 || TEAGliederungSyncMgr().ReadVersion(g.LRoot_Base_GUID()) < g.fBase_Version)
+        return;
+    UpdateStdGliederungen();
+    // Loading places the account by its template's rules; the save keeps it there.
+    TEAGliederungEx basis;
+    if (basis.Laden(gtBasis, 1))
+        basis.Speichern();
 }
 
 } // namespace StdGliederungen
