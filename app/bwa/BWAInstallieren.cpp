@@ -24,7 +24,8 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     // A form layout moving onto a successor template takes the successor's evaluations; a
     // template brought up to date is stored again with its evaluations.
     LayoutAuswertungen() = {&EAGldAuswVorbild::DeleteOldAuswertungenBeforeSync, &EAGldAuswVorbild::SyncItAuswertungen,
-                            [](TEAGliederungEx& root) { EAGldAuswVorbild::GliederungAlsVorbild(root, true); }};
+                            [](TEAGliederungEx& root) { EAGldAuswVorbild::GliederungAlsVorbild(root, true); },
+                            [](const QString& guid) { TEAGldAuswDefinition::ImportItSpaltenDef(guid); }};
     // The standard structures first: an evaluation reads them.
     // The reports of evaluation selections.
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungBerichte"), [](TfmMainFibu* main) {

@@ -649,8 +649,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
         TBenchAufrufe z;
         TEAGliederungSyncMgr mgr;
         EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
-        EXPECT_FALSE(mgr.ImportTreeIfMissing(gtGuV, StdGliederungen::kGuV, true));
-        EXPECT_FALSE(mgr.ImportTreeIfMissing(gtBilanz, StdGliederungen::kBilanz, true));
+        EXPECT_FALSE(StdGliederungen::StandardVorlagenImportieren(mgr));
         pruefen = z.Anzahl();
     }
     {
@@ -1071,6 +1070,41 @@ TEST_F(EAGliederungVorlage, TheUpdateSavesAgainTheStructuresWhoseTemplateHasANew
     guv.NoSyncAfterLoad = true;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
     EXPECT_LT(guv.Rec().fBase_Version, 9) << "the P&L stays as it was";
+}
+
+// Further standard templates the store holds come in with the update: the main key figures as
+// key-figure structure 1 where the client has none, the other one beside it; a second run
+// imports nothing.
+TEST_F(EAGliederungVorlage, TheUpdateImportsTheFurtherStandardTemplatesTheStoreHolds)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const struct {
+        const char* guid;
+        const char* name;
+        int code;
+    } vorlagen[] = {{"{B82692B4-D189-48BA-B305-2E0A0A3AC54E}", "Kennzahlen UGB", 1}, {"{CB954F13-D84B-4422-A65E-8223979BD80D}", "Liquidität", 2}};
+    for (const auto& v : vorlagen) {
+        auto kz = neueRoot(gtKennzahlen, v.name);
+        kz->SetMyGUID(QString::fromLatin1(v.guid));
+        kz->Rec().fPosIndex = v.code;
+        auto* zeile = new TEAGliederungEx(kz.get());
+        zeile->InitAsNewSumme(gtKennzahlen);
+        zeile->Rec().SBezeichnung(QString::fromUtf8(v.name) + QStringLiteral(" gesamt"));
+        TEAGliederungSyncMgr().SaveTree(*kz, QString::fromUtf8(v.name),
+                                        tmp.file(QStringLiteral("std/FBStdGld/") + QString::fromLatin1(v.guid).mid(1, 8)));
+    }
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    for (const auto& v : vorlagen) {
+        SCOPED_TRACE(v.name);
+        TEAGliederungEx kz;
+        ASSERT_TRUE(kz.Laden(gtKennzahlen, v.code));
+        EXPECT_EQ(kz.Rec().LRoot_Base_GUID(), QString::fromLatin1(v.guid));
+        EXPECT_NE(zeileNamens(&kz, QString::fromUtf8(v.name) + QStringLiteral(" gesamt")), nullptr);
+    }
+    const size_t anzahl = TEAGliederungEx::AlleRoots().size();
+    EXPECT_EQ(anzahl, 5u);
+    EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), anzahl) << "only once";
 }
 
 // The settlement account, standing in no structure, goes into the basis; once there, or while the
