@@ -21,8 +21,11 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
     ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
-    // A form layout moving onto a successor template takes the successor's evaluations.
-    LayoutAuswertungen() = {&EAGldAuswVorbild::DeleteOldAuswertungenBeforeSync, &EAGldAuswVorbild::SyncItAuswertungen};
+    // A form layout moving onto a successor template takes the successor's evaluations; a
+    // template brought up to date is stored again with its evaluations.
+    LayoutAuswertungen() = {&EAGldAuswVorbild::DeleteOldAuswertungenBeforeSync, &EAGldAuswVorbild::SyncItAuswertungen,
+                            [](TEAGliederungEx& root) { EAGldAuswVorbild::GliederungAlsVorbild(root, true); },
+                            [](const QString& guid) { TEAGldAuswDefinition::ImportItSpaltenDef(guid); }};
     // The standard structures first: an evaluation reads them.
     // The reports of evaluation selections.
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungBerichte"), [](TfmMainFibu* main) {

@@ -127,16 +127,7 @@ int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner)
     return n;
 }
 
-bool IstVorbild(const QString& guid)
-{
-    if (guid.isEmpty())
-        return false;
-    const TEAGliederungSyncMgr mgr;
-    for (const TEAGldSyncItem& i : mgr.Liste())
-        if (!i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool IstVorbild(const QString& guid) { return TEAGliederungSyncMgr().IstVorbild(guid); }
 
 void ExportPruefen(const QString& guid)
 {

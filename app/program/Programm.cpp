@@ -749,7 +749,12 @@ void Installieren()
         return ImportiereOrdner(ordner, endung);
     };
     FMainFibuInit::MandantInitHooks().FirmenstammOPZ = [] { TOPZusammenfuehrung::InitFirmenstammOPZ(); };
-    FMainFibuInit::MandantInitHooks().StandardGliederungen = [] { StdGliederungen::UpdateStdGliederungen(); };
+    // A new client takes the basis template of its nation, which its set-up has just asked for.
+    FMainFibuInit::MandantInitHooks().StandardGliederungen = [] {
+        StdGliederungen::UpdateStdGliederungen(StdGliederungen::BasisVorlageNachNation());
+    };
+    // The settlement account goes into the basis structure when no structure holds it.
+    SetOPZusKontoGliederung(&StdGliederungen::KontoEingliedern);
     FMainFibuInit::MandantInitHooks().NichtVerfuegbar = spaeterMelden;
     FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog) {
         return FDefaultImportB::StandardDatenImportieren(ohneDialog);
@@ -976,6 +981,7 @@ void Entfernen()
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
     OPAddAfterTransaction = nullptr;
     AnlageAddAfterTransaction = nullptr;
+    SetOPZusKontoGliederung(nullptr);
     BuchungsjahrAddAfterTransaction = nullptr;
     UnregisterBuchungsjahrSaver();
     KontoNeuesPersonenkonto = nullptr;
@@ -1179,6 +1185,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardTabellenImportieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
+        QK_VERDRAHTET(OPZusKontoGliederung()),
         QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(SaldoCacheHooks().BudgetAusKoreKopieren),
         QK_VERDRAHTET(SaldoCacheHooks().Anlagebewegungen),

@@ -256,6 +256,7 @@ private:
 // fills it; without it the structures stay as they are).
 using TOPZusKontoGliederung = std::function<void(int32_t sachkontoID)>;
 void SetOPZusKontoGliederung(TOPZusKontoGliederung hook);
+const TOPZusKontoGliederung& OPZusKontoGliederung();
 
 // Makes the settlement's item the data model's open-item computation.
 void OPAusgleichRegistrieren();

@@ -46,6 +46,7 @@ TBaseFirma* opnFirma()
 } // namespace
 
 void SetOPZusKontoGliederung(TOPZusKontoGliederung hook) { opnGliederung() = std::move(hook); }
+const TOPZusKontoGliederung& OPZusKontoGliederung() { return opnGliederung(); }
 
 void TOPZusammenfuehrung::SZEBelegart(TBaseBelegart* value) { OPAusgleichKopie(fZEBelegart, value); }
 

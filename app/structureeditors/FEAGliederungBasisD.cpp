@@ -950,11 +950,7 @@ bool TfmEAGliederungBasisD::VorSpeichernPruefen()
 bool TfmEAGliederungBasisD::IstVorbild() const
 {
     // A structure stored as a template in the user's folder under its own GUID.
-    const TEAGliederungSyncMgr mgr;
-    for (const TEAGldSyncItem& i : mgr.Liste())
-        if (!i.Standard && i.GUID == fEAGliederung->MyGUID())
-            return true;
-    return false;
+    return TEAGliederungSyncMgr().IstVorbild(fEAGliederung->MyGUID());
 }
 
 void TfmEAGliederungBasisD::ExportButtonAktualisieren()

@@ -1,11 +1,14 @@
 #include "app/structures/StdGliederungen.h"
 
+#include "app/structures/FEAGldSyncAuswahl.h"
+
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "app/services/ProtokollBroadcast.h"
+#include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -15,6 +18,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -173,6 +177,19 @@ bool TEAGliederungSyncMgr::HatBessereVorlage(const TEAGliederungEx& root, bool n
     return bessereVorlage(root.Rec(), nurHauptGld) != nullptr;
 }
 
+bool TEAGliederungSyncMgr::IstVorbild(const QString& guid) const
+{
+    return !guid.isEmpty() && std::any_of(fListe.begin(), fListe.end(), [&](const TEAGldSyncItem& i) {
+        return !i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0;
+    });
+}
+
+int TEAGliederungSyncMgr::ReadVersion(const QString& guid) const
+{
+    const TEAGldSyncItem* item = guid.isEmpty() ? nullptr : FindItemByGUID(guid, clientBasisTemplate(), false);
+    return item ? item->Version : 0;
+}
+
 bool TEAGliederungSyncMgr::UpdateTreeToBetterBase(const TEAGldZeile& root, bool nurHauptGld, bool onlyCheck)
 {
     const TEAGldSyncItem* n = bessereVorlage(root, nurHauptGld);
@@ -297,11 +314,15 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTree(const TEAGldSync
 
 QString TEAGliederungSyncMgr::clientBasisTemplate() const
 {
+    // Read once per manager; importing a basis forgets it.
+    if (fBasisTemplate)
+        return *fBasisTemplate;
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({4, 9});
     g.SetKeyCode(gtBasis, 1, true);
     g.GetPB()->Curr();
-    return g.GetPB()->status() == 0 ? g.LRoot_Base_GUID() : QString();
+    fBasisTemplate = g.GetPB()->status() == 0 ? g.LRoot_Base_GUID() : QString();
+    return *fBasisTemplate;
 }
 
 bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld)
@@ -318,8 +339,16 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
     if (fGUIDs.contains(basisGUID))
         return false;
     const TEAGldSyncItem* item = FindItemByGUID(basisGUID, art == gtBasis ? QString() : clientBasisTemplate(), nurHauptGld);
-    if (!item && nurHauptGld)
-        item = FindItemByGUID(basisGUID, art == gtBasis ? QString() : clientBasisTemplate(), false);
+    if (item && art != gtBasis && fGUIDs.contains(item->GUID)) {
+        // The template made for the client's basis is there already: a main structure is looked
+        // for once more among all templates, and this call does not count.
+        if (!nurHauptGld)
+            return false;
+        --FAnzahlFuerImport;
+        return ImportTreeIfMissing(art, basisGUID, false);
+    }
+    if (!item)
+        item = FindItemByGUID(basisGUID, QString(), false);
     if (!item || item->Art != egsGliederung || item->GldArt != art)
         return false;
     WaitInfo(FAnzahlFuerImport, QStringLiteral("%1/%2 %3").arg(FAnzahlFuerImport).arg(GesAnzahlFuerImport).arg(item->Bezeichnung));
@@ -354,12 +383,90 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
     fSchreibvorgaenge += root->LetzteSchreibvorgaenge();
     fGUIDs.insert(root->MyGUID());
     fGUIDs.insert(item->GUID);
+    if (art == gtBasis)
+        fBasisTemplate.reset();
+    // A new form layout takes the evaluations its template brings.
+    if (art == gtAuswertung) {
+        if (LayoutAuswertungen().Abgleichen)
+            LayoutAuswertungen().Abgleichen(*root);
+        else
+            ProtokollLogMeldung(QStringLiteral("Die Auswertungen des Formularlayouts \"%1\" sind in dieser Version noch nicht verfügbar.")
+                                    .arg(item->Bezeichnung));
+    }
     return true;
 }
 
 namespace StdGliederungen {
 
-int UpdateStdGliederungen()
+QString BasisVorlageNachNation()
+{
+    TBaseFirma f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.SetKeyID(0);
+    f.GetPB()->Curr();
+    return f.GetPB()->status() == 0 && f.LNation_Code().trimmed() == QLatin1String("D") ? kBasisHGB : kBasisStandard;
+}
+
+bool StandardVorlagenImportieren(TEAGliederungSyncMgr& mgr)
+{
+    bool importiert = false;
+    // The other standard templates in their order; the main structures only where the client
+    // has none of the kind, the cash-basis ones for a company that keeps cash-basis books.
+    std::set<TEAGliederungArt> hauptVorhanden;
+    for (const auto& r : TEAGliederungEx::AlleRoots())
+        if (r.nummer == 1)
+            hauptVorhanden.insert(r.art);
+    const auto fehlt = [&](TEAGliederungArt art) { return !hauptVorhanden.count(art); };
+    TBaseFirma firma;
+    firma.GetPB()->SetStatusFilter({4, 9});
+    firma.SetKeyID(0);
+    firma.GetPB()->Curr();
+    const bool einAus = firma.GetPB()->status() == 0 && firma.fEinAus_Modus;
+    const auto importieren = [&](TEAGliederungArt art, const char* guid, bool haupt) {
+        importiert = mgr.ImportTreeIfMissing(art, QString::fromLatin1(guid), haupt) || importiert;
+    };
+    const bool ohneGuV = fehlt(gtGuV);
+    if (ohneGuV)
+        importieren(gtGuV, "{E747B69D-9504-4AEE-883C-7C1C058B89DC}", true);
+    if (ohneGuV && einAus) {
+        importieren(gtGuV, "{7574427D-F17F-4357-86C5-DDCA8DC00111}", true);
+        importieren(gtSaGuV, "{F8D98DAE-C898-4BDB-9075-B54D642BDF5B}", true);
+        importieren(gtSaBilanz, "{53E42784-2206-4946-98C8-D649E73F06A1}", true);
+    }
+    if (fehlt(gtBilanz))
+        importieren(gtBilanz, "{0516C928-D5F2-4229-AD7A-407FB61F6FC9}", true);
+    if (fehlt(gtFormeln))
+        importieren(gtFormeln, "{B21F65B7-88F4-4E05-B648-D958043CD5E9}", true);
+    if (fehlt(gtKennzahlen))
+        importieren(gtKennzahlen, "{B82692B4-D189-48BA-B305-2E0A0A3AC54E}", true);
+    importieren(gtKennzahlen, "{CB954F13-D84B-4422-A65E-8223979BD80D}", false);
+    importieren(gtKennzahlen, "{0BE1C6F9-22DF-4EA8-8202-C19B556EF040}", false);
+    static const char* const spaltenDefinitionen[] = {
+        "{C0F392B4-5007-462C-8D2C-DD6B9CF3BBE1}", "{4FB748B8-8434-4FA8-B957-686FADACF42F}", "{2E5C90E6-B446-4A31-B680-DF7BCD01671A}",
+        "{726E6154-22B2-4F7F-8E43-724C57F52770}", "{3790BB8B-9D24-4986-BDCC-7E85D1B9A3DB}", "{71CB7D5B-363D-4257-8A0B-2A5557D427DD}",
+        "{D4F3BB67-93FF-43A5-B205-4EED0F1E24F9}", "{C4416516-48AF-4957-82E3-83E169293F8A}", "{380FE63B-87D2-43F6-97F1-37D92F1C09CD}",
+        "{DF4A7114-7ABE-4181-A78C-37D09EA42BA9}", "{602D4248-8CEF-4FB2-9896-C0AFEAD0FC10}", "{805F665A-B630-456E-B4A1-9B3F9EA58B06}",
+        "{1C8C44A3-D97E-40D0-8788-EC23864AD303}", "{DFAA46ED-CB95-4976-A11F-732A5302C8C6}"};
+    if (const auto& spalten = LayoutAuswertungen().SpaltenDefinitionImportieren) {
+        for (const char* guid : spaltenDefinitionen)
+            spalten(QString::fromLatin1(guid));
+    } else {
+        ProtokollLogMeldung(QStringLiteral("Der Import der Standard-Spaltendefinitionen ist in dieser Version noch nicht verfügbar."));
+    }
+    for (const char* guid : {"{8A595BF0-D563-4237-86FA-F530AE675897}", "{6DC8AD14-992A-477A-A874-6AFFDDF7688E}",
+                             "{AC9EFF2A-B6A8-4A1E-B7B7-27D6F93BF943}", "{64ACAF8F-3267-4220-A3D4-EDCDB7A600DE}",
+                             "{F7C9B27E-AC85-4810-8571-CD997214C71D}", "{5C384A9A-1C5B-43B0-A88C-585049EB3923}",
+                             "{53664DDE-95D0-487E-BA8A-A885B888BBAB}", "{D30544E7-A664-46BD-800A-D4215FDB08FA}",
+                             "{5C52339A-C1C0-4088-B448-D61A8D30DF5C}"})
+        importieren(gtAuswertung, guid, false);
+    if (einAus)
+        for (const char* guid : {"{7981F0A2-46E0-436A-9C9D-7B7DA6835BA8}", "{3B05AAF7-C9AA-44D4-8063-D38492A74DD9}",
+                                 "{9721935E-8DE4-4989-9CC2-C77603A634EB}"})
+            importieren(gtAuswertung, guid, false);
+    return importiert;
+}
+
+int UpdateStdGliederungen(const QString& basisVorlage)
 {
     WaitStart();
     const auto ende = qScopeGuard([] { WaitStop(); });
@@ -377,21 +484,112 @@ int UpdateStdGliederungen()
         if (r.art == gtBasis && r.nummer == 1)
             hatBasis = true;
     if (!hatBasis) {
-        TBaseFirma f;
-        f.GetPB()->SetStatusFilter({4, 9});
-        f.SetKeyID(0);
-        f.GetPB()->Curr();
-        const bool deutschland = f.GetPB()->status() == 0 && f.LNation_Code().trimmed() == QLatin1String("D");
-        importiert = mgr.ImportTreeIfMissing(gtBasis, deutschland ? kBasisHGB : kBasisStandard, false);
+        QString guid = basisVorlage;
+        if (guid.isEmpty()) {
+            VorbildAuswaehlen(egsGliederung, gtBasis, QString(), guid, false, QString());
+            if (guid == QLatin1String("-"))
+                throw ESilentRIViolation(QStringLiteral("Abbruch bei Basisgliederungsauswahl!"));
+            if (guid.isEmpty())
+                guid = kBasisStandard;
+        }
+        importiert = mgr.ImportTreeIfMissing(gtBasis, guid, false);
     }
-    importiert = mgr.ImportTreeIfMissing(gtGuV, kGuV, true) || importiert;
-    importiert = mgr.ImportTreeIfMissing(gtBilanz, kBilanz, true) || importiert;
+    importiert = StandardVorlagenImportieren(mgr) || importiert;
     if (importiert) {
         WaitInit(0, 0, QStringLiteral("Update Gliederungen .."));
         mgr.UpdateAllFmtToBetterBase();
         mgr.UpdateAllTreeToBetterBase(false);
     }
-    return mgr.Schreibvorgaenge();
+    int schreibvorgaenge = mgr.Schreibvorgaenge();
+    if (AktualisiereBWAGliederungen() > 0)
+        ++schreibvorgaenge;
+    return schreibvorgaenge;
+}
+
+int AktualisiereBWAGliederungen()
+{
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(1, 11, QStringLiteral("Aktualisiere BWA-Gliederungen"));
+    const TEAGliederungSyncMgr mgr;
+    const TEAGliederungArt arten[] = {gtBasis, gtGuV, gtBilanz, gtFormeln, gtKennzahlen, gtAuswertung};
+    const std::vector<TEAGliederungEx::TRootInfo> roots = TEAGliederungEx::AlleRoots();
+    std::vector<int32_t> gespeichert;
+    // One kind failing leaves the others to their run: its error is shown, its transaction gone.
+    const auto jeArt = [](const std::function<void()>& lauf) {
+        try {
+            lauf();
+        } catch (std::exception& e) {
+            if (TransactionActive())
+                AbortTransaction();
+            Application().ShowException(e);
+        }
+    };
+    for (const TEAGliederungArt art : arten) {
+        StepIt();
+        jeArt([&] {
+            for (const TEAGliederungEx::TRootInfo& r : roots) {
+                if (r.art != art || r.baseGuid.isEmpty())
+                    continue;
+                TBaseEAGliederung g;
+                g.GetPB()->SetStatusFilter({4, 9});
+                g.SetKeyID(r.id);
+                g.GetPB()->Curr();
+                if (g.GetPB()->status() != 0 || g.fBase_Version >= mgr.ReadVersion(r.baseGuid))
+                    continue;
+                // Loading merges the newer template in.
+                TEAGliederungEx tree;
+                if (!tree.LadenID(r.id))
+                    continue;
+                tree.Speichern();
+                gespeichert.push_back(r.id);
+            }
+        });
+    }
+    for (const TEAGliederungArt art : arten) {
+        StepIt();
+        jeArt([&] {
+            for (const TEAGliederungEx::TRootInfo& r : roots) {
+                if (r.art != art || std::find(gespeichert.begin(), gespeichert.end(), r.id) == gespeichert.end())
+                    continue;
+                TEAGliederungEx tree;
+                if (!mgr.IstVorbild(r.guid) || !tree.LadenID(r.id))
+                    continue;
+                const auto& speichern = LayoutAuswertungen().AlsVorbildMitAuswertungen;
+                if (!speichern)
+                    throw Exception(QStringLiteral("Das Speichern der Vorlage \"%1\" mit ihren Auswertungen ist in dieser Version noch "
+                                                   "nicht verfügbar.")
+                                        .arg(tree.BezeichnungEff()));
+                speichern(tree);
+            }
+        });
+    }
+    return int(gespeichert.size());
+}
+
+void KontoEingliedern(int32_t kontoID)
+{
+    if (kontoID == 0)
+        return;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots()) {
+        TBaseEAGliederung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRootIDKontoID(r.id, kontoID);
+        z.GetPB()->Curr();
+        if (z.GetPB()->status() == 0)
+            return;
+    }
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyCode(gtBasis, 1, true);
+    g.GetPB()->Curr();
+    if (g.GetPB()->status() != 0 || TEAGliederungSyncMgr().ReadVersion(g.LRoot_Base_GUID()) < g.fBase_Version)
+        return;
+    UpdateStdGliederungen();
+    // Loading places the account by its template's rules; the save keeps it there.
+    TEAGliederungEx basis;
+    if (basis.Laden(gtBasis, 1))
+        basis.Speichern();
 }
 
 } // namespace StdGliederungen

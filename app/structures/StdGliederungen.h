@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What a template holds: a structure, a row or column format set, an evaluation's columns or
@@ -48,6 +49,10 @@ QString BenutzerVorlagenOrdner(const QString& guid);
 struct TEAGldLayoutAuswertungen {
     std::function<void(TEAGliederungEx&)> AlteEntfernen;
     std::function<int(TEAGliederungEx&)> Abgleichen;
+    // Stores the structure again as the user's template together with its evaluations.
+    std::function<void(TEAGliederungEx&)> AlsVorbildMitAuswertungen;
+    // Imports the column definition of that template GUID unless the client has it.
+    std::function<void(const QString&)> SpaltenDefinitionImportieren;
 };
 TEAGldLayoutAuswertungen& LayoutAuswertungen();
 
@@ -66,6 +71,11 @@ public:
     // Whether the structure would move on to a successor of its template (nothing changes):
     // never a basis, a structure pinned to its template or one without template.
     bool HatBessereVorlage(const TEAGliederungEx& root, bool nurHauptGld) const;
+    // The version of the template with that GUID (the one made for the client's basis template
+    // when there are several); 0 without template.
+    int ReadVersion(const QString& guid) const;
+    // Whether a structure or evaluation with that GUID is stored as one of the user's templates.
+    bool IstVorbild(const QString& guid) const;
     // Moves the stored structure of that root record on to the newest successor of its template
     // (with onlyCheck only answers whether it would): the template is merged in, lines it
     // dropped retire to the deleted-lines group, and the structure is saved; a form layout's
@@ -125,6 +135,7 @@ private:
     QSet<QString> fGUIDs;
     bool fGUIDsGesammelt = false;
     int fSchreibvorgaenge = 0;
+    mutable std::optional<QString> fBasisTemplate;
 };
 
 namespace StdGliederungen {
@@ -136,8 +147,32 @@ inline const QString kBasisHGB = QStringLiteral("{5C0E2B6A-3F41-4D8E-9B7C-2A64D1
 inline const QString kGuV = QStringLiteral("{E747B69D-9504-4AEE-883C-7C1C058B89DC}");
 inline const QString kBilanz = QStringLiteral("{0516C928-D5F2-4229-AD7A-407FB61F6FC9}");
 
-// Imports the standard structures the client lacks: its basis, the P&L and the balance sheet.
-// Answers how many records it wrote; a client that has them writes nothing.
-int UpdateStdGliederungen();
+// Imports the standard structures the client lacks: its basis, the P&L, the balance sheet, the
+// formula collection, the key figures, the column definitions and the form layouts (the
+// cash-basis ones for a company keeping cash-basis books);
+// afterwards structures whose template has a newer version are saved again. Without a basis
+// the template dialog asks for its template unless basisVorlage names one; cancelling it
+// raises the silent abort "Abbruch bei Basisgliederungsauswahl!". Answers how many records it
+// wrote; a client that has them writes nothing.
+int UpdateStdGliederungen(const QString& basisVorlage = QString());
+
+// The standard templates after the basis, in their order, each imported unless the client has it;
+// the main structures only where the client has none of the kind. True when one came in.
+bool StandardVorlagenImportieren(TEAGliederungSyncMgr& mgr);
+
+// The basis template of the company's nation: the German (HGB) one for a company in Germany,
+// else the standard one. A new client takes it without being asked.
+QString BasisVorlageNachNation();
+
+// Saves again every structure whose template has a newer version than the one it took over,
+// kind by kind; structures that are themselves the user's templates are stored as templates
+// again with their evaluations. A failing kind is shown and the next one goes on. Answers how
+// many structures were saved.
+int AktualisiereBWAGliederungen();
+
+// Takes a ledger account that stands in no structure into the basis structure: the standard
+// structures are brought up to their templates and the basis is loaded and saved again, unless
+// the basis's template is older than the version the basis took over.
+void KontoEingliedern(int32_t kontoID);
 
 } // namespace StdGliederungen

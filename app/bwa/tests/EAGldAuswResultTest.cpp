@@ -5,6 +5,7 @@
 // their sums when closed, a column is hidden and the zero filter switched off.
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
@@ -148,6 +149,7 @@ protected:
             return;
         auswertungsBelegeBuchen();
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        StandardBasisAnlegen();
         if (!main)
             main = new TfmMainFibu;
     }
@@ -1711,7 +1713,7 @@ TEST_F(AuswResult, QuickPrintOfTheGLStructuresExportsAndPrintsTheChosenEvaluatio
                            })->fID;
     EXPECT_EQ(TfmEAGldBerichtZeileD::QuickPrintErsatz(qpSachGld), 41);
     // The delivered structures the evaluation reads, as the quick print brings them up to date.
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     auswertung(4, "GuV im Layout", true, false, 41, layout);
 
     qktest::RecordingDesktop desktop;

@@ -3,6 +3,7 @@
 // the key helpers of the windows they open.
 
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/structures/tests/StandardBasis.h"
 
 #include "app/bwa/tests/BWAFensterFixture.h"
 
@@ -22,6 +23,7 @@ protected:
         BWAFenster::SetUp();
         if (HasFatalFailure())
             return;
+        StandardBasisAnlegen();
         guv = layout(91, "GuV-Layout");
         bilanz = layout(92, "Bilanz-Layout");
         spalten4 = auswertung(4, "Vier Spalten", true, true, 0);

@@ -78,7 +78,7 @@ protected:
     void stdGliederungen()
     {
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-        ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+        ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     }
     // Budgets of the month balances, written through the record class like every budget editor.
     void budget(int32_t konto, int monat, const char* betrag)

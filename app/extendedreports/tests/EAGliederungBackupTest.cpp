@@ -3,6 +3,7 @@
 // and an archive whose entries lead out of its folder is refused before anything changes.
 
 #include "app/extendedreports/EAGliederungBackup.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "app/evaluation/EAGldAuswDefinition.h"
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/StdGliederungen.h"
@@ -31,6 +32,7 @@ protected:
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
         ProgImportOrdnerUSR = tmp.file(QStringLiteral("usr")) + u'/';
         QDir().mkpath(ProgImportOrdnerUSR);
+        StandardBasisAnlegen();
     }
     void TearDown() override
     {
@@ -93,7 +95,7 @@ TEST_F(GliederungBackup, AllStructuresAreBackedUpAndRestoredIntoTheEmptiedClient
 
 TEST_F(GliederungBackup, AnArchiveLeadingOutOfItsFolderIsRefusedAndTheClientKeepsItsStructures)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     const auto vorher = stand();
     const QString archiv = tmp.file(QStringLiteral("boese.bwa"));
     {
@@ -128,7 +130,7 @@ TEST_F(GliederungBackup, AnArchiveLeadingOutOfItsFolderIsRefusedAndTheClientKeep
 
 TEST_F(GliederungBackup, ColumnDefinitionsTravelOnTheirOwnAndTheOtherEvaluationsByTheirIndex)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     TEAGliederungEx guv;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
     // Two column definitions stored out of code order, and an evaluation of the P&L.
@@ -179,7 +181,7 @@ TEST_F(GliederungBackup, ColumnDefinitionsTravelOnTheirOwnAndTheOtherEvaluations
 
 TEST_F(GliederungBackup, AFailedBackupLeavesTheOlderArchiveInPlace)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     const QString archiv = tmp.file(QStringLiteral("alt.bwa"));
     TEAGliederungBackup b;
     b.SetFileName(archiv);

@@ -5,6 +5,7 @@
 // to their format sets and the columns' own format sets.
 
 #include "app/extendedreports/tests/GliederungStand.h"
+#include "app/structures/tests/StandardBasis.h"
 
 #include "app/evaluation/EAGldAuswDefinition.h"
 
@@ -263,6 +264,7 @@ protected:
 TEST_F(GliederungUmzug, AllStructuresBackedUpThroughTheMenuAreRestoredIntoAnotherClient)
 {
     mandantOeffnen(QStringLiteral("erster"));
+    StandardBasisAnlegen();
     eigeneBilanzAnlegen(QStringLiteral("Eigene Bilanz, Stand 1. März"));
     if (HasFatalFailure())
         return;

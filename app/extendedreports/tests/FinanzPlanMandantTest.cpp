@@ -3,6 +3,7 @@
 // whose weeks agree with sums taken straight from the bookings.
 
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "app/extendedreports/FinanzPlanRec.h"
 #include "app/extendedreports/RecordCache.h"
 #include "app/structures/StdGliederungen.h"
@@ -32,6 +33,7 @@ protected:
         exportVorher = ProgExportOrdner;
         ProgExportOrdner = tmp.file(QStringLiteral("export")) + u'/';
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        StandardBasisAnlegen();
     }
     void TearDown() override
     {
@@ -93,7 +95,7 @@ TEST_F(FinanzPlanMandant, TheRecordCachesOfTheAccountingTablesAreRegisteredAtSta
 
 TEST_F(FinanzPlanMandant, TheMenuCommandExportsThePlanOfOpenItemsBankBookingsAndMonthValues)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     // Start: Wednesday 10 April 2024; day 0 is Monday 8 April.
     ui.services.SetNow(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
     rechnung("R1", "120", tag(2024, 3, 1), 60);      // due 30 April: week 3
@@ -162,7 +164,7 @@ TEST_F(FinanzPlanMandant, TheMenuCommandExportsThePlanOfOpenItemsBankBookingsAnd
 
 TEST_F(FinanzPlanMandant, CurrentMonthsTakeTheBudgetOrLastYearsResultRaisedByTwoPerCent)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     ui.services.SetNow(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
     const int32_t werbung = konto("6000", saAufwand);
     // Last May: rent 310 and advertising 620; this year the advertising has a budget of 300 for June.
@@ -200,7 +202,7 @@ TEST_F(FinanzPlanMandant, CurrentMonthsTakeTheBudgetOrLastYearsResultRaisedByTwo
 
 TEST_F(FinanzPlanMandant, APaidItemTeachesItsDelayAndItsBankBookingCountsOnce)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     ui.services.SetNow(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
     // Invoiced on 1 March, paid through the bank 40 days later, on 10 April (week 0).
     const int32_t bezahlt = rechnung("R1", "120", tag(2024, 3, 1), 14);

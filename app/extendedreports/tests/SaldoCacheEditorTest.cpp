@@ -42,7 +42,7 @@ protected:
         belegBuchen(rechnungArt, "V1", datum(2024, 3, 10), j2024, {{bank, erloes, "1000"}});
         belegBuchen(rechnungArt, "V2", datum(2024, 3, 20), j2024, {{bank, erloes, "200"}});
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-        ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+        ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
         // The editors open as children of the main window's client area.
         host = ErwFensterHost();
     }

@@ -36,6 +36,7 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -1535,6 +1536,61 @@ TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
 }
+// The stored structure lines that hold the account, in every structure of the client.
+int strukturZeilenMitKonto(int32_t kontoID, bool entfernen = false)
+{
+    int n = 0;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots()) {
+        TBaseEAGliederung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.SetKeyRootIDKontoID(r.id, kontoID), z.GetPB()->Curr(); z.GetPB()->status() == 0;
+             z.SetKeyRootIDKontoID(r.id, kontoID), z.GetPB()->Curr()) {
+            ++n;
+            if (!entfernen)
+                break;
+            z.GetPB()->Remove();
+            if (z.GetPB()->status() != 0)
+                break;
+        }
+    }
+    return n;
+}
+
+// A client whose settlement account of subsequent open-item assignments stands in no structure
+// (as an older client's) finds it in its basis structure after its next opening, where the
+// balance sheet sums it.
+TEST_F(ErsterTag, TheSettlementAccountComesIntoTheBasisStructureWhenTheClientIsOpened)
+{
+    ersterStartErwarten();
+    int32_t konto = 0;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  TBaseFirma f;
+                  f.GetPB()->SetStatusFilter({4, 9});
+                  f.SetKeyID(0);
+                  f.GetPB()->Curr();
+                  ASSERT_EQ(f.GetPB()->status(), 0);
+                  konto = f.fOPZusKonto_ID;
+                  ASSERT_NE(konto, 0);
+                  ASSERT_GT(strukturZeilenMitKonto(konto), 0) << "the new client's basis holds it from its template";
+                  gebucht([&] { strukturZeilenMitKonto(konto, true); });
+                  ASSERT_EQ(strukturZeilenMitKonto(konto), 0);
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_EQ(strukturZeilenMitKonto(konto), 1) << "stored in the basis, once";
+                  TEAGliederungEx basis;
+                  basis.NoSyncAfterLoad = true;
+                  ASSERT_TRUE(basis.Laden(gtBasis, 1));
+                  const TEAGliederungEx* zeile = basis.SearchByKontoID(konto);
+                  ASSERT_NE(zeile, nullptr);
+                  EXPECT_FALSE(zeile->IstInGeloeschte());
+                  EXPECT_EQ(zeile->Rec().fRoot_ID, basis.Rec().fID);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
                          ::testing::Values(TBarverkauf {"A", "2700", "4000", "120", "3500", "20"},
                                            TBarverkauf {"D", "1600", "4400", "119", "3800", "19"}),

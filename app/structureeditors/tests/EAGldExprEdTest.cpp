@@ -4,6 +4,7 @@
 // restriction to cost accounting.
 
 #include "app/masterdata/tests/StammFenster.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "app/structureeditors/FEAFormatOptionFrames.h"
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
@@ -429,6 +430,7 @@ TEST_F(ExprEdSeiten, AFormatConditionPicksItsLinesFromThePages)
     kz.Rec().SBezeichnung(QStringLiteral("Kennzahlen"));
     zeile(&kz, gtKennzahlen, QStringLiteral("Liquidität"), QStringLiteral("LIQUI"));
     kz.Speichern();
+    StandardBasisAnlegen();
 
     {
         TEAFormatMgr m(EAFormatgruppeIntAusRecord(eafSpalte), QStringLiteral("Test"));

@@ -3,6 +3,7 @@
 // rules of the frames (what an option applies to, moving and removing options).
 
 #include "app/masterdata/tests/StammFenster.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "app/structureeditors/EAFormatVorbild.h"
 #include "app/structureeditors/FEAFormatOptionFrames.h"
 #include "app/structureeditors/FEAFormatierungD.h"
@@ -44,6 +45,8 @@ protected:
         StammFenster::SetUp();
         ProgImportOrdnerUSR = tmp.file(QStringLiteral("usr")) + u'/';
         QDir().mkpath(ProgImportOrdnerUSR);
+        if (mitBasis)
+            StandardBasisAnlegen();
     }
     void TearDown() override
     {
@@ -51,6 +54,8 @@ protected:
         StammFenster::TearDown();
     }
 
+    // The client has the standard basis, as a client set up by the program has.
+    bool mitBasis = true;
     // A stored set of the record group with the options filled by fill.
     static void speichern(TEAFormatgruppe gruppe, int32_t code, const QString& name,
                           const std::function<void(TEAFormatMgr&)>& fill = {})
@@ -580,7 +585,7 @@ TEST_F(Formatierung, ADerivedSetMovesOnToTheSuccessorOfItsTemplateWhenAListOpens
         EXPECT_EQ(optionen(*m, 99), QStringList({QStringLiteral("4=J")})) << "it follows its template";
     }
     // The successor names the template it follows and the basis it was made for.
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     QString basis;
     for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
         if (r.art == gtBasis && r.nummer == 1)
@@ -803,6 +808,7 @@ protected:
     // The program's own standard templates, as installed beside it.
     void SetUp() override
     {
+        mitBasis = false;
         Formatierung::SetUp();
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
     }
@@ -823,7 +829,16 @@ TEST_P(FormatierungListe, OpeningTheListImportsTheMissingStandardStructuresFirst
         return a;
     };
     ASSERT_TRUE(arten().empty()) << "the client starts without structures";
+    // Its basis template is asked for first; Enter takes the first of the shipped ones.
+    bool gefragt = false;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [&gefragt](TFormBase* f) {
+        gefragt = true;
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        Taste(f, Qt::Key_Return);
+    });
     ASSERT_NE(Befehl<TfmEAFormatierungBasisB>(GetParam()), nullptr);
+    EXPECT_TRUE(gefragt);
     std::vector<int> erwartet{int(gtBasis), int(gtGuV), int(gtBilanz)};
     std::sort(erwartet.begin(), erwartet.end());
     EXPECT_EQ(arten(), erwartet);

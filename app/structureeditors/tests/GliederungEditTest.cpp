@@ -4,6 +4,7 @@
 // dragged into a sum, the close question and the saved structure read back.
 
 #include "app/structureeditors/FEAGliederungEditD.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FRichTextEditor.h"
@@ -95,6 +96,7 @@ protected:
         konto("2700");
         konto("7400", saAufwand);
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        StandardBasisAnlegen();
         oeffnen();
         alleTippen({{"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"}});
         dialog->close();
@@ -782,7 +784,7 @@ TEST_F(GliederungEdit, LinesMoveWithinTheStructureOnlyToSidesThatTakeThemAndTheS
 
 TEST_F(GliederungEdit, AKeyFigureTakesBasisAndBaseKeyFigureLinesWithItsBatchFunctionAndKeepsThemWhenSaved)
 {
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     kennzahlen(1, QStringLiteral("Basis"), QStringLiteral("Umsatz KZ"));
     const int32_t zweite = kennzahlen(2, QStringLiteral("Ergebnis"));
     oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 2"));
@@ -961,7 +963,7 @@ int formelTexte()
 // identifier.
 TEST_F(GliederungEdit, TheFormulaEditorOffersTheSumsOfTheBasisPAndLAndBalanceSheetOnTheirPages)
 {
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     ASSERT_EQ(TEAGliederungEx::RootID(gtFormeln, 1), 0) << "no stored formula collection";
     kennzahlen(1, QStringLiteral("Basis"), QStringLiteral("Umsatz KZ"));
     kennzahlen(2, QStringLiteral("Ergebnis"));
@@ -1087,7 +1089,7 @@ TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedAndItsL
 
 TEST_F(GliederungEdit, AStructureIsDeletedFromItsListWholeUnlessAnotherStructureStillNamesItsLines)
 {
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     const int32_t eins = kennzahlen(1, QStringLiteral("Basis"), QStringLiteral("Umsatz KZ"));
     const int32_t zwei = kennzahlen(2, QStringLiteral("Ergebnis"));
     const int32_t drei = kennzahlen(3, QStringLiteral("Formular"));
@@ -1218,7 +1220,7 @@ int32_t kopieVon(TEAGliederungArt art, int32_t nummer, const QString& name, TEAG
 
 TEST_F(GliederungEdit, TheListsOfferWhatTheirKindNeedsAndShowOnlyTheirStructures)
 {
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     for (auto [nummer, name] : {std::pair {20, "G.u.V. 20"}, std::pair {29, "G.u.V. 29"}, std::pair {3, "G.u.V. 3"}, std::pair {30, "G.u.V. 30"}})
         ASSERT_NE(kopieVon(gtGuV, nummer, QString::fromLatin1(name)), 0);
     ASSERT_NE(kopieVon(gtKennzahlen, 1, QStringLiteral("Kennzahlen 1")), 0);
@@ -1355,7 +1357,7 @@ TEST_F(GliederungEdit, ACostTypeStructureIsMadeInItsListFromSumsAndBasisLinksAnd
 
 TEST_F(GliederungEdit, AKeyFigureOfCostAccountingShowsTheBasisWithoutItsBalanceSheetSide)
 {
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     kennzahlen(1, QStringLiteral("Basis"));
     ASSERT_NE(kopieVon(gtKennzahlen, 4, QStringLiteral("Kore 4"), gdKore), 0);
     const auto seiten = [&] {
@@ -1404,7 +1406,7 @@ TEST_F(GliederungEdit, ACostAccountingKeyFigureReadsTheCostTypesOfTheBasisWithTh
     TKoreMonatTestdaten {kst, 0, koart, pc, 2024, 3, C("40"), C("2.5"), Currency()}.Einfuegen();
     TKoreMonatTestdaten {0, ktr, koart, pc, 2024, 5, C("10"), Currency(), Currency()}.Einfuegen();
     TKoreMonatTestdaten {kst, 0, koart, pc, 2023, 12, C("1000"), Currency(), Currency()}.Einfuegen();
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     kennzahlen(1, QStringLiteral("Basis"));
     ASSERT_NE(kopieVon(gtKennzahlen, 4, QStringLiteral("Kore 4"), gdKore), 0);
     // The lines the basis tree shows below a line, by their text.
@@ -1492,7 +1494,7 @@ TEST_F(GliederungEdit, ACostAccountingKeyFigureReadsTheCostTypesOfTheBasisWithTh
 
 TEST_F(GliederungEdit, OpenedAgainFromItsListTheEditorAsksAboutThePreviousStructureAndShowsTheNextWithItsValues)
 {
-    StdGliederungen::UpdateStdGliederungen();
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
     {
         TEAGliederungEx original;
         ASSERT_TRUE(original.Laden(gtBilanz, 1));

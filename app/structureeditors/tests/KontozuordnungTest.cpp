@@ -4,6 +4,7 @@
 // afterwards showing the new assignment.
 
 #include "app/structureeditors/FEAGliederungE1CodeD.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 
@@ -70,6 +71,7 @@ protected:
         // An account the standard basis does not know: it starts unassigned.
         waren = konto("2990");
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        StandardBasisAnlegen();
         oeffnen();
         alleTippen({{"15032024", "1", "R100", "2800", "4000", "120,50", "Verkauf"},
                     {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},

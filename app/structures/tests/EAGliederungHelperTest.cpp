@@ -138,7 +138,7 @@ TEST_F(EAGliederungHelperD, BWAAllesLoeschenAsksAndThenEmptiesEveryStructureTabl
     ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
     const auto zurueck = qScopeGuard([] { ProgImportOrdnerSTD.clear(); });
     const int32_t afa = konto("7000", saAufwand);
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     gebucht([] {
         TBaseEAFormatierung f;
         f.Init();

@@ -7,6 +7,7 @@
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/structures/tests/EAGliederungZeileNamens.h"
 
@@ -23,6 +24,9 @@
 #include "datamodel/posting/RecordExEAFormatierung.h"
 
 #include <QtCore/QDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 #include <zip.h>
 
 #include <functional>
@@ -556,6 +560,29 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     if (HasFatalFailure())
         return;
     ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    // Without a basis the user picks its template from the shipped ones: Escape ends the run
+    // before anything is imported, Enter takes the first, the Austrian one.
+    const auto basisWaehlen = [&](int taste) {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [taste](TFormBase* form) {
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            auto* f = static_cast<TfmEAGldSyncAuswahl*>(form);
+            ASSERT_EQ(f->vtData->topLevelItemCount(), 2) << "the UGB and the HGB basis";
+            EXPECT_EQ(f->vtData->currentItem()->text(2), QStringLiteral("Basisgliederung UGB"));
+            EXPECT_FALSE(f->nbKeinVorbild->isEnabled());
+            buchenDTaste(f, taste);
+        });
+    };
+    basisWaehlen(Qt::Key_Escape);
+    try {
+        StdGliederungen::UpdateStdGliederungen();
+        ADD_FAILURE() << "the cancelled choice ends the run";
+    } catch (const ESilentRIViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Abbruch bei Basisgliederungsauswahl!"));
+    }
+    EXPECT_TRUE(TEAGliederungEx::AlleRoots().empty()) << "nothing imported";
+    EXPECT_EQ(GetWaitCount(), 0) << "the wait window is off after the cancelled run";
+    basisWaehlen(Qt::Key_Return);
     // The run tells in its wait window what it does and which template it imports, out of its
     // fifteen steps.
     auto* warten = new TStdWaitProtokoll;
@@ -567,7 +594,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
         });
         EXPECT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
         EXPECT_EQ(warten->titel, (QStringList {QStringLiteral("Update Gliederungen .."), QStringLiteral("Import Std-Gliederungen .."),
-                                               QStringLiteral("Update Gliederungen ..")}));
+                                               QStringLiteral("Update Gliederungen .."), QStringLiteral("Aktualisiere BWA-Gliederungen")}));
         ASSERT_EQ(warten->infos.size(), 3) << warten->infos.join(u'|').toStdString();
         EXPECT_EQ(warten->infos[0], QStringLiteral("1/15 Basisgliederung UGB"));
         EXPECT_TRUE(warten->infos[1].startsWith(QStringLiteral("2/15 "))) << warten->infos[1].toStdString();
@@ -609,8 +636,8 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     EXPECT_EQ(q.Saldo(*aktiva) - q.Saldo(*passiva), q.Saldo(*ergebnis)) << "the balance sheet's difference is the year's result";
 
     // A client that has them writes nothing, and without an import its formats and structures
-    // are looked through once, not twice.
-    int64_t durchgang = 0, pruefen = 0, wieder = 0;
+    // are looked through once, not twice, besides the check for newer template versions.
+    int64_t durchgang = 0, pruefen = 0, versionen = 0, wieder = 0;
     {
         TBenchAufrufe z;
         TEAGliederungSyncMgr mgr;
@@ -622,16 +649,21 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
         TBenchAufrufe z;
         TEAGliederungSyncMgr mgr;
         EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
-        EXPECT_FALSE(mgr.ImportTreeIfMissing(gtGuV, StdGliederungen::kGuV, true));
-        EXPECT_FALSE(mgr.ImportTreeIfMissing(gtBilanz, StdGliederungen::kBilanz, true));
+        EXPECT_FALSE(StdGliederungen::StandardVorlagenImportieren(mgr));
         pruefen = z.Anzahl();
+    }
+    {
+        TBenchAufrufe z;
+        EXPECT_EQ(StdGliederungen::AktualisiereBWAGliederungen(), 0);
+        versionen = z.Anzahl();
     }
     {
         TBenchAufrufe z;
         EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
         wieder = z.Anzahl();
     }
-    EXPECT_LT(wieder, durchgang + pruefen + durchgang / 2) << "one pass " << durchgang << ", the import checks " << pruefen;
+    EXPECT_LT(wieder, durchgang + pruefen + versionen + durchgang / 2)
+        << "one pass " << durchgang << ", the import checks " << pruefen << ", the version check " << versionen;
     EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
 }
 
@@ -661,7 +693,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComputedThroughTheBalanceCacheF
     if (HasFatalFailure())
         return;
     ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     TEAGliederungEx guv, bilanz;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
     ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
@@ -791,17 +823,21 @@ protected:
         EAGliederungMandant::TearDown();
     }
     QString bilanzVorlage() const { return tmp.file(QStringLiteral("std/FBStdGld/0516C928-D5F2-4229-AD7A-407FB61F6FC9_A/")); }
-    // Replaces whole fields of the template's lines and raises its version.
-    void vorlageAendern(const std::function<void(QStringList& zeilen)>& aendern, int version)
+    QString guvVorlage() const { return tmp.file(QStringLiteral("std/FBStdGld/E747B69D-9504-4AEE-883C-7C1C058B89DC_A/")); }
+    // Replaces whole fields of the template's lines (the balance sheet's unless another folder is
+    // given) and raises its version.
+    void vorlageAendern(const std::function<void(QStringList& zeilen)>& aendern, int version, QString ordner = QString())
     {
-        QStringList zeilen = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("gld.txt"));
+        if (ordner.isEmpty())
+            ordner = bilanzVorlage();
+        QStringList zeilen = EAFormatDateiLesen(ordner + QStringLiteral("gld.txt"));
         aendern(zeilen);
-        EAFormatDateiSchreiben(bilanzVorlage() + QStringLiteral("gld.txt"), zeilen);
-        QStringList ini = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("Info.ini"));
+        EAFormatDateiSchreiben(ordner + QStringLiteral("gld.txt"), zeilen);
+        QStringList ini = EAFormatDateiLesen(ordner + QStringLiteral("Info.ini"));
         for (QString& l : ini)
             if (l.startsWith(QLatin1String("Version=")))
                 l = QStringLiteral("Version=%1").arg(version);
-        EAFormatDateiSchreiben(bilanzVorlage() + QStringLiteral("Info.ini"), ini);
+        EAFormatDateiSchreiben(ordner + QStringLiteral("Info.ini"), ini);
     }
     static inline const QString kBilanzVorlage = QStringLiteral("{0516C928-D5F2-4229-AD7A-407FB61F6FC9}");
     // A successor made from the balance-sheet template: its lines, changed as asked, under a new
@@ -837,7 +873,7 @@ protected:
 // the basis, a structure without template and one pinned already stay as they are.
 TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoadedForEditing)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     const QString alt = kBilanzVorlage;
     const auto nachfolger = [&](const QString& guid, const QString& von) { nachfolgerAnlegen(guid, von, nullptr); };
     const auto geladen = [](TEAGliederungArt art) {
@@ -875,7 +911,7 @@ TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoad
 // and merges the successor's lines in; a structure pinned to its template stays.
 TEST_F(EAGliederungVorlage, TheStandardUpdateMovesAStructureOnToTheSuccessorOfItsTemplateUnlessPinned)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     QString alterName;
     {
         const QStringList zeilen = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("gld.txt"));
@@ -930,7 +966,7 @@ TEST_F(EAGliederungVorlage, TheStandardUpdateMovesAStructureOnToTheSuccessorOfIt
 
 TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUsersEdits)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     {
         TEAGliederungEx bilanz;
         ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
@@ -988,9 +1024,129 @@ TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUs
     EXPECT_EQ(wieder.LetzteSchreibvorgaenge(), 0) << "a structure at its template's version writes nothing";
 }
 
+// The update saves again the structures whose template has a newer version; a structure that is
+// itself the user's template is stored as template again. A kind whose template cannot be read
+// is shown and the next kind goes on; structures at their template's version stay as they are.
+TEST_F(EAGliederungVorlage, TheUpdateSavesAgainTheStructuresWhoseTemplateHasANewerVersion)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    int bilanzVersion = 0;
+    QString bilanzGUID;
+    {
+        TEAGliederungEx bilanz;
+        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+        bilanzVersion = bilanz.Rec().fBase_Version;
+        bilanzGUID = bilanz.MyGUID();
+        TEAGliederungSyncMgr().SaveTree(bilanz, QStringLiteral("Bilanz des Büros"));
+    }
+    EXPECT_EQ(StdGliederungen::AktualisiereBWAGliederungen(), 0) << "every structure is at its template's version";
+
+    vorlageAendern([](QStringList& z) { umbenennen(z, QStringLiteral("II. Sachanlagen"), QStringLiteral("II. Sachanlagen (neu)")); },
+                   bilanzVersion + 1);
+    // The P&L's next version has a line whose level is no number.
+    vorlageAendern(
+        [](QStringList& z) {
+            QStringList f = z[1].split(u'\t');
+            f[8] = QStringLiteral("x");
+            z[1] = f.join(u'\t');
+        },
+        9, guvVorlage());
+    ui.services.ExpectMessage(QStringLiteral("'x' ist kein gültiger Integerwert"), mrOk);
+    EXPECT_EQ(StdGliederungen::AktualisiereBWAGliederungen(), 1);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the P&L's failure was shown";
+
+    TEAGliederungEx bilanz;
+    bilanz.NoSyncAfterLoad = true;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(bilanz.Rec().fBase_Version, bilanzVersion + 1) << "stored with the template's version";
+    EXPECT_NE(zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen (neu)")), nullptr);
+    const TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* eigene = mgr.FindItemByGUID(bilanzGUID, QString(), false);
+    ASSERT_NE(eigene, nullptr);
+    EXPECT_FALSE(eigene->Standard);
+    EXPECT_EQ(eigene->Version, 2) << "the user's template stored again";
+    EXPECT_TRUE(EAFormatDateiLesen(eigene->Ordner + QStringLiteral("/gld.txt")).join(u'\n').contains(QStringLiteral("II. Sachanlagen (neu)")));
+    TEAGliederungEx guv;
+    guv.NoSyncAfterLoad = true;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    EXPECT_LT(guv.Rec().fBase_Version, 9) << "the P&L stays as it was";
+}
+
+// Further standard templates the store holds come in with the update: the main key figures as
+// key-figure structure 1 where the client has none, the other one beside it; a second run
+// imports nothing.
+TEST_F(EAGliederungVorlage, TheUpdateImportsTheFurtherStandardTemplatesTheStoreHolds)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const struct {
+        const char* guid;
+        const char* name;
+        int code;
+    } vorlagen[] = {{"{B82692B4-D189-48BA-B305-2E0A0A3AC54E}", "Kennzahlen UGB", 1}, {"{CB954F13-D84B-4422-A65E-8223979BD80D}", "Liquidität", 2}};
+    for (const auto& v : vorlagen) {
+        auto kz = neueRoot(gtKennzahlen, v.name);
+        kz->SetMyGUID(QString::fromLatin1(v.guid));
+        kz->Rec().fPosIndex = v.code;
+        auto* zeile = new TEAGliederungEx(kz.get());
+        zeile->InitAsNewSumme(gtKennzahlen);
+        zeile->Rec().SBezeichnung(QString::fromUtf8(v.name) + QStringLiteral(" gesamt"));
+        TEAGliederungSyncMgr().SaveTree(*kz, QString::fromUtf8(v.name),
+                                        tmp.file(QStringLiteral("std/FBStdGld/") + QString::fromLatin1(v.guid).mid(1, 8)));
+    }
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    for (const auto& v : vorlagen) {
+        SCOPED_TRACE(v.name);
+        TEAGliederungEx kz;
+        ASSERT_TRUE(kz.Laden(gtKennzahlen, v.code));
+        EXPECT_EQ(kz.Rec().LRoot_Base_GUID(), QString::fromLatin1(v.guid));
+        EXPECT_NE(zeileNamens(&kz, QString::fromUtf8(v.name) + QStringLiteral(" gesamt")), nullptr);
+    }
+    const size_t anzahl = TEAGliederungEx::AlleRoots().size();
+    EXPECT_EQ(anzahl, 5u);
+    EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), anzahl) << "only once";
+}
+
+// The settlement account, standing in no structure, goes into the basis; once there, or while the
+// basis took over a newer template version than the store holds, nothing is written.
+TEST_F(EAGliederungVorlage, AnAccountInNoStructureIsTakenIntoTheBasisUnlessItsTemplateIsOlder)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const auto gespeicherteZeilen = [](int32_t kontoID) {
+        TBaseEAGliederung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRootIDKontoID(TEAGliederungEx::RootID(gtBasis, 1), kontoID);
+        int n = 0;
+        for (z.GetPB()->Curr(); z.GetPB()->status() == 0 && z.fKonto_ID == kontoID && z.fRoot_ID == TEAGliederungEx::RootID(gtBasis, 1);
+             z.GetPB()->Next())
+            ++n;
+        return n;
+    };
+    const int32_t opz = konto("9995");
+    ASSERT_EQ(gespeicherteZeilen(opz), 0);
+    StdGliederungen::KontoEingliedern(opz);
+    EXPECT_EQ(gespeicherteZeilen(opz), 1);
+    const int zeilen = anzahlZeilen();
+    StdGliederungen::KontoEingliedern(opz);
+    EXPECT_EQ(anzahlZeilen(), zeilen) << "an account in a structure changes nothing";
+
+    gebucht([] {
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyID(TEAGliederungEx::RootID(gtBasis, 1));
+        g.GetPB()->Curr();
+        ASSERT_EQ(g.GetPB()->status(), 0);
+        g.fBase_Version = 99;
+        g.GetPB()->Update();
+    });
+    const int32_t neu = konto("9994");
+    StdGliederungen::KontoEingliedern(neu);
+    EXPECT_EQ(gespeicherteZeilen(neu), 0) << "the basis is ahead of its template";
+}
+
 TEST_F(EAGliederungVorlage, AStructureSavedAsTemplateTravelsInAnArchiveAndBecomesANewStructure)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
     TEAGliederungEx bilanz;
     ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
     zeileNamens(&bilanz, QStringLiteral("Aktiva"))->Rec().SBezeichnung(QStringLiteral("Vermögen"));
