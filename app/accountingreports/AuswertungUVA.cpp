@@ -629,14 +629,11 @@ void TfmBuchhaltungAuswertung::DruckeUVA(const QDate& alleVon, const QDate& alle
         job.AlleUmbuchen(Tdt(alleVon), Tdt(QDate(alleBis.year(), alleBis.month(), alleBis.daysInMonth())), mitDruck);
         return;
     }
-    job.Drucken();
-    try {
-        uvaDateienZeigen();
-    } catch (const std::exception&) {
-        // The list is shown again when the print is over; the portal does not wait for it.
-    }
+    // The portal after a print that was made, where the page offered it before the print.
     QCheckBox* portal = InternalMode == UVAListe::kUVA ? cbFinanz : InternalMode == UVAListe::kZM ? cbZMFinanz : nullptr;
-    if (portal && portal->isChecked() && portal->isVisibleTo(this))
+    const bool portalOeffnen = portal && portal->isChecked() && portal->isVisibleTo(this);
+    job.Drucken();
+    if (portalOeffnen && job.Gedruckt)
         nbUVAFinanzoeffnenClick();
     if (job.ZMRueckziehung)
         UiServices().MessageDlg(QStringLiteral("Das XML-File für die ZM-Rückstellung wurde erfolgreich erstellt!"), mtInformation,

@@ -257,6 +257,10 @@ void TUVABerechnung::repariereMwstBereich(TBaseKontoBewegung& kb)
         return;
     kb.fMwst_Bereich_ID = FErsterMwstBereich;
     kb.GetPB()->NCCUpdate();
+    if (kb.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Der MwSt-Bereich der Buchung \"%1\" kann nicht gesetzt werden (Status %2).")
+                            .arg(kb.LBelegnummer_Alt().trimmed())
+                            .arg(kb.GetPB()->status()));
 }
 
 void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)

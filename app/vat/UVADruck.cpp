@@ -303,6 +303,7 @@ void TUVADruck::DruckenZM()
             druckZiel(*stapel->DI(), QStringLiteral("ZM"));
             if (!stapel->Ausfuehren(nullptr, nullptr, 1))
                 throw Exception(QStringLiteral("Die ZM wurde nicht gedruckt."));
+            Gedruckt = true;
         }
     }
 
@@ -507,6 +508,7 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
             };
         if (!stapel->Ausfuehren(nullptr, nullptr, 1))
             throw Exception(QStringLiteral("Die UVA wurde nicht gedruckt."));
+        Gedruckt = true;
     }
 
     // 12. The files for the tax office.

@@ -66,6 +66,8 @@ public:
     bool DebugOutput = false;
     bool InEURDrucken = false;
     bool UIDBatchCheck = false;
+    // Set by the run once its list has been output (not when the print dialog was cancelled).
+    bool Gedruckt = false;
 
     // The EU sales lists go to DruckenZM, everything else to DruckenUVA; an unprocessed journal
     // is processed up to bis once and the return run again.

@@ -239,6 +239,13 @@ TEST_F(UVASeite, TheFinanzOnlinePortalOpensAtOnceOrAfterThePrintWhereTheReturnGo
     monatTippen(f->edVon, "012024");
     ASSERT_TRUE(f->cbFinanz->isVisibleTo(f));
     ASSERT_TRUE(f->cbFinanz->isChecked());
+    // A print cancelled in its dialog prints nothing and opens nothing.
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(gedruckt(202401));
+    EXPECT_EQ(portale(), 1) << "no portal after a cancelled print";
+    ASSERT_EQ(fenster(40), f);
     nachPdf(tmp.file(QStringLiteral("uva.pdf")));
     selbstbemessung(nullptr);
     buchenDTaste(f, Qt::Key_F12);
