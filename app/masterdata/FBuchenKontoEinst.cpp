@@ -1020,11 +1020,8 @@ void TfmBuchenKontoEinst::RatenClick(Seite& s)
         // The user picks the payment term whose instalment configuration the plan starts from.
         const bool kunde = Art(s) != kaLieferantenkonto;
         if (auto zb = RatenZahlungsbedingungWaehlen(kunde, s.nbRaten))
-            if (auto konf = ZahlungsbedingungRaten(zb->fID)) {
+            if (ZahlungsbedingungRatenplan(zb->fID, mgr))
                 netto = zb->fNettotage;
-                mgr.RefreshFromRec(*static_cast<TRatenkonfiguration*>(konf.get()));
-                mgr.IstStammdaten = false;
-            }
     }
     oph->fKonto_ID = KB(s)->fKonto_ID;
     TOPHeader* op = OP(s);
@@ -1162,14 +1159,7 @@ void TfmBuchenKontoEinst::nbResetClick()
         const auto konto = kontoLies(kb->fKonto_ID);
         if (!konto)
             continue;
-        int32_t zbID = 0;
-        if (art == kaKundenkonto) {
-            if (auto k = kbLies<TBaseKunde>([&](TBaseKunde& r) { r.SetKeyAdresseID(konto->fKunde_Adresse_ID); }))
-                zbID = k->fZahlungsbed_ID;
-        } else if (auto l = kbLies<TBaseLieferant>([&](TBaseLieferant& r) { r.SetKeyAdresseID(konto->fLieferant_Adresse_ID); })) {
-            zbID = l->fZahlungsbed_ID;
-        }
-        if (auto zb = StammLiesID<TBaseZahlungsbedingung>(zbID)) {
+        if (auto zb = StammLiesID<TBaseZahlungsbedingung>(KontoZahlungsbedingung(*konto))) {
             TOPHeader* op = OP(*s);
             if (leer(op->LOP_Datum()))
                 op->SOP_Datum(belegdatum);

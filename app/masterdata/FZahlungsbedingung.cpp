@@ -3,6 +3,7 @@
 #include "app/masterdata/FRaten.h"
 
 #include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -95,6 +96,39 @@ std::unique_ptr<TBaseRatenkonfiguration> ZahlungsbedingungRaten(int32_t zahlungs
     if (k->GetPB()->status() != 0 || k->fZahlungsbed_ID != zahlungsbedID)
         return nullptr;
     return k;
+}
+
+namespace {
+
+template <class R>
+int32_t zahlungsbedingungVon(int32_t adresseID)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyAdresseID(adresseID);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? int32_t(r.fZahlungsbed_ID) : 0;
+}
+
+} // namespace
+
+int32_t KontoZahlungsbedingung(const TKonto& k)
+{
+    if (k.LKontoart_Nr() == kaKundenkonto)
+        return zahlungsbedingungVon<TBaseKunde>(k.fKunde_Adresse_ID);
+    if (k.LKontoart_Nr() == kaLieferantenkonto)
+        return zahlungsbedingungVon<TBaseLieferant>(k.fLieferant_Adresse_ID);
+    return 0;
+}
+
+bool ZahlungsbedingungRatenplan(int32_t zahlungsbedID, TRatenMgrRec& plan)
+{
+    const auto konf = ZahlungsbedingungRaten(zahlungsbedID);
+    if (!konf)
+        return false;
+    plan.RefreshFromRec(*static_cast<TRatenkonfiguration*>(konf.get()));
+    plan.IstStammdaten = false;
+    return true;
 }
 
 TfmZahlungsbedingungD::TfmZahlungsbedingungD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::Zahlungsbedingung)

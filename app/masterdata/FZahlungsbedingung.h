@@ -8,7 +8,9 @@
 
 class QComboBox;
 class QLabel;
+class TKonto;
 class TMkCheckBox;
+class TRatenMgrRec;
 class TMkNumericEdit;
 
 namespace codetabellen {
@@ -17,6 +19,13 @@ extern const TCodeTabelle Zahlungsbedingung;
 
 // The instalment configuration of a payment term; none without one.
 std::unique_ptr<TBaseRatenkonfiguration> ZahlungsbedingungRaten(int32_t zahlungsbedID);
+
+// The payment term of the customer or vendor behind an account (0: none, or a general-ledger account).
+int32_t KontoZahlungsbedingung(const TKonto& k);
+
+// Starts plan from the instalment configuration of a payment term, as the line's own plan
+// (not the master data's); false, and plan untouched, when the term carries none.
+bool ZahlungsbedingungRatenplan(int32_t zahlungsbedID, TRatenMgrRec& plan);
 
 // The payment-term choice of a new instalment agreement: the browse of one half listing only the
 // terms that carry an instalment configuration, from the lowest code, placed at bei. None when

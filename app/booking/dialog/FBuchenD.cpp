@@ -761,12 +761,14 @@ void TfmBuchenD::InitForm(bool neueZeile)
         // A new voucher asks for its settings afresh (also after a reset).
         ZahlbedAbfragen = true;
         // Accounts kept in their fields (fixed or carried over) stand for the new line as well.
-        KontoUebernehmen(true, KontoZu(edSoll).get());
-        KontoUebernehmen(false, KontoZu(edHaben).get());
+        const auto sollKonto = KontoZu(edSoll);
+        const auto habenKonto = KontoZu(edHaben);
+        KontoUebernehmen(true, sollKonto.get());
+        KontoUebernehmen(false, habenKonto.get());
         UstSatzAusKonten();
         // Reset settings: each partner's side takes the instalments of its payment terms again.
-        RatenAusStammdaten(true);
-        RatenAusStammdaten(false);
+        RatenAusStammdaten(true, sollKonto.get());
+        RatenAusStammdaten(false, habenKonto.get());
         if (behalten.gemerkt)
             KontoEinstWiederherstellen(behalten);
         if (!miBetragBeibehalten->isChecked()) {
@@ -1444,7 +1446,8 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
     if (!text.isEmpty()) {
         k = annehmbar();
         if (!k) {
-            const QString gewaehlt = KontoSuchen(feld, text, filter);
+            // A trust cash-book user is offered the customers of the area.
+            const QString gewaehlt = KontoSuchen(feld, text, TreuhandKassaBereich.isEmpty() ? filter : int(kaKundenkonto));
             if (!gewaehlt.isEmpty()) {
                 feld->setText(gewaehlt);
                 k = annehmbar();

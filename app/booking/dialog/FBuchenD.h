@@ -1076,9 +1076,9 @@ private:
     // The item's instalment configuration from the side's plan, counted for the item's invoices;
     // without a plan an existing configuration goes.
     void RatenplanSchreiben(TOPHeader& op, bool soll);
-    // A customer's or vendor's side takes the instalments of the partner's payment terms as its
-    // plan (none without); a general-ledger side keeps its plan.
-    void RatenAusStammdaten(bool soll);
+    // A customer's or vendor's side takes the instalments of the partner's payment terms (account
+    // k) as its plan; none without, nor on a general-ledger side or one without account.
+    void RatenAusStammdaten(bool soll, const TKonto* k);
     // The line's settings start anew with each line.
     void KontoEinstZuruecksetzen();
     // The settings of the line just stored, for a next line that keeps them ("Buchung

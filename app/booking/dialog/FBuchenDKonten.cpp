@@ -59,45 +59,18 @@ bool buchenDKontoGeloescht(const TKonto& k)
     }
 }
 
-// The payment terms of the customer or vendor record of an address (0: none).
-template <class R>
-int32_t buchenDZahlungsbedingungVon(int32_t adresseID)
-{
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyAdresseID(adresseID);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0 ? int32_t(r.fZahlungsbed_ID) : 0;
-}
-
-// The payment terms of the customer or vendor behind an account (0: none, or a general-ledger account).
-int32_t buchenDKontoZahlungsbedingung(const TKonto& k)
-{
-    if (k.LKontoart_Nr() == kaKundenkonto)
-        return buchenDZahlungsbedingungVon<TBaseKunde>(k.fKunde_Adresse_ID);
-    if (k.LKontoart_Nr() == kaLieferantenkonto)
-        return buchenDZahlungsbedingungVon<TBaseLieferant>(k.fLieferant_Adresse_ID);
-    return 0;
-}
-
 } // namespace
 
-void TfmBuchenD::RatenAusStammdaten(bool soll)
+void TfmBuchenD::RatenAusStammdaten(bool soll, const TKonto* k)
 {
-    TKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKonto_ID((soll ? fSoll : fHaben)->fKonto_ID);
-    k.GetPB()->Curr();
-    if (k.GetPB()->status() != 0 || k.LKontoart_Nr() == kaSachkonto)
-        return;
+    // Another account drops the former partner's instalments, also where it brings none itself.
     std::unique_ptr<TRatenMgrRec>& plan = soll ? fSollRaten : fHabenRaten;
     plan.reset();
-    auto vorlage = ZahlungsbedingungRaten(buchenDKontoZahlungsbedingung(k));
-    if (!vorlage)
+    if (!k || k->LKontoart_Nr() == kaSachkonto)
         return;
-    plan = std::make_unique<TRatenMgrRec>();
-    plan->RefreshFromRec(*static_cast<TRatenkonfiguration*>(vorlage.get()));
-    plan->IstStammdaten = false;
+    auto neu = std::make_unique<TRatenMgrRec>();
+    if (ZahlungsbedingungRatenplan(KontoZahlungsbedingung(*k), *neu))
+        plan = std::move(neu);
 }
 
 std::unique_ptr<TBaseSachkonto> buchenDKSachkonto(int32_t kontoID)
@@ -162,8 +135,6 @@ void TfmBuchenD::miListClick(int kontoArtFilter)
     const QString gewaehlt = KontoSuchen(feld, feld->text().trimmed(), kontoArtFilter);
     if (!gewaehlt.isEmpty()) {
         feld->setText(gewaehlt);
-        if (SimpleSichtbar())
-            edSimpleKonto->setText(gewaehlt);
         edCChange(feld);
         // Leaving the field takes the account over as if it had been typed.
         focusNextChild();
@@ -174,12 +145,8 @@ void TfmBuchenD::miListClick(int kontoArtFilter)
 
 QString TfmBuchenD::KontoSuchen(QLineEdit* feld, const QString& text, int kontoArtFilter)
 {
-    // A trust cash-book user browses the customers of the area (a non-numeric area limits nothing).
-    int bereich = 0;
-    if (!TreuhandKassaBereich.isEmpty()) {
-        kontoArtFilter = int(kaKundenkonto);
-        bereich = TreuhandKassaBereich.trimmed().toInt();
-    }
+    // A trust cash-book user browses the area's accounts (a non-numeric area limits nothing).
+    const int bereich = TreuhandKassaBereich.isEmpty() ? 0 : TreuhandKassaBereich.trimmed().toInt();
     // In simple entry the search works on the simple field and stands beside it.
     QLineEdit* ziel = SimpleSichtbar() && feld == SimpleSeite() ? edSimpleKonto : feld;
     if (const auto& auswahl = BuchenDDialoge().KontoAuswaehlen) {
@@ -257,7 +224,7 @@ bool TfmBuchenD::adjKontoInfo(QLineEdit* ed, TKonto* k)
         QxrLib::WarnMeldung(QStringLiteral("Achtung! Konto ") + ktonr + QStringLiteral(" ist als gelöscht gekennzeichnet!"));
     KontoUebernehmen(soll, k);
     if (eigeneGeaendert)
-        RatenAusStammdaten(soll);
+        RatenAusStammdaten(soll, k);
     UstSatzAusHelfern();
     initIsNurSteuer();
     auto sk = buchenDKSachkonto(fSoll->fKonto_ID);

@@ -179,6 +179,32 @@ TEST_F(BuchenDKonten, TheSearchOfATrustCashBookUserListsOnlyTheCustomersOfTheAre
     EXPECT_EQ(QApplication::focusWidget(), dialog->edSoll) << "nothing chosen: back in the field";
 }
 
+// The menu's lists keep their kind for a trust cash-book user: only a refused number is
+// searched among the area's customers.
+TEST_F(BuchenDKonten, TheGeneralLedgerListOfATrustCashBookUserListsGeneralLedgerAccounts)
+{
+    kassaB(QStringLiteral("BUCHHALTER"), {{"Bereich", "7"}, {"Bankkonten", "2900"}});
+    konto("2900");
+    oeffnen();
+    ASSERT_EQ(dialog->TreuhandKassaBereich, QStringLiteral("7"));
+    kontenBisSoll();
+    int geoeffnet = 0;
+    BuchenDDialoge().KontoAuswaehlen = [&](QLineEdit* feld, const QString&, int filter, int bereich) {
+        ++geoeffnet;
+        EXPECT_EQ(feld, dialog->edSoll);
+        EXPECT_EQ(filter, int(kaSachkonto));
+        EXPECT_EQ(bereich, 7);
+        return QStringLiteral("2900");
+    };
+    dialog->miListeSachkonten->trigger();
+    QApplication::processEvents();
+    BuchenDDialoge().KontoAuswaehlen = nullptr;
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2900"));
+    EXPECT_FALSE(dialog->lbKurzSoll->text().isEmpty()) << "the allowed bank account is taken";
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
+}
+
 TEST_F(BuchenDKonten, WithoutATrustAreaEveryKindIsAccepted)
 {
     lieferant("33001");
