@@ -111,7 +111,8 @@ TZVAutomatikErgebnis mahnungenHinzufuegen(TZahlungsverkehr& lauf, const std::vec
             TOPHeader op;
             if (genommen.contains(id) || !OPLiesID(op, id))
                 continue;
-            const Currency offen = MahnOffen(op, lauf.LDatum());
+            const TMahnStand stand = MahnStand(op, lauf.LDatum());
+            const Currency offen = stand.offen;
             if (rechnungen ? !(offen > Currency() && opt.mahnfaellig && opt.mahnfaellig(op)) : !(offen < Currency()))
                 continue;
             int32_t letzte = 0;
@@ -121,7 +122,7 @@ TZVAutomatikErgebnis mahnungenHinzufuegen(TZahlungsverkehr& lauf, const std::vec
                     kill.insert(letzte);
                 continue;
             }
-            const TZVZeileErgebnis r = AddMahnZeileDetail(lauf, id, zaAutomatik);
+            const TZVZeileErgebnis r = AddMahnZeileDetail(lauf, id, zaAutomatik, &stand);
             if (r.detailID != 0) {
                 ++e.anzahl;
                 genommen.insert(id);
@@ -214,7 +215,6 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
                 const QString uid = TFreigabeliste::ExterneUID(id);
                 const QString zeile = op.IdText() + u' ' + konto.LKurztext().trimmed()
                                       + (uid.isEmpty() ? QString() : QStringLiteral(" Archivbeleg: ") + uid);
-                e.ohneFreigabe << zeile;
                 if (opt.protokoll)
                     opt.protokoll->AddData(TDateTime::Now(), zeile);
                 continue;

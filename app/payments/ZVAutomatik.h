@@ -41,8 +41,6 @@ struct TZVAutomatikErgebnis {
     int anzahl = 0;
     // Items left out for want of a bank connection.
     QStringList ohneBank;
-    // The items left out for want of the archive's payment release: item, account, document.
-    QStringList ohneFreigabe;
 };
 
 // kandidaten: the open items in the order of the candidate list. Dunning: the invoices due for

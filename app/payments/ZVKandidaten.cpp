@@ -37,8 +37,6 @@ bool zwischen(const QString& schluessel, QString von, QString bis)
     return bis.isEmpty() || QString::compare(s, bis) <= 0 || s.startsWith(bis);
 }
 
-int32_t kuZahlart(const TBaseOPHeader& op) { return op.fKU_Zahlart_ID == -1 ? 0 : int32_t(op.LKU_Zahlart_Nr()); }
-
 // The rows of a full build are written a few hundred to a transaction: one commit per row made
 // the list many times slower than reading its items. An error keeps the rows written before it.
 class TZeilenStapel {
@@ -278,10 +276,10 @@ bool TZVKandidatenListe::vollerTest(TOPHeader& op, int32_t art)
             return false;
         if ((op.fEinziehungssperre || p.sperre) && !fFilter.mitSperre)
             return false;
-        return fFilter.zahlarten.contains(kuZahlart(op));
+        return fFilter.zahlarten.contains(ZVZahlart::KuZahlart(op));
     }
     // Dunning.
-    const int32_t ku = kuZahlart(op);
+    const int32_t ku = ZVZahlart::KuZahlart(op);
     if (!fFilter.einzieherMahnen && (ku == zkAbbuchung || ku == zkPosteinzug || ku == zkEinzug))
         return false;
     const QString nr = op.LOP_Nummer().trimmed();

@@ -43,24 +43,22 @@ MzMahnart mzMahnartVon(const TKonto& konto)
     return r;
 }
 
-// What a letter reads of the item at the run's date: of an instalment plan the instalment due
-// then, with its level and value date.
-struct MzStand {
-    Currency offen;
-    bool raten = false;
-    int32_t rateStufe = 0;
-    TDateTime rateValuta;
-};
+} // namespace
 
-MzStand mzStandVon(TOPHeader& op, TDateTime laufDatum)
+void BerechneZumLaufDatum(TOPBerechnungItem& opb, TOPHeader& op, TDateTime laufDatum)
 {
-    MzStand r;
-    TOPBerechnungItem opb;
-    r.raten = op.LRatenkonfiguration() != nullptr;
-    if (r.raten)
+    if (op.LRatenkonfiguration())
         opb.SDatumFuerRateOffen(laufDatum);
     opb.SOPHeader(&op);
     opb.StarteBerechnung(true, false);
+}
+
+TMahnStand MahnStand(TOPHeader& op, TDateTime laufDatum)
+{
+    TMahnStand r;
+    TOPBerechnungItem opb;
+    r.raten = op.LRatenkonfiguration() != nullptr;
+    BerechneZumLaufDatum(opb, op, laufDatum);
     r.offen = opb.LVSummeOffen() ? opb.LVSummeOffen()->LBetragPrimaer() : Currency();
     if (r.raten) {
         r.rateStufe = opb.LMahnstufeFuerRate();
@@ -69,11 +67,7 @@ MzStand mzStandVon(TOPHeader& op, TDateTime laufDatum)
     return r;
 }
 
-} // namespace
-
-Currency MahnOffen(TOPHeader& op, TDateTime laufDatum) { return mzStandVon(op, laufDatum).offen; }
-
-TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, TZVZeilenArt zeilenArt)
+TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, TZVZeilenArt zeilenArt, const TMahnStand* stand)
 {
     TZVZeileErgebnis ergebnis;
     RunInTransaction([&] {
@@ -126,7 +120,7 @@ TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, TZV
         }
 
         // The amount dunned is the item's open amount (a vendor's with the sign turned).
-        const MzStand st = mzStandVon(op, lauf.LDatum());
+        const TMahnStand st = stand ? *stand : MahnStand(op, lauf.LDatum());
         Currency betrag = RoundExtC(st.offen, 2);
         if (lieferant)
             betrag = -betrag;

@@ -196,4 +196,6 @@ QString GetZVTexte(TBaseZahlungsverkehr& zv, TZV_Zahlart kind)
     return hb.GetZVTexte(kind);
 }
 
+int32_t KuZahlart(const TBaseOPHeader& op) { return op.fKU_Zahlart_ID == -1 ? 0 : int32_t(op.LKU_Zahlart_Nr()); }
+
 } // namespace ZVZahlart

@@ -23,6 +23,8 @@ TZV_Zahlart ErmittleZVZahlart(TBaseZahlungsverkehr& zv, TOPHeader& op, int32_t m
 TZV_Zahlart ErmittleUeberweisungsZahlart(TBaseZahlungsverkehr& zv, TOPHeader& op, bool mitSEPA);
 // The kind a candidate or added item gets: a customer's item in a payment run is a refund.
 TZV_Zahlart ZahlartFuer(TBaseZahlungsverkehr& zv, TOPHeader& op, int32_t modus, bool mitSEPA);
+// The customer payment kind's number an item carries; 0 for none.
+int32_t KuZahlart(const TBaseOPHeader& op);
 // The caption of a kind at the run's house bank; "n/a" for a run without house bank.
 QString GetZVTexte(TBaseZahlungsverkehr& zv, TZV_Zahlart kind);
 // Outside the SEPA area at datum: not in the EU then, not Switzerland, and none of the other

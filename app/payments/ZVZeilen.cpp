@@ -108,17 +108,13 @@ bool istGKKKonto(const TKonto& konto)
            && konto.LKontoart_Nr() == kaLieferantenkonto && konto.fLieferant_Adresse_ID == firmenStamm->fGKKLieferant_ID;
 }
 
-int32_t kuZahlart(const TBaseOPHeader& op) { return op.fKU_Zahlart_ID == -1 ? 0 : int32_t(op.LKU_Zahlart_Nr()); }
-
 // The due date a detail remembers: of an instalment plan the instalment's due at the run's date.
 TDateTime faelligAm(TOPHeader& op, TDateTime laufDatum)
 {
     if (!op.LRatenkonfiguration())
         return TDateTime(op.LValuta().Value() + op.fNettotage);
     TOPBerechnungItem opb;
-    opb.SDatumFuerRateOffen(laufDatum);
-    opb.SOPHeader(&op);
-    opb.StarteBerechnung(true, false);
+    BerechneZumLaufDatum(opb, op, laufDatum);
     return opb.LVValutaRate();
 }
 
@@ -356,7 +352,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
                 if (mitErstem && mitZahlungsreferenz(erster))
                     continue;
                 // Debits and collections of different kinds are not drawn on one line.
-                if (mitErstem && einzugsArt && kuZahlart(erster) != kuZahlart(opNeu))
+                if (mitErstem && einzugsArt && ZVZahlart::KuZahlart(erster) != ZVZahlart::KuZahlart(opNeu))
                     continue;
                 if (lauf->fAnz_OP_Pro_Zeile != 0 && detailAnzahl(z.fID) >= lauf->fAnz_OP_Pro_Zeile)
                     continue;

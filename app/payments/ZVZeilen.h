@@ -15,6 +15,7 @@
 #include <vector>
 
 class TbetragRec;
+class TOPBerechnungItem;
 class TOPHeader;
 class TZahlungsverkehr;
 class TZahlungsverkehrZeile;
@@ -51,12 +52,22 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const Tb
                                   int32_t aendernDetailID = 0, const TbetragRec* sonder = nullptr, int32_t sonderKontoID = 0,
                                   bool mwstTeil = false);
 
+// What a letter reads of the item at the run's date: the amount dunned (an instalment plan's
+// due part) and of an instalment plan the instalment's level and value date.
+struct TMahnStand {
+    Currency offen;
+    bool raten = false;
+    int32_t rateStufe = 0;
+    TDateTime rateValuta;
+};
+TMahnStand MahnStand(TOPHeader& op, TDateTime laufDatum);
 // Adds the open item opID to the letter of its account in the dunning run (a new letter with
 // zaNeueZeile), dunning its open amount, in one transaction; a letter whose items sum to no
-// claim raises "Zeilensumme muss größer 0 sein!".
-TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& lauf, int32_t opID, TZVZeilenArt zeilenArt);
-// The amount a letter dunns of the item at the run's date (an instalment plan's due part).
-Currency MahnOffen(TOPHeader& op, TDateTime laufDatum);
+// claim raises "Zeilensumme muss größer 0 sein!". stand: the item's MahnStand when the caller
+// has it (none: worked out here).
+TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& lauf, int32_t opID, TZVZeilenArt zeilenArt, const TMahnStand* stand = nullptr);
+// Computes the item in opb at the run's date: of an instalment plan the instalment due then.
+void BerechneZumLaufDatum(TOPBerechnungItem& opb, TOPHeader& op, TDateTime laufDatum);
 
 // The sibling run of the proposal with that payment kind, created as a copy of lauf when missing.
 std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lauf, TZV_Zahlart zahlart);

@@ -734,9 +734,7 @@ void Installieren()
         FBuchungsjahrKopieD::TFenster f;
         f.alleFensterSchliessbar = [main] { return main->CanCloseAllForms(); };
         f.alleFensterSchliessen = [main] { main->CloseAllForms(); };
-        f.schnellSichern = [] {
-            UiServices().MessageDlg(Programm::NichtVerfuegbarText(QStringLiteral("Schnell-Sichern")), mtInformation, mbOKOnly, 0);
-        };
+        // No quick backup yet: schnellSichern stays unset, so the dialog offers none.
         f.mandantSchliessen = [] { ShellHooks().MandantSchliessen(); };
         f.mandantOeffnen = [](const QString& ordner) { ShellHooks().MandantOeffnen(ordner); };
         f.saldenSchnellNeuBerechnen = [] { SaldenNeuBerechnen(true); };

@@ -266,6 +266,14 @@ void TfmBuchungsjahrKopieD::Uebernehmen(TBuchungsjahrKopie& job) const
     job.nachherLoeschen = cbKopieLoeschen->isChecked();
 }
 
+void TfmBuchungsjahrKopieD::OhneSchnellsicherung()
+{
+    for (QCheckBox* c : {cbAutoSichern, cbKopieLoeschen}) {
+        c->setChecked(false);
+        c->setEnabled(false);
+    }
+}
+
 namespace FBuchungsjahrKopieD {
 
 void Ausfuehren(const TFenster& fenster)
@@ -276,10 +284,12 @@ void Ausfuehren(const TFenster& fenster)
     bool sichern = false;
     {
         std::unique_ptr<TfmBuchungsjahrKopieD> d(TFormBase::CreateForm<TfmBuchungsjahrKopieD>());
+        if (!fenster.schnellSichern)
+            d->OhneSchnellsicherung();
         if (d->ShowModal() != mrOk)
             return;
         d->Uebernehmen(job);
-        sichern = d->cbAutoSichern->isChecked();
+        sichern = d->cbAutoSichern->isChecked() && fenster.schnellSichern;
     }
     if (sichern)
         job.OnSchnellSicher = fenster.schnellSichern;

@@ -25,6 +25,8 @@ public:
     void Save() override;
     // Hands the chosen range, client and options to the job.
     void Uebernehmen(TBuchungsjahrKopie& job) const;
+    // Without a quick backup there is none to make, and the copy is never deleted after it.
+    void OhneSchnellsicherung();
 
     QComboBox *edVonBuchungsjahr = nullptr, *edBisBuchungsjahr = nullptr;
     QLineEdit* edMandantCode = nullptr;

@@ -113,7 +113,7 @@ private:
     TDateTime fVonDatum, fBisDatum;
     int32_t fVonBJID = 0, fBisBJID = 0;
     QString fOrigPath, fNewPath;
-    QStringList fCopyList, fBJListe, fNichtKopiert;
+    QStringList fCopyList, fNichtKopiert;
     std::vector<int32_t> fBJIDs;
     int32_t anzBuchungen = 0;
     TDictionary* hd = nullptr;

@@ -303,7 +303,6 @@ void TBuchungsjahrKopie::pruefeZielordner() const
 
 void TBuchungsjahrKopie::jahreLesen()
 {
-    fBJListe.clear();
     fBJIDs.clear();
     anzBuchungen = 0;
     // The range oldest first, whichever way the index of the end dates runs.
@@ -315,7 +314,6 @@ void TBuchungsjahrKopie::jahreLesen()
             jahre.emplace_back(bj.LBis_Datum().DatePart(), bj.fID, bj.fAnz_Buchungszeilen);
     std::sort(jahre.begin(), jahre.end());
     for (const auto& [ende, id, zeilen] : jahre) {
-        fBJListe << TDateTime(ende).ToDate().toString(QStringLiteral("dd.MM.yyyy"));
         fBJIDs.push_back(id);
         anzBuchungen += zeilen;
     }
@@ -331,8 +329,8 @@ void TBuchungsjahrKopie::jahreLesen()
     FOldEuroUmstDatum = FOldEuroUmst ? jahrEnde(MandantDivEinstellung->LEuroUmstBuchungsjahr_ID()) : TDateTime(NullDateTime);
     FOldTVBKore = MandantDivEinstellung && MandantDivEinstellung->LTVB_BudgetAusKoreKopieren();
     FOldTVBKoreDatum = FOldTVBKore ? jahrEnde(MandantDivEinstellung->LTVB_BudgetAusKoreKopierenBJ_ID()) : TDateTime(NullDateTime);
-    const TDateTime erstesEnde = TDateTime::FromDate(QDate::fromString(fBJListe.first(), QStringLiteral("dd.MM.yyyy")));
-    const TDateTime letztesEnde = TDateTime::FromDate(QDate::fromString(fBJListe.last(), QStringLiteral("dd.MM.yyyy")));
+    const TDateTime erstesEnde(std::get<0>(jahre.front()));
+    const TDateTime letztesEnde(std::get<0>(jahre.back()));
     for (auto [flag, datum] : {std::pair<bool*, TDateTime*> {&FOldEuroUmst, &FOldEuroUmstDatum}, {&FOldTVBKore, &FOldTVBKoreDatum}}) {
         if (!*flag || double(*datum) == NullDateTime)
             continue;
@@ -925,6 +923,15 @@ void TBuchungsjahrKopie::kopiereAnlagen()
         return ZFTLiesID(g, anlage) && g.fHauptanlagegut_ID != 0 ? g.fHauptanlagegut_ID : anlage;
     };
     const auto kst = NachVerweis<TBaseAnlagegutKst>([](TBaseAnlagegutKst& r) { return r.fAnlagegut_ID; });
+    // The grants, partial write-downs and hidden reserves of each category link, read once.
+    const auto subventionen = NachVerweis<TBaseSubvention>([](TBaseSubvention& r) { return r.fAnlagegut_Kateg_ID; });
+    const auto teilwerte = NachVerweis<TBaseTeilwertAbgang>([](TBaseTeilwertAbgang& r) { return r.fAnlagegut_Kateg_ID; });
+    const auto ruecklagen = NachVerweis<TBaseStilleRuecklage>([](TBaseStilleRuecklage& r) { return r.fAnlagegut_Kateg_ID; });
+    const auto kopiereZu = [this](auto& rec, const QList<int32_t>& ids, auto passt) {
+        for (const int32_t id : ids)
+            if (ZFTLiesID(rec, id) && passt(rec))
+                KopiereDatensatz(&rec, -1);
+    };
     for (const int32_t bj : fBJIDs) {
         for (const int32_t bewID : bewegungen.values(bj)) {
             TBaseAnlagegutBeweg b;
@@ -960,21 +967,13 @@ void TBuchungsjahrKopie::kopiereAnlagen()
                 }
             const int32_t link = k.fID;
             TBaseSubvention sv;
-            sv.GetPB()->SetStatusFilter({4, 9});
-            for (sv.GetPB()->First(); sv.GetPB()->status() == 0; sv.GetPB()->Next())
-                if (sv.fAnlagegut_Kateg_ID == link && sv.LDatum().DatePart() < fBisDatum.DatePart())
-                    KopiereDatensatz(&sv, -1);
+            kopiereZu(sv, subventionen.values(link), [this](TBaseSubvention& r) { return r.LDatum().DatePart() < fBisDatum.DatePart(); });
             TBaseTeilwertAbgang tw;
-            tw.GetPB()->SetStatusFilter({4, 9});
-            for (tw.GetPB()->First(); tw.GetPB()->status() == 0; tw.GetPB()->Next())
-                if (tw.fAnlagegut_Kateg_ID == link && fVonDatum.DatePart() < tw.LDatum().DatePart()
-                    && tw.LDatum().DatePart() < fBisDatum.DatePart())
-                    KopiereDatensatz(&tw, -1);
+            kopiereZu(tw, teilwerte.values(link), [this](TBaseTeilwertAbgang& r) {
+                return fVonDatum.DatePart() < r.LDatum().DatePart() && r.LDatum().DatePart() < fBisDatum.DatePart();
+            });
             TBaseStilleRuecklage sr;
-            sr.GetPB()->SetStatusFilter({4, 9});
-            for (sr.GetPB()->First(); sr.GetPB()->status() == 0; sr.GetPB()->Next())
-                if (sr.fAnlagegut_Kateg_ID == link)
-                    KopiereDatensatz(&sr, -1);
+            kopiereZu(sr, ruecklagen.values(link), [](TBaseStilleRuecklage&) { return true; });
         }
     }
 }
@@ -1109,7 +1108,7 @@ void TBuchungsjahrKopie::aufraeumen()
         TBaseBuchungsjahr bj;
         bj.GetPB()->SetStatusFilter({4, 9});
         for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
-            if (!fBJListe.contains(bj.LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))))
+            if (std::find(fBJIDs.begin(), fBJIDs.end(), bj.fID) == fBJIDs.end())
                 weg.push_back(bj.fID);
     }
     RunInTransaction([&] {
@@ -1134,8 +1133,6 @@ void TBuchungsjahrKopie::aufraeumen()
             }
         }
     });
-    fBJListe.clear();
-
     if (!mitBewegungen) {
         TBaseHausfinanzamt hf;
         hf.GetPB()->SetStatusFilter({4, 9});
@@ -1321,7 +1318,8 @@ void TBuchungsjahrKopie::Start()
         WaitIndicator().Start();
         schliessen();
         imNeuen = false;
-        if (nachherLoeschen)
+        // Only a copy that went into a backup may go again.
+        if (nachherLoeschen && OnSchnellSicher)
             QDir(fNewPath).removeRecursively();
         oeffnen(fOrigPath, fOrigMandant.get());
     } catch (...) {

@@ -1149,7 +1149,7 @@ void TfmZahlungsverkehrD::zeilenFuellen()
             if (zMode == zvMahnung) {
                 // The letter: the amount dunned, its highest level (" (S)" past the kind's last), its items.
                 const int32_t stufe = z.LHoechsteMahnstufe();
-                const bool ueber = ueberLetzterStufe(z, konto);
+                const bool ueber = ueberLetzterStufe(stufe, konto);
                 spalten = QStringList {erste, konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
                                        QString::number(stufe) + (ueber ? QStringLiteral(" (S)") : QString()), QString::number(anzahl)};
             }
@@ -1415,7 +1415,6 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
         for (const QString& o : e.ohneBank)
             if (!gesamt.ohneBank.contains(o))
                 gesamt.ohneBank << o;
-        gesamt.ohneFreigabe << e.ohneFreigabe;
         if (e.anzahl > 0) {
             ++vorschlaege;
             if (ersterLauf == 0)
@@ -1621,12 +1620,12 @@ void TfmZahlungsverkehrD::AlleKundenMitNegativemSaldo()
     lvJournalOP->setFocus();
 }
 
-bool TfmZahlungsverkehrD::ueberLetzterStufe(TZahlungsverkehrZeile& z, const TKonto& konto)
+bool TfmZahlungsverkehrD::ueberLetzterStufe(int32_t stufe, const TKonto& konto)
 {
     TBaseKunde kunde;
     TBaseMahnart mahnart;
     return konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto && OPLiesID(kunde, konto.fKunde_Adresse_ID)
-           && OPLiesID(mahnart, kunde.fMahnart_ID) && z.LHoechsteMahnstufe() > int32_t(mahnart.fLetzte_Mahnstufe);
+           && OPLiesID(mahnart, kunde.fMahnart_ID) && stufe > int32_t(mahnart.fLetzte_Mahnstufe);
 }
 
 bool TfmZahlungsverkehrD::zeileLoeschbar(TZahlungsverkehrZeile& z) const
@@ -1637,7 +1636,7 @@ bool TfmZahlungsverkehrD::zeileLoeschbar(TZahlungsverkehrZeile& z) const
         return true;
     // A letter past the last level goes to the lawyer, not out with the run.
     TKonto konto;
-    return zMode == zvMahnung && !fNeu && OPLiesID(konto, z.fKonto_ID) && ueberLetzterStufe(z, konto);
+    return zMode == zvMahnung && !fNeu && OPLiesID(konto, z.fKonto_ID) && ueberLetzterStufe(z.LHoechsteMahnstufe(), konto);
 }
 
 void TfmZahlungsverkehrD::ZeileLoeschen()

@@ -164,8 +164,8 @@ private:
     void KundenOPAuswaehlen();
     // Neither the run nor the line is issued; in dunning also a letter past the customer's last level.
     bool zeileLoeschbar(TZahlungsverkehrZeile& z) const;
-    // The letter's highest level lies past the last level of the customer's dunning kind.
-    static bool ueberLetzterStufe(TZahlungsverkehrZeile& z, const TKonto& konto);
+    // A letter of level stufe lies past the last level of the customer's dunning kind.
+    static bool ueberLetzterStufe(int32_t stufe, const TKonto& konto);
     void zahlartGewechselt();
 
     // The item into the run with these amounts (replacing the amounts of aendernDetailID), with

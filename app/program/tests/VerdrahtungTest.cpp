@@ -1982,6 +1982,25 @@ TEST_F(BuchungsjahrKopieMenue, ATargetFolderThatIsNotNewIsRefused)
     EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
 }
 
+// The program has no quick backup: "Schnellsicherung erstellen" and "Kopie wieder löschen" stay
+// off however the user clicks them, and the copy is kept.
+TEST_F(BuchungsjahrKopieMenue, WithoutAQuickBackupTheCopyIsKept)
+{
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       for (QCheckBox* c : {d->cbAutoSichern, d->cbKopieLoeschen}) {
+                           QTest::mouseClick(c, Qt::LeftButton);
+                           EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+                           EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+                       }
+                       d->edMandantCode->setFocus();
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_TRUE(QFileInfo::exists(ziel)) << "no backup was made, so the copy stays";
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
 // When the new client cannot be opened after its data are in, the copy ends cleanly: the error
 // is shown, the new folder is gone, the source client is open again and the program goes on.
 TEST_F(BuchungsjahrKopieMenue, AFailedCopyLeavesNothingAndTheSourceOpen)
