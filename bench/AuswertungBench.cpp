@@ -234,12 +234,13 @@ void BM_Bibliotheken(benchmark::State& state)
     Lauf& l = lauf();
     cacheSpeichern();
     const std::vector<Periode> ps = perioden24();
-    // Each structure's first sum over the periods, against its accounts' month balances.
+    // Each structure's first sum over the periods, credit positive, against its accounts' month
+    // balances.
     Currency erwartet;
     for (const auto& g : l.buch.reihen)
         for (const TEAGliederungEx* z : g->Lebende().front()->Lebende())
             for (const Periode& p : ps)
-                erwartet += Currency((p.bis - p.von + 1) * (z->Rec().fKonto_ID % 97));
+                erwartet -= Currency((p.bis - p.von + 1) * (z->Rec().fKonto_ID % 97));
     for (auto _ : state) {
         TSaldoCacheCfg cfg;
         cfg.Datenauswahl_KoreOderSachkonto = scksSachkonto;
