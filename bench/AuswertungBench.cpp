@@ -234,19 +234,30 @@ void BM_Bibliotheken(benchmark::State& state)
     Lauf& l = lauf();
     cacheSpeichern();
     const std::vector<Periode> ps = perioden24();
+    // Each structure's first sum over the periods, credit positive, against its accounts' month
+    // balances.
+    Currency erwartet;
+    for (const auto& g : l.buch.reihen)
+        for (const TEAGliederungEx* z : g->Lebende().front()->Lebende())
+            for (const Periode& p : ps)
+                erwartet -= Currency((p.bis - p.von + 1) * (z->Rec().fKonto_ID % 97));
     for (auto _ : state) {
         TSaldoCacheCfg cfg;
         cfg.Datenauswahl_KoreOderSachkonto = scksSachkonto;
         cfg.Art = scaSaldo;
-        double summe = 0;
+        Currency summe;
         for (const auto& g : l.buch.reihen)
             for (const Periode& p : ps) {
                 TEAGldSaldoAbfrage abfrage(SaldoCacheQuelle(cfg));
                 abfrage.SetPeriode(QDate(kJahr2, p.von, 1), QDate(kJahr2, p.bis, 1).addMonths(1).addDays(-1));
                 TSaldoCacheCfgWithEAGld lib(*g, abfrage);
                 lib.Berechne();
-                summe += lib.Wert(*g->Lebende().front()).wert;
+                summe += Currency::FromDouble(lib.Wert(*g->Lebende().front()).wert);
             }
+        if (summe != erwartet) {
+            state.SkipWithError("the formula libraries do not read the month balances");
+            return;
+        }
         benchmark::DoNotOptimize(summe);
     }
 }

@@ -174,7 +174,6 @@ void LoeschePipelineFilter(TBaseExport& definition, int32_t benutzer)
 QByteArray LadeDefinitionsstrom(TBaseExport& definition)
 {
     TMultiRecStream s(&definition, TExportdaten::StaticClass(), false);
-    s.Load();
     const int groesse = s.GetSize();
     if (groesse < kSignaturLaenge + 4)
         return {};

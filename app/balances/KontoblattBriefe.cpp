@@ -10,6 +10,7 @@
 #include "datamodel/records/LiesID.h"
 #include "report/ReportPipeline.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -46,22 +47,29 @@ private:
         auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
         if (!p)
             return false;
-        auto zeilen = std::make_shared<std::vector<std::vector<QVariantList>>>();
-        for (auto* o : briefe)
-            zeilen->push_back({{o->Konto().LKtonr().trimmed(), o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(),
-                                o->Kontoblatt_Kopftext(), o->Kontoblatt_Fusstext()}});
+        struct Zeilen {
+            std::vector<std::vector<QVariantList>> briefe;
+            // The first letter of each account number, built once: the lambda runs on every field read.
+            QHash<QString, size_t> nachKonto;
+        };
+        auto zeilen = std::make_shared<Zeilen>();
+        for (auto* o : briefe) {
+            const QString konto = o->Konto().LKtonr().trimmed();
+            if (!zeilen->nachKonto.contains(konto))
+                zeilen->nachKonto.insert(konto, zeilen->briefe.size());
+            zeilen->briefe.push_back({{konto, o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(), o->Kontoblatt_Kopftext(),
+                                       o->Kontoblatt_Fusstext()}});
+        }
         BriefZeilen::Binden(*p,
                             {QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Saldo"), QStringLiteral("Kontoblatt_Kopftext"),
                              QStringLiteral("Kontoblatt_Fusstext")},
                             [zeilen, buchungen]() -> const std::vector<QVariantList>* {
-                                if (zeilen->empty())
+                                if (zeilen->briefe.empty())
                                     return nullptr;
                                 const QString konto = buchungen && !buchungen->Eof() ? buchungen->FieldValue(QStringLiteral("Konto")).toString()
                                                                                        : QString();
-                                for (const auto& z : *zeilen)
-                                    if (z.front().value(0).toString() == konto)
-                                        return &z;
-                                return &zeilen->front();
+                                const auto it = zeilen->nachKonto.constFind(konto);
+                                return &zeilen->briefe[it != zeilen->nachKonto.cend() ? *it : 0];
                             });
         return true;
     }

@@ -5,22 +5,19 @@
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/LiesID.h"
 
+#include <QtCore/QScopeGuard>
+
 namespace PostenRaten {
 
 void Verteilen(std::vector<TRateZeile>& raten, Currency bezahlt, TDateTime bezug)
 {
-    Currency rest = bezahlt;
-    for (TRateZeile& r : raten) {
-        r.Bezahlt = Currency();
-        if (rest != Currency()) {
-            r.Bezahlt = r.Betrag;
-            rest -= r.Betrag;
-            // The payments end inside this instalment: it is paid only in part.
-            if ((r.Betrag > Currency() && rest < Currency()) || (r.Betrag < Currency() && rest > Currency())) {
-                r.Bezahlt = r.Betrag + rest;
-                rest = Currency();
-            }
-        }
+    std::vector<Currency> betraege;
+    for (const TRateZeile& r : raten)
+        betraege.push_back(r.Betrag);
+    const std::vector<Currency> gedeckt = TRatenMgr::GedeckteTeile(betraege, bezahlt);
+    for (size_t i = 0; i < raten.size(); ++i) {
+        TRateZeile& r = raten[i];
+        r.Bezahlt = gedeckt[i];
         r.Faellig = r.Datum.Value() <= bezug.Value() ? r.Betrag - r.Bezahlt : Currency();
     }
 }
@@ -35,11 +32,18 @@ std::vector<TRateZeile> Laden(TOPHeader& op, TDateTime bezug)
     // Without a date of its own the list's date counts, else today.
     if (bezug.Value() == 0.0)
         bezug = OPListeDatum;
-    // The open sum at another date drops the item's cached sums: take each amount at once.
-    const TbetragRec* offen = op.CalcSummeOffenAm(bezug);
-    const Currency offenBetrag = offen ? offen->LBetragPrimaer() : Currency();
-    const TbetragRec* rechnungen = op.LSummeRechnungen();
-    const Currency bezahlt = (rechnungen ? rechnungen->LBetragPrimaer() : Currency()) - offenBetrag;
+    // Invoices and open sum both as they stood at the reference date: an invoice or credit booked
+    // later moves neither the payments nor their spread. Without any date, all of them.
+    Currency bezahlt;
+    {
+        const TDateTime vorher = OPListeDatum;
+        const auto zurueck = qScopeGuard([vorher] { OPListeDatum = vorher; });
+        OPListeDatum = bezug;
+        const TbetragRec* offen = op.LSummeOffenAm();
+        const Currency offenBetrag = offen ? offen->LBetragPrimaer() : Currency();
+        const TbetragRec* rechnungen = bezug.Value() == 0.0 ? op.LSummeRechnungen() : op.LSummeRechnungenAm();
+        bezahlt = (rechnungen ? rechnungen->LBetragPrimaer() : Currency()) - offenBetrag;
+    }
     if (bezug.Value() == 0.0)
         bezug = TDateTime::Today();
     TRatenMgrRec mgr;

@@ -27,12 +27,9 @@ bool istSaldenListe(uint16_t id) { return id == uint16_t(kSaldenbestaetigungKund
 QString saldoText(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
 
 // The movements of one item up to the key date (of a list at that date), without inactive ones.
-std::vector<QVariantList> postenBewegungen(int32_t id, const QString& konto, const QString& nummer, const QDate& bis)
+std::vector<QVariantList> postenBewegungen(TOPHeader& h, const QString& konto, const QString& nummer, const QDate& bis)
 {
     std::vector<QVariantList> r;
-    TOPHeader h;
-    if (id == 0 || !LiesID(h, id))
-        return r;
     for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == h.fID; b->GetPB()->Next()) {
         if (b->LZahlungsstatus_Nr() == zsInaktiv || (bis.isValid() && b->LBelegdatum().ToDate() > bis))
             continue;
@@ -43,12 +40,9 @@ std::vector<QVariantList> postenBewegungen(int32_t id, const QString& konto, con
 }
 
 // The instalments of one item at the key date, with what its payments cover and what is due.
-std::vector<QVariantList> postenRaten(int32_t id, const QString& konto, const QString& nummer, const QDate& stichtag)
+std::vector<QVariantList> postenRaten(TOPHeader& h, const QString& konto, const QString& nummer, const QDate& stichtag)
 {
     std::vector<QVariantList> r;
-    TOPHeader h;
-    if (id == 0 || !LiesID(h, id))
-        return r;
     for (const TRateZeile& z : PostenRaten::Laden(h, Bilanzlisten::Tdt(stichtag)))
         r.push_back({konto, nummer, z.Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")), z.Betrag.ToDouble(), z.Bezahlt.ToDouble(),
                      z.Faellig.ToDouble()});
@@ -112,10 +106,13 @@ public:
                 for (const TSaldenbestaetigungPosten& op : o->Posten()) {
                     rows.push_back(k + QVariantList {op.Nummer, op.Datum.toString(QStringLiteral("dd.MM.yyyy")), op.Waehrung,
                                                      op.Offen.ToDouble()});
-                    bewegungen->push_back(mitBewegungen ? postenBewegungen(op.ID, k.value(0).toString(), op.Nummer, bis)
-                                                        : std::vector<QVariantList>());
-                    raten->push_back(mitRaten && po ? postenRaten(op.ID, k.value(0).toString(), op.Nummer, po->Stichtag)
-                                                    : std::vector<QVariantList>());
+                    // The item's header, read once for its movements and its instalments.
+                    TOPHeader h;
+                    const bool gelesen = (mitBewegungen || (mitRaten && po)) && op.ID != 0 && LiesID(h, op.ID);
+                    bewegungen->push_back(gelesen && mitBewegungen ? postenBewegungen(h, k.value(0).toString(), op.Nummer, bis)
+                                                                   : std::vector<QVariantList>());
+                    raten->push_back(gelesen && mitRaten && po ? postenRaten(h, k.value(0).toString(), op.Nummer, po->Stichtag)
+                                                               : std::vector<QVariantList>());
                 }
             }
             kopfPipeline->SetList(felder, rows);

@@ -428,7 +428,7 @@ void TEAGldAuswResultMgr::FreeRoot()
     // Heading sets chain over the rows' sets.
     fSpaltenHeaderEAFormatierungCache.clear();
     fZeilenKonten.clear();
-    fLetzteKontoZeile = nullptr;
+    fLetzteKontoZeile = {};
     fSystem->ZeileInfoFuellen(nullptr);
     fRoot.reset();
     fGesamtsumme = nullptr;
@@ -918,6 +918,8 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
                 CurrWaitText = prefix + QStringLiteral("%1/%2").arg(i).arg(c);
                 if (OnNewWaitText)
                     OnNewWaitText(*this);
+                // Each pass names the accounts of its own rows, not those of the pass before.
+                fLetzteKontoZeile = {};
                 berechneSpalte(k, i - 1, false);
             }
             filterEintrag(k);
@@ -925,8 +927,10 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         }
         if (fHauptSpalte < 0)
             bestimmeHauptSpalte();
-        if (c > 0)
+        if (c > 0) {
+            fLetzteKontoZeile = {};
             berechneSpalte(k, fHauptSpalte, true);
+        }
     }
     if (fGesamtsumme)
         fGesamtsumme->Filtered = false;
@@ -1232,11 +1236,11 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
 {
     // A row without account line keeps the account number of the last one before it.
     if (row->gld() && row->gld()->Rec().fIstDaten)
-        fLetzteKontoZeile = row;
+        fLetzteKontoZeile = {row->gld(), row->GldBezeichnung()};
     fSystem->ZeileInfoFuellen([this, row, konto = fLetzteKontoZeile](TEAGldResultZeileInfo& zi) { zeileInfoFuellen(row, konto, zi); });
 }
 
-void TEAGldAuswResultMgr::zeileInfoFuellen(const TEAGldAuswResultRow* row, const TEAGldAuswResultRow* kontoZeile, TEAGldResultZeileInfo& zi)
+void TEAGldAuswResultMgr::zeileInfoFuellen(const TEAGldAuswResultRow* row, const TKontoZeile& kontoZeile, TEAGldResultZeileInfo& zi)
 {
     const TEAGliederungEx* g = row->gld();
     zi.Level = row->Level;
@@ -1253,9 +1257,9 @@ void TEAGldAuswResultMgr::zeileInfoFuellen(const TEAGldAuswResultRow* row, const
     zi.ProfitcenterSummeCode = az ? az->ProfitcenterSummeCode : QString();
     zi.ProfitcenterSummeBezeichnung = az ? az->ProfitcenterSummeBezeichnung : QString();
     zi.Konto_IDs = g ? zeilenKonten(*g).ids : QString();
-    if (kontoZeile) {
-        zi.KontoCode = zeilenKonten(*kontoZeile->gld()).ktonr;
-        zi.KontoBezeichnung = kontoZeile->GldBezeichnung();
+    if (kontoZeile.gld) {
+        zi.KontoCode = zeilenKonten(*kontoZeile.gld).ktonr;
+        zi.KontoBezeichnung = kontoZeile.bezeichnung;
     }
     if (g)
         zi.Position = row->GldPosition() + 1;

@@ -412,8 +412,14 @@ private:
     std::optional<QString> setzeDatenauswahl(const TEAGldAuswSpalteEx& s, int k);
     std::vector<TEAGldAuswBJ> jahre();
     void fehler(const QString& text);
+    // The account line of the last row with one whose info was asked for: its line and label, not
+    // the row, as the filter may free that row before later rows ask.
+    struct TKontoZeile {
+        const TEAGliederungEx* gld = nullptr;
+        QString bezeichnung;
+    };
     void zeileInfo(const TEAGldAuswResultRow* row);
-    void zeileInfoFuellen(const TEAGldAuswResultRow* row, const TEAGldAuswResultRow* kontoZeile, TEAGldResultZeileInfo& zi);
+    void zeileInfoFuellen(const TEAGldAuswResultRow* row, const TKontoZeile& kontoZeile, TEAGldResultZeileInfo& zi);
     Currency grenzwert(int column, bool maximum) const;
     QHash<QString, QString> matchcodeNamen() const;
     // The answers of every condition that applies to the cell, per purpose.
@@ -450,8 +456,7 @@ private:
     };
     QHash<const TEAGliederungEx*, TZeilenKonten> fZeilenKonten;
     const TZeilenKonten& zeilenKonten(const TEAGliederungEx& g);
-    // The last row with an account line whose info was asked for.
-    const TEAGldAuswResultRow* fLetzteKontoZeile = nullptr;
+    TKontoZeile fLetzteKontoZeile;
     QDate fAktuellesDatum;
     int fHauptSpalte = -1;
     int fLastIdx = 0;

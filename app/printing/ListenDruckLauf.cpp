@@ -576,7 +576,6 @@ QByteArray FormularBody(TFormular& form)
     QByteArray body;
     auto lesen = [&](TRecord* master, TDataSegmentClass cls) {
         TMultiRecStream s(master, cls, false);
-        s.Load();
         const int n = s.GetSize();
         body.resize(n);
         if (n > 0 && s.Read(body.data(), n) != n)

@@ -344,7 +344,6 @@ void EBUpdStempel(TSaldoCache& c, TBaseBuchungsjahr& bj)
 QString EBUpdIndexText(TSaldoCache& c)
 {
     TMultiRecStream s(&c, TSaldoCacheDaten::StaticClass(), false);
-    s.Load();
     if (s.GetSize() < 8)
         return QString();
     uchar kopf[8];

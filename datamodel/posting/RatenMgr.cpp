@@ -405,6 +405,29 @@ std::vector<bool> TRatenMgr::Gedeckt(Currency zahlbetrag, Currency* letzterRest)
     return gedeckt;
 }
 
+std::vector<Currency> TRatenMgr::GedeckteTeile(Currency zahlbetrag) const
+{
+    std::vector<Currency> raten;
+    for (int i = 0; i < RatenListe.Count(); ++i)
+        raten.push_back(RatenListe.GetItem(i)->Betrag);
+    return GedeckteTeile(raten, zahlbetrag);
+}
+
+std::vector<Currency> TRatenMgr::GedeckteTeile(const std::vector<Currency>& raten, Currency zahlbetrag)
+{
+    std::vector<Currency> teile;
+    Currency bisher;
+    for (const Currency betrag : raten) {
+        // What is left of the payment after the earlier instalments, bounded by this one (a
+        // credit's instalments count towards the negative side).
+        const Currency rest = zahlbetrag - bisher;
+        const Currency unten = std::min(betrag, Currency()), oben = std::max(betrag, Currency());
+        teile.push_back(std::clamp(rest, unten, oben));
+        bisher += betrag;
+    }
+    return teile;
+}
+
 Currency TRatenMgr::RatenbetragOffenAm(TDateTime datum, int32_t toleranzVorRate) const
 {
     Currency summe;

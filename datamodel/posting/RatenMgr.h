@@ -133,6 +133,10 @@ public:
     // The due date up to which a payment reaches: of the first instalment it does not cover, the
     // day after the last one when it covers the plan exactly, else the last due date.
     TDateTime ValutaDatumZu(Currency zahlbetrag) const;
+    // What a payment covers of each instalment, in list order: in full until it runs out, in part
+    // the one it ends in, nothing after.
+    std::vector<Currency> GedeckteTeile(Currency zahlbetrag) const;
+    static std::vector<Currency> GedeckteTeile(const std::vector<Currency>& raten, Currency zahlbetrag);
     // The highest dunning level of the uncovered instalments due by datum.
     int32_t GetMahnstufeZu(Currency zahlbetrag, TDateTime datum) const;
     // Raises those levels by rel; the plan is kept by hand from then on.

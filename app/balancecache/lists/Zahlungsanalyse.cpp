@@ -341,23 +341,18 @@ bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, TZahlungsanalyseSt
     std::vector<TZahlungsanalyseOPItem> eintraege;
     if (raten) {
         const Currency bezahlt = stichtag ? primaer(h.LSummeRechnungenAm()) - offen : -primaer(h.LSummeZahlungen());
-        const bool gutschrift = raten->Rechnungsbetrag < Currency(1);
-        Currency bisher;
+        const std::vector<Currency> gedeckt = raten->GedeckteTeile(bezahlt);
         for (int i = 0; i < raten->RatenListe.Count(); ++i) {
             const TRate* rate = raten->RatenListe.GetItem(i);
-            const Currency bisHier = bisher + rate->Betrag;
             TZahlungsanalyseOPItem r = e;
             r.Datum = rate->Datum;
             r.Skonto = Currency();
             r.FaelligkeitsArt = zfaNetto;
-            const bool gedeckt = gutschrift ? bezahlt <= bisHier : bezahlt >= bisHier;
-            const bool vorherAufgebraucht = gutschrift ? bezahlt >= bisher : bezahlt <= bisher;
-            r.Betrag = gedeckt ? Currency() : vorherAufgebraucht ? rate->Betrag : bisHier - bezahlt;
+            r.Betrag = rate->Betrag - gedeckt[size_t(i)];
             // The item's payments and discount difference count once, with its first instalment.
             if (i > 0)
                 r.Zahlung = r.SkontoDiff = Currency();
             eintraege.push_back(r);
-            bisher = bisHier;
         }
     } else {
         eintraege.push_back(e);

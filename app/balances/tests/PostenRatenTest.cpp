@@ -3,6 +3,11 @@
 
 #include "app/balances/PostenRaten.h"
 
+#include "app/balancecache/lists/tests/RatenPostenFixture.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlOP.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +46,31 @@ TEST(PostenRaten, PaymentsCoverTheInstalmentsInOrderAndTheDueRestStays)
             EXPECT_EQ(raten[i].Faellig, C(f.faellig[i])) << i;
         }
     }
+}
+
+// An item of three instalments with 500 paid, read at 15 April: a credit booked on it in May
+// leaves the payments spread over the instalments as they stood at that date.
+using PostenRatenAmStichtag = TRatenPosten<BuchenD>;
+
+TEST_F(PostenRatenAmStichtag, ACreditAfterTheReferenceDateLeavesThePaymentsSpreadOverTheInstalments)
+{
+    const int32_t a = ratenPosten("R7");
+    bew(a, Bew(-C("500"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 3, 20)));
+    const auto bezahlt = [&] {
+        TOPHeader h;
+        EXPECT_TRUE(lies(h, a));
+        std::vector<Currency> r;
+        for (const TRateZeile& z : PostenRaten::Laden(h, datum(2024, 4, 15)))
+            r.push_back(z.Bezahlt);
+        return r;
+    };
+    const std::vector<Currency> erwartet = {C("400"), C("100"), C("0")};
+    EXPECT_EQ(bezahlt(), erwartet);
+    bew(a, Bew(-C("300"), bvOhneZahlung, opBildung, zsGebucht, "G1", datum(2024, 5, 2)));
+    // The plan follows the item's invoices; the 500 paid by 15 April still cover its instalments in order.
+    const std::vector<Currency> danach = bezahlt();
+    ASSERT_EQ(danach.size(), 3u);
+    EXPECT_EQ(danach[0] + danach[1] + danach[2], C("500")) << "the credit of May does not count at 15 April";
 }
 
 } // namespace

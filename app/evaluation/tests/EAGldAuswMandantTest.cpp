@@ -377,6 +377,64 @@ TEST_F(EAGldAuswMandant, ColumnFormulasReadTheAccountsOfTheirRowThroughTheRowInf
     }
 }
 
+TEST_F(EAGldAuswMandant, APageHeadingReadingTheRowInfoKeepsTheAccountOfARowTheFilterRemoved)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    // The last account line of the group has no balance: the filtered output drops its row, and
+    // no row asked after that names it any more.
+    const int32_t leer = konto("7999", saAufwand);
+    TEAGliederungEx guv;
+    guv.InitAsNewSumme(gtGuV);
+    guv.Rec().SBezeichnung(QStringLiteral("GuV"));
+    // A line without account that every pass visits first.
+    auto* kennzahl = new TEAGliederungEx(&guv);
+    kennzahl->InitAsNewSumme(gtGuV);
+    kennzahl->Rec().SBezeichnung(QStringLiteral("Kennzahl"));
+    kennzahl->Formel = QStringLiteral("=1");
+    auto* summe = new TEAGliederungEx(&guv);
+    summe->InitAsNewSumme(gtGuV);
+    summe->Rec().SBezeichnung(QStringLiteral("Betrieb"));
+    // Below the top level, where the filtered output removes rows.
+    auto* gruppe = new TEAGliederungEx(summe);
+    gruppe->InitAsNewSumme(gtGuV);
+    gruppe->Rec().SBezeichnung(QStringLiteral("Gruppe"));
+    for (int32_t k : {erloes, miete, leer}) {
+        auto* z = new TEAGliederungEx(gruppe);
+        z->InitAsNewSumme(gtGuV);
+        z->Rec().fIstDaten = true;
+        z->Rec().fKonto_ID = k;
+    }
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT", easRelMonat1, 0, 0));
+    spalten.push_back(spalte("VJ", easRelMonat1, 0, 0, -1));
+    for (auto& s : spalten)
+        s->Rec.fFilterSpalte = true;
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(guv, std::move(spalten));
+    mgr.Auswertung().SeitenUeberschrift[0] = QStringLiteral("=\"Konto \" + System.ZeileInfo.KontoCode");
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.AusgabeUsesFilter = true;
+    mgr.ReCalc();
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+    std::vector<TEAGldAuswResultRow*> zeilen;
+    alleZeilen(mgr.Root(), zeilen);
+    ASSERT_EQ(zeilen.size(), 5u) << "the line, the sums and the two accounts with a balance";
+    for (const TEAGldAuswResultRow* r : zeilen) {
+        SCOPED_TRACE(r->GldBezeichnung().toStdString());
+        const int32_t k = r->gld()->Rec().fIstDaten ? r->gld()->Rec().fKonto_ID : 0;
+        // The line visited first in each pass has no account before it; the sums keep the last
+        // account that is still shown.
+        const QString erwartet = k == erloes ? QStringLiteral("Konto 4000")
+                                 : k == miete ? QStringLiteral("Konto 7400")
+                                 : r->gld() == kennzahl ? QStringLiteral("Konto ")
+                                                        : QStringLiteral("Konto 7400");
+        EXPECT_EQ(r->SeitenUeberschrift[0], erwartet);
+    }
+}
+
 TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBalanceAndTheMovements)
 {
     buchen();

@@ -75,7 +75,6 @@ CacheSatz cacheSatz(const QString& art, int32_t bj)
     r.gueltig = c.fGueltig;
     r.zeit = c.LAenderungsDatumZeit();
     TMultiRecStream s(&c, TSaldoCacheDaten::StaticClass(), false);
-    s.Load();
     r.daten = QByteArray(s.GetSize(), '\0');
     s.Seek(0, 0);
     s.Read(r.daten.data(), int(r.daten.size()));
