@@ -592,21 +592,9 @@ TEST_F(ZVBuchenTest, TheVATShareGoesToTheConnectionOfCodePlusTen)
         int32_t personalID = 0;
         for (const auto& [kto, soll, netto, mwst] :
              {std::tuple {lief, false, "1200", "0"}, std::tuple {erloes, true, "1000", "200"}}) {
-            auto kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
-                k.fJouHead_ID = jh->fID;
-                k.fJouZeile_ID = jz->fID;
-                k.fKonto_ID = kto;
-                k.fSollbuchung = soll;
-                k.SBuchungstyp_Nr(btHaupt);
-                k.fWaehrung_1_ID = eur;
-                k.SWaehrung_Auto_Nr(aeNicht);
-                k.SBetragstyp_Nr(btBrutto);
-                k.fNetto_KB = k.fNetto_KB_Euro = k.fNetto_KB_Fremd = C(netto);
-                k.fMwst_KB = k.fMwst_KB_Euro = k.fMwst_KB_Fremd = C(mwst);
-                k.SBelegdatum(buchTag(3, 1));
-            });
+            const int32_t kb = hauptBewegung(jh->fID, jz->fID, kto, soll, netto, mwst, buchTag(3, 1));
             if (kto == lief)
-                personalID = kb->fID;
+                personalID = kb;
         }
         const int32_t id = op(lief, nr, buchTag(3, 1), [&](TOPHeader& o) {
             o.SValuta(buchTag(3, 1));

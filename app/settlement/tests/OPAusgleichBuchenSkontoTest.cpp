@@ -315,23 +315,12 @@ TEST_F(OPAusgleichSkontoFix, ADiscountWithVATButNoReturnPeriodIsRefusedInsteadOf
         z.fhauptZeileSort = 1;
     });
     auto bewegung = [&](int32_t kto, bool soll, const char* netto, const char* mwst, bool mitSteuer) {
-        return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
-            k.fJouHead_ID = kopf->fID;
-            k.fJouZeile_ID = zeile->fID;
-            k.fKonto_ID = kto;
-            k.fSollbuchung = soll;
-            k.SBuchungstyp_Nr(btHaupt);
-            k.fWaehrung_1_ID = eur;
-            k.SWaehrung_Auto_Nr(aeNicht);
-            k.SBetragstyp_Nr(btBrutto);
-            k.fNetto_KB = k.fNetto_KB_Euro = k.fNetto_KB_Fremd = C(netto);
-            k.fMwst_KB = k.fMwst_KB_Euro = k.fMwst_KB_Fremd = C(mwst);
-            k.SBelegdatum(datum(2024, 3, 1));
+        return hauptBewegung(kopf->fID, zeile->fID, kto, soll, netto, mwst, datum(2024, 3, 1), [&](TBaseKontoBewegung& k) {
             if (mitSteuer) {
                 k.SMwst_Art_Nr(maUmsatzsteuer);
                 k.fMwst_Prozent = C("20");
             }
-        })->fID;
+        });
     };
     const int32_t kundeKB = bewegung(kundeKto, true, "120", "0", false);
     bewegung(erloes, false, "100", "20", true);

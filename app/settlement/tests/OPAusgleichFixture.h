@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
 
+#include <functional>
 #include <stdexcept>
 
 // Fails the n-th write (insert, update or removal) of the record layer; -1 only counts them.
@@ -56,6 +57,28 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0) << "messages expected but not shown";
     }
     TScriptedUiScope ui;
+
+    // A main movement of a journal line as it stands in the books: euro, gross, net and VAT as given;
+    // mehr sets what else the case needs. Its id.
+    int32_t hauptBewegung(int32_t kopfID, int32_t zeileID, int32_t kto, bool soll, const char* netto, const char* mwst,
+                          TDateTime belegdatum, const std::function<void(TBaseKontoBewegung&)>& mehr = {})
+    {
+        return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+            k.fJouHead_ID = kopfID;
+            k.fJouZeile_ID = zeileID;
+            k.fKonto_ID = kto;
+            k.fSollbuchung = soll;
+            k.SBuchungstyp_Nr(btHaupt);
+            k.fWaehrung_1_ID = eur;
+            k.SWaehrung_Auto_Nr(aeNicht);
+            k.SBetragstyp_Nr(btBrutto);
+            k.fNetto_KB = k.fNetto_KB_Euro = k.fNetto_KB_Fremd = C(netto);
+            k.fMwst_KB = k.fMwst_KB_Euro = k.fMwst_KB_Fremd = C(mwst);
+            k.SBelegdatum(belegdatum);
+            if (mehr)
+                mehr(k);
+        })->fID;
+    }
 
     // A vendor whose area posts on the vendor collective account.
     int32_t lieferantMitBereich(const char* nr)
