@@ -9,8 +9,10 @@
 #include "report/ReportPipeline.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QFileInfo>
 
 #include <functional>
 #include <memory>
@@ -144,6 +146,16 @@ void KoreKreuzPipelines(TPipelineMgr& m, uint16_t listenId, bool anlegen)
             TKoreSaldoBudgetData* d = AktKoreSaldoBudgetData();
             return d ? kreuzStatischFeld(*d, feld) : QVariant();
         });
+}
+
+QString DateiDesDurchgangs(const QString& ersteDatei, int durchgang)
+{
+    const QFileInfo fi(ersteDatei);
+    const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    const QString stamm = ersteDatei.left(ersteDatei.size() - ext.size());
+    if (!stamm.isEmpty() && stamm.back().isDigit())
+        return IncStr(stamm, durchgang - 1) + ext;
+    return stamm + QString::number(durchgang) + ext;
 }
 
 } // namespace Auswertung

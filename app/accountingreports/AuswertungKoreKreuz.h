@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QString;
+
 class TPipelineMgr;
 
 namespace Auswertung {
@@ -16,5 +18,8 @@ inline bool IstKoreKreuzListe(uint16_t listenId) { return listenId == kKostenste
 // "Kostenart" and "Statisch" and binds them to the cross table being
 // printed; without one every unit and cost type is listed (the designer's preview).
 void KoreKreuzPipelines(TPipelineMgr& m, uint16_t listenId, bool anlegen);
+// The file of a later column page of the table: a name ending in a number counts on from it
+// ("Kreuz01.pdf", "Kreuz02.pdf"), any other gets the pass's number ("Kst.pdf", "Kst2.pdf").
+QString DateiDesDurchgangs(const QString& ersteDatei, int durchgang);
 
 } // namespace Auswertung

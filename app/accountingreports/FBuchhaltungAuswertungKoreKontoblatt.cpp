@@ -17,6 +17,7 @@
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
 #include "app/printing/StapelDruck.h"
+#include "report/ReportModel.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -272,10 +273,18 @@ void TfmBuchhaltungAuswertung::nbKoreKreuzDruckClick()
     d.bis = bis.isValid() ? Bilanzlisten::Tdt(bis) : (AktBuchungsJahr ? AktBuchungsJahr->LBis_Datum() : TDateTime(NullDateTime));
     AktKoreSaldoBudgetData() = &d;
     // The cache and the current cross table go again however the print ends.
-    const auto aufraeumen = qScopeGuard([] {
+    TCppRegionCTMgr& spalten = TCppRegionCTMgr::Instance();
+    const auto aufraeumen = qScopeGuard([&spalten] {
         UnloadKoreSaldoCache();
         AktKoreSaldoBudgetData() = nullptr;
+        spalten.Reset();
     });
     PreLoadKoreSaldoCache(d.von, d.bis);
-    mgr.Ausfuehren(nullptr, nullptr, 1);
+    // A table wider than the page prints once per column page, each pass into a file of its own.
+    spalten.Reset();
+    spalten.Optimized = true;
+    const QString ersteDatei = mgr.DI() ? mgr.DI()->Dateiname : QString();
+    for (int durchgang = 2; mgr.Ausfuehren(nullptr, nullptr, 1) && spalten.NextPage(); ++durchgang)
+        if (mgr.DI() && mgr.DI()->Druckmedium == dmDatei && !ersteDatei.isEmpty())
+            mgr.DI()->Dateiname = Auswertung::DateiDesDurchgangs(ersteDatei, durchgang);
 }

@@ -15,11 +15,13 @@
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
 #include "report/ReportFormFile.h"
+#include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 #include "report/ReportText.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -187,6 +189,67 @@ TEST_F(KoreKreuzSeite, TheCostCentreRangeAndTheCostUnitsPrintTheirBalanceAndBudg
     // A month balance of a cost unit keeps its stored sign, a cost centre's comes negated.
     EXPECT_TRUE(zeile(s, "T1 +60[.,]00 +10[.,]00")) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("K1"))) << s.toStdString();
+}
+
+// A cross table wider than its page: the cost centres as columns of a page that holds one beside
+// the row labels. The print goes once per column page, each into its own file.
+TEST_F(KoreKreuzSeite, ACrossTableWiderThanThePagePrintsEachColumnPageIntoItsOwnFile)
+{
+    auto root = ParseObjectText(QStringLiteral(R"(
+object Kreuz: TPipelineMgr
+  object Kostenstelle: TObjectListPipeline
+    UserName = 'Kostenstelle'
+  end
+  object Kostenart: TObjectListPipeline
+    UserName = 'Kostenart'
+  end
+  object Report: TMkReport
+    DataPipeline = Kostenart
+    PrinterSetup.PaperWidth = 65.0
+    PrinterSetup.MarginLeft = 10.0
+    PrinterSetup.MarginRight = 10.0
+    object Detail: TRDetailBand
+      Height = 5.0
+      PrintHeight = phDynamic
+      object Tabelle: TCppRegionCT
+        Width = 20.0
+        Height = 5.0
+        DataPipeline = Kostenstelle
+        MasterDataPipeline = Kostenart
+        MainCT = True
+        LabelFieldX = 'Code'
+        LabelFieldY = 'Code'
+        object Zelle: TCppDBText
+          Width = 20.0
+          Height = 5.0
+          DataPipeline = Kostenstelle
+          DataField = 'Code'
+        end
+      end
+    end
+  end
+end
+)"));
+    formular(Auswertung::kKostenstellenKreuz, 1, "Kreuz", fhSpezifisch, 0, 0, WriteFormBody(*static_cast<TPipelineMgr*>(root.get())));
+    TfmBuchhaltungAuswertung* f = oeffnen("Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz);
+    ASSERT_NE(f, nullptr);
+    const QString erste = druckeNachPdf(f, tmp.file(QStringLiteral("kst.pdf")));
+    EXPECT_TRUE(erste.contains(QStringLiteral("K1"))) << erste.toStdString();
+    EXPECT_TRUE(erste.contains(QStringLiteral("KA1"))) << "the row labels\n" << erste.toStdString();
+    EXPECT_FALSE(erste.contains(QStringLiteral("K2"))) << "the second column needs a page of its own\n" << erste.toStdString();
+    ASSERT_TRUE(QFile::exists(tmp.file(QStringLiteral("kst2.pdf")))) << "the second column page has no file";
+    const QString zweite = pdfText(tmp.file(QStringLiteral("kst2.pdf")));
+    EXPECT_TRUE(zweite.contains(QStringLiteral("K2"))) << zweite.toStdString();
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("kst3.pdf")))) << "two cost centres with data, two passes";
+    EXPECT_EQ(TCppRegionCTMgr::Instance().XOffset, 0) << "the passes outlived the print";
+}
+
+TEST(KoreKreuzDateien, ALaterColumnPageCountsOnFromTheNumberOfTheFirstFile)
+{
+    EXPECT_EQ(Auswertung::DateiDesDurchgangs(QStringLiteral("/x/Kreuz01.pdf"), 2), QStringLiteral("/x/Kreuz02.pdf"));
+    EXPECT_EQ(Auswertung::DateiDesDurchgangs(QStringLiteral("/x/Kreuz09.pdf"), 3), QStringLiteral("/x/Kreuz11.pdf"));
+    EXPECT_EQ(Auswertung::DateiDesDurchgangs(QStringLiteral("/x.y/kst.pdf"), 2), QStringLiteral("/x.y/kst2.pdf"));
+    EXPECT_EQ(Auswertung::DateiDesDurchgangs(QStringLiteral("/x/liste"), 3), QStringLiteral("/x/liste3"));
 }
 
 TEST_F(KoreKreuzSeite, PostedCostsShowWithTheSameSignOnACostCentreAndOnACostUnit)
