@@ -115,6 +115,7 @@ public:
     void nbMixDruckClick();
     void nbKoreKontoblattDruckClick();
     void nbKoreKreuzDruckClick();
+    void nbKoreTestClick();
     void nbZahlungsanalyseDruckClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
@@ -305,6 +306,7 @@ public:
         *edKoreKreuzProfitVon, *edKoreKreuzProfitBis;
     QCheckBox *cbKreuzVariable, *cbKreuzFixe, *cbKreuzUmlegen, *cbKreuzWaelzen, *cbKreuzBuchhaltung, *cbKreuzHaendisch;
     QPushButton* nbKoreKreuzDruck;
+    QPushButton* nbKoreTest;
 
     // The payment analysis and its due-date lists: the day axis, the invoice or payment dates,
     // the order, the interest rate, the limit of items, the due-date rules per account kind.

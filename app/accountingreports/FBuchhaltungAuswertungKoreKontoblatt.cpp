@@ -13,6 +13,7 @@
 #include "app/accountingreports/KoreKontoblattDruck.h"
 #include "app/balancecache/lists/KoreSaldoBudgetData.h"
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/KoreTabellen.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
@@ -27,6 +28,8 @@
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -205,6 +208,25 @@ void TfmBuchhaltungAuswertung::nbKoreKontoblattDruckClick()
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }
 
+void TfmBuchhaltungAuswertung::nbKoreTestClick()
+{
+    if (!InternerAdmin)
+        return;
+    KoreTabellen::TArten arten;
+    arten.Fix = cbKreuzFixe->isChecked();
+    arten.Variabel = cbKreuzVariable->isChecked();
+    arten.Buchhaltung = cbKreuzBuchhaltung->isChecked();
+    arten.Haendisch = cbKreuzHaendisch->isChecked();
+    arten.Umlegen = cbKreuzUmlegen->isChecked();
+    arten.Waelzen = cbKreuzWaelzen->isChecked();
+    QString meldung;
+    {
+        TWaitScope warten;
+        meldung = KoreTabellen::Exportieren(datum(edKreuzVon), datum(edKreuzBis), ProgExportOrdner, arten);
+    }
+    UiServices().MessageDlg(meldung, mtInformation, mbOKOnly, 0);
+}
+
 QWidget* TfmBuchhaltungAuswertung::seiteKoreKreuz()
 {
     TSeitenAufbau a(nbAll, "KoreKreuz");
@@ -233,9 +255,15 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreKreuz()
     cbKreuzHaendisch = a.box("cbKreuzHaendisch", QStringLiteral("Händische"), true);
     cbKreuzBuchhaltung->hide();
     cbKreuzHaendisch->hide();
+    nbKoreTest = a.feld<QPushButton>("nbKoreTest");
+    nbKoreTest->setText(QStringLiteral("Export"));
+    a.g->addWidget(nbKoreTest, a.row++, 1, Qt::AlignLeft);
+    nbKoreTest->setVisible(InternerAdmin);
+    nbKoreTest->setEnabled(InternerAdmin);
     nbKoreKreuzDruck = a.weiter("nbKoreKreuzDruck");
     koppleUmlegenWaelzen(cbKreuzUmlegen, cbKreuzWaelzen);
     ConnectGuarded(nbKoreKreuzDruck, &QPushButton::clicked, [this] { nbKoreKreuzDruckClick(); });
+    ConnectGuarded(nbKoreTest, &QPushButton::clicked, [this] { nbKoreTestClick(); });
     return a.s;
 }
 

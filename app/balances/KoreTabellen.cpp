@@ -299,13 +299,19 @@ void TKoreOptimizedTable::WriteMonateToFile(const QString& datei, bool saldo, bo
 
 namespace KoreTabellen {
 
-QString Exportieren(const QDate& von, const QDate& bis, const QString& ordner)
+QString Exportieren(const QDate& von, const QDate& bis, const QString& ordner, const TArten& arten)
 {
     const QString kore = QDir(ordner).filePath(QStringLiteral("Kore"));
     auto pfad = [&](const char* name) { return QDir(kore).filePath(QString::fromLatin1(name)); };
     TKoreOptimizedTable t;
     t.Von_Datum = von;
     t.Bis_Datum = bis;
+    t.Fix = arten.Fix;
+    t.Variabel = arten.Variabel;
+    t.Buchhaltung = arten.Buchhaltung;
+    t.Haendisch = arten.Haendisch;
+    t.Umlegen = arten.Umlegen;
+    t.Waelzen = arten.Waelzen;
     t.Start();
     for (const bool xls : {false, true}) {
         t.WriteToFile(pfad(xls ? "KSTSaldo.xlsx" : "KSTSaldo.txt"), true, xls, true);

@@ -61,5 +61,9 @@ namespace KoreTabellen {
 // The whole export of the accounting evaluations into ordner/Kore: saldo and budget tables per
 // cost centre and cost object as text and spreadsheet, the month and the comparison tables.
 // Answers the message for the user.
-QString Exportieren(const QDate& von, const QDate& bis, const QString& ordner);
+// The kinds of month balances counted, as the evaluation page's boxes choose them.
+struct TArten {
+    bool Fix = true, Variabel = true, Buchhaltung = true, Haendisch = true, Umlegen = true, Waelzen = true;
+};
+QString Exportieren(const QDate& von, const QDate& bis, const QString& ordner, const TArten& arten = {});
 } // namespace KoreTabellen

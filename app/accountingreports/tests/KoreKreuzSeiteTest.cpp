@@ -11,6 +11,7 @@
 #include "app/mainwindow/FMainFibu.h"
 
 #include "datamodel/records/DMandantKlProfitcenter.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
@@ -22,6 +23,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -242,6 +244,47 @@ end
     EXPECT_TRUE(zweite.contains(QStringLiteral("K2"))) << zweite.toStdString();
     EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("kst3.pdf")))) << "two cost centres with data, two passes";
     EXPECT_EQ(TCppRegionCTMgr::Instance().XOffset, 0) << "the passes outlived the print";
+}
+
+// The tables behind the cross table go to the export folder from the page's "Export", which only
+// the internal administration sees.
+TEST_F(KoreKreuzSeite, TheInternalAdministrationExportsTheCostTablesFromThePage)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen("Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->nbKoreTest->isVisibleTo(f));
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+
+    InternerAdmin = true;
+    const QString exportVorher = ProgExportOrdner;
+    ProgExportOrdner = tmp.path() + u'/';
+    const auto zurueck = qScopeGuard([exportVorher] {
+        InternerAdmin = false;
+        ProgExportOrdner = exportVorher;
+    });
+    f = oeffnen("Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->nbKoreTest->isVisibleTo(f));
+    ASSERT_TRUE(f->nbKoreTest->isEnabled());
+    ui.services.ExpectMessage(QStringLiteral("Die export Files wurden im Ordner \"") + tmp.path() + QStringLiteral("/Kore/\" erstellt."), mrOk);
+    f->nbKoreTest->setFocus();
+    QTest::keyClick(f->nbKoreTest, Qt::Key_Space);
+    const QString saldo = QString::fromLatin1(qktest::readAll(tmp.file(QStringLiteral("Kore/KSTSaldo.txt"))));
+    EXPECT_TRUE(zeile(saldo, "K1\t-?100[.,]00")) << saldo.toStdString();
+    EXPECT_TRUE(zeile(saldo, "K2\t-?25[.,]00")) << saldo.toStdString();
+    EXPECT_FALSE(saldo.contains(QStringLiteral("K3"))) << "2022 lies before the page's year\n" << saldo.toStdString();
+    for (const char* datei : {"KTRSaldo.txt", "KSTMonat.xlsx", "KTRVergl.xlsx"})
+        EXPECT_TRUE(QFile::exists(tmp.file(QStringLiteral("Kore/") + QString::fromLatin1(datei)))) << datei;
+
+    // The page's kinds count: without the fixed part nothing of the booked amounts is left.
+    f->cbKreuzFixe->setFocus();
+    QTest::keyClick(f->cbKreuzFixe, Qt::Key_Space);
+    ASSERT_FALSE(f->cbKreuzFixe->isChecked());
+    ui.services.ExpectMessage(QStringLiteral("Die export Files wurden im Ordner \"") + tmp.path() + QStringLiteral("/Kore/\" erstellt."), mrOk);
+    f->nbKoreTest->setFocus();
+    QTest::keyClick(f->nbKoreTest, Qt::Key_Space);
+    const QString ohneFixe = QString::fromLatin1(qktest::readAll(tmp.file(QStringLiteral("Kore/KSTSaldo.txt"))));
+    EXPECT_FALSE(zeile(ohneFixe, "K1\t-?100[.,]00")) << ohneFixe.toStdString();
 }
 
 TEST(KoreKreuzDateien, ALaterColumnPageCountsOnFromTheNumberOfTheFirstFile)
