@@ -266,10 +266,14 @@ TEST_F(KoreKreuzSeite, TheInternalAdministrationExportsTheCostTablesFromThePage)
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->nbKoreTest->isVisibleTo(f));
     ASSERT_TRUE(f->nbKoreTest->isEnabled());
-    ui.services.ExpectMessage(QStringLiteral("Die export Files wurden im Ordner \"") + tmp.path() + QStringLiteral("/Kore/\" erstellt."), mrOk);
-    f->nbKoreTest->setFocus();
-    QTest::keyClick(f->nbKoreTest, Qt::Key_Space);
-    const QString saldo = QString::fromLatin1(qktest::readAll(tmp.file(QStringLiteral("Kore/KSTSaldo.txt"))));
+    // "Export" by key, its message, the cost centres' balance table it wrote.
+    const auto exportieren = [&] {
+        ui.services.ExpectMessage(QStringLiteral("Die export Files wurden im Ordner \"") + tmp.path() + QStringLiteral("/Kore/\" erstellt."), mrOk);
+        f->nbKoreTest->setFocus();
+        QTest::keyClick(f->nbKoreTest, Qt::Key_Space);
+        return QString::fromLatin1(qktest::readAll(tmp.file(QStringLiteral("Kore/KSTSaldo.txt"))));
+    };
+    const QString saldo = exportieren();
     EXPECT_TRUE(zeile(saldo, "K1\t-?100[.,]00")) << saldo.toStdString();
     EXPECT_TRUE(zeile(saldo, "K2\t-?25[.,]00")) << saldo.toStdString();
     EXPECT_FALSE(saldo.contains(QStringLiteral("K3"))) << "2022 lies before the page's year\n" << saldo.toStdString();
@@ -280,10 +284,7 @@ TEST_F(KoreKreuzSeite, TheInternalAdministrationExportsTheCostTablesFromThePage)
     f->cbKreuzFixe->setFocus();
     QTest::keyClick(f->cbKreuzFixe, Qt::Key_Space);
     ASSERT_FALSE(f->cbKreuzFixe->isChecked());
-    ui.services.ExpectMessage(QStringLiteral("Die export Files wurden im Ordner \"") + tmp.path() + QStringLiteral("/Kore/\" erstellt."), mrOk);
-    f->nbKoreTest->setFocus();
-    QTest::keyClick(f->nbKoreTest, Qt::Key_Space);
-    const QString ohneFixe = QString::fromLatin1(qktest::readAll(tmp.file(QStringLiteral("Kore/KSTSaldo.txt"))));
+    const QString ohneFixe = exportieren();
     EXPECT_FALSE(zeile(ohneFixe, "K1\t-?100[.,]00")) << ohneFixe.toStdString();
 }
 
