@@ -773,6 +773,8 @@ private:
     void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile);
     void KorrekturBeginnen();
+    // The loaded correction's last steps: the archive document reset, the original date and numbers kept.
+    void KorrekturGeladen();
     // The archive document of the voucher (its header's external number) counts as not booked again.
     void ArchivStatusZuruecksetzen();
     // The stored lines could not be taken back: the entry starts empty again.
