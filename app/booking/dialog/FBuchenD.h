@@ -1118,6 +1118,8 @@ public:
     void EinAusArtZeigen(TEinAusArt art, bool waehlbar);
     // After the document type changed, and after a voucher was initialised or the simple account left.
     void EinAusArtNachBelegart();
+    // Whether a change of the income/expense kind negates the amounts as well as swapping the sides.
+    bool EinAusMitNegieren() const;
     void EinAusArtAktualisieren(bool negieren);
     // The simple group shows the side it stands for, and the counter side beside it.
     void SimpleAnzeigeAbgleichen();

@@ -3,6 +3,7 @@
 // decide which; the header keeps the kind and the group shows both sides.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FBuchenKontoEinst.h"
 #include "app/masterdata/tests/StammdatenTasten.h"
 
@@ -153,6 +154,39 @@ TEST_F(BuchenDEinAus, AnOutputTaxAccountMakesTheVoucherIncomeAndAnOrdinaryTypeSh
     buchenDTaste(dialog, Qt::Key_F9);
     EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
     Q_UNUSED(umsatz);
+}
+
+// An item picked from the list of the simple account's items: the kind follows the account first,
+// so a revenue account's item is received as income with its amount as it stands, not paid out.
+TEST_F(BuchenDEinAus, AnItemPickedForTheSimpleAccountTakesItsAmountAfterTheKindFollowedTheAccount)
+{
+    steuerStammdaten();
+    const int32_t umsatz = steuerKonto("4100", maUmsatzsteuer, false);
+    sachkontoAendern(umsatz, [](TBaseSachkonto& sk) { sk.fOP_Verwaltung = true; });
+    std::unique_ptr<TKontoBewegung> r;
+    rechnungMitOP(umsatz, "R7", "120", r);
+    oeffnen();
+    bisKonto();
+    ASSERT_TRUE(dialog->rbAufwand->isChecked());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    buchenDTippen(dialog, QStringLiteral("4100"));
+    ui.services.ExpectModal(QStringLiteral("fmOPHeaderEditorBuchenB"), [&](TFormBase* form) {
+        auto* b = qobject_cast<TfmOPHeaderEditorBuchenB*>(form);
+        ASSERT_NE(b, nullptr);
+        QTest::keyClick(b->lvData, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < b->lvData->ItemCount() && !b->lvData->Item(i)->text(3).startsWith(u"R7"); ++i)
+            QTest::keyClick(b->lvData, Qt::Key_Down);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    dialog->miListeOPKonto->trigger();
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    ASSERT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(dialog->rbErtrag->isChecked()) << "revenue with output tax is income";
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
 }
 
 TEST_F(BuchenDEinAus, TheSimpleFieldChoosesFromTheAccountListAndReturnsToItWhenNothingIsChosen)
