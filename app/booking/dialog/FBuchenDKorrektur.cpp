@@ -551,6 +551,9 @@ void TfmBuchenD::ArchivStatusZuruecksetzen()
 
 void TfmBuchenD::KorrekturGeladen()
 {
+    // The group shows the voucher's own income/expense kind; in a reopened split it cannot change.
+    EinAusArtAktualisieren(true);
+    KontenReihenfolge();
     // The voucher's document counts as not booked again, also when only one of its lines is taken back.
     if (glbBelegArchivAktiv && !fHeader->LExterneUID().trimmed().isEmpty())
         ArchivStatusZuruecksetzen();

@@ -125,6 +125,39 @@ INSTANTIATE_TEST_SUITE_P(Faelle, BuchenDEinAusWahl,
                                            BuchenDEinAusFall {"SollHaben", {0}, eaEinnahme, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An income voucher taken back for correction while the entry stands on expense: the group shows
+// the voucher's own kind, and saved unchanged it books the same sides again.
+TEST_F(BuchenDEinAus, ACorrectedVoucherShowsItsOwnKind)
+{
+    oeffnen();
+    bisKonto();
+    buchenDTippen(dialog, QStringLiteral("5000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTaste(dialog, Qt::Key_F9);
+    for (const char* t : {"50", "Erstattung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    ASSERT_EQ(gebuchtLesen().art, eaEinnahme);
+    ASSERT_TRUE(dialog->rbAufwand->isChecked()) << "the next voucher starts on expense";
+
+    ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+    EXPECT_TRUE(dialog->SimpleSichtbar());
+    EXPECT_TRUE(dialog->rbErtrag->isChecked());
+    EXPECT_EQ(dialog->edSimpleKonto->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    for (int i = 0; i < 10 && dialog->IstKorrektur(); ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    const Gebucht g = gebuchtLesen();
+    EXPECT_EQ(g.art, eaEinnahme);
+    EXPECT_EQ(g.soll, bank);
+    EXPECT_EQ(g.haben, aufwand);
+    EXPECT_EQ(g.betrag, C("50"));
+}
+
 TEST_F(BuchenDEinAus, AnOutputTaxAccountMakesTheVoucherIncomeAndAnOrdinaryTypeShowsBothSidesAgain)
 {
     steuerStammdaten();
