@@ -773,6 +773,8 @@ private:
     void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile);
     void KorrekturBeginnen();
+    // The loaded correction's last steps: the archive document reset, the original date and numbers kept.
+    void KorrekturGeladen();
     // The archive document of the voucher (its header's external number) counts as not booked again.
     void ArchivStatusZuruecksetzen();
     // The stored lines could not be taken back: the entry starts empty again.
@@ -1116,6 +1118,8 @@ public:
     void EinAusArtZeigen(TEinAusArt art, bool waehlbar);
     // After the document type changed, and after a voucher was initialised or the simple account left.
     void EinAusArtNachBelegart();
+    // Whether a change of the income/expense kind negates the amounts as well as swapping the sides.
+    bool EinAusMitNegieren() const;
     void EinAusArtAktualisieren(bool negieren);
     // The simple group shows the side it stands for, and the counter side beside it.
     void SimpleAnzeigeAbgleichen();

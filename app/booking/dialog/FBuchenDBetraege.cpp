@@ -427,7 +427,8 @@ void TfmBuchenD::BetragTabFolge()
     else if (prozent)
         folge = {n1, m1, b1, kb, kn, n2, m2, b2, edMwstP};
     else
-        folge = {n1, m1, b1, edMwstP, kb, kn, n2, m2, b2};
+        // The rate stands between VAT and gross: clicked into, Tab leads on to the gross amount.
+        folge = {n1, m1, edMwstP, b1, kb, kn, n2, m2, b2};
     // Only "Mwst-Prozent anspringen" makes the VAT rate a tab stop; otherwise it is clicked.
     edMwstP->setFocusPolicy(prozent ? Qt::StrongFocus : Qt::ClickFocus);
     for (QWidget* k : {kb, kn})

@@ -227,6 +227,12 @@ void TfmBuchenD::SimpleGegenkontoSetzen()
     edKontoExit(gegen);
 }
 
+bool TfmBuchenD::EinAusMitNegieren() const
+{
+    // Bank-statement vouchers and an open split keep their amounts' sense when the sides swap.
+    return fHeader->LQuelle().trimmed() == QStringLiteral("Bankautomatik") || FSplitEroeffnet;
+}
+
 void TfmBuchenD::EinAusArtAktualisieren(bool negieren)
 {
     TEinAusArt art = eaUnbekannt;
@@ -243,7 +249,7 @@ void TfmBuchenD::EinAusArtNachBelegart()
     EinAusArtErmitteln(true, art, waehlbar, ausgabe);
     if (fHeader->LEinAusArt_Nr() == eaUnbekannt && art != eaUnbekannt)
         fHeader->SEinAusArt_Nr(ausgabe ? eaAusgabe : eaEinnahme);
-    EinAusArtAnwenden(art, fHeader->LQuelle().trimmed() == QStringLiteral("Bankautomatik") || FSplitEroeffnet);
+    EinAusArtAnwenden(art, EinAusMitNegieren());
     EinAusArtZeigen(art, waehlbar);
     KontenReihenfolge();
 }
@@ -264,7 +270,7 @@ void TfmBuchenD::edSimpleKontoExit()
     seite->setText(edSimpleKonto->text().trimmed());
     edKontoExit(seite, true);
     if (seite->text().trimmed() != vorher)
-        EinAusArtAktualisieren(fHeader->LQuelle().trimmed() == QStringLiteral("Bankautomatik") || FSplitEroeffnet);
+        EinAusArtAktualisieren(EinAusMitNegieren());
     SimpleAnzeigeAbgleichen();
 }
 

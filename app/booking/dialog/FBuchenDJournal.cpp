@@ -215,7 +215,12 @@ void TfmBuchenD::JournalListeEinrichten()
     auto* tasten = new TBuchenDJournalTasten(this);
     lvJournal->installEventFilter(tasten);
     lvJournal->viewport()->installEventFilter(tasten);
-    ConnectGuarded(lvJournal, &QTreeWidget::itemDoubleClicked, [this] { lvJournalDblClick(); });
+    connect(lvJournal, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int spalte) {
+        // The archive symbol belongs to the document it shows: a double click on it corrects nothing.
+        if (item && spalte == jsArchiv && !item->icon(jsArchiv).isNull())
+            return;
+        Application().Guard(this, [this] { lvJournalDblClick(); });
+    });
     // Scrolling above the rows read brings the earlier ones.
     connect(lvJournal->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { JournalSichtbareZeichnen(); });
     connect(lvJournal->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int wert) {

@@ -378,15 +378,7 @@ void TfmBuchenD::lvJournalDblClick()
         BetragSetzen(beBrutto, brutto);
         beChangeBetrag(beBrutto, nullptr, 0);
     }
-    if (glbBelegArchivAktiv && !fHeader->LExterneUID().trimmed().isEmpty())
-        ArchivStatusZuruecksetzen();
-    // A corrected line offers its partly taxable split unchecked.
-    TwStbBoxAnpassen(true);
-    cbTwStb->setChecked(false);
-    OrigBelegdatum = fHeader->LBelegdatum();
-    OrigBelegnummer = fHeader->LBelegnummer();
-    OrigExtBelegnummer.clear();
-    OrigExtBelegnummerKorr = fHeader->LExterneUID().trimmed();
+    KorrekturGeladen();
     UpdateListView(true, 0);
     fChangeLevel = clEmpty;
     SetChangeLevel(clChanged);
@@ -484,13 +476,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     BetragSetzen(beBrutto, brutto);
     beChangeBetrag(beBrutto, nullptr, 0);
     isSplitRest = false;
-    // A corrected line offers its partly taxable split unchecked.
-    TwStbBoxAnpassen(true);
-    cbTwStb->setChecked(false);
-    OrigBelegdatum = fHeader->LBelegdatum();
-    OrigBelegnummer = fHeader->LBelegnummer();
-    OrigExtBelegnummer.clear();
-    OrigExtBelegnummerKorr = fHeader->LExterneUID().trimmed();
+    KorrekturGeladen();
     UpdateListView(true, zeileID);
     fChangeLevel = clEmpty;
     SetChangeLevel(clChanged);
@@ -561,6 +547,23 @@ void TfmBuchenD::ArchivStatusZuruecksetzen()
     }
     OrigExtBelegnummer.clear();
     fArchivZugeordnet = false;
+}
+
+void TfmBuchenD::KorrekturGeladen()
+{
+    // The group shows the voucher's own income/expense kind; in a reopened split it cannot change.
+    EinAusArtAktualisieren(true);
+    KontenReihenfolge();
+    // The voucher's document counts as not booked again, also when only one of its lines is taken back.
+    if (glbBelegArchivAktiv && !fHeader->LExterneUID().trimmed().isEmpty())
+        ArchivStatusZuruecksetzen();
+    // A corrected line offers its partly taxable split unchecked.
+    TwStbBoxAnpassen(true);
+    cbTwStb->setChecked(false);
+    OrigBelegdatum = fHeader->LBelegdatum();
+    OrigBelegnummer = fHeader->LBelegnummer();
+    OrigExtBelegnummer.clear();
+    OrigExtBelegnummerKorr = fHeader->LExterneUID().trimmed();
 }
 
 void TfmBuchenD::KorrekturBeginnen()
@@ -720,8 +723,8 @@ void TfmBuchenD::nbDeleteClick()
         lvJournalDblClick();
         return;
     } else {
-        // The list is offered to choose the booking to correct.
-        lvJournal->setFocus(Qt::OtherFocusReason);
+        // The list is offered to choose the booking to correct, shown first when it was hidden.
+        JournalAnspringen();
         return;
     }
     SetActiveControl(edBelegdatum);

@@ -442,6 +442,10 @@ void TfmBuchenD::GewaehltesOPUebernehmen()
                                      QStringLiteral("Für Automatischen OP-Ausgleich müssen Belegart und Belegdatum angegeben werden!"));
         return;
     }
+    // The income/expense mode is settled first (the item set aside meanwhile): the amount takes its
+    // sign from it.
+    if (SimpleSichtbar())
+        EinAusArtAktualisieren(EinAusMitNegieren());
     TOPHeader o;
     o.GetPB()->SetStatusFilter({4, 9});
     o.SetKeyID(id);

@@ -11,6 +11,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QToolTip>
 
 class BuchenDBelegarchiv : public BuchenD {
@@ -425,6 +426,35 @@ TEST_F(BuchenDBelegarchiv, TheListShowsTheDocumentOfTheSelectedVoucher)
     glbBelegArchivAktiv = false;
     waehlen(0);
     EXPECT_FALSE(angeboten());
+}
+
+// A double click on a row's archive symbol takes nothing for correction; on the row's other cells
+// it offers the correction.
+TEST_F(BuchenDBelegarchiv, ADoubleClickOnTheArchiveSymbolCorrectsNothing)
+{
+    belegGespeichert("R1", {{bank, erloes, "10"}}, -1, [](TJournalHeader& h) { h.SExterneUID(QStringLiteral("ER9")); });
+    oeffnen();
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 1);
+    QApplication::processEvents();
+    QTreeWidgetItem* item = lv->topLevelItem(0);
+    ASSERT_FALSE(item->icon(jsArchiv).isNull());
+    const auto doppelklick = [&](int spalte) {
+        const QRect zeile = lv->visualItemRect(item);
+        const int x = lv->header()->sectionViewportPosition(spalte) + lv->header()->sectionSize(spalte) / 2;
+        const QPoint p(x, zeile.center().y());
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+    };
+    doppelklick(jsArchiv);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\nBuchung korrigieren?"), mrNo);
+    doppelklick(jsBelegNr);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the other cells offer the correction";
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
 }
 
 // Batch booking: the archive hands out one document of the chosen type's archive types after

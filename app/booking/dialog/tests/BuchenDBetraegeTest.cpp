@@ -187,33 +187,48 @@ TEST_F(BuchenDBetraege, ATaxOnlyLineDerivesItsNetAmountFromTheVatAndTheRate)
     }
 }
 
-// Tab follows the jump option as well: only "Mwst-Prozent anspringen" stops at the VAT rate.
-TEST_F(BuchenDBetraege, TabFromTheGrossAmountFollowsTheJumpOptions)
+// Tab follows the jump option as well: only "Mwst-Prozent anspringen" stops at the VAT rate. A rate
+// clicked into passes Tab on where it stands in the order: before the gross amount unless a VAT
+// option puts it after the amounts.
+TEST_F(BuchenDBetraege, TabFromTheGrossAmountAndTheVatRateFollowsTheJumpOptions)
 {
-    const std::pair<QAction* TfmBuchenD::*, const char*> faelle[] = {
-        {&TfmBuchenD::miNurBruttoAnspringen, "edText"},
-        {&TfmBuchenD::miMwstBetragAnspringen, "beMwst"},
-        {&TfmBuchenD::miMwstProzentAnspringen, "edMwstP"},
-        {&TfmBuchenD::miNettoBetragAnspringen, "edText"},
+    const struct {
+        QAction* TfmBuchenD::*option;
+        bool vonSatz; // Tab from the clicked VAT rate, else from the gross amount typed
+        const char* ziel;
+    } faelle[] = {
+        {&TfmBuchenD::miNurBruttoAnspringen, false, "edText"},
+        {&TfmBuchenD::miMwstBetragAnspringen, false, "beMwst"},
+        {&TfmBuchenD::miMwstProzentAnspringen, false, "edMwstP"},
+        {&TfmBuchenD::miNettoBetragAnspringen, false, "edText"},
+        {&TfmBuchenD::miNurBruttoAnspringen, true, "beBrutto"},
+        {&TfmBuchenD::miNettoBetragAnspringen, true, "beBrutto"},
+        {&TfmBuchenD::miMwstBetragAnspringen, true, "edText"},
+        {&TfmBuchenD::miMwstProzentAnspringen, true, "edText"},
     };
     steuerStammdaten();
     steuerKonto("7000", maVorsteuer, false);
     oeffnen();
-    for (const auto& [option, ziel] : faelle) {
-        SCOPED_TRACE(ziel);
-        (dialog->*option)->trigger();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.vonSatz ? "from the rate to " : "from the gross amount to ") + f.ziel);
+        (dialog->*f.option)->trigger();
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
         QApplication::processEvents();
         kopfUndKonten("7000", "2800");
-        QTest::mouseClick(buchenDZeile(dialog->beBrutto), Qt::LeftButton);
-        ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
-        buchenDTippen(dialog, QStringLiteral("120"));
+        QWidget* von = f.vonSatz ? static_cast<QWidget*>(dialog->edMwstP) : buchenDZeile(dialog->beBrutto);
+        ASSERT_TRUE(von->isEnabled());
+        QTest::mouseClick(von, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), von);
+        if (!f.vonSatz)
+            buchenDTippen(dialog, QStringLiteral("120"));
         buchenDTasteMit(dialog, Qt::Key_Tab, Qt::NoModifier);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
-        // The VAT amount is reached on its first line.
-        const bool mwst = QApplication::focusWidget() == buchenDZeile(dialog->beMwst);
-        EXPECT_EQ(mwst ? QStringLiteral("beMwst") : QApplication::focusWidget()->objectName(), QString::fromLatin1(ziel));
-        EXPECT_EQ(bool(dialog->edMwstP->focusPolicy() & Qt::TabFocus), option == &TfmBuchenD::miMwstProzentAnspringen);
+        // The amounts are reached on their first lines.
+        const QString ziel = QApplication::focusWidget() == buchenDZeile(dialog->beMwst)     ? QStringLiteral("beMwst")
+                             : QApplication::focusWidget() == buchenDZeile(dialog->beBrutto) ? QStringLiteral("beBrutto")
+                                                                                              : QApplication::focusWidget()->objectName();
+        EXPECT_EQ(ziel, QString::fromLatin1(f.ziel));
+        EXPECT_EQ(bool(dialog->edMwstP->focusPolicy() & Qt::TabFocus), f.option == &TfmBuchenD::miMwstProzentAnspringen);
     }
 }
 

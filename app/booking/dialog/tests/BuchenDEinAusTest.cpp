@@ -3,6 +3,7 @@
 // decide which; the header keeps the kind and the group shows both sides.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FBuchenKontoEinst.h"
 #include "app/masterdata/tests/StammdatenTasten.h"
 
@@ -124,6 +125,39 @@ INSTANTIATE_TEST_SUITE_P(Faelle, BuchenDEinAusWahl,
                                            BuchenDEinAusFall {"SollHaben", {0}, eaEinnahme, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An income voucher taken back for correction while the entry stands on expense: the group shows
+// the voucher's own kind, and saved unchanged it books the same sides again.
+TEST_F(BuchenDEinAus, ACorrectedVoucherShowsItsOwnKind)
+{
+    oeffnen();
+    bisKonto();
+    buchenDTippen(dialog, QStringLiteral("5000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTaste(dialog, Qt::Key_F9);
+    for (const char* t : {"50", "Erstattung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    ASSERT_EQ(gebuchtLesen().art, eaEinnahme);
+    ASSERT_TRUE(dialog->rbAufwand->isChecked()) << "the next voucher starts on expense";
+
+    ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+    EXPECT_TRUE(dialog->SimpleSichtbar());
+    EXPECT_TRUE(dialog->rbErtrag->isChecked());
+    EXPECT_EQ(dialog->edSimpleKonto->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("5000"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    for (int i = 0; i < 10 && dialog->IstKorrektur(); ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    const Gebucht g = gebuchtLesen();
+    EXPECT_EQ(g.art, eaEinnahme);
+    EXPECT_EQ(g.soll, bank);
+    EXPECT_EQ(g.haben, aufwand);
+    EXPECT_EQ(g.betrag, C("50"));
+}
+
 TEST_F(BuchenDEinAus, AnOutputTaxAccountMakesTheVoucherIncomeAndAnOrdinaryTypeShowsBothSidesAgain)
 {
     steuerStammdaten();
@@ -153,6 +187,39 @@ TEST_F(BuchenDEinAus, AnOutputTaxAccountMakesTheVoucherIncomeAndAnOrdinaryTypeSh
     buchenDTaste(dialog, Qt::Key_F9);
     EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
     Q_UNUSED(umsatz);
+}
+
+// An item picked from the list of the simple account's items: the kind follows the account first,
+// so a revenue account's item is received as income with its amount as it stands, not paid out.
+TEST_F(BuchenDEinAus, AnItemPickedForTheSimpleAccountTakesItsAmountAfterTheKindFollowedTheAccount)
+{
+    steuerStammdaten();
+    const int32_t umsatz = steuerKonto("4100", maUmsatzsteuer, false);
+    sachkontoAendern(umsatz, [](TBaseSachkonto& sk) { sk.fOP_Verwaltung = true; });
+    std::unique_ptr<TKontoBewegung> r;
+    rechnungMitOP(umsatz, "R7", "120", r);
+    oeffnen();
+    bisKonto();
+    ASSERT_TRUE(dialog->rbAufwand->isChecked());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    buchenDTippen(dialog, QStringLiteral("4100"));
+    ui.services.ExpectModal(QStringLiteral("fmOPHeaderEditorBuchenB"), [&](TFormBase* form) {
+        auto* b = qobject_cast<TfmOPHeaderEditorBuchenB*>(form);
+        ASSERT_NE(b, nullptr);
+        QTest::keyClick(b->lvData, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < b->lvData->ItemCount() && !b->lvData->Item(i)->text(3).startsWith(u"R7"); ++i)
+            QTest::keyClick(b->lvData, Qt::Key_Down);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    dialog->miListeOPKonto->trigger();
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    ASSERT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(dialog->rbErtrag->isChecked()) << "revenue with output tax is income";
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("4100"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
 }
 
 TEST_F(BuchenDEinAus, TheSimpleFieldChoosesFromTheAccountListAndReturnsToItWhenNothingIsChosen)

@@ -450,6 +450,31 @@ TEST_F(BuchenDKorrektur, ALineAddedAutomaticallyIsNotCorrectedOnItsOwn)
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
 }
 
+// "Ko&rrigieren" outside the list offers the list as "&Buchungen korrigieren" does: shown again
+// when it was hidden, its cursor on the first booking, nothing taken yet.
+TEST_F(BuchenDKorrektur, KorrLoeschOutsideTheListOffersTheListShownAgain)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    tippen({"16032024", "1", "R101", "2800", "4000", "80", "Strom"});
+    dialog->cbJournal->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(dialog->lvJournal->isVisible());
+    dialog->lvJournal->setCurrentItem(nullptr);
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    ASSERT_EQ(dialog->nbDeleteNeu->text(), QStringLiteral("Ko&rrigieren"));
+    dialog->nbDeleteNeu->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(dialog->cbJournal->isChecked());
+    EXPECT_TRUE(dialog->lvJournal->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->lvJournal);
+    EXPECT_EQ(dialog->lvJournal->currentItem(), dialog->lvJournal->topLevelItem(0));
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand().koepfe, 2);
+}
+
 TEST_F(BuchenDKorrektur, KorrLoeschInTheListTakesTheSelectedBooking)
 {
     oeffnen();

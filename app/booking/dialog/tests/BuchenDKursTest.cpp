@@ -102,6 +102,44 @@ TEST_F(BuchenDKurs, TheRateFollowsTheSideTheKindOfAccountAndTheDate)
     }
 }
 
+// A booking in a foreign currency taken back for correction comes back with its amount in that
+// currency and at its rate; saved unchanged, it books the same amounts again.
+TEST_F(BuchenDKurs, ACorrectedForeignCurrencyBookingKeepsItsForeignAmount)
+{
+    const int32_t dollarKonto = kursKonto("2900", usd);
+    kursAb(usd, tag(2024, 3, 1), 1.5, 1.6);
+    oeffnen();
+    kursBeleg("15032024", "2900", "4000");
+    ASSERT_NE(dialog->Fremdwaehrung(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), TfmBuchenD::ZweiteZeile(dialog->beBrutto));
+    for (const char* t : {"160", "Dollar"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    const auto gespeichert = [&] {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKonto_ID == dollarKonto)
+                return std::make_pair(Currency(m.fNetto_KB), Currency(m.fNetto_KB_Fremd));
+        return std::make_pair(Currency(), Currency());
+    };
+    const auto vorher = gespeichert();
+    ASSERT_NE(vorher.first, Currency());
+    EXPECT_EQ(vorher.second, C("160"));
+
+    ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+    ASSERT_NE(dialog->Fremdwaehrung(), nullptr);
+    EXPECT_EQ(dialog->beBrutto->Betrag().InternBetragF(), C("160"));
+    EXPECT_EQ(dialog->beBrutto->Betrag().InternBetragPri(), vorher.first);
+    for (int i = 0; i < 10 && dialog->IstKorrektur(); ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(gespeichert(), vorher);
+}
+
 TEST_F(BuchenDKurs, ANewRateRecordOfTheSameValueIsTakenWhenTheDateChanges)
 {
     kursKonto("2900", usd);

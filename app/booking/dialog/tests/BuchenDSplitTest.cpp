@@ -9,6 +9,9 @@
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/CCtrls.h"
 #include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include <QtCore/QScopeGuard>
+#include "plugins/actions/ActionMgr.h"
 
 class BuchenDSplit : public BuchenD {
 protected:
@@ -619,6 +622,45 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     h.GetPB()->First();
     EXPECT_EQ(h.LSaldoBetrag(), Currency());
     EXPECT_FALSE(bool(h.fInBearbeitung));
+}
+
+// A split voucher with an archive document: taking one of its lines back resets the document, as
+// a whole voucher taken back does; the voucher balanced again moves the document to it again.
+TEST_F(BuchenDSplit, ASplitLineTakenBackResetsTheVouchersArchiveDocument)
+{
+    QList<QVariantList> status;
+    TCustomActionListEx archiv;
+    TCustomActionExItm* funktion = archiv.AddAction();
+    funktion->SetName(QStringLiteral("PPDokumentStatusAendern"));
+    funktion->SetPublicFunction([&](const QVariantList& p, QVariant&) { status << p; });
+    oeffnen();
+    splitDreiTeile();
+    ASSERT_FALSE(HasFatalFailure());
+    int32_t kopf = 0;
+    gebucht([&] {
+        TJournalHeader h;
+        h.GetPB()->First();
+        h.SExterneUID(QStringLiteral("ER5"));
+        h.GetPB()->Update();
+        kopf = h.fID;
+    });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    splitZeileKorrigieren(2);
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0], (QVariantList {kopf, 1, QString(), true}));
+
+    status.clear();
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    splitFeld(QStringLiteral("4000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Teil 2 neu"));
+    ASSERT_FALSE(dialog->SplitEroeffnet());
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.back().value(0).toInt(), kopf);
+    EXPECT_EQ(status.back().value(1).toInt(), 3);
 }
 
 TEST_F(BuchenDSplit, DeletingAnotherLineDuringASplitCorrectionKeepsTheListOnTheCorrectedLine)
