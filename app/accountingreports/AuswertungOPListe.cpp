@@ -366,7 +366,8 @@ bool opBinden(TPipelineMgr& m, QChar art)
     if (!base && !kopf && !posten && !statisch)
         return false;
     auto stand = std::make_shared<TListenStand>();
-    stand->art = art;
+    // The list being printed knows its kind; the form may be one of another list of the family.
+    stand->art = AktOPListe() ? OPListeArt(AktOPListe()->ListenId) : art;
     if (!AktOPListe()) {
         stand->ohneDaten = std::make_shared<TOPListeStaticData>();
         stand->ohneDaten->ListenId = art == u'K' ? 50 : art == u'L' ? 51 : 14;

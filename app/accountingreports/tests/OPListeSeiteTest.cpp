@@ -1,0 +1,181 @@
+// The open-item lists of the evaluations window as a user meets them: opened from the main
+// menu, printed by F12 to PDF on the standard form, each account of the range with its items
+// and their movements; open items only, paid ones on request, the items as they stood at a key
+// date, and accounts without items left out (customers) or kept while they have a balance (G/L).
+
+#include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "base/controls/CCtrls.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class OPListeSeite : public TAuswertungFenster<BuchenD> {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        hauptfenster();
+    }
+    // An item of 120 on the account from 1 March 2024 under the number nr.
+    int32_t posten(int32_t kto, const char* nr)
+    {
+        std::unique_ptr<TKontoBewegung> rechnung;
+        return rechnungMitOP(kto, nr, "120", rechnung);
+    }
+    // A payment of the whole item on the day; the item's sums and paid mark as the posting keeps them.
+    void bezahlen(int32_t id, TDateTime tag)
+    {
+        bew(id, Bew(-C("120"), bvZahlung, opAusgleich, zsGebucht, "Z1", tag));
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        o.UpdateBezahlt(true, false);
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    static void setzen(QAbstractButton* b, bool an)
+    {
+        if (b->isChecked() == an)
+            return;
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    QString drucken(TfmBuchhaltungAuswertung* f)
+    {
+        return druckeNachPdf(f, tmp.file(QStringLiteral("op%1.pdf").arg(++gedruckt)));
+    }
+    static QRegularExpression zeile(const char* nr, const char* rechnung, const char* zahlung, const char* offen)
+    {
+        const auto b = [](const char* t) { return QString::fromLatin1(t).replace(QLatin1Char('.'), QStringLiteral("[.,]")); };
+        return QRegularExpression(QStringLiteral("%1 +01[.]03[.]2024 +%2 +%3 +%4").arg(QString::fromLatin1(nr), b(rechnung), b(zahlung), b(offen)));
+    }
+    qktest::TempFolder tmp;
+    int gedruckt = 0;
+};
+
+// A customer's open and paid items: the paid one only on request, each item's movements under
+// it, and at a key date the items as they were open then; a customer without items is not listed.
+TEST_F(OPListeSeite, TheCustomersListShowsTheItemsOpenAtTheKeyDateAndLeavesOutPaidOnesAndAccountsWithoutItems)
+{
+    posten(kundeKto, "R1");
+    bezahlen(posten(kundeKto, "R2"), datum(2024, 4, 10));
+    kundeMitAdresse("20002");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->nbAll->currentWidget(), f->tsOPNachKonto);
+
+    struct Fall {
+        const char* name;
+        bool bezahlte;
+        const char* opAm; // "OP am:", nullptr: today
+        std::vector<const char*> gelistet, nicht;
+        bool konto;
+    };
+    const Fall faelle[] = {
+        {"open items", false, nullptr, {"R1"}, {"R2"}, true},
+        {"with paid items", true, nullptr, {"R1", "R2"}, {}, true},
+        {"before the payment", false, "31032024", {"R1", "R2"}, {}, true},
+        {"after the payment", false, "15042024", {"R1"}, {"R2"}, true},
+        {"before the invoices", false, "28022024", {}, {"R1", "R2"}, false},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(fenster(50), f);
+        setzen(f->cbOPAuchBezahlte, c.bezahlte);
+        setzen(f->cbAlleOP, c.opAm != nullptr);
+        if (c.opAm)
+            tippen(f, f->edOPAm, QString::fromLatin1(c.opAm));
+        const QString s = drucken(f);
+        for (const char* nr : c.gelistet)
+            EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("%1 +01[.]03[.]2024 +120[.,]00").arg(QLatin1String(nr)))))
+                << nr << "\n" << s.toStdString();
+        for (const char* nr : c.nicht)
+            EXPECT_FALSE(s.contains(QString::fromLatin1(nr))) << nr << "\n" << s.toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("20001")), c.konto) << s.toStdString();
+        EXPECT_FALSE(s.contains(QStringLiteral("20002"))) << "a customer without items\n" << s.toStdString();
+    }
+
+    // Paid on request: the payment (a customer's payments count negative)'s movement under its item, the item settled, the sums to the cent.
+    setzen(f->cbAlleOP, false);
+    setzen(f->cbOPAuchBezahlte, true);
+    const QString s = drucken(f);
+    EXPECT_TRUE(s.contains(zeile("R1", "120.00", "0.00", "120.00"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(zeile("R2", "120.00", "-120.00", "0.00"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("10[.]04[.]2024 +Z1 +-120[.,]00")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe Konto +240[.,]00 +-120[.,]00 +120[.,]00")))) << s.toStdString();
+}
+
+// By number the items come in the order of their numbers, else of their dates; on a vendor's
+// list with paid items too, the paid one among them.
+TEST_F(OPListeSeite, TheItemsComeByNumberOrByDate)
+{
+    struct Liste {
+        const char* menue;
+        int16_t id;
+        int32_t kto;
+        bool bezahlte;
+    };
+    const int32_t lieferantKto = lieferant("30001");
+    lieferantBereich(lieferantKto);
+    const Liste listen[] = {{"Kunden", 50, kundeKto, false}, {"&Lieferanten", 51, lieferantKto, true}};
+    for (const Liste& l : listen) {
+        SCOPED_TRACE(l.id);
+        const int32_t spaeter = posten(l.kto, l.id == 50 ? "A2" : "C2");
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, spaeter));
+        o.SOP_Datum(datum(2024, 3, 5));
+        gebucht([&] { o.GetPB()->Update(); });
+        const int32_t frueher = posten(l.kto, l.id == 50 ? "B1" : "D1");
+        if (l.bezahlte)
+            bezahlen(frueher, datum(2024, 4, 10));
+        waehlen({"&Auswertungen", l.menue, "&Offene Posten..."});
+        TfmBuchhaltungAuswertung* f = fenster(l.id);
+        ASSERT_NE(f, nullptr);
+        setzen(f->cbOPAuchBezahlte, l.bezahlte);
+        for (const bool nachNummer : {false, true}) {
+            SCOPED_TRACE(nachNummer);
+            ASSERT_EQ(fenster(l.id), f);
+            setzen(f->cbOPNachNummer, nachNummer);
+            const QString s = drucken(f);
+            const qsizetype a = s.indexOf(QLatin1String(l.id == 50 ? "A2" : "C2")), b = s.indexOf(QLatin1String(l.id == 50 ? "B1" : "D1"));
+            ASSERT_GE(a, 0) << s.toStdString();
+            ASSERT_GE(b, 0) << s.toStdString();
+            EXPECT_EQ(a < b, nachNummer) << s.toStdString();
+        }
+    }
+}
+
+// A G/L account is listed only under open-item management, and then also without items while it
+// has a balance.
+TEST_F(OPListeSeite, TheGLListKeepsAnAccountWithABalanceButNoItems)
+{
+    const int32_t mitOP = sachkontoMitOP("3771");
+    const int32_t ohneSaldo = sachkontoMitOP("3772");
+    const int32_t ohneOP = konto("3773");
+    belegBuchen(rechnungArt, "S1", tag(2024, 3, 2), 0, {{mitOP, erloes, "50.00"}, {ohneOP, erloes, "70.00"}});
+    (void)ohneSaldo;
+    waehlen({"&Auswertungen", "&Sachkonten", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(14);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->nbAll->currentWidget(), f->tsOPNachKonto);
+    tippen(f, f->edOPVonKto, QStringLiteral("3771"));
+    tippen(f, f->edOPBisKto, QStringLiteral("3779"));
+    const QString s = drucken(f);
+    EXPECT_TRUE(s.contains(QStringLiteral("3771"))) << "open-item managed with a balance\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("3772"))) << "open-item managed without balance\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("3773"))) << "without open-item management\n" << s.toStdString();
+}
+
+} // namespace
