@@ -153,22 +153,23 @@ void TOPListeStaticData::UpdatePreFiltered(int32_t kontoID, QDate& low, QDate& h
         if (!ophPreFilter1.high.isValid() || d > ophPreFilter1.high)
             ophPreFilter1.high = d;
     };
-    // Still open after the key date (or never paid) and begun on or before it.
+    // Along the first movement's date, from the undated items up to the key date: those still
+    // open after it (or never paid), and those whose movements were never dated. Items begun
+    // later are not read.
     TBaseOPHeader h;
     h.GetPB()->SetStatusFilter({4, 9});
-    h.SetKeyOP_Konto_nach_CLetzteBewegungDatum(kontoID, Bilanzlisten::Tdt(fOPAm.addDays(1)), TDateTime(NullDateTime), 0);
+    h.SetKeyOP_Konto_nach_CErsteBewegungDatum(kontoID, TDateTime(NullDateTime), TDateTime(NullDateTime), 0);
     for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && int32_t(h.fKonto_ID) == kontoID; h.GetPB()->Next()) {
         const TDateTime erste = h.LCErsteBewegungDatum();
-        if (!ohneDatum(erste) && erste.DatePart() <= stichtag.DatePart())
+        if (ohneDatum(erste)) {
+            aufnehmen(h);
+            continue;
+        }
+        if (erste.DatePart() > stichtag.DatePart())
+            break;
+        if (ohneDatum(h.LCLetzteBewDatumIdx()) || h.LCLetzteBewDatumIdx().DatePart() > stichtag.DatePart())
             aufnehmen(h);
     }
-    // Items whose movements were never dated.
-    TBaseOPHeader o;
-    o.GetPB()->SetStatusFilter({4, 9});
-    o.SetKeyOP_Konto_nach_CErsteBewegungDatum(kontoID, TDateTime(NullDateTime), TDateTime(NullDateTime), 0);
-    for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int32_t(o.fKonto_ID) == kontoID && ohneDatum(o.LCErsteBewegungDatum());
-         o.GetPB()->Next())
-        aufnehmen(o);
     low = ophPreFilter1.low;
     high = ophPreFilter1.high;
     if (ophPreFilter1.ids.empty())

@@ -7,12 +7,16 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 
+#include "app/balancecache/lists/tests/RatenPostenFixture.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/records/SSMkAccPB.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QRegularExpression>
+
+#include <array>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
@@ -20,7 +24,7 @@
 
 namespace {
 
-class OPListeSeite : public TAuswertungFenster<BuchenD> {
+class OPListeSeite : public TAuswertungFenster<TRatenPosten<BuchenD>> {
 protected:
     void SetUp() override
     {
@@ -176,6 +180,66 @@ TEST_F(OPListeSeite, TheGLListKeepsAnAccountWithABalanceButNoItems)
     EXPECT_TRUE(s.contains(QStringLiteral("3771"))) << "open-item managed with a balance\n" << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("3772"))) << "open-item managed without balance\n" << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("3773"))) << "without open-item management\n" << s.toStdString();
+}
+
+// An item in three instalments of 400 shows each instalment with its paid and its due part:
+// today after a payment of 800, and at a key date before the payment with only April due.
+TEST_F(OPListeSeite, AnItemsInstalmentsShowTheirPaidAndDuePartsAtTheKeyDate)
+{
+    const int32_t a = ratenPosten("R9");
+    bew(a, Bew(C("-800"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 5, 10)));
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, a));
+    o.UpdateBezahlt(true, false);
+    gebucht([&] { o.GetPB()->Update(); });
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    struct Fall {
+        const char* opAm;
+        std::array<const char*, 3> bezahlt, faellig;
+    };
+    const Fall faelle[] = {
+        {nullptr, {"400.00", "400.00", "0.00"}, {"0.00", "0.00", "400.00"}},
+        {"15042024", {"0.00", "0.00", "0.00"}, {"400.00", "0.00", "0.00"}},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.opAm ? c.opAm : "today");
+        ASSERT_EQ(fenster(50), f);
+        setzen(f->cbAlleOP, c.opAm != nullptr);
+        if (c.opAm)
+            tippen(f, f->edOPAm, QString::fromLatin1(c.opAm));
+        const QString s = drucken(f);
+        for (int i = 0; i < 3; ++i) {
+            const auto b = [](const char* t) { return QString::fromLatin1(t).replace(QLatin1Char('.'), QStringLiteral("[.,]")); };
+            const QRegularExpression rate(QStringLiteral("01[.]%1[.]2024 +Rate +400[.,]00 +%2 +%3").arg(4 + i, 2, 10, QLatin1Char('0')).arg(b(c.bezahlt[size_t(i)]), b(c.faellig[size_t(i)])));
+            EXPECT_TRUE(s.contains(rate)) << i << "\n" << s.toStdString();
+        }
+    }
+}
+
+// At a key date before an account's items began, the list reads none of them: five more items
+// cost the print no read.
+TEST_F(OPListeSeite, AtAKeyDateBeforeTheItemsNoneOfThemIsRead)
+{
+    posten(kundeKto, "R1");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    setzen(f->cbAlleOP, true);
+    tippen(f, f->edOPAm, QStringLiteral("28022024"));
+    const auto lesungen = [&] {
+        const uint32_t vorher = ssMKAccGetCount;
+        const QString s = drucken(f);
+        EXPECT_FALSE(s.contains(QStringLiteral("R1"))) << s.toStdString();
+        return ssMKAccGetCount - vorher;
+    };
+    lesungen();
+    const uint32_t einer = lesungen();
+    for (const char* nr : {"R2", "R3", "R4", "R5", "R6"})
+        posten(kundeKto, nr);
+    ASSERT_EQ(fenster(50), f);
+    EXPECT_EQ(lesungen(), einer);
 }
 
 } // namespace
