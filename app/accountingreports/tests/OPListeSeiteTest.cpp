@@ -39,10 +39,11 @@ protected:
         std::unique_ptr<TKontoBewegung> rechnung;
         return rechnungMitOP(kto, nr, "120", rechnung);
     }
-    // A payment of the whole item on the day; the item's sums and paid mark as the posting keeps them.
-    void bezahlen(int32_t id, TDateTime tag)
+    // A payment of the item on the day (all of an item of 120 unless told); the item's sums and
+    // paid mark as the posting keeps them.
+    void bezahlen(int32_t id, TDateTime tag, const char* betrag = "120")
     {
-        bew(id, Bew(-C("120"), bvZahlung, opAusgleich, zsGebucht, "Z1", tag));
+        bew(id, Bew(-C(betrag), bvZahlung, opAusgleich, zsGebucht, "Z1", tag));
         TOPHeader o;
         ASSERT_TRUE(lies(o, id));
         o.UpdateBezahlt(true, false);
@@ -186,12 +187,7 @@ TEST_F(OPListeSeite, TheGLListKeepsAnAccountWithABalanceButNoItems)
 // today after a payment of 800, and at a key date before the payment with only April due.
 TEST_F(OPListeSeite, AnItemsInstalmentsShowTheirPaidAndDuePartsAtTheKeyDate)
 {
-    const int32_t a = ratenPosten("R9");
-    bew(a, Bew(C("-800"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 5, 10)));
-    TOPHeader o;
-    ASSERT_TRUE(lies(o, a));
-    o.UpdateBezahlt(true, false);
-    gebucht([&] { o.GetPB()->Update(); });
+    bezahlen(ratenPosten("R9"), datum(2024, 5, 10), "800");
     waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
     TfmBuchhaltungAuswertung* f = fenster(50);
     ASSERT_NE(f, nullptr);
