@@ -9,6 +9,10 @@
 
 #include "app/balancecache/lists/tests/RatenPostenFixture.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/printing/ListenDruckLauf.h"
+
+#include "datamodel/records/DMandantKlFormular.h"
+#include "report/ReportPipeline.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/records/SSMkAccPB.h"
@@ -236,6 +240,32 @@ TEST_F(OPListeSeite, AtAKeyDateBeforeTheItemsNoneOfThemIsRead)
         posten(kundeKto, nr);
     ASSERT_EQ(fenster(50), f);
     EXPECT_EQ(lesungen(), einer);
+}
+
+// A form loaded without a list being printed (as the designer loads it) lists every customer
+// with open items and those items, unfiltered, and no settings.
+TEST_F(OPListeSeite, WithoutAListTheFormListsEveryCustomerWithOpenItems)
+{
+    posten(kundeKto, "R1");
+    bezahlen(posten(kundeKto, "R2"), datum(2024, 4, 10));
+    kundeMitAdresse("20002");
+    TFormular form;
+    form.SetKeyID(formular(50, 7, "OP ohne Liste"));
+    form.GetPB()->Get(5);
+    ASSERT_EQ(form.GetPB()->status(), 0);
+    ASSERT_EQ(Auswertung::AktOPListe(), nullptr);
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(&form, 50, nullptr, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* base = m->PipelineByName(QStringLiteral("Base"));
+    TDataPipeline* kopf = m->PipelineByName(QStringLiteral("OP_Header"));
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(kopf, nullptr);
+    QStringList gelesen;
+    for (base->First(); !base->Eof(); base->Next())
+        for (kopf->First(); !kopf->Eof(); kopf->Next())
+            gelesen << base->FieldValue(QStringLiteral("Ktonr")).toString() + QLatin1Char(' ') + kopf->FieldValue(QStringLiteral("Nummer")).toString();
+    EXPECT_EQ(gelesen, QStringList {QStringLiteral("20001 R1")});
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Statisch"))->RecordCount(), 0);
 }
 
 } // namespace
