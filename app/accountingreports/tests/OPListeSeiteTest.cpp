@@ -11,6 +11,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/printing/ListenDruckLauf.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "report/ReportPipeline.h"
 
@@ -20,6 +21,7 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -266,6 +268,66 @@ TEST_F(OPListeSeite, WithoutAListTheFormListsEveryCustomerWithOpenItems)
             gelesen << base->FieldValue(QStringLiteral("Ktonr")).toString() + QLatin1Char(' ') + kopf->FieldValue(QStringLiteral("Nummer")).toString();
     EXPECT_EQ(gelesen, QStringList {QStringLiteral("20001 R1")});
     EXPECT_EQ(m->PipelineByName(QStringLiteral("Statisch"))->RecordCount(), 0);
+}
+
+// By matchcode the range compares the accounts' matchcodes and the accounts come in their order.
+TEST_F(OPListeSeite, ByMatchcodeTheRangeAndTheOrderFollowTheMatchcodes)
+{
+    const int32_t zweiter = kundeMitAdresse("20002");
+    {
+        TBaseKunde erster, neuer;
+        kundeVon(kundeKto, erster);
+        kundeVon(zweiter, neuer);
+        neuer.fBereich_ID = erster.fBereich_ID;
+        gebucht([&] { neuer.GetPB()->Update(); });
+    }
+    for (const auto& [kto, matchcode] : {std::pair {kundeKto, "ZEBRA"}, std::pair {zweiter, "AFFE"}}) {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, kto));
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyID(k.fKunde_Adresse_ID);
+        a.GetPB()->Curr();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        a.SMatchcode(QString::fromLatin1(matchcode));
+        gebucht([&] { a.GetPB()->Update(); });
+    }
+    posten(kundeKto, "R1");
+    posten(zweiter, "R2");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    struct Fall {
+        bool matchcode;
+        const char *von, *bis;
+        std::vector<const char*> reihe;
+    };
+    const Fall faelle[] = {
+        {false, "", "", {"20001", "20002"}},
+        {true, "", "", {"20002", "20001"}},
+        {true, "A", "B", {"20002"}},
+        {false, "20001", "20001", {"20001"}},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(std::string(c.matchcode ? "matchcode " : "number ") + c.von + "-" + c.bis);
+        ASSERT_EQ(fenster(50), f);
+        QRadioButton* rb = c.matchcode ? f->rbOPnachMatchcode : f->rbOPnachKtonr;
+        rb->setFocus();
+        QTest::keyClick(rb, Qt::Key_Space);
+        ASSERT_TRUE(rb->isChecked());
+        tippen(f, f->edOPVonKto, QString::fromLatin1(c.von));
+        tippen(f, f->edOPBisKto, QString::fromLatin1(c.bis));
+        const QString s = drucken(f);
+        QStringList gelistet;
+        for (const char* nr : {"20001", "20002"})
+            if (s.contains(QString::fromLatin1(nr)))
+                gelistet << QString::fromLatin1(nr);
+        std::sort(gelistet.begin(), gelistet.end(), [&s](const QString& a, const QString& b) { return s.indexOf(a) < s.indexOf(b); });
+        QStringList erwartet;
+        for (const char* nr : c.reihe)
+            erwartet << QString::fromLatin1(nr);
+        EXPECT_EQ(gelistet, erwartet) << s.toStdString();
+    }
 }
 
 } // namespace
