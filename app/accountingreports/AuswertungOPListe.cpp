@@ -1,7 +1,9 @@
 #include "app/accountingreports/AuswertungOPListe.h"
 
 #include "app/balances/BilanzHilfen.h"
-#include "app/balances/KontoPosten.h"
+#include "app/balances/KontoBriefe.h"
+#include "app/balances/PostenRaten.h"
+#include "app/banking/ZVListe.h"
 #include "app/printing/ListenDaten.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -14,87 +16,416 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <functional>
+
+namespace {
+
+using TRows = std::vector<QVariantList>;
+
+double betrag(const TbetragRec* b) { return b ? b->LBetragPrimaer().ToDouble() : 0.0; }
+
+bool ohneDatum(TDateTime d) { return d.Value() == TDateTime(NullDateTime).Value() || d.DatePart() <= 1; }
+QDate qdatum(TDateTime d) { return ohneDatum(d) ? QDate() : d.ToDate(); }
+QString text(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+
+TKontoart kontoartDerArt(QChar art) { return art == u'K' ? kaKundenkonto : art == u'S' ? kaSachkonto : kaLieferantenkonto; }
+
+// The four remembered sets are emptied before they grow beyond this.
+void merken(std::set<int32_t>& s, int32_t id)
+{
+    if (s.size() > 5000)
+        s.clear();
+    s.insert(id);
+}
+
+// The key date of the items' sums for as long as the object lives.
+class TStichtag {
+public:
+    explicit TStichtag(const TOPListeStaticData& o) : fVorher(OPListeDatum)
+    {
+        OPListeDatum = o.fAlleOP && o.fOPAm.isValid() ? Bilanzlisten::Tdt(o.fOPAm) : TDateTime(0);
+    }
+    ~TStichtag() { OPListeDatum = fVorher; }
+    TStichtag(const TStichtag&) = delete;
+    TStichtag& operator=(const TStichtag&) = delete;
+
+private:
+    TDateTime fVorher;
+};
+
+bool hatPosten(TBaseOPHeader* r, int32_t kontoID) { return r && r->GetPB()->status() == 0 && int32_t(r->fKonto_ID) == kontoID; }
+
+} // namespace
+
+// ---------------------------------------------------------------- the list data's tests
+
+bool TOPListeStaticData::KontoBereichFilter(TKonto& k) const
+{
+    const QString wert = (KontoNachMatchcode ? k.LMatchcode() : k.LKtonr()).trimmed();
+    return (fVonKtoNr.isEmpty() || QString::compare(wert, fVonKtoNr, Qt::CaseInsensitive) >= 0)
+           && (fBisKtoNr.isEmpty() || QString::compare(wert, fBisKtoNr, Qt::CaseInsensitive) <= 0);
+}
+
+bool TOPListeStaticData::KopfFilter(TKonto& k)
+{
+    const int32_t id = int32_t(k.fID);
+    if (kontoFilterCache1.count(id))
+        return true;
+    if (kontoFilterCache2.count(id))
+        return false;
+    bool zeigen = KontoBereichFilter(k);
+    const TKontoart art = k.LKontoart_Nr();
+    if (zeigen && art != kaSachkonto && !fAuchBezahlteOP && !fAlleOP && !fOPAm.isValid())
+        zeigen = hatPosten(k.LOP_Header_OP_Konto_offen_nach_Datum(), id);
+    if (zeigen && art == kaSachkonto) {
+        // A G/L account lists items only under open-item management; one without items still
+        // shows while it has a balance.
+        TBaseSachkonto* sk = k.LSachkonto();
+        zeigen = sk && sk->fOP_Verwaltung;
+        if (zeigen)
+            zeigen = hatPosten(k.LOP_Header_OP_Konto_offen_nach_Datum(), id)
+                     || (fAuchBezahlteOP && hatPosten(k.LOP_Header_OP_Konto_nach_Datum(), id))
+                     || (fOPAm.isValid() ? KontoBriefe::SaldoAm(k, fOPAm) != Currency() : k.LLetzter_Saldo() != Currency());
+    }
+    merken(zeigen ? kontoFilterCache1 : kontoFilterCache2, id);
+    return zeigen;
+}
+
+bool TOPListeStaticData::DurchPreFilterAusgeschlossen(int32_t kontoID, int32_t opID) const
+{
+    for (const TPreFilter* p : {&ophPreFilter1, &ophPreFilter2})
+        if (p->KontoID == kontoID)
+            return !p->ids.count(opID);
+    return false;
+}
+
+bool TOPListeStaticData::OPFilter(TOPHeader& h)
+{
+    const int32_t id = int32_t(h.fID);
+    if (DurchPreFilterAusgeschlossen(int32_t(h.fKonto_ID), id))
+        return false;
+    if (ophFilterCache1.count(id))
+        return true;
+    if (ophFilterCache2.count(id))
+        return false;
+    bool zeigen = VertreterFilter == 0 || int32_t(h.fVertreter_1_ID) == VertreterFilter || int32_t(h.fVertreter_2_ID) == VertreterFilter;
+    if (zeigen && RechnungsdatumBis.isValid())
+        zeigen = h.LOP_Datum().ToDate() <= RechnungsdatumBis;
+    if (zeigen && fAlleOP)
+        zeigen = betrag(h.LSummeOffenAm()) != 0.0;
+    if (zeigen && BezahlteOPAb.isValid() && h.fBezahlt)
+        zeigen = qdatum(h.LCLetzteBewegungDatum()) >= BezahlteOPAb;
+    merken(zeigen ? ophFilterCache1 : ophFilterCache2, id);
+    return zeigen;
+}
+
+bool TOPListeStaticData::OPBewFilter(TOPBewegung* b) const
+{
+    if (!b)
+        return false;
+    if (fAlleOP && fOPAm.isValid() && qdatum(b->LBelegdatum()) > fOPAm)
+        return false;
+    return fAuchBezahlteOP || b->LZahlungsstatus_Nr() != zsInaktiv;
+}
+
+void TOPListeStaticData::UpdatePreFiltered(int32_t kontoID, QDate& low, QDate& high)
+{
+    low = high = QDate();
+    if (!fOPAm.isValid())
+        return;
+    for (const TPreFilter* p : {&ophPreFilter1, &ophPreFilter2})
+        if (p->KontoID == kontoID) {
+            low = p->low;
+            high = p->high;
+            return;
+        }
+    ophPreFilter2 = std::move(ophPreFilter1);
+    ophPreFilter1 = TPreFilter {};
+    ophPreFilter1.KontoID = kontoID;
+    const TDateTime stichtag = Bilanzlisten::Tdt(fOPAm);
+    const auto aufnehmen = [this](TBaseOPHeader& h) {
+        ophPreFilter1.ids.insert(int32_t(h.fID));
+        const QDate d = qdatum(h.LOP_Datum());
+        if (!d.isValid())
+            return;
+        if (!ophPreFilter1.low.isValid() || d < ophPreFilter1.low)
+            ophPreFilter1.low = d;
+        if (!ophPreFilter1.high.isValid() || d > ophPreFilter1.high)
+            ophPreFilter1.high = d;
+    };
+    // Along the first movement's date, from the undated items up to the key date: those still
+    // open after it (or never paid), and those whose movements were never dated. Items begun
+    // later are not read.
+    TBaseOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyOP_Konto_nach_CErsteBewegungDatum(kontoID, TDateTime(NullDateTime), TDateTime(NullDateTime), 0);
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && int32_t(h.fKonto_ID) == kontoID; h.GetPB()->Next()) {
+        const TDateTime erste = h.LCErsteBewegungDatum();
+        if (ohneDatum(erste)) {
+            aufnehmen(h);
+            continue;
+        }
+        if (erste.DatePart() > stichtag.DatePart())
+            break;
+        if (ohneDatum(h.LCLetzteBewDatumIdx()) || h.LCLetzteBewDatumIdx().DatePart() > stichtag.DatePart())
+            aufnehmen(h);
+    }
+    low = ophPreFilter1.low;
+    high = ophPreFilter1.high;
+    if (ophPreFilter1.ids.empty())
+        low = high = QDate();
+}
 
 namespace Auswertung {
 
 namespace {
 
-double betrag(const TbetragRec* b) { return b ? b->LBetragPrimaer().ToDouble() : 0.0; }
-
-TKontoart kontoartDerListe(int16_t listenId)
+QStringList opKontoFelder()
 {
-    return listenId == 50 ? kaKundenkonto : listenId == 51 ? kaLieferantenkonto : kaSachkonto;
+    return {QStringLiteral("ID"), QStringLiteral("Ktonr"), QStringLiteral("Bezeichnung"), QStringLiteral("Matchcode"),
+            QStringLiteral("Rechnung"), QStringLiteral("Zahlung"), QStringLiteral("Offen")};
+}
+QStringList opBewegungFelder()
+{
+    return {QStringLiteral("ID"), QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Betrag"),
+            QStringLiteral("Zahlungsstatus")};
+}
+QStringList opRatenFelder() { return {QStringLiteral("Datum"), QStringLiteral("Betrag"), QStringLiteral("Bezahlt"), QStringLiteral("Faellig")}; }
+QStringList opStatischFelder()
+{
+    return {QStringLiteral("ListenID"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("AlleOP"),
+            QStringLiteral("OPAm"), QStringLiteral("AuchBezahlteOP"), QStringLiteral("BezahlteOPAb"), QStringLiteral("OPDatumBis"),
+            QStringLiteral("OPNachNummerSortiert"), QStringLiteral("KontoNachMatchcode"), QStringLiteral("IndexNo"),
+            QStringLiteral("EchteBewegungen")};
+}
+QStringList opPostenFelder()
+{
+    return {QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Nummer"), QStringLiteral("Datum"),
+            QStringLiteral("Rechnung"), QStringLiteral("Zahlung"), QStringLiteral("Offen")};
 }
 
-// The items of one account: open ones, or at the key date those still open then.
-void kontoZeilen(const TOPListeStaticData& o, int32_t kontoID, const QString& ktonr, const QString& name,
-                 std::vector<TOPDruckZeile>& zeilen)
-{
-    const std::vector<int32_t> ids = Bilanzlisten::PostenDesKontos(kontoID);
-    const bool amStichtag = o.fAlleOP && o.fOPAm.isValid();
-    const size_t erste = zeilen.size();
-    for (int32_t id : ids) {
-        TOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        h.SetKeyID(id);
-        h.GetPB()->Curr();
-        if (h.GetPB()->status() != 0)
-            continue;
-        if (o.VertreterFilter != 0 && h.fVertreter_1_ID != o.VertreterFilter && h.fVertreter_2_ID != o.VertreterFilter)
-            continue;
-        const QDate datum = h.LOP_Datum().ToDate();
-        if (o.RechnungsdatumBis.isValid() && datum > o.RechnungsdatumBis)
-            continue;
-        TOPDruckZeile z {ktonr, name, h.LOP_Nummer().trimmed(), datum};
-        if (amStichtag) {
-            if (datum > o.fOPAm)
-                continue;
-            z.rechnung = betrag(h.LSummeRechnungenAm());
-            z.zahlung = betrag(h.LSummeZahlungenAm());
-            z.offen = betrag(h.LSummeOffenAm());
-        } else {
-            z.rechnung = betrag(h.LSummeRechnungen());
-            z.zahlung = betrag(h.LSummeZahlungen());
-            z.offen = betrag(h.LSummeOffen());
+// What one print of the list has read: the accounts and each account's items, so that the
+// report's passes and the flat table read nothing twice.
+struct TListenStand {
+    // Without list data the pipelines list every account of the kind and its open items unfiltered.
+    std::shared_ptr<TOPListeStaticData> ohneDaten;
+    QChar art;
+    std::unique_ptr<TMkRelPipelineOP> rel;
+    bool kontenGelesen = false;
+    TRows konten;
+    std::map<int32_t, TRows> posten;
+
+    TOPListeStaticData* daten() const { return ohneDaten ? ohneDaten.get() : AktOPListe(); }
+
+    const TRows& postenDesKontos(int32_t kontoID)
+    {
+        auto it = posten.find(kontoID);
+        if (it == posten.end()) {
+            // Customers and vendors without items are left out, G/L accounts kept.
+            rel->staticData = daten();
+            it = posten.emplace(kontoID, rel->DoGotoFirstRecord(kontoID, art != u'S')).first;
         }
-        if (z.offen == 0.0) {
-            // A settled item prints only when paid items are asked for (from their payment date).
-            if (!o.fAuchBezahlteOP)
-                continue;
-            if (o.BezahlteOPAb.isValid() && h.LCLetzteBewegungDatum().ToDate() < o.BezahlteOPAb)
-                continue;
-        }
-        zeilen.push_back(z);
+        return it->second;
     }
-    auto von = zeilen.begin() + std::ptrdiff_t(erste);
-    if (o.fOPNachNummerSortiert)
-        std::stable_sort(von, zeilen.end(), [](const TOPDruckZeile& a, const TOPDruckZeile& b) { return a.nummer < b.nummer; });
-    else
-        std::stable_sort(von, zeilen.end(), [](const TOPDruckZeile& a, const TOPDruckZeile& b) { return a.datum < b.datum; });
+
+    const TRows& kontenLesen()
+    {
+        if (kontenGelesen)
+            return konten;
+        kontenGelesen = true;
+        TOPListeStaticData* o = daten();
+        if (!o)
+            return konten;
+        const TKontoart kontoart = kontoartDerArt(art);
+        struct TKandidat {
+            int32_t id;
+            QString nr, name, matchcode;
+        };
+        std::vector<TKandidat> kandidaten;
+        const bool nachMatchcode = o->KontoNachMatchcode || o->IndexNo == 2;
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        // By number the range's start is the key; by matchcode every account of the kind is read.
+        k.SetKeyKontoart(kontoart, o->KontoNachMatchcode ? QString() : o->fVonKtoNr);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == kontoart; k.GetPB()->Next()) {
+            if (!o->KontoNachMatchcode && !o->fBisKtoNr.isEmpty() && QString::compare(k.LKtonr().trimmed(), o->fBisKtoNr, Qt::CaseInsensitive) > 0)
+                break;
+            if (!ohneDaten && !o->KopfFilter(k))
+                continue;
+            kandidaten.push_back({int32_t(k.fID), k.LKtonr().trimmed(), k.LKurztext().trimmed(), k.LMatchcode().trimmed()});
+        }
+        if (nachMatchcode)
+            std::stable_sort(kandidaten.begin(), kandidaten.end(), [](const TKandidat& a, const TKandidat& b) {
+                return QString::compare(a.matchcode, b.matchcode, Qt::CaseInsensitive) < 0;
+            });
+        for (const TKandidat& c : kandidaten) {
+            const TRows& op = postenDesKontos(c.id);
+            if (art != u'S' && op.empty())
+                continue;
+            double rechnung = 0, zahlung = 0, offen = 0;
+            for (const QVariantList& z : op) {
+                rechnung += z.value(3).toDouble();
+                zahlung += z.value(4).toDouble();
+                offen += z.value(5).toDouble();
+            }
+            konten.push_back({c.id, c.nr, c.name, c.matchcode, rechnung, zahlung, offen});
+        }
+        return konten;
+    }
+};
+
+// The movements of an item: as stored, or as the item's computation lists them.
+TRows opBewegungen(const TOPListeStaticData* o, bool echte, int32_t opID)
+{
+    TRows rows;
+    TOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyID(opID);
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() != 0)
+        return rows;
+    const auto zeile = [&](TOPBewegung* b) {
+        if (o && !o->OPBewFilter(b))
+            return;
+        rows.push_back({int32_t(b->fID), text(qdatum(b->LBelegdatum())), b->LBelegnummer().trimmed(), betrag(b->LBetragRec()),
+                        int(b->LZahlungsstatus_Nr())});
+    };
+    if (echte) {
+        for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && int32_t(b->fOPHeader_ID) == opID; b->GetPB()->Next())
+            zeile(b);
+        return rows;
+    }
+    const TStichtag stichtag(*o);
+    // The open amount at the key date first, so that the list is the one of that date.
+    if (o->fOPAm.isValid())
+        h.LSummeOffenAm();
+    TOPBewListe* l = h.LOPBewListe();
+    for (int i = 0; l && i < l->Count(); ++i)
+        zeile(l->Items(i));
+    return rows;
+}
+
+TRows opRaten(const TOPListeStaticData* o, int32_t opID)
+{
+    TRows rows;
+    TOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyID(opID);
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() != 0)
+        return rows;
+    const TDateTime bezug = o && o->fOPAm.isValid() ? Bilanzlisten::Tdt(o->fOPAm) : TDateTime(0);
+    for (const TRateZeile& r : PostenRaten::Laden(h, bezug))
+        rows.push_back({text(qdatum(r.Datum)), r.Betrag.ToDouble(), r.Bezahlt.ToDouble(), r.Faellig.ToDouble()});
+    return rows;
+}
+
+// The rows of a pipeline that follows the row of its master (by the id in column 0), read
+// again when the master moves on.
+std::function<const TRows&()> opAbhaengig(TObjectPipeline* master, std::function<const TRows&()> oben, std::function<TRows(int32_t)> laden)
+{
+    struct TStand {
+        int32_t id = -1;
+        TRows rows;
+    };
+    auto stand = std::make_shared<TStand>();
+    return [stand, master, oben, laden]() -> const TRows& {
+        const int rec = master ? master->Bookmark() : 0;
+        const TRows& o = oben();
+        const int32_t id = rec >= 0 && rec < int(o.size()) ? o[size_t(rec)].value(0).toInt() : 0;
+        if (id != stand->id) {
+            stand->id = id;
+            stand->rows = id ? laden(id) : TRows {};
+        }
+        return stand->rows;
+    };
+}
+
+void opTabelleBinden(TObjectPipeline* p, const QStringList& felder, std::function<const TRows&()> quelle)
+{
+    if (!p)
+        return;
+    p->Bind(felder, [quelle] { return int(quelle().size()); }, [quelle, felder](int rec, const QString& f) -> QVariant {
+        const TRows& rows = quelle();
+        int i = int(felder.size()) - 1;
+        while (i >= 0 && felder[i].compare(f, Qt::CaseInsensitive) != 0)
+            --i;
+        return rec >= 0 && rec < int(rows.size()) && i >= 0 ? rows[size_t(rec)].value(i) : QVariant();
+    });
+}
+
+TObjectPipeline* opPipeline(TPipelineMgr& m, const char* name) { return dynamic_cast<TObjectPipeline*>(m.PipelineByName(QString::fromLatin1(name))); }
+
+bool opBinden(TPipelineMgr& m, QChar art)
+{
+    auto* base = opPipeline(m, "Base");
+    auto* kopf = opPipeline(m, "OP_Header");
+    auto* bew = opPipeline(m, "OP_Bewegungen");
+    auto* rate = opPipeline(m, "Rate");
+    auto* statisch = opPipeline(m, "Statisch");
+    auto* posten = opPipeline(m, "Posten");
+    if (!base && !kopf && !posten && !statisch)
+        return false;
+    auto stand = std::make_shared<TListenStand>();
+    // The list being printed knows its kind; the form may be one of another list of the family.
+    stand->art = AktOPListe() ? OPListeArt(AktOPListe()->ListenId) : art;
+    if (!AktOPListe()) {
+        stand->ohneDaten = std::make_shared<TOPListeStaticData>();
+        stand->ohneDaten->ListenId = art == u'K' ? 50 : art == u'L' ? 51 : 14;
+    }
+    stand->rel = std::make_unique<TMkRelPipelineOP>(stand->daten());
+    const std::function<const TRows&()> konten = [stand]() -> const TRows& { return stand->kontenLesen(); };
+    const std::function<const TRows&()> opRows = opAbhaengig(base, konten, [stand](int32_t id) { return stand->postenDesKontos(id); });
+    const bool echte = !AktOPListe() || AktOPListe()->EchteBewegungen;
+    const bool mitDaten = !stand->ohneDaten;
+    opTabelleBinden(base, opKontoFelder(), konten);
+    opTabelleBinden(kopf, TMkRelPipelineOP::Felder(), opRows);
+    opTabelleBinden(bew, opBewegungFelder(), opAbhaengig(kopf, opRows, [stand, echte, mitDaten](int32_t id) {
+                      return opBewegungen(mitDaten ? stand->daten() : nullptr, echte, id);
+                  }));
+    opTabelleBinden(rate, opRatenFelder(), opAbhaengig(kopf, opRows, [stand](int32_t id) { return opRaten(stand->daten(), id); }));
+    if (statisch)
+        statisch->Bind(opStatischFelder(), [mitDaten] { return mitDaten ? 1 : 0; }, [stand, mitDaten](int, const QString& f) -> QVariant {
+            const TOPListeStaticData* o = mitDaten ? stand->daten() : nullptr;
+            if (!o)
+                return {};
+            const QVariantList werte = {int(o->ListenId), o->fVonKtoNr, o->fBisKtoNr, o->fAlleOP ? 1 : 0, text(o->fOPAm),
+                                        o->fAuchBezahlteOP ? 1 : 0, text(o->BezahlteOPAb), text(o->RechnungsdatumBis),
+                                        o->fOPNachNummerSortiert ? 1 : 0, o->KontoNachMatchcode ? 1 : 0, o->IndexNo,
+                                        o->EchteBewegungen ? 1 : 0};
+            return werte.value(int(opStatischFelder().indexOf(f)));
+        });
+    if (posten) {
+        auto flach = std::make_shared<TRows>();
+        auto gelesen = std::make_shared<bool>(false);
+        opTabelleBinden(posten, opPostenFelder(), [stand, flach, gelesen]() -> const TRows& {
+            if (!*gelesen) {
+                *gelesen = true;
+                for (const QVariantList& k : stand->kontenLesen())
+                    for (const QVariantList& z : stand->postenDesKontos(k.value(0).toInt()))
+                        flach->push_back({k.value(1), k.value(2), z.value(1), z.value(2), z.value(3), z.value(4), z.value(5)});
+            }
+            return *flach;
+        });
+    }
+    return true;
 }
 
 class TOPListeFabrik : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    TPipelineMgr* CreatePipelineMgr(QObject* owner, uint16_t listenId, TObject*) override
+    {
+        return IstOPListe(int16_t(listenId)) ? OPListePipelineMgrErstellen(OPListeArt(int16_t(listenId)), false, owner).release() : nullptr;
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
-        const TOPListeStaticData* o = AktOPListe();
-        if (!IstOPListe(int16_t(listenId)) || !o)
-            return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Posten")));
-        if (!p)
-            return false;
-        std::vector<QVariantList> rows;
-        for (const TOPDruckZeile& z : OPListeZeilen(*o))
-            rows.push_back({z.konto, z.name, z.nummer, z.datum.toString(QStringLiteral("dd.MM.yyyy")), z.rechnung, z.zahlung, z.offen});
-        p->SetList({QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Nummer"), QStringLiteral("Datum"),
-                    QStringLiteral("Rechnung"), QStringLiteral("Zahlung"), QStringLiteral("Offen")},
-                   rows);
-        return true;
+        return m && IstOPListe(int16_t(listenId)) && opBinden(*m, OPListeArt(int16_t(listenId)));
     }
 };
 
 } // namespace
+
+QChar OPListeArt(int16_t listenId) { return listenId == 50 ? u'K' : listenId == 51 ? u'L' : u'S'; }
 
 TOPListeStaticData*& AktOPListe()
 {
@@ -102,33 +433,100 @@ TOPListeStaticData*& AktOPListe()
     return o;
 }
 
-std::vector<TOPDruckZeile> OPListeZeilen(const TOPListeStaticData& o)
+QStringList TMkRelPipelineOP::Felder()
 {
-    const TKontoart art = kontoartDerListe(o.ListenId);
-    struct TKontoEintrag {
-        int32_t id;
-        QString nr, name;
-    };
-    std::vector<TKontoEintrag> konten;
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKontoart(art, o.fVonKtoNr);
-        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
-            const QString nr = k.LKtonr().trimmed();
-            if (!o.fBisKtoNr.isEmpty() && QString::compare(nr, o.fBisKtoNr, Qt::CaseInsensitive) > 0)
-                break;
-            konten.push_back({int32_t(k.fID), nr, k.LKurztext().trimmed()});
+    return {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("Datum"), QStringLiteral("Rechnung"),
+            QStringLiteral("Zahlung"), QStringLiteral("Offen")};
+}
+
+const std::vector<QVariantList>& TMkRelPipelineOP::DoGotoFirstRecord(int32_t kontoID, bool ohneSatzUeberspringen)
+{
+    if (kontoID == fKontoID)
+        return fZeilen;
+    fKontoID = kontoID;
+    fZeilen.clear();
+    TOPListeStaticData* o = staticData;
+    if (!o || !kontoID || o->kontoFilterCache2.count(kontoID))
+        return fZeilen;
+    QDate low, high;
+    o->UpdatePreFiltered(kontoID, low, high);
+    const bool ohneKandidaten = o->fOPAm.isValid() && !low.isValid();
+    if (!ohneKandidaten) {
+        const TStichtag stichtag(*o);
+        const bool alle = o->fAuchBezahlteOP || o->fAlleOP;
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        if (alle && o->fOPNachNummerSortiert)
+            h.SetKeyOP_Konto_nach_Nummer(kontoID, QString(), 0, QString(), TDateTime(0));
+        else if (alle)
+            h.SetKeyOP_Konto_nach_Datum(kontoID, QString(), 0, TDateTime(0), QString());
+        else if (o->fOPNachNummerSortiert)
+            h.SetKeyOP_Konto_offen_nach_Nummer(kontoID, QString(), 0, QString(), TDateTime(0), false);
+        else
+            h.SetKeyOP_Konto_offen_nach_Datum(kontoID, QString(), 0, TDateTime(0), QString(), false);
+        const bool amStichtag = o->fAlleOP && o->fOPAm.isValid();
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && int32_t(h.fKonto_ID) == kontoID; h.GetPB()->Next()) {
+            // At a key date only the candidates' dates are read on.
+            const QDate datum = h.LOP_Datum().ToDate();
+            if (low.isValid() && (datum < low || datum > high))
+                continue;
+            if (!o->OPFilter(h))
+                continue;
+            fZeilen.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), text(datum),
+                               betrag(amStichtag ? h.LSummeRechnungenAm() : h.LSummeRechnungen()),
+                               betrag(amStichtag ? h.LSummeZahlungenAm() : h.LSummeZahlungen()),
+                               betrag(amStichtag ? h.LSummeOffenAm() : h.LSummeOffen())});
         }
+        // The index leads with project and currency: the list's own order comes after.
+        const int spalte = o->fOPNachNummerSortiert ? 1 : 2;
+        std::stable_sort(fZeilen.begin(), fZeilen.end(), [spalte](const QVariantList& a, const QVariantList& b) {
+            return spalte == 1 ? a.value(1).toString() < b.value(1).toString()
+                               : QDate::fromString(a.value(2).toString(), QStringLiteral("dd.MM.yyyy"))
+                                     < QDate::fromString(b.value(2).toString(), QStringLiteral("dd.MM.yyyy"));
+        });
     }
-    // The key date of the item sums.
-    const TDateTime vorher = OPListeDatum;
-    const auto zurueck = qScopeGuard([vorher] { OPListeDatum = vorher; });
-    OPListeDatum = o.fAlleOP && o.fOPAm.isValid() ? Bilanzlisten::Tdt(o.fOPAm) : TDateTime(0);
+    if (ohneSatzUeberspringen && fZeilen.empty()) {
+        o->kontoFilterCache1.erase(kontoID);
+        merken(o->kontoFilterCache2, kontoID);
+    }
+    return fZeilen;
+}
+
+std::vector<TOPDruckZeile> OPListeZeilen(TOPListeStaticData& o)
+{
+    TListenStand stand;
+    stand.art = OPListeArt(o.ListenId);
+    stand.rel = std::make_unique<TMkRelPipelineOP>(&o);
+    TOPListeStaticData* vorher = AktOPListe();
+    AktOPListe() = &o;
+    const auto zurueck = qScopeGuard([vorher] { AktOPListe() = vorher; });
     std::vector<TOPDruckZeile> zeilen;
-    for (const TKontoEintrag& k : konten)
-        kontoZeilen(o, k.id, k.nr, k.name, zeilen);
+    for (const QVariantList& k : stand.kontenLesen())
+        for (const QVariantList& z : stand.postenDesKontos(k.value(0).toInt()))
+            zeilen.push_back({k.value(1).toString(), k.value(2).toString(), z.value(1).toString(),
+                              QDate::fromString(z.value(2).toString(), QStringLiteral("dd.MM.yyyy")), z.value(3).toDouble(),
+                              z.value(4).toDouble(), z.value(5).toDouble()});
     return zeilen;
+}
+
+std::unique_ptr<TPipelineMgr> OPListePipelineMgrErstellen(QChar art, bool zvListe, QObject* owner)
+{
+    if (zvListe)
+        return ZVListe::ErzeugePipelines(owner);
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("OPListe"));
+    const std::pair<const char*, const char*> pipelines[] = {{"Base", art == u'K' ? "TKunde" : art == u'S' ? "TSachkonto" : "TLieferant"},
+                                                             {"OP_Header", "TOPHeader"},
+                                                             {"OP_Bewegungen", "TOPBewegung"},
+                                                             {"Rate", "TRateZeile"},
+                                                             {"Statisch", "TOPListeStaticData"},
+                                                             {"Posten", "TOPHeader"}};
+    for (const auto& [name, klasse] : pipelines) {
+        auto* p = m->Add<TObjectListPipeline>(QString::fromLatin1(name));
+        p->SetProp(QStringLiteral("UserName"), QString::fromLatin1(name));
+        p->SetInstanceClass(QString::fromLatin1(klasse));
+    }
+    opBinden(*m, art);
+    return m;
 }
 
 std::shared_ptr<IPipelineFactory> OPListeFabrik()

@@ -1,22 +1,37 @@
 #pragma once
-// The open-item lists of the evaluations window (G/L accounts 14, customers 50, vendors 51): per
-// account of the range its items with invoiced, paid and open amount, at a key date when one is
-// given, and the pipeline factory that hands them to the open-item form while the window prints.
+// The open-item lists of the evaluations window (G/L accounts 14 and 15, customers 50, vendors
+// 51): the manager "OPListe" whose pipelines give the accounts of the range ("Base"), each
+// account's items ("OP_Header", at a key date when one is given), each item's movements
+// ("OP_Bewegungen") and instalments ("Rate"), the list's settings ("Statisch"), and the same
+// items as one flat table ("Posten") for the forms that print them so.
 
+#include <QtCore/QChar>
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class IPipelineFactory;
+class QObject;
+class TKonto;
+class TOPBewegung;
+class TOPHeader;
+class TPipelineMgr;
 
-// The options of an open-item list, filled by the page.
+// The options of an open-item list, filled by the page, and what one print learnt about its
+// accounts and items.
 struct TOPListeStaticData {
     int16_t ListenId = 50;
-    // Empty ends are open.
+    // Empty ends are open; compared with the account number, or the matchcode.
     QString fVonKtoNr, fBisKtoNr;
+    bool KontoNachMatchcode = false;
+    // The account order: 1 by number, 2 by matchcode.
+    int IndexNo = 1;
     // "OP am:": the items as they stood at the key date.
     bool fAlleOP = false;
     QDate fOPAm;
@@ -24,13 +39,41 @@ struct TOPListeStaticData {
     QDate BezahlteOPAb;     // with paid items: only those paid from this date (their last movement)
     QDate RechnungsdatumBis; // items dated up to this date
     bool fOPNachNummerSortiert = false;
+    // The items' movements as stored instead of as the item's computation lists them.
+    bool EchteBewegungen = false;
     // A representative (by id, 0: none): only the items that name it first or second.
     int32_t VertreterFilter = 0;
+
+    // Whether the account is in the range (by number or matchcode).
+    bool KontoBereichFilter(TKonto& k) const;
+    // The account test of the account pipeline; accounts found once are not tested again.
+    bool KopfFilter(TKonto& k);
+    // The item test of the items' pipeline.
+    bool OPFilter(TOPHeader& h);
+    // The movement test of the movements' pipeline.
+    bool OPBewFilter(TOPBewegung* b) const;
+    // At a key date: the account's candidate items (still open then and begun by then), kept
+    // for the last two accounts; their lowest and highest item date (both invalid: none).
+    void UpdatePreFiltered(int32_t kontoID, QDate& low, QDate& high);
+    // Whether an item of the account is left out by the candidates of the key date.
+    bool DurchPreFilterAusgeschlossen(int32_t kontoID, int32_t opID) const;
+
+    // Accounts and items accepted (1) and rejected (2) so far.
+    std::set<int32_t> kontoFilterCache1, kontoFilterCache2, ophFilterCache1, ophFilterCache2;
+    struct TPreFilter {
+        int32_t KontoID = -1;
+        std::set<int32_t> ids;
+        QDate low, high;
+    };
+    TPreFilter ophPreFilter1, ophPreFilter2;
 };
 
 namespace Auswertung {
 
-inline bool IstOPListe(int16_t listenId) { return listenId == 14 || listenId == 50 || listenId == 51; }
+inline bool IstOPListe(int16_t listenId) { return listenId == 14 || listenId == 15 || listenId == 50 || listenId == 51; }
+
+// The kind of account a list lists: 'S' G/L accounts, 'K' customers, 'L' vendors.
+QChar OPListeArt(int16_t listenId);
 
 // The open-item list being printed; none outside a print.
 TOPListeStaticData*& AktOPListe();
@@ -41,7 +84,29 @@ struct TOPDruckZeile {
     double rechnung = 0, zahlung = 0, offen = 0;
 };
 
-std::vector<TOPDruckZeile> OPListeZeilen(const TOPListeStaticData& o);
+// The items of the list's accounts as the flat table prints them.
+std::vector<TOPDruckZeile> OPListeZeilen(TOPListeStaticData& o);
+
+// The items of an account as the items' pipeline gives them. After the key date's candidates
+// (none: no item is read), by date or number, open ones or all.
+class TMkRelPipelineOP {
+public:
+    explicit TMkRelPipelineOP(TOPListeStaticData* staticData) : staticData(staticData) {}
+    // Moves to the account: its items are read; none for a rejected account. When masters without
+    // items are skipped, an account without items is rejected for the next passes.
+    const std::vector<QVariantList>& DoGotoFirstRecord(int32_t kontoID, bool ohneSatzUeberspringen);
+    static QStringList Felder();
+
+    TOPListeStaticData* staticData;
+
+private:
+    int32_t fKontoID = -1;
+    std::vector<QVariantList> fZeilen;
+};
+
+// A new manager "OPListe" for the list kind ('S', 'K', 'L') or for the run lists, bound to the
+// current list data; the caller owns it.
+std::unique_ptr<TPipelineMgr> OPListePipelineMgrErstellen(QChar art, bool zvListe, QObject* owner);
 
 std::shared_ptr<IPipelineFactory> OPListeFabrik();
 

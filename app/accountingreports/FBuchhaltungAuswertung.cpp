@@ -1613,6 +1613,8 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.RechnungsdatumBis = datum(edOPDatumBis);
     o.fOPNachNummerSortiert = cbOPNachNummer->isChecked();
     o.VertreterFilter = fVertreter1ID;
+    o.IndexNo = text(edOPIndex).isEmpty() ? 1 : text(edOPIndex).toInt();
+    o.KontoNachMatchcode = rbOPnachMatchcode->isChecked();
     // The balance confirmations go by letter: the mass mailing lists one per account of the range,
     // with balance and open items at "OP am:" (else today).
     if (InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten) {
@@ -1621,8 +1623,8 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.VonKtoNr = o.fVonKtoNr;
         a.BisKtoNr = o.fBisKtoNr;
         a.OPAm = o.fOPAm;
-        a.IndexNo = text(edOPIndex).isEmpty() ? 1 : text(edOPIndex).toInt();
-        a.KontoNachMatchcode = rbOPnachMatchcode->isChecked();
+        a.IndexNo = o.IndexNo;
+        a.KontoNachMatchcode = o.KontoNachMatchcode;
         a.AlleOP = o.fAlleOP;
         a.OPNachNummerSortiert = o.fOPNachNummerSortiert;
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();

@@ -1,0 +1,333 @@
+// The open-item lists of the evaluations window as a user meets them: opened from the main
+// menu, printed by F12 to PDF on the standard form, each account of the range with its items
+// and their movements; open items only, paid ones on request, the items as they stood at a key
+// date, and accounts without items left out (customers) or kept while they have a balance (G/L).
+
+#include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+
+#include "app/balancecache/lists/tests/RatenPostenFixture.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/printing/ListenDruckLauf.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "report/ReportPipeline.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/records/SSMkAccPB.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class OPListeSeite : public TAuswertungFenster<TRatenPosten<BuchenD>> {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        hauptfenster();
+    }
+    // An item of 120 on the account from 1 March 2024 under the number nr.
+    int32_t posten(int32_t kto, const char* nr)
+    {
+        std::unique_ptr<TKontoBewegung> rechnung;
+        return rechnungMitOP(kto, nr, "120", rechnung);
+    }
+    // A payment of the item on the day (all of an item of 120 unless told); the item's sums and
+    // paid mark as the posting keeps them.
+    void bezahlen(int32_t id, TDateTime tag, const char* betrag = "120")
+    {
+        bew(id, Bew(-C(betrag), bvZahlung, opAusgleich, zsGebucht, "Z1", tag));
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        o.UpdateBezahlt(true, false);
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    static void setzen(QAbstractButton* b, bool an)
+    {
+        if (b->isChecked() == an)
+            return;
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    QString drucken(TfmBuchhaltungAuswertung* f)
+    {
+        return druckeNachPdf(f, tmp.file(QStringLiteral("op%1.pdf").arg(++gedruckt)));
+    }
+    static QRegularExpression zeile(const char* nr, const char* rechnung, const char* zahlung, const char* offen)
+    {
+        const auto b = [](const char* t) { return QString::fromLatin1(t).replace(QLatin1Char('.'), QStringLiteral("[.,]")); };
+        return QRegularExpression(QStringLiteral("%1 +01[.]03[.]2024 +%2 +%3 +%4").arg(QString::fromLatin1(nr), b(rechnung), b(zahlung), b(offen)));
+    }
+    qktest::TempFolder tmp;
+    int gedruckt = 0;
+};
+
+// A customer's open and paid items: the paid one only on request, each item's movements under
+// it, and at a key date the items as they were open then; a customer without items is not listed.
+TEST_F(OPListeSeite, TheCustomersListShowsTheItemsOpenAtTheKeyDateAndLeavesOutPaidOnesAndAccountsWithoutItems)
+{
+    posten(kundeKto, "R1");
+    bezahlen(posten(kundeKto, "R2"), datum(2024, 4, 10));
+    kundeMitAdresse("20002");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->nbAll->currentWidget(), f->tsOPNachKonto);
+
+    struct Fall {
+        const char* name;
+        bool bezahlte;
+        const char* opAm; // "OP am:", nullptr: today
+        std::vector<const char*> gelistet, nicht;
+        bool konto;
+    };
+    const Fall faelle[] = {
+        {"open items", false, nullptr, {"R1"}, {"R2"}, true},
+        {"with paid items", true, nullptr, {"R1", "R2"}, {}, true},
+        {"before the payment", false, "31032024", {"R1", "R2"}, {}, true},
+        {"after the payment", false, "15042024", {"R1"}, {"R2"}, true},
+        {"before the invoices", false, "28022024", {}, {"R1", "R2"}, false},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(fenster(50), f);
+        setzen(f->cbOPAuchBezahlte, c.bezahlte);
+        setzen(f->cbAlleOP, c.opAm != nullptr);
+        if (c.opAm)
+            tippen(f, f->edOPAm, QString::fromLatin1(c.opAm));
+        const QString s = drucken(f);
+        for (const char* nr : c.gelistet)
+            EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("%1 +01[.]03[.]2024 +120[.,]00").arg(QLatin1String(nr)))))
+                << nr << "\n" << s.toStdString();
+        for (const char* nr : c.nicht)
+            EXPECT_FALSE(s.contains(QString::fromLatin1(nr))) << nr << "\n" << s.toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("20001")), c.konto) << s.toStdString();
+        EXPECT_FALSE(s.contains(QStringLiteral("20002"))) << "a customer without items\n" << s.toStdString();
+    }
+
+    // Paid on request: the payment (a customer's payments count negative)'s movement under its item, the item settled, the sums to the cent.
+    setzen(f->cbAlleOP, false);
+    setzen(f->cbOPAuchBezahlte, true);
+    const QString s = drucken(f);
+    EXPECT_TRUE(s.contains(zeile("R1", "120.00", "0.00", "120.00"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(zeile("R2", "120.00", "-120.00", "0.00"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("10[.]04[.]2024 +Z1 +-120[.,]00")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe Konto +240[.,]00 +-120[.,]00 +120[.,]00")))) << s.toStdString();
+}
+
+// By number the items come in the order of their numbers, else of their dates; on a vendor's
+// list with paid items too, the paid one among them.
+TEST_F(OPListeSeite, TheItemsComeByNumberOrByDate)
+{
+    struct Liste {
+        const char* menue;
+        int16_t id;
+        int32_t kto;
+        bool bezahlte;
+    };
+    const int32_t lieferantKto = lieferant("30001");
+    lieferantBereich(lieferantKto);
+    const Liste listen[] = {{"Kunden", 50, kundeKto, false}, {"&Lieferanten", 51, lieferantKto, true}};
+    for (const Liste& l : listen) {
+        SCOPED_TRACE(l.id);
+        const int32_t spaeter = posten(l.kto, l.id == 50 ? "A2" : "C2");
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, spaeter));
+        o.SOP_Datum(datum(2024, 3, 5));
+        gebucht([&] { o.GetPB()->Update(); });
+        const int32_t frueher = posten(l.kto, l.id == 50 ? "B1" : "D1");
+        if (l.bezahlte)
+            bezahlen(frueher, datum(2024, 4, 10));
+        waehlen({"&Auswertungen", l.menue, "&Offene Posten..."});
+        TfmBuchhaltungAuswertung* f = fenster(l.id);
+        ASSERT_NE(f, nullptr);
+        setzen(f->cbOPAuchBezahlte, l.bezahlte);
+        for (const bool nachNummer : {false, true}) {
+            SCOPED_TRACE(nachNummer);
+            ASSERT_EQ(fenster(l.id), f);
+            setzen(f->cbOPNachNummer, nachNummer);
+            const QString s = drucken(f);
+            const qsizetype a = s.indexOf(QLatin1String(l.id == 50 ? "A2" : "C2")), b = s.indexOf(QLatin1String(l.id == 50 ? "B1" : "D1"));
+            ASSERT_GE(a, 0) << s.toStdString();
+            ASSERT_GE(b, 0) << s.toStdString();
+            EXPECT_EQ(a < b, nachNummer) << s.toStdString();
+        }
+    }
+}
+
+// A G/L account is listed only under open-item management, and then also without items while it
+// has a balance.
+TEST_F(OPListeSeite, TheGLListKeepsAnAccountWithABalanceButNoItems)
+{
+    const int32_t mitOP = sachkontoMitOP("3771");
+    const int32_t ohneSaldo = sachkontoMitOP("3772");
+    const int32_t ohneOP = konto("3773");
+    belegBuchen(rechnungArt, "S1", tag(2024, 3, 2), 0, {{mitOP, erloes, "50.00"}, {ohneOP, erloes, "70.00"}});
+    (void)ohneSaldo;
+    waehlen({"&Auswertungen", "&Sachkonten", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(14);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->nbAll->currentWidget(), f->tsOPNachKonto);
+    tippen(f, f->edOPVonKto, QStringLiteral("3771"));
+    tippen(f, f->edOPBisKto, QStringLiteral("3779"));
+    const QString s = drucken(f);
+    EXPECT_TRUE(s.contains(QStringLiteral("3771"))) << "open-item managed with a balance\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("3772"))) << "open-item managed without balance\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("3773"))) << "without open-item management\n" << s.toStdString();
+}
+
+// An item in three instalments of 400 shows each instalment with its paid and its due part:
+// today after a payment of 800, and at a key date before the payment with only April due.
+TEST_F(OPListeSeite, AnItemsInstalmentsShowTheirPaidAndDuePartsAtTheKeyDate)
+{
+    bezahlen(ratenPosten("R9"), datum(2024, 5, 10), "800");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    struct Fall {
+        const char* opAm;
+        std::array<const char*, 3> bezahlt, faellig;
+    };
+    const Fall faelle[] = {
+        {nullptr, {"400.00", "400.00", "0.00"}, {"0.00", "0.00", "400.00"}},
+        {"15042024", {"0.00", "0.00", "0.00"}, {"400.00", "0.00", "0.00"}},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.opAm ? c.opAm : "today");
+        ASSERT_EQ(fenster(50), f);
+        setzen(f->cbAlleOP, c.opAm != nullptr);
+        if (c.opAm)
+            tippen(f, f->edOPAm, QString::fromLatin1(c.opAm));
+        const QString s = drucken(f);
+        for (int i = 0; i < 3; ++i) {
+            const auto b = [](const char* t) { return QString::fromLatin1(t).replace(QLatin1Char('.'), QStringLiteral("[.,]")); };
+            const QRegularExpression rate(QStringLiteral("01[.]%1[.]2024 +Rate +400[.,]00 +%2 +%3").arg(4 + i, 2, 10, QLatin1Char('0')).arg(b(c.bezahlt[size_t(i)]), b(c.faellig[size_t(i)])));
+            EXPECT_TRUE(s.contains(rate)) << i << "\n" << s.toStdString();
+        }
+    }
+}
+
+// At a key date before an account's items began, the list reads none of them: five more items
+// cost the print no read.
+TEST_F(OPListeSeite, AtAKeyDateBeforeTheItemsNoneOfThemIsRead)
+{
+    posten(kundeKto, "R1");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    setzen(f->cbAlleOP, true);
+    tippen(f, f->edOPAm, QStringLiteral("28022024"));
+    const auto lesungen = [&] {
+        const uint32_t vorher = ssMKAccGetCount;
+        const QString s = drucken(f);
+        EXPECT_FALSE(s.contains(QStringLiteral("R1"))) << s.toStdString();
+        return ssMKAccGetCount - vorher;
+    };
+    lesungen();
+    const uint32_t einer = lesungen();
+    for (const char* nr : {"R2", "R3", "R4", "R5", "R6"})
+        posten(kundeKto, nr);
+    ASSERT_EQ(fenster(50), f);
+    EXPECT_EQ(lesungen(), einer);
+}
+
+// A form loaded without a list being printed (as the designer loads it) lists every customer
+// with open items and those items, unfiltered, and no settings.
+TEST_F(OPListeSeite, WithoutAListTheFormListsEveryCustomerWithOpenItems)
+{
+    posten(kundeKto, "R1");
+    bezahlen(posten(kundeKto, "R2"), datum(2024, 4, 10));
+    kundeMitAdresse("20002");
+    TFormular form;
+    form.SetKeyID(formular(50, 7, "OP ohne Liste"));
+    form.GetPB()->Get(5);
+    ASSERT_EQ(form.GetPB()->status(), 0);
+    ASSERT_EQ(Auswertung::AktOPListe(), nullptr);
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(&form, 50, nullptr, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* base = m->PipelineByName(QStringLiteral("Base"));
+    TDataPipeline* kopf = m->PipelineByName(QStringLiteral("OP_Header"));
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(kopf, nullptr);
+    QStringList gelesen;
+    for (base->First(); !base->Eof(); base->Next())
+        for (kopf->First(); !kopf->Eof(); kopf->Next())
+            gelesen << base->FieldValue(QStringLiteral("Ktonr")).toString() + QLatin1Char(' ') + kopf->FieldValue(QStringLiteral("Nummer")).toString();
+    EXPECT_EQ(gelesen, QStringList {QStringLiteral("20001 R1")});
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("Statisch"))->RecordCount(), 0);
+}
+
+// By matchcode the range compares the accounts' matchcodes and the accounts come in their order.
+TEST_F(OPListeSeite, ByMatchcodeTheRangeAndTheOrderFollowTheMatchcodes)
+{
+    const int32_t zweiter = kundeMitAdresse("20002");
+    {
+        TBaseKunde erster, neuer;
+        kundeVon(kundeKto, erster);
+        kundeVon(zweiter, neuer);
+        neuer.fBereich_ID = erster.fBereich_ID;
+        gebucht([&] { neuer.GetPB()->Update(); });
+    }
+    for (const auto& [kto, matchcode] : {std::pair {kundeKto, "ZEBRA"}, std::pair {zweiter, "AFFE"}}) {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, kto));
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyID(k.fKunde_Adresse_ID);
+        a.GetPB()->Curr();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        a.SMatchcode(QString::fromLatin1(matchcode));
+        gebucht([&] { a.GetPB()->Update(); });
+    }
+    posten(kundeKto, "R1");
+    posten(zweiter, "R2");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    struct Fall {
+        bool matchcode;
+        const char *von, *bis;
+        std::vector<const char*> reihe;
+    };
+    const Fall faelle[] = {
+        {false, "", "", {"20001", "20002"}},
+        {true, "", "", {"20002", "20001"}},
+        {true, "A", "B", {"20002"}},
+        {false, "20001", "20001", {"20001"}},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(std::string(c.matchcode ? "matchcode " : "number ") + c.von + "-" + c.bis);
+        ASSERT_EQ(fenster(50), f);
+        QRadioButton* rb = c.matchcode ? f->rbOPnachMatchcode : f->rbOPnachKtonr;
+        rb->setFocus();
+        QTest::keyClick(rb, Qt::Key_Space);
+        ASSERT_TRUE(rb->isChecked());
+        tippen(f, f->edOPVonKto, QString::fromLatin1(c.von));
+        tippen(f, f->edOPBisKto, QString::fromLatin1(c.bis));
+        const QString s = drucken(f);
+        QStringList gelistet;
+        for (const char* nr : {"20001", "20002"})
+            if (s.contains(QString::fromLatin1(nr)))
+                gelistet << QString::fromLatin1(nr);
+        std::sort(gelistet.begin(), gelistet.end(), [&s](const QString& a, const QString& b) { return s.indexOf(a) < s.indexOf(b); });
+        QStringList erwartet;
+        for (const char* nr : c.reihe)
+            erwartet << QString::fromLatin1(nr);
+        EXPECT_EQ(gelistet, erwartet) << s.toStdString();
+    }
+}
+
+} // namespace
