@@ -18,6 +18,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/printing/FDruckenD.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/forms/FFormular.h"
@@ -25,6 +26,7 @@
 
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -2128,16 +2130,30 @@ TEST_F(KontoblattBriefe_, ACustomerWithoutMovementsGetsALetterOnlyWhereItsBalanc
 TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
 {
     formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("SO")},
-                     {kopfBand(), kopfBand() + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}})}});
+                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
+                                + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}, {"SO", "Optimiert", ""}, {"SO", "OPNachProjekten", ""}},
+                                             18)}});
     if (HasFatalFailure())
         return;
-    briefeDrucken("20001", 1);
-    if (HasFatalFailure())
-        return;
-    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
-    EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
-    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << "customers: " << alpha.toStdString();
-    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    const bool vorher = MandantDivEinstellung2->LOPHeaderSindNichtOptimiert();
+    const auto zurueck = qScopeGuard([vorher] { MandantDivEinstellung2->SOPHeaderSindNichtOptimiert(vorher); });
+    // "Optimiert" says whether the client's open items are optimised.
+    for (const auto& [nichtOptimiert, optimiert] : {std::pair {false, "1"}, std::pair {true, "0"}}) {
+        SCOPED_TRACE(nichtOptimiert ? "not optimised" : "optimised");
+        MandantDivEinstellung2->SOPHeaderSindNichtOptimiert(nichtOptimiert);
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        briefeDrucken("20001", 1);
+        if (HasFatalFailure())
+            return;
+        const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+        EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << "customers: " << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Optimiert +") + QString::fromLatin1(optimiert)))) << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << "the sheet has no projects: " << alpha.toStdString();
+    }
 }
 
 // A client's form of the account-sheet letters prints each letter's balance and its head and foot
@@ -2248,6 +2264,12 @@ protected:
             links += 35;
         }
         return t + QStringLiteral("          end\n        end\n      end\n");
+    }
+    // The customers' window, open already, chosen again from the menu after a print run.
+    TfmBuchhaltungAuswertung* wieder()
+    {
+        waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+        return fenster(kSaldenbestaetigungKunden);
     }
     // The customers' window over both customers with "OP am:" at that date (ddMMyyyy).
     TfmBuchhaltungAuswertung* beideKundenAm(const char* datum)
@@ -2554,6 +2576,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
         {{pipelines, pipelines + pipelineText("SO") + pipelineText("Statisch") + pipelineText("OP_Bewegungen")},
          {kopf, kopf
                     + felderText({{"SO", "Probedruck", ""},
+                                  {"SO", "Optimiert", ""},
+                                  {"SO", "OPNachProjekten", ""},
                                   {"Statisch", "EigeneAdresseDrucken", ""},
                                   {"Statisch", "Mindestbetrag", "#,##0.00"},
                                   {"Statisch", "SaldenbestaetigungNurMitOP", ""}})},
@@ -2574,6 +2598,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
     EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << "no test print: " << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Optimiert +1")))) << "the client's items are optimised: " << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << "the page groups no projects: " << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("EigeneAdresseDrucken +0")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Mindestbetrag +100[.,]00")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("SaldenbestaetigungNurMitOP +2")))) << alpha.toStdString();
@@ -2643,4 +2669,158 @@ TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtThe
     EXPECT_FALSE(beta.contains(QStringLiteral("Z300"))) << "paid after the key date";
     EXPECT_FALSE(beta.contains(QStringLiteral("R200")));
     EXPECT_EQ(QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+}
+
+// The messages the run sends to its protocol.
+class LaufProtokoll : public TProtokollEmpfaengerBasis {
+public:
+    LaufProtokoll() : TProtokollEmpfaengerBasis(7) { }
+    void Empfangen(TDateTime, const QString& text, int) override { zeilen << text; }
+    QStringList zeilen;
+};
+
+// With "Nur Konten mit offenem Saldo" a letter whose account has no open item at the key date
+// prints nothing: a job of such letters alone makes no empty page and the protocol says so;
+// with "Alle Konten" the same letter prints its balance.
+TEST_F(Saldenbestaetigungen, ALetterWithoutOpenItemsPrintsNothingAndTheUserIsTold)
+{
+    // Beta's item is settled on 12.06 by an offset outside the books; its account still shows
+    // 150.00 on 15.06.
+    bew(r300, Bew(C("-150.00"), bvZahlung, opAusgleich, zsGebucht, "Z301", tag(2024, 6, 12)));
+    struct Fall {
+        QRadioButton* TfmBuchhaltungAuswertung::*auswahl;
+        bool betaGedruckt;
+    };
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
+    ASSERT_NE(f, nullptr);
+    for (const Fall& fall : {Fall {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOP, false},
+                             Fall {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungAlleKunden, true}}) {
+        ASSERT_EQ(wieder(), f);
+        QRadioButton* r = f->*fall.auswahl;
+        SCOPED_TRACE(r->text().toStdString());
+        r->setFocus();
+        QTest::keyClick(r, Qt::Key_Space);
+        ASSERT_TRUE(r->isChecked());
+        // Beta alone: a one-letter job.
+        tippen(f, f->edOPVonKto, QStringLiteral("20002"));
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        QFile::remove(ordner.file(QStringLiteral("Beta Bau.pdf")));
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        ASSERT_TRUE(m);
+        ASSERT_EQ(m->vtvData->topLevelItemCount(), 1) << "the account's balance is not 0";
+        LaufProtokoll protokoll;
+        QString anzahl;
+        ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+        if (!fall.betaGedruckt)
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) {
+                anzahl = p->findChild<QLineEdit*>(QStringLiteral("edAnz"))->text();
+                p->SetModalResult(mrCancel);
+            });
+        m->miAlleDrucken->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const QString pdf = ordner.file(QStringLiteral("Beta Bau.pdf"));
+        EXPECT_EQ(QFileInfo::exists(pdf), fall.betaGedruckt);
+        if (fall.betaGedruckt) {
+            EXPECT_TRUE(protokoll.zeilen.isEmpty()) << protokoll.zeilen.join(u'\n').toStdString();
+            const QString beta = pdfText(pdf);
+            EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Saldo per +15.06.2024 +150[.,]00")))) << beta.toStdString();
+            EXPECT_FALSE(beta.contains(QStringLiteral("R300"))) << "no open item";
+        } else {
+            EXPECT_EQ(anzahl, QStringLiteral("1"));
+            EXPECT_EQ(protokoll.zeilen,
+                      QStringList {QStringLiteral("Saldenbestätigung 20002 Beta Bau nicht gedruckt: keine offenen Posten am 15.06.2024.")});
+        }
+        if (m) {
+            EXPECT_EQ(m->mm()->Messages().CountErledigt(), 1) << "the letter is done";
+            EXPECT_EQ(m->mm()->Messages().Alle().front()->DruckAnzahl, fall.betaGedruckt ? 1 : 0) << "counted as printed only when it was";
+        }
+    }
+
+    // Both customers in one run: Alpha's letter prints, Beta's is passed over.
+    ASSERT_EQ(wieder(), f);
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    f->rbSaldenbestaetigungKundenNurMitOP->setFocus();
+    QTest::keyClick(f->rbSaldenbestaetigungKundenNurMitOP, Qt::Key_Space);
+    while (TfmMassMessenger* alt = messenger())
+        delete alt;
+    QFile::remove(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf"))).contains(QStringLiteral("R200")));
+    EXPECT_FALSE(QFileInfo::exists(ordner.file(QStringLiteral("Beta Bau.pdf"))));
+}
+
+// A schilling book with the euro as its second currency: the window's currency radios decide
+// whether a letter shows each open item in its own currency with a sum per currency, or
+// balance, items and open sums in euro.
+class SaldenbestaetigungenSchilling : public Saldenbestaetigungen {
+protected:
+    SaldenbestaetigungenSchilling() { schillingBuch = true; }
+    void SetUp() override
+    {
+        Saldenbestaetigungen::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A dollar invoice of Alpha, booked and open: 100.00 dollars, 80.00 euro, 1,100.82 schilling.
+        belegBuchen(rechnungArt, "R400", tag(2024, 6, 1), 0, {{kundeKto, erloes, "1100.82"}}, [&](TBaseKontoBewegung& m) {
+            m.fWaehrung_1_ID = usd;
+            m.fNetto_KB_Euro = C("80.00");
+            m.fNetto_KB_Fremd = C("100.00");
+        });
+        const int32_t r400 = op(kundeKto, "R400", tag(2024, 6, 1), [&](TOPHeader& h) { h.fWaehrung_ID = usd; });
+        TOPBewegung b;
+        bewFuellen(b, r400, Bew(C("1100.82"), bvOhneZahlung, opBildung, zsGebucht, "R400", tag(2024, 6, 1)));
+        b.fWaehrung_1_ID = usd;
+        b.fBetrag_Euro = C("80.00");
+        b.fBetrag_Fremd = C("100.00");
+        gebucht([&] { b.GetPB()->Insert(); });
+    }
+};
+
+TEST_F(SaldenbestaetigungenSchilling, TheCurrencyRadiosShowTheOpenSumsPerCurrencyOrInEuro)
+{
+    // Alpha's two invoices: 240.10 schilling (and as many euro, as the fixture books them) and
+    // the dollar invoice of 1,100.82 schilling, 80.00 euro.
+    ASSERT_EQ(saldoBis(kundeKto, QDate(2024, 6, 15)), C("1340.92"));
+    struct Fall {
+        bool euro;
+        const char* saldo;
+        std::vector<const char*> zeilen;
+    };
+    const Fall faelle[] = {
+        {false, "1[.,]340[.,]92", {"R200 +02.05.2024 +EUR +240[.,]10", "R400 +01.06.2024 +USD +100[.,]00", "Offene Summen +EUR 240[.,]10", "USD 100[.,]00"}},
+        {true, "320[.,]10", {"R200 +02.05.2024 +EUR +240[.,]10", "R400 +01.06.2024 +EUR +80[.,]00", "Offene Summen +EUR 320[.,]10"}},
+    };
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edOPBisKto, QStringLiteral("20001"));
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.euro ? "in euro" : "per currency");
+        ASSERT_EQ(wieder(), f);
+        ASSERT_TRUE(f->rbEuro->isVisibleTo(f)) << "the schilling book offers the euro";
+        QRadioButton* r = fall.euro ? f->rbEuro : f->rbATS;
+        if (!r->isChecked()) {
+            r->setFocus();
+            QTest::keyClick(r, Qt::Key_Space);
+        }
+        ASSERT_TRUE(r->isChecked()) << "the home currency by default";
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        alleDrucken(f, 1);
+        if (HasFatalFailure())
+            return;
+        const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Saldo per +15.06.2024 +") + QString::fromLatin1(fall.saldo))))
+            << alpha.toStdString();
+        for (const char* zeile : fall.zeilen)
+            EXPECT_TRUE(alpha.contains(QRegularExpression(QString::fromLatin1(zeile)))) << zeile << "\n" << alpha.toStdString();
+        if (fall.euro)
+            EXPECT_FALSE(alpha.contains(QStringLiteral("USD"))) << alpha.toStdString();
+    }
 }
