@@ -223,6 +223,53 @@ protected:
         return mgr ? WriteFormBody(*mgr) : QByteArray();
     }
 
+    // The standard forms' detail band, and one that prints below each record a sub-report over
+    // that pipeline: the label, then the fields from left to right ({field, amount}).
+    static QString detailBand() { return QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n"); }
+    static QString detailMitUnterbericht(const char* pipeline, const char* label, std::initializer_list<std::pair<const char*, bool>> felder)
+    {
+        const QString p = QString::fromLatin1(pipeline);
+        QString t = QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
+                                   "      object Unter: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
+                                   "        PrintBehavior = pbChild\n"
+                                   "        object UnterBericht: TMkReport\n          DataPipeline = %1\n"
+                                   "          object UnterDetail: TRDetailBand\n            Height = 5.0\n"
+                                   "            object LUnter: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
+                                   "              Caption = '%2'\n            end\n")
+                        .arg(p, QString::fromLatin1(label));
+        int links = 35;
+        for (const auto& [feld, betrag] : felder) {
+            t += QStringLiteral("            object U%1: TCppDBText\n              Left = %2.0\n              Width = 30.0\n"
+                                "              DataPipeline = %3\n              DataField = '%1'\n")
+                     .arg(QString::fromLatin1(feld))
+                     .arg(links)
+                     .arg(p);
+            if (betrag)
+                t += QStringLiteral("              Alignment = taRightJustify\n              DisplayFormat = '#,##0.00'\n");
+            t += QStringLiteral("            end\n");
+            links += 35;
+        }
+        return t + QStringLiteral("          end\n        end\n      end\n");
+    }
+    // The G/L trial balance to the to date (ddMMyyyy) printed to PDF from its window with a
+    // client's form of code 2: the standard form with the changes; the PDF's text.
+    QString saldenlisteMitFormular(const char* variante, const std::vector<std::pair<QString, QString>>& aenderungen, const char* bis)
+    {
+        const QByteArray body = geaendertesFormular(43, aenderungen);
+        EXPECT_FALSE(body.isEmpty());
+        if (body.isEmpty())
+            return {};
+        formular(43, 2, variante, fhSpezifisch, 0, 0, body);
+        TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, "2",
+                                                  (QStringLiteral("spz. ") + QString::fromLatin1(variante)).toUtf8().constData());
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return {};
+        tippen(f, f->edSLBis, QString::fromLatin1(bis));
+        return druckeNachPdf(f, tmp.file(QString::fromLatin1(variante) + QStringLiteral(".pdf")));
+    }
+    static QString kontenPipeline() { return QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n"); }
+
     int32_t kasse = 0;
     QStringList vorschau;
     int vorschauSeiten = 0;
@@ -426,26 +473,24 @@ TEST_F(Auswertungen, TheBudgetBoxMakesThePeriodWholeMonths)
 // ("EASumme") and the options with the sums ("SaldenListKopf").
 TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOptions)
 {
-    const QString pipelines = QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n");
+    const QString pipelines = kontenPipeline();
     const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
-    const QByteArray body = geaendertesFormular(
-        43, {{pipelines, pipelines + pipelineText("EASumme") + pipelineText("SaldenListKopf")},
-             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 60.0\n")
-                        + felderText({{"SaldenListKopf", "VonDatum", ""},
-                                      {"SaldenListKopf", "BisDatum", ""},
-                                      {"SaldenListKopf", "EndsummeErlaubt", ""},
-                                      {"SaldenListKopf", "Summe_Undefiniert.Soll", "#,##0.00"},
-                                      {"SaldenListKopf", "Summe_Undefiniert.Haben", "#,##0.00"},
-                                      {"EASumme", "SachkontoEAArt_Text", ""}},
-                                     20)},
-             // The opening column shows the credit of the to date's month.
-             {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'HabenMonat'")}});
-    ASSERT_FALSE(body.isEmpty());
-    formular(43, 2, "Saldenliste Monat", fhSpezifisch, 0, 0, body);
-    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, "2", "spz. Saldenliste Monat");
-    ASSERT_NE(f, nullptr);
-    tippen(f, f->edSLBis, QStringLiteral("30042024"));
-    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("monat.pdf")));
+    const QString s = saldenlisteMitFormular(
+        "Saldenliste Monat",
+        {{pipelines, pipelines + pipelineText("EASumme") + pipelineText("SaldenListKopf")},
+         {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 60.0\n")
+                    + felderText({{"SaldenListKopf", "VonDatum", ""},
+                                  {"SaldenListKopf", "BisDatum", ""},
+                                  {"SaldenListKopf", "EndsummeErlaubt", ""},
+                                  {"SaldenListKopf", "Summe_Undefiniert.Soll", "#,##0.00"},
+                                  {"SaldenListKopf", "Summe_Undefiniert.Haben", "#,##0.00"},
+                                  {"EASumme", "SachkontoEAArt_Text", ""}},
+                                 20)},
+         // The opening column shows the credit of the to date's month.
+         {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'HabenMonat'")}},
+        "30042024");
+    if (HasFailure())
+        return;
     // Up to April: the cash 80.00, the bank 120.50 less the April credit 30.25, the revenue
     // 200.50 less the April debit 30.25.
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 30[.,]25 +120[.,]50 +30[.,]25 +90[.,]25")))) << s.toStdString();
@@ -2237,34 +2282,6 @@ protected:
         return s;
     }
     static QString betrag(Currency c) { return QString::number(c.ToDouble(), 'f', 2).replace(u'.', QStringLiteral("[.,]")); }
-    // The standard form's detail band, and one that prints below each item a sub-report over
-    // that pipeline: the label, then the fields from left to right ({field, amount}).
-    static QString detailBand() { return QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n"); }
-    static QString detailMitUnterbericht(const char* pipeline, const char* label, std::initializer_list<std::pair<const char*, bool>> felder)
-    {
-        const QString p = QString::fromLatin1(pipeline);
-        QString t = QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
-                                   "      object Unter: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
-                                   "        PrintBehavior = pbChild\n"
-                                   "        object UnterBericht: TMkReport\n          DataPipeline = %1\n"
-                                   "          object UnterDetail: TRDetailBand\n            Height = 5.0\n"
-                                   "            object LUnter: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
-                                   "              Caption = '%2'\n            end\n")
-                        .arg(p, QString::fromLatin1(label));
-        int links = 35;
-        for (const auto& [feld, betrag] : felder) {
-            t += QStringLiteral("            object U%1: TCppDBText\n              Left = %2.0\n              Width = 30.0\n"
-                                "              DataPipeline = %3\n              DataField = '%1'\n")
-                     .arg(QString::fromLatin1(feld))
-                     .arg(links)
-                     .arg(p);
-            if (betrag)
-                t += QStringLiteral("              Alignment = taRightJustify\n              DisplayFormat = '#,##0.00'\n");
-            t += QStringLiteral("            end\n");
-            links += 35;
-        }
-        return t + QStringLiteral("          end\n        end\n      end\n");
-    }
     // The customers' window, open already, chosen again from the menu after a print run.
     TfmBuchhaltungAuswertung* wieder()
     {
@@ -2823,4 +2840,42 @@ TEST_F(SaldenbestaetigungenSchilling, TheCurrencyRadiosShowTheOpenSumsPerCurrenc
         if (fall.euro)
             EXPECT_FALSE(alpha.contains(QStringLiteral("USD"))) << alpha.toStdString();
     }
+}
+
+// A client's form of the G/L trial balance prints below each profit-and-loss line its cost detail
+// ("KoreSumme") and reads the number of its entries ("AnzahlKorezeilen"); a balance-sheet line has
+// none.
+TEST_F(Auswertungen, TheTrialBalanceShowsTheCostDetailOfAProfitAndLossLine)
+{
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) {
+                            r.SCode(QStringLiteral("K1"));
+                            r.SBezeichnung(QStringLiteral("Verwaltung"));
+                        })->fID;
+    auto kore = [&](int32_t kontoBew, const QDate& datum, const char* betrag) {
+        qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+            k.fKontoBew_ID = kontoBew;
+            k.SBuchungsart_Nr(kbBuchhaltung);
+            k.SDatum(TDateTime::EncodeDate(datum.year(), datum.month(), datum.day()));
+            k.fKostenstelle_ID = kst;
+            k.fBetrag = C(betrag);
+            k.SKoartTyp_Nr(kaFix);
+        });
+    };
+    // Revenue on the cost centre: 30.00 in February, 90.00 in March.
+    kore(belegBuchen(rechnungArt, "K200", tag(2024, 2, 12), 0, {{bank, erloes, "30.00"}})[0].second, QDate(2024, 2, 12), "30.00");
+    kore(belegBuchen(rechnungArt, "K300", tag(2024, 3, 20), 0, {{bank, erloes, "90.00"}})[0].second, QDate(2024, 3, 20), "90.00");
+    // To 15.03: the detail runs to the end of March.
+    const QString s = saldenlisteMitFormular(
+        "Saldenliste Kore",
+        {{kontenPipeline(), kontenPipeline() + pipelineText("KoreSumme")},
+         {detailBand(), detailMitUnterbericht("KoreSumme", "Kore", {{"Betrag", true}, {"BetragJahr", true}})},
+         // The opening column shows the number of the line's cost entries.
+         {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'AnzahlKorezeilen'")}},
+        "15032024");
+    if (HasFailure())
+        return;
+    // The revenue's line, then its one entry: March and the year up to March.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 [^\n]* 1[.,]00 [^\n]*\n *Kore +90[.,]00 +120[.,]00")))) << s.toStdString();
+    EXPECT_EQ(s.count(QStringLiteral("Kore ")), 1) << "only the profit-and-loss line has a detail: " << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 [^\n]* 0[.,]00 ")))) << s.toStdString();
 }
