@@ -1629,6 +1629,8 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.OPNachNummerSortiert = o.fOPNachNummerSortiert;
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
         a.VertreterFilter = fVertreter1ID;
+        a.inEuro = rbEuro->isChecked();
+        a.OPNachProjekten = cbOPMahnlisteNachProjekten->isVisibleTo(this) && cbOPMahnlisteNachProjekten->isChecked();
         a.Mindestbetrag = edSaldenbestMindestbetrag->GetAsCurrency();
         a.NurMitOP = rbSaldenbestaetigungKundenNurMitOP->isChecked()            ? sbNurMitSaldo
                      : rbSaldenbestaetigungKundenNurMitOPOderSaldo->isChecked() ? sbSaldoOderBewegung

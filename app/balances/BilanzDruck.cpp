@@ -1,5 +1,8 @@
 #include "app/balances/BilanzDruck.h"
 
+#include "app/balances/BriefZeilen.h"
+#include "app/balances/KoreFibuMixedSaldo.h"
+#include "app/balances/KoreFibuSaldoDruck.h"
 #include "app/balances/KoreTabellen.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/Saldenliste.h"
@@ -16,6 +19,64 @@
 #include <QtCore/QScopeGuard>
 
 namespace Bilanzlisten {
+
+struct TSaldenlisteKore::TDetail {
+    TKoreFibuMixedSaldoMgr m;
+    std::vector<QVariantList> zeilen;
+};
+
+TSaldenlisteKore::TSaldenlisteKore(const QDate& von, const QDate& bis) : fVon(von), fBis(bis) { }
+TSaldenlisteKore::~TSaldenlisteKore() = default;
+
+// The account a detail was made for counts as held even when it has no cost movements, so that
+// such an account does not make a new detail at each read.
+const TSaldenlisteKore::TDetail* TSaldenlisteKore::gehalten(int32_t kontoID) const
+{
+    for (const TDetail* d : {fNeu.get(), fAlt.get()})
+        if (d && (d->m.Cfg().Konto_ID == kontoID || d->m.IstMitKonto(kontoID)))
+            return d;
+    return nullptr;
+}
+
+bool TSaldenlisteKore::Haelt(int32_t kontoID) const { return gehalten(kontoID) != nullptr; }
+
+const TKoreFibuMixedSaldoMgr* TSaldenlisteKore::NeedNewKoreList(const TKontoSaldoDaten& z)
+{
+    if (z.Konto_ID == 0 || z.SachkontoArt != saAufwand || !fVon.isValid() || !fBis.isValid())
+        return nullptr;
+    if (const TDetail* d = gehalten(z.Konto_ID))
+        return &d->m;
+    auto d = std::make_unique<TDetail>();
+    TKoreFibuMixedSaldoCfg& c = d->m.Cfg();
+    c.Konto_ID = z.Konto_ID;
+    c.Von_Datum = fVon;
+    c.Waelzen = c.Haendisch = c.Umlegen = false;
+    c.Buchhaltung = true;
+    const TKoreFibuMixedSaldoDatentyp spalten[] = {kfSachkontoLand, kfKostenstelleLand, kfKostentraegerLand, kfOhne, kfOhne};
+    for (int s = 1; s <= 5; ++s)
+        c.SetDatentyp_Spalte(s, spalten[s - 1]);
+    c.SetBis_Datum(QDate(fBis.year(), fBis.month(), fBis.daysInMonth()));
+    d->m.Start();
+    d->zeilen = KoreFibuSaldo::Zeilen(&d->m);
+    ++fBerechnungen;
+    fAlt = std::move(fNeu);
+    fNeu = std::move(d);
+    return &fNeu->m;
+}
+
+const std::vector<QVariantList>* TSaldenlisteKore::Zeilen(const TKontoSaldoDaten& z)
+{
+    const TKoreFibuMixedSaldoMgr* m = NeedNewKoreList(z);
+    const TDetail* d = m ? gehalten(z.Konto_ID) : nullptr;
+    return d ? &d->zeilen : nullptr;
+}
+
+int TSaldenlisteKore::AnzahlKorezeilen(const TKontoSaldoDaten& z)
+{
+    NeedNewKoreList(z);
+    const TDetail* d = gehalten(z.Konto_ID);
+    return d ? int(d->m.Saldo().size()) : 0;
+}
 
 namespace {
 
@@ -93,8 +154,38 @@ public:
             p->SetList(zeilenFelder(), rows);
             gefuellt = true;
         };
-        for (const char* name : {"Konten", "SaldenList"})
-            zeilen(liste(name), b->SaldenListe());
+        // The lines with their cost detail, made only when the form reads it; the detail goes
+        // below the lines of the general ledger's list.
+        auto linien = std::make_shared<const std::vector<TKontoSaldoDaten>>(b->SaldenListe());
+        auto kore = std::make_shared<TSaldenlisteKore>(b->StaticData().VonDatum, b->StaticData().BisDatum);
+        TObjectListPipeline* master = nullptr;
+        for (const char* name : {"Konten", "SaldenList"}) {
+            TObjectListPipeline* p = liste(name);
+            if (!p)
+                continue;
+            master = p;
+            auto rows = std::make_shared<std::vector<QVariantList>>();
+            for (const TKontoSaldoDaten& z : *linien)
+                rows->push_back(zeilenWerte(z));
+            QStringList felder = zeilenFelder();
+            felder << QStringLiteral("AnzahlKorezeilen");
+            p->Bind(felder, [rows] { return int(rows->size()); },
+                    [rows, linien, kore, felder](int rec, const QString& feld) -> QVariant {
+                        if (rec < 0 || rec >= int(rows->size()))
+                            return {};
+                        const int i = int(felder.indexOf(feld));
+                        return i == felder.size() - 1 ? QVariant(kore->AnzahlKorezeilen((*linien)[size_t(rec)])) : (*rows)[size_t(rec)].value(i);
+                    });
+            gefuellt = true;
+        }
+        auto* koreSumme = listenId == kSaldenliste ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KoreSumme"))) : nullptr;
+        if (koreSumme && master) {
+            BriefZeilen::Binden(*koreSumme, KoreFibuSaldo::Felder(), [linien, kore, master]() -> const std::vector<QVariantList>* {
+                const int r = master->Bookmark();
+                return r >= 0 && size_t(r) < linien->size() ? kore->Zeilen((*linien)[size_t(r)]) : nullptr;
+            });
+            gefuellt = true;
+        }
         zeilen(liste("EASumme"), b->EASummen());
         if (TObjectListPipeline* p = liste("SaldenListKopf")) {
             const TSaldoListeStatic& o = b->StaticData();

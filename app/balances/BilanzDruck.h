@@ -7,10 +7,13 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 
+#include <memory>
 #include <vector>
 
 class TDruckInfo;
+class TKoreFibuMixedSaldoMgr;
 class TKontoBlattBerechnung;
+struct TKontoSaldoDaten;
 class TObjectListPipeline;
 class TSaldenlisteBerechnung;
 
@@ -22,6 +25,38 @@ inline constexpr uint16_t kKontoblatt = 17;
 // the customer, vendor and cash sheets and the mass-mailing sheet on the account sheet's.
 inline bool IstSaldenliste(int id) { return id == kSaldenliste || id == 44 || id == 45 || id == 253; }
 inline bool IstKontoblatt(int id) { return id == kKontoblatt || id == 46 || id == 47 || id == 87 || id == 120; }
+
+// The cost-accounting detail of the trial balance's lines, for the forms' "KoreSumme" below a line
+// and its "AnzahlKorezeilen": made when a form first reads it, for a profit-and-loss account only,
+// over the trial balance's from date to the end of its to date's month, grouped by the accounts',
+// cost centres' and cost objects' public-sector numbers. The details of the last two accounts are
+// kept; a detail also serves the other accounts it holds.
+class TSaldenlisteKore {
+public:
+    TSaldenlisteKore(const QDate& von, const QDate& bis);
+    ~TSaldenlisteKore();
+    TSaldenlisteKore(const TSaldenlisteKore&) = delete;
+    TSaldenlisteKore& operator=(const TSaldenlisteKore&) = delete;
+
+    // NeedNewKoreList: the detail of the line's account, made when neither kept one holds it;
+    // none for a line of another kind or without account.
+    const TKoreFibuMixedSaldoMgr* NeedNewKoreList(const TKontoSaldoDaten& z);
+    // The detail's period list as the forms read it (KoreFibuSaldo::Felder); none as above.
+    const std::vector<QVariantList>* Zeilen(const TKontoSaldoDaten& z);
+    // The entries of the period list of the kept detail that holds the line's account (the
+    // newest first), after NeedNewKoreList; 0 when none does.
+    int AnzahlKorezeilen(const TKontoSaldoDaten& z);
+    // Whether a kept detail holds the account; how many details were made.
+    bool Haelt(int32_t kontoID) const;
+    int Berechnungen() const { return fBerechnungen; }
+
+private:
+    struct TDetail;
+    const TDetail* gehalten(int32_t kontoID) const;
+    QDate fVon, fBis;
+    std::unique_ptr<TDetail> fNeu, fAlt;
+    int fBerechnungen = 0;
+};
 
 // The account sheet form's list of movements: the lines of the accounts in that order. The form
 // sums the opening, carry-forward and movement lines per account itself, so the closing and total

@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
@@ -39,11 +40,11 @@ void TKontoBriefOptionen::AssignFrom(TMassMessageCustomOptions* source)
     Saldo = o->Saldo;
 }
 
-void TKontoBriefOptionen::Vorgaben(const TFormular* formular, const QDate& stichtag)
+void TKontoBriefOptionen::Vorgaben(const TFormular* formular, const QDate& stichtag, const TWaehrungDaten* w)
 {
     if (formular)
         mMsg()->SetFormular(const_cast<TFormular*>(formular));
-    Saldo = fKonto.fID != 0 ? KontoBriefe::SaldoAm(fKonto, stichtag) : Currency();
+    Saldo = fKonto.fID != 0 ? KontoBriefe::SaldoAm(fKonto, stichtag, w) : Currency();
     TAnsprechpartner* ap = mMsg()->OrigAnsprechpartner();
     FEmpfaengerID = ap ? int32_t(ap->fID) : 0;
 }
@@ -55,11 +56,12 @@ QString TKontoBriefOptionen::BriefText(int16_t stufe, TMahntextArt art)
 
 namespace KontoBriefe {
 
-Currency SaldoAm(TKonto& konto, const QDate& tag)
+Currency SaldoAm(TKonto& konto, const QDate& tag, const TWaehrungDaten* w)
 {
     if (!tag.isValid())
         return Currency();
-    const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+    if (!w)
+        w = Bilanzlisten::HeimWaehrung();
     TbetragRec eb, soll, haben, budget, budgetJahr;
     konto.Saldo_Am(Bilanzlisten::Tdt(tag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
     const Currency saldo = eb.CurrencyFromWEH(w) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
@@ -93,6 +95,14 @@ bool BewegungZwischen(int32_t kontoID, const QDate& von, const QDate& bis)
     b.SetKeyKonto(kontoID, Bilanzlisten::Tdt(von), QString(), 0, 0);
     b.GetPB()->Get(9);
     return b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && b.LBelegdatum().ToDate() <= bis;
+}
+
+void DruckOptionenSetzen(TKontoBriefDruckOptionen& po, TKontoart art, const TMassMessengerDruck* mmd, bool opNachProjekten)
+{
+    po.Kontoart = art;
+    po.Probedruck = mmd && mmd->Preview;
+    po.OPNachProjekten = opNachProjekten;
+    po.Optimiert = MandantDivEinstellung2 && !MandantDivEinstellung2->LOPHeaderSindNichtOptimiert();
 }
 
 // Flags as 1 and 0, as the forms' visibility formulas take them.

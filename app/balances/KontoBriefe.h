@@ -35,9 +35,9 @@ public:
     void AssignFrom(TMassMessageCustomOptions* source) override;
 
 protected:
-    // The letter's form (none keeps the addressee's own), the balance at the date and the
-    // recipient id.
-    void Vorgaben(const TFormular* formular, const QDate& stichtag);
+    // The letter's form (none keeps the addressee's own), the balance at the date (in w, none:
+    // home currency) and the recipient id.
+    void Vorgaben(const TFormular* formular, const QDate& stichtag, const TWaehrungDaten* w = nullptr);
     // The letter's text of that level and kind in the letter's language.
     QString BriefText(int16_t stufe, TMahntextArt art);
 
@@ -81,11 +81,15 @@ public:
 
 namespace KontoBriefe {
 
+// The job's options: the account kind, a test print for the messenger's preview, the items by
+// projects as the window chose, optimised when the client's open items are.
+void DruckOptionenSetzen(TKontoBriefDruckOptionen& po, TKontoart art, const TMassMessengerDruck* mmd, bool opNachProjekten);
+
 // Fills the manager's "SO" pipeline, when the form has one, with the job's options.
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);
 
-// The account's balance at the day in home currency, a vendor's credit balance positive.
-Currency SaldoAm(TKonto& konto, const QDate& tag);
+// The account's balance at the day in w (none: home currency), a vendor's credit balance positive.
+Currency SaldoAm(TKonto& konto, const QDate& tag, const TWaehrungDaten* w = nullptr);
 // Opening balance plus debits less credits of the account's year balance rows of the year, in
 // home currency, a vendor's credit balance positive.
 Currency JahresSaldo(TKonto& konto, const TBuchungsjahr& bj);

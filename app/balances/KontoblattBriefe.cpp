@@ -145,8 +145,8 @@ void TMassMessageDataProviderKontoblatt::AfterPrintJob(const TSelectedMassMessag
 std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderKontoblatt::CreateCustomPrintOptions(TMassMessengerDruck* mmd)
 {
     auto po = std::make_unique<TMassMessengerKontoblattCustomPrintOptions>();
-    po->Kontoart = KontoArt;
-    po->Probedruck = mmd && mmd->Preview;
+    // The account sheet's page has no grouping by projects.
+    KontoBriefe::DruckOptionenSetzen(*po, KontoArt, mmd, false);
     return po;
 }
 

@@ -7,6 +7,7 @@
 #include "app/balances/Saldenliste.h"
 #include "app/messenger/FMassMessenger.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -60,7 +61,11 @@ public:
         if (!istSaldenListe(listenId))
             return false;
         auto* po = dynamic_cast<TMassMessengerSaldenbestaetigungCustomPrintOptions*>(cpo);
-        const auto briefe = KontoBriefe::BriefeDesAuftrags<TMassMessageCustomOptionsSaldenbestaetigung>(po);
+        auto briefe = KontoBriefe::BriefeDesAuftrags<TMassMessageCustomOptionsSaldenbestaetigung>(po);
+        // With only the accounts with an open balance a letter without open items prints nothing
+        // (its items skipped when empty, and with them the letter).
+        if (po && po->Auswahl.NurMitOP == sbNurMitSaldo)
+            std::erase_if(briefe, [](TMassMessageCustomOptionsSaldenbestaetigung* o) { return o->Posten().empty(); });
         const QString stichtag = po && po->Stichtag.isValid() ? po->Stichtag.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         QStringList kopf = {QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Saldo"), QStringLiteral("Datum")};
         for (int i = 1; i <= 4; ++i)
@@ -144,9 +149,9 @@ public:
             p->SetList({QStringLiteral("OPAm"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("IndexNo"),
                         QStringLiteral("KontoNachMatchcode"), QStringLiteral("AlleOP"), QStringLiteral("Mindestbetrag"),
                         QStringLiteral("SaldenbestaetigungNurMitOP"), QStringLiteral("EigeneAdresseDrucken"),
-                        QStringLiteral("OPNachNummerSortiert")},
+                        QStringLiteral("OPNachNummerSortiert"), QStringLiteral("inEuro")},
                        {{stichtag, a.VonKtoNr, a.BisKtoNr, a.IndexNo, int(a.KontoNachMatchcode), int(a.AlleOP), a.Mindestbetrag.ToDouble(),
-                         int(a.NurMitOP), int(a.EigeneAdresseDrucken), int(a.OPNachNummerSortiert)}});
+                         int(a.NurMitOP), int(a.EigeneAdresseDrucken), int(a.OPNachNummerSortiert), int(a.inEuro)}});
             gefuellt = true;
         }
         return gefuellt;
@@ -186,7 +191,7 @@ TMassMessageDataProviderSaldenbestaetigung* TMassMessageCustomOptionsSaldenbesta
 void TMassMessageCustomOptionsSaldenbestaetigung::ResetToDefault(bool)
 {
     TMassMessageDataProviderSaldenbestaetigung* p = provider();
-    Vorgaben(p ? p->Formular() : nullptr, p ? p->Stichtag() : QDate());
+    Vorgaben(p ? p->Formular() : nullptr, p ? p->Stichtag() : QDate(), p ? p->BriefWaehrung() : nullptr);
     FOPSummenBerechnet = false;
 }
 
@@ -202,6 +207,7 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
     if (!p || kontoID == 0)
         return;
     const QDate stichtag = p->Stichtag();
+    const TWaehrungDaten* euro = p->BriefWaehrung();
     // The item sums as they stood at the key date.
     const TDateTime vorher = OPListeDatum;
     const auto zurueck = qScopeGuard([vorher] { OPListeDatum = vorher; });
@@ -214,11 +220,11 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
         if (v != 0 && h.fVertreter_1_ID != v && h.fVertreter_2_ID != v)
             continue;
         const TbetragRec* offen = h.LSummeOffenAm();
-        const Currency b = offen ? offen->LBetragPrimaer() : Currency();
+        const Currency b = !offen ? Currency() : euro ? offen->CurrencyFromWEH(euro) : offen->LBetragPrimaer();
         if (b == Currency())
             continue;
         TBaseWaehrung w;
-        const QString weh = LiesID(w, h.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
+        const QString weh = euro ? euro->Bezeichnung.trimmed() : LiesID(w, h.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
         fPosten.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
         auto it = std::find_if(fSummen.begin(), fSummen.end(), [&](const auto& s) { return s.first == weh; });
         if (it == fSummen.end())
@@ -273,6 +279,11 @@ bool TMassMessengerSaldenbestaetigungCustomPrintOptions::GetEmailTextEx(QObject*
 
 TMassMessageDataProviderSaldenbestaetigung::TMassMessageDataProviderSaldenbestaetigung() = default;
 TMassMessageDataProviderSaldenbestaetigung::~TMassMessageDataProviderSaldenbestaetigung() = default;
+
+const TWaehrungDaten* TMassMessageDataProviderSaldenbestaetigung::BriefWaehrung() const
+{
+    return fAuswahl.inEuro && mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+}
 
 void TMassMessageDataProviderSaldenbestaetigung::SetFormular(const TFormular* value) { fFormular = KontoBriefe::FormularKopie(value); }
 
@@ -345,11 +356,27 @@ bool TMassMessageDataProviderSaldenbestaetigung::KontoZeigen(TKonto& k, bool gel
     return zeigen;
 }
 
+bool TMassMessageDataProviderSaldenbestaetigung::JobDruckt(const TSelectedMassMessageList& job, QString& grund)
+{
+    grund.clear();
+    if (fAuswahl.NurMitOP != sbNurMitSaldo)
+        return true;
+    QStringList konten;
+    for (TMassMessage* m : job) {
+        auto* o = dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(m->CustomOptions());
+        if (!o || !o->Posten().empty())
+            return true;
+        konten << o->Konto().LKtonr().trimmed() + QStringLiteral(" ") + (m->Adresse() ? m->Adresse()->LFirmenname_1().trimmed() : QString());
+    }
+    grund = QStringLiteral("Saldenbestätigung %1 nicht gedruckt: keine offenen Posten am %2.")
+                .arg(konten.join(QStringLiteral(", ")), Stichtag().toString(QStringLiteral("dd.MM.yyyy")));
+    return false;
+}
+
 std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderSaldenbestaetigung::CreateCustomPrintOptions(TMassMessengerDruck* mmd)
 {
     auto po = std::make_unique<TMassMessengerSaldenbestaetigungCustomPrintOptions>();
-    po->Kontoart = fAuswahl.KontoArt;
-    po->Probedruck = mmd && mmd->Preview;
+    KontoBriefe::DruckOptionenSetzen(*po, fAuswahl.KontoArt, mmd, fAuswahl.OPNachProjekten);
     po->Auswahl = fAuswahl;
     po->OPAm = fAuswahl.OPAm;
     po->Stichtag = Stichtag();

@@ -41,10 +41,15 @@ struct TSaldenbestaetigungAuswahl {
     TSaldenbestaetigungNurMitOP NurMitOP = sbAlle;
     // The items of a letter by number instead of by date.
     bool OPNachNummerSortiert = false;
+    // "OP nach Projekten gruppieren" where the page shows it: the form groups the items by project.
+    bool OPNachProjekten = false;
     // "Briefkopf andrucken": the form prints the client's own address.
     bool EigeneAdresseDrucken = false;
     // A representative (by id, 0: none): a letter lists only the items that name it first or second.
     int32_t VertreterFilter = 0;
+    // The window's secondary currency chosen: balance, items and open sums in that currency,
+    // every item in its one sum; else each item in its own currency, a sum per currency.
+    bool inEuro = false;
 };
 
 // One open item of a letter at the key date.
@@ -91,6 +96,9 @@ public:
     const TSaldenbestaetigungAuswahl& Auswahl() const { return fAuswahl; }
     // The key date in use: the chosen one, else today.
     QDate Stichtag() const { return fAuswahl.OPAm.isValid() ? fAuswahl.OPAm : QDate::currentDate(); }
+    // The client's secondary currency when the letters are in it; none: the home currency for
+    // the balance and each item's own currency.
+    const TWaehrungDaten* BriefWaehrung() const;
     // A copy of the chosen form; none takes each addressee's own.
     void SetFormular(const TFormular* value);
     TFormular* Formular() const { return fFormular.get(); }
@@ -99,6 +107,9 @@ public:
     QString GetFormCaption() override { return QStringLiteral("Saldenbestätigung"); }
     void LoadMessages() override;
     bool AskPrintNextPreview() override { return true; }
+    // With only the accounts with an open balance a job whose letters have no open items at the
+    // key date prints nothing.
+    bool JobDruckt(const TSelectedMassMessageList& job, QString& grund) override;
     std::unique_ptr<TMassMessengerDruckCustomPrintOptions> CreateCustomPrintOptions(TMassMessengerDruck* mmd) override;
 
     // Whether the account of the range gets a letter: open items without a key date, the

@@ -92,6 +92,13 @@ public:
         return true;
     }
     virtual void AfterPrintJob(const TSelectedMassMessageList&) { }
+    // False with a reason when the job would print nothing: it is passed over as done and the
+    // reason goes to the run's protocol.
+    virtual bool JobDruckt(const TSelectedMassMessageList&, QString& grund)
+    {
+        grund.clear();
+        return true;
+    }
     virtual bool AskPrintNextPreview() { return true; }
     virtual void BeforePrintJob() { }
     virtual std::unique_ptr<TMassMessengerDruckCustomPrintOptions> CreateCustomPrintOptions(TMassMessengerDruck* mmd) = 0;

@@ -3,6 +3,7 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
+#include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -116,6 +117,12 @@ void TMassMessengerDruck::Start()
         if (!erster && Preview && !provider->AskPrintNextPreview())
             break;
         erster = false;
+        QString grund;
+        if (!provider->JobDruckt(FMessagesToPrint, grund)) {
+            ProtokollLogMeldung(grund, 7);
+            uebergeheJob();
+            continue;
+        }
         if (!druckeJob())
             break;
         markiereJob();
@@ -288,6 +295,14 @@ bool TMassMessengerDruck::druckeJob()
         aufraeumen();
         throw;
     }
+}
+
+void TMassMessengerDruck::uebergeheJob()
+{
+    for (TMassMessage* m : FMessagesToPrint)
+        (Preview ? m->Erledigt_Preview : m->Erledigt) = true;
+    if (!Preview)
+        Fmm->SaveChanges(FMessagesToPrint, !OnlySelected);
 }
 
 void TMassMessengerDruck::markiereJob()

@@ -69,6 +69,8 @@ public:
 private:
     bool druckeJob();
     void markiereJob();
+    // A job that prints nothing is done without being counted as printed.
+    void uebergeheJob();
 
     TMassMessenger* Fmm;
     TSelectedMassMessageList FMessagesToPrint;

@@ -18,6 +18,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/printing/FDruckenD.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/forms/FFormular.h"
@@ -25,6 +26,7 @@
 
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -220,6 +222,53 @@ protected:
         EXPECT_NE(mgr, nullptr);
         return mgr ? WriteFormBody(*mgr) : QByteArray();
     }
+
+    // The standard forms' detail band, and one that prints below each record a sub-report over
+    // that pipeline: the label, then the fields from left to right ({field, amount}).
+    static QString detailBand() { return QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n"); }
+    static QString detailMitUnterbericht(const char* pipeline, const char* label, std::initializer_list<std::pair<const char*, bool>> felder)
+    {
+        const QString p = QString::fromLatin1(pipeline);
+        QString t = QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
+                                   "      object Unter: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
+                                   "        PrintBehavior = pbChild\n"
+                                   "        object UnterBericht: TMkReport\n          DataPipeline = %1\n"
+                                   "          object UnterDetail: TRDetailBand\n            Height = 5.0\n"
+                                   "            object LUnter: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
+                                   "              Caption = '%2'\n            end\n")
+                        .arg(p, QString::fromLatin1(label));
+        int links = 35;
+        for (const auto& [feld, betrag] : felder) {
+            t += QStringLiteral("            object U%1: TCppDBText\n              Left = %2.0\n              Width = 30.0\n"
+                                "              DataPipeline = %3\n              DataField = '%1'\n")
+                     .arg(QString::fromLatin1(feld))
+                     .arg(links)
+                     .arg(p);
+            if (betrag)
+                t += QStringLiteral("              Alignment = taRightJustify\n              DisplayFormat = '#,##0.00'\n");
+            t += QStringLiteral("            end\n");
+            links += 35;
+        }
+        return t + QStringLiteral("          end\n        end\n      end\n");
+    }
+    // The G/L trial balance to the to date (ddMMyyyy) printed to PDF from its window with a
+    // client's form of code 2: the standard form with the changes; the PDF's text.
+    QString saldenlisteMitFormular(const char* variante, const std::vector<std::pair<QString, QString>>& aenderungen, const char* bis)
+    {
+        const QByteArray body = geaendertesFormular(43, aenderungen);
+        EXPECT_FALSE(body.isEmpty());
+        if (body.isEmpty())
+            return {};
+        formular(43, 2, variante, fhSpezifisch, 0, 0, body);
+        TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, "2",
+                                                  (QStringLiteral("spz. ") + QString::fromLatin1(variante)).toUtf8().constData());
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return {};
+        tippen(f, f->edSLBis, QString::fromLatin1(bis));
+        return druckeNachPdf(f, tmp.file(QString::fromLatin1(variante) + QStringLiteral(".pdf")));
+    }
+    static QString kontenPipeline() { return QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n"); }
 
     int32_t kasse = 0;
     QStringList vorschau;
@@ -424,26 +473,24 @@ TEST_F(Auswertungen, TheBudgetBoxMakesThePeriodWholeMonths)
 // ("EASumme") and the options with the sums ("SaldenListKopf").
 TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOptions)
 {
-    const QString pipelines = QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n");
+    const QString pipelines = kontenPipeline();
     const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
-    const QByteArray body = geaendertesFormular(
-        43, {{pipelines, pipelines + pipelineText("EASumme") + pipelineText("SaldenListKopf")},
-             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 60.0\n")
-                        + felderText({{"SaldenListKopf", "VonDatum", ""},
-                                      {"SaldenListKopf", "BisDatum", ""},
-                                      {"SaldenListKopf", "EndsummeErlaubt", ""},
-                                      {"SaldenListKopf", "Summe_Undefiniert.Soll", "#,##0.00"},
-                                      {"SaldenListKopf", "Summe_Undefiniert.Haben", "#,##0.00"},
-                                      {"EASumme", "SachkontoEAArt_Text", ""}},
-                                     20)},
-             // The opening column shows the credit of the to date's month.
-             {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'HabenMonat'")}});
-    ASSERT_FALSE(body.isEmpty());
-    formular(43, 2, "Saldenliste Monat", fhSpezifisch, 0, 0, body);
-    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, "2", "spz. Saldenliste Monat");
-    ASSERT_NE(f, nullptr);
-    tippen(f, f->edSLBis, QStringLiteral("30042024"));
-    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("monat.pdf")));
+    const QString s = saldenlisteMitFormular(
+        "Saldenliste Monat",
+        {{pipelines, pipelines + pipelineText("EASumme") + pipelineText("SaldenListKopf")},
+         {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 60.0\n")
+                    + felderText({{"SaldenListKopf", "VonDatum", ""},
+                                  {"SaldenListKopf", "BisDatum", ""},
+                                  {"SaldenListKopf", "EndsummeErlaubt", ""},
+                                  {"SaldenListKopf", "Summe_Undefiniert.Soll", "#,##0.00"},
+                                  {"SaldenListKopf", "Summe_Undefiniert.Haben", "#,##0.00"},
+                                  {"EASumme", "SachkontoEAArt_Text", ""}},
+                                 20)},
+         // The opening column shows the credit of the to date's month.
+         {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'HabenMonat'")}},
+        "30042024");
+    if (HasFailure())
+        return;
     // Up to April: the cash 80.00, the bank 120.50 less the April credit 30.25, the revenue
     // 200.50 less the April debit 30.25.
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 30[.,]25 +120[.,]50 +30[.,]25 +90[.,]25")))) << s.toStdString();
@@ -2128,16 +2175,30 @@ TEST_F(KontoblattBriefe_, ACustomerWithoutMovementsGetsALetterOnlyWhereItsBalanc
 TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
 {
     formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("SO")},
-                     {kopfBand(), kopfBand() + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}})}});
+                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
+                                + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}, {"SO", "Optimiert", ""}, {"SO", "OPNachProjekten", ""}},
+                                             18)}});
     if (HasFatalFailure())
         return;
-    briefeDrucken("20001", 1);
-    if (HasFatalFailure())
-        return;
-    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
-    EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
-    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << "customers: " << alpha.toStdString();
-    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    const bool vorher = MandantDivEinstellung2->LOPHeaderSindNichtOptimiert();
+    const auto zurueck = qScopeGuard([vorher] { MandantDivEinstellung2->SOPHeaderSindNichtOptimiert(vorher); });
+    // "Optimiert" says whether the client's open items are optimised.
+    for (const auto& [nichtOptimiert, optimiert] : {std::pair {false, "1"}, std::pair {true, "0"}}) {
+        SCOPED_TRACE(nichtOptimiert ? "not optimised" : "optimised");
+        MandantDivEinstellung2->SOPHeaderSindNichtOptimiert(nichtOptimiert);
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        briefeDrucken("20001", 1);
+        if (HasFatalFailure())
+            return;
+        const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+        EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << "customers: " << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Optimiert +") + QString::fromLatin1(optimiert)))) << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << "the sheet has no projects: " << alpha.toStdString();
+    }
 }
 
 // A client's form of the account-sheet letters prints each letter's balance and its head and foot
@@ -2221,33 +2282,11 @@ protected:
         return s;
     }
     static QString betrag(Currency c) { return QString::number(c.ToDouble(), 'f', 2).replace(u'.', QStringLiteral("[.,]")); }
-    // The standard form's detail band, and one that prints below each item a sub-report over
-    // that pipeline: the label, then the fields from left to right ({field, amount}).
-    static QString detailBand() { return QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n"); }
-    static QString detailMitUnterbericht(const char* pipeline, const char* label, std::initializer_list<std::pair<const char*, bool>> felder)
+    // The customers' window, open already, chosen again from the menu after a print run.
+    TfmBuchhaltungAuswertung* wieder()
     {
-        const QString p = QString::fromLatin1(pipeline);
-        QString t = QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
-                                   "      object Unter: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
-                                   "        PrintBehavior = pbChild\n"
-                                   "        object UnterBericht: TMkReport\n          DataPipeline = %1\n"
-                                   "          object UnterDetail: TRDetailBand\n            Height = 5.0\n"
-                                   "            object LUnter: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
-                                   "              Caption = '%2'\n            end\n")
-                        .arg(p, QString::fromLatin1(label));
-        int links = 35;
-        for (const auto& [feld, betrag] : felder) {
-            t += QStringLiteral("            object U%1: TCppDBText\n              Left = %2.0\n              Width = 30.0\n"
-                                "              DataPipeline = %3\n              DataField = '%1'\n")
-                     .arg(QString::fromLatin1(feld))
-                     .arg(links)
-                     .arg(p);
-            if (betrag)
-                t += QStringLiteral("              Alignment = taRightJustify\n              DisplayFormat = '#,##0.00'\n");
-            t += QStringLiteral("            end\n");
-            links += 35;
-        }
-        return t + QStringLiteral("          end\n        end\n      end\n");
+        waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+        return fenster(kSaldenbestaetigungKunden);
     }
     // The customers' window over both customers with "OP am:" at that date (ddMMyyyy).
     TfmBuchhaltungAuswertung* beideKundenAm(const char* datum)
@@ -2554,6 +2593,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
         {{pipelines, pipelines + pipelineText("SO") + pipelineText("Statisch") + pipelineText("OP_Bewegungen")},
          {kopf, kopf
                     + felderText({{"SO", "Probedruck", ""},
+                                  {"SO", "Optimiert", ""},
+                                  {"SO", "OPNachProjekten", ""},
                                   {"Statisch", "EigeneAdresseDrucken", ""},
                                   {"Statisch", "Mindestbetrag", "#,##0.00"},
                                   {"Statisch", "SaldenbestaetigungNurMitOP", ""}})},
@@ -2574,6 +2615,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
     EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << "no test print: " << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Optimiert +1")))) << "the client's items are optimised: " << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << "the page groups no projects: " << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("EigeneAdresseDrucken +0")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Mindestbetrag +100[.,]00")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("SaldenbestaetigungNurMitOP +2")))) << alpha.toStdString();
@@ -2643,4 +2686,196 @@ TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtThe
     EXPECT_FALSE(beta.contains(QStringLiteral("Z300"))) << "paid after the key date";
     EXPECT_FALSE(beta.contains(QStringLiteral("R200")));
     EXPECT_EQ(QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+}
+
+// The messages the run sends to its protocol.
+class LaufProtokoll : public TProtokollEmpfaengerBasis {
+public:
+    LaufProtokoll() : TProtokollEmpfaengerBasis(7) { }
+    void Empfangen(TDateTime, const QString& text, int) override { zeilen << text; }
+    QStringList zeilen;
+};
+
+// With "Nur Konten mit offenem Saldo" a letter whose account has no open item at the key date
+// prints nothing: a job of such letters alone makes no empty page and the protocol says so;
+// with "Alle Konten" the same letter prints its balance.
+TEST_F(Saldenbestaetigungen, ALetterWithoutOpenItemsPrintsNothingAndTheUserIsTold)
+{
+    // Beta's item is settled on 12.06 by an offset outside the books; its account still shows
+    // 150.00 on 15.06.
+    bew(r300, Bew(C("-150.00"), bvZahlung, opAusgleich, zsGebucht, "Z301", tag(2024, 6, 12)));
+    struct Fall {
+        QRadioButton* TfmBuchhaltungAuswertung::*auswahl;
+        bool betaGedruckt;
+    };
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
+    ASSERT_NE(f, nullptr);
+    for (const Fall& fall : {Fall {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungKundenNurMitOP, false},
+                             Fall {&TfmBuchhaltungAuswertung::rbSaldenbestaetigungAlleKunden, true}}) {
+        ASSERT_EQ(wieder(), f);
+        QRadioButton* r = f->*fall.auswahl;
+        SCOPED_TRACE(r->text().toStdString());
+        r->setFocus();
+        QTest::keyClick(r, Qt::Key_Space);
+        ASSERT_TRUE(r->isChecked());
+        // Beta alone: a one-letter job.
+        tippen(f, f->edOPVonKto, QStringLiteral("20002"));
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        QFile::remove(ordner.file(QStringLiteral("Beta Bau.pdf")));
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        ASSERT_TRUE(m);
+        ASSERT_EQ(m->vtvData->topLevelItemCount(), 1) << "the account's balance is not 0";
+        LaufProtokoll protokoll;
+        QString anzahl;
+        ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+        if (!fall.betaGedruckt)
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) {
+                anzahl = p->findChild<QLineEdit*>(QStringLiteral("edAnz"))->text();
+                p->SetModalResult(mrCancel);
+            });
+        m->miAlleDrucken->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const QString pdf = ordner.file(QStringLiteral("Beta Bau.pdf"));
+        EXPECT_EQ(QFileInfo::exists(pdf), fall.betaGedruckt);
+        if (fall.betaGedruckt) {
+            EXPECT_TRUE(protokoll.zeilen.isEmpty()) << protokoll.zeilen.join(u'\n').toStdString();
+            const QString beta = pdfText(pdf);
+            EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Saldo per +15.06.2024 +150[.,]00")))) << beta.toStdString();
+            EXPECT_FALSE(beta.contains(QStringLiteral("R300"))) << "no open item";
+        } else {
+            EXPECT_EQ(anzahl, QStringLiteral("1"));
+            EXPECT_EQ(protokoll.zeilen,
+                      QStringList {QStringLiteral("Saldenbestätigung 20002 Beta Bau nicht gedruckt: keine offenen Posten am 15.06.2024.")});
+        }
+        if (m) {
+            EXPECT_EQ(m->mm()->Messages().CountErledigt(), 1) << "the letter is done";
+            EXPECT_EQ(m->mm()->Messages().Alle().front()->DruckAnzahl, fall.betaGedruckt ? 1 : 0) << "counted as printed only when it was";
+        }
+    }
+
+    // Both customers in one run: Alpha's letter prints, Beta's is passed over.
+    ASSERT_EQ(wieder(), f);
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    f->rbSaldenbestaetigungKundenNurMitOP->setFocus();
+    QTest::keyClick(f->rbSaldenbestaetigungKundenNurMitOP, Qt::Key_Space);
+    while (TfmMassMessenger* alt = messenger())
+        delete alt;
+    QFile::remove(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf"))).contains(QStringLiteral("R200")));
+    EXPECT_FALSE(QFileInfo::exists(ordner.file(QStringLiteral("Beta Bau.pdf"))));
+}
+
+// A schilling book with the euro as its second currency: the window's currency radios decide
+// whether a letter shows each open item in its own currency with a sum per currency, or
+// balance, items and open sums in euro.
+class SaldenbestaetigungenSchilling : public Saldenbestaetigungen {
+protected:
+    SaldenbestaetigungenSchilling() { schillingBuch = true; }
+    void SetUp() override
+    {
+        Saldenbestaetigungen::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A dollar invoice of Alpha, booked and open: 100.00 dollars, 80.00 euro, 1,100.82 schilling.
+        belegBuchen(rechnungArt, "R400", tag(2024, 6, 1), 0, {{kundeKto, erloes, "1100.82"}}, [&](TBaseKontoBewegung& m) {
+            m.fWaehrung_1_ID = usd;
+            m.fNetto_KB_Euro = C("80.00");
+            m.fNetto_KB_Fremd = C("100.00");
+        });
+        const int32_t r400 = op(kundeKto, "R400", tag(2024, 6, 1), [&](TOPHeader& h) { h.fWaehrung_ID = usd; });
+        TOPBewegung b;
+        bewFuellen(b, r400, Bew(C("1100.82"), bvOhneZahlung, opBildung, zsGebucht, "R400", tag(2024, 6, 1)));
+        b.fWaehrung_1_ID = usd;
+        b.fBetrag_Euro = C("80.00");
+        b.fBetrag_Fremd = C("100.00");
+        gebucht([&] { b.GetPB()->Insert(); });
+    }
+};
+
+TEST_F(SaldenbestaetigungenSchilling, TheCurrencyRadiosShowTheOpenSumsPerCurrencyOrInEuro)
+{
+    // Alpha's two invoices: 240.10 schilling (and as many euro, as the fixture books them) and
+    // the dollar invoice of 1,100.82 schilling, 80.00 euro.
+    ASSERT_EQ(saldoBis(kundeKto, QDate(2024, 6, 15)), C("1340.92"));
+    struct Fall {
+        bool euro;
+        const char* saldo;
+        std::vector<const char*> zeilen;
+    };
+    const Fall faelle[] = {
+        {false, "1[.,]340[.,]92", {"R200 +02.05.2024 +EUR +240[.,]10", "R400 +01.06.2024 +USD +100[.,]00", "Offene Summen +EUR 240[.,]10", "USD 100[.,]00"}},
+        {true, "320[.,]10", {"R200 +02.05.2024 +EUR +240[.,]10", "R400 +01.06.2024 +EUR +80[.,]00", "Offene Summen +EUR 320[.,]10"}},
+    };
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edOPBisKto, QStringLiteral("20001"));
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.euro ? "in euro" : "per currency");
+        ASSERT_EQ(wieder(), f);
+        ASSERT_TRUE(f->rbEuro->isVisibleTo(f)) << "the schilling book offers the euro";
+        QRadioButton* r = fall.euro ? f->rbEuro : f->rbATS;
+        if (!r->isChecked()) {
+            r->setFocus();
+            QTest::keyClick(r, Qt::Key_Space);
+        }
+        ASSERT_TRUE(r->isChecked()) << "the home currency by default";
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        alleDrucken(f, 1);
+        if (HasFatalFailure())
+            return;
+        const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Saldo per +15.06.2024 +") + QString::fromLatin1(fall.saldo))))
+            << alpha.toStdString();
+        for (const char* zeile : fall.zeilen)
+            EXPECT_TRUE(alpha.contains(QRegularExpression(QString::fromLatin1(zeile)))) << zeile << "\n" << alpha.toStdString();
+        if (fall.euro)
+            EXPECT_FALSE(alpha.contains(QStringLiteral("USD"))) << alpha.toStdString();
+    }
+}
+
+// A client's form of the G/L trial balance prints below each profit-and-loss line its cost detail
+// ("KoreSumme") and reads the number of its entries ("AnzahlKorezeilen"); a balance-sheet line has
+// none.
+TEST_F(Auswertungen, TheTrialBalanceShowsTheCostDetailOfAProfitAndLossLine)
+{
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) {
+                            r.SCode(QStringLiteral("K1"));
+                            r.SBezeichnung(QStringLiteral("Verwaltung"));
+                        })->fID;
+    auto kore = [&](int32_t kontoBew, const QDate& datum, const char* betrag) {
+        qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+            k.fKontoBew_ID = kontoBew;
+            k.SBuchungsart_Nr(kbBuchhaltung);
+            k.SDatum(TDateTime::EncodeDate(datum.year(), datum.month(), datum.day()));
+            k.fKostenstelle_ID = kst;
+            k.fBetrag = C(betrag);
+            k.SKoartTyp_Nr(kaFix);
+        });
+    };
+    // Revenue on the cost centre: 30.00 in February, 90.00 in March.
+    kore(belegBuchen(rechnungArt, "K200", tag(2024, 2, 12), 0, {{bank, erloes, "30.00"}})[0].second, QDate(2024, 2, 12), "30.00");
+    kore(belegBuchen(rechnungArt, "K300", tag(2024, 3, 20), 0, {{bank, erloes, "90.00"}})[0].second, QDate(2024, 3, 20), "90.00");
+    // To 15.03: the detail runs to the end of March.
+    const QString s = saldenlisteMitFormular(
+        "Saldenliste Kore",
+        {{kontenPipeline(), kontenPipeline() + pipelineText("KoreSumme")},
+         {detailBand(), detailMitUnterbericht("KoreSumme", "Kore", {{"Betrag", true}, {"BetragJahr", true}})},
+         // The opening column shows the number of the line's cost entries.
+         {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'AnzahlKorezeilen'")}},
+        "15032024");
+    if (HasFailure())
+        return;
+    // The revenue's line, then its one entry: March and the year up to March.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 [^\n]* 1[.,]00 [^\n]*\n *Kore +90[.,]00 +120[.,]00")))) << s.toStdString();
+    EXPECT_EQ(s.count(QStringLiteral("Kore ")), 1) << "only the profit-and-loss line has a detail: " << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 [^\n]* 0[.,]00 ")))) << s.toStdString();
 }

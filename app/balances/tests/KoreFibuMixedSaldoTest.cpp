@@ -3,9 +3,11 @@
 // and filters, the public-sector account merge, and the print of list 105 by its public function
 // with totals checked against an independent sum of the cost movements.
 
+#include "app/balances/BilanzDruck.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/KoreFibuMixedSaldo.h"
 #include "app/balances/KoreFibuSaldoDruck.h"
+#include "app/balances/Saldenliste.h"
 #include "app/balances/tests/BilanzFixture.h"
 #include "app/printing/ListenDruckLauf.h"
 
@@ -366,6 +368,59 @@ TEST_F(KoreFibuSaldo_, TheDesignerGetsTheFieldsWithoutRows)
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->FieldNames().contains(QStringLiteral("Gruppe5_SummeJahr")));
     EXPECT_EQ(p->RecordCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TKontoSaldoDaten linie(int32_t kontoID, TSachkontoart art)
+{
+    TKontoSaldoDaten z;
+    z.Konto_ID = kontoID;
+    z.SachkontoArt = art;
+    return z;
+}
+
+// The cost detail of trial-balance lines: made when first read, for a profit-and-loss account only,
+// from the from date to the end of the to date's month; the details of the last two accounts are
+// kept.
+TEST_F(KoreFibuSaldo_, ATrialBalanceLinesCostDetailIsMadeOnReadAndKeptForTwoAccounts)
+{
+    const int32_t a6200 = konto("6200", saAufwand);
+    Bilanzlisten::TSaldenlisteKore kore(d(2024, 1, 1), d(2024, 3, 15));
+    EXPECT_EQ(kore.NeedNewKoreList(linie(bank, saBestand)), nullptr) << "a balance-sheet line has none";
+    EXPECT_EQ(kore.Zeilen(linie(bank, saBestand)), nullptr);
+    EXPECT_EQ(kore.AnzahlKorezeilen(linie(bank, saBestand)), 0);
+    EXPECT_EQ(kore.NeedNewKoreList(linie(0, saAufwand)), nullptr) << "a group line has no account";
+    EXPECT_EQ(kore.Berechnungen(), 0);
+
+    const TKoreFibuMixedSaldoMgr* m = kore.NeedNewKoreList(linie(a6000, saAufwand));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Cfg().Bis_Datum(), d(2024, 3, 31)) << "the whole month of the to date";
+    Currency jahr, maerz;
+    for (const auto& e : m->Saldo()) {
+        EXPECT_EQ(e->Konto_ID, a6000);
+        jahr += e->BetragJahr;
+        maerz += e->Betrag;
+    }
+    EXPECT_EQ(jahr, C("140")) << "60 and 40 in January, 50 and less 10 without cost centre in March";
+    EXPECT_EQ(maerz, C("40"));
+    EXPECT_EQ(kore.AnzahlKorezeilen(linie(a6000, saAufwand)), int(m->Saldo().size()));
+    ASSERT_NE(kore.Zeilen(linie(a6000, saAufwand)), nullptr);
+    EXPECT_EQ(kore.Zeilen(linie(a6000, saAufwand))->size(), m->Saldo().size());
+    EXPECT_EQ(kore.Berechnungen(), 1) << "read again, not made again";
+
+    // Three accounts in turn: the first one's detail is gone.
+    kore.NeedNewKoreList(linie(a6100, saAufwand));
+    EXPECT_EQ(kore.AnzahlKorezeilen(linie(a6200, saAufwand)), 0) << "no cost movements";
+    EXPECT_EQ(kore.Berechnungen(), 3);
+    EXPECT_FALSE(kore.Haelt(a6000));
+    EXPECT_TRUE(kore.Haelt(a6100));
+    EXPECT_TRUE(kore.Haelt(a6200));
+    EXPECT_GT(kore.AnzahlKorezeilen(linie(a6100, saAufwand)), 0);
+    EXPECT_EQ(kore.AnzahlKorezeilen(linie(a6200, saAufwand)), 0);
+    EXPECT_EQ(kore.Berechnungen(), 3) << "both kept, the empty one too";
 }
 
 } // namespace

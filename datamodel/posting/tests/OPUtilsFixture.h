@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/tests/OPFixture.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -86,9 +87,11 @@ protected:
     };
 
     // Posts one voucher of the line pairs, all in split group 1 (bj 0: 2024); returns the ids of
-    // each line's debit and credit movement.
-    std::vector<std::pair<int32_t, int32_t>> belegBuchen(
-        int32_t art, const char* nr, TDateTime d, int32_t bj, std::initializer_list<Zeile> zeilen)
+    // each line's debit and credit movement. anpassen may change each side before it is posted
+    // (another currency, amount parts of their own).
+    std::vector<std::pair<int32_t, int32_t>> belegBuchen(int32_t art, const char* nr, TDateTime d, int32_t bj,
+                                                         std::initializer_list<Zeile> zeilen,
+                                                         const std::function<void(TBaseKontoBewegung&)>& anpassen = {})
     {
         std::vector<std::pair<int32_t, int32_t>> ids;
         gebucht([&] {
@@ -105,6 +108,10 @@ protected:
             for (const Zeile& z : zeilen) {
                 auto soll = seite(z.soll, C(z.betrag));
                 auto haben = seite(z.haben, C(z.betrag));
+                if (anpassen) {
+                    anpassen(*soll);
+                    anpassen(*haben);
+                }
                 TJournalZeile zeile;
                 zeile.Init();
                 zeile.SJournal_Header(&kopf);
