@@ -3,7 +3,11 @@
 //   BM_RohMonatssalden   the raw read of those month and year balances by key range (baseline);
 //   BM_Neuaufbau         rebuilding the fiscal year's cache from them, without and with saving it;
 //   BM_Treffer           a new manager reading the saved year (a cache hit), with the engine calls
-//                        and the month balances it reads counted.
+//                        and the month balances it reads counted;
+//   BM_Platzhalter/n     n bare inserts of invalid cache entries in one transaction (baseline);
+//   BM_Markieren/n       marking n cost centres without an entry invalid in one transaction (each
+//                        gets its placeholder and a line in the year's index), for n and 10n: the
+//                        two ratios stay alike when the marking is linear.
 
 #include "bench/BenchMandant.h"
 #include "bench/BenchMonatssalden.h"
@@ -13,7 +17,9 @@
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 
+#include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/services/InTransaction.h"
 
 #include "base/records/MkDBAPIW.h"
@@ -179,6 +185,50 @@ void BM_Treffer(benchmark::State& state)
     state.counters["month_rows"] = double(monate) / double(state.iterations());
 }
 
+// Both end uncommitted: the abort, outside the measured time, leaves the year as it was for the
+// next round.
+template <class F>
+void ohneBleiben(benchmark::State& state, F&& schritt)
+{
+    BeginTransaction();
+    schritt();
+    state.PauseTiming();
+    AbortTransaction();
+    state.ResumeTiming();
+}
+
+void BM_Platzhalter(benchmark::State& state)
+{
+    Lauf& l = lauf();
+    const int n = int(state.range(0));
+    for (auto _ : state)
+        ohneBleiben(state, [&] {
+            for (int i = 1; i <= n; ++i) {
+                TSaldoCache c;
+                c.Init();
+                c.fBuchungsjahr_ID = l.buch.jahr;
+                c.SDatenArt(SaldoCacheSchluessel(QStringLiteral("S"), i, 0));
+                c.SAenderungsDatumZeit(TDateTime::Now());
+                c.fVersion = 16;
+                c.fGueltig = false;
+                BenchEinfuegen(c);
+            }
+        });
+}
+
+void BM_Markieren(benchmark::State& state)
+{
+    Lauf& l = lauf();
+    const int n = int(state.range(0));
+    for (auto _ : state)
+        ohneBleiben(state, [&] {
+            for (int i = 1; i <= n; ++i)
+                SaldoCacheUngueltigMarkieren(QStringLiteral("S"), i, 0, l.buch.jahr);
+            // What the commit writes, inside the measured time.
+            SaldoCacheIndexSchreiben();
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,12 +241,22 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_RohMonatssalden", BM_RohMonatssalden)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Neuaufbau", BM_Neuaufbau)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Treffer", BM_Treffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (int n : {1000, 10000}) {
+        benchmark::RegisterBenchmark("BM_Platzhalter", BM_Platzhalter)->Arg(n)->Iterations(n > 1000 ? 2 : 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_Markieren", BM_Markieren)->Arg(n)->Iterations(n > 1000 ? 2 : 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_lauf.reset();
     reporter.PrintRatio("BM_Neuaufbau/0/real_time", "BM_RohMonatssalden/real_time", "rebuild of 1,000 accounts / raw read of their rows");
     reporter.PrintRatio("BM_Neuaufbau/1/real_time", "BM_RohMonatssalden/real_time", "rebuild and save / raw read of their rows");
     reporter.PrintRatio("BM_Treffer/real_time", "BM_RohMonatssalden/real_time", "cache hit of 1,000 accounts / raw read of their rows");
+    reporter.PrintRatio("BM_Markieren/1000/iterations:5/real_time", "BM_Platzhalter/1000/iterations:5/real_time",
+                        "marking 1,000 new cost centres / 1,000 bare placeholder inserts");
+    reporter.PrintRatio("BM_Markieren/10000/iterations:2/real_time", "BM_Platzhalter/10000/iterations:2/real_time",
+                        "marking 10,000 new cost centres / 10,000 bare placeholder inserts");
+    reporter.PrintRatio("BM_Markieren/10000/iterations:2/real_time", "BM_Markieren/1000/iterations:5/real_time",
+                        "marking 10,000 / marking 1,000");
     benchmark::Shutdown();
     return 0;
 }

@@ -563,10 +563,10 @@ TEAFormatOptionBase* TEAFormatMgrBase::Resolve(TEAFormatMgrBase& evaluator, int3
 TEAFormatOptionBase* TEAFormatMgrBase::GetEffFormat(int32_t rowLevel, int32_t colLevel, TEAFormatOptionType optionType,
                                                     TEAFormatFuer fuer, TEAFormatFuer2 fuer2, const QString& fuerResultGUID)
 {
-    QString key;
+    TEAFormatCacheKey key;
     if (FCacheable) {
         ClearCacheIfInvalid();
-        key = CalcCacheHash(rowLevel, colLevel, optionType, fuer, fuer2, fuerResultGUID);
+        key = {rowLevel, colLevel, optionType, fuer, fuer2, fuerResultGUID};
         if (auto it = FCache.constFind(key); it != FCache.constEnd())
             return it.value().get();
     }
@@ -577,8 +577,8 @@ TEAFormatOptionBase* TEAFormatMgrBase::GetEffFormat(int32_t rowLevel, int32_t co
     kopie->CopyWertFrom(*r);
     kopie->SetIsNull(r->isNull());
     kopie->SetBedingung(r->Bedingung());
-    kopie->SetCacheHashStr(key);
-    FCache.insert(key, kopie);
+    kopie->SetCacheKey(key);
+    FCache.insert(std::move(key), kopie);
     return kopie.get();
 }
 
@@ -623,6 +623,19 @@ QString TEAFormatMgrBase::CalcCacheHash(int32_t rowLevel, int32_t colLevel, TEAF
         + fuerResultGUID;
 }
 
+size_t qHash(const TEAFormatCacheKey& key, size_t seed) noexcept
+{
+    return qHashMulti(seed, key.rowLevel, key.colLevel, int32_t(key.optionType), uint8_t(key.fuer), uint8_t(key.fuer2), key.resultGUID);
+}
+
+QString TEAFormatOptionBase::CacheHashStr() const
+{
+    if (!FImCache)
+        return {};
+    const TEAFormatCacheKey& k = FCacheKey;
+    return TEAFormatMgrBase::CalcCacheHash(k.rowLevel, k.colLevel, k.optionType, k.fuer, k.fuer2, k.resultGUID);
+}
+
 void TEAFormatMgrBase::ClearCacheIfInvalid()
 {
     if (!FONCacheValdidVersion)
@@ -636,7 +649,7 @@ void TEAFormatMgrBase::ClearCacheIfInvalid()
 void TEAFormatMgrBase::ClearCache()
 {
     for (auto& o : FCache)
-        o->SetCacheHashStr(QString());
+        o->ClearCacheKey();
     FCache.clear();
     if (FONCacheValdidVersion)
         FONCacheValdidVersion(FCacheVersion);

@@ -23,6 +23,19 @@ enum TEAFormatgruppeInt : int32_t {
 class TEAFormatOptionList;
 class TEAFormatMgrBase;
 
+// The place a cached answer was resolved for. Looked up on every read of a cell's option, so it
+// is compared and hashed as its parts; its text form is made only when asked for.
+struct TEAFormatCacheKey {
+    int32_t rowLevel = 0;
+    int32_t colLevel = 0;
+    TEAFormatOptionType optionType {};
+    TEAFormatFuer fuer {};
+    TEAFormatFuer2 fuer2 {};
+    QString resultGUID;
+    bool operator==(const TEAFormatCacheKey&) const = default;
+};
+size_t qHash(const TEAFormatCacheKey& key, size_t seed = 0) noexcept;
+
 // One option of one type with its value; the main program's classes hold the value.
 class TEAFormatOptionBase {
 public:
@@ -49,15 +62,22 @@ public:
     void SetBedingung(const QString& value) { FBedingung = value; }
     bool isNull() const { return FisNull; }
     void SetIsNull(bool value) { FisNull = value; }
-    const QString& CacheHashStr() const { return FCacheHashStr; }
-    void SetCacheHashStr(const QString& value) { FCacheHashStr = value; }
+    // The text of the cache key of a cached answer; empty for any other option.
+    QString CacheHashStr() const;
+    void SetCacheKey(const TEAFormatCacheKey& key)
+    {
+        FCacheKey = key;
+        FImCache = true;
+    }
+    void ClearCacheKey() { FImCache = false; }
 
 private:
     TEAFormatOptionList* FParent;
     TEAFormatOptionEx* FEAFormatOptionEx = nullptr;
     QString FBedingung;
     bool FisNull = false;
-    QString FCacheHashStr;
+    bool FImCache = false;
+    TEAFormatCacheKey FCacheKey;
 };
 
 // The registry of option classes: one factory per option type, in registration order.
@@ -248,7 +268,7 @@ private:
     bool FCacheable = false;
     // Cached answers are copies of their own: a later resolution resets the list's default
     // object, never an answer handed out before.
-    QHash<QString, std::shared_ptr<TEAFormatOptionBase>> FCache;
+    QHash<TEAFormatCacheKey, std::shared_ptr<TEAFormatOptionBase>> FCache;
     TEAFormatMgrBaseCacheValdidVersion FONCacheValdidVersion;
     int FCacheVersion = -1;
 };

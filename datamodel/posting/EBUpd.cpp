@@ -16,6 +16,7 @@
 
 #include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNotify.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -359,30 +360,32 @@ QString EBUpdIndexText(TSaldoCache& c)
     return AnsiToStr(text);
 }
 
-void EBUpdIndexEintragen(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID, TBaseBuchungsjahr& bj)
+// Writes the lines after the index text of the year, in one write of the record and its stream.
+void EBUpdIndexSchreiben(const QString& art, int32_t bjID, TDateTime von, TDateTime bis, const QStringList& zeilen)
 {
-    const QString art = Kst_ID != 0 ? EBUpdKstIndex : EBUpdKtrIndex;
     TSaldoCache c;
     c.GetPB()->SetStatusFilter({4});
-    c.SetKeyArt(art, bj.fID);
+    c.SetKeyArt(art, bjID);
     c.GetPB()->Curr();
     const bool vorhanden = c.GetPB()->status() == 0;
     if (!vorhanden) {
         c.Init();
-        c.fBuchungsjahr_ID = bj.fID;
+        c.fBuchungsjahr_ID = bjID;
         c.SDatenArt(art);
     }
-    EBUpdStempel(c, bj);
+    c.SAenderungsDatumZeit(TDateTime::Now());
+    c.SVon_Datum(von);
+    c.SBis_Datum(bis);
     c.fVersion = 16;
     c.SBezeichnung(art);
     c.fGueltig = true;
     vorhanden ? c.GetPB()->Update() : c.GetPB()->Insert();
     QString text = vorhanden ? EBUpdIndexText(c) : QString();
-    const QString eintrag = QLatin1Char('~') + DatenArt
-        + (Kst_ID != 0 ? QLatin1Char('S') + EBUpdNummer(Kst_ID) : QLatin1Char('T') + EBUpdNummer(Ktr_ID));
-    if (!text.isEmpty())
-        text += QStringLiteral("\r\n");
-    text += eintrag;
+    for (const QString& z : zeilen) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n");
+        text += z;
+    }
     const QByteArray bytes = StrToAnsi(text);
     std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(&c, TSaldoCacheDaten::StaticClass(), false));
     uchar kopf[8];
@@ -391,6 +394,58 @@ void EBUpdIndexEintragen(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID
     s->Write(kopf, 8);
     s->Write(bytes.constData(), int(bytes.size()));
     s->Save();
+}
+
+// The lines the open transaction adds to the index texts, per index and year. Rewriting the
+// whole text for each new entry made a first marking of many cost centres quadratic; the lines
+// are written once, before the transaction commits (or when a reader asks first), and an abort
+// drops them with the placeholders they belong to.
+struct EBUpdOffenerIndex {
+    QString art;
+    int32_t bjID = 0;
+    TDateTime von, bis;
+    QStringList zeilen;
+};
+std::vector<EBUpdOffenerIndex>& EBUpdOffeneIndizes()
+{
+    static std::vector<EBUpdOffenerIndex> offen;
+    return offen;
+}
+
+class EBUpdIndexWaechter : public IDBChangeNotification {
+public:
+    void Notification(TDBChangeOp, TRecord*) override { }
+    void BeginTransaction() override { }
+    void EndTransaction() override { }
+    void PrepareEndTransaction() override { SaldoCacheIndexSchreiben(); }
+    void AfterEndTransaction() override { }
+    void AbortTransaction() override { EBUpdOffeneIndizes().clear(); }
+    void PrepareAbortTransaction() override { EBUpdOffeneIndizes().clear(); }
+};
+
+// The listener stays registered once it is; a reset of the change managers drops it, so it is
+// looked for whenever a transaction starts to collect lines.
+void EBUpdWaechterAnmelden()
+{
+    static const std::shared_ptr<IDBChangeNotification> waechter = std::make_shared<EBUpdIndexWaechter>();
+    TDBChangeMgr* mgr = GetDBChangeMgr();
+    const auto& liste = mgr->GetInterfaces(THooks::phLate);
+    if (std::find(liste.begin(), liste.end(), waechter) == liste.end())
+        mgr->AddInterface(waechter, false, THooks::phLate);
+}
+
+void EBUpdIndexEintragen(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID, TBaseBuchungsjahr& bj)
+{
+    Assert(TransactionActive());
+    const QString art = Kst_ID != 0 ? EBUpdKstIndex : EBUpdKtrIndex;
+    auto& offen = EBUpdOffeneIndizes();
+    if (offen.empty())
+        EBUpdWaechterAnmelden();
+    auto it = std::find_if(offen.begin(), offen.end(), [&](const EBUpdOffenerIndex& i) { return i.bjID == bj.fID && i.art == art; });
+    if (it == offen.end())
+        it = offen.insert(offen.end(), EBUpdOffenerIndex {art, bj.fID, bj.LVon_Datum(), bj.LBis_Datum(), {}});
+    it->zeilen << QLatin1Char('~') + DatenArt
+            + (Kst_ID != 0 ? QLatin1Char('S') + EBUpdNummer(Kst_ID) : QLatin1Char('T') + EBUpdNummer(Ktr_ID));
 }
 
 void EBUpdCacheEinJahr(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID, TBaseBuchungsjahr& bj)
@@ -421,6 +476,19 @@ void EBUpdCacheEinJahr(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID, 
 }
 
 } // namespace
+
+void SaldoCacheIndexSchreiben()
+{
+    // Taken first: a failing write leaves nothing behind to be written twice.
+    std::vector<EBUpdOffenerIndex> offen;
+    offen.swap(EBUpdOffeneIndizes());
+    if (offen.empty())
+        return;
+    BeginTransaction();
+    for (const EBUpdOffenerIndex& i : offen)
+        EBUpdIndexSchreiben(i.art, i.bjID, i.von, i.bis, i.zeilen);
+    EndTransaction();
+}
 
 void UpdateLetztesDatum(int32_t BJ_ID, bool AfA)
 {

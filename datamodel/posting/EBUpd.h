@@ -27,6 +27,11 @@ void EBUpdateMitJahr(TBaseSaldoJahr& saldo, bool MitSachEBKonto, bool OhneAender
 // A missing entry is created as an invalid placeholder.
 void SaldoCacheUngueltigMarkieren(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID, int32_t BJ_ID);
 
+// Within a transaction the index texts of the entries created ("NOT_EMPTY_KST"/"NOT_EMPTY_KTR")
+// are written once, before the transaction commits. A reader of those texts inside the
+// transaction calls this first to have them written now.
+void SaldoCacheIndexSchreiben();
+
 // The cache key of such a call: the data kind, then "S" and the cost centre or "T" and the cost
 // object as ten digits.
 QString SaldoCacheSchluessel(const QString& DatenArt, int32_t Kst_ID, int32_t Ktr_ID);

@@ -4,6 +4,7 @@
 
 #include "app/services/ProtokollBroadcast.h"
 
+#include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 
@@ -72,6 +73,9 @@ QByteArray zlibEntpacken(const QByteArray& daten)
 // The stream of a register record: format 1, byte count, bytes; anything else reads as empty.
 QByteArray registerLesen(const QString& art, int32_t bj)
 {
+    // Entries the open transaction created are in the index texts only once they are written.
+    if (art == NotEmptyKst || art == NotEmptyKtr)
+        SaldoCacheIndexSchreiben();
     TSaldoCache c;
     c.GetPB()->SetStatusFilter({4});
     c.SetKeyArt(art, bj);

@@ -5,6 +5,10 @@
 
 #include "datamodel/posting/EAFormatBaseMgr.h"
 
+#include <QtCore/QSet>
+
+#include <vector>
+
 namespace {
 
 // An option whose value is its text; the default is "std".
@@ -267,6 +271,54 @@ TEST_F(EAFormatBaseMgrTest, CachedAnswersKeepTheirValues)
     EXPECT_EQ(groesse(m, 1, 0, effSumme), QStringLiteral("neu"));
     version = 2;
     EXPECT_EQ(groesse(m, 1, 0, effSumme), QStringLiteral("neuer"));
+}
+
+TEST_F(EAFormatBaseMgrTest, ACachedManagerAnswersEachPlaceAsAnUncachedOne)
+{
+    // Two managers alike but for the cache; every part of a place selects its own answer.
+    TEAFormatMgrBase ohne(efgiReihe, QStringLiteral("ohne")), mit(efgiReihe, QStringLiteral("mit"));
+    for (TEAFormatMgrBase* m : {&ohne, &mit}) {
+        m->New();
+        setze(*m, 1, eaftFont_Size, QStringLiteral("summe1"), {effSumme});
+        setze(*m, 2, eaftFont_Size, QStringLiteral("summe2"), {effSumme});
+        setze(*m, 1, eaftFont_Size, QStringLiteral("daten1"), {effDaten});
+        setze(*m, 1, eaftFont_Name, QStringLiteral("name1"));
+        m->Level().GetItemsByLevel(2)->New(eaftFont_Name, {}, {ef2Werte})->SetWertAsString(QStringLiteral("werte2"));
+        m->ResultGUIDList().GetItemByGUID(QStringLiteral("{Z}"))->New(eaftFont_Size)->SetWertAsString(QStringLiteral("zeile"));
+    }
+    mit.SetCacheable(true);
+    struct Ort {
+        int32_t row, col;
+        TEAFormatOptionType typ;
+        TEAFormatFuer fuer;
+        TEAFormatFuer2 fuer2;
+        QString guid;
+    };
+    std::vector<Ort> orte;
+    for (int32_t row : {1, 2})
+        for (int32_t col : {0, 1})
+            for (TEAFormatOptionType typ : {eaftFont_Size, eaftFont_Name})
+                for (TEAFormatFuer fuer : {effSumme, effDaten})
+                    for (TEAFormatFuer2 fuer2 : {ef2Bezeichnung, ef2Werte})
+                        for (const QString& guid : {QString(), QStringLiteral("{Z}")})
+                            orte.push_back({row, col, typ, fuer, fuer2, guid});
+    const auto text = [](TEAFormatOptionBase* o) { return o->isNull() ? QStringLiteral("null:") + o->WertAsString() : o->WertAsString(); };
+    QSet<QString> antworten;
+    std::vector<TEAFormatOptionBase*> erste;
+    for (int runde = 0; runde < 2; ++runde)
+        for (size_t i = 0; i < orte.size(); ++i) {
+            const Ort& o = orte[i];
+            SCOPED_TRACE(QStringLiteral("row %1 col %2 type %3 for %4/%5 %6").arg(o.row).arg(o.col).arg(int(o.typ)).arg(int(o.fuer)).arg(int(o.fuer2)).arg(o.guid).toStdString());
+            TEAFormatOptionBase* c = mit.GetEffFormat(o.row, o.col, o.typ, o.fuer, o.fuer2, o.guid);
+            EXPECT_EQ(text(c), text(ohne.GetEffFormat(o.row, o.col, o.typ, o.fuer, o.fuer2, o.guid)));
+            EXPECT_EQ(c->CacheHashStr(), TEAFormatMgrBase::CalcCacheHash(o.row, o.col, o.typ, o.fuer, o.fuer2, o.guid));
+            antworten.insert(text(c));
+            if (runde == 0)
+                erste.push_back(c);
+            else
+                EXPECT_EQ(c, erste[i]) << "the second question is answered from the cache";
+        }
+    EXPECT_GE(antworten.size(), 5) << "the places differ in their answers";
 }
 
 TEST_F(EAFormatBaseMgrTest, CacheKeyWritesEachPartInEightHexDigits)

@@ -8,6 +8,8 @@
 #include "datamodel/records/tests/SaldoFixture.h"
 
 #include "base/records/BaseRecords.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNotify.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -173,6 +175,78 @@ TEST_F(SaldoCacheMarkieren, AMissingEntryBecomesAnInvalidPlaceholderRecordedOnce
     EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KTR"), j2024), QStringLiteral("~MT0000000007"));
     EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KTR"), j2023), QStringLiteral("<none>"));
     EXPECT_FALSE(TransactionActive());
+}
+
+// Counts the writes of the index records ("NOT_EMPTY_...") of the balance cache.
+class IndexSchreibZaehler : public IDBChangeNotification {
+public:
+    void Notification(TDBChangeOp op, TRecord* r) override
+    {
+        auto* c = dynamic_cast<TBaseSaldoCache*>(r);
+        if (c && (op == coAfterInsert || op == coAfterUpdate) && c->LDatenArt().startsWith(QStringLiteral("NOT_EMPTY")))
+            ++schreibvorgaenge;
+    }
+    void BeginTransaction() override { }
+    void EndTransaction() override { }
+    void PrepareEndTransaction() override { }
+    void AfterEndTransaction() override { }
+    void AbortTransaction() override { }
+    void PrepareAbortTransaction() override { }
+    int schreibvorgaenge = 0;
+};
+
+TEST_F(SaldoCacheMarkieren, ManyNewEntriesOfOneTransactionReachTheIndexOnceEachInTheirOrderWithOneWrite)
+{
+    SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 500, 0, j2024);
+    auto zaehler = std::make_shared<IndexSchreibZaehler>();
+    GetDBChangeMgr()->AddInterface(zaehler, false, THooks::phNormal);
+    QStringList kst {QStringLiteral("~SS0000000500")}, ktr;
+    gebucht([&] {
+        for (int32_t id = 1; id <= 60; ++id) {
+            SaldoCacheUngueltigMarkieren(QStringLiteral("S"), id, 0, j2024);
+            SaldoCacheUngueltigMarkieren(QStringLiteral("B"), id, 0, j2024);
+            kst << QStringLiteral("~SS%1").arg(id, 10, 10, QLatin1Char('0')) << QStringLiteral("~BS%1").arg(id, 10, 10, QLatin1Char('0'));
+            if (id % 20 == 0) {
+                SaldoCacheUngueltigMarkieren(QStringLiteral("T"), 0, id, j2024);
+                ktr << QStringLiteral("~TT%1").arg(id, 10, 10, QLatin1Char('0'));
+            }
+        }
+        // Entries that exist already, from before or from this transaction, add no line.
+        SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 500, 0, j2024);
+        SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 7, 0, j2024);
+        SaldoCacheUngueltigMarkieren(QStringLiteral("M"), 3, 0, j2023);
+        EXPECT_EQ(zaehler->schreibvorgaenge, 0) << "nothing written before the transaction ends";
+    });
+    GetDBChangeMgr()->RemoveInterface(zaehler);
+    EXPECT_EQ(zaehler->schreibvorgaenge, 3) << "one write per index and year";
+    EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KST"), j2024), kst.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KTR"), j2024), ktr.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KST"), j2023), QStringLiteral("~MS0000000003"));
+    TSaldoCache c;
+    ASSERT_TRUE(lesen(c, QStringLiteral("BS0000000060"), j2024));
+    EXPECT_FALSE(c.fGueltig);
+}
+
+TEST_F(SaldoCacheMarkieren, AReaderInsideTheTransactionSeesTheNewLinesAndAnAbortDropsThem)
+{
+    gebucht([&] {
+        SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 11, 0, j2024);
+        SaldoCacheIndexSchreiben();
+        EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KST"), j2024), QStringLiteral("~SS0000000011"));
+        SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 12, 0, j2024);
+    });
+    EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KST"), j2024), QStringLiteral("~SS0000000011\r\n~SS0000000012"));
+
+    BeginTransaction();
+    SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 13, 0, j2024);
+    SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 0, 14, j2025);
+    AbortTransaction();
+    TSaldoCache c;
+    EXPECT_FALSE(lesen(c, QStringLiteral("SS0000000013"), j2024)) << "the placeholder went with the abort";
+    SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 15, 0, j2024);
+    EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KST"), j2024), QStringLiteral("~SS0000000011\r\n~SS0000000012\r\n~SS0000000015"))
+        << "the aborted lines are not written with a later transaction";
+    EXPECT_EQ(indexText(QStringLiteral("NOT_EMPTY_KTR"), j2025), QStringLiteral("<none>"));
 }
 
 TEST_F(SaldoCacheMarkieren, AValidEntryIsMarkedInvalidAndAllYearsAreReachedWithoutAYear)

@@ -393,6 +393,21 @@ TEST_F(SaldoCacheBuch, CostBalancesOfCostCentresAndObjectsAndTheirWriters)
     EXPECT_EQ(abfrage(1, 12)->WertKore(kst, 0, koart), C("63.5"));
     EXPECT_EQ(abfrage(1, 12)->WertKore(leer, 0, koart), C("8"));
     EXPECT_EQ(abfrage(1, 12)->WertKore(-1, -1, koart), C("56.5"));
+
+    // A centre registered as empty gets its first row inside a transaction: a query in the same
+    // transaction counts it already.
+    const int32_t spaet = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K8")); })->fID;
+    EXPECT_EQ(abfrage(1, 12)->WertKore(spaet, 0, koart), Currency());
+    {
+        TSaldoCacheMgr mgr;
+        mgr.PreLoad(true);
+        ASSERT_TRUE(mgr.KSTisEmpty(datum(2024, 1, 1), datum(2024, 12, 31), spaet, scaSaldo));
+    }
+    gebucht([&] {
+        monat(spaet, 0, 6, "5", "0");
+        EXPECT_EQ(abfrage(1, 12)->WertKore(spaet, 0, koart), C("5"));
+    });
+    EXPECT_EQ(abfrage(1, 12)->WertKore(spaet, 0, koart), C("5"));
 }
 
 TEST_F(SaldoCacheBuch, TheResetTaskAndTheBalanceRecomputationDiscardEveryCache)
