@@ -10,6 +10,10 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -238,9 +242,6 @@ void TfmProfileAuswaehlenD::Load()
     lbBenutzer->addItems(FImporiterteBenListe);
     for (auto [c, teil] : fSchalter)
         c->setChecked(true);
-    // Filters are not carried by the profile files of this version.
-    cbFilter->setChecked(false);
-    cbFilter->setEnabled(false);
     cbBeschraenkungen->setChecked(fMitBeschraenkungen);
     cbBeschraenkungen->setEnabled(fMitBeschraenkungen);
 }
@@ -260,17 +261,19 @@ namespace {
 void schreibe(QIODevice& out, const QString& s) { WriteStringToStreamLen(s, out); }
 
 // A record in its stream form: the byte count and the bytes of its row.
-void rechteSchreiben(QIODevice& out, TFormRights& r)
+template <class Row>
+void zeileSchreiben(QIODevice& out, TRecord& r)
 {
-    WriteStringToStreamLen(QByteArray(reinterpret_cast<const char*>(r.GetDataPtr()), qsizetype(sizeof(FormRightsRow))), out);
+    WriteStringToStreamLen(QByteArray(reinterpret_cast<const char*>(r.GetDataPtr()), qsizetype(sizeof(Row))), out);
 }
 
-void rechteLesen(QIODevice& in, TFormRights& r)
+template <class Row>
+void zeileLesen(QIODevice& in, TRecord& r)
 {
     const QByteArray b = DateiLesen::bytes(in, DateiLesen::longint(in));
-    if (b.size() != qsizetype(sizeof(FormRightsRow)))
+    if (b.size() != qsizetype(sizeof(Row)))
         DateiLesen::lesefehler();
-    memcpy(r.GetDataPtr(), b.constData(), sizeof(FormRightsRow));
+    memcpy(r.GetDataPtr(), b.constData(), sizeof(Row));
 }
 
 std::vector<std::unique_ptr<TFormRights>> rechteVon(int32_t benutzerId)
@@ -296,31 +299,237 @@ bool einstellungLesen(TSBenutzer& benutzer, TMandantBenutzerEinstRec& e)
     return e.GetPB()->status() == 0;
 }
 
-// Filter entries are read completely and left aside: the records they name are not carried.
-void datenZeilenUeberlesen(QIODevice& in)
+constexpr int8_t kListenFilter = 1;
+constexpr int8_t kAllgemeinerFilter = int8_t(-1); // 255 in the one-byte field
+
+// The user's filters of one kind in key order.
+std::vector<std::unique_ptr<TBFilter>> filterVon(int32_t benutzerId, int8_t art)
 {
-    const int n = DateiLesen::anzahl(in, 4);
-    for (int i = 0; i < n; ++i)
-        DateiLesen::bytes(in, DateiLesen::longint(in));
+    std::vector<std::unique_ptr<TBFilter>> liste;
+    TBFilter f;
+    TMkPB* pb = f.GetPB();
+    pb->SetStatusFilter({4, 9});
+    f.SetKeyName(benutzerId, art, QString(), QString());
+    for (pb->Get(9); pb->status() == 0 && f.fSBenutzer_ID == benutzerId && f.fArt == art; pb->Next()) {
+        auto kopie = std::make_unique<TBFilter>();
+        kopie->Assign(&f);
+        liste.push_back(std::move(kopie));
+    }
+    return liste;
 }
 
-void filterUeberlesen(QIODevice& in)
+std::vector<std::unique_ptr<TBFilterdaten>> datenVon(int32_t filterId)
 {
-    const int listen = DateiLesen::anzahl(in, 2 + 4 + 2 + 4 + 2 + 4 + 2);
-    for (int i = 0; i < listen; ++i) {
-        DateiLesen::smallint(in);
-        DateiLesen::text(in);
-        DateiLesen::smallint(in);
-        DateiLesen::text(in);
-        DateiLesen::smallint(in);
-        DateiLesen::text(in);
-        datenZeilenUeberlesen(in);
+    std::vector<std::unique_ptr<TBFilterdaten>> liste;
+    TBFilterdaten z;
+    TMkPB* pb = z.GetPB();
+    pb->SetStatusFilter({4, 9});
+    z.SetKeyBFilterIDSegment(filterId, 0);
+    for (pb->Get(9); pb->status() == 0 && z.fBFilter_ID == filterId; pb->Next()) {
+        auto kopie = std::make_unique<TBFilterdaten>();
+        kopie->Assign(&z);
+        liste.push_back(std::move(kopie));
     }
-    const int allgemein = DateiLesen::anzahl(in, 4 + 2);
-    for (int i = 0; i < allgemein; ++i) {
-        DateiLesen::bytes(in, DateiLesen::longint(in));
-        datenZeilenUeberlesen(in);
+    return liste;
+}
+
+void datenSchreiben(QIODevice& out, int32_t filterId)
+{
+    const auto zeilen = datenVon(filterId);
+    WriteSmallintToStream(int16_t(zeilen.size()), out);
+    for (const auto& z : zeilen)
+        zeileSchreiben<TBaseBFilterdatenRow>(out, *z);
+}
+
+std::vector<std::unique_ptr<TBFilterdaten>> datenLesen(QIODevice& in)
+{
+    std::vector<std::unique_ptr<TBFilterdaten>> zeilen;
+    const int n = DateiLesen::anzahl(in, 4 + qint64(sizeof(TBaseBFilterdatenRow)));
+    for (int i = 0; i < n; ++i) {
+        zeilen.push_back(std::make_unique<TBFilterdaten>());
+        zeileLesen<TBaseBFilterdatenRow>(in, *zeilen.back());
     }
+    return zeilen;
+}
+
+// A list filter's origin: the print form's ID as 8 hex digits, then the sub-number as 8 more
+// when it is greater than 0.
+QString herkunftText(int32_t formularId, int subnummer)
+{
+    QString t = QStringLiteral("%1").arg(uint32_t(formularId), 8, 16, QLatin1Char('0'));
+    if (subnummer > 0)
+        t += QStringLiteral("%1").arg(uint32_t(subnummer), 8, 16, QLatin1Char('0'));
+    return t;
+}
+
+void herkunftLesen(const QString& herkunft, int32_t& formularId, int& subnummer)
+{
+    const QString h = herkunft.trimmed();
+    formularId = int32_t(h.left(8).toUInt(nullptr, 16));
+    subnummer = h.size() < 9 ? 0 : int(h.right(8).toUInt(nullptr, 16));
+}
+
+QString spracheName(int32_t spracheId)
+{
+    if (spracheId == 0)
+        return QStringLiteral(" ");
+    TBaseSprache s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyID(spracheId);
+    s.GetPB()->Get(5);
+    return s.GetPB()->status() == 0 ? s.LSprache() : QStringLiteral(" ");
+}
+
+int32_t spracheId(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    TBaseSprache s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeySprache(name.trimmed());
+    s.GetPB()->Get(5);
+    return s.GetPB()->status() == 0 ? s.fID : 0;
+}
+
+void filterSchreiben(QIODevice& out, int32_t benutzerId)
+{
+    // A list filter whose print form is gone names nothing the file could carry: it is left out.
+    struct TListenFilter {
+        TBFilter* filter;
+        std::unique_ptr<TFormular> formular;
+        int subnummer;
+    };
+    const auto listen = filterVon(benutzerId, kListenFilter);
+    std::vector<TListenFilter> mitFormular;
+    for (const auto& f : listen) {
+        int32_t formularId = 0;
+        int subnummer = 0;
+        herkunftLesen(f->LHerkunft(), formularId, subnummer);
+        auto formular = std::make_unique<TFormular>();
+        formular->GetPB()->SetStatusFilter({4, 9});
+        formular->SetKeyID(formularId);
+        formular->GetPB()->Get(5);
+        if (formularId != 0 && formular->GetPB()->status() == 0)
+            mitFormular.push_back({f.get(), std::move(formular), subnummer});
+    }
+    WriteSmallintToStream(int16_t(mitFormular.size()), out);
+    for (const TListenFilter& e : mitFormular) {
+        WriteSmallintToStream(e.formular->fListen_ID, out);
+        schreibe(out, e.formular->LVariante());
+        WriteSmallintToStream(int16_t(int(e.formular->LHerkunft_Nr()) & 0x7f), out);
+        schreibe(out, spracheName(e.formular->fSprache_ID));
+        WriteSmallintToStream(int16_t(e.subnummer), out);
+        schreibe(out, e.filter->LName());
+        datenSchreiben(out, e.filter->fID);
+    }
+    const auto allgemein = filterVon(benutzerId, kAllgemeinerFilter);
+    WriteSmallintToStream(int16_t(allgemein.size()), out);
+    for (const auto& f : allgemein) {
+        zeileSchreiben<TBaseBFilterRow>(out, *f);
+        datenSchreiben(out, f->fID);
+    }
+}
+
+void filterEntfernen(int32_t benutzerId, int8_t art)
+{
+    for (const auto& f : filterVon(benutzerId, art)) {
+        for (const auto& z : datenVon(f->fID))
+            z->GetPB()->Remove();
+        f->GetPB()->Remove();
+    }
+}
+
+void filterEinfuegen(TBFilter& f, int32_t benutzerId, int8_t art, const std::vector<std::unique_ptr<TBFilterdaten>>& zeilen)
+{
+    f.fID = 0;
+    f.fSBenutzer_ID = benutzerId;
+    f.fArt = art;
+    f.GetPB()->Insert();
+    for (const auto& z : zeilen) {
+        z->fBFilter_ID = f.fID;
+        z->GetPB()->Insert();
+    }
+}
+
+bool hatMBenutzer(int32_t benutzerId)
+{
+    TMBenutzer m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeySBenutzerID(benutzerId);
+    m.GetPB()->Get(5);
+    return m.GetPB()->status() == 0;
+}
+
+struct TGelesenerFilter {
+    int16_t listenId = 0;
+    QString variante;
+    int16_t herkunft = 0;
+    QString sprache;
+    int16_t subnummer = 0;
+    std::unique_ptr<TBFilter> filter = std::make_unique<TBFilter>();
+    std::vector<std::unique_ptr<TBFilterdaten>> zeilen;
+};
+
+void listenFilterEinfuegen(TGelesenerFilter& e, int32_t benutzerId)
+{
+    // An entry of a list this program does not know is read and left.
+    TFormularKategorie kategorie {};
+    if (!ListenKategorie(e.listenId, kategorie))
+        return;
+    TFormular formular;
+    formular.GetPB()->SetStatusFilter({4, 9});
+    formular.SetKeyVariante(kategorie, spracheId(e.sprache), e.listenId, e.variante, TFormularHerkunft(e.herkunft));
+    formular.GetPB()->Get(5);
+    const QString name = e.filter->LName();
+    if (formular.GetPB()->status() != 0) {
+        if (e.subnummer == 0) {
+            QString liste;
+            ListenBezeichnung(e.listenId, liste);
+            StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()),
+                             QStringLiteral("Der Filter '%1' konnte nicht geladen werden, da die spezifische Liste '%2/ %3/ %4' "
+                                            "nicht existiert")
+                                 .arg(name, liste, e.variante, e.sprache));
+        }
+        return;
+    }
+    e.filter->SHerkunft(herkunftText(formular.fID, e.subnummer));
+    filterEinfuegen(*e.filter, benutzerId, kListenFilter, e.zeilen);
+}
+
+void filterLaden(QIODevice& in, int32_t benutzerId, bool anwenden)
+{
+    std::vector<TGelesenerFilter> listen(size_t(DateiLesen::anzahl(in, 2 + 4 + 2 + 4 + 2 + 4 + 2)));
+    for (TGelesenerFilter& e : listen) {
+        e.listenId = DateiLesen::smallint(in);
+        e.variante = DateiLesen::text(in);
+        e.herkunft = DateiLesen::smallint(in);
+        e.sprache = DateiLesen::text(in);
+        e.subnummer = DateiLesen::smallint(in);
+        e.filter->Init();
+        e.filter->SName(DateiLesen::text(in));
+        e.zeilen = datenLesen(in);
+    }
+    std::vector<TGelesenerFilter> allgemein(size_t(DateiLesen::anzahl(in, 4 + 2)));
+    for (TGelesenerFilter& e : allgemein) {
+        e.filter->Init();
+        zeileLesen<TBaseBFilterRow>(in, *e.filter);
+        e.zeilen = datenLesen(in);
+    }
+    if (!anwenden)
+        return;
+    // Filters hang on the user's client record: without it they cannot be attached.
+    if (!hatMBenutzer(benutzerId)) {
+        if (!listen.empty() || !allgemein.empty())
+            StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()),
+                             QStringLiteral("Die Filter wurden nicht geladen, da der Benutzer in diesem Mandanten nicht angelegt ist."));
+        return;
+    }
+    filterEntfernen(benutzerId, kListenFilter);
+    for (TGelesenerFilter& e : listen)
+        listenFilterEinfuegen(e, benutzerId);
+    filterEntfernen(benutzerId, kAllgemeinerFilter);
+    for (TGelesenerFilter& e : allgemein)
+        filterEinfuegen(*e.filter, benutzerId, kAllgemeinerFilter, e.zeilen);
 }
 
 } // namespace
@@ -338,12 +547,11 @@ void Schreiben(QIODevice& out, const std::vector<TSBenutzer*>& benutzer)
         const int32_t id = b->fID;
         SharedProfiles::ShortCutsExportieren(id, out);
         ProgProfiles::FavoritenExportieren(id, out, psCurrent);
-        WriteSmallintToStream(0, out);
-        WriteSmallintToStream(0, out);
+        filterSchreiben(out, id);
         const auto rechte = rechteVon(id);
         WriteSmallintToStream(int16_t(rechte.size()), out);
         for (const auto& r : rechte)
-            rechteSchreiben(out, *r);
+            zeileSchreiben<FormRightsRow>(out, *r);
         TMandantBenutzerEinstRec e;
         if (einstellungLesen(*b, e)) {
             WriteByteToStream(0, out);
@@ -394,12 +602,12 @@ void BloeckeLaden(QIODevice& in, TSBenutzer& ziel, const TProfilAuswahl& auswahl
             SharedProfiles::ShortCutsImportieren(ziel.fID, in, auswahl.tastenkombinationen, auswahl.spalteneinstellungen,
                                                  auswahl.automatischesOeffnen);
             ProgProfiles::FavoritenImportieren(ziel.fID, in, psCurrent, auswahl.favoriten, auswahl.kontextmenue);
-            filterUeberlesen(in);
+            filterLaden(in, ziel.fID, auswahl.filter);
             const int r = DateiLesen::anzahl(in, 4);
             std::vector<std::unique_ptr<TFormRights>> rechte;
             for (int k = 0; k < r; ++k) {
                 rechte.push_back(std::make_unique<TFormRights>());
-                rechteLesen(in, *rechte.back());
+                zeileLesen<FormRightsRow>(in, *rechte.back());
             }
             if (auswahl.beschraenkungen) {
                 for (const auto& alt : rechteVon(ziel.fID)) {

@@ -14,7 +14,11 @@
 #include "base/utils/PelkitIOUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/services/DMandantEx.h"
+#include "datamodel/services/ListenIDs.h"
 
 #include <QtCore/QBuffer>
 #include <QtWidgets/QCheckBox>
@@ -146,6 +150,77 @@ protected:
         e.GetPB()->Get(5);
         return e.GetPB()->status() == 0;
     }
+    static int32_t formular(int16_t liste, int32_t code, const char* variante)
+    {
+        TFormularKategorie kategorie {};
+        EXPECT_TRUE(ListenKategorie(liste, kategorie));
+        TFormular form;
+        form.Init();
+        form.fListen_ID = liste;
+        form.fCode = code;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(kategorie);
+        form.SVariante(QString::fromLatin1(variante));
+        form.GetPB()->Insert();
+        EXPECT_EQ(form.GetPB()->status(), 0);
+        return form.fID;
+    }
+    static void formularEntfernen(int32_t id)
+    {
+        TFormular form;
+        form.GetPB()->SetStatusFilter({4, 9});
+        form.SetKeyID(id);
+        form.GetPB()->Get(5);
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        form.GetPB()->Remove();
+    }
+    static void mandantBenutzer(int32_t id)
+    {
+        TMBenutzer m;
+        m.Init();
+        m.fSBenutzer_ID = id;
+        m.GetPB()->Insert();
+        ASSERT_EQ(m.GetPB()->status(), 0);
+    }
+    static void filter(int32_t benutzerId, int8_t art, const QString& herkunft, const char* name, const char* daten)
+    {
+        TBFilter f;
+        f.Init();
+        f.fSBenutzer_ID = benutzerId;
+        f.fArt = art;
+        f.SHerkunft(herkunft);
+        f.SName(QString::fromLatin1(name));
+        f.GetPB()->Insert();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        TBFilterdaten z;
+        z.Init();
+        z.fBFilter_ID = f.fID;
+        z.fSegment = 0;
+        z.SDaten(QByteArray(daten));
+        z.GetPB()->Insert();
+        ASSERT_EQ(z.GetPB()->status(), 0);
+    }
+    // A user's filters as "kind origin name data", by kind and name.
+    static QStringList filterVon(int32_t benutzerId)
+    {
+        QStringList t;
+        TBFilter f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next()) {
+            if (f.fSBenutzer_ID != benutzerId)
+                continue;
+            QString daten;
+            TBFilterdaten z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                if (z.fBFilter_ID == f.fID)
+                    daten += QString::fromLatin1(z.LDaten()).trimmed().remove(QChar(0));
+            t << QStringLiteral("%1 %2 %3 %4").arg(int(uint8_t(f.fArt))).arg(f.LHerkunft().trimmed(), f.LName().trimmed(), daten);
+        }
+        t.sort();
+        return t;
+    }
+    static QString hex(int32_t id) { return QStringLiteral("%1").arg(uint32_t(id), 8, 16, QLatin1Char('0')); }
     // The file's signature and login names as "signature:name,name".
     static QString kopf(const QString& datei)
     {
@@ -354,6 +429,63 @@ TEST_F(Benutzer, AFileOfAnotherKindLoadsNothingAndTheProtocolSaysWhy)
         EXPECT_TRUE(zeilen.contains(QStringLiteral("Ungültige Signatur"))) << zeilen.toStdString();
         EXPECT_TRUE(zeilen.contains(QStringLiteral("Erwartet: Veltaraprofile 1.1"))) << zeilen.toStdString();
     }
+}
+
+TEST_F(Benutzer, FiltersComeBackBoundToThePrintFormOfTheSameListAndVariant)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    const int32_t carl = benutzer("CARL", false);
+    mandantBenutzer(anna);
+    mandantBenutzer(carl);
+    const int32_t monat = formular(14, 1, "Monat");
+    const int32_t jahr = formular(14, 2, "Jahr");
+    filter(anna, 1, hex(monat), "Offen", "abc");
+    filter(anna, 1, hex(jahr), "Alt", "def");
+    filter(anna, int8_t(-1), QStringLiteral("fmKundeB"), "Wien", "xyz");
+    filter(carl, 1, hex(monat), "Eigen", "ccc");
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    const QString datei = tmp.file(QStringLiteral("filter.zpr"));
+    waehle(b, "ANNA");
+    ui.services.ExpectFileDialog(datei);
+    zusatz(b, b->miProfileInDateiSpeichern);
+
+    // In the client the monthly form is another record now, the yearly one is gone.
+    formularEntfernen(monat);
+    formularEntfernen(jahr);
+    formular(14, 4, "Quartal");
+    const int32_t monatNeu = formular(14, 3, "Monat");
+    ASSERT_NE(monatNeu, monat);
+    QString liste14;
+    ListenBezeichnung(14, liste14);
+    const QString protokoll = tmp.file(QStringLiteral("protokoll.txt"));
+    waehle(b, "CARL");
+    ui.services.ExpectFileDialog(datei);
+    ui.services.ExpectModal(QStringLiteral("fmProfileAuswaehlenD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmProfileAuswaehlenD*>(f);
+        EXPECT_TRUE(d->cbFilter->isChecked());
+        d->nbOk->click();
+    });
+    ui.services.ExpectMessage(QStringLiteral("Profile wurden geladen."), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [this, &protokoll](TFormBase* fm) {
+        auto* d = static_cast<TfmProtokollD*>(fm);
+        EXPECT_EQ(d->edAnz->text(), QStringLiteral("1")) << "one line for the one filter without its form";
+        ui.services.ExpectFileDialog(protokoll);
+        d->nbSpeichern->click();
+        d->nbCancel->click();
+    });
+    zusatz(b, b->miProfileAusDateiLaden);
+    EXPECT_EQ(filterVon(carl).join(u'|'), QStringLiteral("1 %1 Offen abc|255 fmKundeB Wien xyz").arg(hex(monatNeu)))
+        << "CARL's own list filter is replaced";
+    EXPECT_EQ(filterVon(anna).join(u'|'), QStringLiteral("255 fmKundeB Wien xyz")) << "her list filters went with their forms";
+    QFile text(protokoll);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString zeilen = QString::fromLatin1(text.readAll());
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("Der Filter 'Alt' konnte nicht geladen werden, da die spezifische Liste '%1/ Jahr/  ' "
+                                               "nicht existiert").arg(liste14)))
+        << zeilen.toStdString();
+    EXPECT_FALSE(TransactionActive());
 }
 
 } // namespace
