@@ -22,6 +22,7 @@
 #include "base/dialogs/ListDialogs.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/FormStates.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/QKData.h"
 #include "base/records/SSMkAccEngine.h"
@@ -834,9 +835,30 @@ void TfmBenutzerB::ProfileLaden(const QString& dateiname)
     }
     UiServices().MessageDlg(QStringLiteral("Profile wurden geladen."), mtInformation, mbOK, 0);
     TSBenutzer* ich = angemeldet();
-    if (ich && ich->fID == ziel.fID)
+    if (ich && ich->fID == ziel.fID) {
         if (TfmMainShared* shell = hauptfenster()) {
             FMainSharedKomponenten::ProfilLaden(*shell);
             shell->RefreshPanels();
         }
+        if (mandantBenutzerEinstOutlook)
+            mandantBenutzerEinstOutlook->NeuLaden();
+    }
+}
+
+void BenutzerFuerRechteWaehlen(TFormBase* form)
+{
+    // Whose rights a form's rights mode edits is the administrator's choice alone.
+    if (!BenutzerAdministrator())
+        throw EValidationViolation(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
+    std::unique_ptr<TfmBenutzerB> b(TFormBaseBrowse::CreateAsSelect<TfmBenutzerB>(nullptr, bsSelect));
+    b->isRightsUserBrowser = true;
+    const QRect rect = form ? QRect(form->mapToGlobal(QPoint(0, 0)), form->size()) : QRect();
+    if (b->ShowModalAndSelect(rect) != mrOk)
+        return;
+    std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    if (!rec)
+        return;
+    auto* benutzer = static_cast<TSBenutzer*>(rec.get());
+    RightsUserID = benutzer->fID;
+    RightsUserName = benutzer->LName().trimmed();
 }

@@ -135,6 +135,10 @@ private:
     std::unique_ptr<DFibuKl::TPBenutzer> fPBenutzer;
 };
 
+// The rights mode's choice of the user whose rights are edited: the users list for selection;
+// the chosen user goes into RightsUserID and RightsUserName.
+void BenutzerFuerRechteWaehlen(TFormBase* form);
+
 namespace BenutzerProfile {
 inline const char* const Signatur = "Veltaraprofile 1.1";
 // Writes the signature, the login names and one block per user.

@@ -42,11 +42,13 @@
 #include "datamodel/records/DMandantKlBelegArchiv.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Security.h"
 
 void StammFensterInstallieren()
 {
     StammListeBefehl<TfmMandantB>("miStammdatenSystemeinstellungenMandanten");
     StammListeBefehl<TfmBenutzerB>("miStammdatenSystemeinstellungenBenutzer");
+    RightsUserBrowser = BenutzerFuerRechteWaehlen;
     RegisterSpeedSelectKey(TFormClass::Of<TfmMandantB>(), MandantSpeedSelectKey);
     ShellHooks().MandantWaehlen = MandantWaehlen;
     StammListeBefehl<TfmKUZahlungsbedingungB>("miStammdatenKundenZahlungsbedingungen");

@@ -10,6 +10,8 @@
 #include "app/shell/SharedProfiles.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/Security.h"
 #include "base/records/QKData.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -486,6 +488,35 @@ TEST_F(Benutzer, FiltersComeBackBoundToThePrintFormOfTheSameListAndVariant)
                                                "nicht existiert").arg(liste14)))
         << zeilen.toStdString();
     EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Benutzer, TheRightsModeChoosesItsUserFromTheUsersListOfAnAdministrator)
+{
+    anmelden("CHEF", true);
+    const int32_t bert = benutzer("BERT", false);
+    ASSERT_TRUE(RightsUserBrowser) << "installed by the program's start";
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    RightsUserID = 0;
+    RightsUserName.clear();
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerB"), [](TFormBase* f) {
+        auto* w = static_cast<TfmBenutzerB*>(f);
+        EXPECT_TRUE(w->isRightsUserBrowser);
+        waehle(w, "BERT");
+        for (QPushButton* k : {w->nbAendern, w->nbNeu, w->nbVorbild})
+            EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+        Taste(w->lvData, Qt::Key_Return);
+    });
+    RightsUserBrowser(b);
+    EXPECT_EQ(RightsUserID, bert);
+    EXPECT_EQ(RightsUserName, QStringLiteral("Frau/Herr BERT"));
+
+    // Anyone else is refused.
+    FibuInfo->Abmelden();
+    anmelden("ANNA", false);
+    RightsUserID = 0;
+    EXPECT_THROW(RightsUserBrowser(b), EValidationViolation);
+    EXPECT_EQ(RightsUserID, 0);
 }
 
 } // namespace
