@@ -735,7 +735,12 @@ void TfmBenutzerB::FormAdjustButtons(QObject* sender)
 
 void TfmBenutzerB::NotifyDetailChange()
 {
-    TFormBaseGeloeschtB::NotifyDetailChange();
+    // A changed name moves the user in the list: it is read again from the selected user on.
+    TKeyBuffer key {};
+    if (TRecord* rec = lvData->GetSelectedRec())
+        key = rec->ExtractToKeyBuffer(GetKeyNo());
+    lvData->AlignList(GetKeyNo(), key);
+    DoAdjustButtons();
     if (FAnzeigeAendern) {
         FAnzeigeAendern = false;
         if (TfmMainShared* shell = hauptfenster())

@@ -286,6 +286,22 @@ TEST_F(Benutzer, AnAdministratorCreatesAUserWhosePasswordIsKeptOnlyAsAHash)
     anna = gespeichert("ANNA");
     EXPECT_EQ(anna->LName().trimmed(), QStringLiteral("Anna Neu"));
     EXPECT_TRUE(anna->PasswortPruefen(QStringLiteral("Sonne7")));
+    EXPECT_EQ(Spalte(b, 1).join(u'|'), QStringLiteral("Anna Neu|Frau/Herr CHEF")) << "the list shows the change";
+
+    // Deleting marks the user deleted; the logged-in user himself stays.
+    waehle(b, "ANNA");
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_NE(gespeichert("ANNA"), nullptr);
+    EXPECT_TRUE(gespeichert("ANNA")->fGeloescht);
+    EXPECT_EQ(Spalte(b, 0).join(u'|'), QStringLiteral("CHEF")) << "deleted users are not shown at first";
+    waehle(b, "CHEF");
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Der aktuelle Benutzer kann nicht gelöscht werden!"), mrOk);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_FALSE(gespeichert("CHEF")->fGeloescht);
     EXPECT_FALSE(TransactionActive());
 }
 
