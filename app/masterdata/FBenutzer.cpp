@@ -21,6 +21,7 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/ListDialogs.h"
 #include "base/forms/Application.h"
+#include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/WaitProxy.h"
@@ -39,6 +40,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -680,6 +682,8 @@ TfmBenutzerB::TfmBenutzerB(QWidget* owner) : TFormBaseGeloeschtB(owner), fPBenut
     ConnectGuarded(nbZusatzfunkt, &QPushButton::clicked, [this] {
         pmZusatzfunkt->popup(nbZusatzfunkt->mapToGlobal(QPoint(0, nbZusatzfunkt->height())));
     });
+    if (miDrucken)
+        miDrucken->setEnabled(false);
     resize(560, 380);
 }
 
@@ -708,8 +712,16 @@ void TfmBenutzerB::Init()
 void TfmBenutzerB::FormShow()
 {
     TFormBaseGeloeschtB::FormShow();
-    if (isModless())
-        move(5, 5);
+    if (auto* fenster = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        fenster->move(5, 5);
+}
+
+void TfmBenutzerB::DisableIfSelectOnly(bool printEnabled)
+{
+    // An administrator keeps maintaining users while the program runs read-only.
+    if (glbReadOnlyMode && BenutzerAdministrator())
+        return;
+    TFormBaseGeloeschtB::DisableIfSelectOnly(printEnabled);
 }
 
 void TfmBenutzerB::FormAdjustButtons(QObject* sender)

@@ -115,6 +115,8 @@ public:
     void FormShow() override;
     void FormAdjustButtons(QObject* sender) override;
     void NotifyDetailChange() override;
+    void DisableIfSelectOnly(bool printEnabled) override;
+    bool RememberPosSize() override { return false; }
 
     void miProfileInDateiSpeichernClick();
     void miProfileAusDateiLadenClick();

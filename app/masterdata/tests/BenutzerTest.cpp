@@ -244,6 +244,9 @@ TEST_F(Benutzer, AnAdministratorCreatesAUserWhosePasswordIsKeptOnlyAsAHash)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->windowTitle(), QStringLiteral("Benutzer"));
     EXPECT_TRUE(b->nbNeu->isEnabled());
+    EXPECT_FALSE(b->miDrucken->isEnabled());
+    ASSERT_NE(qobject_cast<QMdiSubWindow*>(b->parentWidget()), nullptr);
+    EXPECT_EQ(b->parentWidget()->pos(), QPoint(5, 5));
     Taste(b->lvData, Qt::Key_Insert);
     auto* d = Detail<TfmBenutzerD>(b);
     ASSERT_NE(d, nullptr);
