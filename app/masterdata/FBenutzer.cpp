@@ -162,6 +162,11 @@ void TfmBenutzerD::Validate()
         edAnmeldename->setFocus();
         throw EValidationViolation(QStringLiteral("Der Anmeldename darf nicht leer sein."));
     }
+    // A new or copied user gets a password of his own; without one anybody could log in as him.
+    if (InsertModes.Contains(mode()) && edPasswort->text().isEmpty()) {
+        edPasswort->setFocus();
+        throw EValidationViolation(QStringLiteral("Ein neuer Benutzer braucht ein Passwort."));
+    }
     if (edPasswort->text() != edPasswortBestaetigen->text()) {
         edPasswortBestaetigen->setFocus();
         throw EValidationViolation(QStringLiteral("Die Passwörter stimmen nicht überein."));

@@ -256,7 +256,10 @@ TEST_F(Benutzer, AnAdministratorCreatesAUserWhosePasswordIsKeptOnlyAsAHash)
     Tippe(QStringLiteral("Anna Muster"));
     EXPECT_EQ(QApplication::focusWidget(), d->edPasswort);
     EXPECT_EQ(d->edPasswort->echoMode(), QLineEdit::Password);
-    Tippe(QStringLiteral("Sonne7"));
+    ui.services.ExpectMessage(QStringLiteral("Ein neuer Benutzer braucht ein Passwort."), mrOk);
+    Ok();
+    EXPECT_EQ(gespeichert("ANNA"), nullptr);
+    FeldTippe(d->edPasswort, QStringLiteral("Sonne7"));
     Tippe(QStringLiteral("Sonne8"));
     ui.services.ExpectMessage(QStringLiteral("Die Passwörter stimmen nicht überein."), mrOk);
     Ok();
