@@ -783,6 +783,7 @@ void TfmBenutzerB::ProfileSpeichern(const QString& dateiname)
 {
     WaitStart();
     const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitEnableAbort();
     WaitInit(0, 0, QStringLiteral("Profile speichern..."));
     WaitInfo(0, dateiname);
     // What the current user holds in memory goes into his profile store first.
@@ -852,6 +853,7 @@ void TfmBenutzerB::ProfileLaden(const QString& dateiname)
     {
         WaitStart();
         const auto ende = qScopeGuard([] { WaitStop(); });
+        WaitEnableAbort();
         WaitInit(0, 0, QStringLiteral("Profile lesen..."));
         BenutzerProfile::BloeckeLaden(f, ziel, d->auswahl);
     }
