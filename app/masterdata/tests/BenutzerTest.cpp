@@ -519,6 +519,23 @@ TEST_F(Benutzer, TheRightsModeChoosesItsUserFromTheUsersListOfAnAdministrator)
     ASSERT_TRUE(RightsUserBrowser) << "installed by the program's start";
     auto* b = liste();
     ASSERT_NE(b, nullptr);
+    // An administrator loads profiles into himself and into users who are not logged in.
+    waehle(b, "CHEF");
+    EXPECT_TRUE(b->miProfileAusDateiLaden->isEnabled());
+    waehle(b, "BERT");
+    EXPECT_TRUE(b->miProfileAusDateiLaden->isEnabled());
+    {
+        DFibuKl::TPBenutzer p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeySBenutzerID(bert);
+        p.GetPB()->Get(5);
+        ASSERT_EQ(p.GetPB()->status(), 0);
+        p.fAktivzaehler = -1;
+        p.GetPB()->Update();
+    }
+    waehle(b, "CHEF");
+    waehle(b, "BERT");
+    EXPECT_FALSE(b->miProfileAusDateiLaden->isEnabled()) << "BERT is logged in now";
     RightsUserID = 0;
     RightsUserName.clear();
     ui.services.ExpectModal(QStringLiteral("fmBenutzerB"), [](TFormBase* f) {
