@@ -4,6 +4,7 @@
 #include "app/masterdata/FEigenverwaltungTabellen.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBelegart.h"
+#include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/FKassaNeuNummerierung.h"
@@ -41,10 +42,13 @@
 #include "datamodel/records/DMandantKlBelegArchiv.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Security.h"
 
 void StammFensterInstallieren()
 {
     StammListeBefehl<TfmMandantB>("miStammdatenSystemeinstellungenMandanten");
+    StammListeBefehl<TfmBenutzerB>("miStammdatenSystemeinstellungenBenutzer");
+    RightsUserBrowser = BenutzerFuerRechteWaehlen;
     RegisterSpeedSelectKey(TFormClass::Of<TfmMandantB>(), MandantSpeedSelectKey);
     ShellHooks().MandantWaehlen = MandantWaehlen;
     StammListeBefehl<TfmKUZahlungsbedingungB>("miStammdatenKundenZahlungsbedingungen");

@@ -1,4 +1,5 @@
 #include "app/validations/ValidierungDatei.h"
+#include "app/services/DateiLesen.h"
 
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/records/DMandantKlRel.h"
@@ -29,44 +30,17 @@ namespace {
 constexpr qint64 kSignaturLaenge = 16;
 const char* const kZwf3 = "ZWF version 0003";
 const char* const kZva4 = "ZVA version 0004";
-const QString kLesefehler = QStringLiteral("Lesefehler!");
 
-[[noreturn]] void lesefehler() { throw EValidationViolation(kLesefehler); }
-
-qint64 rest(QIODevice& in) { return in.size() - in.pos(); }
-bool amEnde(QIODevice& in) { return rest(in) <= 0; }
-
-// Every read is bounded by the bytes left, so a forged length never allocates or reads past
-// the end of the file.
-QByteArray bytes(QIODevice& in, qint64 n)
-{
-    if (n < 0 || n > rest(in))
-        lesefehler();
-    const QByteArray b = in.read(n);
-    if (b.size() != n)
-        lesefehler();
-    return b;
-}
-uint8_t byte(QIODevice& in) { return uint8_t(bytes(in, 1).at(0)); }
-bool boolean(QIODevice& in)
-{
-    const uint8_t b = byte(in);
-    if (b > 1)
-        lesefehler();
-    return b == 1;
-}
-int16_t smallint(QIODevice& in) { return qFromLittleEndian<int16_t>(bytes(in, 2).constData()); }
-int32_t longint(QIODevice& in) { return qFromLittleEndian<int32_t>(bytes(in, 4).constData()); }
-QString text(QIODevice& in) { return AnsiToStr(bytes(in, longint(in))); }
-
-// A count of entries each at least minBytes long must fit into what is left.
-int anzahl(QIODevice& in, qint64 minBytes)
-{
-    const int16_t n = smallint(in);
-    if (n < 0 || qint64(n) * minBytes > rest(in))
-        lesefehler();
-    return n;
-}
+using DateiLesen::amEnde;
+using DateiLesen::anzahl;
+using DateiLesen::boolean;
+using DateiLesen::byte;
+using DateiLesen::bytes;
+using DateiLesen::lesefehler;
+using DateiLesen::longint;
+using DateiLesen::rest;
+using DateiLesen::smallint;
+using DateiLesen::text;
 
 template <class E>
 E ordinal(QIODevice& in, E hoechster)

@@ -1,0 +1,888 @@
+#include "app/masterdata/FBenutzer.h"
+
+#include "app/services/DateiLesen.h"
+#include "app/services/FProtokollD.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedKomponenten.h"
+#include "app/shell/ProgProfiles.h"
+#include "app/shell/SharedProfiles.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/ListenIDs.h"
+#include "datamodel/services/DMandantEx.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/ListDialogs.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
+#include "base/forms/UiServices.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/QKData.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const QString kNurAdministrator = QStringLiteral("Benutzer kann nur ein Administrator ändern.");
+const QString kProfilFilter = QStringLiteral("Veltara Profile|*.zpr");
+
+TSBenutzer* angemeldet() { return FibuInfo ? FibuInfo->SBenutzer() : nullptr; }
+
+TSBenutzer* benutzerRec(TMkDataSource* ds) { return static_cast<TSBenutzer*>(ds->GetDataRec()); }
+
+TMkCheckBox* schalter(TFormCustomDetail* form, QWidget* seite, QFormLayout* f, const char* feld, const char* name,
+                      const char* caption)
+{
+    auto* c = new TMkCheckBox(QString::fromUtf8(caption), seite);
+    c->setObjectName(QString::fromLatin1(name));
+    c->Data()->SetDataSource(form->dsDataSource);
+    c->Data()->SetFieldName(QString::fromLatin1(feld));
+    f->addRow(QString(), c);
+    QObject::connect(c, &QCheckBox::clicked, form, [form] { form->SetDirtyData(true); });
+    return c;
+}
+
+TfmMainShared* hauptfenster() { return qobject_cast<TfmMainShared*>(Application().MainForm()); }
+
+} // namespace
+
+bool BenutzerAdministrator()
+{
+    TSBenutzer* s = angemeldet();
+    return s && s->fAdministrator && FibuInfo->PBenutzer() && FibuInfo->PBenutzer()->LAktiv();
+}
+
+// ---------------------------------------------------------------- detail
+
+TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
+{
+    setObjectName(QStringLiteral("fmBenutzerD"));
+    setWindowTitle(QStringLiteral("Benutzer"));
+    dsDataSource->SetDictionary(DSystemBase::dbSystem);
+    dsDataSource->SetRecClass(TSBenutzer::StaticClass());
+    auto* haupt = new QVBoxLayout(pnClient);
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
+    haupt->addWidget(pcSeiten);
+    tsAllgemein = new QWidget(pcSeiten);
+    tsAllgemein->setObjectName(QStringLiteral("tsAllgemein"));
+    pcSeiten->addTab(tsAllgemein, QStringLiteral("Allgemein"));
+    tsAnzeige = new QWidget(pcSeiten);
+    tsAnzeige->setObjectName(QStringLiteral("tsAnzeige"));
+    pcSeiten->addTab(tsAnzeige, QStringLiteral("Anzeige"));
+
+    auto* f = new QFormLayout(tsAllgemein);
+    edAnmeldename = StammTextFeld<TMkEdit>(this, f, "Anmeldename", "edAnmeldename", "&Anmeldename:", 15, true);
+    edName = StammTextFeld<TMkEdit>(this, f, "Name", "edName", "&Name:", 30);
+    // The password is never shown: the edit starts empty and only a typed one is stored, hashed.
+    auto passwort = [this, f](const char* name, const char* caption) {
+        auto* e = new QLineEdit(tsAllgemein);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(50);
+        auto* l = new QLabel(QString::fromUtf8(caption), tsAllgemein);
+        l->setBuddy(e);
+        f->addRow(l, e);
+        connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        return e;
+    };
+    edPasswort = passwort("edPasswort", "&Passwort:");
+    edPasswortBestaetigen = passwort("edPasswortBestaetigen", "Passwort &bestätigen:");
+    edAbteilung = StammTextFeld<TMkEdit>(this, f, "Abteilung", "edAbteilung", "Ab&teilung:", 30);
+    edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "&E-Mail:", 100);
+    cbAdministrator = schalter(this, tsAllgemein, f, "Administrator", "cbAdministrator", "Ad&ministrator");
+    cbFibu = schalter(this, tsAllgemein, f, "Fibu", "cbFibu", "&Fibu");
+    cbInteraktivAnmelden = schalter(this, tsAllgemein, f, "Interaktiv_Anmelden", "cbInteraktivAnmelden", "&Interaktiv anmelden");
+
+    auto* a = new QFormLayout(tsAnzeige);
+    cbHauptmenueAusbl = schalter(this, tsAnzeige, a, "HauptmenueAusbl", "cbHauptmenueAusbl", "Menüleiste ausblenden");
+    cbFavoritenleisteAusbl =
+        schalter(this, tsAnzeige, a, "FavoritenleisteAusbl", "cbFavoritenleisteAusbl", "Favoritenleiste ausblenden");
+    cbMenuebaumAusbl = schalter(this, tsAnzeige, a, "MenuebaumAusbl", "cbMenuebaumAusbl", "Menübaum ausblenden");
+    cbFavoritenlisteEinbl =
+        schalter(this, tsAnzeige, a, "FavoritenlisteEinbl", "cbFavoritenlisteEinbl", "Menüeintrag Favoriten einblenden");
+    for (TMkCheckBox* c : {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl})
+        connect(c, &QCheckBox::clicked, this, [this] { FAnzeigeAendern = true; });
+
+    fFelder = {edAnmeldename, edName, edPasswort, edPasswortBestaetigen, edAbteilung, edEMail, cbAdministrator,
+               cbFibu, cbInteraktivAnmelden, cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl,
+               cbFavoritenlisteEinbl};
+    dsDataSource->onBeforeWrite = TNotifyEvent(this, &TfmBenutzerD::dsBeforeWrite);
+    activeControls->activeAtNew = edAnmeldename;
+    activeControls->activeAtChange = edName;
+    resize(460, 360);
+}
+
+void TfmBenutzerD::Init()
+{
+    // Rights first: the base initialisation records what stays enabled.
+    const bool admin = BenutzerAdministrator();
+    SecuritysafeSetEnabled(nbOk, admin);
+    if (nbDelete)
+        SecuritysafeSetEnabled(nbDelete, admin);
+    for (QWidget* w : fFelder)
+        SecuritysafeSetEnabled(w, admin);
+    TFormBaseGeloeschtD::Init();
+    FAnzeigeAendern = false;
+}
+
+void TfmBenutzerD::Validate()
+{
+    // The buttons are locked already; the check stays for every other way into a save.
+    if (!BenutzerAdministrator())
+        throw EValidationViolation(kNurAdministrator);
+    if (edAnmeldename->text().trimmed().isEmpty()) {
+        edAnmeldename->setFocus();
+        throw EValidationViolation(QStringLiteral("Der Anmeldename darf nicht leer sein."));
+    }
+    // A new or copied user gets a password of his own; without one anybody could log in as him.
+    if (InsertModes.Contains(mode()) && edPasswort->text().isEmpty()) {
+        edPasswort->setFocus();
+        throw EValidationViolation(QStringLiteral("Ein neuer Benutzer braucht ein Passwort."));
+    }
+    if (edPasswort->text() != edPasswortBestaetigen->text()) {
+        edPasswortBestaetigen->setFocus();
+        throw EValidationViolation(QStringLiteral("Die Passwörter stimmen nicht überein."));
+    }
+    TFormBaseGeloeschtD::Validate();
+}
+
+void TfmBenutzerD::dsBeforeWrite(QObject*)
+{
+    if (!edPasswort->text().isEmpty())
+        benutzerRec(dsDataSource)->SetzePasswort(edPasswort->text());
+}
+
+void TfmBenutzerD::DoSave()
+{
+    TFormBaseGeloeschtD::DoSave();
+    edPasswort->clear();
+    edPasswortBestaetigen->clear();
+    TSBenutzer* s = angemeldet();
+    TSBenutzer* b = benutzerRec(dsDataSource);
+    if (FAnzeigeAendern && s && b && s->fID == b->fID) {
+        // The logged-in user's own display options take effect in the open main window.
+        s->fHauptmenueAusbl = b->fHauptmenueAusbl;
+        s->fFavoritenleisteAusbl = b->fFavoritenleisteAusbl;
+        s->fMenuebaumAusbl = b->fMenuebaumAusbl;
+        s->fFavoritenlisteEinbl = b->fFavoritenlisteEinbl;
+        if (auto* browse = qobject_cast<TfmBenutzerB*>(parentForm()))
+            browse->FAnzeigeAendern = true;
+    } else {
+        FAnzeigeAendern = false;
+    }
+}
+
+// ---------------------------------------------------------------- profile selection
+
+TfmProfileAuswaehlenD::TfmProfileAuswaehlenD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmProfileAuswaehlenD"));
+    setWindowTitle(QStringLiteral("Profileinstellungen auswählen"));
+    auto* l = new QVBoxLayout(this);
+    lbInfo = new QLabel(this);
+    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    lbInfo->setWordWrap(true);
+    l->addWidget(lbInfo);
+    l->addWidget(new QLabel(QStringLiteral("Daten von Benutzer"), this));
+    lbBenutzer = new QListWidget(this);
+    lbBenutzer->setObjectName(QStringLiteral("lbBenutzer"));
+    lbBenutzer->setEnabled(false);
+    l->addWidget(lbBenutzer);
+    auto box = [this, l](QCheckBox*& c, const char* name, const char* caption, bool TProfilAuswahl::*teil) {
+        c = new QCheckBox(QString::fromUtf8(caption), this);
+        c->setObjectName(QString::fromLatin1(name));
+        l->addWidget(c);
+        fSchalter.emplace_back(c, teil);
+    };
+    box(cbTastenkombinationen, "cbTastenkombinationen", "Tastenkombinationen", &TProfilAuswahl::tastenkombinationen);
+    box(cbAutomatischesOeffnen, "cbAutomatischesOeffnen", "Automatisches Öffnen", &TProfilAuswahl::automatischesOeffnen);
+    box(cbSpalteneinstellungen, "cbSpalteneinstellungen", "Spalteneinstellungen und Aktionsleiste",
+        &TProfilAuswahl::spalteneinstellungen);
+    box(cbTastenkombFErwA, "cbTastenkombFErwA", "Tastenkombinationen  für erweiterte Ausdrucke", &TProfilAuswahl::tastenkombFErwA);
+    box(cbFilter, "cbFilter", "Filter", &TProfilAuswahl::filter);
+    box(cbFavoriten, "cbFavoriten", "Favoriten", &TProfilAuswahl::favoriten);
+    box(cbKontextmenue, "cbKontextmenue", "Kontextmenü", &TProfilAuswahl::kontextmenue);
+    box(cbBeschraenkungen, "cbBeschraenkungen", "Beschränkungen", &TProfilAuswahl::beschraenkungen);
+    box(cbOutlookEinstellungen, "cbOutlookEinstellungen", "Outlook-Einstellungen", &TProfilAuswahl::outlookEinstellungen);
+    const TDetailCommands befehle = AddDetailCommands(this);
+    nbOk = befehle.ok;
+    nbAbbrechen = befehle.cancel;
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    knoepfe->addWidget(nbOk);
+    knoepfe->addWidget(nbAbbrechen);
+    l->addLayout(knoepfe);
+    activeControls->activeAtChange = cbTastenkombinationen;
+}
+
+void TfmProfileAuswaehlenD::Load()
+{
+    lbInfo->setText(FInfoText);
+    lbBenutzer->clear();
+    lbBenutzer->addItems(FImporiterteBenListe);
+    for (auto [c, teil] : fSchalter)
+        c->setChecked(true);
+    cbBeschraenkungen->setChecked(fMitBeschraenkungen);
+    cbBeschraenkungen->setEnabled(fMitBeschraenkungen);
+}
+
+void TfmProfileAuswaehlenD::Save()
+{
+    for (auto [c, teil] : fSchalter)
+        auswahl.*teil = c->isChecked();
+}
+
+// ---------------------------------------------------------------- profile file
+
+namespace BenutzerProfile {
+
+namespace {
+
+void schreibe(QIODevice& out, const QString& s) { WriteStringToStreamLen(s, out); }
+
+// A record in its stream form: the byte count and the bytes of its row.
+template <class Row>
+void zeileSchreiben(QIODevice& out, TRecord& r)
+{
+    WriteStringToStreamLen(QByteArray(reinterpret_cast<const char*>(r.GetDataPtr()), qsizetype(sizeof(Row))), out);
+}
+
+template <class Row>
+void zeileLesen(QIODevice& in, TRecord& r)
+{
+    const QByteArray b = DateiLesen::bytes(in, DateiLesen::longint(in));
+    if (b.size() != qsizetype(sizeof(Row)))
+        DateiLesen::lesefehler();
+    memcpy(r.GetDataPtr(), b.constData(), sizeof(Row));
+}
+
+std::vector<std::unique_ptr<TFormRights>> rechteVon(int32_t benutzerId)
+{
+    std::vector<std::unique_ptr<TFormRights>> liste;
+    TFormRights r;
+    TMkPB* pb = r.GetPB();
+    pb->SetStatusFilter({4, 9});
+    r.SetKeyBenutzerIDFormularnameKomponentenname(benutzerId, QString(), QString());
+    for (pb->Get(9); pb->status() == 0 && r.benutzer_ID() == benutzerId; pb->Next()) {
+        auto kopie = std::make_unique<TFormRights>();
+        memcpy(kopie->GetDataPtr(), r.GetDataPtr(), sizeof(FormRightsRow));
+        liste.push_back(std::move(kopie));
+    }
+    return liste;
+}
+
+bool einstellungLesen(TSBenutzer& benutzer, TMandantBenutzerEinstRec& e)
+{
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyBenutzerArt(&benutzer, 0);
+    e.GetPB()->Get(5);
+    return e.GetPB()->status() == 0;
+}
+
+constexpr int8_t kListenFilter = 1;
+constexpr int8_t kAllgemeinerFilter = int8_t(-1); // 255 in the one-byte field
+
+// The user's filters of one kind in key order.
+std::vector<std::unique_ptr<TBFilter>> filterVon(int32_t benutzerId, int8_t art)
+{
+    std::vector<std::unique_ptr<TBFilter>> liste;
+    TBFilter f;
+    TMkPB* pb = f.GetPB();
+    pb->SetStatusFilter({4, 9});
+    f.SetKeyName(benutzerId, art, QString(), QString());
+    for (pb->Get(9); pb->status() == 0 && f.fSBenutzer_ID == benutzerId && f.fArt == art; pb->Next()) {
+        auto kopie = std::make_unique<TBFilter>();
+        kopie->Assign(&f);
+        liste.push_back(std::move(kopie));
+    }
+    return liste;
+}
+
+std::vector<std::unique_ptr<TBFilterdaten>> datenVon(int32_t filterId)
+{
+    std::vector<std::unique_ptr<TBFilterdaten>> liste;
+    TBFilterdaten z;
+    TMkPB* pb = z.GetPB();
+    pb->SetStatusFilter({4, 9});
+    z.SetKeyBFilterIDSegment(filterId, 0);
+    for (pb->Get(9); pb->status() == 0 && z.fBFilter_ID == filterId; pb->Next()) {
+        auto kopie = std::make_unique<TBFilterdaten>();
+        kopie->Assign(&z);
+        liste.push_back(std::move(kopie));
+    }
+    return liste;
+}
+
+void datenSchreiben(QIODevice& out, int32_t filterId)
+{
+    const auto zeilen = datenVon(filterId);
+    WriteSmallintToStream(int16_t(zeilen.size()), out);
+    for (const auto& z : zeilen)
+        zeileSchreiben<TBaseBFilterdatenRow>(out, *z);
+}
+
+std::vector<std::unique_ptr<TBFilterdaten>> datenLesen(QIODevice& in)
+{
+    std::vector<std::unique_ptr<TBFilterdaten>> zeilen;
+    const int n = DateiLesen::anzahl(in, 4 + qint64(sizeof(TBaseBFilterdatenRow)));
+    for (int i = 0; i < n; ++i) {
+        zeilen.push_back(std::make_unique<TBFilterdaten>());
+        zeileLesen<TBaseBFilterdatenRow>(in, *zeilen.back());
+    }
+    return zeilen;
+}
+
+// A list filter's origin: the print form's ID as 8 hex digits, then the sub-number as 8 more
+// when it is greater than 0.
+QString herkunftText(int32_t formularId, int subnummer)
+{
+    QString t = QStringLiteral("%1").arg(uint32_t(formularId), 8, 16, QLatin1Char('0'));
+    if (subnummer > 0)
+        t += QStringLiteral("%1").arg(uint32_t(subnummer), 8, 16, QLatin1Char('0'));
+    return t;
+}
+
+void herkunftLesen(const QString& herkunft, int32_t& formularId, int& subnummer)
+{
+    const QString h = herkunft.trimmed();
+    formularId = int32_t(h.left(8).toUInt(nullptr, 16));
+    subnummer = h.size() < 9 ? 0 : int(h.right(8).toUInt(nullptr, 16));
+}
+
+QString spracheName(int32_t spracheId)
+{
+    if (spracheId == 0)
+        return QStringLiteral(" ");
+    TBaseSprache s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyID(spracheId);
+    s.GetPB()->Get(5);
+    return s.GetPB()->status() == 0 ? s.LSprache() : QStringLiteral(" ");
+}
+
+int32_t spracheId(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    TBaseSprache s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeySprache(name.trimmed());
+    s.GetPB()->Get(5);
+    return s.GetPB()->status() == 0 ? s.fID : 0;
+}
+
+void filterSchreiben(QIODevice& out, int32_t benutzerId)
+{
+    // A list filter whose print form is gone names nothing the file could carry: it is left out.
+    struct TListenFilter {
+        TBFilter* filter;
+        std::unique_ptr<TFormular> formular;
+        int subnummer;
+    };
+    const auto listen = filterVon(benutzerId, kListenFilter);
+    std::vector<TListenFilter> mitFormular;
+    for (const auto& f : listen) {
+        int32_t formularId = 0;
+        int subnummer = 0;
+        herkunftLesen(f->LHerkunft(), formularId, subnummer);
+        auto formular = std::make_unique<TFormular>();
+        formular->GetPB()->SetStatusFilter({4, 9});
+        formular->SetKeyID(formularId);
+        formular->GetPB()->Get(5);
+        if (formularId != 0 && formular->GetPB()->status() == 0)
+            mitFormular.push_back({f.get(), std::move(formular), subnummer});
+    }
+    WriteSmallintToStream(int16_t(mitFormular.size()), out);
+    for (const TListenFilter& e : mitFormular) {
+        WriteSmallintToStream(e.formular->fListen_ID, out);
+        schreibe(out, e.formular->LVariante());
+        WriteSmallintToStream(int16_t(int(e.formular->LHerkunft_Nr()) & 0x7f), out);
+        schreibe(out, spracheName(e.formular->fSprache_ID));
+        WriteSmallintToStream(int16_t(e.subnummer), out);
+        schreibe(out, e.filter->LName());
+        datenSchreiben(out, e.filter->fID);
+    }
+    const auto allgemein = filterVon(benutzerId, kAllgemeinerFilter);
+    WriteSmallintToStream(int16_t(allgemein.size()), out);
+    for (const auto& f : allgemein) {
+        zeileSchreiben<TBaseBFilterRow>(out, *f);
+        datenSchreiben(out, f->fID);
+    }
+}
+
+void filterEntfernen(int32_t benutzerId, int8_t art)
+{
+    for (const auto& f : filterVon(benutzerId, art)) {
+        for (const auto& z : datenVon(f->fID))
+            z->GetPB()->Remove();
+        f->GetPB()->Remove();
+    }
+}
+
+void filterEinfuegen(TBFilter& f, int32_t benutzerId, int8_t art, const std::vector<std::unique_ptr<TBFilterdaten>>& zeilen)
+{
+    f.fID = 0;
+    f.fSBenutzer_ID = benutzerId;
+    f.fArt = art;
+    f.GetPB()->Insert();
+    for (const auto& z : zeilen) {
+        z->fBFilter_ID = f.fID;
+        z->GetPB()->Insert();
+    }
+}
+
+bool hatMBenutzer(int32_t benutzerId)
+{
+    TMBenutzer m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeySBenutzerID(benutzerId);
+    m.GetPB()->Get(5);
+    return m.GetPB()->status() == 0;
+}
+
+struct TGelesenerFilter {
+    int16_t listenId = 0;
+    QString variante;
+    int16_t herkunft = 0;
+    QString sprache;
+    int16_t subnummer = 0;
+    std::unique_ptr<TBFilter> filter = std::make_unique<TBFilter>();
+    std::vector<std::unique_ptr<TBFilterdaten>> zeilen;
+};
+
+void listenFilterEinfuegen(TGelesenerFilter& e, int32_t benutzerId)
+{
+    // An entry of a list this program does not know is read and left.
+    TFormularKategorie kategorie {};
+    if (!ListenKategorie(e.listenId, kategorie))
+        return;
+    TFormular formular;
+    formular.GetPB()->SetStatusFilter({4, 9});
+    formular.SetKeyVariante(kategorie, spracheId(e.sprache), e.listenId, e.variante, TFormularHerkunft(e.herkunft));
+    formular.GetPB()->Get(5);
+    const QString name = e.filter->LName();
+    if (formular.GetPB()->status() != 0) {
+        if (e.subnummer == 0) {
+            QString liste;
+            ListenBezeichnung(e.listenId, liste);
+            StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()),
+                             QStringLiteral("Der Filter '%1' konnte nicht geladen werden, da die spezifische Liste '%2/ %3/ %4' "
+                                            "nicht existiert")
+                                 .arg(name, liste, e.variante, e.sprache));
+        }
+        return;
+    }
+    e.filter->SHerkunft(herkunftText(formular.fID, e.subnummer));
+    filterEinfuegen(*e.filter, benutzerId, kListenFilter, e.zeilen);
+}
+
+void filterLaden(QIODevice& in, int32_t benutzerId, bool anwenden)
+{
+    std::vector<TGelesenerFilter> listen(size_t(DateiLesen::anzahl(in, 2 + 4 + 2 + 4 + 2 + 4 + 2)));
+    for (TGelesenerFilter& e : listen) {
+        e.listenId = DateiLesen::smallint(in);
+        e.variante = DateiLesen::text(in);
+        e.herkunft = DateiLesen::smallint(in);
+        e.sprache = DateiLesen::text(in);
+        e.subnummer = DateiLesen::smallint(in);
+        e.filter->Init();
+        e.filter->SName(DateiLesen::text(in));
+        e.zeilen = datenLesen(in);
+    }
+    std::vector<TGelesenerFilter> allgemein(size_t(DateiLesen::anzahl(in, 4 + 2)));
+    for (TGelesenerFilter& e : allgemein) {
+        e.filter->Init();
+        zeileLesen<TBaseBFilterRow>(in, *e.filter);
+        e.zeilen = datenLesen(in);
+    }
+    if (!anwenden)
+        return;
+    // Filters hang on the user's client record: without it they cannot be attached.
+    if (!hatMBenutzer(benutzerId)) {
+        if (!listen.empty() || !allgemein.empty())
+            StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()),
+                             QStringLiteral("Die Filter wurden nicht geladen, da der Benutzer in diesem Mandanten nicht angelegt ist."));
+        return;
+    }
+    filterEntfernen(benutzerId, kListenFilter);
+    for (TGelesenerFilter& e : listen)
+        listenFilterEinfuegen(e, benutzerId);
+    filterEntfernen(benutzerId, kAllgemeinerFilter);
+    for (TGelesenerFilter& e : allgemein)
+        filterEinfuegen(*e.filter, benutzerId, kAllgemeinerFilter, e.zeilen);
+}
+
+} // namespace
+
+void Schreiben(QIODevice& out, const std::vector<TSBenutzer*>& benutzer)
+{
+    schreibe(out, QString::fromLatin1(Signatur));
+    WriteSmallintToStream(int16_t(benutzer.size()), out);
+    for (TSBenutzer* b : benutzer)
+        schreibe(out, b->LAnmeldename());
+    WriteSmallintToStream(int16_t(benutzer.size()), out);
+    for (TSBenutzer* b : benutzer) {
+        WaitInfo(0, QStringLiteral("Profile von %1 speichern").arg(b->IdText()));
+        schreibe(out, b->LAnmeldename());
+        const int32_t id = b->fID;
+        SharedProfiles::ShortCutsExportieren(id, out);
+        ProgProfiles::FavoritenExportieren(id, out, psCurrent);
+        filterSchreiben(out, id);
+        const auto rechte = rechteVon(id);
+        WriteSmallintToStream(int16_t(rechte.size()), out);
+        for (const auto& r : rechte)
+            zeileSchreiben<FormRightsRow>(out, *r);
+        TMandantBenutzerEinstRec e;
+        if (einstellungLesen(*b, e)) {
+            WriteByteToStream(0, out);
+            WriteBooleanToStream(e.LMailMitOutlookVersenden(), out);
+        } else {
+            WriteByteToStream(1, out);
+        }
+    }
+}
+
+bool NamenLesen(QIODevice& in, QStringList& namen)
+{
+    namen.clear();
+    if (DateiLesen::amEnde(in))
+        return false;
+    // Another kind of file need not even hold a sensible length: what there is counts as found.
+    const int32_t laenge = DateiLesen::rest(in) >= 4 ? DateiLesen::longint(in) : 0;
+    const QString gefunden = AnsiToStr(in.read(std::clamp<qint64>(laenge, 0, DateiLesen::rest(in))));
+    if (gefunden != QString::fromLatin1(Signatur)) {
+        StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()), QStringLiteral("Ungültige Signatur\r\nErwartet: %1\r\nGefunden: %2")
+                                    .arg(QString::fromLatin1(Signatur), gefunden));
+        return false;
+    }
+    const int n = DateiLesen::anzahl(in, 4);
+    std::set<QString> gesehen;
+    for (int i = 0; i < n; ++i) {
+        const QString name = DateiLesen::text(in);
+        if (!gesehen.insert(name).second)
+            throw EValidationViolation(QStringLiteral("Doppelter Eintrag '%1' in der Benutzerliste der Datei.").arg(name));
+        namen << name;
+    }
+    namen.sort();
+    return true;
+}
+
+void BloeckeLaden(QIODevice& in, TSBenutzer& ziel, const TProfilAuswahl& auswahl)
+{
+    const int n = DateiLesen::anzahl(in, 4);
+    for (int i = 0; i < n; ++i) {
+        const QString name = DateiLesen::text(in);
+        TSBenutzer quelle;
+        quelle.GetPB()->SetStatusFilter({4, 9});
+        quelle.SetKeyAnmeldename(name);
+        quelle.GetPB()->Get(5);
+        if (quelle.GetPB()->status() == 0)
+            WaitInfo(i + 1, QStringLiteral("Profile von %1 laden").arg(quelle.IdText()));
+        RunInTransaction([&] {
+            SharedProfiles::ShortCutsImportieren(ziel.fID, in, auswahl.tastenkombinationen, auswahl.spalteneinstellungen,
+                                                 auswahl.automatischesOeffnen);
+            ProgProfiles::FavoritenImportieren(ziel.fID, in, psCurrent, auswahl.favoriten, auswahl.kontextmenue);
+            filterLaden(in, ziel.fID, auswahl.filter);
+            const int r = DateiLesen::anzahl(in, 4);
+            std::vector<std::unique_ptr<TFormRights>> rechte;
+            for (int k = 0; k < r; ++k) {
+                rechte.push_back(std::make_unique<TFormRights>());
+                zeileLesen<FormRightsRow>(in, *rechte.back());
+            }
+            if (auswahl.beschraenkungen) {
+                for (const auto& alt : rechteVon(ziel.fID)) {
+                    alt->GetPB()->SetStatusFilter({4, 9});
+                    alt->SetKeyBenutzerIDFormularnameKomponentenname(ziel.fID, alt->Formularname(), alt->Komponentenname());
+                    alt->GetPB()->Get(5);
+                    if (alt->GetPB()->status() == 0)
+                        alt->GetPB()->Remove();
+                }
+                for (const auto& neu : rechte) {
+                    neu->SetBenutzer_ID(ziel.fID);
+                    neu->GetPB()->Insert();
+                }
+            }
+            if (DateiLesen::amEnde(in) || DateiLesen::byte(in) != 0)
+                return;
+            const bool outlook = DateiLesen::boolean(in);
+            if (!auswahl.outlookEinstellungen)
+                return;
+            TMandantBenutzerEinstRec e;
+            const bool da = einstellungLesen(ziel, e);
+            if (!da) {
+                e.Init();
+                e.SBenutzer(&ziel);
+                e.SArt(0);
+            }
+            e.SMailMitOutlookVersenden(outlook);
+            if (da)
+                e.GetPB()->Update();
+            else
+                e.GetPB()->Insert();
+        });
+    }
+}
+
+} // namespace BenutzerProfile
+
+// ---------------------------------------------------------------- browse
+
+TfmBenutzerB::TfmBenutzerB(QWidget* owner) : TFormBaseGeloeschtB(owner), fPBenutzer(std::make_unique<DFibuKl::TPBenutzer>())
+{
+    setObjectName(QStringLiteral("fmBenutzerB"));
+    setWindowTitle(QStringLiteral("Benutzer"));
+    dsDataSource->SetDictionary(DSystemBase::dbSystem);
+    dsDataSource->SetRecClass(TSBenutzer::StaticClass());
+    lvData->AddColumn(QStringLiteral("Anmeldename"), 120, taLeftJustify, QStringLiteral("Anmeldename"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Name"), 200, taLeftJustify, QStringLiteral("Name"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Admin."), 60, taLeftJustify, QStringLiteral("Administrator"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Aktiv"), 60, taLeftJustify, QStringLiteral("Anmeldename"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [this](QObject*, void* instance, int col, QString& text) {
+        if (col == 3 && instance)
+            text = aktiv(static_cast<TSBenutzer*>(instance)->fID) ? QStringLiteral("Ja") : QStringLiteral("Nein");
+    });
+    lvData->Loaded();
+
+    nbZusatzfunkt = new QPushButton(QStringLiteral("&Zusatzfunkt..."), pnButtons);
+    nbZusatzfunkt->setObjectName(QStringLiteral("nbZusatzfunkt"));
+    nbZusatzfunkt->setAutoDefault(false);
+    if (pnButtons->layout())
+        pnButtons->layout()->addWidget(nbZusatzfunkt);
+    pmZusatzfunkt = new QMenu(this);
+    pmZusatzfunkt->setObjectName(QStringLiteral("pmZusatzfunkt"));
+    miProfileAusDateiLaden = pmZusatzfunkt->addAction(QStringLiteral("Profile aus Datei laden..."));
+    miProfileAusDateiLaden->setObjectName(QStringLiteral("miProfileAusDateiLaden"));
+    miProfileInDateiSpeichern = pmZusatzfunkt->addAction(QStringLiteral("Profile in Datei speichern..."));
+    miProfileInDateiSpeichern->setObjectName(QStringLiteral("miProfileInDateiSpeichern"));
+    ConnectGuarded(miProfileAusDateiLaden, &QAction::triggered, [this] { miProfileAusDateiLadenClick(); });
+    ConnectGuarded(miProfileInDateiSpeichern, &QAction::triggered, [this] { miProfileInDateiSpeichernClick(); });
+    ConnectGuarded(nbZusatzfunkt, &QPushButton::clicked, [this] {
+        pmZusatzfunkt->popup(nbZusatzfunkt->mapToGlobal(QPoint(0, nbZusatzfunkt->height())));
+    });
+    if (miDrucken)
+        miDrucken->setEnabled(false);
+    resize(560, 380);
+}
+
+TfmBenutzerB::~TfmBenutzerB() = default;
+
+TFormClass TfmBenutzerB::GetDetailClass() { return TFormClass::Of<TfmBenutzerD>(); }
+
+bool TfmBenutzerB::aktiv(int32_t sbenutzerId)
+{
+    if (!FibuInfo)
+        return false;
+    fPBenutzer->GetPB()->SetStatusFilter({4, 9});
+    fPBenutzer->SetKeySBenutzerID(sbenutzerId);
+    fPBenutzer->GetPB()->Get(5);
+    return fPBenutzer->GetPB()->status() == 0 && fPBenutzer->LAktiv();
+}
+
+void TfmBenutzerB::Init()
+{
+    TFormBaseGeloeschtB::Init();
+    const bool admin = BenutzerAdministrator();
+    for (QPushButton* b : {nbNeu, nbVorbild, nbLoeschen})
+        SecuritysafeSetEnabled(b, admin);
+}
+
+void TfmBenutzerB::FormShow()
+{
+    TFormBaseGeloeschtB::FormShow();
+    if (auto* fenster = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        fenster->move(5, 5);
+}
+
+void TfmBenutzerB::DisableIfSelectOnly(bool printEnabled)
+{
+    // An administrator keeps maintaining users while the program runs read-only.
+    if (glbReadOnlyMode && BenutzerAdministrator())
+        return;
+    TFormBaseGeloeschtB::DisableIfSelectOnly(printEnabled);
+}
+
+void TfmBenutzerB::FormAdjustButtons(QObject* sender)
+{
+    TFormBaseGeloeschtB::FormAdjustButtons(sender);
+    auto* rec = static_cast<TSBenutzer*>(lvData->GetSelectedRec());
+    const bool admin = BenutzerAdministrator();
+    TSBenutzer* ich = angemeldet();
+    const bool selbst = rec && ich && rec->fID == ich->fID;
+    // Profiles of another user who is logged in are not overwritten; another user's profiles
+    // only an administrator loads.
+    miProfileAusDateiLaden->setEnabled(rec && (selbst || (admin && !aktiv(rec->fID))));
+    miProfileInDateiSpeichern->setEnabled(rec != nullptr);
+    const bool aendern = rec && !isRightsUserBrowser;
+    SecuritysafeSetEnabled(nbAendern, aendern);
+    for (QPushButton* b : {nbNeu, nbVorbild, nbLoeschen})
+        SecuritysafeSetEnabled(b, aendern && admin);
+    for (QAction* a : {miNeu, miVorbild})
+        a->setEnabled(aendern && admin);
+    if (miLoeschen)
+        miLoeschen->setEnabled(rec && admin);
+}
+
+void TfmBenutzerB::NotifyDetailChange()
+{
+    // A changed name moves the user in the list: it is read again from the selected user on.
+    TKeyBuffer key {};
+    if (TRecord* rec = lvData->GetSelectedRec())
+        key = rec->ExtractToKeyBuffer(GetKeyNo());
+    lvData->AlignList(GetKeyNo(), key);
+    DoAdjustButtons();
+    if (FAnzeigeAendern) {
+        FAnzeigeAendern = false;
+        if (TfmMainShared* shell = hauptfenster())
+            shell->RefreshPanels();
+    }
+}
+
+void TfmBenutzerB::miProfileInDateiSpeichernClick()
+{
+    TFileDialogRequest wahl;
+    wahl.save = true;
+    wahl.title = QStringLiteral("Profile speichern");
+    wahl.filter = kProfilFilter;
+    if (!UiServices().FileDialog(wahl))
+        return;
+    QString datei = wahl.fileName;
+    if (!datei.contains(u'.'))
+        datei += QStringLiteral(".zpr");
+    ProfileSpeichern(datei);
+}
+
+void TfmBenutzerB::ProfileSpeichern(const QString& dateiname)
+{
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitEnableAbort();
+    WaitInit(0, 0, QStringLiteral("Profile speichern..."));
+    WaitInfo(0, dateiname);
+    // What the current user holds in memory goes into his profile store first.
+    SharedProfiles::ShortCutsSpeichern();
+    ProgProfiles::FavoritenSpeichern();
+    TMarkersListView* marken = lvData->LMarkers();
+    if (marken->GetCount() == 0 && lvData->GetSelectedRec())
+        marken->AddMark(lvData->GetSelectedRec());
+    std::vector<std::unique_ptr<TSBenutzer>> kopien;
+    for (int i = 0; i < marken->GetCount(); ++i) {
+        auto b = std::make_unique<TSBenutzer>();
+        if (marken->ReadRecord(i, b.get()))
+            kopien.push_back(std::move(b));
+    }
+    std::vector<TSBenutzer*> benutzer;
+    for (const auto& b : kopien)
+        benutzer.push_back(b.get());
+    // Written to memory first, so a failure leaves an existing file as it was.
+    QBuffer puffer;
+    puffer.open(QIODevice::WriteOnly);
+    BenutzerProfile::Schreiben(puffer, benutzer);
+    QFile f(dateiname);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(puffer.data()) != puffer.data().size())
+        throw EValidationViolation(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden.").arg(dateiname));
+    f.close();
+    marken->Clear();
+    lvData->viewport()->update();
+}
+
+void TfmBenutzerB::miProfileAusDateiLadenClick()
+{
+    TFileDialogRequest wahl;
+    wahl.title = QStringLiteral("Profile laden");
+    wahl.filter = kProfilFilter;
+    if (!UiServices().FileDialog(wahl))
+        return;
+    ProfileLaden(wahl.fileName);
+}
+
+void TfmBenutzerB::ProfileLaden(const QString& dateiname)
+{
+    auto* rec = static_cast<TSBenutzer*>(lvData->GetSelectedRec());
+    if (!rec || !miProfileAusDateiLaden->isEnabled())
+        return;
+    TSBenutzer ziel;
+    ziel.Assign(rec);
+    TLogHeader& log = StdLog();
+    log.Clear();
+    log.setBezeichnung(QStringLiteral("Veltara Profile laden:"));
+    log.setZeitpunkt(TDateTime::FromDateTime(UiServices().Now()));
+    const auto protokoll = qScopeGuard([&log] { FProtokollD::ProtokollAnzeigenWennNichtLeer(log); });
+    QFile f(dateiname);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EValidationViolation(QStringLiteral("Die Datei '%1' kann nicht gelesen werden.").arg(dateiname));
+    QStringList namen;
+    if (!BenutzerProfile::NamenLesen(f, namen))
+        return;
+    std::unique_ptr<TfmProfileAuswaehlenD> d(TFormBase::CreateForm<TfmProfileAuswaehlenD>());
+    d->FImporiterteBenListe = namen;
+    d->FInfoText = QStringLiteral("Die Einstellungen des Benutzers '%1' werden mit den ausgewählten Einstellungen aus der "
+                                  "Datei '%2' überschrieben.")
+                       .arg(ziel.LAnmeldename(), dateiname);
+    d->fMitBeschraenkungen = BenutzerAdministrator();
+    d->move(nbZusatzfunkt->mapToGlobal(QPoint(0, nbZusatzfunkt->height())));
+    if (d->ShowData(dmChange) != mrOk)
+        return;
+    {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        WaitEnableAbort();
+        WaitInit(0, 0, QStringLiteral("Profile lesen..."));
+        BenutzerProfile::BloeckeLaden(f, ziel, d->auswahl);
+    }
+    UiServices().MessageDlg(QStringLiteral("Profile wurden geladen."), mtInformation, mbOK, 0);
+    TSBenutzer* ich = angemeldet();
+    if (ich && ich->fID == ziel.fID) {
+        if (TfmMainShared* shell = hauptfenster()) {
+            FMainSharedKomponenten::ProfilLaden(*shell);
+            shell->RefreshPanels();
+        }
+        if (mandantBenutzerEinstOutlook)
+            mandantBenutzerEinstOutlook->NeuLaden();
+    }
+}
+
+void BenutzerFuerRechteWaehlen(TFormBase* form)
+{
+    // Whose rights a form's rights mode edits is the administrator's choice alone.
+    if (!BenutzerAdministrator())
+        throw EValidationViolation(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
+    std::unique_ptr<TfmBenutzerB> b(TFormBaseBrowse::CreateAsSelect<TfmBenutzerB>(nullptr, bsSelect));
+    b->isRightsUserBrowser = true;
+    const QRect rect = form ? QRect(form->mapToGlobal(QPoint(0, 0)), form->size()) : QRect();
+    if (b->ShowModalAndSelect(rect) != mrOk)
+        return;
+    std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    if (!rec)
+        return;
+    auto* benutzer = static_cast<TSBenutzer*>(rec.get());
+    RightsUserID = benutzer->fID;
+    RightsUserName = benutzer->LName().trimmed();
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The users of the installation: the browse from which an administrator creates, copies, changes
+// and marks users deleted, the user detail, and the two extra functions that write the profiles
+// of marked users into a profile file and load such a file into the selected user.
+
+#include "app/masterdata/FBaseStamm.h"
+
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class QCheckBox;
+class QIODevice;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class TMkCheckBox;
+class TMkEdit;
+namespace DFibuKl {
+class TPBenutzer;
+}
+class TSBenutzer;
+
+// The logged-in user may change users: his system user is an administrator and his program user
+// is logged in.
+bool BenutzerAdministrator();
+
+class TfmBenutzerD : public TFormBaseGeloeschtD {
+    Q_OBJECT
+public:
+    explicit TfmBenutzerD(QWidget* owner = nullptr);
+
+    void Init() override;
+    void Validate() override;
+    void DoSave() override;
+
+    QTabWidget* pcSeiten = nullptr;
+    QWidget* tsAllgemein = nullptr;
+    QWidget* tsAnzeige = nullptr;
+    TMkEdit* edAnmeldename = nullptr;
+    TMkEdit* edName = nullptr;
+    QLineEdit* edPasswort = nullptr;
+    QLineEdit* edPasswortBestaetigen = nullptr;
+    TMkCheckBox* cbAdministrator = nullptr;
+    TMkCheckBox* cbFibu = nullptr;
+    TMkCheckBox* cbInteraktivAnmelden = nullptr;
+    TMkEdit* edAbteilung = nullptr;
+    TMkEdit* edEMail = nullptr;
+    TMkCheckBox* cbHauptmenueAusbl = nullptr;
+    TMkCheckBox* cbFavoritenleisteAusbl = nullptr;
+    TMkCheckBox* cbMenuebaumAusbl = nullptr;
+    TMkCheckBox* cbFavoritenlisteEinbl = nullptr;
+
+    // The display options of the logged-in user were changed by the last save.
+    bool FAnzeigeAendern = false;
+
+private:
+    void dsBeforeWrite(QObject* sender);
+    QList<QWidget*> fFelder;
+};
+
+// The parts of a profile file that are applied; all of them unless cleared in the dialog.
+struct TProfilAuswahl {
+    bool tastenkombinationen = true;
+    bool automatischesOeffnen = true;
+    bool spalteneinstellungen = true;
+    bool tastenkombFErwA = true;
+    bool filter = true;
+    bool favoriten = true;
+    bool kontextmenue = true;
+    bool beschraenkungen = true;
+    bool outlookEinstellungen = true;
+};
+
+class TfmProfileAuswaehlenD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmProfileAuswaehlenD(QWidget* owner = nullptr);
+    void Load() override;
+    void Save() override;
+
+    QStringList FImporiterteBenListe;
+    QString FInfoText;
+    bool fZumKopieren = false;
+    // Control rights may be taken over only by an administrator.
+    bool fMitBeschraenkungen = false;
+    TProfilAuswahl auswahl;
+
+    QCheckBox* cbTastenkombinationen = nullptr;
+    QCheckBox* cbAutomatischesOeffnen = nullptr;
+    QCheckBox* cbSpalteneinstellungen = nullptr;
+    QCheckBox* cbTastenkombFErwA = nullptr;
+    QCheckBox* cbFilter = nullptr;
+    QCheckBox* cbFavoriten = nullptr;
+    QCheckBox* cbKontextmenue = nullptr;
+    QCheckBox* cbBeschraenkungen = nullptr;
+    QCheckBox* cbOutlookEinstellungen = nullptr;
+    class QListWidget* lbBenutzer = nullptr;
+    class QLabel* lbInfo = nullptr;
+    QPushButton* nbOk = nullptr;
+    QPushButton* nbAbbrechen = nullptr;
+
+private:
+    std::vector<std::pair<QCheckBox*, bool TProfilAuswahl::*>> fSchalter;
+};
+
+class TfmBenutzerB : public TFormBaseGeloeschtB {
+    Q_OBJECT
+public:
+    explicit TfmBenutzerB(QWidget* owner = nullptr);
+    ~TfmBenutzerB() override;
+
+    TFormClass GetDetailClass() override;
+    void Init() override;
+    void FormShow() override;
+    void FormAdjustButtons(QObject* sender) override;
+    void NotifyDetailChange() override;
+    void DisableIfSelectOnly(bool printEnabled) override;
+    bool RememberPosSize() override { return false; }
+
+    void miProfileInDateiSpeichernClick();
+    void miProfileAusDateiLadenClick();
+    // The two extra functions with the file already chosen.
+    void ProfileSpeichern(const QString& dateiname);
+    void ProfileLaden(const QString& dateiname);
+
+    bool isRightsUserBrowser = false;
+    bool FAnzeigeAendern = false;
+
+    QPushButton* nbZusatzfunkt = nullptr;
+    QMenu* pmZusatzfunkt = nullptr;
+    QAction* miProfileAusDateiLaden = nullptr;
+    QAction* miProfileInDateiSpeichern = nullptr;
+
+private:
+    bool aktiv(int32_t sbenutzerId);
+    std::unique_ptr<DFibuKl::TPBenutzer> fPBenutzer;
+};
+
+// The rights mode's choice of the user whose rights are edited: the users list for selection;
+// the chosen user goes into RightsUserID and RightsUserName.
+void BenutzerFuerRechteWaehlen(TFormBase* form);
+
+namespace BenutzerProfile {
+inline const char* const Signatur = "Veltaraprofile 1.1";
+// Writes the signature, the login names and one block per user.
+void Schreiben(QIODevice& out, const std::vector<TSBenutzer*>& benutzer);
+// The login names of the file after its signature; a wrong signature is logged into the
+// standard log and gives false; a name twice raises the duplicate error.
+bool NamenLesen(QIODevice& in, QStringList& namen);
+// Applies every block of the file (after NamenLesen) to ziel, one transaction per block.
+void BloeckeLaden(QIODevice& in, TSBenutzer& ziel, const TProfilAuswahl& auswahl);
+} // namespace BenutzerProfile

@@ -1,0 +1,561 @@
+// The users of the installation worked with keys from "Stammdaten|Systemeinstellungen|Benutzer...":
+// an administrator creates and changes users, whose passwords are kept only as hashes; other
+// users see the list but change nothing; the profiles of users go into a profile file and come
+// back into another user.
+
+#include "StammFenster.h"
+
+#include "app/masterdata/FBenutzer.h"
+#include "app/services/FProtokollD.h"
+#include "app/shell/SharedProfiles.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/Security.h"
+#include "base/records/QKData.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/DMandantEx.h"
+#include "datamodel/services/ListenIDs.h"
+
+#include <QtCore/QBuffer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace {
+
+using stammtest::StammFenster;
+
+class Benutzer : public StammFenster {
+protected:
+    void TearDown() override
+    {
+        if (FibuInfo && FibuInfo->Angemeldet())
+            FibuInfo->Abmelden();
+        StammFenster::TearDown();
+    }
+    static int32_t benutzer(const char* login, bool admin)
+    {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(login));
+        s.SName(QStringLiteral("Frau/Herr %1").arg(QString::fromLatin1(login)));
+        s.SetzePasswort(QStringLiteral("geheim"));
+        s.fFibu = true;
+        s.fAdministrator = admin;
+        s.fInteraktiv_Anmelden = true;
+        s.GetPB()->Insert();
+        EXPECT_EQ(s.GetPB()->status(), 0) << login;
+        return s.fID;
+    }
+    static int32_t anmelden(const char* login, bool admin)
+    {
+        const int32_t id = benutzer(login, admin);
+        EXPECT_TRUE(FibuInfo->Anmelden(QString::fromLatin1(login), QStringLiteral("geheim")));
+        return id;
+    }
+    static std::unique_ptr<TSBenutzer> gespeichert(const char* login)
+    {
+        auto s = std::make_unique<TSBenutzer>();
+        s->GetPB()->SetStatusFilter({4, 9});
+        s->SetKeyAnmeldename(QString::fromLatin1(login));
+        s->GetPB()->Get(5);
+        return s->GetPB()->status() == 0 ? std::move(s) : nullptr;
+    }
+    // The list opened through the real entry of the main window's menu.
+    TfmBenutzerB* liste()
+    {
+        auto* eintrag = main->findChild<QAction*>(QStringLiteral("miStammdatenSystemeinstellungenBenutzer"));
+        EXPECT_NE(eintrag, nullptr);
+        if (!eintrag)
+            return nullptr;
+        EXPECT_EQ(eintrag->text(), QStringLiteral("&Benutzer..."));
+        eintrag->trigger();
+        QApplication::processEvents();
+        if (QMdiArea* mdi = host->MdiClient())
+            for (QMdiSubWindow* sub : mdi->subWindowList())
+                if (auto* b = qobject_cast<TfmBenutzerB*>(sub->widget()))
+                    return b;
+        ADD_FAILURE() << "no users window";
+        return nullptr;
+    }
+    // Moves the list's selection to the user with that login name by keys.
+    static void waehle(TfmBenutzerB* b, const char* login)
+    {
+        Taste(b->lvData, Qt::Key_Home);
+        for (int i = 0; i < 10 && Spalte(b, 0).value(b->lvData->currentIndex().row()) != QString::fromLatin1(login); ++i)
+            Taste(b->lvData, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(Spalte(b, 0).value(b->lvData->currentIndex().row()), QString::fromLatin1(login));
+    }
+    // "&Zusatzfunkt..." pressed, then the entry of its menu by keys.
+    static void zusatz(TfmBenutzerB* b, QAction* eintrag)
+    {
+        Taste(b->nbZusatzfunkt, Qt::Key_Space);
+        QApplication::processEvents();
+        ASSERT_TRUE(b->pmZusatzfunkt->isVisible());
+        b->pmZusatzfunkt->setActiveAction(eintrag);
+        QTest::keyClick(b->pmZusatzfunkt, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static void recht(int32_t benutzerId, const char* formular, const char* komponente)
+    {
+        TFormRights r;
+        r.Init();
+        r.SetBenutzer_ID(benutzerId);
+        r.SetFormularname(QString::fromLatin1(formular));
+        r.SetKomponentenname(QString::fromLatin1(komponente));
+        r.SetBeschraenkung(frGesperrt);
+        r.GetPB()->Insert();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+    // A user's control rights as "form.control".
+    static QStringList rechte(int32_t benutzerId)
+    {
+        QStringList t;
+        TFormRights r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            if (r.benutzer_ID() == benutzerId)
+                t << r.Formularname() + u'.' + r.Komponentenname();
+        t.sort();
+        return t;
+    }
+    static void tastenkombination(int32_t benutzerId, const char* befehl, int taste)
+    {
+        SharedProfiles::ShortCutsLadenFuer(benutzerId, true);
+        SharedProfiles::ShortCuts()->SetShortCut(QString::fromLatin1(befehl), taste);
+        SharedProfiles::ShortCutsSpeichernFuer(benutzerId, true);
+    }
+    static int tastenkombinationVon(int32_t benutzerId, const char* befehl)
+    {
+        SharedProfiles::ShortCutsLadenFuer(benutzerId, true);
+        const int i = SharedProfiles::ShortCuts()->IndexOf(QString::fromLatin1(befehl));
+        return i < 0 ? -1 : SharedProfiles::ShortCuts()->ShortCut(i);
+    }
+    static bool hatEinstellung(int32_t benutzerId)
+    {
+        TSBenutzer s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyID(benutzerId);
+        s.GetPB()->Get(5);
+        TMandantBenutzerEinstRec e;
+        e.GetPB()->SetStatusFilter({4, 9});
+        e.SetKeyBenutzerArt(&s, 0);
+        e.GetPB()->Get(5);
+        return e.GetPB()->status() == 0;
+    }
+    static int32_t formular(int16_t liste, int32_t code, const char* variante)
+    {
+        TFormularKategorie kategorie {};
+        EXPECT_TRUE(ListenKategorie(liste, kategorie));
+        TFormular form;
+        form.Init();
+        form.fListen_ID = liste;
+        form.fCode = code;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(kategorie);
+        form.SVariante(QString::fromLatin1(variante));
+        form.GetPB()->Insert();
+        EXPECT_EQ(form.GetPB()->status(), 0);
+        return form.fID;
+    }
+    static void formularEntfernen(int32_t id)
+    {
+        TFormular form;
+        form.GetPB()->SetStatusFilter({4, 9});
+        form.SetKeyID(id);
+        form.GetPB()->Get(5);
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        form.GetPB()->Remove();
+    }
+    static void mandantBenutzer(int32_t id)
+    {
+        TMBenutzer m;
+        m.Init();
+        m.fSBenutzer_ID = id;
+        m.GetPB()->Insert();
+        ASSERT_EQ(m.GetPB()->status(), 0);
+    }
+    static void filter(int32_t benutzerId, int8_t art, const QString& herkunft, const char* name, const char* daten)
+    {
+        TBFilter f;
+        f.Init();
+        f.fSBenutzer_ID = benutzerId;
+        f.fArt = art;
+        f.SHerkunft(herkunft);
+        f.SName(QString::fromLatin1(name));
+        f.GetPB()->Insert();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        TBFilterdaten z;
+        z.Init();
+        z.fBFilter_ID = f.fID;
+        z.fSegment = 0;
+        z.SDaten(QByteArray(daten));
+        z.GetPB()->Insert();
+        ASSERT_EQ(z.GetPB()->status(), 0);
+    }
+    // A user's filters as "kind origin name data", by kind and name.
+    static QStringList filterVon(int32_t benutzerId)
+    {
+        QStringList t;
+        TBFilter f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next()) {
+            if (f.fSBenutzer_ID != benutzerId)
+                continue;
+            QString daten;
+            TBFilterdaten z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                if (z.fBFilter_ID == f.fID)
+                    daten += QString::fromLatin1(z.LDaten()).trimmed().remove(QChar(0));
+            t << QStringLiteral("%1 %2 %3 %4").arg(int(uint8_t(f.fArt))).arg(f.LHerkunft().trimmed(), f.LName().trimmed(), daten);
+        }
+        t.sort();
+        return t;
+    }
+    static QString hex(int32_t id) { return QStringLiteral("%1").arg(uint32_t(id), 8, 16, QLatin1Char('0')); }
+    // The file's signature and login names as "signature:name,name".
+    static QString kopf(const QString& datei)
+    {
+        QFile f(datei);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("keine Datei");
+        QString t = ReadStringFromStreamLen(f) + u':';
+        const int n = ReadSmallintFromStream(f);
+        for (int i = 0; i < n; ++i)
+            t += (i ? QStringLiteral(",") : QString()) + ReadStringFromStreamLen(f);
+        return t;
+    }
+};
+
+TEST_F(Benutzer, AnAdministratorCreatesAUserWhosePasswordIsKeptOnlyAsAHash)
+{
+    anmelden("CHEF", true);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Benutzer"));
+    EXPECT_TRUE(b->nbNeu->isEnabled());
+    EXPECT_FALSE(b->miDrucken->isEnabled());
+    ASSERT_NE(qobject_cast<QMdiSubWindow*>(b->parentWidget()), nullptr);
+    EXPECT_EQ(b->parentWidget()->pos(), QPoint(5, 5));
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmBenutzerD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), d->edAnmeldename);
+    Tippe(QStringLiteral("anna"));
+    EXPECT_EQ(d->edAnmeldename->text(), QStringLiteral("ANNA"));
+    Tippe(QStringLiteral("Anna Muster"));
+    EXPECT_EQ(QApplication::focusWidget(), d->edPasswort);
+    EXPECT_EQ(d->edPasswort->echoMode(), QLineEdit::Password);
+    ui.services.ExpectMessage(QStringLiteral("Ein neuer Benutzer braucht ein Passwort."), mrOk);
+    Ok();
+    EXPECT_EQ(gespeichert("ANNA"), nullptr);
+    FeldTippe(d->edPasswort, QStringLiteral("Sonne7"));
+    Tippe(QStringLiteral("Sonne8"));
+    ui.services.ExpectMessage(QStringLiteral("Die Passwörter stimmen nicht überein."), mrOk);
+    Ok();
+    EXPECT_EQ(gespeichert("ANNA"), nullptr) << "nothing stored while the two entries differ";
+    FeldTippe(d->edPasswortBestaetigen, QStringLiteral("Sonne7"));
+    Ok();
+    QApplication::processEvents();
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LName().trimmed(), QStringLiteral("Anna Muster"));
+    EXPECT_TRUE(anna->PasswortIstHash());
+    EXPECT_FALSE(anna->LPasswort().contains(QStringLiteral("Sonne7")));
+    EXPECT_TRUE(anna->PasswortPruefen(QStringLiteral("Sonne7")));
+    EXPECT_FALSE(anna->PasswortPruefen(QStringLiteral("Sonne8")));
+    EXPECT_EQ(Spalte(b, 0).join(u'|'), QStringLiteral("ANNA|CHEF"));
+    EXPECT_EQ(Spalte(b, 3).join(u'|'), QStringLiteral("Nein|Ja")) << "only the logged-in user is active";
+
+    // A change shows no password and keeps the stored one unless a new one is typed.
+    waehle(b, "ANNA");
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmBenutzerD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edPasswort->text(), QString());
+    FeldTippe(d->edName, QStringLiteral("Anna Neu"));
+    Ok();
+    QApplication::processEvents();
+    anna = gespeichert("ANNA");
+    EXPECT_EQ(anna->LName().trimmed(), QStringLiteral("Anna Neu"));
+    EXPECT_TRUE(anna->PasswortPruefen(QStringLiteral("Sonne7")));
+    EXPECT_EQ(Spalte(b, 1).join(u'|'), QStringLiteral("Anna Neu|Frau/Herr CHEF")) << "the list shows the change";
+
+    // Deleting marks the user deleted; the logged-in user himself stays.
+    waehle(b, "ANNA");
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_NE(gespeichert("ANNA"), nullptr);
+    EXPECT_TRUE(gespeichert("ANNA")->fGeloescht);
+    EXPECT_EQ(Spalte(b, 0).join(u'|'), QStringLiteral("CHEF")) << "deleted users are not shown at first";
+    waehle(b, "CHEF");
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Der aktuelle Benutzer kann nicht gelöscht werden!"), mrOk);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_FALSE(gespeichert("CHEF")->fGeloescht);
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Benutzer, AUserWhoIsNoAdministratorSeesTheUsersButChangesNone)
+{
+    benutzer("CHEF", true);
+    anmelden("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    for (QPushButton* k : {b->nbNeu, b->nbVorbild, b->nbLoeschen})
+        EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+    Taste(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_EQ(b->detailForm(), nullptr) << "Insert opens no new user";
+    // Profiles are loaded only into himself: another user's need an administrator.
+    waehle(b, "CHEF");
+    EXPECT_FALSE(b->miProfileAusDateiLaden->isEnabled());
+    waehle(b, "ANNA");
+    EXPECT_TRUE(b->miProfileAusDateiLaden->isEnabled());
+    waehle(b, "CHEF");
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmBenutzerD>(b);
+    ASSERT_NE(d, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*> {d->edAnmeldename, d->edName, d->edPasswort, d->cbAdministrator, d->nbOk})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    QTest::keyClick(d, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_TRUE(gespeichert("CHEF")->PasswortPruefen(QStringLiteral("geheim")));
+    EXPECT_TRUE(gespeichert("CHEF")->fAdministrator);
+}
+
+TEST_F(Benutzer, ProfilesOfMarkedUsersGoIntoAFileAndComeBackIntoTheSelectedUser)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    const int32_t bert = benutzer("BERT", false);
+    const int32_t carl = benutzer("CARL", false);
+    tastenkombination(anna, "miA", 0x70);
+    recht(anna, "fmBuchenD", "nbOk");
+    recht(anna, "fmBuchenD", "edText");
+    recht(bert, "fmKundeD", "nbLoeschen");
+    recht(carl, "fmCarlD", "edEigenes");
+    {
+        TMandantBenutzerEinstRec e;
+        e.Init();
+        e.SBenutzer(gespeichert("ANNA").get());
+        e.SArt(0);
+        e.GetPB()->Insert();
+        ASSERT_EQ(e.GetPB()->status(), 0);
+    }
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+
+    // No mark: the selected user alone goes into the file.
+    const QString nurAnna = tmp.file(QStringLiteral("anna.zpr"));
+    waehle(b, "ANNA");
+    ui.services.ExpectFileDialog(nurAnna);
+    zusatz(b, b->miProfileInDateiSpeichern);
+    EXPECT_EQ(kopf(nurAnna), QStringLiteral("Veltaraprofile 1.1:ANNA"));
+    // Two marked users, in the order they were marked.
+    const QString beide = tmp.file(QStringLiteral("beide.zpr"));
+    Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    waehle(b, "BERT");
+    Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    ui.services.ExpectFileDialog(beide);
+    zusatz(b, b->miProfileInDateiSpeichern);
+    EXPECT_EQ(kopf(beide), QStringLiteral("Veltaraprofile 1.1:ANNA,BERT"));
+    EXPECT_EQ(b->lvData->LMarkers()->GetCount(), 0) << "the marks are cleared";
+
+    // Loaded into CARL: every block in turn, the rights of the last block stand, the mail setting
+    // of the block that has one.
+    waehle(b, "CARL");
+    ui.services.ExpectFileDialog(beide);
+    ui.services.ExpectModal(QStringLiteral("fmProfileAuswaehlenD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmProfileAuswaehlenD*>(f);
+        EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Profileinstellungen auswählen"))) << d->windowTitle().toStdString();
+        EXPECT_EQ(d->lbBenutzer->count(), 2);
+        EXPECT_EQ(d->lbBenutzer->item(0)->text(), QStringLiteral("ANNA"));
+        EXPECT_TRUE(d->lbInfo->text().startsWith(QStringLiteral("Die Einstellungen des Benutzers 'CARL' werden mit den "
+                                                                "ausgewählten Einstellungen aus der Datei '")));
+        EXPECT_TRUE(d->cbBeschraenkungen->isChecked());
+        EXPECT_TRUE(d->cbBeschraenkungen->isEnabled()) << "an administrator takes over rights";
+        d->nbOk->click();
+    });
+    ui.services.ExpectMessage(QStringLiteral("Profile wurden geladen."), mrOk);
+    zusatz(b, b->miProfileAusDateiLaden);
+    EXPECT_EQ(rechte(carl).join(u'|'), QStringLiteral("fmKundeD.nbLoeschen"));
+    EXPECT_EQ(tastenkombinationVon(carl, "miA"), -1) << "BERT's block, which has none, came last";
+    EXPECT_TRUE(hatEinstellung(carl)) << "ANNA's block carried a settings record";
+    EXPECT_EQ(rechte(anna).size(), 2) << "the users in the file keep theirs";
+
+    // ANNA's file with "Beschränkungen" cleared: the shortcuts come, the rights stay.
+    ui.services.ExpectFileDialog(nurAnna);
+    ui.services.ExpectModal(QStringLiteral("fmProfileAuswaehlenD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmProfileAuswaehlenD*>(f);
+        d->cbBeschraenkungen->setChecked(false);
+        d->nbOk->click();
+    });
+    ui.services.ExpectMessage(QStringLiteral("Profile wurden geladen."), mrOk);
+    zusatz(b, b->miProfileAusDateiLaden);
+    EXPECT_EQ(rechte(carl).join(u'|'), QStringLiteral("fmKundeD.nbLoeschen"));
+    EXPECT_EQ(tastenkombinationVon(carl, "miA"), 0x70);
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Benutzer, AFileOfAnotherKindLoadsNothingAndTheProtocolSaysWhy)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    recht(anna, "fmBuchenD", "nbOk");
+    struct Fall {
+        const char* name;
+        QByteArray inhalt;
+    };
+    QByteArray fremd;
+    {
+        QBuffer puffer(&fremd);
+        puffer.open(QIODevice::WriteOnly);
+        WriteStringToStreamLen(QStringLiteral("ZVA version 0004"), puffer);
+    }
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    for (const Fall& f : {Fall {"fremd.zpr", fremd}, Fall {"kaputt.zpr", QByteArray("\xff\xff\xff\x7fVeltara", 11)}}) {
+        const QString datei = tmp.file(QString::fromLatin1(f.name));
+        qktest::writeAll(datei, f.inhalt);
+        waehle(b, "ANNA");
+        ui.services.ExpectFileDialog(datei);
+        const QString protokoll = tmp.file(QStringLiteral("protokoll.txt"));
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [this, &protokoll](TFormBase* fm) {
+            auto* d = static_cast<TfmProtokollD*>(fm);
+            EXPECT_EQ(d->meTitel->toPlainText(), QStringLiteral("Veltara Profile laden:"));
+            EXPECT_EQ(d->edAnz->text(), QStringLiteral("1"));
+            // With a client open OK prints; the lines are read from the saved text.
+            ui.services.ExpectFileDialog(protokoll);
+            d->nbSpeichern->click();
+            d->nbCancel->click();
+        });
+        zusatz(b, b->miProfileAusDateiLaden);
+        EXPECT_EQ(rechte(anna).join(u'|'), QStringLiteral("fmBuchenD.nbOk")) << f.name;
+        QFile text(protokoll);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << f.name;
+        const QString zeilen = QString::fromLatin1(text.readAll());
+        EXPECT_TRUE(zeilen.contains(QStringLiteral("Ungültige Signatur"))) << zeilen.toStdString();
+        EXPECT_TRUE(zeilen.contains(QStringLiteral("Erwartet: Veltaraprofile 1.1"))) << zeilen.toStdString();
+    }
+}
+
+TEST_F(Benutzer, FiltersComeBackBoundToThePrintFormOfTheSameListAndVariant)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    const int32_t carl = benutzer("CARL", false);
+    mandantBenutzer(anna);
+    mandantBenutzer(carl);
+    const int32_t monat = formular(14, 1, "Monat");
+    const int32_t jahr = formular(14, 2, "Jahr");
+    filter(anna, 1, hex(monat), "Offen", "abc");
+    filter(anna, 1, hex(jahr), "Alt", "def");
+    filter(anna, int8_t(-1), QStringLiteral("fmKundeB"), "Wien", "xyz");
+    filter(carl, 1, hex(monat), "Eigen", "ccc");
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    const QString datei = tmp.file(QStringLiteral("filter.zpr"));
+    waehle(b, "ANNA");
+    ui.services.ExpectFileDialog(datei);
+    zusatz(b, b->miProfileInDateiSpeichern);
+
+    // In the client the monthly form is another record now, the yearly one is gone.
+    formularEntfernen(monat);
+    formularEntfernen(jahr);
+    formular(14, 4, "Quartal");
+    const int32_t monatNeu = formular(14, 3, "Monat");
+    ASSERT_NE(monatNeu, monat);
+    QString liste14;
+    ListenBezeichnung(14, liste14);
+    const QString protokoll = tmp.file(QStringLiteral("protokoll.txt"));
+    waehle(b, "CARL");
+    ui.services.ExpectFileDialog(datei);
+    ui.services.ExpectModal(QStringLiteral("fmProfileAuswaehlenD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmProfileAuswaehlenD*>(f);
+        EXPECT_TRUE(d->cbFilter->isChecked());
+        d->nbOk->click();
+    });
+    ui.services.ExpectMessage(QStringLiteral("Profile wurden geladen."), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [this, &protokoll](TFormBase* fm) {
+        auto* d = static_cast<TfmProtokollD*>(fm);
+        EXPECT_EQ(d->edAnz->text(), QStringLiteral("1")) << "one line for the one filter without its form";
+        ui.services.ExpectFileDialog(protokoll);
+        d->nbSpeichern->click();
+        d->nbCancel->click();
+    });
+    zusatz(b, b->miProfileAusDateiLaden);
+    EXPECT_EQ(filterVon(carl).join(u'|'), QStringLiteral("1 %1 Offen abc|255 fmKundeB Wien xyz").arg(hex(monatNeu)))
+        << "CARL's own list filter is replaced";
+    EXPECT_EQ(filterVon(anna).join(u'|'), QStringLiteral("255 fmKundeB Wien xyz")) << "her list filters went with their forms";
+    QFile text(protokoll);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString zeilen = QString::fromLatin1(text.readAll());
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("Der Filter 'Alt' konnte nicht geladen werden, da die spezifische Liste '%1/ Jahr/  ' "
+                                               "nicht existiert").arg(liste14)))
+        << zeilen.toStdString();
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Benutzer, TheRightsModeChoosesItsUserFromTheUsersListOfAnAdministrator)
+{
+    anmelden("CHEF", true);
+    const int32_t bert = benutzer("BERT", false);
+    ASSERT_TRUE(RightsUserBrowser) << "installed by the program's start";
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    // An administrator loads profiles into himself and into users who are not logged in.
+    waehle(b, "CHEF");
+    EXPECT_TRUE(b->miProfileAusDateiLaden->isEnabled());
+    waehle(b, "BERT");
+    EXPECT_TRUE(b->miProfileAusDateiLaden->isEnabled());
+    {
+        DFibuKl::TPBenutzer p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeySBenutzerID(bert);
+        p.GetPB()->Get(5);
+        ASSERT_EQ(p.GetPB()->status(), 0);
+        p.fAktivzaehler = -1;
+        p.GetPB()->Update();
+    }
+    waehle(b, "CHEF");
+    waehle(b, "BERT");
+    EXPECT_FALSE(b->miProfileAusDateiLaden->isEnabled()) << "BERT is logged in now";
+    RightsUserID = 0;
+    RightsUserName.clear();
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerB"), [](TFormBase* f) {
+        auto* w = static_cast<TfmBenutzerB*>(f);
+        EXPECT_TRUE(w->isRightsUserBrowser);
+        waehle(w, "BERT");
+        for (QPushButton* k : {w->nbAendern, w->nbNeu, w->nbVorbild})
+            EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+        Taste(w->lvData, Qt::Key_Return);
+    });
+    RightsUserBrowser(b);
+    EXPECT_EQ(RightsUserID, bert);
+    EXPECT_EQ(RightsUserName, QStringLiteral("Frau/Herr BERT"));
+
+    // Anyone else is refused.
+    FibuInfo->Abmelden();
+    anmelden("ANNA", false);
+    RightsUserID = 0;
+    EXPECT_THROW(RightsUserBrowser(b), EValidationViolation);
+    EXPECT_EQ(RightsUserID, 0);
+}
+
+} // namespace
