@@ -296,6 +296,7 @@ void Ausfuehren(const TFenster& fenster)
     job.MandantSchliessen = fenster.mandantSchliessen;
     job.MandantOeffnen = fenster.mandantOeffnen;
     job.SaldenSchnellNeuBerechnen = fenster.saldenSchnellNeuBerechnen;
+    job.RootGUIDsNeuVergeben = fenster.rootGUIDsNeuVergeben;
     if (fenster.alleFensterSchliessen)
         fenster.alleFensterSchliessen();
     try {

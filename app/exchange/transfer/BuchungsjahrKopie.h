@@ -53,6 +53,9 @@ public:
     std::function<void(const QString& ordner)> MandantOeffnen;
     // The quick recomputation of all account balances of the open client (balances subsystem).
     std::function<void()> SaldenSchnellNeuBerechnen;
+    // New root GUIDs for the structures, formats and evaluations of the open client (structures
+    // subsystem), asked for by bkBWACopyNewGUID.
+    std::function<void()> RootGUIDsNeuVergeben;
 
     // Customers, vendors and addresses travel whole (else only as far as the copied data refers
     // to them).
@@ -107,6 +110,11 @@ private:
     void kopiereKontoauszuege();
     void kopiereAnlagen();
     void kopiereAdresse(int32_t adresseID);
+    // The instalment plan of an open item, and the payment-line details of its movements with
+    // their payment lines and runs.
+    void kopiereRatenplan(int32_t kopfID);
+    void kopiereZahlungsdetails(int32_t kopfID);
+    void strukturzeilenBereinigen();
     void aufraeumen();
     void verwerfen();
 
