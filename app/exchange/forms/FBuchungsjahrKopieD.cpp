@@ -313,6 +313,10 @@ void Ausfuehren(const TFenster& fenster)
                                                "nicht:\r\n")
                                     + job.NichtKopiert().join(QStringLiteral("\r\n")),
                                 mtWarning, mbOKOnly, 0);
+    if (!job.NichtKopierteDateien().isEmpty())
+        UiServices().MessageDlg(QStringLiteral("Diese Belegdateien wurden nicht kopiert:\r\n")
+                                    + job.NichtKopierteDateien().join(QStringLiteral("\r\n")),
+                                mtWarning, mbOKOnly, 0);
     UiServices().MessageBox(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"),
                             QString(), MB_OK | MB_ICONINFORMATION);
 }

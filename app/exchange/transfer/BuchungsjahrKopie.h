@@ -6,6 +6,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -64,6 +65,9 @@ public:
     QStringList KopierListe() const;
     // The tables of the list the new client's database has no place for, after Start.
     const QStringList& NichtKopiert() const { return fNichtKopiert; }
+    // The archive documents whose file could not be copied (or names no place inside the
+    // client's folder), after Start.
+    const QStringList& NichtKopierteDateien() const { return fNichtKopierteDateien; }
 
     // Builds the new client; afterwards the source client is the current one again. On an error
     // nothing of the new client stays: its folder is removed, the source client reopened and the
@@ -115,13 +119,16 @@ private:
     void kopiereRatenplan(int32_t kopfID);
     void kopiereZahlungsdetails(int32_t kopfID);
     void strukturzeilenBereinigen();
+    void kopiereBelege();
     void aufraeumen();
     void verwerfen();
 
     TDateTime fVonDatum, fBisDatum;
     int32_t fVonBJID = 0, fBisBJID = 0;
     QString fOrigPath, fNewPath;
-    QStringList fCopyList, fNichtKopiert;
+    QStringList fCopyList, fNichtKopiert, fNichtKopierteDateien;
+    // External document ID of copied journal headers -> how many carry it (booking copy only).
+    QHash<QString, int> FVOZeraListe;
     std::vector<int32_t> fBJIDs;
     int32_t anzBuchungen = 0;
     TDictionary* hd = nullptr;

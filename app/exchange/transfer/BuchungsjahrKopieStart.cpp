@@ -614,6 +614,8 @@ void TBuchungsjahrKopie::kopiereBuchungen()
             KopierePersonenkonto(&k);
     }
     fKoepfe.clear();
+    FVOZeraListe.clear();
+    const bool archiv = MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLITEAktivieren();
     QSet<int32_t> opKoepfe;
     const auto opKopf = [&](int32_t id) {
         if (opKoepfe.contains(id))
@@ -645,6 +647,8 @@ void TBuchungsjahrKopie::kopiereBuchungen()
             const int32_t id = h.fID;
             KopiereDatensatz(&h, -1);
             fKoepfe.insert(id);
+            if (archiv && art == jaFibu && !h.LExterneUID().trimmed().isEmpty())
+                ++FVOZeraListe[h.LExterneUID().trimmed()];
             TBaseVerwendungszweck vz;
             if (ZFTLiesID(vz, h.fVerwendungszweck_ID))
                 KopiereDatensatz(&vz, 0);
@@ -682,6 +686,42 @@ void TBuchungsjahrKopie::kopiereBuchungen()
                     KopiereDatensatz(&ko, -1);
             }
         }
+    }
+    kopiereBelege();
+    FVOZeraListe.clear();
+}
+
+void TBuchungsjahrKopie::kopiereBelege()
+{
+    if (FVOZeraListe.isEmpty())
+        return;
+    std::vector<int32_t> belege;
+    {
+        TBaseVOZera v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+            if (FVOZeraListe.contains(v.LExterneUID().trimmed()))
+                belege.push_back(v.fID);
+    }
+    for (const int32_t id : belege) {
+        TBaseVOZera v;
+        if (!ZFTLiesID(v, id))
+            continue;
+        v.fRefCount = FVOZeraListe.value(v.LExterneUID().trimmed());
+        KopiereDatensatz(&v, -1);
+        // The file at the same place below the new folder; a name that leaves the client's
+        // folder is not followed.
+        const QString name = QDir::cleanPath(v.LFileName().trimmed().replace(u'\\', u'/'));
+        const bool innen = !name.isEmpty() && QDir::isRelativePath(name) && name != QLatin1String("..")
+                           && !name.startsWith(QLatin1String("../")) && !name.contains(u':');
+        const QString ziel = fNewPath + name;
+        bool kopiert = innen && QDir().mkpath(QFileInfo(ziel).absolutePath());
+        if (kopiert) {
+            QFile::remove(ziel);
+            kopiert = QFile::copy(fOrigPath + name, ziel);
+        }
+        if (!kopiert)
+            fNichtKopierteDateien << v.LFileName().trimmed();
     }
 }
 
@@ -1452,6 +1492,7 @@ void TBuchungsjahrKopie::Start()
     TWaitScope warten;
     try {
         fCopyList = KopierListe();
+        fNichtKopierteDateien.clear();
         jahreLesen();
         WaitIndicator().Init(-1, -1, QStringLiteral("Neuen Mandanten anlegen..."));
         CreateDatabase(DMandant::Unit(), fNewPath, nullptr);

@@ -2671,3 +2671,67 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
     EXPECT_FALSE(neu.auswertungGUID.isEmpty());
     EXPECT_NE(neu.auswertungGUID, guid(9));
 }
+
+// With the document archive on, the archive documents of the copied bookings come with their
+// files at the same place below the new folder, each counting the copied headers that name it;
+// a document of a booking after the range stays. A file name that leaves the client's folder is
+// not followed (the file there stays as it was) and is reported.
+TEST_F(BuchungsjahrKopieMenue, TheArchiveDocumentsOfCopiedBookingsComeWithTheirFiles)
+{
+    BeginTransaction();
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    MandantDivEinstellung2->SetKey();
+    MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
+    MandantDivEinstellung2->GetPB()->Get(5);
+    MandantDivEinstellung2->SBelegarchivLITEAktivieren(true);
+    MandantDivEinstellung2->GetPB()->Update();
+    for (const auto& [nr, datum, uid] : {std::tuple {"A1", TDateTime::EncodeDate(2024, 3, 1), "U1"},
+                                         std::tuple {"A2", TDateTime::EncodeDate(2024, 4, 1), "U1"},
+                                         std::tuple {"A3", TDateTime::EncodeDate(2024, 5, 1), "U3"},
+                                         std::tuple {"N1", TDateTime::EncodeDate(2025, 5, 1), "U2"}}) {
+        TBaseJournalHeader h;
+        ASSERT_TRUE(ZFTLiesID(h, Beleg(er, datum, nr, 1, "4000", "2800", datum)));
+        h.SExterneUID(QString::fromLatin1(uid));
+        h.GetPB()->Update();
+    }
+    for (const auto& [uid, datei] : {std::pair {"U1", "Belege\\2024\\u1.pdf"}, std::pair {"U2", "Belege\\u2.pdf"},
+                                     std::pair {"U3", "..\\fremd.pdf"}})
+        Neu<TBaseVOZera>([&](TBaseVOZera& v) {
+            v.SExterneUID(QString::fromLatin1(uid));
+            v.SFileName(QString::fromLatin1(datei));
+            v.SMD5(QString::fromLatin1(uid));
+        });
+    EndTransaction();
+    const auto schreibe = [](const QString& pfad, const QByteArray& inhalt) {
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    };
+    schreibe(quelle + QStringLiteral("Belege/2024/u1.pdf"), "eins");
+    schreibe(quelle + QStringLiteral("Belege/u2.pdf"), "zwei");
+    const QString fremd = tmp.file(QStringLiteral("inst/FBDaten/fremd.pdf"));
+    schreibe(fremd, "fremd");
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Diese Belegdateien wurden nicht kopiert:\r\n..\\fremd.pdf"), IDOK)
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto belege = ImMandanten(8, ziel, [] {
+        std::map<QString, int32_t> r;
+        TBaseVOZera v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+            r[v.LExterneUID().trimmed()] = v.fRefCount;
+        return r;
+    });
+    EXPECT_EQ(belege, (std::map<QString, int32_t> {{QStringLiteral("U1"), 2}, {QStringLiteral("U3"), 1}}));
+    QFile kopie(ziel + QStringLiteral("Belege/2024/u1.pdf"));
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kopie.readAll(), QByteArray("eins"));
+    EXPECT_FALSE(QFileInfo::exists(ziel + QStringLiteral("Belege/u2.pdf")));
+    QFile draussen(fremd);
+    ASSERT_TRUE(draussen.open(QIODevice::ReadOnly)) << "the file outside the client's folder is left alone";
+    EXPECT_EQ(draussen.readAll(), QByteArray("fremd"));
+}
