@@ -771,22 +771,62 @@ void TBuchungsjahrKopie::kopiereOffenePosten()
         const TbetragRec* o = h.CalcSummeOffenAm(datum);
         return o && (o->InternBetragPri() != Currency(0) || o->InternBetragEuro() != Currency(0) || o->InternBetragF() != Currency(0));
     };
-    const auto kopieren = [this](TOPHeader& h) {
+    // The rebooking links between posted movements, both ways, and the headers they join.
+    QMultiHash<int32_t, int32_t> partnerBewegungen, partnerKoepfe;
+    {
+        QHash<int32_t, int32_t> kopfDer;
+        std::vector<std::pair<int32_t, int32_t>> links;
+        TBaseOPBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            kopfDer.insert(m.fID, m.fOPHeader_ID);
+            if (m.LZahlungsstatus_Nr() == zsGebucht && m.fUmbuchungs_OPBew_ID != 0)
+                links.emplace_back(m.fID, m.fUmbuchungs_OPBew_ID);
+        }
+        for (const auto& [bewegung, partner] : links) {
+            if (!kopfDer.contains(partner))
+                continue;
+            partnerBewegungen.insert(bewegung, partner);
+            partnerBewegungen.insert(partner, bewegung);
+            partnerKoepfe.insert(kopfDer.value(bewegung), kopfDer.value(partner));
+            partnerKoepfe.insert(kopfDer.value(partner), kopfDer.value(bewegung));
+        }
+    }
+    // A partner's header, project and movement, the movement without its account movement.
+    const auto partnerKopieren = [this](int32_t partnerID) {
+        TBaseOPBewegung p;
+        if (!ZFTLiesID(p, partnerID))
+            return;
+        TBaseOPHeader ph;
+        if (ZFTLiesID(ph, p.fOPHeader_ID)) {
+            KopiereDatensatz(&ph, 8);
+            TBaseProjekt pr;
+            if (ZFTLiesID(pr, ph.fProjekt_ID))
+                KopiereDatensatz(&pr, 1);
+        }
+        p.fKontoBew_ID = 0;
+        KopiereDatensatz(&p, 0);
+    };
+    const auto kopieren = [&](TOPHeader& h) {
         const int32_t id = h.fID;
         KopiereDatensatz(&h, 8);
-        // Posted movements before the range, without the account movements that stay behind.
-        opKopfteile(id, h.fProjekt_ID, h.fKonto_ID, [this](TBaseOPBewegung& m) {
+        // Posted movements before the range or linked by rebooking, without the account
+        // movements that stay behind.
+        opKopfteile(id, h.fProjekt_ID, h.fKonto_ID, [&](TBaseOPBewegung& m) {
             const double datum = m.LBelegdatum().DatePart();
             const bool ohneBewegung = m.fKontoBew_ID == 0 && !(fBisDatum.DatePart() < datum);
-            if (!(datum < fVonDatum.DatePart()) && !ohneBewegung)
+            const bool umgebucht = partnerBewegungen.contains(m.fID);
+            if (!(datum < fVonDatum.DatePart()) && !ohneBewegung && !umgebucht)
                 return;
+            for (const int32_t partner : partnerBewegungen.values(m.fID))
+                partnerKopieren(partner);
             m.fKontoBew_ID = 0;
             KopiereDatensatz(&m, 0);
         });
         kopiereZahlungsdetails(id);
         kopiereRatenplan(id);
     };
-    const auto durchlauf = [&](TDateTime stichtag, const QString& text) {
+    const auto durchlauf = [&](TDateTime stichtag, const QString& text, bool mitUmbuchungen) {
         OPListeDatum = stichtag;
         std::vector<int32_t> koepfe;
         {
@@ -796,21 +836,40 @@ void TBuchungsjahrKopie::kopiereOffenePosten()
                 koepfe.push_back(h.fID);
         }
         WaitIndicator().Init(0, int64_t(koepfe.size()), text);
+        QSet<int32_t> qualifiziert;
         int64_t n = 0;
         for (const int32_t id : koepfe) {
             WaitIndicator().InfoLazy(text, ++n);
             TOPHeader h;
             if (ZFTLiesID(h, id) && offenAm(h, stichtag))
+                qualifiziert.insert(id);
+        }
+        // A header joined by rebookings to one that qualifies qualifies too, along the chain.
+        if (mitUmbuchungen) {
+            std::vector<int32_t> offen(qualifiziert.begin(), qualifiziert.end());
+            while (!offen.empty()) {
+                const int32_t id = offen.back();
+                offen.pop_back();
+                for (const int32_t p : partnerKoepfe.values(id))
+                    if (!qualifiziert.contains(p)) {
+                        qualifiziert.insert(p);
+                        offen.push_back(p);
+                    }
+            }
+        }
+        for (const int32_t id : koepfe) {
+            TOPHeader h;
+            if (qualifiziert.contains(id) && ZFTLiesID(h, id))
                 kopieren(h);
         }
     };
-    durchlauf(TDateTime(fVonDatum.DatePart() - 1), QStringLiteral("Offenen OP..."));
+    durchlauf(TDateTime(fVonDatum.DatePart() - 1), QStringLiteral("Offenen OP..."), true);
     if (TBaseFirma* f = Firma()) {
         TBaseKonto k;
         if (KontoDerRolle(k, f->fGKKLieferant_ID, false))
             KopierePersonenkonto(&k);
     }
-    durchlauf(TDateTime(fBisDatum.DatePart()), QStringLiteral("Offenen OP (2)..."));
+    durchlauf(TDateTime(fBisDatum.DatePart()), QStringLiteral("Offenen OP (2)..."), false);
 }
 
 void TBuchungsjahrKopie::kopiereNurOffenePosten()

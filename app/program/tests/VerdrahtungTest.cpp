@@ -2735,3 +2735,82 @@ TEST_F(BuchungsjahrKopieMenue, TheArchiveDocumentsOfCopiedBookingsComeWithTheirF
     ASSERT_TRUE(draussen.open(QIODevice::ReadOnly)) << "the file outside the client's folder is left alone";
     EXPECT_EQ(draussen.readAll(), QByteArray("fremd"));
 }
+
+// Two open items joined by a rebooking, of which only the one open on the day before the range
+// qualifies by its open sum, both come along, each rebooked movement without its account
+// movement; an item that arises only after the range, with no rebooking, stays behind.
+TEST_F(BuchungsjahrKopieMenue, ItemsJoinedByARebookingComeTogether)
+{
+    std::map<QString, int32_t> posten;
+    BeginTransaction();
+    // Items of a customer, which come with its account.
+    const int32_t adresse = Neu<TBaseAdresse>([](TBaseAdresse& a) { a.SNummer(QStringLiteral("200001")); });
+    Neu<TBaseKunde>([&](TBaseKunde& c) {
+        c.fAdresse_ID = adresse;
+        c.SKtonr(QStringLiteral("200001"));
+    });
+    const int32_t kunde = Neu<TBaseKonto>([&](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("200001"));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = adresse;
+    });
+    for (const char* nr : {"OFFEN", "UMGEBUCHT", "BEZAHLT"})
+        posten[QString::fromLatin1(nr)] = Neu<TOPHeader>([&](TOPHeader& h) {
+            h.fKonto_ID = kunde;
+            h.SKontoart_Nr(kaKundenkonto);
+            h.SOP_Nummer(QString::fromLatin1(nr));
+            h.SOP_Datum(TDateTime::EncodeDate(2022, 10, 1));
+            h.fWaehrung_ID = waehrung;
+        });
+    int findIt = 0;
+    const auto bewegung = [&](const char* kopf, TDateTime datum, int betrag, int32_t partner) {
+        return Neu<TOPBewegung>([&](TOPBewegung& m) {
+            m.fOPHeader_ID = posten[QString::fromLatin1(kopf)];
+            m.fKontoBew_ID = 900 + ++findIt;
+            m.SBelegdatum(datum);
+            m.SZahlungsstatus_Nr(zsGebucht);
+            m.SBuchvorgang_Nr(betrag > 0 ? bvOhneZahlung : bvZahlung);
+            m.SOP_Bearbeitung_Nr(betrag > 0 ? opBildung : opAusgleich);
+            m.fWaehrung_1_ID = waehrung;
+            m.SWaehrung_Auto_Nr(aeNicht);
+            m.fBetrag = Currency(betrag);
+            m.fBetrag_Euro = Currency(betrag);
+            m.fFindIt = findIt;
+            m.fUmbuchungs_OPBew_ID = partner;
+        });
+    };
+    bewegung("OFFEN", TDateTime::EncodeDate(2022, 11, 1), 100, 0);
+    const int32_t hin = bewegung("OFFEN", TDateTime::EncodeDate(2024, 3, 1), -50, 0);
+    bewegung("UMGEBUCHT", TDateTime::EncodeDate(2025, 2, 1), 50, hin);
+    bewegung("BEZAHLT", TDateTime::EncodeDate(2025, 2, 1), 70, 0);
+    // Only a header that qualifies brings its instalment plan.
+    const int32_t plan = Neu<TBaseRatenkonfigurationOP>([&](TBaseRatenkonfigurationOP& r) {
+        r.fOPHeader_ID = posten[QStringLiteral("UMGEBUCHT")];
+        r.SBezeichnung(QStringLiteral("UMGEBUCHT"));
+    });
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto neu = ImMandanten(8, ziel, [] {
+        std::map<QString, std::multiset<std::pair<int64_t, int32_t>>> r;
+        std::map<int32_t, QString> nummern;
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            r[nummern[h.fID] = h.LOP_Nummer().trimmed()];
+        TBaseOPBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            r[nummern[m.fOPHeader_ID]].insert({Currency(m.fBetrag).Raw(), m.fKontoBew_ID});
+        return std::make_pair(r, Verknuepft<TBaseRatenkonfigurationOP>(&TBaseRatenkonfigurationOP::fOPHeader_ID));
+    });
+    EXPECT_EQ(neu.second, (std::set<std::pair<int32_t, int32_t>> {{plan, posten[QStringLiteral("UMGEBUCHT")]}}))
+        << "the item joined by the rebooking qualifies itself";
+    using TBew = std::multiset<std::pair<int64_t, int32_t>>;
+    EXPECT_EQ(neu.first, (std::map<QString, TBew> {{QStringLiteral("OFFEN"), TBew {{Currency(100).Raw(), 0}, {Currency(-50).Raw(), 0}}},
+                                                   {QStringLiteral("UMGEBUCHT"), TBew {{Currency(50).Raw(), 0}}}}))
+        << "both ends of the rebooking, without their account movements; the item of later stays";
+}
