@@ -117,7 +117,8 @@ private:
     // The instalment plan of an open item, and the payment-line details of its movements with
     // their payment lines and runs.
     void kopiereRatenplan(int32_t kopfID);
-    void kopiereZahlungsdetails(int32_t kopfID);
+    // ohneKontoBewegungen: the copied movements lose their account-movement links.
+    void kopiereZahlungsdetails(int32_t kopfID, bool ohneKontoBewegungen = false);
     void strukturzeilenBereinigen();
     void kopiereBelege();
     void aufraeumen();

@@ -551,7 +551,7 @@ void TBuchungsjahrKopie::kopiereRatenplan(int32_t kopfID)
                                          });
 }
 
-void TBuchungsjahrKopie::kopiereZahlungsdetails(int32_t kopfID)
+void TBuchungsjahrKopie::kopiereZahlungsdetails(int32_t kopfID, bool ohneKontoBewegungen)
 {
     // A detail with its payment line, and that line's payment run, each once.
     const auto detail = [this](TBaseZahlungsZeileDetail& d) {
@@ -579,6 +579,10 @@ void TBuchungsjahrKopie::kopiereZahlungsdetails(int32_t kopfID)
             if (!(datum < von))
                 detailsDer(m.fID);
             return;
+        }
+        if (ohneKontoBewegungen) {
+            m.fKontoBew_ID = 0;
+            m.fKontoBew2_ID = 0;
         }
         KopiereDatensatz(&m, 0);
         detailsDer(m.fID);
@@ -901,7 +905,7 @@ void TBuchungsjahrKopie::kopiereNurOffenePosten()
         for (const int32_t p : partner)
             kopf(p);
         kopiereRatenplan(id);
-        kopiereZahlungsdetails(id);
+        kopiereZahlungsdetails(id, true);
     };
     for (const int32_t id : offen)
         kopf(id);

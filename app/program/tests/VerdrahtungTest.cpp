@@ -1820,6 +1820,43 @@ protected:
     QString quelle, ziel;
 };
 
+// The records of T as (key, link) pairs: key by default the ID, link the field that ties the
+// record to its owner.
+template <class T, class V, class K = decltype(&T::fID)>
+std::set<std::pair<int32_t, int32_t>> Verknuepft(V link, K key = &T::fID)
+{
+    std::set<std::pair<int32_t, int32_t>> r;
+    T rec;
+    rec.GetPB()->SetStatusFilter({4, 9});
+    for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+        r.insert({rec.*key, rec.*link});
+    return r;
+}
+
+std::set<std::pair<int32_t, int32_t>> Von(const std::set<std::pair<int32_t, int32_t>>& alle, const std::set<int32_t>& besitzer)
+{
+    std::set<std::pair<int32_t, int32_t>> r;
+    for (const auto& e : alle)
+        if (besitzer.count(e.second))
+            r.insert(e);
+    return r;
+}
+
+// Inserts a record of T that fill has set up; its ID (0 for a table without one).
+template <class T, class F>
+int32_t Neu(F fill)
+{
+    T rec;
+    rec.Init();
+    fill(rec);
+    rec.GetPB()->Insert();
+    EXPECT_EQ(rec.GetPB()->status(), 0) << T::StaticClass()->ClassName().toStdString();
+    if constexpr (requires { rec.fID; })
+        return rec.fID;
+    else
+        return 0;
+}
+
 } // namespace
 
 // Two of three fiscal years with their movements go into client 8: it holds exactly those two
@@ -2278,6 +2315,21 @@ TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBala
         m.fFindIt = 77;
         m.GetPB()->Insert();
         ASSERT_EQ(m.GetPB()->status(), 0);
+        // A payment proposal of the range that names account movements.
+        Neu<TOPBewegung>([&](TOPBewegung& v) {
+            v.fOPHeader_ID = h.fID;
+            v.fKontoBew_ID = 778;
+            v.fKontoBew2_ID = 779;
+            v.SBelegdatum(TDateTime::EncodeDate(2024, 6, 1));
+            v.SZahlungsstatus_Nr(zsVorschlag);
+            v.SBuchvorgang_Nr(bvZahlung);
+            v.SOP_Bearbeitung_Nr(opAusgleich);
+            v.fWaehrung_1_ID = waehrung;
+            v.SWaehrung_Auto_Nr(aeNicht);
+            v.fBetrag = Currency(-30);
+            v.fBetrag_Euro = Currency(-30);
+            v.fFindIt = 78;
+        });
         EndTransaction();
         konto = k.fID;
         posten = h.fID;
@@ -2307,8 +2359,10 @@ TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBala
         TBaseOPBewegung o;
         o.GetPB()->SetStatusFilter({4, 9});
         for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
-            if (o.fOPHeader_ID == posten)
+            if (o.fOPHeader_ID == posten) {
                 b.push_back(o.fKontoBew_ID);
+                b.push_back(o.fKontoBew2_ID);
+            }
         int n = 0;
         TBaseKontoBewegung kb;
         kb.GetPB()->SetStatusFilter({4, 9});
@@ -2317,50 +2371,9 @@ TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBala
         return std::make_tuple(e, b, n);
     });
     EXPECT_EQ(eb, (std::map<int, std::pair<int64_t, bool>> {{2023, {Currency(60).Raw(), false}}, {2024, {Currency(60).Raw(), true}}}));
-    EXPECT_EQ(bewegungen, std::vector<int32_t> {0}) << "the item's movement without its account movement";
+    EXPECT_EQ(bewegungen, (std::vector<int32_t> {0, 0, 0, 0})) << "the item's movement and its proposal without their account movements";
     EXPECT_EQ(buchungen, 0) << "no movement data";
 }
-
-namespace {
-
-// The records of T as (key, link) pairs: key by default the ID, link the field that ties the
-// record to its owner.
-template <class T, class V, class K = decltype(&T::fID)>
-std::set<std::pair<int32_t, int32_t>> Verknuepft(V link, K key = &T::fID)
-{
-    std::set<std::pair<int32_t, int32_t>> r;
-    T rec;
-    rec.GetPB()->SetStatusFilter({4, 9});
-    for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
-        r.insert({rec.*key, rec.*link});
-    return r;
-}
-
-std::set<std::pair<int32_t, int32_t>> Von(const std::set<std::pair<int32_t, int32_t>>& alle, const std::set<int32_t>& besitzer)
-{
-    std::set<std::pair<int32_t, int32_t>> r;
-    for (const auto& e : alle)
-        if (besitzer.count(e.second))
-            r.insert(e);
-    return r;
-}
-
-// Inserts rec after fill set its fields; the test stops when the insert fails.
-template <class T, class F>
-int32_t Neu(F fill)
-{
-    T rec;
-    rec.Init();
-    fill(rec);
-    rec.GetPB()->Insert();
-    EXPECT_EQ(rec.GetPB()->status(), 0) << T::StaticClass()->ClassName().toStdString();
-    if constexpr (requires { rec.fID; })
-        return rec.fID;
-    else
-        return 0;
-}
-
-} // namespace
 
 // A customer of a copied booking brings its address whole: its bank links, its
 // contact persons, VAT numbers, prospect record, notes and delivery addresses, and the vendor of
