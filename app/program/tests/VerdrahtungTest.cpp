@@ -1713,6 +1713,29 @@ protected:
         s.GetPB()->Insert();
         ASSERT_EQ(s.GetPB()->status(), 0);
     }
+    // A posted or proposed movement of an open item: a positive amount forms the item, a
+    // negative one settles it.
+    int32_t PostenBewegung(int32_t kopf, TDateTime datum, TZahlungstatus status, int betrag, int32_t findIt, int32_t kontoBew,
+                           int32_t partner = 0) const
+    {
+        TOPBewegung m;
+        m.Init();
+        m.fOPHeader_ID = kopf;
+        m.fKontoBew_ID = kontoBew;
+        m.SBelegdatum(datum);
+        m.SZahlungsstatus_Nr(status);
+        m.SBuchvorgang_Nr(betrag > 0 ? bvOhneZahlung : bvZahlung);
+        m.SOP_Bearbeitung_Nr(betrag > 0 ? opBildung : opAusgleich);
+        m.fWaehrung_1_ID = waehrung;
+        m.SWaehrung_Auto_Nr(aeNicht);
+        m.fBetrag = Currency(betrag);
+        m.fBetrag_Euro = Currency(betrag);
+        m.fFindIt = findIt;
+        m.fUmbuchungs_OPBew_ID = partner;
+        m.GetPB()->Insert();
+        EXPECT_EQ(m.GetPB()->status(), 0);
+        return m.fID;
+    }
     static void Mandant(int code, const char* name, const char* ordner)
     {
         DFibuKl::TMandant m;
@@ -2143,23 +2166,8 @@ TEST_F(BuchungsjahrKopieMenue, AnItemOpenAtTheStartOfTheRangeComesAlong)
         h.GetPB()->Insert();
         ASSERT_EQ(h.GetPB()->status(), 0);
         posten[nr] = h.fID;
-        {
-            TOPBewegung m;
-            m.Init();
-            m.fOPHeader_ID = h.fID;
-            m.fKontoBew_ID = 900 + int32_t(posten.size());
-            m.SBelegdatum(TDateTime::EncodeDate(jahrDesPostens, 10, 1));
-            m.SZahlungsstatus_Nr(zsGebucht);
-            m.SBuchvorgang_Nr(bvOhneZahlung);
-            m.SOP_Bearbeitung_Nr(opBildung);
-            m.fWaehrung_1_ID = waehrung;
-            m.SWaehrung_Auto_Nr(aeNicht);
-            m.fBetrag = Currency(100);
-            m.fBetrag_Euro = Currency(100);
-            m.fFindIt = int32_t(posten.size());
-            m.GetPB()->Insert();
-            ASSERT_EQ(m.GetPB()->status(), 0);
-        }
+        const int32_t n = int32_t(posten.size());
+        PostenBewegung(h.fID, TDateTime::EncodeDate(jahrDesPostens, 10, 1), zsGebucht, 100, n, 900 + n);
     }
     EndTransaction();
     OPListeDatum = TDateTime::EncodeDate(2030, 6, 30);
@@ -2300,36 +2308,12 @@ TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBala
         h.fWaehrung_ID = waehrung;
         h.GetPB()->Insert();
         ASSERT_EQ(h.GetPB()->status(), 0);
-        TOPBewegung m;
-        m.Init();
-        m.fOPHeader_ID = h.fID;
-        m.fKontoBew_ID = 777;
-        m.SBelegdatum(TDateTime::EncodeDate(2024, 3, 1));
-        m.SZahlungsstatus_Nr(zsGebucht);
-        m.SBuchvorgang_Nr(bvOhneZahlung);
-        m.SOP_Bearbeitung_Nr(opBildung);
-        m.fWaehrung_1_ID = waehrung;
-        m.SWaehrung_Auto_Nr(aeNicht);
-        m.fBetrag = Currency(30);
-        m.fBetrag_Euro = Currency(30);
-        m.fFindIt = 77;
-        m.GetPB()->Insert();
-        ASSERT_EQ(m.GetPB()->status(), 0);
+        PostenBewegung(h.fID, TDateTime::EncodeDate(2024, 3, 1), zsGebucht, 30, 77, 777);
         // A payment proposal of the range that names account movements.
-        Neu<TOPBewegung>([&](TOPBewegung& v) {
-            v.fOPHeader_ID = h.fID;
-            v.fKontoBew_ID = 778;
-            v.fKontoBew2_ID = 779;
-            v.SBelegdatum(TDateTime::EncodeDate(2024, 6, 1));
-            v.SZahlungsstatus_Nr(zsVorschlag);
-            v.SBuchvorgang_Nr(bvZahlung);
-            v.SOP_Bearbeitung_Nr(opAusgleich);
-            v.fWaehrung_1_ID = waehrung;
-            v.SWaehrung_Auto_Nr(aeNicht);
-            v.fBetrag = Currency(-30);
-            v.fBetrag_Euro = Currency(-30);
-            v.fFindIt = 78;
-        });
+        TBaseOPBewegung v;
+        ASSERT_TRUE(ZFTLiesID(v, PostenBewegung(h.fID, TDateTime::EncodeDate(2024, 6, 1), zsVorschlag, -30, 78, 778)));
+        v.fKontoBew2_ID = 779;
+        v.GetPB()->Update();
         EndTransaction();
         konto = k.fID;
         posten = h.fID;
@@ -2501,19 +2485,9 @@ TEST_F(BuchungsjahrKopieMenue, AnOpenItemBringsItsInstalmentPlanAndPaymentDetail
     for (const auto& [name, datum, status] : {std::tuple {"GEBUCHT", TDateTime::EncodeDate(2022, 10, 1), zsGebucht},
                                               std::tuple {"VORSCHLAG", TDateTime::EncodeDate(2024, 5, 1), zsVorschlag},
                                               std::tuple {"DANACH", TDateTime::EncodeDate(2025, 3, 1), zsVorschlag}}) {
-        bewegungen[QString::fromLatin1(name)] = Neu<TOPBewegung>([&](TOPBewegung& m) {
-            m.fOPHeader_ID = posten[QStringLiteral("OFFEN")];
-            m.fKontoBew_ID = status == zsGebucht ? 901 : 0;
-            m.SBelegdatum(datum);
-            m.SZahlungsstatus_Nr(status);
-            m.SBuchvorgang_Nr(status == zsGebucht ? bvOhneZahlung : bvZahlung);
-            m.SOP_Bearbeitung_Nr(status == zsGebucht ? opBildung : opAusgleich);
-            m.fWaehrung_1_ID = waehrung;
-            m.SWaehrung_Auto_Nr(aeNicht);
-            m.fBetrag = Currency(status == zsGebucht ? 100 : -40);
-            m.fBetrag_Euro = m.fBetrag;
-            m.fFindIt = int32_t(bewegungen.size()) + 1;
-        });
+        const int32_t findIt = int32_t(bewegungen.size()) + 1;
+        bewegungen[QString::fromLatin1(name)] = PostenBewegung(posten[QStringLiteral("OFFEN")], datum, status, status == zsGebucht ? 100 : -40,
+                                                               findIt, status == zsGebucht ? 901 : 0);
     }
     std::map<QString, int32_t> plaene, raten;
     for (const QString& n : {QStringLiteral("OFFEN"), QStringLiteral("SPAETER")}) {
@@ -2777,20 +2751,8 @@ TEST_F(BuchungsjahrKopieMenue, ItemsJoinedByARebookingComeTogether)
         });
     int findIt = 0;
     const auto bewegung = [&](const char* kopf, TDateTime datum, int betrag, int32_t partner) {
-        return Neu<TOPBewegung>([&](TOPBewegung& m) {
-            m.fOPHeader_ID = posten[QString::fromLatin1(kopf)];
-            m.fKontoBew_ID = 900 + ++findIt;
-            m.SBelegdatum(datum);
-            m.SZahlungsstatus_Nr(zsGebucht);
-            m.SBuchvorgang_Nr(betrag > 0 ? bvOhneZahlung : bvZahlung);
-            m.SOP_Bearbeitung_Nr(betrag > 0 ? opBildung : opAusgleich);
-            m.fWaehrung_1_ID = waehrung;
-            m.SWaehrung_Auto_Nr(aeNicht);
-            m.fBetrag = Currency(betrag);
-            m.fBetrag_Euro = Currency(betrag);
-            m.fFindIt = findIt;
-            m.fUmbuchungs_OPBew_ID = partner;
-        });
+        ++findIt;
+        return PostenBewegung(posten[QString::fromLatin1(kopf)], datum, zsGebucht, betrag, findIt, 900 + findIt, partner);
     };
     bewegung("OFFEN", TDateTime::EncodeDate(2022, 11, 1), 100, 0);
     const int32_t hin = bewegung("OFFEN", TDateTime::EncodeDate(2024, 3, 1), -50, 0);
