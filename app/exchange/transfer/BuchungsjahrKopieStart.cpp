@@ -1515,10 +1515,17 @@ void TBuchungsjahrKopie::strukturzeilenBereinigen()
     WaitIndicator().Info(-1, QStringLiteral("Gliederungen prüfen..."));
     RunInTransaction([&] {
         for (const int32_t id : weg) {
-            // Removed with its texts.
+            // Removed with its texts; a line an evaluation or another line still names stays,
+            // rather than the whole copy failing on it.
             TEAGliederung z;
-            if (ZFTLiesID(z, id))
-                z.GetPB()->Remove();
+            if (!ZFTLiesID(z, id))
+                continue;
+            try {
+                z.RICheckRemovable();
+            } catch (const ERIViolation&) {
+                continue;
+            }
+            z.GetPB()->Remove();
         }
     });
 }

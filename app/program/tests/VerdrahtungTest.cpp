@@ -2554,7 +2554,8 @@ TEST_F(BuchungsjahrKopieMenue, AnOpenItemBringsItsInstalmentPlanAndPaymentDetail
 // Without personal accounts and with "BWA": new customers and vendors get no area, sector,
 // region, group, delivery terms or shipping method any more (their payment terms stay); the
 // structures, formats and evaluations get GUIDs of their own, their lines keep theirs; and a
-// structure line whose account or cost centre the new client lacks is removed.
+// structure line whose account or cost centre the new client lacks is removed, unless an
+// evaluation still names it.
 TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassificationsAndStructuresGetNewGUIDs)
 {
     BeginTransaction();
@@ -2576,6 +2577,11 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
         k.SKtonr(QStringLiteral("200009"));
         k.SKontoart_Nr(kaKundenkonto);
     });
+    // A structure names an account once: the evaluation's line has one of its own.
+    const int32_t genanntesKonto = Neu<TBaseKonto>([](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("200010"));
+        k.SKontoart_Nr(kaKundenkonto);
+    });
     const auto guid = [](int n) { return QStringLiteral("{0000000%1-0000-0000-0000-000000000000}").arg(n); };
     const int32_t root = Neu<TBaseEAGliederung>([&](TBaseEAGliederung& g) {
         g.SArt_Nr(gtGuV);
@@ -2586,7 +2592,8 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
     });
     std::map<QString, int32_t> zeilen;
     for (const auto& [name, pos, konto, kst] : {std::tuple {"SACH", 1, konten["4000"], 0}, std::tuple {"PERSON", 2, personenkonto, 0},
-                                                std::tuple {"KST", 3, 0, 4711}, std::tuple {"SUMME", 4, 0, 0}})
+                                                std::tuple {"KST", 3, 0, 4711}, std::tuple {"SUMME", 4, 0, 0},
+                                                std::tuple {"GENANNT", 5, genanntesKonto, 0}})
         zeilen[QString::fromLatin1(name)] = Neu<TBaseEAGliederung>([&](TBaseEAGliederung& g) {
             g.SArt_Nr(gtGuV);
             g.fPosIndex = 9010 + pos;
@@ -2606,6 +2613,12 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
         a.fCode = 901;
         a.fEAGliederung_ID = root;
         a.SGUID(guid(9));
+    });
+    // An evaluation row names a line whose account stays behind.
+    Neu<TBaseEAGldAuswZeile>([&](TBaseEAGldAuswZeile& z) {
+        z.fEAGldAuswertung_ID = auswertung;
+        z.fPosIndex = 1;
+        z.fEAGliederung_ID = zeilen[QStringLiteral("GENANNT")];
     });
     EndTransaction();
 
@@ -2651,8 +2664,9 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
     EXPECT_EQ(neu.guids.at(root).size(), 38);
     EXPECT_EQ(neu.guids, (std::map<int32_t, QString> {{root, neu.guids.at(root)},
                                                       {zeilen[QStringLiteral("SACH")], guid(2)},
-                                                      {zeilen[QStringLiteral("SUMME")], guid(5)}}))
-        << "the lines of a missing personal account and cost centre are gone, the others keep their GUIDs";
+                                                      {zeilen[QStringLiteral("SUMME")], guid(5)},
+                                                      {zeilen[QStringLiteral("GENANNT")], guid(6)}}))
+        << "the lines of a missing personal account and cost centre are gone, but one an evaluation names; the others keep their GUIDs";
     EXPECT_FALSE(neu.formatGUID.isEmpty());
     EXPECT_NE(neu.formatGUID, guid(8));
     EXPECT_FALSE(neu.auswertungGUID.isEmpty());
