@@ -75,6 +75,7 @@
 #include "app/balances/KontoblattBriefe.h"
 #include "app/balances/KoreBudgetUebernahme.h"
 #include "app/balances/ListenExport.h"
+#include "app/structures/EAGliederungEx.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/KlassischeGliederung.h"
 #include "app/structures/KlassischeGliederungDruck.h"
@@ -738,6 +739,7 @@ void Installieren()
         f.mandantSchliessen = [] { ShellHooks().MandantSchliessen(); };
         f.mandantOeffnen = [](const QString& ordner) { ShellHooks().MandantOeffnen(ordner); };
         f.saldenSchnellNeuBerechnen = [] { SaldenNeuBerechnen(true); };
+        f.rootGUIDsNeuVergeben = [] { TEAGliederungEx::AlleRootGUIDsNeuVergeben(); };
         f.titelAktualisieren = [main] { main->TitelAktualisieren(); };
         FBuchungsjahrKopieD::Ausfuehren(f);
     });

@@ -271,6 +271,10 @@ public:
         QString guid, baseGuid;
     };
     static std::vector<TRootInfo> AlleRoots();
+    // After a copy into another client: every structure root, format set and evaluation gets a
+    // GUID of its own, so the copy's are no longer taken for the source's; the lines below the
+    // roots keep theirs. One transaction.
+    static void AlleRootGUIDsNeuVergeben();
 
 private:
     void registriereGUID(const QString& guid);

@@ -6,6 +6,7 @@
 #include "app/balancecache/cache/SaldoCacheBJ.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/InTransaction.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -46,6 +47,46 @@ std::vector<TEAGliederungEx::TRootInfo> TEAGliederungEx::AlleRoots()
         return std::pair(int(a.art), a.nummer) < std::pair(int(b.art), b.nummer);
     });
     return r;
+}
+
+void TEAGliederungEx::AlleRootGUIDsNeuVergeben()
+{
+    std::vector<int32_t> roots;
+    {
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+            if (g.fIstRoot)
+                roots.push_back(g.fID);
+    }
+    // Each record read again by its ID before it is written: a walk is no place to update.
+    const auto neu = [](auto& rec, const std::vector<int32_t>& ids) {
+        for (const int32_t id : ids) {
+            rec.GetPB()->SetStatusFilter({4});
+            rec.SetKeyID(id);
+            rec.GetPB()->Curr();
+            if (rec.GetPB()->status() != 0)
+                continue;
+            rec.SGUID(NeueEAGldGUID());
+            rec.GetPB()->SetStatusFilter({});
+            rec.GetPB()->Update();
+        }
+    };
+    const auto alle = [](auto& rec) {
+        std::vector<int32_t> ids;
+        rec.GetPB()->SetStatusFilter({4, 9});
+        for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+            ids.push_back(rec.fID);
+        return ids;
+    };
+    RunInTransaction([&] {
+        TBaseEAGliederung g;
+        neu(g, roots);
+        TBaseEAFormatierung f;
+        neu(f, alle(f));
+        TBaseEAGldAuswertung a;
+        neu(a, alle(a));
+    });
 }
 
 int32_t TEAGliederungEx::RootID(TEAGliederungArt art, int32_t nummer)

@@ -296,6 +296,7 @@ void Ausfuehren(const TFenster& fenster)
     job.MandantSchliessen = fenster.mandantSchliessen;
     job.MandantOeffnen = fenster.mandantOeffnen;
     job.SaldenSchnellNeuBerechnen = fenster.saldenSchnellNeuBerechnen;
+    job.RootGUIDsNeuVergeben = fenster.rootGUIDsNeuVergeben;
     if (fenster.alleFensterSchliessen)
         fenster.alleFensterSchliessen();
     try {
@@ -311,6 +312,10 @@ void Ausfuehren(const TFenster& fenster)
         UiServices().MessageDlg(QStringLiteral("Diese Tabellen wurden nicht kopiert, die Datenbank des neuen Mandanten kennt sie "
                                                "nicht:\r\n")
                                     + job.NichtKopiert().join(QStringLiteral("\r\n")),
+                                mtWarning, mbOKOnly, 0);
+    if (!job.NichtKopierteDateien().isEmpty())
+        UiServices().MessageDlg(QStringLiteral("Diese Belegdateien wurden nicht kopiert:\r\n")
+                                    + job.NichtKopierteDateien().join(QStringLiteral("\r\n")),
                                 mtWarning, mbOKOnly, 0);
     UiServices().MessageBox(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"),
                             QString(), MB_OK | MB_ICONINFORMATION);

@@ -56,6 +56,7 @@ struct TFenster {
     std::function<void()> mandantSchliessen;
     std::function<void(const QString& ordner)> mandantOeffnen;
     std::function<void()> saldenSchnellNeuBerechnen;
+    std::function<void()> rootGUIDsNeuVergeben;
     // Title and status of the main window after the source client is back.
     std::function<void()> titelAktualisieren;
 };

@@ -6,6 +6,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -53,6 +54,9 @@ public:
     std::function<void(const QString& ordner)> MandantOeffnen;
     // The quick recomputation of all account balances of the open client (balances subsystem).
     std::function<void()> SaldenSchnellNeuBerechnen;
+    // New root GUIDs for the structures, formats and evaluations of the open client (structures
+    // subsystem), asked for by bkBWACopyNewGUID.
+    std::function<void()> RootGUIDsNeuVergeben;
 
     // Customers, vendors and addresses travel whole (else only as far as the copied data refers
     // to them).
@@ -61,6 +65,9 @@ public:
     QStringList KopierListe() const;
     // The tables of the list the new client's database has no place for, after Start.
     const QStringList& NichtKopiert() const { return fNichtKopiert; }
+    // The archive documents whose file could not be copied (or names no place inside the
+    // client's folder), after Start.
+    const QStringList& NichtKopierteDateien() const { return fNichtKopierteDateien; }
 
     // Builds the new client; afterwards the source client is the current one again. On an error
     // nothing of the new client stays: its folder is removed, the source client reopened and the
@@ -107,13 +114,22 @@ private:
     void kopiereKontoauszuege();
     void kopiereAnlagen();
     void kopiereAdresse(int32_t adresseID);
+    // The instalment plan of an open item, and the payment-line details of its movements with
+    // their payment lines and runs.
+    void kopiereRatenplan(int32_t kopfID);
+    // ohneKontoBewegungen: the copied movements lose their account-movement links.
+    void kopiereZahlungsdetails(int32_t kopfID, bool ohneKontoBewegungen = false);
+    void strukturzeilenBereinigen();
+    void kopiereBelege();
     void aufraeumen();
     void verwerfen();
 
     TDateTime fVonDatum, fBisDatum;
     int32_t fVonBJID = 0, fBisBJID = 0;
     QString fOrigPath, fNewPath;
-    QStringList fCopyList, fNichtKopiert;
+    QStringList fCopyList, fNichtKopiert, fNichtKopierteDateien;
+    // External document ID of copied journal headers -> how many carry it (booking copy only).
+    QHash<QString, int> FVOZeraListe;
     std::vector<int32_t> fBJIDs;
     int32_t anzBuchungen = 0;
     TDictionary* hd = nullptr;

@@ -20,9 +20,11 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QDate>
@@ -398,6 +400,19 @@ bool KontoLesen(TBaseKonto& k, int32_t id)
 
 TBaseFirma* Firma() { return DMandant::Dienste.firmenStamm ? DMandant::Dienste.firmenStamm() : nullptr; }
 
+// Each record of T whose link feld names id, along its relation key setKey.
+template <class T, class S, class V, class F>
+void JeVerweis(int32_t id, S setKey, V feld, F f)
+{
+    if (id == 0)
+        return;
+    T r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    (r.*setKey)(id);
+    for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.*feld == id; r.GetPB()->Next())
+        f(r);
+}
+
 } // namespace
 
 void TBuchungsjahrKopie::KopierePersonenkontoID(int32_t kontoID)
@@ -492,12 +507,91 @@ void TBuchungsjahrKopie::kopiereAdresse(int32_t adresseID)
     TBaseAdresse a;
     if (!ZFTLiesID(a, adresseID) || !KopiereDatensatz(&a, 4))
         return;
+    JeVerweis<TBaseAdresseBank>(adresseID, &TBaseAdresseBank::SetKeyRAdresse, &TBaseAdresseBank::fAdresse_ID,
+                                [this](TBaseAdresseBank& ab) {
+                                    KopiereDatensatz(&ab, -1);
+                                    TBaseBank b;
+                                    if (ZFTLiesID(b, ab.fBank_ID))
+                                        KopiereDatensatz(&b, 5);
+                                });
+    const auto einfuegen = [this](auto& r) { KopiereDatensatz(&r, -1); };
+    JeVerweis<TBaseAnsprechpartner>(adresseID, &TBaseAnsprechpartner::SetKeyRAdresse, &TBaseAnsprechpartner::fAdresse_ID, einfuegen);
+    JeVerweis<TBaseAdresseUIDNR>(adresseID, &TBaseAdresseUIDNR::SetKeyRAdresse, &TBaseAdresseUIDNR::fAdresse_ID, einfuegen);
+    JeVerweis<TBaseInteressent>(adresseID, &TBaseInteressent::SetKeyRAdresse, &TBaseInteressent::fAdresse_ID, einfuegen);
+    JeVerweis<TBaseNotiz>(adresseID, &TBaseNotiz::SetKeyRAdresse, &TBaseNotiz::fAdresse_ID, einfuegen);
+    // The delivery addresses with the customer and vendor of their own address, and that
+    // address itself, so that no delivery address names one the new client lacks.
+    JeVerweis<TBaseLieferadresse>(adresseID, &TBaseLieferadresse::SetKeyRKundenadresse, &TBaseLieferadresse::fKunde_Adresse_ID,
+                                  [this](TBaseLieferadresse& l) {
+                                      KopiereDatensatz(&l, -1);
+                                      for (const bool kunde : {true, false}) {
+                                          TBaseKonto k;
+                                          if (KontoDerRolle(k, l.fAdresse_ID, kunde))
+                                              KopierePersonenkonto(&k);
+                                      }
+                                      kopiereAdresse(l.fAdresse_ID);
+                                  });
     TBasePostleitzahl p;
     p.GetPB()->SetStatusFilter({4});
     p.SetKeyPostleitzahl(a.LNation_Code(), a.LPlz(), a.LOrt());
     p.GetPB()->Curr();
     if (p.GetPB()->status() == 0)
         KopiereDatensatz(&p, 2);
+}
+
+void TBuchungsjahrKopie::kopiereRatenplan(int32_t kopfID)
+{
+    JeVerweis<TBaseRatenkonfigurationOP>(kopfID, &TBaseRatenkonfigurationOP::SetKeyROP_Header, &TBaseRatenkonfigurationOP::fOPHeader_ID,
+                                         [this](TBaseRatenkonfigurationOP& r) {
+                                             if (!KopiereDatensatz(&r, 0))
+                                                 return;
+                                             JeVerweis<TBaseRatenkonfOPDetail>(r.fID, &TBaseRatenkonfOPDetail::SetKeyRRatenkonfigurationOP,
+                                                                               &TBaseRatenkonfOPDetail::fRatenOP_ID,
+                                                                               [this](TBaseRatenkonfOPDetail& d) { KopiereDatensatz(&d, -1); });
+                                         });
+}
+
+void TBuchungsjahrKopie::kopiereZahlungsdetails(int32_t kopfID, bool ohneKontoBewegungen)
+{
+    // A detail with its payment line, and that line's payment run, each once.
+    const auto detail = [this](TBaseZahlungsZeileDetail& d) {
+        if (!KopiereDatensatz(&d, 0))
+            return;
+        TBaseZahlungsverkehrZeile z;
+        if (!ZFTLiesID(z, d.fZahlungsZeile_ID) || !KopiereDatensatz(&z, 0))
+            return;
+        TBaseZahlungsverkehr v;
+        if (ZFTLiesID(v, z.fZahlungsverkehr_ID))
+            KopiereDatensatz(&v, 0);
+    };
+    const auto detailsDer = [&](int32_t bewegungID) {
+        JeVerweis<TBaseZahlungsZeileDetail>(bewegungID, &TBaseZahlungsZeileDetail::SetKeyROP_Bewegung,
+                                            &TBaseZahlungsZeileDetail::fOP_Bewegung_ID, detail);
+    };
+    const double von = fVonDatum.DatePart(), bis = fBisDatum.DatePart();
+    JeVerweis<TBaseOPBewegung>(kopfID, &TBaseOPBewegung::SetKeyROP_Header, &TBaseOPBewegung::fOPHeader_ID, [&](TBaseOPBewegung& m) {
+        const double datum = m.LBelegdatum().DatePart();
+        if (bis < datum)
+            return;
+        // Posted movements of the range come with the bookings; one not posted (a payment
+        // proposal) comes here.
+        if (m.LZahlungsstatus_Nr() == zsGebucht) {
+            if (!(datum < von))
+                detailsDer(m.fID);
+            return;
+        }
+        if (ohneKontoBewegungen) {
+            m.fKontoBew_ID = 0;
+            m.fKontoBew2_ID = 0;
+        }
+        KopiereDatensatz(&m, 0);
+        detailsDer(m.fID);
+    });
+    JeVerweis<TBaseZahlungsZeileDetail>(kopfID, &TBaseZahlungsZeileDetail::SetKeyROP_Header, &TBaseZahlungsZeileDetail::fOP_Header_ID,
+                                        [&](TBaseZahlungsZeileDetail& d) {
+                                            if (d.fOP_Bewegung_ID == 0 && d.fOP_Bew_Skonto_ID == 0)
+                                                detail(d);
+                                        });
 }
 
 void TBuchungsjahrKopie::opKopfteile(int32_t kopfID, int32_t projektID, int32_t kontoID,
@@ -524,6 +618,8 @@ void TBuchungsjahrKopie::kopiereBuchungen()
             KopierePersonenkonto(&k);
     }
     fKoepfe.clear();
+    FVOZeraListe.clear();
+    const bool archiv = MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLITEAktivieren();
     QSet<int32_t> opKoepfe;
     const auto opKopf = [&](int32_t id) {
         if (opKoepfe.contains(id))
@@ -538,6 +634,8 @@ void TBuchungsjahrKopie::kopiereBuchungen()
             if (m.fKontoBew_ID == 0 && !(fBisDatum.DatePart() < m.LBelegdatum().DatePart()))
                 KopiereDatensatz(&m, 0);
         });
+        kopiereRatenplan(id);
+        kopiereZahlungsdetails(id);
     };
     int koepfe = 0;
     for (const TJournalart art : {jaFibu, jaKore}) {
@@ -553,6 +651,8 @@ void TBuchungsjahrKopie::kopiereBuchungen()
             const int32_t id = h.fID;
             KopiereDatensatz(&h, -1);
             fKoepfe.insert(id);
+            if (archiv && art == jaFibu && !h.LExterneUID().trimmed().isEmpty())
+                ++FVOZeraListe[h.LExterneUID().trimmed()];
             TBaseVerwendungszweck vz;
             if (ZFTLiesID(vz, h.fVerwendungszweck_ID))
                 KopiereDatensatz(&vz, 0);
@@ -590,6 +690,42 @@ void TBuchungsjahrKopie::kopiereBuchungen()
                     KopiereDatensatz(&ko, -1);
             }
         }
+    }
+    kopiereBelege();
+    FVOZeraListe.clear();
+}
+
+void TBuchungsjahrKopie::kopiereBelege()
+{
+    if (FVOZeraListe.isEmpty())
+        return;
+    std::vector<int32_t> belege;
+    {
+        TBaseVOZera v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+            if (FVOZeraListe.contains(v.LExterneUID().trimmed()))
+                belege.push_back(v.fID);
+    }
+    for (const int32_t id : belege) {
+        TBaseVOZera v;
+        if (!ZFTLiesID(v, id))
+            continue;
+        v.fRefCount = FVOZeraListe.value(v.LExterneUID().trimmed());
+        KopiereDatensatz(&v, -1);
+        // The file at the same place below the new folder; a name that leaves the client's
+        // folder is not followed.
+        const QString name = QDir::cleanPath(v.LFileName().trimmed().replace(u'\\', u'/'));
+        const bool innen = !name.isEmpty() && QDir::isRelativePath(name) && name != QLatin1String("..")
+                           && !name.startsWith(QLatin1String("../")) && !name.contains(u':');
+        const QString ziel = fNewPath + name;
+        bool kopiert = innen && QDir().mkpath(QFileInfo(ziel).absolutePath());
+        if (kopiert) {
+            QFile::remove(ziel);
+            kopiert = QFile::copy(fOrigPath + name, ziel);
+        }
+        if (!kopiert)
+            fNichtKopierteDateien << v.LFileName().trimmed();
     }
 }
 
@@ -639,20 +775,62 @@ void TBuchungsjahrKopie::kopiereOffenePosten()
         const TbetragRec* o = h.CalcSummeOffenAm(datum);
         return o && (o->InternBetragPri() != Currency(0) || o->InternBetragEuro() != Currency(0) || o->InternBetragF() != Currency(0));
     };
-    const auto kopieren = [this](TOPHeader& h) {
+    // The rebooking links between posted movements, both ways, and the headers they join.
+    QMultiHash<int32_t, int32_t> partnerBewegungen, partnerKoepfe;
+    {
+        QHash<int32_t, int32_t> kopfDer;
+        std::vector<std::pair<int32_t, int32_t>> links;
+        TBaseOPBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            kopfDer.insert(m.fID, m.fOPHeader_ID);
+            if (m.LZahlungsstatus_Nr() == zsGebucht && m.fUmbuchungs_OPBew_ID != 0)
+                links.emplace_back(m.fID, m.fUmbuchungs_OPBew_ID);
+        }
+        for (const auto& [bewegung, partner] : links) {
+            if (!kopfDer.contains(partner))
+                continue;
+            partnerBewegungen.insert(bewegung, partner);
+            partnerBewegungen.insert(partner, bewegung);
+            partnerKoepfe.insert(kopfDer.value(bewegung), kopfDer.value(partner));
+            partnerKoepfe.insert(kopfDer.value(partner), kopfDer.value(bewegung));
+        }
+    }
+    // A partner's header, project and movement, the movement without its account movement.
+    const auto partnerKopieren = [this](int32_t partnerID) {
+        TBaseOPBewegung p;
+        if (!ZFTLiesID(p, partnerID))
+            return;
+        TBaseOPHeader ph;
+        if (ZFTLiesID(ph, p.fOPHeader_ID)) {
+            KopiereDatensatz(&ph, 8);
+            TBaseProjekt pr;
+            if (ZFTLiesID(pr, ph.fProjekt_ID))
+                KopiereDatensatz(&pr, 1);
+        }
+        p.fKontoBew_ID = 0;
+        KopiereDatensatz(&p, 0);
+    };
+    const auto kopieren = [&](TOPHeader& h) {
         const int32_t id = h.fID;
         KopiereDatensatz(&h, 8);
-        // Posted movements before the range, without the account movements that stay behind.
-        opKopfteile(id, h.fProjekt_ID, h.fKonto_ID, [this](TBaseOPBewegung& m) {
+        // Posted movements before the range or linked by rebooking, without the account
+        // movements that stay behind.
+        opKopfteile(id, h.fProjekt_ID, h.fKonto_ID, [&](TBaseOPBewegung& m) {
             const double datum = m.LBelegdatum().DatePart();
             const bool ohneBewegung = m.fKontoBew_ID == 0 && !(fBisDatum.DatePart() < datum);
-            if (!(datum < fVonDatum.DatePart()) && !ohneBewegung)
+            const bool umgebucht = partnerBewegungen.contains(m.fID);
+            if (!(datum < fVonDatum.DatePart()) && !ohneBewegung && !umgebucht)
                 return;
+            for (const int32_t partner : partnerBewegungen.values(m.fID))
+                partnerKopieren(partner);
             m.fKontoBew_ID = 0;
             KopiereDatensatz(&m, 0);
         });
+        kopiereZahlungsdetails(id);
+        kopiereRatenplan(id);
     };
-    const auto durchlauf = [&](TDateTime stichtag, const QString& text) {
+    const auto durchlauf = [&](TDateTime stichtag, const QString& text, bool mitUmbuchungen) {
         OPListeDatum = stichtag;
         std::vector<int32_t> koepfe;
         {
@@ -662,21 +840,40 @@ void TBuchungsjahrKopie::kopiereOffenePosten()
                 koepfe.push_back(h.fID);
         }
         WaitIndicator().Init(0, int64_t(koepfe.size()), text);
+        QSet<int32_t> qualifiziert;
         int64_t n = 0;
         for (const int32_t id : koepfe) {
             WaitIndicator().InfoLazy(text, ++n);
             TOPHeader h;
             if (ZFTLiesID(h, id) && offenAm(h, stichtag))
+                qualifiziert.insert(id);
+        }
+        // A header joined by rebookings to one that qualifies qualifies too, along the chain.
+        if (mitUmbuchungen) {
+            std::vector<int32_t> offen(qualifiziert.begin(), qualifiziert.end());
+            while (!offen.empty()) {
+                const int32_t id = offen.back();
+                offen.pop_back();
+                for (const int32_t p : partnerKoepfe.values(id))
+                    if (!qualifiziert.contains(p)) {
+                        qualifiziert.insert(p);
+                        offen.push_back(p);
+                    }
+            }
+        }
+        for (const int32_t id : koepfe) {
+            TOPHeader h;
+            if (qualifiziert.contains(id) && ZFTLiesID(h, id))
                 kopieren(h);
         }
     };
-    durchlauf(TDateTime(fVonDatum.DatePart() - 1), QStringLiteral("Offenen OP..."));
+    durchlauf(TDateTime(fVonDatum.DatePart() - 1), QStringLiteral("Offenen OP..."), true);
     if (TBaseFirma* f = Firma()) {
         TBaseKonto k;
         if (KontoDerRolle(k, f->fGKKLieferant_ID, false))
             KopierePersonenkonto(&k);
     }
-    durchlauf(TDateTime(fBisDatum.DatePart()), QStringLiteral("Offenen OP (2)..."));
+    durchlauf(TDateTime(fBisDatum.DatePart()), QStringLiteral("Offenen OP (2)..."), false);
 }
 
 void TBuchungsjahrKopie::kopiereNurOffenePosten()
@@ -707,6 +904,8 @@ void TBuchungsjahrKopie::kopiereNurOffenePosten()
         });
         for (const int32_t p : partner)
             kopf(p);
+        kopiereRatenplan(id);
+        kopiereZahlungsdetails(id, true);
     };
     for (const int32_t id : offen)
         kopf(id);
@@ -1221,6 +1420,20 @@ void TBuchungsjahrKopie::aufraeumen()
             }
         }
     });
+    if (!mitPersonen) {
+        // The classifications of customers and vendors did not come along: new ones get none.
+        auto vorbild = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        RunInTransaction([&] {
+            for (const auto setze : {&TMandantVorbildRec::SKundeBereich_ID, &TMandantVorbildRec::SKundeBranche_ID,
+                                     &TMandantVorbildRec::SKundeGebiet_ID, &TMandantVorbildRec::SKundeGruppe_ID,
+                                     &TMandantVorbildRec::SKundeLieferbed_ID, &TMandantVorbildRec::SKundeVersandart_ID,
+                                     &TMandantVorbildRec::SLieferantBereich_ID, &TMandantVorbildRec::SLieferantBranche_ID,
+                                     &TMandantVorbildRec::SLieferantGebiet_ID, &TMandantVorbildRec::SLieferantGruppe_ID,
+                                     &TMandantVorbildRec::SLieferantLieferbed_ID, &TMandantVorbildRec::SLieferantVersandart_ID})
+                ((*vorbild).*setze)(0);
+            vorbild->GetPB()->Update();
+        });
+    }
     WaitIndicator().Info(-1, QStringLiteral("OP bezahlt..."));
     TOPHeader::UpdateBezahltFlags();
 
@@ -1260,6 +1473,61 @@ void TBuchungsjahrKopie::aufraeumen()
         WaitIndicator().Info(-1, QStringLiteral("Salden neu berechnen..."));
         SaldenSchnellNeuBerechnen();
     }
+    if (mitBWA == bkBWACopyNewGUID) {
+        if (!RootGUIDsNeuVergeben)
+            throw Exception(QStringLiteral("Die Gliederungen des neuen Mandanten können keine neuen GUIDs erhalten."));
+        WaitIndicator().Info(-1, QStringLiteral("Neue GUIDs..."));
+        RootGUIDsNeuVergeben();
+    }
+    strukturzeilenBereinigen();
+}
+
+void TBuchungsjahrKopie::strukturzeilenBereinigen()
+{
+    // A line counts by the first master record it names: account, cost type, cost centre,
+    // cost unit, profit centre.
+    const auto fehlt = [](TBaseEAGliederung& g) {
+        if (g.fKonto_ID != 0) {
+            TBaseKonto k;
+            return !KontoLesen(k, g.fKonto_ID);
+        }
+        const auto gibt = [](auto&& rec, int32_t id) { return ZFTLiesID(rec, id); };
+        if (g.fKostenart_ID != 0)
+            return !gibt(TBaseKostenart(), g.fKostenart_ID);
+        if (g.fKostenstelle_ID != 0)
+            return !gibt(TBaseKostenstelle(), g.fKostenstelle_ID);
+        if (g.fKostentraeger_ID != 0)
+            return !gibt(TBaseKostentraeger(), g.fKostentraeger_ID);
+        if (g.fProfitcenter_ID != 0)
+            return !gibt(TBaseProfitcenter(), g.fProfitcenter_ID);
+        return false;
+    };
+    std::vector<int32_t> weg;
+    {
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+            if (fehlt(g))
+                weg.push_back(g.fID);
+    }
+    if (weg.empty())
+        return;
+    WaitIndicator().Info(-1, QStringLiteral("Gliederungen prüfen..."));
+    RunInTransaction([&] {
+        for (const int32_t id : weg) {
+            // Removed with its texts; a line an evaluation or another line still names stays,
+            // rather than the whole copy failing on it.
+            TEAGliederung z;
+            if (!ZFTLiesID(z, id))
+                continue;
+            try {
+                z.RICheckRemovable();
+            } catch (const ERIViolation&) {
+                continue;
+            }
+            z.GetPB()->Remove();
+        }
+    });
 }
 
 void TBuchungsjahrKopie::verwerfen()
@@ -1294,6 +1562,7 @@ void TBuchungsjahrKopie::Start()
     TWaitScope warten;
     try {
         fCopyList = KopierListe();
+        fNichtKopierteDateien.clear();
         jahreLesen();
         WaitIndicator().Init(-1, -1, QStringLiteral("Neuen Mandanten anlegen..."));
         CreateDatabase(DMandant::Unit(), fNewPath, nullptr);

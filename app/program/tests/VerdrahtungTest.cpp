@@ -92,6 +92,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -1712,6 +1713,29 @@ protected:
         s.GetPB()->Insert();
         ASSERT_EQ(s.GetPB()->status(), 0);
     }
+    // A posted or proposed movement of an open item: a positive amount forms the item, a
+    // negative one settles it.
+    int32_t PostenBewegung(int32_t kopf, TDateTime datum, TZahlungstatus status, int betrag, int32_t findIt, int32_t kontoBew,
+                           int32_t partner = 0) const
+    {
+        TOPBewegung m;
+        m.Init();
+        m.fOPHeader_ID = kopf;
+        m.fKontoBew_ID = kontoBew;
+        m.SBelegdatum(datum);
+        m.SZahlungsstatus_Nr(status);
+        m.SBuchvorgang_Nr(betrag > 0 ? bvOhneZahlung : bvZahlung);
+        m.SOP_Bearbeitung_Nr(betrag > 0 ? opBildung : opAusgleich);
+        m.fWaehrung_1_ID = waehrung;
+        m.SWaehrung_Auto_Nr(aeNicht);
+        m.fBetrag = Currency(betrag);
+        m.fBetrag_Euro = Currency(betrag);
+        m.fFindIt = findIt;
+        m.fUmbuchungs_OPBew_ID = partner;
+        m.GetPB()->Insert();
+        EXPECT_EQ(m.GetPB()->status(), 0);
+        return m.fID;
+    }
     static void Mandant(int code, const char* name, const char* ordner)
     {
         DFibuKl::TMandant m;
@@ -1818,6 +1842,43 @@ protected:
     std::map<int, int32_t> rechnungen;
     QString quelle, ziel;
 };
+
+// The records of T as (key, link) pairs: key by default the ID, link the field that ties the
+// record to its owner.
+template <class T, class V, class K = decltype(&T::fID)>
+std::set<std::pair<int32_t, int32_t>> Verknuepft(V link, K key = &T::fID)
+{
+    std::set<std::pair<int32_t, int32_t>> r;
+    T rec;
+    rec.GetPB()->SetStatusFilter({4, 9});
+    for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+        r.insert({rec.*key, rec.*link});
+    return r;
+}
+
+std::set<std::pair<int32_t, int32_t>> Von(const std::set<std::pair<int32_t, int32_t>>& alle, const std::set<int32_t>& besitzer)
+{
+    std::set<std::pair<int32_t, int32_t>> r;
+    for (const auto& e : alle)
+        if (besitzer.count(e.second))
+            r.insert(e);
+    return r;
+}
+
+// Inserts a record of T that fill has set up; its ID (0 for a table without one).
+template <class T, class F>
+int32_t Neu(F fill)
+{
+    T rec;
+    rec.Init();
+    fill(rec);
+    rec.GetPB()->Insert();
+    EXPECT_EQ(rec.GetPB()->status(), 0) << T::StaticClass()->ClassName().toStdString();
+    if constexpr (requires { rec.fID; })
+        return rec.fID;
+    else
+        return 0;
+}
 
 } // namespace
 
@@ -2105,23 +2166,8 @@ TEST_F(BuchungsjahrKopieMenue, AnItemOpenAtTheStartOfTheRangeComesAlong)
         h.GetPB()->Insert();
         ASSERT_EQ(h.GetPB()->status(), 0);
         posten[nr] = h.fID;
-        {
-            TOPBewegung m;
-            m.Init();
-            m.fOPHeader_ID = h.fID;
-            m.fKontoBew_ID = 900 + int32_t(posten.size());
-            m.SBelegdatum(TDateTime::EncodeDate(jahrDesPostens, 10, 1));
-            m.SZahlungsstatus_Nr(zsGebucht);
-            m.SBuchvorgang_Nr(bvOhneZahlung);
-            m.SOP_Bearbeitung_Nr(opBildung);
-            m.fWaehrung_1_ID = waehrung;
-            m.SWaehrung_Auto_Nr(aeNicht);
-            m.fBetrag = Currency(100);
-            m.fBetrag_Euro = Currency(100);
-            m.fFindIt = int32_t(posten.size());
-            m.GetPB()->Insert();
-            ASSERT_EQ(m.GetPB()->status(), 0);
-        }
+        const int32_t n = int32_t(posten.size());
+        PostenBewegung(h.fID, TDateTime::EncodeDate(jahrDesPostens, 10, 1), zsGebucht, 100, n, 900 + n);
     }
     EndTransaction();
     OPListeDatum = TDateTime::EncodeDate(2030, 6, 30);
@@ -2262,21 +2308,12 @@ TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBala
         h.fWaehrung_ID = waehrung;
         h.GetPB()->Insert();
         ASSERT_EQ(h.GetPB()->status(), 0);
-        TOPBewegung m;
-        m.Init();
-        m.fOPHeader_ID = h.fID;
-        m.fKontoBew_ID = 777;
-        m.SBelegdatum(TDateTime::EncodeDate(2024, 3, 1));
-        m.SZahlungsstatus_Nr(zsGebucht);
-        m.SBuchvorgang_Nr(bvOhneZahlung);
-        m.SOP_Bearbeitung_Nr(opBildung);
-        m.fWaehrung_1_ID = waehrung;
-        m.SWaehrung_Auto_Nr(aeNicht);
-        m.fBetrag = Currency(30);
-        m.fBetrag_Euro = Currency(30);
-        m.fFindIt = 77;
-        m.GetPB()->Insert();
-        ASSERT_EQ(m.GetPB()->status(), 0);
+        PostenBewegung(h.fID, TDateTime::EncodeDate(2024, 3, 1), zsGebucht, 30, 77, 777);
+        // A payment proposal of the range that names account movements.
+        TBaseOPBewegung v;
+        ASSERT_TRUE(ZFTLiesID(v, PostenBewegung(h.fID, TDateTime::EncodeDate(2024, 6, 1), zsVorschlag, -30, 78, 778)));
+        v.fKontoBew2_ID = 779;
+        v.GetPB()->Update();
         EndTransaction();
         konto = k.fID;
         posten = h.fID;
@@ -2306,8 +2343,10 @@ TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBala
         TBaseOPBewegung o;
         o.GetPB()->SetStatusFilter({4, 9});
         for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
-            if (o.fOPHeader_ID == posten)
+            if (o.fOPHeader_ID == posten) {
                 b.push_back(o.fKontoBew_ID);
+                b.push_back(o.fKontoBew2_ID);
+            }
         int n = 0;
         TBaseKontoBewegung kb;
         kb.GetPB()->SetStatusFilter({4, 9});
@@ -2316,6 +2355,451 @@ TEST_F(BuchungsjahrKopieMenue, OpenItemsOnlyBringTheUnpaidItemsAndTheClosingBala
         return std::make_tuple(e, b, n);
     });
     EXPECT_EQ(eb, (std::map<int, std::pair<int64_t, bool>> {{2023, {Currency(60).Raw(), false}}, {2024, {Currency(60).Raw(), true}}}));
-    EXPECT_EQ(bewegungen, std::vector<int32_t> {0}) << "the item's movement without its account movement";
+    EXPECT_EQ(bewegungen, (std::vector<int32_t> {0, 0, 0, 0})) << "the item's movement and its proposal without their account movements";
     EXPECT_EQ(buchungen, 0) << "no movement data";
+}
+
+// A customer of a copied booking brings its address whole: its bank links, its
+// contact persons, VAT numbers, prospect record, notes and delivery addresses, and the vendor of
+// a delivery address's own address; a customer no copied booking names brings none of it.
+TEST_F(BuchungsjahrKopieMenue, ACopiedCustomersAddressComesWithItsRelations)
+{
+    std::map<QString, int32_t> adressen;
+    BeginTransaction();
+    for (const auto& [nr, kunde] : {std::pair {"200001", true}, std::pair {"200002", true}, std::pair {"300001", false}}) {
+        const QString n = QString::fromLatin1(nr);
+        const int32_t a = Neu<TBaseAdresse>([&](TBaseAdresse& r) {
+            r.SNummer(n);
+            r.SMatchcode(QStringLiteral("A") + n);
+        });
+        adressen[n] = a;
+        if (kunde)
+            Neu<TBaseKunde>([&](TBaseKunde& r) {
+                r.fAdresse_ID = a;
+                r.SKtonr(n);
+            });
+        else
+            Neu<TBaseLieferant>([&](TBaseLieferant& r) {
+                r.fAdresse_ID = a;
+                r.SKtonr(n);
+            });
+        konten[nr] = Neu<TBaseKonto>([&](TBaseKonto& k) {
+            k.SKtonr(n);
+            k.SKontoart_Nr(kunde ? kaKundenkonto : kaLieferantenkonto);
+            (kunde ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID) = a;
+        });
+    }
+    const int32_t a1 = adressen[QStringLiteral("200001")], a2 = adressen[QStringLiteral("200002")],
+                  a3 = adressen[QStringLiteral("300001")];
+    std::map<int32_t, int32_t> bankDer;
+    for (const int32_t a : {a1, a2}) {
+        bankDer[a] = Neu<TBaseBank>([&](TBaseBank& b) { b.fCode = 7000 + a; });
+        Neu<TBaseAdresseBank>([&](TBaseAdresseBank& r) {
+            r.fAdresse_ID = a;
+            r.fBank_ID = bankDer[a];
+            r.fCode = 1;
+        });
+        Neu<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+            r.fAdresse_ID = a;
+            r.SNachname(QStringLiteral("Huber"));
+        });
+        Neu<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& r) {
+            r.fAdresse_ID = a;
+            r.SUID_Nummer(QStringLiteral("ATU1234567%1").arg(a % 10));
+        });
+        Neu<TBaseInteressent>([&](TBaseInteressent& r) { r.fAdresse_ID = a; });
+        Neu<TBaseNotiz>([&](TBaseNotiz& r) {
+            r.fAdresse_ID = a;
+            r.fCode = 1;
+        });
+    }
+    // The vendor's address is where the first customer has goods delivered.
+    Neu<TBaseLieferadresse>([&](TBaseLieferadresse& r) {
+        r.fKunde_Adresse_ID = a1;
+        r.fAdresse_ID = a3;
+    });
+    Beleg(er, TDateTime::EncodeDate(2024, 8, 1), "K1", 1, "200001", "4000", TDateTime::EncodeDate(2024, 8, 1));
+    EndTransaction();
+
+    const std::set<int32_t> kommen {a1, a3};
+    struct TStand {
+        std::set<std::pair<int32_t, int32_t>> banken, ansprech, uid, interessent, notizen, liefer;
+        QStringList konten;
+    };
+    const auto stand = [] {
+        TStand s;
+        s.banken = Verknuepft<TBaseAdresseBank>(&TBaseAdresseBank::fAdresse_ID);
+        s.ansprech = Verknuepft<TBaseAnsprechpartner>(&TBaseAnsprechpartner::fAdresse_ID);
+        s.uid = Verknuepft<TBaseAdresseUIDNR>(&TBaseAdresseUIDNR::fAdresse_ID);
+        s.interessent = Verknuepft<TBaseInteressent>(&TBaseInteressent::fAdresse_ID, &TBaseInteressent::fAdresse_ID);
+        s.notizen = Verknuepft<TBaseNotiz>(&TBaseNotiz::fAdresse_ID);
+        s.liefer = Verknuepft<TBaseLieferadresse>(&TBaseLieferadresse::fKunde_Adresse_ID);
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.LKontoart_Nr() != kaSachkonto)
+                s.konten << k.LKtonr().trimmed();
+        s.konten.sort();
+        return s;
+    };
+    const TStand vorher = stand();
+    ASSERT_EQ(vorher.banken.size(), 2u);
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       d->rbKontenMitBewegungen->setFocus();
+                       QTest::keyClick(d->rbKontenMitBewegungen, Qt::Key_Space);
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const TStand neu = ImMandanten(8, ziel, stand);
+    EXPECT_EQ(neu.banken, Von(vorher.banken, kommen));
+    EXPECT_EQ(neu.ansprech, Von(vorher.ansprech, kommen));
+    EXPECT_EQ(neu.uid, Von(vorher.uid, kommen));
+    EXPECT_EQ(neu.interessent, Von(vorher.interessent, kommen));
+    EXPECT_EQ(neu.notizen, Von(vorher.notizen, kommen));
+    EXPECT_EQ(neu.liefer, Von(vorher.liefer, kommen));
+    EXPECT_EQ(neu.liefer.size(), 1u);
+    EXPECT_EQ(neu.konten, (QStringList {QStringLiteral("200001"), QStringLiteral("300001")}))
+        << "the vendor of the delivery address comes, the unbooked customer stays";
+}
+
+// An open item that comes along brings its instalment plan and its payment details: the payment
+// proposal of the range with its payment line and run, and the line that names only the item;
+// a proposal after the range, and the plan of an item that stays behind, do not come.
+TEST_F(BuchungsjahrKopieMenue, AnOpenItemBringsItsInstalmentPlanAndPaymentDetails)
+{
+    std::map<QString, int32_t> posten, bewegungen;
+    BeginTransaction();
+    for (const auto& [nr, j] : {std::pair {"OFFEN", 2022}, std::pair {"SPAETER", 2025}}) {
+        const QString n = QString::fromLatin1(nr);
+        posten[n] = Neu<TOPHeader>([&](TOPHeader& h) {
+            h.fKonto_ID = konten["2800"];
+            h.SKontoart_Nr(kaSachkonto);
+            h.SOP_Nummer(n);
+            h.SOP_Datum(TDateTime::EncodeDate(j, 10, 1));
+            h.fWaehrung_ID = waehrung;
+        });
+    }
+    // Posted before the range, and two proposals: in the range and after it.
+    for (const auto& [name, datum, status] : {std::tuple {"GEBUCHT", TDateTime::EncodeDate(2022, 10, 1), zsGebucht},
+                                              std::tuple {"VORSCHLAG", TDateTime::EncodeDate(2024, 5, 1), zsVorschlag},
+                                              std::tuple {"DANACH", TDateTime::EncodeDate(2025, 3, 1), zsVorschlag}}) {
+        const int32_t findIt = int32_t(bewegungen.size()) + 1;
+        bewegungen[QString::fromLatin1(name)] = PostenBewegung(posten[QStringLiteral("OFFEN")], datum, status, status == zsGebucht ? 100 : -40,
+                                                               findIt, status == zsGebucht ? 901 : 0);
+    }
+    std::map<QString, int32_t> plaene, raten;
+    for (const QString& n : {QStringLiteral("OFFEN"), QStringLiteral("SPAETER")}) {
+        plaene[n] = Neu<TBaseRatenkonfigurationOP>([&](TBaseRatenkonfigurationOP& r) {
+            r.fOPHeader_ID = posten[n];
+            r.SBezeichnung(n);
+        });
+        for (int i = 1; i <= 2; ++i)
+            raten[n + QString::number(i)] = Neu<TBaseRatenkonfOPDetail>([&](TBaseRatenkonfOPDetail& d) {
+                d.fRatenOP_ID = plaene[n];
+                d.fSortierung = i;
+                d.SDatum(TDateTime::EncodeDate(2024, i, 15));
+            });
+    }
+    // Each payment run with one line; the details name a movement, only the item, or the item
+    // that stays behind.
+    std::map<QString, int32_t> laeufe, zeilen, details;
+    for (const char* lauf : {"L1", "L2", "L3"}) {
+        const QString n = QString::fromLatin1(lauf);
+        laeufe[n] = Neu<TBaseZahlungsverkehr>([&](TBaseZahlungsverkehr& v) {
+            v.SBezeichnung(n);
+            v.fFindIt = int32_t(laeufe.size()) + 1;
+        });
+        zeilen[n] = Neu<TBaseZahlungsverkehrZeile>([&](TBaseZahlungsverkehrZeile& z) {
+            z.fZahlungsverkehr_ID = laeufe[n];
+            z.fKonto_ID = konten["2800"];
+        });
+    }
+    for (const auto& [name, lauf, kopf, bewegung] :
+         {std::tuple {"VORSCHLAG", "L1", "OFFEN", "VORSCHLAG"}, std::tuple {"KOPF", "L1", "OFFEN", ""},
+          std::tuple {"DANACH", "L2", "OFFEN", "DANACH"}, std::tuple {"SPAETER", "L3", "SPAETER", ""}})
+        details[QString::fromLatin1(name)] = Neu<TBaseZahlungsZeileDetail>([&](TBaseZahlungsZeileDetail& d) {
+            d.fZahlungsZeile_ID = zeilen[QString::fromLatin1(lauf)];
+            d.fOP_Header_ID = posten[QString::fromLatin1(kopf)];
+            d.fOP_Bewegung_ID = *bewegung ? bewegungen[QString::fromLatin1(bewegung)] : 0;
+        });
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    using TPaare = std::set<std::pair<int32_t, int32_t>>;
+    const auto [plan, plandetails, bew, zzd, zvz, zv] = ImMandanten(8, ziel, [] {
+        return std::make_tuple(Verknuepft<TBaseRatenkonfigurationOP>(&TBaseRatenkonfigurationOP::fOPHeader_ID),
+                               Verknuepft<TBaseRatenkonfOPDetail>(&TBaseRatenkonfOPDetail::fRatenOP_ID),
+                               Verknuepft<TBaseOPBewegung>(&TBaseOPBewegung::fOPHeader_ID),
+                               Verknuepft<TBaseZahlungsZeileDetail>(&TBaseZahlungsZeileDetail::fZahlungsZeile_ID),
+                               Verknuepft<TBaseZahlungsverkehrZeile>(&TBaseZahlungsverkehrZeile::fZahlungsverkehr_ID),
+                               Verknuepft<TBaseZahlungsverkehr>(&TBaseZahlungsverkehr::fID));
+    });
+    const int32_t offen = posten[QStringLiteral("OFFEN")];
+    EXPECT_EQ(plan, (TPaare {{plaene[QStringLiteral("OFFEN")], offen}}));
+    EXPECT_EQ(plandetails, (TPaare {{raten[QStringLiteral("OFFEN1")], plaene[QStringLiteral("OFFEN")]},
+                                    {raten[QStringLiteral("OFFEN2")], plaene[QStringLiteral("OFFEN")]}}));
+    EXPECT_EQ(bew, (TPaare {{bewegungen[QStringLiteral("GEBUCHT")], offen}, {bewegungen[QStringLiteral("VORSCHLAG")], offen}}))
+        << "the proposal of the range, not the one after it";
+    EXPECT_EQ(zzd, (TPaare {{details[QStringLiteral("VORSCHLAG")], zeilen[QStringLiteral("L1")]},
+                            {details[QStringLiteral("KOPF")], zeilen[QStringLiteral("L1")]}}));
+    EXPECT_EQ(zvz, (TPaare {{zeilen[QStringLiteral("L1")], laeufe[QStringLiteral("L1")]}}));
+    EXPECT_EQ(zv, (TPaare {{laeufe[QStringLiteral("L1")], laeufe[QStringLiteral("L1")]}}));
+}
+
+// Without personal accounts and with "BWA": new customers and vendors get no area, sector,
+// region, group, delivery terms or shipping method any more (their payment terms stay); the
+// structures, formats and evaluations get GUIDs of their own, their lines keep theirs; and a
+// structure line whose account or cost centre the new client lacks is removed, unless an
+// evaluation still names it.
+TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassificationsAndStructuresGetNewGUIDs)
+{
+    BeginTransaction();
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        int wert = 0;
+        for (const auto setze : {&TMandantVorbildRec::SKundeBereich_ID, &TMandantVorbildRec::SKundeBranche_ID,
+                                 &TMandantVorbildRec::SKundeGebiet_ID, &TMandantVorbildRec::SKundeGruppe_ID,
+                                 &TMandantVorbildRec::SKundeLieferbed_ID, &TMandantVorbildRec::SKundeVersandart_ID,
+                                 &TMandantVorbildRec::SLieferantBereich_ID, &TMandantVorbildRec::SLieferantBranche_ID,
+                                 &TMandantVorbildRec::SLieferantGebiet_ID, &TMandantVorbildRec::SLieferantGruppe_ID,
+                                 &TMandantVorbildRec::SLieferantLieferbed_ID, &TMandantVorbildRec::SLieferantVersandart_ID,
+                                 &TMandantVorbildRec::SKundeZahlungsbed_ID, &TMandantVorbildRec::SLieferantZahlungsbed_ID})
+            ((*v).*setze)(++wert);
+        v->GetPB()->Update();
+        ASSERT_EQ(v->GetPB()->status(), 0);
+    }
+    const int32_t personenkonto = Neu<TBaseKonto>([](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("200009"));
+        k.SKontoart_Nr(kaKundenkonto);
+    });
+    // A structure names an account once: the evaluation's line has one of its own.
+    const int32_t genanntesKonto = Neu<TBaseKonto>([](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("200010"));
+        k.SKontoart_Nr(kaKundenkonto);
+    });
+    const auto guid = [](int n) { return QStringLiteral("{0000000%1-0000-0000-0000-000000000000}").arg(n); };
+    const int32_t root = Neu<TBaseEAGliederung>([&](TBaseEAGliederung& g) {
+        g.SArt_Nr(gtGuV);
+        g.fPosIndex = 901;
+        g.SLinearSort(QStringLiteral("T901"));
+        g.fIstRoot = true;
+        g.SGUID(guid(1));
+    });
+    std::map<QString, int32_t> zeilen;
+    for (const auto& [name, pos, konto, kst] : {std::tuple {"SACH", 1, konten["4000"], 0}, std::tuple {"PERSON", 2, personenkonto, 0},
+                                                std::tuple {"KST", 3, 0, 4711}, std::tuple {"SUMME", 4, 0, 0},
+                                                std::tuple {"GENANNT", 5, genanntesKonto, 0}})
+        zeilen[QString::fromLatin1(name)] = Neu<TBaseEAGliederung>([&](TBaseEAGliederung& g) {
+            g.SArt_Nr(gtGuV);
+            g.fPosIndex = 9010 + pos;
+            g.SLinearSort(QStringLiteral("T901.%1").arg(pos));
+            g.fRoot_ID = root;
+            g.fVorgaenger_ID = root;
+            g.fIstDaten = konto != 0 || kst != 0;
+            g.fKonto_ID = konto;
+            g.fKostenstelle_ID = kst;
+            g.SGUID(guid(pos + 1));
+        });
+    const int32_t format = Neu<TBaseEAFormatierung>([&](TBaseEAFormatierung& f) {
+        f.fCode = 901;
+        f.SGUID(guid(8));
+    });
+    const int32_t auswertung = Neu<TBaseEAGldAuswertung>([&](TBaseEAGldAuswertung& a) {
+        a.fCode = 901;
+        a.fEAGliederung_ID = root;
+        a.SGUID(guid(9));
+    });
+    // An evaluation row names a line whose account stays behind.
+    Neu<TBaseEAGldAuswZeile>([&](TBaseEAGldAuswZeile& z) {
+        z.fEAGldAuswertung_ID = auswertung;
+        z.fPosIndex = 1;
+        z.fEAGliederung_ID = zeilen[QStringLiteral("GENANNT")];
+    });
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       for (QCheckBox* box : {d->cbBewegungen, d->cbPersonen, d->cbBWA}) {
+                           box->setFocus();
+                           QTest::keyClick(box, Qt::Key_Space);
+                       }
+                       EXPECT_FALSE(d->cbPersonen->isChecked());
+                       EXPECT_TRUE(d->cbBWA->isChecked());
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    struct TNeu {
+        std::vector<int32_t> vorbild;
+        std::map<int32_t, QString> guids;
+        QString formatGUID, auswertungGUID;
+    };
+    const TNeu neu = ImMandanten(8, ziel, [&] {
+        TNeu n;
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        n.vorbild = {v->LKundeBereich_ID(), v->LKundeBranche_ID(), v->LKundeGebiet_ID(), v->LKundeGruppe_ID(),
+                     v->LKundeLieferbed_ID(), v->LKundeVersandart_ID(), v->LLieferantBereich_ID(), v->LLieferantBranche_ID(),
+                     v->LLieferantGebiet_ID(), v->LLieferantGruppe_ID(), v->LLieferantLieferbed_ID(), v->LLieferantVersandart_ID(),
+                     v->LKundeZahlungsbed_ID(), v->LLieferantZahlungsbed_ID()};
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+            if (g.fID == root || g.fRoot_ID == root)
+                n.guids[g.fID] = g.LGUID().trimmed();
+        TBaseEAFormatierung f;
+        if (ZFTLiesID(f, format))
+            n.formatGUID = f.LGUID().trimmed();
+        TBaseEAGldAuswertung a;
+        if (ZFTLiesID(a, auswertung))
+            n.auswertungGUID = a.LGUID().trimmed();
+        return n;
+    });
+    EXPECT_EQ(neu.vorbild, (std::vector<int32_t> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 13, 14}));
+    ASSERT_TRUE(neu.guids.count(root));
+    EXPECT_NE(neu.guids.at(root), guid(1)) << "the root has a GUID of its own";
+    EXPECT_EQ(neu.guids.at(root).size(), 38);
+    EXPECT_EQ(neu.guids, (std::map<int32_t, QString> {{root, neu.guids.at(root)},
+                                                      {zeilen[QStringLiteral("SACH")], guid(2)},
+                                                      {zeilen[QStringLiteral("SUMME")], guid(5)},
+                                                      {zeilen[QStringLiteral("GENANNT")], guid(6)}}))
+        << "the lines of a missing personal account and cost centre are gone, but one an evaluation names; the others keep their GUIDs";
+    EXPECT_FALSE(neu.formatGUID.isEmpty());
+    EXPECT_NE(neu.formatGUID, guid(8));
+    EXPECT_FALSE(neu.auswertungGUID.isEmpty());
+    EXPECT_NE(neu.auswertungGUID, guid(9));
+}
+
+// With the document archive on, the archive documents of the copied bookings come with their
+// files at the same place below the new folder, each counting the copied headers that name it;
+// a document of a booking after the range stays. A file name that leaves the client's folder is
+// not followed (the file there stays as it was) and is reported.
+TEST_F(BuchungsjahrKopieMenue, TheArchiveDocumentsOfCopiedBookingsComeWithTheirFiles)
+{
+    BeginTransaction();
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    MandantDivEinstellung2->SetKey();
+    MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
+    MandantDivEinstellung2->GetPB()->Get(5);
+    MandantDivEinstellung2->SBelegarchivLITEAktivieren(true);
+    MandantDivEinstellung2->GetPB()->Update();
+    for (const auto& [nr, datum, uid] : {std::tuple {"A1", TDateTime::EncodeDate(2024, 3, 1), "U1"},
+                                         std::tuple {"A2", TDateTime::EncodeDate(2024, 4, 1), "U1"},
+                                         std::tuple {"A3", TDateTime::EncodeDate(2024, 5, 1), "U3"},
+                                         std::tuple {"N1", TDateTime::EncodeDate(2025, 5, 1), "U2"}}) {
+        TBaseJournalHeader h;
+        ASSERT_TRUE(ZFTLiesID(h, Beleg(er, datum, nr, 1, "4000", "2800", datum)));
+        h.SExterneUID(QString::fromLatin1(uid));
+        h.GetPB()->Update();
+    }
+    for (const auto& [uid, datei] : {std::pair {"U1", "Belege\\2024\\u1.pdf"}, std::pair {"U2", "Belege\\u2.pdf"},
+                                     std::pair {"U3", "..\\fremd.pdf"}})
+        Neu<TBaseVOZera>([&](TBaseVOZera& v) {
+            v.SExterneUID(QString::fromLatin1(uid));
+            v.SFileName(QString::fromLatin1(datei));
+            v.SMD5(QString::fromLatin1(uid));
+        });
+    EndTransaction();
+    const auto schreibe = [](const QString& pfad, const QByteArray& inhalt) {
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    };
+    schreibe(quelle + QStringLiteral("Belege/2024/u1.pdf"), "eins");
+    schreibe(quelle + QStringLiteral("Belege/u2.pdf"), "zwei");
+    const QString fremd = tmp.file(QStringLiteral("inst/FBDaten/fremd.pdf"));
+    schreibe(fremd, "fremd");
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Diese Belegdateien wurden nicht kopiert:\r\n..\\fremd.pdf"), IDOK)
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto belege = ImMandanten(8, ziel, [] {
+        std::map<QString, int32_t> r;
+        TBaseVOZera v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+            r[v.LExterneUID().trimmed()] = v.fRefCount;
+        return r;
+    });
+    EXPECT_EQ(belege, (std::map<QString, int32_t> {{QStringLiteral("U1"), 2}, {QStringLiteral("U3"), 1}}));
+    QFile kopie(ziel + QStringLiteral("Belege/2024/u1.pdf"));
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kopie.readAll(), QByteArray("eins"));
+    EXPECT_FALSE(QFileInfo::exists(ziel + QStringLiteral("Belege/u2.pdf")));
+    QFile draussen(fremd);
+    ASSERT_TRUE(draussen.open(QIODevice::ReadOnly)) << "the file outside the client's folder is left alone";
+    EXPECT_EQ(draussen.readAll(), QByteArray("fremd"));
+}
+
+// Two open items joined by a rebooking, of which only the one open on the day before the range
+// qualifies by its open sum, both come along, each rebooked movement without its account
+// movement; an item that arises only after the range, with no rebooking, stays behind.
+TEST_F(BuchungsjahrKopieMenue, ItemsJoinedByARebookingComeTogether)
+{
+    std::map<QString, int32_t> posten;
+    BeginTransaction();
+    // Items of a customer, which come with its account.
+    const int32_t adresse = Neu<TBaseAdresse>([](TBaseAdresse& a) { a.SNummer(QStringLiteral("200001")); });
+    Neu<TBaseKunde>([&](TBaseKunde& c) {
+        c.fAdresse_ID = adresse;
+        c.SKtonr(QStringLiteral("200001"));
+    });
+    const int32_t kunde = Neu<TBaseKonto>([&](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("200001"));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = adresse;
+    });
+    for (const char* nr : {"OFFEN", "UMGEBUCHT", "BEZAHLT"})
+        posten[QString::fromLatin1(nr)] = Neu<TOPHeader>([&](TOPHeader& h) {
+            h.fKonto_ID = kunde;
+            h.SKontoart_Nr(kaKundenkonto);
+            h.SOP_Nummer(QString::fromLatin1(nr));
+            h.SOP_Datum(TDateTime::EncodeDate(2022, 10, 1));
+            h.fWaehrung_ID = waehrung;
+        });
+    int findIt = 0;
+    const auto bewegung = [&](const char* kopf, TDateTime datum, int betrag, int32_t partner) {
+        ++findIt;
+        return PostenBewegung(posten[QString::fromLatin1(kopf)], datum, zsGebucht, betrag, findIt, 900 + findIt, partner);
+    };
+    bewegung("OFFEN", TDateTime::EncodeDate(2022, 11, 1), 100, 0);
+    const int32_t hin = bewegung("OFFEN", TDateTime::EncodeDate(2024, 3, 1), -50, 0);
+    bewegung("UMGEBUCHT", TDateTime::EncodeDate(2025, 2, 1), 50, hin);
+    bewegung("BEZAHLT", TDateTime::EncodeDate(2025, 2, 1), 70, 0);
+    // Only a header that qualifies brings its instalment plan.
+    const int32_t plan = Neu<TBaseRatenkonfigurationOP>([&](TBaseRatenkonfigurationOP& r) {
+        r.fOPHeader_ID = posten[QStringLiteral("UMGEBUCHT")];
+        r.SBezeichnung(QStringLiteral("UMGEBUCHT"));
+    });
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto neu = ImMandanten(8, ziel, [] {
+        std::map<QString, std::multiset<std::pair<int64_t, int32_t>>> r;
+        std::map<int32_t, QString> nummern;
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            r[nummern[h.fID] = h.LOP_Nummer().trimmed()];
+        TBaseOPBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            r[nummern[m.fOPHeader_ID]].insert({Currency(m.fBetrag).Raw(), m.fKontoBew_ID});
+        return std::make_pair(r, Verknuepft<TBaseRatenkonfigurationOP>(&TBaseRatenkonfigurationOP::fOPHeader_ID));
+    });
+    EXPECT_EQ(neu.second, (std::set<std::pair<int32_t, int32_t>> {{plan, posten[QStringLiteral("UMGEBUCHT")]}}))
+        << "the item joined by the rebooking qualifies itself";
+    using TBew = std::multiset<std::pair<int64_t, int32_t>>;
+    EXPECT_EQ(neu.first, (std::map<QString, TBew> {{QStringLiteral("OFFEN"), TBew {{Currency(100).Raw(), 0}, {Currency(-50).Raw(), 0}}},
+                                                   {QStringLiteral("UMGEBUCHT"), TBew {{Currency(50).Raw(), 0}}}}))
+        << "both ends of the rebooking, without their account movements; the item of later stays";
 }
