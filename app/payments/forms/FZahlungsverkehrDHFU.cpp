@@ -226,52 +226,7 @@ void TfmZahlungsverkehrD::GKKUmbuchungErstellen(TZahlungsZeileDetail& zvzd, bool
 
 void TfmZahlungsverkehrD::GKKUmbuchungRueckgaengig(TZahlungsZeileDetail& zvzd, bool userEdit)
 {
-    const int32_t zvzdID = zvzd.fID;
-    RunInTransaction([&] {
-        std::vector<int32_t> geteilt;
-        {
-            TBaseZahlungsZeileDetail g;
-            g.GetPB()->SetStatusFilter({4, 9});
-            g.SetKeyRGKKOrigZVZD(zvzdID);
-            for (RecFirstOfKey(&g); g.GetPB()->status() == 0 && int32_t(g.fGKKOrigZVZD_ID) == zvzdID; g.GetPB()->Next())
-                geteilt.push_back(g.fID);
-        }
-        int32_t kopfID = 0;
-        for (int32_t id : geteilt) {
-            TZahlungsZeileDetail d;
-            if (!OPLiesID(d, id))
-                continue;
-            if (kopfID == 0) {
-                TOPHeader op;
-                TOPBewegung* entstehung = OPLiesID(op, d.fOP_Header_ID) ? op.LEntstehung() : nullptr;
-                TBaseKontoBewegung kb;
-                if (entstehung && entstehung->fKontoBew_ID != 0 && OPLiesID(kb, entstehung->fKontoBew_ID))
-                    kopfID = kb.fJouHead_ID;
-            }
-            ZVLauf::DeleteZVZD(d);
-        }
-        if (kopfID != 0) {
-            TJournalHeader kopf;
-            if (OPLiesID(kopf, kopfID)) {
-                if (bool(kopf.fVerarbeitet))
-                    throw EValidationViolation(QStringLiteral("Die Buchung: ") + kopf.IdText()
-                                               + QStringLiteral(" ist bereits verarbeitet und kann nicht rückgängig gemacht werden!"));
-                kopf.GetPB()->Remove();
-            }
-        }
-        if (!geteilt.empty() && userEdit) {
-            TZahlungsZeileDetail d;
-            if (OPLiesID(d, zvzdID)) {
-                d.SGKKEdit_MBenutzer(mandantInfo ? mandantInfo->Benutzer() : nullptr);
-                d.SGKKEdit_DatumUndZeit(TDateTime::Now());
-                d.GetPB()->Update();
-            }
-        }
-        TZahlungsverkehrZeile z;
-        TZahlungsZeileDetail d;
-        if (OPLiesID(d, zvzdID) && OPLiesID(z, d.fZahlungsZeile_ID))
-            ZVLauf::CleanUpZV(z.fZahlungsverkehr_ID);
-    });
+    ZVLauf::GKKUmbuchungRueckgaengig(zvzd.fID, userEdit);
 }
 
 void TfmZahlungsverkehrD::nbHFUClick()

@@ -12,35 +12,13 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
-#include "datamodel/services/VeltaraUtilsProg.h"
-#include "tests/LoopbackHttpServer.h"
-#include "tests/TestSupport.h"
+#include "app/payments/tests/HFUDienst.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 
 namespace {
-
-using qktest::HttpReply;
-using qktest::HttpRequest;
-using qktest::LoopbackHttpServer;
-
-// The service: an employer number starting with "1" is on the exempt list.
-HttpReply dienst(const HttpRequest& anfrage)
-{
-    QByteArray antwort = "<?xml version=\"1.0\"?><S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
-                         "<ns2:dienstgeberAbfragenResponse xmlns:ns2=\"urn:test\"><return><auftragnehmerRS>";
-    const QRegularExpression re(QStringLiteral("<dgnrAuftragnehmer>([^<]*)</dgnrAuftragnehmer>"));
-    for (auto it = re.globalMatch(QString::fromUtf8(anfrage.body)); it.hasNext();) {
-        const QByteArray nr = it.next().captured(1).toUtf8();
-        antwort += "<auftragnehmerRS><dgnrAuftragnehmer>" + nr + "</dgnrAuftragnehmer><auftragnehmerName>Bau " + nr
-                   + "</auftragnehmerName><auftragnehmerHauptanschrift>Wien</auftragnehmerHauptanschrift><hfuListeDgJN>"
-                   + (nr.startsWith('1') ? "J" : "N") + "</hfuListeDgJN><hfuListeEpuJN>N</hfuListeEpuJN><hinweis>ok</hinweis></auftragnehmerRS>";
-    }
-    antwort += "</auftragnehmerRS></return></ns2:dienstgeberAbfragenResponse></S:Body></S:Envelope>";
-    return HttpReply(200, antwort, "text/xml");
-}
 
 class HFUFenster : public ZahlungsvorschlagFenster {
 protected:
@@ -55,10 +33,7 @@ protected:
         ASSERT_NE(mandantInfo->Benutzer(), nullptr);
         vorherBenutzer = mandantInfo->Benutzer()->fSBenutzer_ID;
         mandantInfo->Benutzer()->fSBenutzer_ID = 42;
-        server = std::make_unique<LoopbackHttpServer>(dienst);
-        vorherProg = ProgOrdnerINST;
-        ProgOrdnerINST = ordner.path() + u'/';
-        qktest::writeAll(ProgOrdnerINST + QStringLiteral("Bravell.ini"), "[HFU]\r\nAdresse=" + server->address().toUtf8() + "/ws\r\n");
+        dienst = std::make_unique<THFUDienst>();
         finanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
                         h.fNation_ID = at;
                         h.SNation_Code(QStringLiteral("A"));
@@ -76,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        ProgOrdnerINST = vorherProg;
+        dienst.reset();
         if (eigeneInfo)
             FreeMandantInfo();
         else if (mandantInfo && mandantInfo->Benutzer())
@@ -246,9 +221,7 @@ protected:
         });
     }
 
-    qktest::TempFolder ordner;
-    std::unique_ptr<LoopbackHttpServer> server;
-    QString vorherProg;
+    std::unique_ptr<THFUDienst> dienst;
     bool eigeneInfo = false;
     int32_t vorherBenutzer = 0;
     int32_t finanzamt = 0, gkkKto = 0, gkkArt = 0;
@@ -543,6 +516,100 @@ TEST_F(HFUFenster, TheEditorTellsARunWithoutConstructionServicesAndDeletesAllReb
     taste(b->lvData, Qt::Key_Return);
     EXPECT_EQ(umbuchungen(), QStringList {});
     EXPECT_EQ(hfuDatum(ohneBau), TDateTime(NullDateTime));
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// Removing a line takes the rebookings with it: the social insurance's line undoes the
+// rebooking of its invoice, the subcontractor's line its invoice's rebooking before the invoice.
+TEST_F(HFUFenster, RemovingALineUndoesItsRebookings)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t r1 = bauRechnung("R1", "1000");
+    const int32_t r2 = rechnung("R2", "300", fensterTag(3, 1));
+    const int32_t laufID = laufMit({r1, r2});
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    const auto pruefenMitOK = [&](TfmZahlungsverkehrD* d) {
+        ui.services.ExpectModal(QStringLiteral("fmSVAGHDAAuswahlZahlungsverker"), [&](TFormBase* a) {
+            taste(static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a)->tvListe, Qt::Key_F12);
+        });
+        taste(d->nbHFU, Qt::Key_Space);
+    };
+    const auto zeileWaehlen = [](TfmZahlungsverkehrD* d, const QString& kto) {
+        for (int i = 0; i < d->lvZahlOP->topLevelItemCount(); ++i)
+            if (d->lvZahlOP->topLevelItem(i)->text(0).trimmed() == kto)
+                d->lvZahlOP->setCurrentItem(d->lvZahlOP->topLevelItem(i));
+        ASSERT_EQ(d->lvZahlOP->currentItem()->text(0).trimmed(), kto);
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        pruefenMitOK(d);
+        EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -1050.00"), QStringLiteral("36000 -250.00")}));
+        zeileWaehlen(d, QStringLiteral("36000"));
+        taste(d->sbRemOne, Qt::Key_Space);
+        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1300.00")});
+        EXPECT_EQ(umbuchungen(), QStringList {});
+        // Checked again (the addition's question answered): the subcontractor's line goes whole.
+        ui.services.ExpectMessage(QStringLiteral("Abfrage der HFU-Liste wurde bereits am "), stammtest::kJa);
+        pruefenMitOK(d);
+        EXPECT_EQ(umbuchungen().size(), 1);
+        zeileWaehlen(d, QStringLiteral("33001"));
+        taste(d->sbRemOne, Qt::Key_Space);
+        EXPECT_EQ(zeilen(laufID), QStringList {});
+        EXPECT_EQ(umbuchungen(), QStringList {});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    for (int32_t id : {r1, r2})
+        EXPECT_EQ(offenerBetrag(id), C(id == r1 ? "1000" : "300")) << "no proposal is left on the invoice";
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// A rebooking whose voucher was processed cannot be undone: the error stops the saving and the
+// run stays as it was.
+TEST_F(HFUFenster, AProcessedRebookingIsNotUndoneAndNothingChanges)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t r1 = bauRechnung("R1", "1000");
+    const int32_t laufID = laufMit({r1});
+    const int32_t d1 = detailVon(laufID, r1);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    ui.services.ExpectModal(QStringLiteral("fmSVAGHDAAuswahlZahlungsverker"), [&](TFormBase* a) {
+        taste(static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a)->tvListe, Qt::Key_F12);
+    });
+    auswertungSchliessen();
+    listeDrucken(b);
+    ASSERT_EQ(umbuchungen().size(), 1);
+    {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LQuelle().trimmed() == QStringLiteral("GKK Umbuchung")) {
+                h.fVerarbeitet = true;
+                gebucht([&] { h.GetPB()->Update(); });
+                break;
+            }
+    }
+    const QString vorher = aghInfo(d1);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ui.services.ExpectMessage(QStringLiteral("Abfrage der HFU-Liste wurde bereits am "), stammtest::kJa);
+        ui.services.ExpectModal(QStringLiteral("fmSVAGHDAAuswahlZahlungsverker"), [&](TFormBase* a) {
+            auto* s = static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a);
+            auf(s, s->tvListe->topLevelItem(0));
+            taste(s->tvListe, Qt::Key_5);
+            taste(s->tvListe, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Die Buchung: "), mrOk);
+        taste(d->nbHFU, Qt::Key_Space);
+        EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -750.00"), QStringLiteral("36000 -250.00")}));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -750.00"), QStringLiteral("36000 -250.00")}));
+    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 25.00%")});
+    EXPECT_EQ(aghInfo(d1), vorher);
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
 }
 
