@@ -59,16 +59,15 @@ protected:
         ZahlungsvorschlagFenster::TearDown();
     }
     // The company's own employer number and its social-insurance vendor and document type.
-    void firma(const QString& nummer, int32_t gkkAdresse)
+    void firma(const QString& nummer, int32_t gkkAdresse, int32_t art = -1)
     {
         TBaseFirma f;
         f.GetPB()->SetStatusFilter({4, 9});
         f.GetPB()->First();
         ASSERT_EQ(f.GetPB()->status(), 0);
         f.SDienstgebernummer(nummer);
-        if (gkkAdresse != 0)
-            f.fGKKLieferant_ID = gkkAdresse;
-        f.fGKKBelegart_ID = gkkArt;
+        f.fGKKLieferant_ID = gkkAdresse;
+        f.fGKKBelegart_ID = art == -1 ? gkkArt : art;
         gebucht([&] { f.GetPB()->Update(); });
         FreeFirmenStamm();
         CreateFirmenStamm();
@@ -138,6 +137,20 @@ protected:
             z.FreeCache();
             r << k.LKtonr().trimmed() + u' ' + FormatFloat(QStringLiteral("0.00"), z.LSummeBetrag().ToDouble());
         }
+        return r;
+    }
+    // The account number and item number of every detail of the run, line by line.
+    static QStringList posten(int32_t laufID)
+    {
+        QStringList r;
+        for (int32_t zid : ZVLauf::ZeilenSortiert(laufID))
+            for (int32_t did : ZVLauf::DetailIDs(zid)) {
+                TZahlungsZeileDetail d;
+                TOPHeader op;
+                TKonto k;
+                if (OPLiesID(d, did) && OPLiesID(op, d.fOP_Header_ID) && OPLiesID(k, op.fKonto_ID))
+                    r << k.LKtonr().trimmed() + u':' + op.LOP_Nummer().trimmed() + u'/' + op.LProjektnummer().trimmed();
+            }
         return r;
     }
     // The detail of the item in the run.
@@ -323,6 +336,9 @@ TEST_F(HFUFenster, TheEditorsHFUButtonRebooksTheChosenPartsAndChangesThemAgain)
     EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -1050.00"), QStringLiteral("36000 -250.00")}));
     EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 25.00%")}) << "the old rebooking is undone";
     EXPECT_TRUE(aghInfo(d1).contains(QStringLiteral("\r\nZLG: JA 25%\r\n")));
+    EXPECT_EQ(posten(laufID), (QStringList {QStringLiteral("33001:R1/"), QStringLiteral("33001:R2/"), QStringLiteral("33001:R1/"),
+                                            QStringLiteral("36000:R1/33001")}))
+        << "the social insurance's item under the subcontractor's project";
 
     // Both parts taken away: the rebooking goes, and the invoice is not proposed again.
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
@@ -611,6 +627,81 @@ TEST_F(HFUFenster, AProcessedRebookingIsNotUndoneAndNothingChanges)
     EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 25.00%")});
     EXPECT_EQ(aghInfo(d1), vorher);
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// A rebooked item's number already taken by an item of the account on that day becomes its first
+// ten characters with "_A", then "_B".
+TEST_F(HFUFenster, ANumberTakenOnTheDayGetsTheNextLetter)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t r1 = bauRechnung("RE-2024-000123", "100");
+    const int32_t r2 = bauRechnung("RE-2024-000124", "100");
+    const int32_t laufID = neuerLauf(fensterTag(3, 1));
+    for (int32_t id : {r1, r2})
+        EXPECT_NE(hinzufuegen(laufID, id).detailID, 0);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    ui.services.ExpectModal(QStringLiteral("fmSVAGHDAAuswahlZahlungsverker"), [&](TFormBase* a) {
+        taste(static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a)->tvListe, Qt::Key_F12);
+    });
+    auswertungSchliessen();
+    listeDrucken(b);
+    const QStringList p = posten(laufID);
+    for (const char* nr : {"33001:RE-2024-00_A/", "33001:RE-2024-00_B/", "36000:RE-2024-000123/33001", "36000:RE-2024-000124/33001"})
+        EXPECT_TRUE(p.contains(QString::fromLatin1(nr))) << nr << "\n" << p.join(u'\n').toStdString();
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// The social-insurance vendor, its document type and its bank connection are checked before the
+// rebooking: each missing one stops the saving with its message and nothing is written.
+TEST_F(HFUFenster, TheSocialInsuranceVendorIsCheckedBeforeAnythingIsWritten)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t r1 = bauRechnung("R1", "1000");
+    const int32_t laufID = laufMit({r1});
+    TBaseKonto gk;
+    ASSERT_TRUE(OPLiesID(gk, gkkKto));
+    TBaseLieferant gkk;
+    ASSERT_TRUE(OPLiesID(gkk, gk.fLieferant_Adresse_ID));
+    TBaseAdresseBank ab;
+    ASSERT_TRUE(OPLiesID(ab, gkk.fAdresse_Bank_ID));
+    const auto verbindung = [&](int32_t id, TBankkontoeingabeart art) {
+        gkk.fAdresse_Bank_ID = id;
+        gebucht([&] { gkk.GetPB()->Update(); });
+        ab.SBankkontoeingabeart_Nr(art);
+        gebucht([&] { ab.GetPB()->Update(); });
+    };
+    struct Fall {
+        int32_t gkkAdresse;
+        int32_t art;
+        int32_t bank;
+        TBankkontoeingabeart eingabe;
+        QString meldung;
+    };
+    const std::vector<Fall> faelle = {
+        {0, -1, int32_t(ab.fID), beIBAN, QStringLiteral("GKK-Lieferant im Firmenstamm fehlt!")},
+        {int32_t(gk.fLieferant_Adresse_ID), 0, int32_t(ab.fID), beIBAN, QStringLiteral("GKK-Belegart im Firmenstamm fehlt!")},
+        {int32_t(gk.fLieferant_Adresse_ID), -1, 0, beIBAN, QStringLiteral("Bankverbindung des GKK-Lieferant fehlt!")},
+        {int32_t(gk.fLieferant_Adresse_ID), -1, int32_t(ab.fID), beKontonummer,
+         QStringLiteral("Bankverbindung des GKK-Lieferant muss mit IBAN und BIC befüllt sein!")},
+    };
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.meldung.toStdString());
+        firma(QStringLiteral("987654321"), f.gkkAdresse, f.art);
+        verbindung(f.bank, f.eingabe);
+        ui.services.ExpectModal(QStringLiteral("fmSVAGHDAAuswahlZahlungsverker"), [&](TFormBase* a) {
+            taste(static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a)->tvListe, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(f.meldung, mrOk);
+        listeDrucken(b);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1000.00")});
+        EXPECT_EQ(umbuchungen(), QStringList {});
+        EXPECT_EQ(aghInfo(detailVon(laufID, r1)), QString());
+        EXPECT_EQ(hfuDatum(laufID), TDateTime(NullDateTime));
+    }
 }
 
 } // namespace
