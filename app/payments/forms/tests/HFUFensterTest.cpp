@@ -227,6 +227,21 @@ protected:
         QTest::keyClick(m, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // The list print with OK in the selection form ends with the message; the run of the item
+    // (the run's one line of 1000) stays as it was.
+    void speichernScheitert(TfmZahlungsverkehrB* b, int32_t laufID, int32_t opID, const QString& meldung)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmSVAGHDAAuswahlZahlungsverker"), [&](TFormBase* a) {
+            taste(static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a)->tvListe, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(meldung, mrOk);
+        listeDrucken(b);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1000.00")});
+        EXPECT_EQ(umbuchungen(), QStringList {});
+        EXPECT_EQ(aghInfo(detailVon(laufID, opID)), QString());
+        EXPECT_EQ(hfuDatum(laufID), TDateTime(NullDateTime));
+    }
     void auswertungSchliessen()
     {
         ui.services.ExpectModal(QStringLiteral("fmBuchhaltungsauswertung58"), [&](TFormBase* f) {
@@ -480,16 +495,7 @@ TEST_F(HFUFenster, NumberErrorsStopTheSavingBeforeAnythingIsWritten)
         SCOPED_TRACE(f.meldung.toStdString());
         firma(QString::fromLatin1(f.eigene), gk.fLieferant_Adresse_ID);
         dienstgebernummer(lief, f.lieferant);
-        ui.services.ExpectModal(QStringLiteral("fmSVAGHDAAuswahlZahlungsverker"), [&](TFormBase* a) {
-            taste(static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a)->tvListe, Qt::Key_F12);
-        });
-        ui.services.ExpectMessage(f.meldung, mrOk);
-        listeDrucken(b);
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1000.00")});
-        EXPECT_EQ(umbuchungen(), QStringList {});
-        EXPECT_EQ(aghInfo(detailVon(laufID, r1)), QString());
-        EXPECT_EQ(hfuDatum(laufID), TDateTime(NullDateTime));
+        speichernScheitert(b, laufID, r1, f.meldung);
     }
 }
 
@@ -691,16 +697,7 @@ TEST_F(HFUFenster, TheSocialInsuranceVendorIsCheckedBeforeAnythingIsWritten)
         SCOPED_TRACE(f.meldung.toStdString());
         firma(QStringLiteral("987654321"), f.gkkAdresse, f.art);
         verbindung(f.bank, f.eingabe);
-        ui.services.ExpectModal(QStringLiteral("fmSVAGHDAAuswahlZahlungsverker"), [&](TFormBase* a) {
-            taste(static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a)->tvListe, Qt::Key_F12);
-        });
-        ui.services.ExpectMessage(f.meldung, mrOk);
-        listeDrucken(b);
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1000.00")});
-        EXPECT_EQ(umbuchungen(), QStringList {});
-        EXPECT_EQ(aghInfo(detailVon(laufID, r1)), QString());
-        EXPECT_EQ(hfuDatum(laufID), TDateTime(NullDateTime));
+        speichernScheitert(b, laufID, r1, f.meldung);
     }
 }
 
