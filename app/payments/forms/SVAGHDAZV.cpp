@@ -157,6 +157,8 @@ void TSVAGHDAZV::Speichern()
     std::unique_ptr<TfmZahlungsverkehrD> fm(TFormBase::CreateForm<TfmZahlungsverkehrD>());
     fm->Oeffnen(zvZahlung, FZV->fID);
     speichernMit(*fm);
+    // Closing recomputes the totals of the proposal's runs that the saving cleared.
+    fm->Schliessen();
 }
 
 void TSVAGHDAZV::speichernMit(TfmZahlungsverkehrD& fm)

@@ -420,6 +420,13 @@ TEST_F(HFUFenster, TheListPrintChecksTheRunOnceAndEscWritesNothing)
     EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -750.00"), QStringLiteral("36000 -250.00")}));
     EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 25.00%")});
     EXPECT_NE(hfuDatum(laufID), TDateTime(NullDateTime));
+    {
+        // The run's stored totals are those of its two lines again.
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laufID));
+        EXPECT_EQ(zv.LSummeZahlung(), C("1000"));
+        EXPECT_EQ(int(zv.fAnz_Zeilen), 2);
+    }
     auswertungSchliessen();
     listeDrucken(b);
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
