@@ -1,5 +1,6 @@
 #include "app/accountingreports/AuswertungInstallieren.h"
 
+#include "app/accountingreports/AuswertungDienstgebernummern.h"
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungKonzernUmsatz.h"
@@ -42,6 +43,7 @@ void Installieren()
     TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
     TPipelineFactory::AddFactory(GetraenkesteuerFabrik());
     TPipelineFactory::AddFactory(MossFabrik());
+    TPipelineFactory::AddFactory(DienstgebernummernFabrik());
     TPipelineFactory::AddFactory(ZahlungsbilanzFabrik());
     TPipelineFactory::AddFactory(KoreJournalFabrik());
     TPipelineFactory::AddFactory(KonzernkontoUmsatzFabrik());
@@ -71,6 +73,7 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
     TPipelineFactory::RemoveFactory(GetraenkesteuerFabrik());
     TPipelineFactory::RemoveFactory(MossFabrik());
+    TPipelineFactory::RemoveFactory(DienstgebernummernFabrik());
     TPipelineFactory::RemoveFactory(ZahlungsbilanzFabrik());
     TPipelineFactory::RemoveFactory(KoreJournalFabrik());
     TPipelineFactory::RemoveFactory(KonzernkontoUmsatzFabrik());

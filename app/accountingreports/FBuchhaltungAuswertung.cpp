@@ -9,6 +9,7 @@
 #include "app/accountingreports/AuswertungKonzernUmsatz.h"
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungKoreKreuz.h"
+#include "app/accountingreports/AuswertungDienstgebernummern.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungOPListe.h"
@@ -195,6 +196,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsAfaTeilwert = seiteAfaTeilwert();
     tsGetraenkesteuer = seiteGetraenkesteuer();
     tsMoss = seiteMoss();
+    tsDienstgebernummern = seiteDienstgebernummern();
     tsZahlungsbilanz = seiteZahlungsbilanz();
     tsKoreJournal = seiteKoreJournal();
     tsKonzernkontoUmsatz = seiteKonzernkontoUmsatz();
@@ -220,7 +222,8 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
                        tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
-                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsKoreKontoblatt, tsKoreKreuz, tsZahlungsanalyse, tsNichtVerfuegbar})
+                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsKoreKontoblatt, tsKoreKreuz, tsZahlungsanalyse, tsNichtVerfuegbar,
+                       tsDienstgebernummern})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -871,6 +874,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsZahlungsbilanz);
         cbZabilOhneNationen->setVisible(mode == kZahlungsbilanz);
         ZabilDateiAnzeigen();
+    } else if (mode == kDienstgebernummern) {
+        nbAll->setCurrentWidget(tsDienstgebernummern);
     } else if (mode == kMoss) {
         nbAll->setCurrentWidget(tsMoss);
         const auto [von, bis] = OSSQuartal(QDate::currentDate());
@@ -1333,6 +1338,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsAfaTeilwert       ? nbTeilwertDruck
                           : seite == tsGetraenkesteuer   ? nbGetraenkesteuerDruck
                           : seite == tsMoss              ? nbMossDruck
+                          : seite == tsDienstgebernummern ? nbDGNDruck
                           : seite == tsZahlungsbilanz    ? nbDruckenLeistungsbilanz
                           : seite == tsKoreJournal       ? nbKoreJournalDruck
                           : seite == tsKonzernkontoUmsatz ? nbKonzUmDruck

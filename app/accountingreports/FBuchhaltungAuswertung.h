@@ -108,6 +108,7 @@ public:
     void nbTeilwertDruckClick();
     void nbGetraenkesteuerDruckClick();
     void nbMossDruckClick();
+    void nbDGNDruckClick();
     void nbDruckenLeistungsbilanzClick();
     void nbKoreJournalDruckClick();
     void nbKonzUmDruckClick();
@@ -135,6 +136,9 @@ public:
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
         *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
         *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsKoreFibuMixedSaldo, *tsKoreKontoblatt, *tsKoreKreuz, *tsZahlungsanalyse, *tsNichtVerfuegbar;
+    // The employer numbers of all vendors checked against the contractor list: only "&Weiter".
+    QWidget* tsDienstgebernummern;
+    QPushButton* nbDGNDruck;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -388,6 +392,7 @@ private:
     QWidget* seiteAfaTeilwert();
     QWidget* seiteGetraenkesteuer();
     QWidget* seiteMoss();
+    QWidget* seiteDienstgebernummern();
     QWidget* seiteZahlungsbilanz();
     QWidget* seiteKoreJournal();
     QWidget* seiteKonzernkontoUmsatz();

@@ -12,6 +12,8 @@
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -510,7 +512,10 @@ std::vector<int32_t> DetailIDs(int32_t zeileID)
     return ids;
 }
 
-void DeleteZVZD(TZahlungsZeileDetail& detail)
+namespace {
+
+// The detail with its proposal movements; the item's paid state follows.
+void detailEntfernen(TZahlungsZeileDetail& detail)
 {
     RunInTransaction([&] {
         const int32_t opID = detail.fOP_Header_ID;
@@ -526,6 +531,72 @@ void DeleteZVZD(TZahlungsZeileDetail& detail)
         TOPHeader op;
         if (OPLiesID(op, opID) && op.UpdateBezahlt(true, false))
             op.GetPB()->Update();
+    });
+}
+
+} // namespace
+
+void GKKUmbuchungRueckgaengig(int32_t zvzdID, bool userEdit)
+{
+    RunInTransaction([&] {
+        std::vector<int32_t> geteilt;
+        {
+            TBaseZahlungsZeileDetail g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyRGKKOrigZVZD(zvzdID);
+            for (RecFirstOfKey(&g); g.GetPB()->status() == 0 && int32_t(g.fGKKOrigZVZD_ID) == zvzdID; g.GetPB()->Next())
+                geteilt.push_back(g.fID);
+        }
+        int32_t kopfID = 0;
+        for (int32_t id : geteilt) {
+            TZahlungsZeileDetail d;
+            if (!OPLiesID(d, id))
+                continue;
+            if (kopfID == 0) {
+                TOPHeader op;
+                TOPBewegung* entstehung = OPLiesID(op, d.fOP_Header_ID) ? op.LEntstehung() : nullptr;
+                TBaseKontoBewegung kb;
+                if (entstehung && entstehung->fKontoBew_ID != 0 && OPLiesID(kb, entstehung->fKontoBew_ID))
+                    kopfID = kb.fJouHead_ID;
+            }
+            detailEntfernen(d);
+        }
+        if (kopfID != 0) {
+            TJournalHeader kopf;
+            if (OPLiesID(kopf, kopfID)) {
+                if (bool(kopf.fVerarbeitet))
+                    throw EValidationViolation(QStringLiteral("Die Buchung: ") + kopf.IdText()
+                                               + QStringLiteral(" ist bereits verarbeitet und kann nicht rückgängig gemacht werden!"));
+                kopf.GetPB()->Remove();
+            }
+        }
+        if (!geteilt.empty() && userEdit) {
+            TZahlungsZeileDetail d;
+            if (OPLiesID(d, zvzdID)) {
+                d.SGKKEdit_MBenutzer(mandantInfo ? mandantInfo->Benutzer() : nullptr);
+                d.SGKKEdit_DatumUndZeit(TDateTime::Now());
+                d.GetPB()->Update();
+            }
+        }
+        TZahlungsverkehrZeile z;
+        TZahlungsZeileDetail d;
+        if (OPLiesID(d, zvzdID) && OPLiesID(z, d.fZahlungsZeile_ID))
+            CleanUpZV(z.fZahlungsverkehr_ID);
+    });
+}
+
+void DeleteZVZD(TZahlungsZeileDetail& detail)
+{
+    // A contractor-liability copy goes with the rebooking of its invoice, and an invoice takes
+    // its copies and their rebooking with it.
+    if (detail.fGKKOrigZVZD_ID != 0) {
+        GKKUmbuchungRueckgaengig(detail.fGKKOrigZVZD_ID, false);
+        return;
+    }
+    RunInTransaction([&] {
+        if (detail.LGKKZahlungsZeileDetails())
+            GKKUmbuchungRueckgaengig(detail.fID, false);
+        detailEntfernen(detail);
     });
 }
 

@@ -83,8 +83,14 @@ bool ErsterOP(int32_t zeileID, TOPHeader& op);
 // The line's purpose text; the note field reads with its unused room as NUL characters.
 QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z);
 
-// Removes one detail with its proposal movements; the item's paid state follows.
+// Removes one detail with its proposal movements; the item's paid state follows. A detail with
+// contractor-liability copies loses them and their rebooking first; a copy only undoes the
+// rebooking of its invoice (which removes it).
 void DeleteZVZD(TZahlungsZeileDetail& detail);
+// Removes the contractor-liability copies of the detail and their rebooking (one transaction),
+// then the run's empty lines; with userEdit the detail notes who did it and when. Raises when
+// the rebooking was processed.
+void GKKUmbuchungRueckgaengig(int32_t zvzdID, bool userEdit);
 // Removes a line with all its details (one transaction).
 void ZeileLoeschen(int32_t zeileID);
 

@@ -298,7 +298,6 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
         {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, false, "OP-Liste (Kundenkonten)", "OP_nach_Konto"},
         {{"&Auswertungen", "&Lieferanten", "&Offene Posten..."}, 51, false, "OP-Liste (Lieferantenkonten)", "OP_nach_Konto"},
         {{"Steuern und &Meldungen", "Steuermeldungen", "&UVA (U30/AS30/AS31/AS32) ..."}, 40, false, "UVA", "UVA"},
-        // Pages of later parts of the program open their slot with the message.
         {{"&Auswertungen", "&Lieferanten", "&Dienstgebernummern..."}, 109, false, "Dienstgebernummern", "Dienstgebernummern"},
         {{"&Auswertungen", "Kunden", "&Zahlungsanalyse..."}, 70, false, "Zahlungsanalyse - Kunden", "Zahlungsanalyse"},
     };
@@ -318,10 +317,10 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
     EXPECT_NE(TfmBuchhaltungAuswertung::Offen(17, true), TfmBuchhaltungAuswertung::Offen(17, false))
         << "the journals' account sheet is a window of its own";
 
-    TfmBuchhaltungAuswertung* spaeter = fenster(109);
-    ASSERT_NE(spaeter, nullptr);
-    ui.services.ExpectMessage(QStringLiteral("\"Dienstgebernummern\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    buchenDTaste(spaeter, Qt::Key_F12);
+    // The employer-number list has its own page now, no slot of a later part.
+    TfmBuchhaltungAuswertung* dgn = fenster(109);
+    ASSERT_NE(dgn, nullptr);
+    EXPECT_EQ(dgn->nbAll->currentWidget(), dgn->tsDienstgebernummern);
 
     // The windows open in a cascade, 14 pixels right and 30 down of the one before.
     EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(43, false)->pos(), QPoint(0, 0));

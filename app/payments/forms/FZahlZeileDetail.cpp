@@ -191,6 +191,20 @@ TfmZahlZeileDetail::TfmZahlZeileDetail(QWidget* owner) : TFormBase(owner)
     ConnectGuarded(miAufInaktiv, &QAction::triggered, [this] { AufSetzen(true); });
     ConnectGuarded(miAufVorschlag, &QAction::triggered, [this] { AufSetzen(false); });
     ConnectGuarded(mi15abziehen, &QAction::triggered, [this] { Abziehen15(); });
+    // Kept hidden and disabled; the contractor-liability split is made with "HFU" in the editor.
+    const auto gkk = [this](bool erstellen) {
+        TZahlungsZeileDetail d;
+        if (!fEditor || !OPLiesID(d, gewaehlt()))
+            return;
+        mitAktualisierung([&] {
+            if (erstellen)
+                fEditor->GKKUmbuchungErstellen(d, true, Currency(20));
+            else
+                fEditor->GKKUmbuchungRueckgaengig(d, true);
+        });
+    };
+    ConnectGuarded(miGKKErstellen, &QAction::triggered, [gkk] { gkk(true); });
+    ConnectGuarded(miGKKRueckgaengig, &QAction::triggered, [gkk] { gkk(false); });
     ConnectGuarded(miBelegarchiv, &QAction::triggered, [this] { BelegAnzeigen(); });
     ConnectGuarded(miBelegarchiv2, &QAction::triggered, [this] { BelegAnzeigen(); });
     ConnectGuarded(miSchliessen, &QAction::triggered, [this] { SetModalResult(mrCancel); });

@@ -4,6 +4,7 @@
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZVBuchungsDialog.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/SVAGHDAZV.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/banking/SepaMgr.h"
 #include "app/messenger/FMassMessenger.h"
@@ -452,8 +453,10 @@ void TfmZahlungsverkehrB::DoListe()
     if (AktuellerLauf() == 0 || !OPLiesID(zv, AktuellerLauf()))
         return;
     PruefeMassenversandOffen();
+    PruefeHFUListe(zv.fID);
     if (!ZVListeDrucken)
         throw Exception(QStringLiteral("Die Liste der Vorschläge ist in dieser Version noch nicht verfügbar."));
+    OPLiesID(zv, zv.fID);
     ZVListeDrucken(zv);
 }
 
@@ -636,6 +639,8 @@ void TfmZahlungsverkehrB::DoElectronicBanking()
     if (id == 0 || !OPLiesID(zv, id))
         return;
     mitTaetigkeit([&] {
+        PruefeHFUListe(id);
+        OPLiesID(zv, id);
         QString info;
         if (TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LZahlungsfreigabeFuerBauleistungDE() && fBrowserMode == zvZahlung
             && (zv.LStatus_Nr() == zsVorschlag || zv.LStatus_Nr() == zsCanUndo) && !ZVLauf::CheckAllZahlungsfreigabe(zv, info)

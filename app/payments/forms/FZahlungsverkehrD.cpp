@@ -435,6 +435,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     nbZVDruck->setObjectName(QStringLiteral("nbZVDruck"));
     nbCancel = new QPushButton(QStringLiteral("OK"), this);
     nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    nbHFU = new QPushButton(QStringLiteral("HFU"), this);
+    nbHFU->setObjectName(QStringLiteral("nbHFU"));
     unten->addWidget(lbSumme);
     unten->addWidget(lbSummeSkonto);
     unten->addWidget(lbKontoSuche);
@@ -442,6 +444,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     unten->addWidget(cbImmerSkonto);
     unten->addStretch();
     unten->addWidget(nbFilterAnwenden);
+    unten->addWidget(nbHFU);
     unten->addWidget(nbZVDruck);
     unten->addWidget(nbCancel);
     layout->addLayout(unten);
@@ -483,6 +486,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     lvZahlOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     miAlleInaktivenAufVorschlag = zvdAktion(this, "miAlleInaktivenaufVorschlag", QStringLiteral("Alle &Inaktiven auf Vorschlag"),
                                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
+    miAlleHFUZahlungenlschen = zeilenAktion("miAlleHFUZahlungenlschen", QStringLiteral("Alle DLZ-AGH Zahlungen löschen"), QKeySequence());
     auto* miOK = zvdAktion(this, "miOK", QStringLiteral("OK"), QKeySequence(Qt::Key_F12));
     auto* miCancel = zvdAktion(this, "miCancel", QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape));
 
@@ -532,6 +536,11 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ConnectGuarded(miAlleKundenmitNegativemSaldo, &QAction::triggered, [this] { AlleKundenMitNegativemSaldo(); });
     ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [this] { KundenOPAuswaehlen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
+    ConnectGuarded(nbHFU, &QPushButton::clicked, [this] { nbHFUClick(); });
+    ConnectGuarded(miAlleHFUZahlungenlschen, &QAction::triggered, [this] {
+        if (miAlleHFUZahlungenlschen->isEnabled())
+            AlleHFUZahlungenLoeschen();
+    });
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] { ZeileLoeschen(); });
     ConnectGuarded(miAendern, &QAction::triggered, [this] { ZeileAendern(); });
     ConnectGuarded(lvZahlOP, &QTreeWidget::itemDoubleClicked, [this] { ZeileAendern(); });
@@ -786,6 +795,10 @@ void TfmZahlungsverkehrD::laufAnzeigen()
     zahlartenFuellen();
     const bool aenderbar = istAenderbar();
     SetAenderbar(aenderbar);
+    // The contractor-liability commands work on a proposal only.
+    const bool vorschlag = fLauf->fStatus_ID == -1 || fLauf->LStatus_Nr() == zsVorschlag;
+    nbHFU->setEnabled(vorschlag);
+    miAlleHFUZahlungenlschen->setEnabled(vorschlag && zMode == zvZahlung);
     if (!aenderbar) {
         const TZahlungstatus s = fLauf->LStatus_Nr();
         lbNichtAenderbar2->setText(s == zsGedruckt ? QStringLiteral("gedruckt") : s == zsGebucht ? QStringLiteral("gebucht") : QStringLiteral("ausgegeben"));
@@ -820,6 +833,8 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     fKopf->setRowVisible(edKuZahlart, zMode == zvEinziehung);
     fKopf->setRowVisible(fAnzZeile, !mahnung);
     cbImmerSkonto->setVisible(!mahnung);
+    nbHFU->setVisible(zMode == zvZahlung);
+    miAlleHFUZahlungenlschen->setVisible(zMode == zvZahlung);
     sbAddOneNew->setVisible(!mahnung);
     sbAddAllBatch->setVisible(!mahnung);
     // Collections take customers' items of the other kind only for the internal administrator.
@@ -1244,7 +1259,8 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
             fKandidaten->BerechneOPListe(0, opID, -1);
         return e.detailID;
     }
-    fLauf->SHFU_Datum(TDateTime(NullDateTime));
+    if (!addHFUZahlung)
+        fLauf->SHFU_Datum(TDateTime(NullDateTime));
     SpeichereZV();
     if (ZVZahlen::HatZahlungssperre(op, zMode)
         && !zvdFrage(zMode == zvZahlung ? QStringLiteral("Überweisungssperre! Trotzdem hinzufügen?") : QStringLiteral("Einziehungssperre! Trotzdem hinzufügen?")))

@@ -32,6 +32,7 @@ class TKontoselector;
 class TMkSpeedEdit;
 class TOPHeader;
 class TZahlungsverkehr;
+class TZahlungsZeileDetail;
 
 class TfmZahlungsverkehrD : public TFormBaseDetail {
     Q_OBJECT
@@ -103,6 +104,22 @@ public:
     QTimer* tiSearch;
 
     bool eventFilter(QObject* o, QEvent* e) override;
+
+    // Contractor liability: prozentsatz (20, 5 or 25) of the detail's invoice rebooked from the
+    // subcontractor to the company's social-insurance vendor, both new items added to the run
+    // and marked as split from the detail (one transaction).
+    void GKKUmbuchungErstellen(TZahlungsZeileDetail& zvzd, bool userEdit, Currency prozentsatz);
+    // Removes the details split from zvzd and their rebooking; with userEdit the change is noted
+    // on zvzd. Raises when the rebooking was processed.
+    void GKKUmbuchungRueckgaengig(TZahlungsZeileDetail& zvzd, bool userEdit);
+    // "HFU": the run's subcontractors checked, the choice of the selection form saved.
+    void nbHFUClick();
+    // "Alle DLZ-AGH Zahlungen löschen".
+    void AlleHFUZahlungenLoeschen();
+    // Set while a contractor-liability payment is added: the run keeps its contractor-list time.
+    bool addHFUZahlung = false;
+    QPushButton* nbHFU;
+    QAction* miAlleHFUZahlungenlschen;
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
