@@ -57,6 +57,12 @@ protected:
         Taste(b->lvData, Qt::Key_Insert);
         return Detail<TfmHausfinanzamtD>(b);
     }
+    // OK on a new office: it is stored, and the dialog tells what else booking on it needs.
+    void OkNeu()
+    {
+        ui.services.ExpectMessage(QStringLiteral("neu angelegte Hausfinanzamt"), mrOk);
+        Ok();
+    }
     // The stored office of Austria.
     static std::unique_ptr<THausfinanzamt> oesterreich()
     {
@@ -115,7 +121,7 @@ TEST_F(Hausfinanzaemter, ACollectiveVatAccountIsNoLiabilityAccountAndANewOfficeI
     FeldTippe(d->edZahllastkonto->edit, QStringLiteral("3500"));
     EXPECT_EQ(d->edZahllastkonto->Record(), nullptr) << "the field is cleared";
     FeldTippe(d->edZahllastkonto->edit, QStringLiteral("3520"));
-    Ok();
+    OkNeu();
     QApplication::processEvents();
     const std::unique_ptr<THausfinanzamt> amt = oesterreich();
     THausfinanzamt& hf = *amt;
@@ -236,7 +242,7 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     EXPECT_TRUE(d->rbFONProduktiv->isChecked());
     Taste(d->cbFONWebservice, Qt::Key_Space);
     Taste(d->rbFONTest, Qt::Key_Space);
-    Ok();
+    OkNeu();
     QApplication::processEvents();
     const TFONSchluessel k = TFONSchluessel::Lesen();
     const auto gespeichert = [] { return oesterreich(); };
@@ -300,7 +306,7 @@ TEST_F(Hausfinanzaemter, TheChamberLevyIsSwitchedOnWithItsAccountRateAndExemptio
     FeldTippe(d->edKammerumlagePromille, QStringLiteral("4"));
     Taste(d->cbKammerumlageBerechnen, Qt::Key_Space);
     FeldTippe(d->edKUBefreiungAb, QStringLiteral("01.07.2024"));
-    Ok();
+    OkNeu();
     QApplication::processEvents();
     const std::unique_ptr<THausfinanzamt> amt = oesterreich();
     THausfinanzamt& hf = *amt;
@@ -383,7 +389,7 @@ TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnly
     satz.replace(u'.', FormatSettings().DecimalSeparator);
     EXPECT_EQ(d->lbKU1Satz[0]->text(), satz);
     EXPECT_TRUE(d->lbKU1Satz[1]->text().isEmpty());
-    Ok();
+    OkNeu();
     QApplication::processEvents();
     for (int32_t jahr : jahre) {
         SCOPED_TRACE(jahr);
