@@ -510,6 +510,7 @@ TKU1Baender ku1Baender(TBaseHausfinanzamtBJ& bj)
 void TfmHausfinanzamtD::jahresdatenZeigen()
 {
     TBaseHausfinanzamtBJ* bj = Hausfinanzamt()->GetAktBJDaten();
+    fGezeigtesJahr = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
     for (auto [e, l, id] : {std::tuple {edUSTVersion, lbUSTVersion, int32_t(bj->fUST_Version_ID)},
                             std::tuple {edUVAArt, lbUVAArt, int32_t(bj->fUVA_Art_ID)}, std::tuple {edZMArt, lbZMArt, int32_t(bj->fZM_Art_ID)}}) {
         e->setText(StammEnumKurz(id));
@@ -578,8 +579,9 @@ void TfmHausfinanzamtD::jahresdatenSpeichern(bool neu)
             throw Exception(QStringLiteral("Die Daten des Buchungsjahres können nicht gespeichert werden."));
     };
     std::vector<int32_t> jahre;
-    if (!neu && AktBuchungsJahr) {
-        jahre.push_back(int32_t(AktBuchungsJahr->fID));
+    if (!neu && fGezeigtesJahr) {
+        // The year shown, also when the current year changes while the dialog asks to be saved.
+        jahre.push_back(fGezeigtesJahr);
     } else if (neu) {
         // A new office takes the shown values for every fiscal year of the client.
         TBaseBuchungsjahr j;

@@ -116,6 +116,8 @@ private:
     bool fuerSatzGespeichert();
     bool fOSSLaeuft = false;
     bool fSatzNeuAufloesen = false;
+    // The fiscal year whose settings the dialog shows.
+    int32_t fGezeigtesJahr = 0;
     void jahresdatenZeigen();
     void jahresdatenSpeichern(bool neu);
     void ku1SaetzeZeigen();
