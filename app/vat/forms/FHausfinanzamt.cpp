@@ -13,6 +13,7 @@
 #include "app/masterdata/LieferantAnlegen.h"
 #include "app/printing/TextSchluessel.h"
 #include "app/vat/UIDAbfrage.h"
+#include "app/vat/MossMgr.h"
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
@@ -41,6 +42,9 @@
 #include "datamodel/services/InTransaction.h"
 
 #include <array>
+#include <QtGui/QAction>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtCore/QScopeGuard>
@@ -471,6 +475,24 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     });
     // The client-wide settings go with the office's record, in its transaction.
     OnAfterSave = TNotifyEvent(this, this, [this](QObject*) { einstellungenSpeichern(); });
+    if (pmDetail)
+        pmDetail->addSeparator();
+    miEUOSSCheck = new QAction(QStringLiteral("EU-OSS Check"), this);
+    miEUOSSCheck->setObjectName(QStringLiteral("miEUOSSCheck"));
+    miEUOSSCheck->setVisible(false);
+    miEUOSSCheck->setEnabled(false);
+    addAction(miEUOSSCheck);
+    if (pmDetail)
+        pmDetail->addAction(miEUOSSCheck);
+    connect(miEUOSSCheck, &QAction::triggered, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if ((dirtyData() || InsertModes.Contains(fMode)) && !CheckSaved())
+                return;
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            const auto fertig = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            EUOSSCheck(Hausfinanzamt()->fID);
+        });
+    });
     activeControls->activeAtNew = edNation->edit;
     activeControls->activeAtChange = edSachbearbeiter;
     resize(520, 600);
@@ -676,6 +698,8 @@ void TfmHausfinanzamtD::OSSRegeln()
     auto* f = static_cast<QFormLayout*>(pnClient->layout());
     f->setRowVisible(cbNurEUOSS, zeigen);
     cbNurEUOSS->setChecked(oss);
+    miEUOSSCheck->setVisible(oss);
+    miEUOSSCheck->setEnabled(oss);
     edSteuernummer->setReadOnly(oss);
     for (auto [e, l, base, r] : {std::tuple {edKundeLieferart, lbKundeLieferart, EIDTKUUIDLieferart, int32_t(lkReverseCharge)},
                                  std::tuple {edLieferantLieferart, lbLieferantLieferart, EIDTLIUIDLieferart, int32_t(llEmpfaenger)}}) {

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -93,6 +94,8 @@ public:
     // The statistics portal's account, kept scrambled like the FinanzOnline credentials.
     QLineEdit *edLSEBenutzer = nullptr, *edLSEPasswort = nullptr;
     QPushButton* nbUIDProtokoll = nullptr;
+    // Marks the office's sales for the OSS return; only for an office of a destination only.
+    QAction* miEUOSSCheck = nullptr;
     // The documents of the archive related to the office.
     QPushButton* nbBelegarchiv = nullptr;
 

@@ -30,6 +30,8 @@
 
 #include <QtGui/QAction>
 #include <QtCore/QScopeGuard>
+
+#include <set>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -87,6 +89,8 @@ protected:
         return hf;
     }
     int32_t at = 0, it = 0;
+    // The client's home data, for the tests that write movements.
+    TMandantInlandDatenbank quelle;
 };
 
 TEST_F(Hausfinanzaemter, AnAustrianTaxNumberIsCheckedAgainstTheOfficeNumber)
@@ -530,10 +534,11 @@ TEST_F(Hausfinanzaemter, TheRepresentativeIsStoredAndHisNumberDialled)
 
 TEST_F(Hausfinanzaemter, AnOfficeOnlyForTheOneStopShopLocksItsTaxNumberAndTheMiniShopItsDeliveryKinds)
 {
-    TBaseFirma firma;
-    firma.Init();
-    firma.fID = 0;
-    firma.GetPB()->Insert();
+    MandantMitEuro(quelle);
+    const auto frei = qScopeGuard([] {
+        FreeMandantInland();
+        ClearWehSnapshotList();
+    });
     CreateFirmenStamm();
     ASSERT_NE(firmenStamm, nullptr);
     THausfinanzamt eigen;
@@ -584,6 +589,63 @@ TEST_F(Hausfinanzaemter, AnOfficeOnlyForTheOneStopShopLocksItsTaxNumberAndTheMin
     EXPECT_EQ(italien.LSteuernummer().trimmed(), QStringLiteral("MOSS"));
     EXPECT_EQ(italien.LKunde_Lieferart_Nr(), lkReverseCharge);
     EXPECT_EQ(italien.LLieferant_Lieferart_Nr(), llEmpfaenger);
+
+    // Its sales from the OSS start on are marked for the return, each movement only when it is a
+    // main posting with output tax at a rate and no VAT id.
+    d->close();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Down);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Hausfinanzamt()->LNation_Code().trimmed(), QStringLiteral("I"));
+    EXPECT_TRUE(d->cbNurEUOSS->isChecked());
+    EXPECT_TRUE(d->miEUOSSCheck->isVisible());
+    EXPECT_TRUE(d->miEUOSSCheck->isEnabled());
+    const auto bewegung = [&](int32_t amt, TBuchtyp typ, TMwstart art, const char* uid, const char* satz, QDate datum) {
+        TBaseKontoBewegung m;
+        m.Init();
+        m.fMwst_Hausf_ID = amt;
+        m.SBuchungstyp_Nr(typ);
+        m.SMwst_Art_Nr(art);
+        m.SUIDNR(QString::fromLatin1(uid));
+        m.fMwst_Prozent = Currency::FromString(QString::fromLatin1(satz));
+        m.SBelegdatum(TDateTime::FromDate(datum));
+        m.GetPB()->Insert();
+        EXPECT_EQ(m.GetPB()->status(), 0);
+        return int32_t(m.fID);
+    };
+    const QDate start = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>()->LEUOSSDate().ToDate();
+    // The movements' months belong to fiscal years.
+    for (int jahr : std::set<int> {start.addDays(-1).year(), start.year()})
+        qktest::MandantTestDb::Insert<TBaseBuchungsjahr>([&](TBaseBuchungsjahr& j) {
+            j.SVon_Datum(TDateTime::FromDate(QDate(jahr, 1, 1)));
+            j.SBis_Datum(TDateTime::FromDate(QDate(jahr, 12, 31)));
+        });
+    struct Fall {
+        const char* was;
+        int32_t id;
+        QString uid;
+    };
+    const int32_t amt = italien.fID;
+    const std::vector<Fall> faelle {
+        {"a sale", bewegung(amt, btHaupt, maUmsatzsteuer, "", "22", start), QStringLiteral("EUOSS")},
+        {"before the start", bewegung(amt, btHaupt, maUmsatzsteuer, "", "22", start.addDays(-1)), QString()},
+        {"the tax line", bewegung(amt, btSteuer, maUmsatzsteuer, "", "22", start), QString()},
+        {"input tax", bewegung(amt, btHaupt, maVorsteuer, "", "22", start), QString()},
+        {"with a VAT id", bewegung(amt, btHaupt, maUmsatzsteuer, "IT01234567890", "22", start), QStringLiteral("IT01234567890")},
+        {"no rate", bewegung(amt, btHaupt, maUmsatzsteuer, "", "0", start), QString()},
+        {"another office", bewegung(eigen.fID, btHaupt, maUmsatzsteuer, "", "20", start), QString()}};
+    d->miEUOSSCheck->trigger();
+    QApplication::processEvents();
+    for (const Fall& f : faelle) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(f.id);
+        m.GetPB()->Curr();
+        ASSERT_EQ(m.GetPB()->status(), 0) << f.was;
+        EXPECT_EQ(m.LUIDNR().trimmed(), f.uid) << f.was;
+    }
 
     // The own office never is a destination only; it keeps the client's OSS number.
     d->close();
