@@ -17,6 +17,7 @@
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -51,6 +52,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -830,7 +832,38 @@ TfmHausfinanzamtB::TfmHausfinanzamtB(QWidget* owner) : TFormCustomBrowse(owner)
     });
     lvData->Loaded();
     BelegarchivBrowse(this);
+    miSelbstbemessung = ListenBefehl(this, QStringLiteral("Selbstbemessungsabgaben"), "miSelbstbemessung", QKeySequence(),
+                                     [this] { selbstbemessungZeigen(); });
+    connect(pmCommand, &QMenu::aboutToShow, this, [this] { miSelbstbemessung->setEnabled(oesterreichGewaehlt()); });
     resize(480, 320);
+}
+
+bool TfmHausfinanzamtB::oesterreichGewaehlt()
+{
+    if (!ValidSelection())
+        return false;
+    auto n = StammRecordZuID(TBaseNation::StaticClass(), static_cast<TBaseHausfinanzamt*>(GetDataRec())->fNation_ID);
+    return n && static_cast<TBaseNation*>(n.get())->LInterne_Zuordnung_Nr() == lrOesterreich;
+}
+
+void TfmHausfinanzamtB::selbstbemessungZeigen()
+{
+    // The levies are entered for Austrian returns only.
+    if (!oesterreichGewaehlt() || !AktBuchungsJahr)
+        return;
+    THausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(static_cast<TBaseHausfinanzamt*>(GetDataRec())->fID);
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() != 0)
+        return;
+    const QDate von = AktBuchungsJahr->LVon_Datum().ToDate(), bis = AktBuchungsJahr->LBis_Datum().ToDate();
+    TfmUvaSelbstbemessungD d(this);
+    d.SetHausfinanzamt(&hf);
+    d.fvonMonat = von.year() * 100 + von.month();
+    d.fbisMonat = bis.year() * 100 + bis.month();
+    if (d.InitFormular())
+        d.ShowModal();
 }
 
 bool TfmHausfinanzamtB::event(QEvent* e)

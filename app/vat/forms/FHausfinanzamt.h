@@ -135,8 +135,16 @@ public:
     explicit TfmHausfinanzamtB(QWidget* owner = nullptr);
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmHausfinanzamtD>(); }
 
+    // The self-assessed levies of the chosen office's months of the current fiscal year; only
+    // for an Austrian office.
+    QAction* miSelbstbemessung = nullptr;
+
 protected:
     bool event(QEvent* e) override;
+
+private:
+    bool oesterreichGewaehlt();
+    void selbstbemessungZeigen();
 };
 
 // The list from the company-data menu and as the look-up of the own tax offices; once per process.

@@ -7,6 +7,7 @@
 #include "app/masterdata/tests/BelegarchivSpion.h"
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
 #include "app/vat/UIDAbfrage.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/printing/TextSchluessel.h"
@@ -15,6 +16,7 @@
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -33,6 +35,7 @@
 
 #include <set>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -890,6 +893,61 @@ TEST_F(HausfinanzamtJahre, AnotherFiscalYearStoresTheShownYearFirstAndShowsTheNe
     EXPECT_EQ(jahresdaten(jahre[1])->LZM_Art_Nr(), uaMonatlich);
     EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V")) << "2025's period shown";
     EXPECT_EQ(d->edZMArt->text(), QStringLiteral("M"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HausfinanzamtJahre, TheListOpensTheSelfAssessedLeviesOfAnAustrianOfficesMonthsOfTheYear)
+{
+    const int32_t eur = MandantMitEuro(quelle);
+    const auto frei = qScopeGuard([] {
+        FreeMandantInland();
+        ClearWehSnapshotList();
+    });
+    int32_t amt = 0;
+    for (auto [nation, code] : {std::pair {at, "A"}, std::pair {it, "I"}}) {
+        THausfinanzamt h;
+        h.Init();
+        h.fNation_ID = nation;
+        h.SNation_Code(QString::fromLatin1(code));
+        h.GetPB()->Insert();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        if (nation == at)
+            amt = h.fID;
+    }
+    // Months of the year and one of the next: only the year's are offered.
+    for (int32_t p : {202401, 202402, 202412, 202501}) {
+        TBaseUVA u;
+        u.Init();
+        u.fHausfinanzamt_ID = amt;
+        u.fMwst_Periode = p;
+        u.fWaehrung_1_ID = eur;
+        u.GetPB()->Insert();
+        ASSERT_EQ(u.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmHausfinanzamtB>("miStammdatenFirmendatenHausfinanzamt");
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        const char* nation;
+        bool offen;
+    };
+    for (const Fall& f : {Fall {"A", true}, Fall {"I", false}}) {
+        SCOPED_TRACE(f.nation);
+        Taste(b->lvData, f.offen ? Qt::Key_Home : Qt::Key_End);
+        emit b->pmCommand->aboutToShow();
+        EXPECT_EQ(b->miSelbstbemessung->isEnabled(), f.offen);
+        int perioden = -1;
+        if (f.offen)
+            ui.services.ExpectModal(QStringLiteral("TfmUvaSelbstbemessungD"), [&](TFormBase* form) {
+                perioden = static_cast<TfmUvaSelbstbemessungD*>(form)->PeriodenAnzahl();
+                form->close();
+            });
+        b->miSelbstbemessung->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(perioden, f.offen ? 3 : -1);
+    }
 }
 
 } // namespace
