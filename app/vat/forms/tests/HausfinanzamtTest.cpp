@@ -816,6 +816,32 @@ TEST_F(Hausfinanzaemter, TheOfficeBecomesAVendorWithItsOwnBankAccountOnceItNames
     EXPECT_FALSE(d->nbZVAutomatisch->isEnabled()) << "one vendor per office";
 }
 
+TEST_F(Hausfinanzaemter, RefundsGoToAHouseBankShownWithItsBankAndGroupedIban)
+{
+    TBank bank;
+    bank.Init();
+    bank.fNation_ID = at;
+    bank.fCode = 7;
+    bank.SBezeichnung_1(QStringLiteral("Landesbank"));
+    bank.GetPB()->Insert();
+    TBaseHausbank hb;
+    hb.Init();
+    hb.fCode = 2;
+    hb.fBank_ID = bank.fID;
+    hb.SIBAN(QStringLiteral("AT611904300234573201"));
+    hb.GetPB()->Insert();
+    ASSERT_EQ(hb.GetPB()->status(), 0);
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edRueckzahlungsbank->edit, QStringLiteral("2"));
+    EXPECT_EQ(d->edRueckzahlungsbank->beschreibung->text(), QStringLiteral("Landesbank  AT61 1904 3002 3457 3201"));
+    OkNeu();
+    QApplication::processEvents();
+    EXPECT_EQ(int32_t(oesterreich()->fRueckzahlung_ID), int32_t(hb.fID));
+}
+
 TEST_F(Hausfinanzaemter, TheStatisticsPortalAccountIsStoredScrambledWithItsOwnKeyAndTheDonationKindByItsCode)
 {
     TfmHausfinanzamtB* b = nullptr;
