@@ -170,6 +170,12 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edFinanzamt->nachAenderung = [this] {
         auto* fa = static_cast<TBaseFinanzamt*>(edFinanzamt->Record());
         lbFANummerNeu->setText(fa ? fa->LFA_Nummer_Neu().trimmed() : QString());
+        // An office chosen from the list of every nation brings its nation with it.
+        if (fa && !fLaden && int32_t(fa->fNation_ID) != Hausfinanzamt()->fNation_ID) {
+            edNation->Setzen(StammRecordZuID(TNation::StaticClass(), fa->fNation_ID));
+            SetDirtyData(true);
+            edNation->nachAenderung();
+        }
         SteuernummerPruefen();
     };
     lbFANummerNeu = new QLabel(pnClient);

@@ -20,6 +20,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/ListenWahl.h"
 #include "tests/MandantTestDb.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -666,6 +667,22 @@ TEST_F(Hausfinanzaemter, AnOfficeOnlyForTheOneStopShopLocksItsTaxNumberAndTheMin
     EXPECT_EQ(oesterreich()->LEUOSS_Steuernummer().trimmed(), QStringLiteral("ATOSS4711"));
 }
 
+TEST_F(Hausfinanzaemter, AnOfficeChosenFromTheListBringsItsNation)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    ui.services.ExpectModal(QStringLiteral("fmFinanzamtB"), [&](TFormBase* l) { qktest::InListeWaehlen(l, 5, QStringLiteral("Roma")); });
+    Taste(d->edFinanzamt->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("I"));
+    EXPECT_EQ(int32_t(d->Hausfinanzamt()->fNation_ID), it);
+    ASSERT_NE(d->edFinanzamt->Record(), nullptr) << "the office stays chosen";
+    EXPECT_EQ(static_cast<TBaseFinanzamt*>(d->edFinanzamt->Record())->LOrt().trimmed(), QStringLiteral("Roma"));
+    ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+}
+
 TEST_F(Hausfinanzaemter, TheLeadingRateIsChosenOnlyOnAStoredOfficeAndFollowsTheNation)
 {
     const auto satz = [](int32_t nation, const char* code, int32_t nr, const char* prozent) {
@@ -696,6 +713,17 @@ TEST_F(Hausfinanzaemter, TheLeadingRateIsChosenOnlyOnAStoredOfficeAndFollowsTheN
     ASSERT_NE(d->edFuehrenderMwst->Record(), nullptr);
     EXPECT_EQ(int32_t(static_cast<TBaseMwstProzent*>(d->edFuehrenderMwst->Record())->fID), at20);
     EXPECT_EQ(oesterreich()->GetPB()->status(), 0) << "the office is stored first";
+    // F4 lists this office's rates only.
+    QStringList nationen;
+    ui.services.ExpectModal(QStringLiteral("fmMwstProzentB"), [&](TFormBase* l) {
+        nationen = Spalte(static_cast<TFormCustomBrowse*>(l), 1);
+        qktest::InListeWaehlen(l, 0, QStringLiteral("1"));
+    });
+    Taste(d->edFuehrenderMwst->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nationen, (QStringList {QStringLiteral("A"), QStringLiteral("A")}));
+    EXPECT_EQ(d->edFuehrenderMwst->edit->text(), QStringLiteral("1"));
+    FeldTippe(d->edFuehrenderMwst->edit, QStringLiteral("3"));
     // Another nation: the same code names that nation's rate.
     FeldTippe(d->edNation->edit, QStringLiteral("I"));
     ASSERT_NE(d->edFuehrenderMwst->Record(), nullptr);
