@@ -2,6 +2,7 @@
 
 #include "app/extendedreports/LSESaldenliste.h"
 #include "app/extendedreports/LSEWebMgr.h"
+#include "app/printing/TextSchluessel.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -128,14 +129,19 @@ void TfmLSEAusgabe::Create()
     }
     cbTestUeubermittlung->setChecked(true);
     cbTestUeubermittlungClick();
-    // The portal user stored with the home tax office; the password is typed each time.
+    // The portal account stored scrambled with the home tax office; the password only as one "*"
+    // per character, which sends the stored one.
     if (firmenStamm && firmenStamm->fHausfinanzamt_ID) {
         TBaseHausfinanzamt h;
         h.GetPB()->SetStatusFilter({4, 9});
         h.SetKeyID(firmenStamm->fHausfinanzamt_ID);
         h.GetPB()->Curr();
-        if (h.GetPB()->status() == 0)
-            edLSEUsername->setText(h.LLSE_Username().trimmed());
+        if (h.GetPB()->status() == 0) {
+            const ListenDruck::TTextSchluessel k = ListenDruck::LSESchluessel();
+            edLSEUsername->setText(k.Entschluesseln(h.LLSE_Username()));
+            FHFPW = h.LLSE_Password().trimmed();
+            edLSEPassword->setText(QString(k.Entschluesseln(FHFPW).size(), u'*'));
+        }
     }
 }
 
@@ -187,7 +193,9 @@ void TfmLSEAusgabe::Save()
     web.SetUebermittlungsart(cbTestUeubermittlung->isChecked() ? lseTest : cbKorrekturUebermittlung->isChecked() ? lseKorrektur : lseMeldung);
     web.SetSaldenlisteFQFN(datei);
     web.SetUsername(edLSEUsername->text().trimmed());
-    web.SetPassword(edLSEPassword->text());
+    const QString pw = edLSEPassword->text();
+    const bool gespeichert = !FHFPW.isEmpty() && !pw.isEmpty() && pw.count(u'*') == pw.size();
+    web.SetPassword(gespeichert ? ListenDruck::LSESchluessel().Entschluesseln(FHFPW) : pw);
     try {
         web.Start();
     } catch (...) {

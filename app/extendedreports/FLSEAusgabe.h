@@ -39,4 +39,8 @@ public:
     QLineEdit* edLSEPassword = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbCancel = nullptr;
+
+private:
+    // The stored portal password of the home tax office, as stored (scrambled).
+    QString FHFPW;
 };

@@ -5,6 +5,7 @@
 #include "app/masterdata/FDatum.h"
 #include "app/masterdata/FMandantVorbildAdresseD.h"
 #include "app/masterdata/FNation.h"
+#include "app/masterdata/LieferantAnlegen.h"
 #include "app/masterdata/StammLesen.h"
 #include "app/services/AfterTransaction.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -1029,16 +1030,6 @@ std::unique_ptr<TBaseNation> firmaDNationCode(const QString& code)
     return nullptr;
 }
 
-std::unique_ptr<TBaseSprache> firmaDSprache(const QString& code)
-{
-    auto r = std::make_unique<TBaseSprache>();
-    r->GetPB()->SetStatusFilter({4, 9});
-    for (r->GetPB()->First(); r->GetPB()->status() == 0; r->GetPB()->Next())
-        if (r->LSprache().trimmed().toUpper() == code)
-            return r;
-    return nullptr;
-}
-
 } // namespace
 
 void TfmFirmaD::nbGKKAutomatischClick()
@@ -1081,7 +1072,7 @@ void TfmFirmaD::nbGKKAutomatischClick()
         QString ktonr;
         RunInTransaction([&] {
             const auto at = firmaDNationCode(QStringLiteral("A"));
-            const auto de = firmaDSprache(QStringLiteral("D"));
+            const auto de = StammSpracheZuCode(QStringLiteral("D"));
             TAdresse a;
             a.Init();
             if (de)
@@ -1093,30 +1084,6 @@ void TfmFirmaD::nbGKKAutomatischClick()
             a.SStrasse(QStringLiteral("Wienerbergstraße 15-19"));
             a.SPlz(QStringLiteral("1100"));
             a.SOrt(QStringLiteral("Wien"));
-            a.fIst_Lieferant = true;
-            // The number is the vendor's account number, known only after the vendor's insert;
-            // the address is checked once it carries it.
-            a.SNummer(QString());
-            a.GetPB()->Insert();
-            // A new vendor takes area, payment terms and payment group from the client's model.
-            TLieferant l;
-            l.ReInit();
-            l.SKtonr(QString());
-            l.fPreisliste = 1;
-            if (at)
-                l.fMwst_Nation_ID = at->fID;
-            const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
-            l.fWaehrung_1_ID = inland ? inland->ID : 0;
-            l.SWaehrung_Auto_Nr(TAutoEuro(0));
-            l.SZahlart_Nr(zlUeberweisung);
-            l.fAdresse_ID = a.fID;
-            // The insert hands out the next automatic vendor number; the vendor is checked with it.
-            l.GetPB()->Insert();
-            l.Validate();
-            ktonr = l.LKtonr().trimmed();
-            a.SNummer(ktonr);
-            a.Validate();
-            a.GetPB()->Update();
             // The bank counts only under its own bank code.
             std::unique_ptr<TBaseBank> bank;
             {
@@ -1150,16 +1117,8 @@ void TfmFirmaD::nbGKKAutomatischClick()
             ab.SKontoverbindung_Nr(kvSwift);
             ab.SBankkontoeingabeart_Nr(beIBAN);
             ab.SBankkonto(QStringLiteral(" AT413200006200098210"));
-            ab.fAdresse_ID = a.fID;
-            ab.Validate();
-            ab.GetPB()->Insert();
-            // The address update wrote the vendor too: its bank connection goes into the stored row.
-            TLieferant gespeichert;
-            gespeichert.GetPB()->SetStatusFilter({4});
-            gespeichert.SetKeyAdresseID(a.fID);
-            gespeichert.GetPB()->Get(5);
-            gespeichert.fAdresse_Bank_ID = ab.fID;
-            gespeichert.GetPB()->Update();
+            const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+            ktonr = LieferantMitBankAnlegen(a, at ? int32_t(at->fID) : 0, inland ? inland->ID : 0, ab);
         });
         edGkkLieferant->setText(ktonr);
     }

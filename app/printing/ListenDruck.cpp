@@ -5,6 +5,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "report/ReportPipeline.h"
@@ -14,6 +15,7 @@
 #include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 
@@ -54,6 +56,19 @@ QString EntschluesseleText(const QString& text, int32_t startKey, int32_t multip
     }
     return AnsiToStr(aus);
 }
+
+TTextSchluessel TTextSchluessel::Lesen(const char* abschnitt, TTextSchluessel standard)
+{
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+    const auto zahl = [&](const char* key, int32_t def) {
+        bool ok = false;
+        const int v = ini->ReadString(QLatin1String(abschnitt), QLatin1String(key), QString()).trimmed().toInt(&ok);
+        return ok && v >= 0 && v <= 0xFFFF ? int32_t(v) : def;
+    };
+    return {zahl("SchluesselStart", standard.Start), zahl("SchluesselMult", standard.Mult), zahl("SchluesselAdd", standard.Add)};
+}
+
+TTextSchluessel LSESchluessel() { return TTextSchluessel::Lesen("LSE", {30851, 17713, 5279}); }
 
 std::unique_ptr<TFormular> SucheFormular(int16_t listenId, int32_t spracheId, int32_t code)
 {

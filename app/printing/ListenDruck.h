@@ -3,6 +3,7 @@
 // list with its output media (preview, printer, fax, file, e-mail) and the e-mail sender.
 
 #include "app/printing/ListenDaten.h"
+#include "app/printing/TextSchluessel.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -17,10 +18,6 @@ class TPipelineMgr;
 class TfmKompaktFilterDetail;
 
 namespace ListenDruck {
-
-// The scrambler of settings texts: each caller passes its own three constants.
-QString VerschluesseleText(const QString& text, int32_t startKey, int32_t multiplier, int32_t addend);
-QString EntschluesseleText(const QString& text, int32_t startKey, int32_t multiplier, int32_t addend);
 
 // The constants of an address's PDF password (the address form writes it with the same ones).
 inline constexpr int32_t kAdressePDFStart = 21517, kAdressePDFMult = 31337, kAdressePDFAdd = 4711;

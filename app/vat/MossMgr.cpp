@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
@@ -353,4 +354,28 @@ QString TMossMgr::SaveXML()
     const QString datei = mossOrdner() + QStringLiteral("MOSS_") + name;
     UVADateiSchreiben(datei, asXML().toUtf8());
     return datei;
+}
+
+int EUOSSCheck(int32_t hausfinanzamtID)
+{
+    if (!hausfinanzamtID)
+        return 0;
+    const TDateTime ab = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>()->LEUOSSDate();
+    int n = 0;
+    RunInTransaction([&] {
+        TKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRHausfinanzamt(hausfinanzamtID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && int32_t(m.fMwst_Hausf_ID) == hausfinanzamtID; m.GetPB()->Next()) {
+            if (m.LBuchungstyp_Nr() != btHaupt || m.LMwst_Art_Nr() != maUmsatzsteuer || !m.LUIDNR().trimmed().isEmpty()
+                || Currency(m.fMwst_Prozent) == Currency(0) || m.LBelegdatum() < ab)
+                continue;
+            m.SUIDNR(QStringLiteral("EUOSS"));
+            m.GetPB()->Update();
+            if (m.GetPB()->status() != 0)
+                throw Exception(QStringLiteral("Die Buchung kann nicht als EU-OSS gekennzeichnet werden (Status %1).").arg(m.GetPB()->status()));
+            ++n;
+        }
+    });
+    return n;
 }

@@ -68,3 +68,9 @@ private:
     // The ISO code of a tax office's nation to that office's VAT id (or the ISO code itself).
     std::map<QString, QString> FTranslateBF;
 };
+
+// Marks the sales of a tax office the client serves only through the one-stop shop: every main
+// movement with output tax at a rate other than 0, without a VAT id, dated on or after the
+// client's OSS start, gets the id "EUOSS", which the return counts. All of them in one
+// transaction; answers how many were marked.
+int EUOSSCheck(int32_t hausfinanzamtID);

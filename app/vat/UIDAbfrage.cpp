@@ -728,33 +728,13 @@ int32_t Zahl(xmlNode* r, const char* name)
 
 QString Text(xmlNode* r, const char* name) { return ElementText(Suche(r->children, name)).trimmed(); }
 
-int32_t IniZahl(const TIniFile& ini, const char* key, int32_t def)
-{
-    bool ok = false;
-    const int v = ini.ReadString(QLatin1String(TFONSchluessel::Abschnitt), QLatin1String(key), QString()).trimmed().toInt(&ok);
-    return ok && v >= 0 && v <= 0xFFFF ? v : def;
-}
-
 } // namespace
 
 TFONSchluessel TFONSchluessel::Lesen()
 {
-    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
     TFONSchluessel k;
-    k.Start = IniZahl(*ini, "SchluesselStart", 17389);
-    k.Mult = IniZahl(*ini, "SchluesselMult", 26387);
-    k.Add = IniZahl(*ini, "SchluesselAdd", 9173);
+    static_cast<ListenDruck::TTextSchluessel&>(k) = ListenDruck::TTextSchluessel::Lesen(Abschnitt, {17389, 26387, 9173});
     return k;
-}
-
-QString TFONSchluessel::Verschluesseln(const QString& klar) const
-{
-    return ListenDruck::VerschluesseleText(klar, Start, Mult, Add);
-}
-
-QString TFONSchluessel::Entschluesseln(const QString& gespeichert) const
-{
-    return ListenDruck::EntschluesseleText(gespeichert.trimmed(), Start, Mult, Add);
 }
 
 TFONSession::TFONSession() : FEinst(TUIDDienstEinstellungen::Lesen()), FSchluessel(TFONSchluessel::Lesen()) { }

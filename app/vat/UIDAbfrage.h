@@ -3,6 +3,7 @@
 // confirmation service is asked over HTTP(S) through libcurl; its address and time-outs are
 // settings of the installation's ini file, so a check never waits without end.
 
+#include "app/printing/TextSchluessel.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/layouts/DMandantBase.h"
 
@@ -140,12 +141,9 @@ private:
 
 // The key triple with which the FinanzOnline credentials are stored scrambled: settings of the
 // installation (ini section "FinanzOnline"), shared by every window and service that reads them.
-struct TFONSchluessel {
+struct TFONSchluessel : ListenDruck::TTextSchluessel {
     static constexpr const char* Abschnitt = "FinanzOnline";
-    int32_t Start = 0, Mult = 0, Add = 0;
     static TFONSchluessel Lesen();
-    QString Verschluesseln(const QString& klar) const;
-    QString Entschluesseln(const QString& gespeichert) const;
 };
 
 // The maker's Austrian VAT id that every FinanzOnline log-in names: a value of the build.

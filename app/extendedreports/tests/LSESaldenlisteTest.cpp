@@ -5,19 +5,23 @@
 #include "app/extendedreports/FLSEAusgabe.h"
 #include "app/extendedreports/LSESaldenliste.h"
 #include "app/extendedreports/LSEWebMgr.h"
+#include "app/printing/TextSchluessel.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "plugins/actions/ActionMgr.h"
 #include "tests/LoopbackHttpServer.h"
+#include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QMutex>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -457,6 +461,40 @@ TEST_F(LSEAusgabe, TheDocumentGoesToTheTestPortalAndItsReceiptIsShown)
     ASSERT_EQ(gezeigt.size(), 1);
     EXPECT_TRUE(gezeigt[0].startsWith(QStringLiteral("file:///"))) << gezeigt[0].toStdString();
     EXPECT_TRUE(gezeigt[0].endsWith(QStringLiteral("Saldenliste%2020241231.xml.pdf"))) << gezeigt[0].toStdString();
+}
+
+TEST_F(LSEAusgabe, TheAccountStoredWithTheHomeTaxOfficeIsShownAndItsPasswordSentWhileMasked)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    const ListenDruck::TTextSchluessel k = ListenDruck::LSESchluessel();
+    const auto amt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+        h.SNation_Code(QStringLiteral("ZZ"));
+        h.SLSE_Username(k.Verschluesseln(QStringLiteral("buero@example.at")));
+        h.SLSE_Password(k.Verschluesseln(QStringLiteral("Passwort9")));
+    });
+    const int32_t vorher = firmenStamm->fHausfinanzamt_ID;
+    firmenStamm->fHausfinanzamt_ID = amt->fID;
+    const auto zurueck = qScopeGuard([vorher] {
+        if (firmenStamm)
+            firmenStamm->fHausfinanzamt_ID = vorher;
+    });
+    antwort = qktest::HttpReply(200, QByteArray("%PDF").toBase64(), "application/pdf");
+    ui.services.ExpectMessage(QStringLiteral("Die Übermittlung ist beendet!"), mrOk);
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("acBWALSEDruck"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    TfmLSEAusgabe* f = TfmLSEAusgabe::Offen();
+    ASSERT_NE(f, nullptr);
+    QApplication::setActiveWindow(f);
+    QApplication::processEvents();
+    EXPECT_EQ(f->edLSEUsername->text(), QStringLiteral("buero@example.at")) << "shown restored";
+    EXPECT_EQ(f->edLSEPassword->text(), QString(9, u'*')) << "the password never shown";
+    f->edLSEPassword->setFocus();
+    QTest::keyClick(f->edLSEPassword, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->nbOk);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(anfragen.size(), 1);
+    EXPECT_EQ(anfragen[0].Header("authorization"), "Basic " + QByteArray("buero@example.at:Passwort9").toBase64());
 }
 
 TEST_F(LSEAusgabe, ACorrectionGoesToTheRealEndpointWithItsStatus)

@@ -6,10 +6,18 @@
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FWaehlen.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/masterdata/FBank.h"
+#include "app/masterdata/FLieferantB.h"
+#include "app/masterdata/LieferantAnlegen.h"
+#include "app/printing/TextSchluessel.h"
 #include "app/vat/UIDAbfrage.h"
+#include "app/vat/MossMgr.h"
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -20,14 +28,31 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/UIDNRPruefen.h"
 #include "base/values/SysFormat.h"
+#include "base/values/Validators.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/services/InTransaction.h"
 
 #include <array>
+#include <QtGui/QAction>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -55,6 +80,54 @@ bool istMwstSammelkonto(int32_t sachkontoID)
     return false;
 }
 
+// The kinds of donation recipients the donation-data transfer names; the field keeps the first
+// two characters of the chosen line.
+const char* const kSpendenArten[] = {"KK Einrichtung Kunst und Kultur (gem. § 4a Abs 2 Z 5 EStG)",
+                                     "SO", "FW", "NT", "SN", "SG", "UN", "MÖ", "MP", "FF", "KR", "PA", "SE", "ZG", "SV", "ZI"};
+
+// A title row between the groups of the dialog.
+void titel(QWidget* parent, QFormLayout* f, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("font-weight: bold"));
+    f->addRow(l);
+}
+
+// A check box of a client-wide setting: not bound, the dialog reads and writes it.
+QCheckBox* einstellungHaken(TFormCustomDetail* form, QFormLayout* f, const char* name, const QString& text)
+{
+    auto* c = new QCheckBox(text, form->pnClient);
+    c->setObjectName(QLatin1String(name));
+    f->addRow(QString(), c);
+    QObject::connect(c, &QCheckBox::clicked, form, [form] { form->SetDirtyData(true); });
+    return c;
+}
+
+// A text field of a client-wide setting or of a scrambled credential (not bound).
+QLineEdit* freiesFeld(TFormCustomDetail* form, QFormLayout* f, const char* name, const QString& caption, int laenge, bool verdeckt = false)
+{
+    auto* e = new QLineEdit(form->pnClient);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(laenge);
+    if (verdeckt)
+        e->setEchoMode(QLineEdit::Password);
+    auto* l = new QLabel(caption, form->pnClient);
+    l->setBuddy(e);
+    f->addRow(l, e);
+    QObject::connect(e, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
+    return e;
+}
+
+// One "*" per character of a stored secret; what saving recognises as untouched.
+QString maske(const ListenDruck::TTextSchluessel& k, const QString& gespeichert) { return QString(k.Entschluesseln(gespeichert).size(), u'*'); }
+bool nurMaske(const QString& text) { return !text.isEmpty() && text.count(u'*') == text.size(); }
+
+// The new value of a secret shown masked: an untouched mask keeps the stored value.
+QString geheimNeu(const ListenDruck::TTextSchluessel& k, const QString& feld, const QString& gespeichert)
+{
+    return nurMaske(feld) ? gespeichert.trimmed() : k.Verschluesseln(feld.trimmed());
+}
+
 } // namespace
 
 TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
@@ -77,7 +150,15 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
             edFinanzamt->Setzen(nullptr);
             lbFANummerNeu->clear();
         }
+        if (!fLaden && !edFuehrenderMwst->edit->text().trimmed().isEmpty()) {
+            // The same rate code names the rate of the new nation.
+            fSatzNeuAufloesen = true;
+            const auto zurueck = qScopeGuard([this] { fSatzNeuAufloesen = false; });
+            edFuehrenderMwst->Aufloesen(false);
+        }
+        NationSichtbarkeit();
         SteuernummerPruefen();
+        OSSRegeln();
     };
     const TStammVerweis::TDef finanzamt {TFinanzamt::StaticClass(), [] { return TFormClass::Of<TfmFinanzamtB>(); },
                                          [this](const QString& t, int8_t& k, TKeyBuffer& key) {
@@ -89,6 +170,12 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edFinanzamt->nachAenderung = [this] {
         auto* fa = static_cast<TBaseFinanzamt*>(edFinanzamt->Record());
         lbFANummerNeu->setText(fa ? fa->LFA_Nummer_Neu().trimmed() : QString());
+        // An office chosen from the list of every nation brings its nation with it.
+        if (fa && !fLaden && int32_t(fa->fNation_ID) != Hausfinanzamt()->fNation_ID) {
+            edNation->Setzen(StammRecordZuID(TNation::StaticClass(), fa->fNation_ID));
+            SetDirtyData(true);
+            edNation->nachAenderung();
+        }
         SteuernummerPruefen();
     };
     lbFANummerNeu = new QLabel(pnClient);
@@ -99,10 +186,57 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edReferat = StammTextFeld<TMkEdit>(this, f, "Referat", "edReferat", "&Team:", 6);
     edSteuernummer = StammTextFeld<TMkEdit>(this, f, "Steuernummer", "edSteuernummer", "&Steuernummer:", 20);
     connect(edSteuernummer, &QLineEdit::textChanged, this, [this] { SteuernummerPruefen(); });
+    connect(edSteuernummer, &QLineEdit::editingFinished, this, [this] { OSSRegeln(); });
     lbSteuernummer = new QLabel(pnClient);
     lbSteuernummer->setObjectName(QStringLiteral("lbSteuernummer"));
     f->addRow(QString(), lbSteuernummer);
+    cbNurEUOSS = new QCheckBox(QStringLiteral("nur EU-OSS Zielland"), pnClient);
+    cbNurEUOSS->setObjectName(QStringLiteral("cbNurEUOSS"));
+    f->addRow(QString(), cbNurEUOSS);
+    connect(cbNurEUOSS, &QCheckBox::clicked, this, [this](bool an) {
+        edSteuernummer->setText(an ? QStringLiteral("EUOSS") : QString());
+        SetDirtyData(true);
+        OSSRegeln();
+    });
     edUIDNummer = StammTextFeld<TMkEdit>(this, f, "UID_Nummer", "edUIDNummer", "&UID Nummer:", 20, true);
+    edEUOSSSteuernummer = StammTextFeld<TMkEdit>(this, f, "EUOSS_Steuernummer", "edEUOSSSteuernummer", "&EU-OSS Steuernr.:", 20);
+    connect(edEUOSSSteuernummer, &QLineEdit::editingFinished, this, [this] { OSSRegeln(); });
+    cbEUOSSBetriebsSt = StammHaken(this, f, "EUOSS_BetriebsSt", "cbEUOSSBetriebsSt", "EU-OSS Betriebsstätte / Abgangsland");
+    // The rate lookup lists only this office's rates, so the office is stored before a rate is chosen.
+    const TStammVerweis::TDef mwst {TMwstProzent::StaticClass(), [] { return TFormClass::Of<TfmMwstProzentB>(); },
+                                    [this](const QString& t, int8_t& k, TKeyBuffer& key) {
+                                        TBaseMwstProzent::MakeKeyNation(k, key, edNation->edit->text().trimmed().toUpper(), t.trimmed().toInt());
+                                    },
+                                    [](TRecord* r) { return QString::number(static_cast<TBaseMwstProzent*>(r)->fCode); },
+                                    [](TRecord* r) {
+                                        return FormatCurr(QStringLiteral("0.00"), Currency(static_cast<TBaseMwstProzent*>(r)->fProzentsatz))
+                                               + QStringLiteral(" %");
+                                    }};
+    edFuehrenderMwst = new TStammVerweis(this, f, "edFuehrenderMwst", QStringLiteral("&Führender Mwst-Proz.:"), "FuehrendMwstProz_ID", mwst, 5);
+    edFuehrenderMwst->vorAufloesen = [this] {
+        if (!fSatzNeuAufloesen && !edFuehrenderMwst->edit->text().trimmed().isEmpty() && !fuerSatzGespeichert())
+            edFuehrenderMwst->edit->clear();
+    };
+    edFuehrenderMwst->edit->onSelect = TNotifyEvent(this, this, [this](QObject*) {
+        TApplication::Instance().Guard(this, [this] {
+            if (fuerSatzGespeichert())
+                edFuehrenderMwst->Waehlen();
+        });
+    });
+    edFuehrenderMwst->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        if (auto* liste = qobject_cast<TfmMwstProzentB*>(b))
+            liste->SetFuerHausfinanzamt(Hausfinanzamt());
+    };
+    edKundeLieferart = StammEnumFeld(this, f, "edKundeLieferart", QStringLiteral("Führend. Lieferart &UST:"), EIDTKUUIDLieferart, lbKundeLieferart);
+    edLieferantLieferart = StammEnumFeld(this, f, "edLieferantLieferart", QStringLiteral("Führend. Lieferart &VST:"), EIDTLIUIDLieferart,
+                                         lbLieferantLieferart);
+    edKZ20 = freiesFeld(this, f, "edKZ20", QStringLiteral("&Bezeichnung für KZ20:"), 5);
+    edKZ90ab = new TMkDateEditEx(pnClient);
+    edKZ90ab->setObjectName(QStringLiteral("edKZ90ab"));
+    edKZ90ab->SetEmptyDate(true);
+    f->addRow(QStringLiteral("Negative Umsatzsteuer-Kennzeichen zur Gänze auf KZ90 ab incl.:"), edKZ90ab);
+    connect(edKZ90ab, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    cbBauleistung = einstellungHaken(this, f, "cbBauleistung", QStringLiteral("Bauleistung benötigt Zahlungsfreigabe"));
     edZahllastkonto = new TStammVerweis(this, f, "edZahllastkonto", QStringLiteral("Z&ahllastkonto:"), "Sachkonto_ID", kSachkonto, 12);
     edZahllastkontoVJ = new TStammVerweis(this, f, "edZahllastkontoVJ", QStringLiteral("Z&ahllastkonto Vorjahr:"), "Sachkonto_VJ_ID",
                                           kSachkonto, 12);
@@ -113,6 +247,36 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     for (TStammVerweis* v : {edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto})
         v->nachAenderung = [this, v] { kontoPruefen(v); };
     cbSteuerUmbuchen = StammHaken(this, f, "UVA_Steuer_Umbuchen", "cbSteuerUmbuchen", "&Steuer auf Zahllastkonto umbuchen");
+    const TStammVerweis::TDef hausbank {THausbank::StaticClass(), [] { return TFormClass::Of<TfmHausbankB>(); },
+                                        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseHausbank::MakeKeyCode(k, key, t.toInt()); },
+                                        [](TRecord* r) { return QString::number(static_cast<TBaseHausbank*>(r)->fCode); },
+                                        [](TRecord* r) {
+                                            auto* h = static_cast<THausbank*>(r);
+                                            TBaseBank* bank = h->LBank();
+                                            return (bank ? bank->LBezeichnung_1().trimmed() : QString()) + QStringLiteral("  ")
+                                                   + h->LIBANGruppiert();
+                                        }};
+    edRueckzahlungsbank = new TStammVerweis(this, f, "edRueckzahlungsbank", QStringLiteral("&Rückzahlungsbank:"), "Rueckzahlung_ID", hausbank, 5);
+    const TStammVerweis::TDef lieferant {TLieferant::StaticClass(), [] { return TFormClass::Of<TfmLieferantB>(); },
+                                         [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseLieferant::MakeKeyKtonr(k, key, t); },
+                                         [](TRecord* r) { return static_cast<TBaseLieferant*>(r)->LKtonr(); },
+                                         [](TRecord* r) { return static_cast<TBaseLieferant*>(r)->LAdresse_Name_1(); }, "Adresse_ID"};
+    edZVLieferant = new TStammVerweis(this, f, "edZVLieferant", QStringLiteral("&FA als Lieferant:"), "ZVLieferant_ID", lieferant, 12);
+    nbZVAutomatisch = new QPushButton(QStringLiteral("automatisch anlegen"), pnClient);
+    nbZVAutomatisch->setObjectName(QStringLiteral("nbZVAutomatisch"));
+    f->addRow(QString(), nbZVAutomatisch);
+    const auto zvKnopf = [this] { nbZVAutomatisch->setEnabled(edZVLieferant->edit->isEnabled() && edZVLieferant->edit->text().trimmed().isEmpty()); };
+    connect(edZVLieferant->edit, &QLineEdit::textChanged, this, zvKnopf);
+    connect(nbZVAutomatisch, &QPushButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if ((dirtyData() || InsertModes.Contains(fMode)) && !CheckSaved())
+                return;
+            ZVAutomatisch(*Hausfinanzamt());
+            edZVLieferant->Anzeigen();
+            SetDirtyData(true);
+            CheckSaved();
+        });
+    });
     edKammerumlageKonto = new TStammVerweis(this, f, "edKammerumlageKonto", QStringLiteral("&Kammerumlagekonto:"), "Kammerumlage_Kto_ID",
                                             kSachkonto, 12);
     edKammerumlagePromille = StammFeld<TMkNumericEdit>(this, f, "Kammerumlage_Prozent", "edKammerumlagePromille",
@@ -167,7 +331,14 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         ku1->addWidget(lbKU1Satz[size_t(i)], i + 1, 4);
     }
     f->addRow(QStringLiteral("KU 1 (ab 2019):"), pnKU1);
-    OnBeforeDoSave = TNotifyEvent(this, this, [this](QObject*) { fNeu = InsertModes.Contains(fMode); });
+    OnBeforeDoSave = TNotifyEvent(this, this, [this](QObject*) {
+        fNeu = InsertModes.Contains(fMode);
+        // FinanzOnline is sent the representative's number only in its nine-digit form.
+        if (!cbStNrFONImXML->isHidden() && cbStNrFONImXML->isChecked() && NurZiffern(edStNrFON->text()).size() != 9) {
+            edStNrFON->setFocus();
+            throw EValidationViolation(QStringLiteral("Die Steuernummer der steuerlichen Vertretung muss neunstellig sein!"));
+        }
+    });
     OnAfterDoSave = TNotifyEvent(this, this, [this](QObject*) { jahresdatenSpeichern(fNeu); });
 
     // The FinanzOnline credentials are kept scrambled: the ids are shown restored, the PIN only
@@ -200,6 +371,41 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     f->addRow(QString(), uebermittlung);
     for (QRadioButton* rb : {rbFONTest, rbFONProduktiv})
         connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+    titel(pnClient, f, QStringLiteral("Steuerliche Vertretung"));
+    cbStVertDrucken = StammHaken(this, f, "StVert_Drucken", "cbStVertDrucken", "Auf &UVA drucken");
+    edStVertName1 = StammTextFeld<TMkEdit>(this, f, "StVert_Name1", "edStVertName1", "&Name1:", 30);
+    edStVertName2 = StammTextFeld<TMkEdit>(this, f, "StVert_Name2", "edStVertName2", "Name&2:", 30);
+    edStVertStrasse = StammTextFeld<TMkEdit>(this, f, "StVert_Strasse", "edStVertStrasse", "&Straße:", 30);
+    edStVertNation = new TStammVerweis(this, f, "edStVertNation", QStringLiteral("Nation/Plz/&Ort:"), "StVert_Nation_ID", NationVerweis(), 3);
+    edStVertPlz = StammTextFeld<TMkEdit>(this, f, "StVert_Plz", "edStVertPlz", "", 8);
+    edStVertOrt = StammTextFeld<TMkEdit>(this, f, "StVert_Ort", "edStVertOrt", "", 30);
+    edStVertTelefon = StammTextFeld<TMkEdit>(this, f, "StVert_Telefon", "edStVertTelefon", "&Telefon:", 30);
+    nbWaehlen = new QPushButton(QStringLiteral("Wählen..."), pnClient);
+    nbWaehlen->setObjectName(QStringLiteral("nbWaehlen"));
+    nbWaehlen->setEnabled(false);
+    f->addRow(QString(), nbWaehlen);
+    connect(edStVertTelefon, &QLineEdit::textChanged, this, [this](const QString& t) { nbWaehlen->setEnabled(!t.trimmed().isEmpty()); });
+    connect(nbWaehlen, &QPushButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
+            FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + edStVertTelefon->text().trimmed(),
+                                    edStVertName1->text().trimmed(), nullptr, nullptr);
+        });
+    });
+    edStVertFax = StammTextFeld<TMkEdit>(this, f, "StVert_Fax", "edStVertFax", "&Fax:", 30);
+    edStNrFON = freiesFeld(this, f, "edStNrFON", QStringLiteral("F&ANr/Steuernummer:"), 20);
+    cbStNrFONImXML = einstellungHaken(this, f, "cbStNrFONImXML", QStringLiteral("Steuernummer für FinanzOnline verwenden"));
+    titel(pnClient, f, QStringLiteral("Spenden:"));
+    cbSpendenArt = new QComboBox(pnClient);
+    cbSpendenArt->setObjectName(QStringLiteral("cbSpendenArt"));
+    for (const char* a : kSpendenArten)
+        cbSpendenArt->addItem(QString::fromUtf8(a));
+    f->addRow(QStringLiteral("Übermittlungsart:"), cbSpendenArt);
+    connect(cbSpendenArt, &QComboBox::activated, this, [this] { SetDirtyData(true); });
+    edVKZ = StammTextFeld<TMkEdit>(this, f, "VKZ", "edVKZ", "Verwaltungskennzeichen:", 30);
+    titel(pnClient, f, QStringLiteral("Statistik Austria"));
+    edLSEBenutzer = freiesFeld(this, f, "edLSEBenutzer", QStringLiteral("Benutzername:"), 60);
+    edLSEPasswort = freiesFeld(this, f, "edLSEPasswort", QStringLiteral("Passwort:"), 50, true);
     nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);
     nbUIDProtokoll->setObjectName(QStringLiteral("nbUIDProtokoll"));
     f->addRow(QString(), nbUIDProtokoll);
@@ -221,13 +427,15 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         }
         hf->fKammerumlage_Prozent = Currency(3);
         hf->fUVA_Steuer_Umbuchen = true;
+        hf->SKunde_Lieferart_Nr(lkWarenlieferung);
+        hf->SLieferant_Lieferart_Nr(llErwerb);
     });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         // Loaded with the check held back; it runs once afterwards.
         fLaden = true;
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto,
-                                 edKammerumlageKonto})
+                                 edKammerumlageKonto, edFuehrenderMwst, edStVertNation, edRueckzahlungsbank, edZVLieferant})
             v->Anzeigen();
         auto* fa = static_cast<TBaseFinanzamt*>(edFinanzamt->Record());
         lbFANummerNeu->setText(fa ? fa->LFA_Nummer_Neu().trimmed() : QString());
@@ -235,25 +443,63 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         auto* hf = Hausfinanzamt();
         edFONTeilnehmer->setText(k.Entschluesseln(hf->LFON_Teilnehmerkenn()));
         edFONBenutzer->setText(k.Entschluesseln(hf->LFON_Benutzerkennung()));
-        edFONPin->setText(QString(k.Entschluesseln(hf->LFON_PIN()).size(), u'*'));
+        edFONPin->setText(maske(k, hf->LFON_PIN()));
         (hf->fFON_NurTest ? rbFONTest : rbFONProduktiv)->setChecked(true);
+        const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
+        edLSEBenutzer->setText(lse.Entschluesseln(hf->LLSE_Username()));
+        edLSEPasswort->setText(maske(lse, hf->LLSE_Password()));
+        const QString spenden = hf->LSpendenUeberAart().trimmed();
+        cbSpendenArt->setCurrentIndex(-1);
+        for (int i = 0; !spenden.isEmpty() && i < cbSpendenArt->count(); ++i)
+            if (cbSpendenArt->itemText(i).left(2) == spenden)
+                cbSpendenArt->setCurrentIndex(i);
+        nbWaehlen->setEnabled(!edStVertTelefon->text().trimmed().isEmpty());
+        lieferartenZeigen();
+        einstellungenZeigen();
         jahresdatenZeigen();
         fLaden = false;
+        NationSichtbarkeit();
         SteuernummerPruefen();
+        OSSRegeln();
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
         for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto,
-                                 edKammerumlageKonto})
+                                 edKammerumlageKonto, edFuehrenderMwst, edStVertNation, edRueckzahlungsbank, edZVLieferant})
             v->Schreiben();
         const TFONSchluessel k = TFONSchluessel::Lesen();
         auto* hf = Hausfinanzamt();
+        for (auto [e, feld, base] : {std::tuple {edKundeLieferart, &hf->fKunde_Lieferart_ID, EIDTKUUIDLieferart},
+                                     std::tuple {edLieferantLieferart, &hf->fLieferant_Lieferart_ID, EIDTLIUIDLieferart}})
+            *feld = e->text().trimmed().isEmpty() ? -1 : StammEnumID(base, e->text());
+        hf->SSpendenUeberAart(cbSpendenArt->currentIndex() < 0 ? QString() : cbSpendenArt->currentText().left(2));
+        const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
+        hf->SLSE_Username(lse.Verschluesseln(edLSEBenutzer->text().trimmed()));
+        hf->SLSE_Password(geheimNeu(lse, edLSEPasswort->text(), hf->LLSE_Password()));
         hf->SFON_Teilnehmerkenn(k.Verschluesseln(edFONTeilnehmer->text().trimmed()));
         hf->SFON_Benutzerkennung(k.Verschluesseln(edFONBenutzer->text().trimmed()));
         hf->fFON_NurTest = rbFONTest->isChecked();
         // Only asterisks: the PIN was not touched (or typed as such) and stays as stored.
-        const QString pin = edFONPin->text();
-        if (pin.isEmpty() || pin.count(u'*') != pin.size())
-            hf->SFON_PIN(k.Verschluesseln(pin.trimmed()));
+        hf->SFON_PIN(geheimNeu(k, edFONPin->text(), hf->LFON_PIN()));
+    });
+    // The client-wide settings go with the office's record, in its transaction.
+    OnAfterSave = TNotifyEvent(this, this, [this](QObject*) { einstellungenSpeichern(); });
+    if (pmDetail)
+        pmDetail->addSeparator();
+    miEUOSSCheck = new QAction(QStringLiteral("EU-OSS Check"), this);
+    miEUOSSCheck->setObjectName(QStringLiteral("miEUOSSCheck"));
+    miEUOSSCheck->setVisible(false);
+    miEUOSSCheck->setEnabled(false);
+    addAction(miEUOSSCheck);
+    if (pmDetail)
+        pmDetail->addAction(miEUOSSCheck);
+    connect(miEUOSSCheck, &QAction::triggered, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if ((dirtyData() || InsertModes.Contains(fMode)) && !CheckSaved())
+                return;
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            const auto fertig = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            EUOSSCheck(Hausfinanzamt()->fID);
+        });
     });
     activeControls->activeAtNew = edNation->edit;
     activeControls->activeAtChange = edSachbearbeiter;
@@ -294,6 +540,7 @@ TKU1Baender ku1Baender(TBaseHausfinanzamtBJ& bj)
 void TfmHausfinanzamtD::jahresdatenZeigen()
 {
     TBaseHausfinanzamtBJ* bj = Hausfinanzamt()->GetAktBJDaten();
+    fGezeigtesJahr = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
     for (auto [e, l, id] : {std::tuple {edUSTVersion, lbUSTVersion, int32_t(bj->fUST_Version_ID)},
                             std::tuple {edUVAArt, lbUVAArt, int32_t(bj->fUVA_Art_ID)}, std::tuple {edZMArt, lbZMArt, int32_t(bj->fZM_Art_ID)}}) {
         e->setText(StammEnumKurz(id));
@@ -362,8 +609,9 @@ void TfmHausfinanzamtD::jahresdatenSpeichern(bool neu)
             throw Exception(QStringLiteral("Die Daten des Buchungsjahres können nicht gespeichert werden."));
     };
     std::vector<int32_t> jahre;
-    if (!neu && AktBuchungsJahr) {
-        jahre.push_back(int32_t(AktBuchungsJahr->fID));
+    if (!neu && fGezeigtesJahr) {
+        // The year shown, also when the current year changes while the dialog asks to be saved.
+        jahre.push_back(fGezeigtesJahr);
     } else if (neu) {
         // A new office takes the shown values for every fiscal year of the client.
         TBaseBuchungsjahr j;
@@ -378,6 +626,186 @@ void TfmHausfinanzamtD::jahresdatenSpeichern(bool neu)
                 schreiben(*bj);
         }
     });
+}
+
+void TfmHausfinanzamtD::ZVAutomatisch(THausfinanzamt& hf)
+{
+    auto fa = StammRecordZuID(TFinanzamt::StaticClass(), hf.fFinanzamt_ID);
+    auto* amt = static_cast<TFinanzamt*>(fa.get());
+    if (!amt)
+        throw Exception(QStringLiteral("Es ist kein Finanzamt ausgewählt!"));
+    if (!amt->fBank_ID)
+        throw Exception(QStringLiteral("Es ist keine Bank im Finanzamt ausgewählt!"));
+    if (amt->LBankkonto().trimmed().isEmpty())
+        throw Exception(QStringLiteral("Es ist kein Bankkonto im Finanzamt hinterlegt!"));
+    auto n = StammRecordZuID(TBaseNation::StaticClass(), amt->fNation_ID);
+    auto* nation = static_cast<TBaseNation*>(n.get());
+    RunInTransaction([&] {
+        TAdresse a;
+        a.Init();
+        a.fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+        if (auto de = StammSpracheZuCode(QStringLiteral("D")))
+            a.fSprache_ID = de->fID;
+        a.SMatchcode(QStringLiteral("ZAHLLAST") + (nation ? nation->LISO_Code().trimmed() : QString()));
+        a.SFirmenname_1(QStringLiteral("Zahllast Finanzamt ") + (nation ? nation->LBezeichnung().trimmed() : QString()));
+        a.SFirmenname_2(amt->LBezeichnung().trimmed());
+        a.fNation_ID = amt->fNation_ID;
+        a.SStrasse(amt->LStrasse().trimmed());
+        a.SPlz(amt->LPlz().trimmed());
+        a.SOrt(amt->LOrt().trimmed());
+        TAdresseBank ab;
+        ab.Init();
+        ab.fCode = 1;
+        ab.fNation_ID = a.fNation_ID;
+        ab.fBank_ID = amt->fBank_ID;
+        ab.fKontoverbindung_ID = amt->fKontoverbindung_ID;
+        ab.fBankkontoeingabeart_ID = amt->fBankkontoeingabeart_ID;
+        ab.SBankkonto(amt->LBankkonto());
+        LieferantMitBankAnlegen(a, a.fNation_ID, nation ? int32_t(nation->fWaehrung_ID) : 0, ab);
+        hf.fZVLieferant_ID = a.fID;
+    });
+}
+
+void TfmHausfinanzamtD::lieferartenZeigen()
+{
+    auto* hf = Hausfinanzamt();
+    for (auto [e, l, id] : {std::tuple {edKundeLieferart, lbKundeLieferart, int32_t(hf->fKunde_Lieferart_ID)},
+                            std::tuple {edLieferantLieferart, lbLieferantLieferart, int32_t(hf->fLieferant_Lieferart_ID)}}) {
+        e->setText(StammEnumKurz(id));
+        l->setText(StammEnumText(id));
+    }
+}
+
+void TfmHausfinanzamtD::NationSichtbarkeit()
+{
+    auto* nation = static_cast<TBaseNation*>(edNation->Record());
+    const int zuordnung = nation ? int(nation->LInterne_Zuordnung_Nr()) : -1;
+    const bool at = zuordnung == int(lrOesterreich), de = zuordnung == int(lrDeutschland);
+    auto* f = static_cast<QFormLayout*>(pnClient->layout());
+    f->setRowVisible(edKZ20, at);
+    f->setRowVisible(edStNrFON, at);
+    f->setRowVisible(cbStNrFONImXML, at);
+    f->setRowVisible(edKZ90ab, at && InternerAdmin);
+    f->setRowVisible(cbBauleistung, de);
+}
+
+void TfmHausfinanzamtD::OSSRegeln()
+{
+    if (fOSSLaeuft || fLaden)
+        return;
+    fOSSLaeuft = true;
+    const auto fertig = qScopeGuard([this] { fOSSLaeuft = false; });
+    const int32_t eigenes = firmenStamm ? int32_t(firmenStamm->fHausfinanzamt_ID) : 0;
+    const int32_t id = Hausfinanzamt() ? int32_t(Hausfinanzamt()->fID) : 0;
+    auto* nation = static_cast<TBaseNation*>(edNation->Record());
+    // The own office and, while the client names none, an Austrian one are never OSS-only.
+    const bool zeigen = !(eigenes != 0 && id == eigenes) && nation && !(eigenes == 0 && nation->LInterne_Zuordnung_Nr() == lrOesterreich);
+    const QString stnr = edSteuernummer->text().trimmed().toUpper();
+    const bool moss = zeigen && stnr == QLatin1String("MOSS");
+    const bool oss = moss || (zeigen && stnr == QLatin1String("EUOSS"));
+    auto* f = static_cast<QFormLayout*>(pnClient->layout());
+    f->setRowVisible(cbNurEUOSS, zeigen);
+    cbNurEUOSS->setChecked(oss);
+    miEUOSSCheck->setVisible(oss);
+    miEUOSSCheck->setEnabled(oss);
+    edSteuernummer->setReadOnly(oss);
+    for (auto [e, l, base, r] : {std::tuple {edKundeLieferart, lbKundeLieferart, EIDTKUUIDLieferart, int32_t(lkReverseCharge)},
+                                 std::tuple {edLieferantLieferart, lbLieferantLieferart, EIDTLIUIDLieferart, int32_t(llEmpfaenger)}}) {
+        // The mini one-stop shop covered other services only.
+        e->setReadOnly(moss);
+        if (moss && StammEnumID(base, e->text()) != qklayout::SEnum(r, base)) {
+            e->setText(StammEnumKurz(qklayout::SEnum(r, base)));
+            l->setText(StammEnumText(qklayout::SEnum(r, base)));
+            SetDirtyData(true);
+        }
+    }
+    f->setRowVisible(edEUOSSSteuernummer, !zeigen);
+    const bool betriebsSt = zeigen && !oss;
+    f->setRowVisible(cbEUOSSBetriebsSt, betriebsSt);
+    if (!betriebsSt && cbEUOSSBetriebsSt->isChecked()) {
+        cbEUOSSBetriebsSt->setChecked(false);
+        SetDirtyData(true);
+    }
+}
+
+bool TfmHausfinanzamtD::fuerSatzGespeichert()
+{
+    // The rates listed are the stored office's; a new office is stored first, as the user agrees.
+    return !InsertModes.Contains(fMode) || (!QueryAbort() && CheckSaved());
+}
+
+void TfmHausfinanzamtD::einstellungenZeigen()
+{
+    auto e1 = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+    auto e2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    edStNrFON->setText(e1->LSteuernummerFuerFinanzOnline().trimmed());
+    cbStNrFONImXML->setChecked(e1->LSteuernummerFuerFinanzOnlineImXML());
+    edKZ20->setText(e1->LUVA_VST_Kennzeichen().trimmed());
+    edKZ90ab->SetAsDateTime(e2->LUVAGesamtsummeAufKZ90ab());
+    cbBauleistung->setChecked(e2->LZahlungsfreigabeFuerBauleistungDE());
+}
+
+void TfmHausfinanzamtD::einstellungenSpeichern()
+{
+    // Read again, so that what this dialog does not show keeps its stored value.
+    auto e1 = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+    auto e2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    e1->SSteuernummerFuerFinanzOnline(edStNrFON->text().trimmed());
+    e1->SSteuernummerFuerFinanzOnlineImXML(cbStNrFONImXML->isChecked());
+    e1->SUVA_VST_Kennzeichen(edKZ20->text().trimmed());
+    e2->SUVAGesamtsummeAufKZ90ab(edKZ90ab->GetAsDateTime());
+    e2->SZahlungsfreigabeFuerBauleistungDE(cbBauleistung->isChecked());
+    RunInTransaction([&] {
+        for (TMandanteinstellungen* e : {static_cast<TMandanteinstellungen*>(e1.get()), static_cast<TMandanteinstellungen*>(e2.get())}) {
+            e->GetPB()->Update();
+            if (e->GetPB()->status() != 0)
+                throw Exception(QStringLiteral("Die Mandanteneinstellungen können nicht gespeichert werden."));
+        }
+    });
+    // The program's copies read what was written.
+    for (TMandanteinstellungen* e : {static_cast<TMandanteinstellungen*>(MandantDivEinstellung),
+                                     static_cast<TMandanteinstellungen*>(MandantDivEinstellung2)})
+        if (e) {
+            e->SetKey();
+            e->GetPB()->SetStatusFilter({4});
+            e->GetPB()->Get(5);
+        }
+}
+
+void TfmHausfinanzamtD::DoOk()
+{
+    const bool neu = InsertModes.Contains(fMode);
+    TFormCustomMerkmalDetail::DoOk();
+    if (neu)
+        UiServices().MessageDlg(
+            QStringLiteral("Um steuerbare Buchungen auf dieses neu angelegte Hausfinanzamt buchen zu können,\r\n"
+                           "müssen noch folgende Tätigkeiten ausgeführt werden:\r\n\r\n"
+                           "MwSt-Prozentsätze anlegen, Code 3 für den Normalsteuersatz\r\n"
+                           "MwSt-Sammelkonten anlegen\r\n"
+                           "Import der Lieferarten mit \"910 Lieferart Allgemein\"\r\n\r\n"
+                           "Detailiertere Informationen finden Sie auf unserer Homepage oder\r\n"
+                           "kontaktieren Sie unsere Hotline."),
+            mtInformation, MsgBtn(mbOK), 0);
+}
+
+bool TfmHausfinanzamtD::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+        // The shown year's values must not be written into another year.
+        bool gespeichert = true;
+        TApplication::Instance().Guard(this, [&] { gespeichert = !dirtyData() || CheckSaved(); });
+        static_cast<TShellMessageEvent*>(e)->Result = gespeichert ? 1 : FMainFibuBJ::BJWechselVerweigert;
+        return true;
+    }
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        TApplication::Instance().Guard(this, [this] {
+            cbUSTVereinnahmt2013->setEnabled(true);
+            jahresdatenZeigen();
+            NationSichtbarkeit();
+        });
+        return true;
+    }
+    return TFormCustomMerkmalDetail::event(e);
 }
 
 void TfmHausfinanzamtD::kontoPruefen(TStammVerweis* v)
@@ -410,7 +838,47 @@ TfmHausfinanzamtB::TfmHausfinanzamtB(QWidget* owner) : TFormCustomBrowse(owner)
     });
     lvData->Loaded();
     BelegarchivBrowse(this);
+    miSelbstbemessung = ListenBefehl(this, QStringLiteral("Selbstbemessungsabgaben"), "miSelbstbemessung", QKeySequence(),
+                                     [this] { selbstbemessungZeigen(); });
+    connect(pmCommand, &QMenu::aboutToShow, this, [this] { miSelbstbemessung->setEnabled(oesterreichGewaehlt()); });
     resize(480, 320);
+}
+
+bool TfmHausfinanzamtB::oesterreichGewaehlt()
+{
+    if (!ValidSelection())
+        return false;
+    auto n = StammRecordZuID(TBaseNation::StaticClass(), static_cast<TBaseHausfinanzamt*>(GetDataRec())->fNation_ID);
+    return n && static_cast<TBaseNation*>(n.get())->LInterne_Zuordnung_Nr() == lrOesterreich;
+}
+
+void TfmHausfinanzamtB::selbstbemessungZeigen()
+{
+    // The levies are entered for Austrian returns only.
+    if (!oesterreichGewaehlt() || !AktBuchungsJahr)
+        return;
+    THausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(static_cast<TBaseHausfinanzamt*>(GetDataRec())->fID);
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() != 0)
+        return;
+    const QDate von = AktBuchungsJahr->LVon_Datum().ToDate(), bis = AktBuchungsJahr->LBis_Datum().ToDate();
+    TfmUvaSelbstbemessungD d(this);
+    d.SetHausfinanzamt(&hf);
+    d.fvonMonat = von.year() * 100 + von.month();
+    d.fbisMonat = bis.year() * 100 + bis.month();
+    if (d.InitFormular())
+        d.ShowModal();
+}
+
+bool TfmHausfinanzamtB::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        TApplication::Instance().Guard(this, [this] { RefreshData(); });
+        return true;
+    }
+    return TFormCustomBrowse::event(e);
 }
 
 void HausfinanzamtFensterInstallieren()

@@ -7,7 +7,21 @@
 #include "app/masterdata/tests/BelegarchivSpion.h"
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
 #include "app/vat/UIDAbfrage.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/printing/TextSchluessel.h"
+#include "app/shell/FWaehlen.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/ListenWahl.h"
+#include "tests/MandantTestDb.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -18,6 +32,12 @@
 #include "datamodel/records/DMandantKlUstBereich.h"
 
 #include <QtGui/QAction>
+#include <QtCore/QScopeGuard>
+
+#include <set>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
@@ -57,6 +77,12 @@ protected:
         Taste(b->lvData, Qt::Key_Insert);
         return Detail<TfmHausfinanzamtD>(b);
     }
+    // OK on a new office: it is stored, and the dialog tells what else booking on it needs.
+    void OkNeu()
+    {
+        ui.services.ExpectMessage(QStringLiteral("neu angelegte Hausfinanzamt"), mrOk);
+        Ok();
+    }
     // The stored office of Austria.
     static std::unique_ptr<THausfinanzamt> oesterreich()
     {
@@ -67,6 +93,8 @@ protected:
         return hf;
     }
     int32_t at = 0, it = 0;
+    // The client's home data, for the tests that write movements.
+    TMandantInlandDatenbank quelle;
 };
 
 TEST_F(Hausfinanzaemter, AnAustrianTaxNumberIsCheckedAgainstTheOfficeNumber)
@@ -115,7 +143,7 @@ TEST_F(Hausfinanzaemter, ACollectiveVatAccountIsNoLiabilityAccountAndANewOfficeI
     FeldTippe(d->edZahllastkonto->edit, QStringLiteral("3500"));
     EXPECT_EQ(d->edZahllastkonto->Record(), nullptr) << "the field is cleared";
     FeldTippe(d->edZahllastkonto->edit, QStringLiteral("3520"));
-    Ok();
+    OkNeu();
     QApplication::processEvents();
     const std::unique_ptr<THausfinanzamt> amt = oesterreich();
     THausfinanzamt& hf = *amt;
@@ -236,7 +264,7 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     EXPECT_TRUE(d->rbFONProduktiv->isChecked());
     Taste(d->cbFONWebservice, Qt::Key_Space);
     Taste(d->rbFONTest, Qt::Key_Space);
-    Ok();
+    OkNeu();
     QApplication::processEvents();
     const TFONSchluessel k = TFONSchluessel::Lesen();
     const auto gespeichert = [] { return oesterreich(); };
@@ -300,7 +328,7 @@ TEST_F(Hausfinanzaemter, TheChamberLevyIsSwitchedOnWithItsAccountRateAndExemptio
     FeldTippe(d->edKammerumlagePromille, QStringLiteral("4"));
     Taste(d->cbKammerumlageBerechnen, Qt::Key_Space);
     FeldTippe(d->edKUBefreiungAb, QStringLiteral("01.07.2024"));
-    Ok();
+    OkNeu();
     QApplication::processEvents();
     const std::unique_ptr<THausfinanzamt> amt = oesterreich();
     THausfinanzamt& hf = *amt;
@@ -383,7 +411,7 @@ TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnly
     satz.replace(u'.', FormatSettings().DecimalSeparator);
     EXPECT_EQ(d->lbKU1Satz[0]->text(), satz);
     EXPECT_TRUE(d->lbKU1Satz[1]->text().isEmpty());
-    Ok();
+    OkNeu();
     QApplication::processEvents();
     for (int32_t jahr : jahre) {
         SCOPED_TRACE(jahr);
@@ -415,6 +443,565 @@ TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnly
     EXPECT_EQ(jahresdaten(jahre[0])->LUVA_Art_Nr(), uaMonatlich);
     EXPECT_FALSE(bool(jahresdaten(jahre[0])->fUSTVereinnahmt_2013));
     EXPECT_EQ(jahresdaten(jahre[1])->LUVA_Art_Nr(), uaVierteljj);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Hausfinanzaemter, TheClientWideVatSettingsShowByNationAndTheRepresentativesNumberNeedsNineDigits)
+{
+    NationAnlegen("D", "DE", lrDeutschland);
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    struct Fall {
+        const char* nation;
+        bool admin;
+        bool oesterreich, kz90, bauleistung;
+    };
+    for (const Fall& f : {Fall {"D", false, false, false, true}, Fall {"I", false, false, false, false},
+                          Fall {"A", true, true, true, false}, Fall {"A", false, true, false, false}}) {
+        SCOPED_TRACE(f.nation);
+        InternerAdmin = f.admin;
+        FeldTippe(d->edNation->edit, QString::fromLatin1(f.nation));
+        for (QWidget* w : std::initializer_list<QWidget*> {d->edKZ20, d->edStNrFON, d->cbStNrFONImXML})
+            EXPECT_EQ(!w->isHidden(), f.oesterreich) << w->objectName().toStdString();
+        EXPECT_EQ(!d->edKZ90ab->isHidden(), f.kz90) << "only internal administrators see the day";
+        EXPECT_EQ(!d->cbBauleistung->isHidden(), f.bauleistung);
+        if (f.bauleistung)
+            Taste(d->cbBauleistung, Qt::Key_Space);
+        if (f.kz90)
+            FeldTippe(d->edKZ90ab, QStringLiteral("15.03.2025"));
+    }
+    InternerAdmin = false;
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    FeldTippe(d->edKZ20, QStringLiteral("VSt"));
+    FeldTippe(d->edStNrFON, QStringLiteral("12-345/678"));
+    Taste(d->cbStNrFONImXML, Qt::Key_Space);
+    ui.services.ExpectMessage(QStringLiteral("Die Steuernummer der steuerlichen Vertretung muss neunstellig sein!"), mrOk);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_NE(oesterreich()->GetPB()->status(), 0) << "nothing is stored";
+    FeldTippe(d->edStNrFON, QStringLiteral("12-345/6789"));
+    OkNeu();
+    QApplication::processEvents();
+    ASSERT_EQ(oesterreich()->GetPB()->status(), 0);
+    const auto e1 = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+    const auto e2 = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    EXPECT_EQ(e1->LUVA_VST_Kennzeichen(), QStringLiteral("VSt"));
+    EXPECT_EQ(e1->LSteuernummerFuerFinanzOnline(), QStringLiteral("12-345/6789"));
+    EXPECT_TRUE(e1->LSteuernummerFuerFinanzOnlineImXML());
+    EXPECT_EQ(e2->LUVAGesamtsummeAufKZ90ab().ToDate(), QDate(2025, 3, 31)) << "kept by month";
+    EXPECT_TRUE(e2->LZahlungsfreigabeFuerBauleistungDE()) << "set while the German office was shown";
+}
+
+TEST_F(Hausfinanzaemter, TheRepresentativeIsStoredAndHisNumberDialled)
+{
+    NationAnlegen("D", "DE", lrDeutschland);
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    Taste(d->cbStVertDrucken, Qt::Key_Space);
+    FeldTippe(d->edStVertName1, QStringLiteral("Kanzlei Muster"));
+    FeldTippe(d->edStVertStrasse, QStringLiteral("Hauptplatz 1"));
+    FeldTippe(d->edStVertNation->edit, QStringLiteral("d"));
+    FeldTippe(d->edStVertPlz, QStringLiteral("80331"));
+    FeldTippe(d->edStVertOrt, QStringLiteral("Passau"));
+    EXPECT_FALSE(d->nbWaehlen->isEnabled()) << "no number yet";
+    FeldTippe(d->edStVertTelefon, QStringLiteral("089 12 34"));
+    ASSERT_TRUE(d->nbWaehlen->isEnabled());
+    QString gewaehlt;
+    const auto vorher = FWaehlen::Waehlen();
+    FWaehlen::Waehlen() = [&gewaehlt](const QString& n) -> std::unique_ptr<TRLTapiCall> {
+        gewaehlt = n;
+        return nullptr;
+    };
+    const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
+    ui.services.ExpectMessage(QString(), mrOk);
+    Taste(d->nbWaehlen, Qt::Key_Space);
+    FWaehlen::Waehlen() = vorher;
+    EXPECT_EQ(gewaehlt, praefix + QStringLiteral("0891234"));
+    OkNeu();
+    QApplication::processEvents();
+    const auto hf = oesterreich();
+    ASSERT_EQ(hf->GetPB()->status(), 0);
+    EXPECT_TRUE(bool(hf->fStVert_Drucken));
+    EXPECT_EQ(hf->LStVert_Name1().trimmed(), QStringLiteral("Kanzlei Muster"));
+    EXPECT_EQ(hf->LStVert_Ort().trimmed(), QStringLiteral("Passau"));
+    EXPECT_EQ(hf->LStVert_Plz().trimmed(), QStringLiteral("80331"));
+    EXPECT_NE(int32_t(hf->fStVert_Nation_ID), 0);
+    EXPECT_NE(int32_t(hf->fStVert_Nation_ID), at);
+}
+
+TEST_F(Hausfinanzaemter, AnOfficeOnlyForTheOneStopShopLocksItsTaxNumberAndTheMiniShopItsDeliveryKinds)
+{
+    MandantMitEuro(quelle);
+    const auto frei = qScopeGuard([] {
+        FreeMandantInland();
+        ClearWehSnapshotList();
+    });
+    CreateFirmenStamm();
+    ASSERT_NE(firmenStamm, nullptr);
+    THausfinanzamt eigen;
+    eigen.Init();
+    eigen.fNation_ID = at;
+    eigen.SNation_Code(QStringLiteral("A"));
+    eigen.GetPB()->Insert();
+    ASSERT_EQ(eigen.GetPB()->status(), 0);
+    firmenStamm->fHausfinanzamt_ID = eigen.fID;
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("I"));
+    EXPECT_EQ(d->edKundeLieferart->text(), QStringLiteral("W")) << "goods are the leading sale";
+    EXPECT_EQ(d->edLieferantLieferart->text(), QStringLiteral("E"));
+    struct Schritt {
+        const char* was;
+        std::function<void()> tun;
+        QString steuernummer;
+        bool haken, gesperrt, betriebsSt, lieferartGesperrt;
+    };
+    const std::vector<Schritt> schritte {
+        {"shown", [] {}, QString(), false, false, true, false},
+        {"checked", [&] { Taste(d->cbNurEUOSS, Qt::Key_Space); }, QStringLiteral("EUOSS"), true, true, false, false},
+        {"unchecked", [&] { Taste(d->cbNurEUOSS, Qt::Key_Space); }, QString(), false, false, true, false},
+        {"old mini shop", [&] { FeldTippe(d->edSteuernummer, QStringLiteral("MOSS")); }, QStringLiteral("MOSS"), true, true, false, true}};
+    for (const Schritt& s : schritte) {
+        SCOPED_TRACE(s.was);
+        s.tun();
+        EXPECT_FALSE(d->cbNurEUOSS->isHidden());
+        EXPECT_TRUE(d->edEUOSSSteuernummer->isHidden()) << "the OSS number belongs to the own office";
+        EXPECT_EQ(d->edSteuernummer->text(), s.steuernummer);
+        EXPECT_EQ(d->cbNurEUOSS->isChecked(), s.haken);
+        EXPECT_EQ(d->edSteuernummer->isReadOnly(), s.gesperrt);
+        EXPECT_EQ(!d->cbEUOSSBetriebsSt->isHidden(), s.betriebsSt);
+        EXPECT_EQ(d->edKundeLieferart->isReadOnly(), s.lieferartGesperrt);
+        EXPECT_EQ(d->edLieferantLieferart->isReadOnly(), s.lieferartGesperrt);
+    }
+    EXPECT_EQ(d->edKundeLieferart->text(), QStringLiteral("R")) << "other services only";
+    EXPECT_EQ(d->edLieferantLieferart->text(), QStringLiteral("R"));
+    OkNeu();
+    QApplication::processEvents();
+    THausfinanzamt italien;
+    italien.GetPB()->SetStatusFilter({4, 9});
+    italien.SetKeyNationCode(QStringLiteral("I"));
+    italien.GetPB()->Curr();
+    ASSERT_EQ(italien.GetPB()->status(), 0);
+    EXPECT_EQ(italien.LSteuernummer().trimmed(), QStringLiteral("MOSS"));
+    EXPECT_EQ(italien.LKunde_Lieferart_Nr(), lkReverseCharge);
+    EXPECT_EQ(italien.LLieferant_Lieferart_Nr(), llEmpfaenger);
+
+    // Its sales from the OSS start on are marked for the return, each movement only when it is a
+    // main posting with output tax at a rate and no VAT id.
+    d->close();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Down);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Hausfinanzamt()->LNation_Code().trimmed(), QStringLiteral("I"));
+    EXPECT_TRUE(d->cbNurEUOSS->isChecked());
+    EXPECT_TRUE(d->miEUOSSCheck->isVisible());
+    EXPECT_TRUE(d->miEUOSSCheck->isEnabled());
+    const auto bewegung = [&](int32_t amt, TBuchtyp typ, TMwstart art, const char* uid, const char* satz, QDate datum) {
+        TBaseKontoBewegung m;
+        m.Init();
+        m.fMwst_Hausf_ID = amt;
+        m.SBuchungstyp_Nr(typ);
+        m.SMwst_Art_Nr(art);
+        m.SUIDNR(QString::fromLatin1(uid));
+        m.fMwst_Prozent = Currency::FromString(QString::fromLatin1(satz));
+        m.SBelegdatum(TDateTime::FromDate(datum));
+        m.GetPB()->Insert();
+        EXPECT_EQ(m.GetPB()->status(), 0);
+        return int32_t(m.fID);
+    };
+    const QDate start = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>()->LEUOSSDate().ToDate();
+    // The movements' months belong to fiscal years.
+    for (int jahr : std::set<int> {start.addDays(-1).year(), start.year()})
+        qktest::MandantTestDb::Insert<TBaseBuchungsjahr>([&](TBaseBuchungsjahr& j) {
+            j.SVon_Datum(TDateTime::FromDate(QDate(jahr, 1, 1)));
+            j.SBis_Datum(TDateTime::FromDate(QDate(jahr, 12, 31)));
+        });
+    struct Fall {
+        const char* was;
+        int32_t id;
+        QString uid;
+    };
+    const int32_t amt = italien.fID;
+    const std::vector<Fall> faelle {
+        {"a sale", bewegung(amt, btHaupt, maUmsatzsteuer, "", "22", start), QStringLiteral("EUOSS")},
+        {"before the start", bewegung(amt, btHaupt, maUmsatzsteuer, "", "22", start.addDays(-1)), QString()},
+        {"the tax line", bewegung(amt, btSteuer, maUmsatzsteuer, "", "22", start), QString()},
+        {"input tax", bewegung(amt, btHaupt, maVorsteuer, "", "22", start), QString()},
+        {"with a VAT id", bewegung(amt, btHaupt, maUmsatzsteuer, "IT01234567890", "22", start), QStringLiteral("IT01234567890")},
+        {"no rate", bewegung(amt, btHaupt, maUmsatzsteuer, "", "0", start), QString()},
+        {"another office", bewegung(eigen.fID, btHaupt, maUmsatzsteuer, "", "20", start), QString()}};
+    d->miEUOSSCheck->trigger();
+    QApplication::processEvents();
+    for (const Fall& f : faelle) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(f.id);
+        m.GetPB()->Curr();
+        ASSERT_EQ(m.GetPB()->status(), 0) << f.was;
+        EXPECT_EQ(m.LUIDNR().trimmed(), f.uid) << f.was;
+    }
+
+    // The own office never is a destination only; it keeps the client's OSS number.
+    d->close();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Hausfinanzamt()->LNation_Code().trimmed(), QStringLiteral("A"));
+    EXPECT_TRUE(d->cbNurEUOSS->isHidden());
+    ASSERT_FALSE(d->edEUOSSSteuernummer->isHidden());
+    EXPECT_TRUE(d->cbEUOSSBetriebsSt->isHidden());
+    FeldTippe(d->edEUOSSSteuernummer, QStringLiteral("ATOSS4711"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(oesterreich()->LEUOSS_Steuernummer().trimmed(), QStringLiteral("ATOSS4711"));
+}
+
+TEST_F(Hausfinanzaemter, AnOfficeChosenFromTheListBringsItsNation)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    ui.services.ExpectModal(QStringLiteral("fmFinanzamtB"), [&](TFormBase* l) { qktest::InListeWaehlen(l, 5, QStringLiteral("Roma")); });
+    Taste(d->edFinanzamt->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("I"));
+    EXPECT_EQ(int32_t(d->Hausfinanzamt()->fNation_ID), it);
+    ASSERT_NE(d->edFinanzamt->Record(), nullptr) << "the office stays chosen";
+    EXPECT_EQ(static_cast<TBaseFinanzamt*>(d->edFinanzamt->Record())->LOrt().trimmed(), QStringLiteral("Roma"));
+    ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+}
+
+TEST_F(Hausfinanzaemter, TheLeadingRateIsChosenOnlyOnAStoredOfficeAndFollowsTheNation)
+{
+    const auto satz = [](int32_t nation, const char* code, int32_t nr, const char* prozent) {
+        TMwstProzent p;
+        p.Init();
+        p.fNation_ID = nation;
+        p.SNation_Code(QString::fromLatin1(code));
+        p.fCode = nr;
+        p.fProzentsatz = Currency::FromString(QString::fromLatin1(prozent));
+        p.GetPB()->Insert();
+        EXPECT_EQ(p.GetPB()->status(), 0);
+        return int32_t(p.fID);
+    };
+    const int32_t at20 = satz(at, "A", 3, "20");
+    satz(at, "A", 1, "10");
+    const int32_t it22 = satz(it, "I", 3, "22");
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage  speichern?"), stammtest::kNein);
+    FeldTippe(d->edFuehrenderMwst->edit, QStringLiteral("3"));
+    EXPECT_EQ(d->edFuehrenderMwst->Record(), nullptr) << "declined: the choice is not taken";
+    EXPECT_NE(oesterreich()->GetPB()->status(), 0);
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage  speichern?"), stammtest::kJa);
+    FeldTippe(d->edFuehrenderMwst->edit, QStringLiteral("3"));
+    ASSERT_NE(d->edFuehrenderMwst->Record(), nullptr);
+    EXPECT_EQ(int32_t(static_cast<TBaseMwstProzent*>(d->edFuehrenderMwst->Record())->fID), at20);
+    EXPECT_EQ(oesterreich()->GetPB()->status(), 0) << "the office is stored first";
+    // F4 lists this office's rates only.
+    QStringList nationen;
+    ui.services.ExpectModal(QStringLiteral("fmMwstProzentB"), [&](TFormBase* l) {
+        nationen = Spalte(static_cast<TFormCustomBrowse*>(l), 1);
+        qktest::InListeWaehlen(l, 0, QStringLiteral("1"));
+    });
+    Taste(d->edFuehrenderMwst->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nationen, (QStringList {QStringLiteral("A"), QStringLiteral("A")}));
+    EXPECT_EQ(d->edFuehrenderMwst->edit->text(), QStringLiteral("1"));
+    FeldTippe(d->edFuehrenderMwst->edit, QStringLiteral("3"));
+    // Another nation: the same code names that nation's rate.
+    FeldTippe(d->edNation->edit, QStringLiteral("I"));
+    ASSERT_NE(d->edFuehrenderMwst->Record(), nullptr);
+    EXPECT_EQ(int32_t(static_cast<TBaseMwstProzent*>(d->edFuehrenderMwst->Record())->fID), it22);
+    Ok();
+    QApplication::processEvents();
+    THausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyNationCode(QStringLiteral("I"));
+    hf.GetPB()->Curr();
+    ASSERT_EQ(hf.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(hf.fFuehrendMwstProz_ID), it22);
+}
+
+TEST_F(Hausfinanzaemter, TheOfficeBecomesAVendorWithItsOwnBankAccountOnceItNamesOfficeAndBank)
+{
+    TBank bank;
+    bank.Init();
+    bank.fNation_ID = at;
+    bank.fCode = 1;
+    bank.SBlz(QStringLiteral("60000"));
+    bank.SBezeichnung_1(QStringLiteral("Bundesbank"));
+    bank.GetPB()->Insert();
+    ASSERT_EQ(bank.GetPB()->status(), 0);
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    ASSERT_TRUE(d->nbZVAutomatisch->isEnabled());
+    const auto amtAendern = [](const std::function<void(TFinanzamt&)>& aendern) {
+        TFinanzamt f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyFinanzamt_Code(QStringLiteral("A"), QStringLiteral("46"));
+        f.GetPB()->Curr();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        aendern(f);
+        f.GetPB()->Update();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    };
+    struct Fall {
+        const char* fehler;
+        std::function<void()> vorher;
+    };
+    for (const Fall& f : {Fall {"Es ist kein Finanzamt ausgewählt!", [] {}},
+                          Fall {"Es ist keine Bank im Finanzamt ausgewählt!", [&] { FeldTippe(d->edFinanzamt->edit, QStringLiteral("46")); }},
+                          Fall {"Es ist kein Bankkonto im Finanzamt hinterlegt!",
+                                [&] { amtAendern([&](TFinanzamt& fa) { fa.fBank_ID = bank.fID; }); }}}) {
+        SCOPED_TRACE(f.fehler);
+        f.vorher();
+        ui.services.ExpectMessage(QString::fromUtf8(f.fehler), mrOk);
+        Taste(d->nbZVAutomatisch, Qt::Key_Space);
+        EXPECT_TRUE(d->edZVLieferant->edit->text().isEmpty());
+    }
+    amtAendern([](TFinanzamt& fa) {
+        fa.SKontoverbindung_Nr(kvSwift);
+        fa.SBankkontoeingabeart_Nr(beIBAN);
+        fa.SBankkonto(QStringLiteral("AT610100000005030000"));
+        fa.SStrasse(QStringLiteral("Bahnhofplatz 7"));
+        fa.SPlz(QStringLiteral("4020"));
+    });
+    // A vendor the client's model cannot complete is refused, and nothing of it stays.
+    const bool vorbildDa = mandantVorbild != nullptr;
+    if (!vorbildDa)
+        CreateMandantVorbild();
+    const auto vorbildWeg = qScopeGuard([vorbildDa] {
+        if (!vorbildDa)
+            FreeMandantVorbild();
+    });
+    ui.services.ExpectMessage(QStringLiteral("darf nicht leer sein!"), mrOk);
+    Taste(d->nbZVAutomatisch, Qt::Key_Space);
+    {
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.GetPB()->First();
+        EXPECT_NE(a.GetPB()->status(), 0) << "no address is left of the refused vendor";
+        EXPECT_EQ(int32_t(oesterreich()->fZVLieferant_ID), 0);
+    }
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        const auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([](TBaseBereich& x) { x.fCode = 1; });
+        const auto zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) { z.fCode = 1; });
+        const auto gruppe = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; });
+        v->SLieferantBereich_ID(bereich->fID);
+        v->SLieferantZahlungsbed_ID(zb->fID);
+        v->SLieferantZahlungsausgang_ID(gruppe->fID);
+        v->GetPB()->Update();
+        mandantVorbild->NeuLaden();
+    }
+    Taste(d->nbZVAutomatisch, Qt::Key_Space);
+    QApplication::processEvents();
+    const auto hf = oesterreich();
+    ASSERT_EQ(hf->GetPB()->status(), 0);
+    ASSERT_NE(int32_t(hf->fZVLieferant_ID), 0) << "the office names its vendor";
+    TAdresse a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(hf->fZVLieferant_ID);
+    a.GetPB()->Curr();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    EXPECT_EQ(a.LMatchcode().trimmed(), QStringLiteral("ZAHLLASTAT"));
+    EXPECT_EQ(a.LFirmenname_2().trimmed(), QStringLiteral("Finanzamt Linz"));
+    EXPECT_EQ(a.LOrt().trimmed(), QStringLiteral("Linz"));
+    EXPECT_TRUE(bool(a.fIst_Lieferant));
+    TLieferant l;
+    l.GetPB()->SetStatusFilter({4, 9});
+    l.SetKeyAdresseID(a.fID);
+    l.GetPB()->Curr();
+    ASSERT_EQ(l.GetPB()->status(), 0);
+    EXPECT_EQ(a.LNummer().trimmed(), l.LKtonr().trimmed()) << "the address takes the vendor's number";
+    EXPECT_EQ(l.LZahlart_Nr(), zlUeberweisung);
+    TAdresseBank ab;
+    ab.GetPB()->SetStatusFilter({4, 9});
+    ab.SetKeyID(l.fAdresse_Bank_ID);
+    ab.GetPB()->Curr();
+    ASSERT_EQ(ab.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(ab.fBank_ID), int32_t(bank.fID));
+    EXPECT_EQ(ab.LBankkonto().trimmed(), QStringLiteral("AT610100000005030000"));
+    EXPECT_EQ(d->edZVLieferant->edit->text(), l.LKtonr().trimmed());
+    EXPECT_FALSE(d->nbZVAutomatisch->isEnabled()) << "one vendor per office";
+}
+
+TEST_F(Hausfinanzaemter, RefundsGoToAHouseBankShownWithItsBankAndGroupedIban)
+{
+    TBank bank;
+    bank.Init();
+    bank.fNation_ID = at;
+    bank.fCode = 7;
+    bank.SBezeichnung_1(QStringLiteral("Landesbank"));
+    bank.GetPB()->Insert();
+    TBaseHausbank hb;
+    hb.Init();
+    hb.fCode = 2;
+    hb.fBank_ID = bank.fID;
+    hb.SIBAN(QStringLiteral("AT611904300234573201"));
+    hb.GetPB()->Insert();
+    ASSERT_EQ(hb.GetPB()->status(), 0);
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edRueckzahlungsbank->edit, QStringLiteral("2"));
+    EXPECT_EQ(d->edRueckzahlungsbank->beschreibung->text(), QStringLiteral("Landesbank  AT61 1904 3002 3457 3201"));
+    OkNeu();
+    QApplication::processEvents();
+    EXPECT_EQ(int32_t(oesterreich()->fRueckzahlung_ID), int32_t(hb.fID));
+}
+
+TEST_F(Hausfinanzaemter, TheStatisticsPortalAccountIsStoredScrambledWithItsOwnKeyAndTheDonationKindByItsCode)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    FeldTippe(d->edLSEBenutzer, QStringLiteral("buchhaltung@example.at"));
+    FeldTippe(d->edLSEPasswort, QStringLiteral("Kennwort*2026"));
+    EXPECT_EQ(d->cbSpendenArt->count(), 16);
+    Taste(d->cbSpendenArt, Qt::Key_Down);
+    Taste(d->cbSpendenArt, Qt::Key_Down);
+    FeldTippe(d->edVKZ, QStringLiteral("VKZ-123"));
+    OkNeu();
+    QApplication::processEvents();
+    auto hf = oesterreich();
+    ASSERT_EQ(hf->GetPB()->status(), 0);
+    EXPECT_EQ(hf->LSpendenUeberAart(), QStringLiteral("SO"));
+    EXPECT_EQ(hf->LVKZ().trimmed(), QStringLiteral("VKZ-123"));
+    const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
+    const TFONSchluessel fon = TFONSchluessel::Lesen();
+    struct Feld {
+        QString gespeichert, klar;
+    };
+    for (const Feld& f : {Feld {hf->LLSE_Username().trimmed(), QStringLiteral("buchhaltung@example.at")},
+                          Feld {hf->LLSE_Password().trimmed(), QStringLiteral("Kennwort*2026")}}) {
+        EXPECT_FALSE(f.gespeichert.contains(f.klar)) << "stored in the clear";
+        EXPECT_EQ(lse.Entschluesseln(f.gespeichert), f.klar);
+        EXPECT_NE(fon.Entschluesseln(f.gespeichert), f.klar) << "a key of its own";
+    }
+    const QString pwVorher = hf->LLSE_Password().trimmed();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edLSEBenutzer->text(), QStringLiteral("buchhaltung@example.at"));
+    EXPECT_EQ(d->edLSEPasswort->text(), QString(13, u'*'));
+    EXPECT_EQ(d->cbSpendenArt->currentText(), QStringLiteral("SO"));
+    FeldTippe(d->edVKZ, QStringLiteral("VKZ-124"));
+    Ok();
+    QApplication::processEvents();
+    hf = oesterreich();
+    EXPECT_EQ(hf->LLSE_Password().trimmed(), pwVorher) << "an untouched mask keeps the password";
+    EXPECT_EQ(hf->LSpendenUeberAart(), QStringLiteral("SO"));
+}
+
+TEST_F(HausfinanzamtJahre, AnotherFiscalYearStoresTheShownYearFirstAndShowsTheNewOnesSettings)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    OkNeu();
+    QApplication::processEvents();
+    d->close();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    {
+        auto bj = jahresdaten(jahre[1]);
+        bj->SUVA_Art_Nr(uaVierteljj);
+        bj->GetPB()->Update();
+        ASSERT_EQ(bj->GetPB()->status(), 0);
+    }
+    EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("M"));
+    FeldTippe(d->edZMArt, QStringLiteral("V"));
+    const int32_t vorher = aktuell->fID;
+    aktuell->SetKeyID(jahre[1]);
+    aktuell->GetPB()->Curr();
+    ASSERT_TRUE(FMainFibuBJ::BJWechselAnfragen({d, b}, vorher));
+    QApplication::processEvents();
+    EXPECT_EQ(jahresdaten(jahre[0])->LZM_Art_Nr(), uaVierteljj) << "the change of 2024 stored before the year changed";
+    EXPECT_EQ(jahresdaten(jahre[1])->LZM_Art_Nr(), uaMonatlich);
+    EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V")) << "2025's period shown";
+    EXPECT_EQ(d->edZMArt->text(), QStringLiteral("M"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HausfinanzamtJahre, TheListOpensTheSelfAssessedLeviesOfAnAustrianOfficesMonthsOfTheYear)
+{
+    const int32_t eur = MandantMitEuro(quelle);
+    const auto frei = qScopeGuard([] {
+        FreeMandantInland();
+        ClearWehSnapshotList();
+    });
+    int32_t amt = 0;
+    for (auto [nation, code] : {std::pair {at, "A"}, std::pair {it, "I"}}) {
+        THausfinanzamt h;
+        h.Init();
+        h.fNation_ID = nation;
+        h.SNation_Code(QString::fromLatin1(code));
+        h.GetPB()->Insert();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        if (nation == at)
+            amt = h.fID;
+    }
+    // Months of the year and one of the next: only the year's are offered.
+    for (int32_t p : {202401, 202402, 202412, 202501}) {
+        TBaseUVA u;
+        u.Init();
+        u.fHausfinanzamt_ID = amt;
+        u.fMwst_Periode = p;
+        u.fWaehrung_1_ID = eur;
+        u.GetPB()->Insert();
+        ASSERT_EQ(u.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmHausfinanzamtB>("miStammdatenFirmendatenHausfinanzamt");
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        const char* nation;
+        bool offen;
+    };
+    for (const Fall& f : {Fall {"A", true}, Fall {"I", false}}) {
+        SCOPED_TRACE(f.nation);
+        Taste(b->lvData, f.offen ? Qt::Key_Home : Qt::Key_End);
+        emit b->pmCommand->aboutToShow();
+        EXPECT_EQ(b->miSelbstbemessung->isEnabled(), f.offen);
+        int perioden = -1;
+        if (f.offen)
+            ui.services.ExpectModal(QStringLiteral("TfmUvaSelbstbemessungD"), [&](TFormBase* form) {
+                perioden = static_cast<TfmUvaSelbstbemessungD*>(form)->PeriodenAnzahl();
+                form->close();
+            });
+        b->miSelbstbemessung->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(perioden, f.offen ? 3 : -1);
+    }
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The scrambler of settings texts and the key triples the program keeps for it.
+
+#include <QtCore/QString>
+
+#include <cstdint>
+
+namespace ListenDruck {
+
+// The scrambler of settings texts: each caller passes its own three constants.
+QString VerschluesseleText(const QString& text, int32_t startKey, int32_t multiplier, int32_t addend);
+QString EntschluesseleText(const QString& text, int32_t startKey, int32_t multiplier, int32_t addend);
+
+// A key triple of the scrambler kept in the program settings (keys "SchluesselStart",
+// "SchluesselMult", "SchluesselAdd" of a section, each 0 to 65535); a missing or impossible value
+// takes the given default.
+struct TTextSchluessel {
+    int32_t Start = 0, Mult = 0, Add = 0;
+    static TTextSchluessel Lesen(const char* abschnitt, TTextSchluessel standard);
+    QString Verschluesseln(const QString& klar) const { return VerschluesseleText(klar, Start, Mult, Add); }
+    QString Entschluesseln(const QString& gespeichert) const { return EntschluesseleText(gespeichert.trimmed(), Start, Mult, Add); }
+};
+// The statistics portal's user and password stored with the home tax office: section "LSE".
+TTextSchluessel LSESchluessel();
+
+} // namespace ListenDruck
