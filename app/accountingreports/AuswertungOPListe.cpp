@@ -109,6 +109,12 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     if (ophFilterCache2.count(id))
         return false;
     bool zeigen = VertreterFilter == 0 || int32_t(h.fVertreter_1_ID) == VertreterFilter || int32_t(h.fVertreter_2_ID) == VertreterFilter;
+    if (zeigen && MitSteuerdaten) {
+        // The rows as of the key date: a transfer after it is not the item's yet.
+        if (fOPAm.isValid())
+            h.CalcSummeOffenAm(Bilanzlisten::Tdt(fOPAm));
+        h.LVereinnahmtUstBasisSumme();
+    }
     if (zeigen && RechnungsdatumBis.isValid())
         zeigen = h.LOP_Datum().ToDate() <= RechnungsdatumBis;
     if (zeigen && fAlleOP)
@@ -196,12 +202,49 @@ QStringList opStatischFelder()
     return {QStringLiteral("ListenID"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("AlleOP"),
             QStringLiteral("OPAm"), QStringLiteral("AuchBezahlteOP"), QStringLiteral("BezahlteOPAb"), QStringLiteral("OPDatumBis"),
             QStringLiteral("OPNachNummerSortiert"), QStringLiteral("KontoNachMatchcode"), QStringLiteral("IndexNo"),
-            QStringLiteral("EchteBewegungen")};
+            QStringLiteral("EchteBewegungen"), QStringLiteral("inEuro"), QStringLiteral("VertreterFilter"),
+            QStringLiteral("MitGegenverrechnung"), QStringLiteral("MitMahnInfo")};
 }
 QStringList opPostenFelder()
 {
     return {QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Nummer"), QStringLiteral("Datum"),
             QStringLiteral("Rechnung"), QStringLiteral("Zahlung"), QStringLiteral("Offen")};
+}
+
+// The movements of an item: as stored, or as the item's computation lists them.
+TRows opBewegungen(const TOPListeStaticData* o, bool echte, int32_t opID)
+{
+    TRows rows;
+    TOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyID(opID);
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() != 0)
+        return rows;
+    const auto zeile = [&](TOPBewegung* b) {
+        if (o && !o->OPBewFilter(b))
+            return;
+        rows.push_back({int32_t(b->fID), text(qdatum(b->LBelegdatum())), b->LBelegnummer().trimmed(), betrag(b->LBetragRec()),
+                        int(b->LZahlungsstatus_Nr())});
+    };
+    if (echte) {
+        for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && int32_t(b->fOPHeader_ID) == opID; b->GetPB()->Next())
+            zeile(b);
+        return rows;
+    }
+    const TStichtag stichtag(*o);
+    // The open amount at the key date first, so that the list is the one of that date; computed
+    // over the movements, as the item's cached sums list none.
+    if (o->fOPAm.isValid()) {
+        const bool vorher = DoUseOPCachedValue;
+        DoUseOPCachedValue = false;
+        const auto zurueck = qScopeGuard([vorher] { DoUseOPCachedValue = vorher; });
+        h.LSummeOffenAm();
+    }
+    TOPBewListe* l = h.LOPBewListe();
+    for (int i = 0; l && i < l->Count(); ++i)
+        zeile(l->Items(i));
+    return rows;
 }
 
 // What one print of the list has read: the accounts and each account's items, so that the
@@ -213,9 +256,19 @@ struct TListenStand {
     std::unique_ptr<TMkRelPipelineOP> rel;
     bool kontenGelesen = false;
     TRows konten;
-    std::map<int32_t, TRows> posten;
+    std::map<int32_t, TRows> posten, bewegungen;
+    // The movements as stored rather than as computed.
+    bool echte = true;
 
     TOPListeStaticData* daten() const { return ohneDaten ? ohneDaten.get() : AktOPListe(); }
+
+    const TRows& bewegungenDesPostens(int32_t opID)
+    {
+        auto it = bewegungen.find(opID);
+        if (it == bewegungen.end())
+            it = bewegungen.emplace(opID, opBewegungen(ohneDaten ? nullptr : daten(), echte, opID)).first;
+        return it->second;
+    }
 
     const TRows& postenDesKontos(int32_t kontoID)
     {
@@ -223,7 +276,10 @@ struct TListenStand {
         if (it == posten.end()) {
             // Customers and vendors without items are left out, G/L accounts kept.
             rel->staticData = daten();
-            it = posten.emplace(kontoID, rel->DoGotoFirstRecord(kontoID, art != u'S')).first;
+            TRows rows = rel->DoGotoFirstRecord(kontoID, art != u'S');
+            // An item none of whose movements is shown is not listed.
+            std::erase_if(rows, [this](const QVariantList& z) { return bewegungenDesPostens(z.value(0).toInt()).empty(); });
+            it = posten.emplace(kontoID, std::move(rows)).first;
         }
         return it->second;
     }
@@ -273,37 +329,6 @@ struct TListenStand {
         return konten;
     }
 };
-
-// The movements of an item: as stored, or as the item's computation lists them.
-TRows opBewegungen(const TOPListeStaticData* o, bool echte, int32_t opID)
-{
-    TRows rows;
-    TOPHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    h.SetKeyID(opID);
-    h.GetPB()->Curr();
-    if (h.GetPB()->status() != 0)
-        return rows;
-    const auto zeile = [&](TOPBewegung* b) {
-        if (o && !o->OPBewFilter(b))
-            return;
-        rows.push_back({int32_t(b->fID), text(qdatum(b->LBelegdatum())), b->LBelegnummer().trimmed(), betrag(b->LBetragRec()),
-                        int(b->LZahlungsstatus_Nr())});
-    };
-    if (echte) {
-        for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && int32_t(b->fOPHeader_ID) == opID; b->GetPB()->Next())
-            zeile(b);
-        return rows;
-    }
-    const TStichtag stichtag(*o);
-    // The open amount at the key date first, so that the list is the one of that date.
-    if (o->fOPAm.isValid())
-        h.LSummeOffenAm();
-    TOPBewListe* l = h.LOPBewListe();
-    for (int i = 0; l && i < l->Count(); ++i)
-        zeile(l->Items(i));
-    return rows;
-}
 
 TRows opRaten(const TOPListeStaticData* o, int32_t opID)
 {
@@ -374,15 +399,13 @@ bool opBinden(TPipelineMgr& m, QChar art)
         stand->ohneDaten->ListenId = art == u'K' ? 50 : art == u'L' ? 51 : 14;
     }
     stand->rel = std::make_unique<TMkRelPipelineOP>(stand->daten());
+    stand->echte = !AktOPListe() || AktOPListe()->EchteBewegungen;
     const std::function<const TRows&()> konten = [stand]() -> const TRows& { return stand->kontenLesen(); };
     const std::function<const TRows&()> opRows = opAbhaengig(base, konten, [stand](int32_t id) { return stand->postenDesKontos(id); });
-    const bool echte = !AktOPListe() || AktOPListe()->EchteBewegungen;
     const bool mitDaten = !stand->ohneDaten;
     opTabelleBinden(base, opKontoFelder(), konten);
     opTabelleBinden(kopf, TMkRelPipelineOP::Felder(), opRows);
-    opTabelleBinden(bew, opBewegungFelder(), opAbhaengig(kopf, opRows, [stand, echte, mitDaten](int32_t id) {
-                      return opBewegungen(mitDaten ? stand->daten() : nullptr, echte, id);
-                  }));
+    opTabelleBinden(bew, opBewegungFelder(), opAbhaengig(kopf, opRows, [stand](int32_t id) { return stand->bewegungenDesPostens(id); }));
     opTabelleBinden(rate, opRatenFelder(), opAbhaengig(kopf, opRows, [stand](int32_t id) { return opRaten(stand->daten(), id); }));
     if (statisch)
         statisch->Bind(opStatischFelder(), [mitDaten] { return mitDaten ? 1 : 0; }, [stand, mitDaten](int, const QString& f) -> QVariant {
@@ -392,7 +415,8 @@ bool opBinden(TPipelineMgr& m, QChar art)
             const QVariantList werte = {int(o->ListenId), o->fVonKtoNr, o->fBisKtoNr, o->fAlleOP ? 1 : 0, text(o->fOPAm),
                                         o->fAuchBezahlteOP ? 1 : 0, text(o->BezahlteOPAb), text(o->RechnungsdatumBis),
                                         o->fOPNachNummerSortiert ? 1 : 0, o->KontoNachMatchcode ? 1 : 0, o->IndexNo,
-                                        o->EchteBewegungen ? 1 : 0};
+                                        o->EchteBewegungen ? 1 : 0, o->inEuro ? 1 : 0, o->VertreterFilter,
+                                        o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0};
             return werte.value(int(opStatischFelder().indexOf(f)));
         });
     if (posten) {
@@ -496,6 +520,7 @@ std::vector<TOPDruckZeile> OPListeZeilen(TOPListeStaticData& o)
 {
     TListenStand stand;
     stand.art = OPListeArt(o.ListenId);
+    stand.echte = o.EchteBewegungen;
     stand.rel = std::make_unique<TMkRelPipelineOP>(&o);
     TOPListeStaticData* vorher = AktOPListe();
     AktOPListe() = &o;

@@ -43,6 +43,13 @@ struct TOPListeStaticData {
     bool EchteBewegungen = false;
     // A representative (by id, 0: none): only the items that name it first or second.
     int32_t VertreterFilter = 0;
+    // Amounts in the second currency; offsetting and dunning information shown: read by the forms.
+    bool inEuro = false;
+    bool MitGegenverrechnung = false;
+    bool MitMahnInfo = false;
+    // Each item read computes its tax rows too, so that the cash-basis test sees what the items
+    // account for.
+    bool MitSteuerdaten = false;
 
     // Whether the account is in the range (by number or matchcode).
     bool KontoBereichFilter(TKonto& k) const;

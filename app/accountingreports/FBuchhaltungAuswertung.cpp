@@ -13,6 +13,8 @@
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/booking/FJournalSucheD.h"
+#include "app/settlement/OPAusgleich.h"
 #include "app/accountingreports/AuswertungRaten.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/AuswertungZaehler.h"
@@ -526,6 +528,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     edOPDatumBis->SetEmptyDate(true);
     a.zeile(QStringLiteral("&Rechnungsdatum bis.:"), edOPDatumBis);
     cbOPNachNummer = a.box("cbOPNachNummer", QStringLiteral("OP nach Nummer sortiert"), false);
+    cbOPMitGegenverrechnung = a.box("cbOPMitGegenverrechnung", QStringLiteral("mit Gegenverrechnung"), false);
+    cbMahnInfo = a.box("cbMahnInfo", QStringLiteral("mit Mahninfo"), false);
     cbSaldenbestaetigungEigenenAdresse = a.box("cbSaldenbestaetigungEigenenAdresse", QStringLiteral("Briefkopf andrucken"), true);
     cbSaldenbestaetigungEigenenAdresse->hide();
     pnSaldenbestaetigung = a.feld<QWidget>("pnSaldenbestaetigung");
@@ -570,21 +574,40 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     a.zeile(QStringLiteral("&Zahlungsverkehr:"), edZV);
     zeileSichtbar(a.s, edZV, false);
     belegarchivPanelAufbauen(a);
+    nbVereinnahmtTest = a.feld<QPushButton>("nbVereinnahmtTest");
+    nbVereinnahmtTest->setText(QStringLiteral("VereinnahmtTest"));
+    nbVereinnahmtTest->setVisible(InternerAdmin);
+    a.g->addWidget(nbVereinnahmtTest, a.row, 0, Qt::AlignLeft);
     nbOPDruck = a.weiter("nbOPDruck");
 
-    for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer,
+    for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer, cbMahnInfo,
+                                                        cbOPMitGegenverrechnung,
                                                         cbSaldenbestaetigungEigenenAdresse, rbSaldenbestaetigungAlleKunden,
                                                         rbSaldenbestaetigungKundenNurMitOP, rbSaldenbestaetigungKundenNurMitOPOderSaldo})
         merke(6, w);
     ConnectGuarded(edOPIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edOPIndex, rbOPnachKtonr, rbOPnachMatchcode); });
-    ConnectGuarded(cbAlleOP, &QCheckBox::toggled, [this] { edOPAm->setEnabled(cbAlleOP->isChecked()); });
+    ConnectGuarded(cbAlleOP, &QCheckBox::toggled, [this] {
+        edOPAm->setEnabled(cbAlleOP->isChecked());
+        opOptionenAnpassen();
+    });
+    ConnectGuarded(edOPAm, &QLineEdit::editingFinished, [this] { opOptionenAnpassen(); });
     ConnectGuarded(cbOPAuchBezahlte, &QCheckBox::toggled, [this] {
         edBezahlteOPAb->setEnabled(cbOPAuchBezahlte->isChecked());
         if (!cbOPAuchBezahlte->isChecked())
             edBezahlteOPAb->SetAsDateTime(TDateTime(0));
     });
     ConnectGuarded(nbOPDruck, &QPushButton::clicked, [this] { nbOPDruckClick(); });
+    ConnectGuarded(nbVereinnahmtTest, &QPushButton::clicked, [this] { nbVereinnahmtTestClick(); });
     return a.s;
+}
+
+void TfmBuchhaltungAuswertung::opOptionenAnpassen()
+{
+    cbMahnInfo->setVisible(InternalMode == 50);
+    // Offsetting goes with the items as they are now and with the plain forms of the list.
+    const int32_t code = fFormular ? int32_t(fFormular->fCode) : fStandardCode;
+    cbOPMitGegenverrechnung->setVisible((InternalMode == 50 || InternalMode == 51) && pnSaldenbestaetigung->isHidden()
+                                        && !(cbAlleOP->isChecked() && datum(edOPAm).isValid()) && code < 100);
 }
 
 QWidget* TfmBuchhaltungAuswertung::seiteGUV()
@@ -927,6 +950,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     // The form's own values are the internal administration's business.
     menueFormularAnpassen();
     uvaMenueAnpassen();
+    opOptionenAnpassen();
 }
 
 // ---------------------------------------------------------------- stored settings
@@ -1114,6 +1138,7 @@ void TfmBuchhaltungAuswertung::formularNehmen(std::unique_ptr<TFormular> f, int3
             LadeFormularEinstellungen();
     }
     menueFormularAnpassen();
+    opOptionenAnpassen();
 }
 
 void TfmBuchhaltungAuswertung::InitFormularVorschlag(int32_t code)
@@ -1600,11 +1625,13 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
     ListenDruck::DruckeMitDialog(fFormular.get(), liste, nullptr, bildschirm, medium, 1);
 }
 
-void TfmBuchhaltungAuswertung::nbOPDruckClick()
+bool TfmBuchhaltungAuswertung::nbOPDruckClick()
 {
     nbOPDruck->setFocus();
-    if (ZVListe::IstLaufListe(InternalMode))
-        return zvListeDrucken();
+    if (ZVListe::IstLaufListe(InternalMode)) {
+        zvListeDrucken();
+        return true;
+    }
     PruefeFormular();
     TOPListeStaticData o;
     o.ListenId = InternalMode;
@@ -1621,6 +1648,10 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.VertreterFilter = fVertreter1ID;
     o.IndexNo = text(edOPIndex).isEmpty() ? 1 : text(edOPIndex).toInt();
     o.KontoNachMatchcode = rbOPnachMatchcode->isChecked();
+    o.inEuro = rbEuro->isChecked();
+    o.MitGegenverrechnung = cbOPMitGegenverrechnung->isChecked() && !cbOPMitGegenverrechnung->isHidden();
+    o.MitMahnInfo = cbMahnInfo->isChecked() && !cbMahnInfo->isHidden();
+    o.MitSteuerdaten = fVereinnahmtTest;
     // The balance confirmations go by letter: the mass mailing lists one per account of the range,
     // with balance and open items at "OP am:" (else today).
     if (InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten) {
@@ -1642,7 +1673,7 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
                      : rbSaldenbestaetigungKundenNurMitOPOderSaldo->isChecked() ? sbSaldoOderBewegung
                                                                                 : sbAlle;
         Saldenbestaetigung::Zeigen(window(), a, fFormular.get());
-        return;
+        return true;
     }
     TOPListeStaticData* vorher = AktOPListe();
     AktOPListe() = &o;
@@ -1651,8 +1682,22 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     ListenDruck::TStapelDruckMgr mgr;
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
-        return;
+        return false;
     mgr.Ausfuehren(nullptr, nullptr, 1);
+    return true;
+}
+
+void TfmBuchhaltungAuswertung::nbVereinnahmtTestClick()
+{
+    TOPZusammenfuehrung::StartGlbVereinnahmtTest();
+    fVereinnahmtTest = true;
+    const auto ende = qScopeGuard([this] { fVereinnahmtTest = false; });
+    // A print not made accounts for nothing: every movement would show as orphaned.
+    if (!nbOPDruckClick())
+        return;
+    std::vector<int32_t> bewegungen;
+    TOPZusammenfuehrung::FillGlbVereinnahmtTestList(bewegungen);
+    TfmJournalSucheD::ShowSingleKBList(bewegungen);
 }
 
 void TfmBuchhaltungAuswertung::nbGUVDruckClick()

@@ -98,7 +98,9 @@ public:
     void nbSLDruckClick();
     void nbKontoblattdruckClick();
     void nbJournalDruckClick();
-    void nbOPDruckClick();
+    // False when nothing was printed (the print dialog cancelled).
+    bool nbOPDruckClick();
+    void nbVereinnahmtTestClick();
     void nbGUVDruckClick();
     void nbBuchungszaehlerDruckenClick();
     void nbUVADruckClick();
@@ -199,6 +201,12 @@ public:
     QCheckBox* cbOPAuchBezahlte;
     TDateEdit *edBezahlteOPAb, *edOPDatumBis;
     QCheckBox* cbOPNachNummer;
+    // Offsetting (customers' and vendors' lists without key date, forms below code 100) and the
+    // customers' dunning information, for the forms that show them.
+    QCheckBox *cbOPMitGegenverrechnung, *cbMahnInfo;
+    // Internal administration: the interim-account movements of cash-basis tax that no printed
+    // item accounts for.
+    QPushButton* nbVereinnahmtTest;
     // The payment run of a proposal list (hidden): its date and name; the dunning list's items
     // grouped by project.
     QLineEdit* edZV;
@@ -385,6 +393,7 @@ private:
     QWidget* seiteKontoblatt();
     QWidget* seiteJournal();
     QWidget* seiteOP();
+    void opOptionenAnpassen();
     QWidget* seiteGUV();
     QWidget* seiteBuchungszaehler();
     QWidget* seiteUVA();
@@ -553,4 +562,6 @@ private:
     bool fPlatziert = false;
     // The print-form edit was typed in since it was last left.
     bool fFormularGetippt = false;
+    // The open-item print runs for the cash-basis test: the items compute their tax rows.
+    bool fVereinnahmtTest = false;
 };

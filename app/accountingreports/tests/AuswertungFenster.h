@@ -13,6 +13,8 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/ListenIDs.h"
 #include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
+#include "report/ReportText.h"
 #include "report/forms/StandardForms.h"
 #include "base/forms/UiServices.h"
 
@@ -24,7 +26,9 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <array>
 #include <functional>
+#include <vector>
 #include "tests/PdfText.h"
 
 inline QString pdfText(const QString& datei) { return qktest::PdfText(datei); }
@@ -126,6 +130,43 @@ protected:
         buchenDTaste(f, Qt::Key_F12);
         fenster(f->InternalMode);
         return pdfText(pdf);
+    }
+
+    // Labelled fields, one under the other from the top of a band (or from oben): {pipeline,
+    // field, format}.
+    static QString felderText(const std::vector<std::array<const char*, 3>>& felder, int oben = 0)
+    {
+        QString t;
+        for (size_t i = 0; i < felder.size(); ++i)
+            t += QStringLiteral("        object L%5: TRLabel\n          Left = 110.0\n          Top = %2.0\n          Width = 45.0\n"
+                                "          Caption = '%1'\n        end\n"
+                                "        object W%5: TCppDBText\n          Left = 160.0\n          Top = %2.0\n          Width = 25.0\n"
+                                "          DataPipeline = %3\n          DataField = '%1'\n          DisplayFormat = '%4'\n        end\n")
+                     .arg(QString::fromLatin1(felder[i][1]))
+                     .arg(oben + int(i) * 6)
+                     .arg(QString::fromLatin1(felder[i][0]), QString::fromLatin1(felder[i][2]))
+                     .arg(QString::fromLatin1(felder[i][1]).replace(u'.', u'_'));
+        return t;
+    }
+    static QString pipelineText(const char* name)
+    {
+        return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
+    }
+    // The body of a list's standard form with each text replaced in its object text; empty (and
+    // a failure) when a text is missing.
+    static QByteArray geaendertesFormular(int16_t liste, const std::vector<std::pair<QString, QString>>& aenderungen)
+    {
+        QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(liste)->file).body));
+        for (const auto& [alt, neu] : aenderungen) {
+            EXPECT_TRUE(text.contains(alt)) << alt.toStdString();
+            if (!text.contains(alt))
+                return {};
+            text.replace(alt, neu);
+        }
+        const std::unique_ptr<TRComponent> formular = ParseObjectText(text);
+        auto* mgr = dynamic_cast<TPipelineMgr*>(formular.get());
+        EXPECT_NE(mgr, nullptr);
+        return mgr ? WriteFormBody(*mgr) : QByteArray();
     }
 
     // A print form of the list with the given body, else the body of a list's standard form

@@ -7,11 +7,14 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 
+#include "app/booking/FJournalSucheD.h"
+
 #include "app/balancecache/lists/tests/RatenPostenFixture.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/printing/ListenDruckLauf.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "report/ReportPipeline.h"
 
@@ -109,9 +112,15 @@ TEST_F(OPListeSeite, TheCustomersListShowsTheItemsOpenAtTheKeyDateAndLeavesOutPa
         if (c.opAm)
             tippen(f, f->edOPAm, QString::fromLatin1(c.opAm));
         const QString s = drucken(f);
-        for (const char* nr : c.gelistet)
+        for (const char* nr : c.gelistet) {
             EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("%1 +01[.]03[.]2024 +120[.,]00").arg(QLatin1String(nr)))))
                 << nr << "\n" << s.toStdString();
+            // Under it its invoice, also at a key date.
+            EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("01[.]03[.]2024 +%1 +120[.,]00").arg(QLatin1String(nr)))))
+                << nr << "\n" << s.toStdString();
+        }
+        if (c.opAm && QByteArray(c.opAm) == "31032024")
+            EXPECT_FALSE(s.contains(QStringLiteral("Z1"))) << "the payment came after the key date\n" << s.toStdString();
         for (const char* nr : c.nicht)
             EXPECT_FALSE(s.contains(QString::fromLatin1(nr))) << nr << "\n" << s.toStdString();
         EXPECT_EQ(s.contains(QStringLiteral("20001")), c.konto) << s.toStdString();
@@ -328,6 +337,190 @@ TEST_F(OPListeSeite, ByMatchcodeTheRangeAndTheOrderFollowTheMatchcodes)
             erwartet << QString::fromLatin1(nr);
         EXPECT_EQ(gelistet, erwartet) << s.toStdString();
     }
+}
+
+// An item none of whose movements the list shows is not listed: one whose only movement is an
+// inactive payment shows only with paid items and inactive movements; a customer with no other
+// item then drops out.
+TEST_F(OPListeSeite, AnItemWithoutAShownMovementIsLeftOut)
+{
+    const int32_t zweiter = kundeMitAdresse("20002");
+    posten(kundeKto, "R1");
+    const int32_t inaktiv = op(zweiter, "R7", datum(2024, 3, 1));
+    bew(inaktiv, Bew(C("-5"), bvZahlung, opAusgleich, zsInaktiv, "X7", datum(2024, 3, 5)));
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    for (const bool bezahlte : {false, true}) {
+        SCOPED_TRACE(bezahlte);
+        ASSERT_EQ(fenster(50), f);
+        setzen(f->cbOPAuchBezahlte, bezahlte);
+        const QString s = drucken(f);
+        EXPECT_TRUE(s.contains(QStringLiteral("R1"))) << s.toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("R7")), bezahlte) << s.toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("20002")), bezahlte) << s.toStdString();
+    }
+}
+
+// "mit Mahninfo" only on the customers' list, "mit Gegenverrechnung" on the customers' and the
+// vendors' list while no key date is chosen and the form's code is below 100; both kept with the
+// page, and a form reads them as checked and shown.
+TEST_F(OPListeSeite, OffsettingAndDunningInformationAreOfferedWhereTheyApplyAndReachTheForm)
+{
+    posten(kundeKto, "R1");
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
+    const QByteArray body = geaendertesFormular(
+        50, {{QStringLiteral("    UserName = 'Raten'\n  end\n"), QStringLiteral("    UserName = 'Raten'\n  end\n") + pipelineText("Statisch")},
+             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 32.0\n")
+                        + felderText({{"Statisch", "MitGegenverrechnung", ""}, {"Statisch", "MitMahnInfo", ""}}, 19)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(50, 7, "OP mit Optionen", fhSpezifisch, 0, 0, body);
+    formular(50, 100, "OP ab 100", fhSpezifisch, 0, 0, body);
+    const auto formWaehlen = [&](TfmBuchhaltungAuswertung* f, const char* code) {
+        tippen(f, f->edFormular, QString::fromLatin1(code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    };
+    const auto offen = [&](const char* menue, int16_t liste) {
+        waehlen({"&Auswertungen", menue, "&Offene Posten..."});
+        return fenster(liste);
+    };
+
+    TfmBuchhaltungAuswertung* l = offen("&Lieferanten", 51);
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->cbMahnInfo->isHidden()) << "dunning information is the customers'";
+    EXPECT_FALSE(l->cbOPMitGegenverrechnung->isHidden());
+
+    TfmBuchhaltungAuswertung* f = offen("Kunden", 50);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbMahnInfo->isHidden());
+    formWaehlen(f, "7");
+    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. OP mit Optionen"));
+    ASSERT_FALSE(f->cbOPMitGegenverrechnung->isHidden());
+    setzen(f->cbOPMitGegenverrechnung, true);
+    setzen(f->cbMahnInfo, true);
+    struct Fall {
+        const char* name;
+        const char* opAm; // "OP am:" checked with this text, nullptr: unchecked
+        const char* form;
+        bool gegenverrechnung;
+    };
+    const Fall faelle[] = {
+        {"today", nullptr, "7", true},
+        {"at a key date", "15042024", "7", false},
+        {"key date checked without a date", "", "7", true},
+        {"a form from code 100", nullptr, "100", false},
+        {"the form below 100 again", nullptr, "7", true},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(fenster(50), f);
+        setzen(f->cbAlleOP, c.opAm != nullptr);
+        if (c.opAm)
+            tippen(f, f->edOPAm, QString::fromLatin1(c.opAm));
+        formWaehlen(f, c.form);
+        EXPECT_EQ(!f->cbOPMitGegenverrechnung->isHidden(), c.gegenverrechnung);
+        EXPECT_TRUE(f->cbOPMitGegenverrechnung->isChecked()) << "hiding keeps the choice";
+        if (QByteArray(c.form) == "100")
+            continue;
+        const QString s = drucken(f);
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitGegenverrechnung +%1").arg(c.gegenverrechnung ? 1 : 0)))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitMahnInfo +1")))) << s.toStdString();
+    }
+
+    // Both come back with the window; unchecked, the form reads them so.
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f = offen("Kunden", 50);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->cbOPMitGegenverrechnung->isChecked());
+    EXPECT_TRUE(f->cbMahnInfo->isChecked());
+    setzen(f->cbOPMitGegenverrechnung, false);
+    setzen(f->cbMahnInfo, false);
+    formWaehlen(f, "7");
+    const QString s = drucken(f);
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitGegenverrechnung +0")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitMahnInfo +0")))) << s.toStdString();
+}
+
+// The internal administration's cash-basis test prints the open-item list and then shows the
+// vouchers of the interim account's movements that no printed item accounts for: an item's
+// transfer only while its item is printed, a transfer of no item always. A cancelled print shows
+// nothing.
+TEST_F(OPListeSeite, TheCashBasisTestShowsTheInterimMovementsNoPrintedItemAccountsFor)
+{
+    const int32_t zwischenSach = sachkonto("3509");
+    const int32_t zwischen = kontoVon(zwischenSach), ust = konto("3500");
+    firmenStamm->fHausfinanzamt_ID = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                                         h.fUST_Zwischenkonto_ID = zwischenSach;
+                                     })->fID;
+    // The user's current fiscal year bounds the interim account's movements.
+    const bool eigeneInfo = mandantInfo == nullptr;
+    if (eigeneInfo)
+        CreateMandantInfo();
+    const auto infoZurueck = qScopeGuard([eigeneInfo] {
+        if (eigeneInfo)
+            FreeMandantInfo();
+    });
+    TBaseMBenutzer benutzer;
+    benutzer.Init();
+    benutzer.fAktbuchungsjahr_ID = j2024;
+    mandantInfo->SBenutzer(&benutzer);
+    std::unique_ptr<TKontoBewegung> rechnung;
+    rechnungMitOP(kundeKto, "R1", "120", rechnung);
+    vereinnahmtZeile(rechnung->fJouHead_ID, zwischen, ust);
+    const auto fremd = buchen(kundeKto, erloes, "50", rechnungArt, "X1", datum(2024, 6, 1));
+    vereinnahmtZeile(fremd->fJouHead_ID, zwischen, ust);
+    kundeMitAdresse("20002");
+
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->nbVereinnahmtTest->isHidden()) << "only for the internal administration";
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->nbVereinnahmtTest->isHidden());
+
+    struct Fall {
+        const char* name;
+        const char* von; // the account range's both ends
+        std::vector<int32_t> belege;
+    };
+    const Fall faelle[] = {
+        {"the item printed", "", {int32_t(fremd->fJouHead_ID)}},
+        {"the item's account not printed", "20002", {int32_t(rechnung->fJouHead_ID), int32_t(fremd->fJouHead_ID)}},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(fenster(50), f);
+        tippen(f, f->edOPVonKto, QString::fromLatin1(c.von));
+        tippen(f, f->edOPBisKto, QString::fromLatin1(c.von));
+        std::vector<int32_t> belege;
+        ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* w) {
+            auto* d = static_cast<TfmJournalSucheD*>(w);
+            belege = d->Belege();
+            QTest::keyClick(d->bxDaten, Qt::Key_Escape);
+        });
+        const QString pdf = tmp.file(QStringLiteral("test%1.pdf").arg(++gedruckt));
+        nachPdf(pdf);
+        f->nbVereinnahmtTest->setFocus();
+        QTest::keyClick(f->nbVereinnahmtTest, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        std::sort(belege.begin(), belege.end());
+        EXPECT_EQ(belege, c.belege);
+        EXPECT_EQ(pdfText(pdf).contains(QStringLiteral("R1")), QByteArray(c.von).isEmpty()) << "the list was printed";
+    }
+
+    // The print dialog cancelled: no result window.
+    ASSERT_EQ(fenster(50), f);
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+    f->nbVereinnahmtTest->setFocus();
+    QTest::keyClick(f->nbVereinnahmtTest, Qt::Key_Space);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

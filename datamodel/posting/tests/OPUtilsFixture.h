@@ -125,6 +125,38 @@ protected:
         return ids;
     }
 
+    // A transfer of 20.00 VAT on 100.00 onto the interim account in voucher kopfID, its output-tax
+    // side marked as the cash-basis transfer (both sides of tax office hfa); returns the interim side.
+    int32_t vereinnahmtZeile(int32_t kopfID, int32_t zwischen, int32_t ust, int32_t hfa = 0)
+    {
+        int32_t id = 0;
+        gebucht([&] {
+            TJournalHeader kopf;
+            ASSERT_TRUE(OPLiesID(kopf, kopfID));
+            TJournalZeile zeile;
+            zeile.Init();
+            zeile.SJournal_Header(&kopf);
+            zeile.fhauptZeileSort = kopf.LastHauptZeileSort() + 1;
+            zeile.finSplitt_Nummer = int16_t(kopf.LastInSplitNr() + 1);
+            zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
+            zeile.SBuchungstext(QStringLiteral("autom. Ust auf Zwischenkonto"));
+            zeile.fMwst_Prozent = C("20");
+            auto soll = seite(zwischen, C("-100"));
+            auto haben = seite(ust, C("-100"));
+            for (auto* m : {soll.get(), haben.get()}) {
+                m->SBetragstyp_Nr(btMwst);
+                m->fMwst_KB = m->fMwst_KB_Euro = m->fMwst_KB_Fremd = C("-20");
+                m->fMwst_Prozent = C("20");
+                m->fMwst_Hausf_ID = hfa;
+            }
+            haben->fVereinnahmt_Umb = true;
+            haben->SMwst_Art_Nr(maUmsatzsteuer);
+            zeile.DoAdd(soll.get(), haben.get(), true);
+            id = soll->fID;
+        });
+        return id;
+    }
+
     // Posts one voucher "soll / haben" and returns the stored account movement of the customer.
     std::unique_ptr<TKontoBewegung> buchen(
         int32_t sollKto, int32_t habenKto, const char* b, int32_t art, const char* nr, TDateTime d, int32_t bj = 0)
