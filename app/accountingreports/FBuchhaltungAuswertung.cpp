@@ -817,6 +817,14 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         cbSaldenbestaetigungEigenenAdresse->setVisible(saldenbestaetigung);
         cbSaldenbestaetigungEigenenAdresse->setChecked(saldenbestaetigung);
         lbSaldenbestWaehrung->setText(primaer ? primaer->Bezeichnung : QString());
+        if (saldenbestaetigung) {
+            // A confirmation states the balance at a key date, by default the close of the previous year.
+            for (QWidget* w : std::initializer_list<QWidget*> {cbOPAuchBezahlte, edBezahlteOPAb, edOPDatumBis})
+                zeileSichtbar(tsOPNachKonto, w, false);
+            cbAlleOP->setChecked(true);
+            if (AktBuchungsJahr)
+                setzeDatum(edOPAm, Qd(AktBuchungsJahr->LVon_Datum()).addDays(-1));
+        }
         zeileSichtbar(tsOPNachKonto, edVertreter1, true);
         lbVertreter1Matchcode->show();
     } else if (seite == QLatin1String("UVA")) {
@@ -1599,6 +1607,9 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     nbOPDruck->setFocus();
     if (ZVListe::IstLaufListe(InternalMode))
         return zvListeDrucken();
+    const bool saldenbestaetigung = InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten;
+    if (saldenbestaetigung && (!cbAlleOP->isChecked() || !datum(edOPAm).isValid()))
+        throw EValidationViolation(QStringLiteral("Es muss eine Stichtagsbezogene OP-Liste gedruckt werden!"));
     PruefeFormular();
     TOPListeStaticData o;
     o.ListenId = InternalMode;
@@ -1614,8 +1625,8 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.fOPNachNummerSortiert = cbOPNachNummer->isChecked();
     o.VertreterFilter = fVertreter1ID;
     // The balance confirmations go by letter: the mass mailing lists one per account of the range,
-    // with balance and open items at "OP am:" (else today).
-    if (InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten) {
+    // with balance and open items at "OP am:".
+    if (saldenbestaetigung) {
         TSaldenbestaetigungAuswahl a;
         a.KontoArt = InternalMode == kSaldenbestaetigungKunden ? kaKundenkonto : kaLieferantenkonto;
         a.VonKtoNr = o.fVonKtoNr;

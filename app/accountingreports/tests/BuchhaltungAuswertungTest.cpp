@@ -3,6 +3,7 @@
 // sheet and the customers' trial balance printed to the preview and to PDF with their figures
 // to the cent, and the print state restored after a failed print.
 
+#include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
@@ -2288,6 +2289,12 @@ protected:
         waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
         return fenster(kSaldenbestaetigungKunden);
     }
+    // The key date typed into "OP am:", which the window checks itself (ddMMyyyy).
+    static void stichtag(TfmBuchhaltungAuswertung* f, const QString& datum)
+    {
+        EXPECT_TRUE(f->cbAlleOP->isChecked());
+        tippen(f, f->edOPAm, datum);
+    }
     // The customers' window over both customers with "OP am:" at that date (ddMMyyyy).
     TfmBuchhaltungAuswertung* beideKundenAm(const char* datum)
     {
@@ -2298,9 +2305,7 @@ protected:
             return nullptr;
         tippen(f, f->edOPVonKto, QStringLiteral("20001"));
         tippen(f, f->edOPBisKto, QStringLiteral("20002"));
-        f->cbAlleOP->setFocus();
-        QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-        tippen(f, f->edOPAm, QString::fromLatin1(datum));
+        stichtag(f, QString::fromLatin1(datum));
         return f;
     }
 };
@@ -2336,9 +2341,7 @@ TEST_F(Saldenbestaetigungen, TheSortIndexAndMatchcodeChooseTheAccountsOfTheRange
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
     TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
     ASSERT_NE(f, nullptr);
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(std::string(fall.index) + " " + fall.von + "-" + fall.bis + (fall.matchcode ? " matchcode" : " number"));
         while (TfmMassMessenger* alt = messenger())
@@ -2379,9 +2382,7 @@ TEST_F(Saldenbestaetigungen, ALetterOfARepresentativeListsOnlyTheItemsThatNameIt
     TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->edVertreter1->isVisible());
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     for (const auto& [code, posten] : {std::pair {"1", QStringList {QStringLiteral("R200")}}, std::pair {"2", QStringList {}},
                                        std::pair {"", QStringList {QStringLiteral("R200")}}}) {
         SCOPED_TRACE(code);
@@ -2427,6 +2428,73 @@ TEST_F(Saldenbestaetigungen, TheTypedSortIndexChoosesTheAccountDisplay)
     EXPECT_TRUE(f->rbOPnachMatchcode->isChecked()) << "only a typed 1 or 2 moves the display";
 }
 
+// Both windows of the balance confirmations open at the close of the previous fiscal year, without
+// the paid items' choices; the letters are made only at a key date.
+TEST_F(Saldenbestaetigungen, TheLettersAreMadeAtAKeyDateTheCloseOfThePreviousYearByDefault)
+{
+    const QString meldung = QStringLiteral("Es muss eine Stichtagsbezogene OP-Liste gedruckt werden!");
+    TfmBuchhaltungAuswertung* kunden = nullptr;
+    for (const auto& [pfad, liste] : {std::pair {"Kunden", kSaldenbestaetigungKunden}, std::pair {"&Lieferanten", kSaldenbestaetigungLieferanten}}) {
+        SCOPED_TRACE(pfad);
+        waehlen({"&Auswertungen", pfad, "&Saldenbestätigung..."});
+        TfmBuchhaltungAuswertung* f = fenster(liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->cbAlleOP->isVisibleTo(f));
+        EXPECT_TRUE(f->cbAlleOP->isChecked());
+        EXPECT_TRUE(f->edOPAm->isEnabled());
+        EXPECT_EQ(Auswertung::datum(f->edOPAm), QDate(2023, 12, 31));
+        for (QWidget* w : std::initializer_list<QWidget*> {f->cbOPAuchBezahlte, f->edBezahlteOPAb, f->edOPDatumBis})
+            EXPECT_FALSE(w->isVisibleTo(f)) << w->objectName().toStdString();
+        if (liste == kSaldenbestaetigungKunden)
+            kunden = f;
+    }
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* op = fenster(50);
+    ASSERT_NE(op, nullptr);
+    EXPECT_FALSE(op->cbAlleOP->isChecked()) << "an open-item list is of today by default";
+    EXPECT_TRUE(op->cbOPAuchBezahlte->isVisibleTo(op));
+
+    ASSERT_NE(kunden, nullptr);
+    ASSERT_EQ(wieder(), kunden);
+    TfmBuchhaltungAuswertung* f = kunden;
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    tippen(f, f->edOPBisKto, QStringLiteral("20002"));
+    f->rbSaldenbestaetigungAlleKunden->setFocus();
+    QTest::keyClick(f->rbSaldenbestaetigungAlleKunden, Qt::Key_Space);
+    // Unchecked, and checked without a date: no letters.
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    ASSERT_FALSE(f->cbAlleOP->isChecked());
+    EXPECT_FALSE(f->edOPAm->isEnabled());
+    for (bool mitHaken : {false, true}) {
+        SCOPED_TRACE(mitHaken ? "no date" : "unchecked");
+        if (mitHaken) {
+            f->cbAlleOP->setFocus();
+            QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+            ASSERT_TRUE(f->cbAlleOP->isChecked());
+            tippen(f, f->edOPAm, QString());
+            ASSERT_FALSE(Auswertung::datum(f->edOPAm).isValid());
+        }
+        ui.services.ExpectMessage(meldung, mrOk);
+        EXPECT_EQ(nachF12(f), nullptr);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    // The preset date again: each letter is of the 31.12.2023.
+    ASSERT_EQ(wieder(), f);
+    tippen(f, f->edOPAm, QStringLiteral("31122023"));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    EXPECT_EQ(email(*m, "Beta Bau").first, QStringLiteral("Saldenbestätigung, 31.12.2023 (Ku-Nr: 20002, Beta Bau)"));
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // Both invoices are of 2024: nothing was owed then.
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Saldo per +31.12.2023 +0[.,]00")))) << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("R300"))) << beta.toStdString();
+}
+
 // The page's minimum and its choice of accounts, shown for the balance confirmations only, decide
 // which customers get a letter.
 TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersGetALetter)
@@ -2445,9 +2513,7 @@ TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersG
     EXPECT_TRUE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
     EXPECT_TRUE(f->rbSaldenbestaetigungKundenNurMitOP->isChecked());
     EXPECT_EQ(f->lbSaldenbestWaehrung->text(), mandantInland->Waehrung_Primaer()->Bezeichnung);
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     // On 15.06 the first owes 240.10, the second 150.00.
     struct Fall {
         QRadioButton* TfmBuchhaltungAuswertung::*auswahl;
@@ -2567,9 +2633,7 @@ TEST_F(Saldenbestaetigungen, TheChoiceOfAccountsAndTheLetterHeadAreStoredPerList
     EXPECT_FALSE(f->rbSaldenbestaetigungKundenNurMitOPOderSaldo->isChecked());
     EXPECT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
     // The stored choice decides: with a minimum of 300 only "Alle Konten" keeps both customers.
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     tippen(f, f->edSaldenbestMindestbetrag, QStringLiteral("300"));
     QTest::keyClick(f->edSaldenbestMindestbetrag, Qt::Key_Tab);
     QPointer<TfmMassMessenger> m = nachF12(f);
@@ -2636,9 +2700,7 @@ TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtThe
     tippen(f, f->edOPVonKto, QStringLiteral("20001"));
     tippen(f, f->edOPBisKto, QStringLiteral("20002"));
     // Before the second customer's payment of 20.06.
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     QPointer<TfmMassMessenger> m = nachF12(f);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Massenversand Saldenbestätigung"));
@@ -2837,8 +2899,9 @@ TEST_F(SaldenbestaetigungenSchilling, TheCurrencyRadiosShowTheOpenSumsPerCurrenc
             << alpha.toStdString();
         for (const char* zeile : fall.zeilen)
             EXPECT_TRUE(alpha.contains(QRegularExpression(QString::fromLatin1(zeile)))) << zeile << "\n" << alpha.toStdString();
-        if (fall.euro)
+        if (fall.euro) {
             EXPECT_FALSE(alpha.contains(QStringLiteral("USD"))) << alpha.toStdString();
+        }
     }
 }
 
