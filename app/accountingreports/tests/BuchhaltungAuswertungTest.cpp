@@ -2202,10 +2202,16 @@ TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
     }
 }
 
-// A client's form of the account-sheet letters prints each letter's balance and its head and foot
-// texts (the customers' dunning type 1 at level 995) through "Basis".
+// A client's form of the account-sheet letters prints each letter's balance, its head and foot
+// texts (the customers' dunning type 1 at level 995) and its customer's fields through "Basis".
 TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
 {
+    for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ALPHAMC"}, std::pair {zweiter, "BETAMC"}}) {
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.SAdresse_Matchcode(QString::fromLatin1(mc));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
     mahnartAnlegen();
     text(maKopf, "Anbei Ihr Kontoblatt.", kBriefStufeKontoblatt);
     text(maFuss, "Freundliche Grüße", kBriefStufeKontoblatt);
@@ -2214,7 +2220,8 @@ TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
                                 + felderText({{"Basis", "Konto", ""},
                                               {"Basis", "Saldo", "#,##0.00"},
                                               {"Basis", "Kontoblatt_Kopftext", ""},
-                                              {"Basis", "Kontoblatt_Fusstext", ""}},
+                                              {"Basis", "Kontoblatt_Fusstext", ""},
+                                              {"Basis", "Adresse_Matchcode", ""}},
                                              18)}});
     if (HasFatalFailure())
         return;
@@ -2222,9 +2229,11 @@ TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
     if (HasFatalFailure())
         return;
     // Alpha owes 240.10, Beta 100.00.
-    for (const auto& [firma, konto, saldo] : {std::tuple {"Alpha Handel", "20001", "240[.,]10"}, std::tuple {"Beta Bau", "20002", "100[.,]00"}}) {
+    for (const auto& [firma, konto, saldo, mc] : {std::tuple {"Alpha Handel", "20001", "240[.,]10", "ALPHAMC"},
+                                                   std::tuple {"Beta Bau", "20002", "100[.,]00", "BETAMC"}}) {
         SCOPED_TRACE(firma);
         const QString text = pdfText(ordner.file(QString::fromLatin1(firma) + QStringLiteral(".pdf")));
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Adresse_Matchcode +") + QString::fromLatin1(mc)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Konto +") + QString::fromLatin1(konto)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Saldo +") + QString::fromLatin1(saldo)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Anbei Ihr Kontoblatt."))) << text.toStdString();
@@ -2647,9 +2656,16 @@ TEST_F(Saldenbestaetigungen, TheChoiceOfAccountsAndTheLetterHeadAreStoredPerList
     EXPECT_TRUE(l->cbSaldenbestaetigungEigenenAdresse->isChecked());
 }
 
-// A client's form reads the job's options ("SO") and the letters' selection ("Statisch").
+// A client's form reads the job's options ("SO"), the letters' selection ("Statisch") and each
+// letter's customer ("Base").
 TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
 {
+    for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ALPHAMC"}, std::pair {zweiter, "BETAMC"}}) {
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.SAdresse_Matchcode(QString::fromLatin1(mc));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
     const QString pipelines = pipelineText("OP_Header");
     const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
     // Below each item its movements.
@@ -2661,7 +2677,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
                                   {"SO", "OPNachProjekten", ""},
                                   {"Statisch", "EigeneAdresseDrucken", ""},
                                   {"Statisch", "Mindestbetrag", "#,##0.00"},
-                                  {"Statisch", "SaldenbestaetigungNurMitOP", ""}})},
+                                  {"Statisch", "SaldenbestaetigungNurMitOP", ""},
+                                  {"Base", "Adresse_Matchcode", ""}})},
          {detailBand(), detailMitUnterbericht("OP_Bewegungen", "Bewegung", {{"Belegnummer", false}, {"Belegdatum", false}, {"Betrag", true}})}});
     if (HasFatalFailure())
         return;
@@ -2686,6 +2703,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("SaldenbestaetigungNurMitOP +2")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Bewegung +R200 +02.05.2024 +240[.,]10")))) << alpha.toStdString();
     const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Adresse_Matchcode +ALPHAMC")))) << alpha.toStdString();
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Adresse_Matchcode +BETAMC")))) << beta.toStdString();
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Bewegung +R300 +10.06.2024 +150[.,]00")))) << beta.toStdString();
     EXPECT_FALSE(beta.contains(QStringLiteral("Z300"))) << "the payment came after the key date";
     EXPECT_FALSE(beta.contains(QStringLiteral("R200"))) << "only the item's own movements";

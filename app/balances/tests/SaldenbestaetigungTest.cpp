@@ -92,6 +92,14 @@ TEST_F(Saldenbestaetigung_, VendorLettersCarryTheBalanceAndOpenItemsAtTheKeyDate
     EXPECT_EQ(brief(0).Saldo, C("80")) << "a vendor's credit balance shows positive";
     EXPECT_EQ(brief(0).GetValue(0).remove(QRegularExpression(QStringLiteral("[.,]"))), QStringLiteral("8000"));
     EXPECT_EQ(brief(1).Saldo, C("0"));
+    // Each letter holds its own copy of the account's vendor, and no customer.
+    for (size_t i : {0u, 1u}) {
+        ASSERT_NE(brief(i).Lieferant(), nullptr);
+        EXPECT_EQ(brief(i).Lieferant()->LKtonr().trimmed(), brief(i).Konto().LKtonr().trimmed());
+        EXPECT_EQ(brief(i).Kunde(), nullptr);
+        EXPECT_EQ(brief(i).Partner().get(), brief(i).Lieferant());
+    }
+    EXPECT_EQ(brief(0).Lieferant()->LEig_Kundennummer().trimmed(), QStringLiteral("K-77"));
     ASSERT_EQ(brief(0).Posten().size(), 1u);
     EXPECT_EQ(brief(0).Posten()[0].Nummer, QStringLiteral("E1"));
     EXPECT_EQ(brief(0).Posten()[0].Offen, C("-80"));
