@@ -31,6 +31,7 @@
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/forms/FFormular.h"
+#include "app/services/FSTDWaitLog.h"
 #include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -39,7 +40,9 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1607,6 +1610,19 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     nbOPDruck->setFocus();
     if (ZVListe::IstLaufListe(InternalMode))
         return zvListeDrucken();
+    // The first key-date list over all accounts of a client whose items are not optimised sets
+    // their paid flags once; later lists read them.
+    if (cbAlleOP->isChecked() && MandantDivEinstellung2 && MandantDivEinstellung2->LOPHeaderSindNichtOptimiert()
+        && text(edOPVonKto).isEmpty() && text(edOPBisKto).isEmpty()) {
+        UiServices().MessageDlg(QStringLiteral("Es wird einmalig eine Optimierung des Datenstandes durchgeführt.\r\n"
+                                               "Dies kann je nach Größe der Datenbank einige Zeit in Anspruch nehmen.\r\n"
+                                               "Zukünftige OP-Auswertungen werden dadurch aber wesentlich beschleunigt!"),
+                                mtInformation, mbOKOnly, 0);
+        ThirdPassRunning = true;
+        const auto aus = qScopeGuard([] { ThirdPassRunning = false; });
+        FSTDWaitLog::ProzedurMitProtokollAusfuehren([] { TOPHeader::UpdateBezahltFlags(); },
+                                                    QStringLiteral("Update der OP Bezahlt kennzeichen"));
+    }
     const bool saldenbestaetigung = InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten;
     if (saldenbestaetigung && (!cbAlleOP->isChecked() || !datum(edOPAm).isValid()))
         throw EValidationViolation(QStringLiteral("Es muss eine Stichtagsbezogene OP-Liste gedruckt werden!"));

@@ -2504,6 +2504,50 @@ TEST_F(Saldenbestaetigungen, TheLettersAreMadeAtAKeyDateTheCloseOfThePreviousYea
     EXPECT_FALSE(beta.contains(QStringLiteral("R300"))) << beta.toStdString();
 }
 
+// On a client whose open items are not optimised yet, the first key-date run over all accounts
+// tells the user and optimises them once; a run over a range of accounts leaves them as they are.
+TEST_F(Saldenbestaetigungen, TheFirstKeyDateRunOverAllAccountsOptimisesTheOpenItemsOnce)
+{
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    const auto optimiert = [] {
+        MandantDivEinstellung2->GetPB()->Curr();
+        return !MandantDivEinstellung2->LOPHeaderSindNichtOptimiert();
+    };
+    gebucht([] {
+        MandantDivEinstellung2->GetPB()->Curr();
+        MandantDivEinstellung2->SOPHeaderSindNichtOptimiert(true);
+        MandantDivEinstellung2->GetPB()->Update();
+    });
+    ASSERT_FALSE(optimiert());
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    stichtag(f, QStringLiteral("15062024"));
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(optimiert()) << "a range of accounts";
+    delete m;
+
+    ASSERT_EQ(wieder(), f);
+    tippen(f, f->edOPVonKto, QString());
+    ui.services.ExpectMessage(QStringLiteral("Es wird einmalig eine Optimierung des Datenstandes durchgeführt."), mrOk);
+    m = nachF12(f);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(optimiert());
+    EXPECT_FALSE(ThirdPassRunning) << "the switch goes off again";
+    ASSERT_TRUE(m) << "the letters follow";
+    EXPECT_EQ(m->vtvData->topLevelItemCount(), 2);
+    delete m;
+
+    // Optimised: no message again.
+    ASSERT_EQ(wieder(), f);
+    m = nachF12(f);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The page's minimum and its choice of accounts, shown for the balance confirmations only, decide
 // which customers get a letter.
 TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersGetALetter)
