@@ -34,6 +34,7 @@
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/forms/FFormular.h"
+#include "app/services/FSTDWaitLog.h"
 #include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -42,7 +43,9 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -843,6 +846,14 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         cbSaldenbestaetigungEigenenAdresse->setVisible(saldenbestaetigung);
         cbSaldenbestaetigungEigenenAdresse->setChecked(saldenbestaetigung);
         lbSaldenbestWaehrung->setText(primaer ? primaer->Bezeichnung : QString());
+        if (saldenbestaetigung) {
+            // A confirmation states the balance at a key date, by default the close of the previous year.
+            for (QWidget* w : std::initializer_list<QWidget*> {cbOPAuchBezahlte, edBezahlteOPAb, edOPDatumBis})
+                zeileSichtbar(tsOPNachKonto, w, false);
+            cbAlleOP->setChecked(true);
+            if (AktBuchungsJahr)
+                setzeDatum(edOPAm, Qd(AktBuchungsJahr->LVon_Datum()).addDays(-1));
+        }
         zeileSichtbar(tsOPNachKonto, edVertreter1, true);
         lbVertreter1Matchcode->show();
     } else if (seite == QLatin1String("UVA")) {
@@ -1632,6 +1643,22 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         zvListeDrucken();
         return true;
     }
+    // The first key-date list over all accounts of a client whose items are not optimised sets
+    // their paid flags once; later lists read them.
+    if (cbAlleOP->isChecked() && MandantDivEinstellung2 && MandantDivEinstellung2->LOPHeaderSindNichtOptimiert()
+        && text(edOPVonKto).isEmpty() && text(edOPBisKto).isEmpty()) {
+        UiServices().MessageDlg(QStringLiteral("Es wird einmalig eine Optimierung des Datenstandes durchgeführt.\r\n"
+                                               "Dies kann je nach Größe der Datenbank einige Zeit in Anspruch nehmen.\r\n"
+                                               "Zukünftige OP-Auswertungen werden dadurch aber wesentlich beschleunigt!"),
+                                mtInformation, mbOKOnly, 0);
+        ThirdPassRunning = true;
+        const auto aus = qScopeGuard([] { ThirdPassRunning = false; });
+        FSTDWaitLog::ProzedurMitProtokollAusfuehren([] { TOPHeader::UpdateBezahltFlags(); },
+                                                    QStringLiteral("Update der OP Bezahlt kennzeichen"));
+    }
+    const bool saldenbestaetigung = InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten;
+    if (saldenbestaetigung && (!cbAlleOP->isChecked() || !datum(edOPAm).isValid()))
+        throw EValidationViolation(QStringLiteral("Es muss eine Stichtagsbezogene OP-Liste gedruckt werden!"));
     PruefeFormular();
     TOPListeStaticData o;
     o.ListenId = InternalMode;
@@ -1653,8 +1680,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.MitMahnInfo = cbMahnInfo->isChecked() && !cbMahnInfo->isHidden();
     o.MitSteuerdaten = fVereinnahmtTest;
     // The balance confirmations go by letter: the mass mailing lists one per account of the range,
-    // with balance and open items at "OP am:" (else today).
-    if (InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten) {
+    // with balance and open items at "OP am:".
+    if (saldenbestaetigung) {
         TSaldenbestaetigungAuswahl a;
         a.KontoArt = InternalMode == kSaldenbestaetigungKunden ? kaKundenkonto : kaLieferantenkonto;
         a.VonKtoNr = o.fVonKtoNr;

@@ -12,7 +12,9 @@
 
 #include "report/ReportPipeline.h"
 
+#include "base/values/CTypInfo.h"
 #include "base/values/SysFormat.h"
+#include "base/values/Values.h"
 
 TKontoBriefOptionen::TKontoBriefOptionen(TMassMessage* msg, const TKonto& konto)
     : TMassMessageCustomOptions(msg)
@@ -38,12 +40,36 @@ void TKontoBriefOptionen::AssignFrom(TMassMessageCustomOptions* source)
     fKonto.SetKeyKonto_ID(o->KontoID());
     fKonto.GetPB()->Curr();
     Saldo = o->Saldo;
+    partnerLesen();
+}
+
+void TKontoBriefOptionen::partnerLesen()
+{
+    fKunde.reset();
+    fLieferant.reset();
+    if (fKonto.fID == 0)
+        return;
+    auto lesen = [](auto& r, int32_t adresseID) {
+        r->GetPB()->SetStatusFilter({4, 9});
+        r->SetKeyAdresseID(adresseID);
+        r->GetPB()->Curr();
+        if (adresseID == 0 || r->GetPB()->status() != 0)
+            r.reset();
+    };
+    if (fKonto.LKontoart_Nr() == kaKundenkonto) {
+        fKunde = std::make_shared<TKunde>();
+        lesen(fKunde, int32_t(fKonto.fKunde_Adresse_ID));
+    } else {
+        fLieferant = std::make_shared<TLieferant>();
+        lesen(fLieferant, int32_t(fKonto.fLieferant_Adresse_ID));
+    }
 }
 
 void TKontoBriefOptionen::Vorgaben(const TFormular* formular, const QDate& stichtag, const TWaehrungDaten* w)
 {
     if (formular)
         mMsg()->SetFormular(const_cast<TFormular*>(formular));
+    partnerLesen();
     Saldo = fKonto.fID != 0 ? KontoBriefe::SaldoAm(fKonto, stichtag, w) : Currency();
     TAnsprechpartner* ap = mMsg()->OrigAnsprechpartner();
     FEmpfaengerID = ap ? int32_t(ap->fID) : 0;
@@ -103,6 +129,47 @@ void DruckOptionenSetzen(TKontoBriefDruckOptionen& po, TKontoart art, const TMas
     po.Probedruck = mmd && mmd->Preview;
     po.OPNachProjekten = opNachProjekten;
     po.Optimiert = MandantDivEinstellung2 && !MandantDivEinstellung2->LOPHeaderSindNichtOptimiert();
+}
+
+void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, std::function<const std::vector<TBriefZeile>*()> zeilen)
+{
+    const TClassInfo* klasse = art == kaKundenkonto ? TKunde::StaticClass() : TLieferant::StaticClass();
+    QStringList alle = felder;
+    std::vector<const TPropInfo*> props;
+    TypInfoProxy::GetPropList(klasse, tkProperties, &props);
+    for (const TPropInfo* prop : props)
+        if (!alle.contains(prop->Name, Qt::CaseInsensitive))
+            alle << prop->Name;
+    auto zeile = [zeilen](int rec) -> const TBriefZeile* {
+        const std::vector<TBriefZeile>* z = zeilen();
+        return z && rec >= 0 && rec < int(z->size()) ? &(*z)[size_t(rec)] : nullptr;
+    };
+    p.Bind(alle, [zeilen] {
+                const std::vector<TBriefZeile>* z = zeilen();
+                return z ? int(z->size()) : 0;
+            },
+           [zeile, felder](int rec, const QString& feld) -> QVariant {
+               const TBriefZeile* z = zeile(rec);
+               if (!z)
+                   return {};
+               for (int i = 0; i < felder.size(); ++i)
+                   if (felder[i].compare(feld, Qt::CaseInsensitive) == 0)
+                       return z->werte.value(i);
+               if (!z->partner)
+                   return {};
+               // A path that leads nowhere (a missing record, an unknown name) reads empty.
+               try {
+                   std::unique_ptr<TValue> v = CreatePropValue(TInstance(z->partner.get()), feld);
+                   return v ? v->GetAsVariant() : QVariant();
+               } catch (const Exception&) {
+                   return {};
+               }
+           });
+    p.SetRecordClass(klasse);
+    p.SetRowInstance([zeile](int rec) -> TObject* {
+        const TBriefZeile* z = zeile(rec);
+        return z ? z->partner.get() : nullptr;
+    });
 }
 
 // Flags as 1 and 0, as the forms' visibility formulas take them.

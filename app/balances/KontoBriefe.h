@@ -8,6 +8,7 @@
 #include "app/messenger/MassMessengerDruck.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 
 #include <QtCore/QDate>
 
@@ -23,6 +24,12 @@ public:
 
     TKonto& Konto() { return fKonto; }
     int32_t KontoID() const { return int32_t(fKonto.fID); }
+    // Own copies of the account's customer or vendor, read at the defaults; the other is none.
+    TKunde* Kunde() const { return fKunde.get(); }
+    TLieferant* Lieferant() const { return fLieferant.get(); }
+    // The one of the two the form reads the letter's partner from (shared: a job's pipelines
+    // keep it while they print).
+    std::shared_ptr<TRecord> Partner() const { return fKunde ? std::shared_ptr<TRecord>(fKunde) : std::shared_ptr<TRecord>(fLieferant); }
     // Debit balance positive for a customer; a vendor's sign is turned.
     Currency Saldo;
 
@@ -42,7 +49,10 @@ protected:
     QString BriefText(int16_t stufe, TMahntextArt art);
 
 private:
+    void partnerLesen();
     TKonto fKonto;
+    std::shared_ptr<TKunde> fKunde;
+    std::shared_ptr<TLieferant> fLieferant;
     int32_t FEmpfaengerID = 0;
     TBriefTexte fTexte;
 };
@@ -67,6 +77,7 @@ public:
 };
 
 class TPipelineMgr;
+class TObjectPipeline;
 class TBuchungsjahr;
 
 // What one print job of the account letters hands the form through "SO".
@@ -84,6 +95,16 @@ namespace KontoBriefe {
 // The job's options: the account kind, a test print for the messenger's preview, the items by
 // projects as the window chose, optimised when the client's open items are.
 void DruckOptionenSetzen(TKontoBriefDruckOptionen& po, TKontoart art, const TMassMessengerDruck* mmd, bool opNachProjekten);
+
+// One letter of a letter pipeline: its values of the pipeline's own fields, and its partner.
+struct TBriefZeile {
+    QVariantList werte;
+    std::shared_ptr<TRecord> partner;
+};
+// Binds a letter pipeline ("Base", "Basis") to the rows that zeilen gives at each read: its own
+// fields from the rows, every other published field of the customer (art kaKundenkonto) or
+// vendor from the letter's partner, whose record the pipeline's filter tests.
+void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, std::function<const std::vector<TBriefZeile>*()> zeilen);
 
 // Fills the manager's "SO" pipeline, when the form has one, with the job's options.
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);

@@ -2,7 +2,6 @@
 
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/BilanzHilfen.h"
-#include "app/balances/BriefZeilen.h"
 #include "app/messenger/FMassMessenger.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -48,7 +47,7 @@ private:
         if (!p)
             return false;
         struct Zeilen {
-            std::vector<std::vector<QVariantList>> briefe;
+            std::vector<std::vector<KontoBriefe::TBriefZeile>> briefe;
             // The first letter of each account number, built once: the lambda runs on every field read.
             QHash<QString, size_t> nachKonto;
         };
@@ -57,13 +56,14 @@ private:
             const QString konto = o->Konto().LKtonr().trimmed();
             if (!zeilen->nachKonto.contains(konto))
                 zeilen->nachKonto.insert(konto, zeilen->briefe.size());
-            zeilen->briefe.push_back({{konto, o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(), o->Kontoblatt_Kopftext(),
-                                       o->Kontoblatt_Fusstext()}});
+            zeilen->briefe.push_back({{{konto, o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(), o->Kontoblatt_Kopftext(),
+                                        o->Kontoblatt_Fusstext()},
+                                       o->Partner()}});
         }
-        BriefZeilen::Binden(*p,
+        KontoBriefe::BriefeBinden(*p, kaKundenkonto,
                             {QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Saldo"), QStringLiteral("Kontoblatt_Kopftext"),
                              QStringLiteral("Kontoblatt_Fusstext")},
-                            [zeilen, buchungen]() -> const std::vector<QVariantList>* {
+                            [zeilen, buchungen]() -> const std::vector<KontoBriefe::TBriefZeile>* {
                                 if (zeilen->briefe.empty())
                                     return nullptr;
                                 const QString konto = buchungen && !buchungen->Eof() ? buchungen->FieldValue(QStringLiteral("Konto")).toString()

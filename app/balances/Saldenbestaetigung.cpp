@@ -83,11 +83,12 @@ public:
             return r;
         };
         bool gefuellt = false;
-        if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Base")))) {
-            std::vector<QVariantList> rows;
+        // Each letter's customer or vendor stands behind its row.
+        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Base")))) {
+            auto rows = std::make_shared<std::vector<KontoBriefe::TBriefZeile>>();
             for (auto* o : briefe)
-                rows.push_back(kopfZeile(*o));
-            p->SetList(kopf, rows);
+                rows->push_back({kopfZeile(*o), o->Partner()});
+            KontoBriefe::BriefeBinden(*p, po ? po->Kontoart : kaKundenkonto, kopf, [rows] { return rows.get(); });
             gefuellt = true;
         }
         auto* kopfPipeline = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")));

@@ -3,6 +3,7 @@
 // sheet and the customers' trial balance printed to the preview and to PDF with their figures
 // to the cent, and the print state restored after a failed print.
 
+#include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
@@ -2163,10 +2164,16 @@ TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
     }
 }
 
-// A client's form of the account-sheet letters prints each letter's balance and its head and foot
-// texts (the customers' dunning type 1 at level 995) through "Basis".
+// A client's form of the account-sheet letters prints each letter's balance, its head and foot
+// texts (the customers' dunning type 1 at level 995) and its customer's fields through "Basis".
 TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
 {
+    for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ALPHAMC"}, std::pair {zweiter, "BETAMC"}}) {
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.SAdresse_Matchcode(QString::fromLatin1(mc));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
     mahnartAnlegen();
     text(maKopf, "Anbei Ihr Kontoblatt.", kBriefStufeKontoblatt);
     text(maFuss, "Freundliche Grüße", kBriefStufeKontoblatt);
@@ -2175,7 +2182,8 @@ TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
                                 + felderText({{"Basis", "Konto", ""},
                                               {"Basis", "Saldo", "#,##0.00"},
                                               {"Basis", "Kontoblatt_Kopftext", ""},
-                                              {"Basis", "Kontoblatt_Fusstext", ""}},
+                                              {"Basis", "Kontoblatt_Fusstext", ""},
+                                              {"Basis", "Adresse_Matchcode", ""}},
                                              18)}});
     if (HasFatalFailure())
         return;
@@ -2183,9 +2191,11 @@ TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
     if (HasFatalFailure())
         return;
     // Alpha owes 240.10, Beta 100.00.
-    for (const auto& [firma, konto, saldo] : {std::tuple {"Alpha Handel", "20001", "240[.,]10"}, std::tuple {"Beta Bau", "20002", "100[.,]00"}}) {
+    for (const auto& [firma, konto, saldo, mc] : {std::tuple {"Alpha Handel", "20001", "240[.,]10", "ALPHAMC"},
+                                                   std::tuple {"Beta Bau", "20002", "100[.,]00", "BETAMC"}}) {
         SCOPED_TRACE(firma);
         const QString text = pdfText(ordner.file(QString::fromLatin1(firma) + QStringLiteral(".pdf")));
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Adresse_Matchcode +") + QString::fromLatin1(mc)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Konto +") + QString::fromLatin1(konto)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Saldo +") + QString::fromLatin1(saldo)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Anbei Ihr Kontoblatt."))) << text.toStdString();
@@ -2250,6 +2260,12 @@ protected:
         waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
         return fenster(kSaldenbestaetigungKunden);
     }
+    // The key date typed into "OP am:", which the window checks itself (ddMMyyyy).
+    static void stichtag(TfmBuchhaltungAuswertung* f, const QString& datum)
+    {
+        EXPECT_TRUE(f->cbAlleOP->isChecked());
+        tippen(f, f->edOPAm, datum);
+    }
     // The customers' window over both customers with "OP am:" at that date (ddMMyyyy).
     TfmBuchhaltungAuswertung* beideKundenAm(const char* datum)
     {
@@ -2260,9 +2276,7 @@ protected:
             return nullptr;
         tippen(f, f->edOPVonKto, QStringLiteral("20001"));
         tippen(f, f->edOPBisKto, QStringLiteral("20002"));
-        f->cbAlleOP->setFocus();
-        QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-        tippen(f, f->edOPAm, QString::fromLatin1(datum));
+        stichtag(f, QString::fromLatin1(datum));
         return f;
     }
 };
@@ -2298,9 +2312,7 @@ TEST_F(Saldenbestaetigungen, TheSortIndexAndMatchcodeChooseTheAccountsOfTheRange
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
     TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
     ASSERT_NE(f, nullptr);
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(std::string(fall.index) + " " + fall.von + "-" + fall.bis + (fall.matchcode ? " matchcode" : " number"));
         while (TfmMassMessenger* alt = messenger())
@@ -2341,9 +2353,7 @@ TEST_F(Saldenbestaetigungen, ALetterOfARepresentativeListsOnlyTheItemsThatNameIt
     TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->edVertreter1->isVisible());
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     for (const auto& [code, posten] : {std::pair {"1", QStringList {QStringLiteral("R200")}}, std::pair {"2", QStringList {}},
                                        std::pair {"", QStringList {QStringLiteral("R200")}}}) {
         SCOPED_TRACE(code);
@@ -2389,6 +2399,117 @@ TEST_F(Saldenbestaetigungen, TheTypedSortIndexChoosesTheAccountDisplay)
     EXPECT_TRUE(f->rbOPnachMatchcode->isChecked()) << "only a typed 1 or 2 moves the display";
 }
 
+// Both windows of the balance confirmations open at the close of the previous fiscal year, without
+// the paid items' choices; the letters are made only at a key date.
+TEST_F(Saldenbestaetigungen, TheLettersAreMadeAtAKeyDateTheCloseOfThePreviousYearByDefault)
+{
+    const QString meldung = QStringLiteral("Es muss eine Stichtagsbezogene OP-Liste gedruckt werden!");
+    TfmBuchhaltungAuswertung* kunden = nullptr;
+    for (const auto& [pfad, liste] : {std::pair {"Kunden", kSaldenbestaetigungKunden}, std::pair {"&Lieferanten", kSaldenbestaetigungLieferanten}}) {
+        SCOPED_TRACE(pfad);
+        waehlen({"&Auswertungen", pfad, "&Saldenbestätigung..."});
+        TfmBuchhaltungAuswertung* f = fenster(liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->cbAlleOP->isVisibleTo(f));
+        EXPECT_TRUE(f->cbAlleOP->isChecked());
+        EXPECT_TRUE(f->edOPAm->isEnabled());
+        EXPECT_EQ(Auswertung::datum(f->edOPAm), QDate(2023, 12, 31));
+        for (QWidget* w : std::initializer_list<QWidget*> {f->cbOPAuchBezahlte, f->edBezahlteOPAb, f->edOPDatumBis})
+            EXPECT_FALSE(w->isVisibleTo(f)) << w->objectName().toStdString();
+        if (liste == kSaldenbestaetigungKunden)
+            kunden = f;
+    }
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* op = fenster(50);
+    ASSERT_NE(op, nullptr);
+    EXPECT_FALSE(op->cbAlleOP->isChecked()) << "an open-item list is of today by default";
+    EXPECT_TRUE(op->cbOPAuchBezahlte->isVisibleTo(op));
+
+    ASSERT_NE(kunden, nullptr);
+    ASSERT_EQ(wieder(), kunden);
+    TfmBuchhaltungAuswertung* f = kunden;
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    tippen(f, f->edOPBisKto, QStringLiteral("20002"));
+    f->rbSaldenbestaetigungAlleKunden->setFocus();
+    QTest::keyClick(f->rbSaldenbestaetigungAlleKunden, Qt::Key_Space);
+    // Unchecked, and checked without a date: no letters.
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    ASSERT_FALSE(f->cbAlleOP->isChecked());
+    EXPECT_FALSE(f->edOPAm->isEnabled());
+    for (bool mitHaken : {false, true}) {
+        SCOPED_TRACE(mitHaken ? "no date" : "unchecked");
+        if (mitHaken) {
+            f->cbAlleOP->setFocus();
+            QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+            ASSERT_TRUE(f->cbAlleOP->isChecked());
+            tippen(f, f->edOPAm, QString());
+            ASSERT_FALSE(Auswertung::datum(f->edOPAm).isValid());
+        }
+        ui.services.ExpectMessage(meldung, mrOk);
+        EXPECT_EQ(nachF12(f), nullptr);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    // The preset date again: each letter is of the 31.12.2023.
+    ASSERT_EQ(wieder(), f);
+    tippen(f, f->edOPAm, QStringLiteral("31122023"));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    EXPECT_EQ(email(*m, "Beta Bau").first, QStringLiteral("Saldenbestätigung, 31.12.2023 (Ku-Nr: 20002, Beta Bau)"));
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // Both invoices are of 2024: nothing was owed then.
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Saldo per +31.12.2023 +0[.,]00")))) << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("R300"))) << beta.toStdString();
+}
+
+// On a client whose open items are not optimised yet, the first key-date run over all accounts
+// tells the user and optimises them once; a run over a range of accounts leaves them as they are.
+TEST_F(Saldenbestaetigungen, TheFirstKeyDateRunOverAllAccountsOptimisesTheOpenItemsOnce)
+{
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    const auto optimiert = [] {
+        MandantDivEinstellung2->GetPB()->Curr();
+        return !MandantDivEinstellung2->LOPHeaderSindNichtOptimiert();
+    };
+    gebucht([] {
+        MandantDivEinstellung2->GetPB()->Curr();
+        MandantDivEinstellung2->SOPHeaderSindNichtOptimiert(true);
+        MandantDivEinstellung2->GetPB()->Update();
+    });
+    ASSERT_FALSE(optimiert());
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    stichtag(f, QStringLiteral("15062024"));
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(optimiert()) << "a range of accounts";
+    delete m;
+
+    ASSERT_EQ(wieder(), f);
+    tippen(f, f->edOPVonKto, QString());
+    ui.services.ExpectMessage(QStringLiteral("Es wird einmalig eine Optimierung des Datenstandes durchgeführt."), mrOk);
+    m = nachF12(f);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(optimiert());
+    EXPECT_FALSE(ThirdPassRunning) << "the switch goes off again";
+    ASSERT_TRUE(m) << "the letters follow";
+    EXPECT_EQ(m->vtvData->topLevelItemCount(), 2);
+    delete m;
+
+    // Optimised: no message again.
+    ASSERT_EQ(wieder(), f);
+    m = nachF12(f);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The page's minimum and its choice of accounts, shown for the balance confirmations only, decide
 // which customers get a letter.
 TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersGetALetter)
@@ -2407,9 +2528,7 @@ TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersG
     EXPECT_TRUE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
     EXPECT_TRUE(f->rbSaldenbestaetigungKundenNurMitOP->isChecked());
     EXPECT_EQ(f->lbSaldenbestWaehrung->text(), mandantInland->Waehrung_Primaer()->Bezeichnung);
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     // On 15.06 the first owes 240.10, the second 150.00.
     struct Fall {
         QRadioButton* TfmBuchhaltungAuswertung::*auswahl;
@@ -2529,9 +2648,7 @@ TEST_F(Saldenbestaetigungen, TheChoiceOfAccountsAndTheLetterHeadAreStoredPerList
     EXPECT_FALSE(f->rbSaldenbestaetigungKundenNurMitOPOderSaldo->isChecked());
     EXPECT_FALSE(f->cbSaldenbestaetigungEigenenAdresse->isChecked());
     // The stored choice decides: with a minimum of 300 only "Alle Konten" keeps both customers.
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     tippen(f, f->edSaldenbestMindestbetrag, QStringLiteral("300"));
     QTest::keyClick(f->edSaldenbestMindestbetrag, Qt::Key_Tab);
     QPointer<TfmMassMessenger> m = nachF12(f);
@@ -2545,9 +2662,16 @@ TEST_F(Saldenbestaetigungen, TheChoiceOfAccountsAndTheLetterHeadAreStoredPerList
     EXPECT_TRUE(l->cbSaldenbestaetigungEigenenAdresse->isChecked());
 }
 
-// A client's form reads the job's options ("SO") and the letters' selection ("Statisch").
+// A client's form reads the job's options ("SO"), the letters' selection ("Statisch") and each
+// letter's customer ("Base").
 TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
 {
+    for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ALPHAMC"}, std::pair {zweiter, "BETAMC"}}) {
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.SAdresse_Matchcode(QString::fromLatin1(mc));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
     const QString pipelines = pipelineText("OP_Header");
     const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
     // Below each item its movements.
@@ -2559,7 +2683,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
                                   {"SO", "OPNachProjekten", ""},
                                   {"Statisch", "EigeneAdresseDrucken", ""},
                                   {"Statisch", "Mindestbetrag", "#,##0.00"},
-                                  {"Statisch", "SaldenbestaetigungNurMitOP", ""}})},
+                                  {"Statisch", "SaldenbestaetigungNurMitOP", ""},
+                                  {"Base", "Adresse_Matchcode", ""}})},
          {detailBand(), detailMitUnterbericht("OP_Bewegungen", "Bewegung", {{"Belegnummer", false}, {"Belegdatum", false}, {"Betrag", true}})}});
     if (HasFatalFailure())
         return;
@@ -2584,6 +2709,8 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("SaldenbestaetigungNurMitOP +2")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Bewegung +R200 +02.05.2024 +240[.,]10")))) << alpha.toStdString();
     const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Adresse_Matchcode +ALPHAMC")))) << alpha.toStdString();
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Adresse_Matchcode +BETAMC")))) << beta.toStdString();
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Bewegung +R300 +10.06.2024 +150[.,]00")))) << beta.toStdString();
     EXPECT_FALSE(beta.contains(QStringLiteral("Z300"))) << "the payment came after the key date";
     EXPECT_FALSE(beta.contains(QStringLiteral("R200"))) << "only the item's own movements";
@@ -2598,9 +2725,7 @@ TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtThe
     tippen(f, f->edOPVonKto, QStringLiteral("20001"));
     tippen(f, f->edOPBisKto, QStringLiteral("20002"));
     // Before the second customer's payment of 20.06.
-    f->cbAlleOP->setFocus();
-    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
-    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    stichtag(f, QStringLiteral("15062024"));
     QPointer<TfmMassMessenger> m = nachF12(f);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Massenversand Saldenbestätigung"));
@@ -2799,8 +2924,9 @@ TEST_F(SaldenbestaetigungenSchilling, TheCurrencyRadiosShowTheOpenSumsPerCurrenc
             << alpha.toStdString();
         for (const char* zeile : fall.zeilen)
             EXPECT_TRUE(alpha.contains(QRegularExpression(QString::fromLatin1(zeile)))) << zeile << "\n" << alpha.toStdString();
-        if (fall.euro)
+        if (fall.euro) {
             EXPECT_FALSE(alpha.contains(QStringLiteral("USD"))) << alpha.toStdString();
+        }
     }
 }
 

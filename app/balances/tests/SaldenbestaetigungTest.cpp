@@ -6,6 +6,10 @@
 #include "app/balances/tests/BilanzFixture.h"
 
 #include "datamodel/records/DMandantKlTexte.h"
+#include "report/ReportPipeline.h"
+
+#include "base/records/Filters.h"
+#include "base/values/Values.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -92,6 +96,14 @@ TEST_F(Saldenbestaetigung_, VendorLettersCarryTheBalanceAndOpenItemsAtTheKeyDate
     EXPECT_EQ(brief(0).Saldo, C("80")) << "a vendor's credit balance shows positive";
     EXPECT_EQ(brief(0).GetValue(0).remove(QRegularExpression(QStringLiteral("[.,]"))), QStringLiteral("8000"));
     EXPECT_EQ(brief(1).Saldo, C("0"));
+    // Each letter holds its own copy of the account's vendor, and no customer.
+    for (size_t i : {0u, 1u}) {
+        ASSERT_NE(brief(i).Lieferant(), nullptr);
+        EXPECT_EQ(brief(i).Lieferant()->LKtonr().trimmed(), brief(i).Konto().LKtonr().trimmed());
+        EXPECT_EQ(brief(i).Kunde(), nullptr);
+        EXPECT_EQ(brief(i).Partner().get(), brief(i).Lieferant());
+    }
+    EXPECT_EQ(brief(0).Lieferant()->LEig_Kundennummer().trimmed(), QStringLiteral("K-77"));
     ASSERT_EQ(brief(0).Posten().size(), 1u);
     EXPECT_EQ(brief(0).Posten()[0].Nummer, QStringLiteral("E1"));
     EXPECT_EQ(brief(0).Posten()[0].Offen, C("-80"));
@@ -123,6 +135,34 @@ TEST_F(Saldenbestaetigung_, VendorLettersCarryTheBalanceAndOpenItemsAtTheKeyDate
     laden(QDate(2024, 6, 30), "30002", "30002");
     ASSERT_EQ(mm.Messages().Alle().size(), 1u);
     EXPECT_EQ(brief(0).Konto().LKtonr().trimmed(), QStringLiteral("30002"));
+}
+
+// A letter pipeline reads its own fields from the rows and any other from the letter's vendor,
+// whose record its value filter tests.
+TEST_F(Saldenbestaetigung_, ALetterPipelineReadsAndFiltersTheLettersVendor)
+{
+    laden(QDate(2024, 5, 31));
+    ASSERT_EQ(mm.Messages().Alle().size(), 2u);
+    auto zeilen = std::make_shared<std::vector<KontoBriefe::TBriefZeile>>();
+    for (size_t i : {0u, 1u})
+        zeilen->push_back({{QStringLiteral("eigen %1").arg(i)}, brief(i).Partner()});
+    TObjectListPipeline p;
+    KontoBriefe::BriefeBinden(p, kaLieferantenkonto, {QStringLiteral("Ktonr")}, [zeilen] { return zeilen.get(); });
+    EXPECT_EQ(p.RecordClass(), TLieferant::StaticClass());
+    EXPECT_TRUE(p.SupportField(QStringLiteral("Eig_Kundennummer")));
+    p.First();
+    ASSERT_FALSE(p.Eof());
+    EXPECT_EQ(p.FieldValue(QStringLiteral("ktonr")).toString(), QStringLiteral("eigen 0")) << "the row's own field first";
+    EXPECT_EQ(p.FieldValue(QStringLiteral("Eig_Kundennummer")).toString().trimmed(), QStringLiteral("K-77"));
+    EXPECT_FALSE(p.FieldValue(QStringLiteral("KeinFeld")).isValid());
+    // Only the second vendor passes.
+    p.ValueFilterObj()->AddRange(QStringLiteral("Ktonr"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("30002")).release(),
+                                 TValueString::StaticClass()->CreateFromStr(QStringLiteral("30002")).release(), false);
+    p.First();
+    ASSERT_FALSE(p.Eof());
+    EXPECT_EQ(p.FieldValue(QStringLiteral("Ktonr")).toString(), QStringLiteral("eigen 1"));
+    p.Next();
+    EXPECT_TRUE(p.Eof());
 }
 
 TEST_F(Saldenbestaetigung_, OpenItemsInFiveCurrenciesKeepEverySum)
