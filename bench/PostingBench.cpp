@@ -182,8 +182,6 @@ public:
         RunInTransaction([&] {
             TBaseJournalHeader kopf;
             kopf.Init();
-            kopf.SKore_Buchungstext(QString());
-            kopf.SExterneUID(QString());
             kopf.SBelegnummer_Alt(nummer);
             kopf.SJournalart_Nr(jaFibu);
             kopf.fBelegart_ID = belegart;

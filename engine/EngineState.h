@@ -58,7 +58,7 @@ enum StmtId {
 enum KeyStmtId {
     kEq, kGt, kGe, kLt, kFirst, kLast, kNext, kPrev, kIns, kDel, kMaxSeq, kCount,
     kCountBefore, kOffset, kDistinct, kFrom, kTo, kScanFrom, kScanAfter, kScanTo, kScanBefore,
-    kKeyStmtCount
+    kScanPastUp, kScanPastDown, kKeyStmtCount
 };
 
 // One SQLite connection of one client on one file; the client's handles on the file share it.

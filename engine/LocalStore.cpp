@@ -72,16 +72,17 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
     const void* d = sqlite3_column_blob(s, dataCol);
     r.dataLen = sqlite3_column_bytes(s, dataCol);
     const void* kb = keyCols ? sqlite3_column_blob(s, 0) : nullptr;
-    const int kbLen = keyCols ? sqlite3_column_bytes(s, 0) : 0;
     r.seq = keyCols ? sqlite3_column_int64(s, 1) : 0;
     const void* sq = keyCols ? nullptr : sqlite3_column_blob(s, 3);
     r.seqsLen = keyCols ? 0 : sqlite3_column_bytes(s, 3);
+    // A key is its index's size: its length is asked for only where the row is copied.
     if (!copy) {
         r.kb = static_cast<const uint8_t*>(kb);
         r.data = static_cast<const uint8_t*>(d);
         r.seqs = sq;
         return;
     }
+    const int kbLen = keyCols ? sqlite3_column_bytes(s, 0) : 0;
     rowBuf.resize(size_t(kbLen + r.dataLen + r.seqsLen) + 1);
     uint8_t* p = rowBuf.data();
     if (kbLen)
@@ -130,21 +131,38 @@ int16_t LocalStore::recRow(RecQuery q, int64_t arg, Row& r)
 int16_t LocalStore::scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t,
                          const RowSink& take)
 {
-    sqlite3_stmt* s = c.keyStmt(keyNo, keyStmtOf(q));
-    if (!s)
+    sqlite3_stmt* dups = c.keyStmt(keyNo, keyStmtOf(q));
+    const bool up = q == qScanFrom || q == qScanAfter;
+    sqlite3_stmt* past = c.keyStmt(keyNo, up ? kScanPastUp : kScanPastDown);
+    if (!dups || !past)
         return stIoError;
-    sqlite3_bind_blob(s, 1, kb, kbLen, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 2, seq);
-    int rc;
-    Row r;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        fillRow(s, true, r, false);
-        if (!take(r)) {
-            rc = SQLITE_DONE;
-            break;
+    sqlite3_bind_blob(dups, 1, kb, kbLen, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(dups, 2, seq);
+    sqlite3_bind_blob(past, 1, kb, kbLen, SQLITE_TRANSIENT);
+    // The keys past the start are stepped to first: while that statement stands on its row, the
+    // duplicates' statement reads in the same read transaction, so the batch is one snapshot.
+    int rc = sqlite3_step(past);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        const int pastRc = rc;
+        bool go = true;
+        Row r;
+        while (go && (rc = sqlite3_step(dups)) == SQLITE_ROW) {
+            fillRow(dups, true, r, false);
+            go = take(r);
         }
+        if (go && rc == SQLITE_DONE) {
+            for (rc = pastRc; go && rc == SQLITE_ROW;) {
+                fillRow(past, true, r, false);
+                go = take(r);
+                if (go)
+                    rc = sqlite3_step(past);
+            }
+        }
+        if (!go)
+            rc = SQLITE_DONE;
     }
-    sqlite3_reset(s);
+    sqlite3_reset(dups);
+    sqlite3_reset(past);
     return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
 }
 

@@ -39,10 +39,14 @@ std::string keySql(int keyNo, KeyStmtId id)
     case kCountBefore: return "SELECT count(*) FROM " + t + " WHERE (kb,seq)<(?1,?2)";
     case kOffset: return sel + "ORDER BY k.kb,k.seq LIMIT 1 OFFSET ?1";
     case kDistinct: return "SELECT count(DISTINCT kb) FROM " + t;
-    case kScanFrom: return sel + "WHERE (k.kb,k.seq)>=(?1,?2) ORDER BY k.kb,k.seq";
-    case kScanAfter: return sel + "WHERE (k.kb,k.seq)>(?1,?2) ORDER BY k.kb,k.seq";
-    case kScanTo: return sel + "WHERE (k.kb,k.seq)<=(?1,?2) ORDER BY k.kb DESC,k.seq DESC";
-    case kScanBefore: return sel + "WHERE (k.kb,k.seq)<(?1,?2) ORDER BY k.kb DESC,k.seq DESC";
+    // A scan is its start key's duplicates from the sequence on, then the keys past it: a row
+    // value bound would be tested again on every row the scan steps over.
+    case kScanFrom: return sel + "WHERE k.kb=?1 AND k.seq>=?2 ORDER BY k.kb,k.seq";
+    case kScanAfter: return sel + "WHERE k.kb=?1 AND k.seq>?2 ORDER BY k.kb,k.seq";
+    case kScanTo: return sel + "WHERE k.kb=?1 AND k.seq<=?2 ORDER BY k.kb DESC,k.seq DESC";
+    case kScanBefore: return sel + "WHERE k.kb=?1 AND k.seq<?2 ORDER BY k.kb DESC,k.seq DESC";
+    case kScanPastUp: return sel + "WHERE k.kb>?1 ORDER BY k.kb,k.seq";
+    case kScanPastDown: return sel + "WHERE k.kb<?1 ORDER BY k.kb DESC,k.seq DESC";
     case kFrom: return sel + "WHERE (k.kb,k.seq)>=(?1,?2) ORDER BY k.kb,k.seq LIMIT 1";
     case kTo: return sel + "WHERE (k.kb,k.seq)<=(?1,?2) ORDER BY k.kb DESC,k.seq DESC LIMIT 1";
     default: return {};

@@ -154,6 +154,51 @@ TEST_P(EngineFeatures, ExtendedReadsFilterAndLeaveTheCursorOnTheLastRecordExamin
     EXPECT_EQ(e.ids, (std::vector<int32_t>{2, 4, 6, 8, 10}));
 }
 
+// Walks long enough for the read-ahead's growing batches, over groups of duplicates that a batch
+// starts inside: every record once, in key order, both ways, and extended reads alike.
+TEST_P(EngineFeatures, WalksAndExtendedReadsCrossGroupsOfDuplicatesInKeyOrder)
+{
+    ASSERT_EQ(client.begin(), 0);
+    for (int32_t id = 11; id <= 400; ++id)
+        ASSERT_EQ(f.insert(row(id, 1000 + id % 3, "dup")), 0);
+    ASSERT_EQ(client.end(), 0);
+    std::vector<int32_t> order;
+    for (int32_t id = 1; id <= 10; ++id)
+        order.push_back(id);
+    for (int32_t group = 0; group < 3; ++group)
+        for (int32_t id = 11; id <= 400; ++id)
+            if (id % 3 == group)
+                order.push_back(id);
+    f.keyNo = 1;
+    auto walk = [&](int16_t first, int16_t step) {
+        std::vector<int32_t> ids;
+        for (int16_t st = f.get(first); st == 0; st = f.get(step))
+            ids.push_back(i32(f.data(), 0));
+        return ids;
+    };
+    EXPECT_EQ(walk(12, 6), order);
+    EXPECT_EQ(walk(13, 7), std::vector<int32_t>(order.rbegin(), order.rend()));
+
+    // From inside the first group of duplicates, each read starting at the cursor's record:
+    // forward, then back from where the read stopped.
+    ASSERT_EQ(f.get(12), 0);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(f.get(6), 0);
+    ASSERT_EQ(i32(f.data(), 0), order[40]);
+    const auto all = descriptor("UC", 100, {}, 200, {{16, 0}});
+    Extended e = readExtended(f, 36, all);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.ids, std::vector<int32_t>(order.begin() + 40, order.begin() + 240));
+    e = readExtended(f, 37, all);
+    EXPECT_EQ(e.status, 0);
+    std::vector<int32_t> back;
+    for (size_t i = 239; i >= 40; --i)
+        back.push_back(order[i]);
+    EXPECT_EQ(e.ids, back);
+    EXPECT_EQ(f.get(7), 0);
+    EXPECT_EQ(i32(f.data(), 0), order[39]);
+}
+
 TEST_P(EngineFeatures, ExtendedReadsRefuseSmallBuffersAndBadDescriptors)
 {
     at(1);
