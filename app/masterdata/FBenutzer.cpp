@@ -13,11 +13,13 @@
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlSegment.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/CustomizedListView.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/ListDialogs.h"
 #include "base/forms/Application.h"
@@ -36,6 +38,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -71,6 +74,55 @@ TMkCheckBox* schalter(TFormCustomDetail* form, QWidget* seite, QFormLayout* f, c
 
 TfmMainShared* hauptfenster() { return qobject_cast<TfmMainShared*>(Application().MainForm()); }
 
+// The logged-in user's profiles were changed in the store: the main window takes them up again,
+// so that what it holds in memory is not written back over them.
+void eigenesProfilNeuAnwenden()
+{
+    if (TfmMainShared* shell = hauptfenster()) {
+        FMainSharedKomponenten::ProfilLaden(*shell);
+        shell->RefreshPanels();
+    }
+}
+
+// Removes every record of the user read from his first key of kopfKey, each with its segments.
+// A record is removed where a read put the cursor.
+template <class Kopf, class Segment>
+void benutzerSaetzeEntfernen(int32_t benutzerId, void (Kopf::*kopfKey)(int32_t), int32_t Segment::*segmentFeld,
+                             void (Segment::*segmentKey)(int32_t))
+{
+    std::vector<int32_t> ids;
+    Kopf k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    (k.*kopfKey)(benutzerId);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fSBenutzer_ID == benutzerId; k.GetPB()->Next())
+        ids.push_back(k.fID);
+    for (const int32_t id : ids) {
+        Segment z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (;;) {
+            (z.*segmentKey)(id);
+            z.GetPB()->Get(9);
+            if (z.GetPB()->status() != 0 || z.*segmentFeld != id)
+                break;
+            z.GetPB()->Remove();
+        }
+        k.SetKeyID(id);
+        k.GetPB()->Get(5);
+        if (k.GetPB()->status() == 0)
+            k.GetPB()->Remove();
+    }
+}
+
+bool mandantOffen() { return dbMandant != nullptr; }
+
+// The users list keeps its columns as the program lays them out: nothing is restored or stored.
+class TCustomizedListViewBenutzerB : public TCustomizedListView {
+public:
+    using TCustomizedListView::TCustomizedListView;
+    void RestoreColumn() override { }
+    void StoreColumn() override { }
+};
+
 } // namespace
 
 bool BenutzerAdministrator()
@@ -97,6 +149,28 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     tsAnzeige = new QWidget(pcSeiten);
     tsAnzeige->setObjectName(QStringLiteral("tsAnzeige"));
     pcSeiten->addTab(tsAnzeige, QStringLiteral("Anzeige"));
+    tsProfileUndBeschraenkungen = new QWidget(pcSeiten);
+    tsProfileUndBeschraenkungen->setObjectName(QStringLiteral("tsProfileUndBeschraenkungen"));
+    pcSeiten->addTab(tsProfileUndBeschraenkungen, QStringLiteral("Profile und Beschränkungen"));
+    {
+        auto* seite = new QVBoxLayout(tsProfileUndBeschraenkungen);
+        auto gruppe = [this, seite](const char* name, const char* caption, QPushButton*& loeschen, const char* knopf) {
+            auto* g = new QGroupBox(QString::fromUtf8(caption), tsProfileUndBeschraenkungen);
+            g->setObjectName(QString::fromLatin1(name));
+            auto* l = new QHBoxLayout(g);
+            loeschen = new QPushButton(QStringLiteral("Löschen"), g);
+            loeschen->setObjectName(QString::fromLatin1(knopf));
+            loeschen->setAutoDefault(false);
+            l->addWidget(loeschen);
+            l->addStretch();
+            seite->addWidget(g);
+        };
+        gruppe("gbBeschraenkungen", "Beschränkungen", nbBeschraenkungenLoeschen, "nbBeschraenkungenLoeschen");
+        gruppe("gbProfile", "Profile", nbProfileLoeschen, "nbProfileLoeschen");
+        seite->addStretch();
+        ConnectGuarded(nbBeschraenkungenLoeschen, &QPushButton::clicked, [this] { nbBeschraenkungenLoeschenClick(); });
+        ConnectGuarded(nbProfileLoeschen, &QPushButton::clicked, [this] { nbProfileLoeschenClick(); });
+    }
 
     auto* f = new QFormLayout(tsAllgemein);
     edAnmeldename = StammTextFeld<TMkEdit>(this, f, "Anmeldename", "edAnmeldename", "&Anmeldename:", 15, true);
@@ -149,8 +223,75 @@ void TfmBenutzerD::Init()
         SecuritysafeSetEnabled(nbDelete, admin);
     for (QWidget* w : fFelder)
         SecuritysafeSetEnabled(w, admin);
+    SecuritysafeSetEnabled(nbBeschraenkungenLoeschen, admin);
     TFormBaseGeloeschtD::Init();
     FAnzeigeAendern = false;
+}
+
+int32_t TfmBenutzerD::bearbeiteterBenutzer()
+{
+    TSBenutzer* b = benutzerRec(dsDataSource);
+    return b && !InsertModes.Contains(mode()) ? b->fID : 0;
+}
+
+void TfmBenutzerD::DoLoad()
+{
+    TFormBaseGeloeschtD::DoLoad();
+    // A user's profiles are deleted by an administrator or by the user himself.
+    TSBenutzer* ich = angemeldet();
+    const int32_t id = bearbeiteterBenutzer();
+    const bool selbst = ich && id != 0 && ich->fID == id && FibuInfo->PBenutzer() && FibuInfo->PBenutzer()->LAktiv();
+    SecuritysafeSetEnabled(nbProfileLoeschen, mandantOffen() && (BenutzerAdministrator() || selbst));
+}
+
+void TfmBenutzerD::AlleProfileLoeschen(int32_t sbenutzerId)
+{
+    RunInTransaction([sbenutzerId] {
+        benutzerSaetzeEntfernen<DFibuKl::TBenutzereinst, DFibuKl::TBenutzerdaten>(
+            sbenutzerId, &DFibuKl::TBenutzereinst::SetKeyRPBenutzer, &DFibuKl::TBenutzerdaten::fBenutzereinst_ID,
+            &DFibuKl::TBenutzerdaten::SetKeyRBenutzereinst);
+        if (mandantOffen())
+            benutzerSaetzeEntfernen<TBenutzereinst, TBenutzerdaten>(sbenutzerId, &TBenutzereinst::SetKeyRMBenutzer,
+                                                                    &TBenutzerdaten::fBenutzereinst_ID,
+                                                                    &TBenutzerdaten::SetKeyRBenutzereinst);
+    });
+}
+
+void TfmBenutzerD::AlleFilterLoeschen(int32_t sbenutzerId)
+{
+    RunInTransaction([sbenutzerId] {
+        benutzerSaetzeEntfernen<DFibuKl::TBFilter, DFibuKl::TBFilterdaten>(sbenutzerId, &DFibuKl::TBFilter::SetKeyRPBenutzer,
+                                                                           &DFibuKl::TBFilterdaten::fBFilter_ID,
+                                                                           &DFibuKl::TBFilterdaten::SetKeyRBFilter);
+        if (mandantOffen())
+            benutzerSaetzeEntfernen<TBFilter, TBFilterdaten>(sbenutzerId, &TBFilter::SetKeyRMBenutzer, &TBFilterdaten::fBFilter_ID,
+                                                             &TBFilterdaten::SetKeyRBFilter);
+    });
+}
+
+void TfmBenutzerD::nbBeschraenkungenLoeschenClick()
+{
+    const int32_t id = bearbeiteterBenutzer();
+    if (!BenutzerAdministrator())
+        throw EValidationViolation(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
+    if (id == 0 || UiServices().MessageDlg(QStringLiteral("Alle Beschränkungen löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    RunInTransaction([id] { BenutzerProfile::RechteEntfernen(id); });
+}
+
+void TfmBenutzerD::nbProfileLoeschenClick()
+{
+    const int32_t id = bearbeiteterBenutzer();
+    if (id == 0 || !nbProfileLoeschen->isEnabled()
+        || UiServices().MessageDlg(QStringLiteral("Alle Benutzereinstellungen löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    RunInTransaction([id] {
+        AlleProfileLoeschen(id);
+        AlleFilterLoeschen(id);
+    });
+    TSBenutzer* ich = angemeldet();
+    if (ich && ich->fID == id)
+        eigenesProfilNeuAnwenden();
 }
 
 void TfmBenutzerD::Validate()
@@ -570,6 +711,17 @@ void Schreiben(QIODevice& out, const std::vector<TSBenutzer*>& benutzer)
     }
 }
 
+void RechteEntfernen(int32_t benutzerId)
+{
+    for (const auto& alt : rechteVon(benutzerId)) {
+        alt->GetPB()->SetStatusFilter({4, 9});
+        alt->SetKeyBenutzerIDFormularnameKomponentenname(benutzerId, alt->Formularname(), alt->Komponentenname());
+        alt->GetPB()->Get(5);
+        if (alt->GetPB()->status() == 0)
+            alt->GetPB()->Remove();
+    }
+}
+
 bool NamenLesen(QIODevice& in, QStringList& namen)
 {
     namen.clear();
@@ -618,13 +770,7 @@ void BloeckeLaden(QIODevice& in, TSBenutzer& ziel, const TProfilAuswahl& auswahl
                 zeileLesen<FormRightsRow>(in, *rechte.back());
             }
             if (auswahl.beschraenkungen) {
-                for (const auto& alt : rechteVon(ziel.fID)) {
-                    alt->GetPB()->SetStatusFilter({4, 9});
-                    alt->SetKeyBenutzerIDFormularnameKomponentenname(ziel.fID, alt->Formularname(), alt->Komponentenname());
-                    alt->GetPB()->Get(5);
-                    if (alt->GetPB()->status() == 0)
-                        alt->GetPB()->Remove();
-                }
+                RechteEntfernen(ziel.fID);
                 for (const auto& neu : rechte) {
                     neu->SetBenutzer_ID(ziel.fID);
                     neu->GetPB()->Insert();
@@ -695,6 +841,8 @@ TfmBenutzerB::TfmBenutzerB(QWidget* owner) : TFormBaseGeloeschtB(owner), fPBenut
 TfmBenutzerB::~TfmBenutzerB() = default;
 
 TFormClass TfmBenutzerB::GetDetailClass() { return TFormClass::Of<TfmBenutzerD>(); }
+
+TCustomizedListViewClass TfmBenutzerB::GetCustomizedListViewClass() { return CustomizedListViewClassOf<TCustomizedListViewBenutzerB>(); }
 
 bool TfmBenutzerB::aktiv(int32_t sbenutzerId)
 {
@@ -860,10 +1008,7 @@ void TfmBenutzerB::ProfileLaden(const QString& dateiname)
     UiServices().MessageDlg(QStringLiteral("Profile wurden geladen."), mtInformation, mbOK, 0);
     TSBenutzer* ich = angemeldet();
     if (ich && ich->fID == ziel.fID) {
-        if (TfmMainShared* shell = hauptfenster()) {
-            FMainSharedKomponenten::ProfilLaden(*shell);
-            shell->RefreshPanels();
-        }
+        eigenesProfilNeuAnwenden();
         if (mandantBenutzerEinstOutlook)
             mandantBenutzerEinstOutlook->NeuLaden();
     }

@@ -33,10 +33,22 @@ public:
     void Init() override;
     void Validate() override;
     void DoSave() override;
+    void DoLoad() override;
+
+    // Every profile, respectively every saved filter, of the user in the program-global and then
+    // in the client database, each in one transaction.
+    static void AlleProfileLoeschen(int32_t sbenutzerId);
+    static void AlleFilterLoeschen(int32_t sbenutzerId);
+
+    void nbBeschraenkungenLoeschenClick();
+    void nbProfileLoeschenClick();
 
     QTabWidget* pcSeiten = nullptr;
     QWidget* tsAllgemein = nullptr;
     QWidget* tsAnzeige = nullptr;
+    QWidget* tsProfileUndBeschraenkungen = nullptr;
+    QPushButton* nbBeschraenkungenLoeschen = nullptr;
+    QPushButton* nbProfileLoeschen = nullptr;
     TMkEdit* edAnmeldename = nullptr;
     TMkEdit* edName = nullptr;
     QLineEdit* edPasswort = nullptr;
@@ -56,6 +68,7 @@ public:
 
 private:
     void dsBeforeWrite(QObject* sender);
+    int32_t bearbeiteterBenutzer();
     QList<QWidget*> fFelder;
 };
 
@@ -111,6 +124,7 @@ public:
     ~TfmBenutzerB() override;
 
     TFormClass GetDetailClass() override;
+    TCustomizedListViewClass GetCustomizedListViewClass() override;
     void Init() override;
     void FormShow() override;
     void FormAdjustButtons(QObject* sender) override;
@@ -148,6 +162,8 @@ void Schreiben(QIODevice& out, const std::vector<TSBenutzer*>& benutzer);
 // The login names of the file after its signature; a wrong signature is logged into the
 // standard log and gives false; a name twice raises the duplicate error.
 bool NamenLesen(QIODevice& in, QStringList& namen);
+// Removes every control right of the user.
+void RechteEntfernen(int32_t benutzerId);
 // Applies every block of the file (after NamenLesen) to ziel, one transaction per block.
 void BloeckeLaden(QIODevice& in, TSBenutzer& ziel, const TProfilAuswahl& auswahl);
 } // namespace BenutzerProfile

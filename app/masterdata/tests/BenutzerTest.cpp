@@ -7,13 +7,16 @@
 
 #include "app/masterdata/FBenutzer.h"
 #include "app/services/FProtokollD.h"
+#include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/SharedProfiles.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/Security.h"
 #include "base/records/QKData.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlExport.h"
@@ -24,6 +27,9 @@
 
 #include <QtCore/QBuffer>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -94,6 +100,13 @@ protected:
             Taste(b->lvData, Qt::Key_Down);
         QApplication::processEvents();
         ASSERT_EQ(Spalte(b, 0).value(b->lvData->currentIndex().row()), QString::fromLatin1(login));
+    }
+    // The detail of that user, opened from the list by Enter.
+    static TfmBenutzerD* detailVon(TfmBenutzerB* b, const char* login)
+    {
+        waehle(b, login);
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmBenutzerD>(b);
     }
     // "&Zusatzfunkt..." pressed, then the entry of its menu by keys.
     static void zusatz(TfmBenutzerB* b, QAction* eintrag)
@@ -559,3 +572,190 @@ TEST_F(Benutzer, TheRightsModeChoosesItsUserFromTheUsersListOfAnAdministrator)
 }
 
 } // namespace
+
+namespace {
+
+// The user's saved filters (program-global and client) and profiles as "where:name".
+QStringList einstellungenVon(int32_t benutzerId)
+{
+    QStringList t;
+    DFibuKl::TBenutzereinst pe;
+    pe.GetPB()->SetStatusFilter({4, 9});
+    for (pe.GetPB()->First(); pe.GetPB()->status() == 0; pe.GetPB()->Next())
+        if (pe.fSBenutzer_ID == benutzerId)
+            t << QStringLiteral("Profil:%1").arg(int(pe.fArt));
+    DFibuKl::TBFilter pf;
+    pf.GetPB()->SetStatusFilter({4, 9});
+    for (pf.GetPB()->First(); pf.GetPB()->status() == 0; pf.GetPB()->Next())
+        if (pf.fSBenutzer_ID == benutzerId)
+            t << QStringLiteral("Filter:") + pf.LName().trimmed();
+    TBFilter mf;
+    mf.GetPB()->SetStatusFilter({4, 9});
+    for (mf.GetPB()->First(); mf.GetPB()->status() == 0; mf.GetPB()->Next())
+        if (mf.fSBenutzer_ID == benutzerId)
+            t << QStringLiteral("Mandantfilter:") + mf.LName().trimmed();
+    t.sort();
+    return t;
+}
+
+int32_t programmFilter(int32_t benutzerId, const char* name)
+{
+    DFibuKl::TBFilter f;
+    f.Init();
+    f.fSBenutzer_ID = benutzerId;
+    f.fArt = 1;
+    f.SName(QString::fromLatin1(name));
+    f.GetPB()->Insert();
+    EXPECT_EQ(f.GetPB()->status(), 0);
+    DFibuKl::TBFilterdaten z;
+    z.Init();
+    z.fBFilter_ID = f.fID;
+    z.GetPB()->Insert();
+    EXPECT_EQ(z.GetPB()->status(), 0);
+    return f.fID;
+}
+
+int segmenteVon(int32_t filterId)
+{
+    int n = 0;
+    DFibuKl::TBFilterdaten z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        n += z.fBFilter_ID == filterId;
+    return n;
+}
+
+} // namespace
+
+TEST_F(Benutzer, AnAdministratorDeletesAUsersRestrictionsAndSettingsFromTheProfilesPage)
+{
+    const int32_t chef = anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    tastenkombination(anna, "miA", 0x70);
+    tastenkombination(chef, "miC", 0x71);
+    recht(anna, "fmBuchenD", "nbOk");
+    recht(anna, "fmBuchenD", "edText");
+    recht(chef, "fmKundeD", "nbLoeschen");
+    filter(anna, 1, hex(7), "Offene", "x");
+    filter(chef, 1, hex(7), "Meine", "y");
+    const int32_t global = programmFilter(anna, "Global");
+    ASSERT_EQ(segmenteVon(global), 1);
+    const QStringList chefVorher = einstellungenVon(chef);
+    ASSERT_TRUE(einstellungenVon(anna).contains(QStringLiteral("Mandantfilter:Offene")));
+    ASSERT_TRUE(einstellungenVon(anna).contains(QStringLiteral("Filter:Global")));
+
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsProfileUndBeschraenkungen);
+    EXPECT_EQ(d->pcSeiten->tabText(d->pcSeiten->currentIndex()), QStringLiteral("Profile und Beschränkungen"));
+    ASSERT_TRUE(d->nbBeschraenkungenLoeschen->isEnabled());
+    ASSERT_TRUE(d->nbProfileLoeschen->isEnabled());
+
+    // Answering No keeps everything; Yes removes the user's restrictions and nobody else's.
+    ui.services.ExpectMessage(QStringLiteral("Alle Beschränkungen löschen?"), mrNo);
+    Taste(d->nbBeschraenkungenLoeschen, Qt::Key_Space);
+    EXPECT_EQ(rechte(anna).size(), 2);
+    ui.services.ExpectMessage(QStringLiteral("Alle Beschränkungen löschen?"), mrYes);
+    Taste(d->nbBeschraenkungenLoeschen, Qt::Key_Space);
+    EXPECT_EQ(rechte(anna), QStringList());
+    EXPECT_EQ(rechte(chef), QStringList {QStringLiteral("fmKundeD.nbLoeschen")});
+    EXPECT_FALSE(TransactionActive());
+
+    ui.services.ExpectMessage(QStringLiteral("Alle Benutzereinstellungen löschen?"), mrNo);
+    Taste(d->nbProfileLoeschen, Qt::Key_Space);
+    EXPECT_EQ(tastenkombinationVon(anna, "miA"), 0x70);
+    ui.services.ExpectMessage(QStringLiteral("Alle Benutzereinstellungen löschen?"), mrYes);
+    Taste(d->nbProfileLoeschen, Qt::Key_Space);
+    EXPECT_EQ(einstellungenVon(anna), QStringList()) << "profiles and filters of both databases are gone";
+    EXPECT_EQ(segmenteVon(global), 0) << "with their data rows";
+    EXPECT_EQ(einstellungenVon(chef), chefVorher);
+    EXPECT_EQ(tastenkombinationVon(chef, "miC"), 0x71);
+    EXPECT_FALSE(TransactionActive());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, DeletingTheOwnSettingsClearsWhatTheMainWindowHolds)
+{
+    const int32_t chef = anmelden("CHEF", true);
+    tastenkombination(chef, "miC", 0x71);
+    // The main window holds the logged-in user's shortcuts in memory, as after his log-in.
+    FMainSharedKomponenten::ProfilLaden(*main);
+    ASSERT_GE(SharedProfiles::ShortCuts()->IndexOf(QStringLiteral("miC")), 0);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "CHEF");
+    ASSERT_NE(d, nullptr);
+    // In the program the accounting main window is the application's main form; the fixture's
+    // host only carries the windows.
+    Application().SetMainForm(main);
+    ui.services.ExpectMessage(QStringLiteral("Alle Benutzereinstellungen löschen?"), mrYes);
+    Taste(d->nbProfileLoeschen, Qt::Key_Space);
+    Application().SetMainForm(host);
+    EXPECT_LT(SharedProfiles::ShortCuts()->IndexOf(QStringLiteral("miC")), 0) << "memory follows the store";
+    // What the main window writes back at the end brings nothing back.
+    SharedProfiles::ShortCutsSpeichern();
+    EXPECT_EQ(tastenkombinationVon(chef, "miC"), -1);
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, OnlyAnAdministratorDeletesRestrictionsAUserDeletesOnlyHisOwnSettings)
+{
+    const int32_t chef = benutzer("CHEF", true);
+    const int32_t anna = anmelden("ANNA", false);
+    recht(anna, "fmBuchenD", "nbOk");
+    tastenkombination(chef, "miC", 0x71);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        const char* login;
+        bool profile;
+    };
+    for (const Fall& f : {Fall {"CHEF", false}, Fall {"ANNA", true}}) {
+        auto* d = detailVon(b, f.login);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->nbBeschraenkungenLoeschen->isEnabled()) << f.login;
+        EXPECT_EQ(d->nbProfileLoeschen->isEnabled(), f.profile) << f.login;
+        // A click that reaches the button some other way changes nothing either.
+        EXPECT_THROW(d->nbBeschraenkungenLoeschenClick(), EValidationViolation);
+        d->nbCancel->click();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(rechte(anna), QStringList {QStringLiteral("fmBuchenD.nbOk")});
+    EXPECT_EQ(tastenkombinationVon(chef, "miC"), 0x71);
+}
+
+TEST_F(Benutzer, TheListKeepsItsColumnLayout)
+{
+    anmelden("CHEF", true);
+    // A store of form states of this test alone, where a closed list would leave its columns.
+    struct Zustaende {
+        QWidget* host;
+        TFormStates* vorher = PersistentFormStates;
+        TFormStates eigene;
+        ~Zustaende()
+        {
+            for (TfmBenutzerB* b : host->findChildren<TfmBenutzerB*>())
+                delete b;
+            PersistentFormStates = vorher;
+        }
+    } zustaende {host};
+    PersistentFormStates = &zustaende.eigene;
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    const int breite = b->lvData->columnWidth(1);
+    b->lvData->header()->resizeSection(1, breite + 150);
+    QPointer<TfmBenutzerB> offen(b);
+    Taste(b->lvData, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_TRUE(offen.isNull()) << "the list is closed";
+    b = liste();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->lvData->columnWidth(1), breite);
+}
