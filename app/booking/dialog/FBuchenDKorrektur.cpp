@@ -334,6 +334,7 @@ void TfmBuchenD::lvJournalDblClick()
     const std::unique_ptr<TBaseKontoBewegung> soll(erste.FastSollKontoRec() ? JournalBewegungKopie(*erste.FastSollKontoRec()) : nullptr);
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
     const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const TBetrageingabe gespeicherteEingabeart = erste.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const int32_t kopfID = kopf->fID;
     KorrekturBeginnen();
     try {
@@ -377,6 +378,8 @@ void TfmBuchenD::lvJournalDblClick()
         SetEingabeart(eaBrutto);
         BetragSetzen(beBrutto, brutto);
         beChangeBetrag(beBrutto, nullptr, 0);
+        // The amounts come back by the gross; the line keeps the entry kind it was typed in.
+        SetEingabeart(gespeicherteEingabeart);
     }
     KorrekturGeladen();
     UpdateListView(true, 0);
@@ -410,6 +413,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     const bool arbeitSoll = bool(kopie->fSollbuchung);
     const Currency brutto = zeile.LBrutto_Betrag() ? zeile.LBrutto_Betrag()->LBetragPrimaer() : Currency();
     const Currency prozent = Currency(zeile.fMwst_Prozent);
+    const TBetrageingabe gespeicherteEingabeart = zeile.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString text = zeile.LBuchungstext();
     const int32_t kopfID = kopf.fID, zeileID = zeile.fID;
     std::unique_ptr<TKontoBewegung> haupt = kopf.CreateHauptKtoBew();
@@ -475,6 +479,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     SetEingabeart(eaBrutto);
     BetragSetzen(beBrutto, brutto);
     beChangeBetrag(beBrutto, nullptr, 0);
+    SetEingabeart(gespeicherteEingabeart);
     isSplitRest = false;
     KorrekturGeladen();
     UpdateListView(true, zeileID);
