@@ -101,6 +101,16 @@ void buchenDKSperrenPruefen(TBaseJournalHeader& kopf)
             QStringLiteral("Buchung kann nicht korrigiert oder gelöscht werden, da bereits Zahlungen existieren!"));
 }
 
+// The goods group a stored line shows: its credit movement's, else its debit movement's.
+QString buchenDKWarengruppe(const TBaseKontoBewegung* soll, const TBaseKontoBewegung* haben)
+{
+    for (const TBaseKontoBewegung* m : {haben, soll})
+        if (m && m->fWarengruppe_ID != 0)
+            if (const auto g = StammLiesID<TBaseWarengruppe>(m->fWarengruppe_ID))
+                return QString::number(int(g->fCode));
+    return QString();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- checks
@@ -335,6 +345,7 @@ void TfmBuchenD::lvJournalDblClick()
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
     const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
     const TBetrageingabe gespeicherteEingabeart = erste.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
+    const QString warengruppe = buchenDKWarengruppe(soll.get(), haben.get());
     const int32_t kopfID = kopf->fID;
     KorrekturBeginnen();
     try {
@@ -363,7 +374,7 @@ void TfmBuchenD::lvJournalDblClick()
     if (!fHeaderInsertAtSave)
         fHeader->DoStart();
     dsDataSourceBeforeRefresh();
-    BelegLaden(*fHeader, erste);
+    BelegLaden(*fHeader, erste, warengruppe);
     {
         auto ktonr = [](const TBaseKontoBewegung* m) { return m ? BuchenDKtonr(m->fKonto_ID) : QString(); };
         fSetzt = true;
@@ -414,6 +425,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     const Currency brutto = zeile.LBrutto_Betrag() ? zeile.LBrutto_Betrag()->LBetragPrimaer() : Currency();
     const Currency prozent = Currency(zeile.fMwst_Prozent);
     const TBetrageingabe gespeicherteEingabeart = zeile.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
+    const QString warengruppe = buchenDKWarengruppe(s, h);
     const QString text = zeile.LBuchungstext();
     const int32_t kopfID = kopf.fID, zeileID = zeile.fID;
     std::unique_ptr<TKontoBewegung> haupt = kopf.CreateHauptKtoBew();
@@ -451,7 +463,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     fHeader->DoStart();
     // The voucher's fields come back as stored; the split opens on the main side.
     dsDataSourceBeforeRefresh();
-    BelegLaden(*fHeader, zeile);
+    BelegLaden(*fHeader, zeile, warengruppe);
     QLineEdit* eingabe = arbeitSoll ? edSoll : edHaben;
     QLineEdit* hauptFeld = arbeitSoll ? edHaben : edSoll;
     SplitUmschalten(eingabe, eingabe);
@@ -588,7 +600,7 @@ void TfmBuchenD::KorrekturAbbrechen()
     UpdateListView(false, 0);
 }
 
-void TfmBuchenD::BelegLaden(TJournalHeader& header, TJournalZeile& zeile)
+void TfmBuchenD::BelegLaden(TJournalHeader& header, TJournalZeile& zeile, const QString& warengruppe)
 {
     fSetzt = true;
     const auto fertig = qScopeGuard([this] { fSetzt = false; });
@@ -609,6 +621,7 @@ void TfmBuchenD::BelegLaden(TJournalHeader& header, TJournalZeile& zeile)
     edOPEingabe->setText(edBelegnummer->text());
     edExtBelegnummer->setText(header.LExterneUID().trimmed());
     edText->setText(zeile.LBuchungstext());
+    edWarengruppe->setText(warengruppe);
 }
 
 void TfmBuchenD::dsDataSourceBeforeRefresh()
