@@ -2057,8 +2057,9 @@ void TfmBuchenD::PlausPruef(QWidget* sender)
     } catch (const Exception& e) {
         // The plausibility check never stops its caller; it reports on its own.
         VtlMessageBox(QStringLiteral("\r\n") + e.Message(), QCoreApplication::applicationName(), int(MB_OK));
+        // In simple entry the account sides are hidden behind the simple field.
         if (sender)
-            SetActiveControl(sender);
+            SetActiveControl(SimpleSichtbar() && (sender == edSoll || sender == edHaben) ? edSimpleKonto : sender);
     }
 }
 
@@ -2653,6 +2654,12 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
     auto kopieSoll = JournalBewegungKopie(*fSoll);
     auto kopieHaben = JournalBewegungKopie(*fHaben);
     try {
+        // The tax data of both sides must fit together before anything is written.
+        TBuchenHlpZeile& hlp = GegenkontenVerknuepfen(false);
+        if (teilSoll)
+            hlp.GetSoll()->Validate();
+        if (teilHaben)
+            hlp.GetHaben()->Validate();
         SaldenPruefungEingeschaltet = true;
         if (fZeileInsertAtSave) {
             fZeile->fhauptZeileSort = fHeader->LastHauptZeileSort() + 1;

@@ -771,7 +771,7 @@ private:
     void JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zeile);
     // Booking data changed from the list: rows and colours are decided anew.
     void JournalCachesLeeren();
-    void BelegLaden(TJournalHeader& header, TJournalZeile& zeile);
+    void BelegLaden(TJournalHeader& header, TJournalZeile& zeile, const QString& warengruppe);
     void KorrekturBeginnen();
     // The loaded correction's last steps: the archive document reset, the original date and numbers kept.
     void KorrekturGeladen();

@@ -26,6 +26,8 @@
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/SharedExcLogger.h"
@@ -99,6 +101,44 @@ void buchenDKSperrenPruefen(TBaseJournalHeader& kopf)
     if (!InternerAdmin && int(kopf.fVerarbeitbar) == kBuchenDVerarbeitbarGesperrt)
         throw EValidationViolation(
             QStringLiteral("Buchung kann nicht korrigiert oder gelöscht werden, da bereits Zahlungen existieren!"));
+}
+
+// The goods group a stored line shows: its credit movement's, else its debit movement's.
+QString buchenDKWarengruppe(const TBaseKontoBewegung* soll, const TBaseKontoBewegung* haben)
+{
+    for (const TBaseKontoBewegung* m : {haben, soll})
+        if (m && m->fWarengruppe_ID != 0)
+            if (const auto g = StammLiesID<TBaseWarengruppe>(m->fWarengruppe_ID))
+                return QString::number(int(g->fCode));
+    return QString();
+}
+
+// The instalment plan of the open item a stored movement made, with the invoice sum it covers;
+// none when the item has no plan of its own.
+std::unique_ptr<TRatenMgrRec> buchenDKRatenplan(const TBaseKontoBewegung* m)
+{
+    if (!m || m->fID == 0)
+        return nullptr;
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyRKonto_Bewegung(m->fID);
+    ob.GetPB()->Get(9);
+    if (ob.GetPB()->status() != 0 || ob.fKontoBew_ID != m->fID)
+        return nullptr;
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyID(ob.fOPHeader_ID);
+    op.GetPB()->Curr();
+    TRatenkonfigurationOP plan;
+    plan.GetPB()->SetStatusFilter({4, 9});
+    plan.SetKeyROP_Header(ob.fOPHeader_ID);
+    plan.GetPB()->Get(9);
+    if (op.GetPB()->status() != 0 || plan.GetPB()->status() != 0 || plan.fOPHeader_ID != ob.fOPHeader_ID)
+        return nullptr;
+    auto raten = std::make_unique<TRatenMgrRec>();
+    raten->Rechnungsbetrag = TRatenMgrRecOP::RechnungsSummeFuerRate(op);
+    raten->RefreshFromRec(plan);
+    return raten;
 }
 
 } // namespace
@@ -334,6 +374,10 @@ void TfmBuchenD::lvJournalDblClick()
     const std::unique_ptr<TBaseKontoBewegung> soll(erste.FastSollKontoRec() ? JournalBewegungKopie(*erste.FastSollKontoRec()) : nullptr);
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
     const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const TBetrageingabe gespeicherteEingabeart = erste.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
+    const QString warengruppe = buchenDKWarengruppe(soll.get(), haben.get());
+    std::unique_ptr<TRatenMgrRec> sollRaten = buchenDKRatenplan(erste.FastSollKontoRec());
+    std::unique_ptr<TRatenMgrRec> habenRaten = buchenDKRatenplan(erste.FastHabenKontoRec());
     const int32_t kopfID = kopf->fID;
     KorrekturBeginnen();
     try {
@@ -362,7 +406,7 @@ void TfmBuchenD::lvJournalDblClick()
     if (!fHeaderInsertAtSave)
         fHeader->DoStart();
     dsDataSourceBeforeRefresh();
-    BelegLaden(*fHeader, erste);
+    BelegLaden(*fHeader, erste, warengruppe);
     {
         auto ktonr = [](const TBaseKontoBewegung* m) { return m ? BuchenDKtonr(m->fKonto_ID) : QString(); };
         fSetzt = true;
@@ -371,12 +415,19 @@ void TfmBuchenD::lvJournalDblClick()
         fSetzt = false;
         edKontoExit(edSoll);
         edKontoExit(edHaben);
+        // The items' own plans come back with their sides, not the master data's.
+        if (sollRaten)
+            fSollRaten = std::move(sollRaten);
+        if (habenRaten)
+            fHabenRaten = std::move(habenRaten);
         fSetzt = true;
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
         fSetzt = false;
         SetEingabeart(eaBrutto);
         BetragSetzen(beBrutto, brutto);
         beChangeBetrag(beBrutto, nullptr, 0);
+        // The amounts come back by the gross; the line keeps the entry kind it was typed in.
+        SetEingabeart(gespeicherteEingabeart);
     }
     KorrekturGeladen();
     UpdateListView(true, 0);
@@ -403,6 +454,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     // The line's side: its credit movement unless that is missing or a general-ledger one.
     TBaseKontoBewegung* s = zeile.FastSollKontoRec();
     TBaseKontoBewegung* h = zeile.FastHabenKontoRec();
+    // Read before the line's amounts are asked for: that reloads its movements.
+    const QString warengruppe = buchenDKWarengruppe(s, h);
     TBaseKontoBewegung* arbeit = h && !(s && BuchenDIstSachkonto(h->fKonto_ID)) ? h : (s ? s : h);
     if (!arbeit)
         throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
@@ -410,6 +463,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     const bool arbeitSoll = bool(kopie->fSollbuchung);
     const Currency brutto = zeile.LBrutto_Betrag() ? zeile.LBrutto_Betrag()->LBetragPrimaer() : Currency();
     const Currency prozent = Currency(zeile.fMwst_Prozent);
+    const TBetrageingabe gespeicherteEingabeart = zeile.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString text = zeile.LBuchungstext();
     const int32_t kopfID = kopf.fID, zeileID = zeile.fID;
     std::unique_ptr<TKontoBewegung> haupt = kopf.CreateHauptKtoBew();
@@ -447,7 +501,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     fHeader->DoStart();
     // The voucher's fields come back as stored; the split opens on the main side.
     dsDataSourceBeforeRefresh();
-    BelegLaden(*fHeader, zeile);
+    BelegLaden(*fHeader, zeile, warengruppe);
     QLineEdit* eingabe = arbeitSoll ? edSoll : edHaben;
     QLineEdit* hauptFeld = arbeitSoll ? edHaben : edSoll;
     SplitUmschalten(eingabe, eingabe);
@@ -475,6 +529,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     SetEingabeart(eaBrutto);
     BetragSetzen(beBrutto, brutto);
     beChangeBetrag(beBrutto, nullptr, 0);
+    SetEingabeart(gespeicherteEingabeart);
     isSplitRest = false;
     KorrekturGeladen();
     UpdateListView(true, zeileID);
@@ -583,7 +638,7 @@ void TfmBuchenD::KorrekturAbbrechen()
     UpdateListView(false, 0);
 }
 
-void TfmBuchenD::BelegLaden(TJournalHeader& header, TJournalZeile& zeile)
+void TfmBuchenD::BelegLaden(TJournalHeader& header, TJournalZeile& zeile, const QString& warengruppe)
 {
     fSetzt = true;
     const auto fertig = qScopeGuard([this] { fSetzt = false; });
@@ -604,6 +659,7 @@ void TfmBuchenD::BelegLaden(TJournalHeader& header, TJournalZeile& zeile)
     edOPEingabe->setText(edBelegnummer->text());
     edExtBelegnummer->setText(header.LExterneUID().trimmed());
     edText->setText(zeile.LBuchungstext());
+    edWarengruppe->setText(warengruppe);
 }
 
 void TfmBuchenD::dsDataSourceBeforeRefresh()

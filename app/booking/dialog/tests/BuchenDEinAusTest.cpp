@@ -384,3 +384,19 @@ TEST_F(BuchenDEinAus, AMissingSimpleAccountSendsTheEntryBackToTheSimpleField)
     EXPECT_EQ(buchenDBestand().koepfe, 0);
     EXPECT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
 }
+
+// The plausibility check of the account pair sends the bookkeeper back to the field that was
+// left: in simple entry that is the simple field, the account sides behind it are hidden.
+TEST_F(BuchenDEinAus, AnAccountPairTheCheckReportsSendsTheEntryBackToTheSimpleField)
+{
+    oeffnen();
+    bisKonto();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+    ui.services.ExpectMessage(QStringLiteral("\r\nSoll- und Habenkonto darf nicht identisch sein!"), mrOk);
+    buchenDTippen(dialog, QStringLiteral("2800"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->SimpleSichtbar());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edSimpleKonto);
+}

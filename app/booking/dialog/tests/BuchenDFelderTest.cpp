@@ -121,4 +121,22 @@ TEST_F(BuchenDFelder, AGoodsGroupFillsTheGeneralLedgerDebitSideAndStaysWithTheMo
     for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next(), ++n)
         EXPECT_EQ(int32_t(m.fWarengruppe_ID), gruppe);
     EXPECT_EQ(n, 2);
+
+    // Taken back for correction, the line shows its group again and is stored with it again.
+    ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) "
+                                             "gelöscht!\r\nBuchung korrigieren?"),
+                              mrYes);
+    dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(dialog->edWarengruppe->text(), QStringLiteral("12"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    n = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next(), ++n)
+        EXPECT_EQ(int32_t(m.fWarengruppe_ID), gruppe);
+    EXPECT_EQ(n, 2);
 }

@@ -444,20 +444,25 @@ protected:
             });
         }
         // Goods delivered and bought at home: the delivery kind a line takes when it has no other.
-        const int32_t lieferart = qktest::MandantTestDb::Insert<TBaseLieferart>([](TBaseLieferart& l) {
-                                      l.SCode(QStringLiteral("W"));
+        lieferartW = lieferartZeile("W", lkWarenlieferung, llErwerb);
+        lieferartBestimmung(beInland, uvaUmsatzsteuer, uvaVorsteuer);
+    }
+    // The row of nation A of a delivery kind with its customer and vendor kinds: its id.
+    int32_t lieferartZeile(const char* code, TKUUIDLieferart ku, TLIUIDLieferart li)
+    {
+        const int32_t lieferart = qktest::MandantTestDb::Insert<TBaseLieferart>([&](TBaseLieferart& l) {
+                                      l.SCode(QString::fromLatin1(code));
                                       l.fSubCode = 0;
                                   })->fID;
-        lieferartW = qktest::MandantTestDb::Insert<TBaseLieferartNation>([&](TBaseLieferartNation& ln) {
-                         ln.fLieferart_ID = lieferart;
-                         ln.fNation_ID = steuerNation;
-                         ln.SNation_Code(QStringLiteral("A"));
-                         ln.SCode(QStringLiteral("W"));
-                         ln.fSubCode = 0;
-                         ln.SKU_UID_Lieferart_Nr(lkWarenlieferung);
-                         ln.SLI_UID_Lieferart_Nr(llErwerb);
-                     })->fID;
-        lieferartBestimmung(beInland, uvaUmsatzsteuer, uvaVorsteuer);
+        return qktest::MandantTestDb::Insert<TBaseLieferartNation>([&](TBaseLieferartNation& ln) {
+                   ln.fLieferart_ID = lieferart;
+                   ln.fNation_ID = steuerNation;
+                   ln.SNation_Code(QStringLiteral("A"));
+                   ln.SCode(QString::fromLatin1(code));
+                   ln.fSubCode = 0;
+                   ln.SKU_UID_Lieferart_Nr(ku);
+                   ln.SLI_UID_Lieferart_Nr(li);
+               })->fID;
     }
     // A VAT-return line of nation A.
     int32_t uvaDetail(TMwstart art, TSteuerkontoart steuerArt, int code)
@@ -470,24 +475,32 @@ protected:
             d.fCode = code;
         })->fID;
     }
-    // The VAT-return lines of delivery kind "W" for buyers or sellers of one kind of country.
-    void lieferartBestimmung(TBestimmung art, int32_t ust, int32_t vst)
+    // The VAT-return lines of delivery kind "W" (or of another row) for buyers or sellers of one
+    // kind of country.
+    void lieferartBestimmung(TBestimmung art, int32_t ust, int32_t vst, int32_t zeile = 0)
     {
         qktest::MandantTestDb::Insert<TBaseLieferartBestimmung>([&](TBaseLieferartBestimmung& b) {
-            b.fLieferart_Nation_ID = lieferartW;
+            b.fLieferart_Nation_ID = zeile != 0 ? zeile : lieferartW;
             b.SBestimmung_Nr(art);
             b.fUST_UVA_Detail_ID = ust;
             b.fVST_UVA_Detail_ID = vst;
         });
     }
     // The import-VAT collective account of nation A's area 1; abfragen: the save asks for the
-    // payment date. Returns the general-ledger account's id.
-    int32_t einfuhrSammelkonto(const char* nr, bool abfragen)
+    // payment date. Returns the general-ledger account's id. The import-VAT line is uvaEinfuhr,
+    // line 61 unless one was chosen before.
+    int32_t einfuhrSammelkonto(const char* nr, bool abfragen, bool mitZollLieferart = true)
     {
-        // Import VAT is the input-tax line of goods bought from a third country.
-        if (uvaEinfuhr == 0) {
-            uvaEinfuhr = uvaDetail(maVorsteuer, svEinfuhr, 61);
+        if (!einfuhrBestimmt) {
+            einfuhrBestimmt = true;
+            if (uvaEinfuhr == 0)
+                uvaEinfuhr = uvaDetail(maVorsteuer, svEinfuhr, 61);
+            // Import VAT is the input-tax line of goods bought from a third country.
             lieferartBestimmung(beDrittland, 0, uvaEinfuhr);
+            // Paid at the customs at home, it has no vendor kind: a booking on the collective
+            // account itself takes that line from the delivery kind without one.
+            if (mitZollLieferart)
+                lieferartBestimmung(beInland, 0, uvaEinfuhr, lieferartZeile("O", lkOhne, llOhne));
         }
         const int32_t sach = sachkonto(nr);
         qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
@@ -543,6 +556,7 @@ protected:
     }
     int32_t steuerNation = 0, steuerFinanzamt = 0, steuerBereich = 0, steuerSatz10 = 0, steuerSatz20 = 0;
     int32_t uvaVorsteuer = 0, uvaUmsatzsteuer = 0, uvaEinfuhr = 0, lieferartW = 0;
+    bool einfuhrBestimmt = false;
 
     // The buying and selling rate of a currency.
     void kursSaetze(int32_t weh, double ankauf, double verkauf)

@@ -440,6 +440,22 @@ TEST_F(BuchenDKontoEinst, AddingToAnItemWithAPlanKeptByHandAdjustsOnlyItsLastIns
     speichern("Rechnung");
     ASSERT_EQ(raten(), (std::vector<Currency> {C("100"), C("140")}));
 
+    // Taken back for correction and stored again, the item gets the plan it had.
+    zurueck();
+    ui.services.ExpectMessage(QStringLiteral("Buchung korrigieren?"), mrYes);
+    dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_NE(dialog->ZeilenRaten(true), nullptr);
+    EXPECT_TRUE(dialog->ZeilenRaten(true)->RatenManuell);
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    ASSERT_EQ(raten(), (std::vector<Currency> {C("100"), C("140")}));
+
     // The same item number and date again, added to the item with its plan.
     zurueck();
     bisZumText("20001", "4000", "10", "M1");

@@ -7,6 +7,7 @@
 
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
@@ -130,6 +131,60 @@ TEST_F(BuchenDKorrektur, CorrectedVoucherComesBackIntoTheFieldsAndIsBookedAgainU
     EXPECT_FALSE(dialog->IstKorrektur());
     EXPECT_EQ(dialog->PruefSumme(), C("99.10"));
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+}
+
+// A voucher taken back keeps the entry kind it was typed in: a net line comes back in net entry
+// with its amounts, and is stored as net again; a gross line stays gross.
+TEST_F(BuchenDKorrektur, ACorrectedVoucherKeepsItsEntryKind)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    const auto gespeicherteArt = [] {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.GetPB()->First();
+        return z.GetPB()->status() == 0 ? z.LEingabeart_Nr() : TBetrageingabe(-1);
+    };
+    for (const TBetrageingabe art : {eaNetto, eaBrutto}) {
+        SCOPED_TRACE(art == eaNetto ? "net" : "gross");
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        felderTippen({"15032024", "1", art == eaNetto ? "N1" : "B1", "7000", "2800"});
+        if (art == eaNetto)
+            buchenDKurzwahl(dialog, Qt::Key_N);
+        ASSERT_EQ(dialog->Eingabeart(), art);
+        buchenDZeile(art == eaNetto ? dialog->beNetto : dialog->beBrutto)->setFocus();
+        QApplication::processEvents();
+        buchenDTippen(dialog, QString::fromLatin1(art == eaNetto ? "100" : "120"));
+        for (int i = 0; i < 4 && QApplication::focusWidget() != dialog->edText; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        felderTippen({"Ware"});
+        ASSERT_EQ(buchenDBestand().zeilen, 1);
+        ASSERT_EQ(gespeicherteArt(), art);
+
+        ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+        bkDoppelklick(0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+        EXPECT_EQ(dialog->Eingabeart(), art);
+        EXPECT_EQ(dialog->miNettoEingabe->isChecked(), art == eaNetto);
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+
+        QTest::mouseClick(dialog->edText, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_FALSE(dialog->IstKorrektur());
+        ASSERT_EQ(buchenDBestand().zeilen, 1);
+        EXPECT_EQ(gespeicherteArt(), art);
+        // The next voucher is typed on its own: the one line of this one goes.
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), mrYes);
+        bkAuswaehlen(0);
+        bkLoeschen();
+        ASSERT_EQ(buchenDBestand().zeilen, 0);
+    }
 }
 
 TEST_F(BuchenDKorrektur, AnsweringNoOrAnUnfinishedEntryLeavesTheVoucherAsItIs)

@@ -104,15 +104,28 @@ protected:
         return z.LUST_Entrichtdatum();
     }
 
-    // Import VAT: two VAT-return lines of nation A (codes 5 and 6) and its collective account,
-    // which asks for the payment date.
+    // Import VAT: two VAT-return lines of nation A (codes 5 and 6), the first the line of goods
+    // bought from a third country, and its collective account, which asks for the payment date.
     void einfuhrStammdaten()
     {
         for (int code : {5, 6})
             eustDetail[code - 5] = uvaDetail(maVorsteuer, svEinfuhr, code);
+        uvaEinfuhr = eustDetail[0];
         einfuhrSammelkonto("2510", true);
+        drittland = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                        n.SCode(QStringLiteral("CH"));
+                        n.SISO_Code(QStringLiteral("CH"));
+                        n.fEU_Land = false;
+                    })->fID;
+    }
+    // The debit side buys from the third country: it carries the import-VAT line.
+    void einfuhrImSoll()
+    {
+        dialog->SollBewegung()->fMwst_Nation_ID = drittland;
+        dialog->SollBewegung()->fUVA_Detail_ID = eustDetail[0];
     }
     int32_t eustDetail[2] = {0, 0};
+    int32_t drittland = 0;
     // The ordinary input-tax line of the office.
     static int32_t vorsteuerZeile()
     {
@@ -144,7 +157,7 @@ TEST_F(BuchenDSpeichern, ImportVatAsksItsPaymentDateAndTheLineTakesIt)
 
     // Cancelled: nothing is booked.
     bisZumText({"15032024", "1", "E1", "7100", "2800", "120", ""});
-    dialog->SollBewegung()->fUVA_Detail_ID = eustDetail[0];
+    einfuhrImSoll();
     ui.services.ExpectModal(QStringLiteral("fmUstEntr"), [](TFormBase* f) {
         auto* u = static_cast<TfmUstEntr*>(f);
         EXPECT_EQ(u->edUstDatum->GetAsDateTime(), tag(2024, 3, 15)) << "the document date is proposed";
@@ -158,7 +171,7 @@ TEST_F(BuchenDSpeichern, ImportVatAsksItsPaymentDateAndTheLineTakesIt)
 
     // Chosen: the line carries the payment date, the import-VAT movement its month.
     aktivieren(dialog->edText);
-    dialog->SollBewegung()->fUVA_Detail_ID = eustDetail[0];
+    einfuhrImSoll();
     ui.services.ExpectModal(QStringLiteral("fmUstEntr"), [](TFormBase* f) {
         auto* u = static_cast<TfmUstEntr*>(f);
         QApplication::setActiveWindow(u);
@@ -181,6 +194,51 @@ TEST_F(BuchenDSpeichern, ImportVatAsksItsPaymentDateAndTheLineTakesIt)
     speichern(QStringLiteral("Inland"));
     EXPECT_EQ(buchenDBestand().zeilen, 2);
     EXPECT_EQ(periodeAuf(vorsteuer), 202403);
+}
+
+// The tax data of each side must fit together before the line is written. A booking on the
+// import-VAT collective account has no vendor kind: without a delivery kind of that sort the
+// account's import line is not offered, the line falls back on the home input-tax line, which
+// does not fit, and nothing is booked. With the delivery kind the import line fits and is booked.
+TEST_F(BuchenDSpeichern, ATaxLineThatDoesNotFitTheSidesDeliveryKindIsRefusedAndOneThatFitsIsBooked)
+{
+    steuerStammdaten();
+    const int32_t eust = kontoVon(einfuhrSammelkonto("2510", false, false));
+    oeffnen();
+    // A fresh voucher: the accounts are taken with their master data as it stands.
+    const auto steuerZeile = [&](const char* text) {
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        felderTippen({"15032024", "1", "Z1"});
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        felderTippen({"2510", "2800"});
+        ASSERT_TRUE(dialog->isNurSteuer);
+        buchenDTippen(dialog, QStringLiteral("20"));
+        for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        speichern(QString::fromLatin1(text));
+    };
+    ui.services.ExpectMessage(QStringLiteral("Konto: 2510 (2800) UVA-Detail UVA-Detail: A  V 60  passt nicht zur "
+                                             "KU-/LI-Lieferart/Hausfinanzamt/Mwst_Nation O/A/A Kombination!\r\n\r\n"
+                                             "Buchung nicht durchgeführt!"),
+                              mrOk);
+    ASSERT_NO_FATAL_FAILURE(steuerZeile("Zoll"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 0);
+
+    lieferartBestimmung(beInland, 0, uvaEinfuhr, lieferartZeile("O", lkOhne, llOhne));
+    ASSERT_NO_FATAL_FAILURE(steuerZeile("Zoll"));
+    EXPECT_TRUE(ui.services.Failures().isEmpty());
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    int32_t zeile = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == eust)
+            zeile = m.fUVA_Detail_ID;
+    EXPECT_EQ(zeile, uvaEinfuhr);
 }
 
 TEST_F(BuchenDSpeichern, ABookingIntoAPrintedVatReturnAsksForThePeriod)
@@ -286,9 +344,12 @@ TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDa
     const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
     oeffnen();
     splitBankZeile("240");
-    auto splitZeile = [&](const char* konto, int32_t detail) {
+    auto splitZeile = [&](const char* konto, bool einfuhr) {
         splitNettoZeile(konto);
-        dialog->SollBewegung()->fUVA_Detail_ID = detail;
+        if (einfuhr)
+            einfuhrImSoll();
+        else
+            dialog->SollBewegung()->fUVA_Detail_ID = vorsteuerZeile();
         speichern(QString::fromLatin1(konto));
     };
     const auto entrichtet = [&](TDateTime vorschlag, TDateTime gewaehlt, int32_t bewegungAuf) {
@@ -303,7 +364,7 @@ TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDa
         });
     };
     entrichtet(tag(2024, 3, 15), tag(2024, 4, 10), einfuhr);
-    splitZeile("7100", eustDetail[0]);
+    splitZeile("7100", true);
     EXPECT_EQ(ui.services.Pending(), 0);
     ASSERT_TRUE(dialog->SplitEroeffnet());
     EXPECT_EQ(periodeAuf(einfuhr), 202404);
@@ -315,7 +376,7 @@ TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDa
     entrichtet(tag(2024, 3, 20), tag(2024, 5, 6), einfuhr);
     aktivieren(dialog->edBelegdatum);
     buchenDDatumTippen(dialog, QStringLiteral("20032024"));
-    splitZeile("7000", vorsteuerZeile());
+    splitZeile("7000", false);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
     EXPECT_EQ(periodeAuf(einfuhr), 202405) << "the import VAT takes the month of its new payment date";

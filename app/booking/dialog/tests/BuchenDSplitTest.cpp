@@ -578,6 +578,7 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     EXPECT_FALSE(dialog->edHaben->isEnabled());
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("4000"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("100"));
+    EXPECT_EQ(dialog->Eingabeart(), eaNetto) << "the line comes back in the net entry it was typed in";
     EXPECT_EQ(dialog->edText->text(), QStringLiteral("Teil 1"));
     // The line stays without its movement; its row shows it being corrected.
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 3, 2, 2, 0}));
@@ -592,7 +593,7 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
     buchenDStrg(dialog, Qt::Key_A);
     splitFeld(QStringLiteral("6100"));
-    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
     splitFeld(QStringLiteral("Miete"));
     EXPECT_FALSE(dialog->SplitEroeffnet());
     EXPECT_FALSE(dialog->IstKorrektur());
@@ -655,7 +656,7 @@ TEST_F(BuchenDSplit, ASplitLineTakenBackResetsTheVouchersArchiveDocument)
     QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
     buchenDStrg(dialog, Qt::Key_A);
     splitFeld(QStringLiteral("4000"));
-    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
     splitFeld(QStringLiteral("Teil 2 neu"));
     ASSERT_FALSE(dialog->SplitEroeffnet());
     ASSERT_FALSE(status.isEmpty());
