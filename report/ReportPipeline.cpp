@@ -200,11 +200,17 @@ void TObjectListPipeline::SetList(QStringList fields, std::vector<QVariantList> 
     QStringList names = fields;
     Bind(fields, [data] { return int(data->size()); },
         [data, names](int rec, const QString& field) -> QVariant {
-            for (int i = 0; i < names.size(); ++i)
-                if (names[i].compare(field, Qt::CaseInsensitive) == 0)
-                    return (*data)[size_t(rec)].value(i);
-            return {};
+            const int i = FieldIndex(names, field);
+            return i >= 0 ? (*data)[size_t(rec)].value(i) : QVariant();
         });
+}
+
+int TObjectPipeline::FieldIndex(const QStringList& fields, const QString& field)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 void TObjectListPipeline::AppendRow(QVariantList row)

@@ -87,6 +87,8 @@ public:
 
     using TFieldGetter = std::function<QVariant(int recNo, const QString& field)>;
     void Bind(QStringList fields, std::function<int()> count, TFieldGetter getter);
+    // The column of a field in a bound list, in any case as the forms spell it; -1 if none.
+    static int FieldIndex(const QStringList& fields, const QString& field);
     // Drops the list's binding (fields, count, getter): a manager kept after its list's data
     // are gone reads nothing of them.
     void FreeFields();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -212,15 +213,10 @@ QStringList opPostenFelder()
 }
 
 // The movements of an item: as stored, or as the item's computation lists them.
-TRows opBewegungen(const TOPListeStaticData* o, bool echte, int32_t opID)
+TRows opBewegungen(const TOPListeStaticData* o, bool echte, TOPHeader& h)
 {
     TRows rows;
-    TOPHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    h.SetKeyID(opID);
-    h.GetPB()->Curr();
-    if (h.GetPB()->status() != 0)
-        return rows;
+    const int32_t opID = int32_t(h.fID);
     const auto zeile = [&](TOPBewegung* b) {
         if (o && !o->OPBewFilter(b))
             return;
@@ -247,6 +243,15 @@ TRows opBewegungen(const TOPListeStaticData* o, bool echte, int32_t opID)
     return rows;
 }
 
+TRows opRaten(const TOPListeStaticData* o, TOPHeader& h)
+{
+    TRows rows;
+    const TDateTime bezug = o && o->fOPAm.isValid() ? Bilanzlisten::Tdt(o->fOPAm) : TDateTime(0);
+    for (const TRateZeile& r : PostenRaten::Laden(h, bezug))
+        rows.push_back({text(qdatum(r.Datum)), r.Betrag.ToDouble(), r.Bezahlt.ToDouble(), r.Faellig.ToDouble()});
+    return rows;
+}
+
 // What one print of the list has read: the accounts and each account's items, so that the
 // report's passes and the flat table read nothing twice.
 struct TListenStand {
@@ -256,18 +261,41 @@ struct TListenStand {
     std::unique_ptr<TMkRelPipelineOP> rel;
     bool kontenGelesen = false;
     TRows konten;
-    std::map<int32_t, TRows> posten, bewegungen;
+    std::map<int32_t, TRows> posten, bewegungen, raten;
     // The movements as stored rather than as computed.
     bool echte = true;
+    // The form lists the items' instalments.
+    bool mitRaten = false;
 
     TOPListeStaticData* daten() const { return ohneDaten ? ohneDaten.get() : AktOPListe(); }
 
+    // The item is read once for its movements and, when the form lists them, its instalments;
+    // the instalments after the movements, so that both see the item's sums at the key date.
+    void postenLesen(int32_t opID)
+    {
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyID(opID);
+        h.GetPB()->Curr();
+        const bool gelesen = h.GetPB()->status() == 0;
+        bewegungen.emplace(opID, gelesen ? opBewegungen(ohneDaten ? nullptr : daten(), echte, h) : TRows {});
+        if (mitRaten)
+            raten.emplace(opID, gelesen ? opRaten(daten(), h) : TRows {});
+    }
     const TRows& bewegungenDesPostens(int32_t opID)
     {
-        auto it = bewegungen.find(opID);
-        if (it == bewegungen.end())
-            it = bewegungen.emplace(opID, opBewegungen(ohneDaten ? nullptr : daten(), echte, opID)).first;
-        return it->second;
+        if (!bewegungen.count(opID))
+            postenLesen(opID);
+        return bewegungen.at(opID);
+    }
+    const TRows& ratenDesPostens(int32_t opID)
+    {
+        if (!raten.count(opID)) {
+            mitRaten = true;
+            bewegungen.erase(opID);
+            postenLesen(opID);
+        }
+        return raten.at(opID);
     }
 
     const TRows& postenDesKontos(int32_t kontoID)
@@ -330,21 +358,6 @@ struct TListenStand {
     }
 };
 
-TRows opRaten(const TOPListeStaticData* o, int32_t opID)
-{
-    TRows rows;
-    TOPHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    h.SetKeyID(opID);
-    h.GetPB()->Curr();
-    if (h.GetPB()->status() != 0)
-        return rows;
-    const TDateTime bezug = o && o->fOPAm.isValid() ? Bilanzlisten::Tdt(o->fOPAm) : TDateTime(0);
-    for (const TRateZeile& r : PostenRaten::Laden(h, bezug))
-        rows.push_back({text(qdatum(r.Datum)), r.Betrag.ToDouble(), r.Bezahlt.ToDouble(), r.Faellig.ToDouble()});
-    return rows;
-}
-
 // The rows of a pipeline that follows the row of its master (by the id in column 0), read
 // again when the master moves on.
 std::function<const TRows&()> opAbhaengig(TObjectPipeline* master, std::function<const TRows&()> oben, std::function<TRows(int32_t)> laden)
@@ -372,9 +385,7 @@ void opTabelleBinden(TObjectPipeline* p, const QStringList& felder, std::functio
         return;
     p->Bind(felder, [quelle] { return int(quelle().size()); }, [quelle, felder](int rec, const QString& f) -> QVariant {
         const TRows& rows = quelle();
-        int i = int(felder.size()) - 1;
-        while (i >= 0 && felder[i].compare(f, Qt::CaseInsensitive) != 0)
-            --i;
+        const int i = TObjectPipeline::FieldIndex(felder, f);
         return rec >= 0 && rec < int(rows.size()) && i >= 0 ? rows[size_t(rec)].value(i) : QVariant();
     });
 }
@@ -400,25 +411,30 @@ bool opBinden(TPipelineMgr& m, QChar art)
     }
     stand->rel = std::make_unique<TMkRelPipelineOP>(stand->daten());
     stand->echte = !AktOPListe() || AktOPListe()->EchteBewegungen;
+    stand->mitRaten = rate != nullptr;
     const std::function<const TRows&()> konten = [stand]() -> const TRows& { return stand->kontenLesen(); };
     const std::function<const TRows&()> opRows = opAbhaengig(base, konten, [stand](int32_t id) { return stand->postenDesKontos(id); });
     const bool mitDaten = !stand->ohneDaten;
     opTabelleBinden(base, opKontoFelder(), konten);
     opTabelleBinden(kopf, TMkRelPipelineOP::Felder(), opRows);
     opTabelleBinden(bew, opBewegungFelder(), opAbhaengig(kopf, opRows, [stand](int32_t id) { return stand->bewegungenDesPostens(id); }));
-    opTabelleBinden(rate, opRatenFelder(), opAbhaengig(kopf, opRows, [stand](int32_t id) { return opRaten(stand->daten(), id); }));
-    if (statisch)
-        statisch->Bind(opStatischFelder(), [mitDaten] { return mitDaten ? 1 : 0; }, [stand, mitDaten](int, const QString& f) -> QVariant {
-            const TOPListeStaticData* o = mitDaten ? stand->daten() : nullptr;
-            if (!o)
-                return {};
-            const QVariantList werte = {int(o->ListenId), o->fVonKtoNr, o->fBisKtoNr, o->fAlleOP ? 1 : 0, text(o->fOPAm),
-                                        o->fAuchBezahlteOP ? 1 : 0, text(o->BezahlteOPAb), text(o->RechnungsdatumBis),
-                                        o->fOPNachNummerSortiert ? 1 : 0, o->KontoNachMatchcode ? 1 : 0, o->IndexNo,
-                                        o->EchteBewegungen ? 1 : 0, o->inEuro ? 1 : 0, o->VertreterFilter,
-                                        o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0};
-            return werte.value(int(opStatischFelder().indexOf(f)));
+    opTabelleBinden(rate, opRatenFelder(), opAbhaengig(kopf, opRows, [stand](int32_t id) { return stand->ratenDesPostens(id); }));
+    if (statisch) {
+        // One row of the list's settings, read when the form first asks; none without list data.
+        auto einstellungen = std::make_shared<std::optional<TRows>>();
+        opTabelleBinden(statisch, opStatischFelder(), [stand, mitDaten, einstellungen]() -> const TRows& {
+            if (!*einstellungen) {
+                einstellungen->emplace();
+                if (const TOPListeStaticData* o = mitDaten ? stand->daten() : nullptr)
+                    (*einstellungen)->push_back({int(o->ListenId), o->fVonKtoNr, o->fBisKtoNr, o->fAlleOP ? 1 : 0, text(o->fOPAm),
+                                                 o->fAuchBezahlteOP ? 1 : 0, text(o->BezahlteOPAb), text(o->RechnungsdatumBis),
+                                                 o->fOPNachNummerSortiert ? 1 : 0, o->KontoNachMatchcode ? 1 : 0, o->IndexNo,
+                                                 o->EchteBewegungen ? 1 : 0, o->inEuro ? 1 : 0, o->VertreterFilter,
+                                                 o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0});
+            }
+            return **einstellungen;
         });
+    }
     if (posten) {
         auto flach = std::make_shared<TRows>();
         auto gelesen = std::make_shared<bool>(false);
@@ -463,15 +479,12 @@ QStringList TMkRelPipelineOP::Felder()
             QStringLiteral("Zahlung"), QStringLiteral("Offen")};
 }
 
-const std::vector<QVariantList>& TMkRelPipelineOP::DoGotoFirstRecord(int32_t kontoID, bool ohneSatzUeberspringen)
+std::vector<QVariantList> TMkRelPipelineOP::DoGotoFirstRecord(int32_t kontoID, bool ohneSatzUeberspringen)
 {
-    if (kontoID == fKontoID)
-        return fZeilen;
-    fKontoID = kontoID;
-    fZeilen.clear();
+    TRows zeilen;
     TOPListeStaticData* o = staticData;
     if (!o || !kontoID || o->kontoFilterCache2.count(kontoID))
-        return fZeilen;
+        return zeilen;
     QDate low, high;
     o->UpdatePreFiltered(kontoID, low, high);
     const bool ohneKandidaten = o->fOPAm.isValid() && !low.isValid();
@@ -489,48 +502,29 @@ const std::vector<QVariantList>& TMkRelPipelineOP::DoGotoFirstRecord(int32_t kon
         else
             h.SetKeyOP_Konto_offen_nach_Datum(kontoID, QString(), 0, TDateTime(0), QString(), false);
         const bool amStichtag = o->fAlleOP && o->fOPAm.isValid();
+        std::vector<std::pair<QDate, QVariantList>> gelesen;
         for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && int32_t(h.fKonto_ID) == kontoID; h.GetPB()->Next()) {
-            // At a key date only the candidates' dates are read on.
+            // At a key date OPFilter passes only the candidates.
             const QDate datum = h.LOP_Datum().ToDate();
-            if (low.isValid() && (datum < low || datum > high))
-                continue;
             if (!o->OPFilter(h))
                 continue;
-            fZeilen.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), text(datum),
-                               betrag(amStichtag ? h.LSummeRechnungenAm() : h.LSummeRechnungen()),
-                               betrag(amStichtag ? h.LSummeZahlungenAm() : h.LSummeZahlungen()),
-                               betrag(amStichtag ? h.LSummeOffenAm() : h.LSummeOffen())});
+            gelesen.push_back({datum, {int32_t(h.fID), h.LOP_Nummer().trimmed(), text(datum),
+                                       betrag(amStichtag ? h.LSummeRechnungenAm() : h.LSummeRechnungen()),
+                                       betrag(amStichtag ? h.LSummeZahlungenAm() : h.LSummeZahlungen()),
+                                       betrag(amStichtag ? h.LSummeOffenAm() : h.LSummeOffen())}});
         }
         // The index leads with project and currency: the list's own order comes after.
-        const int spalte = o->fOPNachNummerSortiert ? 1 : 2;
-        std::stable_sort(fZeilen.begin(), fZeilen.end(), [spalte](const QVariantList& a, const QVariantList& b) {
-            return spalte == 1 ? a.value(1).toString() < b.value(1).toString()
-                               : QDate::fromString(a.value(2).toString(), QStringLiteral("dd.MM.yyyy"))
-                                     < QDate::fromString(b.value(2).toString(), QStringLiteral("dd.MM.yyyy"));
+        const bool nachNummer = o->fOPNachNummerSortiert;
+        std::stable_sort(gelesen.begin(), gelesen.end(), [nachNummer](const auto& a, const auto& b) {
+            return nachNummer ? a.second.value(1).toString() < b.second.value(1).toString() : a.first < b.first;
         });
+        for (auto& g : gelesen)
+            zeilen.push_back(std::move(g.second));
     }
-    if (ohneSatzUeberspringen && fZeilen.empty()) {
+    if (ohneSatzUeberspringen && zeilen.empty()) {
         o->kontoFilterCache1.erase(kontoID);
         merken(o->kontoFilterCache2, kontoID);
     }
-    return fZeilen;
-}
-
-std::vector<TOPDruckZeile> OPListeZeilen(TOPListeStaticData& o)
-{
-    TListenStand stand;
-    stand.art = OPListeArt(o.ListenId);
-    stand.echte = o.EchteBewegungen;
-    stand.rel = std::make_unique<TMkRelPipelineOP>(&o);
-    TOPListeStaticData* vorher = AktOPListe();
-    AktOPListe() = &o;
-    const auto zurueck = qScopeGuard([vorher] { AktOPListe() = vorher; });
-    std::vector<TOPDruckZeile> zeilen;
-    for (const QVariantList& k : stand.kontenLesen())
-        for (const QVariantList& z : stand.postenDesKontos(k.value(0).toInt()))
-            zeilen.push_back({k.value(1).toString(), k.value(2).toString(), z.value(1).toString(),
-                              QDate::fromString(z.value(2).toString(), QStringLiteral("dd.MM.yyyy")), z.value(3).toDouble(),
-                              z.value(4).toDouble(), z.value(5).toDouble()});
     return zeilen;
 }
 

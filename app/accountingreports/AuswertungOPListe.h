@@ -39,7 +39,8 @@ struct TOPListeStaticData {
     QDate BezahlteOPAb;     // with paid items: only those paid from this date (their last movement)
     QDate RechnungsdatumBis; // items dated up to this date
     bool fOPNachNummerSortiert = false;
-    // The items' movements as stored instead of as the item's computation lists them.
+    // The items' movements as stored instead of as the item's computation lists them; the page
+    // offers no such choice, so the lists print the computed movements.
     bool EchteBewegungen = false;
     // A representative (by id, 0: none): only the items that name it first or second.
     int32_t VertreterFilter = 0;
@@ -85,30 +86,18 @@ QChar OPListeArt(int16_t listenId);
 // The open-item list being printed; none outside a print.
 TOPListeStaticData*& AktOPListe();
 
-struct TOPDruckZeile {
-    QString konto, name, nummer;
-    QDate datum;
-    double rechnung = 0, zahlung = 0, offen = 0;
-};
-
-// The items of the list's accounts as the flat table prints them.
-std::vector<TOPDruckZeile> OPListeZeilen(TOPListeStaticData& o);
-
 // The items of an account as the items' pipeline gives them. After the key date's candidates
 // (none: no item is read), by date or number, open ones or all.
 class TMkRelPipelineOP {
 public:
     explicit TMkRelPipelineOP(TOPListeStaticData* staticData) : staticData(staticData) {}
     // Moves to the account: its items are read; none for a rejected account. When masters without
-    // items are skipped, an account without items is rejected for the next passes.
-    const std::vector<QVariantList>& DoGotoFirstRecord(int32_t kontoID, bool ohneSatzUeberspringen);
+    // items are skipped, an account without items is rejected for the next passes. The caller
+    // keeps the rows.
+    std::vector<QVariantList> DoGotoFirstRecord(int32_t kontoID, bool ohneSatzUeberspringen);
     static QStringList Felder();
 
     TOPListeStaticData* staticData;
-
-private:
-    int32_t fKontoID = -1;
-    std::vector<QVariantList> fZeilen;
 };
 
 // A new manager "OPListe" for the list kind ('S', 'K', 'L') or for the run lists, bound to the

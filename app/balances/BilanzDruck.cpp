@@ -173,8 +173,8 @@ public:
                     [rows, linien, kore, felder](int rec, const QString& feld) -> QVariant {
                         if (rec < 0 || rec >= int(rows->size()))
                             return {};
-                        const int i = int(felder.indexOf(feld));
-                        return i == felder.size() - 1 ? QVariant(kore->AnzahlKorezeilen((*linien)[size_t(rec)])) : (*rows)[size_t(rec)].value(i);
+                        const int i = TObjectPipeline::FieldIndex(felder, feld);
+                        return i < 0 ? QVariant() : i == felder.size() - 1 ? QVariant(kore->AnzahlKorezeilen((*linien)[size_t(rec)])) : (*rows)[size_t(rec)].value(i);
                     });
             gefuellt = true;
         }

@@ -2930,6 +2930,20 @@ TEST_F(SaldenbestaetigungenSchilling, TheCurrencyRadiosShowTheOpenSumsPerCurrenc
     }
 }
 
+// A client's form may spell the lines' fields in any case: they print as the standard form's.
+TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheLinesFieldsInAnyCase)
+{
+    const QString s = saldenlisteMitFormular("Saldenliste klein",
+                                             {{QStringLiteral("DataField = 'Konto'"), QStringLiteral("DataField = 'konto'")},
+                                              {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'habenmonat'")},
+                                              {QStringLiteral("DataField = 'Soll'"), QStringLiteral("DataField = 'SOLL'")}},
+                                             "30042024");
+    if (HasFailure())
+        return;
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 30[.,]25 +120[.,]50 +30[.,]25 +90[.,]25")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 .* 0[.,]00 +30[.,]25 +200[.,]50 +-170[.,]25")))) << s.toStdString();
+}
+
 // A client's form of the G/L trial balance prints below each profit-and-loss line its cost detail
 // ("KoreSumme") and reads the number of its entries ("AnzahlKorezeilen"); a balance-sheet line has
 // none.

@@ -371,8 +371,9 @@ TEST_F(OPListeSeite, OffsettingAndDunningInformationAreOfferedWhereTheyApplyAndR
     const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
     const QByteArray body = geaendertesFormular(
         50, {{QStringLiteral("    UserName = 'Raten'\n  end\n"), QStringLiteral("    UserName = 'Raten'\n  end\n") + pipelineText("Statisch")},
-             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 32.0\n")
-                        + felderText({{"Statisch", "MitGegenverrechnung", ""}, {"Statisch", "MitMahnInfo", ""}}, 19)}});
+             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 38.0\n")
+                        // A field spelt in another case reads the same setting.
+                        + felderText({{"Statisch", "MitGegenverrechnung", ""}, {"Statisch", "MitMahnInfo", ""}, {"Statisch", "listenid", ""}}, 19)}});
     ASSERT_FALSE(body.isEmpty());
     formular(50, 7, "OP mit Optionen", fhSpezifisch, 0, 0, body);
     formular(50, 100, "OP ab 100", fhSpezifisch, 0, 0, body);
@@ -425,6 +426,7 @@ TEST_F(OPListeSeite, OffsettingAndDunningInformationAreOfferedWhereTheyApplyAndR
         const QString s = drucken(f);
         EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitGegenverrechnung +%1").arg(c.gegenverrechnung ? 1 : 0)))) << s.toStdString();
         EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitMahnInfo +1")))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("listenid +50")))) << s.toStdString();
     }
 
     // Both come back with the window; unchecked, the form reads them so.
