@@ -140,7 +140,7 @@ void TfmLSEAusgabe::Create()
             const ListenDruck::TTextSchluessel k = ListenDruck::LSESchluessel();
             edLSEUsername->setText(k.Entschluesseln(h.LLSE_Username()));
             FHFPW = h.LLSE_Password().trimmed();
-            edLSEPassword->setText(QString(k.Entschluesseln(FHFPW).size(), u'*'));
+            edLSEPassword->setText(k.Maske(FHFPW));
         }
     }
 }
@@ -193,9 +193,7 @@ void TfmLSEAusgabe::Save()
     web.SetUebermittlungsart(cbTestUeubermittlung->isChecked() ? lseTest : cbKorrekturUebermittlung->isChecked() ? lseKorrektur : lseMeldung);
     web.SetSaldenlisteFQFN(datei);
     web.SetUsername(edLSEUsername->text().trimmed());
-    const QString pw = edLSEPassword->text();
-    const bool gespeichert = !FHFPW.isEmpty() && !pw.isEmpty() && pw.count(u'*') == pw.size();
-    web.SetPassword(gespeichert ? ListenDruck::LSESchluessel().Entschluesseln(FHFPW) : pw);
+    web.SetPassword(ListenDruck::LSESchluessel().Klartext(edLSEPassword->text(), FHFPW));
     try {
         web.Start();
     } catch (...) {

@@ -29,7 +29,9 @@ QString LieferantMitBankAnlegen(TAdresse& a, int32_t mwstNationID, int32_t waehr
     l.ReInit();
     l.SKtonr(QString());
     l.fPreisliste = 1;
-    l.fMwst_Nation_ID = mwstNationID;
+    // Without a nation of its own the vendor keeps the one of the client's model.
+    if (mwstNationID != 0)
+        l.fMwst_Nation_ID = mwstNationID;
     l.fWaehrung_1_ID = waehrungID;
     l.SWaehrung_Auto_Nr(TAutoEuro(0));
     l.SZahlart_Nr(zlUeberweisung);

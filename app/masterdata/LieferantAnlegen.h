@@ -15,9 +15,9 @@ class TBaseSprache;
 std::unique_ptr<TBaseSprache> StammSpracheZuCode(const QString& code);
 
 // Inside the caller's transaction: stores the address (filled by the caller, without a number) as
-// a vendor address, the vendor with the next free account number (price list 1, VAT nation and
-// first currency as given, no automatic currency, bank transfer), gives the address that number,
-// stores the bank account (filled by the caller) and names it the vendor's. Every record is
-// validated; a failure raises and the caller's transaction takes everything back. Returns the
-// vendor's account number.
+// a vendor address, the vendor with the next free account number (price list 1, VAT nation as
+// given or, given none, the client model's, first currency as given, no automatic currency, bank
+// transfer), gives the address that number, stores the bank account (filled by the caller) and
+// names it the vendor's. Every record is validated; a failure raises and the caller's transaction
+// takes everything back. Returns the vendor's account number.
 QString LieferantMitBankAnlegen(TAdresse& a, int32_t mwstNationID, int32_t waehrungID, TAdresseBank& ab);

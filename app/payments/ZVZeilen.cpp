@@ -570,17 +570,19 @@ void GKKUmbuchungRueckgaengig(int32_t zvzdID, bool userEdit)
                 kopf.GetPB()->Remove();
             }
         }
-        if (!geteilt.empty() && userEdit) {
-            TZahlungsZeileDetail d;
-            if (OPLiesID(d, zvzdID)) {
-                d.SGKKEdit_MBenutzer(mandantInfo ? mandantInfo->Benutzer() : nullptr);
-                d.SGKKEdit_DatumUndZeit(TDateTime::Now());
-                d.GetPB()->Update();
-            }
+        // With no copy removed the run is as it was: nothing to mark, nothing to clean up.
+        if (geteilt.empty())
+            return;
+        TZahlungsZeileDetail d;
+        if (!OPLiesID(d, zvzdID))
+            return;
+        if (userEdit) {
+            d.SGKKEdit_MBenutzer(mandantInfo ? mandantInfo->Benutzer() : nullptr);
+            d.SGKKEdit_DatumUndZeit(TDateTime::Now());
+            d.GetPB()->Update();
         }
         TZahlungsverkehrZeile z;
-        TZahlungsZeileDetail d;
-        if (OPLiesID(d, zvzdID) && OPLiesID(z, d.fZahlungsZeile_ID))
+        if (OPLiesID(z, d.fZahlungsZeile_ID))
             CleanUpZV(z.fZahlungsverkehr_ID);
     });
 }

@@ -19,6 +19,24 @@ struct TTextSchluessel {
     static TTextSchluessel Lesen(const char* abschnitt, TTextSchluessel standard);
     QString Verschluesseln(const QString& klar) const { return VerschluesseleText(klar, Start, Mult, Add); }
     QString Entschluesseln(const QString& gespeichert) const { return EntschluesseleText(gespeichert.trimmed(), Start, Mult, Add); }
+
+    // A stored secret is shown as one "*" per character; a field still showing only "*" over a
+    // stored secret was left untouched and stands for that secret.
+    QString Maske(const QString& gespeichert) const { return QString(Entschluesseln(gespeichert).size(), u'*'); }
+    static bool Unberuehrt(const QString& feld, const QString& gespeichert)
+    {
+        return !gespeichert.trimmed().isEmpty() && !feld.isEmpty() && feld.count(u'*') == feld.size();
+    }
+    // The secret in clear: the stored one while the mask is untouched, else what was typed.
+    QString Klartext(const QString& feld, const QString& gespeichert) const
+    {
+        return Unberuehrt(feld, gespeichert) ? Entschluesseln(gespeichert) : feld;
+    }
+    // The value to store: the stored one while the mask is untouched, else what was typed, scrambled.
+    QString Neu(const QString& feld, const QString& gespeichert) const
+    {
+        return Unberuehrt(feld, gespeichert) ? gespeichert.trimmed() : Verschluesseln(feld.trimmed());
+    }
 };
 // The statistics portal's user and password stored with the home tax office: section "LSE".
 TTextSchluessel LSESchluessel();

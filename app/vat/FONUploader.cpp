@@ -136,7 +136,7 @@ bool TFONUploader::AskUpload()
 }
 
 TfmFONUploaderD::TfmFONUploaderD(TFONUploader& uploader, QWidget* owner)
-    : TFormBase(owner), FUploader(uploader), FSchluessel(TFONSchluessel::Lesen())
+    : TFormBase(owner), FUploader(uploader), FSchluessel(FONSchluessel())
 {
     setObjectName(QStringLiteral("fmFONUploaderD"));
     setWindowTitle(QStringLiteral("FinanzOnline XML Übertragung"));
@@ -211,7 +211,7 @@ TfmFONUploaderD::TfmFONUploaderD(TFONUploader& uploader, QWidget* owner)
     lbUebermittlung->setText(FUploader.Test ? QStringLiteral("Die Steuermeldungen werden als Testübermittlung eingebracht.")
                                             : QStringLiteral("Die Steuermeldungen werden als Produktionsübermittlung eingebracht."));
     lbUebermittlung->setStyleSheet(FUploader.Test ? QStringLiteral("color: red") : QStringLiteral("color: green"));
-    const TFONSchluessel& k = FSchluessel;
+    const ListenDruck::TTextSchluessel& k = FSchluessel;
     edTeilnehmer->setText(k.Entschluesseln(FUploader.Teilnehmerkennung));
     edBenutzer->setText(k.Entschluesseln(FUploader.Benutzerkennung));
     edPin->setText(QString(k.Entschluesseln(FUploader.Pin).size(), u'*'));
@@ -235,7 +235,7 @@ void TfmFONUploaderD::Uebertragen()
     nbSchliessen->setEnabled(false);
     lbStatus->setStyleSheet(QString());
     lbStatus->setText(QStringLiteral("Übermittlung gestartet."));
-    const TFONSchluessel& k = FSchluessel;
+    const ListenDruck::TTextSchluessel& k = FSchluessel;
     FUploader.Teilnehmerkennung = k.Verschluesseln(edTeilnehmer->text().trimmed());
     FUploader.Benutzerkennung = k.Verschluesseln(edBenutzer->text().trimmed());
     const QString pin = edPin->text();

@@ -81,7 +81,7 @@ private:
     void Protokoll();
     TFONUploader& FUploader;
     // The key triple of the stored credentials, read once for the dialog.
-    const TFONSchluessel FSchluessel;
+    const ListenDruck::TTextSchluessel FSchluessel;
     bool FErfolg = false;
     bool FLaeuft = false;
 };

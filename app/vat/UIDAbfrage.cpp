@@ -730,14 +730,12 @@ QString Text(xmlNode* r, const char* name) { return ElementText(Suche(r->childre
 
 } // namespace
 
-TFONSchluessel TFONSchluessel::Lesen()
+ListenDruck::TTextSchluessel FONSchluessel()
 {
-    TFONSchluessel k;
-    static_cast<ListenDruck::TTextSchluessel&>(k) = ListenDruck::TTextSchluessel::Lesen(Abschnitt, {17389, 26387, 9173});
-    return k;
+    return ListenDruck::TTextSchluessel::Lesen("FinanzOnline", {17389, 26387, 9173});
 }
 
-TFONSession::TFONSession() : FEinst(TUIDDienstEinstellungen::Lesen()), FSchluessel(TFONSchluessel::Lesen()) { }
+TFONSession::TFONSession() : FEinst(TUIDDienstEinstellungen::Lesen()), FSchluessel(FONSchluessel()) { }
 
 std::unique_ptr<TFONSession> FONSessionOeffnen() { return std::make_unique<TFONSession>(); }
 
@@ -745,7 +743,7 @@ void FONSessionSchliessen(std::unique_ptr<TFONSession>& session) { session.reset
 
 TFONLoginAntwort TFONSession::FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin)
 {
-    const TFONSchluessel& k = FSchluessel;
+    const ListenDruck::TTextSchluessel& k = FSchluessel;
     xmlNode* r = nullptr;
     const TDocPtr doc = SoapAnfrage(FEinst.FONSessionServer,
                                     Umschlag("loginRequest",
@@ -763,7 +761,7 @@ TFONLoginAntwort TFONSession::FONLogin(const QString& teilnehmer, const QString&
 
 int32_t TFONSession::FONLogout(const QString& teilnehmer, const QString& benutzer)
 {
-    const TFONSchluessel& k = FSchluessel;
+    const ListenDruck::TTextSchluessel& k = FSchluessel;
     xmlNode* r = nullptr;
     const TDocPtr doc = SoapAnfrage(FEinst.FONSessionServer,
                                     Umschlag("logoutRequest",
@@ -777,7 +775,7 @@ int32_t TFONSession::FONLogout(const QString& teilnehmer, const QString& benutze
 TFONUploadAntwort TFONSession::FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
                                              const QString& data)
 {
-    const TFONSchluessel& k = FSchluessel;
+    const ListenDruck::TTextSchluessel& k = FSchluessel;
     xmlNode* r = nullptr;
     const TDocPtr doc = SoapAnfrage(FEinst.FONUploadServer,
                                     Umschlag("fileuploadRequest",
@@ -836,7 +834,7 @@ void TuidAbfrageServiceHlp::Start()
             FErrorCode = login.rc;
             FAbgelehnt = true;
         } else {
-            const TFONSchluessel& k = session->Schluessel();
+            const ListenDruck::TTextSchluessel& k = session->Schluessel();
             const TUIDDienstEinstellungen& einst = session->Einstellungen();
             xmlNode* r = nullptr;
             const TDocPtr doc = SoapAnfrage(einst.FONUIDServer,

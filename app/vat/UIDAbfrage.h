@@ -141,10 +141,7 @@ private:
 
 // The key triple with which the FinanzOnline credentials are stored scrambled: settings of the
 // installation (ini section "FinanzOnline"), shared by every window and service that reads them.
-struct TFONSchluessel : ListenDruck::TTextSchluessel {
-    static constexpr const char* Abschnitt = "FinanzOnline";
-    static TFONSchluessel Lesen();
-};
+ListenDruck::TTextSchluessel FONSchluessel();
 
 // The maker's Austrian VAT id that every FinanzOnline log-in names: a value of the build.
 #ifndef QK_FON_HERSTELLERID
@@ -187,11 +184,11 @@ public:
     // The kept log-in answer, none before a log-in.
     const TFONLoginAntwort* Login() const { return FLogin ? &*FLogin : nullptr; }
     const TUIDDienstEinstellungen& Einstellungen() const { return FEinst; }
-    const TFONSchluessel& Schluessel() const { return FSchluessel; }
+    const ListenDruck::TTextSchluessel& Schluessel() const { return FSchluessel; }
 
 private:
     TUIDDienstEinstellungen FEinst;
-    TFONSchluessel FSchluessel;
+    ListenDruck::TTextSchluessel FSchluessel;
     std::optional<TFONLoginAntwort> FLogin;
 };
 std::unique_ptr<TFONSession> FONSessionOeffnen();

@@ -6,6 +6,7 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/BuchungsjahrListe.h"
 #include "app/masterdata/FFirmaD.h"
+#include "app/masterdata/LieferantAnlegen.h"
 #include "app/masterdata/tests/BelegarchivSpion.h"
 #include "datamodel/core/DGeheimnis.h"
 #include "app/masterdata/FNation.h"
@@ -31,7 +32,10 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "tests/MandantTestDb.h"
 
@@ -158,6 +162,29 @@ protected:
         if (mehr)
             mehr(f);
         f.GetPB()->Insert();
+    }
+    // The client's model complete for a new vendor (with adresseNation the nation of new addresses)
+    // and the bank 32000 in bankNation; returns the bank.
+    static int32_t stammLieferantVorbild(int32_t bankNation, int32_t adresseNation = 0)
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        const auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([](TBaseBereich& b) { b.fCode = 1; });
+        const auto zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) { z.fCode = 1; });
+        const auto gruppe = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; });
+        v->SLieferantBereich_ID(bereich->fID);
+        v->SLieferantZahlungsbed_ID(zb->fID);
+        v->SLieferantZahlungsausgang_ID(gruppe->fID);
+        if (adresseNation != 0)
+            v->SAdresseNation_ID(adresseNation);
+        v->GetPB()->Update();
+        mandantVorbild->NeuLaden();
+        TBank b;
+        b.Init();
+        b.fNation_ID = bankNation;
+        b.fCode = 32000;
+        b.SBlz(QStringLiteral("32000"));
+        b.GetPB()->Insert();
+        return b.fID;
     }
     static int stammJahre()
     {
@@ -798,23 +825,7 @@ TEST_F(StammdatenNeuerMandant, ContractorLiabilitySetUpCreatesWhatIsMissing)
     }
 
     // The model complete and the bank there: one vendor, the address numbered as it, no second bank.
-    {
-        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
-        const auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([](TBaseBereich& b) { b.fCode = 1; });
-        const auto zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) { z.fCode = 1; });
-        const auto gruppe = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; });
-        v->SLieferantBereich_ID(bereich->fID);
-        v->SLieferantZahlungsbed_ID(zb->fID);
-        v->SLieferantZahlungsausgang_ID(gruppe->fID);
-        v->GetPB()->Update();
-        mandantVorbild->NeuLaden();
-        TBank b;
-        b.Init();
-        b.fNation_ID = oesterreich;
-        b.fCode = 32000;
-        b.SBlz(QStringLiteral("32000"));
-        b.GetPB()->Insert();
-    }
+    stammLieferantVorbild(oesterreich);
     QString ktonr;
     ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmFirmaD*>(form);
@@ -848,6 +859,53 @@ TEST_F(StammdatenNeuerMandant, ContractorLiabilitySetUpCreatesWhatIsMissing)
     f.SetKeyID(0);
     f.GetPB()->Get(5);
     EXPECT_EQ(int32_t(f.fGKKLieferant_ID), int32_t(l.fAdresse_ID));
+    FreeMandantVorbild();
+}
+
+// A vendor the program creates takes the VAT nation it is given; given none, the model's stays.
+TEST_F(StammdatenNeuerMandant, ACreatedVendorWithoutNationKeepsTheModelsVatNation)
+{
+    FMainFibuBJ::EuroInit();
+    for (const TRecordClassInfo* cls : DMandantBaseClasses())
+        cls->GetTable();
+    const int32_t oesterreich = stammNation(QStringLiteral("A"), true);
+    const int32_t deutschland = stammNation(QStringLiteral("D"), true);
+    stammFirma(oesterreich);
+    CreateMandantVorbild();
+    const int32_t bankID = stammLieferantVorbild(oesterreich, deutschland);
+    const struct {
+        int32_t gegeben;
+        int32_t erwartet;
+    } faelle[] = {{0, deutschland}, {oesterreich, oesterreich}};
+    int nr = 0;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.gegeben);
+        QString ktonr;
+        RunInTransaction([&] {
+            TAdresse a;
+            a.Init();
+            a.SMatchcode(QStringLiteral("AMT%1").arg(++nr));
+            a.SFirmenname_1(QStringLiteral("Amt %1").arg(nr));
+            a.fNation_ID = oesterreich;
+            a.SPlz(QStringLiteral("1100"));
+            a.SOrt(QStringLiteral("Wien"));
+            TAdresseBank ab;
+            ab.Init();
+            ab.fNation_ID = oesterreich;
+            ab.fCode = 1;
+            ab.fBank_ID = bankID;
+            ab.SKontoverbindung_Nr(kvSwift);
+            ab.SBankkontoeingabeart_Nr(beIBAN);
+            ab.SBankkonto(QStringLiteral(" AT413200006200098210"));
+            ktonr = LieferantMitBankAnlegen(a, fall.gegeben, 0, ab);
+        });
+        TBaseLieferant l;
+        l.SetKeyKtonr(ktonr);
+        l.GetPB()->SetStatusFilter({4});
+        l.GetPB()->Get(5);
+        ASSERT_EQ(l.GetPB()->status(), 0);
+        EXPECT_EQ(int32_t(l.fMwst_Nation_ID), fall.erwartet);
+    }
     FreeMandantVorbild();
 }
 

@@ -181,6 +181,8 @@ TfmZahlZeileDetail::TfmZahlZeileDetail(QWidget* owner) : TFormBase(owner)
     miBelegarchiv2->setVisible(false);
     pmDetail->addSeparator();
     miSchliessen = FensterAktion(this, this, pmDetail, "miSchliessen", QStringLiteral("&Schließen"), QKeySequence(Qt::Key_Escape));
+    // Kept hidden and disabled, so without a handler: the contractor-liability split is made with
+    // "HFU" in the editor.
     for (QAction* a : {miGKKErstellen, miGKKRueckgaengig}) {
         a->setVisible(false);
         a->setEnabled(false);
@@ -191,20 +193,6 @@ TfmZahlZeileDetail::TfmZahlZeileDetail(QWidget* owner) : TFormBase(owner)
     ConnectGuarded(miAufInaktiv, &QAction::triggered, [this] { AufSetzen(true); });
     ConnectGuarded(miAufVorschlag, &QAction::triggered, [this] { AufSetzen(false); });
     ConnectGuarded(mi15abziehen, &QAction::triggered, [this] { Abziehen15(); });
-    // Kept hidden and disabled; the contractor-liability split is made with "HFU" in the editor.
-    const auto gkk = [this](bool erstellen) {
-        TZahlungsZeileDetail d;
-        if (!fEditor || !OPLiesID(d, gewaehlt()))
-            return;
-        mitAktualisierung([&] {
-            if (erstellen)
-                fEditor->GKKUmbuchungErstellen(d, true, Currency(20));
-            else
-                fEditor->GKKUmbuchungRueckgaengig(d, true);
-        });
-    };
-    ConnectGuarded(miGKKErstellen, &QAction::triggered, [gkk] { gkk(true); });
-    ConnectGuarded(miGKKRueckgaengig, &QAction::triggered, [gkk] { gkk(false); });
     ConnectGuarded(miBelegarchiv, &QAction::triggered, [this] { BelegAnzeigen(); });
     ConnectGuarded(miBelegarchiv2, &QAction::triggered, [this] { BelegAnzeigen(); });
     ConnectGuarded(miSchliessen, &QAction::triggered, [this] { SetModalResult(mrCancel); });

@@ -273,7 +273,8 @@ void TfmZahlungsverkehrD::AlleHFUZahlungenLoeschen()
         for (int32_t zid : ZVLauf::ZeilenSortiert(laufID))
             for (int32_t did : ZVLauf::DetailIDs(zid)) {
                 TZahlungsZeileDetail d;
-                if (OPLiesID(d, did) && d.fGKKOrigZVZD_ID == 0)
+                // Only an invoice with contractor-liability copies has a rebooking to take back.
+                if (OPLiesID(d, did) && d.fGKKOrigZVZD_ID == 0 && d.LGKKZahlungsZeileDetails())
                     GKKUmbuchungRueckgaengig(d, true);
             }
     });

@@ -31,11 +31,8 @@ QString bearbeiter(TZahlungsZeileDetail& d)
     return name + u' ' + zeitText(d.LGKKEdit_DatumUndZeit());
 }
 
-bool hatGKKDetails(TSVAGHDARecZVZDItm& i)
-{
-    TZahlungsZeileDetail d;
-    return OPLiesID(d, i.zvzd()->fID) && d.LGKKZahlungsZeileDetails();
-}
+// The invoice's detail as read when the list was made.
+bool hatGKKDetails(TSVAGHDARecZVZDItm& i) { return i.zvzd() && i.zvzd()->LGKKZahlungsZeileDetails(); }
 
 void dienstgebernummerFehler(const QString& anfang, TSVAGHDARecZVZDItm& i)
 {
@@ -74,16 +71,18 @@ void TSVAGHDAZV::Start(bool nurListeErstellen)
         if (!OPLiesID(z, zid) || !OPLiesID(konto, z.fKonto_ID) || konto.fKontoart_ID == -1 || konto.LKontoart_Nr() != kaLieferantenkonto)
             continue;
         for (const int32_t did : ZVLauf::DetailIDs(zid)) {
-            TZahlungsZeileDetail d;
-            if (!OPLiesID(d, did) || !d.GKKZahlungMoeglich())
+            auto gelesen = std::make_unique<TZahlungsZeileDetail>();
+            if (!OPLiesID(*gelesen, did) || !gelesen->GKKZahlungMoeglich())
                 continue;
+            TZahlungsZeileDetail& d = *gelesen;
             TSVAGHDARecItm* v = liste.GetItemByID(konto.fLieferant_Adresse_ID);
             if (!v) {
                 v = liste.Add(std::make_unique<TSVAGHDARecItm>(&FLieferanten));
                 v->SLieferant(FLieferanten.LieferantLesen(konto.fLieferant_Adresse_ID));
             }
             auto i = std::make_unique<TSVAGHDARecZVZDItm>();
-            i->Szvzd(&d);
+            // The item keeps the detail just read.
+            i->Fzvzd = std::move(gelesen);
             if (TZahlungsZeileDetail* g = d.LGKKZahlungsZeileDetails()) {
                 i->FGKKZahlung20 = i->FGKKOrigZahlung20 = bool(g->fGKK20Prozent);
                 i->FGKKZahlung5 = i->FGKKOrigZahlung5 = bool(g->fGKK5Prozent);

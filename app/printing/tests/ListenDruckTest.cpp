@@ -2,6 +2,7 @@
 // client database, the signing program and the e-mail sender against a loopback SMTP server.
 
 #include "app/printing/ListenDruck.h"
+#include "app/printing/TextSchluessel.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -36,6 +37,36 @@ TEST(Scrambler, RoundTripsAndDependsOnTheConstants)
         }
     }
     EXPECT_TRUE(ListenDruck::VerschluesseleText(QString(), 1, 2, 3).isEmpty());
+}
+
+// A stored secret is shown as one "*" per character; only an untouched mask over a stored secret
+// stands for it, anything else (also "*" typed where nothing is stored) is what the user typed.
+TEST(Scrambler, MaskedSecretIsShownRecognisedAndKept)
+{
+    const ListenDruck::TTextSchluessel k {1234, 5678, 91};
+    const QString gespeichert = k.Verschluesseln(QStringLiteral("Pw*1"));
+    EXPECT_EQ(k.Maske(gespeichert), QStringLiteral("****"));
+    EXPECT_TRUE(k.Maske(QString()).isEmpty());
+    const struct {
+        QString feld, gespeichert;
+        QString klar;
+        bool unberuehrt;
+    } faelle[] = {
+        {QStringLiteral("****"), gespeichert, QStringLiteral("Pw*1"), true},
+        {QStringLiteral("**"), gespeichert, QStringLiteral("Pw*1"), true},
+        {QStringLiteral("neu*"), gespeichert, QStringLiteral("neu*"), false},
+        {QString(), gespeichert, QString(), false},
+        {QStringLiteral("***"), QString(), QStringLiteral("***"), false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.feld.toStdString());
+        EXPECT_EQ(ListenDruck::TTextSchluessel::Unberuehrt(f.feld, f.gespeichert), f.unberuehrt);
+        EXPECT_EQ(k.Klartext(f.feld, f.gespeichert), f.klar);
+        const QString neu = k.Neu(f.feld, f.gespeichert);
+        EXPECT_EQ(k.Entschluesseln(neu), f.klar);
+        if (f.unberuehrt)
+            EXPECT_EQ(neu, f.gespeichert.trimmed()) << "an untouched mask keeps the stored value";
+    }
 }
 
 class Formularsuche : public ::testing::Test {

@@ -118,16 +118,6 @@ QLineEdit* freiesFeld(TFormCustomDetail* form, QFormLayout* f, const char* name,
     return e;
 }
 
-// One "*" per character of a stored secret; what saving recognises as untouched.
-QString maske(const ListenDruck::TTextSchluessel& k, const QString& gespeichert) { return QString(k.Entschluesseln(gespeichert).size(), u'*'); }
-bool nurMaske(const QString& text) { return !text.isEmpty() && text.count(u'*') == text.size(); }
-
-// The new value of a secret shown masked: an untouched mask keeps the stored value.
-QString geheimNeu(const ListenDruck::TTextSchluessel& k, const QString& feld, const QString& gespeichert)
-{
-    return nurMaske(feld) ? gespeichert.trimmed() : k.Verschluesseln(feld.trimmed());
-}
-
 } // namespace
 
 TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
@@ -439,15 +429,15 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
             v->Anzeigen();
         auto* fa = static_cast<TBaseFinanzamt*>(edFinanzamt->Record());
         lbFANummerNeu->setText(fa ? fa->LFA_Nummer_Neu().trimmed() : QString());
-        const TFONSchluessel k = TFONSchluessel::Lesen();
+        const ListenDruck::TTextSchluessel k = FONSchluessel();
         auto* hf = Hausfinanzamt();
         edFONTeilnehmer->setText(k.Entschluesseln(hf->LFON_Teilnehmerkenn()));
         edFONBenutzer->setText(k.Entschluesseln(hf->LFON_Benutzerkennung()));
-        edFONPin->setText(maske(k, hf->LFON_PIN()));
+        edFONPin->setText(k.Maske(hf->LFON_PIN()));
         (hf->fFON_NurTest ? rbFONTest : rbFONProduktiv)->setChecked(true);
         const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
         edLSEBenutzer->setText(lse.Entschluesseln(hf->LLSE_Username()));
-        edLSEPasswort->setText(maske(lse, hf->LLSE_Password()));
+        edLSEPasswort->setText(lse.Maske(hf->LLSE_Password()));
         const QString spenden = hf->LSpendenUeberAart().trimmed();
         cbSpendenArt->setCurrentIndex(-1);
         for (int i = 0; !spenden.isEmpty() && i < cbSpendenArt->count(); ++i)
@@ -466,7 +456,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         for (TStammVerweis* v : {edNation, edFinanzamt, edZahllastkonto, edZahllastkontoVJ, edUstZwischenkonto, edVstZwischenkonto,
                                  edKammerumlageKonto, edFuehrenderMwst, edStVertNation, edRueckzahlungsbank, edZVLieferant})
             v->Schreiben();
-        const TFONSchluessel k = TFONSchluessel::Lesen();
+        const ListenDruck::TTextSchluessel k = FONSchluessel();
         auto* hf = Hausfinanzamt();
         for (auto [e, feld, base] : {std::tuple {edKundeLieferart, &hf->fKunde_Lieferart_ID, EIDTKUUIDLieferart},
                                      std::tuple {edLieferantLieferart, &hf->fLieferant_Lieferart_ID, EIDTLIUIDLieferart}})
@@ -474,12 +464,12 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         hf->SSpendenUeberAart(cbSpendenArt->currentIndex() < 0 ? QString() : cbSpendenArt->currentText().left(2));
         const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
         hf->SLSE_Username(lse.Verschluesseln(edLSEBenutzer->text().trimmed()));
-        hf->SLSE_Password(geheimNeu(lse, edLSEPasswort->text(), hf->LLSE_Password()));
+        hf->SLSE_Password(lse.Neu(edLSEPasswort->text(), hf->LLSE_Password()));
         hf->SFON_Teilnehmerkenn(k.Verschluesseln(edFONTeilnehmer->text().trimmed()));
         hf->SFON_Benutzerkennung(k.Verschluesseln(edFONBenutzer->text().trimmed()));
         hf->fFON_NurTest = rbFONTest->isChecked();
         // Only asterisks: the PIN was not touched (or typed as such) and stays as stored.
-        hf->SFON_PIN(geheimNeu(k, edFONPin->text(), hf->LFON_PIN()));
+        hf->SFON_PIN(k.Neu(edFONPin->text(), hf->LFON_PIN()));
     });
     // The client-wide settings go with the office's record, in its transaction.
     OnAfterSave = TNotifyEvent(this, this, [this](QObject*) { einstellungenSpeichern(); });

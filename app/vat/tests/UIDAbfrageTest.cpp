@@ -506,7 +506,7 @@ protected:
     }
     void zugang(const QString& tid, const QString& benid, const QString& pin)
     {
-        const TFONSchluessel k = TFONSchluessel::Lesen();
+        const ListenDruck::TTextSchluessel k = FONSchluessel();
         hausfinanzamtAendern([&](TBaseHausfinanzamt& h) {
             h.SFON_Teilnehmerkenn(k.Verschluesseln(tid));
             h.SFON_Benutzerkennung(k.Verschluesseln(benid));
@@ -735,7 +735,7 @@ protected:
                                                                       {"msg", abgelehnt ? "Schemafehler" : "Datei übernommen"}}),
                                      "text/xml");
         });
-        const TFONSchluessel k = TFONSchluessel::Lesen();
+        const ListenDruck::TTextSchluessel k = FONSchluessel();
         up.Teilnehmerkennung = k.Verschluesseln(QStringLiteral("TN4711"));
         up.Benutzerkennung = k.Verschluesseln(QStringLiteral("WSBEN1"));
         up.Pin = k.Verschluesseln(QStringLiteral("1234"));

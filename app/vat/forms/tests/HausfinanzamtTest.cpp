@@ -266,7 +266,7 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     Taste(d->rbFONTest, Qt::Key_Space);
     OkNeu();
     QApplication::processEvents();
-    const TFONSchluessel k = TFONSchluessel::Lesen();
+    const ListenDruck::TTextSchluessel k = FONSchluessel();
     const auto gespeichert = [] { return oesterreich(); };
     auto hf = gespeichert();
     ASSERT_EQ(hf->GetPB()->status(), 0);
@@ -890,7 +890,7 @@ TEST_F(Hausfinanzaemter, TheStatisticsPortalAccountIsStoredScrambledWithItsOwnKe
     EXPECT_EQ(hf->LSpendenUeberAart(), QStringLiteral("SO"));
     EXPECT_EQ(hf->LVKZ().trimmed(), QStringLiteral("VKZ-123"));
     const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
-    const TFONSchluessel fon = TFONSchluessel::Lesen();
+    const ListenDruck::TTextSchluessel fon = FONSchluessel();
     struct Feld {
         QString gespeichert, klar;
     };
