@@ -181,7 +181,23 @@ TEST_F(UVABerechnungTest, ThePrintFunctionAsksTheReturnWhetherAMovementCounts)
 
 TEST_F(UVABerechnungTest, AVoucherTypedInTheBookingDialogCountsInTheReturn)
 {
-    detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    // Goods sold at home report on that line: the booking dialog refuses a line the customer's
+    // delivery kind does not offer.
+    const int32_t w = qktest::MandantTestDb::Insert<TBaseLieferart>([](TBaseLieferart& r) { r.SCode(QStringLiteral("W")); })->fID;
+    const int32_t wa = qktest::MandantTestDb::Insert<TBaseLieferartNation>([&](TBaseLieferartNation& r) {
+                           r.fLieferart_ID = w;
+                           r.fNation_ID = nation;
+                           r.SNation_Code(QStringLiteral("A"));
+                           r.SCode(QStringLiteral("W"));
+                           r.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+                           r.SLI_UID_Lieferart_Nr(llErwerb);
+                       })->fID;
+    qktest::MandantTestDb::Insert<TBaseLieferartBestimmung>([&](TBaseLieferartBestimmung& b) {
+        b.fLieferart_Nation_ID = wa;
+        b.SBestimmung_Nr(beInland);
+        b.fUST_UVA_Detail_ID = u1;
+    });
     TBaseMwstProzent satz;
     satz.GetPB()->SetStatusFilter({4, 9});
     satz.SetKeyNation(QStringLiteral("A"), 1);
