@@ -930,12 +930,12 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungEx::AlsModell() const
 
 // ---------------------------------------------------------------------------------- text form
 
-QString TEAGliederungEx::AsString() const
+QString TEAGliederungEx::AsString(const QString& guid, const QString& ktonr) const
 {
     QStringList f(45);
     const TEAGldZeile& r = fRec;
     f[0] = EAGliederungArtCode(Art());
-    f[1] = fGUID;
+    f[1] = guid.isEmpty() ? fGUID : guid;
     f[2] = fParent ? fParent->fGUID : QString();
     f[3] = r.LMatchcode();
     f[4] = r.LBezeichnung();
@@ -944,7 +944,7 @@ QString TEAGliederungEx::AsString() const
     f[7] = r.LBMDCode();
     f[8] = QString::number(r.fFixeNummer);
     f[9] = QString::number(r.fFormatLevel);
-    f[10] = r.fIstDaten && r.fKonto_ID ? ktonrVon(r.fKonto_ID) : QString();
+    f[10] = !ktonr.isEmpty() ? ktonr : r.fIstDaten && r.fKonto_ID ? ktonrVon(r.fKonto_ID) : QString();
     f[13] = fExtern ? fExtern->fGUID : QString();
     f[14] = r.LBase_Changes();
     f[18] = r.LKontoklasse_Von();
@@ -1041,6 +1041,68 @@ void TEAGliederungEx::SetAsString(const QString& line)
     Beschreibung = unescape(f[44]);
 }
 
+// A ledger account that names another account's number stands in the basis beside that
+// account's line, under the GUID of that line + "_" + its own number.
+void TEAGliederungEx::kontenWieAndereEinordnen()
+{
+    struct TWie {
+        QString ktonr, wie;
+        bool bestand;
+    };
+    std::vector<TWie> konten;
+    TBaseSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4, 9});
+    for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+        if (!sk.LEAGliederungWieKtonr().trimmed().isEmpty())
+            konten.push_back({sk.LKtonr().trimmed(), sk.LEAGliederungWieKtonr().trimmed(), sk.LArt_Nr() == saBestand});
+    if (konten.empty())
+        return;
+    // A line the text read but left deleted (its account missing or taken over) still serves as
+    // a model; it keeps its GUID in the record.
+    const auto zeileMit = [this](const std::function<bool(const TEAGliederungEx&)>& passt, bool auchGeloeschte) {
+        TEAGliederungEx* gefunden = nullptr;
+        std::function<void(TEAGliederungEx*)> suche = [&](TEAGliederungEx* n) {
+            for (const auto& k : n->fKinder) {
+                if (gefunden)
+                    return;
+                if ((auchGeloeschte || k->Lebt()) && passt(*k))
+                    gefunden = k.get();
+                else
+                    suche(k.get());
+            }
+        };
+        suche(this);
+        return gefunden;
+    };
+    const auto mitNummer = [](const QString& ktonr) {
+        return [ktonr](const TEAGliederungEx& z) { return z.fSearchKTONR.compare(ktonr, Qt::CaseInsensitive) == 0; };
+    };
+    for (const TWie& k : konten) {
+        const QString endung = u'_' + k.ktonr;
+        const auto eigene = mitNummer(k.ktonr);
+        while (TEAGliederungEx* alt = zeileMit([&](const TEAGliederungEx& z) { return eigene(z) && !z.fRec.LGUID().endsWith(endung, Qt::CaseInsensitive); }, false))
+            alt->Delete();
+        TEAGliederungEx* modell = zeileMit(mitNummer(k.wie), true);
+        if (!modell)
+            continue;
+        const QString guid = modell->fRec.LGUID() + endung;
+        if (SearchByGUID(guid) || zeileMit(eigene, false))
+            continue;
+        TEAGliederungEx* p = modell->fParent;
+        const TEAGliederungSubAllowed seite = p->fRec.LSubAllowed_Nr();
+        if (((seite == gaAufwand || seite == gaErtrag) && k.bestand) || ((seite == gaAktiv || seite == gaPassiv) && !k.bestand))
+            continue;
+        const QString text = modell->AsString(guid, k.ktonr);
+        auto* n = new TEAGliederungEx(p);
+        n->fZustand = zsNeu;
+        n->SetAsString(text);
+        // The new line stands right after its model.
+        auto& kinder = p->fKinder;
+        const auto stelle = std::find_if(kinder.begin(), kinder.end(), [modell](const auto& c) { return c.get() == modell; });
+        std::rotate(stelle + 1, kinder.end() - 1, kinder.end());
+    }
+}
+
 QStringList TEAGliederungEx::SaveToStrings() const
 {
     QStringList r;
@@ -1109,6 +1171,8 @@ void TEAGliederungEx::LoadFromStrings(const QStringList& lines, const std::funct
                 formel->replace(it.key(), it.value(), Qt::CaseInsensitive);
             }
     }
+    if (Art() == gtBasis && !fParent)
+        kontenWieAndereEinordnen();
     // A basis drops the lines of accounts the client does not have.
     std::function<void(TEAGliederungEx*)> aufraeumen = [&](TEAGliederungEx* n) {
         auto& k = n->fKinder;

@@ -204,7 +204,8 @@ public:
     TEAGliederungEx* Formelbegleiter(TEAGliederungArt art) const;
 
     // Text form: one line per structure line, root first, every line after its parent.
-    QString AsString() const;
+    // A GUID and an account number, when given, replace the line's own in the text.
+    QString AsString(const QString& guid = QString(), const QString& ktonr = QString()) const;
     void SetAsString(const QString& line);
     QStringList SaveToStrings() const;
     void LoadFromStrings(const QStringList& lines, bool withNewGUIDS);
@@ -287,6 +288,7 @@ private:
     void externeAufloesen();
     void loeseInnereVerweise(const std::vector<TEAGliederungEx*>& tote, int& zaehler);
     void pruefeDatenzeile();
+    void kontenWieAndereEinordnen();
     QString guidText() const;
     TEAGliederungEx* gruppeFuer(TEAGliederungSubAllowed side);
 

@@ -10,6 +10,8 @@
 #include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/structures/tests/EAGliederungZeileNamens.h"
+#include "app/structures/tests/StandardBasis.h"
+#include "app/settlement/OPAusgleich.h"
 
 #include "app/balances/Saldenliste.h"
 #include "app/services/tests/StdWaitProtokoll.h"
@@ -402,6 +404,78 @@ TEST_F(EAGliederungMandant, ABasisIsCompletedSavedAndReadBackWhole)
     ASSERT_TRUE(wieder.Laden(gtBasis, 1));
     EXPECT_EQ(wieder.SearchByKontoID(kasse)->Vorgaenger()->Rec().LBezeichnung(), QStringLiteral("ausgegliedert"));
     EXPECT_NE(wieder.SearchByKontoID(miete), nullptr) << "the deleted account comes back as a missing one";
+}
+
+// An account that follows another account's assignment stands beside that account's line when a
+// basis is read from text, wherever the text put it; on a side that does not fit it gets none.
+TEST_F(EAGliederungMandant, AnAccountFollowingAnotherStandsBesideItWhenABasisIsReadFromText)
+{
+    const int32_t vorbild = konto("9996");
+    const int32_t opz = konto("9995");
+    sachkontoAendern(opz, [](TBaseSachkonto& sk) { sk.SEAGliederungWieKtonr(QStringLiteral("9996")); });
+    auto basis = neueRoot(gtBasis, "Basis");
+    basis->SucheFehlendeKonten();
+    TEAGliederungEx* forderungen = zeile(basis->Lebende()[0], "Forderungen", gaAktiv);
+    basis->SearchByKontoID(vorbild)->TransferTo(forderungen);
+    basis->SearchByKontoID(kasse)->TransferTo(forderungen);
+    ASSERT_EQ(basis->SearchByKontoID(opz)->Vorgaenger(), basis->Lebende()[0]);
+    const QString modellGUID = basis->SearchByKontoID(vorbild)->MyGUID();
+
+    TEAGliederungEx gelesen;
+    gelesen.LoadFromStrings(basis->SaveToStrings(), false);
+    TEAGliederungEx* z = gelesen.SearchByKontoID(opz);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->MyGUID(), modellGUID + QStringLiteral("_9995"));
+    const auto kinder = z->Vorgaenger()->Lebende();
+    ASSERT_EQ(kinder.size(), 3u);
+    EXPECT_EQ(kinder[0]->Rec().fKonto_ID, vorbild);
+    EXPECT_EQ(kinder[1], z) << "right after its model";
+    EXPECT_EQ(kinder[2]->Rec().fKonto_ID, kasse);
+    int zeilen = 0;
+    std::function<void(TEAGliederungEx*)> zaehle = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            zeilen += k->Rec().fKonto_ID == opz;
+            zaehle(k);
+        }
+    };
+    zaehle(&gelesen);
+    EXPECT_EQ(zeilen, 1) << "the line the text held elsewhere is gone";
+
+    // Read again, the copied line is kept as it stands.
+    TEAGliederungEx nochmal;
+    nochmal.LoadFromStrings(gelesen.SaveToStrings(), false);
+    EXPECT_EQ(nochmal.SaveToStrings(), gelesen.SaveToStrings());
+
+    // A balance-sheet account that follows an expense account gets no line from the rule.
+    sachkontoAendern(opz, [](TBaseSachkonto& sk) { sk.SEAGliederungWieKtonr(QStringLiteral("7400")); });
+    TEAGliederungEx aufwand;
+    aufwand.LoadFromStrings(basis->SaveToStrings(), false);
+    EXPECT_EQ(aufwand.SearchByKontoID(opz), nullptr);
+    EXPECT_NE(aufwand.SearchByKontoID(miete), nullptr);
+}
+
+// The settlement account of a client whose 9996 was taken already follows 9996 into the
+// receivables when the standard basis comes from its template.
+TEST_F(EAGliederungMandant, TheImportedStandardBasisPutsTheSettlementAccountBesideTheOneItFollows)
+{
+    const int32_t vorbild = konto("9996");
+    TOPZusammenfuehrung::InitFirmenstammOPZ();
+    TBaseSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4, 9});
+    sk.SetKeyKontonummer(QStringLiteral("9995"));
+    sk.GetPB()->Curr();
+    ASSERT_EQ(sk.GetPB()->status(), 0);
+    ASSERT_EQ(sk.LEAGliederungWieKtonr().trimmed(), QStringLiteral("9996"));
+    StandardBasisAnlegen();
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    TEAGliederungEx* modell = basis.SearchByKontoID(vorbild);
+    TEAGliederungEx* opz = basis.SearchByKontoID(kontoVon(sk.fID));
+    ASSERT_NE(modell, nullptr);
+    ASSERT_NE(opz, nullptr);
+    EXPECT_EQ(opz->Vorgaenger(), modell->Vorgaenger());
+    EXPECT_EQ(opz->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_NE(opz->Vorgaenger(), basis.Lebende()[0]) << "not left below the asset group";
 }
 
 TEST_F(EAGliederungMandant, AnAccountWhoseLineNoLongerFitsGetsItsNewLineInTheSameSave)
