@@ -274,7 +274,7 @@ public:
     static std::vector<TRootInfo> AlleRoots();
     // After a copy into another client: every structure root, format set and evaluation gets a
     // GUID of its own, so the copy's are no longer taken for the source's; the lines below the
-    // roots keep theirs. One transaction.
+    // roots keep theirs but name their root's new one. One transaction.
     static void AlleRootGUIDsNeuVergeben();
 
 private:

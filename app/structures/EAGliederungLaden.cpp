@@ -51,26 +51,32 @@ std::vector<TEAGliederungEx::TRootInfo> TEAGliederungEx::AlleRoots()
 
 void TEAGliederungEx::AlleRootGUIDsNeuVergeben()
 {
+    // The lines of each root: they carry their root's GUID and follow it.
     std::vector<int32_t> roots;
+    for (const TRootInfo& i : AlleRoots())
+        roots.push_back(i.id);
+    QHash<int32_t, std::vector<int32_t>> zeilenDer;
     {
         TBaseEAGliederung g;
         g.GetPB()->SetStatusFilter({4, 9});
         for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
-            if (g.fIstRoot)
-                roots.push_back(g.fID);
+            if (!g.fIstRoot && g.fRoot_ID != 0)
+                zeilenDer[g.fRoot_ID].push_back(g.fID);
     }
     // Each record read again by its ID before it is written: a walk is no place to update.
-    const auto neu = [](auto& rec, const std::vector<int32_t>& ids) {
-        for (const int32_t id : ids) {
-            rec.GetPB()->SetStatusFilter({4});
-            rec.SetKeyID(id);
-            rec.GetPB()->Curr();
-            if (rec.GetPB()->status() != 0)
-                continue;
-            rec.SGUID(NeueEAGldGUID());
-            rec.GetPB()->SetStatusFilter({});
-            rec.GetPB()->Update();
-        }
+    const auto aendern = [](auto& rec, int32_t id, const auto& setze) {
+        rec.GetPB()->SetStatusFilter({4});
+        rec.SetKeyID(id);
+        rec.GetPB()->Curr();
+        if (rec.GetPB()->status() != 0)
+            return;
+        setze(rec);
+        rec.GetPB()->SetStatusFilter({});
+        rec.GetPB()->Update();
+    };
+    const auto neu = [&](auto& rec, const std::vector<int32_t>& ids) {
+        for (const int32_t id : ids)
+            aendern(rec, id, [](auto& r) { r.SGUID(NeueEAGldGUID()); });
     };
     const auto alle = [](auto& rec) {
         std::vector<int32_t> ids;
@@ -81,7 +87,18 @@ void TEAGliederungEx::AlleRootGUIDsNeuVergeben()
     };
     RunInTransaction([&] {
         TBaseEAGliederung g;
-        neu(g, roots);
+        for (const int32_t root : roots) {
+            const QString guid = NeueEAGldGUID();
+            bool geschrieben = false;
+            aendern(g, root, [&](TBaseEAGliederung& r) {
+                r.SGUID(guid);
+                geschrieben = true;
+            });
+            if (!geschrieben)
+                continue;
+            for (const int32_t zeile : zeilenDer.value(root))
+                aendern(g, zeile, [&](TBaseEAGliederung& r) { r.SRoot_Base_GUID(guid); });
+        }
         TBaseEAFormatierung f;
         neu(f, alle(f));
         TBaseEAGldAuswertung a;

@@ -102,8 +102,14 @@ private:
     void jahreLesen();
     void tabellenKopieren();
     void datensaetzeKopieren();
-    // The project and the account of an open item, then each of its posted movements to gebucht.
-    void opKopfteile(int32_t kopfID, int32_t projektID, int32_t kontoID, const std::function<void(TBaseOPBewegung&)>& gebucht);
+    // The project and the personal account an open item names.
+    void opKopfBezug(int32_t projektID, int32_t kontoID);
+    // The project and the account of an open item, then each of its posted movements to gebucht,
+    // in the same walk its payment proposals up to the end of the range and the payment-line
+    // details of those and of its posted movements of the range with their payment lines and
+    // runs. ohneKontoBewegungen: the copied proposals lose their account-movement links.
+    void opKopfteile(int32_t kopfID, int32_t projektID, int32_t kontoID, const std::function<void(TBaseOPBewegung&)>& gebucht,
+                     bool ohneKontoBewegungen = false);
     void kopiereBuchungen();
     void kopiereKoreAndererPerioden();
     void kopiereOffenePosten();
@@ -114,13 +120,11 @@ private:
     void kopiereKontoauszuege();
     void kopiereAnlagen();
     void kopiereAdresse(int32_t adresseID);
-    // The instalment plan of an open item, and the payment-line details of its movements with
-    // their payment lines and runs.
+    // The instalment plan of an open item.
     void kopiereRatenplan(int32_t kopfID);
-    // ohneKontoBewegungen: the copied movements lose their account-movement links.
-    void kopiereZahlungsdetails(int32_t kopfID, bool ohneKontoBewegungen = false);
     void strukturzeilenBereinigen();
-    void kopiereBelege();
+    // belege: external document ID of copied journal headers -> how many carry it.
+    void kopiereBelege(const QHash<QString, int>& belege);
     void aufraeumen();
     void verwerfen();
 
@@ -128,8 +132,6 @@ private:
     int32_t fVonBJID = 0, fBisBJID = 0;
     QString fOrigPath, fNewPath;
     QStringList fCopyList, fNichtKopiert, fNichtKopierteDateien;
-    // External document ID of copied journal headers -> how many carry it (booking copy only).
-    QHash<QString, int> FVOZeraListe;
     std::vector<int32_t> fBJIDs;
     int32_t anzBuchungen = 0;
     TDictionary* hd = nullptr;

@@ -551,8 +551,18 @@ void TBuchungsjahrKopie::kopiereRatenplan(int32_t kopfID)
                                          });
 }
 
-void TBuchungsjahrKopie::kopiereZahlungsdetails(int32_t kopfID, bool ohneKontoBewegungen)
+void TBuchungsjahrKopie::opKopfBezug(int32_t projektID, int32_t kontoID)
 {
+    TBaseProjekt pr;
+    if (ZFTLiesID(pr, projektID))
+        KopiereDatensatz(&pr, 1);
+    KopierePersonenkontoID(kontoID);
+}
+
+void TBuchungsjahrKopie::opKopfteile(int32_t kopfID, int32_t projektID, int32_t kontoID,
+                                     const std::function<void(TBaseOPBewegung&)>& gebucht, bool ohneKontoBewegungen)
+{
+    opKopfBezug(projektID, kontoID);
     // A detail with its payment line, and that line's payment run, each once.
     const auto detail = [this](TBaseZahlungsZeileDetail& d) {
         if (!KopiereDatensatz(&d, 0))
@@ -569,44 +579,34 @@ void TBuchungsjahrKopie::kopiereZahlungsdetails(int32_t kopfID, bool ohneKontoBe
                                             &TBaseZahlungsZeileDetail::fOP_Bewegung_ID, detail);
     };
     const double von = fVonDatum.DatePart(), bis = fBisDatum.DatePart();
-    JeVerweis<TBaseOPBewegung>(kopfID, &TBaseOPBewegung::SetKeyROP_Header, &TBaseOPBewegung::fOPHeader_ID, [&](TBaseOPBewegung& m) {
+    TBaseOPBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyROP_Header(kopfID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fOPHeader_ID == kopfID; m.GetPB()->Next()) {
+        const int32_t id = m.fID;
         const double datum = m.LBelegdatum().DatePart();
-        if (bis < datum)
-            return;
-        // Posted movements of the range come with the bookings; one not posted (a payment
-        // proposal) comes here.
         if (m.LZahlungsstatus_Nr() == zsGebucht) {
-            if (!(datum < von))
-                detailsDer(m.fID);
-            return;
+            gebucht(m);
+            // The payment details of a posted movement come with the movements of the range.
+            if (!(datum < von) && !(bis < datum))
+                detailsDer(id);
+            continue;
         }
+        // One not posted (a payment proposal) up to the end of the range comes here.
+        if (bis < datum)
+            continue;
         if (ohneKontoBewegungen) {
             m.fKontoBew_ID = 0;
             m.fKontoBew2_ID = 0;
         }
         KopiereDatensatz(&m, 0);
-        detailsDer(m.fID);
-    });
+        detailsDer(id);
+    }
     JeVerweis<TBaseZahlungsZeileDetail>(kopfID, &TBaseZahlungsZeileDetail::SetKeyROP_Header, &TBaseZahlungsZeileDetail::fOP_Header_ID,
                                         [&](TBaseZahlungsZeileDetail& d) {
                                             if (d.fOP_Bewegung_ID == 0 && d.fOP_Bew_Skonto_ID == 0)
                                                 detail(d);
                                         });
-}
-
-void TBuchungsjahrKopie::opKopfteile(int32_t kopfID, int32_t projektID, int32_t kontoID,
-                                     const std::function<void(TBaseOPBewegung&)>& gebucht)
-{
-    TBaseProjekt pr;
-    if (ZFTLiesID(pr, projektID))
-        KopiereDatensatz(&pr, 1);
-    KopierePersonenkontoID(kontoID);
-    TBaseOPBewegung m;
-    m.GetPB()->SetStatusFilter({4, 9});
-    m.SetKeyROP_Header(kopfID);
-    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fOPHeader_ID == kopfID; m.GetPB()->Next())
-        if (m.LZahlungsstatus_Nr() == zsGebucht)
-            gebucht(m);
 }
 
 void TBuchungsjahrKopie::kopiereBuchungen()
@@ -618,7 +618,7 @@ void TBuchungsjahrKopie::kopiereBuchungen()
             KopierePersonenkonto(&k);
     }
     fKoepfe.clear();
-    FVOZeraListe.clear();
+    QHash<QString, int> belege;
     const bool archiv = MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLITEAktivieren();
     QSet<int32_t> opKoepfe;
     const auto opKopf = [&](int32_t id) {
@@ -635,7 +635,6 @@ void TBuchungsjahrKopie::kopiereBuchungen()
                 KopiereDatensatz(&m, 0);
         });
         kopiereRatenplan(id);
-        kopiereZahlungsdetails(id);
     };
     int koepfe = 0;
     for (const TJournalart art : {jaFibu, jaKore}) {
@@ -652,7 +651,7 @@ void TBuchungsjahrKopie::kopiereBuchungen()
             KopiereDatensatz(&h, -1);
             fKoepfe.insert(id);
             if (archiv && art == jaFibu && !h.LExterneUID().trimmed().isEmpty())
-                ++FVOZeraListe[h.LExterneUID().trimmed()];
+                ++belege[h.LExterneUID().trimmed()];
             TBaseVerwendungszweck vz;
             if (ZFTLiesID(vz, h.fVerwendungszweck_ID))
                 KopiereDatensatz(&vz, 0);
@@ -691,27 +690,26 @@ void TBuchungsjahrKopie::kopiereBuchungen()
             }
         }
     }
-    kopiereBelege();
-    FVOZeraListe.clear();
+    kopiereBelege(belege);
 }
 
-void TBuchungsjahrKopie::kopiereBelege()
+void TBuchungsjahrKopie::kopiereBelege(const QHash<QString, int>& belege)
 {
-    if (FVOZeraListe.isEmpty())
+    if (belege.isEmpty())
         return;
-    std::vector<int32_t> belege;
+    std::vector<int32_t> ids;
     {
         TBaseVOZera v;
         v.GetPB()->SetStatusFilter({4, 9});
         for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
-            if (FVOZeraListe.contains(v.LExterneUID().trimmed()))
-                belege.push_back(v.fID);
+            if (belege.contains(v.LExterneUID().trimmed()))
+                ids.push_back(v.fID);
     }
-    for (const int32_t id : belege) {
+    for (const int32_t id : ids) {
         TBaseVOZera v;
         if (!ZFTLiesID(v, id))
             continue;
-        v.fRefCount = FVOZeraListe.value(v.LExterneUID().trimmed());
+        v.fRefCount = belege.value(v.LExterneUID().trimmed());
         KopiereDatensatz(&v, -1);
         // The file at the same place below the new folder; a name that leaves the client's
         // folder is not followed.
@@ -804,9 +802,7 @@ void TBuchungsjahrKopie::kopiereOffenePosten()
         TBaseOPHeader ph;
         if (ZFTLiesID(ph, p.fOPHeader_ID)) {
             KopiereDatensatz(&ph, 8);
-            TBaseProjekt pr;
-            if (ZFTLiesID(pr, ph.fProjekt_ID))
-                KopiereDatensatz(&pr, 1);
+            opKopfBezug(ph.fProjekt_ID, ph.fKonto_ID);
         }
         p.fKontoBew_ID = 0;
         KopiereDatensatz(&p, 0);
@@ -827,7 +823,6 @@ void TBuchungsjahrKopie::kopiereOffenePosten()
             m.fKontoBew_ID = 0;
             KopiereDatensatz(&m, 0);
         });
-        kopiereZahlungsdetails(id);
         kopiereRatenplan(id);
     };
     const auto durchlauf = [&](TDateTime stichtag, const QString& text, bool mitUmbuchungen) {
@@ -901,11 +896,10 @@ void TBuchungsjahrKopie::kopiereNurOffenePosten()
             TBaseOPBewegung p;
             if (ZFTLiesID(p, m.fUmbuchungs_OPBew_ID))
                 partner.push_back(p.fOPHeader_ID);
-        });
+        }, true);
         for (const int32_t p : partner)
             kopf(p);
         kopiereRatenplan(id);
-        kopiereZahlungsdetails(id, true);
     };
     for (const int32_t id : offen)
         kopf(id);
@@ -1421,7 +1415,8 @@ void TBuchungsjahrKopie::aufraeumen()
         }
     });
     if (!mitPersonen) {
-        // The classifications of customers and vendors did not come along: new ones get none.
+        // The classifications and payment terms of customers and vendors did not come along: new
+        // ones get none.
         auto vorbild = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
         RunInTransaction([&] {
             for (const auto setze : {&TMandantVorbildRec::SKundeBereich_ID, &TMandantVorbildRec::SKundeBranche_ID,
@@ -1429,7 +1424,8 @@ void TBuchungsjahrKopie::aufraeumen()
                                      &TMandantVorbildRec::SKundeLieferbed_ID, &TMandantVorbildRec::SKundeVersandart_ID,
                                      &TMandantVorbildRec::SLieferantBereich_ID, &TMandantVorbildRec::SLieferantBranche_ID,
                                      &TMandantVorbildRec::SLieferantGebiet_ID, &TMandantVorbildRec::SLieferantGruppe_ID,
-                                     &TMandantVorbildRec::SLieferantLieferbed_ID, &TMandantVorbildRec::SLieferantVersandart_ID})
+                                     &TMandantVorbildRec::SLieferantLieferbed_ID, &TMandantVorbildRec::SLieferantVersandart_ID,
+                                     &TMandantVorbildRec::SKundeZahlungsbed_ID, &TMandantVorbildRec::SLieferantZahlungsbed_ID})
                 ((*vorbild).*setze)(0);
             vorbild->GetPB()->Update();
         });

@@ -1836,6 +1836,13 @@ protected:
             Taste(Qt::Key_F12);
         };
     }
+    // Only the personal accounts the copied data names come along.
+    static void NurKontenMitBewegungen(TfmBuchungsjahrKopieD* d)
+    {
+        d->rbKontenMitBewegungen->setFocus();
+        QTest::keyClick(d->rbKontenMitBewegungen, Qt::Key_Space);
+        EXPECT_TRUE(d->rbKontenMitBewegungen->isChecked());
+    }
 
     std::map<int, int32_t> jahre;
     int32_t kostenKopf = 0;
@@ -2117,11 +2124,7 @@ TEST_F(BuchungsjahrKopieMenue, OnlyTheCustomersTheCopiedBookingsNameComeAlong)
     TSaldenliste erwartet = Saldenliste();
     std::erase_if(erwartet, [](const auto& e) { return e.first.first != 2023 && e.first.first != 2024; });
 
-    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
-                       d->rbKontenMitBewegungen->setFocus();
-                       QTest::keyClick(d->rbKontenMitBewegungen, Qt::Key_Space);
-                       EXPECT_TRUE(d->rbKontenMitBewegungen->isChecked());
-                   }))
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", NurKontenMitBewegungen))
         .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
     MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
 
@@ -2604,6 +2607,7 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
             g.fKonto_ID = konto;
             g.fKostenstelle_ID = kst;
             g.SGUID(guid(pos + 1));
+            g.SRoot_Base_GUID(guid(1));
         });
     const int32_t format = Neu<TBaseEAFormatierung>([&](TBaseEAFormatierung& f) {
         f.fCode = 901;
@@ -2635,7 +2639,7 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
 
     struct TNeu {
         std::vector<int32_t> vorbild;
-        std::map<int32_t, QString> guids;
+        std::map<int32_t, QString> guids, rootGUIDs;
         QString formatGUID, auswertungGUID;
     };
     const TNeu neu = ImMandanten(8, ziel, [&] {
@@ -2648,8 +2652,11 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
         TBaseEAGliederung g;
         g.GetPB()->SetStatusFilter({4, 9});
         for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
-            if (g.fID == root || g.fRoot_ID == root)
+            if (g.fID == root || g.fRoot_ID == root) {
                 n.guids[g.fID] = g.LGUID().trimmed();
+                if (g.fID != root)
+                    n.rootGUIDs[g.fID] = g.LRoot_Base_GUID().trimmed();
+            }
         TBaseEAFormatierung f;
         if (ZFTLiesID(f, format))
             n.formatGUID = f.LGUID().trimmed();
@@ -2658,7 +2665,8 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
             n.auswertungGUID = a.LGUID().trimmed();
         return n;
     });
-    EXPECT_EQ(neu.vorbild, (std::vector<int32_t> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 13, 14}));
+    EXPECT_EQ(neu.vorbild, (std::vector<int32_t> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        << "the payment terms stay behind with the persons too";
     ASSERT_TRUE(neu.guids.count(root));
     EXPECT_NE(neu.guids.at(root), guid(1)) << "the root has a GUID of its own";
     EXPECT_EQ(neu.guids.at(root).size(), 38);
@@ -2667,6 +2675,9 @@ TEST_F(BuchungsjahrKopieMenue, WithoutPersonsTheDefaultsLoseTheirClassifications
                                                       {zeilen[QStringLiteral("SUMME")], guid(5)},
                                                       {zeilen[QStringLiteral("GENANNT")], guid(6)}}))
         << "the lines of a missing personal account and cost centre are gone, but one an evaluation names; the others keep their GUIDs";
+    for (const auto& [zeile, rootGUID] : neu.rootGUIDs)
+        EXPECT_EQ(rootGUID, neu.guids.at(root)) << "line " << zeile << " names its root's new GUID";
+    EXPECT_EQ(neu.rootGUIDs.size(), 3u);
     EXPECT_FALSE(neu.formatGUID.isEmpty());
     EXPECT_NE(neu.formatGUID, guid(8));
     EXPECT_FALSE(neu.auswertungGUID.isEmpty());
@@ -2802,4 +2813,66 @@ TEST_F(BuchungsjahrKopieMenue, ItemsJoinedByARebookingComeTogether)
     EXPECT_EQ(neu.first, (std::map<QString, TBew> {{QStringLiteral("OFFEN"), TBew {{Currency(100).Raw(), 0}, {Currency(-50).Raw(), 0}}},
                                                    {QStringLiteral("UMGEBUCHT"), TBew {{Currency(50).Raw(), 0}}}}))
         << "both ends of the rebooking, without their account movements; the item of later stays";
+}
+
+// An item that qualifies only by its open sum at the end of the range brings the item its
+// rebooked movement is joined to, with that item's customer, although no copied booking names
+// that customer.
+TEST_F(BuchungsjahrKopieMenue, ThePartnerOfAnItemOpenAtTheEndComesWithItsCustomer)
+{
+    std::map<QString, int32_t> posten;
+    BeginTransaction();
+    for (const char* nr : {"200001", "200002"}) {
+        const int32_t adresse = Neu<TBaseAdresse>([&](TBaseAdresse& a) { a.SNummer(QString::fromLatin1(nr)); });
+        Neu<TBaseKunde>([&](TBaseKunde& c) {
+            c.fAdresse_ID = adresse;
+            c.SKtonr(QString::fromLatin1(nr));
+        });
+        const int32_t kunde = Neu<TBaseKonto>([&](TBaseKonto& k) {
+            k.SKtonr(QString::fromLatin1(nr));
+            k.SKontoart_Nr(kaKundenkonto);
+            k.fKunde_Adresse_ID = adresse;
+        });
+        const QString nummer = QStringLiteral("OP") + QString::fromLatin1(nr);
+        posten[nummer] = Neu<TOPHeader>([&](TOPHeader& h) {
+            h.fKonto_ID = kunde;
+            h.SKontoart_Nr(kaKundenkonto);
+            h.SOP_Nummer(nummer);
+            h.SOP_Datum(TDateTime::EncodeDate(2024, 6, 1));
+            h.fWaehrung_ID = waehrung;
+        });
+    }
+    // Open at the end of the range, not at its start; its partner is open at neither.
+    PostenBewegung(posten[QStringLiteral("OP200001")], TDateTime::EncodeDate(2024, 6, 1), zsGebucht, 80, 1, 901);
+    const int32_t hin = PostenBewegung(posten[QStringLiteral("OP200001")], TDateTime::EncodeDate(2024, 7, 1), zsGebucht, -30, 2, 902);
+    PostenBewegung(posten[QStringLiteral("OP200002")], TDateTime::EncodeDate(2025, 2, 1), zsGebucht, 30, 3, 903, hin);
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", NurKontenMitBewegungen))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+
+    const auto [koepfe, kunden] = ImMandanten(8, ziel, [] {
+        std::map<int32_t, QString> ktonr;
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            ktonr[k.fID] = k.LKtonr().trimmed();
+        std::map<QString, QString> h;
+        TBaseOPHeader oh;
+        oh.GetPB()->SetStatusFilter({4, 9});
+        for (oh.GetPB()->First(); oh.GetPB()->status() == 0; oh.GetPB()->Next())
+            h[oh.LOP_Nummer().trimmed()] = ktonr.count(oh.fKonto_ID) ? ktonr.at(oh.fKonto_ID) : QString();
+        QStringList c;
+        TBaseKunde kunde;
+        kunde.GetPB()->SetStatusFilter({4, 9});
+        for (kunde.GetPB()->First(); kunde.GetPB()->status() == 0; kunde.GetPB()->Next())
+            c << kunde.LKtonr().trimmed();
+        c.sort();
+        return std::make_pair(h, c);
+    });
+    EXPECT_EQ(koepfe, (std::map<QString, QString> {{QStringLiteral("OP200001"), QStringLiteral("200001")},
+                                                   {QStringLiteral("OP200002"), QStringLiteral("200002")}}))
+        << "each copied item's account is there";
+    EXPECT_EQ(kunden, (QStringList {QStringLiteral("200001"), QStringLiteral("200002")}));
 }
