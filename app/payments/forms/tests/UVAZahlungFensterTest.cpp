@@ -8,6 +8,8 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
+#include <functional>
+
 namespace {
 
 class UVAZahlungFenster : public ZahlungsvorschlagFenster {
@@ -71,6 +73,14 @@ protected:
     // expected then, if any.
     void uvaWaehlen(TfmZahlungsverkehrD* d, const QString& meldung = QString())
     {
+        uvaWaehlenUnd(d, [&] {
+            if (!meldung.isEmpty())
+                ui.services.ExpectMessage(meldung, mrOk);
+        });
+    }
+    // As above with the questions and messages the choice brings, registered by erwartet.
+    void uvaWaehlenUnd(TfmZahlungsverkehrD* d, const std::function<void()>& erwartet)
+    {
         ui.services.ExpectModal(QStringLiteral("fmUVAB"), [&](TFormBase* f) {
             auto* l = qobject_cast<TFormBaseBrowse*>(f);
             ASSERT_NE(l, nullptr);
@@ -80,8 +90,7 @@ protected:
             lv->setCurrentItem(lv->topLevelItem(0));
             taste(lv, Qt::Key_Return);
         });
-        if (!meldung.isEmpty())
-            ui.services.ExpectMessage(meldung, mrOk);
+        erwartet();
         taste(d->nbUVA, Qt::Key_Space);
     }
     // A return whose credit covers what it owes: the error, and no movement written.
@@ -150,6 +159,43 @@ TEST_F(UVAZahlungFenster, NothingToPayWritesNothing)
 TEST_F(UVAZahlungFenster, ACreditAtTheTaxOfficeIsNotTransferred)
 {
     ohneZahlung("150", QStringLiteral("Der Guthabenbetrag von "));
+}
+
+TEST_F(UVAZahlungFenster, AnotherAccountAtTheTaxOfficeIsTakenOnlyWhenTheUserSaysSo)
+{
+    TBaseFinanzamt f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0 && int32_t(f.fID) != fa; f.GetPB()->Next()) {
+    }
+    ASSERT_EQ(f.GetPB()->status(), 0);
+    f.SBankkonto(QStringLiteral("AT61 1904 3002 3457 3201"));
+    gebucht([&] { f.GetPB()->Update(); });
+    uva("-10");
+    const int32_t laufID = neuerLauf(TDateTime::FromDate(QDate::currentDate()));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    const auto vendorIBAN = [&] {
+        TAdresseBank ab;
+        return OPLiesID(ab, verbindung) ? ab.LIBANGruppiert() : QString();
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* fm) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(fm);
+        // No: the error names the difference and nothing changes.
+        const QString unterschied = QStringLiteral("Bankverbindung in ZV-Lieferant 33001 (AT48 3200 0000 1234 5864) und ");
+        uvaWaehlenUnd(d, [&] {
+            ui.services.ExpectMessage(unterschied, stammtest::kNein);
+            ui.services.ExpectMessage(unterschied, mrOk);
+        });
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+        EXPECT_EQ(vendorIBAN(), QStringLiteral("AT48 3200 0000 1234 5864"));
+        // Yes: the vendor pays to the tax office's account, and the line is there.
+        uvaWaehlenUnd(d, [&] { ui.services.ExpectMessage(unterschied, stammtest::kJa); });
+        EXPECT_EQ(vendorIBAN(), QStringLiteral("AT61 1904 3002 3457 3201"));
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace
