@@ -183,7 +183,8 @@ std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lau
 
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
                                   TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
-                                  int32_t aendernDetailID, const TbetragRec* sonder, int32_t sonderKontoID, bool mwstTeil)
+                                  int32_t aendernDetailID, const TbetragRec* sonder, int32_t sonderKontoID, bool mwstTeil,
+                                  int32_t zahlBewegungID)
 {
     TZVZeileErgebnis ergebnis;
     TOPHeader op;
@@ -285,7 +286,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         if (plus10.GetPB()->status() == 0) {
             if (mwstTeil) {
                 bankID = plus10.fID;
-            } else if (betrag && !betrag->CompareAllZero()) {
+            } else if (betrag && !betrag->CompareAllZero() && zahlBewegungID == 0) {
                 TOPBerechnungItem opb;
                 opb.SOPHeader(&op);
                 opb.StarteBerechnung(false, false);
@@ -418,9 +419,13 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         d.SFaelligkeitsart_Nr(faelligkeitsArt);
         // The instalment this detail pays, before its proposal counts as paid.
         d.SFaellig_Am(faelligAm(opNeu, datum));
-        const int32_t findIt = TOPBerechnungItem::getNextOPBewFindIt();
+        TBaseOPBewegung vorhanden;
+        const bool mitBewegung = zahlBewegungID != 0 && OPLiesID(vorhanden, zahlBewegungID);
+        const int32_t findIt = mitBewegung ? int32_t(vorhanden.fFindIt) : TOPBerechnungItem::getNextOPBewFindIt();
         d.fOPFindIt = findIt;
-        if (!leer(betrag))
+        if (mitBewegung)
+            d.fOP_Bewegung_ID = zahlBewegungID;
+        else if (!leer(betrag))
             d.fOP_Bewegung_ID = vorschlagsBewegung(opNeu, findIt, *betrag, bvZahlung, datum);
         if (!leer(skonto))
             d.fOP_Bew_Skonto_ID = vorschlagsBewegung(opNeu, findIt, *skonto, bvSkonto, datum);

@@ -47,10 +47,12 @@ struct TZVZeileErgebnis {
 // as the payment; a changed item hands its own back so that it is not lost.
 // With the client's switch for VAT to the bank connection of code + 10, the VAT share of the
 // payment goes first (mwstTeil) into a line of the partner's connection with that code.
+// zahlBewegungID: a proposal movement of the item written already that the detail pays with
+// (its group number kept; no VAT share split off).
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
                                   TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
                                   int32_t aendernDetailID = 0, const TbetragRec* sonder = nullptr, int32_t sonderKontoID = 0,
-                                  bool mwstTeil = false);
+                                  bool mwstTeil = false, int32_t zahlBewegungID = 0);
 
 // What a letter reads of the item at the run's date: the amount dunned (an instalment plan's
 // due part) and of an instalment plan the instalment's level and value date.

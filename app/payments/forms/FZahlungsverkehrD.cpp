@@ -225,7 +225,9 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miEinzelneGutschriftauswaehlen->setObjectName(QStringLiteral("miEinzelneGutschriftauswaehlen"));
     sbRemOne = new QPushButton(QStringLiteral(">"), links);
     sbRemOne->setObjectName(QStringLiteral("sbRemOne"));
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbRemOne})
+    nbUVA = new QPushButton(QStringLiteral("UVA"), links);
+    nbUVA->setObjectName(QStringLiteral("nbUVA"));
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbRemOne, nbUVA})
         knoepfeLinks->addWidget(b);
     knoepfeLinks->addStretch();
     ll->addLayout(knoepfeLinks);
@@ -537,6 +539,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [this] { KundenOPAuswaehlen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
     ConnectGuarded(nbHFU, &QPushButton::clicked, [this] { nbHFUClick(); });
+    ConnectGuarded(nbUVA, &QPushButton::clicked, [this] { nbUVAClick(); });
     ConnectGuarded(miAlleHFUZahlungenlschen, &QAction::triggered, [this] {
         if (miAlleHFUZahlungenlschen->isEnabled())
             AlleHFUZahlungenLoeschen();
@@ -798,6 +801,7 @@ void TfmZahlungsverkehrD::laufAnzeigen()
     // The contractor-liability commands work on a proposal only.
     const bool vorschlag = fLauf->fStatus_ID == -1 || fLauf->LStatus_Nr() == zsVorschlag;
     nbHFU->setEnabled(vorschlag);
+    nbUVA->setEnabled(vorschlag);
     miAlleHFUZahlungenlschen->setEnabled(vorschlag && zMode == zvZahlung);
     if (!aenderbar) {
         const TZahlungstatus s = fLauf->LStatus_Nr();
@@ -834,6 +838,7 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     fKopf->setRowVisible(fAnzZeile, !mahnung);
     cbImmerSkonto->setVisible(!mahnung);
     nbHFU->setVisible(zMode == zvZahlung);
+    nbUVA->setVisible(zMode == zvZahlung);
     miAlleHFUZahlungenlschen->setVisible(zMode == zvZahlung);
     sbAddOneNew->setVisible(!mahnung);
     sbAddAllBatch->setVisible(!mahnung);

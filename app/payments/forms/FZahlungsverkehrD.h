@@ -34,6 +34,7 @@ class TOPHeader;
 class TZahlungsverkehr;
 class TZahlungsZeileDetail;
 
+class TUVA;
 class TfmZahlungsverkehrD : public TFormBaseDetail {
     Q_OBJECT
 public:
@@ -119,6 +120,12 @@ public:
     // Set while a contractor-liability payment is added: the run keeps its contractor-list time.
     bool addHFUZahlung = false;
     QPushButton* nbHFU;
+    // "UVA": a payment line to the tax office for the VAT return chosen in "UVA-Übersicht".
+    void nbUVAClick();
+    // The payable amount of the return as a new line (one transaction for item and movement);
+    // a line that cannot be added leaves no proposal movement behind.
+    void UVAZahlungErstellen(TUVA& uva);
+    QPushButton* nbUVA;
     QAction* miAlleHFUZahlungenlschen;
 
     TZVModus zMode = zvZahlung;

@@ -1,0 +1,201 @@
+// The VAT payment as the user meets it: "UVA" in the proposal editor opened from the menu shows
+// the printed returns, and the chosen one becomes a line to the tax office's payment vendor;
+// a return with nothing to pay writes nothing.
+
+#include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
+
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
+
+#include <functional>
+
+namespace {
+
+class UVAZahlungFenster : public ZahlungsvorschlagFenster {
+protected:
+    void SetUp() override
+    {
+        ZahlungsvorschlagFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        fa = qktest::MandantTestDb::Insert<TBaseFinanzamt>([&](TBaseFinanzamt& f) {
+                 f.SFA_Nummer(QStringLiteral("03"));
+                 f.SFA_Nummer_Neu(QStringLiteral("03"));
+                 f.fNation_ID = at;
+                 f.SNation_Code(QStringLiteral("A"));
+                 f.SBankkonto(QStringLiteral("AT48 3200 0000 1234 5864"));
+             })->fID;
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, lief));
+        amt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                  h.fNation_ID = at;
+                  h.SNation_Code(QStringLiteral("A"));
+                  h.fFinanzamt_ID = fa;
+                  h.SSteuernummer(QStringLiteral("123/4567"));
+                  h.fZVLieferant_ID = k.fLieferant_Adresse_ID;
+              })->fID;
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->First();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        f.fHausfinanzamt_ID = amt;
+        gebucht([&] { f.GetPB()->Update(); });
+        FreeFirmenStamm();
+        CreateFirmenStamm();
+        // The latest quarter's end: offered to a payment run whatever the office files.
+        QDate m = QDate::currentDate();
+        while (m.month() % 3 != 0)
+            m = m.addMonths(-1);
+        periode = m.year() * 100 + m.month();
+    }
+    // The printed return of the period with the credit the user entered at the tax office.
+    int32_t uva(const char* guthaben)
+    {
+        return qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) {
+                   u.fHausfinanzamt_ID = amt;
+                   u.fMwst_Periode = periode;
+                   u.fGedruckt = true;
+                   u.fWaehrung_1_ID = eur;
+                   u.fUserBetrag = C(guthaben);
+               })->fID;
+    }
+    static int bewegungen()
+    {
+        TBaseOPBewegung mv;
+        mv.GetPB()->SetStatusFilter({4, 9});
+        int n = 0;
+        for (mv.GetPB()->First(); mv.GetPB()->status() == 0; mv.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    // "UVA" in the editor of the run: the return chosen in the overview by Enter; the error
+    // expected then, if any.
+    void uvaWaehlen(TfmZahlungsverkehrD* d, const QString& meldung = QString())
+    {
+        uvaWaehlenUnd(d, [&] {
+            if (!meldung.isEmpty())
+                ui.services.ExpectMessage(meldung, mrOk);
+        });
+    }
+    // As above with the questions and messages the choice brings, registered by erwartet.
+    void uvaWaehlenUnd(TfmZahlungsverkehrD* d, const std::function<void()>& erwartet)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmUVAB"), [&](TFormBase* f) {
+            auto* l = qobject_cast<TFormBaseBrowse*>(f);
+            ASSERT_NE(l, nullptr);
+            auto* lv = l->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            ASSERT_EQ(lv->topLevelItemCount(), 1);
+            lv->setCurrentItem(lv->topLevelItem(0));
+            taste(lv, Qt::Key_Return);
+        });
+        erwartet();
+        taste(d->nbUVA, Qt::Key_Space);
+    }
+    // A return whose credit covers what it owes: the error, and no movement written.
+    void ohneZahlung(const char* guthaben, const QString& meldung)
+    {
+        uva(guthaben);
+        const int32_t laufID = neuerLauf(TDateTime::FromDate(QDate::currentDate()));
+        const int vorher = bewegungen();
+        TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+        ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            uvaWaehlen(d, meldung);
+            EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(bewegungen(), vorher);
+    }
+    int32_t fa = 0, amt = 0, periode = 0;
+};
+
+TEST_F(UVAZahlungFenster, TheChosenReturnIsPaidToTheTaxOfficeOnALineOfItsOwn)
+{
+    uva("-250.40");
+    const int32_t laufID = neuerLauf(TDateTime::FromDate(QDate::currentDate()));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_TRUE(d->nbUVA->isVisible() && d->nbUVA->isEnabled());
+        uvaWaehlen(d);
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("33001")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    EXPECT_EQ(z.LKundendaten().trimmed(), QStringLiteral("03-123/4567"));
+    EXPECT_FALSE(z.LVerwendungszweck().trimmed().isEmpty());
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.GetPB()->Last();
+    ASSERT_EQ(o.GetPB()->status(), 0);
+    EXPECT_EQ(o.LOP_Nummer().trimmed(), QStringLiteral("AT") + QString::number(periode));
+    // The payable sum as the item's one proposal movement, which the line's detail pays with.
+    TBaseOPBewegung mv;
+    mv.GetPB()->SetStatusFilter({4, 9});
+    std::vector<Currency> betraege;
+    for (mv.GetPB()->First(); mv.GetPB()->status() == 0; mv.GetPB()->Next())
+        if (int32_t(mv.fOPHeader_ID) == int32_t(o.fID))
+            betraege.push_back(TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragPrimaer());
+    EXPECT_EQ(betraege, std::vector<Currency> {C("-250.40")});
+    EXPECT_EQ(int32_t(z.fZahlungsverkehr_ID), laufID);
+}
+
+TEST_F(UVAZahlungFenster, NothingToPayWritesNothing)
+{
+    ohneZahlung("0", QStringLiteral("Der Betrag ist 0,00 und kann nicht überwiesen werden!"));
+}
+
+TEST_F(UVAZahlungFenster, ACreditAtTheTaxOfficeIsNotTransferred)
+{
+    ohneZahlung("150", QStringLiteral("Der Guthabenbetrag von "));
+}
+
+TEST_F(UVAZahlungFenster, AnotherAccountAtTheTaxOfficeIsTakenOnlyWhenTheUserSaysSo)
+{
+    TBaseFinanzamt f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0 && int32_t(f.fID) != fa; f.GetPB()->Next()) {
+    }
+    ASSERT_EQ(f.GetPB()->status(), 0);
+    f.SBankkonto(QStringLiteral("AT61 1904 3002 3457 3201"));
+    gebucht([&] { f.GetPB()->Update(); });
+    uva("-10");
+    const int32_t laufID = neuerLauf(TDateTime::FromDate(QDate::currentDate()));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    const auto vendorIBAN = [&] {
+        TAdresseBank ab;
+        return OPLiesID(ab, verbindung) ? ab.LIBANGruppiert() : QString();
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* fm) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(fm);
+        // No: the error names the difference and nothing changes.
+        const QString unterschied = QStringLiteral("Bankverbindung in ZV-Lieferant 33001 (AT48 3200 0000 1234 5864) und ");
+        uvaWaehlenUnd(d, [&] {
+            ui.services.ExpectMessage(unterschied, stammtest::kNein);
+            ui.services.ExpectMessage(unterschied, mrOk);
+        });
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+        EXPECT_EQ(vendorIBAN(), QStringLiteral("AT48 3200 0000 1234 5864"));
+        // Yes: the vendor pays to the tax office's account, and the line is there.
+        uvaWaehlenUnd(d, [&] { ui.services.ExpectMessage(unterschied, stammtest::kJa); });
+        EXPECT_EQ(vendorIBAN(), QStringLiteral("AT61 1904 3002 3457 3201"));
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+} // namespace
