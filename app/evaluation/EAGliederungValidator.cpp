@@ -115,7 +115,9 @@ void TEAGliederungValidator::Validate()
 bool TEAGliederungValidator::basisPruefen()
 {
     const std::vector<TEAGliederungEx*> summen = EAGliederung->Lebende();
-    if (summen.size() != 6) {
+    // A basis read for a P&L or balance sheet holds the two sums of its half only.
+    const TEAGliederungArt filter = EAGliederung->BasisFilter();
+    if (summen.size() != (filter == gtGuV || filter == gtBilanz ? 4u : 6u)) {
         AddError(EAGliederung, QStringLiteral("Die Basisgliederung muss genau 5 Summen unterhalb des \"Root\" Eintrages haben!"));
         return false;
     }

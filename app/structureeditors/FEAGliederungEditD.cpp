@@ -523,6 +523,8 @@ void TfmEAGliederungEditD::Load()
     }
     WaitInfo(4, QStringLiteral("5/7"));
     alleSichtbar(BasisKennzahlen());
+    WaitInfo(5, QStringLiteral("6/7"));
+    fEAGliederung->BasisGliederungTeil2();
     LoadBalances();
     fRueckNamen.reset();
     ExportButtonAktualisieren();

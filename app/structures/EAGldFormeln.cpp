@@ -58,6 +58,10 @@ QStringList TSaldoCacheCfgWithEAGld::eintraege(const QString& arg, int& faktor)
     if (arg.startsWith(u'{')) {
         TEAGliederungEx* basis = fGliederung.Art() == gtBasis ? &fGliederung : fGliederung.BasisGliederung();
         TEAGliederungEx* z = basis ? basis->SearchByGUID(arg) : nullptr;
+        // A P&L or balance sheet reads the basis's other half as its second part.
+        if (!z && basis != &fGliederung)
+            if (TEAGliederungEx* teil2 = fGliederung.BasisGliederungTeil2())
+                z = teil2->SearchByGUID(arg);
         if (!z)
             return {};
         faktor = z->Vorzeichen();

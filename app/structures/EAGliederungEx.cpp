@@ -529,13 +529,13 @@ QString TEAGliederungEx::StammKey(const TBaseEAGliederungRow& r)
     return QString();
 }
 
-int TEAGliederungEx::BasisKoreOderKontoFiltern() const { return fParent ? const_cast<TEAGliederungEx*>(this)->Root()->fBasisFilter : fBasisFilter; }
+int TEAGliederungEx::BasisKoreOderKontoFiltern() const { return fParent ? const_cast<TEAGliederungEx*>(this)->Root()->fKoreOderKontoFilter : fKoreOderKontoFilter; }
 
 void TEAGliederungEx::SetBasisKoreOderKontoFiltern(int filter)
 {
     if (fParent)
         return Root()->SetBasisKoreOderKontoFiltern(filter);
-    fBasisFilter = filter;
+    fKoreOderKontoFilter = filter;
     // The data lines the filter takes away are no longer shown.
     std::function<void(TEAGliederungEx*)> daten = [&daten](TEAGliederungEx* z) {
         for (const auto& k : z->fKinder) {
@@ -622,6 +622,14 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
         soll.insert(soll.end(), {{"Aktiv", gaAktiv}, {"Passiv", gaPassiv}});
     if (basis)
         soll.insert(soll.end(), {{"Aufwand", gaAufwand}, {"Ertrag", gaErtrag}});
+    // A basis read for another structure gets only the groups of its half; one read for
+    // other companions none of the four.
+    const auto anlegen = [&](TEAGliederungSubAllowed side) {
+        if (!basis)
+            return true;
+        const bool bilanzSeite = side == gaAktiv || side == gaPassiv;
+        return fBasisFilter == gtBasis || fBasisFilter == (bilanzSeite ? gtBilanz : gtGuV);
+    };
     TEAGliederungEx* summe = nullptr;
     TEAGliederungEx* ausgegliedert = nullptr;
     for (TEAGliederungEx* k : Lebende()) {
@@ -641,8 +649,10 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
     };
     std::vector<TEAGliederungEx*> ordnung;
     for (const Gruppe& g : soll) {
-        TEAGliederungEx* vorhanden = gruppeFuer(g.side);
-        ordnung.push_back(vorhanden ? vorhanden : neueGruppe(QString::fromUtf8(g.name), g.side));
+        if (TEAGliederungEx* vorhanden = gruppeFuer(g.side))
+            ordnung.push_back(vorhanden);
+        else if (anlegen(g.side))
+            ordnung.push_back(neueGruppe(QString::fromUtf8(g.name), g.side));
     }
     if (!basis && art != gtBilanz && !summe)
         summe = neueGruppe(QStringLiteral("Summe"), gaAlle);
@@ -795,15 +805,61 @@ TEAGliederungEx* TEAGliederungEx::BasisGliederung()
     if (r->Art() == gtBasis)
         return nullptr;
     if (r->fServed)
-        return r->fServed->BasisGliederung();
+        return r->fServed->Art() == gtBasis ? r->fServed : r->fServed->BasisGliederung();
     if (!r->fBasisGeladen) {
         r->fBasisGeladen = true;
         auto b = std::make_unique<TEAGliederungEx>();
         b->fServed = nullptr;
-        if (b->Laden(gtBasis, 1))
+        b->fBasisFilter = r->Art();
+        if (b->Laden(gtBasis, 1)) {
+            // The line a P&L or balance sheet (three top lines left) or the key figures (five)
+            // have no use for.
+            const auto oben = b->Lebende();
+            const bool haelfte = r->Art() == gtGuV || r->Art() == gtBilanz;
+            TEAGliederungEx* weg = haelfte && oben.size() == 3 ? oben[2] : r->Art() == gtKennzahlen && oben.size() == 5 ? oben[4] : nullptr;
+            if (weg) {
+                b->fTeilGelesen = true;
+                b->fKinder.erase(std::find_if(b->fKinder.begin(), b->fKinder.end(), [weg](const auto& k) { return k.get() == weg; }));
+            }
             r->fBasis = std::move(b);
+        }
     }
     return r->fBasis.get();
+}
+
+TEAGliederungEx* TEAGliederungEx::BasisGliederungTeil2()
+{
+    TEAGliederungEx* r = Root();
+    if (r->fServed)
+        return r->fServed->BasisGliederungTeil2();
+    if (r->Art() == gtBasis)
+        return nullptr;
+    TEAGliederungEx* b = r->BasisGliederung();
+    if (!b || (b->fBasisFilter != gtGuV && b->fBasisFilter != gtBilanz))
+        return nullptr;
+    if (!r->fBasisTeil2Geladen) {
+        r->fBasisTeil2Geladen = true;
+        auto t = std::make_unique<TEAGliederungEx>();
+        t->fBasisFilter = b->fBasisFilter == gtGuV ? gtBilanz : gtGuV;
+        if (t->Laden(gtBasis, 1))
+            r->fBasisTeil2 = std::move(t);
+    }
+    return r->fBasisTeil2.get();
+}
+
+TEAGliederungArt TEAGliederungEx::BasisFilter() const { return fParent ? const_cast<TEAGliederungEx*>(this)->Root()->fBasisFilter : fBasisFilter; }
+
+void TEAGliederungEx::SetBasisFilter(TEAGliederungArt filter) { Root()->fBasisFilter = filter; }
+
+bool TEAGliederungEx::BasisFilterLaesstAus(TEAGliederungSubAllowed side) const
+{
+    if (const_cast<TEAGliederungEx*>(this)->Root()->Art() != gtBasis)
+        return false;
+    switch (BasisFilter()) {
+    case gtGuV: return side == gaAktiv || side == gaPassiv;
+    case gtBilanz: return side == gaAufwand || side == gaErtrag;
+    default: return false;
+    }
 }
 
 void TEAGliederungEx::SetExterneBasisgliederung(TEAGliederungEx* quelle) { Root()->fServed = quelle ? quelle->Root() : nullptr; }
@@ -1007,6 +1063,9 @@ void TEAGliederungEx::SetAsString(const QString& line)
         TEAGliederungEx* ext = nullptr;
         if (TEAGliederungEx* b = BasisGliederung())
             ext = b->SearchByGUID(f[13]);
+        if (!ext)
+            if (TEAGliederungEx* t = BasisGliederungTeil2())
+                ext = t->SearchByGUID(f[13]);
         if (!ext)
             if (TEAGliederungEx* k = BasisKennzahlen())
                 ext = k->SearchByGUID(f[13]);

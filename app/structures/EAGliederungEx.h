@@ -183,8 +183,19 @@ public:
     // accounts that do not belong removed.
     void SucheFehlendeKonten(bool immer = false);
 
-    // Companion structures of the root, loaded once: the basis (kind gtBasis, number 1).
+    // Companion structures of the root, loaded once: the basis (kind gtBasis, number 1), read
+    // for the asking structure's kind: a P&L gets only its expense and income half, a balance
+    // sheet only its asset and liability half.
     TEAGliederungEx* BasisGliederung();
+    // For a structure whose basis holds only one half: the basis read for the other half.
+    TEAGliederungEx* BasisGliederungTeil2();
+    // On a basis: the kind of the structure it was read for (gtBasis when read on its own).
+    // Set before the load; a basis read for a P&L or balance sheet holds only that half and
+    // cannot be saved.
+    TEAGliederungArt BasisFilter() const;
+    void SetBasisFilter(TEAGliederungArt filter);
+    // Whether the basis filter of this line's root leaves a line of that side out.
+    bool BasisFilterLaesstAus(TEAGliederungSubAllowed side) const;
     // For a key-figure structure other than number 1: key-figure structure number 1, whose lines
     // its link lines may name as well (loaded once; none for others).
     TEAGliederungEx* BasisKennzahlen();
@@ -330,12 +341,17 @@ private:
     const QHash<int32_t, TKostenartInfo>& kostenarten();
     QHash<int32_t, TKostenartInfo> fKostenarten;
     bool fKostenartenGeladen = false;
-    int fBasisFilter = 255;
+    int fKoreOderKontoFilter = 255;
+    TEAGliederungArt fBasisFilter = gtBasis;
+    // root only: a part of the stored lines was left out on load (basis filter, dropped top line).
+    bool fTeilGelesen = false;
     friend class TEAGliederungSyncMgr;
     // root only
     QHash<QString, TEAGliederungEx*> fGUIDs;
     QSet<QString> fZugeordnet;
     std::unique_ptr<TEAGliederungEx> fBasis;
+    std::unique_ptr<TEAGliederungEx> fBasisTeil2;
+    bool fBasisTeil2Geladen = false;
     std::unique_ptr<TEAGliederungEx> fKennzahlen;
     bool fKennzahlenGeladen = false;
     TEAGliederungEx* fServed = nullptr;

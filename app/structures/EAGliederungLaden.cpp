@@ -129,6 +129,7 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
     fEntfernt.clear();
     fSachkontenGeladen = false;
     fOhneFormelnGefiltert = false;
+    fTeilGelesen = false;
     fSachkonten.clear();
     fSachkontoIndex.clear();
     TEAGliederung g;
@@ -210,6 +211,11 @@ void TEAGliederungEx::ladeKnoten(std::vector<TBaseEAGliederungRow>& alle, QHash<
             fOhneFormelnGefiltert = true;
             continue;
         }
+        // A basis read for a P&L or balance sheet holds only the top lines of that half.
+        if (!fParent && BasisFilterLaesstAus(TEAGliederungSubAllowed(qklayout::LEnum(alle[size_t(i)].fSubAllowed_ID, EIDTEAGliederungSubAllowed)))) {
+            fTeilGelesen = true;
+            continue;
+        }
         auto* n = new TEAGliederungEx(this);
         static_cast<TBaseEAGliederungRow&>(n->fRec) = alle[size_t(i)];
         n->fOrig = n->fRec;
@@ -239,7 +245,11 @@ void TEAGliederungEx::externeAufloesen()
         const int32_t id = fRec.fExtEAGliederung_ID;
         TEAGliederungEx* b = BasisGliederung();
         TEAGliederungEx* ext = b ? b->SearchByID(id) : nullptr;
-        // A key figure may also stand for a line of key-figure structure number 1.
+        // A key figure may also stand for a line of the basis's other half or of key-figure
+        // structure number 1.
+        if (!ext && art == gtKennzahlen)
+            if (TEAGliederungEx* t = BasisGliederungTeil2())
+                ext = t->SearchByID(id);
         if (!ext && art == gtKennzahlen)
             if (TEAGliederungEx* k = BasisKennzahlen())
                 ext = k->SearchByID(id);
@@ -258,6 +268,8 @@ void TEAGliederungEx::Speichern()
     // Its lines left out would not be written in their places; the collection is saved whole.
     if (fOhneFormelnGefiltert)
         throw Exception(QStringLiteral("Die Formelsammlung wurde ohne Formeln gelesen und kann so nicht gespeichert werden."));
+    if (fTeilGelesen)
+        throw Exception(QStringLiteral("Die Basisgliederung wurde nur zum Teil gelesen und kann so nicht gespeichert werden."));
     fSchreibvorgaenge = 0;
     fFristigkeitGeaendert.clear();
     BeginTransaction();

@@ -107,8 +107,11 @@ bool TEAGliederungEx::matchcodeFrei(const QString& kandidat, bool isPositiv)
     };
     if (belegt(Root()))
         return false;
-    TEAGliederungEx* b = BasisGliederung();
-    return !(b && belegt(b));
+    // The basis may be read for one half only; the names of the other half count as well.
+    for (TEAGliederungEx* b : {BasisGliederung(), BasisGliederungTeil2()})
+        if (b && belegt(b))
+            return false;
+    return true;
 }
 
 QString TEAGliederungEx::GenerateMatchcode(const QString& bezeichnung, bool trim, bool isPositiv)

@@ -206,6 +206,9 @@ void TEAGliederungSyncMgr::Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, 
                 l->SetMyGUID(QString());
                 l->SetMyGUID(s->fGUID);
                 l->HatVorbildFuerSync = true;
+            } else if (s->Art() == gtBasis && toTree.BasisFilterLaesstAus(s->fRec.LSubAllowed_Nr())) {
+                // The half a basis was not read for stays as stored.
+                return;
             } else {
                 l = new TEAGliederungEx(p);
                 l->InitAsNewSumme(s->Art());
@@ -273,9 +276,19 @@ void TEAGliederungSyncMgr::Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, 
             lr.fFormatLevel = sr.fFormatLevel;
         if (frei(*l, eabcExtEAGliederung) && s->fParent) {
             TEAGliederungEx* ext = nullptr;
-            if (s->fExtern)
+            if (s->fExtern) {
+                const QString& guid = s->fExtern->fGUID;
                 if (TEAGliederungEx* b = toTree.BasisGliederung())
-                    ext = b->SearchByGUID(s->fExtern->fGUID);
+                    ext = b->SearchByGUID(guid);
+                // A key figure may stand for a line of the basis's other half or of key-figure
+                // structure number 1.
+                if (!ext && base.Art() == gtKennzahlen)
+                    if (TEAGliederungEx* t = toTree.BasisGliederungTeil2())
+                        ext = t->SearchByGUID(guid);
+                if (!ext && base.Art() == gtKennzahlen)
+                    if (TEAGliederungEx* k = toTree.BasisKennzahlen())
+                        ext = k->SearchByGUID(guid);
+            }
             l->SetExterneGliederung(ext);
         }
         if (frei(*l, eabcKontoklasse)) {

@@ -127,16 +127,44 @@ void TEAGliederungSyncMgr::leseOrdner(const QString& ordner, bool standard)
 
 const TEAGldSyncItem* TEAGliederungSyncMgr::FindItemByGUID(const QString& guid, const QString& basisGldGUID, bool nurHauptGld) const
 {
-    const TEAGldSyncItem* ohneBasis = nullptr;
-    for (const TEAGldSyncItem& it : fListe) {
-        if (it.GUID != guid || (nurHauptGld && !it.IstHauptGld))
-            continue;
-        if (basisGldGUID.isEmpty() || it.BasisgliederungGUID == basisGldGUID)
+    QSet<QString> pfad;
+    if (const TEAGldSyncItem* it = findeItem(guid, basisGldGUID, nurHauptGld, pfad))
+        return it;
+    // Callers that name a basis still take the template made for another one.
+    for (const TEAGldSyncItem& it : fListe)
+        if (it.GUID == guid && (!nurHauptGld || it.IstHauptGld))
             return &it;
-        if (!ohneBasis)
-            ohneBasis = &it;
+    return nullptr;
+}
+
+const TEAGldSyncItem* TEAGliederungSyncMgr::findeItem(const QString& guid, const QString& basisGldGUID, bool nurHauptGld, QSet<QString>& pfad) const
+{
+    const auto haupt = [nurHauptGld](const TEAGldSyncItem& it) { return !nurHauptGld || it.IstHauptGld; };
+    for (const TEAGldSyncItem& it : fListe)
+        if (it.GUID == guid && (basisGldGUID.isEmpty() || it.BasisgliederungGUID == basisGldGUID) && haupt(it))
+            return &it;
+    // A template derived from it, for this basis or, along the chain, for the basis templates
+    // this one was made for. A chain that comes back to a template already on the way ends there.
+    pfad.insert(guid);
+    const TEAGldSyncItem* r = nullptr;
+    for (const TEAGldSyncItem& s : fListe) {
+        if (s.BasisGUID != guid || s.GUID == guid || !haupt(s) || pfad.contains(s.GUID))
+            continue;
+        r = findeItem(s.GUID, basisGldGUID, nurHauptGld, pfad);
+        QSet<QString> versucht {basisGldGUID};
+        for (QString b = basisGldGUID; !r && !b.isEmpty();) {
+            const auto bi = std::find_if(fListe.begin(), fListe.end(), [&](const TEAGldSyncItem& i) { return i.GUID == b; });
+            if (bi == fListe.end() || bi->BasisgliederungGUID.isEmpty() || versucht.contains(bi->BasisgliederungGUID))
+                break;
+            b = bi->BasisgliederungGUID;
+            versucht.insert(b);
+            r = findeItem(s.GUID, b, nurHauptGld, pfad);
+        }
+        if (r)
+            break;
     }
-    return ohneBasis;
+    pfad.remove(guid);
+    return r;
 }
 
 const TEAGldSyncItem* TEAGliederungSyncMgr::FindSuccessor(const QString& guid, const QString& basisGldGUID, bool nurHauptGld) const

@@ -63,7 +63,9 @@ public:
     // Every template of the global folder, then of the standard folder.
     const std::vector<TEAGldSyncItem>& Liste() const { return fListe; }
     // The template with that GUID made for the basis template basisGldGUID (any basis when
-    // empty or when none is made for it); with nurHauptGld only main structures.
+    // empty); with nurHauptGld only main structures. Without one, a template derived from it
+    // that fits (for the basis template or the ones that template was made for), else the one
+    // with that GUID for another basis.
     const TEAGldSyncItem* FindItemByGUID(const QString& guid, const QString& basisGldGUID, bool nurHauptGld) const;
     // The newest template following guid (made for basisGldGUID when given; with nurHauptGld
     // only main structures): the end of the chain of templates derived from it; none without one.
@@ -130,6 +132,7 @@ private:
     const TEAGldSyncItem* bessereVorlage(const TEAGldZeile& root, bool nurHauptGld) const;
     void leseOrdner(const QString& ordner, bool standard);
     QString clientBasisTemplate() const;
+    const TEAGldSyncItem* findeItem(const QString& guid, const QString& basisGldGUID, bool nurHauptGld, QSet<QString>& pfad) const;
 
     std::vector<TEAGldSyncItem> fListe;
     QSet<QString> fGUIDs;

@@ -478,6 +478,106 @@ TEST_F(EAGliederungMandant, TheImportedStandardBasisPutsTheSettlementAccountBesi
     EXPECT_NE(opz->Vorgaenger(), basis.Lebende()[0]) << "not left below the asset group";
 }
 
+// A P&L reads only the expense and income half of the basis, a balance sheet only the asset and
+// liability half; the other half is the second part. Neither half is completed or synced into
+// the other, and a half cannot overwrite the stored basis.
+TEST_F(EAGliederungMandant, APAndLAndABalanceSheetReadTheirHalfOfTheBasisAndTheOtherAsSecondPart)
+{
+    StandardBasisAnlegen();
+    const QString vorher = ProgImportOrdnerSTD;
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_TRUE(TEAGliederungSyncMgr().ImportTreeIfMissing(gtGuV, StdGliederungen::kGuV, false));
+    ASSERT_TRUE(TEAGliederungSyncMgr().ImportTreeIfMissing(gtBilanz, StdGliederungen::kBilanz, false));
+    ProgImportOrdnerSTD = vorher;
+    const int zeilen = anzahlZeilen();
+    TEAGliederungEx ganz;
+    ASSERT_TRUE(ganz.Laden(gtBasis, 1));
+    EXPECT_EQ(ganz.BasisFilter(), gtBasis) << "a basis read on its own";
+    const auto seiten = [](TEAGliederungEx* r) {
+        QSet<TEAGliederungSubAllowed> s;
+        for (TEAGliederungEx* k : r->Lebende())
+            s.insert(k->Rec().LSubAllowed_Nr());
+        return s;
+    };
+    // Every link of the structure stands for a line of its basis half.
+    const auto verknuepfungenOffen = [](TEAGliederungEx* r) {
+        int offen = 0, gesamt = 0;
+        std::function<void(TEAGliederungEx*)> lauf = [&](TEAGliederungEx* n) {
+            for (TEAGliederungEx* k : n->Lebende()) {
+                if (k->Rec().fExtEAGliederung_ID) {
+                    ++gesamt;
+                    offen += k->ExterneGliederung() == nullptr;
+                }
+                lauf(k);
+            }
+        };
+        lauf(r);
+        return std::pair(offen, gesamt);
+    };
+    const struct {
+        TEAGliederungArt art;
+        TEAGliederungArt teil2;
+        std::vector<TEAGliederungSubAllowed> eigene, fremde;
+        int32_t eigenesKonto, fremdesKonto;
+    } faelle[] = {
+        {gtGuV, gtBilanz, {gaAufwand, gaErtrag}, {gaAktiv, gaPassiv}, miete, kasse},
+        {gtBilanz, gtGuV, {gaAktiv, gaPassiv}, {gaAufwand, gaErtrag}, kasse, miete},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(EAGliederungArtName(f.art).toStdString());
+        TEAGliederungEx gld;
+        ASSERT_TRUE(gld.Laden(f.art, 1));
+        TEAGliederungEx* basis = gld.BasisGliederung();
+        ASSERT_NE(basis, nullptr);
+        EXPECT_EQ(basis->BasisFilter(), f.art);
+        for (TEAGliederungSubAllowed s : f.eigene)
+            EXPECT_TRUE(seiten(basis).contains(s)) << int(s);
+        for (TEAGliederungSubAllowed s : f.fremde)
+            EXPECT_FALSE(seiten(basis).contains(s)) << "neither read, completed nor synced in: " << int(s);
+        EXPECT_NE(basis->SearchByKontoID(f.eigenesKonto), nullptr);
+        EXPECT_EQ(basis->SearchByKontoID(f.fremdesKonto), nullptr);
+        const auto [offen, gesamt] = verknuepfungenOffen(&gld);
+        EXPECT_GT(gesamt, 0);
+        EXPECT_EQ(offen, 0);
+
+        TEAGliederungEx* teil2 = gld.BasisGliederungTeil2();
+        ASSERT_NE(teil2, nullptr);
+        EXPECT_EQ(teil2->BasisFilter(), f.teil2);
+        EXPECT_NE(teil2->SearchByKontoID(f.fremdesKonto), nullptr);
+        EXPECT_EQ(teil2->SearchByKontoID(f.eigenesKonto), nullptr);
+        EXPECT_EQ(teil2->BasisGliederungTeil2(), nullptr) << "a basis has no companions";
+        const auto oben = ganz.Lebende();
+        const auto beideSeiten = std::count_if(oben.begin(), oben.end(), [](TEAGliederungEx* k) { return k->Rec().LSubAllowed_Nr() == gaAlle; });
+        EXPECT_EQ(basis->Lebende().size() + teil2->Lebende().size(), ganz.Lebende().size() + size_t(beideSeiten))
+            << "the top lines of both sides stand in both halves";
+
+        try {
+            basis->Speichern();
+            ADD_FAILURE() << "a half basis is not saved";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Die Basisgliederung wurde nur zum Teil gelesen und kann so nicht gespeichert werden."));
+        }
+        EXPECT_EQ(anzahlZeilen(), zeilen);
+        gld.Speichern();
+        EXPECT_EQ(anzahlZeilen(), zeilen) << "the structure itself is saved as before";
+    }
+    // Other structures read the whole basis and have no second part.
+    auto kennzahlen = neueRoot(gtKennzahlen, "Kennzahlen");
+    ASSERT_NE(kennzahlen->BasisGliederung(), nullptr);
+    EXPECT_EQ(kennzahlen->BasisGliederung()->Lebende().size(), ganz.Lebende().size());
+    EXPECT_EQ(kennzahlen->BasisGliederungTeil2(), nullptr);
+    TEAGliederungEx wieder;
+    ASSERT_TRUE(wieder.Laden(gtBasis, 1));
+    // Lines the completion adds on each read (an account without line) get a new GUID each time.
+    const auto ohneGUIDs = [](const TEAGliederungEx& b) {
+        QStringList r;
+        for (const QString& z : b.SaveToStrings())
+            r << z.section(u'\t', 0, 0) + z.section(u'\t', 2);
+        return r;
+    };
+    EXPECT_EQ(ohneGUIDs(wieder), ohneGUIDs(ganz)) << "the stored basis as it was";
+}
+
 TEST_F(EAGliederungMandant, AnAccountWhoseLineNoLongerFitsGetsItsNewLineInTheSameSave)
 {
     auto basis = gespeicherteBasis();
@@ -983,6 +1083,90 @@ TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoad
 
 // The update of the standard structures moves a structure on to the successor of its template
 // and merges the successor's lines in; a structure pinned to its template stays.
+// Asked for a main structure, the import takes the main structure derived from a template that
+// is none itself; when the client has that one already, the template itself comes, counted once.
+TEST_F(EAGliederungVorlage, AMainStructureImportTakesTheDerivedTemplateAndOnceThatIsThereTheTemplateItself)
+{
+    StandardBasisAnlegen();
+    QStringList ini = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("Info.ini"));
+    for (QString& l : ini)
+        if (l.startsWith(QLatin1String("IstHauptGld=")))
+            l = QStringLiteral("IstHauptGld=0");
+    EAFormatDateiSchreiben(bilanzVorlage() + QStringLiteral("Info.ini"), ini);
+    const QString neu = QStringLiteral("{7A1B2C3D-0000-4000-8000-000000000011}");
+    nachfolgerAnlegen(neu, kBilanzVorlage, nullptr);
+    const auto bilanzen = [] {
+        QStringList r;
+        for (const auto& i : TEAGliederungEx::AlleRoots())
+            if (i.art == gtBilanz)
+                r << i.baseGuid;
+        return r;
+    };
+    {
+        TEAGliederungSyncMgr mgr;
+        const TEAGldSyncItem* item = mgr.FindItemByGUID(kBilanzVorlage, StdGliederungen::kBasisStandard, true);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GUID, neu);
+        ASSERT_NE(mgr.FindItemByGUID(kBilanzVorlage, StdGliederungen::kBasisStandard, false), nullptr);
+        EXPECT_EQ(mgr.FindItemByGUID(kBilanzVorlage, StdGliederungen::kBasisStandard, false)->GUID, kBilanzVorlage);
+    }
+    const struct {
+        QStringList danach;
+        const char* warum;
+    } laeufe[] = {
+        {{neu}, "the derived main structure"},
+        {{neu, kBilanzVorlage}, "that one there: the template itself"},
+    };
+    for (const auto& l : laeufe) {
+        SCOPED_TRACE(l.warum);
+        TEAGliederungSyncMgr mgr;
+        EXPECT_TRUE(mgr.ImportTreeIfMissing(gtBilanz, kBilanzVorlage, true));
+        EXPECT_EQ(mgr.FAnzahlFuerImport, 1) << "a run again does not count";
+        EXPECT_EQ(bilanzen(), l.danach);
+    }
+    TEAGliederungSyncMgr mgr;
+    EXPECT_FALSE(mgr.ImportTreeIfMissing(gtBilanz, kBilanzVorlage, true)) << "both are there";
+    EXPECT_EQ(bilanzen().size(), 2);
+}
+
+// A newer basis template merged into a half basis brings nothing of the other half.
+TEST_F(EAGliederungVorlage, ANewerBasisTemplateMergedIntoAHalfBasisLeavesTheOtherHalfOut)
+{
+    StandardBasisAnlegen();
+    ASSERT_TRUE(TEAGliederungSyncMgr().ImportTreeIfMissing(gtGuV, StdGliederungen::kGuV, false));
+    ASSERT_TRUE(TEAGliederungSyncMgr().ImportTreeIfMissing(gtBilanz, StdGliederungen::kBilanz, false));
+    vorlageAendern([](QStringList&) {}, 2, tmp.file(QStringLiteral("std/FBStdGld/1DB67285-858B-47B0-8A92-D015DA3C1C77/")));
+    const auto seiten = [](TEAGliederungEx* r) {
+        QSet<TEAGliederungSubAllowed> s;
+        std::function<void(TEAGliederungEx*)> lauf = [&](TEAGliederungEx* n) {
+            for (TEAGliederungEx* k : n->Lebende()) {
+                s.insert(k->Rec().LSubAllowed_Nr());
+                lauf(k);
+            }
+        };
+        lauf(r);
+        return s;
+    };
+    const QSet<TEAGliederungSubAllowed> guv {gaAlle, gaAufwand, gaErtrag}, bilanz {gaAlle, gaAktiv, gaPassiv};
+    const struct {
+        TEAGliederungArt art;
+        QSet<TEAGliederungSubAllowed> eigene, andere;
+    } faelle[] = {{gtGuV, guv, bilanz}, {gtBilanz, bilanz, guv}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(EAGliederungArtName(f.art).toStdString());
+        TEAGliederungEx gld;
+        ASSERT_TRUE(gld.Laden(f.art, 1));
+        ASSERT_NE(gld.BasisGliederung(), nullptr);
+        EXPECT_EQ(gld.BasisGliederung()->Rec().fBase_Version, 2) << "merged";
+        EXPECT_EQ(seiten(gld.BasisGliederung()), f.eigene);
+        ASSERT_NE(gld.BasisGliederungTeil2(), nullptr);
+        EXPECT_EQ(seiten(gld.BasisGliederungTeil2()), f.andere);
+    }
+    TEAGliederungEx ganz;
+    ASSERT_TRUE(ganz.Laden(gtBasis, 1));
+    EXPECT_EQ(seiten(&ganz), guv + bilanz) << "the basis read on its own is whole";
+}
+
 TEST_F(EAGliederungVorlage, TheStandardUpdateMovesAStructureOnToTheSuccessorOfItsTemplateUnlessPinned)
 {
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
