@@ -665,7 +665,8 @@ TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
     auswertung(1, "GuV monatlich", true);
     QString konto;
     basisAendern([&](TEAGliederungEx& basis) {
-        // The first account of the basis goes up into its top sum.
+        // The first account of the basis's P&L half (the one a P&L evaluation reads) goes up
+        // into its top sum.
         const std::function<TEAGliederungEx*(TEAGliederungEx*)> erstes = [&](TEAGliederungEx* n) -> TEAGliederungEx* {
             for (TEAGliederungEx* k : n->Lebende()) {
                 if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
@@ -675,7 +676,10 @@ TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
             }
             return nullptr;
         };
-        TEAGliederungEx* k = erstes(&basis);
+        TEAGliederungEx* k = nullptr;
+        for (TEAGliederungEx* g : basis.Lebende())
+            if (!k && g->Rec().LSubAllowed_Nr() == gaAufwand)
+                k = erstes(g);
         ASSERT_NE(k, nullptr);
         TEAGliederungEx* oben = k;
         while (oben->Vorgaenger() && !oben->Vorgaenger()->IstRoot())

@@ -130,8 +130,13 @@ TEST_F(EAGliederungPruefung, EveryBasisSumOfTheProfitAndLossSideIsAssignedExactl
     auto guv = root(gtGuV, "GuV");
     TEAGliederungEx* b = guv->BasisGliederung();
     ASSERT_NE(b, nullptr);
-    TEAGliederungEx* aufwand = b->Lebende()[2];
-    TEAGliederungEx* ertrag = b->Lebende()[3];
+    // The P&L reads the expense and income half of its basis only.
+    const auto oben = b->Lebende();
+    ASSERT_EQ(oben.size(), 4u);
+    TEAGliederungEx* aufwand = oben[0];
+    TEAGliederungEx* ertrag = oben[1];
+    ASSERT_EQ(aufwand->Rec().LSubAllowed_Nr(), gaAufwand);
+    ASSERT_EQ(ertrag->Rec().LSubAllowed_Nr(), gaErtrag);
     TEAGliederungEx* personal = nullptr;
     for (TEAGliederungEx* k : aufwand->Lebende())
         if (k->Rec().LBezeichnung() == QLatin1String("Personal"))
