@@ -264,6 +264,48 @@ protected:
     TEAGliederungEx* kassenLink = nullptr;
 };
 
+// The balance-sheet editor and the P&L editor show the basis half of their kind in the base tree;
+// the other half is read as second part, and the half is never written back.
+TEST_F(GliederungEdit, TheBalanceSheetAndThePAndLEditorShowTheirHalfOfTheBasis)
+{
+    const struct {
+        const char* befehl;
+        TEAGliederungArt art;
+        std::vector<TEAGliederungSubAllowed> eigene, andere;
+    } faelle[] = {
+        {"miBWAStFinanzbuchhaltungBilanz", gtBilanz, {gaAktiv, gaPassiv}, {gaAufwand, gaErtrag}},
+        {"miBWAStFinanzbuchhaltungGuVKERF", gtGuV, {gaAufwand, gaErtrag}, {gaAktiv, gaPassiv}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.befehl);
+        oeffneEditor(f.befehl);
+        if (HasFatalFailure())
+            return;
+        TEAGliederungEx* basis = editor->BasisStruktur();
+        ASSERT_NE(basis, nullptr);
+        EXPECT_EQ(basis->BasisFilter(), f.art);
+        const auto seite = [](TEAGliederungEx* b, TEAGliederungSubAllowed s) -> TEAGliederungEx* {
+            for (TEAGliederungEx* g : b->Lebende())
+                if (g->Rec().LSubAllowed_Nr() == s)
+                    return g;
+            return nullptr;
+        };
+        for (TEAGliederungSubAllowed s : f.eigene) {
+            ASSERT_NE(seite(basis, s), nullptr) << int(s);
+            EXPECT_TRUE(editor->fBasisModell->IndexVon(seite(basis, s)).isValid()) << "shown in the base tree";
+        }
+        for (TEAGliederungSubAllowed s : f.andere)
+            EXPECT_EQ(seite(basis, s), nullptr) << int(s);
+        TEAGliederungEx* teil2 = editor->EAGliederung()->BasisGliederungTeil2();
+        ASSERT_NE(teil2, nullptr) << "read with the companions";
+        for (TEAGliederungSubAllowed s : f.andere)
+            EXPECT_NE(seite(teil2, s), nullptr) << int(s);
+        EXPECT_THROW(basis->Speichern(), Exception);
+        delete editor.data();
+        delete liste.data();
+    }
+}
+
 TEST_F(GliederungEdit, TheBalanceSheetShowsItsLinksWithValuesAndTheBasisMarksWhatIsAssigned)
 {
     oeffneEditor("miBWAStFinanzbuchhaltungBilanz");

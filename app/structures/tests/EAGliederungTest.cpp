@@ -546,6 +546,19 @@ TEST_F(EAGliederungMandant, APAndLAndABalanceSheetReadTheirHalfOfTheBasisAndTheO
         EXPECT_NE(teil2->SearchByKontoID(f.fremdesKonto), nullptr);
         EXPECT_EQ(teil2->SearchByKontoID(f.eigenesKonto), nullptr);
         EXPECT_EQ(teil2->BasisGliederungTeil2(), nullptr) << "a basis has no companions";
+        // A line read from text may name a line of the other half: it is found there.
+        {
+            auto neu = neueRoot(f.art);
+            TEAGliederungEx* z = zeile(neu.get(), "Andere Hälfte");
+            QStringList felder = z->AsString().split(u'\t');
+            ASSERT_GT(felder.size(), 13);
+            felder[13] = teil2->SearchByKontoID(f.fremdesKonto)->Vorgaenger()->MyGUID();
+            z->SetAsString(felder.join(u'\t'));
+            EXPECT_TRUE(z->Lebt());
+            ASSERT_NE(z->ExterneGliederung(), nullptr);
+            EXPECT_EQ(z->ExterneGliederung()->MyGUID(), felder[13]);
+            EXPECT_EQ(z->ExterneGliederung()->Root(), neu->BasisGliederungTeil2());
+        }
         const auto oben = ganz.Lebende();
         const auto beideSeiten = std::count_if(oben.begin(), oben.end(), [](TEAGliederungEx* k) { return k->Rec().LSubAllowed_Nr() == gaAlle; });
         EXPECT_EQ(basis->Lebende().size() + teil2->Lebende().size(), ganz.Lebende().size() + size_t(beideSeiten))
