@@ -849,8 +849,6 @@ TEAGliederungEx* TEAGliederungEx::BasisGliederungTeil2()
 
 TEAGliederungArt TEAGliederungEx::BasisFilter() const { return fParent ? const_cast<TEAGliederungEx*>(this)->Root()->fBasisFilter : fBasisFilter; }
 
-void TEAGliederungEx::SetBasisFilter(TEAGliederungArt filter) { Root()->fBasisFilter = filter; }
-
 bool TEAGliederungEx::BasisFilterLaesstAus(TEAGliederungSubAllowed side) const
 {
     if (const_cast<TEAGliederungEx*>(this)->Root()->Art() != gtBasis)

@@ -190,10 +190,8 @@ public:
     // For a structure whose basis holds only one half: the basis read for the other half.
     TEAGliederungEx* BasisGliederungTeil2();
     // On a basis: the kind of the structure it was read for (gtBasis when read on its own).
-    // Set before the load; a basis read for a P&L or balance sheet holds only that half and
-    // cannot be saved.
+    // A basis read for a P&L or balance sheet holds only that half and cannot be saved.
     TEAGliederungArt BasisFilter() const;
-    void SetBasisFilter(TEAGliederungArt filter);
     // Whether the basis filter of this line's root leaves a line of that side out.
     bool BasisFilterLaesstAus(TEAGliederungSubAllowed side) const;
     // For a key-figure structure other than number 1: key-figure structure number 1, whose lines

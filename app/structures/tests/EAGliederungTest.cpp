@@ -546,6 +546,14 @@ TEST_F(EAGliederungMandant, APAndLAndABalanceSheetReadTheirHalfOfTheBasisAndTheO
         EXPECT_NE(teil2->SearchByKontoID(f.fremdesKonto), nullptr);
         EXPECT_EQ(teil2->SearchByKontoID(f.eigenesKonto), nullptr);
         EXPECT_EQ(teil2->BasisGliederungTeil2(), nullptr) << "a basis has no companions";
+        // A name the other half carries is taken for the structure's own lines.
+        {
+            TEAGliederungEx* z = zeile(&gld, "Doppelt benannt");
+            const QString name = z->GenerateMatchcode(QString(), true, true);
+            teil2->SearchByKontoID(f.fremdesKonto)->Vorgaenger()->Rec().SMatchcode(name);
+            EXPECT_EQ(z->GenerateMatchcode(QString(), true, true), name + QStringLiteral("_1"));
+            z->Delete();
+        }
         // A line read from text may name a line of the other half: it is found there.
         {
             auto neu = neueRoot(f.art);
@@ -1526,6 +1534,20 @@ TEST_F(EAGliederungMandant, LineFormulasReadBalancesAndOtherLinesAndShowTheirErr
     bankZeile->UpdateInaktiv(true);
     f.Berechne();
     EXPECT_DOUBLE_EQ(f.Wert(*bankZeile).wert, 0.0) << "an inactive line counts 0 whatever its formula";
+
+    // A P&L reads the assets through the basis's other half as the key figures read them whole.
+    const QString aktiva = QStringLiteral("=Saldo(\"%1\")").arg(basis->Lebende()[0]->MyGUID());
+    TEAGliederungEx* kzAktiva = zeile(kennzahlen.get(), "Aktiva");
+    kzAktiva->Formel = aktiva;
+    auto guv = neueRoot(gtGuV, "GuV");
+    TEAGliederungEx* guvAktiva = zeile(guv.get(), "Aktiva");
+    guvAktiva->Formel = aktiva;
+    TSaldoCacheCfgWithEAGld g(*guv, q);
+    g.Berechne();
+    f.Berechne();
+    EXPECT_NE(f.Wert(*kzAktiva).wert, 0.0);
+    EXPECT_DOUBLE_EQ(g.Wert(*guvAktiva).wert, f.Wert(*kzAktiva).wert);
+    EXPECT_EQ(guv->BasisGliederung()->SearchByGUID(basis->Lebende()[0]->MyGUID()), nullptr) << "not in the P&L's own half";
 }
 
 } // namespace
