@@ -10,6 +10,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitDebugUtils.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDate>
@@ -188,8 +189,15 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
     };
     texteSetzen(this);
     externeAufloesen();
-    if (Art() != gtFormeln)
+    if (Art() != gtFormeln) {
+        QString filter;
+        if (BasisFilterLaesstAus(gaAktiv))
+            filter = QStringLiteral("Filter GUV ");
+        else if (BasisFilterLaesstAus(gaAufwand))
+            filter = QStringLiteral("Filter Bilanz ");
+        DebugOutput().WriteLn(QStringLiteral("Load: ") + filter + fRec.LBezeichnung().trimmed());
         SucheFehlendeKonten(false);
+    }
     if (!NoSyncAfterLoad)
         SyncIt(true);
     if (Art() == gtFormeln && !fServed)

@@ -22,6 +22,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/PelkitDebugUtils.h"
 #include "tests/TestSupport.h"
 #include "datamodel/posting/RecordExEAFormatierung.h"
 
@@ -523,6 +524,10 @@ TEST_F(EAGliederungMandant, APAndLAndABalanceSheetReadTheirHalfOfTheBasisAndTheO
         {gtGuV, gtBilanz, {gaAufwand, gaErtrag}, {gaAktiv, gaPassiv}, miete, kasse},
         {gtBilanz, gtGuV, {gaAktiv, gaPassiv}, {gaAufwand, gaErtrag}, kasse, miete},
     };
+    // Each load says in the debugger output which half it read.
+    QStringList geladen;
+    SetDebuggerReceiver([&geladen](const QString& t) { geladen << t; });
+    const auto empfaenger = qScopeGuard([] { SetDebuggerReceiver(nullptr); });
     for (const auto& f : faelle) {
         SCOPED_TRACE(EAGliederungArtName(f.art).toStdString());
         TEAGliederungEx gld;
@@ -542,6 +547,10 @@ TEST_F(EAGliederungMandant, APAndLAndABalanceSheetReadTheirHalfOfTheBasisAndTheO
 
         TEAGliederungEx* teil2 = gld.BasisGliederungTeil2();
         ASSERT_NE(teil2, nullptr);
+        const QString basisName = ganz.Rec().LBezeichnung().trimmed();
+        EXPECT_TRUE(geladen.contains(QStringLiteral("Load: Filter GUV ") + basisName)) << geladen.join(u'|').toStdString();
+        EXPECT_TRUE(geladen.contains(QStringLiteral("Load: Filter Bilanz ") + basisName)) << geladen.join(u'|').toStdString();
+        geladen.clear();
         EXPECT_EQ(teil2->BasisFilter(), f.teil2);
         EXPECT_NE(teil2->SearchByKontoID(f.fremdesKonto), nullptr);
         EXPECT_EQ(teil2->SearchByKontoID(f.eigenesKonto), nullptr);
