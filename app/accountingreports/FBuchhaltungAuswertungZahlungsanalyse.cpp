@@ -149,12 +149,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsanalyse()
             h->addWidget(r);
     }
     a.g->addWidget(pnZAKontoAuswahl, a.row++, 0, 1, 3);
-    cbZAUseFilter = a.feld<QCheckBox>("cbZAUseFilter");
-    cbZAUseFilter->setText(QStringLiteral("Filter &verwenden"));
-    nbZAFilter = a.feld<QPushButton>("nbZAFilter");
-    nbZAFilter->setText(QStringLiteral("&Filter..."));
-    a.g->addWidget(cbZAUseFilter, a.row, 1);
-    a.g->addWidget(nbZAFilter, a.row++, 2);
+    a.filter(cbZAUseFilter, "cbZAUseFilter", nbZAFilter, "nbZAFilter");
     cbZAnurVerlusteNachFaellig = a.box("cbZAnurVerlusteNachFaellig", QStringLiteral("nur Verluste nach Nettofälligkeit"), false);
     cbZAnurVerlusteNachFaellig->hide();
     edZAOPStichtag = a.feld<TDateEdit>("edZAOPStichtag");
@@ -209,8 +204,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsanalyse()
         const QString t = text(edZAIndex).toUpper();
         edZAIndex->setText(t.isEmpty() ? QStringLiteral("1") : t);
     });
-    ConnectGuarded(nbZAFilter, &QPushButton::clicked,
-                   [this] { UiServices().MessageDlg(nichtVerfuegbar(QStringLiteral("Filter")), mtInformation, mbOKOnly, 0); });
+    ConnectGuarded(nbZAFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbZahlungsanalyseDruck, &QPushButton::clicked, [this] { nbZahlungsanalyseDruckClick(); });
     return a.s;
 }
@@ -298,7 +292,7 @@ void TfmBuchhaltungAuswertung::nbZahlungsanalyseDruckClick()
     PruefeFormular();
     const int16_t mode = InternalMode;
     // The users' stored filters of these lists come with the window's filter definitions.
-    if (cbZAUseFilter->isVisibleTo(this) && cbZAUseFilter->isChecked())
+    if (FilterVerwenden(cbZAUseFilter))
         throw EValidationViolation(nichtVerfuegbar(QStringLiteral("Filter verwenden")));
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TZahlungsanalyseStatic z;

@@ -291,6 +291,8 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
             break;
         if (danach || (matchcode && QString::compare(wert, StaticData.VonKtoNr, Qt::CaseInsensitive) < 0))
             continue;
+        if (StaticData.KontoFilter && !StaticData.KontoFilter(k))
+            continue;
         r.push_back(int32_t(k.fID));
     }
     return r;
