@@ -4,6 +4,8 @@
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
+#include "app/accountingreports/AuswertungFilter.h"
+
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/AuswertungZahlungsanalyse.h"
@@ -291,11 +293,15 @@ void TfmBuchhaltungAuswertung::nbZahlungsanalyseDruckClick()
     nbZahlungsanalyseDruck->setFocus();
     PruefeFormular();
     const int16_t mode = InternalMode;
-    // The users' stored filters of these lists come with the window's filter definitions.
-    if (FilterVerwenden(cbZAUseFilter))
-        throw EValidationViolation(nichtVerfuegbar(QStringLiteral("Filter verwenden")));
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TZahlungsanalyseStatic z;
+    std::shared_ptr<TValueFilter> kontoFilter, opFilter;
+    if (FilterVerwenden(cbZAUseFilter)) {
+        kontoFilter = Auswertung::KontoFilter(FilterBenutzer(), mode);
+        opFilter = FilterMitEndung(FilterBenutzer(), mode, QStringLiteral("-OP-Filter"));
+        z.KontoFilter = kontoFilter.get();
+        z.OPFilter = opFilter.get();
+    }
     z.SMitSkonto(0, regel(rbZAKunde));
     z.SMitSkonto(1, regel(rbZALieferant));
     const QDate basis = datum(edZABasisTag);
