@@ -1740,9 +1740,6 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.MitMahnInfo = cbMahnInfo->isChecked() && !cbMahnInfo->isHidden();
     o.MitSteuerdaten = fVereinnahmtTest;
     if (FilterVerwenden(cbOPUseFilter)) {
-        // The balance confirmations' letters choose their accounts in their own run.
-        if (saldenbestaetigung)
-            throw EValidationViolation(nichtVerfuegbar(QStringLiteral("Filter verwenden")));
         o.ValueFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);
         o.ValueFilterOP = FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-OP-Filter"));
     }
@@ -1761,6 +1758,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
         a.VertreterFilter = fVertreter1ID;
         a.inEuro = rbEuro->isChecked();
+        a.KontoFilter = o.ValueFilter;
+        a.OPFilter = o.ValueFilterOP;
         a.OPNachProjekten = cbOPMahnlisteNachProjekten->isVisibleTo(this) && cbOPMahnlisteNachProjekten->isChecked();
         a.Mindestbetrag = edSaldenbestMindestbetrag->GetAsCurrency();
         a.NurMitOP = rbSaldenbestaetigungKundenNurMitOP->isChecked()            ? sbNurMitSaldo

@@ -2593,6 +2593,36 @@ TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersG
     }
 }
 
+// "Filter &verwenden" on the balance confirmations: the stored account filter decides which
+// customers get a letter.
+TEST_F(Saldenbestaetigungen, TheStoredAccountFilterDecidesWhichCustomersGetALetter)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    stichtag(f, QStringLiteral("15062024"));
+    tippen(f, f->edSaldenbestMindestbetrag, QStringLiteral("0"));
+    f->rbSaldenbestaetigungAlleKunden->setFocus();
+    QTest::keyClick(f->rbSaldenbestaetigungAlleKunden, Qt::Key_Space);
+    filterTippen(ui, f->nbOPFilter, {{{QStringLiteral("Ktonr"), QStringLiteral("20002"), QStringLiteral("20002")}}, {}});
+    fenster(kSaldenbestaetigungKunden);
+    for (const bool verwenden : {false, true}) {
+        SCOPED_TRACE(verwenden);
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        ankreuzen(f->cbOPUseFilter, verwenden);
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        QStringList firmen;
+        if (m)
+            for (TMassMessage* x : m->mm()->Messages().Alle())
+                firmen << x->Adresse()->LFirmenname_1().trimmed();
+        firmen.sort();
+        const QStringList erwartet = verwenden ? QStringList {QStringLiteral("Beta Bau")}
+                                               : QStringList {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")};
+        EXPECT_EQ(firmen, erwartet);
+    }
+}
+
 // Below each item of a letter its instalments: what the payments up to the key date cover of
 // each, and what is due and unpaid by then.
 TEST_F(Saldenbestaetigungen, ALetterShowsEachItemsInstalmentsWithTheirPaidAndDueParts)
