@@ -949,6 +949,26 @@ TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)
     EXPECT_FALSE(k.contains(QStringLiteral("Barverkauf"))) << "only the bank's own movements";
 }
 
+// The entry protocol with "Filter &verwenden": the stored movement filter of the list picks the
+// vouchers.
+TEST_F(Auswertungen, TheEntryProtocolsStoredFilterPicksTheVouchers)
+{
+    waehlen({"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."});
+    TfmBuchhaltungAuswertung* f = fenster(42);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbUseJFilter->isEnabled());
+    QStringList seiten;
+    filterTippen(ui, f->nbJFilter, {}, &seiten);
+    EXPECT_EQ(seiten, QStringList({QStringLiteral("Erfassugnsprotokoll-Filter_JH"), QStringLiteral("Erfassugnsprotokoll-Filter_JZ"),
+                                   QStringLiteral("Erfassugnsprotokoll-Filter_KB")}));
+    const TValFilterBedingung r101 {QStringLiteral("Belegnummer_Alt"), QStringLiteral("R101"), QStringLiteral("R101")};
+    const TFilterFall faelle[] = {
+        {"movements", {{}, {}, {r101}}, true, {"R101"}, {"R100", "R102"}},
+        {"stored but not used", {{}, {}, {r101}}, false, {"R100", "R101", "R102"}, {}},
+    };
+    filterFaelle(faelle, f->nbJFilter, f->cbUseJFilter, [&] { return druckeNachPdf(f, tmp.file(QStringLiteral("journal-filter.pdf"))); });
+}
+
 TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
 {
     waehlen({"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."});
@@ -2608,15 +2628,8 @@ TEST_F(Saldenbestaetigungen, TheStoredAccountFilterDecidesWhichCustomersGetALett
     fenster(kSaldenbestaetigungKunden);
     for (const bool verwenden : {false, true}) {
         SCOPED_TRACE(verwenden);
-        while (TfmMassMessenger* alt = messenger())
-            delete alt;
         ankreuzen(f->cbOPUseFilter, verwenden);
-        QPointer<TfmMassMessenger> m = nachF12(f);
-        QStringList firmen;
-        if (m)
-            for (TMassMessage* x : m->mm()->Messages().Alle())
-                firmen << x->Adresse()->LFirmenname_1().trimmed();
-        firmen.sort();
+        const QStringList firmen = firmenNachF12(f);
         const QStringList erwartet = verwenden ? QStringList {QStringLiteral("Beta Bau")}
                                                : QStringList {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")};
         EXPECT_EQ(firmen, erwartet);
