@@ -3140,6 +3140,14 @@ TEST_F(Auswertungen, TheAccountSheetsStoredFiltersPickTheAccountsAndTheMovements
         {"stored but not used", {{nurBank}, {gutschrift}}, false, {"Miete", "Gutschrift", "Barverkauf"}, {}},
     };
     filterFaelle(faelle, f->nbKBFilter, f->cbKBUseFilter, [&] { return drucken("filter.pdf"); });
+    // With "nur Konten mit Bewegungen " the filtered movements decide which accounts have any.
+    ankreuzen(f->cbNurMitBuchung, true);
+    const TFilterFall nurMitBewegungen[] = {
+        {"only accounts with filtered movements", {{}, {gutschrift}}, true, {"Gutschrift", "Konto 2800"}, {"Konto 2700"}},
+        {"only accounts with movements, unfiltered", {{}, {gutschrift}}, false, {"Konto 2700", "Konto 2800"}, {}},
+    };
+    filterFaelle(nurMitBewegungen, f->nbKBFilter, f->cbKBUseFilter, [&] { return drucken("bewegungen.pdf"); });
+    ankreuzen(f->cbNurMitBuchung, false);
 
     // No account of the range passes: the reason, and no print dialog.
     filterTippen(ui, f->nbKBFilter, {{{QStringLiteral("Ktonr"), QStringLiteral("9999"), QStringLiteral("9999")}}, {}});
