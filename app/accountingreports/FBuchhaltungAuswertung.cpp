@@ -1599,10 +1599,12 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     if (b.Konten().empty()) {
         const bool einzeln = o.VonKtoNr == o.BisKtoNr && !o.VonKtoNr.isEmpty();
         const QString filterTeil = mitFilter ? QStringLiteral("unter Verwendung des Filtes ") : QString();
+        const QString matchcodeTeil = o.KontoNachMatchcode ? QStringLiteral("mit Matchcode ") : QString();
         if (einzeln)
-            throw EValidationViolation(kontoartWort(art) + u' ' + zitiert(o.VonKtoNr) + u' ' + filterTeil + QStringLiteral("existiert nicht!"));
+            throw EValidationViolation(kontoartWort(art) + u' ' + matchcodeTeil + zitiert(o.VonKtoNr) + u' ' + filterTeil
+                                       + QStringLiteral("existiert nicht!"));
         throw EValidationViolation(QStringLiteral("Von ") + zitiert(o.VonKtoNr) + QStringLiteral(" bis ")
-                                   + zitiert(o.BisKtoNr.isEmpty() ? QStringLiteral("*") : o.BisKtoNr) + u' ' + filterTeil
+                                   + zitiert(o.BisKtoNr.isEmpty() ? QStringLiteral("*") : o.BisKtoNr) + u' ' + matchcodeTeil + filterTeil
                                    + QStringLiteral("existiert kein ") + kontoartWort(art) + u'!');
     }
 

@@ -3167,6 +3167,16 @@ TEST_F(Auswertungen, TheAccountSheetsStoredFiltersPickTheAccountsAndTheMovements
     ui.services.ExpectMessage(QStringLiteral("Sachkonto \"2800\" unter Verwendung des Filtes existiert nicht!"), mrOk);
     buchenDTaste(f, Qt::Key_F12);
     EXPECT_EQ(ui.services.Pending(), 0);
+    // By matchcode the message says so.
+    fenster(17);
+    f->rbKBnachMatchcode->setFocus();
+    QTest::keyClick(f->rbKBnachMatchcode, Qt::Key_Space);
+    ASSERT_TRUE(f->rbKBnachMatchcode->isChecked());
+    tippen(f, f->edKBKontoVon, QStringLiteral("A"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("Z"));
+    ui.services.ExpectMessage(QStringLiteral("Von \"A\" bis \"Z\" mit Matchcode unter Verwendung des Filtes existiert kein Sachkonto!"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 // The customers' open items with "Filter &verwenden": the account filter and the item filter of
