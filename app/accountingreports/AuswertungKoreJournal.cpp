@@ -5,6 +5,7 @@
 
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <limits>
@@ -34,6 +35,8 @@ std::vector<QVariantList> TKoreJournalDaten::Zeilen() const
             break;
         // The journal's index holds the budget bookings of a day beside its movements.
         if (bool(k.fBudgetbuchung) != budget)
+            continue;
+        if (Filter && !Filter->Filter(&k))
             continue;
         zeilen.push_back({Qd(k.LBelegdatum()).toString(QStringLiteral("dd.MM.yyyy")), k.LBelegnummer().trimmed(), k.LKst_Code().trimmed(),
                           k.LKtr_Code().trimmed(), k.LKoart_Code().trimmed(), k.LText_1().trimmed(), Currency(k.fBetrag).ToDouble()});

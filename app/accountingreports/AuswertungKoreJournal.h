@@ -10,6 +10,7 @@
 #include <vector>
 
 class IPipelineFactory;
+class TValueFilter;
 
 namespace Auswertung {
 
@@ -20,6 +21,8 @@ struct TKoreJournalDaten {
     QDate von, bis;
     // The budget bookings instead of the movements.
     bool budget = false;
+    // The user's stored filter of the movements; none lists every one.
+    std::shared_ptr<TValueFilter> Filter;
     // Document date, document number, cost centre, cost unit, cost type, text and amount; by
     // document date (the budget bookings by their date).
     std::vector<QVariantList> Zeilen() const;

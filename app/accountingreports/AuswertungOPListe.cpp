@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "report/ReportPipeline.h"
 
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QScopeGuard>
@@ -74,7 +75,7 @@ bool TOPListeStaticData::KopfFilter(TKonto& k)
         return true;
     if (kontoFilterCache2.count(id))
         return false;
-    bool zeigen = KontoBereichFilter(k);
+    bool zeigen = KontoBereichFilter(k) && (!ValueFilter || ValueFilter->Filter(&k));
     const TKontoart art = k.LKontoart_Nr();
     if (zeigen && art != kaSachkonto && !fAuchBezahlteOP && !fAlleOP && !fOPAm.isValid())
         zeigen = hatPosten(k.LOP_Header_OP_Konto_offen_nach_Datum(), id);
@@ -110,6 +111,8 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     if (ophFilterCache2.count(id))
         return false;
     bool zeigen = VertreterFilter == 0 || int32_t(h.fVertreter_1_ID) == VertreterFilter || int32_t(h.fVertreter_2_ID) == VertreterFilter;
+    if (zeigen && ValueFilterOP)
+        zeigen = ValueFilterOP->Filter(&h);
     if (zeigen && MitSteuerdaten) {
         // The rows as of the key date: a transfer after it is not the item's yet.
         if (fOPAm.isValid())

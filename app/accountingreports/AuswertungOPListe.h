@@ -21,6 +21,7 @@ class QObject;
 class TKonto;
 class TOPBewegung;
 class TOPHeader;
+class TValueFilter;
 class TPipelineMgr;
 
 // The options of an open-item list, filled by the page, and what one print learnt about its
@@ -51,6 +52,8 @@ struct TOPListeStaticData {
     // Each item read computes its tax rows too, so that the cash-basis test sees what the items
     // account for.
     bool MitSteuerdaten = false;
+    // The user's stored filters of the accounts and of the items; none passes every one.
+    std::shared_ptr<TValueFilter> ValueFilter, ValueFilterOP;
 
     // Whether the account is in the range (by number or matchcode).
     bool KontoBereichFilter(TKonto& k) const;

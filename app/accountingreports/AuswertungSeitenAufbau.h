@@ -89,6 +89,19 @@ struct TSeitenAufbau {
         g->addWidget(cb, row++, 1, 1, 2);
         return cb;
     }
+    // "Filter &verwenden" and "&Filter..." side by side: the user's stored filters of the list.
+    void filter(QCheckBox*& verwenden, const char* verwendenName, QPushButton*& bearbeiten, const char* bearbeitenName)
+    {
+        verwenden = feld<QCheckBox>(verwendenName);
+        verwenden->setText(QStringLiteral("Filter &verwenden"));
+        bearbeiten = feld<QPushButton>(bearbeitenName);
+        bearbeiten->setText(QStringLiteral("&Filter..."));
+        auto* h = new QHBoxLayout;
+        h->addWidget(verwenden);
+        h->addWidget(bearbeiten);
+        h->addStretch(1);
+        g->addLayout(h, row++, 1, 1, 2);
+    }
     QPushButton* weiter(const char* name)
     {
         auto* b = feld<QPushButton>(name);

@@ -4,6 +4,7 @@
 
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungKonzernUmsatz.h"
@@ -343,6 +344,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     nbUmsatzlisteFilter->hide();
     a.g->addWidget(nbUmsatzlisteFilter, a.row - 1, 2);
     cbPersSammel = a.box("cbPersSammel", QStringLiteral("nur aktuelle Personensammelk."), false);
+    a.filter(cbUseSLFilter, "cbUseSLFilter", nbSLFilter, "nbSLFilter");
     // The form flags, shown only while the internal administration edits a form's flags.
     cbAdminSort = a.box("cbAdminSort", QStringLiteral("Sortierung"), true);
     cbAdminFilter = a.box("cbAdminFilter", QStringLiteral("Filter"), true);
@@ -386,6 +388,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
         d->raise();
         d->activateWindow();
     });
+    ConnectGuarded(nbSLFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbSLDruck, &QPushButton::clicked, [this] { nbSLDruckClick(); });
     return a.s;
 }
@@ -419,6 +422,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     cbVerwendungszweck = a.box("cbVerwendungszweck", QStringLiteral("mit Verwendungszweck"), false);
     cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
     cbNurZahlungen = a.box("cbNurZahlungen", QStringLiteral("nur Zahlungen"), false);
+    a.filter(cbKBUseFilter, "cbKBUseFilter", nbKBFilter, "nbKBFilter");
     edKontoblattMindestbetrag = a.feld<TCustomNumericEdit>("edKontoblattMindestbetrag");
     edKontoblattMindestbetrag->SetPunctuated(true);
     edKontoblattMindestbetrag->SetDecimalLen(4);
@@ -447,6 +451,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
         if (!an)
             cbGegenkontenAlsZeile->setChecked(false);
     });
+    ConnectGuarded(nbKBFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbKontoblattdruck, &QPushButton::clicked, [this] { nbKontoblattdruckClick(); });
     return a.s;
 }
@@ -463,6 +468,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteJournal()
     a.zeile(QStringLiteral("bi&s:"), edVJKontoBis);
     cbErfassugnAktBenutzer = a.box("cbErfassugnAktBenutzer", QStringLiteral("&Nur eigene Buchungen"), true);
     cbMitEAIntern = a.box("cbMitEAIntern", QStringLiteral("mit \"autom. Evidenz\" Buchungen"), false);
+    a.filter(cbUseJFilter, "cbUseJFilter", nbJFilter, "nbJFilter");
     // The panels of the three journals; each list shows its own.
     pnErfassung = a.feld<QWidget>("pnErfassung");
     {
@@ -500,6 +506,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteJournal()
         a.g->addWidget(pn, a.row++, 0, 1, 3);
     nbJournalDruck = a.weiter("nbJournalDruck");
     ConnectGuarded(edErfBJ, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis); });
+    ConnectGuarded(nbJFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbJournalDruck, &QPushButton::clicked, [this] { nbJournalDruckClick(); });
     return a.s;
 }
@@ -531,6 +538,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     edOPDatumBis->SetEmptyDate(true);
     a.zeile(QStringLiteral("&Rechnungsdatum bis.:"), edOPDatumBis);
     cbOPNachNummer = a.box("cbOPNachNummer", QStringLiteral("OP nach Nummer sortiert"), false);
+    a.filter(cbOPUseFilter, "cbOPUseFilter", nbOPFilter, "nbOPFilter");
     cbOPMitGegenverrechnung = a.box("cbOPMitGegenverrechnung", QStringLiteral("mit Gegenverrechnung"), false);
     cbMahnInfo = a.box("cbMahnInfo", QStringLiteral("mit Mahninfo"), false);
     cbSaldenbestaetigungEigenenAdresse = a.box("cbSaldenbestaetigungEigenenAdresse", QStringLiteral("Briefkopf andrucken"), true);
@@ -599,6 +607,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
         if (!cbOPAuchBezahlte->isChecked())
             edBezahlteOPAb->SetAsDateTime(TDateTime(0));
     });
+    ConnectGuarded(nbOPFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbOPDruck, &QPushButton::clicked, [this] { nbOPDruckClick(); });
     ConnectGuarded(nbVereinnahmtTest, &QPushButton::clicked, [this] { nbVereinnahmtTestClick(); });
     return a.s;
@@ -755,6 +764,27 @@ QString TfmBuchhaltungAuswertung::ProfilSchluessel() const
     return fNurEinKonto ? QStringLiteral("PropColl KB") : QStringLiteral("PropColl ") + QString::number(InternalMode);
 }
 
+void TfmBuchhaltungAuswertung::nbFilterClick()
+{
+    FilterBearbeiten(FilterBenutzer(), InternalMode);
+    FilterVerfuegbarkeit();
+}
+
+void TfmBuchhaltungAuswertung::FilterVerfuegbarkeit()
+{
+    fFilterVorhanden = FilterVorhanden(FilterBenutzer(), InternalMode);
+    for (QCheckBox* cb : {cbKBUseFilter, cbOPUseFilter, cbKoreUseFilter, cbUseJFilter, cbZAUseFilter})
+        cb->setEnabled(fFilterVorhanden);
+    // Month sums are no single movements a filter could pick.
+    cbUserKoreKontoblattFilter->setEnabled(fFilterVorhanden && !cbKoreKontoMonatssummen->isChecked());
+    slFormularflagsAnwenden();
+}
+
+bool TfmBuchhaltungAuswertung::FilterVerwenden(QCheckBox* cb) const
+{
+    return cb && cb->isVisibleTo(this) && cb->isEnabled() && cb->isChecked();
+}
+
 void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
 {
     InternalMode = mode;
@@ -809,6 +839,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
             edKBKontoBis->hide();
             lbKBKontoBis->hide();
             lbKBKontoVon->setText(QStringLiteral("Kontonummer:"));
+            cbKBUseFilter->setChecked(false);
+            for (QWidget* w : std::initializer_list<QWidget*> {cbKBUseFilter, nbKBFilter})
+                w->hide();
         }
         // Only settlements: a customer's or vendor's sheet.
         cbNurZahlungen->setVisible(mode == 46 || mode == 47 || mode == 120);
@@ -921,7 +954,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         pnVerarbeitet->setVisible(mode == kVerarbeitungsprotokoll);
         pnBuchjournal->setVisible(mode == kBuchungsjournal);
         // The booking journal takes every account of every user.
-        for (QWidget* w : std::initializer_list<QWidget*> {edVJKontoVon, edVJKontoBis, cbErfassugnAktBenutzer})
+        for (QWidget* w : std::initializer_list<QWidget*> {edVJKontoVon, edVJKontoBis, cbErfassugnAktBenutzer, cbUseJFilter, nbJFilter})
             w->setVisible(mode != kBuchungsjournal);
         cbMitEAIntern->setVisible(kassabasis());
     } else {
@@ -958,6 +991,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         InitFormularVorschlag(0);
     if (MitFormularEinstellungen(mode) && !fFormularEinstellungenGeladen)
         LadeFormularEinstellungen();
+    FilterVerfuegbarkeit();
     // The form's own values are the internal administration's business.
     menueFormularAnpassen();
     uvaMenueAnpassen();
@@ -1441,6 +1475,11 @@ void TfmBuchhaltungAuswertung::nbSLDruckClick()
     o.Bestandskonten = !o.Sachkonten || cbSLBestandsKto->isChecked();
     o.Aufwandskonten = !o.Sachkonten || cbSLAufwandsKto->isChecked();
     o.IE_Waehrung = rbEuro->isChecked() ? QStringLiteral("E") : QStringLiteral("I");
+    std::shared_ptr<TValueFilter> filter;
+    if (FilterVerwenden(cbUseSLFilter)) {
+        filter = ErsterFilter(FilterBenutzer(), InternalMode);
+        o.KontoFilter = filter.get();
+    }
     b.BerechneSaldenListe();
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }
@@ -1548,15 +1587,25 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
     }
     o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
+    const bool mitFilter = FilterVerwenden(cbKBUseFilter);
+    if (mitFilter) {
+        if (std::shared_ptr<TValueFilter> konten = Auswertung::KontoFilter(FilterBenutzer(), InternalMode))
+            o.KontoFilter = [konten](TKonto& k) { return konten->Filter(&k); };
+        if (std::shared_ptr<TValueFilter> bewegungen = FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("Bew-Filter")))
+            o.BewegungsFilter = [bewegungen](TBaseKontoBewegung& m) { return bewegungen->Filter(&m); };
+    }
 
     // No account in the selection ends the print with the reason.
     if (b.Konten().empty()) {
         const bool einzeln = o.VonKtoNr == o.BisKtoNr && !o.VonKtoNr.isEmpty();
+        const QString filterTeil = mitFilter ? QStringLiteral("unter Verwendung des Filtes ") : QString();
+        const QString matchcodeTeil = o.KontoNachMatchcode ? QStringLiteral("mit Matchcode ") : QString();
         if (einzeln)
-            throw EValidationViolation(kontoartWort(art) + u' ' + zitiert(o.VonKtoNr) + QStringLiteral(" existiert nicht!"));
+            throw EValidationViolation(kontoartWort(art) + u' ' + matchcodeTeil + zitiert(o.VonKtoNr) + u' ' + filterTeil
+                                       + QStringLiteral("existiert nicht!"));
         throw EValidationViolation(QStringLiteral("Von ") + zitiert(o.VonKtoNr) + QStringLiteral(" bis ")
-                                   + zitiert(o.BisKtoNr.isEmpty() ? QStringLiteral("*") : o.BisKtoNr) + QStringLiteral(" existiert kein ")
-                                   + kontoartWort(art) + u'!');
+                                   + zitiert(o.BisKtoNr.isEmpty() ? QStringLiteral("*") : o.BisKtoNr) + u' ' + matchcodeTeil + filterTeil
+                                   + QStringLiteral("existiert kein ") + kontoartWort(art) + u'!');
     }
 
     // The customers' sheets by letter: the mass mailing takes the computation over, one letter
@@ -1584,6 +1633,8 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edErfBJ->currentData().toInt());
     const auto [von, bis] = zeitraum(edVJVon, edVJBis, bj);
 
+    // The user's header, line and movement filters live as long as the journal's data.
+    std::array<std::shared_ptr<TValueFilter>, 3> journalFilter;
     std::unique_ptr<TErfJournalStaticData> protokoll;
     std::unique_ptr<TBuchungsjournalStatic> journal;
     TErfJournalStaticData* vorherProtokoll = AktErfJournalStaticData();
@@ -1627,6 +1678,14 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
             const int bisNr = text(edZeilennummerBis).toInt();
             protokoll->ZeilennummerBis = bisNr == 0 ? 0x7fffffff : bisNr;
         }
+        if (FilterVerwenden(cbUseJFilter)) {
+            journalFilter = {FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("_JH")),
+                             FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("_JZ")),
+                             FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("_KB"))};
+            protokoll->ValueFilterJH = journalFilter[0].get();
+            protokoll->ValueFilterJZ = journalFilter[1].get();
+            protokoll->ValueFilterKtoB = journalFilter[2].get();
+        }
         AktBuchungsjournalStatic() = nullptr;
         AktErfJournalStaticData() = protokoll.get();
     }
@@ -1640,6 +1699,9 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
 {
     nbOPDruck->setFocus();
     if (ZVListe::IstLaufListe(InternalMode)) {
+        // The run lists' stored filter of the run lines comes with the payment runs' lists.
+        if (FilterVerwenden(cbOPUseFilter))
+            throw EValidationViolation(nichtVerfuegbar(QStringLiteral("Filter verwenden")));
         zvListeDrucken();
         return true;
     }
@@ -1679,6 +1741,10 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.MitGegenverrechnung = cbOPMitGegenverrechnung->isChecked() && !cbOPMitGegenverrechnung->isHidden();
     o.MitMahnInfo = cbMahnInfo->isChecked() && !cbMahnInfo->isHidden();
     o.MitSteuerdaten = fVereinnahmtTest;
+    if (FilterVerwenden(cbOPUseFilter)) {
+        o.ValueFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);
+        o.ValueFilterOP = FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-OP-Filter"));
+    }
     // The balance confirmations go by letter: the mass mailing lists one per account of the range,
     // with balance and open items at "OP am:".
     if (saldenbestaetigung) {
@@ -1694,6 +1760,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
         a.VertreterFilter = fVertreter1ID;
         a.inEuro = rbEuro->isChecked();
+        a.KontoFilter = o.ValueFilter;
+        a.OPFilter = o.ValueFilterOP;
         a.OPNachProjekten = cbOPMahnlisteNachProjekten->isVisibleTo(this) && cbOPMahnlisteNachProjekten->isChecked();
         a.Mindestbetrag = edSaldenbestMindestbetrag->GetAsCurrency();
         a.NurMitOP = rbSaldenbestaetigungKundenNurMitOP->isChecked()            ? sbNurMitSaldo

@@ -93,6 +93,18 @@ public:
         *cbAdminNullSaldo, *cbAdminSLVorjahr;
     QAction *miAdmin, *miEinstellungenZuruecksetzen;
 
+    // "&Filter...": the editor of the user's stored filters of the window's list, then the
+    // availability of the "Filter &verwenden" boxes again.
+    void nbFilterClick();
+    // The "Filter &verwenden" boxes enabled only while the user keeps a filter of the list that
+    // is not empty (the trial balance's also needs its form flag, the cost-account sheet's month
+    // sums off).
+    void FilterVerfuegbarkeit();
+    // Whether the page's "Filter &verwenden" box is enabled and checked.
+    bool FilterVerwenden(QCheckBox* cb) const;
+    // The user keeps a filter of the list that is not empty (as last read).
+    bool fFilterVorhanden = false;
+
     // "Weiter" of the active page, as F12 presses it.
     void Drucken();
     void nbSLDruckClick();
@@ -157,6 +169,8 @@ public:
     // The turnover list of customers and vendors with its options dialog, and the G/L list of the
     // current personal collective accounts.
     QCheckBox *cbUmsatzliste, *cbPersSammel;
+    QCheckBox* cbUseSLFilter = nullptr;
+    QPushButton* nbSLFilter = nullptr;
     QPushButton* nbUmsatzlisteFilter;
     // The options dialog, created on first use and kept with the window.
     TfmUmsatzlisteFilter* UmsatzlisteFilter();
@@ -169,6 +183,8 @@ public:
     QLabel *lbKBKontoVon, *lbKBKontoBis;
     QLineEdit *edKBKontoVon, *edKBKontoBis;
     QCheckBox* cbKBMitFW = nullptr;
+    QCheckBox* cbKBUseFilter = nullptr;
+    QPushButton* nbKBFilter = nullptr;
     // "nur &Um-/Nachbuchungen" (the adjustment view) and "nur Zahlungen" (settlements only).
     QCheckBox *cbUmNachbuchung, *cbNurZahlungen;
     QCheckBox *cbTagMonatsSummen, *cbKBNewPage, *cbNurMitBuchung, *cbGegenkonten, *cbGegenkontenAlsZeile,
@@ -186,6 +202,8 @@ public:
     QLineEdit *edVJKontoVon, *edVJKontoBis;
     QCheckBox* cbErfassugnAktBenutzer;
     QCheckBox* cbMitEAIntern;
+    QCheckBox* cbUseJFilter = nullptr;
+    QPushButton* nbJFilter = nullptr;
     QWidget *pnErfassung, *pnVerarbeitet, *pnBuchjournal;
     QLineEdit *edZeilennummerVon, *edZeilennummerBis;
     TDateEdit *edVerarbeitetVon, *edVerarbeitetBis;
@@ -197,6 +215,8 @@ public:
     QLineEdit *edOPVonKto, *edOPBisKto;
     QRadioButton *rbOPnachKtonr, *rbOPnachMatchcode;
     QCheckBox* cbAlleOP;
+    QCheckBox* cbOPUseFilter = nullptr;
+    QPushButton* nbOPFilter = nullptr;
     TDateEdit* edOPAm;
     QCheckBox* cbOPAuchBezahlte;
     TDateEdit *edBezahlteOPAb, *edOPDatumBis;
@@ -303,6 +323,8 @@ public:
     // The journal of cost-accounting movements or budget bookings.
     TDateEdit *edKoreVon, *edKoreBis;
     QCheckBox* cbKoreBudgetNeu;
+    QCheckBox* cbKoreUseFilter = nullptr;
+    QPushButton* nbKoreFilter = nullptr;
     QPushButton* nbKoreJournalDruck;
 
     // Cost-account sheets.

@@ -88,8 +88,9 @@ bool TfmBuchhaltungAuswertung::formularflagsSichtbar() const
 void TfmBuchhaltungAuswertung::slFormularflagsAnwenden()
 {
     edSaldoIndex->setEnabled(cbAdminSort->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*> {edSLKontoVon, edSLKontoBis, rbSLnachKtonr, rbSLnachMatchcode})
+    for (QWidget* w : std::initializer_list<QWidget*> {edSLKontoVon, edSLKontoBis, rbSLnachKtonr, rbSLnachMatchcode, nbSLFilter})
         w->setEnabled(cbAdminFilter->isChecked());
+    cbUseSLFilter->setEnabled(cbAdminFilter->isChecked() && fFilterVorhanden);
     cbSLBudget->setEnabled(cbAdminBudget->isChecked());
     cbSaldenBilanz->setEnabled(cbAdminUmNachbuchugen->isChecked());
     cbUmsatzliste->setEnabled(cbAdminUmsatzliste->isChecked());

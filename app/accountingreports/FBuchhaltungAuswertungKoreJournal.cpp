@@ -4,6 +4,7 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/printing/StapelDruck.h"
@@ -21,6 +22,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreJournal()
     for (TDateEdit* e : {edKoreVon, edKoreBis})
         e->SetEmptyDate(true);
     cbKoreBudgetNeu = a.box("cbKoreBudgetNeu", QStringLiteral("Budgetbuchungen drucken"), false);
+    a.filter(cbKoreUseFilter, "cbKoreUseFilter", nbKoreFilter, "nbKoreFilter");
+    ConnectGuarded(nbKoreFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     nbKoreJournalDruck = a.weiter("nbKoreJournalDruck");
     ConnectGuarded(nbKoreJournalDruck, &QPushButton::clicked, [this] { nbKoreJournalDruckClick(); });
     return a.s;
@@ -38,6 +41,8 @@ void TfmBuchhaltungAuswertung::nbKoreJournalDruckClick()
     j.von = datum(edKoreVon);
     j.bis = datum(edKoreBis);
     j.budget = cbKoreBudgetNeu->isVisibleTo(this) && cbKoreBudgetNeu->isChecked();
+    if (FilterVerwenden(cbKoreUseFilter))
+        j.Filter = ErsterFilter(FilterBenutzer(), kKoreJournal);
     const TKoreJournalDaten* vorher = AktKoreJournal();
     AktKoreJournal() = &j;
     const auto zurueck = qScopeGuard([vorher] { AktKoreJournal() = vorher; });

@@ -4,6 +4,8 @@
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
+#include "app/accountingreports/AuswertungFilter.h"
+
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungKoreKreuz.h"
@@ -153,28 +155,17 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreKontoblatt()
     for (TDateEdit* e : {edKoreKontoVon, edKoreKontoBis})
         e->SetEmptyDate(true);
     cbKoreKontoMonatssummen = a.box("cbKoreKontoMonatssummen", QStringLiteral("Monatssummen"), false);
-    cbUserKoreKontoblattFilter = a.feld<QCheckBox>("cbUserKoreKontoblattFilter");
-    cbUserKoreKontoblattFilter->setText(QStringLiteral("Filter &verwenden"));
-    nbKoreKontoFilter = a.feld<QPushButton>("nbKoreKontoFilter");
-    nbKoreKontoFilter->setText(QStringLiteral("&Filter..."));
-    {
-        auto* h = new QHBoxLayout;
-        h->addWidget(cbUserKoreKontoblattFilter);
-        h->addWidget(nbKoreKontoFilter);
-        h->addStretch(1);
-        a.g->addLayout(h, a.row++, 1, 1, 2);
-    }
+    a.filter(cbUserKoreKontoblattFilter, "cbUserKoreKontoblattFilter", nbKoreKontoFilter, "nbKoreKontoFilter");
     nbKoreKontoblattDruck = a.weiter("nbKoreKontoblattDruck");
     // The monthly lines are sums: no filter of single movements applies to them.
     ConnectGuarded(cbKoreKontoMonatssummen, &QCheckBox::toggled, [this] {
         const bool an = cbKoreKontoMonatssummen->isChecked();
         if (an)
             cbUserKoreKontoblattFilter->setChecked(false);
-        cbUserKoreKontoblattFilter->setEnabled(!an);
         nbKoreKontoFilter->setEnabled(!an);
+        FilterVerfuegbarkeit();
     });
-    ConnectGuarded(nbKoreKontoFilter, &QPushButton::clicked,
-                   [this] { UiServices().MessageDlg(nichtVerfuegbar(QStringLiteral("Filter")), mtInformation, mbOKOnly, 0); });
+    ConnectGuarded(nbKoreKontoFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbKoreKontoblattDruck, &QPushButton::clicked, [this] { nbKoreKontoblattDruckClick(); });
     return a.s;
 }
@@ -183,14 +174,16 @@ void TfmBuchhaltungAuswertung::nbKoreKontoblattDruckClick()
 {
     nbKoreKontoblattDruck->setFocus();
     PruefeFormular();
-    // The users' stored filters of these sheets come with the window's filter definitions.
-    if (cbUserKoreKontoblattFilter->isEnabled() && cbUserKoreKontoblattFilter->isChecked())
-        throw EValidationViolation(nichtVerfuegbar(QStringLiteral("Filter verwenden")));
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     ListenDruck::TStapelDruckMgr mgr;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
     TKoreKontoblattCustomPrintOptions o;
+    std::shared_ptr<TValueFilter> filter;
+    if (FilterVerwenden(cbUserKoreKontoblattFilter)) {
+        filter = ErsterFilter(FilterBenutzer(), InternalMode);
+        o.Filter = filter.get();
+    }
     o.VonKst = text(edKstVon);
     o.BisKst = text(edKstBis);
     o.VonKtr = text(edKtrVon);

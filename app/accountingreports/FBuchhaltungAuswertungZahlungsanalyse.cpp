@@ -4,6 +4,8 @@
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
+#include "app/accountingreports/AuswertungFilter.h"
+
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/AuswertungZahlungsanalyse.h"
@@ -149,12 +151,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsanalyse()
             h->addWidget(r);
     }
     a.g->addWidget(pnZAKontoAuswahl, a.row++, 0, 1, 3);
-    cbZAUseFilter = a.feld<QCheckBox>("cbZAUseFilter");
-    cbZAUseFilter->setText(QStringLiteral("Filter &verwenden"));
-    nbZAFilter = a.feld<QPushButton>("nbZAFilter");
-    nbZAFilter->setText(QStringLiteral("&Filter..."));
-    a.g->addWidget(cbZAUseFilter, a.row, 1);
-    a.g->addWidget(nbZAFilter, a.row++, 2);
+    a.filter(cbZAUseFilter, "cbZAUseFilter", nbZAFilter, "nbZAFilter");
     cbZAnurVerlusteNachFaellig = a.box("cbZAnurVerlusteNachFaellig", QStringLiteral("nur Verluste nach Nettofälligkeit"), false);
     cbZAnurVerlusteNachFaellig->hide();
     edZAOPStichtag = a.feld<TDateEdit>("edZAOPStichtag");
@@ -209,8 +206,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsanalyse()
         const QString t = text(edZAIndex).toUpper();
         edZAIndex->setText(t.isEmpty() ? QStringLiteral("1") : t);
     });
-    ConnectGuarded(nbZAFilter, &QPushButton::clicked,
-                   [this] { UiServices().MessageDlg(nichtVerfuegbar(QStringLiteral("Filter")), mtInformation, mbOKOnly, 0); });
+    ConnectGuarded(nbZAFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbZahlungsanalyseDruck, &QPushButton::clicked, [this] { nbZahlungsanalyseDruckClick(); });
     return a.s;
 }
@@ -297,11 +293,15 @@ void TfmBuchhaltungAuswertung::nbZahlungsanalyseDruckClick()
     nbZahlungsanalyseDruck->setFocus();
     PruefeFormular();
     const int16_t mode = InternalMode;
-    // The users' stored filters of these lists come with the window's filter definitions.
-    if (cbZAUseFilter->isVisibleTo(this) && cbZAUseFilter->isChecked())
-        throw EValidationViolation(nichtVerfuegbar(QStringLiteral("Filter verwenden")));
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TZahlungsanalyseStatic z;
+    std::shared_ptr<TValueFilter> kontoFilter, opFilter;
+    if (FilterVerwenden(cbZAUseFilter)) {
+        kontoFilter = Auswertung::KontoFilter(FilterBenutzer(), mode);
+        opFilter = FilterMitEndung(FilterBenutzer(), mode, QStringLiteral("-OP-Filter"));
+        z.KontoFilter = kontoFilter.get();
+        z.OPFilter = opFilter.get();
+    }
     z.SMitSkonto(0, regel(rbZAKunde));
     z.SMitSkonto(1, regel(rbZALieferant));
     const QDate basis = datum(edZABasisTag);

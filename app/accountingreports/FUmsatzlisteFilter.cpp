@@ -1,6 +1,7 @@
 #include "app/accountingreports/FUmsatzlisteFilter.h"
 
 #include "app/printing/ListenDruck.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "app/services/DialogKnoepfe.h"
 
 #include <QtWidgets/QCheckBox>

@@ -239,6 +239,20 @@ bool kontoLesen(TKonto& k, int32_t kontoID)
     return k.GetPB()->status() == 0;
 }
 
+// Whether a movement of the period passes the sheet's movement filter: the filter decides which
+// accounts have movements too.
+bool gefilterteBewegungZwischen(int32_t kontoID, const TStaticKontoData& s)
+{
+    TKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(kontoID, Tdt(s.vonDatum), QString(), 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && Qd(b.LBelegdatum()) <= s.bisDatum;
+         b.GetPB()->Next())
+        if (s.BewegungsFilter(b))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TKontoBlattBerechnung*& glbKontoBlattBerechnung()
@@ -291,6 +305,8 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
             break;
         if (danach || (matchcode && QString::compare(wert, StaticData.VonKtoNr, Qt::CaseInsensitive) < 0))
             continue;
+        if (StaticData.KontoFilter && !StaticData.KontoFilter(k))
+            continue;
         r.push_back(int32_t(k.fID));
     }
     return r;
@@ -304,7 +320,7 @@ bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const
     if (!kontoLesen(k, kontoID))
         return false;
     const TBuchungsjahr* bj = AktBuchungsJahr;
-    const bool bewegung = KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
+    const bool bewegung = s.BewegungsFilter ? gefilterteBewegungZwischen(kontoID, s) : KontoBriefe::BewegungZwischen(kontoID, s.vonDatum, s.bisDatum);
     bool zeigen = bewegung;
     if (!zeigen && !s.NurKontenMitBewegungen) {
         zeigen = true;

@@ -49,7 +49,9 @@ struct TStaticKontoData {
     bool nur_FW = false;
     bool MitFW() const { return mit_FW || nur_FW; }
     // A filter on each movement; none lists every movement.
-    std::function<bool(const class TBaseKontoBewegung&)> BewegungsFilter;
+    std::function<bool(class TBaseKontoBewegung&)> BewegungsFilter;
+    // A filter on the accounts of the range; none takes every one.
+    std::function<bool(TKonto&)> KontoFilter;
     // The balance at bisDatum (home currency, a vendor's credit positive) an account must reach
     // to get a sheet; 0 for every account.
     Currency Mindestbetrag;

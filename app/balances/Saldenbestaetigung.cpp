@@ -14,6 +14,7 @@
 #include "datamodel/records/LiesID.h"
 #include "report/ReportPipeline.h"
 
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/values/SysFormat.h"
 
@@ -220,6 +221,8 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
         const int32_t v = p->Auswahl().VertreterFilter;
         if (v != 0 && h.fVertreter_1_ID != v && h.fVertreter_2_ID != v)
             continue;
+        if (p->Auswahl().OPFilter && !p->Auswahl().OPFilter->Filter(&h))
+            continue;
         const TbetragRec* offen = h.LSummeOffenAm();
         const Currency b = !offen ? Currency() : euro ? offen->CurrencyFromWEH(euro) : offen->LBetragPrimaer();
         if (b == Currency())
@@ -320,7 +323,7 @@ void TMassMessageDataProviderSaldenbestaetigung::LoadMessages()
             else
                 k.SetKeyRLieferant(r.fAdresse_ID);
             k.GetPB()->Curr();
-            if (k.GetPB()->status() == 0 && KontoZeigen(k, r.fGeloescht))
+            if (k.GetPB()->status() == 0 && (!fAuswahl.KontoFilter || fAuswahl.KontoFilter->Filter(&k)) && KontoZeigen(k, r.fGeloescht))
                 konten.push_back(int32_t(k.fID));
         }
     };

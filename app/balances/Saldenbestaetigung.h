@@ -50,6 +50,8 @@ struct TSaldenbestaetigungAuswahl {
     // The window's secondary currency chosen: balance, items and open sums in that currency,
     // every item in its one sum; else each item in its own currency, a sum per currency.
     bool inEuro = false;
+    // The user's stored filters of the accounts and of a letter's items; none passes every one.
+    std::shared_ptr<class TValueFilter> KontoFilter, OPFilter;
 };
 
 // One open item of a letter at the key date.

@@ -273,28 +273,47 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
         return (s.VonKtonr.isEmpty() || QString::compare(schluessel, s.VonKtonr, Qt::CaseInsensitive) >= 0)
                && (s.BisKtonr.isEmpty() || QString::compare(schluessel, s.BisKtonr, Qt::CaseInsensitive) <= 0);
     };
-    // The user filter's ranges on fields of the account table read, copied onto that table.
-    std::unique_ptr<TValueFilter> bereiche;
+    // The user filter's ranges on fields of the account table read, copied onto that table; its
+    // ranges on the other fields of the line's account ("Konto.") test each account row.
+    std::unique_ptr<TValueFilter> bereiche, kontoBereiche;
     if (s.KontoFilter) {
         const QString praefix = art == kaSachkonto ? QStringLiteral("Konto.Sachkonto.")
                                 : art == kaKundenkonto ? QStringLiteral("Konto.Kunde.")
                                                        : QStringLiteral("Konto.Lieferant.");
+        const QString kontoPraefix = QStringLiteral("Konto.");
+        const QStringList tabellen {QStringLiteral("Konto.Sachkonto."), QStringLiteral("Konto.Kunde."), QStringLiteral("Konto.Lieferant.")};
         for (int i = 0; i < s.KontoFilter->Count(); ++i) {
             const QString name = s.KontoFilter->Reference(i)->name;
-            if (!name.startsWith(praefix, Qt::CaseInsensitive))
+            const bool tabelle = name.startsWith(praefix, Qt::CaseInsensitive);
+            const bool andereTabelle = std::any_of(tabellen.begin(), tabellen.end(),
+                                                   [&](const QString& t) { return name.startsWith(t, Qt::CaseInsensitive); });
+            const bool kontoFeld = !andereTabelle && name.startsWith(kontoPraefix, Qt::CaseInsensitive);
+            if (!tabelle && !kontoFeld)
                 continue;
+            std::unique_ptr<TValueFilter>& ziel = tabelle ? bereiche : kontoBereiche;
+            const QString feld = name.mid(tabelle ? praefix.size() : kontoPraefix.size());
             TValidatorList* vl = s.KontoFilter->ValidatorList(i);
             for (int v = 0; v < vl->Count(); ++v)
                 if (auto* rv = dynamic_cast<TRangeValidator*>(vl->Get(v)))
                     for (int r = 0; r < rv->Count(); ++r) {
-                        if (!bereiche)
-                            bereiche = std::make_unique<TValueFilter>();
+                        if (!ziel)
+                            ziel = std::make_unique<TValueFilter>();
                         TRange* bereich = rv->Get(r);
-                        bereiche->AddRange(name.mid(praefix.size()), bereich->FromVal() ? bereich->FromVal()->CreateCopy().release() : nullptr,
-                                           bereich->ToVal() ? bereich->ToVal()->CreateCopy().release() : nullptr, true);
+                        ziel->AddRange(feld, bereich->FromVal() ? bereich->FromVal()->CreateCopy().release() : nullptr,
+                                       bereich->ToVal() ? bereich->ToVal()->CreateCopy().release() : nullptr, true);
                     }
         }
     }
+    // An account the filter's account ranges leave out gets no line.
+    auto kontoDurch = [&](int32_t kontoID) {
+        if (!kontoBereiche)
+            return true;
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        return k.GetPB()->status() == 0 && kontoBereiche->Filter(&k);
+    };
     auto lesen = [&](auto& r, auto&& eintrag) {
         TMkPB* pb = r.GetPB();
         pb->SetStatusFilter({4, 9});
@@ -350,6 +369,8 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
     QChar letzteKlasse;
     int64_t n = 0;
     for (const Eintrag& e : konten) {
+        if (!kontoDurch(e.id))
+            continue;
         if (art == kaSachkonto && nachKontonummer && !letzteKlasse.isNull() && !e.ktonr.isEmpty() && e.ktonr.at(0) != letzteKlasse)
             nullSaldoGruppenAbschliessen();
         berechneKonto(e.id, e.sortStr);

@@ -50,7 +50,8 @@ struct TSaldoListeStatic {
     // A filter on each computed line; none accepts every line.
     std::function<bool(const struct TKontoSaldoDaten&)> Filter;
     // The user's value filter (not owned): its ranges on "Konto.Sachkonto.", "Konto.Kunde." or
-    // "Konto.Lieferant." fields narrow the accounts read, by the field named after the prefix.
+    // "Konto.Lieferant." fields narrow the accounts read, by the field named after the prefix;
+    // its ranges on other "Konto." fields test the line's account.
     class TValueFilter* KontoFilter = nullptr;
 
     // A diagnostic of cash-basis clients: every day on which the total over the personal

@@ -234,6 +234,30 @@ protected:
     }
     static QString kontenPipeline() { return QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n"); }
 
+    // A stored filter typed into the editor ({} per page: cleared), "Filter &verwenden" checked or
+    // not, then printed: the texts the print holds and those it leaves out.
+    struct TFilterFall {
+        const char* name;
+        std::vector<std::vector<TValFilterBedingung>> filter;
+        bool verwenden;
+        std::vector<const char*> mit, ohne;
+    };
+    template <size_t N>
+    void filterFaelle(const TFilterFall (&faelle)[N], QPushButton* knopf, QCheckBox* box, const std::function<QString()>& drucken)
+    {
+        for (const TFilterFall& fall : faelle) {
+            SCOPED_TRACE(fall.name);
+            filterTippen(ui, knopf, fall.filter);
+            ASSERT_TRUE(box->isEnabled());
+            ankreuzen(box, fall.verwenden);
+            const QString t = drucken();
+            for (const char* m : fall.mit)
+                EXPECT_TRUE(t.contains(QString::fromLatin1(m))) << m << "\n" << t.toStdString();
+            for (const char* o : fall.ohne)
+                EXPECT_FALSE(t.contains(QString::fromLatin1(o))) << o << "\n" << t.toStdString();
+        }
+    }
+
     int32_t kasse = 0;
     QStringList vorschau;
     int vorschauSeiten = 0;
@@ -923,6 +947,26 @@ TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)
     EXPECT_TRUE(k.contains(QStringLiteral("Zweck Quartal 1"))) << k.toStdString();
     EXPECT_TRUE(k.contains(QStringLiteral("RF18 4711")));
     EXPECT_FALSE(k.contains(QStringLiteral("Barverkauf"))) << "only the bank's own movements";
+}
+
+// The entry protocol with "Filter &verwenden": the stored movement filter of the list picks the
+// vouchers.
+TEST_F(Auswertungen, TheEntryProtocolsStoredFilterPicksTheVouchers)
+{
+    waehlen({"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."});
+    TfmBuchhaltungAuswertung* f = fenster(42);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbUseJFilter->isEnabled());
+    QStringList seiten;
+    filterTippen(ui, f->nbJFilter, {}, &seiten);
+    EXPECT_EQ(seiten, QStringList({QStringLiteral("Erfassugnsprotokoll-Filter_JH"), QStringLiteral("Erfassugnsprotokoll-Filter_JZ"),
+                                   QStringLiteral("Erfassugnsprotokoll-Filter_KB")}));
+    const TValFilterBedingung r101 {QStringLiteral("Belegnummer_Alt"), QStringLiteral("R101"), QStringLiteral("R101")};
+    const TFilterFall faelle[] = {
+        {"movements", {{}, {}, {r101}}, true, {"R101"}, {"R100", "R102"}},
+        {"stored but not used", {{}, {}, {r101}}, false, {"R100", "R101", "R102"}, {}},
+    };
+    filterFaelle(faelle, f->nbJFilter, f->cbUseJFilter, [&] { return druckeNachPdf(f, tmp.file(QStringLiteral("journal-filter.pdf"))); });
 }
 
 TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
@@ -2569,6 +2613,29 @@ TEST_F(Saldenbestaetigungen, TheMinimumAndTheChosenAccountsDecideWhichCustomersG
     }
 }
 
+// "Filter &verwenden" on the balance confirmations: the stored account filter decides which
+// customers get a letter.
+TEST_F(Saldenbestaetigungen, TheStoredAccountFilterDecidesWhichCustomersGetALetter)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    stichtag(f, QStringLiteral("15062024"));
+    tippen(f, f->edSaldenbestMindestbetrag, QStringLiteral("0"));
+    f->rbSaldenbestaetigungAlleKunden->setFocus();
+    QTest::keyClick(f->rbSaldenbestaetigungAlleKunden, Qt::Key_Space);
+    filterTippen(ui, f->nbOPFilter, {{{QStringLiteral("Ktonr"), QStringLiteral("20002"), QStringLiteral("20002")}}, {}});
+    fenster(kSaldenbestaetigungKunden);
+    for (const bool verwenden : {false, true}) {
+        SCOPED_TRACE(verwenden);
+        ankreuzen(f->cbOPUseFilter, verwenden);
+        const QStringList firmen = firmenNachF12(f);
+        const QStringList erwartet = verwenden ? QStringList {QStringLiteral("Beta Bau")}
+                                               : QStringList {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")};
+        EXPECT_EQ(firmen, erwartet);
+    }
+}
+
 // Below each item of a letter its instalments: what the payments up to the key date cover of
 // each, and what is due and unpaid by then.
 TEST_F(Saldenbestaetigungen, ALetterShowsEachItemsInstalmentsWithTheirPaidAndDueParts)
@@ -2981,3 +3048,186 @@ TEST_F(Auswertungen, TheTrialBalanceShowsTheCostDetailOfAProfitAndLossLine)
     EXPECT_EQ(s.count(QStringLiteral("Kore ")), 1) << "only the profit-and-loss line has a detail: " << s.toStdString();
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 [^\n]* 0[.,]00 ")))) << s.toStdString();
 }
+
+// "Filter &verwenden" waits for a stored filter of the list that is not empty; "&Filter..." opens
+// the editor over every filter of the list, and afterwards the box follows what was stored.
+TEST_F(Auswertungen, TheFilterBoxWaitsForAStoredFilterOfTheList)
+{
+    const struct {
+        std::initializer_list<const char*> pfad;
+        int16_t liste;
+        QCheckBox* TfmBuchhaltungAuswertung::*box;
+        QPushButton* TfmBuchhaltungAuswertung::*knopf;
+        QStringList seiten;
+        TValFilterBedingung bedingung;
+    } faelle[] = {
+        {{"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, &TfmBuchhaltungAuswertung::cbUseSLFilter,
+         &TfmBuchhaltungAuswertung::nbSLFilter, {QStringLiteral("Saldenliste-Sachkonten-Filter")},
+         {QStringLiteral("Konto.Ktonr"), QStringLiteral("2800"), QStringLiteral("2800")}},
+        {{"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, &TfmBuchhaltungAuswertung::cbKBUseFilter,
+         &TfmBuchhaltungAuswertung::nbKBFilter,
+         {QStringLiteral("Kontoblatt-Sachkonto-Filter"), QStringLiteral("Kontoblatt-SachkontoBew-Filter")},
+         {QStringLiteral("Ktonr"), QStringLiteral("2800"), QStringLiteral("2800")}},
+        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, &TfmBuchhaltungAuswertung::cbOPUseFilter,
+         &TfmBuchhaltungAuswertung::nbOPFilter,
+         {QStringLiteral("OPListe-Kundenkonto-Filter"), QStringLiteral("OPListe-Kundenkonto-OP-Filter")},
+         {QStringLiteral("Ktonr"), QStringLiteral("20001"), QStringLiteral("20001")}},
+        {{"&Auswertungen", "Kunden", "&Zahlungsanalyse..."}, 70, &TfmBuchhaltungAuswertung::cbZAUseFilter,
+         &TfmBuchhaltungAuswertung::nbZAFilter,
+         {QStringLiteral("Zahlungsanalyse-Kundenkonten-Filter"), QStringLiteral("Zahlungsanalyse-Kundenkonten-OP-Filter")},
+         {QStringLiteral("Ktonr"), QStringLiteral("20001"), QStringLiteral("20001")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.liste);
+        waehlen(fall.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(fall.liste);
+        ASSERT_NE(f, nullptr);
+        QCheckBox* box = f->*fall.box;
+        QPushButton* knopf = f->*fall.knopf;
+        EXPECT_TRUE(box->isVisibleTo(f));
+        EXPECT_EQ(box->text(), QStringLiteral("Filter &verwenden"));
+        EXPECT_EQ(knopf->text(), QStringLiteral("&Filter..."));
+        EXPECT_FALSE(box->isEnabled()) << "no stored filter yet";
+        // Cancelled: nothing stored, still disabled.
+        QStringList seiten;
+        filterTippen(ui, knopf, {}, &seiten);
+        EXPECT_EQ(seiten, fall.seiten);
+        EXPECT_FALSE(box->isEnabled());
+        filterTippen(ui, knopf, {{fall.bedingung}});
+        EXPECT_TRUE(box->isEnabled());
+        // A new window of the list reads the stored filter too.
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        waehlen(fall.pfad);
+        f = fenster(fall.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE((f->*fall.box)->isEnabled());
+        // Emptied again: disabled again.
+        filterTippen(ui, f->*fall.knopf, {{}});
+        EXPECT_FALSE((f->*fall.box)->isEnabled());
+    }
+    // The journals' single-account sheet and the cash report offer no filter.
+    waehlen({"&Auswertungen", "&Journale", "&Kontoblatt..."});
+    TfmBuchhaltungAuswertung* einzeln = fenster(17, true);
+    ASSERT_NE(einzeln, nullptr);
+    EXPECT_FALSE(einzeln->cbKBUseFilter->isVisibleTo(einzeln));
+    EXPECT_FALSE(einzeln->nbKBFilter->isVisibleTo(einzeln));
+    waehlen({"&Auswertungen", "&Sachkonten", "K&assabericht..."});
+    TfmBuchhaltungAuswertung* kassa = fenster(87);
+    ASSERT_NE(kassa, nullptr);
+    EXPECT_FALSE(kassa->cbKBUseFilter->isVisibleTo(kassa));
+}
+
+// The account sheet with "Filter &verwenden": the account filter picks the sheets, the movement
+// filter the lines; a filter that lets no account through ends the print with the reason, and
+// unchecked the stored filter changes nothing.
+TEST_F(Auswertungen, TheAccountSheetsStoredFiltersPickTheAccountsAndTheMovements)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    const auto drucken = [&](const char* name) {
+        tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        return druckeNachPdf(f, tmp.file(QString::fromLatin1(name)));
+    };
+    const TValFilterBedingung nurBank {QStringLiteral("Ktonr"), QStringLiteral("2800"), QStringLiteral("2800")};
+    const TValFilterBedingung gutschrift {QStringLiteral("Belegnummer_Alt"), QStringLiteral("R102"), QStringLiteral("R102")};
+    const TFilterFall faelle[] = {
+        {"accounts", {{nurBank}, {}}, true, {"Miete", "Gutschrift"}, {"Barverkauf"}},
+        {"accounts and movements", {{nurBank}, {gutschrift}}, true, {"Gutschrift"}, {"Miete", "Barverkauf"}},
+        {"movements alone", {{}, {gutschrift}}, true, {"Gutschrift"}, {"Miete", "Barverkauf"}},
+        {"stored but not used", {{nurBank}, {gutschrift}}, false, {"Miete", "Gutschrift", "Barverkauf"}, {}},
+    };
+    filterFaelle(faelle, f->nbKBFilter, f->cbKBUseFilter, [&] { return drucken("filter.pdf"); });
+    // With "nur Konten mit Bewegungen " the filtered movements decide which accounts have any.
+    ankreuzen(f->cbNurMitBuchung, true);
+    const TFilterFall nurMitBewegungen[] = {
+        {"only accounts with filtered movements", {{}, {gutschrift}}, true, {"Gutschrift", "Konto 2800"}, {"Konto 2700"}},
+        {"only accounts with movements, unfiltered", {{}, {gutschrift}}, false, {"Konto 2700", "Konto 2800"}, {}},
+    };
+    filterFaelle(nurMitBewegungen, f->nbKBFilter, f->cbKBUseFilter, [&] { return drucken("bewegungen.pdf"); });
+    ankreuzen(f->cbNurMitBuchung, false);
+
+    // No account of the range passes: the reason, and no print dialog.
+    filterTippen(ui, f->nbKBFilter, {{{QStringLiteral("Ktonr"), QStringLiteral("9999"), QStringLiteral("9999")}}, {}});
+    ankreuzen(f->cbKBUseFilter, true);
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) {
+        ADD_FAILURE() << "nothing to print, no print dialog";
+        return false;
+    });
+    tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+    ui.services.ExpectMessage(QStringLiteral("Von \"2700\" bis \"2800\" unter Verwendung des Filtes existiert kein Sachkonto!"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    fenster(17);
+    tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+    ui.services.ExpectMessage(QStringLiteral("Sachkonto \"2800\" unter Verwendung des Filtes existiert nicht!"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // By matchcode the message says so.
+    fenster(17);
+    f->rbKBnachMatchcode->setFocus();
+    QTest::keyClick(f->rbKBnachMatchcode, Qt::Key_Space);
+    ASSERT_TRUE(f->rbKBnachMatchcode->isChecked());
+    tippen(f, f->edKBKontoVon, QStringLiteral("A"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("Z"));
+    ui.services.ExpectMessage(QStringLiteral("Von \"A\" bis \"Z\" mit Matchcode unter Verwendung des Filtes existiert kein Sachkonto!"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The customers' open items with "Filter &verwenden": the account filter and the item filter of
+// the list; an item filter that lets nothing through leaves every customer out.
+TEST_F(Auswertungen, TheOpenItemListsStoredFiltersPickTheAccountsAndTheItems)
+{
+    std::unique_ptr<TKontoBewegung> rechnung;
+    rechnungMitOP(kundeKto, "OP7", "120", rechnung);
+    std::unique_ptr<TKontoBewegung> zweite;
+    rechnungMitOP(zweiterKunde(), "OP8", "75", zweite);
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    const TValFilterBedingung ersterKunde {QStringLiteral("Ktonr"), QStringLiteral("20001"), QStringLiteral("20001")};
+    const TFilterFall faelle[] = {
+        {"accounts", {{ersterKunde}, {}}, true, {"OP7", "20001"}, {"OP8", "20002"}},
+        {"items", {{}, {{QStringLiteral("OP_Nummer"), QStringLiteral("OP8"), QStringLiteral("OP8")}}}, true, {"OP8", "20002"}, {"OP7", "20001"}},
+        {"no item passes", {{}, {{QStringLiteral("OP_Nummer"), QStringLiteral("X"), QStringLiteral("X")}}}, true, {}, {"OP7", "OP8", "20001", "20002"}},
+        {"stored but not used", {{ersterKunde}, {}}, false, {"OP7", "OP8"}, {}},
+    };
+    filterFaelle(faelle, f->nbOPFilter, f->cbOPUseFilter, [&] {
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("op-filter.pdf")));
+        EXPECT_TRUE(s.contains(QStringLiteral("Offene Posten"))) << s.toStdString();
+        return s;
+    });
+}
+
+// The G/L trial balance with "Filter &verwenden": the stored filter's account range picks the
+// lines; without the form's filter flag neither the box nor the button can be used.
+TEST_F(Auswertungen, TheTrialBalancesStoredFilterPicksTheAccounts)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    filterTippen(ui, f->nbSLFilter, {{{QStringLiteral("Konto.Ktonr"), QStringLiteral("2800"), QStringLiteral("2800")}}});
+    ASSERT_TRUE(f->cbUseSLFilter->isEnabled());
+    tippen(f, f->edSLBis, QStringLiteral("31122024"));
+    const QString alle = druckeNachPdf(f, tmp.file(QStringLiteral("sl-alle.pdf")));
+    EXPECT_TRUE(alle.contains(QStringLiteral("2700"))) << alle.toStdString();
+    EXPECT_TRUE(alle.contains(QStringLiteral("2800")));
+    ankreuzen(f->cbUseSLFilter, true);
+    const QString bank = druckeNachPdf(f, tmp.file(QStringLiteral("sl-bank.pdf")));
+    EXPECT_TRUE(bank.contains(QRegularExpression(QStringLiteral("2800.*90[.,]25")))) << bank.toStdString();
+    EXPECT_FALSE(bank.contains(QStringLiteral("2700"))) << bank.toStdString();
+    EXPECT_FALSE(bank.contains(QStringLiteral("4000"))) << bank.toStdString();
+
+    // The form's flag takes the filter away.
+    f->cbAdminFilter->setChecked(false);
+    EXPECT_FALSE(f->cbUseSLFilter->isEnabled());
+    EXPECT_FALSE(f->nbSLFilter->isEnabled());
+    f->cbAdminFilter->setChecked(true);
+    EXPECT_TRUE(f->cbUseSLFilter->isEnabled());
+}
+

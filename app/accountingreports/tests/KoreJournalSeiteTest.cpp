@@ -105,4 +105,23 @@ TEST_F(KoreJournalSeite, WhereTheProgramIsSetUpForItTheBudgetBookingsPrintInstea
         EXPECT_FALSE(s.contains(QString::fromLatin1(fehlt))) << fehlt << "\n" << s.toStdString();
 }
 
+// "Filter &verwenden": the user's stored "KoreJournal-Filter" picks the journal's movements.
+TEST_F(KoreJournalSeite, TheStoredFilterPicksTheMovements)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbKoreUseFilter->isEnabled());
+    QStringList seiten;
+    filterTippen(ui, f->nbKoreFilter, {{{QStringLiteral("Kst_Code"), QStringLiteral("200"), QStringLiteral("200")}}}, &seiten);
+    EXPECT_EQ(seiten, QStringList {QStringLiteral("KoreJournal-Filter")});
+    ASSERT_TRUE(f->cbKoreUseFilter->isEnabled());
+    QString s = drucken(f, QStringLiteral("ohne.pdf"));
+    EXPECT_TRUE(zeile(s, "Summe +200[.,]00")) << "stored, not used\n" << s.toStdString();
+    ankreuzen(f->cbKoreUseFilter, true);
+    s = drucken(f, QStringLiteral("kst200.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Strom Halle"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Miete Buero"))) << s.toStdString();
+    EXPECT_TRUE(zeile(s, "Summe +80[.,]00")) << s.toStdString();
+}
+
 } // namespace

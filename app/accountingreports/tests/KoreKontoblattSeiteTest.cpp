@@ -171,19 +171,23 @@ TEST_F(KoreKontoblattSeite, TheMovementsOfTheRangeAndPeriodPrintPerCostCentre)
     EXPECT_TRUE(zeile(s, "Gesamtsumme +263[.,]00")) << s.toStdString();
 }
 
-TEST_F(KoreKontoblattSeite, MonthlySumsTakeNoFilterAndPrintOneLinePerCodeAndMonth)
+TEST_F(KoreKontoblattSeite, TheStoredFilterPicksTheMovementsAndMonthlySumsTakeNone)
 {
     TfmBuchhaltungAuswertung* f = oeffnen("Kostenstellenkontoblatt...", Auswertung::kKostenstellenkontoblatt);
     ASSERT_NE(f, nullptr);
     eingeben(f, f->edKstVon, QStringLiteral("K1"));
     eingeben(f, f->edKstBis, QStringLiteral("K1"));
-    f->cbUserKoreKontoblattFilter->setFocus();
-    QTest::keyClick(f->cbUserKoreKontoblattFilter, Qt::Key_Space);
-    ASSERT_TRUE(f->cbUserKoreKontoblattFilter->isChecked());
-    // The stored filters of the users are not there yet: the print says so and prints nothing.
-    ui.services.ExpectMessage(QStringLiteral("\"Filter verwenden\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
-    EXPECT_EQ(ui.services.Pending(), 0);
+    // No stored filter of the cost-centre sheet yet: nothing to use.
+    EXPECT_FALSE(f->cbUserKoreKontoblattFilter->isEnabled());
+    QStringList seiten;
+    filterTippen(ui, f->nbKoreKontoFilter, {{{QStringLiteral("Belegnummer"), QStringLiteral("B2"), QStringLiteral("B2")}}}, &seiten);
+    EXPECT_EQ(seiten, QStringList {QStringLiteral("KoreKontoKst-Filter")});
+    ASSERT_TRUE(f->cbUserKoreKontoblattFilter->isEnabled());
+    ankreuzen(f->cbUserKoreKontoblattFilter, true);
+    const QString gefiltert = drucken(f, QStringLiteral("filter.pdf"));
+    EXPECT_TRUE(gefiltert.contains(QStringLiteral("Strom Buero"))) << gefiltert.toStdString();
+    EXPECT_FALSE(gefiltert.contains(QStringLiteral("Miete Buero"))) << gefiltert.toStdString();
+    EXPECT_TRUE(zeile(gefiltert, "Gesamtsumme +30[.,]00")) << gefiltert.toStdString();
 
     f->cbKoreKontoMonatssummen->setFocus();
     QTest::keyClick(f->cbKoreKontoMonatssummen, Qt::Key_Space);
@@ -197,7 +201,7 @@ TEST_F(KoreKontoblattSeite, MonthlySumsTakeNoFilterAndPrintOneLinePerCodeAndMont
     EXPECT_TRUE(zeile(s, "Gesamtsumme +150[.,]00")) << s.toStdString();
 
     QTest::keyClick(f->cbKoreKontoMonatssummen, Qt::Key_Space);
-    EXPECT_TRUE(f->cbUserKoreKontoblattFilter->isEnabled());
+    EXPECT_TRUE(f->cbUserKoreKontoblattFilter->isEnabled()) << "the stored filter is there again";
     EXPECT_TRUE(f->nbKoreKontoFilter->isEnabled());
 }
 

@@ -350,4 +350,33 @@ end
     }
 }
 
+// The analysis with "Filter &verwenden": the stored item filter picks the items, the account
+// filter the customers; one that lets no account through prints no account.
+TEST_F(ZahlungsanalyseSeite, TheStoredFiltersPickTheAnalysedItemsAndAccounts)
+{
+    zahlen(posten("R1", 30, 0, "0"), "120", datum(2024, 4, 10));
+    zahlen(posten("R2", 30, 0, "0"), "120", datum(2024, 3, 11));
+    waehlen({"&Auswertungen", "Kunden", "&Zahlungsanalyse..."});
+    TfmBuchhaltungAuswertung* f = fenster(70);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbZAUseFilter->isEnabled());
+    filterTippen(ui, f->nbZAFilter, {{}, {{QStringLiteral("OP_Nummer"), QStringLiteral("R2"), QStringLiteral("R2")}}});
+    ASSERT_TRUE(f->cbZAUseFilter->isEnabled());
+    QString s = drucken(f, QStringLiteral("ohne.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("R1")) && s.contains(QStringLiteral("R2"))) << "stored, not used\n" << s.toStdString();
+    klick(f->cbZAUseFilter);
+    s = drucken(f, QStringLiteral("r2.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("R2"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R1"))) << s.toStdString();
+
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    const QString ktonr = k.LKtonr().trimmed();
+    filterTippen(ui, f->nbZAFilter, {{{QStringLiteral("Ktonr"), QStringLiteral("0"), QStringLiteral("0")}}, {}});
+    ASSERT_TRUE(f->cbZAUseFilter->isChecked());
+    s = drucken(f, QStringLiteral("keines.pdf"));
+    EXPECT_FALSE(s.contains(ktonr)) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R1")) || s.contains(QStringLiteral("R2"))) << s.toStdString();
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 #include "base/forms/WaitProxy.h"
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
@@ -211,6 +212,8 @@ int32_t tage(TDateTime a, TDateTime b) { return int32_t(std::lround(a.Value() - 
 
 bool TZahlungsanalyseStatic::gewaehlt(TOPHeader& h, bool proKonto) const
 {
+    if (OPFilter && !OPFilter->Filter(&h))
+        return false;
     const bool stichtag = !ohneDatum(OPStichtag);
     if (proKonto && Zahlungsanalyse == zaAnalyse) {
         if (!h.fBezahlt)
@@ -481,7 +484,7 @@ void TZahlungsanalyseStatic::kontenLesen()
     R r;
     r.GetPB()->SetStatusFilter({4, 9});
     r.GetPB()->SetKeyNo(int8_t(index));
-    TBaseKonto k;
+    TKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
     int n = 0;
     for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next()) {
@@ -492,7 +495,7 @@ void TZahlungsanalyseStatic::kontenLesen()
         else
             k.SetKeyRLieferant(r.fAdresse_ID);
         k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0)
+        if (k.GetPB()->status() != 0 || (KontoFilter && !KontoFilter->Filter(&k)))
             continue;
         TZahlungsanalyseKonto e = konto(int32_t(k.fID), kunde ? 0 : 1);
         if (e.SummenListe.empty())

@@ -122,6 +122,10 @@ public:
     // (read in index 0).
     int KontoKeyNo = 1;
     bool mitKunden = true, mitLieferanten = true;
+    // The user's stored filters (not owned) of the accounts read per account and of the items;
+    // none passes every one.
+    class TValueFilter* KontoFilter = nullptr;
+    class TValueFilter* OPFilter = nullptr;
     // The published loss is the one counted from the due date.
     bool NurVerlustAbFaelligkeit = false;
     // Handed to the print form only.
