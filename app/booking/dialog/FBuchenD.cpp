@@ -741,6 +741,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
         if (!baStapelbuchenAktiv && !(fBelegart && fBelegart->fBelegarchBelMultiUse))
             edExtBelegnummer->clear();
         fExtBelegUebernommen = edExtBelegnummer->text();
+        // A corrected main line of a split took the simple field's stop away.
+        edSimpleKonto->setFocusPolicy(Qt::StrongFocus);
         // The workflow document of the voucher ends with it, and its preview; a kept split too.
         koreSafe.Clear();
         FVorlage.reset();
@@ -2073,16 +2075,6 @@ bool TfmBuchenD::NoSplit() const
 void TfmBuchenD::DoOk()
 {
     BuchungAusfuehren(false);
-}
-
-void TfmBuchenD::AktBuchungsjahrNeuLesen()
-{
-    if (!AktBuchungsJahr)
-        return;
-    TBaseBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({4});
-    bj.SetKeyID(AktBuchungsJahr->fID);
-    bj.GetPB()->Curr();
 }
 
 std::unique_ptr<TSammelBroadcastRecv> TfmBuchenD::WarnungenSammeln()

@@ -351,10 +351,7 @@ void TfmBuchenD::lvJournalDblClick()
     if (nurEineZeile) {
         if (zeile->finSplitt_Nummer != erste.finSplitt_Nummer)
             throw EValidationViolation(QStringLiteral("Automatisch erstellte Zeilen können nicht korrgiert werden!"));
-        // The main line carries the split's total: it is corrected with the whole voucher.
-        if (hauptZeile)
-            throw EValidationViolation(QStringLiteral("Die erste Zeile eines Split kann nur mit der gesamten Buchung korrigiert werden!"));
-        SplitZeileKorrigieren(*kopf, *zeile, zeilen, gleicherBeleg, anlagen);
+        SplitZeileKorrigieren(*kopf, *zeile, zeilen, gleicherBeleg, hauptZeile, anlagen);
         return;
     }
 
@@ -374,6 +371,7 @@ void TfmBuchenD::lvJournalDblClick()
     const std::unique_ptr<TBaseKontoBewegung> soll(erste.FastSollKontoRec() ? JournalBewegungKopie(*erste.FastSollKontoRec()) : nullptr);
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
     const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const Currency abzug = PruefSummeAnteilKopf(*kopf);
     const TBetrageingabe gespeicherteEingabeart = erste.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString warengruppe = buchenDKWarengruppe(soll.get(), haben.get());
     std::unique_ptr<TRatenMgrRec> sollRaten = buchenDKRatenplan(erste.FastSollKontoRec());
@@ -397,7 +395,7 @@ void TfmBuchenD::lvJournalDblClick()
         KorrekturAbbrechen();
         throw;
     }
-    fPruefSumme = fPruefSumme - brutto;
+    fPruefSumme = fPruefSumme - abzug;
     edPruefSumme->setText(BuchenDBetragText(fPruefSumme));
     fHeader = buchenDKKopf(kopfID);
     if (!fHeader)
@@ -438,7 +436,7 @@ void TfmBuchenD::lvJournalDblClick()
 
 void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeile,
                                        const std::vector<std::unique_ptr<TJournalZeile>>& zeilen, bool gleicherBeleg,
-                                       const std::vector<int32_t>& anlagen)
+                                       bool hauptZeile, const std::vector<int32_t>& anlagen)
 {
     QString links;
     QString frage = gleicherBeleg ? QStringLiteral("Split-Zeile des aktuellen Split wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht!")
@@ -460,6 +458,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     if (!arbeit)
         throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
     const std::unique_ptr<TBaseKontoBewegung> kopie(JournalBewegungKopie(*arbeit));
+    // The item's own plan comes back with the line's side, not the master data's.
+    std::unique_ptr<TRatenMgrRec> raten = buchenDKRatenplan(arbeit);
     const bool arbeitSoll = bool(kopie->fSollbuchung);
     const Currency brutto = zeile.LBrutto_Betrag() ? zeile.LBrutto_Betrag()->LBetragPrimaer() : Currency();
     const Currency prozent = Currency(zeile.fMwst_Prozent);
@@ -468,6 +468,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     const int32_t kopfID = kopf.fID, zeileID = zeile.fID;
     std::unique_ptr<TKontoBewegung> haupt = kopf.CreateHauptKtoBew();
     const QString hauptKtonr = haupt ? BuchenDKtonr(haupt->fKonto_ID) : QString();
+    // Only the main line was counted in the check sum.
+    const Currency abzug = hauptZeile ? PruefSummeAnteilKopf(kopf) : Currency();
     KorrekturBeginnen();
     try {
         BuchenDTransaktion([&] {
@@ -494,21 +496,41 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
         KorrekturAbbrechen();
         throw;
     }
+    if (hauptZeile) {
+        fPruefSumme = fPruefSumme - abzug;
+        edPruefSumme->setText(BuchenDBetragText(fPruefSumme));
+        fSplitPruefZeile = 0;
+    }
     fHeader = buchenDKKopf(kopfID);
     if (!fHeader)
         throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
     fHeaderInsertAtSave = false;
     fHeader->DoStart();
-    // The voucher's fields come back as stored; the split opens on the main side.
+    // A split being entered is left: the line reopens it on its own terms.
+    if (!NoSplit()) {
+        FSplitEroeffnet = false;
+        SplitWeh = 0;
+        SplitUmschalten(nullptr, nullptr);
+    }
+    // The voucher's fields come back as stored. A counter line is typed again against the main
+    // side; the main line on its own side against the counter side, as when it was first typed.
     dsDataSourceBeforeRefresh();
     BelegLaden(*fHeader, zeile, warengruppe);
     QLineEdit* eingabe = arbeitSoll ? edSoll : edHaben;
-    QLineEdit* hauptFeld = arbeitSoll ? edHaben : edSoll;
-    SplitUmschalten(eingabe, eingabe);
-    fSetzt = true;
-    hauptFeld->setText(hauptKtonr);
-    fSetzt = false;
+    QLineEdit* gegenFeld = arbeitSoll ? edHaben : edSoll;
+    if (hauptZeile) {
+        SplitUmschalten(gegenFeld, gegenFeld);
+        FSplitEroeffnet = true;
+    } else {
+        SplitUmschalten(eingabe, eingabe);
+        fSetzt = true;
+        gegenFeld->setText(hauptKtonr);
+        fSetzt = false;
+    }
     SplitZeileVorbereiten(false);
+    edSimpleKonto->setFocusPolicy(hauptZeile ? Qt::ClickFocus : Qt::StrongFocus);
+    if (!hauptZeile)
+        FeldFarbe(edSimpleKonto, false);
     // The dialog's line is the stored one: saving books its new movements into it.
     fZeile = std::make_unique<TJournalZeile>();
     fZeile->GetPB()->SetStatusFilter({4, 9});
@@ -523,6 +545,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     fSetzt = false;
     EnterText.clear();
     edKontoExit(eingabe);
+    if (raten)
+        (arbeitSoll ? fSollRaten : fHabenRaten) = std::move(raten);
     fSetzt = true;
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
     fSetzt = false;
@@ -615,6 +639,8 @@ void TfmBuchenD::KorrekturGeladen()
     // A corrected line offers its partly taxable split unchecked.
     TwStbBoxAnpassen(true);
     cbTwStb->setChecked(false);
+    // The amounts show as typed in the line's entry kind, the others as derived.
+    beHighLight(fEingabeArt == eaNetto ? beNetto : beBrutto, 0);
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
@@ -626,6 +652,8 @@ void TfmBuchenD::KorrekturBeginnen()
     // The rows' looks are decided anew; open items that lose their movements are collected.
     JournalCachesLeeren();
     FLocalKorr = true;
+    // A down payment kept from the line before does not pass to the corrected booking.
+    AnzahlungsRechnungBuchen = false;
     if (!NotDeletedOP)
         NotDeletedOP = std::make_unique<QList<int32_t>>();
 }
@@ -730,8 +758,7 @@ void TfmBuchenD::Buchungloeschen(int32_t zeileID)
             if (h.GetPB()->status() != 0)
                 throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
             AnlagegueterLoesen(anlagen);
-            if (std::unique_ptr<TKontoBewegung> haupt = h.CreateHauptKtoBew())
-                abzug = Currency(haupt->fNetto_KB) + Currency(haupt->fMwst_KB);
+            abzug = PruefSummeAnteilKopf(h);
             for (const auto& z : buchenDKZeilenDesKopfs(kopfID))
                 BuchenDOPDerZeileEntfernen(z->fID);
             h.GetPB()->Remove();

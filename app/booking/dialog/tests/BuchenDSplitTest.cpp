@@ -555,13 +555,6 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     QTreeWidget* lv = dialog->lvJournal;
     ASSERT_EQ(lv->topLevelItemCount(), 3);
 
-    // The main line carries the total: only the whole voucher corrects it.
-    lv->setCurrentItem(lv->topLevelItem(0));
-    ui.services.ExpectMessage(QStringLiteral("Die erste Zeile eines Split kann nur mit der gesamten Buchung korrigiert werden!"), mrOk);
-    dialog->miKorrigiereZeile->trigger();
-    QApplication::processEvents();
-    EXPECT_FALSE(dialog->IstKorrektur());
-
     // The line was made long ago: the correction makes it anew.
     gebucht([&] {
         TJournalZeile z;
@@ -623,6 +616,82 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     h.GetPB()->First();
     EXPECT_EQ(h.LSaldoBetrag(), Currency());
     EXPECT_FALSE(bool(h.fInBearbeitung));
+}
+
+// The main line of a stored split is taken back on its own: the split reopens with the main
+// account on its side against the empty counter side, its total leaves the check sum, and saving
+// books the line again into its record. A new total that does not balance keeps the split open
+// with the sides changed as after a first line, and the rest goes to a further counter line.
+TEST_F(BuchenDSplit, TheMainLineOfAStoredSplitIsCorrectedOnItsOwnSide)
+{
+    oeffnen();
+    ASSERT_NO_FATAL_FAILURE(splitDreiTeile());
+    ASSERT_EQ(dialog->PruefSumme(), C("300"));
+    const BuchenDBestand vorher = buchenDBestand();
+    QTreeWidget* lv = dialog->lvJournal;
+    const int32_t hauptID = lv->topLevelItem(0)->data(0, kBuchenDRolleZeile).toInt();
+
+    EXPECT_EQ(splitZeileKorrigieren(0), hauptID);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung Splitt-Korrektur"));
+    EXPECT_EQ(dialog->PruefSumme(), Currency()) << "the main line's total left the check sum";
+    EXPECT_EQ(buchenDBestand().bewegungen, vorher.bewegungen - 1) << "the main line lost its movement, the line stays";
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen);
+    // The main account is typed on its own side again; the counter side stays empty and grey.
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+    EXPECT_TRUE(dialog->edHaben->isEnabled());
+    EXPECT_TRUE(splitTab(dialog->edHaben));
+    EXPECT_TRUE(dialog->edSoll->text().isEmpty());
+    EXPECT_FALSE(splitTab(dialog->edSoll));
+    EXPECT_TRUE(splitGrau(dialog->edSoll));
+    EXPECT_FALSE(dialog->edHabenSplit->isVisible());
+    EXPECT_FALSE(splitTab(dialog->edSimpleKonto)) << "the main line takes no simple account";
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("300"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Aufteilung"));
+
+    // A larger total: the voucher does not balance, the split stays open on the main account.
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    splitFeld(QStringLiteral("2800"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("400")));
+    splitFeld(QStringLiteral("Aufteilung neu"));
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_FALSE(dialog->IstKorrektur()) << "the line is booked again";
+    EXPECT_EQ(dialog->PruefSumme(), C("400"));
+    EXPECT_EQ(buchenDBestand().bewegungen, vorher.bewegungen);
+    EXPECT_FALSE(dialog->edHaben->isEnabled());
+    EXPECT_EQ(dialog->edHabenSplit->text(), QStringLiteral("2800"));
+    EXPECT_TRUE(dialog->edSoll->isEnabled());
+    EXPECT_TRUE(splitTab(dialog->edSoll));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("100")) << "the rest is proposed for a counter line";
+    {
+        TJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyID(hauptID);
+        z.GetPB()->Curr();
+        ASSERT_EQ(z.GetPB()->status(), 0) << "the main line keeps its record";
+        EXPECT_EQ(z.LBuchungstext(), QStringLiteral("Aufteilung neu"));
+        ASSERT_NE(z.FastHabenKontoRec(), nullptr);
+        EXPECT_EQ(z.FastSollKontoRec(), nullptr);
+        EXPECT_EQ(int32_t(z.FastHabenKontoRec()->fKonto_ID), bank);
+    }
+
+    // The fourth counter line takes the rest and ends the voucher.
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    splitFeld(QStringLiteral("4000"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
+    splitFeld(QStringLiteral("Teil 4"));
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 1);
+    EXPECT_EQ(dialog->PruefSumme(), C("400"));
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LSaldoBetrag(), Currency());
+    EXPECT_FALSE(bool(h.fInBearbeitung));
+    EXPECT_TRUE(splitTab(dialog->edSimpleKonto)) << "the next voucher may take a simple account again";
 }
 
 // A split voucher with an archive document: taking one of its lines back resets the document, as
