@@ -371,6 +371,7 @@ void TfmBuchenD::lvJournalDblClick()
     const std::unique_ptr<TBaseKontoBewegung> soll(erste.FastSollKontoRec() ? JournalBewegungKopie(*erste.FastSollKontoRec()) : nullptr);
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
     const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const Currency netto = erste.LNetto_Betrag() ? erste.LNetto_Betrag()->LBetragPrimaer() : Currency();
     const Currency abzug = PruefSummeAnteilKopf(*kopf);
     const TBetrageingabe gespeicherteEingabeart = erste.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString warengruppe = buchenDKWarengruppe(soll.get(), haben.get());
@@ -421,11 +422,7 @@ void TfmBuchenD::lvJournalDblClick()
         fSetzt = true;
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
         fSetzt = false;
-        SetEingabeart(eaBrutto);
-        BetragSetzen(beBrutto, brutto);
-        beChangeBetrag(beBrutto, nullptr, 0);
-        // The amounts come back by the gross; the line keeps the entry kind it was typed in.
-        SetEingabeart(gespeicherteEingabeart);
+        KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     }
     KorrekturGeladen();
     UpdateListView(true, 0);
@@ -462,6 +459,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     std::unique_ptr<TRatenMgrRec> raten = buchenDKRatenplan(arbeit);
     const bool arbeitSoll = bool(kopie->fSollbuchung);
     const Currency brutto = zeile.LBrutto_Betrag() ? zeile.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const Currency netto = zeile.LNetto_Betrag() ? zeile.LNetto_Betrag()->LBetragPrimaer() : Currency();
     const Currency prozent = Currency(zeile.fMwst_Prozent);
     const TBetrageingabe gespeicherteEingabeart = zeile.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString text = zeile.LBuchungstext();
@@ -550,10 +548,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     fSetzt = true;
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
     fSetzt = false;
-    SetEingabeart(eaBrutto);
-    BetragSetzen(beBrutto, brutto);
-    beChangeBetrag(beBrutto, nullptr, 0);
-    SetEingabeart(gespeicherteEingabeart);
+    KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     isSplitRest = false;
     KorrekturGeladen();
     UpdateListView(true, zeileID);
@@ -626,6 +621,18 @@ void TfmBuchenD::ArchivStatusZuruecksetzen()
     }
     OrigExtBelegnummer.clear();
     fArchivZugeordnet = false;
+}
+
+void TfmBuchenD::KorrekturBetraegeSetzen(TBetrageingabe art, Currency netto, Currency brutto)
+{
+    // The amount the line was typed by comes back and the others derive from it: a tax-only
+    // line's VAT (its gross), a net line's net amount, else the gross. Derived from the gross a
+    // net line with a counter VAT detail would lose its VAT.
+    TBetragEingabeComp* be = isNurSteuer ? beMwst : art == eaNetto ? beNetto : beBrutto;
+    SetEingabeart(be == beNetto ? eaNetto : eaBrutto);
+    BetragSetzen(be, be == beNetto ? netto : brutto);
+    beChangeBetrag(be, nullptr, 0);
+    SetEingabeart(art);
 }
 
 void TfmBuchenD::KorrekturGeladen()

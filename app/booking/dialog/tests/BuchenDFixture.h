@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
@@ -286,6 +287,8 @@ protected:
         EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
         GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
         Programm::Entfernen();
+        // The delivery-kind helper keeps records of the client the test closes.
+        glbLieferartHlp()->FreeAll();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
         AktBuchungsJahr = nullptr;

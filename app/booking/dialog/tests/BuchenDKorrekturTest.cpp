@@ -407,6 +407,76 @@ TEST_F(BuchenDKorrektur, DeletingAOneLineVoucherAsksWithAccountsAndGross)
     EXPECT_EQ(dialog->PruefSumme(), Currency());
 }
 
+// What a voucher added to the check sum is what its correction and its deletion take out again: a
+// purchase whose input tax carries the output tax beside it (reverse charge) counts by its net
+// amount, a tax-only line by its VAT. Taken back, both show the amounts they were typed with.
+TEST_F(BuchenDKorrektur, ACorrectionOrDeletionTakesOutOfTheCheckSumWhatTheVoucherAddedToIt)
+{
+    steuerStammdaten();
+    gebucht([&] {
+        TBaseLieferartBestimmung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (b.fLieferart_Nation_ID == lieferartW && b.fVST_UVA_Detail_ID == uvaVorsteuer) {
+                b.fGG_UVA_Detail_ID = uvaUmsatzsteuer;
+                b.GetPB()->Update();
+            }
+    });
+    steuerKonto("7000", maVorsteuer, false);
+    kontoVon(einfuhrSammelkonto("2510", false));
+    const struct {
+        const char* konto;
+        const char* betrag;
+        const char* summe;
+        bool gegenUVA;
+        const char *netto, *mwst, *brutto;
+    } faelle[] = {{"7000", "120", "120", true, "120", "24", "144"}, {"2510", "20", "20", false, "0", "20", "20"}};
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.konto);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        for (const char* feld : {"15032024", "1", "R100", f.konto, "2800"}) {
+            buchenDTippen(dialog, QString::fromLatin1(feld));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        buchenDTippen(dialog, QString::fromLatin1(f.betrag));
+        for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        buchenDTippen(dialog, QStringLiteral("Einkauf"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(buchenDBestand().koepfe, 1);
+        TJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.GetPB()->First();
+        ASSERT_EQ(z.GetPB()->status(), 0);
+        ASSERT_NE(z.FastSollKontoRec(), nullptr);
+        ASSERT_EQ(bool(z.FastSollKontoRec()->fMitGegenUVADetail), f.gegenUVA);
+        ASSERT_EQ(dialog->PruefSumme(), C(f.summe));
+
+        ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+        bkDoppelklick(0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+        EXPECT_EQ(dialog->PruefSumme(), Currency());
+        // The amounts come back as they were typed, not derived anew from the stored gross.
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C(f.netto));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C(f.mwst));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.brutto));
+        // Enter through the fields from the date saves the voucher again.
+        buchenDTaste(dialog, Qt::Key_Return);
+        for (int i = 0; i < 12 && QApplication::focusWidget() != dialog->edBelegdatum; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_FALSE(dialog->IstKorrektur());
+        EXPECT_EQ(dialog->PruefSumme(), C(f.summe));
+
+        bkAuswaehlen(0);
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
+        bkLoeschen();
+        EXPECT_EQ(buchenDBestand().koepfe, 0);
+        EXPECT_EQ(dialog->PruefSumme(), Currency());
+    }
+}
+
 TEST_F(BuchenDKorrektur, DeletingAVoucherOfSeveralLinesAsksForTheWholeBooking)
 {
     belegGespeichert("S1", {{bank, erloes, "10"}, {bank, erloes, "20"}});
