@@ -173,6 +173,12 @@ TEST_F(BuchenDKorrektur, ACorrectedVoucherKeepsItsEntryKind)
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+        // The amount of the entry kind shows as typed, the other one as derived.
+        auto abgeleitet = [](TBetragEingabeComp* be) {
+            return buchenDZeile(be)->palette().color(QPalette::Text) == TfmBuchenD::FarbeAbgeleitet();
+        };
+        EXPECT_EQ(abgeleitet(dialog->beNetto), art != eaNetto);
+        EXPECT_EQ(abgeleitet(dialog->beBrutto), art == eaNetto);
 
         QTest::mouseClick(dialog->edText, Qt::LeftButton);
         buchenDTaste(dialog, Qt::Key_Return);
