@@ -1534,6 +1534,14 @@ void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)
         KontoStammdatenAbgleichen(soll);
 }
 
+void TfmBuchenD::MwstProzentSetzen(Currency satz)
+{
+    if (MwstProzent() == satz)
+        return;
+    edMwstP->setText(buchenDProzentText(satz));
+    beChangeBetrag(nullptr, nullptr, 0);
+}
+
 void TfmBuchenD::UstSatzAusKonten()
 {
     bool mitUst = false;
@@ -1552,10 +1560,7 @@ void TfmBuchenD::UstSatzAusKonten()
         UstSatz = Currency();
     edMwstP->setEnabled(isMitUst && !UstSatzFix);
     beMwst->Setenabled(isMitUst && !UstSatzFix);
-    if (MwstProzent() != UstSatz) {
-        edMwstP->setText(buchenDProzentText(UstSatz));
-        beChangeBetrag(nullptr, nullptr, 0);
-    }
+    MwstProzentSetzen(UstSatz);
 }
 
 void TfmBuchenD::UstSatzAusHelfern()
@@ -1570,10 +1575,7 @@ void TfmBuchenD::UstSatzAusHelfern()
     UstSatz = mit ? satz : Currency();
     edMwstP->setEnabled(isMitUst && !UstSatzFix);
     beMwst->Setenabled(isMitUst && !UstSatzFix);
-    if (MwstProzent() != UstSatz) {
-        edMwstP->setText(buchenDProzentText(UstSatz));
-        beChangeBetrag(nullptr, nullptr, 0);
-    }
+    MwstProzentSetzen(UstSatz);
 }
 
 // The rate the movements carry after their tax data were set by hand (the account settings):

@@ -530,6 +530,8 @@ private:
     std::unique_ptr<TBelegart> lastBA;
     TBetrageingabe fEingabeArt = eaBrutto;
     bool fixEingabeart = false;
+    // The rate field takes the rate, the amounts follow it.
+    void MwstProzentSetzen(Currency satz);
     Currency UstSatz;
     bool UstSatzFix = false;
     bool isMitUst = false;

@@ -450,6 +450,19 @@ protected:
         lieferartW = lieferartZeile("W", lkWarenlieferung, llErwerb);
         lieferartBestimmung(beInland, uvaUmsatzsteuer, uvaVorsteuer);
     }
+    // Changes the VAT-return lines of delivery kind "W" of every kind of country.
+    void lieferartWAendern(const std::function<void(TBaseLieferartBestimmung&)>& aendern)
+    {
+        gebucht([&] {
+            TBaseLieferartBestimmung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                if (b.fLieferart_Nation_ID == lieferartW) {
+                    aendern(b);
+                    b.GetPB()->Update();
+                }
+        });
+    }
     // The row of nation A of a delivery kind with its customer and vendor kinds: its id.
     int32_t lieferartZeile(const char* code, TKUUIDLieferart ku, TLIUIDLieferart li)
     {

@@ -419,15 +419,8 @@ TEST_F(BuchenDKorrektur, DeletingAOneLineVoucherAsksWithAccountsAndGross)
 TEST_F(BuchenDKorrektur, ACorrectionOrDeletionTakesOutOfTheCheckSumWhatTheVoucherAddedToIt)
 {
     steuerStammdaten();
-    gebucht([&] {
-        TBaseLieferartBestimmung b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
-            if (b.fLieferart_Nation_ID == lieferartW && b.fVST_UVA_Detail_ID == uvaVorsteuer) {
-                b.fGG_UVA_Detail_ID = uvaUmsatzsteuer;
-                b.GetPB()->Update();
-            }
-    });
+    // The home purchase's input tax carries the output tax beside it.
+    lieferartWAendern([&](TBaseLieferartBestimmung& b) { b.fGG_UVA_Detail_ID = uvaUmsatzsteuer; });
     steuerKonto("7000", maVorsteuer, false);
     kontoVon(einfuhrSammelkonto("2510", false));
     const struct {

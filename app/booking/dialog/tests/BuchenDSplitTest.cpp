@@ -694,6 +694,50 @@ TEST_F(BuchenDSplit, TheMainLineOfAStoredSplitIsCorrectedOnItsOwnSide)
     EXPECT_TRUE(splitTab(dialog->edSimpleKonto)) << "the next voucher may take a simple account again";
 }
 
+// The main line of the split being entered is taken back the same way: the split is left and
+// reopened on the main line, and a smaller total that the lines already booked match ends it.
+TEST_F(BuchenDSplit, TheMainLineOfTheOpenSplitIsCorrectedInsideIt)
+{
+    oeffnen();
+    ASSERT_NO_FATAL_FAILURE(splitErsteZeile("2800", "300"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    splitFeld(QStringLiteral("4000"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
+    splitFeld(QStringLiteral("Teil 1"));
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_EQ(dialog->PruefSumme(), C("300"));
+
+    QTreeWidget* lv = dialog->lvJournal;
+    lv->setCurrentItem(lv->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("Split-Zeile des aktuellen Split wird vor der Korrektur (inkl. OP und Korezeilen) "
+                                             "gelöscht!\r\nZeile korrigieren?"),
+                              mrYes);
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->PruefSumme(), Currency());
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+    EXPECT_TRUE(splitTab(dialog->edHaben));
+    EXPECT_FALSE(splitTab(dialog->edSoll));
+
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    splitFeld(QStringLiteral("2800"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
+    splitFeld(QStringLiteral("Aufteilung"));
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "the voucher balances with the line booked before";
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(dialog->PruefSumme(), C("100"));
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LSaldoBetrag(), Currency());
+    EXPECT_FALSE(bool(h.fInBearbeitung));
+}
+
 // A split voucher with an archive document: taking one of its lines back resets the document, as
 // a whole voucher taken back does; the voucher balanced again moves the document to it again.
 TEST_F(BuchenDSplit, ASplitLineTakenBackResetsTheVouchersArchiveDocument)
