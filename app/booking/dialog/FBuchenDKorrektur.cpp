@@ -626,8 +626,8 @@ void TfmBuchenD::ArchivStatusZuruecksetzen()
 void TfmBuchenD::KorrekturBetraegeSetzen(TBetrageingabe art, Currency netto, Currency brutto)
 {
     // The amount the line was typed by comes back and the others derive from it: a tax-only
-    // line's VAT (its gross), a net line's net amount, else the gross. Derived from the gross a
-    // net line with a counter VAT detail would lose its VAT.
+    // line's VAT (its gross), a net line's net amount, else the gross. Derived from its stored
+    // gross, a net line with a counter VAT detail would come back with a smaller net amount.
     TBetragEingabeComp* be = isNurSteuer ? beMwst : art == eaNetto ? beNetto : beBrutto;
     SetEingabeart(be == beNetto ? eaNetto : eaBrutto);
     BetragSetzen(be, be == beNetto ? netto : brutto);

@@ -43,10 +43,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(betragTippen(QString::fromLatin1(betrag)));
         splitFeld(QStringLiteral("Aufteilung"));
     }
-    // A stored split: 300 on bank against three revenue lines of 100 ("Teil 1" to "Teil 3").
-    void splitDreiTeile()
+    // A stored split: 300 on the main account (bank) against three revenue lines of 100 ("Teil 1"
+    // to "Teil 3").
+    void splitDreiTeile(const char* haupt = "2800")
     {
-        splitErsteZeile("2800", "300");
+        splitErsteZeile(haupt, "300");
         for (const char* text : {"Teil 1", "Teil 2", "Teil 3"}) {
             buchenDTaste(dialog, Qt::Key_Return);
             ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
@@ -692,6 +693,32 @@ TEST_F(BuchenDSplit, TheMainLineOfAStoredSplitIsCorrectedOnItsOwnSide)
     EXPECT_EQ(h.LSaldoBetrag(), Currency());
     EXPECT_FALSE(bool(h.fInBearbeitung));
     EXPECT_TRUE(splitTab(dialog->edSimpleKonto)) << "the next voucher may take a simple account again";
+}
+
+// A customer's credit note split over revenue lines: its main line made the open item. Taken back,
+// the item goes with the line's movement; saved again, the item is made anew with the total.
+TEST_F(BuchenDSplit, ACorrectedMainLineOnACustomerMakesItsOpenItemAgain)
+{
+    oeffnen();
+    ASSERT_NO_FATAL_FAILURE(splitDreiTeile("20001"));
+    const BuchenDBestand vorher = buchenDBestand();
+    ASSERT_EQ(vorher.ops, 1);
+
+    splitZeileKorrigieren(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand().ops, 0) << "the item went with the main line's movement";
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("20001"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand(), vorher);
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.GetPB()->First();
+    ASSERT_EQ(o.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(o.fKonto_ID), kundeKto);
 }
 
 // The main line of the split being entered is taken back the same way: the split is left and
