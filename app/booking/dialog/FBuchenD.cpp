@@ -741,6 +741,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
         if (!baStapelbuchenAktiv && !(fBelegart && fBelegart->fBelegarchBelMultiUse))
             edExtBelegnummer->clear();
         fExtBelegUebernommen = edExtBelegnummer->text();
+        // A corrected main line of a split took the simple field's stop away.
+        edSimpleKonto->setFocusPolicy(Qt::StrongFocus);
         // The workflow document of the voucher ends with it, and its preview; a kept split too.
         koreSafe.Clear();
         FVorlage.reset();
@@ -1532,6 +1534,14 @@ void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)
         KontoStammdatenAbgleichen(soll);
 }
 
+void TfmBuchenD::MwstProzentSetzen(Currency satz)
+{
+    if (MwstProzent() == satz)
+        return;
+    edMwstP->setText(buchenDProzentText(satz));
+    beChangeBetrag(nullptr, nullptr, 0);
+}
+
 void TfmBuchenD::UstSatzAusKonten()
 {
     bool mitUst = false;
@@ -1550,10 +1560,7 @@ void TfmBuchenD::UstSatzAusKonten()
         UstSatz = Currency();
     edMwstP->setEnabled(isMitUst && !UstSatzFix);
     beMwst->Setenabled(isMitUst && !UstSatzFix);
-    if (MwstProzent() != UstSatz) {
-        edMwstP->setText(buchenDProzentText(UstSatz));
-        beChangeBetrag(nullptr, nullptr, 0);
-    }
+    MwstProzentSetzen(UstSatz);
 }
 
 void TfmBuchenD::UstSatzAusHelfern()
@@ -1568,10 +1575,7 @@ void TfmBuchenD::UstSatzAusHelfern()
     UstSatz = mit ? satz : Currency();
     edMwstP->setEnabled(isMitUst && !UstSatzFix);
     beMwst->Setenabled(isMitUst && !UstSatzFix);
-    if (MwstProzent() != UstSatz) {
-        edMwstP->setText(buchenDProzentText(UstSatz));
-        beChangeBetrag(nullptr, nullptr, 0);
-    }
+    MwstProzentSetzen(UstSatz);
 }
 
 // The rate the movements carry after their tax data were set by hand (the account settings):
@@ -2073,16 +2077,6 @@ bool TfmBuchenD::NoSplit() const
 void TfmBuchenD::DoOk()
 {
     BuchungAusfuehren(false);
-}
-
-void TfmBuchenD::AktBuchungsjahrNeuLesen()
-{
-    if (!AktBuchungsJahr)
-        return;
-    TBaseBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({4});
-    bj.SetKeyID(AktBuchungsJahr->fID);
-    bj.GetPB()->Curr();
 }
 
 std::unique_ptr<TSammelBroadcastRecv> TfmBuchenD::WarnungenSammeln()

@@ -239,6 +239,9 @@ public:
     void UstWahlVergessen();
     // What the check sum grows by for the stored line.
     Currency PruefSummeZeile();
+    // What a stored voucher counts in the check sum: its main movement, and for a general-ledger
+    // one without a counter VAT detail also the VAT movement beside it.
+    static Currency PruefSummeAnteilKopf(TJournalHeader& kopf);
     // The partly taxable split of the stored line.
     void TwStbAufteilen();
     // Adds a line's amount to an existing open item through the settlement engine (vorlage:
@@ -474,7 +477,6 @@ private:
                                              std::unique_ptr<TBaseKontoBewegung>& kopieHaben, bool zeileZuruecknehmen,
                                              bool mitFocus);
     void ZeileZuruecknehmen(bool nurDieseZeile);
-    void AktBuchungsjahrNeuLesen();
     // The account of a field (none for an empty or unknown number) and the document type.
     std::unique_ptr<TKonto> KontoZu(QLineEdit* ed);
     std::unique_ptr<TBelegart> BelegartZu(const QString& text);
@@ -528,6 +530,8 @@ private:
     std::unique_ptr<TBelegart> lastBA;
     TBetrageingabe fEingabeArt = eaBrutto;
     bool fixEingabeart = false;
+    // The rate field takes the rate, the amounts follow it.
+    void MwstProzentSetzen(Currency satz);
     Currency UstSatz;
     bool UstSatzFix = false;
     bool isMitUst = false;
@@ -779,11 +783,14 @@ private:
     void ArchivStatusZuruecksetzen();
     // The stored lines could not be taken back: the entry starts empty again.
     void KorrekturAbbrechen();
-    // Takes one counter line of a split voucher back: its movements go, the split reopens on the
-    // main side with the line's values in the fields.
+    // The amounts of a line taken back, in the entry kind it was typed in.
+    void KorrekturBetraegeSetzen(TBetrageingabe art, Currency netto, Currency brutto);
+    // Takes one line of a split voucher back: its movements go, the split reopens with the line's
+    // values in the fields; a counter line on the main side, the main line (hauptZeile) against
+    // the counter side.
     void SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeile,
                                const std::vector<std::unique_ptr<TJournalZeile>>& zeilen, bool gleicherBeleg,
-                               const std::vector<int32_t>& anlagen);
+                               bool hauptZeile, const std::vector<int32_t>& anlagen);
     // The fixed assets of the voucher a correction (of one line only) or a deletion detaches,
     // told about first; a deletion asks and a No ends it silently.
     std::vector<int32_t> AnlagegutZuordnungWarnung(bool loeschen, bool nurEineZeile, int32_t kopfID, int32_t zeileID);

@@ -6,6 +6,7 @@
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/masterdata/BetragEingabe.h"
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -438,6 +439,11 @@ void TfmBuchenD::BetragTabFolge()
     for (QWidget* w : folge) {
         setTabOrder(vorher, w);
         vorher = w;
+    }
+    // The gross input's currency field comes last (it shows only where the input offers it).
+    if (QWidget* weh = beBrutto->betragEingabeForm()->edWEH) {
+        setTabOrder(vorher, weh);
+        vorher = weh;
     }
     setTabOrder(vorher, edText);
 }

@@ -351,10 +351,7 @@ void TfmBuchenD::lvJournalDblClick()
     if (nurEineZeile) {
         if (zeile->finSplitt_Nummer != erste.finSplitt_Nummer)
             throw EValidationViolation(QStringLiteral("Automatisch erstellte Zeilen können nicht korrgiert werden!"));
-        // The main line carries the split's total: it is corrected with the whole voucher.
-        if (hauptZeile)
-            throw EValidationViolation(QStringLiteral("Die erste Zeile eines Split kann nur mit der gesamten Buchung korrigiert werden!"));
-        SplitZeileKorrigieren(*kopf, *zeile, zeilen, gleicherBeleg, anlagen);
+        SplitZeileKorrigieren(*kopf, *zeile, zeilen, gleicherBeleg, hauptZeile, anlagen);
         return;
     }
 
@@ -374,6 +371,8 @@ void TfmBuchenD::lvJournalDblClick()
     const std::unique_ptr<TBaseKontoBewegung> soll(erste.FastSollKontoRec() ? JournalBewegungKopie(*erste.FastSollKontoRec()) : nullptr);
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
     const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const Currency netto = erste.LNetto_Betrag() ? erste.LNetto_Betrag()->LBetragPrimaer() : Currency();
+    const Currency abzug = PruefSummeAnteilKopf(*kopf);
     const TBetrageingabe gespeicherteEingabeart = erste.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString warengruppe = buchenDKWarengruppe(soll.get(), haben.get());
     std::unique_ptr<TRatenMgrRec> sollRaten = buchenDKRatenplan(erste.FastSollKontoRec());
@@ -397,7 +396,7 @@ void TfmBuchenD::lvJournalDblClick()
         KorrekturAbbrechen();
         throw;
     }
-    fPruefSumme = fPruefSumme - brutto;
+    fPruefSumme = fPruefSumme - abzug;
     edPruefSumme->setText(BuchenDBetragText(fPruefSumme));
     fHeader = buchenDKKopf(kopfID);
     if (!fHeader)
@@ -423,11 +422,7 @@ void TfmBuchenD::lvJournalDblClick()
         fSetzt = true;
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
         fSetzt = false;
-        SetEingabeart(eaBrutto);
-        BetragSetzen(beBrutto, brutto);
-        beChangeBetrag(beBrutto, nullptr, 0);
-        // The amounts come back by the gross; the line keeps the entry kind it was typed in.
-        SetEingabeart(gespeicherteEingabeart);
+        KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     }
     KorrekturGeladen();
     UpdateListView(true, 0);
@@ -438,7 +433,7 @@ void TfmBuchenD::lvJournalDblClick()
 
 void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeile,
                                        const std::vector<std::unique_ptr<TJournalZeile>>& zeilen, bool gleicherBeleg,
-                                       const std::vector<int32_t>& anlagen)
+                                       bool hauptZeile, const std::vector<int32_t>& anlagen)
 {
     QString links;
     QString frage = gleicherBeleg ? QStringLiteral("Split-Zeile des aktuellen Split wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht!")
@@ -460,14 +455,19 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     if (!arbeit)
         throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
     const std::unique_ptr<TBaseKontoBewegung> kopie(JournalBewegungKopie(*arbeit));
+    // The item's own plan comes back with the line's side, not the master data's.
+    std::unique_ptr<TRatenMgrRec> raten = buchenDKRatenplan(arbeit);
     const bool arbeitSoll = bool(kopie->fSollbuchung);
     const Currency brutto = zeile.LBrutto_Betrag() ? zeile.LBrutto_Betrag()->LBetragPrimaer() : Currency();
+    const Currency netto = zeile.LNetto_Betrag() ? zeile.LNetto_Betrag()->LBetragPrimaer() : Currency();
     const Currency prozent = Currency(zeile.fMwst_Prozent);
     const TBetrageingabe gespeicherteEingabeart = zeile.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString text = zeile.LBuchungstext();
     const int32_t kopfID = kopf.fID, zeileID = zeile.fID;
     std::unique_ptr<TKontoBewegung> haupt = kopf.CreateHauptKtoBew();
     const QString hauptKtonr = haupt ? BuchenDKtonr(haupt->fKonto_ID) : QString();
+    // Only the main line was counted in the check sum.
+    const Currency abzug = hauptZeile ? PruefSummeAnteilKopf(kopf) : Currency();
     KorrekturBeginnen();
     try {
         BuchenDTransaktion([&] {
@@ -494,21 +494,41 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
         KorrekturAbbrechen();
         throw;
     }
+    if (hauptZeile) {
+        fPruefSumme = fPruefSumme - abzug;
+        edPruefSumme->setText(BuchenDBetragText(fPruefSumme));
+        fSplitPruefZeile = 0;
+    }
     fHeader = buchenDKKopf(kopfID);
     if (!fHeader)
         throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
     fHeaderInsertAtSave = false;
     fHeader->DoStart();
-    // The voucher's fields come back as stored; the split opens on the main side.
+    // A split being entered is left: the line reopens it on its own terms.
+    if (!NoSplit()) {
+        FSplitEroeffnet = false;
+        SplitWeh = 0;
+        SplitUmschalten(nullptr, nullptr);
+    }
+    // The voucher's fields come back as stored. A counter line is typed again against the main
+    // side; the main line on its own side against the counter side, as when it was first typed.
     dsDataSourceBeforeRefresh();
     BelegLaden(*fHeader, zeile, warengruppe);
     QLineEdit* eingabe = arbeitSoll ? edSoll : edHaben;
-    QLineEdit* hauptFeld = arbeitSoll ? edHaben : edSoll;
-    SplitUmschalten(eingabe, eingabe);
-    fSetzt = true;
-    hauptFeld->setText(hauptKtonr);
-    fSetzt = false;
+    QLineEdit* gegenFeld = arbeitSoll ? edHaben : edSoll;
+    if (hauptZeile) {
+        SplitUmschalten(gegenFeld, gegenFeld);
+        FSplitEroeffnet = true;
+    } else {
+        SplitUmschalten(eingabe, eingabe);
+        fSetzt = true;
+        gegenFeld->setText(hauptKtonr);
+        fSetzt = false;
+    }
     SplitZeileVorbereiten(false);
+    edSimpleKonto->setFocusPolicy(hauptZeile ? Qt::ClickFocus : Qt::StrongFocus);
+    if (!hauptZeile)
+        FeldFarbe(edSimpleKonto, false);
     // The dialog's line is the stored one: saving books its new movements into it.
     fZeile = std::make_unique<TJournalZeile>();
     fZeile->GetPB()->SetStatusFilter({4, 9});
@@ -523,13 +543,12 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     fSetzt = false;
     EnterText.clear();
     edKontoExit(eingabe);
+    if (raten)
+        (arbeitSoll ? fSollRaten : fHabenRaten) = std::move(raten);
     fSetzt = true;
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
     fSetzt = false;
-    SetEingabeart(eaBrutto);
-    BetragSetzen(beBrutto, brutto);
-    beChangeBetrag(beBrutto, nullptr, 0);
-    SetEingabeart(gespeicherteEingabeart);
+    KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     isSplitRest = false;
     KorrekturGeladen();
     UpdateListView(true, zeileID);
@@ -604,6 +623,18 @@ void TfmBuchenD::ArchivStatusZuruecksetzen()
     fArchivZugeordnet = false;
 }
 
+void TfmBuchenD::KorrekturBetraegeSetzen(TBetrageingabe art, Currency netto, Currency brutto)
+{
+    // The amount the line was typed by comes back and the others derive from it: a tax-only
+    // line's VAT (its gross), a net line's net amount, else the gross. Derived from its stored
+    // gross, a net line with a counter VAT detail would come back with a smaller net amount.
+    TBetragEingabeComp* be = isNurSteuer ? beMwst : art == eaNetto ? beNetto : beBrutto;
+    SetEingabeart(be == beNetto ? eaNetto : eaBrutto);
+    BetragSetzen(be, be == beNetto ? netto : brutto);
+    beChangeBetrag(be, nullptr, 0);
+    SetEingabeart(art);
+}
+
 void TfmBuchenD::KorrekturGeladen()
 {
     // The group shows the voucher's own income/expense kind; in a reopened split it cannot change.
@@ -615,6 +646,8 @@ void TfmBuchenD::KorrekturGeladen()
     // A corrected line offers its partly taxable split unchecked.
     TwStbBoxAnpassen(true);
     cbTwStb->setChecked(false);
+    // The amounts show as typed in the line's entry kind, the others as derived.
+    beHighLight(fEingabeArt == eaNetto ? beNetto : beBrutto, 0);
     OrigBelegdatum = fHeader->LBelegdatum();
     OrigBelegnummer = fHeader->LBelegnummer();
     OrigExtBelegnummer.clear();
@@ -626,6 +659,8 @@ void TfmBuchenD::KorrekturBeginnen()
     // The rows' looks are decided anew; open items that lose their movements are collected.
     JournalCachesLeeren();
     FLocalKorr = true;
+    // A down payment kept from the line before does not pass to the corrected booking.
+    AnzahlungsRechnungBuchen = false;
     if (!NotDeletedOP)
         NotDeletedOP = std::make_unique<QList<int32_t>>();
 }
@@ -730,8 +765,7 @@ void TfmBuchenD::Buchungloeschen(int32_t zeileID)
             if (h.GetPB()->status() != 0)
                 throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
             AnlagegueterLoesen(anlagen);
-            if (std::unique_ptr<TKontoBewegung> haupt = h.CreateHauptKtoBew())
-                abzug = Currency(haupt->fNetto_KB) + Currency(haupt->fMwst_KB);
+            abzug = PruefSummeAnteilKopf(h);
             for (const auto& z : buchenDKZeilenDesKopfs(kopfID))
                 BuchenDOPDerZeileEntfernen(z->fID);
             h.GetPB()->Remove();

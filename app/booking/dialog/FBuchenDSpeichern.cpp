@@ -411,6 +411,23 @@ Currency TfmBuchenD::PruefSummeZeile()
     return (gegenUVA ? beNetto : beBrutto)->Betrag().LBetragPrimaer();
 }
 
+Currency TfmBuchenD::PruefSummeAnteilKopf(TJournalHeader& kopf)
+{
+    std::unique_ptr<TKontoBewegung> haupt = kopf.CreateHauptKtoBew();
+    if (!haupt)
+        return Currency();
+    auto primaer = [](TKontoBewegung& m) {
+        TbetragRec* b = m.LKonto_Betrag();
+        return b ? b->LBetragPrimaer() : Currency();
+    };
+    Currency anteil = primaer(*haupt);
+    // Booked with a counter VAT detail the line counted by its net amount alone.
+    if (haupt->LKontoart_Nr() == kaSachkonto && !haupt->fMitGegenUVADetail)
+        if (std::unique_ptr<TKontoBewegung> mwst = haupt->SucheMwstKto())
+            anteil += primaer(*mwst);
+    return anteil;
+}
+
 void TfmBuchenD::TwStbAufteilen()
 {
     if (!cbTwStb->isVisibleTo(gbBetrag) || !cbTwStb->isChecked())

@@ -201,7 +201,9 @@ void TfmBuchenD::SplitUmschalten(QObject* trigger, QWidget* feld)
 
 void TfmBuchenD::SplitZeileVorbereiten(bool neueZeile)
 {
-    if (!FSplitEroeffnet) {
+    // A corrected main line stored again is the first line anew: the sides change roles as then.
+    const bool ersteZeileGespeichert = neueZeile && fZeile && fZeile->fID != 0 && fZeile->fID == ErsteSplitZeileID();
+    if (!FSplitEroeffnet || ersteZeileGespeichert) {
         // The side that took the main account becomes the fixed side; the fixed one takes the
         // counter accounts from now on.
         const bool hauptSoll = splitTabStop(edSoll);

@@ -643,6 +643,39 @@ TEST_F(BuchenDBelegarchiv, TheDocumentsStatusFollowsTheBookingAndItsCorrection)
     }
 }
 
+// A new voucher whose cost booking is cancelled after its line was stored goes again: the archive
+// resets its document first, and a reset the archive refuses is told and the voucher goes anyway.
+TEST_F(BuchenDBelegarchiv, ACancelledCostBookingResetsTheNewVouchersDocumentAndTellsAFailingReset)
+{
+    QList<QVariantList> status;
+    archivFunktion(QStringLiteral("PPDokumentStatusAendern"), [&](const QVariantList& p, QVariant&) {
+        status << p;
+        if (p.value(1).toInt() == 1)
+            throw Exception(QStringLiteral("Server weg"));
+    });
+    const int32_t kore = kontoVon(sachkonto("6000", saAufwand));
+    sachkontoAendern(kore, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    archivBisExtNummer("4");
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [](TFormBase* form) { form->SetModalResult(mrCancel); });
+    ui.services.ExpectMessage(QStringLiteral("Gesamte Kore-Buchung löschen und Fibu-Buchung abbrechen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Die Buchung ER7 konnte in der Dokumentverwaltung nicht zurückgesetzt werden!\r\n"
+                                             "Server weg\r\nDie Buchung wird trotzdem gelöscht!"),
+                              mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Abbruch durch Kore-Buchung!"), mrOk);
+    for (const char* t : {"ER7", "6000", "2800", "100", "Ware"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+        if (ui.services.Pending() == 0)
+            break;
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_EQ(status[0].value(1).toInt(), 2) << "the document was booked with the stored line";
+    EXPECT_EQ(status[1], (QVariantList {status[0].value(0), 1, QString(), true}));
+}
+
 // A voucher deleted gives its document back to the archive, saying whether another voucher
 // still uses it; a reset the archive refuses asks whether the voucher goes anyway.
 TEST_F(BuchenDBelegarchiv, ADeletedVoucherGivesItsDocumentBackToTheArchive)

@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
@@ -286,6 +287,8 @@ protected:
         EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
         GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
         Programm::Entfernen();
+        // The delivery-kind helper keeps records of the client the test closes.
+        glbLieferartHlp()->FreeAll();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
         AktBuchungsJahr = nullptr;
@@ -446,6 +449,19 @@ protected:
         // Goods delivered and bought at home: the delivery kind a line takes when it has no other.
         lieferartW = lieferartZeile("W", lkWarenlieferung, llErwerb);
         lieferartBestimmung(beInland, uvaUmsatzsteuer, uvaVorsteuer);
+    }
+    // Changes the VAT-return lines of delivery kind "W" of every kind of country.
+    void lieferartWAendern(const std::function<void(TBaseLieferartBestimmung&)>& aendern)
+    {
+        gebucht([&] {
+            TBaseLieferartBestimmung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                if (b.fLieferart_Nation_ID == lieferartW) {
+                    aendern(b);
+                    b.GetPB()->Update();
+                }
+        });
     }
     // The row of nation A of a delivery kind with its customer and vendor kinds: its id.
     int32_t lieferartZeile(const char* code, TKUUIDLieferart ku, TLIUIDLieferart li)

@@ -71,6 +71,22 @@ protected:
                    r.SISO_Code(QString::fromLatin1(code) + QStringLiteral("X"));
                })->fID;
     }
+    // The bookkeeper's own plan for the debit side, 100 and 140, confirmed with the settings.
+    void planVonHand(TfmBuchenKontoEinst& d)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmRaten"), [](TFormBase* f) { static_cast<TfmRaten*>(f)->SetModalResult(mrOk); });
+        klick(d.S.nbRaten);
+        TRatenMgrRec* plan = d.SollRatenKonfig();
+        ASSERT_NE(plan, nullptr);
+        plan->RatenManuell = true;
+        plan->RatenListe.Clear();
+        for (const auto& [monat, betrag] : {std::pair {4, "100"}, std::pair {5, "140"}}) {
+            TRate* r = plan->RatenListe.Add();
+            r->Datum = tag(2024, monat, 15);
+            r->Betrag = C(betrag);
+        }
+        stammtest::Ok(d.S.edNettotage);
+    }
     // Back in the dialog after a window of the save closed.
     void zurueck()
     {
@@ -420,20 +436,7 @@ TEST_F(BuchenDKontoEinst, AddingToAnItemWithAPlanKeptByHandAdjustsOnlyItsLastIns
 {
     oeffnen();
     // The bookkeeper's own plan for the line: 100 and 140.
-    auto vonHand = [&](TfmBuchenKontoEinst& d) {
-        ui.services.ExpectModal(QStringLiteral("fmRaten"), [](TFormBase* f) { static_cast<TfmRaten*>(f)->SetModalResult(mrOk); });
-        klick(d.S.nbRaten);
-        TRatenMgrRec* plan = d.SollRatenKonfig();
-        ASSERT_NE(plan, nullptr);
-        plan->RatenManuell = true;
-        plan->RatenListe.Clear();
-        for (const auto& [monat, betrag] : {std::pair {4, "100"}, std::pair {5, "140"}}) {
-            TRate* r = plan->RatenListe.Add();
-            r->Datum = tag(2024, monat, 15);
-            r->Betrag = C(betrag);
-        }
-        stammtest::Ok(d.S.edNettotage);
-    };
+    auto vonHand = [&](TfmBuchenKontoEinst& d) { planVonHand(d); };
     auto raten = [&] { return planRaten(QStringLiteral("M1")); };
     bisZumText("20001", "4000", "240", "M1");
     einstellungen(vonHand);
@@ -465,6 +468,50 @@ TEST_F(BuchenDKontoEinst, AddingToAnItemWithAPlanKeptByHandAdjustsOnlyItsLastIns
     speichern("Nachtrag");
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(raten(), (std::vector<Currency> {C("100"), C("150")})) << "the first instalment stays as typed";
+}
+
+// A split's customer line whose item has a plan kept by hand: taken back for correction, the line
+// comes back with that plan, not with the one its master data would give.
+TEST_F(BuchenDKontoEinst, ASplitLineTakenBackBringsItsItemsPlanBack)
+{
+    oeffnen();
+    for (const char* f : {"15032024", "1", "S1"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    buchenDStrg(dialog, Qt::Key_A);
+    buchenDTippen(dialog, QStringLiteral("4000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("240")));
+    speichern("Aufteilung");
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTippen(dialog, QStringLiteral("20001"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    einstellungen([&](TfmBuchenKontoEinst& d) { planVonHand(d); });
+    speichern("Kunde");
+    ASSERT_FALSE(dialog->SplitEroeffnet());
+    ASSERT_EQ(planRaten(QStringLiteral("S1")), (std::vector<Currency> {C("100"), C("140")}));
+
+    zurueck();
+    ui.services.ExpectMessage(QStringLiteral("Split-Zeile wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht, "
+                                             "Split wird wiedereröffnet!\r\nZeile korrigieren?"),
+                              mrYes);
+    dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(1));
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_EQ(dialog->edSoll->text(), QStringLiteral("20001"));
+    ASSERT_NE(dialog->ZeilenRaten(true), nullptr);
+    EXPECT_TRUE(dialog->ZeilenRaten(true)->RatenManuell);
+    EXPECT_EQ(dialog->ZeilenRaten(true)->RatenListe.Count(), 2);
 }
 
 TEST_F(BuchenDKontoEinst, TheSettingsCheckThePairsCurrenciesAsTheBookingDoes)

@@ -173,6 +173,12 @@ TEST_F(BuchenDKorrektur, ACorrectedVoucherKeepsItsEntryKind)
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+        // The amount of the entry kind shows as typed, the other one as derived.
+        auto abgeleitet = [](TBetragEingabeComp* be) {
+            return buchenDZeile(be)->palette().color(QPalette::Text) == TfmBuchenD::FarbeAbgeleitet();
+        };
+        EXPECT_EQ(abgeleitet(dialog->beNetto), art != eaNetto);
+        EXPECT_EQ(abgeleitet(dialog->beBrutto), art == eaNetto);
 
         QTest::mouseClick(dialog->edText, Qt::LeftButton);
         buchenDTaste(dialog, Qt::Key_Return);
@@ -405,6 +411,69 @@ TEST_F(BuchenDKorrektur, DeletingAOneLineVoucherAsksWithAccountsAndGross)
     EXPECT_EQ(bkUmsatz(bank, true), Currency());
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
     EXPECT_EQ(dialog->PruefSumme(), Currency());
+}
+
+// What a voucher added to the check sum is what its correction and its deletion take out again: a
+// purchase whose input tax carries the output tax beside it (reverse charge) counts by its net
+// amount, a tax-only line by its VAT. Taken back, both show the amounts they were typed with.
+TEST_F(BuchenDKorrektur, ACorrectionOrDeletionTakesOutOfTheCheckSumWhatTheVoucherAddedToIt)
+{
+    steuerStammdaten();
+    // The home purchase's input tax carries the output tax beside it.
+    lieferartWAendern([&](TBaseLieferartBestimmung& b) { b.fGG_UVA_Detail_ID = uvaUmsatzsteuer; });
+    steuerKonto("7000", maVorsteuer, false);
+    kontoVon(einfuhrSammelkonto("2510", false));
+    const struct {
+        const char* konto;
+        const char* betrag;
+        const char* summe;
+        bool gegenUVA;
+        const char *netto, *mwst, *brutto;
+    } faelle[] = {{"7000", "120", "120", true, "120", "24", "144"}, {"2510", "20", "20", false, "0", "20", "20"}};
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.konto);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        for (const char* feld : {"15032024", "1", "R100", f.konto, "2800"}) {
+            buchenDTippen(dialog, QString::fromLatin1(feld));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        buchenDTippen(dialog, QString::fromLatin1(f.betrag));
+        for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        buchenDTippen(dialog, QStringLiteral("Einkauf"));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(buchenDBestand().koepfe, 1);
+        TJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.GetPB()->First();
+        ASSERT_EQ(z.GetPB()->status(), 0);
+        ASSERT_NE(z.FastSollKontoRec(), nullptr);
+        ASSERT_EQ(bool(z.FastSollKontoRec()->fMitGegenUVADetail), f.gegenUVA);
+        ASSERT_EQ(dialog->PruefSumme(), C(f.summe));
+
+        ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+        bkDoppelklick(0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+        EXPECT_EQ(dialog->PruefSumme(), Currency());
+        // The amounts come back as they were typed, not derived anew from the stored gross.
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C(f.netto));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C(f.mwst));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(f.brutto));
+        // Enter through the fields from the date saves the voucher again.
+        buchenDTaste(dialog, Qt::Key_Return);
+        for (int i = 0; i < 12 && QApplication::focusWidget() != dialog->edBelegdatum; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_FALSE(dialog->IstKorrektur());
+        EXPECT_EQ(dialog->PruefSumme(), C(f.summe));
+
+        bkAuswaehlen(0);
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
+        bkLoeschen();
+        EXPECT_EQ(buchenDBestand().koepfe, 0);
+        EXPECT_EQ(dialog->PruefSumme(), Currency());
+    }
 }
 
 TEST_F(BuchenDKorrektur, DeletingAVoucherOfSeveralLinesAsksForTheWholeBooking)

@@ -241,6 +241,41 @@ TEST_F(BuchenDSpeichern, ATaxLineThatDoesNotFitTheSidesDeliveryKindIsRefusedAndO
     EXPECT_EQ(zeile, uvaEinfuhr);
 }
 
+// A delivery kind whose VAT-return line asks for the VAT id: a general-ledger side with input or
+// output tax and no VAT id is refused before anything is written, with the rule named.
+TEST_F(BuchenDSpeichern, ATaxSideWithoutTheVatIdItsDeliveryKindAsksForIsRefused)
+{
+    steuerStammdaten();
+    lieferartWAendern([](TBaseLieferartBestimmung& b) { b.fUIDNummerPflicht = true; });
+    steuerKonto("7000", maVorsteuer, false);
+    steuerKontoAendern(kontoVon(sachkonto("4100", saAufwand)), maUmsatzsteuer, steuerSatz20, false);
+    const struct {
+        const char *soll, *haben, *regel;
+    } faelle[] = {
+        {"7000", "2800", "Für eine Buchung auf ein Sachkonto mit Einstellung Vorsteuer und UID-Lieferart "},
+        {"2800", "4100", "Für eine Buchung auf ein Sachkonto mit Einstellung Umsatzsteuer und UID-Lieferart "},
+    };
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.soll);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        felderTippen({"15032024", "1", "U1", f.soll, f.haben});
+        buchenDTippen(dialog, QStringLiteral("120"));
+        for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        ui.services.ClearLog();
+        ui.services.ExpectMessage(QString::fromUtf8(f.regel), mrOk);
+        speichern(QStringLiteral("Ware"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_FALSE(ui.services.Log().isEmpty());
+        EXPECT_TRUE(ui.services.Log().last().contains(QStringLiteral("Buchung nicht durchgeführt!")))
+            << ui.services.Log().last().toStdString();
+        EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    }
+}
+
 TEST_F(BuchenDSpeichern, ABookingIntoAPrintedVatReturnAsksForThePeriod)
 {
     steuerStammdaten();

@@ -43,10 +43,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(betragTippen(QString::fromLatin1(betrag)));
         splitFeld(QStringLiteral("Aufteilung"));
     }
-    // A stored split: 300 on bank against three revenue lines of 100 ("Teil 1" to "Teil 3").
-    void splitDreiTeile()
+    // A stored split: 300 on the main account (bank) against three revenue lines of 100 ("Teil 1"
+    // to "Teil 3").
+    void splitDreiTeile(const char* haupt = "2800")
     {
-        splitErsteZeile("2800", "300");
+        splitErsteZeile(haupt, "300");
         for (const char* text : {"Teil 1", "Teil 2", "Teil 3"}) {
             buchenDTaste(dialog, Qt::Key_Return);
             ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
@@ -555,13 +556,6 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     QTreeWidget* lv = dialog->lvJournal;
     ASSERT_EQ(lv->topLevelItemCount(), 3);
 
-    // The main line carries the total: only the whole voucher corrects it.
-    lv->setCurrentItem(lv->topLevelItem(0));
-    ui.services.ExpectMessage(QStringLiteral("Die erste Zeile eines Split kann nur mit der gesamten Buchung korrigiert werden!"), mrOk);
-    dialog->miKorrigiereZeile->trigger();
-    QApplication::processEvents();
-    EXPECT_FALSE(dialog->IstKorrektur());
-
     // The line was made long ago: the correction makes it anew.
     gebucht([&] {
         TJournalZeile z;
@@ -618,6 +612,152 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     EXPECT_EQ(z.LErstellungsDatumZeit().ToDate(), QDate::currentDate()) << "the corrected line counts as made now";
     ASSERT_NE(z.FastSollKontoRec(), nullptr);
     EXPECT_EQ(int32_t(z.FastSollKontoRec()->fKonto_ID), miete);
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LSaldoBetrag(), Currency());
+    EXPECT_FALSE(bool(h.fInBearbeitung));
+}
+
+// The main line of a stored split is taken back on its own: the split reopens with the main
+// account on its side against the empty counter side, its total leaves the check sum, and saving
+// books the line again into its record. A new total that does not balance keeps the split open
+// with the sides changed as after a first line, and the rest goes to a further counter line.
+TEST_F(BuchenDSplit, TheMainLineOfAStoredSplitIsCorrectedOnItsOwnSide)
+{
+    oeffnen();
+    ASSERT_NO_FATAL_FAILURE(splitDreiTeile());
+    ASSERT_EQ(dialog->PruefSumme(), C("300"));
+    const BuchenDBestand vorher = buchenDBestand();
+    QTreeWidget* lv = dialog->lvJournal;
+    const int32_t hauptID = lv->topLevelItem(0)->data(0, kBuchenDRolleZeile).toInt();
+
+    EXPECT_EQ(splitZeileKorrigieren(0), hauptID);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung Splitt-Korrektur"));
+    EXPECT_EQ(dialog->PruefSumme(), Currency()) << "the main line's total left the check sum";
+    EXPECT_EQ(buchenDBestand().bewegungen, vorher.bewegungen - 1) << "the main line lost its movement, the line stays";
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen);
+    // The main account is typed on its own side again; the counter side stays empty and grey.
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+    EXPECT_TRUE(dialog->edHaben->isEnabled());
+    EXPECT_TRUE(splitTab(dialog->edHaben));
+    EXPECT_TRUE(dialog->edSoll->text().isEmpty());
+    EXPECT_FALSE(splitTab(dialog->edSoll));
+    EXPECT_TRUE(splitGrau(dialog->edSoll));
+    EXPECT_FALSE(dialog->edHabenSplit->isVisible());
+    EXPECT_FALSE(splitTab(dialog->edSimpleKonto)) << "the main line takes no simple account";
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("300"));
+    EXPECT_EQ(dialog->edText->text(), QStringLiteral("Aufteilung"));
+
+    // A larger total: the voucher does not balance, the split stays open on the main account.
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    splitFeld(QStringLiteral("2800"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("400")));
+    splitFeld(QStringLiteral("Aufteilung neu"));
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_FALSE(dialog->IstKorrektur()) << "the line is booked again";
+    EXPECT_EQ(dialog->PruefSumme(), C("400"));
+    EXPECT_EQ(buchenDBestand().bewegungen, vorher.bewegungen);
+    EXPECT_FALSE(dialog->edHaben->isEnabled());
+    EXPECT_EQ(dialog->edHabenSplit->text(), QStringLiteral("2800"));
+    EXPECT_TRUE(dialog->edSoll->isEnabled());
+    EXPECT_TRUE(splitTab(dialog->edSoll));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("100")) << "the rest is proposed for a counter line";
+    {
+        TJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyID(hauptID);
+        z.GetPB()->Curr();
+        ASSERT_EQ(z.GetPB()->status(), 0) << "the main line keeps its record";
+        EXPECT_EQ(z.LBuchungstext(), QStringLiteral("Aufteilung neu"));
+        ASSERT_NE(z.FastHabenKontoRec(), nullptr);
+        EXPECT_EQ(z.FastSollKontoRec(), nullptr);
+        EXPECT_EQ(int32_t(z.FastHabenKontoRec()->fKonto_ID), bank);
+    }
+
+    // The fourth counter line takes the rest and ends the voucher.
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    splitFeld(QStringLiteral("4000"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
+    splitFeld(QStringLiteral("Teil 4"));
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 1);
+    EXPECT_EQ(dialog->PruefSumme(), C("400"));
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    EXPECT_EQ(h.LSaldoBetrag(), Currency());
+    EXPECT_FALSE(bool(h.fInBearbeitung));
+    EXPECT_TRUE(splitTab(dialog->edSimpleKonto)) << "the next voucher may take a simple account again";
+}
+
+// A customer's credit note split over revenue lines: its main line made the open item. Taken back,
+// the item goes with the line's movement; saved again, the item is made anew with the total.
+TEST_F(BuchenDSplit, ACorrectedMainLineOnACustomerMakesItsOpenItemAgain)
+{
+    oeffnen();
+    ASSERT_NO_FATAL_FAILURE(splitDreiTeile("20001"));
+    const BuchenDBestand vorher = buchenDBestand();
+    ASSERT_EQ(vorher.ops, 1);
+
+    splitZeileKorrigieren(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand().ops, 0) << "the item went with the main line's movement";
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("20001"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand(), vorher);
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.GetPB()->First();
+    ASSERT_EQ(o.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(o.fKonto_ID), kundeKto);
+}
+
+// The main line of the split being entered is taken back the same way: the split is left and
+// reopened on the main line, and a smaller total that the lines already booked match ends it.
+TEST_F(BuchenDSplit, TheMainLineOfTheOpenSplitIsCorrectedInsideIt)
+{
+    oeffnen();
+    ASSERT_NO_FATAL_FAILURE(splitErsteZeile("2800", "300"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    splitFeld(QStringLiteral("4000"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
+    splitFeld(QStringLiteral("Teil 1"));
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_EQ(dialog->PruefSumme(), C("300"));
+
+    QTreeWidget* lv = dialog->lvJournal;
+    lv->setCurrentItem(lv->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("Split-Zeile des aktuellen Split wird vor der Korrektur (inkl. OP und Korezeilen) "
+                                             "gelöscht!\r\nZeile korrigieren?"),
+                              mrYes);
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_EQ(dialog->PruefSumme(), Currency());
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+    EXPECT_TRUE(splitTab(dialog->edHaben));
+    EXPECT_FALSE(splitTab(dialog->edSoll));
+
+    QTest::mouseClick(dialog->edHaben, Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    splitFeld(QStringLiteral("2800"));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
+    splitFeld(QStringLiteral("Aufteilung"));
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "the voucher balances with the line booked before";
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(dialog->PruefSumme(), C("100"));
     TJournalHeader h;
     h.GetPB()->SetStatusFilter({4, 9});
     h.GetPB()->First();
