@@ -1691,5 +1691,7 @@ QString TfmBaseEAGliederungB::GetPrintCaption()
 void TfmBaseEAGliederungB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
 {
     TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    isDefault = keyNo == 0;
+    // The structures of one kind in the order of their numbers; no other order is offered.
+    skip = keyNo != 1;
+    isDefault = keyNo == 1;
 }

@@ -1358,6 +1358,13 @@ TEST_F(GliederungEdit, EachMenuListNamesItsKindOnScreenAndInPrint)
         const QString titel = QString::fromUtf8(f.titel);
         EXPECT_EQ(liste->windowTitle(), titel);
         EXPECT_EQ(liste->GetPrintCaption(), QString(titel).replace(u' ', u'_'));
+        // One order only: by kind and number.
+        ASSERT_NE(liste->IndexMenu(), nullptr);
+        QStringList ordnungen;
+        for (QAction* a : liste->IndexMenu()->actions())
+            if (!a->isSeparator())
+                ordnungen << a->text();
+        EXPECT_EQ(ordnungen, QStringList({QStringLiteral("Code")}));
         // Both P&L lists show every P&L, the one restricted to cost accounting as well.
         if (f.art == gtGuV) {
             const QStringList z = zeilen();
