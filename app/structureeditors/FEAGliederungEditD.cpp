@@ -1592,9 +1592,9 @@ TfmBaseEAGliederungB::TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art,
     , fNurKore(nurKore)
 {
     setObjectName(QStringLiteral("fmBaseEAGliederungB%1%2").arg(int(art)).arg(nurKore ? QStringLiteral("K") : QString()));
-    setWindowTitle(art == gtKennzahlen ? (nurKore ? QStringLiteral("Kore-Kennzahlen") : QStringLiteral("Kennzahlen"))
-                   : art == gtGuV      ? (nurKore ? QStringLiteral("Kore-G.u.V.") : QStringLiteral("G.u.V."))
-                   : art == gtBilanz   ? QStringLiteral("Bilanzen")
+    setWindowTitle(art == gtKennzahlen ? (nurKore ? QStringLiteral("Kennzahlen Kostenrechnung") : QStringLiteral("Kennzahlen"))
+                   : art == gtGuV      ? (nurKore ? QStringLiteral("G.u.V. / KERF Kostenrechnung") : QStringLiteral("G.u.V. / KERF"))
+                   : art == gtBilanz   ? QStringLiteral("Bilanz")
                    : art == gtSaGuV    ? QStringLiteral("Sachkontogliederung G.u.V.")
                    : art == gtSaBilanz ? QStringLiteral("Sachkontogliederung Bilanz")
                    : art == gtSuKst    ? QStringLiteral("Summenkostenstellen")
@@ -1615,9 +1615,8 @@ TfmBaseEAGliederungB::TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art,
             const bool kore = qklayout::LEnum(g->fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung) == int(gdKore);
             const bool art = qklayout::LEnum(g->fArt_ID, EIDTEAGliederungArt) == int(fArt);
             // The cost-accounting key figures are those restricted to cost accounting and key
-            // figures 1, which every other key figure builds on; the P&L lists split by the same
-            // restriction.
-            const bool sorte = fArt == gtKennzahlen ? !fNurKore || kore || g->fPosIndex == 1 : fArt != gtGuV || kore == fNurKore;
+            // figures 1, which every other key figure builds on; both P&L lists show every P&L.
+            const bool sorte = fArt != gtKennzahlen || !fNurKore || kore || g->fPosIndex == 1;
             displayIf = g->fIstRoot && !g->fGeloescht && art && sorte && (fCodes.isEmpty() || fCodes.contains(g->fPosIndex));
         }
     };
@@ -1643,6 +1642,14 @@ void TfmBaseEAGliederungB::SetupDetailForm()
     if (auto* e = qobject_cast<TfmEAGliederungEditD*>(d))
         e->NurKore = fNurKore;
     d->Liste = this;
+    // The ledger-account structures and the cost-type structures say which they are; the editor
+    // would otherwise show the basis editor's caption.
+    if (fArt == gtSaGuV)
+        d->SetSaveCaption(QStringLiteral("Sachkontogliederung GuV"));
+    else if (fArt == gtSaBilanz)
+        d->SetSaveCaption(QStringLiteral("Sachkontogliederung Bilanz"));
+    else if (fArt == gtKoart)
+        d->SetSaveCaption(QStringLiteral("Kostenartengliederung"));
     std::unique_ptr<TRecord> rec = CreateSelectedRec();
     auto* g = dynamic_cast<TBaseEAGliederung*>(rec.get());
     d->RootID = g ? g->fID : 0;
@@ -1675,8 +1682,16 @@ void TfmBaseEAGliederungB::Delete()
         EAGldGliederungLoeschen(*g);
 }
 
+QString TfmBaseEAGliederungB::GetPrintCaption()
+{
+    // The caption names the print's form variant, which takes no blanks.
+    return Caption().replace(u' ', u'_');
+}
+
 void TfmBaseEAGliederungB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
 {
     TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    isDefault = keyNo == 0;
+    // The structures of one kind in the order of their numbers; no other order is offered.
+    skip = keyNo != 1;
+    isDefault = keyNo == 1;
 }

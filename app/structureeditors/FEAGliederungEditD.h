@@ -177,6 +177,7 @@ public:
     void New() override;
     void Delete() override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    QString GetPrintCaption() override;
 
     TEAGliederungArt Art() const { return fArt; }
     bool NurKore() const { return fNurKore; }
@@ -191,30 +192,33 @@ private:
     QSet<int32_t> fCodes;
 };
 
-class TfmEAKennzahlenB : public TfmBaseEAGliederungB {
+class TfmEAGliederungKennzB : public TfmBaseEAGliederungB {
     Q_OBJECT
 public:
-    explicit TfmEAKennzahlenB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtKennzahlen, false) { }
+    explicit TfmEAGliederungKennzB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtKennzahlen, false) { }
+
+protected:
+    TfmEAGliederungKennzB(QWidget* owner, bool nurKore) : TfmBaseEAGliederungB(owner, gtKennzahlen, nurKore) { }
 };
-class TfmEAGuVB : public TfmBaseEAGliederungB {
+class TfmEAGliederungKennzNurKoreB : public TfmEAGliederungKennzB {
     Q_OBJECT
 public:
-    explicit TfmEAGuVB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtGuV, false) { }
+    explicit TfmEAGliederungKennzNurKoreB(QWidget* owner = nullptr) : TfmEAGliederungKennzB(owner, true) { }
 };
-class TfmEABilanzB : public TfmBaseEAGliederungB {
+class TfmEAGliederungGuVB : public TfmBaseEAGliederungB {
     Q_OBJECT
 public:
-    explicit TfmEABilanzB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtBilanz, false) { }
+    explicit TfmEAGliederungGuVB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtGuV, false) { }
 };
-class TfmEAKoreKennzahlenB : public TfmBaseEAGliederungB {
+class TfmEAGliederungGuVKoreB : public TfmBaseEAGliederungB {
     Q_OBJECT
 public:
-    explicit TfmEAKoreKennzahlenB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtKennzahlen, true) { }
+    explicit TfmEAGliederungGuVKoreB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtGuV, true) { }
 };
-class TfmEAKoreGuVB : public TfmBaseEAGliederungB {
+class TfmEAGliederungBilanzB : public TfmBaseEAGliederungB {
     Q_OBJECT
 public:
-    explicit TfmEAKoreGuVB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtGuV, true) { }
+    explicit TfmEAGliederungBilanzB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtBilanz, false) { }
 };
 class TfmEAGliederungKoartB : public TfmBaseEAGliederungB {
     Q_OBJECT

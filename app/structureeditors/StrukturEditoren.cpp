@@ -38,14 +38,17 @@ void Installieren()
     StammListeBefehl<TfmKoartKopfB>("miKostenrechnungStammdatenKostenartengliederungen");
     // The lists of the key-figure, P&L, balance-sheet and cost-type structures with their editor.
     // The standard structures are brought up to date first, as for the basis editor.
-    gliederungsListe<TfmEAGuVB>("miBWAStFinanzbuchhaltungGuVKERF");
-    gliederungsListe<TfmEABilanzB>("miBWAStFinanzbuchhaltungBilanz");
-    gliederungsListe<TfmEAKennzahlenB>("miBWAStFinanzbuchhaltungKennzahlen");
-    gliederungsListe<TfmEAKoreGuVB>("miBWASammKostenrechnungGuVKERF");
-    gliederungsListe<TfmEAKoreKennzahlenB>("miBWASammKostenrechnungKennzahlen");
+    gliederungsListe<TfmEAGliederungGuVB>("miBWAStFinanzbuchhaltungGuVKERF");
+    gliederungsListe<TfmEAGliederungBilanzB>("miBWAStFinanzbuchhaltungBilanz");
+    gliederungsListe<TfmEAGliederungKennzB>("miBWAStFinanzbuchhaltungKennzahlen");
+    gliederungsListe<TfmEAGliederungGuVKoreB>("miBWASammKostenrechnungGuVKERF");
+    gliederungsListe<TfmEAGliederungKennzNurKoreB>("miBWASammKostenrechnungKennzahlen");
     gliederungsListe<TfmEAGliederungKoartB>("miBWASammKostenrechnungKostenartengliederungen");
     gliederungsListe<TfmEAGliederungSaGuVB>("miBWAStFinanzbuchhaltungSAGuV");
     gliederungsListe<TfmEAGliederungSaBilanzB>("miBWAStFinanzbuchhaltungSABilanz");
+    gliederungsListe<TfmEASummenKostenstellenB>("miBWASammKostenrechnungSummenkostenstellen");
+    gliederungsListe<TfmEASummenKostentraegerB>("miBWASammKostenrechnungSummenkostentraeger");
+    gliederungsListe<TfmEASummenProfitcenterB>("miBWASammKostenrechnungSummenprofitcenter");
     // The format sets: option frames, template synchronisation, their lists and the basic format.
     // The lists bring the standard structures up to date first, like the structure lists.
     EAFormatOptionFramesRegistrieren();

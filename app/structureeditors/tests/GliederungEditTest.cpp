@@ -1323,6 +1323,59 @@ TEST_F(GliederungEdit, TheListsOfferWhatTheirKindNeedsAndShowOnlyTheirStructures
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
+TEST_F(GliederungEdit, EachMenuListNamesItsKindOnScreenAndInPrint)
+{
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    ASSERT_NE(kopieVon(gtGuV, 5, QStringLiteral("Kore 5"), gdKore), 0);
+    struct Fall {
+        const char* befehl;
+        const char* klasse;
+        TEAGliederungArt art;
+        bool nurKore;
+        const char* titel;
+    };
+    const Fall faelle[] = {
+        {"miBWAStFinanzbuchhaltungGuVKERF", "TfmEAGliederungGuVB", gtGuV, false, "G.u.V. / KERF"},
+        {"miBWAStFinanzbuchhaltungBilanz", "TfmEAGliederungBilanzB", gtBilanz, false, "Bilanz"},
+        {"miBWAStFinanzbuchhaltungKennzahlen", "TfmEAGliederungKennzB", gtKennzahlen, false, "Kennzahlen"},
+        {"miBWAStFinanzbuchhaltungSAGuV", "TfmEAGliederungSaGuVB", gtSaGuV, false, "Sachkontogliederung G.u.V."},
+        {"miBWAStFinanzbuchhaltungSABilanz", "TfmEAGliederungSaBilanzB", gtSaBilanz, false, "Sachkontogliederung Bilanz"},
+        {"miBWASammKostenrechnungGuVKERF", "TfmEAGliederungGuVKoreB", gtGuV, true, "G.u.V. / KERF Kostenrechnung"},
+        {"miBWASammKostenrechnungKennzahlen", "TfmEAGliederungKennzNurKoreB", gtKennzahlen, true, "Kennzahlen Kostenrechnung"},
+        {"miBWASammKostenrechnungKostenartengliederungen", "TfmEAGliederungKoartB", gtKoart, false, "Kostenartengliederungen"},
+        {"miBWASammKostenrechnungSummenkostenstellen", "TfmEASummenKostenstellenB", gtSuKst, false, "Summenkostenstellen"},
+        {"miBWASammKostenrechnungSummenkostentraeger", "TfmEASummenKostentraegerB", gtSuKtr, false, "Summenkostenträger"},
+        {"miBWASammKostenrechnungSummenprofitcenter", "TfmEASummenProfitcenterB", gtSuPrf, false, "Summenprofitcenter"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.befehl);
+        oeffneListe(f.befehl);
+        if (HasFatalFailure())
+            return;
+        EXPECT_STREQ(liste->metaObject()->className(), f.klasse);
+        EXPECT_EQ(liste->Art(), f.art);
+        EXPECT_EQ(liste->NurKore(), f.nurKore);
+        const QString titel = QString::fromUtf8(f.titel);
+        EXPECT_EQ(liste->windowTitle(), titel);
+        EXPECT_EQ(liste->GetPrintCaption(), QString(titel).replace(u' ', u'_'));
+        // One order only: by kind and number.
+        ASSERT_NE(liste->IndexMenu(), nullptr);
+        QStringList ordnungen;
+        for (QAction* a : liste->IndexMenu()->actions())
+            if (!a->isSeparator())
+                ordnungen << a->text();
+        EXPECT_EQ(ordnungen, QStringList({QStringLiteral("Code")}));
+        // Both P&L lists show every P&L, the one restricted to cost accounting as well.
+        if (f.art == gtGuV) {
+            const QStringList z = zeilen();
+            EXPECT_TRUE(std::any_of(z.cbegin(), z.cend(), [](const QString& r) { return r.startsWith(QStringLiteral("1 ")); }))
+                << z.join(u'|').toStdString();
+            EXPECT_TRUE(z.contains(QStringLiteral("5 Kore 5"))) << z.join(u'|').toStdString();
+        }
+    }
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
 TEST_F(GliederungEdit, ACostTypeStructureIsMadeInItsListFromSumsAndBasisLinksAndComesBackWithThem)
 {
     const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA7")); })->fID;
@@ -1340,6 +1393,7 @@ TEST_F(GliederungEdit, ACostTypeStructureIsMadeInItsListFromSumsAndBasisLinksAnd
     QApplication::processEvents();
     EXPECT_EQ(editor->EAGliederung()->Art(), gtKoart);
     EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QStringLiteral("Kostenartengliederung"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Kostenartengliederung - Neu"));
     EXPECT_FALSE(editor->pnBatchFunction->isVisible());
     EXPECT_TRUE(editor->pnError->isVisible());
     EXPECT_FALSE(editor->pcRechts->isTabVisible(1));

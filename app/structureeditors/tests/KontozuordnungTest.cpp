@@ -1034,6 +1034,7 @@ TEST_F(SachkontoGliederung, ANewStructureStartsFromTheTemplateDialogAndANewPAndL
         editor = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
         ASSERT_NE(editor.data(), nullptr);
         ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->windowTitle(), f.art == gtSaGuV ? QStringLiteral("Sachkontogliederung GuV - Neu") : QStringLiteral("Sachkontogliederung Bilanz - Neu"));
         EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QString::fromUtf8(f.name));
         EXPECT_EQ(editor->EAGliederung()->Art(), f.art);
         const int32_t eigenes = f.art == gtSaGuV ? miete : waren;
