@@ -368,6 +368,8 @@ public:
     QCheckBox* cbUVAUmUndNachbuchungZM;
     QPushButton* nbUVADruck;
     QPushButton *nbUVAFinanzoeffnen, *nbZMFinanzoeffnen;
+    // Internal administrator only: the reconciliation tree instead of the print of list 41.
+    QPushButton* nbUVADruckNeueVerprobung = nullptr;
 
     // The document archive's print options, shown above "Weiter" of a page that offers them.
     QWidget* pnBelegarchiv;
@@ -466,6 +468,7 @@ private:
     // The page's job: printed, or with alleVon given (the menu's several returns) every period
     // from alleVon to alleBis rebooked and, with mitDruck, printed as a batch.
     void DruckeUVA(const QDate& alleVon = {}, const QDate& alleBis = {}, bool mitDruck = false);
+    bool fNeueVerprobung = false;
     // Rebooks and prints the returns of a range of months chosen in a dialog.
     void MehrereUVAsUmbuchen();
     void uvaMenueAnpassen();
