@@ -484,12 +484,15 @@ private:
         QWidget* w;
         std::function<QString()> lesen;
         std::function<void(const QString&)> setzen;
+        int gruppe = 0;
     };
     std::vector<TEintrag> eintraege(const QList<int>& gruppen);
     // A stored sort index the list can use: a special order's letter or an index of its accounts.
     bool sortIndexGueltig(const QString& wert) const;
     // With gespeichert: loading captures the stored values, saving keeps them for disabled controls.
-    std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert = nullptr);
+    std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen);
+    // A stored sort index applied to its edit (the collector's hook); false for other values.
+    bool sortIndexLesen(const QString& name, const QString& wert);
     void gruppenLaden(const QList<int>& gruppen);
     void gruppenSpeichern(const QList<int>& gruppen);
     QList<int> gespeicherteGruppen() const;
