@@ -44,7 +44,7 @@ void FONUploadAnbieten(const TBaseHausfinanzamt& hf, const std::vector<TFONUploa
     up.Benutzerkennung = h.LFON_Benutzerkennung().trimmed();
     up.Pin = h.LFON_PIN().trimmed();
     up.Test = h.fFON_NurTest;
-    up.Items = items;
+    up.Items.assign(items.begin(), items.end());
     up.AskUpload();
 }
 
