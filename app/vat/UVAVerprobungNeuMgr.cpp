@@ -18,14 +18,13 @@ Currency mitVZ(Currency betrag, const TUVAVerprobungNeuDetail& d)
 
 void detailAnhaengen(TUVAVerprobungNeuProz& p, TUVAVerpDaten& e, TUVAVerpDatenDetail& det)
 {
-    auto d = std::make_unique<TUVAVerprobungNeuDetail>();
-    d->UVAVerpDaten = &e;
-    d->UVAVerpDatenDetail = &det;
-    d->VZ = (det.Sollbuchung == (e.Mwst_Art == QLatin1String("V"))) ? 1 : -1;
-    d->Owner = &p;
-    p.Netto += d->Netto();
-    p.Mwst += d->Mwst();
-    p.Detail.push_back(std::move(d));
+    TUVAVerprobungNeuDetail& d = p.Detail.emplace_back();
+    d.UVAVerpDaten = &e;
+    d.UVAVerpDatenDetail = &det;
+    d.VZ = (det.Sollbuchung == (e.Mwst_Art == QLatin1String("V"))) ? 1 : -1;
+    d.Owner = &p;
+    p.Netto += d.Netto();
+    p.Mwst += d.Mwst();
 }
 
 } // namespace

@@ -31,7 +31,8 @@ public:
     Currency Abw() const;
 };
 
-class TUVAVerprobungNeuDetailList : public std::vector<std::unique_ptr<TUVAVerprobungNeuDetail>> { };
+// Held by value: a return may have hundreds of thousands of movements, each under several fields.
+class TUVAVerprobungNeuDetailList : public std::vector<TUVAVerprobungNeuDetail> { };
 
 // One rate group of a field: -1 all rates, -2 other rates (or a field off the totals).
 class TUVAVerprobungNeuProz {

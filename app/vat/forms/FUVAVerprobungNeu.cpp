@@ -105,7 +105,7 @@ const std::vector<TUVAVerprobungNeuModell::Knoten*>& TUVAVerprobungNeuModell::ki
             break;
         default:
             neu.art = aDetail;
-            neu.obj = static_cast<const TUVAVerprobungNeuProz*>(k.obj)->Detail[size_t(i)].get();
+            neu.obj = &static_cast<const TUVAVerprobungNeuProz*>(k.obj)->Detail[size_t(i)];
             break;
         }
         k.kinder.push_back(&neu);
@@ -180,8 +180,8 @@ void TUVAVerprobungNeuModell::BewegungenSammeln(const QModelIndex& i, std::vecto
 {
     const Knoten* k = knoten(i);
     const auto proz = [&ids](const TUVAVerprobungNeuProz& p) {
-        for (const auto& d : p.Detail)
-            ids.push_back(d->UVAVerpDatenDetail->KontoBewegung_ID);
+        for (const TUVAVerprobungNeuDetail& d : p.Detail)
+            ids.push_back(d.UVAVerpDatenDetail->KontoBewegung_ID);
     };
     switch (k->art) {
     case aKennz:

@@ -256,8 +256,8 @@ TEST_F(UVAVerpDatenTest, TreeEachFieldOfAnEntryShowsItsMovementsSignedWithTheDev
         EXPECT_EQ(k->SummeAbw, C("0.01"));
         ASSERT_EQ(p.Detail.size(), 2u) << "the same movements under both fields";
         std::vector<std::tuple<Currency, Currency, Currency, int>> zeilen;
-        for (const auto& det : p.Detail)
-            zeilen.emplace_back(det->Netto(), det->Mwst(), det->Abw(), det->VZ);
+        for (const TUVAVerprobungNeuDetail& det : p.Detail)
+            zeilen.emplace_back(det.Netto(), det.Mwst(), det.Abw(), det.VZ);
         std::sort(zeilen.begin(), zeilen.end());
         EXPECT_EQ(zeilen[0], std::make_tuple(C("-30"), C("-6"), C("0"), -1)) << "output tax on the debit side";
         EXPECT_EQ(zeilen[1], std::make_tuple(C("100"), C("20.01"), C("0.01"), 1));
@@ -272,8 +272,8 @@ TEST_F(UVAVerpDatenTest, TreeEachFieldOfAnEntryShowsItsMovementsSignedWithTheDev
     EXPECT_EQ(alle.Netto, C("90")) << "the debit purchase counts positive";
     EXPECT_EQ(alle.Mwst, C("13"));
     ASSERT_EQ(alle.Detail.size(), 2u);
-    for (const auto& det : alle.Detail)
-        EXPECT_FALSE(det->UVAVerpDatenDetail->aufUVA);
+    for (const TUVAVerprobungNeuDetail& det : alle.Detail)
+        EXPECT_FALSE(det.UVAVerpDatenDetail->aufUVA);
     for (const TUVAVerpDatenDetail& det : eintragZumSatz(*b, u1, "20")->DetailListe)
         EXPECT_TRUE(det.aufUVA) << "on the return";
 }
