@@ -3,6 +3,8 @@
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVAData.h"
 
+#include <algorithm>
+
 namespace {
 
 const Currency kAlleSaetze(-1);
@@ -16,16 +18,24 @@ Currency mitVZ(Currency betrag, const TUVAVerprobungNeuDetail& d)
     return betrag * int64_t(d.UVAVerpDatenDetail->Vorzeichen * d.VZ);
 }
 
-void detailAnhaengen(TUVAVerprobungNeuProz& p, TUVAVerpDaten& e, TUVAVerpDatenDetail& det)
+// +1 for a debit booking of input tax or a credit booking of any other entry, else -1.
+int vorzeichenImBaum(const TUVAVerpDaten& e, const TUVAVerpDatenDetail& det)
 {
-    TUVAVerprobungNeuDetail& d = p.Detail.emplace_back();
-    d.UVAVerpDaten = &e;
-    d.UVAVerpDatenDetail = &det;
-    d.VZ = (det.Sollbuchung == (e.Mwst_Art == QLatin1String("V"))) ? 1 : -1;
-    d.Owner = &p;
-    p.Netto += d.Netto();
-    p.Mwst += d.Mwst();
+    return (det.Sollbuchung == (e.Mwst_Art == QLatin1String("V"))) ? 1 : -1;
 }
+
+// The signed sums of an entry's movements as the tree counts them, and how many there are.
+struct TSummen {
+    Currency netto, mwst;
+    int anzahl = 0;
+    void add(const TUVAVerpDaten& e, const TUVAVerpDatenDetail& det)
+    {
+        const int64_t f = det.Vorzeichen * vorzeichenImBaum(e, det);
+        netto += det.Netto * f;
+        mwst += det.Mwst * f;
+        ++anzahl;
+    }
+};
 
 } // namespace
 
@@ -41,6 +51,35 @@ Currency TUVAVerprobungNeuDetail::Abw() const
 Currency TUVAVerprobungNeuProz::Abw() const
 {
     return istMarke(Mwst_Prozent) ? Currency() : Mwst - UVASteuer(Netto, Mwst_Prozent);
+}
+
+void TUVAVerprobungNeuProz::AddQuelle(TUVAVerpDaten& e, bool nurOffene, Currency netto, Currency mwst, int anzahl)
+{
+    FQuellen.emplace_back(&e, nurOffene);
+    Netto += netto;
+    Mwst += mwst;
+    Anzahl += anzahl;
+    FDetail.clear();
+    FDetailDa = false;
+}
+
+const TUVAVerprobungNeuDetailList& TUVAVerprobungNeuProz::Detail() const
+{
+    if (FDetailDa)
+        return FDetail;
+    FDetailDa = true;
+    FDetail.reserve(size_t(Anzahl));
+    for (auto [e, nurOffene] : FQuellen)
+        for (TUVAVerpDatenDetail& det : e->DetailListe) {
+            if (nurOffene && det.aufUVA)
+                continue;
+            TUVAVerprobungNeuDetail& d = FDetail.emplace_back();
+            d.UVAVerpDaten = e;
+            d.UVAVerpDatenDetail = &det;
+            d.VZ = vorzeichenImBaum(*e, det);
+            d.Owner = const_cast<TUVAVerprobungNeuProz*>(this);
+        }
+    return FDetail;
 }
 
 TUVAVerprobungNeuProz& TUVAVerprobungNeuProzList::FindOrCreate(TUVAVerprobungNeuKennz* owner, Currency prozent)
@@ -94,32 +133,33 @@ void TUVAVerprobungNeuMgr::Start()
     FKennz.clear();
     if (!UVABerechnung)
         return;
+    // Each entry's movements are passed once for their sums; their nodes wait until a group is
+    // opened.
     for (const auto& eintrag : UVABerechnung->UVAVerpDaten) {
         TUVAVerpDaten& e = *eintrag;
-        if (!e.UVA_Kennzeichen.isEmpty()) {
-            for (const QStringView token : QStringView(e.UVA_Kennzeichen).split(u',')) {
-                TUVAVerprobungNeuKennz& k = FKennz.FindOrCreate(UVAVerprobungFeld(token));
-                const bool ausserhalb = token.contains(u'!');
-                const Currency satz = ausserhalb || token.contains(u"-2") ? kAndereSaetze
-                                      : token.contains(u"-1")            ? kAlleSaetze
-                                                                          : e.Mwst_Prozent;
-                TUVAVerprobungNeuProz& p = k.Proz.FindOrCreate(&k, satz);
-                for (TUVAVerpDatenDetail& det : e.DetailListe) {
-                    detailAnhaengen(p, e, det);
-                    if (!ausserhalb)
-                        det.aufUVA = true;
-                }
-            }
-        }
-        TUVAVerprobungNeuProz* notb = nullptr;
+        const QList<QStringView> tokens =
+            e.UVA_Kennzeichen.isEmpty() ? QList<QStringView>() : QStringView(e.UVA_Kennzeichen).split(u',');
+        const bool markiert = std::any_of(tokens.begin(), tokens.end(), [](QStringView t) { return !t.contains(u'!'); });
+        TSummen alle, offen;
         for (TUVAVerpDatenDetail& det : e.DetailListe) {
-            if (det.aufUVA)
-                continue;
-            if (!notb) {
-                TUVAVerprobungNeuKennz& k = FKennz.FindOrCreate(QStringLiteral("NOTB"));
-                notb = &k.Proz.FindOrCreate(&k, kAlleSaetze);
-            }
-            detailAnhaengen(*notb, e, det);
+            alle.add(e, det);
+            if (markiert)
+                det.aufUVA = true;
+            else if (!det.aufUVA)
+                offen.add(e, det);
+        }
+        for (const QStringView token : tokens) {
+            TUVAVerprobungNeuKennz& k = FKennz.FindOrCreate(UVAVerprobungFeld(token));
+            const bool ausserhalb = token.contains(u'!');
+            const Currency satz = ausserhalb || token.contains(u"-2") ? kAndereSaetze
+                                  : token.contains(u"-1")            ? kAlleSaetze
+                                                                      : e.Mwst_Prozent;
+            k.Proz.FindOrCreate(&k, satz).AddQuelle(e, false, alle.netto, alle.mwst, alle.anzahl);
+        }
+        // What is still not on the return stands under NOTB, over all rates.
+        if (offen.anzahl > 0) {
+            TUVAVerprobungNeuKennz& k = FKennz.FindOrCreate(QStringLiteral("NOTB"));
+            k.Proz.FindOrCreate(&k, kAlleSaetze).AddQuelle(e, true, offen.netto, offen.mwst, offen.anzahl);
         }
     }
     for (auto& k : FKennz) {

@@ -34,15 +34,26 @@ public:
 // Held by value: a return may have hundreds of thousands of movements, each under several fields.
 class TUVAVerprobungNeuDetailList : public std::vector<TUVAVerprobungNeuDetail> { };
 
-// One rate group of a field: -1 all rates, -2 other rates (or a field off the totals).
+// One rate group of a field: -1 all rates, -2 other rates (or a field off the totals). The
+// group knows the entries it takes its movements from; their nodes are made when first asked.
 class TUVAVerprobungNeuProz {
 public:
     Currency Mwst_Prozent;
     Currency Netto, Mwst;
-    TUVAVerprobungNeuDetailList Detail;
+    // The number of movements in the group.
+    int Anzahl = 0;
     TUVAVerprobungNeuKennz* Owner = nullptr;
     // Tax less base times rate in cents; none for the two markers.
     Currency Abw() const;
+    const TUVAVerprobungNeuDetailList& Detail() const;
+    // Takes the entry's movements (only those not on the return when nurOffene), whose signed
+    // sums and number the caller has counted.
+    void AddQuelle(TUVAVerpDaten& e, bool nurOffene, Currency netto, Currency mwst, int anzahl);
+
+private:
+    std::vector<std::pair<TUVAVerpDaten*, bool>> FQuellen;
+    mutable TUVAVerprobungNeuDetailList FDetail;
+    mutable bool FDetailDa = false;
 };
 
 class TUVAVerprobungNeuProzList : public std::vector<std::unique_ptr<TUVAVerprobungNeuProz>> {

@@ -78,7 +78,7 @@ int TUVAVerprobungNeuModell::anzahlKinder(const Knoten& k) const
     switch (k.art) {
     case aWurzel: return FAktiv ? int(FMgr.Kennzeichen().size()) : 0;
     case aKennz: return int(static_cast<const TUVAVerprobungNeuKennz*>(k.obj)->Proz.size());
-    case aProz: return int(static_cast<const TUVAVerprobungNeuProz*>(k.obj)->Detail.size());
+    case aProz: return static_cast<const TUVAVerprobungNeuProz*>(k.obj)->Anzahl;
     case aDetail: return 0;
     }
     return 0;
@@ -105,7 +105,7 @@ const std::vector<TUVAVerprobungNeuModell::Knoten*>& TUVAVerprobungNeuModell::ki
             break;
         default:
             neu.art = aDetail;
-            neu.obj = &static_cast<const TUVAVerprobungNeuProz*>(k.obj)->Detail[size_t(i)];
+            neu.obj = &static_cast<const TUVAVerprobungNeuProz*>(k.obj)->Detail()[size_t(i)];
             break;
         }
         k.kinder.push_back(&neu);
@@ -180,7 +180,7 @@ void TUVAVerprobungNeuModell::BewegungenSammeln(const QModelIndex& i, std::vecto
 {
     const Knoten* k = knoten(i);
     const auto proz = [&ids](const TUVAVerprobungNeuProz& p) {
-        for (const TUVAVerprobungNeuDetail& d : p.Detail)
+        for (const TUVAVerprobungNeuDetail& d : p.Detail())
             ids.push_back(d.UVAVerpDatenDetail->KontoBewegung_ID);
     };
     switch (k->art) {

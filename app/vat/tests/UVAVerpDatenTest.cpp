@@ -254,9 +254,9 @@ TEST_F(UVAVerpDatenTest, TreeEachFieldOfAnEntryShowsItsMovementsSignedWithTheDev
         EXPECT_EQ(k->SummeNetto, C("70"));
         EXPECT_EQ(k->SummeMwst, C("14.01"));
         EXPECT_EQ(k->SummeAbw, C("0.01"));
-        ASSERT_EQ(p.Detail.size(), 2u) << "the same movements under both fields";
+        ASSERT_EQ(p.Detail().size(), 2u) << "the same movements under both fields";
         std::vector<std::tuple<Currency, Currency, Currency, int>> zeilen;
-        for (const TUVAVerprobungNeuDetail& det : p.Detail)
+        for (const TUVAVerprobungNeuDetail& det : p.Detail())
             zeilen.emplace_back(det.Netto(), det.Mwst(), det.Abw(), det.VZ);
         std::sort(zeilen.begin(), zeilen.end());
         EXPECT_EQ(zeilen[0], std::make_tuple(C("-30"), C("-6"), C("0"), -1)) << "output tax on the debit side";
@@ -271,8 +271,8 @@ TEST_F(UVAVerpDatenTest, TreeEachFieldOfAnEntryShowsItsMovementsSignedWithTheDev
     EXPECT_EQ(alle.Abw(), C("0")) << "no deviation for the markers";
     EXPECT_EQ(alle.Netto, C("90")) << "the debit purchase counts positive";
     EXPECT_EQ(alle.Mwst, C("13"));
-    ASSERT_EQ(alle.Detail.size(), 2u);
-    for (const TUVAVerprobungNeuDetail& det : alle.Detail)
+    ASSERT_EQ(alle.Detail().size(), 2u);
+    for (const TUVAVerprobungNeuDetail& det : alle.Detail())
         EXPECT_FALSE(det.UVAVerpDatenDetail->aufUVA);
     for (const TUVAVerpDatenDetail& det : eintragZumSatz(*b, u1, "20")->DetailListe)
         EXPECT_TRUE(det.aufUVA) << "on the return";
