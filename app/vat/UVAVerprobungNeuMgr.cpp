@@ -18,19 +18,18 @@ Currency mitVZ(Currency betrag, const TUVAVerprobungNeuDetail& d)
     return betrag * int64_t(d.UVAVerpDatenDetail->Vorzeichen * d.VZ);
 }
 
+bool istVorsteuer(const TUVAVerpDaten& e) { return e.Mwst_Art == QLatin1String("V"); }
+
 // +1 for a debit booking of input tax or a credit booking of any other entry, else -1.
-int vorzeichenImBaum(const TUVAVerpDaten& e, const TUVAVerpDatenDetail& det)
-{
-    return (det.Sollbuchung == (e.Mwst_Art == QLatin1String("V"))) ? 1 : -1;
-}
+int vorzeichenImBaum(bool vorsteuer, const TUVAVerpDatenDetail& det) { return det.Sollbuchung == vorsteuer ? 1 : -1; }
 
 // The signed sums of an entry's movements as the tree counts them, and how many there are.
 struct TSummen {
     Currency netto, mwst;
     int anzahl = 0;
-    void add(const TUVAVerpDaten& e, const TUVAVerpDatenDetail& det)
+    void add(bool vorsteuer, const TUVAVerpDatenDetail& det)
     {
-        const int64_t f = det.Vorzeichen * vorzeichenImBaum(e, det);
+        const int64_t f = det.Vorzeichen * vorzeichenImBaum(vorsteuer, det);
         netto += det.Netto * f;
         mwst += det.Mwst * f;
         ++anzahl;
@@ -69,16 +68,18 @@ const TUVAVerprobungNeuDetailList& TUVAVerprobungNeuProz::Detail() const
         return FDetail;
     FDetailDa = true;
     FDetail.reserve(size_t(Anzahl));
-    for (auto [e, nurOffene] : FQuellen)
+    for (auto [e, nurOffene] : FQuellen) {
+        const bool vorsteuer = istVorsteuer(*e);
         for (TUVAVerpDatenDetail& det : e->DetailListe) {
             if (nurOffene && det.aufUVA)
                 continue;
             TUVAVerprobungNeuDetail& d = FDetail.emplace_back();
             d.UVAVerpDaten = e;
             d.UVAVerpDatenDetail = &det;
-            d.VZ = vorzeichenImBaum(*e, det);
+            d.VZ = vorzeichenImBaum(vorsteuer, det);
             d.Owner = const_cast<TUVAVerprobungNeuProz*>(this);
         }
+    }
     return FDetail;
 }
 
@@ -140,13 +141,14 @@ void TUVAVerprobungNeuMgr::Start()
         const QList<QStringView> tokens =
             e.UVA_Kennzeichen.isEmpty() ? QList<QStringView>() : QStringView(e.UVA_Kennzeichen).split(u',');
         const bool markiert = std::any_of(tokens.begin(), tokens.end(), [](QStringView t) { return !t.contains(u'!'); });
+        const bool vorsteuer = istVorsteuer(e);
         TSummen alle, offen;
         for (TUVAVerpDatenDetail& det : e.DetailListe) {
-            alle.add(e, det);
+            alle.add(vorsteuer, det);
             if (markiert)
                 det.aufUVA = true;
             else if (!det.aufUVA)
-                offen.add(e, det);
+                offen.add(vorsteuer, det);
         }
         for (const QStringView token : tokens) {
             TUVAVerprobungNeuKennz& k = FKennz.FindOrCreate(UVAVerprobungFeld(token));
