@@ -250,6 +250,11 @@ public:
     void MoveEventsTo(TPipelineMgr& other);
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;
+    // A print run hands its options object; asked without one (the form designer), a factory
+    // names the class of its list's options instead.
+    void SetCustomPrintOptions(void* options) { customPrintOptions = options; }
+    void SetCustomPrintOptionsClass(const QString& className) { fCustomPrintOptionsClass = className; }
+    const QString& CustomPrintOptionsClass() const { return fCustomPrintOptionsClass; }
     // A formula library of the form's own that the print chain puts before the standard one
     // (the XML print functions); none for most forms.
     TLibrary* Library() const { return fLibrary.get(); }
@@ -262,6 +267,7 @@ public:
 private:
     TEvaluator fEvaluator;
     std::shared_ptr<TLibrary> fLibrary;
+    QString fCustomPrintOptionsClass;
 };
 
 // The routines the program offers to print forms by name. A form body that names one in

@@ -316,6 +316,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
     zeile(tsUVADetails, QStringLiteral("&UVA-Konto:"), edUVAKonto);
     zeile(tsUVADetails, QString(), cbUVAUmUndNachbuchung);
     zeile(tsUVADetails, QString(), cbUVAInEurDrucken);
+    nbUVADruckNeueVerprobung = new QPushButton(QStringLiteral("neue Verprobung"), tsUVADetails);
+    nbUVADruckNeueVerprobung->setObjectName(QStringLiteral("nbUVADruckNeueVerprobung"));
+    zeile(tsUVADetails, QString(), nbUVADruckNeueVerprobung);
 
     tsZM = innereSeite(nbUVA, "ZM");
     cbZMRueckstellung = box(tsZM, "cbZMRueckstellung", QStringLiteral("ZM stornieren (Rückziehung erstellen)"), false);
@@ -386,6 +389,11 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
     });
     ConnectGuarded(cbZMRueckstellung, &QCheckBox::toggled, [this] { lbZMRueckstellung->setVisible(cbZMRueckstellung->isChecked()); });
     ConnectGuarded(nbUVADruck, &QPushButton::clicked, [this] { nbUVADruckClick(); });
+    ConnectGuarded(nbUVADruckNeueVerprobung, &QPushButton::clicked, [this] {
+        fNeueVerprobung = true;
+        const auto zurueck = qScopeGuard([this] { fNeueVerprobung = false; });
+        DruckeUVA();
+    });
     return s;
 }
 
@@ -408,6 +416,7 @@ void TfmBuchhaltungAuswertung::uvaSetMode(int16_t mode)
     cbMonatssumme->setVisible(mode == UVAListe::kVerprobung || mode == UVAListe::kKammerumlage);
     cbBisFreischalten->setVisible(mode == UVAListe::kKammerumlage);
     cbXMLTest->setVisible(InternerAdmin);
+    nbUVADruckNeueVerprobung->setVisible(InternerAdmin);
     nbUVA->setCurrentWidget(uva ? tsUVAUmb : mode == UVAListe::kVerprobung ? tsUVADetails : mode == UVAListe::kZM ? tsZM
                                           : mode == UVAListe::kKammerumlage ? tsLeer : tsZMProt);
     if (mode == UVAListe::kZMProtokoll) {
@@ -618,6 +627,7 @@ void TfmBuchhaltungAuswertung::DruckeUVA(const QDate& alleVon, const QDate& alle
     job.InEURDrucken = cbUVAInEurDrucken->isChecked();
     job.ZMRueckziehung = zm && cbZMRueckstellung->isChecked();
     job.UIDBatchCheck = cbUIDBatchCheck->isChecked();
+    job.NeueVerprobung = fNeueVerprobung;
     if (InternalMode == UVAListe::kKammerumlage)
         job.CheckDatumInKalenderjahr();
     // The files the run wrote are listed also when it failed half-way.

@@ -1020,28 +1020,24 @@ std::vector<TfmBuchhaltungAuswertung::TEintrag> TfmBuchhaltungAuswertung::eintra
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 r.push_back({w->objectName() + QStringLiteral(".Checked"), w,
                              [b] { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
-                             [b](const QString& v) { b->setChecked(v == QLatin1String("1")); }});
+                             [b](const QString& v) { b->setChecked(v == QLatin1String("1")); }, gruppe});
             } else if (auto* n = dynamic_cast<TCustomNumericEdit*>(w)) {
                 // An amount, kept with its four decimals.
                 r.push_back({w->objectName() + QStringLiteral(".asExtended"), w,
                              [n] { return QString::number(n->GetAsCurrency().ToDouble(), 'f', 4); },
-                             [n](const QString& v) { n->SetAsCurrency(Currency::FromDouble(v.toDouble())); }});
+                             [n](const QString& v) { n->SetAsCurrency(Currency::FromDouble(v.toDouble())); }, gruppe});
             } else if (auto* t = qobject_cast<QSlider*>(w)) {
                 r.push_back({w->objectName() + QStringLiteral(".Position"), w, [t] { return QString::number(t->value()); },
-                             [t](const QString& v) { t->setValue(v.toInt()); }});
+                             [t](const QString& v) { t->setValue(v.toInt()); }, gruppe});
             } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                const bool index = e == edSaldoIndex || e == edKBIndex || e == edZAIndex || e == edOPIndex;
                 r.push_back({w->objectName() + QStringLiteral(".Text"), w, [e] { return e->text(); },
-                             [this, e, index](const QString& v) {
-                                 // A sort index that is empty, or names no index of the list's
-                                 // accounts, falls back to index 1.
-                                 e->setText(index && !sortIndexGueltig(v) ? QStringLiteral("1") : v);
-                                 if (e == edSaldoIndex)
-                                     sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
+                             [this, e](const QString& v) {
+                                 // The sort indexes go through sortIndexLesen first.
+                                 e->setText(v);
                                  // A stored structure shows its name and its account-level box.
                                  if (e == edAfaBilanz)
                                      afaBilanz();
-                             }});
+                             }, gruppe});
             }
         }
     }
@@ -1087,43 +1083,42 @@ void TfmBuchhaltungAuswertung::sortIndexWaehlen(QLineEdit* ed, QRadioButton* nac
     sortierungPruefen(ed, nachNummer, nachMatchcode);
 }
 
-std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert)
+std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen)
 {
     auto pc = std::make_unique<TPropCollector>(ProfilSchluessel(), true);
-    for (TEintrag& e : eintraege(gruppen)) {
-        if (gespeichert) {
-            // Saving only the enabled controls: the others keep what the profile holds.
-            pc->Add(e.name, [w = e.w, name = e.name, lesen = e.lesen, gespeichert] {
-                const auto alt = gespeichert->find(name);
-                return w->isEnabled() || alt == gespeichert->end() ? lesen() : alt->second;
-            }, [name = e.name, gespeichert](const QString& v) { (*gespeichert)[name] = v; });
-        } else {
-            // A control a form flag disabled keeps the form's value.
-            pc->Add(e.name, e.lesen, [this, w = e.w, setzen = e.setzen](const QString& v) {
-                if (!fOnlyIfEnabled || w->isEnabled())
-                    setzen(v);
-            });
-        }
-    }
+    // A control a form flag disabled keeps the form's value and, on saving, its stored one.
+    pc->OnlyIfEnabled = fOnlyIfEnabled;
+    pc->OnReadValue = [this](const QString& name, const QString& wert) { return sortIndexLesen(name, wert); };
+    for (TEintrag& e : eintraege(gruppen))
+        pc->Add(e.name, e.lesen, e.setzen, e.gruppe, [w = e.w] { return w->isEnabled(); });
     return pc;
+}
+
+bool TfmBuchhaltungAuswertung::sortIndexLesen(const QString& name, const QString& wert)
+{
+    for (QLineEdit* e : {edSaldoIndex, edKBIndex, edZAIndex, edOPIndex}) {
+        if (!e || name != e->objectName() + QStringLiteral(".Text"))
+            continue;
+        // A sort index that is empty, or names no index of the list's accounts, falls back to
+        // index 1.
+        e->setText(sortIndexGueltig(wert) ? wert : QStringLiteral("1"));
+        if (e == edSaldoIndex)
+            sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
+        return true;
+    }
+    return false;
 }
 
 void TfmBuchhaltungAuswertung::gruppenLaden(const QList<int>& gruppen)
 {
     if (!gruppen.isEmpty())
-        sammler(gruppen)->Load();
+        sammler(gruppen)->Load(gruppen);
 }
 
 void TfmBuchhaltungAuswertung::gruppenSpeichern(const QList<int>& gruppen)
 {
-    if (gruppen.isEmpty())
-        return;
-    if (!fOnlyIfEnabled)
-        return sammler(gruppen)->Save();
-    std::map<QString, QString> gespeichert;
-    const std::unique_ptr<TPropCollector> pc = sammler(gruppen, &gespeichert);
-    pc->Load();
-    pc->Save();
+    if (!gruppen.isEmpty())
+        sammler(gruppen)->Save(gruppen);
 }
 
 void TfmBuchhaltungAuswertung::FormClose(TCloseAction& action)

@@ -390,6 +390,8 @@ public:
     QCheckBox* cbUVAUmUndNachbuchungZM;
     QPushButton* nbUVADruck;
     QPushButton *nbUVAFinanzoeffnen, *nbZMFinanzoeffnen;
+    // Internal administrator only: the reconciliation tree instead of the print of list 41.
+    QPushButton* nbUVADruckNeueVerprobung = nullptr;
 
     // The document archive's print options, shown above "Weiter" of a page that offers them.
     QWidget* pnBelegarchiv;
@@ -488,6 +490,7 @@ private:
     // The page's job: printed, or with alleVon given (the menu's several returns) every period
     // from alleVon to alleBis rebooked and, with mitDruck, printed as a batch.
     void DruckeUVA(const QDate& alleVon = {}, const QDate& alleBis = {}, bool mitDruck = false);
+    bool fNeueVerprobung = false;
     // Rebooks and prints the returns of a range of months chosen in a dialog.
     void MehrereUVAsUmbuchen();
     void uvaMenueAnpassen();
@@ -503,12 +506,15 @@ private:
         QWidget* w;
         std::function<QString()> lesen;
         std::function<void(const QString&)> setzen;
+        int gruppe = 0;
     };
     std::vector<TEintrag> eintraege(const QList<int>& gruppen);
     // A stored sort index the list can use: a special order's letter or an index of its accounts.
     bool sortIndexGueltig(const QString& wert) const;
     // With gespeichert: loading captures the stored values, saving keeps them for disabled controls.
-    std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen, std::map<QString, QString>* gespeichert = nullptr);
+    std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen);
+    // A stored sort index applied to its edit (the collector's hook); false for other values.
+    bool sortIndexLesen(const QString& name, const QString& wert);
     void gruppenLaden(const QList<int>& gruppen);
     void gruppenSpeichern(const QList<int>& gruppen);
     QList<int> gespeicherteGruppen() const;

@@ -116,7 +116,7 @@ void TfmBuchhaltungAuswertung::formularEinstellungenLesen(const QString& text, c
     zerlegen(text, andere, werte);
     // A value the form does not keep leaves the control as it is.
     for (const TEintrag& e : eintraege(gruppen))
-        if (const auto it = werte.find(e.name.toLower()); it != werte.end())
+        if (const auto it = werte.find(e.name.toLower()); it != werte.end() && !sortIndexLesen(e.name, it->second))
             e.setzen(it->second);
 }
 

@@ -108,6 +108,7 @@
 #include "app/vat/forms/FUVAB.h"
 #include "app/vat/forms/FUVADetailD.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
+#include "app/vat/forms/FUVAVerprobungNeu.h"
 #include "app/vat/forms/FUIDNrResult.h"
 #include "app/vat/forms/FUIDNRBatchCheck.h"
 #include "app/vat/forms/FElsterPasswort.h"
@@ -854,15 +855,15 @@ void Installieren()
     // A run's vouchers in the journal search's result window.
     ZVJournalsucheZeigen = [](int32_t laufID) { TfmJournalSucheD::ShowSingleZV(laufID, 0); };
     // The VAT print run: list 40 prints from the computation and asks an Austrian return's
-    // self-assessed levies; the journal processing of the main window and the reconciliation
-    // window come later.
+    // self-assessed levies, the reconciliation job opens its tree; the journal processing of the
+    // main window comes later.
     UVADruckInstallieren();
     // The one-stop-shop return's list 119 reads the manager its print options carry.
     MossDruckInstallieren();
     UIDNrPruefungDruckInstallieren();
     UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
     UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
-    UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
+    UVADruckHooks().Verprobung = UVAVerprobungNeuZeigen;
     // The rebooking journal of an issued return is the processing protocol of its vouchers.
     UVADruckHooks().Umbuchungsjournal = Auswertung::UmbuchungsjournalDrucken;
     // The "Prüfen" buttons beside the address windows' VAT ids run the EU check with its result window.
@@ -1305,12 +1306,7 @@ std::vector<THook> Verdrahtung()
                 [] { return meldungVon([] { UVADruckHooks().Verarbeiten(TDateTime::Now()); }); }),
         verdrahtet(QStringLiteral("UVADruckHooks().Selbstbemessung"), [] { return bool(UVADruckHooks().Selbstbemessung); }),
         verdrahtet(QStringLiteral("UVADruckHooks().Umbuchungsjournal"), [] { return bool(UVADruckHooks().Umbuchungsjournal); }),
-        spaeter(QStringLiteral("UVADruckHooks().Verprobung"), [] { return bool(UVADruckHooks().Verprobung); }, [] {
-            return meldungVon([] {
-                TUVABerechnung b;
-                UVADruckHooks().Verprobung(b);
-            });
-        }),
+        verdrahtet(QStringLiteral("UVADruckHooks().Verprobung"), [] { return bool(UVADruckHooks().Verprobung); }),
         verdrahtet(QStringLiteral("RegisterMKPrintUebersetzungSelect"), [] { return bool(MKPrintUebersetzungSelect()); }),
         spaeter(QStringLiteral("OPBelegarchivStatus"), [] { return bool(OPBelegarchivStatus); }, [] {
             return dokumentStatusVerfuegbar() ? QString() : meldungVon([] { OPBelegarchivStatus(0, 6, QStringLiteral("-")); });

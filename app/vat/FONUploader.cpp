@@ -80,6 +80,39 @@ void TFONUploadWS::Abmelden()
     FONSessionSchliessen(FSession);
 }
 
+int TFONUploadList::Add(TFONUploadItem item)
+{
+    push_back(std::move(item));
+    return int(size()) - 1;
+}
+
+void TFONUploadList::Insert(int index, TFONUploadItem item)
+{
+    if (index < 0 || size_t(index) > size())
+        throw EListError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(index));
+    insert(begin() + index, std::move(item));
+}
+
+int TFONUploadList::IndexOf(const QString& datei) const
+{
+    const auto it = std::find_if(begin(), end(), [&datei](const TFONUploadItem& i) { return i.Datei == datei; });
+    return it == end() ? -1 : int(it - begin());
+}
+
+int TFONUploadList::Remove(const QString& datei)
+{
+    const int i = IndexOf(datei);
+    if (i >= 0)
+        erase(begin() + i);
+    return i;
+}
+
+bool TFONUploader::AddFile(const QString& datei)
+{
+    Items.Add({datei, 0, QString(), false});
+    return true;
+}
+
 bool TFONUploader::AllFailed() const
 {
     return std::none_of(Items.begin(), Items.end(), [](const TFONUploadItem& i) { return i.Success; });

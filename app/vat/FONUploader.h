@@ -27,6 +27,19 @@ struct TFONUploadItem {
     bool Success = false;
 };
 
+// The files of one upload run in the order they are sent; a file is known by its path.
+class TFONUploadList : public std::vector<TFONUploadItem> {
+public:
+    // Appends the item; answers its index.
+    int Add(TFONUploadItem item);
+    // Puts the item before the one at the index (at the end for the count).
+    void Insert(int index, TFONUploadItem item);
+    // The index of the first item of the file, -1 without one.
+    int IndexOf(const QString& datei) const;
+    // Takes out the first item of the file; answers the index it had, -1 without one.
+    int Remove(const QString& datei);
+};
+
 // One upload run's service: logs in on first use and keeps the session for the further files.
 class TFONUploadWS {
 public:
@@ -45,10 +58,19 @@ private:
 class TFONUploader {
 public:
     QString Teilnehmerkennung, Benutzerkennung, Pin; // as stored: scrambled
+    // Kept for the callers; the upload goes through the system's connection settings, the
+    // service takes no proxy of its own.
+    QString ProxyServer, ProxyUser, ProxyPassword;
+    int32_t ProxyPort = 0;
     bool Test = false;
     // The files in the order they are sent; the callers fill them with kind and display name.
-    std::vector<TFONUploadItem> Items;
+    TFONUploadList Items;
 
+    // Appends the file with kind 0 and no display name.
+    bool AddFile(const QString& datei);
+    // Whether there is a file to send.
+    bool ItemsForUpload() const { return !Items.empty(); }
+    void RemoveFiles() { Items.clear(); }
     bool AllFailed() const;
     const QString& Answer() const { return FAnswer; }
     // Whether the last upload had files and each was accepted.

@@ -125,7 +125,10 @@ std::unique_ptr<TPipelineMgr> ErzeugeMossPipelines(TMOSSCustomPrintOptions* o)
             return {};
         return summenFeld(*o->mgr().SumListe()[size_t(i)], f);
     });
-    m->customPrintOptions = o;
+    if (o)
+        m->SetCustomPrintOptions(o);
+    else
+        m->SetCustomPrintOptionsClass(QStringLiteral("TMOSSCustomPrintOptions"));
     return m;
 }
 

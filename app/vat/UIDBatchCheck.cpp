@@ -1240,7 +1240,10 @@ public:
                 return {};
             return pruefFeld(*mgr->SortedList[size_t(i)], f);
         });
-        m->customPrintOptions = o;
+        if (o)
+            m->SetCustomPrintOptions(o);
+        else
+            m->SetCustomPrintOptionsClass(QStringLiteral("TUIDNrPruefungCustomPrintOptions"));
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }

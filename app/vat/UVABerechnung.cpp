@@ -351,7 +351,7 @@ void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
     }
     Currency netto[3], mwst[3];
     betragsteile(kb, voll, vorzeichen, netto, mwst);
-    verpDatenAddieren(kb, *zaehlt, netto, mwst);
+    verpDatenAddieren(kb, *zaehlt, netto, mwst, vorzeichen);
     if (zurUmbuchung)
         addUmbuchung(kb, *zaehlt, art, netto, mwst);
 }

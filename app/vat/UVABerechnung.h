@@ -55,7 +55,8 @@ public:
     // correction moved it to): tax office, tax kind, period (0 without month sums), VAT account,
     // that detail and rate; none before the first such movement.
     TUVAVerpDaten* FindUVAVerpDaten(TBaseKontoBewegung& kb, int32_t detailID);
-    static void AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currency netto, Currency mwst);
+    // The amounts as the computation counts them; `vorzeichen` is the sign it gave them.
+    static void AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currency netto, Currency mwst, int vorzeichen = 1);
     // While a form field is computed its contributing details are registered as pending (rate -1:
     // every entry of the detail) and confirmed under the field's name when the field is done.
     void RegistriereUVAKennzeichen(const QString& name, int32_t detailID, Currency prozent);
@@ -159,7 +160,8 @@ private:
                       const Currency (&mwst)[3]);
     using TVerpSchluessel = std::tuple<int32_t, int, int32_t, int32_t, int32_t, int64_t>;
     TVerpSchluessel verpSchluessel(TBaseKontoBewegung& kb, int32_t detailID) const;
-    void verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail& det, const Currency (&netto)[3], const Currency (&mwst)[3]);
+    void verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail& det, const Currency (&netto)[3], const Currency (&mwst)[3],
+                           int vorzeichen);
     void UVAVerpDatenSortieren();
     void UVAVerpDatenLeeren();
     TUVADetail* detail(int32_t id);

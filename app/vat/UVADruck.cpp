@@ -44,7 +44,7 @@ void FONUploadAnbieten(const TBaseHausfinanzamt& hf, const std::vector<TFONUploa
     up.Benutzerkennung = h.LFON_Benutzerkennung().trimmed();
     up.Pin = h.LFON_PIN().trimmed();
     up.Test = h.fFON_NurTest;
-    up.Items = items;
+    up.Items.assign(items.begin(), items.end());
     up.AskUpload();
 }
 
@@ -498,6 +498,9 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
         if (!UVADruckHooks().Verprobung)
             throw Exception(QStringLiteral("Die UVA-Verprobung ist hier nicht verfügbar."));
         UVADruckHooks().Verprobung(*b);
+    } else if (NeueVerprobung) {
+        // The reconciliation job prepares no print: without the tree it would end in silence.
+        throw Exception(QStringLiteral("Die neue Verprobung gibt es nur für eine österreichische UVA."));
     } else if (ausgeben && stapel->DI()) {
         druckZiel(*stapel->DI(), QStringLiteral("UVA"));
         // The run's two-pass choice goes to the report it prints; a form that needs two passes keeps them.

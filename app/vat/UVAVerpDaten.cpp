@@ -73,13 +73,13 @@ TUVAVerpDaten* TUVABerechnung::FindUVAVerpDaten(TBaseKontoBewegung& kb, int32_t 
     return it == FVerpSuche.end() ? nullptr : it->second;
 }
 
-void TUVABerechnung::AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currency netto, Currency mwst)
+void TUVABerechnung::AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currency netto, Currency mwst, int vorzeichen)
 {
-    e.DetailListe.push_back({int32_t(kb.fID), netto, mwst, false});
+    e.DetailListe.push_back({int32_t(kb.fID), netto, mwst, false, bool(kb.fSollbuchung), vorzeichen});
 }
 
 void TUVABerechnung::verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail& det, const Currency (&netto)[3],
-                                       const Currency (&mwst)[3])
+                                       const Currency (&mwst)[3], int vorzeichen)
 {
     TUVAVerpDaten* e = FindUVAVerpDaten(kb, det.fID);
     if (!e) {
@@ -114,7 +114,7 @@ void TUVABerechnung::verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail&
     e->SummeMwst.SetInternBetragEuro(e->SummeMwst.InternBetragEuro() + mwst[1]);
     e->SummeMwst.SetInternBetragF(e->SummeMwst.InternBetragF() + mwst[2]);
     if (FUVAData.MitDetails)
-        AddDetail(*e, kb, netto[0], mwst[0]);
+        AddDetail(*e, kb, netto[0], mwst[0], vorzeichen);
 }
 
 void TUVABerechnung::UVAVerpDatenSortieren()

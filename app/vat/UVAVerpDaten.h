@@ -20,6 +20,10 @@ public:
     Currency Netto, Mwst;
     // Marked by the reconciliation window.
     bool aufUVA = false;
+    // The movement's side, and the sign the computation gave its amounts (the movement's own
+    // amounts are Netto and Mwst times that sign).
+    bool Sollbuchung = false;
+    int Vorzeichen = 1;
 };
 
 class TUVAVerpDaten {

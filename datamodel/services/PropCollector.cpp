@@ -44,9 +44,10 @@ QString PropCollectorUnescape(const QString& v)
 
 TPropCollector::TPropCollector(const QString& profileName, bool perUser) : fProfileName(profileName), fPerUser(perUser) { }
 
-void TPropCollector::Add(const QString& externalName, std::function<QString()> get, std::function<void(const QString&)> set)
+void TPropCollector::Add(const QString& externalName, std::function<QString()> get, std::function<void(const QString&)> set,
+                         int group, std::function<bool()> enabled)
 {
-    fEntries.push_back({externalName, std::move(get), std::move(set)});
+    fEntries.push_back({externalName, std::move(get), std::move(set), group, std::move(enabled)});
 }
 
 int32_t TPropCollector::ProfilBenutzer() const
@@ -57,14 +58,13 @@ int32_t TPropCollector::ProfilBenutzer() const
     return u && u->fID > 0 ? int32_t(u->fID) : -1;
 }
 
-void TPropCollector::Load()
+bool TPropCollector::gewaehlt(const Entry& e, const QList<int>* groups) const { return !groups || groups->contains(e.group); }
+
+namespace {
+
+// The stored values of a profile row, by name.
+QMap<QString, QString> PropCollectorValues(DFibuKl::TBenutzereinst& row)
 {
-    const int32_t user = ProfilBenutzer();
-    if (user < 0 || !DFibuBase::dbFibu)
-        return;
-    DFibuKl::TBenutzereinst row;
-    if (!PropCollectorFind(row, user, fProfileName))
-        return;
     QByteArray data;
     {
         TMultiRecStream s(&row, DFibuKl::TBenutzerdaten::StaticClass(), true);
@@ -77,26 +77,59 @@ void TPropCollector::Load()
         if (eq > 0)
             values.insert(line.left(eq), PropCollectorUnescape(line.mid(eq + 1)));
     }
-    for (const Entry& e : fEntries) {
-        const auto it = values.constFind(e.name);
-        if (it != values.constEnd() && e.set)
-            e.set(*it);
-    }
+    return values;
 }
 
-void TPropCollector::Save()
+} // namespace
+
+void TPropCollector::Load() { laden(nullptr); }
+void TPropCollector::Load(const QList<int>& groups) { laden(&groups); }
+void TPropCollector::Save() { speichern(nullptr); }
+void TPropCollector::Save(const QList<int>& groups) { speichern(&groups); }
+
+void TPropCollector::laden(const QList<int>* groups)
 {
     const int32_t user = ProfilBenutzer();
     if (user < 0 || !DFibuBase::dbFibu)
         return;
-    QString text;
-    for (const Entry& e : fEntries)
-        text += e.name + u'=' + PropCollectorEscape(e.get ? e.get() : QString()) + u'\n';
-    const QByteArray data = text.toUtf8();
+    DFibuKl::TBenutzereinst row;
+    if (!PropCollectorFind(row, user, fProfileName))
+        return;
+    const QMap<QString, QString> values = PropCollectorValues(row);
+    for (const Entry& e : fEntries) {
+        if (!gewaehlt(e, groups) || gesperrt(e))
+            continue;
+        const auto it = values.constFind(e.name);
+        if (it == values.constEnd())
+            continue;
+        if (OnReadValue && OnReadValue(e.name, *it))
+            continue;
+        if (e.set)
+            e.set(*it);
+    }
+}
+
+void TPropCollector::speichern(const QList<int>* groups)
+{
+    const int32_t user = ProfilBenutzer();
+    if (user < 0 || !DFibuBase::dbFibu)
+        return;
     BeginTransaction();
     try {
         DFibuKl::TBenutzereinst row;
-        if (!PropCollectorFind(row, user, fProfileName)) {
+        const bool da = PropCollectorFind(row, user, fProfileName);
+        // A save of some groups, or one that passes over disabled entries, keeps the rest.
+        QMap<QString, QString> values;
+        if (da && (groups || OnlyIfEnabled))
+            values = PropCollectorValues(row);
+        for (const Entry& e : fEntries)
+            if (gewaehlt(e, groups) && !gesperrt(e))
+                values.insert(e.name, e.get ? e.get() : QString());
+        QString text;
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            text += it.key() + u'=' + PropCollectorEscape(it.value()) + u'\n';
+        const QByteArray data = text.toUtf8();
+        if (!da) {
             row.Init();
             row.fSBenutzer_ID = user;
             row.fArt = ProfilArt;

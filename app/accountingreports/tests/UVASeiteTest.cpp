@@ -8,12 +8,16 @@
 #include "app/vat/UVAFinanzOnline.h"
 #include "app/vat/forms/FMultiUVADruckauswahl.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
+#include "app/vat/forms/FUVAVerprobungNeu.h"
+#include "app/booking/FJournalSucheD.h"
 #include "app/vat/tests/UVAFixture.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/services/PropCollector.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
 
@@ -26,6 +30,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -381,6 +387,148 @@ TEST_F(UVASeite, TheReconciliationPrintsEachEntryWithItsMovementsByMonthOrOverTh
     EXPECT_TRUE(hat(summe, "150_00")) << summe.toStdString();
     EXPECT_FALSE(hat(summe, "202402")) << summe.toStdString();
     EXPECT_FALSE(gedruckt(202401)) << "the reconciliation marks no month";
+    EXPECT_TRUE(umbuchungsbelege().isEmpty());
+}
+
+// The texts of one row of the reconciliation tree, column by column.
+QStringList zeile(const QAbstractItemModel& m, const QModelIndex& i)
+{
+    QStringList r;
+    for (int c = 0; c < m.columnCount(i.parent()); ++c)
+        r << m.index(i.row(), c, i.parent()).data().toString();
+    return r;
+}
+
+// The row whose first column reads so, below the parent.
+QModelIndex kind(const QAbstractItemModel& m, const QModelIndex& parent, const QString& text)
+{
+    for (int r = 0; r < m.rowCount(parent); ++r)
+        if (m.index(r, 0, parent).data().toString() == text)
+            return m.index(r, 0, parent);
+    return {};
+}
+
+TEST_F(UVASeite, TheNewReconciliationShowsEachFieldsRatesAndMovementsAndLeadsToTheirVouchers)
+{
+    // One cent too much tax on a second sale, and a credit note on the debit side.
+    buchen("R2", tag(2024, 1, 10), {{ust, u20, "20", "10", "2.01"}});
+    buchen("G1", tag(2024, 1, 12), {{ust, u20, "20", "30", "6", true}});
+    verarbeiten(tag(2024, 1, 31));
+    // The button is the internal administrator's only.
+    waehlen({"Steuern und &Meldungen", "&Steuerprotokolle", "&Verprobung..."});
+    TfmBuchhaltungAuswertung* f = fenster(41);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->nbUVADruckNeueVerprobung->isVisibleTo(f));
+    f->close();
+    QApplication::processEvents();
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    waehlen({"Steuern und &Meldungen", "&Steuerprotokolle", "&Verprobung..."});
+    f = fenster(41);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->nbUVA->currentWidget(), f->tsUVADetails);
+    ASSERT_TRUE(f->nbUVADruckNeueVerprobung->isVisibleTo(f));
+    monatTippen(f->edBis, "012024");
+
+    bool gesehen = false;
+    std::vector<int32_t> belege;
+    ui.services.ExpectModal(QStringLiteral("fmUVAVerprobungNeu"), [&](TFormBase* form) {
+        auto* v = static_cast<TfmUVAVerprobungNeu*>(form);
+        gesehen = true;
+        // Whatever fails below, the window goes.
+        const auto schliessen = qScopeGuard([v] {
+            if (v->ModalResult() == mrNone)
+                v->SetModalResult(mrCancel);
+        });
+        QApplication::setActiveWindow(v);
+        EXPECT_EQ(v->windowTitle(), QStringLiteral("UVA Verprobung"));
+        // The rows come once the window stands.
+        for (int i = 0; i < 20 && !v->tvVerprobung->isEnabled(); ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(v->tvVerprobung->isEnabled());
+        const QAbstractItemModel& m = *v->tvVerprobung->model();
+        // Amounts as the user's number format writes them.
+        const auto z = [](QString t) { return t.replace(u',', FormatSettings().DecimalSeparator); };
+        QStringList kopf;
+        for (int c = 0; c < m.columnCount(); ++c)
+            kopf << m.headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(kopf.join(u'|'), QStringLiteral("Kennzeichen|Basis|Steuer|Prozentsatz|Abweichung|Belegdatum|Belegnummer|Mwst-Periode|Konto"));
+        const QModelIndex basis = kind(m, {}, QStringLiteral("022 Ba"));
+        const QModelIndex steuer = kind(m, {}, QStringLiteral("060 St"));
+        QStringList felder;
+        for (int r = 0; r < m.rowCount(); ++r)
+            felder << m.index(r, 0).data().toString();
+        ASSERT_TRUE(basis.isValid() && steuer.isValid()) << felder.join(u',').toStdString();
+        // The sales stand also under the total of field 000; the purchase's tax under 060.
+        EXPECT_TRUE(felder.contains(QStringLiteral("000 Ba"))) << felder.join(u',').toStdString();
+        const QModelIndex vst = kind(m, steuer, QStringLiteral("div"));
+        ASSERT_TRUE(vst.isValid()) << "field 060 over all rates";
+        EXPECT_EQ(zeile(m, vst).mid(0, 5), (QStringList {"div", z("40,00"), z("8,00"), "div", ""}));
+        EXPECT_EQ(zeile(m, basis).mid(1).join(QString()), QString()) << "a field row shows only its field";
+        EXPECT_TRUE(v->tvVerprobung->isExpanded(basis)) << "fields stand open";
+        const QModelIndex satz = kind(m, basis, QStringLiteral("20%"));
+        ASSERT_TRUE(satz.isValid());
+        EXPECT_FALSE(v->tvVerprobung->isExpanded(satz)) << "rate groups stand closed";
+        EXPECT_EQ(zeile(m, satz).mid(0, 5), (QStringList {"20%", z("80,00"), z("16,01"), "20%", z("0,01")}));
+        EXPECT_EQ(v->Modell()->GeleseneBewegungen(), 0u) << "no movement read before one is shown";
+        // The rate group opened by key: its three movements, signed as the field counts them.
+        v->tvVerprobung->setCurrentIndex(satz);
+        QTest::keyClick(v->tvVerprobung, Qt::Key_Right);
+        ASSERT_TRUE(v->tvVerprobung->isExpanded(satz));
+        ASSERT_EQ(m.rowCount(satz), 3);
+        QStringList zeilen;
+        for (int r = 0; r < m.rowCount(satz); ++r)
+            zeilen << zeile(m, m.index(r, 0, satz)).join(u'|');
+        const QString konto = zeile(m, m.index(0, 0, satz)).value(8);
+        EXPECT_FALSE(konto.isEmpty());
+        const QStringList erwartet = {
+            z(QStringLiteral("U1|100,00|20,00|20%|-|")) + QStringLiteral("05.01.2024|R1|01.2024|") + konto,
+            z(QStringLiteral("U1|10,00|2,01|20%|0,01|")) + QStringLiteral("10.01.2024|R2|01.2024|") + konto,
+            z(QStringLiteral("U1|-30,00|-6,00|20%|-|")) + QStringLiteral("12.01.2024|G1|01.2024|") + konto,
+        };
+        EXPECT_EQ(zeilen, erwartet);
+        // Sorted by the base by a click on its header; a second click turns the direction.
+        QHeaderView* h = v->tvVerprobung->header();
+        auto klick = [&](int spalte) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(spalte) + 5, h->height() / 2));
+        };
+        auto nummern = [&] {
+            QStringList n;
+            for (int r = 0; r < m.rowCount(satz); ++r)
+                n << m.index(r, 6, satz).data().toString();
+            return n.join(u',');
+        };
+        klick(1);
+        EXPECT_EQ(nummern(), QStringLiteral("G1,R2,R1"));
+        klick(1);
+        EXPECT_EQ(nummern(), QStringLiteral("R1,R2,G1"));
+        // By date the base becomes the second column.
+        klick(5);
+        EXPECT_EQ(nummern(), QStringLiteral("R1,R2,G1"));
+        EXPECT_EQ(h->sortIndicatorSection(), 5);
+        // The rate group's movements in the journal search, by Ctrl+J.
+        v->tvVerprobung->setCurrentIndex(satz);
+        v->tvVerprobung->selectionModel()->select(satz, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* w) {
+            auto* d = static_cast<TfmJournalSucheD*>(w);
+            belege = d->Belege();
+            QTest::keyClick(d->bxDaten, Qt::Key_Escape);
+        });
+        QTest::keyClick(v->tvVerprobung, Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the journal search opened";
+        // Esc closes the window.
+        QApplication::setActiveWindow(v);
+        QTest::keyClick(v->tvVerprobung, Qt::Key_Escape);
+        if (v->ModalResult() == mrNone) {
+            ADD_FAILURE() << "Esc left the window open";
+            v->SetModalResult(mrCancel);
+        }
+    });
+    taste(f->nbUVADruckNeueVerprobung);
+    EXPECT_TRUE(gesehen) << "the reconciliation window opened";
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(belege.size(), 3u) << "the vouchers of R1, R2 and G1";
+    EXPECT_FALSE(gedruckt(202401));
     EXPECT_TRUE(umbuchungsbelege().isEmpty());
 }
 

@@ -321,6 +321,46 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         ku1->addWidget(lbKU1Satz[size_t(i)], i + 1, 4);
     }
     f->addRow(QStringLiteral("KU 1 (ab 2019):"), pnKU1);
+    titel(pnClient, f, QStringLiteral("E1a/U1"));
+    const auto betrag = [this, f](const char* name, const QString& caption) {
+        auto* e = new TMkNumericEdit(pnClient);
+        e->setObjectName(QLatin1String(name));
+        e->SetDecimalLen(2);
+        connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        f->addRow(caption, e);
+        return e;
+    };
+    const auto haken = [this, f](const char* name, const QString& text) {
+        auto* c = new QCheckBox(text, pnClient);
+        c->setObjectName(QLatin1String(name));
+        connect(c, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
+        f->addRow(QString(), c);
+        return c;
+    };
+    edVorauszahlung = betrag("edVorauszahlung", QStringLiteral("Vorauszahlung:"));
+    cbKammerumlagepflicht = haken("cbKammerumlagepflicht", QStringLiteral("Kammerumlagepflicht"));
+    edKammerumlageSumme = betrag("edKammerumlageSumme", QStringLiteral("Kammerumlage Summe:"));
+    cbEinkommensart = new QComboBox(pnClient);
+    cbEinkommensart->setObjectName(QStringLiteral("cbEinkommensart"));
+    // In the order of the income kinds' values.
+    cbEinkommensart->addItems({QStringLiteral("Selbständige Arbeit"), QStringLiteral("Land- und Forstwirtschaft"),
+                               QStringLiteral("Gewerbebetrieb")});
+    connect(cbEinkommensart, &QComboBox::activated, this, [this] { SetDirtyData(true); });
+    f->addRow(QStringLiteral("Einkommensart:"), cbEinkommensart);
+    edBranchenkennzahl = new QLineEdit(pnClient);
+    edBranchenkennzahl->setObjectName(QStringLiteral("edBranchenkennzahl"));
+    edBranchenkennzahl->setMaxLength(10);
+    connect(edBranchenkennzahl, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    f->addRow(QStringLiteral("Branchenkennzahl:"), edBranchenkennzahl);
+    cbMischbetrieb = haken("cbMischbetrieb", QStringLiteral("Mischbetrieb"));
+    cbWechselGewErmittlung = haken("cbWechselGewErmittlung", QStringLiteral("Wechsel der Gewinnermittlung"));
+    cbBetriebVeraeussert = haken("cbBetriebVeraeussert", QStringLiteral("Betrieb veräußert"));
+    cbGebaeudebeguenstig = haken("cbGebaeudebeguenstig", QStringLiteral("Gebäudebegünstigung"));
+    cbEntlastungDoppelBest = haken("cbEntlastungDoppelBest", QStringLiteral("Entlastung von der Doppelbesteuerung"));
+    cbUmgruendung = haken("cbUmgruendung", QStringLiteral("Umgründung"));
+    edUebergangsgewinn = betrag("edUebergangsgewinn", QStringLiteral("Übergangsgewinn:"));
+    edVeraesserungsgewinn = betrag("edVeraesserungsgewinn", QStringLiteral("Veräußerungsgewinn:"));
+    edAuslandsgewinn = betrag("edAuslandsgewinn", QStringLiteral("Auslandsgewinn:"));
     OnBeforeDoSave = TNotifyEvent(this, this, [this](QObject*) {
         fNeu = InsertModes.Contains(fMode);
         // FinanzOnline is sent the representative's number only in its nine-digit form.
@@ -527,6 +567,21 @@ TKU1Baender ku1Baender(TBaseHausfinanzamtBJ& bj)
 }
 } // namespace
 
+std::vector<std::pair<QCheckBox*, TLogical*>> TfmHausfinanzamtD::e1aHaken(TBaseHausfinanzamtBJ& bj) const
+{
+    return {{cbKammerumlagepflicht, &bj.fKammerumlagepflicht}, {cbMischbetrieb, &bj.fMischbetrieb},
+            {cbWechselGewErmittlung, &bj.fWechselGewErmittlung}, {cbBetriebVeraeussert, &bj.fBetriebVeraeussert},
+            {cbGebaeudebeguenstig, &bj.fGebaeudebeguenstig}, {cbEntlastungDoppelBest, &bj.fEntlastungDoppelBest},
+            {cbUmgruendung, &bj.fUmgruendung}};
+}
+
+std::vector<std::pair<TMkNumericEdit*, TCurrencyField*>> TfmHausfinanzamtD::e1aBetraege(TBaseHausfinanzamtBJ& bj) const
+{
+    return {{edVorauszahlung, &bj.fVorauszahlung}, {edKammerumlageSumme, &bj.fKammerumlageSumme},
+            {edUebergangsgewinn, &bj.fUebergangsgewinn}, {edVeraesserungsgewinn, &bj.fVeraesserungsgewinn},
+            {edAuslandsgewinn, &bj.fAuslandsgewinn}};
+}
+
 void TfmHausfinanzamtD::jahresdatenZeigen()
 {
     TBaseHausfinanzamtBJ* bj = Hausfinanzamt()->GetAktBJDaten();
@@ -545,6 +600,12 @@ void TfmHausfinanzamtD::jahresdatenZeigen()
         edSchwellenwert[i]->SetAsCurrency(Currency(*b.schwellen[i]));
         edReduzierung[i]->SetAsCurrency(Currency(*b.reduzierungen[i]));
     }
+    for (auto [c, feld] : e1aHaken(*bj))
+        c->setChecked(*feld);
+    for (auto [e, feld] : e1aBetraege(*bj))
+        e->SetAsCurrency(Currency(*feld));
+    cbEinkommensart->setCurrentIndex(int(bj->LEinkommensart_Nr()));
+    edBranchenkennzahl->setText(bj->LBranchenkennzahl().trimmed());
     // The bands apply from 2019; an earlier current year keeps the per-mille rate alone.
     pnKU1->setVisible(!AktBuchungsJahr || AktBuchungsJahr->LVon_Datum().ToDate() >= QDate(2019, 1, 1));
     ku1SaetzeZeigen();
@@ -594,6 +655,12 @@ void TfmHausfinanzamtD::jahresdatenSpeichern(bool neu)
             *b.schwellen[i] = edSchwellenwert[i]->GetAsCurrency();
             *b.reduzierungen[i] = edReduzierung[i]->GetAsCurrency();
         }
+        for (auto [c, feld] : e1aHaken(bj))
+            *feld = c->isChecked();
+        for (auto [e, feld] : e1aBetraege(bj))
+            *feld = e->GetAsCurrency();
+        bj.SEinkommensart_Nr(TEinkommensart(std::max(0, cbEinkommensart->currentIndex())));
+        bj.SBranchenkennzahl(edBranchenkennzahl->text().trimmed());
         bj.GetPB()->Update();
         if (bj.GetPB()->status() != 0)
             throw Exception(QStringLiteral("Die Daten des Buchungsjahres können nicht gespeichert werden."));

@@ -5,6 +5,8 @@
 #include "app/masterdata/FNation.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -14,6 +16,8 @@ class QLineEdit;
 class QRadioButton;
 class QPushButton;
 class TBaseHausfinanzamtBJ;
+struct TCurrencyField;
+struct TLogical;
 class THausfinanzamt;
 class TMkCheckBox;
 class TMkDateEditEx;
@@ -79,6 +83,14 @@ public:
     TMkNumericEdit* edKU1Prozent = nullptr;
     std::array<TMkNumericEdit*, 5> edSchwellenwert {}, edReduzierung {};
     std::array<QLabel*, 5> lbKU1Satz {};
+    // The year's data for the annual return U1 and the income-tax annex E1a.
+    TMkNumericEdit *edVorauszahlung = nullptr, *edKammerumlageSumme = nullptr, *edUebergangsgewinn = nullptr,
+                   *edVeraesserungsgewinn = nullptr, *edAuslandsgewinn = nullptr;
+    QCheckBox *cbKammerumlagepflicht = nullptr, *cbMischbetrieb = nullptr, *cbWechselGewErmittlung = nullptr,
+              *cbBetriebVeraeussert = nullptr, *cbGebaeudebeguenstig = nullptr, *cbEntlastungDoppelBest = nullptr,
+              *cbUmgruendung = nullptr;
+    QComboBox* cbEinkommensart = nullptr;
+    QLineEdit* edBranchenkennzahl = nullptr;
     // The tax representative, printed on the return when asked; the client-wide tax number that
     // FinanzOnline is sent instead of the office's.
     TMkCheckBox* cbStVertDrucken = nullptr;
@@ -124,6 +136,9 @@ private:
     void jahresdatenZeigen();
     void jahresdatenSpeichern(bool neu);
     void ku1SaetzeZeigen();
+    // The flags and amounts of the year's E1a/U1 data with their fields.
+    std::vector<std::pair<QCheckBox*, TLogical*>> e1aHaken(TBaseHausfinanzamtBJ& bj) const;
+    std::vector<std::pair<TMkNumericEdit*, TCurrencyField*>> e1aBetraege(TBaseHausfinanzamtBJ& bj) const;
     void vereinnahmtFreigeben();
     bool fNeu = false;
     bool fLaden = false;

@@ -259,6 +259,7 @@ TEST_F(MossMgrTest, ListOneHundredNineteenPrintsTheLineItemsAndSumsOfThePrintOpt
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Name(), QStringLiteral("MOSSPipelinMgr"));
     EXPECT_EQ(m->customPrintOptions, &o);
+    EXPECT_TRUE(m->CustomPrintOptionsClass().isEmpty());
     const auto werte = [&](const char* pipeline, const char* feld) {
         QStringList r;
         TDataPipeline* p = m->PipelineByName(QString::fromLatin1(pipeline));
@@ -277,6 +278,8 @@ TEST_F(MossMgrTest, ListOneHundredNineteenPrintsTheLineItemsAndSumsOfThePrintOpt
     // The form designer gets the pipelines without data; other lists and other options are not this factory's.
     std::unique_ptr<TPipelineMgr> entwurf(TPipelineFactory::CreatePipelineMgr(nullptr, MossListe::kMOSS, nullptr));
     ASSERT_NE(entwurf, nullptr);
+    EXPECT_EQ(entwurf->customPrintOptions, nullptr);
+    EXPECT_EQ(entwurf->CustomPrintOptionsClass(), QStringLiteral("TMOSSCustomPrintOptions"));
     TDataPipeline* leer = entwurf->PipelineByName(QStringLiteral("MOSSSum"));
     ASSERT_NE(leer, nullptr);
     leer->First();

@@ -753,6 +753,36 @@ protected:
     QString abgelehnteArt;
 };
 
+TEST(FONUploadListe, FilesAreAddedInsertedFoundAndTakenOutByTheirPath)
+{
+    TFONUploader up;
+    EXPECT_FALSE(up.ItemsForUpload());
+    EXPECT_TRUE(up.AllFailed()) << "also for an empty list";
+    EXPECT_TRUE(up.AddFile(QStringLiteral("/a/U30.xml")));
+    ASSERT_TRUE(up.ItemsForUpload());
+    EXPECT_EQ(up.Items[0].Art, 0);
+    EXPECT_TRUE(up.Items[0].DisplayName.isEmpty());
+    EXPECT_FALSE(up.Items[0].Success);
+    EXPECT_EQ(up.Items.Add({QStringLiteral("/a/ZM.xml"), 7, QStringLiteral("ZM"), false}), 1);
+    up.Items.Insert(1, {QStringLiteral("/a/SB.xml"), 4, QStringLiteral("SB"), false});
+    up.Items.Insert(3, {QStringLiteral("/a/RZ.xml"), 5, QStringLiteral("RZ"), false});
+    EXPECT_THROW(up.Items.Insert(5, {}), EListError);
+    EXPECT_THROW(up.Items.Insert(-1, {}), EListError);
+    const struct {
+        const char* datei;
+        int index;
+    } faelle[] = {{"/a/U30.xml", 0}, {"/a/SB.xml", 1}, {"/a/ZM.xml", 2}, {"/a/RZ.xml", 3}, {"/a/fehlt.xml", -1}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(up.Items.IndexOf(QString::fromLatin1(f.datei)), f.index) << f.datei;
+    EXPECT_EQ(up.Items.Remove(QStringLiteral("/a/SB.xml")), 1);
+    EXPECT_EQ(up.Items.Remove(QStringLiteral("/a/SB.xml")), -1) << "taken out once";
+    EXPECT_EQ(up.Items.IndexOf(QStringLiteral("/a/ZM.xml")), 1);
+    up.Items[1].Success = true;
+    EXPECT_FALSE(up.AllFailed());
+    up.RemoveFiles();
+    EXPECT_FALSE(up.ItemsForUpload());
+}
+
 TEST_F(FONUpload, EveryFileGoesInOneSessionAndTheRejectedOneIsMarkedRed)
 {
     up.Test = true;

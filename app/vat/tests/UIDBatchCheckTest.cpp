@@ -1234,6 +1234,15 @@ TEST_F(UIDBatchFenster, ListOneHundredTenPrintsTheRowsInTheOrderShown)
     std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, UIDNrPruefungListe::kListe, &o));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Name(), QStringLiteral("UIDNrPruefungPipelinMgr"));
+    EXPECT_EQ(m->customPrintOptions, &o);
+    // The form designer asks without options: the pipeline without rows and the options' class.
+    std::unique_ptr<TPipelineMgr> entwurf(TPipelineFactory::CreatePipelineMgr(nullptr, UIDNrPruefungListe::kListe, nullptr));
+    ASSERT_NE(entwurf, nullptr);
+    EXPECT_EQ(entwurf->CustomPrintOptionsClass(), QStringLiteral("TUIDNrPruefungCustomPrintOptions"));
+    TDataPipeline* leer = entwurf->PipelineByName(QStringLiteral("UIDNrPruefung"));
+    ASSERT_NE(leer, nullptr);
+    leer->First();
+    EXPECT_TRUE(leer->Eof());
     TDataPipeline* p = m->PipelineByName(QStringLiteral("UIDNrPruefung"));
     ASSERT_NE(p, nullptr);
     QStringList ids, gezeigt;

@@ -201,6 +201,31 @@ TEST_F(UVADruckTest, WithItsJournalTheRebookingPrintsTheVouchersItProcessedAndNo
     }
 }
 
+TEST_F(UVADruckTest, TheNewReconciliationOfAnOfficeOutsideAustriaSaysThereIsNone)
+{
+    buchen("R1", tag(2024, 1, 5), {{ust, u20, "20", "100", "20"}});
+    verarbeiten(tag(2024, 1, 31));
+    gebucht([&] {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyID(nation);
+        n.GetPB()->Curr();
+        n.SInterne_Zuordnung_Nr(lrDeutschland);
+        n.GetPB()->Update();
+    });
+    TUVADruck j = job(1, 1);
+    j.InternalMode = UVAListe::kVerprobung;
+    j.UMBuchen = false;
+    j.NeueVerprobung = true;
+    try {
+        j.Drucken();
+        ADD_FAILURE() << "the run ended without tree or message";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die neue Verprobung gibt es nur für eine österreichische UVA."));
+    }
+    EXPECT_FALSE(j.Gedruckt);
+}
+
 TEST_F(UVADruckTest, TheReconciliationListsEachEntryWithBookedAndComputedTaxAndItsMovements)
 {
     buchen("R1", tag(2024, 1, 5), {{ust, u20, "20", "100", "19.99"}});

@@ -1,6 +1,7 @@
 // The reconciliation entries of a computed return: one per tax kind, period, VAT account, line
-// and rate with booked and computed tax and the movements behind it, and the names of the form
-// fields each entry flows into.
+// and rate with booked and computed tax and the movements behind it, the names of the form
+// fields each entry flows into, and the tree that regroups them by field and rate.
+#include "app/vat/UVAVerprobungNeuMgr.h"
 #include "app/vat/tests/UVAFixture.h"
 
 class UVAVerpDatenTest : public UVAFixture {
@@ -130,7 +131,7 @@ TEST_F(UVAVerpDatenTest, EachFormFieldNamesTheEntriesItTakesOnce)
     TUVAData& d = b->UVARecord();
     auto kennzeichen = [&](int32_t detailID, const char* prozent) {
         for (const auto& e : b->UVAVerpDaten)
-            if (e->UVA_Detail_ID == detailID && e->Mwst_Prozent == C(prozent))
+            if (e->UVA_Detail_ID == detailID && e->Mwst_Prozent == Currency::FromString(QString::fromLatin1(prozent)))
                 return e->UVA_Kennzeichen;
         return QStringLiteral("(none)");
     };
@@ -189,3 +190,143 @@ TEST_F(UVAVerpDatenTest, WritingTheFilesOfTheReturnNamesEveryFieldOfTheEntries)
         EXPECT_TRUE(namen.contains(QString::fromLatin1(n))) << n << " in " << e->UVA_Kennzeichen.toStdString();
     EXPECT_EQ(namen.removeDuplicates(), 0) << "every name once";
 }
+
+// The reconciliation tree regroups the entries by form field and rate down to their movements.
+namespace {
+
+TUVAVerpDaten* eintragZumSatz(TUVABerechnung& b, int32_t detailID, const char* prozent)
+{
+    for (const auto& e : b.UVAVerpDaten)
+        if (e->UVA_Detail_ID == detailID && e->Mwst_Prozent == Currency::FromString(QString::fromLatin1(prozent)))
+            return e.get();
+    return nullptr;
+}
+
+const TUVAVerprobungNeuKennz* feld(const TUVAVerprobungNeuMgr& m, const char* key)
+{
+    for (const auto& k : m.Kennzeichen())
+        if (k->UVA_Kennzeichen == QLatin1String(key))
+            return k.get();
+    return nullptr;
+}
+
+QStringList felder(const TUVAVerprobungNeuMgr& m)
+{
+    QStringList r;
+    for (const auto& k : m.Kennzeichen())
+        r << k->UVA_Kennzeichen;
+    return r;
+}
+
+} // namespace
+
+TEST_F(UVAVerpDatenTest, TreeEachFieldOfAnEntryShowsItsMovementsSignedWithTheDeviationOfTheBookedTax)
+{
+    // A sale booked with one cent too much tax, a credit note (output tax on the debit side), a
+    // sale at 10 % that no field takes and a purchase on the debit side.
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20.01"}});
+    buchen("2", tag(2024, 3, 6), {{ust, u1, "20", "30", "6", true}});
+    buchen("3", tag(2024, 3, 7), {{ust, u1, "10", "50", "5"}});
+    buchen("4", tag(2024, 3, 8), {{vst, v1, "20", "40", "8"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403, false, [](TUVAData& d) { d.MitDetails = true; });
+    TUVAData& d = b->UVARecord();
+    d.BerechneUVAKennzeichen(true, 22);
+    d.BerechneUVAKennzeichen(false, 22);
+    ASSERT_NE(eintragZumSatz(*b, u1, "20"), nullptr);
+    ASSERT_EQ(eintragZumSatz(*b, u1, "20")->UVA_Kennzeichen, QStringLiteral("22B20,22S20"));
+
+    TUVAVerprobungNeuMgr m;
+    m.UVABerechnung = b.get();
+    m.Start();
+    // In the entries' order: the 10 % sale's entry comes first, and with it NOTB.
+    EXPECT_EQ(felder(m), (QStringList {QStringLiteral("NOTB"), QStringLiteral("22B"), QStringLiteral("22S")}));
+    for (const char* key : {"22B", "22S"}) {
+        SCOPED_TRACE(key);
+        const TUVAVerprobungNeuKennz* k = feld(m, key);
+        ASSERT_NE(k, nullptr);
+        ASSERT_EQ(k->Proz.size(), 1u);
+        const TUVAVerprobungNeuProz& p = *k->Proz[0];
+        EXPECT_EQ(p.Mwst_Prozent, C("20"));
+        EXPECT_EQ(p.Netto, C("70"));
+        EXPECT_EQ(p.Mwst, C("14.01"));
+        EXPECT_EQ(p.Abw(), C("0.01"));
+        EXPECT_EQ(k->SummeNetto, C("70"));
+        EXPECT_EQ(k->SummeMwst, C("14.01"));
+        EXPECT_EQ(k->SummeAbw, C("0.01"));
+        ASSERT_EQ(p.Detail().size(), 2u) << "the same movements under both fields";
+        std::vector<std::tuple<Currency, Currency, Currency, int>> zeilen;
+        for (const TUVAVerprobungNeuDetail& det : p.Detail())
+            zeilen.emplace_back(det.Netto(), det.Mwst(), det.Abw(), det.VZ);
+        std::sort(zeilen.begin(), zeilen.end());
+        EXPECT_EQ(zeilen[0], std::make_tuple(C("-30"), C("-6"), C("0"), -1)) << "output tax on the debit side";
+        EXPECT_EQ(zeilen[1], std::make_tuple(C("100"), C("20.01"), C("0.01"), 1));
+    }
+    // The 10 % sale and the purchase reached no field: NOTB's group of all rates.
+    const TUVAVerprobungNeuKennz* notb = feld(m, "NOTB");
+    ASSERT_NE(notb, nullptr);
+    ASSERT_EQ(notb->Proz.size(), 1u);
+    const TUVAVerprobungNeuProz& alle = *notb->Proz[0];
+    EXPECT_EQ(alle.Mwst_Prozent, C("-1"));
+    EXPECT_EQ(alle.Abw(), C("0")) << "no deviation for the markers";
+    EXPECT_EQ(alle.Netto, C("90")) << "the debit purchase counts positive";
+    EXPECT_EQ(alle.Mwst, C("13"));
+    ASSERT_EQ(alle.Detail().size(), 2u);
+    for (const TUVAVerprobungNeuDetail& det : alle.Detail())
+        EXPECT_FALSE(det.UVAVerpDatenDetail->aufUVA);
+    for (const TUVAVerpDatenDetail& det : eintragZumSatz(*b, u1, "20")->DetailListe)
+        EXPECT_TRUE(det.aufUVA) << "on the return";
+}
+
+TEST_F(UVAVerpDatenTest, TreeTheTokensOfAnEntryChooseItsFieldAndRateGroup)
+{
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    verarbeiten(tag(2024, 3, 31));
+    const struct {
+        const char* kennzeichen;
+        std::vector<std::pair<const char*, const char*>> gruppen; // field, rate group
+        bool notb;
+    } faelle[] = {
+        {"998S!20,999S20", {{"998S", "-2"}, {"999S", "20"}}, false},
+        {"998S!20", {{"998S", "-2"}, {"NOTB", "-1"}}, true},
+        {"11B-1", {{"11B", "-1"}}, false},
+        {"0B-2", {{"0B", "-2"}}, false},
+        // The base wins over the tax letter; a token with neither goes to an empty key.
+        {"1S0B20", {{"1S0B", "20"}}, false},
+        {"X20", {{"", "20"}}, false},
+        {"", {{"NOTB", "-1"}}, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.kennzeichen);
+        auto b = uva(202403, 202403, false, [](TUVAData& d) { d.MitDetails = true; });
+        TUVAVerpDaten* e = eintragZumSatz(*b, u1, "20");
+        ASSERT_NE(e, nullptr);
+        e->UVA_Kennzeichen = QString::fromLatin1(f.kennzeichen);
+        TUVAVerprobungNeuMgr m;
+        m.UVABerechnung = b.get();
+        m.Start();
+        ASSERT_EQ(m.Kennzeichen().size(), f.gruppen.size());
+        for (size_t i = 0; i < f.gruppen.size(); ++i) {
+            const TUVAVerprobungNeuKennz& k = *m.Kennzeichen()[i];
+            EXPECT_EQ(k.UVA_Kennzeichen, QString::fromLatin1(f.gruppen[i].first));
+            ASSERT_EQ(k.Proz.size(), 1u);
+            EXPECT_EQ(k.Proz[0]->Mwst_Prozent, C(f.gruppen[i].second));
+            EXPECT_EQ(k.SummeNetto, C("100"));
+        }
+        EXPECT_EQ(e->DetailListe.at(0).aufUVA, !f.notb);
+    }
+}
+
+TEST(UVAVerpDatenTexte, TreeFieldsShowTheirLastThreeDigitsAndKindTaxKindsTheirShortCode)
+{
+    const std::pair<const char*, const char*> felder[] = {
+        {"22B", "022 Ba"}, {"22S", "022 St"}, {"NOTB", "NOT Ba"}, {"1022B", "022 Ba"}, {"0B", "000 Ba"}, {"8022S", "022 St"}};
+    for (const auto& [key, text] : felder)
+        EXPECT_EQ(UVAVerprobungFeldText(QString::fromLatin1(key)), QString::fromLatin1(text)) << key;
+    const std::pair<int, const char*> arten[] = {{svVorsteuer, "V"},         {svEinfuhr, "VU"},        {suUmsatzsteuer, "U"},
+                                                  {suSteuerfrei, "US"},      {svNichtVSTabzugsb, "VN"}, {svNichtSteuerbar, "VS"},
+                                                  {suSicherungseigentum, "UI"}, {99, ""}};
+    for (const auto& [art, kurz] : arten)
+        EXPECT_EQ(UVASteuerArtKurz(art), QString::fromLatin1(kurz)) << art;
+}
+

@@ -75,6 +75,75 @@ protected:
     int32_t bernd = 0;
 };
 
+TEST_F(SettingsModules, AProfileLoadsAndSavesTheChosenGroupsSkipsDisabledEntriesAndHandsEveryValueToItsHook)
+{
+    LogIn(anna);
+    // Three values in groups 1, 2 and 2; the last one's control can be switched off.
+    std::map<QString, QString> werte {{"a", "1"}, {"b", "2"}, {"c", "3"}};
+    bool cAn = true;
+    auto sammler = [&] {
+        auto pc = std::make_unique<TPropCollector>(QStringLiteral("PropColl 99"), true);
+        for (auto [name, gruppe] : {std::pair {"a", 1}, std::pair {"b", 2}, std::pair {"c", 2}}) {
+            const QString n = QString::fromLatin1(name);
+            pc->Add(n, [&werte, n] { return werte[n]; }, [&werte, n](const QString& v) { werte[n] = v; }, gruppe,
+                    n == QLatin1String("c") ? std::function<bool()>([&cAn] { return cAn; }) : std::function<bool()>());
+        }
+        return pc;
+    };
+    sammler()->Save();
+    struct Fall {
+        const char* name;
+        QList<int> gruppen;
+        bool onlyIfEnabled, cAn;
+        const char* geladen; // a, b, c after the values were changed to x, y, z and loaded
+    };
+    const Fall faelle[] = {
+        {"group 1 only", {1}, false, true, "1yz"},
+        {"group 2 only", {2}, false, true, "x23"},
+        {"both groups", {1, 2}, false, true, "123"},
+        {"a disabled control while OnlyIfEnabled", {2}, true, false, "x2z"},
+        {"a disabled control without OnlyIfEnabled", {2}, false, false, "x23"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        werte = {{"a", "x"}, {"b", "y"}, {"c", "z"}};
+        cAn = f.cAn;
+        auto pc = sammler();
+        pc->OnlyIfEnabled = f.onlyIfEnabled;
+        pc->Load(f.gruppen);
+        EXPECT_EQ(werte["a"] + werte["b"] + werte["c"], QString::fromLatin1(f.geladen));
+    }
+
+    // Saving group 2 keeps group 1's stored value; with OnlyIfEnabled a disabled control keeps its own.
+    werte = {{"a", "9"}, {"b", "8"}, {"c", "7"}};
+    cAn = false;
+    {
+        auto pc = sammler();
+        pc->OnlyIfEnabled = true;
+        pc->Save({2});
+    }
+    werte = {{"a", "-"}, {"b", "-"}, {"c", "-"}};
+    cAn = true;
+    sammler()->Load();
+    EXPECT_EQ(werte["a"] + werte["b"] + werte["c"], QStringLiteral("183"));
+
+    // The hook sees every value read; one it takes is not applied again.
+    werte = {{"a", "-"}, {"b", "-"}, {"c", "-"}};
+    QStringList gelesen;
+    auto pc = sammler();
+    pc->OnReadValue = [&](const QString& name, const QString& wert) {
+        gelesen << name + u'=' + wert;
+        if (name != QLatin1String("b"))
+            return false;
+        werte["b"] = QStringLiteral("hook");
+        return true;
+    };
+    pc->Load();
+    EXPECT_EQ(gelesen, (QStringList {"a=1", "b=8", "c=3"}));
+    EXPECT_EQ(werte["b"], QStringLiteral("hook"));
+    EXPECT_EQ(werte["a"] + werte["c"], QStringLiteral("13"));
+}
+
 } // namespace
 
 TEST_F(SettingsModules, TheSwitchesAreReadOnceWithinFiveMinutesAndTenSeconds)

@@ -381,6 +381,25 @@ protected:
         EXPECT_EQ(bj->GetPB()->status(), 0);
         return bj;
     }
+    // An Austrian office made in the dialog, stored, and opened again from the list.
+    TfmHausfinanzamtD* gespeichertOeffnen(TfmHausfinanzamtB*& b)
+    {
+        auto* d = neu(b);
+        if (!d)
+            return nullptr;
+        FeldTippe(d->edNation->edit, QStringLiteral("A"));
+        FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+        OkNeu();
+        QApplication::processEvents();
+        d->close();
+        return wiederOeffnen(b);
+    }
+    TfmHausfinanzamtD* wiederOeffnen(TfmHausfinanzamtB* b)
+    {
+        b->RefreshDataFirst();
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmHausfinanzamtD>(b);
+    }
     // The year is read before the databases close.
     std::unique_ptr<TBuchungsjahr> aktuell;
     std::vector<int32_t> jahre;
@@ -916,19 +935,52 @@ TEST_F(Hausfinanzaemter, TheStatisticsPortalAccountIsStoredScrambledWithItsOwnKe
     EXPECT_EQ(hf->LSpendenUeberAart(), QStringLiteral("SO"));
 }
 
+TEST_F(HausfinanzamtJahre, TheYearsE1aAndU1DataAreStoredForTheCurrentYearAndShownAgain)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = gespeichertOeffnen(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cbEinkommensart->currentText(), QStringLiteral("Selbständige Arbeit"));
+    FeldTippe(d->edVorauszahlung, QStringLiteral("1234,56"));
+    FeldTippe(d->edKammerumlageSumme, QStringLiteral("12,34"));
+    FeldTippe(d->edBranchenkennzahl, QStringLiteral("6201"));
+    FeldTippe(d->edVeraesserungsgewinn, QStringLiteral("0,01"));
+    for (QCheckBox* c : {d->cbKammerumlagepflicht, d->cbUmgruendung})
+        Taste(c, Qt::Key_Space);
+    // The income kind by the arrow keys: the third is the trade.
+    d->cbEinkommensart->setFocus();
+    QTest::keyClick(d->cbEinkommensart, Qt::Key_Down);
+    QTest::keyClick(d->cbEinkommensart, Qt::Key_Down);
+    EXPECT_EQ(d->cbEinkommensart->currentText(), QStringLiteral("Gewerbebetrieb"));
+    Ok();
+    QApplication::processEvents();
+    {
+        const std::unique_ptr<TBaseHausfinanzamtBJ> bj = jahresdaten(jahre[0]);
+        EXPECT_EQ(Currency(bj->fVorauszahlung), C("1234.56"));
+        EXPECT_EQ(Currency(bj->fKammerumlageSumme), C("12.34"));
+        EXPECT_EQ(Currency(bj->fVeraesserungsgewinn), C("0.01"));
+        EXPECT_EQ(Currency(bj->fAuslandsgewinn), C("0"));
+        EXPECT_TRUE(bool(bj->fKammerumlagepflicht));
+        EXPECT_TRUE(bool(bj->fUmgruendung));
+        EXPECT_FALSE(bool(bj->fMischbetrieb));
+        EXPECT_EQ(bj->LEinkommensart_Nr(), eaGewerbebetrieb);
+        EXPECT_EQ(bj->LBranchenkennzahl().trimmed(), QStringLiteral("6201"));
+    }
+    EXPECT_EQ(Currency(jahresdaten(jahre[1])->fVorauszahlung), C("0")) << "only the current year";
+    // Opened again: the stored values stand in the page.
+    d = wiederOeffnen(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edVorauszahlung->GetAsCurrency(), C("1234.56"));
+    EXPECT_TRUE(d->cbKammerumlagepflicht->isChecked());
+    EXPECT_FALSE(d->cbMischbetrieb->isChecked());
+    EXPECT_EQ(d->cbEinkommensart->currentText(), QStringLiteral("Gewerbebetrieb"));
+    EXPECT_EQ(d->edBranchenkennzahl->text(), QStringLiteral("6201"));
+}
+
 TEST_F(HausfinanzamtJahre, AnotherFiscalYearStoresTheShownYearFirstAndShowsTheNewOnesSettings)
 {
     TfmHausfinanzamtB* b = nullptr;
-    auto* d = neu(b);
-    ASSERT_NE(d, nullptr);
-    FeldTippe(d->edNation->edit, QStringLiteral("A"));
-    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
-    OkNeu();
-    QApplication::processEvents();
-    d->close();
-    b->RefreshDataFirst();
-    Taste(b->lvData, Qt::Key_Return);
-    d = Detail<TfmHausfinanzamtD>(b);
+    auto* d = gespeichertOeffnen(b);
     ASSERT_NE(d, nullptr);
     {
         auto bj = jahresdaten(jahre[1]);
