@@ -66,31 +66,12 @@ TfmOPAuswahl::TfmOPAuswahl(QWidget* owner) : TFormBaseDetail(owner)
     edKontoSuche->setObjectName(QStringLiteral("edKontoSuche"));
     auto* lbSuche = new QLabel(QStringLiteral("Konto Suchen:"), this);
     lbSuche->setBuddy(edKontoSuche);
-    nbOK = new QPushButton(QStringLiteral("&OK"), this);
-    nbOK->setObjectName(QStringLiteral("nbOK"));
-    nbOK->setDefault(true);
-    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbCancel->setObjectName(QStringLiteral("nbCancel"));
     for (QWidget* w : std::initializer_list<QWidget*> {cbNurSaldo, cbNurNegativSaldo, lbSuche, edKontoSuche})
         unten->addWidget(w);
     unten->addStretch();
-    unten->addWidget(nbOK);
-    unten->addWidget(nbCancel);
+    Zahlungsverkehr::OkAbbrechen(this, unten, nbOK, nbCancel, [this] { ok(); }, [this] { SetModalResult(mrCancel); });
     layout->addLayout(unten);
-    const auto aktion = [this](const char* name, const QString& text, const QKeySequence& k) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcut(k);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
-    };
-    ConnectGuarded(nbOK, &QPushButton::clicked, [this] { ok(); });
-    ConnectGuarded(aktion("miOK", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, [this] { ok(); });
     ConnectGuarded(lvOPHeader, &QTreeWidget::itemDoubleClicked, [this] { ok(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
-    ConnectGuarded(aktion("miAbbrechen", QStringLiteral("&Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
-                   [this] { SetModalResult(mrCancel); });
     ConnectGuarded(lvMaster, &QTreeWidget::currentItemChanged, [this] {
         if (lvAntirekurs == 0)
             postenFuellen();

@@ -3,6 +3,7 @@
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/FOPAuswahl.h"
 #include "app/payments/forms/FZVInfo.h"
 #include "app/payments/forms/FZahlZeileDetail.h"
@@ -227,7 +228,9 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     sbRemOne->setObjectName(QStringLiteral("sbRemOne"));
     nbUVA = new QPushButton(QStringLiteral("UVA"), links);
     nbUVA->setObjectName(QStringLiteral("nbUVA"));
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbRemOne, nbUVA})
+    sbAddNeuerOP = new QPushButton(QStringLiteral("AZ"), links);
+    sbAddNeuerOP->setObjectName(QStringLiteral("sbAddNeuerOP"));
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddNeuerOP, sbAddOther, sbRemOne, nbUVA})
         knoepfeLinks->addWidget(b);
     knoepfeLinks->addStretch();
     ll->addLayout(knoepfeLinks);
@@ -473,6 +476,18 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miOPBearbeiten->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     miOPBearbeiten->setShortcutContext(Qt::WidgetShortcut);
     lvJournalOP->addAction(miOPBearbeiten);
+    miNeuerOP = new QAction(QStringLiteral("Ako&ntozahlung durchführen"), lvJournalOP);
+    miNeuerOP->setObjectName(QStringLiteral("miNeuerOP"));
+    miNeuerOP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    miNeuerOP->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miNeuerOP);
+    miAutomatischeZahlung = new QAction(QStringLiteral("&Automatisch berechnen"), lvJournalOP);
+    miAutomatischeZahlung->setObjectName(QStringLiteral("miAutomatischeZahlung"));
+    miAutomatischeZahlung->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    miAutomatischeZahlung->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miAutomatischeZahlung);
+    // The candidates' commands are their context menu.
+    lvJournalOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
         auto* a = new QAction(text, lvZahlOP);
         a->setObjectName(QLatin1String(name));
@@ -525,6 +540,15 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
                 ZeilenSortierungGewaehlt(r == rbSortKtonr ? snKtonr : r == rbSortMatchcode ? snMatchcode : snPlzOrt);
         });
     ConnectGuarded(sbAddAllBatch, &QPushButton::clicked, [this] { AutomatischHinzufuegen(true); });
+    ConnectGuarded(miAutomatischeZahlung, &QAction::triggered, [this] {
+        if (sbAddAll->isEnabled())
+            AutomatischHinzufuegen(false);
+    });
+    ConnectGuarded(sbAddNeuerOP, &QPushButton::clicked, [this] { NeuerOP(); });
+    ConnectGuarded(miNeuerOP, &QAction::triggered, [this] {
+        if (miNeuerOP->isEnabled() && sbAddNeuerOP->isEnabled())
+            NeuerOP();
+    });
     ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
     // Checking "nach Matchcode" turns both fields of the page into the other key.
     for (auto [box, von, bis, art] : {std::tuple {cbZAnachMatchcode, edZAVonKonto, edZABisKonto, kaLieferantenkonto},
@@ -842,6 +866,8 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     miAlleHFUZahlungenlschen->setVisible(zMode == zvZahlung);
     sbAddOneNew->setVisible(!mahnung);
     sbAddAllBatch->setVisible(!mahnung);
+    sbAddNeuerOP->setVisible(!mahnung);
+    miNeuerOP->setEnabled(!mahnung);
     // Collections take customers' items of the other kind only for the internal administrator.
     sbAddOther->setVisible(zMode == zvZahlung || (zMode == zvEinziehung && InternerAdmin));
     sbAddOther->setStyleSheet(zMode == zvEinziehung ? QStringLiteral("color: red") : QString());
@@ -857,7 +883,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     lvJournalOP->clear();
     nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : zMode == zvMahnung ? pgMahnung : pgZahlung);
     edMahnFilterDatum->setText(edDatum->text());
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbAddNeuerOP})
         b->setEnabled(false);
     edKontoSuche->setEnabled(false);
     // Dunning letters past the last level may go even from an issued run (per line).
@@ -1016,7 +1042,7 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     fListeAktiv = true;
     miAlleKundenmitNegativemSaldo->setEnabled(zMode == zvZahlung);
     nbFilters->setCurrentWidget(pgListe);
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbAddNeuerOP})
         b->setEnabled(true);
     edKontoSuche->setEnabled(true);
     nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
@@ -1565,12 +1591,21 @@ void TfmZahlungsverkehrD::VorschlaegeInaktiv(bool alle, bool inaktiv)
         return;
     const bool vorher = istAenderbar();
     ZVLauf::VorschlaegeInaktiv(fLauf->fID, alle ? 0 : it->data(0, Qt::UserRole).toInt(), inaktiv);
-    // The run may be booked now (every line booked or inactive) or a proposal again.
     OPLiesID(*fLauf, fLauf->fID);
-    if (istAenderbar() != vorher)
-        laufAnzeigen();
+    if (istAenderbar() != vorher || fLauf->LStatus_Nr() == zsGebucht)
+        ZVNachStatusaenderungLaden();
     else
         GlobalRefresh();
+}
+
+void TfmZahlungsverkehrD::ZVNachStatusaenderungLaden()
+{
+    // The run may be booked now (every line booked or inactive) or a proposal again.
+    if (fLauf->LStatus_Nr() == zsGebucht && !fIndexAlle) {
+        fIndexAlle = true;
+        Zahlungsverkehr::BrowseAufAlleLaeufe(zMode, fLauf->fID);
+    }
+    laufAnzeigen();
 }
 
 void TfmZahlungsverkehrD::TeilbetragZahlen()
@@ -1833,6 +1868,31 @@ QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten)
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->setHeaderLabels(spalten);
     return l;
+}
+
+void OkAbbrechen(TFormBase* form, QHBoxLayout* zeile, QPushButton*& ok, QPushButton*& abbrechen, const std::function<void()>& beiOk,
+                 const std::function<void()>& beiAbbrechen)
+{
+    ok = new QPushButton(QStringLiteral("&OK"), form);
+    ok->setObjectName(QStringLiteral("nbOK"));
+    ok->setDefault(true);
+    abbrechen = new QPushButton(QStringLiteral("Abbrechen"), form);
+    abbrechen->setObjectName(QStringLiteral("nbCancel"));
+    zeile->addWidget(ok);
+    zeile->addWidget(abbrechen);
+    const auto aktion = [form](const char* name, const QString& text, const QKeySequence& k) {
+        auto* a = new QAction(text, form);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        form->addAction(a);
+        return a;
+    };
+    form->ConnectGuarded(ok, &QPushButton::clicked, beiOk);
+    form->ConnectGuarded(aktion("miOK", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, beiOk);
+    form->ConnectGuarded(abbrechen, &QPushButton::clicked, beiAbbrechen);
+    form->ConnectGuarded(aktion("miAbbrechen", QStringLiteral("&Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
+                         beiAbbrechen);
 }
 
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID)
