@@ -63,13 +63,7 @@ TfmNeuerZvOpD::TfmNeuerZvOpD(QWidget* owner) : TFormBaseDetail(owner)
     edKontoBez = nzoAnzeige(this, "edKontoBez");
     zeile(QStringLiteral("Konto:"), edKonto, edKontoBez);
     // Accounts are searched in upper case.
-    connect(edKonto, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = edKonto->cursorPosition();
-            edKonto->setText(t.toUpper());
-            edKonto->setCursorPosition(pos);
-        }
-    });
+    Zahlungsverkehr::Grossschreiben(edKonto);
     fKonto = new TKontoselector(this);
     fKonto->SetModus(kmLieferantenkonto);
     fKonto->SetedKonto(edKonto);

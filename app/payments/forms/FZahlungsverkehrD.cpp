@@ -594,13 +594,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     // Account numbers and matchcodes are searched in upper case.
-    connect(edKontoSuche, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = edKontoSuche->cursorPosition();
-            edKontoSuche->setText(t.toUpper());
-            edKontoSuche->setCursorPosition(pos);
-        }
-    });
+    Zahlungsverkehr::Grossschreiben(edKontoSuche);
     fKontoSuche = new TKontoselector(this);
     fKontoSuche->SetedKonto(edKontoSuche);
     fKontoSuche->onKontoChanged = [this](TKontoselector* s) {
@@ -1868,6 +1862,17 @@ QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten)
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->setHeaderLabels(spalten);
     return l;
+}
+
+void Grossschreiben(QLineEdit* feld)
+{
+    QObject::connect(feld, &QLineEdit::textEdited, feld, [feld](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = feld->cursorPosition();
+            feld->setText(t.toUpper());
+            feld->setCursorPosition(pos);
+        }
+    });
 }
 
 void OkAbbrechen(TFormBase* form, QHBoxLayout* zeile, QPushButton*& ok, QPushButton*& abbrechen, const std::function<void()>& beiOk,

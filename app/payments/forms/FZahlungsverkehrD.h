@@ -248,6 +248,8 @@ namespace Zahlungsverkehr {
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID);
 // A list of the run windows: whole rows, no tree lines, the columns' captions.
 QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten);
+// What the user types into the field is shown in upper case (account numbers and matchcodes).
+void Grossschreiben(QLineEdit* feld);
 // The side dialogs' "&OK" (default; F12) and "Abbrechen" (Esc) at the end of the row.
 void OkAbbrechen(TFormBase* form, QHBoxLayout* zeile, QPushButton*& ok, QPushButton*& abbrechen, const std::function<void()>& beiOk,
                  const std::function<void()>& beiAbbrechen);

@@ -375,8 +375,13 @@ TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
             QStringList posten = spalte(w->lvOPHeader, 1);
             posten.sort();
             EXPECT_EQ(posten, (QStringList {QStringLiteral("G1"), QStringLiteral("K2")}));
-            // An account without items gives nothing to take.
-            w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(1));
+            // "Konto Suchen:" shows the account typed; one without items gives nothing to take.
+            QApplication::setActiveWindow(w);
+            QApplication::processEvents();
+            tippe(w->edKontoSuche, QStringLiteral("20009"));
+            EXPECT_EQ(w->lvMaster->currentItem(), w->lvMaster->topLevelItem(1));
+            EXPECT_TRUE(w->edKontoSuche->text().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), w->lvMaster);
             EXPECT_EQ(w->lvOPHeader->topLevelItemCount(), 0);
             ui.services.ExpectMessage(QStringLiteral("Es ist kein OP Ausgewählt!"), mrOk);
             taste(w->lvMaster, Qt::Key_F12);
@@ -387,6 +392,19 @@ TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
             taste(w->cbNurSaldo, Qt::Key_Space);
             EXPECT_FALSE(w->cbNurNegativSaldo->isChecked());
             EXPECT_EQ(w->lvMaster->topLevelItemCount(), 2);
+            // A text past every account: the list stays, the field is emptied; F4 opens the
+            // account search.
+            w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(1));
+            tippe(w->edKontoSuche, QStringLiteral("99999"));
+            EXPECT_EQ(w->lvMaster->currentItem(), w->lvMaster->topLevelItem(1));
+            EXPECT_TRUE(w->edKontoSuche->text().isEmpty());
+            ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [](TFormBase* k) {
+                QApplication::setActiveWindow(k);
+                QApplication::processEvents();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            taste(w->edKontoSuche, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0);
             w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(0));
             for (int i = 0; i < w->lvOPHeader->topLevelItemCount(); ++i)
                 if (w->lvOPHeader->topLevelItem(i)->text(1) == QStringLiteral("G1"))
