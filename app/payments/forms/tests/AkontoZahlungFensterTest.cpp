@@ -7,6 +7,7 @@
 
 #include "app/booking/openitems/FOPHeaderD.h"
 #include "app/payments/forms/FNeuerZvOpD.h"
+#include "app/payments/forms/FZVBuchungsDialog.h"
 
 
 #include <functional>
@@ -142,6 +143,39 @@ TEST_F(AkontoZahlungFenster, AnOnAccountPaymentIsPaidOnItsOwnLineByItsProposal)
     ASSERT_EQ(z.GetPB()->status(), 0);
     EXPECT_EQ(int32_t(z.fZahlungsverkehr_ID), laufID);
     EXPECT_EQ(ZVLauf::DetailIDs(z.fID).size(), 2u);
+}
+
+TEST_F(AkontoZahlungFenster, APostedOnAccountPaymentIsBookedToTheCent)
+{
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    imEditor("miAuswertungenLieferantenZahlungsvorschlaege", "fmZahlungsverkehrD", laufID, [&](TfmZahlungsverkehrD* d) {
+        neueZeile(QStringLiteral("33001"), QStringLiteral("EUR"), QStringLiteral("2"), true, opMit(QStringLiteral("AK1"), QStringLiteral("250,40")));
+        taste(d->sbAddNeuerOP, Qt::Key_Space);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+    });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    const Currency bankVorher = saldo(bankKto), liefVorher = saldo(lief);
+    ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+        auto* p = static_cast<TfmZVBuchungsDialog*>(f);
+        EXPECT_EQ(p->edBuchGesamtBetrag->text(), zahl("250.40"));
+        tippe(p->edBelegdatum, QStringLiteral("12.03.2024"));
+        tippe(p->edBelegnummer, QStringLiteral("ZV10"));
+        taste(p->edBelegnummer, Qt::Key_F12);
+    });
+    taste(b->nbBezahlen, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // The bank pays out what was entered; the vendor owes it back until an invoice comes.
+    EXPECT_EQ(saldo(bankKto) - bankVorher, C("-250.40"));
+    EXPECT_EQ(saldo(lief) - liefVorher, C("250.40"));
+    EXPECT_TRUE(vorschlaege(lief).empty()) << "the proposal is booked";
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.GetPB()->Last();
+    ASSERT_EQ(o.GetPB()->status(), 0);
+    EXPECT_EQ(o.LOP_Nummer().trimmed(), QStringLiteral("AK1"));
+    EXPECT_EQ(offenerBetrag(o.fID), C("-250.40")) << "open on account until an invoice takes it";
+    EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Gebucht")});
 }
 
 TEST_F(AkontoZahlungFenster, LeavingOrRefusingOnTheWayAddsNothing)
