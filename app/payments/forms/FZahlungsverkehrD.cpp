@@ -20,6 +20,7 @@
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -130,6 +131,31 @@ QString zvdKontoSchluessel(const QString& text, bool zuMatchcode, TKontoart art)
         if (k.LMatchcode().trimmed().compare(t, Qt::CaseInsensitive) == 0)
             return k.LKtonr().trimmed();
     return text;
+}
+
+// F4 on an account-range field: the account search over the accounts of the kind; the account
+// chosen goes in as its number, or its matchcode with "nach Matchcode". What is typed stays a
+// range bound as it is.
+void zvdKontoSuche(TFormBase* form, TMkSpeedEdit* e, QCheckBox* nachMatchcode, TKontoart art)
+{
+    e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TKontosuche::StaticClass(); };
+    e->onGetKey = [e, art](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+        TBaseKontosuche::MakeKeyNach_Kontoart(keyNo, key, int8_t(art), e->text().trimmed().toUpper(), 0, QString(), 0);
+    };
+    e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TKontoselector::SuchBrowse().klasse; };
+    e->onInitBrowser = [art](QObject*, TFormBaseBrowse* browse) {
+        if (TKontoselector::SuchBrowse().init)
+            TKontoselector::SuchBrowse().init(browse, int(art), [](TBaseKonto*) { return true; });
+    };
+    e->OnExit = TNotifyEvent(form, form, [](QObject*) {});
+    e->onSelect = TNotifyEvent(form, form, [form, e, nachMatchcode, art](QObject*) {
+        Application().Guard(form, [&] {
+            if (TKontoselector::SuchBrowse().klasse.IsNull() || !e->SelectRecord(srSelectCombo))
+                return;
+            if (auto* k = dynamic_cast<TBaseKontosuche*>(e->SelectedRecord()))
+                e->setText(zvdKontoSchluessel(k->LKtonr().trimmed(), nachMatchcode->isChecked(), art));
+        });
+    });
 }
 
 } // namespace
@@ -254,6 +280,12 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         e->setObjectName(QLatin1String(name));
         return e;
     };
+    // An account-range field: F4 offers the account search (its kind set with the page's box).
+    const auto kontoEdit = [](QWidget* p, const char* name, const QString&) -> QLineEdit* {
+        auto* e = new TMkSpeedEdit(p);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
     const auto datumsSortierung = [this](QWidget* p, QFormLayout* f, const char* name) {
         auto* box = new QGroupBox(QStringLiteral("Datumssortierung"), p);
         box->setObjectName(QLatin1String(name));
@@ -296,8 +328,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         cbMitUeberweisungssperre = check(pgZahlung, "cbMitUeberweisungssperre", QStringLiteral("Überweisungssperre"), true);
         for (QCheckBox* c : {cbAuslandUeberw, cbAuslandScheck, cbInlandUeberw, cbInlandScheck, cbOhneZahlung, cbMitUeberweisungssperre})
             f->addRow(c);
-        edZAVonKonto = edit(pgZahlung, "edZAVonKonto", QString());
-        edZABisKonto = edit(pgZahlung, "edZABisKonto", QString());
+        edZAVonKonto = kontoEdit(pgZahlung, "edZAVonKonto", QString());
+        edZABisKonto = kontoEdit(pgZahlung, "edZABisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
         f->addRow(QStringLiteral("bis:"), edZABisKonto);
         new TVonBisFolger(edZAVonKonto, edZABisKonto);
@@ -349,8 +381,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             else
                 rbOhneAlsEinzieher->setChecked(true);
         });
-        edEiVonKonto = edit(pgEinzieher, "edEiVonKonto", QString());
-        edEiBisKonto = edit(pgEinzieher, "edEiBisKonto", QString());
+        edEiVonKonto = kontoEdit(pgEinzieher, "edEiVonKonto", QString());
+        edEiBisKonto = kontoEdit(pgEinzieher, "edEiBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
         f->addRow(QStringLiteral("bis:"), edEiBisKonto);
         new TVonBisFolger(edEiVonKonto, edEiBisKonto);
@@ -376,8 +408,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("Rech-Nr von:"), edRechnungVon);
         f->addRow(QStringLiteral("bis:"), edRechnungBis);
         new TVonBisFolger(edRechnungVon, edRechnungBis);
-        edVonKonto = edit(pgMahnung, "edVonKonto", QString());
-        edBisKonto = edit(pgMahnung, "edBisKonto", QString());
+        edVonKonto = kontoEdit(pgMahnung, "edVonKonto", QString());
+        edBisKonto = kontoEdit(pgMahnung, "edBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edVonKonto);
         f->addRow(QStringLiteral("bis:"), edBisKonto);
         cbMAnachMatchcode = check(pgMahnung, "cbMAnachMatchcode", QStringLiteral("nach Matchcode"), false);
@@ -553,11 +585,14 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     // Checking "nach Matchcode" turns both fields of the page into the other key.
     for (auto [box, von, bis, art] : {std::tuple {cbZAnachMatchcode, edZAVonKonto, edZABisKonto, kaLieferantenkonto},
                                       std::tuple {cbEInachMatchcode, edEiVonKonto, edEiBisKonto, kaKundenkonto},
-                                      std::tuple {cbMAnachMatchcode, edVonKonto, edBisKonto, kaKundenkonto}})
+                                      std::tuple {cbMAnachMatchcode, edVonKonto, edBisKonto, kaKundenkonto}}) {
         ConnectGuarded(box, &QCheckBox::toggled, [box, von, bis, art] {
             for (QLineEdit* e : {von, bis})
                 e->setText(zvdKontoSchluessel(e->text(), box->isChecked(), art));
         });
+        for (QLineEdit* e : {von, bis})
+            zvdKontoSuche(this, static_cast<TMkSpeedEdit*>(e), box, art);
+    }
     ConnectGuarded(sbAddOther, &QPushButton::clicked, [this] { sbAddOtherClick(); });
     ConnectGuarded(miAlleKundenmitNegativemSaldo, &QAction::triggered, [this] { AlleKundenMitNegativemSaldo(); });
     ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [this] { KundenOPAuswaehlen(); });

@@ -4,6 +4,8 @@
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
+#include "app/addresses/FKontoSucheB.h"
+
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/payments/forms/FOPAuswahl.h"
 
@@ -784,6 +786,38 @@ TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
         taste(d->lvJournalOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, F4OnTheAccountRangeChoosesTheAccountByNumberOrMatchcode)
+{
+    lieferantenMatchcode(lief, "MÜLLER");
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        // Typed text stays a range bound as it is.
+        tippe(d->edZABisKonto, QStringLiteral("4"));
+        EXPECT_EQ(d->edZABisKonto->text(), QStringLiteral("4"));
+        for (const auto& [nachMatchcode, erwartet] : {std::pair {false, "33001"}, std::pair {true, "MÜLLER"}}) {
+            if (d->cbZAnachMatchcode->isChecked() != nachMatchcode)
+                taste(d->cbZAnachMatchcode, Qt::Key_Space);
+            ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [](TFormBase* k) {
+                auto* s = static_cast<TfmKontoSucheB*>(k);
+                QApplication::setActiveWindow(s);
+                EXPECT_EQ(s->FuerKontoArt(), int(kaLieferantenkonto));
+                s->lvData->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(s->lvData, Qt::Key_Return);
+            });
+            d->edZAVonKonto->clear();
+            taste(d->edZAVonKonto, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << nachMatchcode;
+            EXPECT_EQ(d->edZAVonKonto->text(), QString::fromUtf8(erwartet)) << nachMatchcode;
+        }
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ZahlungsvorschlagFenster, TheAccountSearchFindsTheAccountsRowOrOutsideAccountOrderItsMatchcode)
