@@ -43,6 +43,18 @@ TbetragRec zvbLeererBetrag()
     return TbetragRec(p, Currency(), Currency(), Currency(), aeAutomatisch);
 }
 
+// The item has nothing booked yet: all its movements are proposals of runs (or inactive ones).
+bool zvbNurVorschlaege(int32_t opID)
+{
+    TBaseOPBewegung mv;
+    mv.GetPB()->SetStatusFilter({4, 9});
+    mv.SetKeyKonto(opID, 0, 0);
+    for (mv.GetPB()->Get(9); mv.GetPB()->status() == 0 && int32_t(mv.fOPHeader_ID) == opID; mv.GetPB()->Next())
+        if (mv.LZahlungsstatus_Nr() != zsVorschlag && mv.LZahlungsstatus_Nr() != zsInaktiv)
+            return false;
+    return true;
+}
+
 } // namespace
 
 TZVBuchung::TZVBuchung(int32_t laufID) : fLauf(std::make_unique<TZahlungsverkehr>())
@@ -266,6 +278,24 @@ void TZVBuchung::zeileBuchen(int32_t zeileID)
             int32_t m = d.Multiplikator();
             if (zvbUmgekehrt(art, modus))
                 m = -m;
+            // An item the run created itself (an on-account payment) has its proposal as origin:
+            // posted, the proposal is the item's booked origin on the payment; the item stays open.
+            if (zahlung.fOP_Bearbeitung_ID != -1 && zahlung.LOP_Bearbeitung_Nr() == opBildung && zvbNurVorschlaege(oph.fID)) {
+                TbetragRec zb = *TbetragRec::CreateFromRecord(zahlung, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                if (m == 1)
+                    zb.Multiplikation(-1, false);
+                rest.Subtraktion(&zb);
+                zahlung.fKontoBew_ID = persKB.fID;
+                zahlung.fBelegart_ID = Belegart_ID;
+                zahlung.SBelegdatum(Belegdatum);
+                zahlung.SBelegnummer(Belegnummer);
+                zahlung.SZahlungsstatus_Nr(zsGebucht);
+                zahlung.GetPB()->Update();
+                TOPHeader nachher;
+                if (OPLiesID(nachher, oph.fID) && nachher.UpdateBezahlt(true, false))
+                    nachher.GetPB()->Update();
+                continue;
+            }
             TOPZusammenfuehrung opz;
             opz.SLetzteGegenbuchung_ID(letzteGegenbuchung);
             opz.SZahlungsKB(&persKB);

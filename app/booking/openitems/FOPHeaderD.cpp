@@ -307,7 +307,7 @@ void TfmOPHeaderD::Save()
     }
     int32_t id1 = 0, id2 = 0, id3 = 0, id4 = 0;
     resultFindIt = ErstelleOPBewegungen(*oph, betrag.get(), nullptr, nullptr, nullptr, oph->LOP_Datum(),
-                                        oph->LOP_Nummer(), FuerBelegart, nullptr, id1, id2, id3, id4, false, false);
+                                        oph->LOP_Nummer(), FuerBelegart, nullptr, id1, id2, id3, id4, VorschlagsBewegungen, false);
     if (istMitAkonto())
         akontoAnBewegung(resultFindIt);
 }

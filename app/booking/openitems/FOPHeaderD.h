@@ -46,6 +46,8 @@ public:
     bool nichtSpeichern = false;
     bool noDuppCheck = false;
     bool OhneAkonto = false;
+    // Saving without a movement writes the item's movements as proposals of a payment run.
+    bool VorschlagsBewegungen = false;
     QString OPNummerZusatz;
     // The general-ledger variant: the item is balanced against a ledger account.
     bool SachkontoBuchung = false;

@@ -1,6 +1,7 @@
 #include "app/payments/forms/FOPAuswahl.h"
 
 #include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -8,6 +9,8 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -62,35 +65,37 @@ TfmOPAuswahl::TfmOPAuswahl(QWidget* owner) : TFormBaseDetail(owner)
     cbNurSaldo->setObjectName(QStringLiteral("cbNurSaldo"));
     cbNurNegativSaldo = new QCheckBox(QStringLiteral("Nur mit negativem Saldo"), this);
     cbNurNegativSaldo->setObjectName(QStringLiteral("cbNurNegativSaldo"));
-    edKontoSuche = new QLineEdit(this);
+    edKontoSuche = new TMkSpeedEdit(this);
     edKontoSuche->setObjectName(QStringLiteral("edKontoSuche"));
+    // Typed in upper case; leaving it looks the account up by number or search word (F4: the
+    // account search) and positions the list on it.
+    Zahlungsverkehr::Grossschreiben(edKontoSuche);
+    edKontoSuche->OnExit = TNotifyEvent(this, this, [this](QObject*) {
+        Application().Guard(this, [this] {
+            const QString text = edKontoSuche->text().trimmed();
+            if (text.isEmpty())
+                return;
+            fSuche->SetKonto(nullptr);
+            fSuche->edKontoExit();
+            kontoSuchen(text);
+        });
+    });
+    fSuche = new TKontoselector(this);
+    fSuche->SetModus(kmKundenkonto);
+    fSuche->SetedKonto(edKontoSuche);
+    // A choice in the search browse.
+    fSuche->onKontoChanged = [this](TKontoselector* s) {
+        if (s->Konto())
+            kontoSuchen(s->Konto()->LKtonr().trimmed());
+    };
     auto* lbSuche = new QLabel(QStringLiteral("Konto Suchen:"), this);
     lbSuche->setBuddy(edKontoSuche);
-    nbOK = new QPushButton(QStringLiteral("&OK"), this);
-    nbOK->setObjectName(QStringLiteral("nbOK"));
-    nbOK->setDefault(true);
-    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbCancel->setObjectName(QStringLiteral("nbCancel"));
     for (QWidget* w : std::initializer_list<QWidget*> {cbNurSaldo, cbNurNegativSaldo, lbSuche, edKontoSuche})
         unten->addWidget(w);
     unten->addStretch();
-    unten->addWidget(nbOK);
-    unten->addWidget(nbCancel);
+    Zahlungsverkehr::OkAbbrechen(this, unten, nbOK, nbCancel, [this] { ok(); }, [this] { SetModalResult(mrCancel); });
     layout->addLayout(unten);
-    const auto aktion = [this](const char* name, const QString& text, const QKeySequence& k) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcut(k);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
-    };
-    ConnectGuarded(nbOK, &QPushButton::clicked, [this] { ok(); });
-    ConnectGuarded(aktion("miOK", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, [this] { ok(); });
     ConnectGuarded(lvOPHeader, &QTreeWidget::itemDoubleClicked, [this] { ok(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
-    ConnectGuarded(aktion("miAbbrechen", QStringLiteral("&Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
-                   [this] { SetModalResult(mrCancel); });
     ConnectGuarded(lvMaster, &QTreeWidget::currentItemChanged, [this] {
         if (lvAntirekurs == 0)
             postenFuellen();
@@ -115,7 +120,6 @@ TfmOPAuswahl::TfmOPAuswahl(QWidget* owner) : TFormBaseDetail(owner)
         --antirekurs;
         kontenFuellen();
     });
-    ConnectGuarded(edKontoSuche, &QLineEdit::editingFinished, [this] { kontoSuchen(); });
     resize(760, 420);
 }
 
@@ -197,18 +201,23 @@ void TfmOPAuswahl::postenFuellen()
         lvOPHeader->setCurrentItem(lvOPHeader->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
 }
 
-void TfmOPAuswahl::kontoSuchen()
+void TfmOPAuswahl::SKontoArt(int art)
 {
-    const QString text = edKontoSuche->text().trimmed();
-    if (text.isEmpty())
-        return;
-    // The first listed account from the typed number on.
+    FKontoArt = art;
+    fSuche->SetModus(art == 1 ? kmLieferantenkonto : kmKundenkonto);
+}
+
+void TfmOPAuswahl::kontoSuchen(const QString& text)
+{
+    // The found account, else the first listed account from the typed text on.
+    const QString gesucht = fSuche->Konto() ? fSuche->Konto()->LKtonr().trimmed() : text;
     for (int i = 0; i < lvMaster->topLevelItemCount(); ++i)
-        if (QString::compare(lvMaster->topLevelItem(i)->text(0), text, Qt::CaseInsensitive) >= 0) {
+        if (QString::compare(lvMaster->topLevelItem(i)->text(0), gesucht, Qt::CaseInsensitive) >= 0) {
             lvMaster->setCurrentItem(lvMaster->topLevelItem(i));
             break;
         }
     edKontoSuche->clear();
+    fSuche->SetKonto(nullptr);
     lvMaster->setFocus();
 }
 

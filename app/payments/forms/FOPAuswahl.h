@@ -16,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class TKonto;
+class TKontoselector;
+class TMkSpeedEdit;
 
 class TfmOPAuswahl : public TFormBaseDetail {
     Q_OBJECT
@@ -24,13 +26,13 @@ public:
     void FormShow() override;
 
     // 0 customer accounts, 1 vendor accounts.
-    void SKontoArt(int art) { FKontoArt = art; }
+    void SKontoArt(int art);
     // The marked items, or the selected one without marks, in the list's order.
     std::vector<int32_t> Auswahl() const;
 
     QTreeWidget *lvMaster, *lvOPHeader;
     QCheckBox *cbNurSaldo, *cbNurNegativSaldo;
-    QLineEdit* edKontoSuche;
+    TMkSpeedEdit* edKontoSuche;
     QPushButton *nbOK, *nbCancel;
 
 private:
@@ -39,9 +41,10 @@ private:
     Currency saldo(TKonto& konto);
     void kontenFuellen();
     void postenFuellen();
-    void kontoSuchen();
+    void kontoSuchen(const QString& text);
     void ok();
 
+    TKontoselector* fSuche = nullptr;
     int FKontoArt = 0;
     int lvAntirekurs = 0;
     int antirekurs = 0;

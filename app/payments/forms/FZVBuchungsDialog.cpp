@@ -1,6 +1,9 @@
 #include "app/payments/forms/FZVBuchungsDialog.h"
 
 #include "app/payments/ZVBuchen.h"
+#include "app/payments/forms/FSEPAEinzieherSelect.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "app/services/FSTDWaitLog.h"
 
 #include "datamodel/records/DMandantKlHausbank.h"
@@ -11,6 +14,8 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
 #include "base/values/SysFormat.h"
 
 #include <QtGui/QAction>
@@ -219,6 +224,22 @@ bool RunBuchen(int32_t laufID)
 {
     std::unique_ptr<TfmZVBuchungsDialog> f(TFormBase::CreateForm<TfmZVBuchungsDialog>());
     f->Setzen(laufID, 0, TDateTime::Today(), QString(), QString());
+    // The groups of the lines still to post; with two or more the user chooses those to post.
+    std::unique_ptr<TfmSEPAEinzieherSelect> wahl(TFormBaseDetail::CreateForParent<TfmSEPAEinzieherSelect>(nullptr, nullptr));
+    TZahlungsverkehrZeile z;
+    z.SetKeyRZahlungsverkehr(laufID);
+    for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+        if (z.fStatus_ID != -1 && (z.LStatus_Nr() == zsGebucht || z.LStatus_Nr() == zsInaktiv))
+            continue;
+        z.FreeCache();
+        const QString gruppe = TZVBuchung::GetSEPAFIlters(z);
+        const qsizetype strich = gruppe.indexOf(u'/');
+        const TbetragRec* buch = z.LSummeBuchBetragRec();
+        wahl->AddBestand(gruppe.left(strich), gruppe.mid(strich + 1), buch ? -buch->LBetragPrimaer() : Currency());
+    }
+    if (wahl->ShowModalIfMoreThanOne() != mrOk)
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
+    f->Buchung()->ZVSEPAFilter = wahl->GetResultAsFilter();
     if (TFormBase* main = Application().MainForm())
         f->move(main->geometry().center() - f->rect().center());
     f->ShowModal();

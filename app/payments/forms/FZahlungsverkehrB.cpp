@@ -854,6 +854,20 @@ TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus)
     return f;
 }
 
+void BrowseAufAlleLaeufe(TZVModus modus, int32_t laufID)
+{
+    TfmZahlungsverkehrB* b = zvbOffen[zvbIndex(modus)];
+    if (!b)
+        return;
+    if (b->KeyNr() == 1 || b->KeyNr() == 2)
+        b->SKeyNr(3);
+    else
+        b->Fuellen();
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == laufID)
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+}
+
 void Installieren()
 {
     ZVLauf::MahnlistenNeuZeichnenHook() = [] { TfmZahlungsverkehrB::RefreshMahnungSummen(); };

@@ -137,6 +137,8 @@ namespace Zahlungsverkehr {
 void CheckHausbankExistiert();
 // The list of the mode as a child window (brought to the front when open already).
 TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus);
+// The open list of the mode, if any, switched to all runs ("Alle") and positioned on the run.
+void BrowseAufAlleLaeufe(TZVModus modus, int32_t laufID);
 // The main menu's commands of the runs.
 void Installieren();
 void Entfernen();

@@ -3,6 +3,7 @@
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/FOPAuswahl.h"
 #include "app/payments/forms/FZVInfo.h"
 #include "app/payments/forms/FZahlZeileDetail.h"
@@ -19,6 +20,7 @@
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -131,6 +133,31 @@ QString zvdKontoSchluessel(const QString& text, bool zuMatchcode, TKontoart art)
     return text;
 }
 
+// F4 on an account-range field: the account search over the accounts of the kind; the account
+// chosen goes in as its number, or its matchcode with "nach Matchcode". What is typed stays a
+// range bound as it is.
+void zvdKontoSuche(TFormBase* form, TMkSpeedEdit* e, QCheckBox* nachMatchcode, TKontoart art)
+{
+    e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TKontosuche::StaticClass(); };
+    e->onGetKey = [e, art](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+        TBaseKontosuche::MakeKeyNach_Kontoart(keyNo, key, int8_t(art), e->text().trimmed().toUpper(), 0, QString(), 0);
+    };
+    e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TKontoselector::SuchBrowse().klasse; };
+    e->onInitBrowser = [art](QObject*, TFormBaseBrowse* browse) {
+        if (TKontoselector::SuchBrowse().init)
+            TKontoselector::SuchBrowse().init(browse, int(art), [](TBaseKonto*) { return true; });
+    };
+    e->OnExit = TNotifyEvent(form, form, [](QObject*) {});
+    e->onSelect = TNotifyEvent(form, form, [form, e, nachMatchcode, art](QObject*) {
+        Application().Guard(form, [&] {
+            if (TKontoselector::SuchBrowse().klasse.IsNull() || !e->SelectRecord(srSelectCombo))
+                return;
+            if (auto* k = dynamic_cast<TBaseKontosuche*>(e->SelectedRecord()))
+                e->setText(zvdKontoSchluessel(k->LKtonr().trimmed(), nachMatchcode->isChecked(), art));
+        });
+    });
+}
+
 } // namespace
 
 TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner), fLauf(std::make_unique<TZahlungsverkehr>())
@@ -227,7 +254,9 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     sbRemOne->setObjectName(QStringLiteral("sbRemOne"));
     nbUVA = new QPushButton(QStringLiteral("UVA"), links);
     nbUVA->setObjectName(QStringLiteral("nbUVA"));
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbRemOne, nbUVA})
+    sbAddNeuerOP = new QPushButton(QStringLiteral("AZ"), links);
+    sbAddNeuerOP->setObjectName(QStringLiteral("sbAddNeuerOP"));
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddNeuerOP, sbAddOther, sbRemOne, nbUVA})
         knoepfeLinks->addWidget(b);
     knoepfeLinks->addStretch();
     ll->addLayout(knoepfeLinks);
@@ -248,6 +277,12 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     };
     const auto edit = [](QWidget* p, const char* name, const QString& text) {
         auto* e = new QLineEdit(text, p);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    // An account-range field: F4 offers the account search (its kind set with the page's box).
+    const auto kontoEdit = [](QWidget* p, const char* name, const QString&) -> QLineEdit* {
+        auto* e = new TMkSpeedEdit(p);
         e->setObjectName(QLatin1String(name));
         return e;
     };
@@ -293,8 +328,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         cbMitUeberweisungssperre = check(pgZahlung, "cbMitUeberweisungssperre", QStringLiteral("Überweisungssperre"), true);
         for (QCheckBox* c : {cbAuslandUeberw, cbAuslandScheck, cbInlandUeberw, cbInlandScheck, cbOhneZahlung, cbMitUeberweisungssperre})
             f->addRow(c);
-        edZAVonKonto = edit(pgZahlung, "edZAVonKonto", QString());
-        edZABisKonto = edit(pgZahlung, "edZABisKonto", QString());
+        edZAVonKonto = kontoEdit(pgZahlung, "edZAVonKonto", QString());
+        edZABisKonto = kontoEdit(pgZahlung, "edZABisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
         f->addRow(QStringLiteral("bis:"), edZABisKonto);
         new TVonBisFolger(edZAVonKonto, edZABisKonto);
@@ -346,8 +381,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             else
                 rbOhneAlsEinzieher->setChecked(true);
         });
-        edEiVonKonto = edit(pgEinzieher, "edEiVonKonto", QString());
-        edEiBisKonto = edit(pgEinzieher, "edEiBisKonto", QString());
+        edEiVonKonto = kontoEdit(pgEinzieher, "edEiVonKonto", QString());
+        edEiBisKonto = kontoEdit(pgEinzieher, "edEiBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
         f->addRow(QStringLiteral("bis:"), edEiBisKonto);
         new TVonBisFolger(edEiVonKonto, edEiBisKonto);
@@ -373,8 +408,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("Rech-Nr von:"), edRechnungVon);
         f->addRow(QStringLiteral("bis:"), edRechnungBis);
         new TVonBisFolger(edRechnungVon, edRechnungBis);
-        edVonKonto = edit(pgMahnung, "edVonKonto", QString());
-        edBisKonto = edit(pgMahnung, "edBisKonto", QString());
+        edVonKonto = kontoEdit(pgMahnung, "edVonKonto", QString());
+        edBisKonto = kontoEdit(pgMahnung, "edBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edVonKonto);
         f->addRow(QStringLiteral("bis:"), edBisKonto);
         cbMAnachMatchcode = check(pgMahnung, "cbMAnachMatchcode", QStringLiteral("nach Matchcode"), false);
@@ -473,6 +508,18 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miOPBearbeiten->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     miOPBearbeiten->setShortcutContext(Qt::WidgetShortcut);
     lvJournalOP->addAction(miOPBearbeiten);
+    miNeuerOP = new QAction(QStringLiteral("Ako&ntozahlung durchführen"), lvJournalOP);
+    miNeuerOP->setObjectName(QStringLiteral("miNeuerOP"));
+    miNeuerOP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    miNeuerOP->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miNeuerOP);
+    miAutomatischeZahlung = new QAction(QStringLiteral("&Automatisch berechnen"), lvJournalOP);
+    miAutomatischeZahlung->setObjectName(QStringLiteral("miAutomatischeZahlung"));
+    miAutomatischeZahlung->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    miAutomatischeZahlung->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miAutomatischeZahlung);
+    // The candidates' commands are their context menu.
+    lvJournalOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
         auto* a = new QAction(text, lvZahlOP);
         a->setObjectName(QLatin1String(name));
@@ -525,15 +572,27 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
                 ZeilenSortierungGewaehlt(r == rbSortKtonr ? snKtonr : r == rbSortMatchcode ? snMatchcode : snPlzOrt);
         });
     ConnectGuarded(sbAddAllBatch, &QPushButton::clicked, [this] { AutomatischHinzufuegen(true); });
+    ConnectGuarded(miAutomatischeZahlung, &QAction::triggered, [this] {
+        if (sbAddAll->isEnabled())
+            AutomatischHinzufuegen(false);
+    });
+    ConnectGuarded(sbAddNeuerOP, &QPushButton::clicked, [this] { NeuerOP(); });
+    ConnectGuarded(miNeuerOP, &QAction::triggered, [this] {
+        if (miNeuerOP->isEnabled() && sbAddNeuerOP->isEnabled())
+            NeuerOP();
+    });
     ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
     // Checking "nach Matchcode" turns both fields of the page into the other key.
     for (auto [box, von, bis, art] : {std::tuple {cbZAnachMatchcode, edZAVonKonto, edZABisKonto, kaLieferantenkonto},
                                       std::tuple {cbEInachMatchcode, edEiVonKonto, edEiBisKonto, kaKundenkonto},
-                                      std::tuple {cbMAnachMatchcode, edVonKonto, edBisKonto, kaKundenkonto}})
+                                      std::tuple {cbMAnachMatchcode, edVonKonto, edBisKonto, kaKundenkonto}}) {
         ConnectGuarded(box, &QCheckBox::toggled, [box, von, bis, art] {
             for (QLineEdit* e : {von, bis})
                 e->setText(zvdKontoSchluessel(e->text(), box->isChecked(), art));
         });
+        for (QLineEdit* e : {von, bis})
+            zvdKontoSuche(this, static_cast<TMkSpeedEdit*>(e), box, art);
+    }
     ConnectGuarded(sbAddOther, &QPushButton::clicked, [this] { sbAddOtherClick(); });
     ConnectGuarded(miAlleKundenmitNegativemSaldo, &QAction::triggered, [this] { AlleKundenMitNegativemSaldo(); });
     ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [this] { KundenOPAuswaehlen(); });
@@ -570,13 +629,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     // Account numbers and matchcodes are searched in upper case.
-    connect(edKontoSuche, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = edKontoSuche->cursorPosition();
-            edKontoSuche->setText(t.toUpper());
-            edKontoSuche->setCursorPosition(pos);
-        }
-    });
+    Zahlungsverkehr::Grossschreiben(edKontoSuche);
     fKontoSuche = new TKontoselector(this);
     fKontoSuche->SetedKonto(edKontoSuche);
     fKontoSuche->onKontoChanged = [this](TKontoselector* s) {
@@ -842,6 +895,8 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     miAlleHFUZahlungenlschen->setVisible(zMode == zvZahlung);
     sbAddOneNew->setVisible(!mahnung);
     sbAddAllBatch->setVisible(!mahnung);
+    sbAddNeuerOP->setVisible(!mahnung);
+    miNeuerOP->setEnabled(!mahnung);
     // Collections take customers' items of the other kind only for the internal administrator.
     sbAddOther->setVisible(zMode == zvZahlung || (zMode == zvEinziehung && InternerAdmin));
     sbAddOther->setStyleSheet(zMode == zvEinziehung ? QStringLiteral("color: red") : QString());
@@ -857,7 +912,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     lvJournalOP->clear();
     nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : zMode == zvMahnung ? pgMahnung : pgZahlung);
     edMahnFilterDatum->setText(edDatum->text());
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbAddNeuerOP})
         b->setEnabled(false);
     edKontoSuche->setEnabled(false);
     // Dunning letters past the last level may go even from an issued run (per line).
@@ -1016,7 +1071,7 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     fListeAktiv = true;
     miAlleKundenmitNegativemSaldo->setEnabled(zMode == zvZahlung);
     nbFilters->setCurrentWidget(pgListe);
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbAddNeuerOP})
         b->setEnabled(true);
     edKontoSuche->setEnabled(true);
     nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
@@ -1565,12 +1620,21 @@ void TfmZahlungsverkehrD::VorschlaegeInaktiv(bool alle, bool inaktiv)
         return;
     const bool vorher = istAenderbar();
     ZVLauf::VorschlaegeInaktiv(fLauf->fID, alle ? 0 : it->data(0, Qt::UserRole).toInt(), inaktiv);
-    // The run may be booked now (every line booked or inactive) or a proposal again.
     OPLiesID(*fLauf, fLauf->fID);
-    if (istAenderbar() != vorher)
-        laufAnzeigen();
+    if (istAenderbar() != vorher || fLauf->LStatus_Nr() == zsGebucht)
+        ZVNachStatusaenderungLaden();
     else
         GlobalRefresh();
+}
+
+void TfmZahlungsverkehrD::ZVNachStatusaenderungLaden()
+{
+    // The run may be booked now (every line booked or inactive) or a proposal again.
+    if (fLauf->LStatus_Nr() == zsGebucht && !fIndexAlle) {
+        fIndexAlle = true;
+        Zahlungsverkehr::BrowseAufAlleLaeufe(zMode, fLauf->fID);
+    }
+    laufAnzeigen();
 }
 
 void TfmZahlungsverkehrD::TeilbetragZahlen()
@@ -1833,6 +1897,42 @@ QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten)
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->setHeaderLabels(spalten);
     return l;
+}
+
+void Grossschreiben(QLineEdit* feld)
+{
+    QObject::connect(feld, &QLineEdit::textEdited, feld, [feld](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = feld->cursorPosition();
+            feld->setText(t.toUpper());
+            feld->setCursorPosition(pos);
+        }
+    });
+}
+
+void OkAbbrechen(TFormBase* form, QHBoxLayout* zeile, QPushButton*& ok, QPushButton*& abbrechen, const std::function<void()>& beiOk,
+                 const std::function<void()>& beiAbbrechen)
+{
+    ok = new QPushButton(QStringLiteral("&OK"), form);
+    ok->setObjectName(QStringLiteral("nbOK"));
+    ok->setDefault(true);
+    abbrechen = new QPushButton(QStringLiteral("Abbrechen"), form);
+    abbrechen->setObjectName(QStringLiteral("nbCancel"));
+    zeile->addWidget(ok);
+    zeile->addWidget(abbrechen);
+    const auto aktion = [form](const char* name, const QString& text, const QKeySequence& k) {
+        auto* a = new QAction(text, form);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        form->addAction(a);
+        return a;
+    };
+    form->ConnectGuarded(ok, &QPushButton::clicked, beiOk);
+    form->ConnectGuarded(aktion("miOK", QStringLiteral("&OK"), QKeySequence(Qt::Key_F12)), &QAction::triggered, beiOk);
+    form->ConnectGuarded(abbrechen, &QPushButton::clicked, beiAbbrechen);
+    form->ConnectGuarded(aktion("miAbbrechen", QStringLiteral("&Abbrechen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
+                         beiAbbrechen);
 }
 
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID)

@@ -10,7 +10,9 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -127,6 +129,16 @@ public:
     void UVAZahlungErstellen(TUVA& uva);
     QPushButton* nbUVA;
     QAction* miAlleHFUZahlungenlschen;
+    // "AZ" and "Ako&ntozahlung durchführen": an on-account payment entered in "Neue
+    // Zahlungsvorschlagszeile" added to the run with its own proposal as the payment.
+    void NeuerOP();
+    QPushButton* sbAddNeuerOP;
+    QAction* miNeuerOP;
+    // "&Automatisch berechnen" of the candidate list: the automatic addition without the batch.
+    QAction* miAutomatischeZahlung;
+    // After proposals were switched: a run that is booked now is read through the index of all
+    // runs, and the opening list shows all runs on it; else both panes are refreshed.
+    void ZVNachStatusaenderungLaden();
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -191,6 +203,15 @@ private:
     // A letter of level stufe lies past the last level of the customer's dunning kind.
     static bool ueberLetzterStufe(int32_t stufe, const TKonto& konto);
     void zahlartGewechselt();
+    // The item's proposal movements removed again (the item stays).
+    static void BewegungenEntfernen(int32_t opID, const std::vector<int32_t>& bewegungen);
+    // The item as a new line (or extending its partner's) paid by its proposal movement
+    // zahlBewegungID, after davor; on any failure or when no line took it the movements are
+    // removed again. An empty result when nothing was added.
+    ZVLauf::TZVZeileErgebnis ZeileMitBewegung(int32_t opID, const TbetragRec& betrag, ZVLauf::TZVZeilenArt art, int32_t zahlBewegungID,
+                                              const std::vector<int32_t>& bewegungen, const std::function<void()>& davor);
+    // Both panes refreshed, the line list on the line, the totals shown, the candidates focused.
+    void ZeileZeigen(int32_t zeileID);
 
     // The item into the run with these amounts (replacing the amounts of aendernDetailID), with
     // the special deduction on the G/L account sonderKontoID when one is given.
@@ -217,6 +238,8 @@ private:
     bool fListeAktiv = false;
     bool AntiRekurs = false;
     bool GoingDown = false;
+    // The opening list shows all runs since this run was booked by a switch of its proposals.
+    bool fIndexAlle = false;
 };
 
 namespace Zahlungsverkehr {
@@ -225,4 +248,9 @@ namespace Zahlungsverkehr {
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID);
 // A list of the run windows: whole rows, no tree lines, the columns' captions.
 QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten);
+// What the user types into the field is shown in upper case (account numbers and matchcodes).
+void Grossschreiben(QLineEdit* feld);
+// The side dialogs' "&OK" (default; F12) and "Abbrechen" (Esc) at the end of the row.
+void OkAbbrechen(TFormBase* form, QHBoxLayout* zeile, QPushButton*& ok, QPushButton*& abbrechen, const std::function<void()>& beiOk,
+                 const std::function<void()>& beiAbbrechen);
 } // namespace Zahlungsverkehr

@@ -189,27 +189,10 @@ void TfmZahlungsverkehrD::UVAZahlungErstellen(TUVA& uva)
     });
 
     // A movement no line took is removed again: no proposal is left without its line.
-    const auto bewegungEntfernen = [&] {
-        RunInTransaction([&] {
-            TBaseOPBewegung mv;
-            if (OPLiesID(mv, bewegungID))
-                mv.GetPB()->Remove();
-        });
-    };
-    ZVLauf::TZVZeileErgebnis e;
-    try {
-        SpeichereZV();
-        e = ZVLauf::AddZVZeileDetail(*fLauf, opID, &betrag, nullptr, faNetto, ZVLauf::zaNeueZeile, false, 0, nullptr, 0, false, bewegungID);
-    } catch (...) {
-        bewegungEntfernen();
-        GlobalRefresh();
-        throw;
-    }
-    if (e.zeileID == 0 || e.detailID == 0) {
-        bewegungEntfernen();
-        GlobalRefresh();
+    const ZVLauf::TZVZeileErgebnis e
+        = ZeileMitBewegung(opID, betrag, ZVLauf::zaNeueZeile, bewegungID, {bewegungID}, [this] { SpeichereZV(); });
+    if (e.zeileID == 0)
         return;
-    }
 
     TZahlungsverkehrZeile zeile;
     if (OPLiesID(zeile, e.zeileID)) {
@@ -222,10 +205,5 @@ void TfmZahlungsverkehrD::UVAZahlungErstellen(TUVA& uva)
         }
         RunInTransaction([&] { zeile.GetPB()->Update(); });
     }
-    GlobalRefresh();
-    for (int i = 0; i < lvZahlOP->topLevelItemCount(); ++i)
-        if (lvZahlOP->topLevelItem(i)->data(0, Qt::UserRole).toInt() == e.zeileID)
-            lvZahlOP->setCurrentItem(lvZahlOP->topLevelItem(i));
-    SummenAnzeigen();
-    lvJournalOP->setFocus();
+    ZeileZeigen(e.zeileID);
 }

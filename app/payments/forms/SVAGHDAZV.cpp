@@ -4,6 +4,7 @@
 #include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/payments/ZVZeilen.h"
 
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -11,6 +12,7 @@
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/InTransaction.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"

@@ -142,7 +142,7 @@ protected:
             if (d->lvJournalOP->topLevelItemCount() > 1)
                 ui.services.ExpectMessage(QStringLiteral("Alle %1 markierten Datensätze übernehmen?").arg(d->lvJournalOP->topLevelItemCount()),
                                           stammtest::kJa);
-            taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+            alleMarkieren(d->lvJournalOP);
             taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
             pruefen(d);
             taste(d->lvZahlOP, Qt::Key_F12);

@@ -151,6 +151,38 @@ TEST_F(UVAZahlungFenster, TheChosenReturnIsPaidToTheTaxOfficeOnALineOfItsOwn)
     EXPECT_EQ(int32_t(z.fZahlungsverkehr_ID), laufID);
 }
 
+TEST_F(UVAZahlungFenster, ASecondPaymentOfTheDayTakesTheSameItem)
+{
+    uva("-40");
+    const int32_t laufID = neuerLauf(TDateTime::FromDate(QDate::currentDate()));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        uvaWaehlen(d);
+        uvaWaehlen(d);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 2);
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // One item of the period and day, with one proposal movement per payment.
+    std::vector<int32_t> posten;
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        if (o.LOP_Nummer().trimmed() == QStringLiteral("AT") + QString::number(periode))
+            posten.push_back(o.fID);
+    ASSERT_EQ(posten.size(), 1u);
+    std::vector<Currency> betraege;
+    TBaseOPBewegung mv;
+    mv.GetPB()->SetStatusFilter({4, 9});
+    for (mv.GetPB()->First(); mv.GetPB()->status() == 0; mv.GetPB()->Next())
+        if (int32_t(mv.fOPHeader_ID) == posten[0])
+            betraege.push_back(TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragPrimaer());
+    EXPECT_EQ(betraege, (std::vector<Currency> {C("-40"), C("-40")}));
+}
+
 TEST_F(UVAZahlungFenster, NothingToPayWritesNothing)
 {
     ohneZahlung("0", QStringLiteral("Der Betrag ist 0,00 und kann nicht überwiesen werden!"));

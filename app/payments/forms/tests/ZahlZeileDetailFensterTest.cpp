@@ -482,11 +482,13 @@ TEST_F(ZahlZeileDetailFenster, CtrlISetsALinesProposalsInactiveAndCtrlAltIBrings
     const int32_t d2 = hinzufuegen(laufID, r2, ZVLauf::zaNeueZeile).detailID;
     TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
     ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->cbSortierung->currentData().toInt(), 2);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
         auto* e = static_cast<TfmZahlungsverkehrD*>(f);
         ASSERT_EQ(e->lvZahlOP->topLevelItemCount(), 2);
         e->lvZahlOP->setCurrentItem(e->lvZahlOP->topLevelItem(0));
         taste(e->lvZahlOP, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(b->cbSortierung->currentData().toInt(), 2) << "a run still to pay keeps the list's order";
         EXPECT_EQ(zustand(d1).status, zsInaktiv);
         EXPECT_EQ(zustand(d2).status, zsVorschlag);
         EXPECT_TRUE(spalte(e->lvZahlOP, 4).value(0).endsWith(u'G')) << "a line with nothing left to pay counts as booked";
@@ -497,6 +499,9 @@ TEST_F(ZahlZeileDetailFenster, CtrlISetsALinesProposalsInactiveAndCtrlAltIBrings
         EXPECT_EQ(zustand(d2).status, zsInaktiv);
         EXPECT_EQ(e->nbFilters->currentWidget(), e->pgNichtAenderbar);
         EXPECT_EQ(e->lbNichtAenderbar2->text(), QStringLiteral("gebucht"));
+        // The opening list now shows all runs, on this one.
+        EXPECT_EQ(b->cbSortierung->currentData().toInt(), 3);
+        EXPECT_EQ(b->AktuellerLauf(), laufID);
         // Ctrl+Alt+I: every inactive proposal of the run back, the run a proposal again.
         taste(e->lvZahlOP, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_EQ(zustand(d1).status, zsVorschlag);
@@ -505,6 +510,7 @@ TEST_F(ZahlZeileDetailFenster, CtrlISetsALinesProposalsInactiveAndCtrlAltIBrings
         taste(e->lvZahlOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(b->AktuellerLauf(), laufID);
     TZahlungsverkehr zv;
     ASSERT_TRUE(OPLiesID(zv, laufID));
     EXPECT_EQ(zv.LStatus_Nr(), zsVorschlag);

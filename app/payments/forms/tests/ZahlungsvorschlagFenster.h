@@ -81,6 +81,13 @@ protected:
         QTest::keyClick(w, Qt::Key(key), mods);
         QApplication::processEvents();
     }
+    // Every row of the list marked by keys: the first, then Shift+End (Ctrl+A is a command of
+    // the candidate list).
+    static void alleMarkieren(QTreeWidget* l)
+    {
+        taste(l, Qt::Key_Home);
+        taste(l, Qt::Key_End, Qt::ShiftModifier);
+    }
     static void tippe(QLineEdit* e, const QString& text)
     {
         e->setFocus(Qt::OtherFocusReason);

@@ -4,6 +4,8 @@
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
+#include "app/addresses/FKontoSucheB.h"
+
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/payments/forms/FOPAuswahl.h"
 
@@ -48,7 +50,7 @@ TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountT
         EXPECT_EQ(spalte(d->lvJournalOP, 4), (QStringList {zahl("250.50"), zahl("1234.56")}));
         // Both marked and taken with Ctrl+O after the question.
         ui.services.ExpectMessage(QStringLiteral("Alle 2 markierten Datensätze übernehmen?"), stammtest::kJa);
-        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        alleMarkieren(d->lvJournalOP);
         taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
         EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 0) << "proposed items leave the candidates";
         EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("33001")});
@@ -168,7 +170,7 @@ TEST_F(ZahlungsvorschlagFenster, LinesAreRemovedWithDelAndOneLinePerItemWithTheS
         // A stored run starts with its candidates.
         EXPECT_EQ(d->nbFilters->currentWidget(), d->pgListe);
         ui.services.ExpectMessage(QStringLiteral("Achtung! Es wird für jenden OP eine eigene Zeile angelegt!"), stammtest::kJa);
-        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        alleMarkieren(d->lvJournalOP);
         taste(d->sbAddOneNew, Qt::Key_Space);
         EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("100"), zahl("200")}));
         EXPECT_EQ(spalte(d->lvZahlOP, 4), (QStringList {QStringLiteral("1"), QStringLiteral("2:1")}));
@@ -203,7 +205,7 @@ TEST_F(ZahlungsvorschlagFenster, TheHealthInsuranceFundsInvoicesArePaidEachOnALi
         ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 2);
         // "<" extends the vendor's line, but not the fund's.
         ui.services.ExpectMessage(QStringLiteral("Alle 2 markierten Datensätze übernehmen?"), stammtest::kJa);
-        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        alleMarkieren(d->lvJournalOP);
         taste(d->sbAddOne, Qt::Key_Space);
         EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("100"), zahl("200")}));
         EXPECT_EQ(spalte(d->lvZahlOP, 4), (QStringList {QStringLiteral("1"), QStringLiteral("2:1")}));
@@ -229,7 +231,7 @@ TEST_F(ZahlungsvorschlagFenster, ACustomersDebitsAndCollectionsAreDrawnOnLinesOf
         taste(d->edBezeichnung, Qt::Key_F11);
         ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 3);
         ui.services.ExpectMessage(QStringLiteral("Alle 3 markierten Datensätze übernehmen?"), stammtest::kJa);
-        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        alleMarkieren(d->lvJournalOP);
         taste(d->sbAddOne, Qt::Key_Space);
         // The line names the kind of its first item: B the debit, C the two collections.
         QStringList zeilen;
@@ -375,8 +377,13 @@ TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
             QStringList posten = spalte(w->lvOPHeader, 1);
             posten.sort();
             EXPECT_EQ(posten, (QStringList {QStringLiteral("G1"), QStringLiteral("K2")}));
-            // An account without items gives nothing to take.
-            w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(1));
+            // "Konto Suchen:" shows the account typed; one without items gives nothing to take.
+            QApplication::setActiveWindow(w);
+            QApplication::processEvents();
+            tippe(w->edKontoSuche, QStringLiteral("20009"));
+            EXPECT_EQ(w->lvMaster->currentItem(), w->lvMaster->topLevelItem(1));
+            EXPECT_TRUE(w->edKontoSuche->text().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), w->lvMaster);
             EXPECT_EQ(w->lvOPHeader->topLevelItemCount(), 0);
             ui.services.ExpectMessage(QStringLiteral("Es ist kein OP Ausgewählt!"), mrOk);
             taste(w->lvMaster, Qt::Key_F12);
@@ -387,6 +394,19 @@ TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
             taste(w->cbNurSaldo, Qt::Key_Space);
             EXPECT_FALSE(w->cbNurNegativSaldo->isChecked());
             EXPECT_EQ(w->lvMaster->topLevelItemCount(), 2);
+            // A text past every account: the list stays, the field is emptied; F4 opens the
+            // account search.
+            w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(1));
+            tippe(w->edKontoSuche, QStringLiteral("99999"));
+            EXPECT_EQ(w->lvMaster->currentItem(), w->lvMaster->topLevelItem(1));
+            EXPECT_TRUE(w->edKontoSuche->text().isEmpty());
+            ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [](TFormBase* k) {
+                QApplication::setActiveWindow(k);
+                QApplication::processEvents();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            taste(w->edKontoSuche, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0);
             w->lvMaster->setCurrentItem(w->lvMaster->topLevelItem(0));
             for (int i = 0; i < w->lvOPHeader->topLevelItemCount(); ++i)
                 if (w->lvOPHeader->topLevelItem(i)->text(1) == QStringLiteral("G1"))
@@ -429,7 +449,7 @@ TEST_F(ZahlungsvorschlagFenster, ACustomersInvoiceIsOffsetInItsOffsetVendorsLine
         // The offset customer's invoice is a candidate beside the vendor's.
         EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("K1")}));
         ui.services.ExpectMessage(QStringLiteral("Alle 2 markierten Datensätze übernehmen?"), stammtest::kJa);
-        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        alleMarkieren(d->lvJournalOP);
         taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
         // One line of the vendor pays the invoice less what the customer owes.
         EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("33001")});
@@ -492,34 +512,48 @@ TEST_F(ZahlungsvorschlagFenster, DeletingARunRemovesItsProposalsAndAnIssuedRunWa
     EXPECT_EQ(vorschlaege, 0);
 }
 
-TEST_F(ZahlungsvorschlagFenster, DueItemsAreAddedAutomaticallyAfterTheDueDateDialog)
-{
-    rechnung("R1", "100", fensterTag(3, 1), "2", 14);
-    rechnung("R2", "200", fensterTag(3, 20));
-    const int32_t laufID = neuerLauf(fensterTag(3, 10));
-    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
-    ASSERT_NE(b, nullptr);
-    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
-        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
-        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 2);
-        // Due by 31 March with discount: the first item only (the second is due in April).
-        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
-            auto* z = static_cast<TfmZahlungsFrist*>(frist);
-            EXPECT_EQ(z->edDatum->text(), QStringLiteral("10.03.2024"));
-            EXPECT_TRUE(z->cbSkonto->isChecked());
-            tippe(z->edDatum, QStringLiteral("31.03.2024"));
-            taste(z->edDatum, Qt::Key_F12);
+class AutomatischFenster : public ZahlungsvorschlagFenster {
+protected:
+    // The due items by the date of the due-date dialog that befehl opens in the run's editor.
+    void faelligeAutomatisch(const std::function<void(TfmZahlungsverkehrD*)>& befehl)
+    {
+        rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+        rechnung("R2", "200", fensterTag(3, 20));
+        const int32_t laufID = neuerLauf(fensterTag(3, 10));
+        TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+        ASSERT_NE(b, nullptr);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 2);
+            // Due by 31 March with discount: the first item only (the second is due in April).
+            ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+                auto* z = static_cast<TfmZahlungsFrist*>(frist);
+                EXPECT_EQ(z->edDatum->text(), QStringLiteral("10.03.2024"));
+                EXPECT_TRUE(z->cbSkonto->isChecked());
+                tippe(z->edDatum, QStringLiteral("31.03.2024"));
+                taste(z->edDatum, Qt::Key_F12);
+            });
+            ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+            befehl(d);
+            // Paid in full: at 31 March the discount period is over.
+            EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("100")});
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
+            taste(d->lvZahlOP, Qt::Key_F12);
         });
-        ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
-        taste(d->sbAddAll, Qt::Key_Space);
-        // Paid in full: at 31 March the discount period is over.
-        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("100")});
-        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
-        taste(d->lvZahlOP, Qt::Key_F12);
-    });
-    taste(b->lvData, Qt::Key_Return);
-    EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("100")});
-    (void)laufID;
+        taste(b->lvData, Qt::Key_Return);
+        EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("100")});
+        (void)laufID;
+    }
+};
+
+TEST_F(AutomatischFenster, DueItemsAreAddedAutomaticallyAfterTheDueDateDialog)
+{
+    faelligeAutomatisch([](TfmZahlungsverkehrD* d) { taste(d->sbAddAll, Qt::Key_Space); });
+}
+
+TEST_F(AutomatischFenster, CtrlAOnTheCandidatesCalculatesAutomaticallyToo)
+{
+    faelligeAutomatisch([](TfmZahlungsverkehrD* d) { taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier); });
 }
 
 TEST_F(ZahlungsvorschlagFenster, DueItemsOfTheComingDaysGetOneProposalPerChosenWeekday)
@@ -752,6 +786,38 @@ TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
         taste(d->lvJournalOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, F4OnTheAccountRangeChoosesTheAccountByNumberOrMatchcode)
+{
+    lieferantenMatchcode(lief, "MÜLLER");
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        // Typed text stays a range bound as it is.
+        tippe(d->edZABisKonto, QStringLiteral("4"));
+        EXPECT_EQ(d->edZABisKonto->text(), QStringLiteral("4"));
+        for (const auto& [nachMatchcode, erwartet] : {std::pair {false, "33001"}, std::pair {true, "MÜLLER"}}) {
+            if (d->cbZAnachMatchcode->isChecked() != nachMatchcode)
+                taste(d->cbZAnachMatchcode, Qt::Key_Space);
+            ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [](TFormBase* k) {
+                auto* s = static_cast<TfmKontoSucheB*>(k);
+                QApplication::setActiveWindow(s);
+                EXPECT_EQ(s->FuerKontoArt(), int(kaLieferantenkonto));
+                s->lvData->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(s->lvData, Qt::Key_Return);
+            });
+            d->edZAVonKonto->clear();
+            taste(d->edZAVonKonto, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << nachMatchcode;
+            EXPECT_EQ(d->edZAVonKonto->text(), QString::fromUtf8(erwartet)) << nachMatchcode;
+        }
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ZahlungsvorschlagFenster, TheAccountSearchFindsTheAccountsRowOrOutsideAccountOrderItsMatchcode)
