@@ -1,6 +1,7 @@
 #include "app/assets/AfaBuchen.h"
 
 #include "app/assets/AfaIntern.h"
+#include "app/assets/AfaListe.h"
 #include "app/assets/AfaManager.h"
 #include "app/services/HBBase.h"
 
@@ -240,6 +241,12 @@ TManyAfaManager::~TManyAfaManager()
 {
     if (glbManyAfaManager == this)
         glbManyAfaManager = nullptr;
+}
+
+void TManyAfaManager::UnCache()
+{
+    fAfaMgr1.reset();
+    fAfaMgr2.reset();
 }
 
 void TManyAfaManager::SBuchungsjahr(const TBaseBuchungsjahr* value)
@@ -563,6 +570,9 @@ void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaMana
     if (!(NurZugaenge || NurAbgaenge || NurUmbuchungen || NurDegrAfa || NurIVB || OhneIVB || NurSubv || NurIFB || NurFIG))
         return;
     std::unique_ptr<TAfaManager> eigen;
+    // A record of the list in print brings the run's manager of it.
+    if (auto* gelistet = dynamic_cast<TManagedAnlagegut*>(&anlage); !verwaltet && gelistet)
+        verwaltet = gelistet->AfaManager();
     if (!verwaltet) {
         eigen = std::make_unique<TAfaManager>();
         eigen->SFuerBuchungsjahr(fBuchungsjahr.get());

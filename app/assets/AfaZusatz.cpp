@@ -323,6 +323,7 @@ void TAfaSummenMgr::addKategSummen(TAfaManager& part)
                 liste.insert(pos, std::move(n));
                 s->Renumber();
             }
+            eigen->AdditionErloese(*y);
             TAnlagegutBeweg& e = *eigen->AnlagegutBewegung();
             if (neuesJahr)
                 e.SIstUmbuchenZu(false);
