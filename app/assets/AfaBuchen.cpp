@@ -604,20 +604,26 @@ void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaMana
     if (keep && NurDegrAfa && b)
         keep = b->LAbschreibungsart_Nr() == aaDegressiv;
     if (keep && (NurIVB || OhneIVB || NurSubv)) {
-        bool praemie = false, subvention = false;
+        // Premiums of the additional investments count for their asset.
+        const bool praemie = k && k->HatInvP();
+        bool subvention = false;
         if (k)
             for (auto& s : k->SubventionListe())
-                if (s->DataMode != dmRemove) {
-                    subvention = true;
-                    praemie = praemie || s->Record()->fInvPraemie;
-                }
+                subvention = subvention || s->DataMode != dmRemove;
         keep = NurIVB ? praemie : OhneIVB ? !praemie : subvention;
     }
     if (keep && (NurIFB || NurFIG)) {
-        const TAnlagegutKateg* r = k ? k->AnlagegutKategorie() : nullptr;
-        keep = r
-            && ((NurIFB && r->LSteuerbeguenstArt_Nr() == saIFB)
-                || (NurFIG && (Currency(r->fFbIGProzentsatz) != Currency() || Currency(r->fFbIGBetrag_1) != Currency())));
+        const auto steuer = [this](const TAfaAnlagegutKategMgr* kat) {
+            const TAnlagegutKateg* r = kat ? kat->AnlagegutKategorie() : nullptr;
+            return r
+                && ((NurIFB && r->LSteuerbeguenstArt_Nr() == saIFB)
+                    || (NurFIG && (Currency(r->fFbIGProzentsatz) != Currency() || Currency(r->fFbIGBetrag_1) != Currency())));
+        };
+        keep = steuer(k);
+        // An asset whose additional investment carries the relief is kept for it.
+        for (const auto& z : verwaltet->Zusatzinvestitionsliste())
+            if (!keep && z)
+                keep = steuer(z->GetAnlagegutKategMgrID(kategorieID()));
     }
 }
 

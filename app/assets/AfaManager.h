@@ -197,6 +197,10 @@ public:
     std::vector<std::unique_ptr<TAfaTeilwertabgangMgr>>& TeilwertabgangListe() { return fTeilwertListe; }
     std::vector<std::unique_ptr<TAfaSubventionMgr>>& SubventionListe() { return fSubventionListe; }
     std::vector<std::unique_ptr<TAfaStilleRueckMgr>>& StilleRueckListe() { return fStilleListe; }
+    // A subsidy of the category is an investment premium (HatInvP) or an ordinary subsidy
+    // (HatSubV); for a main asset also one of the first category of an additional investment.
+    bool HatInvP() const { return hatSubvention(true); }
+    bool HatSubV() const { return hatSubvention(false); }
 
     TAfaAnlagegutBewMgr* GetAnlagegutBewegungBj(const TBaseBuchungsjahr* bj) const;
     TAfaAnlagegutBewMgr* GetAnlagegutBewegungDatum(TDateTime datum) const;
@@ -241,6 +245,7 @@ public:
     Currency GetErinnerungsCent() const;
 
 private:
+    bool hatSubvention(bool praemie) const;
     void LadeBewegungen();
     TAfaManager* fOwner;
     std::unique_ptr<TAnlagegutKateg> fAnlagegutKateg;

@@ -344,3 +344,16 @@ void TAfaSummenMgr::addKategSummen(TAfaManager& part)
         }
     }
 }
+
+bool TAfaAnlagegutKategMgr::hatSubvention(bool praemie) const
+{
+    for (const auto& sub : fSubventionListe)
+        if (sub->DataMode != dmRemove && sub->Record() && bool(sub->Record()->fInvPraemie) == praemie)
+            return true;
+    if (!fOwner || fOwner->istZusatzinvestition())
+        return false;
+    for (const auto& z : fOwner->Zusatzinvestitionsliste())
+        if (z && z->AnlagegutKategCount() && z->AnlagegutKateg(0)->hatSubvention(praemie))
+            return true;
+    return false;
+}

@@ -387,6 +387,35 @@ TEST_F(AfaAuswahl, TheRunKeepsTheAssetsOfItsAccountRangeAndRestrictingOptions)
     }
 }
 
+TEST_F(AfaAuswahl, AnAdditionalInvestmentsReliefOrPremiumKeepsItsAssetInTheSelection)
+{
+    // A's additional investment of 2024 carries an investment allowance and a premium.
+    TAfaZusatzinvestitionMgr* z = zusatz(*anlage, datum(2024, 3, 1), "1000");
+    ASSERT_NE(z, nullptr);
+    haupt(*z).AnlagegutKategorie()->SSteuerbeguenstArt_Nr(saIFB);
+    haupt(*z).NeueSubvention(datum(2024, 3, 1), C("100"), true);
+    anlage->WriteToDB(true);
+    const struct {
+        const char* name;
+        bool TManyAfaManager::*option;
+        const char* erwartet;
+    } faelle[] = {
+        {"nur IFB", &TManyAfaManager::NurIFB, "AB"},
+        {"nur Investitionspraemie", &TManyAfaManager::NurIVB, "AB"},
+        {"ohne Investitionspraemie", &TManyAfaManager::OhneIVB, "C"},
+        {"nur Freibetrag", &TManyAfaManager::NurFIG, "C"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        lauf.*f.option = true;
+        EXPECT_EQ(behalten(), QString::fromLatin1(f.erwartet));
+        lauf.*f.option = false;
+    }
+    EXPECT_TRUE(haupt(*anlage).HatInvP());
+    EXPECT_FALSE(haupt(*anlage).HatSubV());
+    EXPECT_FALSE(haupt(*z).HatSubV());
+}
+
 TEST_F(AfaAuswahl, AnAssetWithoutAYearRecordOfTheRunIsLeftOutUnlessTheTestIsSwitchedOff)
 {
     TBuchungsjahr jahr2023;
