@@ -72,6 +72,8 @@ bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZe
     z.BewResEnde = w(abBewRes_Ende);
     z.SummeErloese = j->SummeErloese()->LBetragInland();
     z.AbgangDatum = j->AbgangDatum();
+    z.HatInvP = k->HatInvP();
+    z.HatSubV = k->HatSubV();
     return true;
 }
 

@@ -50,6 +50,8 @@ struct TAfaListenZeile {
     // (none: the null date).
     Currency SummeErloese;
     TDateTime AbgangDatum;
+    // The category holds an investment premium, an ordinary subsidy (its additional investments' too).
+    bool HatInvP = false, HatSubV = false;
     // The cost centre (and profit centre) of a list split by cost centre, whose share the values are.
     QString Kostenstelle, Profitcenter;
     // The row's group levels in the list (keys holding the levels above, captions), as the

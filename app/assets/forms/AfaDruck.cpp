@@ -43,7 +43,8 @@ const QStringList kAnlagegutFelder = {
     QStringLiteral("BewRes_Verbrauch"), QStringLiteral("BewRes_Ende"), QStringLiteral("AfaSumme.BewRes_Anfang"),
     QStringLiteral("AfaSumme.BewRes_Zugang"), QStringLiteral("AfaSumme.BewRes_Abgang"), QStringLiteral("AfaSumme.BewRes_Verbrauch"),
     QStringLiteral("AfaSumme.BewRes_Ende"), QStringLiteral("AnlagegutID"), QStringLiteral("Jahresende"), QStringLiteral("Vorschaujahr"),
-    QStringLiteral("SummeErloese"), QStringLiteral("AbgangDatum"), QStringLiteral("AfaSumme.SummeErloese")};
+    QStringLiteral("SummeErloese"), QStringLiteral("AbgangDatum"), QStringLiteral("AfaSumme.SummeErloese"),
+    QStringLiteral("HatInvP"), QStringLiteral("HatSubV")};
 
 // The row's eight values in column order.
 std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
@@ -91,7 +92,7 @@ QVariantList anlagegutWerte(const TAfaListenZeile& z)
     Currency erloese = z.SummeErloese;
     for (const TAfaListenZeile& zi : z.Zusatzinvestitionen)
         erloese += zi.SummeErloese;
-    w << erloese.ToDouble();
+    w << erloese.ToDouble() << (z.HatInvP ? 1 : 0) << (z.HatSubV ? 1 : 0);
     return w;
 }
 

@@ -330,6 +330,34 @@ TEST_F(AfaAnlagenliste_, TheAssetPipelineOfEachKindOfListReadsTheListsRowsAsTheR
     }
 }
 
+TEST_F(AfaAnlagenliste_, AnAssetsRowCarriesItsYearsProceedsDisposalDateAndSubsidyKinds)
+{
+    register_();
+    {
+        TAnlagegut a;
+        a.SetKeyID(anlageNamens("Presse"));
+        a.GetPB()->Curr();
+        TAfaManager m;
+        m.SetAnlagegut(&a);
+        TAfaTeilwertabgangMgr* t = m.HauptKategorie()->NeuerTeilwertabgang(datum(2024, 11, 30), C("10000"), true);
+        t->Record()->fErloes_1 = t->Record()->fErloes_2 = C("4500");
+        m.HauptKategorie()->NeueSubvention(datum(2023, 3, 15), C("300"), true);
+        m.WriteToDB(true);
+    }
+    glbManyAfaManager = &lauf;
+    const auto zurueck = qScopeGuard([] { glbManyAfaManager = nullptr; });
+    const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* p = m->PipelineByName(QStringLiteral("Anlagegut"));
+    ASSERT_NE(p, nullptr);
+    QStringList ist;
+    for (p->First(); !p->Eof(); p->Next())
+        ist << p->FieldValue(QStringLiteral("Bezeichnung")).toString() + u' ' + QString::number(p->FieldValue(QStringLiteral("SummeErloese")).toDouble())
+                   + u' ' + p->FieldValue(QStringLiteral("AbgangDatum")).toString() + u' ' + p->FieldValue(QStringLiteral("HatInvP")).toString()
+                   + p->FieldValue(QStringLiteral("HatSubV")).toString();
+    EXPECT_EQ(ist, (QStringList {"Presse 4500 30.11.2024 10", QString::fromUtf8("Fräse 0  00"), "Regal 0  00"}));
+}
+
 TEST_F(AfaAnlagenliste_, AFilterOnTheAssetsFieldsTakesTheRowsAndTheDetailsFollowTheRowsTaken)
 {
     register_();
