@@ -99,7 +99,13 @@ bool mitKore(int32_t afaSachkonto)
 
 } // namespace
 
-TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv)
+bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende)
+{
+    const QDate d = datum.ToDate(), e = jahresende.ToDate();
+    return d.year() != e.year() || d.month() != e.month();
+}
+
+TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv, TDateTime datum, TDateTime jahresende)
 {
     TAfaKonten k;
     auto sk = lies<TSachkonto>(anlage.fSachkonto_ID);
@@ -114,6 +120,10 @@ TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv)
         k.AfaSachkonto = sk->LAfa_Art_Nr() == aaGWG ? MandantDivEinstellung->LDefaultAfaAbschreibungsKontoGWG_ID()
                                                      : MandantDivEinstellung->LDefaultAfaAbschreibungsKonto_ID();
     k.OrigSachkonto = k.Sachkonto;
+    // Intra-year postings credit a calculated account; only the year's last month the asset's.
+    if (const int32_t unterjaehrig = MandantDivEinstellung->LUnterjaehrigAfaKonto_ID();
+        unterjaehrig && datum != TDateTime() && AfaUnterjaehrig(datum, jahresende))
+        k.Sachkonto = sk->fAfa_KalkAfaKto_ID ? int32_t(sk->fAfa_KalkAfaKto_ID) : unterjaehrig;
     return k;
 }
 
@@ -656,7 +666,7 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
                 continue;
             TAnlagegutBeweg& b = *bew->AnlagegutBewegung();
             const TAfaBetrag afa {b.Betrag(abAbschr_Aktuell)->InternBetragPri(), b.Betrag(abAbschr_Aktuell)->InternBetragEuro()};
-            const TAfaKonten konten = ErmittleBuchungskonten(*anl, b.LAbschreibungsart_Nr() == aaDegressiv);
+            const TAfaKonten konten = ErmittleBuchungskonten(*anl, b.LAbschreibungsart_Nr() == aaDegressiv, d, fBuchungsjahr->LBis_Datum());
             const QString schluessel = QStringLiteral("%1,%2,%3").arg(konten.Sachkonto).arg(konten.AfaSachkonto).arg(konten.OrigSachkonto);
             TAfaBuchungsDaten& g = gruppen[schluessel];
             g.Datum = d;
@@ -871,9 +881,14 @@ void TManyAfaManager::bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime
         zeile.SEingabeart_Nr(eaNetto);
         zeile.finSplitt_Nummer = 1;
         zeile.fhauptZeileSort = 1;
-        zeile.SBuchungstext(QStringLiteral("autom. AfA-Buchung"));
+        QString text = QStringLiteral("autom. AfA-Buchung");
+        // Postings through the intra-year account name the asset account they stand for.
+        if (MandantDivEinstellung->LUnterjaehrigAfaKonto_ID() && fBuchungsjahr
+            && (AfaUnterjaehrig(d.Datum, fBuchungsjahr->LBis_Datum()) || (korrektur && d.OrigSachkonto)))
+            if (auto orig = lies<TSachkonto>(d.OrigSachkonto))
+                text += QStringLiteral(" (") + orig->LKtonr().trimmed() + u')';
+        zeile.SBuchungstext(text);
         zeile.DoAdd(soll.get(), haben.get(), true);
-        (void)korrektur;
         if (kore) {
             if (!ExtRemoteKoreBuchung)
                 throw Exception(QStringLiteral("Die Kostenrechnung der AfA-Buchung ist in dieser Version noch nicht verfügbar."));

@@ -185,4 +185,10 @@ extern TManyAfaManager* glbManyAfaManager;
 struct TAfaKonten {
     int32_t Sachkonto = 0, AfaSachkonto = 0, OrigSachkonto = 0;
 };
-TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv);
+// With the client's account for intra-year depreciation, a date outside the last month of the
+// fiscal year (its end `jahresende`) credits the asset account's calculated-depreciation account,
+// else that account; the source stays the asset's.
+TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv, TDateTime datum = TDateTime(),
+                                  TDateTime jahresende = TDateTime());
+// The date lies outside the month the fiscal year ends in.
+bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende);
