@@ -276,8 +276,8 @@ private:
     mutable int fWerteBei = -1;
 };
 
-// The list's case as 29.135 chooses it: the lists split by cost centre or ordered by a
-// balance-sheet structure are object lists, the others read the asset index.
+// The lists split by cost centre or ordered by a balance-sheet structure are object lists, the
+// others read the asset index.
 bool objektlisteFuer(const TManyAfaManager* lauf) { return lauf && TAfaListenQuelle::Fall(*lauf) != 3; }
 
 std::unique_ptr<TDataPipeline> neueAnlagenPipeline(bool objektliste)
