@@ -1,6 +1,7 @@
 #include "app/assets/AfaBuchen.h"
 
 #include "app/assets/AfaIntern.h"
+#include "app/assets/AfaListe.h"
 #include "app/assets/AfaManager.h"
 #include "app/services/HBBase.h"
 
@@ -98,7 +99,13 @@ bool mitKore(int32_t afaSachkonto)
 
 } // namespace
 
-TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv)
+bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende)
+{
+    const QDate d = datum.ToDate(), e = jahresende.ToDate();
+    return d.year() != e.year() || d.month() != e.month();
+}
+
+TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv, TDateTime datum, TDateTime jahresende)
 {
     TAfaKonten k;
     auto sk = lies<TSachkonto>(anlage.fSachkonto_ID);
@@ -113,6 +120,10 @@ TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv)
         k.AfaSachkonto = sk->LAfa_Art_Nr() == aaGWG ? MandantDivEinstellung->LDefaultAfaAbschreibungsKontoGWG_ID()
                                                      : MandantDivEinstellung->LDefaultAfaAbschreibungsKonto_ID();
     k.OrigSachkonto = k.Sachkonto;
+    // Intra-year postings credit a calculated account; only the year's last month the asset's.
+    if (const int32_t unterjaehrig = MandantDivEinstellung->LUnterjaehrigAfaKonto_ID();
+        unterjaehrig && datum != TDateTime() && AfaUnterjaehrig(datum, jahresende))
+        k.Sachkonto = sk->fAfa_KalkAfaKto_ID ? int32_t(sk->fAfa_KalkAfaKto_ID) : unterjaehrig;
     return k;
 }
 
@@ -240,6 +251,12 @@ TManyAfaManager::~TManyAfaManager()
 {
     if (glbManyAfaManager == this)
         glbManyAfaManager = nullptr;
+}
+
+void TManyAfaManager::UnCache()
+{
+    fAfaMgr1.reset();
+    fAfaMgr2.reset();
 }
 
 void TManyAfaManager::SBuchungsjahr(const TBaseBuchungsjahr* value)
@@ -563,6 +580,9 @@ void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaMana
     if (!(NurZugaenge || NurAbgaenge || NurUmbuchungen || NurDegrAfa || NurIVB || OhneIVB || NurSubv || NurIFB || NurFIG))
         return;
     std::unique_ptr<TAfaManager> eigen;
+    // A record of the list in print brings the run's manager of it.
+    if (auto* gelistet = dynamic_cast<TManagedAnlagegut*>(&anlage); !verwaltet && gelistet)
+        verwaltet = gelistet->AfaManager();
     if (!verwaltet) {
         eigen = std::make_unique<TAfaManager>();
         eigen->SFuerBuchungsjahr(fBuchungsjahr.get());
@@ -594,20 +614,26 @@ void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaMana
     if (keep && NurDegrAfa && b)
         keep = b->LAbschreibungsart_Nr() == aaDegressiv;
     if (keep && (NurIVB || OhneIVB || NurSubv)) {
-        bool praemie = false, subvention = false;
+        // Premiums of the additional investments count for their asset.
+        const bool praemie = k && k->HatInvP();
+        bool subvention = false;
         if (k)
             for (auto& s : k->SubventionListe())
-                if (s->DataMode != dmRemove) {
-                    subvention = true;
-                    praemie = praemie || s->Record()->fInvPraemie;
-                }
+                subvention = subvention || s->DataMode != dmRemove;
         keep = NurIVB ? praemie : OhneIVB ? !praemie : subvention;
     }
     if (keep && (NurIFB || NurFIG)) {
-        const TAnlagegutKateg* r = k ? k->AnlagegutKategorie() : nullptr;
-        keep = r
-            && ((NurIFB && r->LSteuerbeguenstArt_Nr() == saIFB)
-                || (NurFIG && (Currency(r->fFbIGProzentsatz) != Currency() || Currency(r->fFbIGBetrag_1) != Currency())));
+        const auto steuer = [this](const TAfaAnlagegutKategMgr* kat) {
+            const TAnlagegutKateg* r = kat ? kat->AnlagegutKategorie() : nullptr;
+            return r
+                && ((NurIFB && r->LSteuerbeguenstArt_Nr() == saIFB)
+                    || (NurFIG && (Currency(r->fFbIGProzentsatz) != Currency() || Currency(r->fFbIGBetrag_1) != Currency())));
+        };
+        keep = steuer(k);
+        // An asset whose additional investment carries the relief is kept for it.
+        for (const auto& z : verwaltet->Zusatzinvestitionsliste())
+            if (!keep && z)
+                keep = steuer(z->GetAnlagegutKategMgrID(kategorieID()));
     }
 }
 
@@ -640,7 +666,7 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
                 continue;
             TAnlagegutBeweg& b = *bew->AnlagegutBewegung();
             const TAfaBetrag afa {b.Betrag(abAbschr_Aktuell)->InternBetragPri(), b.Betrag(abAbschr_Aktuell)->InternBetragEuro()};
-            const TAfaKonten konten = ErmittleBuchungskonten(*anl, b.LAbschreibungsart_Nr() == aaDegressiv);
+            const TAfaKonten konten = ErmittleBuchungskonten(*anl, b.LAbschreibungsart_Nr() == aaDegressiv, d, fBuchungsjahr->LBis_Datum());
             const QString schluessel = QStringLiteral("%1,%2,%3").arg(konten.Sachkonto).arg(konten.AfaSachkonto).arg(konten.OrigSachkonto);
             TAfaBuchungsDaten& g = gruppen[schluessel];
             g.Datum = d;
@@ -855,9 +881,14 @@ void TManyAfaManager::bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime
         zeile.SEingabeart_Nr(eaNetto);
         zeile.finSplitt_Nummer = 1;
         zeile.fhauptZeileSort = 1;
-        zeile.SBuchungstext(QStringLiteral("autom. AfA-Buchung"));
+        QString text = QStringLiteral("autom. AfA-Buchung");
+        // Postings through the intra-year account name the asset account they stand for.
+        if (MandantDivEinstellung->LUnterjaehrigAfaKonto_ID() && fBuchungsjahr
+            && (AfaUnterjaehrig(d.Datum, fBuchungsjahr->LBis_Datum()) || (korrektur && d.OrigSachkonto)))
+            if (auto orig = lies<TSachkonto>(d.OrigSachkonto))
+                text += QStringLiteral(" (") + orig->LKtonr().trimmed() + u')';
+        zeile.SBuchungstext(text);
         zeile.DoAdd(soll.get(), haben.get(), true);
-        (void)korrektur;
         if (kore) {
             if (!ExtRemoteKoreBuchung)
                 throw Exception(QStringLiteral("Die Kostenrechnung der AfA-Buchung ist in dieser Version noch nicht verfügbar."));

@@ -137,6 +137,13 @@ public:
     // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
     void AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet = nullptr) const;
 
+    // The manager of an asset of the list in print: loaded for the run's fiscal year and category,
+    // restricted to the run's cost centre and profit centre in a list split by cost centre, with
+    // the run's grouping. The last two stay cached, owned by the run.
+    TAfaManager* GetAfaManager(const TAnlagegut& anlage);
+    // Frees both cached managers.
+    void UnCache();
+
     // One configuration per month end of the fiscal year, built on first use.
     std::vector<TAfaBuchenConfig>& BuchenConfigList();
     // Posts every configuration marked Buchen; deletes the postings of one marked only Loeschen.
@@ -167,6 +174,7 @@ private:
     std::unique_ptr<std::vector<TAfaBuchenConfig>> fConfigs;
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
     bool fFirstBJGelesen = false;
+    std::unique_ptr<TAfaManager> fAfaMgr1, fAfaMgr2;
 };
 
 // The run of the print, posting or export in progress; none outside one.
@@ -177,4 +185,10 @@ extern TManyAfaManager* glbManyAfaManager;
 struct TAfaKonten {
     int32_t Sachkonto = 0, AfaSachkonto = 0, OrigSachkonto = 0;
 };
-TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv);
+// With the client's account for intra-year depreciation, a date outside the last month of the
+// fiscal year (its end `jahresende`) credits the asset account's calculated-depreciation account,
+// else that account; the source stays the asset's.
+TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv, TDateTime datum = TDateTime(),
+                                  TDateTime jahresende = TDateTime());
+// The date lies outside the month the fiscal year ends in.
+bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende);

@@ -4,6 +4,7 @@
 #include "app/assets/AfaManager.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/utils/Rtl.h"
 
@@ -66,7 +67,61 @@ void TAfaAnlagegutBewMgr::KoreAufteilen()
     }
     b.printing = printing;
     b.ClearCache();
+    // The year's sale proceeds are split the same way.
+    SummeErloese();
+    fSummeErloese->SetInternBetragPri(teil(fSummeErloese->InternBetragPri()));
+    fSummeErloese->SetInternBetragEuro(teil(fSummeErloese->InternBetragEuro()));
+    fSummeErloese->SetInternBetragF(teil(fSummeErloese->InternBetragF()));
     fKoreAufgeteilt = gewaehlt;
+}
+
+namespace {
+std::unique_ptr<TbetragRec> leereErloese()
+{
+    return std::make_unique<TbetragRec>(mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr, Currency(), Currency(),
+                                        Currency(), aeNicht);
+}
+} // namespace
+
+const TbetragRec* TAfaAnlagegutBewMgr::SummeErloese()
+{
+    if (fSummeErloese)
+        return fSummeErloese.get();
+    fSummeErloese = leereErloese();
+    fAbgangDatum = TDateTime();
+    if (!fOwner || !fBuchungsjahr)
+        return fSummeErloese.get();
+    bool total = false;
+    for (const auto& t : fOwner->TeilwertabgangListe()) {
+        // A disposal marked for deletion is no longer one of the year.
+        TTeilwertAbgang* r = t->DataMode != dmRemove ? t->Record() : nullptr;
+        if (!r || r->LDatum() < fBuchungsjahr->LVon_Datum() || r->LDatum() > fBuchungsjahr->LBis_Datum())
+            continue;
+        fSummeErloese->Addition(r->LErloesRec());
+        if (r->fTotalabgang && (!total || fAbgangDatum < r->LDatum())) {
+            total = true;
+            fAbgangDatum = r->LDatum();
+        }
+    }
+    if (!total && fOwner->AnlagegutKategorie() && fOwner->AnlagegutKategorie()->fGWGSofortAbgang)
+        fAbgangDatum = fBuchungsjahr->LBis_Datum();
+    return fSummeErloese.get();
+}
+
+TDateTime TAfaAnlagegutBewMgr::AbgangDatum()
+{
+    SummeErloese();
+    return fAbgangDatum;
+}
+
+void TAfaAnlagegutBewMgr::AdditionErloese(TAfaAnlagegutBewMgr& andere)
+{
+    if (!fSummeErloese)
+        fSummeErloese = leereErloese();
+    fSummeErloese->Addition(andere.SummeErloese());
+    const TDateTime d = andere.AbgangDatum();
+    if (d != TDateTime() && (fAbgangDatum == TDateTime() || fAbgangDatum < d))
+        fAbgangDatum = d;
 }
 
 std::vector<std::unique_ptr<TAfaKoreMgr>>& TAfaManager::DruckKoreListe()

@@ -70,12 +70,20 @@ bool afaWerte(TAfaManager& m, int32_t kategorie, TBuchungsjahr& bj, TAfaListenZe
     z.BewResAbgang = w(abBewRes_Abgang);
     z.BewResVerbrauch = w(abBewRes_Verbrauch);
     z.BewResEnde = w(abBewRes_Ende);
+    z.SummeErloese = j->SummeErloese()->LBetragInland();
+    z.AbgangDatum = j->AbgangDatum();
+    z.HatInvP = k->HatInvP();
+    z.HatSubV = k->HatSubV();
     return true;
 }
 
 } // namespace
 
-std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
+namespace {
+
+// The rows of m in the run's year (every year from it on in a preview), with its cost lines,
+// grouping and additional investments.
+std::vector<TAfaListenZeile> zeilenVon(const TManyAfaManager& lauf, TAfaManager& m, const QString& kostenstelle, const QString& profitcenter)
 {
     std::vector<TAfaListenZeile> zeilen;
     const TBaseBuchungsjahr* jahr = lauf.Buchungsjahr();
@@ -85,90 +93,75 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
     bj.Init();
     bj.Assign(const_cast<TBaseBuchungsjahr*>(jahr));
     const int32_t kategorie = lauf.Kategorie() ? int32_t(lauf.Kategorie()->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
-    TKoreCodes codes;
-
     // A preview lists the run's year and every year after it, the projected ones included.
-    const bool vorschau = lauf.MitVorschau && !lauf.HJ1;
-    const auto zeileVon = [&](TAfaManager& m, const QString& kostenstelle, const QString& profitcenter) {
-        std::vector<std::pair<TBuchungsjahr*, bool>> jahre {{&bj, false}};
-        if (vorschau) {
-            jahre.clear();
-            if (TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(kategorie))
-                for (const auto& j : k->AnlagegutBewListe())
-                    if (j->Buchungsjahr() && j->Buchungsjahr()->LBis_Datum() >= bj.LBis_Datum())
-                        jahre.emplace_back(j->Buchungsjahr(), !j->RealBj);
-        }
-        if (jahre.empty())
-            return;
-        // The cost lines and the grouping are the asset's, the same in every year it lists.
-        TAfaListenZeile vorlage;
-        for (const auto& k : m.KoreListe())
-            if (k && k->Live() && k->KoreBew())
-                vorlage.Kore.push_back(codes.zeile(*k->KoreBew()));
-        vorlage.Kostenstelle = kostenstelle;
-        vorlage.Profitcenter = profitcenter;
-        m.BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
-        vorlage.GruppierungTiefe = m.GruppierungTiefe();
-        for (int i = 0; i < 5; ++i) {
-            vorlage.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
-            vorlage.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
-        }
-        for (const auto& [jahr, projiziert] : jahre) {
-            TAfaListenZeile z = vorlage;
-            if (!afaWerte(m, kategorie, *jahr, z))
-                continue;
-            z.Vorschaujahr = projiziert;
-            for (const auto& zi : m.Zusatzinvestitionsliste()) {
-                TAfaListenZeile w;
-                if (zi && afaWerte(*zi, kategorie, *jahr, w))
-                    z.Zusatzinvestitionen.push_back(std::move(w));
-            }
-            zeilen.push_back(std::move(z));
-        }
-    };
-    // The run splits by default; a client that keeps no cost split of its depreciation lists its
-    // assets whole (a named cost centre still gives each asset's share of it).
-    if (!lauf.KostenstellenAufteilung || !MandantDivEinstellung->LAFA_Kostenstelle()) {
-        AfaAnlagenBesuchen(lauf, lauf.KeyNo, [&](std::unique_ptr<TAfaManager> m) {
-            if (lauf.KostenstellenAufteilung && lauf.Kostenstelle)
-                m->SetDruckKostenstelle(lauf.Kostenstelle->fID, 0, 0, true);
-            zeileVon(*m, QString(), QString());
-        });
-        return zeilen;
+    std::vector<std::pair<TBuchungsjahr*, bool>> jahre {{&bj, false}};
+    if (lauf.MitVorschau && !lauf.HJ1) {
+        jahre.clear();
+        if (TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(kategorie))
+            for (const auto& j : k->AnlagegutBewListe())
+                if (j->Buchungsjahr() && j->Buchungsjahr()->LBis_Datum() >= bj.LBis_Datum())
+                    jahre.emplace_back(j->Buchungsjahr(), !j->RealBj);
     }
-    // Split by cost centre: each row of the cost-split list shows its centre's share of the asset,
-    // from a manager of its own (the share reduces the years it holds).
-    const int32_t nurKst = lauf.Kostenstelle ? int32_t(lauf.Kostenstelle->fID) : 0;
-    const std::vector<TAnlagegutIDObject> liste = BerechneKstAufteilungsliste(lauf);
-    // The row's cost centre and profit centre are the run's while its grouping is computed.
-    TBaseKostenstelle kst;
-    TBaseProfitcenter pc;
-    const auto vorher = std::pair {lauf.Kostenstelle, lauf.Profitcenter};
-    const auto zurueck = qScopeGuard([&lauf, vorher] { std::tie(lauf.Kostenstelle, lauf.Profitcenter) = vorher; });
+    if (jahre.empty())
+        return zeilen;
+    // The cost lines and the grouping are the asset's, the same in every year it lists.
+    TKoreCodes codes;
+    TAfaListenZeile vorlage;
+    for (const auto& k : m.KoreListe())
+        if (k && k->Live() && k->KoreBew())
+            vorlage.Kore.push_back(codes.zeile(*k->KoreBew()));
+    vorlage.Kostenstelle = kostenstelle;
+    vorlage.Profitcenter = profitcenter;
+    vorlage.GruppierungTiefe = m.GruppierungTiefe();
+    for (int i = 0; i < 5; ++i) {
+        vorlage.DruckGruppierung[size_t(i)] = m.DruckGruppierung(i + 1);
+        vorlage.DruckGruppierung_Bez[size_t(i)] = m.DruckGruppierung_Bez(i + 1);
+    }
+    for (const auto& [j, projiziert] : jahre) {
+        TAfaListenZeile z = vorlage;
+        if (!afaWerte(m, kategorie, *j, z))
+            continue;
+        z.Vorschaujahr = projiziert;
+        for (const auto& zi : m.Zusatzinvestitionsliste()) {
+            TAfaListenZeile w;
+            if (zi && afaWerte(*zi, kategorie, *j, w))
+                z.Zusatzinvestitionen.push_back(std::move(w));
+        }
+        zeilen.push_back(std::move(z));
+    }
+    return zeilen;
+}
+
+// The list is split by cost centre: the run splits and the client keeps the cost split of its
+// depreciation (a named cost centre still gives each asset's share of it otherwise).
+bool kstAufgeteilt(const TManyAfaManager& lauf)
+{
+    return lauf.KostenstellenAufteilung && MandantDivEinstellung && MandantDivEinstellung->LAFA_Kostenstelle();
+}
+
+} // namespace
+
+std::vector<TAfaListenZeile> AfaAnlagenliste(TManyAfaManager& lauf)
+{
+    std::vector<TAfaListenZeile> zeilen;
+    if (!lauf.Buchungsjahr() || !MandantDivEinstellung)
+        return zeilen;
+    // The run in print for the walk: the list's records ask it for their managers.
+    TManyAfaManager* vorher = glbManyAfaManager;
+    glbManyAfaManager = &lauf;
+    const auto zurueck = qScopeGuard([vorher, &lauf] {
+        glbManyAfaManager = vorher;
+        lauf.UnCache();
+    });
+    TAfaListenQuelle quelle(lauf);
+    const QString text = QStringLiteral("Berechne Daten...");
     WaitStart();
     const auto stop = qScopeGuard([] { WaitStop(); });
-    WaitInit(int32_t(0), int32_t(liste.size()), QStringLiteral("Berechne Daten..."));
-    int32_t n = 0;
-    for (const TAnlagegutIDObject& e : liste) {
-        WaitInfoLazy(++n, QStringLiteral("Berechne Daten..."));
-        if (nurKst && e.KostenstelleID != nurKst)
-            continue;
-        std::unique_ptr<TAfaManager> m = AfaAnlageLaden(lauf, e.AnlagegutID);
-        if (!m)
-            continue;
-        m->SetDruckKostenstelle(e.KostenstelleID, e.ProfitcenterID, 0, true);
-        kst.GetPB()->SetStatusFilter({4, 9});
-        kst.SetKeyID(e.KostenstelleID);
-        kst.GetPB()->Curr();
-        lauf.Kostenstelle = kst.GetPB()->status() == 0 ? &kst : nullptr;
-        lauf.Profitcenter = nullptr;
-        if (e.ProfitcenterID) {
-            pc.GetPB()->SetStatusFilter({4, 9});
-            pc.SetKeyID(e.ProfitcenterID);
-            pc.GetPB()->Curr();
-            lauf.Profitcenter = pc.GetPB()->status() == 0 ? &pc : nullptr;
-        }
-        zeileVon(*m, lauf.Kostenstelle ? kst.LCode().trimmed() : QString(), lauf.Profitcenter ? pc.LCode().trimmed() : QString());
+    WaitInit(int32_t(0), quelle.Umfang(), text);
+    for (int i = 0; const TAnlagegutIDObject* e = quelle.Eintrag(i); ++i) {
+        WaitInfoLazy(quelle.Gelesen(i), text);
+        for (TAfaListenZeile& z : quelle.Zeilen(*e))
+            zeilen.push_back(std::move(z));
     }
     return zeilen;
 }
@@ -294,6 +287,65 @@ std::vector<int32_t> BerechneAnlNachBilanzListe(const TManyAfaManager& lauf, int
     return ids;
 }
 
+namespace {
+
+// The assets of an index in order, additional investments left out: the indexes led by the
+// account over the run's account range, the others whole (the selection still tests the range).
+class TAfaAnlagenCursor {
+public:
+    TAfaAnlagenCursor(const TManyAfaManager& lauf, int keyNo)
+        : fKeyNo(keyNo), fKontoBereich(keyNo == 1 || afaintern::gruppierungsArt(keyNo) == 2)
+    {
+        fSatz.GetPB()->SetStatusFilter({4, 9});
+        fBis = FillRightMaxACSStr(lauf.Sachkonto_Bis ? lauf.Sachkonto_Bis->LKtonr().trimmed() : QString());
+        fVon = (lauf.Sachkonto ? lauf.Sachkonto->LKtonr().trimmed() : QString()) + MinACSString();
+    }
+    TAnlagegut& Satz() { return fSatz; }
+    // The records read so far, additional investments included.
+    int32_t Gelesen() const { return fGelesen; }
+    // Moves to the next asset (the first on the first call); false past the end of the range.
+    bool Naechstes()
+    {
+        TMkPB& pb = *fSatz.GetPB();
+        if (fEnde)
+            return false;
+        if (!fGestartet) {
+            fGestartet = true;
+            if (fKontoBereich) {
+                switch (fKeyNo) {
+                case 9: fSatz.SetKeySachkonto_Gruppe1(fVon, MinACSString(), 0, false); break;
+                case 10: fSatz.SetKeySachkonto_Gruppe2(fVon, MinACSString(), 0, false); break;
+                case 11: fSatz.SetKeySachkonto_Gruppe3(fVon, MinACSString(), 0, false); break;
+                case 12: fSatz.SetKeySachkonto_Gruppe4(fVon, MinACSString(), 0, false); break;
+                default: fSatz.SetKeyCode(fVon, 0, false); break;
+                }
+                pb.Get(9);
+            } else {
+                pb.SetKeyNo(int8_t(fKeyNo));
+                pb.First();
+            }
+        } else
+            pb.Next();
+        for (; pb.status() == 0 && (!fKontoBereich || ACSCompareStr(fSatz.LSachkonto_Ktonr(), fBis) <= 0); pb.Next()) {
+            ++fGelesen;
+            if (!fSatz.fZusatzinvestition)
+                return true;
+        }
+        fEnde = true;
+        return false;
+    }
+
+private:
+    TAnlagegut fSatz;
+    int fKeyNo;
+    bool fKontoBereich;
+    QString fVon, fBis;
+    bool fGestartet = false, fEnde = false;
+    int32_t fGelesen = 0;
+};
+
+} // namespace
+
 void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::function<void(std::unique_ptr<TAfaManager>)>& fn,
                         const QString& warteText)
 {
@@ -310,35 +362,13 @@ void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::funct
         }
         return;
     }
-    TAnlagegut a;
-    a.GetPB()->SetStatusFilter({4, 9});
+    TAfaAnlagenCursor c(lauf, keyNo);
     WaitStart();
     const auto stop = qScopeGuard([] { WaitStop(); });
-    WaitInit(int32_t(0), a.GetPB()->GetRecCount(), warteText);
-    // The indexes led by the account read only the run's account range; the others the whole
-    // index (the selection still tests the range).
-    const bool kontoBereich = keyNo == 1 || afaintern::gruppierungsArt(keyNo) == 2;
-    const QString bis = FillRightMaxACSStr(lauf.Sachkonto_Bis ? lauf.Sachkonto_Bis->LKtonr().trimmed() : QString());
-    if (kontoBereich) {
-        const QString von = (lauf.Sachkonto ? lauf.Sachkonto->LKtonr().trimmed() : QString()) + MinACSString();
-        switch (keyNo) {
-        case 9: a.SetKeySachkonto_Gruppe1(von, MinACSString(), 0, false); break;
-        case 10: a.SetKeySachkonto_Gruppe2(von, MinACSString(), 0, false); break;
-        case 11: a.SetKeySachkonto_Gruppe3(von, MinACSString(), 0, false); break;
-        case 12: a.SetKeySachkonto_Gruppe4(von, MinACSString(), 0, false); break;
-        default: a.SetKeyCode(von, 0, false); break;
-        }
-        a.GetPB()->Get(9);
-    } else {
-        a.GetPB()->SetKeyNo(int8_t(keyNo));
-        a.GetPB()->First();
-    }
-    int32_t gelesen = 0;
-    for (; a.GetPB()->status() == 0 && (!kontoBereich || ACSCompareStr(a.LSachkonto_Ktonr(), bis) <= 0); a.GetPB()->Next()) {
-        WaitInfoLazy(++gelesen, warteText);
-        if (a.fZusatzinvestition)
-            continue;
-        auto m = anlageLaden(lauf, a);
+    WaitInit(int32_t(0), c.Satz().GetPB()->GetRecCount(), warteText);
+    while (c.Naechstes()) {
+        WaitInfoLazy(c.Gelesen(), warteText);
+        auto m = anlageLaden(lauf, c.Satz());
         bool keep = true;
         lauf.AnlagegutFilter(*m->Anlagegut(), keep, m.get());
         if (keep)
@@ -351,4 +381,137 @@ std::unique_ptr<TAnlageGruppe> AfaRootGruppe(int keyNo)
     if (afaintern::gruppierungsArt(keyNo) == 0)
         return nullptr;
     return TAnlageGruppe::LeseRoot((keyNo - 5) % 4 + 1);
+}
+
+TAfaManager* TManagedAnlagegut::AfaManager() { return glbManyAfaManager && fID ? glbManyAfaManager->GetAfaManager(*this) : nullptr; }
+
+TAfaManager* TManyAfaManager::GetAfaManager(const TAnlagegut& anlage)
+{
+    for (const auto* m : {&fAfaMgr1, &fAfaMgr2})
+        if (*m && (*m)->Anlagegut() && (*m)->Anlagegut()->fID == anlage.fID)
+            return m->get();
+    std::unique_ptr<TAfaManager> m = anlageLaden(*this, anlage);
+    // Only a list split by cost centre shows a share; otherwise the cost centre only selects.
+    if (KostenstellenAufteilung && Kostenstelle)
+        m->SetDruckKostenstelle(Kostenstelle->fID, Profitcenter ? int32_t(Profitcenter->fID) : 0, 0, true);
+    m->BerechnugGruppen(KeyNo, BilanzGliederung);
+    if (!fAfaMgr1)
+        fAfaMgr1 = std::move(m);
+    else if (!fAfaMgr2)
+        fAfaMgr2 = std::move(m);
+    else {
+        fAfaMgr1 = std::move(fAfaMgr2);
+        fAfaMgr2 = std::move(m);
+    }
+    return fAfaMgr2 ? fAfaMgr2.get() : fAfaMgr1.get();
+}
+
+struct TAfaListenQuelle::TCursor {
+    explicit TCursor(const TManyAfaManager& lauf) : c(lauf, lauf.KeyNo) {}
+    TAfaAnlagenCursor c;
+    // The asset read, as the selection tests it (a copy, so the cursor keeps its place).
+    TManagedAnlagegut kopie;
+};
+
+int TAfaListenQuelle::Fall(const TManyAfaManager& lauf) { return kstAufgeteilt(lauf) ? 1 : lauf.BilanzGliederung ? 2 : 3; }
+
+TAfaListenQuelle::TAfaListenQuelle(TManyAfaManager& lauf)
+    : fLauf(lauf), fKostenstelleVorher(lauf.Kostenstelle), fProfitcenterVorher(lauf.Profitcenter)
+{
+    const int fall = Fall(lauf);
+    if (fall == 1) {
+        fAufgeteilt = true;
+        fNurKostenstelle = lauf.Kostenstelle ? int32_t(lauf.Kostenstelle->fID) : 0;
+        fEintraege = BerechneKstAufteilungsliste(lauf);
+        return;
+    }
+    if (fall == 2) {
+        for (const int32_t id : BerechneAnlNachBilanzListe(lauf, lauf.KeyNo))
+            fEintraege.push_back({id, 0, 0});
+        return;
+    }
+    fCursor = std::make_unique<TCursor>(lauf);
+}
+
+TAfaListenQuelle::~TAfaListenQuelle()
+{
+    // The run gets its own cost centre back, while it is the one in print.
+    if (fAufgeteilt && glbManyAfaManager == &fLauf) {
+        fLauf.Kostenstelle = fKostenstelleVorher;
+        fLauf.Profitcenter = fProfitcenterVorher;
+        fLauf.UnCache();
+    }
+}
+
+const TAnlagegutIDObject* TAfaListenQuelle::Eintrag(int i)
+{
+    if (i < 0)
+        return nullptr;
+    while (fCursor && int(fEintraege.size()) <= i) {
+        if (!fCursor->c.Naechstes())
+            break;
+        TManagedAnlagegut& a = fCursor->kopie;
+        a.Init();
+        a.Assign(&fCursor->c.Satz());
+        bool keep = true;
+        fLauf.AnlagegutFilter(a, keep);
+        if (keep)
+            fEintraege.push_back({int32_t(a.fID), 0, 0});
+    }
+    return i < int(fEintraege.size()) ? &fEintraege[size_t(i)] : nullptr;
+}
+
+int32_t TAfaListenQuelle::Umfang() const
+{
+    return fCursor ? fCursor->c.Satz().GetPB()->GetRecCount() : int32_t(fEintraege.size());
+}
+
+int32_t TAfaListenQuelle::Gelesen(int eintrag) const { return fCursor ? fCursor->c.Gelesen() : int32_t(eintrag + 1); }
+
+TManagedAnlagegut* TAfaListenQuelle::Satz(const TAnlagegutIDObject& e)
+{
+    if (fSatz.fID != e.AnlagegutID || fSatz.GetPB()->status() != 0) {
+        fSatz.GetPB()->SetStatusFilter({4, 9});
+        fSatz.SetKeyID(e.AnlagegutID);
+        fSatz.GetPB()->Curr();
+    }
+    return fSatz.GetPB()->status() == 0 && fSatz.fID == e.AnlagegutID ? &fSatz : nullptr;
+}
+
+void TAfaListenQuelle::druckKostenstelle(const TAnlagegutIDObject& e)
+{
+    const auto lesen = [this](auto& satz, int32_t id) {
+        using T = typename std::decay_t<decltype(satz)>::element_type;
+        if (!satz)
+            satz = std::make_unique<T>();
+        satz->GetPB()->SetStatusFilter({4, 9});
+        satz->SetKeyID(id);
+        satz->GetPB()->Curr();
+        fLauf.UnCache();
+        return satz->GetPB()->status() == 0 ? satz.get() : nullptr;
+    };
+    if (!fLauf.Kostenstelle || fLauf.Kostenstelle != fKostenstelle.get() || fKostenstelle->fID != e.KostenstelleID)
+        fLauf.Kostenstelle = lesen(fKostenstelle, e.KostenstelleID);
+    if (!e.ProfitcenterID) {
+        if (fLauf.Profitcenter)
+            fLauf.UnCache();
+        fLauf.Profitcenter = nullptr;
+    } else if (!fLauf.Profitcenter || fLauf.Profitcenter != fProfitcenter.get() || fProfitcenter->fID != e.ProfitcenterID)
+        fLauf.Profitcenter = lesen(fProfitcenter, e.ProfitcenterID);
+}
+
+std::vector<TAfaListenZeile> TAfaListenQuelle::Zeilen(const TAnlagegutIDObject& e)
+{
+    const bool aufgeteilt = fAufgeteilt && e.KostenstelleID;
+    if (aufgeteilt) {
+        if (fNurKostenstelle && e.KostenstelleID != fNurKostenstelle)
+            return {};
+        druckKostenstelle(e);
+    }
+    TManagedAnlagegut* satz = Satz(e);
+    TAfaManager* m = satz ? satz->AfaManager() : nullptr;
+    if (!m)
+        return {};
+    return zeilenVon(fLauf, *m, aufgeteilt && fLauf.Kostenstelle ? fKostenstelle->LCode().trimmed() : QString(),
+                     aufgeteilt && fLauf.Profitcenter ? fProfitcenter->LCode().trimmed() : QString());
 }

@@ -1087,11 +1087,12 @@ void TAfaManager::ReadBuchwertAnfang()
     SSteuerbeguenstigung(!erste->istAnfangAenderbar() && r.LAbschr_Zuschr2()->CompareAllZero() ? r.LSteuerbeg_Zugang() : r.LSteuerbeg_Anfang());
 }
 
-TAfaAnlagegutBewMgr* TAfaManager::anfangsBewegung(TAfaAnlagegutKategMgr* von) const
+TAfaAnlagegutBewMgr* TAfaManager::anfangsBewegung(TAfaAnlagegutKategMgr* von)
 {
     if (!von || !von->AnlagegutKategorie())
         return nullptr;
-    TAfaAnlagegutKategMgr* k = GetAnlagegutKategMgrID(von->AnlagegutKategorie()->fAFA_Kategorie_ID);
+    // The start values belong to the chain's first link, whichever link is asked.
+    TAfaAnlagegutKategMgr* k = GetFirstAfaManager()->GetAnlagegutKategMgrID(von->AnlagegutKategorie()->fAFA_Kategorie_ID);
     TAfaAnlagegutBewMgr* erste = k ? k->GetErsteBewegung() : nullptr;
     return erste && erste->istAnfangAenderbar() ? erste : nullptr;
 }

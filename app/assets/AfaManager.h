@@ -71,6 +71,14 @@ public:
     // (the last line of the split takes the rounding remainder); nothing without a chosen line,
     // with a split of one line, or when the year already holds that line's share.
     void KoreAufteilen();
+    // The sale proceeds of the year's partial disposals in the client's secondary currency, and
+    // the date of its latest total disposal (of a low-value item written off at once without
+    // one: the year's end; else none); built on first use and then kept.
+    const TbetragRec* SummeErloese();
+    TDateTime AbgangDatum();
+    // Adds the other year's proceeds and disposal date to this one's, as a sum of years holds
+    // them (this one's own disposals are not looked at when it has no sum yet).
+    void AdditionErloese(TAfaAnlagegutBewMgr& andere);
     bool AfaValidate();
     void DoStateAction(TAfaStateStep step);
     void WriteToDB();
@@ -84,6 +92,8 @@ private:
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
     const TAfaKoreMgr* fKoreAufgeteilt = nullptr;
+    std::unique_ptr<TbetragRec> fSummeErloese;
+    TDateTime fAbgangDatum;
 };
 
 // Attribute values entered for a record but not yet written go with a copy of it (a plain
@@ -187,6 +197,10 @@ public:
     std::vector<std::unique_ptr<TAfaTeilwertabgangMgr>>& TeilwertabgangListe() { return fTeilwertListe; }
     std::vector<std::unique_ptr<TAfaSubventionMgr>>& SubventionListe() { return fSubventionListe; }
     std::vector<std::unique_ptr<TAfaStilleRueckMgr>>& StilleRueckListe() { return fStilleListe; }
+    // A subsidy of the category is an investment premium (HatInvP) or an ordinary subsidy
+    // (HatSubV); for a main asset also one of the first category of an additional investment.
+    bool HatInvP() const { return hatSubvention(true); }
+    bool HatSubV() const { return hatSubvention(false); }
 
     TAfaAnlagegutBewMgr* GetAnlagegutBewegungBj(const TBaseBuchungsjahr* bj) const;
     TAfaAnlagegutBewMgr* GetAnlagegutBewegungDatum(TDateTime datum) const;
@@ -231,6 +245,7 @@ public:
     Currency GetErinnerungsCent() const;
 
 private:
+    bool hatSubvention(bool praemie) const;
     void LadeBewegungen();
     TAfaManager* fOwner;
     std::unique_ptr<TAnlagegutKateg> fAnlagegutKateg;
@@ -446,7 +461,7 @@ protected:
     void entsperren();
     void setzeStartBetrag(int i, const TbetragRec* value);
     // The first live year of the category of a reserve or subsidy when its openings may be entered.
-    TAfaAnlagegutBewMgr* anfangsBewegung(TAfaAnlagegutKategMgr* von) const;
+    TAfaAnlagegutBewMgr* anfangsBewegung(TAfaAnlagegutKategMgr* von);
 
     std::unique_ptr<TAnlagegut> fAnlagegut;
     std::unique_ptr<TAnlagegut> fOrigAnlagegut;

@@ -323,6 +323,7 @@ void TAfaSummenMgr::addKategSummen(TAfaManager& part)
                 liste.insert(pos, std::move(n));
                 s->Renumber();
             }
+            eigen->AdditionErloese(*y);
             TAnlagegutBeweg& e = *eigen->AnlagegutBewegung();
             if (neuesJahr)
                 e.SIstUmbuchenZu(false);
@@ -342,4 +343,17 @@ void TAfaSummenMgr::addKategSummen(TAfaManager& part)
             }
         }
     }
+}
+
+bool TAfaAnlagegutKategMgr::hatSubvention(bool praemie) const
+{
+    for (const auto& sub : fSubventionListe)
+        if (sub->DataMode != dmRemove && sub->Record() && bool(sub->Record()->fInvPraemie) == praemie)
+            return true;
+    if (!fOwner || fOwner->istZusatzinvestition())
+        return false;
+    for (const auto& z : fOwner->Zusatzinvestitionsliste())
+        if (z && z->AnlagegutKategCount() && z->AnlagegutKateg(0)->hatSubvention(praemie))
+            return true;
+    return false;
 }

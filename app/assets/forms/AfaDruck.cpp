@@ -16,21 +16,17 @@
 
 #include "base/forms/WaitProxy.h"
 
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QScopeGuard>
 
 #include <array>
+#include <type_traits>
 
 namespace AfaDruck {
 
 namespace {
-
-const std::vector<TAfaListenZeile>*& aktuelleListe()
-{
-    static const std::vector<TAfaListenZeile>* l = nullptr;
-    return l;
-}
 
 const QStringList kAnlagegutFelder = {
     QStringLiteral("Sachkonto"), QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Anschaffungsdatum"),
@@ -46,7 +42,9 @@ const QStringList kAnlagegutFelder = {
     QStringLiteral("Profitcenter"), QStringLiteral("BewRes_Anfang"), QStringLiteral("BewRes_Zugang"), QStringLiteral("BewRes_Abgang"),
     QStringLiteral("BewRes_Verbrauch"), QStringLiteral("BewRes_Ende"), QStringLiteral("AfaSumme.BewRes_Anfang"),
     QStringLiteral("AfaSumme.BewRes_Zugang"), QStringLiteral("AfaSumme.BewRes_Abgang"), QStringLiteral("AfaSumme.BewRes_Verbrauch"),
-    QStringLiteral("AfaSumme.BewRes_Ende"), QStringLiteral("AnlagegutID"), QStringLiteral("Jahresende"), QStringLiteral("Vorschaujahr")};
+    QStringLiteral("AfaSumme.BewRes_Ende"), QStringLiteral("AnlagegutID"), QStringLiteral("Jahresende"), QStringLiteral("Vorschaujahr"),
+    QStringLiteral("SummeErloese"), QStringLiteral("AbgangDatum"), QStringLiteral("AfaSumme.SummeErloese"),
+    QStringLiteral("HatInvP"), QStringLiteral("HatSubV")};
 
 // The row's eight values in column order.
 std::array<Currency, 8> werteVon(const TAfaListenZeile& z)
@@ -88,6 +86,13 @@ QVariantList anlagegutWerte(const TAfaListenZeile& z)
     mitSumme(w, z, &bewResVon, false);
     mitSumme(w, z, &bewResVon, true);
     w << z.AnlagegutID << z.Jahresende.ToDate().toString(QStringLiteral("dd.MM.yyyy")) << (z.Vorschaujahr ? 1 : 0);
+    w << z.SummeErloese.ToDouble()
+      << (z.AbgangDatum == TDateTime() ? QString() : z.AbgangDatum.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    // As the group sums count them: with the additional investments' proceeds.
+    Currency erloese = z.SummeErloese;
+    for (const TAfaListenZeile& zi : z.Zusatzinvestitionen)
+        erloese += zi.SummeErloese;
+    w << erloese.ToDouble() << (z.HatInvP ? 1 : 0) << (z.HatSubV ? 1 : 0);
     return w;
 }
 
@@ -152,19 +157,172 @@ std::pair<QStringList, QVariantList> laufWerte(const TManyAfaManager* l)
     return w;
 }
 
-// A detail pipeline over the lines the current asset row gives; the rows are the print's own
-// copy, so a preview kept open reads them after the run has ended.
+// What the list's detail pipelines and "Statisch" read of the asset pipeline: the row it
+// stands on.
+class TAfaAnlagenZugriff {
+public:
+    virtual ~TAfaAnlagenZugriff() = default;
+    virtual const TAfaListenZeile* Aktuell() = 0;
+    // An object-list pipeline (over the cost-split or balance-sheet list), else a record pipeline.
+    virtual bool IstObjektliste() const = 0;
+};
+
+// The rows of the run in print: its entries read as the report reaches them, each with its rows
+// (one, or a row per year in a preview); the rows of the last two entries are kept, the run keeps
+// the last two managers.
+class TAfaAnlagenLeser {
+public:
+    // Starts a walk: the positions read stay while run and filter are the same.
+    void Beginnen(TFilter* filter)
+    {
+        if (fQuelle && &fQuelle->Lauf() == glbManyAfaManager && filter == fFilter)
+            return;
+        fQuelle.reset();
+        fPositionen.clear();
+        fZeilen = {{{-1, {}}, {-1, {}}}};
+        fEintrag = 0;
+        fFilter = filter;
+        if (glbManyAfaManager)
+            fQuelle = std::make_unique<TAfaListenQuelle>(*glbManyAfaManager);
+    }
+    // The row at position i, read on to it; none past the last or without a run.
+    const TAfaListenZeile* Zeile(int i)
+    {
+        if (i < 0 || !fQuelle || &fQuelle->Lauf() != glbManyAfaManager)
+            return nullptr;
+        while (int(fPositionen.size()) <= i) {
+            const TAnlagegutIDObject* e = fQuelle->Eintrag(fEintrag);
+            if (!e)
+                return nullptr;
+            const int eintrag = fEintrag++;
+            if (fFilter) {
+                TManagedAnlagegut* satz = fQuelle->Satz(*e);
+                if (!satz || !fFilter->Filter(satz))
+                    continue;
+            }
+            const int n = int(zeilen(eintrag).size());
+            for (int k = 0; k < n; ++k)
+                fPositionen.emplace_back(eintrag, k);
+        }
+        const auto [eintrag, k] = fPositionen[size_t(i)];
+        const std::vector<TAfaListenZeile>& z = zeilen(eintrag);
+        return k < int(z.size()) ? &z[size_t(k)] : nullptr;
+    }
+    // The asset record of the row at position i.
+    TObject* Satz(int i)
+    {
+        if (!Zeile(i))
+            return nullptr;
+        return fQuelle->Satz(*fQuelle->Eintrag(fPositionen[size_t(i)].first));
+    }
+
+private:
+    const std::vector<TAfaListenZeile>& zeilen(int eintrag)
+    {
+        for (auto& [nr, z] : fZeilen)
+            if (nr == eintrag)
+                return z;
+        fZeilen[0] = std::move(fZeilen[1]);
+        fZeilen[1] = {eintrag, fQuelle->Zeilen(*fQuelle->Eintrag(eintrag))};
+        return fZeilen[1].second;
+    }
+    std::unique_ptr<TAfaListenQuelle> fQuelle;
+    TFilter* fFilter = nullptr;
+    std::vector<std::pair<int, int>> fPositionen;
+    int fEintrag = 0;
+    std::array<std::pair<int, std::vector<TAfaListenZeile>>, 2> fZeilen {{{-1, {}}, {-1, {}}}};
+};
+
+// The pipeline "Anlagegut": a record pipeline over the asset index, or an object-list pipeline
+// over the run's cost-split or balance-sheet list. Each row stands for its asset record, so a
+// filter of the form or of the users on the asset's fields takes its rows.
+template <class Basis>
+class TAfaAnlagenPipeline : public Basis, public TAfaAnlagenZugriff {
+public:
+    void First() override
+    {
+        fLeser.Beginnen(this->ActiveFilter());
+        fPos = 0;
+        fWerteBei = -1;
+    }
+    void Next() override { ++fPos; }
+    bool Eof() const override { return !fLeser.Zeile(fPos); }
+    int Bookmark() const override { return fPos; }
+    void GotoBookmark(int b) override { fPos = b; }
+    int RecordCount() const override { return -1; }
+    QStringList FieldNames() const override { return kAnlagegutFelder; }
+    bool SupportField(const QString& f) const override { return TObjectPipeline::FieldIndex(kAnlagegutFelder, f) >= 0; }
+    QVariant FieldValue(const QString& f) const override
+    {
+        const TAfaListenZeile* z = fLeser.Zeile(fPos);
+        if (!z)
+            return {};
+        // A position always stands for the same row while the walk's positions stay.
+        if (fPos != fWerteBei) {
+            fWerte = anlagegutWerte(*z);
+            fWerteBei = fPos;
+        }
+        return fWerte.value(TObjectPipeline::FieldIndex(kAnlagegutFelder, f));
+    }
+    bool FiltersRecords() const override { return true; }
+    const TClassInfo* RecordClass() const override { return TAnlagegut::StaticClass(); }
+    const TAfaListenZeile* Aktuell() override { return fLeser.Zeile(fPos); }
+    bool IstObjektliste() const override { return std::is_base_of_v<TObjectListPipeline, Basis>; }
+
+private:
+    int fPos = 0;
+    mutable TAfaAnlagenLeser fLeser;
+    mutable QVariantList fWerte;
+    mutable int fWerteBei = -1;
+};
+
+// The lists split by cost centre or ordered by a balance-sheet structure are object lists, the
+// others read the asset index.
+bool objektlisteFuer(const TManyAfaManager* lauf) { return lauf && TAfaListenQuelle::Fall(*lauf) != 3; }
+
+std::unique_ptr<TDataPipeline> neueAnlagenPipeline(bool objektliste)
+{
+    if (objektliste)
+        return std::make_unique<TAfaAnlagenPipeline<TObjectListPipeline>>();
+    auto p = std::make_unique<TAfaAnlagenPipeline<TMkPipeline>>();
+    p->SetProp(QStringLiteral("KeyNo"), glbManyAfaManager ? glbManyAfaManager->KeyNo : 1);
+    return p;
+}
+
+// The asset pipeline of the run's case in the manager: a form's own pipeline of that name gives
+// way to it, handing over what the form stored for it.
+TAfaAnlagenZugriff* anlagenPipeline(TPipelineMgr& m)
+{
+    TDataPipeline* alt = m.PipelineByName(QStringLiteral("Anlagegut"));
+    if (!alt)
+        return nullptr;
+    const bool objektliste = objektlisteFuer(glbManyAfaManager);
+    if (auto* z = dynamic_cast<TAfaAnlagenZugriff*>(alt); z && z->IstObjektliste() == objektliste)
+        return z;
+    std::unique_ptr<TDataPipeline> neu = neueAnlagenPipeline(objektliste);
+    const auto& props = alt->ClassInfo()->Props();
+    for (int i = 0; i < int(props.size()); ++i)
+        if (const int j = neu->ClassInfo()->IndexOf(props[size_t(i)].name);
+            j >= 0 && !props[size_t(i)].readOnly && !alt->IsDefault(i) && props[size_t(i)].name != QLatin1String("KeyNo"))
+            neu->SetPropAt(j, alt->PropAt(i));
+    neu->SetName(alt->Name());
+    auto* p = static_cast<TDataPipeline*>(m.InsertChild(std::move(neu), alt));
+    m.TakeChild(alt);
+    FixupPMgr(m);
+    return dynamic_cast<TAfaAnlagenZugriff*>(p);
+}
+
+// A detail pipeline over the lines of the asset row the list stands on.
 template <class T>
-void detailBinden(TPipelineMgr* m, const QString& name, const QStringList& felder, TObjectPipeline* haupt,
-                  std::shared_ptr<const std::vector<TAfaListenZeile>> zeilen, std::vector<T> TAfaListenZeile::*teil,
-                  QVariantList (*werte)(const T&))
+void detailBinden(TPipelineMgr* m, const QString& name, const QStringList& felder, TAfaAnlagenZugriff* haupt,
+                  std::vector<T> TAfaListenZeile::*teil, QVariantList (*werte)(const T&))
 {
     auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(name));
     if (!p)
         return;
-    const auto aktuell = [haupt, zeilen, teil]() -> const std::vector<T>* {
-        const int i = haupt->Bookmark();
-        return i >= 0 && i < int(zeilen->size()) ? &((*zeilen)[size_t(i)].*teil) : nullptr;
+    const auto aktuell = [haupt, teil]() -> const std::vector<T>* {
+        const TAfaListenZeile* z = haupt->Aktuell();
+        return z ? &(z->*teil) : nullptr;
     };
     p->Bind(felder, [aktuell] {
         const auto* l = aktuell();
@@ -173,66 +331,31 @@ void detailBinden(TPipelineMgr* m, const QString& name, const QStringList& felde
         const auto* l = aktuell();
         if (!l || i < 0 || i >= int(l->size()))
             return {};
-        for (int j = 0; j < felder.size(); ++j)
-            if (felder[j].compare(f, Qt::CaseInsensitive) == 0)
-                return werte((*l)[size_t(i)]).value(j);
-        return {};
+        return werte((*l)[size_t(i)]).value(TObjectPipeline::FieldIndex(felder, f));
     });
 }
 
 bool anlagenFuellen(TPipelineMgr* m)
 {
-    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Anlagegut")));
+    TAfaAnlagenZugriff* p = anlagenPipeline(*m);
     if (!p)
         return false;
-    // A print of the run in progress (the evaluations window's) computes its rows here.
-    auto zeilen = std::make_shared<std::vector<TAfaListenZeile>>();
-    if (const std::vector<TAfaListenZeile>* l = aktuelleListe())
-        *zeilen = *l;
-    else if (glbManyAfaManager)
-        *zeilen = AfaAnlagenliste(*glbManyAfaManager);
-    else
-        return false;
-    std::vector<QVariantList> rows;
-    for (const TAfaListenZeile& z : *zeilen)
-        rows.push_back(anlagegutWerte(z));
-    p->SetList(kAnlagegutFelder, rows);
-    // Each row stands for its asset record, so a filter of the form or of the users on the
-    // asset's fields takes its rows.
-    p->SetRecordClass(TAnlagegut::StaticClass());
-    auto satz = std::make_shared<TAnlagegut>();
-    p->SetRowInstance([zeilen, satz](int i) -> TObject* {
-        if (i < 0 || i >= int(zeilen->size()))
-            return nullptr;
-        const int32_t id = (*zeilen)[size_t(i)].AnlagegutID;
-        if (satz->fID != id) {
-            satz->GetPB()->SetStatusFilter({4, 9});
-            satz->SetKeyID(id);
-            satz->GetPB()->Curr();
-        }
-        return satz->GetPB()->status() == 0 && satz->fID == id ? satz.get() : nullptr;
-    });
-    if (auto* s = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
+    if (auto* s = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
         auto [felder, werte] = laufWerte(glbManyAfaManager);
         // In a list split by cost centre the run's cost centre and profit centre are those of the
         // row being printed.
-        s->Bind(felder, [] { return 1; }, [felder, werte, p, zeilen](int, const QString& f) -> QVariant {
-            const int i = p->Bookmark();
-            if (i >= 0 && i < int(zeilen->size()) && !(*zeilen)[size_t(i)].Kostenstelle.isEmpty()) {
-                const TAfaListenZeile& z = (*zeilen)[size_t(i)];
+        s->Bind(felder, [] { return 1; }, [felder, werte, p](int, const QString& f) -> QVariant {
+            if (const TAfaListenZeile* z = p->Aktuell(); z && !z->Kostenstelle.isEmpty()) {
                 if (f.compare(QStringLiteral("Kostenstelle.Code"), Qt::CaseInsensitive) == 0)
-                    return z.Kostenstelle;
+                    return z->Kostenstelle;
                 if (f.compare(QStringLiteral("Profitcenter.Code"), Qt::CaseInsensitive) == 0)
-                    return z.Profitcenter;
+                    return z->Profitcenter;
             }
-            for (int j = 0; j < felder.size(); ++j)
-                if (felder[j].compare(f, Qt::CaseInsensitive) == 0)
-                    return werte.value(j);
-            return {};
+            return werte.value(TObjectPipeline::FieldIndex(felder, f));
         });
     }
-    detailBinden<TAfaKoreZeile>(m, QStringLiteral("AfaKoreMgr"), kKoreFelder, p, zeilen, &TAfaListenZeile::Kore, &koreWerte);
-    detailBinden<TAfaListenZeile>(m, QStringLiteral("AfaZusatzInvestMgr"), kAnlagegutFelder, p, zeilen,
+    detailBinden<TAfaKoreZeile>(m, QStringLiteral("AfaKoreMgr"), kKoreFelder, p, &TAfaListenZeile::Kore, &koreWerte);
+    detailBinden<TAfaListenZeile>(m, QStringLiteral("AfaZusatzInvestMgr"), kAnlagegutFelder, p,
                                   &TAfaListenZeile::Zusatzinvestitionen, &anlagegutWerte);
     return true;
 }
@@ -300,15 +423,16 @@ TPipelineMgr* AfaPipelinesErzeugen(QObject*)
     const auto stop = qScopeGuard([] { WaitStop(); });
     // Not named as its first pipeline: a form would take the one for the other.
     auto m = TPipelineMgr::CreateDefault(QStringLiteral("AfaMGR"));
-    const auto neu = [&m](const char* name) {
-        auto* p = m->Add<TObjectListPipeline>(QString::fromLatin1(name));
+    const auto neu = [&m](const char* name, std::unique_ptr<TDataPipeline> p) {
+        p->SetName(QString::fromLatin1(name));
         p->SetProp(QStringLiteral("UserName"), QString::fromLatin1(name));
-        return p;
+        return static_cast<TDataPipeline*>(m->AddChild(std::move(p)));
     };
-    neu("Statisch")->SetInstanceClass(QStringLiteral("TManyAfaManager"));
-    neu("Anlagegut");
+    static_cast<TObjectPipeline*>(neu("Statisch", std::make_unique<TObjectListPipeline>()))
+        ->SetInstanceClass(QStringLiteral("TManyAfaManager"));
+    neu("Anlagegut", neueAnlagenPipeline(objektlisteFuer(glbManyAfaManager)));
     for (const char* detail : {"AfaKoreMgr", "AfaZusatzInvestMgr"})
-        neu(detail)->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Anlagegut"));
+        neu(detail, std::make_unique<TObjectListPipeline>())->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Anlagegut"));
     return m.release();
 }
 
@@ -335,11 +459,10 @@ bool AnlagenlisteDrucken(TManyAfaManager& lauf, TDruckInfo& di)
         lauf.SBuchungsjahr(AktBuchungsJahr);
     TManyAfaManager* vorherLauf = glbManyAfaManager;
     glbManyAfaManager = &lauf;
-    const auto laufZurueck = qScopeGuard([vorherLauf] { glbManyAfaManager = vorherLauf; });
-    const std::vector<TAfaListenZeile> zeilen = AfaAnlagenliste(lauf);
-    const std::vector<TAfaListenZeile>* vorher = aktuelleListe();
-    aktuelleListe() = &zeilen;
-    const auto zurueck = qScopeGuard([vorher] { aktuelleListe() = vorher; });
+    const auto laufZurueck = qScopeGuard([vorherLauf, &lauf] {
+        glbManyAfaManager = vorherLauf;
+        lauf.UnCache();
+    });
     return druckeListe(kAnlagenliste, QStringLiteral("AfA nach Anlagegütern"), di);
 }
 

@@ -12,6 +12,8 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <map>
 
 class AfaBuchen : public AfaFixture {
@@ -124,6 +126,41 @@ TEST_F(AfaBuchen, MonthlyPostingSpreadsTheYearAndPostingAgainBooksOnlyTheDiffere
     buchen({12});
     EXPECT_EQ(gebucht(), C("2400"));
     EXPECT_EQ(afaKoepfe(), 13);
+}
+
+TEST_F(AfaBuchen, IntraYearPostingsCreditTheIntraYearAccountAndTheLastMonthTheAssetAccount)
+{
+    const int32_t kalk = sachkonto("0390");
+    MandantDivEinstellung->SUnterjaehrigAfaKonto_ID(kalk);
+    const auto zurueck = qScopeGuard([] { MandantDivEinstellung->SUnterjaehrigAfaKonto_ID(0); });
+    // The texts of the depreciation lines of a month end.
+    const auto texte = [this](int monat) {
+        QStringList t;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+            if (h.LQuelle().trimmed() != QLatin1String("Afa") || h.LBelegdatum() != monatsEnde(monat))
+                continue;
+            TBaseJournalZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            z.SetKeyJouHeadIDinSplittNummerID(h.fID, INT16_MIN, INT32_MIN);
+            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == h.fID; z.GetPB()->Next())
+                t << z.LBuchungstext().trimmed();
+        }
+        t.sort();
+        return t;
+    };
+    buchen({1});
+    EXPECT_EQ(gebucht(1), C("166.67"));
+    EXPECT_EQ(gebuchtAuf(kalk), C("-166.67")) << "credited on the intra-year account";
+    EXPECT_EQ(gebuchtAuf(anlagenKonto), Currency());
+    EXPECT_EQ(texte(1), QStringList {QStringLiteral("autom. AfA-Buchung (0400)")});
+    buchen({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    EXPECT_EQ(gebucht(), C("2000")) << "the year's depreciation once";
+    // December credits the asset with the year and takes back what the intra-year account holds.
+    EXPECT_EQ(gebuchtAuf(anlagenKonto), C("-2000"));
+    EXPECT_EQ(gebuchtAuf(kalk), Currency());
+    EXPECT_EQ(texte(12), (QStringList {QStringLiteral("autom. AfA-Buchung"), QStringLiteral("autom. AfA-Buchung (0400)")}));
 }
 
 TEST_F(AfaBuchen, QuarterlyAndHalfYearlySharesOfTheRest)
@@ -385,6 +422,35 @@ TEST_F(AfaAuswahl, TheRunKeepsTheAssetsOfItsAccountRangeAndRestrictingOptions)
         if (f.option)
             lauf.*f.option = false;
     }
+}
+
+TEST_F(AfaAuswahl, AnAdditionalInvestmentsReliefOrPremiumKeepsItsAssetInTheSelection)
+{
+    // A's additional investment of 2024 carries an investment allowance and a premium.
+    TAfaZusatzinvestitionMgr* z = zusatz(*anlage, datum(2024, 3, 1), "1000");
+    ASSERT_NE(z, nullptr);
+    haupt(*z).AnlagegutKategorie()->SSteuerbeguenstArt_Nr(saIFB);
+    haupt(*z).NeueSubvention(datum(2024, 3, 1), C("100"), true);
+    anlage->WriteToDB(true);
+    const struct {
+        const char* name;
+        bool TManyAfaManager::*option;
+        const char* erwartet;
+    } faelle[] = {
+        {"nur IFB", &TManyAfaManager::NurIFB, "AB"},
+        {"nur Investitionspraemie", &TManyAfaManager::NurIVB, "AB"},
+        {"ohne Investitionspraemie", &TManyAfaManager::OhneIVB, "C"},
+        {"nur Freibetrag", &TManyAfaManager::NurFIG, "C"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        lauf.*f.option = true;
+        EXPECT_EQ(behalten(), QString::fromLatin1(f.erwartet));
+        lauf.*f.option = false;
+    }
+    EXPECT_TRUE(haupt(*anlage).HatInvP());
+    EXPECT_FALSE(haupt(*anlage).HatSubV());
+    EXPECT_FALSE(haupt(*z).HatSubV());
 }
 
 TEST_F(AfaAuswahl, AnAssetWithoutAYearRecordOfTheRunIsLeftOutUnlessTheTestIsSwitchedOff)

@@ -4,6 +4,7 @@
 #include "app/assets/tests/AfaFixture.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,26 @@ TEST_F(AfaStartwerte, HiddenReservesOfAnImportAddToTheStartOfATakenOverAssetOnly
         EXPECT_EQ(wert(erstes(*m), abStille_Rueck_Anfang), C(f.erwartet));
         EXPECT_EQ(erstes(*m).Betrag(abStille_Rueck_Anfang)->InternBetragEuro(), C(f.erwartet));
     }
+}
+
+TEST_F(AfaStartwerte, AReserveOrSubsidyAddedThroughALaterLinkOfTheChainGoesToItsFirstLink)
+{
+    auto m = anlage(datum(2020, 7, 1));
+    TBuchungsjahr jahr;
+    jahr.SetKeyID(j2024);
+    jahr.GetPB()->Curr();
+    TSachkonto konto;
+    konto.SetKeyID(sachkonto("0410"));
+    konto.GetPB()->Curr();
+    ASSERT_TRUE(m->Umbuchen(&jahr, &konto));
+    TAfaManager* nachfolger = m->Nachfolger();
+    ASSERT_NE(nachfolger, nullptr);
+    TAfaAnlagegutKategMgr& k = haupt(*nachfolger);
+    nachfolger->AddStilleRueckAnfang(k.NeueStilleRuecklage(C("300")));
+    nachfolger->AddSubvetionAnfang(k.NeueSubvention(datum(2022, 5, 1), C("1000"), false));
+    EXPECT_EQ(wert(erstes(*m), abStille_Rueck_Anfang), C("300"));
+    EXPECT_EQ(wert(erstes(*m), abSubventionen_Anfang), C("1000"));
+    EXPECT_EQ(wert(erstes(*nachfolger), abStille_Rueck_Anfang), Currency()) << "the successor's first year is the transfer's";
 }
 
 TEST_F(AfaStartwerte, ASubsidyCountsInTheStartValuesOnlyWhenDatedBeforeTheFirstYear)

@@ -142,6 +142,53 @@ TEST_F(AfaZusatz, AMainAssetsTotalDisposalIsOneOfItsInvestmentsWithoutProceeds)
     EXPECT_EQ(wert(*haupt(*z).GetLetzteBewegung()->AnlagegutBewegung(), abAnlagewert_Ende), Currency());
 }
 
+TEST_F(AfaZusatz, AYearsProceedsAndDisposalDateComeFromItsDisposalsAndAddUpInTheSums)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaZusatzinvestitionMgr* z = zusatz(*m, datum(2023, 5, 1), "1000");
+    const auto abgang = [](TAfaManager& a, TDateTime d, const char* erloes, bool total) {
+        TAfaTeilwertabgangMgr* t = haupt(a).NeuerTeilwertabgang(d, C("100"), total);
+        t->Record()->fErloes_1 = t->Record()->fErloes_2 = C(erloes);
+    };
+    abgang(*m, datum(2024, 3, 1), "500", false);
+    abgang(*m, datum(2024, 9, 30), "1200", true);
+    abgang(*m, datum(2024, 6, 30), "300", true);
+    abgang(*m, datum(2025, 2, 1), "999", false);
+    abgang(*z, datum(2024, 10, 31), "80", true);
+    const auto jahrBis = [](TAfaManager& a, int jahr) -> TAfaAnlagegutBewMgr* {
+        for (const auto& j : haupt(a).AnlagegutBewListe())
+            if (j->Buchungsjahr() && j->Buchungsjahr()->LBis_Datum().ToDate().year() == jahr)
+                return j.get();
+        return nullptr;
+    };
+    TAfaAnlagegutBewMgr* j2024_ = jahrBis(*m, 2024);
+    ASSERT_NE(j2024_, nullptr);
+    EXPECT_EQ(j2024_->SummeErloese()->InternBetragPri(), C("2000")) << "the disposals inside the year";
+    EXPECT_EQ(j2024_->SummeErloese()->InternBetragEuro(), C("2000"));
+    EXPECT_EQ(j2024_->AbgangDatum(), datum(2024, 9, 30)) << "the later of the two total disposals";
+    TAfaAnlagegutBewMgr* j2023_ = jahrBis(*m, 2023);
+    ASSERT_NE(j2023_, nullptr);
+    EXPECT_EQ(j2023_->SummeErloese()->InternBetragPri(), Currency());
+    EXPECT_EQ(j2023_->AbgangDatum(), TDateTime());
+    // The sums add the investment's proceeds and take the latest disposal date.
+    TAfaSummenMgr* s = m->AfaSumme();
+    ASSERT_NE(s, nullptr);
+    TAfaAnlagegutBewMgr* summe = jahrBis(*s, 2024);
+    ASSERT_NE(summe, nullptr);
+    EXPECT_EQ(summe->SummeErloese()->InternBetragPri(), C("2080"));
+    EXPECT_EQ(summe->AbgangDatum(), datum(2024, 10, 31));
+}
+
+TEST_F(AfaZusatz, ALowValueItemWrittenOffAtOnceLeavesAtTheEndOfItsYearWithoutATotalDisposal)
+{
+    auto m = neu({"700", datum(2024, 3, 15), datum(2024, 3, 15), aaLinearAnlage, "1", "0", false, true});
+    haupt(*m).AnlagegutKategorie()->fGWGSofortAbgang = true;
+    TAfaAnlagegutBewMgr* j = haupt(*m).GetErsteBewegung();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->AbgangDatum(), j->Buchungsjahr()->LBis_Datum());
+    EXPECT_EQ(j->SummeErloese()->InternBetragPri(), Currency());
+}
+
 TEST_F(AfaZusatz, TheSumsAddTheInvestmentsToTheAsset)
 {
     auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});

@@ -236,6 +236,128 @@ TEST_F(AfaAnlagenliste_, TheListsPipelinesServeTheRunTheRowsAndEachRowsDetails)
 
 
 
+TEST_F(AfaAnlagenliste_, TheRunKeepsTheManagersOfTheLastTwoAssetsAskedFor)
+{
+    register_();
+    const int32_t ids[] = {anlageNamens("Presse"), anlageNamens("Fräse"), anlageNamens("Regal")};
+    TAnlagegut a[3];
+    for (int i = 0; i < 3; ++i) {
+        a[i].SetKeyID(ids[i]);
+        a[i].GetPB()->Curr();
+        ASSERT_EQ(a[i].GetPB()->status(), 0);
+    }
+    // A manager changed in memory shows whether the next call serves it or loads the asset anew.
+    const auto markiert = [&](int i) { return lauf.GetAfaManager(a[i])->Anlagegut()->LBezeichnung1() == QStringLiteral("gemerkt"); };
+    const auto merken = [&](int i) { lauf.GetAfaManager(a[i])->Anlagegut()->SBezeichnung1(QStringLiteral("gemerkt")); };
+    merken(0);
+    EXPECT_TRUE(markiert(0)) << "asked again, the same manager";
+    merken(1);
+    EXPECT_TRUE(markiert(0));
+    EXPECT_TRUE(markiert(1)) << "two assets stay cached";
+    EXPECT_EQ(lauf.GetAfaManager(a[2])->Anlagegut()->fID, ids[2]);
+    EXPECT_FALSE(markiert(0)) << "a third asset drops the first asked for";
+    // Presse is cached again, so the second went and comes back anew.
+    merken(0);
+    EXPECT_FALSE(markiert(1));
+    merken(1);
+    lauf.UnCache();
+    EXPECT_FALSE(markiert(1)) << "the cache is emptied";
+    EXPECT_FALSE(markiert(0));
+}
+
+TEST_F(AfaAnlagenliste_, TheAssetPipelineOfEachKindOfListReadsTheListsRowsAsTheReportReachesThem)
+{
+    register_();
+    presseMitZusatz();
+    kostenAufteilen();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t sach = bilanzKnoten(bilanzKnoten(0, "Bilanz", 0, 7), "Aktiva", 1);
+    bilanzZuordnen(bilanzKnoten(sach, "Maschinen", 2), anlagenKonto);
+    bilanzZuordnen(bilanzKnoten(sach, "Ausstattung", 1), zweitesKonto);
+    const auto zurueck = qScopeGuard([] { MandantDivEinstellung->SAFA_Kostenstelle(false); });
+    const struct {
+        const char* name;
+        std::function<void(TManyAfaManager&)> setzen;
+        bool objektliste;
+    } faelle[] = {
+        {"the asset index", [](TManyAfaManager&) {}, false},
+        {"sort key 9", [](TManyAfaManager& l) { l.KeyNo = 9; }, false},
+        {"a preview", [](TManyAfaManager& l) { l.MitVorschau = true; }, false},
+        {"a balance-sheet structure", [](TManyAfaManager& l) { l.BilanzGliederung = 7; }, true},
+        {"the cost split", [](TManyAfaManager&) { MandantDivEinstellung->SAFA_Kostenstelle(true); }, true},
+    };
+    const auto zeile = [](TDataPipeline& p) {
+        return p.FieldValue(QStringLiteral("Bezeichnung")).toString() + u'|' + p.FieldValue(QStringLiteral("Kostenstelle")).toString()
+             + u'|' + p.FieldValue(QStringLiteral("Jahresende")).toString() + u'|'
+             + QString::number(p.FieldValue(QStringLiteral("AfaJahr")).toDouble(), 'f', 2);
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TManyAfaManager l;
+        l.SBuchungsjahr(AktBuchungsJahr);
+        f.setzen(l);
+        QStringList soll;
+        for (const TAfaListenZeile& z : AfaAnlagenliste(l))
+            soll << z.Bezeichnung + u'|' + z.Kostenstelle + u'|' + z.Jahresende.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + u'|'
+                        + QString::number(z.AfaJahr.ToDouble(), 'f', 2);
+        ASSERT_GE(soll.size(), 3);
+        glbManyAfaManager = &l;
+        const auto ende = qScopeGuard([] { glbManyAfaManager = nullptr; });
+        const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+        ASSERT_NE(m, nullptr);
+        TDataPipeline* p = m->PipelineByName(QStringLiteral("Anlagegut"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Is(TObjectListPipeline::StaticClass()), f.objektliste);
+        EXPECT_EQ(p->Is(TMkPipeline::StaticClass()), !f.objektliste);
+        if (!f.objektliste)
+            EXPECT_EQ(p->Int(QStringLiteral("KeyNo")), l.KeyNo);
+        QStringList ist;
+        for (p->First(); !p->Eof(); p->Next()) {
+            const QString jetzt = zeile(*p);
+            // As the report looks at the next row to end its groups and comes back.
+            const int b = p->Bookmark();
+            p->Next();
+            p->GotoBookmark(b);
+            EXPECT_EQ(zeile(*p), jetzt);
+            ist << jetzt;
+        }
+        EXPECT_EQ(ist, soll);
+        // Back to the first row, long out of every cache.
+        p->GotoBookmark(0);
+        EXPECT_EQ(zeile(*p), soll.first());
+        p->First();
+        EXPECT_EQ(zeile(*p), soll.first()) << "a second pass reads the same rows";
+    }
+}
+
+TEST_F(AfaAnlagenliste_, AnAssetsRowCarriesItsYearsProceedsDisposalDateAndSubsidyKinds)
+{
+    register_();
+    {
+        TAnlagegut a;
+        a.SetKeyID(anlageNamens("Presse"));
+        a.GetPB()->Curr();
+        TAfaManager m;
+        m.SetAnlagegut(&a);
+        TAfaTeilwertabgangMgr* t = m.HauptKategorie()->NeuerTeilwertabgang(datum(2024, 11, 30), C("10000"), true);
+        t->Record()->fErloes_1 = t->Record()->fErloes_2 = C("4500");
+        m.HauptKategorie()->NeueSubvention(datum(2023, 3, 15), C("300"), true);
+        m.WriteToDB(true);
+    }
+    glbManyAfaManager = &lauf;
+    const auto zurueck = qScopeGuard([] { glbManyAfaManager = nullptr; });
+    const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* p = m->PipelineByName(QStringLiteral("Anlagegut"));
+    ASSERT_NE(p, nullptr);
+    QStringList ist;
+    for (p->First(); !p->Eof(); p->Next())
+        ist << p->FieldValue(QStringLiteral("Bezeichnung")).toString() + u' ' + QString::number(p->FieldValue(QStringLiteral("SummeErloese")).toDouble())
+                   + u' ' + p->FieldValue(QStringLiteral("AbgangDatum")).toString() + u' ' + p->FieldValue(QStringLiteral("HatInvP")).toString()
+                   + p->FieldValue(QStringLiteral("HatSubV")).toString();
+    EXPECT_EQ(ist, (QStringList {"Presse 4500 30.11.2024 10", QString::fromUtf8("Fräse 0  00"), "Regal 0  00"}));
+}
+
 TEST_F(AfaAnlagenliste_, AFilterOnTheAssetsFieldsTakesTheRowsAndTheDetailsFollowTheRowsTaken)
 {
     register_();
