@@ -1278,6 +1278,8 @@ TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
         {"8000", "9000", "Von \"8000\" bis \"9000\" existiert kein Sachkonto!"},
         // A reversed range is the same range.
         {"9000", "8000", "Von \"8000\" bis \"9000\" existiert kein Sachkonto!"},
+        // An open upper bound reads as "*".
+        {"Z", "", "Von \"Z\" bis \"*\" existiert kein Sachkonto!"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.meldung);
@@ -3147,6 +3149,23 @@ TEST_F(Auswertungen, TheAccountSheetsStoredFiltersPickTheAccountsAndTheMovements
         {"only accounts with movements, unfiltered", {{}, {gutschrift}}, false, {"Konto 2700", "Konto 2800"}, {}},
     };
     filterFaelle(nurMitBewegungen, f->nbKBFilter, f->cbKBUseFilter, [&] { return drucken("bewegungen.pdf"); });
+    // One account whose movements the filter all leaves out: the reason instead of an empty print.
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) {
+        ADD_FAILURE() << "nothing to print, no print dialog";
+        return false;
+    });
+    ankreuzen(f->cbKBUseFilter, true);
+    tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("2700"));
+    ui.services.ExpectMessage(QStringLiteral("Für Sachkonto \"2700\" unter Verwendung des Filtes existieren keine Bewegungen!"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // Unfiltered, the account's own movements give it a sheet.
+    fenster(17);
+    ankreuzen(f->cbKBUseFilter, false);
+    tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("2700"));
+    EXPECT_TRUE(druckeNachPdf(f, tmp.file(QStringLiteral("einzeln.pdf"))).contains(QStringLiteral("Konto 2700")));
     ankreuzen(f->cbNurMitBuchung, false);
 
     // No account of the range passes: the reason, and no print dialog.
