@@ -3149,19 +3149,24 @@ TEST_F(Auswertungen, TheAccountSheetsStoredFiltersPickTheAccountsAndTheMovements
         {"only accounts with movements, unfiltered", {{}, {gutschrift}}, false, {"Konto 2700", "Konto 2800"}, {}},
     };
     filterFaelle(nurMitBewegungen, f->nbKBFilter, f->cbKBUseFilter, [&] { return drucken("bewegungen.pdf"); });
-    // One account whose movements the filter all leaves out: the reason instead of an empty print.
+    // The print ends with its reason, no print dialog.
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) {
         ADD_FAILURE() << "nothing to print, no print dialog";
         return false;
     });
+    const auto abbruch = [&](const char* von, const char* bis, const QString& meldung) {
+        SCOPED_TRACE(meldung.toStdString());
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
+        ui.services.ExpectMessage(meldung, mrOk);
+        buchenDTaste(f, Qt::Key_F12);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        fenster(17);
+    };
+    // One account whose movements the filter all leaves out: the reason instead of an empty print.
     ankreuzen(f->cbKBUseFilter, true);
-    tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("2700"));
-    ui.services.ExpectMessage(QStringLiteral("Für Sachkonto \"2700\" unter Verwendung des Filtes existieren keine Bewegungen!"), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
-    EXPECT_EQ(ui.services.Pending(), 0);
+    abbruch("2700", "2700", QStringLiteral("Für Sachkonto \"2700\" unter Verwendung des Filtes existieren keine Bewegungen!"));
     // Unfiltered, the account's own movements give it a sheet.
-    fenster(17);
     ankreuzen(f->cbKBUseFilter, false);
     tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
     tippen(f, f->edKBKontoBis, QStringLiteral("2700"));
@@ -3175,27 +3180,13 @@ TEST_F(Auswertungen, TheAccountSheetsStoredFiltersPickTheAccountsAndTheMovements
         ADD_FAILURE() << "nothing to print, no print dialog";
         return false;
     });
-    tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
-    ui.services.ExpectMessage(QStringLiteral("Von \"2700\" bis \"2800\" unter Verwendung des Filtes existiert kein Sachkonto!"), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    fenster(17);
-    tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
-    ui.services.ExpectMessage(QStringLiteral("Sachkonto \"2800\" unter Verwendung des Filtes existiert nicht!"), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
-    EXPECT_EQ(ui.services.Pending(), 0);
+    abbruch("2700", "2800", QStringLiteral("Von \"2700\" bis \"2800\" unter Verwendung des Filtes existiert kein Sachkonto!"));
+    abbruch("2800", "2800", QStringLiteral("Sachkonto \"2800\" unter Verwendung des Filtes existiert nicht!"));
     // By matchcode the message says so.
-    fenster(17);
     f->rbKBnachMatchcode->setFocus();
     QTest::keyClick(f->rbKBnachMatchcode, Qt::Key_Space);
     ASSERT_TRUE(f->rbKBnachMatchcode->isChecked());
-    tippen(f, f->edKBKontoVon, QStringLiteral("A"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("Z"));
-    ui.services.ExpectMessage(QStringLiteral("Von \"A\" bis \"Z\" mit Matchcode unter Verwendung des Filtes existiert kein Sachkonto!"), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
-    EXPECT_EQ(ui.services.Pending(), 0);
+    abbruch("A", "Z", QStringLiteral("Von \"A\" bis \"Z\" mit Matchcode unter Verwendung des Filtes existiert kein Sachkonto!"));
 }
 
 // The customers' open items with "Filter &verwenden": the account filter and the item filter of
