@@ -3232,6 +3232,28 @@ TEST_F(Auswertungen, TheTrialBalancesStoredFilterPicksTheAccounts)
     EXPECT_TRUE(bank.contains(QRegularExpression(QStringLiteral("2800.*90[.,]25")))) << bank.toStdString();
     EXPECT_FALSE(bank.contains(QStringLiteral("2700"))) << bank.toStdString();
     EXPECT_FALSE(bank.contains(QStringLiteral("4000"))) << bank.toStdString();
+    // Conditions on the balance row's own fields test each line's figures.
+    const TValFilterBedingung soll100 {QStringLiteral("Soll_Umsatz"), QStringLiteral("100"), QStringLiteral("999")};
+    const struct {
+        const char* name;
+        std::vector<TValFilterBedingung> bedingungen;
+        std::vector<const char*> mit, ohne;
+    } zeilen[] = {
+        {"debit", {soll100}, {"2000", "2800"}, {"2700", "4000"}},
+        {"no credit", {{QStringLiteral("Haben_Umsatz"), QStringLiteral("0"), QStringLiteral("0")}}, {"2000", "2700"}, {"2800", "4000"}},
+        {"debit and account", {soll100, {QStringLiteral("Konto.Ktonr"), QStringLiteral("2000"), QStringLiteral("2700")}}, {"2000"},
+         {"2700", "2800", "4000"}},
+    };
+    for (const auto& fall : zeilen) {
+        SCOPED_TRACE(fall.name);
+        filterTippen(ui, f->nbSLFilter, {fall.bedingungen});
+        ankreuzen(f->cbUseSLFilter, true);
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("sl-zeilen.pdf")));
+        for (const char* nr : fall.mit)
+            EXPECT_TRUE(s.contains(QRegularExpression(u'\n' + QString::fromLatin1(nr) + u' '))) << nr << '\n' << s.toStdString();
+        for (const char* nr : fall.ohne)
+            EXPECT_FALSE(s.contains(QRegularExpression(u'\n' + QString::fromLatin1(nr) + u' '))) << nr << '\n' << s.toStdString();
+    }
 
     // The form's flag takes the filter away.
     f->cbAdminFilter->setChecked(false);
