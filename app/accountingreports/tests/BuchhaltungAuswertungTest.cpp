@@ -2638,6 +2638,47 @@ TEST_F(Saldenbestaetigungen, TheStoredAccountFilterDecidesWhichCustomersGetALett
     }
 }
 
+// The stored item filter thins the items a letter lists; the open sums it confirms stay those of
+// all the account's items.
+TEST_F(Saldenbestaetigungen, TheStoredItemFilterThinsTheListedItemsNotTheConfirmedSums)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    stichtag(f, QStringLiteral("15062024"));
+    // A filter no item of the customer passes.
+    filterTippen(ui, f->nbOPFilter, {{}, {{QStringLiteral("OP_Nummer"), QStringLiteral("X"), QStringLiteral("X")}}});
+    fenster(kSaldenbestaetigungKunden);
+    struct Brief {
+        QStringList posten;
+        std::vector<std::pair<QString, Currency>> summen;
+    };
+    const auto alpha = [&](bool verwenden) {
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        QApplication::setActiveWindow(f->window());
+        ankreuzen(f->cbOPUseFilter, verwenden);
+        Brief b;
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        EXPECT_TRUE(m);
+        if (m)
+            for (TMassMessage* x : m->mm()->Messages().Alle())
+                if (x->Adresse() && x->Adresse()->LFirmenname_1().trimmed() == QLatin1String("Alpha Handel"))
+                    if (auto* o = dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(x->CustomOptions())) {
+                        for (const TSaldenbestaetigungPosten& p : o->Posten())
+                            b.posten << p.Nummer;
+                        b.summen = o->Summen();
+                    }
+        return b;
+    };
+    const Brief alle = alpha(false);
+    ASSERT_EQ(alle.posten, QStringList {QStringLiteral("R200")});
+    ASSERT_FALSE(alle.summen.empty());
+    const Brief gefiltert = alpha(true);
+    EXPECT_TRUE(gefiltert.posten.isEmpty()) << gefiltert.posten.join(u' ').toStdString();
+    EXPECT_EQ(gefiltert.summen, alle.summen);
+}
+
 // Below each item of a letter its instalments: what the payments up to the key date cover of
 // each, and what is due and unpaid by then.
 TEST_F(Saldenbestaetigungen, ALetterShowsEachItemsInstalmentsWithTheirPaidAndDueParts)
