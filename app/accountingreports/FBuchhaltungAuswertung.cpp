@@ -80,6 +80,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -1591,10 +1592,11 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     }
 
     // No account in the selection ends the print with the reason.
-    if (b.Konten().empty()) {
-        const bool einzeln = o.VonKtoNr == o.BisKtoNr && !o.VonKtoNr.isEmpty();
-        const QString filterTeil = mitFilter ? QStringLiteral("unter Verwendung des Filtes ") : QString();
-        const QString matchcodeTeil = o.KontoNachMatchcode ? QStringLiteral("mit Matchcode ") : QString();
+    const std::vector<int32_t> konten = b.Konten();
+    const bool einzeln = o.VonKtoNr == o.BisKtoNr && !o.VonKtoNr.isEmpty();
+    const QString filterTeil = mitFilter ? QStringLiteral("unter Verwendung des Filtes ") : QString();
+    const QString matchcodeTeil = o.KontoNachMatchcode ? QStringLiteral("mit Matchcode ") : QString();
+    if (konten.empty()) {
         if (einzeln)
             throw EValidationViolation(kontoartWort(art) + u' ' + matchcodeTeil + zitiert(o.VonKtoNr) + u' ' + filterTeil
                                        + QStringLiteral("existiert nicht!"));
@@ -1602,6 +1604,11 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
                                    + zitiert(o.BisKtoNr.isEmpty() ? QStringLiteral("*") : o.BisKtoNr) + u' ' + matchcodeTeil + filterTeil
                                    + QStringLiteral("existiert kein ") + kontoartWort(art) + u'!');
     }
+    // The one account exists but gets no sheet (no movement, minimum not reached): said, not an
+    // empty print.
+    if (einzeln && std::none_of(konten.begin(), konten.end(), [&b](int32_t id) { return b.KontoDrucken(id); }))
+        throw EValidationViolation(QStringLiteral("Für ") + kontoartWort(art) + u' ' + matchcodeTeil + zitiert(o.VonKtoNr) + u' '
+                                   + filterTeil + QStringLiteral("existieren keine Bewegungen!"));
 
     // The customers' sheets by letter: the mass mailing takes the computation over, one letter
     // per account.

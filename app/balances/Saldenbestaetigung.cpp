@@ -218,18 +218,19 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
         TOPHeader h;
         if (!LiesID(h, id) || h.LOP_Datum().ToDate() > stichtag)
             continue;
-        const int32_t v = p->Auswahl().VertreterFilter;
-        if (v != 0 && h.fVertreter_1_ID != v && h.fVertreter_2_ID != v)
-            continue;
-        if (p->Auswahl().OPFilter && !p->Auswahl().OPFilter->Filter(&h))
-            continue;
         const TbetragRec* offen = h.LSummeOffenAm();
         const Currency b = !offen ? Currency() : euro ? offen->CurrencyFromWEH(euro) : offen->LBetragPrimaer();
         if (b == Currency())
             continue;
         TBaseWaehrung w;
         const QString weh = euro ? euro->Bezeichnung.trimmed() : LiesID(w, h.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
-        fPosten.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
+        // The representative and the user's item filter choose the items listed; the sums
+        // confirm every open item of the account.
+        const int32_t v = p->Auswahl().VertreterFilter;
+        const bool gelistet = (v == 0 || h.fVertreter_1_ID == v || h.fVertreter_2_ID == v)
+                              && (!p->Auswahl().OPFilter || p->Auswahl().OPFilter->Filter(&h));
+        if (gelistet)
+            fPosten.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
         auto it = std::find_if(fSummen.begin(), fSummen.end(), [&](const auto& s) { return s.first == weh; });
         if (it == fSummen.end())
             fSummen.emplace_back(weh, b);

@@ -66,8 +66,9 @@ class TMassMessageCustomOptionsSaldenbestaetigung : public TKontoBriefOptionen {
 public:
     using TKontoBriefOptionen::TKontoBriefOptionen;
 
-    // The open items and the open sums per currency in book currency, every currency in the
-    // order met (read once per letter, on first use).
+    // The open items the representative and the item filter let through, and the open sums per
+    // currency of all open items, in book currency, every currency in the order met (read once
+    // per letter, on first use).
     const std::vector<TSaldenbestaetigungPosten>& Posten();
     const std::vector<std::pair<QString, Currency>>& Summen();
     // The first four currencies by index 1 to 4, as the forms know them; empty beyond.

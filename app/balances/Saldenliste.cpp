@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -276,6 +277,7 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
     // The user filter's ranges on fields of the account table read, copied onto that table; its
     // ranges on the other fields of the line's account ("Konto.") test each account row.
     std::unique_ptr<TValueFilter> bereiche, kontoBereiche;
+    fZeilenFilter.reset();
     if (s.KontoFilter) {
         const QString praefix = art == kaSachkonto ? QStringLiteral("Konto.Sachkonto.")
                                 : art == kaKundenkonto ? QStringLiteral("Konto.Kunde.")
@@ -288,10 +290,11 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
             const bool andereTabelle = std::any_of(tabellen.begin(), tabellen.end(),
                                                    [&](const QString& t) { return name.startsWith(t, Qt::CaseInsensitive); });
             const bool kontoFeld = !andereTabelle && name.startsWith(kontoPraefix, Qt::CaseInsensitive);
-            if (!tabelle && !kontoFeld)
+            const bool zeilenFeld = !name.startsWith(kontoPraefix, Qt::CaseInsensitive);
+            if (!tabelle && !kontoFeld && !zeilenFeld)
                 continue;
-            std::unique_ptr<TValueFilter>& ziel = tabelle ? bereiche : kontoBereiche;
-            const QString feld = name.mid(tabelle ? praefix.size() : kontoPraefix.size());
+            std::unique_ptr<TValueFilter>& ziel = tabelle ? bereiche : kontoFeld ? kontoBereiche : fZeilenFilter;
+            const QString feld = name.mid(tabelle ? praefix.size() : kontoFeld ? kontoPraefix.size() : 0);
             TValidatorList* vl = s.KontoFilter->ValidatorList(i);
             for (int v = 0; v < vl->Count(); ++v)
                 if (auto* rv = dynamic_cast<TRangeValidator*>(vl->Get(v)))
@@ -401,6 +404,24 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
         });
     }
     WaitIndicator().Stop();
+}
+
+bool TSaldenlisteBerechnung::zeileDurch(const TKontoSaldoDaten& z)
+{
+    if (!fZeilenFilter)
+        return true;
+    // The account's book-currency row of the year; a missing one leaves its other fields empty.
+    TSaldoJahr gelesen, leer;
+    gelesen.GetPB()->SetStatusFilter({4, 9});
+    gelesen.SetKeyNach_Konto(z.Konto_ID, int32_t(fBJ->fID), 0);
+    gelesen.GetPB()->Curr();
+    TSaldoJahr& sj = gelesen.GetPB()->status() == 0 ? gelesen : leer;
+    sj.fKonto_ID = z.Konto_ID;
+    sj.fBuchungsjahr_ID = int32_t(fBJ->fID);
+    sj.fEB = z.EB;
+    sj.fSoll_Umsatz = z.Soll;
+    sj.fHaben_Umsatz = z.Haben;
+    return fZeilenFilter->Filter(&sj);
 }
 
 void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortStr)
@@ -573,7 +594,7 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
     bool aufnehmen = s.Umsatzliste ? s.MitNullUmsaetzen || z.Umsatz_Saldo != Currency()
                                          || (s.VorjahrDrucken && z.Umsatz_SaldoVorjahr != Currency())
                                    : (s.MitNullUmsaetzen && !geloescht) || !z.IstNull();
-    if (aufnehmen && s.Filter && !s.Filter(z))
+    if (aufnehmen && ((s.Filter && !s.Filter(z)) || !zeileDurch(z)))
         aufnehmen = false;
     if (!aufnehmen)
         return;

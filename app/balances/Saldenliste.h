@@ -51,7 +51,9 @@ struct TSaldoListeStatic {
     std::function<bool(const struct TKontoSaldoDaten&)> Filter;
     // The user's value filter (not owned): its ranges on "Konto.Sachkonto.", "Konto.Kunde." or
     // "Konto.Lieferant." fields narrow the accounts read, by the field named after the prefix;
-    // its ranges on other "Konto." fields test the line's account.
+    // its ranges on other "Konto." fields test the line's account; its ranges on the balance
+    // row's own fields test each computed line, seen as the account's year balance row with the
+    // line's opening balance, debit and credit.
     class TValueFilter* KontoFilter = nullptr;
 
     // A diagnostic of cash-basis clients: every day on which the total over the personal
@@ -129,6 +131,9 @@ private:
     std::array<TKontoSaldoDaten, 10> FEASummen;
     std::unique_ptr<TKontoSaldoDaten> fNichtGedruckte1, fNichtGedruckte2;
     std::unique_ptr<TBuchungsjahr> fBJ, vj;
+    // The user filter's ranges on the balance row's own fields, for the run.
+    std::unique_ptr<class TValueFilter> fZeilenFilter;
+    bool zeileDurch(const TKontoSaldoDaten& z);
 };
 
 class TTable;

@@ -1278,6 +1278,8 @@ TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
         {"8000", "9000", "Von \"8000\" bis \"9000\" existiert kein Sachkonto!"},
         // A reversed range is the same range.
         {"9000", "8000", "Von \"8000\" bis \"9000\" existiert kein Sachkonto!"},
+        // An open upper bound reads as "*".
+        {"Z", "", "Von \"Z\" bis \"*\" existiert kein Sachkonto!"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.meldung);
@@ -2636,6 +2638,47 @@ TEST_F(Saldenbestaetigungen, TheStoredAccountFilterDecidesWhichCustomersGetALett
     }
 }
 
+// The stored item filter thins the items a letter lists; the open sums it confirms stay those of
+// all the account's items.
+TEST_F(Saldenbestaetigungen, TheStoredItemFilterThinsTheListedItemsNotTheConfirmedSums)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    stichtag(f, QStringLiteral("15062024"));
+    // A filter no item of the customer passes.
+    filterTippen(ui, f->nbOPFilter, {{}, {{QStringLiteral("OP_Nummer"), QStringLiteral("X"), QStringLiteral("X")}}});
+    fenster(kSaldenbestaetigungKunden);
+    struct Brief {
+        QStringList posten;
+        std::vector<std::pair<QString, Currency>> summen;
+    };
+    const auto alpha = [&](bool verwenden) {
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        QApplication::setActiveWindow(f->window());
+        ankreuzen(f->cbOPUseFilter, verwenden);
+        Brief b;
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        EXPECT_TRUE(m);
+        if (m)
+            for (TMassMessage* x : m->mm()->Messages().Alle())
+                if (x->Adresse() && x->Adresse()->LFirmenname_1().trimmed() == QLatin1String("Alpha Handel"))
+                    if (auto* o = dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(x->CustomOptions())) {
+                        for (const TSaldenbestaetigungPosten& p : o->Posten())
+                            b.posten << p.Nummer;
+                        b.summen = o->Summen();
+                    }
+        return b;
+    };
+    const Brief alle = alpha(false);
+    ASSERT_EQ(alle.posten, QStringList {QStringLiteral("R200")});
+    ASSERT_FALSE(alle.summen.empty());
+    const Brief gefiltert = alpha(true);
+    EXPECT_TRUE(gefiltert.posten.isEmpty()) << gefiltert.posten.join(u' ').toStdString();
+    EXPECT_EQ(gefiltert.summen, alle.summen);
+}
+
 // Below each item of a letter its instalments: what the payments up to the key date cover of
 // each, and what is due and unpaid by then.
 TEST_F(Saldenbestaetigungen, ALetterShowsEachItemsInstalmentsWithTheirPaidAndDueParts)
@@ -3147,6 +3190,28 @@ TEST_F(Auswertungen, TheAccountSheetsStoredFiltersPickTheAccountsAndTheMovements
         {"only accounts with movements, unfiltered", {{}, {gutschrift}}, false, {"Konto 2700", "Konto 2800"}, {}},
     };
     filterFaelle(nurMitBewegungen, f->nbKBFilter, f->cbKBUseFilter, [&] { return drucken("bewegungen.pdf"); });
+    // The print ends with its reason, no print dialog.
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) {
+        ADD_FAILURE() << "nothing to print, no print dialog";
+        return false;
+    });
+    const auto abbruch = [&](const char* von, const char* bis, const QString& meldung) {
+        SCOPED_TRACE(meldung.toStdString());
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
+        ui.services.ExpectMessage(meldung, mrOk);
+        buchenDTaste(f, Qt::Key_F12);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        fenster(17);
+    };
+    // One account whose movements the filter all leaves out: the reason instead of an empty print.
+    ankreuzen(f->cbKBUseFilter, true);
+    abbruch("2700", "2700", QStringLiteral("Für Sachkonto \"2700\" unter Verwendung des Filtes existieren keine Bewegungen!"));
+    // Unfiltered, the account's own movements give it a sheet.
+    ankreuzen(f->cbKBUseFilter, false);
+    tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("2700"));
+    EXPECT_TRUE(druckeNachPdf(f, tmp.file(QStringLiteral("einzeln.pdf"))).contains(QStringLiteral("Konto 2700")));
     ankreuzen(f->cbNurMitBuchung, false);
 
     // No account of the range passes: the reason, and no print dialog.
@@ -3156,27 +3221,13 @@ TEST_F(Auswertungen, TheAccountSheetsStoredFiltersPickTheAccountsAndTheMovements
         ADD_FAILURE() << "nothing to print, no print dialog";
         return false;
     });
-    tippen(f, f->edKBKontoVon, QStringLiteral("2700"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
-    ui.services.ExpectMessage(QStringLiteral("Von \"2700\" bis \"2800\" unter Verwendung des Filtes existiert kein Sachkonto!"), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    fenster(17);
-    tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
-    ui.services.ExpectMessage(QStringLiteral("Sachkonto \"2800\" unter Verwendung des Filtes existiert nicht!"), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
-    EXPECT_EQ(ui.services.Pending(), 0);
+    abbruch("2700", "2800", QStringLiteral("Von \"2700\" bis \"2800\" unter Verwendung des Filtes existiert kein Sachkonto!"));
+    abbruch("2800", "2800", QStringLiteral("Sachkonto \"2800\" unter Verwendung des Filtes existiert nicht!"));
     // By matchcode the message says so.
-    fenster(17);
     f->rbKBnachMatchcode->setFocus();
     QTest::keyClick(f->rbKBnachMatchcode, Qt::Key_Space);
     ASSERT_TRUE(f->rbKBnachMatchcode->isChecked());
-    tippen(f, f->edKBKontoVon, QStringLiteral("A"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("Z"));
-    ui.services.ExpectMessage(QStringLiteral("Von \"A\" bis \"Z\" mit Matchcode unter Verwendung des Filtes existiert kein Sachkonto!"), mrOk);
-    buchenDTaste(f, Qt::Key_F12);
-    EXPECT_EQ(ui.services.Pending(), 0);
+    abbruch("A", "Z", QStringLiteral("Von \"A\" bis \"Z\" mit Matchcode unter Verwendung des Filtes existiert kein Sachkonto!"));
 }
 
 // The customers' open items with "Filter &verwenden": the account filter and the item filter of
@@ -3222,6 +3273,28 @@ TEST_F(Auswertungen, TheTrialBalancesStoredFilterPicksTheAccounts)
     EXPECT_TRUE(bank.contains(QRegularExpression(QStringLiteral("2800.*90[.,]25")))) << bank.toStdString();
     EXPECT_FALSE(bank.contains(QStringLiteral("2700"))) << bank.toStdString();
     EXPECT_FALSE(bank.contains(QStringLiteral("4000"))) << bank.toStdString();
+    // Conditions on the balance row's own fields test each line's figures.
+    const TValFilterBedingung soll100 {QStringLiteral("Soll_Umsatz"), QStringLiteral("100"), QStringLiteral("999")};
+    const struct {
+        const char* name;
+        std::vector<TValFilterBedingung> bedingungen;
+        std::vector<const char*> mit, ohne;
+    } zeilen[] = {
+        {"debit", {soll100}, {"2000", "2800"}, {"2700", "4000"}},
+        {"no credit", {{QStringLiteral("Haben_Umsatz"), QStringLiteral("0"), QStringLiteral("0")}}, {"2000", "2700"}, {"2800", "4000"}},
+        {"debit and account", {soll100, {QStringLiteral("Konto.Ktonr"), QStringLiteral("2000"), QStringLiteral("2700")}}, {"2000"},
+         {"2700", "2800", "4000"}},
+    };
+    for (const auto& fall : zeilen) {
+        SCOPED_TRACE(fall.name);
+        filterTippen(ui, f->nbSLFilter, {fall.bedingungen});
+        ankreuzen(f->cbUseSLFilter, true);
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("sl-zeilen.pdf")));
+        for (const char* nr : fall.mit)
+            EXPECT_TRUE(s.contains(QRegularExpression(u'\n' + QString::fromLatin1(nr) + u' '))) << nr << '\n' << s.toStdString();
+        for (const char* nr : fall.ohne)
+            EXPECT_FALSE(s.contains(QRegularExpression(u'\n' + QString::fromLatin1(nr) + u' '))) << nr << '\n' << s.toStdString();
+    }
 
     // The form's flag takes the filter away.
     f->cbAdminFilter->setChecked(false);
