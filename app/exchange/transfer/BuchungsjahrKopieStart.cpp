@@ -12,6 +12,8 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/schema/DBInfo.h"
+#include "base/schema/DBUtils.h"
 #include "datamodel/core/DDatabaseUnit.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -349,14 +351,11 @@ void TBuchungsjahrKopie::tabellenKopieren()
 {
     WaitIndicator().Init(0, fCopyList.size(), QStringLiteral("Stammdaten kopieren..."));
     int schritt = 0;
-    fNichtKopiert.clear();
     for (const QString& name : fCopyList) {
         WaitIndicator().Info(++schritt, QStringLiteral("Stammdaten kopieren..."));
-        // A table the client has beside its schema has no place in the new database.
-        if (!hd->GetTable(name)) {
-            fNichtKopiert << name;
-            continue;
-        }
+        // The new database is a clone of the source's: every table of the list has its place.
+        if (!hd->GetTable(name))
+            throw EInOutError(QStringLiteral("Die Tabelle %1 fehlt in der Datenbank des neuen Mandanten!").arg(name));
         g_quelleInfo.name = name;
         g_quelleInfo.info = nullptr;
         // Every table of the client carries the owner name of its database.
@@ -1561,7 +1560,11 @@ void TBuchungsjahrKopie::Start()
         fNichtKopierteDateien.clear();
         jahreLesen();
         WaitIndicator().Init(-1, -1, QStringLiteral("Neuen Mandanten anlegen..."));
-        CreateDatabase(DMandant::Unit(), fNewPath, nullptr);
+        // The source's database is the template: the tables the client has beside the schema
+        // come along (empty, the catalogue and enumerations with their rows), with its build.
+        const int build = GetBuildCount(fOrigPath);
+        MakeDictTemplate(DataModelSchemaModule, QStringLiteral("Mandant"), fNewPath, fOrigPath, nullptr);
+        SetBuildCount(fNewPath, build);
         hd = OpenDatabaseShadow(DMandant::Unit(), QStringLiteral("BJKopie"), fNewPath);
         g_neuerMandant = hd;
         // The copies write in batches of transactions; an error removes the whole folder below.

@@ -51,7 +51,11 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/records/SSMkAccHelperDict.h"
+#include "base/records/SSMkAccNamed.h"
 #include "base/schema/DBInfo.h"
+#include "base/schema/DBUtils.h"
+#include "base/schema/SSQLCpl.h"
 #include "tests/MandantTestDb.h"
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
@@ -2160,6 +2164,67 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
     const bool stammdaten = std::any_of(protokoll.bereiche.begin(), protokoll.bereiche.end(),
                                         [](const auto& b) { return b.text == QStringLiteral("Stammdaten kopieren...") && b.bis > 10; });
     EXPECT_TRUE(stammdaten) << "the copy of the master tables shows its progress, one step per table";
+}
+
+// The new client's database is a clone of the source's: a table the client keeps beside the
+// schema comes along with its rows, and the folder carries the source's build.
+TEST_F(BuchungsjahrKopieMenue, ATableTheClientKeepsBesideTheSchemaComesAlongWithItsRows)
+{
+    {
+        // added to the closed client's catalogue, then the client opened again as the program does
+        DFibuKl::TMandant sieben;
+        sieben.GetPB()->SetStatusFilter({4});
+        sieben.SetKeyCode(7);
+        sieben.GetPB()->Get(5);
+        ShellHooks().MandantSchliessen();
+        {
+            std::unique_ptr<THelperDictionary> d(THelperDictionary::CreateEx(QStringLiteral("Zusatz"), quelle, 0, false, -1));
+            TSQLCompiler c(QStringLiteral("CREATE TABLE Zusatz USING 'Zusatz.dat' (PRIMARY KEY (Nr), Nr INTEGER(4), Text CHAR(20));\r\n"));
+            c.SetHelperDict(d.get());
+            c.SetCharIndex(1);
+            while (!c.EOS())
+                c.ExecuteSQL();
+        }
+        Dictionaries()->CloseUnused();
+        // the catalogue changed: the folder's cache of the schema is read anew
+        QFile::remove(quelle + QStringLiteral("Schema.ddd"));
+        FibuInfo->SMandant(&sieben);
+        ShellHooks().MandantOeffnen(quelle);
+    }
+    ASSERT_NE(dbMandant, nullptr);
+    ASSERT_NE(dbMandant->GetTable(QStringLiteral("Zusatz")), nullptr) << "the reopened source knows its own table";
+    {
+        TNamedAccess na;
+        na.SetDictionary(dbMandant);
+        na.SetTable(dbMandant->GetTable(QStringLiteral("Zusatz")));
+        TRecord* rec = na.GetDataRec();
+        rec->ReInit();
+        na.CreateValue(QStringLiteral("Nr"))->SetAsString(QStringLiteral("1"));
+        na.CreateValue(QStringLiteral("Text"))->SetAsString(QStringLiteral("eigene Zeile"));
+        rec->GetPB()->Insert();
+        ASSERT_EQ(rec->GetPB()->status(), 0);
+    }
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(GetBuildCount(ziel), GetBuildCount(quelle));
+    QStringList zeilen;
+    {
+        std::unique_ptr<TDictionary> neu(TDictionary::Create(QStringLiteral("Neu"), ziel, 0));
+        TTable* t = neu->GetTable(QStringLiteral("Zusatz"));
+        ASSERT_NE(t, nullptr) << "the table is in the new client's catalogue";
+        TNamedAccess na;
+        na.SetDictionary(neu.get());
+        na.SetTable(t);
+        TRecord* rec = na.GetDataRec();
+        rec->GetPB()->InclStatusFilter({9});
+        for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next())
+            zeilen << na.CreateValue(QStringLiteral("Nr"))->GetAsString().trimmed() + u'|'
+                          + na.CreateValue(QStringLiteral("Text"))->GetAsString().trimmed();
+    }
+    Dictionaries()->CloseUnused();
+    EXPECT_EQ(zeilen, QStringList {QStringLiteral("1|eigene Zeile")});
 }
 
 // A target that is no new folder beside the clients is refused: an existing folder keeps the
