@@ -643,7 +643,8 @@ void TBuchungsjahrKopie::kopiereBuchungen()
         h.SetKeyJournalartBelegdatum(art, fVonDatum);
         for (pb->Get(9); pb->status() == 0 && h.LJournalart_Nr() == art && !(fBisDatum.DatePart() < h.LBelegdatum().DatePart());
              pb->Next()) {
-            if (++koepfe % 200 == 0)
+            // the cost-accounting headers refresh it every 50
+            if (++koepfe % (art == jaKore ? 50 : 200) == 0)
                 WaitIndicator().Info(koepfe, anzBuchungen ? QStringLiteral("Buchungen (%1)...").arg(anzBuchungen)
                                                           : QStringLiteral("Buchungen..."));
             const int32_t id = h.fID;
@@ -995,16 +996,19 @@ void TBuchungsjahrKopie::kopiereRechnungen()
 {
     const QString text = anzBuchungen ? QStringLiteral("Rechnungen (%1)...").arg(anzBuchungen) : QStringLiteral("Rechnungen...");
     WaitIndicator().Init(-1, -1, QStringLiteral("Starte Export Rechnungen..."));
+    // The range of each invoice kind and account kind along the index, not the whole table.
     std::vector<int32_t> koepfe;
-    {
-        TBaseEAOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
-            const double datum = h.LDatum().DatePart();
-            if (!(datum < fVonDatum.DatePart()) && !(fBisDatum.DatePart() < datum))
+    for (const TKontoart kontoart : {kaKundenkonto, kaLieferantenkonto, kaSachkonto})
+        for (const TFakturierungArt art : {faRechnung, faVorlage, faAngebot, faLieferschein, faAuftrag, faKeine}) {
+            TBaseEAOPHeader h;
+            TMkPB* pb = h.GetPB();
+            pb->SetStatusFilter({4, 9});
+            h.SetKeyAlle_Kontoart_Datum(kontoart, art, fVonDatum, QString(), 0);
+            for (pb->Get(9); pb->status() == 0 && h.LKontoart_Nr() == kontoart && h.LArt_Nr() == art
+                             && !(fBisDatum.DatePart() < h.LDatum().DatePart());
+                 pb->Next())
                 koepfe.push_back(h.fID);
         }
-    }
     int n = 0;
     for (const int32_t id : koepfe) {
         if (++n % 200 == 0)

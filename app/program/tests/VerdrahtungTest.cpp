@@ -1822,18 +1822,26 @@ protected:
         ko.fBetrag = Currency(40);
         ko.GetPB()->Insert();
         ASSERT_EQ(ko.GetPB()->status(), 0);
-        for (const int j : {2024, 2025}) {
+        // Cash-basis invoices of several kinds on customer, vendor and GL accounts, in the
+        // range and after it; the amount tells them apart.
+        for (const auto& [j, kontoart, art, betrag] : {std::tuple {2024, kaKundenkonto, faRechnung, 2024},
+                                                       std::tuple {2023, kaLieferantenkonto, faLieferschein, 2023},
+                                                       std::tuple {2024, kaSachkonto, faKeine, 24},
+                                                       std::tuple {2025, kaKundenkonto, faRechnung, 2025},
+                                                       std::tuple {2025, kaSachkonto, faAuftrag, 25}}) {
             TBaseEAOPHeader r;
             r.Init();
             r.SDatum(TDateTime::EncodeDate(j, 2, 1));
+            r.SKontoart_Nr(kontoart);
+            r.SArt_Nr(art);
             r.GetPB()->Insert();
             ASSERT_EQ(r.GetPB()->status(), 0);
-            rechnungen[j] = r.fID;
+            rechnungen[betrag] = r.fID;
             TBaseEAOPBewegung p;
             p.Init();
             p.fEAOPHeader_ID = r.fID;
             p.SBelegdatum(TDateTime::EncodeDate(j, 2, 1));
-            p.fNetto_Einzel = Currency(j);
+            p.fNetto_Einzel = Currency(betrag);
             p.GetPB()->Insert();
             ASSERT_EQ(p.GetPB()->status(), 0);
         }
@@ -1990,7 +1998,7 @@ protected:
 
     std::map<int, int32_t> jahre;
     int32_t kostenKopf = 0;
-    std::map<int, int32_t> rechnungen;
+    std::map<int, int32_t> rechnungen;  // by the amount of their movement
     QString quelle, ziel;
 };
 
@@ -2155,8 +2163,10 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
     EXPECT_EQ(neu.datum, TDateTime::EncodeDate(2023, 1, 1).DatePart());
     EXPECT_EQ(neu.jahrDesKopfs, jahre[2023]);
     EXPECT_EQ(neu.kostenBewegung, 0) << "without account movement";
-    EXPECT_EQ(neu.rechnungen, (std::map<int32_t, std::vector<int64_t>> {{rechnungen[2024], {Currency(2024).Raw()}}}))
-        << "the invoice of the range with its movement, under its own ID";
+    EXPECT_EQ(neu.rechnungen, (std::map<int32_t, std::vector<int64_t>> {{rechnungen[2023], {Currency(2023).Raw()}},
+                                                                         {rechnungen[2024], {Currency(2024).Raw()}},
+                                                                         {rechnungen[24], {Currency(24).Raw()}}}))
+        << "the invoices of the range of every kind with their movements, under their own IDs";
     EXPECT_EQ(neu.inlandAutomatisch, 0) << "a manual domestic balance beside the manual foreign one";
     EXPECT_EQ(neu.umsaetze, (std::map<QString, std::vector<int64_t>> {{QStringLiteral("IM"), {Currency(12).Raw()}},
                                                                        {QStringLiteral("VORLAGE"), {}}}))
