@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -17,15 +18,45 @@ std::unique_ptr<TCPropInfo> PropOf(TRecord* rec, const QString& name)
     return name.isEmpty() ? nullptr : TCTypeInfo(rec->ClassType()).CreatePropInfo(name);
 }
 
-QString PropText(TRecord* rec, const QString& name)
+// The reference of rec's table of that name (the name on the referencing side).
+TRelate* VerweisNamens(TRecord* rec, const QString& name)
 {
-    std::unique_ptr<TValue> v = rec->CreateValueOfProp(name);
-    if (!v)
+    TTable* t = rec->GetTable();
+    for (int i = 0; t && i < t->GetRelationCount(); ++i)
+        if (TRelate* r = t->GetRelation(i); r->fDTable == t && r->fName.compare(name, Qt::CaseInsensitive) == 0)
+            return r;
+    return nullptr;
+}
+
+// The text a field of an export reads, none when the record has no such property. A dotted name
+// follows the record's relations, or on a table layout the schema's references, to the record
+// it names (the open item a movement names, that item's account); without one the text is empty.
+std::optional<QString> ExportText(TRecord* rec, const QString& name)
+{
+    const auto text = [](const std::unique_ptr<TValue>& v) -> std::optional<QString> {
+        if (!v)
+            return std::nullopt;
+        QString t = v->GetAsString();
+        if (!t.isEmpty() && t.front() == QChar(0))
+            t.clear();
+        return t;
+    };
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return text(rec->CreateValueOfProp(name));
+    TCPropInfoChain chain;
+    chain.SetRootClass(rec->ClassType());
+    if (chain.SetPropNameSafe(name))
+        return text(chain.CreateValue(TInstance(rec)));
+    TRelate* rel = VerweisNamens(rec, name.left(dot));
+    if (!rel)
+        return std::nullopt;
+    if (rec->RelIsNull(rel))
         return QString();
-    QString t = v->GetAsString();
-    if (!t.isEmpty() && t.front() == QChar(0))
-        t.clear();
-    return t;
+    std::unique_ptr<TRecord> ziel(rec->CreateRelRec(rel));
+    if (ziel->GetPB()->status() != 0)
+        return QString();
+    return ExportText(ziel.get(), name.mid(dot + 1));
 }
 
 int32_t IdOf(TRecord* rec)
@@ -481,10 +512,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
             switch (f.fTyp) {
             case ieftData:
                 if (DataLine.Mode != dlmSimpleImpExport || f.IndexField || (f.SimpleImpExpField && !ExportWithSubLines)) {
-                    std::unique_ptr<TValue> v = rec->CreateValueOfProp(f.Name);
-                    QString t = v ? v->GetAsString() : f.StaticData;
-                    if (v && !t.isEmpty() && t.front() == QChar(0))
-                        t.clear();
+                    const QString t = ExportText(rec, f.Name).value_or(f.StaticData);
                     DataLine.AddData(t);
                     if (ImpExpProgressMessages())
                         ImpExpMsg(1, QStringLiteral("Data: >") + t + QLatin1Char('<'));
@@ -526,7 +554,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                 if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
                     path += QLatin1Char('/');
                 DataLine.AddData(ieBinary + path + f.FileName + QStringLiteral("%1").arg(ExternalFileCounter(), 4, 10, QLatin1Char('0')) + f.Extension);
-                DataLine.AddBineryAsString(PropText(rec, f.Name));
+                DataLine.AddBineryAsString(ExportText(rec, f.Name).value_or(QString()));
                 ++ExternalFileCounter();
                 break;
             }

@@ -308,11 +308,6 @@ void Ausfuehren(const TFenster& fenster)
     }
     if (fenster.titelAktualisieren)
         fenster.titelAktualisieren();
-    if (!job.NichtKopiert().isEmpty())
-        UiServices().MessageDlg(QStringLiteral("Diese Tabellen wurden nicht kopiert, die Datenbank des neuen Mandanten kennt sie "
-                                               "nicht:\r\n")
-                                    + job.NichtKopiert().join(QStringLiteral("\r\n")),
-                                mtWarning, mbOKOnly, 0);
     if (!job.NichtKopierteDateien().isEmpty())
         UiServices().MessageDlg(QStringLiteral("Diese Belegdateien wurden nicht kopiert:\r\n")
                                     + job.NichtKopierteDateien().join(QStringLiteral("\r\n")),

@@ -63,8 +63,6 @@ public:
     bool AllePersonen() const;
     // The tables copied whole, from the open client's dictionary.
     QStringList KopierListe() const;
-    // The tables of the list the new client's database has no place for, after Start.
-    const QStringList& NichtKopiert() const { return fNichtKopiert; }
     // The archive documents whose file could not be copied (or names no place inside the
     // client's folder), after Start.
     const QStringList& NichtKopierteDateien() const { return fNichtKopierteDateien; }
@@ -131,7 +129,7 @@ private:
     TDateTime fVonDatum, fBisDatum;
     int32_t fVonBJID = 0, fBisBJID = 0;
     QString fOrigPath, fNewPath;
-    QStringList fCopyList, fNichtKopiert, fNichtKopierteDateien;
+    QStringList fCopyList, fNichtKopierteDateien;
     std::vector<int32_t> fBJIDs;
     int32_t anzBuchungen = 0;
     TDictionary* hd = nullptr;

@@ -12,6 +12,8 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/schema/DBInfo.h"
+#include "base/schema/DBUtils.h"
 #include "datamodel/core/DDatabaseUnit.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -349,14 +351,11 @@ void TBuchungsjahrKopie::tabellenKopieren()
 {
     WaitIndicator().Init(0, fCopyList.size(), QStringLiteral("Stammdaten kopieren..."));
     int schritt = 0;
-    fNichtKopiert.clear();
     for (const QString& name : fCopyList) {
         WaitIndicator().Info(++schritt, QStringLiteral("Stammdaten kopieren..."));
-        // A table the client has beside its schema has no place in the new database.
-        if (!hd->GetTable(name)) {
-            fNichtKopiert << name;
-            continue;
-        }
+        // The new database is a clone of the source's: every table of the list has its place.
+        if (!hd->GetTable(name))
+            throw EInOutError(QStringLiteral("Die Tabelle %1 fehlt in der Datenbank des neuen Mandanten!").arg(name));
         g_quelleInfo.name = name;
         g_quelleInfo.info = nullptr;
         // Every table of the client carries the owner name of its database.
@@ -644,7 +643,8 @@ void TBuchungsjahrKopie::kopiereBuchungen()
         h.SetKeyJournalartBelegdatum(art, fVonDatum);
         for (pb->Get(9); pb->status() == 0 && h.LJournalart_Nr() == art && !(fBisDatum.DatePart() < h.LBelegdatum().DatePart());
              pb->Next()) {
-            if (++koepfe % 200 == 0)
+            // the cost-accounting headers refresh it every 50
+            if (++koepfe % (art == jaKore ? 50 : 200) == 0)
                 WaitIndicator().Info(koepfe, anzBuchungen ? QStringLiteral("Buchungen (%1)...").arg(anzBuchungen)
                                                           : QStringLiteral("Buchungen..."));
             const int32_t id = h.fID;
@@ -996,16 +996,19 @@ void TBuchungsjahrKopie::kopiereRechnungen()
 {
     const QString text = anzBuchungen ? QStringLiteral("Rechnungen (%1)...").arg(anzBuchungen) : QStringLiteral("Rechnungen...");
     WaitIndicator().Init(-1, -1, QStringLiteral("Starte Export Rechnungen..."));
+    // The range of each invoice kind and account kind along the index, not the whole table.
     std::vector<int32_t> koepfe;
-    {
-        TBaseEAOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
-            const double datum = h.LDatum().DatePart();
-            if (!(datum < fVonDatum.DatePart()) && !(fBisDatum.DatePart() < datum))
+    for (const TKontoart kontoart : {kaKundenkonto, kaLieferantenkonto, kaSachkonto})
+        for (const TFakturierungArt art : {faRechnung, faVorlage, faAngebot, faLieferschein, faAuftrag, faKeine}) {
+            TBaseEAOPHeader h;
+            TMkPB* pb = h.GetPB();
+            pb->SetStatusFilter({4, 9});
+            h.SetKeyAlle_Kontoart_Datum(kontoart, art, fVonDatum, QString(), 0);
+            for (pb->Get(9); pb->status() == 0 && h.LKontoart_Nr() == kontoart && h.LArt_Nr() == art
+                             && !(fBisDatum.DatePart() < h.LDatum().DatePart());
+                 pb->Next())
                 koepfe.push_back(h.fID);
         }
-    }
     int n = 0;
     for (const int32_t id : koepfe) {
         if (++n % 200 == 0)
@@ -1561,7 +1564,11 @@ void TBuchungsjahrKopie::Start()
         fNichtKopierteDateien.clear();
         jahreLesen();
         WaitIndicator().Init(-1, -1, QStringLiteral("Neuen Mandanten anlegen..."));
-        CreateDatabase(DMandant::Unit(), fNewPath, nullptr);
+        // The source's database is the template: the tables the client has beside the schema
+        // come along (empty, the catalogue and enumerations with their rows), with its build.
+        const int build = GetBuildCount(fOrigPath);
+        MakeDictTemplate(DataModelSchemaModule, QStringLiteral("Mandant"), fNewPath, fOrigPath, nullptr);
+        SetBuildCount(fNewPath, build);
         hd = OpenDatabaseShadow(DMandant::Unit(), QStringLiteral("BJKopie"), fNewPath);
         g_neuerMandant = hd;
         // The copies write in batches of transactions; an error removes the whole folder below.

@@ -329,6 +329,19 @@ void TImpExporterOPBewegungBase::Anpassen(TRecord* rec)
         op->fFindIt += 1000000;
 }
 
+namespace {
+
+// The record the nearest enclosing import of this data line has created, if any.
+TRecord* UmgebenderDatensatz(const TBaseImpExporter* ie)
+{
+    for (TBaseImpExporter* m = ie->Master(); m; m = m->Master())
+        if (auto* mk = dynamic_cast<TMKImpExporter*>(m); mk && mk->Created())
+            return mk->Created();
+    return nullptr;
+}
+
+} // namespace
+
 void TImpExporterKoreBewegungBase::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
 {
     TZFTImpExporterBase::FillRecordFromDataLine(rec, searchOnly);
@@ -338,18 +351,25 @@ void TImpExporterKoreBewegungBase::FillRecordFromDataLine(TRecord* rec, bool sea
     if (EineSystemwaehrung())
         k->fBetrag = Currency(k->fBetrag_Euro);
     // The document of its account movement; without one the document being imported around it.
+    // Below an account movement of the file the link to it is set only after this fill, so the
+    // movement is taken from the enclosing import.
     int32_t kopf = 0;
     TBaseKontoBewegung kb;
     if (ZFTLiesID(kb, k->fKontoBew_ID))
         kopf = kb.fJouHead_ID;
-    for (TBaseImpExporter* m = Master(); kopf == 0 && m; m = m->Master())
-        if (auto* ie = dynamic_cast<TMKImpExporter*>(m); ie && ie->Created()) {
-            if (auto* h = dynamic_cast<TBaseJournalHeader*>(ie->Created()))
-                kopf = h->fID;
-            break;
+    if (kopf == 0) {
+        TRecord* umgebend = UmgebenderDatensatz(this);
+        if (auto* h = dynamic_cast<TBaseJournalHeader*>(umgebend))
+            kopf = h->fID;
+        else if (auto* bew = dynamic_cast<TBaseKontoBewegung*>(umgebend)) {
+            kopf = bew->fJouHead_ID;
+            k->fKontoBew_ID = bew->fID;
         }
+    }
     TBaseJournalHeader h;
     if (kopf && ZFTLiesID(h, kopf)) {
+        // the document got the importing user as its owner; its cost movements follow it
+        k->fBenutzer_ID = h.fBenutzer_ID;
         if (auto* kk = dynamic_cast<TKoreBewegung*>(k))
             kk->SJournal_Header(&h);
         else
@@ -383,6 +403,10 @@ void TImpExporterOPBewegungBase::FillRecordFromDataLine(TRecord* rec, bool searc
     op->fFindIt = ZFTNeueFindIt(op->fFindIt);
     if (EineSystemwaehrung())
         op->fBetrag = Currency(op->fBetrag_Euro);
+    // below an account movement of the file it belongs to that movement's new copy
+    if (op->fKontoBew_ID == 0)
+        if (auto* bew = dynamic_cast<TBaseKontoBewegung*>(UmgebenderDatensatz(this)))
+            op->fKontoBew_ID = bew->fID;
 }
 
 TImpExpObject TImpExporterOPBewegungBase::CreateRecord()

@@ -179,12 +179,16 @@ TEST_F(JournalSucheExportTest, EveryListedVoucherOrOnlyThoseWhoseOpenItemsStayed
 {
     const auto e1 = beleg("E1", datum(2024, 3, 5), "100");
     const auto e2 = beleg("E2", datum(2024, 3, 6), "40");
-    // E2's open item was last moved after the end of 2024.
+    // E2's open item was last moved after the end of 2024. Its movements keep the currency of
+    // the bank movement, as every booked open-item movement does.
+    const int32_t waehrung = kbLesen(e2.second)->fWaehrung_1_ID;
+    ASSERT_NE(waehrung, 0);
     gebucht([&] {
         const int32_t op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
                                h.fKonto_ID = bank;
                                h.SOP_Nummer(QStringLiteral("E2"));
                                h.SOP_Datum(datum(2024, 3, 6));
+                               h.fWaehrung_ID = waehrung;
                                // No sums kept yet: they are computed from the movements.
                                h.fCAnzBewegungen = -1;
                            })->fID;
@@ -195,6 +199,7 @@ TEST_F(JournalSucheExportTest, EveryListedVoucherOrOnlyThoseWhoseOpenItemsStayed
                 o.fFindIt = ++findIt;
                 o.SZahlungsstatus_Nr(zsGebucht);
                 o.fKontoBew_ID = kb;
+                o.fWaehrung_1_ID = waehrung;
                 o.SBelegdatum(tag);
             });
     });

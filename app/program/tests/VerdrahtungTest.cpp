@@ -51,7 +51,11 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/records/SSMkAccHelperDict.h"
+#include "base/records/SSMkAccNamed.h"
 #include "base/schema/DBInfo.h"
+#include "base/schema/DBUtils.h"
+#include "base/schema/SSQLCpl.h"
 #include "tests/MandantTestDb.h"
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
@@ -1165,6 +1169,14 @@ protected:
         else
             FollowLocaleFormatSettings();
     }
+    // March's two documents written to the file and read back into this client.
+    void MaerzZurueckLesen()
+    {
+        ASSERT_EQ(TBuchungsjahrKopie::ExportBuchungen(datei, TDateTime::EncodeDate(2024, 3, 1), TDateTime::EncodeDate(2024, 3, 31),
+                                                      TDateTime(NullDateTime), false, true, -1),
+                  2);
+        TBuchungsjahrKopie::ImportBuchungen(datei);
+    }
     static int32_t Belegart(int32_t code, const char* name, bool umbuchung)
     {
         TBaseBelegart art;
@@ -1403,10 +1415,9 @@ TEST_F(ZFTDatei, DownPaymentLinksPointToTheImportedMovementsOrStayEmpty)
         kb.GetPB()->Update();
     }
     EndTransaction();
-    ASSERT_EQ(TBuchungsjahrKopie::ExportBuchungen(datei, TDateTime::EncodeDate(2024, 3, 1), TDateTime::EncodeDate(2024, 3, 31),
-                                                  TDateTime(NullDateTime), false, true, -1),
-              2);
-    TBuchungsjahrKopie::ImportBuchungen(datei);
+    MaerzZurueckLesen();
+    if (HasFatalFailure())
+        return;
     const auto kopien = [](const char* nr, int32_t alt) {
         return IDs<TBaseJournalHeader>([&](TBaseJournalHeader& h) { return h.LBelegnummer_Alt() == QLatin1String(nr) && h.fID != alt; });
     };
@@ -1428,6 +1439,139 @@ TEST_F(ZFTDatei, DownPaymentLinksPointToTheImportedMovementsOrStayEmpty)
     });
     EXPECT_EQ(akonto, 1);
     EXPECT_EQ(vereinnahmt, 0) << "the movement it named is not in the file";
+}
+
+// Open items and cost movements travel below the account movements that booked them. A re-import
+// joins the item of the same account, number and date in a new group and counts its paid state
+// anew from its movements: an item marked paid by hand without movements that settle it is unpaid
+// again. A cost movement follows the copy of its account movement.
+TEST_F(ZFTDatei, OpenItemsAndCostMovementsTravelAndTheItemsPaidStateIsCountedAnew)
+{
+    const auto bewegungen = [&](int32_t kopf, const char* konto) {
+        return IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) { return kb.fJouHead_ID == kopf && kb.fKonto_ID == konten[konto]; });
+    };
+    const std::vector<int32_t> aKunde = bewegungen(a, "2800"), bKunde = bewegungen(b, "2800"), aErloes = bewegungen(a, "4000");
+    ASSERT_EQ(aKunde.size(), 2u);
+    ASSERT_EQ(bKunde.size(), 1u);
+    ASSERT_FALSE(aErloes.empty());
+    BeginTransaction();
+    const auto kopf = [&](const char* nr, bool bezahlt) {
+        TBaseOPHeader h;
+        h.Init();
+        h.fKonto_ID = konten["2800"];
+        h.SOP_Nummer(QString::fromLatin1(nr));
+        h.SOP_Datum(TDateTime::EncodeDate(2024, 3, 5));
+        h.fWaehrung_ID = waehrung;
+        h.fBezahlt = bezahlt;
+        h.GetPB()->Insert();
+        EXPECT_EQ(h.GetPB()->status(), 0);
+        return h.fID;
+    };
+    const int32_t ausgeglichen = kopf("R-20", false), vonHand = kopf("R-21", true);
+    int32_t findIt = 0;
+    const auto opBewegung = [&](int32_t h, int32_t kb, int betrag, int32_t gruppe, TBuchvorgang bv) {
+        TBaseOPBewegung o;
+        o.Init();
+        o.fOPHeader_ID = h;
+        o.fKontoBew_ID = kb;
+        o.fWaehrung_1_ID = waehrung;
+        o.fBetrag = Currency(betrag);
+        o.fBetrag_Euro = Currency(betrag);
+        o.SBuchvorgang_Nr(bv);
+        o.SOP_Bearbeitung_Nr(opBildung);
+        o.SZahlungsstatus_Nr(zsGebucht);
+        o.fFindIt = gruppe;
+        findIt = std::max(findIt, gruppe);
+        o.GetPB()->Insert();
+        EXPECT_EQ(o.GetPB()->status(), 0);
+    };
+    opBewegung(ausgeglichen, aKunde[0], 100, 5, bvOhneZahlung);
+    opBewegung(ausgeglichen, bKunde[0], -100, 5, bvZahlung);
+    opBewegung(vonHand, aKunde[1], 200, 6, bvOhneZahlung);
+    TBaseKontoBewegung zahlung;
+    ASSERT_TRUE(ZFTLiesID(zahlung, bKunde[0]));
+    zahlung.fVereinnahmt_OPH_ID = ausgeglichen;
+    zahlung.GetPB()->Update();
+    TBaseKontoBewegung anzahlung;
+    ASSERT_TRUE(ZFTLiesID(anzahlung, aKunde[1]));
+    anzahlung.fAkonto_OP_Header_ID = vonHand;
+    anzahlung.GetPB()->Update();
+    // a cost movement books a profit centre and a cost type
+    const auto kostenObjekt = [](auto& r) {
+        r.Init();
+        r.SCode(QStringLiteral("1"));
+        r.GetPB()->Insert();
+        EXPECT_EQ(r.GetPB()->status(), 0);
+    };
+    TBaseProfitcenter pc;
+    kostenObjekt(pc);
+    TBaseKostenart art;
+    kostenObjekt(art);
+    TBaseKoreBewegung kosten;
+    kosten.Init();
+    kosten.fProfitcenter_ID = pc.fID;
+    kosten.SProfitC_Code(pc.LCode());
+    kosten.fKostenart_ID = art.fID;
+    kosten.SKoart_Code(art.LCode());
+    kosten.fJouHead_ID = a;
+    kosten.fKontoBew_ID = aErloes[0];
+    kosten.fWaehrung_1_ID = waehrung;
+    kosten.SDatum(TDateTime::EncodeDate(2024, 3, 5));
+    kosten.SBelegdatum(TDateTime::EncodeDate(2024, 3, 5));
+    kosten.fBetrag = Currency(100);
+    kosten.fBetrag_Euro = Currency(100);
+    kosten.GetPB()->Insert();
+    ASSERT_EQ(kosten.GetPB()->status(), 0);
+    EndTransaction();
+
+    MaerzZurueckLesen();
+    if (HasFatalFailure())
+        return;
+    const auto kopie = [](const char* nr, int32_t alt) {
+        const std::vector<int32_t> k =
+            IDs<TBaseJournalHeader>([&](TBaseJournalHeader& h) { return h.LBelegnummer_Alt() == QLatin1String(nr) && h.fID != alt; });
+        EXPECT_EQ(k.size(), 1u) << nr;
+        return k.empty() ? 0 : k[0];
+    };
+    const int32_t neuA = kopie("R1", a), neuB = kopie("R2", b);
+    std::map<int32_t, int32_t> neueBewegung;  // new account movement -> its document
+    IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) {
+        if (kb.fJouHead_ID == neuA || kb.fJouHead_ID == neuB)
+            neueBewegung[kb.fID] = kb.fJouHead_ID;
+        return false;
+    });
+    // The copies name the items their originals named, found by account, number and date.
+    std::vector<std::pair<int32_t, int32_t>> verweise;  // (down-payment item, received-payment item)
+    for (const auto& [id, beleg] : neueBewegung) {
+        TBaseKontoBewegung kb;
+        ASSERT_TRUE(ZFTLiesID(kb, id));
+        if (kb.fAkonto_OP_Header_ID || kb.fVereinnahmt_OPH_ID)
+            verweise.emplace_back(kb.fAkonto_OP_Header_ID, kb.fVereinnahmt_OPH_ID);
+    }
+    std::sort(verweise.begin(), verweise.end());
+    EXPECT_EQ(verweise, (std::vector<std::pair<int32_t, int32_t>> {{0, ausgeglichen}, {vonHand, 0}}));
+    std::map<int32_t, std::vector<int32_t>> gruppen;  // item -> groups of its new movements
+    IDs<TBaseOPBewegung>([&](TBaseOPBewegung& o) {
+        if (neueBewegung.count(o.fKontoBew_ID))
+            gruppen[o.fOPHeader_ID].push_back(o.fFindIt);
+        return false;
+    });
+    ASSERT_EQ(gruppen.size(), 2u) << "the items of the same account, number and date are joined, none made anew";
+    ASSERT_EQ(gruppen[ausgeglichen].size(), 2u);
+    EXPECT_EQ(gruppen[ausgeglichen][0], findIt + 1) << "a new group above the client's highest";
+    EXPECT_EQ(gruppen[ausgeglichen][1], findIt + 1) << "invoice and payment stay in one group";
+    EXPECT_EQ(gruppen[vonHand], std::vector<int32_t> {findIt + 2});
+    EXPECT_EQ(IDs<TBaseOPHeader>([](TBaseOPHeader&) { return true; }).size(), 2u);
+    TBaseOPHeader h;
+    ASSERT_TRUE(ZFTLiesID(h, vonHand));
+    EXPECT_FALSE(h.fBezahlt) << "counted from its movements, which do not settle it";
+    std::vector<std::pair<int32_t, int32_t>> kostenKopien;
+    IDs<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+        if (k.fJouHead_ID != a && k.fID != kosten.fID)
+            kostenKopien.emplace_back(k.fJouHead_ID, neueBewegung.count(k.fKontoBew_ID) ? neueBewegung[k.fKontoBew_ID] : 0);
+        return false;
+    });
+    EXPECT_EQ(kostenKopien, (std::vector<std::pair<int32_t, int32_t>> {{neuA, neuA}})) << "below the copy of its account movement";
 }
 
 // Open-item movements of a file join new groups of this client, one per source group, and tell
@@ -1678,18 +1822,26 @@ protected:
         ko.fBetrag = Currency(40);
         ko.GetPB()->Insert();
         ASSERT_EQ(ko.GetPB()->status(), 0);
-        for (const int j : {2024, 2025}) {
+        // Cash-basis invoices of several kinds on customer, vendor and GL accounts, in the
+        // range and after it; the amount tells them apart.
+        for (const auto& [j, kontoart, art, betrag] : {std::tuple {2024, kaKundenkonto, faRechnung, 2024},
+                                                       std::tuple {2023, kaLieferantenkonto, faLieferschein, 2023},
+                                                       std::tuple {2024, kaSachkonto, faKeine, 24},
+                                                       std::tuple {2025, kaKundenkonto, faRechnung, 2025},
+                                                       std::tuple {2025, kaSachkonto, faAuftrag, 25}}) {
             TBaseEAOPHeader r;
             r.Init();
             r.SDatum(TDateTime::EncodeDate(j, 2, 1));
+            r.SKontoart_Nr(kontoart);
+            r.SArt_Nr(art);
             r.GetPB()->Insert();
             ASSERT_EQ(r.GetPB()->status(), 0);
-            rechnungen[j] = r.fID;
+            rechnungen[betrag] = r.fID;
             TBaseEAOPBewegung p;
             p.Init();
             p.fEAOPHeader_ID = r.fID;
             p.SBelegdatum(TDateTime::EncodeDate(j, 2, 1));
-            p.fNetto_Einzel = Currency(j);
+            p.fNetto_Einzel = Currency(betrag);
             p.GetPB()->Insert();
             ASSERT_EQ(p.GetPB()->status(), 0);
         }
@@ -1846,7 +1998,7 @@ protected:
 
     std::map<int, int32_t> jahre;
     int32_t kostenKopf = 0;
-    std::map<int, int32_t> rechnungen;
+    std::map<int, int32_t> rechnungen;  // by the amount of their movement
     QString quelle, ziel;
 };
 
@@ -2011,8 +2163,10 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
     EXPECT_EQ(neu.datum, TDateTime::EncodeDate(2023, 1, 1).DatePart());
     EXPECT_EQ(neu.jahrDesKopfs, jahre[2023]);
     EXPECT_EQ(neu.kostenBewegung, 0) << "without account movement";
-    EXPECT_EQ(neu.rechnungen, (std::map<int32_t, std::vector<int64_t>> {{rechnungen[2024], {Currency(2024).Raw()}}}))
-        << "the invoice of the range with its movement, under its own ID";
+    EXPECT_EQ(neu.rechnungen, (std::map<int32_t, std::vector<int64_t>> {{rechnungen[2023], {Currency(2023).Raw()}},
+                                                                         {rechnungen[2024], {Currency(2024).Raw()}},
+                                                                         {rechnungen[24], {Currency(24).Raw()}}}))
+        << "the invoices of the range of every kind with their movements, under their own IDs";
     EXPECT_EQ(neu.inlandAutomatisch, 0) << "a manual domestic balance beside the manual foreign one";
     EXPECT_EQ(neu.umsaetze, (std::map<QString, std::vector<int64_t>> {{QStringLiteral("IM"), {Currency(12).Raw()}},
                                                                        {QStringLiteral("VORLAGE"), {}}}))
@@ -2020,6 +2174,67 @@ TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
     const bool stammdaten = std::any_of(protokoll.bereiche.begin(), protokoll.bereiche.end(),
                                         [](const auto& b) { return b.text == QStringLiteral("Stammdaten kopieren...") && b.bis > 10; });
     EXPECT_TRUE(stammdaten) << "the copy of the master tables shows its progress, one step per table";
+}
+
+// The new client's database is a clone of the source's: a table the client keeps beside the
+// schema comes along with its rows, and the folder carries the source's build.
+TEST_F(BuchungsjahrKopieMenue, ATableTheClientKeepsBesideTheSchemaComesAlongWithItsRows)
+{
+    {
+        // added to the closed client's catalogue, then the client opened again as the program does
+        DFibuKl::TMandant sieben;
+        sieben.GetPB()->SetStatusFilter({4});
+        sieben.SetKeyCode(7);
+        sieben.GetPB()->Get(5);
+        ShellHooks().MandantSchliessen();
+        {
+            std::unique_ptr<THelperDictionary> d(THelperDictionary::CreateEx(QStringLiteral("Zusatz"), quelle, 0, false, -1));
+            TSQLCompiler c(QStringLiteral("CREATE TABLE Zusatz USING 'Zusatz.dat' (PRIMARY KEY (Nr), Nr INTEGER(4), Text CHAR(20));\r\n"));
+            c.SetHelperDict(d.get());
+            c.SetCharIndex(1);
+            while (!c.EOS())
+                c.ExecuteSQL();
+        }
+        Dictionaries()->CloseUnused();
+        // the catalogue changed: the folder's cache of the schema is read anew
+        QFile::remove(quelle + QStringLiteral("Schema.ddd"));
+        FibuInfo->SMandant(&sieben);
+        ShellHooks().MandantOeffnen(quelle);
+    }
+    ASSERT_NE(dbMandant, nullptr);
+    ASSERT_NE(dbMandant->GetTable(QStringLiteral("Zusatz")), nullptr) << "the reopened source knows its own table";
+    {
+        TNamedAccess na;
+        na.SetDictionary(dbMandant);
+        na.SetTable(dbMandant->GetTable(QStringLiteral("Zusatz")));
+        TRecord* rec = na.GetDataRec();
+        rec->ReInit();
+        na.CreateValue(QStringLiteral("Nr"))->SetAsString(QStringLiteral("1"));
+        na.CreateValue(QStringLiteral("Text"))->SetAsString(QStringLiteral("eigene Zeile"));
+        rec->GetPB()->Insert();
+        ASSERT_EQ(rec->GetPB()->status(), 0);
+    }
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(GetBuildCount(ziel), GetBuildCount(quelle));
+    QStringList zeilen;
+    {
+        std::unique_ptr<TDictionary> neu(TDictionary::Create(QStringLiteral("Neu"), ziel, 0));
+        TTable* t = neu->GetTable(QStringLiteral("Zusatz"));
+        ASSERT_NE(t, nullptr) << "the table is in the new client's catalogue";
+        TNamedAccess na;
+        na.SetDictionary(neu.get());
+        na.SetTable(t);
+        TRecord* rec = na.GetDataRec();
+        rec->GetPB()->InclStatusFilter({9});
+        for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next())
+            zeilen << na.CreateValue(QStringLiteral("Nr"))->GetAsString().trimmed() + u'|'
+                          + na.CreateValue(QStringLiteral("Text"))->GetAsString().trimmed();
+    }
+    Dictionaries()->CloseUnused();
+    EXPECT_EQ(zeilen, QStringList {QStringLiteral("1|eigene Zeile")});
 }
 
 // A target that is no new folder beside the clients is refused: an existing folder keeps the
