@@ -2429,7 +2429,8 @@ void TfmAdresseD::miKontobewegungenClick(bool kunde)
         return;
     if (!TfmKundeB::Kontobewegungen())
         return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
-    TfmKundeB::Kontobewegungen()(*k, nullptr);
+    // Modally the list covers the dialog's pages.
+    TfmKundeB::Kontobewegungen()(*k, this, QRect(pcAdresse->mapToGlobal(QPoint(0, 0)), pcAdresse->size()), true);
 }
 
 void TfmAdresseD::miMassenversandClick(bool kunde)
