@@ -453,6 +453,37 @@ TEST_F(AdresseZusatz, TheAccountMovementsOfTheFiscalYearOpenModallyFromTheDialog
     });
 }
 
+// The customer's open items and projects open below "&Zusatzfunkt...", for the customer's account.
+TEST_F(AdresseZusatz, TheOpenItemsAndProjectsOpenBelowTheButton)
+{
+    const int32_t id = kunde(QStringLiteral("UNTEN"));
+    const int32_t konto = kundenKonto(id);
+    ASSERT_NE(konto, 0);
+    dialog(id, [&](TfmAdresseD* d) {
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        d->ZusatzMenueAnpassen();
+        struct Fall {
+            QAction* eintrag;
+            const char* fenster;
+        };
+        for (const Fall& fall : {Fall {d->fKuMenue.opBearbeiten, "fmOPHeaderEditorB"}, Fall {d->fKuMenue.projekte, "fmProjektB"}}) {
+            SCOPED_TRACE(fall.fenster);
+            const QRect knopf(d->nbZusatzfunkt->mapToGlobal(QPoint(0, 0)), d->nbZusatzfunkt->size());
+            ui.services.ExpectModal(QString::fromLatin1(fall.fenster), [&](TFormBase* f) {
+                QApplication::processEvents();
+                // Right below the button; where the screen leaves too little room, right above it
+                // (the lists are wider than the test screen, so their left edge follows the screen).
+                const QRect ort = f->BoundsRect();
+                EXPECT_TRUE(ort.top() == knopf.bottom() + 1 || ort.bottom() + 1 == knopf.top()) << ort.top() << " " << ort.bottom();
+                QApplication::setActiveWindow(f);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+            });
+            fall.eintrag->trigger();
+            EXPECT_EQ(ui.services.Pending(), 0);
+        }
+    });
+}
+
 TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
 {
     const int32_t id = kunde(QStringLiteral("MENUE"));
