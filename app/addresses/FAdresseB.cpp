@@ -181,9 +181,9 @@ void TfmKundeB::FormShow()
     N4->setVisible(true);
 }
 
-std::function<void(const TBaseKonto& konto, TFormCustomBrowse* liste)>& TfmKundeB::Kontobewegungen()
+std::function<void(const TBaseKonto& konto, TFormBase* aufrufer, const QRect& ort, bool vorhandene)>& TfmKundeB::Kontobewegungen()
 {
-    static std::function<void(const TBaseKonto&, TFormCustomBrowse*)> f;
+    static std::function<void(const TBaseKonto&, TFormBase*, const QRect&, bool)> f;
     return f;
 }
 
@@ -195,7 +195,8 @@ void TfmKundeB::miKontobewegungenClick()
         return;
     if (!Kontobewegungen())
         return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
-    Kontobewegungen()(*konto, this);
+    // Modally the list covers this list's rows.
+    Kontobewegungen()(*konto, this, QRect(lvData->mapToGlobal(QPoint(0, 0)), lvData->size()), false);
 }
 
 void TfmKundeB::miKBBelegdatumClick()

@@ -40,8 +40,10 @@ public:
     QAction* N4 = nullptr;
     class QToolButton* sbAdresssuche = nullptr;
 
-    // The account movements of a customer's account; set by the subsystem of the movement list.
-    static std::function<void(const TBaseKonto& konto, TFormCustomBrowse* liste)>& Kontobewegungen();
+    // The account movements of a customer or vendor account from a window of it (over ort when
+    // shown modally; vorhandene: one already open beside the window is reused); set by the
+    // subsystem of the movement list.
+    static std::function<void(const TBaseKonto& konto, TFormBase* aufrufer, const QRect& ort, bool vorhandene)>& Kontobewegungen();
 };
 
 // Gives every open-item movement of the account's movements whose document date differs from its

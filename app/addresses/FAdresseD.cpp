@@ -234,7 +234,7 @@ TMkDataSource* AdresseDatenquelle(QObject* owner, const char* name, TRecordClass
     return ds;
 }
 
-void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner)
+void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner, const QRect& unter)
 {
     TKonto k;
     k.GetPB()->SetStatusFilter({4});
@@ -244,7 +244,7 @@ void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner)
         throw Exception(QStringLiteral("Das Konto existiert nicht."));
     std::unique_ptr<TfmOPHeaderEditorB> b(TFormBaseBrowse::CreateAsSelect<TfmOPHeaderEditorB>(owner, bsBrowse));
     b->SFuerKonto(&k);
-    b->ShowModalAndBrowse(QRect());
+    b->ShowModalAndBrowse(unter);
 }
 
 TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
@@ -1439,7 +1439,7 @@ void TfmAdresseD::miOPBearbeitenClick(bool kunde)
     TKonto* k = kunde ? GetKunde()->LKonto() : GetLieferant()->LKonto();
     if (!k)
         throw Exception(QStringLiteral("Das Konto existiert nicht."));
-    AdresseOPBearbeiten(k->fID, this);
+    AdresseOPBearbeiten(k->fID, this, zusatzKnopfOrt());
 }
 
 // ---------------------------------------------------------------- partner pages
@@ -2413,7 +2413,13 @@ void TfmAdresseD::miProjekteClick(bool kunde)
         return;
     std::unique_ptr<TfmProjektB> b(TFormBaseBrowse::CreateAsSelect<TfmProjektB>(this, bsBrowse));
     b->SetKonto(k);
-    b->ShowModalAndBrowse(QRect());
+    b->ShowModalAndBrowse(zusatzKnopfOrt());
+}
+
+QRect TfmAdresseD::zusatzKnopfOrt() const
+{
+    // The lists of the additional functions open below their button.
+    return QRect(nbZusatzfunkt->mapToGlobal(QPoint(0, 0)), nbZusatzfunkt->size());
 }
 
 void TfmAdresseD::miSammelkontenClick(bool kunde)
@@ -2429,7 +2435,8 @@ void TfmAdresseD::miKontobewegungenClick(bool kunde)
         return;
     if (!TfmKundeB::Kontobewegungen())
         return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
-    TfmKundeB::Kontobewegungen()(*k, nullptr);
+    // Modally the list covers the dialog's pages.
+    TfmKundeB::Kontobewegungen()(*k, this, QRect(pcAdresse->mapToGlobal(QPoint(0, 0)), pcAdresse->size()), true);
 }
 
 void TfmAdresseD::miMassenversandClick(bool kunde)

@@ -372,6 +372,8 @@ private:
     void seitenMenue(QMenu* m, TSeitenMenue& sm, bool kunde, bool unter);
     // The account of the side's role, after saving the form; none when there is none.
     TKonto* rollenKonto(bool kunde);
+    // The screen place of "&Zusatzfunkt...", below which its lists open.
+    QRect zusatzKnopfOrt() const;
 
     std::vector<TStammVerweis*> fKuVerweise, fLiVerweise, fInVerweise;
 
@@ -420,8 +422,8 @@ bool PostleitzahlNachschlagen(const QString& nation, const QString& plz, TBaseNa
 // form: stored for a change, else prepared as a new one; modeless beside an MDI child window.
 void ERechnungAnsprechpartnerAnzeigenEx(QWidget* form, const TAdresse& adresse);
 
-// The open items of a customer's or vendor's account in the open-item editor.
-void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner);
+// The open items of a customer's or vendor's account in the open-item editor (below unter when given).
+void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner, const QRect& unter = QRect());
 
 class TFirmenbuchAbfrageHlp;
 class TNation;

@@ -29,6 +29,7 @@
 #include "plugins/actions/ActionMgr.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/FormBaseUtils.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
@@ -359,6 +360,34 @@ TfmKontoBewegungB* TfmKontoBewegungB::Zeigen(const TKonto& konto, QWidget* owner
     b->SetFuerKonto(&konto);
     b->Show();
     return b;
+}
+
+void TfmKontoBewegungB::ImBuchungsjahrZeigen(const TKonto& konto, TFormBase* aufrufer, const QRect& ort, bool vorhandene)
+{
+    const auto vorbereiten = [&konto](TfmKontoBewegungB* b) {
+        b->SetFuerKonto(&konto);
+        if (AktBuchungsJahr) {
+            b->VonBelegDatum = AktBuchungsJahr->LVon_Datum();
+            b->BisBelegDatum = AktBuchungsJahr->LBis_Datum();
+        }
+        b->SetMustBrowseLast(true);
+    };
+    if (aufrufer && aufrufer->FormStyle() == fsMDIChild) {
+        // One left open for an account the window showed before is not this account's list.
+        auto* offen = vorhandene ? qobject_cast<TfmKontoBewegungB*>(aufrufer->FindDependentChild(TFormClass::Of<TfmKontoBewegungB>())) : nullptr;
+        if (offen && offen->fFuerKonto && offen->fFuerKonto->fID == konto.fID) {
+            TFormBaseRecycler::Recycle(offen);
+            return;
+        }
+        auto* b = static_cast<TfmKontoBewegungB*>(TFormBaseBrowse::CreateAsMDIChildInvisible(TFormClass::Of<TfmKontoBewegungB>(), aufrufer));
+        vorbereiten(b);
+        b->Show();
+        aufrufer->AddDependentChild(b);
+        return;
+    }
+    std::unique_ptr<TfmKontoBewegungB> b(TFormBaseBrowse::CreateAsSelect<TfmKontoBewegungB>(nullptr, bsBrowse));
+    vorbereiten(b.get());
+    b->ShowModalByKeyBrowse(ort);
 }
 
 void TfmKontoBewegungB::FormShow()

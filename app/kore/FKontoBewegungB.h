@@ -39,6 +39,10 @@ public:
     static std::function<void(int32_t adresseID, QWidget* owner)>& AdresseStammdaten();
     // Opens the browse of an account's movements from a list window (the account lists' command).
     static TfmKontoBewegungB* Zeigen(const TKonto& konto, QWidget* owner = nullptr);
+    // The movements of the current fiscal year, opened at the last one, from a customer or
+    // vendor window: beside an MDI window as its dependent window (with vorhandene, one already
+    // open there for the same account comes to the front instead), else modally over ort.
+    static void ImBuchungsjahrZeigen(const TKonto& konto, TFormBase* aufrufer, const QRect& ort, bool vorhandene);
 
     void InitKeyFilter(int keyNo);
     TFormClass GetDetailClass() override { return {}; }

@@ -580,10 +580,10 @@ void Installieren()
     // The cost-accounting posting behind the data model's hooks, booking entry and the settlement.
     Kore::Installieren();
     // The customers' list and the movement browse's master data reach the address windows.
-    TfmKundeB::Kontobewegungen() = [](const TBaseKonto& konto, TFormCustomBrowse*) {
+    TfmKundeB::Kontobewegungen() = [](const TBaseKonto& konto, TFormBase* aufrufer, const QRect& ort, bool vorhandene) {
         TKonto k;
         if (OPLiesID(k, konto.fID))
-            TfmKontoBewegungB::Zeigen(k);
+            TfmKontoBewegungB::ImBuchungsjahrZeigen(k, aufrufer, ort, vorhandene);
     };
     TfmKontoBewegungB::AdresseStammdaten() = [](int32_t adresseID, QWidget* owner) { TfmAdresseD::Zeigen(adresseID, owner); };
     // A changed allocation cost type of a cost centre recomputes the cost balances; a cost

@@ -27,6 +27,7 @@
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/kore/FKontoBewegungB.h"
 #include "app/masterdata/FLieferantB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -100,6 +101,39 @@ TEST_F(AdressListen, TheCustomersOpenItemsOpenFromItsList)
     Fokus(b->lvData);
     QTest::keyClick(b->lvData, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Ctrl+B in the customer list (an MDI window) opens the selected customer's movements of the
+// current fiscal year beside it, at the last movement; the list closes them with itself.
+TEST_F(AdressListen, TheCustomersMovementsOfTheFiscalYearOpenBesideItsList)
+{
+    const adrtest::AktuellesJahr2026 jahr2026;
+    const TBuchungsjahr& jahr = jahr2026.jahr;
+    Partner(QStringLiteral("BEWEGT"), true);
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->FormStyle(), fsMDIChild);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    auto* k = dynamic_cast<TKunde*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(k, nullptr);
+    ASSERT_NE(k->LKonto(), nullptr);
+    const int32_t konto = k->LKonto()->fID;
+    Fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_B, Qt::ControlModifier);
+    auto* kb = qobject_cast<TfmKontoBewegungB*>(b->FindDependentChild(TFormClass::Of<TfmKontoBewegungB>()));
+    ASSERT_NE(kb, nullptr) << "beside the list, as its dependent window";
+    EXPECT_TRUE(kb->isVisible());
+    EXPECT_EQ(kb->FormStyle(), fsMDIChild);
+    ASSERT_NE(kb->fuerKonto(), nullptr);
+    EXPECT_EQ(int32_t(kb->fuerKonto()->fID), konto);
+    EXPECT_EQ(kb->VonBelegDatum.Value(), jahr.LVon_Datum().Value());
+    EXPECT_EQ(kb->BisBelegDatum.Value(), jahr.LBis_Datum().Value());
+    EXPECT_TRUE(kb->mustBrowseLast());
+    QPointer<TfmKontoBewegungB> offen(kb);
+    b->Close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible()) << "closed with the list";
 }
 
 TEST_F(AdressListen, TheWordSearchStartsWithTheFindTextAndTheListGoesToTheCustomerChosen)

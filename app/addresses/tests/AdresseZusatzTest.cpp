@@ -19,6 +19,7 @@
 #include "app/shell/FWaehlen.h"
 #include "app/messenger/FAusgabeTree.h"
 #include "app/masterdata/FPersonenEBKonto.h"
+#include "app/kore/FKontoBewegungB.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
 #include "app/vat/forms/FUIDNrResult.h"
@@ -83,6 +84,15 @@ protected:
     {
         Partner(matchcode, true);
         return adresseVon(matchcode);
+    }
+    // The account of the customer of that address (0 when it has none).
+    int32_t kundenKonto(int32_t adresse)
+    {
+        auto ku = rolle<TKunde>(adresse);
+        EXPECT_NE(ku, nullptr);
+        TKonto* k = ku ? ku->LKonto() : nullptr;
+        EXPECT_NE(k, nullptr);
+        return k ? int32_t(k->fID) : 0;
     }
     // Works the stored address in its dialog.
     void dialog(int32_t id, const std::function<void(TfmAdresseD*)>& driver)
@@ -382,10 +392,8 @@ TEST_F(AdresseZusatz, TheMailingSettingsShowOnlyTheRecipientsOfTheAccount)
     const int32_t id = kunde(QStringLiteral("VERSAND"));
     person(id, 0, 1, "Huber");
     person(id, 0, 2, "Maier");
-    auto ku = rolle<TKunde>(id);
-    ASSERT_NE(ku, nullptr);
-    ASSERT_NE(ku->LKonto(), nullptr);
-    const int32_t konto = ku->LKonto()->fID;
+    const int32_t konto = kundenKonto(id);
+    ASSERT_NE(konto, 0);
     dialog(id, [&](TfmAdresseD* d) {
         FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
         d->ZusatzMenueAnpassen();
@@ -414,6 +422,65 @@ TEST_F(AdresseZusatz, TheMailingSettingsShowOnlyTheRecipientsOfTheAccount)
         });
         d->fKuMenue.massenversand->trigger();
         EXPECT_EQ(ui.services.Pending(), 0);
+    });
+}
+
+// From the address dialog (a modal window) the customer's movements of the current fiscal year
+// open modally, at the last movement.
+TEST_F(AdresseZusatz, TheAccountMovementsOfTheFiscalYearOpenModallyFromTheDialog)
+{
+    const adrtest::AktuellesJahr2026 jahr2026;
+    const TBuchungsjahr& jahr = jahr2026.jahr;
+    const int32_t id = kunde(QStringLiteral("BEWEGT"));
+    const int32_t konto = kundenKonto(id);
+    ASSERT_NE(konto, 0);
+    dialog(id, [&](TfmAdresseD* d) {
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        d->ZusatzMenueAnpassen();
+        ASSERT_TRUE(d->fKuMenue.kontobewegungen->isVisible());
+        ui.services.ExpectModal(QStringLiteral("fmKontoBewegungB"), [&](TFormBase* f) {
+            auto* kb = static_cast<TfmKontoBewegungB*>(f);
+            ASSERT_NE(kb->fuerKonto(), nullptr);
+            EXPECT_EQ(int32_t(kb->fuerKonto()->fID), konto);
+            EXPECT_EQ(kb->VonBelegDatum.Value(), jahr.LVon_Datum().Value());
+            EXPECT_EQ(kb->BisBelegDatum.Value(), jahr.LBis_Datum().Value());
+            EXPECT_TRUE(kb->mustBrowseLast());
+            QApplication::setActiveWindow(kb);
+            Taste(kb->lvData, Qt::Key_Escape);
+        });
+        d->fKuMenue.kontobewegungen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0) << "a modal list of the movements";
+    });
+}
+
+// The customer's open items and projects open below "&Zusatzfunkt...", for the customer's account.
+TEST_F(AdresseZusatz, TheOpenItemsAndProjectsOpenBelowTheButton)
+{
+    const int32_t id = kunde(QStringLiteral("UNTEN"));
+    const int32_t konto = kundenKonto(id);
+    ASSERT_NE(konto, 0);
+    dialog(id, [&](TfmAdresseD* d) {
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        d->ZusatzMenueAnpassen();
+        struct Fall {
+            QAction* eintrag;
+            const char* fenster;
+        };
+        for (const Fall& fall : {Fall {d->fKuMenue.opBearbeiten, "fmOPHeaderEditorB"}, Fall {d->fKuMenue.projekte, "fmProjektB"}}) {
+            SCOPED_TRACE(fall.fenster);
+            const QRect knopf(d->nbZusatzfunkt->mapToGlobal(QPoint(0, 0)), d->nbZusatzfunkt->size());
+            ui.services.ExpectModal(QString::fromLatin1(fall.fenster), [&](TFormBase* f) {
+                QApplication::processEvents();
+                // Right below the button; where the screen leaves too little room, right above it
+                // (the lists are wider than the test screen, so their left edge follows the screen).
+                const QRect ort = f->BoundsRect();
+                EXPECT_TRUE(ort.top() == knopf.bottom() + 1 || ort.bottom() + 1 == knopf.top()) << ort.top() << " " << ort.bottom();
+                QApplication::setActiveWindow(f);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+            });
+            fall.eintrag->trigger();
+            EXPECT_EQ(ui.services.Pending(), 0);
+        }
     });
 }
 

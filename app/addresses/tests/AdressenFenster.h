@@ -18,6 +18,8 @@
 #include "datamodel/services/DMandantEx.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -253,5 +255,27 @@ inline QString Partner(const QString& matchcode, bool kunde)
 }
 
 using StammdatenArchiv = qktest::StammdatenArchiv;
+
+// The calendar year 2026 as the client's current fiscal year until the object goes; then also the
+// currency cache the windows filled, which would outlive the client, is emptied.
+class AktuellesJahr2026 {
+public:
+    AktuellesJahr2026() : fBisher(AktBuchungsJahr)
+    {
+        jahr.Init();
+        jahr.SVon_Datum(TDateTime::EncodeDate(2026, 1, 1));
+        jahr.SBis_Datum(TDateTime::EncodeDate(2026, 12, 31));
+        AktBuchungsJahr = &jahr;
+    }
+    ~AktuellesJahr2026()
+    {
+        AktBuchungsJahr = fBisher;
+        ClearWehSnapshotList();
+    }
+    TBuchungsjahr jahr;
+
+private:
+    TBuchungsjahr* fBisher;
+};
 
 } // namespace adrtest
