@@ -39,6 +39,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -56,6 +57,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -248,12 +250,46 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         return e;
     };
     edPasswort = passwort("edPasswort", "&Passwort:");
-    edPasswortBestaetigen = passwort("edPasswortBestaetigen", "Passwort &bestätigen:");
-    edAbteilung = StammTextFeld<TMkEdit>(this, f, "Abteilung", "edAbteilung", "Ab&teilung:", 30);
-    edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "&E-Mail:", 100);
+    edPasswortBestaetigen = passwort("edPasswortBestaetigen", "&Kontrollpass.:");
+    nbNeuesPW = new QPushButton(QStringLiteral("Neues PW..."), tsAllgemein);
+    nbNeuesPW->setObjectName(QStringLiteral("nbNeuesPW"));
+    nbNeuesPW->setAutoDefault(false);
+    nbNeuesPW->setToolTip(QStringLiteral("Erzeuge neues Passwort..."));
+    f->addRow(QString(), nbNeuesPW);
+    ConnectGuarded(nbNeuesPW, &QPushButton::clicked, [this] { nbNeuesPWClick(); });
+    edAbteilung = StammTextFeld<TMkEdit>(this, f, "Abteilung", "edAbteilung", "Abteil&ung:", 30);
+    edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "T&elefon:", 30);
+    edTelefonMobil = StammTextFeld<TMkEdit>(this, f, "Telefon_mobil", "edTelefonMobil", "Telefon mo&bil:", 30);
+    edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "E-Mail:", 100);
     cbAdministrator = schalter(this, tsAllgemein, f, "Administrator", "cbAdministrator", "Ad&ministrator");
-    cbFibu = schalter(this, tsAllgemein, f, "Fibu", "cbFibu", "&Fibu");
-    cbInteraktivAnmelden = schalter(this, tsAllgemein, f, "Interaktiv_Anmelden", "cbInteraktivAnmelden", "&Interaktiv anmelden");
+    {
+        auto* g = new QGroupBox(QStringLiteral("Berechtigt für"), tsAllgemein);
+        g->setObjectName(QStringLiteral("gbBerechtigtFuer"));
+        auto* gl = new QFormLayout(g);
+        cbInteraktivAnmelden = schalter(this, g, gl, "Interaktiv_Anmelden", "cbInteraktivAnmelden", "&interaktives Anmelden");
+        cbFibu = schalter(this, g, gl, "Fibu", "cbFibu", "F&ibu");
+        cbAfa = schalter(this, g, gl, "Afa", "cbAfa", "A&fa");
+        cbKore = schalter(this, g, gl, "Kore", "cbKore", "K&ore");
+        cbBelegarchiv = schalter(this, g, gl, "Belegarchiv", "cbBelegarchiv", "Archi&vierung");
+        f->addRow(g);
+        auto* b = new QGroupBox(QStringLiteral("Benutzerübergreifende Buchungserfassung"), tsAllgemein);
+        b->setObjectName(QStringLiteral("gbBuchungserfassung"));
+        auto* bl = new QFormLayout(b);
+        cbBuchungenFreigeben = schalter(this, b, bl, "Buchungen_Freigeben", "cbBuchungenFreigeben", "Buchungen freigeben");
+        cbAlleBuchungen = schalter(this, b, bl, "Alle_Buchungen", "cbAlleBuchungen", "Buchungen übernehmen");
+        f->addRow(b);
+    }
+
+    tsDiverse = new QWidget(pcSeiten);
+    tsDiverse->setObjectName(QStringLiteral("tsDiverse"));
+    pcSeiten->addTab(tsDiverse, QStringLiteral("Diverse"));
+    {
+        auto* dl = new QFormLayout(tsDiverse);
+        edInformation1 = StammTextFeld<TMkEdit>(this, dl, "Information_1", "edInformation1", "Information &1:", 50);
+        edInformation2 = StammTextFeld<TMkEdit>(this, dl, "Information_2", "edInformation2", "Information &2:", 50);
+        edInformation3 = StammTextFeld<TMkEdit>(this, dl, "Information_3", "edInformation3", "Information &3:", 50);
+        edInformation4 = StammTextFeld<TMkEdit>(this, dl, "Information_4", "edInformation4", "Information &4:", 50);
+    }
 
     auto* a = new QFormLayout(tsAnzeige);
     cbHauptmenueAusbl = schalter(this, tsAnzeige, a, "HauptmenueAusbl", "cbHauptmenueAusbl", "Menüleiste ausblenden");
@@ -265,9 +301,9 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     for (TMkCheckBox* c : {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl})
         connect(c, &QCheckBox::clicked, this, [this] { FAnzeigeAendern = true; });
 
-    fFelder = {edAnmeldename, edName, edPasswort, edPasswortBestaetigen, edAbteilung, edEMail, cbAdministrator,
-               cbFibu, cbInteraktivAnmelden, cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl,
-               cbFavoritenlisteEinbl};
+    fNurAdministrator = {edAnmeldename, cbAdministrator, cbInteraktivAnmelden, cbFibu, cbAfa, cbKore, cbBelegarchiv,
+                         cbBuchungenFreigeben, cbAlleBuchungen, nbBeschraenkungenKopieren, nbBeschraenkungenLoeschen, nbMandanten};
+    fAnzeige = {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl};
     dsDataSource->onBeforeWrite = TNotifyEvent(this, &TfmBenutzerD::dsBeforeWrite);
     activeControls->activeAtNew = edAnmeldename;
     activeControls->activeAtChange = edName;
@@ -280,13 +316,12 @@ void TfmBenutzerD::Init()
 {
     // Rights first: the base initialisation records what stays enabled.
     const bool admin = BenutzerAdministrator();
-    SecuritysafeSetEnabled(nbOk, admin);
     if (nbDelete)
         SecuritysafeSetEnabled(nbDelete, admin);
-    for (QWidget* w : fFelder)
+    if (cbGeloescht)
+        SecuritysafeSetEnabled(cbGeloescht, admin);
+    for (QWidget* w : fNurAdministrator)
         SecuritysafeSetEnabled(w, admin);
-    for (QPushButton* k : {nbBeschraenkungenKopieren, nbBeschraenkungenLoeschen, nbMandanten})
-        SecuritysafeSetEnabled(k, admin);
     TFormBaseGeloeschtD::Init();
     FAnzeigeAendern = false;
 }
@@ -327,6 +362,17 @@ void TfmBenutzerD::DoLoad()
 {
     TFormBaseGeloeschtD::DoLoad();
     const TBenutzerRegeln r = regeln();
+    // An administrator changes every user; a user himself his password, name and display.
+    const bool p = r.admin || r.selbst;
+    for (QWidget* w : std::initializer_list<QWidget*> {edPasswort, edPasswortBestaetigen, nbNeuesPW, edName, nbOk})
+        SecuritysafeSetEnabled(w, p);
+    for (QWidget* w : fAnzeige)
+        SecuritysafeSetEnabled(w, r.mandant && p);
+    // The stored password is never shown; somebody else's password field only says there is one.
+    for (QLineEdit* e : {edPasswort, edPasswortBestaetigen}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setText(p ? QString() : QStringLiteral("**********"));
+    }
     // A user's profiles are deleted by an administrator or by the user himself.
     SecuritysafeSetEnabled(nbProfileLoeschen, r.mandant && (r.admin || r.selbst));
     SecuritysafeSetEnabled(nbProfileKopieren, r.mandant && r.admin && !r.selbst);
@@ -565,7 +611,8 @@ void TfmBenutzerD::nbProfileVerteilenClick()
 void TfmBenutzerD::Validate()
 {
     // The buttons are locked already; the check stays for every other way into a save.
-    if (!BenutzerAdministrator())
+    const TBenutzerRegeln r = regeln();
+    if (!r.admin && !r.selbst)
         throw EValidationViolation(kNurAdministrator);
     if (edAnmeldename->text().trimmed().isEmpty()) {
         edAnmeldename->setFocus();
@@ -577,22 +624,74 @@ void TfmBenutzerD::Validate()
         throw EValidationViolation(QStringLiteral("Ein neuer Benutzer braucht ein Passwort."));
     }
     if (edPasswort->text() != edPasswortBestaetigen->text()) {
-        edPasswortBestaetigen->setFocus();
-        throw EValidationViolation(QStringLiteral("Die Passwörter stimmen nicht überein."));
+        edPasswort->setFocus();
+        throw EValidationViolation(QStringLiteral("Das Passwort muß mit dem Kontrollpasswort übereinstimmen."));
     }
     TFormBaseGeloeschtD::Validate();
 }
 
 void TfmBenutzerD::dsBeforeWrite(QObject*)
 {
-    if (!edPasswort->text().isEmpty())
-        benutzerRec(dsDataSource)->SetzePasswort(edPasswort->text());
+    TSBenutzer* b = benutzerRec(dsDataSource);
+    if (edPasswort->isEnabled() && !edPasswort->text().isEmpty())
+        b->SetzePasswort(edPasswort->text());
+    if (BenutzerAdministrator())
+        return;
+    // Whoever is no administrator keeps his login name, deleted flag and rights as stored,
+    // whatever reached the record.
+    TSBenutzer alt;
+    alt.GetPB()->SetStatusFilter({4, 9});
+    alt.SetKeyID(b->fID);
+    alt.GetPB()->Get(5);
+    if (alt.GetPB()->status() != 0)
+        throw EValidationViolation(kNurAdministrator);
+    b->SAnmeldename(alt.LAnmeldename());
+    for (TLogical TSBenutzer::*feld :
+         {&TSBenutzer::fAdministrator, &TSBenutzer::fGeloescht, &TSBenutzer::fInteraktiv_Anmelden, &TSBenutzer::fFibu,
+          &TSBenutzer::fAfa, &TSBenutzer::fKore, &TSBenutzer::fBelegarchiv, &TSBenutzer::fVozi, &TSBenutzer::fLohn,
+          &TSBenutzer::fPers, &TSBenutzer::fSystem, &TSBenutzer::fBuchungen_Freigeben, &TSBenutzer::fAlle_Buchungen,
+          &TSBenutzer::fBWA_FIBU, &TSBenutzer::fBWA_KORE})
+        (*b).*feld = alt.*feld;
+}
+
+void TfmBenutzerD::nbNeuesPWClick()
+{
+    if (!nbNeuesPW->isEnabled()
+        || UiServices().MessageDlg(QStringLiteral("Wollen Sie ein neues Passwort erzeugen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    const QString neu = NeuesPasswort();
+    // Shown once, while it is new, so that it can be handed to the user; stored only hashed.
+    for (QLineEdit* e : {edPasswort, edPasswortBestaetigen}) {
+        e->setText(neu);
+        e->setEchoMode(QLineEdit::Normal);
+    }
+    SetDirtyData(true);
+}
+
+QString TfmBenutzerD::NeuesPasswort()
+{
+    // Three groups of four characters; each character's class (upper case, lower case, digit),
+    // then the character, drawn with equal odds from the system's secure generator.
+    static const char* const klassen[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", "0123456789"};
+    QRandomGenerator* zufall = QRandomGenerator::system();
+    QString t;
+    for (int gruppe = 0; gruppe < 3; ++gruppe) {
+        if (gruppe > 0)
+            t += u'-';
+        for (int i = 0; i < 4; ++i) {
+            const char* k = klassen[zufall->bounded(3)];
+            t += QLatin1Char(k[zufall->bounded(int(strlen(k)))]);
+        }
+    }
+    return t;
 }
 
 void TfmBenutzerD::DoSave()
 {
     const bool ausVorbild = mode() == dmModel && FVorbildBenutzer;
     TFormBaseGeloeschtD::DoSave();
+    for (QLineEdit* e : {edPasswort, edPasswortBestaetigen})
+        e->setEchoMode(QLineEdit::Password);
     if (ausVorbild) {
         // Once only: a later save of the same form changes the stored user.
         const int32_t vorbild = FVorbildBenutzer->fID;

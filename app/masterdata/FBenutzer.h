@@ -66,6 +66,9 @@ public:
 
     void nbBeschraenkungenLoeschenClick();
     void nbProfileLoeschenClick();
+    void nbNeuesPWClick();
+    // A new password: three groups of four letters or digits joined by "-".
+    static QString NeuesPasswort();
     void nbBeschraenkungenKopierenClick();
     void nbBeschraenkungenHinzufuegenClick();
     void nbBeschraenkungenAnzeigenClick();
@@ -78,6 +81,19 @@ public:
     QWidget* tsAllgemein = nullptr;
     QWidget* tsAnzeige = nullptr;
     QWidget* tsProfileUndBeschraenkungen = nullptr;
+    QWidget* tsDiverse = nullptr;
+    QPushButton* nbNeuesPW = nullptr;
+    TMkEdit* edTelefon = nullptr;
+    TMkEdit* edTelefonMobil = nullptr;
+    TMkEdit* edInformation1 = nullptr;
+    TMkEdit* edInformation2 = nullptr;
+    TMkEdit* edInformation3 = nullptr;
+    TMkEdit* edInformation4 = nullptr;
+    TMkCheckBox* cbAfa = nullptr;
+    TMkCheckBox* cbKore = nullptr;
+    TMkCheckBox* cbBelegarchiv = nullptr;
+    TMkCheckBox* cbBuchungenFreigeben = nullptr;
+    TMkCheckBox* cbAlleBuchungen = nullptr;
     QPushButton* nbBeschraenkungenKopieren = nullptr;
     QPushButton* nbBeschraenkungenHinzufuegen = nullptr;
     QPushButton* nbBeschraenkungenAnzeigen = nullptr;
@@ -117,7 +133,8 @@ private:
     bool profilteileWaehlen(QPushButton* bei, const QString& info, TProfilAuswahl& auswahl);
     void beschraenkungenUebernehmen(bool ersetzen);
     void profileUebernehmen(bool ersetzen);
-    QList<QWidget*> fFelder;
+    QList<QWidget*> fNurAdministrator;
+    QList<QWidget*> fAnzeige;
     // The model of a user being created from a model ("Vorbild"): his profiles, filters and
     // restrictions follow the new user once he is stored.
     std::unique_ptr<TSBenutzer> FVorbildBenutzer;

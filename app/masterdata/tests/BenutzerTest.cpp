@@ -27,6 +27,7 @@
 #include "datamodel/services/ListenIDs.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTabBar>
@@ -304,7 +305,7 @@ TEST_F(Benutzer, AnAdministratorCreatesAUserWhosePasswordIsKeptOnlyAsAHash)
     EXPECT_EQ(gespeichert("ANNA"), nullptr);
     FeldTippe(d->edPasswort, QStringLiteral("Sonne7"));
     Tippe(QStringLiteral("Sonne8"));
-    ui.services.ExpectMessage(QStringLiteral("Die Passwörter stimmen nicht überein."), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Das Passwort muß mit dem Kontrollpasswort übereinstimmen."), mrOk);
     Ok();
     EXPECT_EQ(gespeichert("ANNA"), nullptr) << "nothing stored while the two entries differ";
     FeldTippe(d->edPasswortBestaetigen, QStringLiteral("Sonne7"));
@@ -1210,4 +1211,95 @@ TEST_F(Benutzer, AUserCreatedFromAModelTakesOverItsProfilesFiltersAndRestriction
     EXPECT_EQ(einstellungenVon(anna), annaVorher) << "the model keeps hers";
     EXPECT_EQ(segmenteVon(global), 1) << "the model's filter keeps its data row";
     EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Benutzer, AUserChangesHisOwnNameAndPasswordButNeverHisRights)
+{
+    benutzer("CHEF", true);
+    anmelden("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*> {d->edName, d->edPasswort, d->edPasswortBestaetigen, d->nbNeuesPW, d->nbOk,
+                                                       d->cbHauptmenueAusbl, d->edInformation3})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*> {d->edAnmeldename, d->cbAdministrator, d->cbFibu, d->cbAfa, d->cbKore,
+                                                       d->cbBelegarchiv, d->cbInteraktivAnmelden, d->cbBuchungenFreigeben,
+                                                       d->cbAlleBuchungen})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(d->edPasswort->text(), QString()) << "the own stored password is not shown either";
+    FeldTippe(d->edName, QStringLiteral("Anna Selbst"));
+    FeldTippe(d->edPasswort, QStringLiteral("Mond5"));
+    Tippe(QStringLiteral("Mond5"));
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsDiverse);
+    EXPECT_EQ(d->pcSeiten->tabText(d->pcSeiten->currentIndex()), QStringLiteral("Diverse"));
+    FeldTippe(d->edInformation3, QStringLiteral("Zimmer 12"));
+    // Rights that reach the record past the locked boxes are not stored.
+    d->cbAdministrator->setChecked(true);
+    d->cbAfa->setChecked(true);
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LName().trimmed(), QStringLiteral("Anna Selbst"));
+    EXPECT_TRUE(anna->PasswortPruefen(QStringLiteral("Mond5")));
+    EXPECT_EQ(QString(anna->LInformation_3()).trimmed(), QStringLiteral("Zimmer 12"));
+    EXPECT_FALSE(anna->fAdministrator);
+    EXPECT_FALSE(anna->fAfa);
+    EXPECT_TRUE(anna->fFibu);
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+
+    // Another user's password field only says there is one.
+    d = detailVon(b, "CHEF");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edPasswort->text(), QStringLiteral("**********"));
+    EXPECT_EQ(d->edPasswortBestaetigen->text(), QStringLiteral("**********"));
+    EXPECT_FALSE(d->edPasswort->isEnabled());
+    EXPECT_FALSE(d->nbNeuesPW->isEnabled());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, ANewPasswordIsDrawnInThreeGroupsOfFourAndStoredOnlyAsAHash)
+{
+    anmelden("CHEF", true);
+    benutzer("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie ein neues Passwort erzeugen?"), mrNo);
+    Taste(d->nbNeuesPW, Qt::Key_Space);
+    EXPECT_EQ(d->edPasswort->text(), QString());
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie ein neues Passwort erzeugen?"), mrYes);
+    Taste(d->nbNeuesPW, Qt::Key_Space);
+    const QString neu = d->edPasswort->text();
+    const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]{4}-[A-Za-z0-9]{4}-[A-Za-z0-9]{4}$"));
+    EXPECT_TRUE(form.match(neu).hasMatch()) << neu.toStdString();
+    EXPECT_EQ(d->edPasswortBestaetigen->text(), neu);
+    EXPECT_EQ(d->edPasswort->echoMode(), QLineEdit::Normal) << "shown while new, to be handed on";
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_TRUE(anna->PasswortIstHash());
+    EXPECT_TRUE(anna->PasswortPruefen(neu));
+    EXPECT_FALSE(anna->PasswortPruefen(QStringLiteral("geheim")));
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+
+    // Every class of character turns up, and two passwords differ.
+    QString alle;
+    for (int i = 0; i < 200; ++i)
+        alle += TfmBenutzerD::NeuesPasswort();
+    for (const char* muster : {"[A-Z]", "[a-z]", "[0-9]"})
+        EXPECT_TRUE(alle.contains(QRegularExpression(QString::fromLatin1(muster)))) << muster;
+    EXPECT_NE(TfmBenutzerD::NeuesPasswort(), TfmBenutzerD::NeuesPasswort());
 }
