@@ -300,6 +300,12 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         schalter(this, tsAnzeige, a, "FavoritenlisteEinbl", "cbFavoritenlisteEinbl", "Menüeintrag Favoriten einblenden");
     for (TMkCheckBox* c : {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl})
         connect(c, &QCheckBox::clicked, this, [this] { FAnzeigeAendern = true; });
+    // Without the favourites bar the favourites go into the menu; the entry is chosen only
+    // while the bar is shown.
+    connect(cbFavoritenleisteAusbl, &QCheckBox::clicked, this, [this](bool aus) {
+        cbFavoritenlisteEinbl->setChecked(aus);
+        SecuritysafeSetEnabled(cbFavoritenlisteEinbl, !aus);
+    });
 
     fNurAdministrator = {edAnmeldename, cbAdministrator, cbInteraktivAnmelden, cbFibu, cbAfa, cbKore, cbBelegarchiv,
                          cbBuchungenFreigeben, cbAlleBuchungen, nbBeschraenkungenKopieren, nbBeschraenkungenLoeschen, nbMandanten};
@@ -368,6 +374,8 @@ void TfmBenutzerD::DoLoad()
         SecuritysafeSetEnabled(w, p);
     for (QWidget* w : fAnzeige)
         SecuritysafeSetEnabled(w, r.mandant && p);
+    if (TSBenutzer* b = benutzerRec(dsDataSource); b && b->fFavoritenleisteAusbl)
+        SecuritysafeSetEnabled(cbFavoritenlisteEinbl, false);
     // The stored password is never shown; somebody else's password field only says there is one.
     for (QLineEdit* e : {edPasswort, edPasswortBestaetigen}) {
         e->setEchoMode(QLineEdit::Password);

@@ -1303,3 +1303,37 @@ TEST_F(Benutzer, ANewPasswordIsDrawnInThreeGroupsOfFourAndStoredOnlyAsAHash)
         EXPECT_TRUE(alle.contains(QRegularExpression(QString::fromLatin1(muster)))) << muster;
     EXPECT_NE(TfmBenutzerD::NeuesPasswort(), TfmBenutzerD::NeuesPasswort());
 }
+
+TEST_F(Benutzer, HidingTheFavouritesBarPutsTheFavouritesIntoTheMenu)
+{
+    anmelden("CHEF", true);
+    benutzer("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsAnzeige);
+    EXPECT_TRUE(d->cbFavoritenlisteEinbl->isEnabled());
+    Taste(d->cbFavoritenleisteAusbl, Qt::Key_Space);
+    EXPECT_TRUE(d->cbFavoritenlisteEinbl->isChecked());
+    EXPECT_FALSE(d->cbFavoritenlisteEinbl->isEnabled());
+    Taste(d->cbFavoritenleisteAusbl, Qt::Key_Space);
+    EXPECT_FALSE(d->cbFavoritenlisteEinbl->isChecked());
+    EXPECT_TRUE(d->cbFavoritenlisteEinbl->isEnabled());
+    Taste(d->cbFavoritenleisteAusbl, Qt::Key_Space);
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_TRUE(anna->fFavoritenleisteAusbl);
+    EXPECT_TRUE(anna->fFavoritenlisteEinbl);
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cbFavoritenlisteEinbl->isEnabled()) << "the stored hidden bar locks the entry";
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
