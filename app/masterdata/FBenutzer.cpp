@@ -261,6 +261,8 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "T&elefon:", 30);
     edTelefonMobil = StammTextFeld<TMkEdit>(this, f, "Telefon_mobil", "edTelefonMobil", "Telefon mo&bil:", 30);
     edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "E-Mail:", 100);
+    edGeburtsdatum = StammFeld<TMkDateEditEx>(this, f, "Geburtsdatum", "edGeburtsdatum", QStringLiteral("&Geburtsdatum:"));
+    edGeburtsdatum->SetEmptyDate(true);
     cbAdministrator = schalter(this, tsAllgemein, f, "Administrator", "cbAdministrator", "Ad&ministrator");
     {
         auto* g = new QGroupBox(QStringLiteral("Berechtigt für"), tsAllgemein);

@@ -85,6 +85,7 @@ public:
     QPushButton* nbNeuesPW = nullptr;
     TMkEdit* edTelefon = nullptr;
     TMkEdit* edTelefonMobil = nullptr;
+    class TMkDateEditEx* edGeburtsdatum = nullptr;
     TMkEdit* edInformation1 = nullptr;
     TMkEdit* edInformation2 = nullptr;
     TMkEdit* edInformation3 = nullptr;

@@ -1230,6 +1230,7 @@ TEST_F(Benutzer, AUserChangesHisOwnNameAndPasswordButNeverHisRights)
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(d->edPasswort->text(), QString()) << "the own stored password is not shown either";
     FeldTippe(d->edName, QStringLiteral("Anna Selbst"));
+    FeldTippe(d->edGeburtsdatum, QStringLiteral("15.03.1980"));
     FeldTippe(d->edPasswort, QStringLiteral("Mond5"));
     Tippe(QStringLiteral("Mond5"));
     Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
@@ -1248,6 +1249,7 @@ TEST_F(Benutzer, AUserChangesHisOwnNameAndPasswordButNeverHisRights)
     EXPECT_EQ(anna->LName().trimmed(), QStringLiteral("Anna Selbst"));
     EXPECT_TRUE(anna->PasswortPruefen(QStringLiteral("Mond5")));
     EXPECT_EQ(QString(anna->LInformation_3()).trimmed(), QStringLiteral("Zimmer 12"));
+    EXPECT_EQ(anna->LGeburtsdatum().ToDate(), QDate(1980, 3, 15));
     EXPECT_FALSE(anna->fAdministrator);
     EXPECT_FALSE(anna->fAfa);
     EXPECT_TRUE(anna->fFibu);
