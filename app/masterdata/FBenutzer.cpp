@@ -723,6 +723,9 @@ void TfmBenutzerD::DoSave()
     } else {
         FAnzeigeAendern = false;
     }
+    // The process works on with what the logged-in user now is.
+    if (s && b && s->fID == b->fID && FibuInfo)
+        FibuInfo->NeuLaden();
 }
 
 // ---------------------------------------------------------------- profile selection

@@ -1253,6 +1253,7 @@ TEST_F(Benutzer, AUserChangesHisOwnNameAndPasswordButNeverHisRights)
     EXPECT_FALSE(anna->fAdministrator);
     EXPECT_FALSE(anna->fAfa);
     EXPECT_TRUE(anna->fFibu);
+    EXPECT_EQ(FibuInfo->SBenutzer()->LName().trimmed(), QStringLiteral("Anna Selbst")) << "the process knows the change";
     if (b->detailForm())
         d->nbCancel->click();
     QApplication::processEvents();
