@@ -445,8 +445,9 @@ void TfmBenutzerD::nbProfileLoeschenClick()
 
 int32_t TfmBenutzerD::gespeichertFuerAktion()
 {
-    // Only an administrator's form can be saved; anybody else's holds nothing to save.
-    if (BenutzerAdministrator() && !CheckSaved())
+    // Only a form its user may save is saved; anybody else's holds nothing to save.
+    const TBenutzerRegeln r = regeln();
+    if ((r.admin || r.selbst) && !CheckSaved())
         return 0;
     return bearbeiteterBenutzer();
 }
@@ -529,6 +530,7 @@ void TfmBenutzerD::nbMandantenClick()
     d->ShowData(dmChange);
 }
 
+namespace {
 // The text of the profile-parts dialog: whose settings are overwritten or extended by whose.
 QString einstellungenText(const QString& ziele, bool mehrere, const QString& quelle, bool ersetzen)
 {
@@ -536,6 +538,7 @@ QString einstellungenText(const QString& ziele, bool mehrere, const QString& que
         .arg(mehrere ? QStringLiteral("der Benutzer") : QStringLiteral("des Benutzers"), ziele, quelle,
              ersetzen ? QStringLiteral("überschrieben") : QStringLiteral("erweitert"));
 }
+} // namespace
 
 void TfmBenutzerD::profileUebernehmen(bool ersetzen)
 {

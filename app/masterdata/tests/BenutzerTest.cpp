@@ -1340,3 +1340,24 @@ TEST_F(Benutzer, HidingTheFavouritesBarPutsTheFavouritesIntoTheMenu)
     d->nbCancel->click();
     QApplication::processEvents();
 }
+
+TEST_F(Benutzer, AUserAddsAnothersRestrictionsToHimselfOnly)
+{
+    const int32_t chef = benutzer("CHEF", true);
+    const int32_t anna = anmelden("ANNA", false);
+    recht(chef, "fmKundeD", "nbLoeschen");
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    profilSeite(d);
+    // Her unsaved change is stored first, as for an administrator.
+    FeldTippe(d->edName, QStringLiteral("Anna Eingeschraenkt"));
+    waehleImDialog("CHEF");
+    Taste(d->nbBeschraenkungenHinzufuegen, Qt::Key_Space);
+    EXPECT_EQ(rechte(anna), QStringList {QStringLiteral("fmKundeD.nbLoeschen")});
+    EXPECT_EQ(gespeichert("ANNA")->LName().trimmed(), QStringLiteral("Anna Eingeschraenkt"));
+    EXPECT_EQ(rechte(chef), QStringList {QStringLiteral("fmKundeD.nbLoeschen")});
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
