@@ -1,6 +1,6 @@
 #pragma once
-// Two small windows of the user detail: the read-only list of one user's restrictions on form
-// controls, and the clients a user may open.
+// Two small windows of the user detail, built with it in FBenutzer.cpp: the read-only list of
+// one user's restrictions on form controls, and the clients a user may open.
 
 #include "base/controls/FCustBrowse.h"
 #include "base/forms/FBaseDetail.h"
