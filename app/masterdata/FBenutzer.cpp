@@ -1,5 +1,7 @@
 #include "app/masterdata/FBenutzer.h"
 
+#include "app/masterdata/FBenutzerRechte.h"
+
 #include "app/services/DateiLesen.h"
 #include "app/services/FProtokollD.h"
 #include "app/shell/FMainShared.h"
@@ -18,6 +20,7 @@
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/layouts/DFibuBase.h"
 
 #include "base/controls/CustomizedListView.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -28,6 +31,7 @@
 #include "base/forms/FormStates.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/QKData.h"
+#include "base/records/RCBUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitIOUtils.h"
@@ -35,6 +39,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -47,14 +52,20 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <set>
 
 namespace {
 
 const QString kNurAdministrator = QStringLiteral("Benutzer kann nur ein Administrator ändern.");
 const QString kProfilFilter = QStringLiteral("Veltara Profile|*.zpr");
+const QString kNurAdmin = QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!");
 
 TSBenutzer* angemeldet() { return FibuInfo ? FibuInfo->SBenutzer() : nullptr; }
 
@@ -113,6 +124,40 @@ void benutzerSaetzeEntfernen(int32_t benutzerId, void (Kopf::*kopfKey)(int32_t),
     }
 }
 
+// Inserts a copy of every record of the user von, read from his first key of kopfKey, for the
+// user nach, each with copies of its segments. All are read before the first insert, so the
+// copies never come up in the loop over the source.
+template <class Kopf, class Segment>
+void benutzerSaetzeKopieren(int32_t von, int32_t nach, void (Kopf::*kopfKey)(int32_t), int32_t Segment::*segmentFeld,
+                            void (Segment::*segmentKey)(int32_t))
+{
+    std::vector<std::unique_ptr<Kopf>> koepfe;
+    Kopf k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    (k.*kopfKey)(von);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fSBenutzer_ID == von; k.GetPB()->Next()) {
+        koepfe.push_back(std::make_unique<Kopf>());
+        koepfe.back()->Assign(&k);
+    }
+    for (const auto& kopf : koepfe) {
+        std::vector<std::unique_ptr<Segment>> zeilen;
+        Segment z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        (z.*segmentKey)(kopf->fID);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.*segmentFeld == kopf->fID; z.GetPB()->Next()) {
+            zeilen.push_back(std::make_unique<Segment>());
+            zeilen.back()->Assign(&z);
+        }
+        kopf->fID = 0;
+        kopf->fSBenutzer_ID = nach;
+        kopf->GetPB()->Insert();
+        for (const auto& zeile : zeilen) {
+            (*zeile).*segmentFeld = kopf->fID;
+            zeile->GetPB()->Insert();
+        }
+    }
+}
+
 bool mandantOffen() { return dbMandant != nullptr; }
 
 // The users list keeps its columns as the program lays them out: nothing is restored or stored.
@@ -154,22 +199,39 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     pcSeiten->addTab(tsProfileUndBeschraenkungen, QStringLiteral("Profile und Beschränkungen"));
     {
         auto* seite = new QVBoxLayout(tsProfileUndBeschraenkungen);
-        auto gruppe = [this, seite](const char* name, const char* caption, QPushButton*& loeschen, const char* knopf) {
+        struct TKnopf {
+            QPushButton*& knopf;
+            const char* name;
+            const char* caption;
+            void (TfmBenutzerD::*click)();
+        };
+        auto gruppe = [this, seite](const char* name, const char* caption, std::initializer_list<TKnopf> knoepfe) {
             auto* g = new QGroupBox(QString::fromUtf8(caption), tsProfileUndBeschraenkungen);
             g->setObjectName(QString::fromLatin1(name));
             auto* l = new QHBoxLayout(g);
-            loeschen = new QPushButton(QStringLiteral("Löschen"), g);
-            loeschen->setObjectName(QString::fromLatin1(knopf));
-            loeschen->setAutoDefault(false);
-            l->addWidget(loeschen);
+            for (const TKnopf& k : knoepfe) {
+                k.knopf = new QPushButton(QString::fromUtf8(k.caption), g);
+                k.knopf->setObjectName(QString::fromLatin1(k.name));
+                k.knopf->setAutoDefault(false);
+                l->addWidget(k.knopf);
+                ConnectGuarded(k.knopf, &QPushButton::clicked, [this, click = k.click] { (this->*click)(); });
+            }
             l->addStretch();
             seite->addWidget(g);
         };
-        gruppe("gbBeschraenkungen", "Beschränkungen", nbBeschraenkungenLoeschen, "nbBeschraenkungenLoeschen");
-        gruppe("gbProfile", "Profile", nbProfileLoeschen, "nbProfileLoeschen");
+        gruppe("gbBeschraenkungen", "Beschränkungen",
+               {{nbBeschraenkungenKopieren, "nbBeschraenkungenKopieren", "Kopieren von...", &TfmBenutzerD::nbBeschraenkungenKopierenClick},
+                {nbBeschraenkungenHinzufuegen, "nbBeschraenkungenHinzufuegen", "Hinzufügen von...",
+                 &TfmBenutzerD::nbBeschraenkungenHinzufuegenClick},
+                {nbBeschraenkungenAnzeigen, "nbBeschraenkungenAnzeigen", "Anzeigen...", &TfmBenutzerD::nbBeschraenkungenAnzeigenClick},
+                {nbBeschraenkungenLoeschen, "nbBeschraenkungenLoeschen", "Löschen", &TfmBenutzerD::nbBeschraenkungenLoeschenClick},
+                {nbMandanten, "nbMandanten", "Mandanten...", &TfmBenutzerD::nbMandantenClick}});
+        gruppe("gbProfile", "Profile",
+               {{nbProfileKopieren, "nbProfileKopieren", "Kopieren von...", &TfmBenutzerD::nbProfileKopierenClick},
+                {nbProfileHinzufuegen, "nbProfileHinzufuegen", "Hinzufügen von...", &TfmBenutzerD::nbProfileHinzufuegenClick},
+                {nbProfileVerteilen, "nbProfileVerteilen", "Verteilen nach...", &TfmBenutzerD::nbProfileVerteilenClick},
+                {nbProfileLoeschen, "nbProfileLoeschen", "Löschen", &TfmBenutzerD::nbProfileLoeschenClick}});
         seite->addStretch();
-        ConnectGuarded(nbBeschraenkungenLoeschen, &QPushButton::clicked, [this] { nbBeschraenkungenLoeschenClick(); });
-        ConnectGuarded(nbProfileLoeschen, &QPushButton::clicked, [this] { nbProfileLoeschenClick(); });
     }
 
     auto* f = new QFormLayout(tsAllgemein);
@@ -188,12 +250,48 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         return e;
     };
     edPasswort = passwort("edPasswort", "&Passwort:");
-    edPasswortBestaetigen = passwort("edPasswortBestaetigen", "Passwort &bestätigen:");
-    edAbteilung = StammTextFeld<TMkEdit>(this, f, "Abteilung", "edAbteilung", "Ab&teilung:", 30);
-    edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "&E-Mail:", 100);
+    edPasswortBestaetigen = passwort("edPasswortBestaetigen", "&Kontrollpass.:");
+    nbNeuesPW = new QPushButton(QStringLiteral("Neues PW..."), tsAllgemein);
+    nbNeuesPW->setObjectName(QStringLiteral("nbNeuesPW"));
+    nbNeuesPW->setAutoDefault(false);
+    nbNeuesPW->setToolTip(QStringLiteral("Erzeuge neues Passwort..."));
+    f->addRow(QString(), nbNeuesPW);
+    ConnectGuarded(nbNeuesPW, &QPushButton::clicked, [this] { nbNeuesPWClick(); });
+    edAbteilung = StammTextFeld<TMkEdit>(this, f, "Abteilung", "edAbteilung", "Abteil&ung:", 30);
+    edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "T&elefon:", 30);
+    edTelefonMobil = StammTextFeld<TMkEdit>(this, f, "Telefon_mobil", "edTelefonMobil", "Telefon mo&bil:", 30);
+    edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "E-Mail:", 100);
+    edGeburtsdatum = StammFeld<TMkDateEditEx>(this, f, "Geburtsdatum", "edGeburtsdatum", QStringLiteral("&Geburtsdatum:"));
+    edGeburtsdatum->SetEmptyDate(true);
     cbAdministrator = schalter(this, tsAllgemein, f, "Administrator", "cbAdministrator", "Ad&ministrator");
-    cbFibu = schalter(this, tsAllgemein, f, "Fibu", "cbFibu", "&Fibu");
-    cbInteraktivAnmelden = schalter(this, tsAllgemein, f, "Interaktiv_Anmelden", "cbInteraktivAnmelden", "&Interaktiv anmelden");
+    {
+        auto* g = new QGroupBox(QStringLiteral("Berechtigt für"), tsAllgemein);
+        g->setObjectName(QStringLiteral("gbBerechtigtFuer"));
+        auto* gl = new QFormLayout(g);
+        cbInteraktivAnmelden = schalter(this, g, gl, "Interaktiv_Anmelden", "cbInteraktivAnmelden", "&interaktives Anmelden");
+        cbFibu = schalter(this, g, gl, "Fibu", "cbFibu", "F&ibu");
+        cbAfa = schalter(this, g, gl, "Afa", "cbAfa", "A&fa");
+        cbKore = schalter(this, g, gl, "Kore", "cbKore", "K&ore");
+        cbBelegarchiv = schalter(this, g, gl, "Belegarchiv", "cbBelegarchiv", "Archi&vierung");
+        f->addRow(g);
+        auto* b = new QGroupBox(QStringLiteral("Benutzerübergreifende Buchungserfassung"), tsAllgemein);
+        b->setObjectName(QStringLiteral("gbBuchungserfassung"));
+        auto* bl = new QFormLayout(b);
+        cbBuchungenFreigeben = schalter(this, b, bl, "Buchungen_Freigeben", "cbBuchungenFreigeben", "Buchungen freigeben");
+        cbAlleBuchungen = schalter(this, b, bl, "Alle_Buchungen", "cbAlleBuchungen", "Buchungen übernehmen");
+        f->addRow(b);
+    }
+
+    tsDiverse = new QWidget(pcSeiten);
+    tsDiverse->setObjectName(QStringLiteral("tsDiverse"));
+    pcSeiten->addTab(tsDiverse, QStringLiteral("Diverse"));
+    {
+        auto* dl = new QFormLayout(tsDiverse);
+        edInformation1 = StammTextFeld<TMkEdit>(this, dl, "Information_1", "edInformation1", "Information &1:", 50);
+        edInformation2 = StammTextFeld<TMkEdit>(this, dl, "Information_2", "edInformation2", "Information &2:", 50);
+        edInformation3 = StammTextFeld<TMkEdit>(this, dl, "Information_3", "edInformation3", "Information &3:", 50);
+        edInformation4 = StammTextFeld<TMkEdit>(this, dl, "Information_4", "edInformation4", "Information &4:", 50);
+    }
 
     auto* a = new QFormLayout(tsAnzeige);
     cbHauptmenueAusbl = schalter(this, tsAnzeige, a, "HauptmenueAusbl", "cbHauptmenueAusbl", "Menüleiste ausblenden");
@@ -204,26 +302,34 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         schalter(this, tsAnzeige, a, "FavoritenlisteEinbl", "cbFavoritenlisteEinbl", "Menüeintrag Favoriten einblenden");
     for (TMkCheckBox* c : {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl})
         connect(c, &QCheckBox::clicked, this, [this] { FAnzeigeAendern = true; });
+    // Without the favourites bar the favourites go into the menu; the entry is chosen only
+    // while the bar is shown.
+    connect(cbFavoritenleisteAusbl, &QCheckBox::clicked, this, [this](bool aus) {
+        cbFavoritenlisteEinbl->setChecked(aus);
+        SecuritysafeSetEnabled(cbFavoritenlisteEinbl, !aus);
+    });
 
-    fFelder = {edAnmeldename, edName, edPasswort, edPasswortBestaetigen, edAbteilung, edEMail, cbAdministrator,
-               cbFibu, cbInteraktivAnmelden, cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl,
-               cbFavoritenlisteEinbl};
+    fNurAdministrator = {edAnmeldename, cbAdministrator, cbInteraktivAnmelden, cbFibu, cbAfa, cbKore, cbBelegarchiv,
+                         cbBuchungenFreigeben, cbAlleBuchungen, nbBeschraenkungenKopieren, nbBeschraenkungenLoeschen, nbMandanten};
+    fAnzeige = {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl};
     dsDataSource->onBeforeWrite = TNotifyEvent(this, &TfmBenutzerD::dsBeforeWrite);
     activeControls->activeAtNew = edAnmeldename;
     activeControls->activeAtChange = edName;
     resize(460, 360);
 }
 
+TfmBenutzerD::~TfmBenutzerD() = default;
+
 void TfmBenutzerD::Init()
 {
     // Rights first: the base initialisation records what stays enabled.
     const bool admin = BenutzerAdministrator();
-    SecuritysafeSetEnabled(nbOk, admin);
     if (nbDelete)
         SecuritysafeSetEnabled(nbDelete, admin);
-    for (QWidget* w : fFelder)
+    if (cbGeloescht)
+        SecuritysafeSetEnabled(cbGeloescht, admin);
+    for (QWidget* w : fNurAdministrator)
         SecuritysafeSetEnabled(w, admin);
-    SecuritysafeSetEnabled(nbBeschraenkungenLoeschen, admin);
     TFormBaseGeloeschtD::Init();
     FAnzeigeAendern = false;
 }
@@ -234,14 +340,57 @@ int32_t TfmBenutzerD::bearbeiteterBenutzer()
     return b && !InsertModes.Contains(mode()) ? b->fID : 0;
 }
 
+void TfmBenutzerD::Load()
+{
+    FVorbildBenutzer.reset();
+    if (mode() == dmModel) {
+        auto vorbild = std::make_unique<TSBenutzer>();
+        vorbild->GetPB()->SetStatusFilter({4, 9});
+        vorbild->GetPB()->SetKeyNo(int8_t(keyNo));
+        vorbild->GetPB()->keyBuffer() = keyBuffer;
+        vorbild->GetPB()->Get(5);
+        if (vorbild->GetPB()->status() == 0)
+            FVorbildBenutzer = std::move(vorbild);
+    }
+    TFormBaseGeloeschtD::Load();
+}
+
+TBenutzerRegeln TfmBenutzerD::regeln()
+{
+    TBenutzerRegeln r;
+    r.admin = BenutzerAdministrator();
+    r.mandant = mandantOffen();
+    TSBenutzer* ich = angemeldet();
+    const int32_t id = bearbeiteterBenutzer();
+    r.selbst = ich && id != 0 && ich->fID == id && FibuInfo->PBenutzer() && FibuInfo->PBenutzer()->LAktiv();
+    return r;
+}
+
 void TfmBenutzerD::DoLoad()
 {
     TFormBaseGeloeschtD::DoLoad();
+    const TBenutzerRegeln r = regeln();
+    // An administrator changes every user; a user himself his password, name and display.
+    const bool p = r.admin || r.selbst;
+    for (QWidget* w : std::initializer_list<QWidget*> {edPasswort, edPasswortBestaetigen, nbNeuesPW, edName, nbOk})
+        SecuritysafeSetEnabled(w, p);
+    for (QWidget* w : fAnzeige)
+        SecuritysafeSetEnabled(w, r.mandant && p);
+    if (TSBenutzer* b = benutzerRec(dsDataSource); b && b->fFavoritenleisteAusbl)
+        SecuritysafeSetEnabled(cbFavoritenlisteEinbl, false);
+    // The stored password is never shown; somebody else's password field only says there is one.
+    for (QLineEdit* e : {edPasswort, edPasswortBestaetigen}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setText(p ? QString() : QStringLiteral("**********"));
+    }
     // A user's profiles are deleted by an administrator or by the user himself.
-    TSBenutzer* ich = angemeldet();
-    const int32_t id = bearbeiteterBenutzer();
-    const bool selbst = ich && id != 0 && ich->fID == id && FibuInfo->PBenutzer() && FibuInfo->PBenutzer()->LAktiv();
-    SecuritysafeSetEnabled(nbProfileLoeschen, mandantOffen() && (BenutzerAdministrator() || selbst));
+    SecuritysafeSetEnabled(nbProfileLoeschen, r.mandant && (r.admin || r.selbst));
+    SecuritysafeSetEnabled(nbProfileKopieren, r.mandant && r.admin && !r.selbst);
+    SecuritysafeSetEnabled(nbProfileHinzufuegen, r.mandant && r.admin && !r.selbst);
+    SecuritysafeSetEnabled(nbProfileVerteilen, r.mandant && r.admin);
+    // Added restrictions only narrow rights: a user adds them to himself, to others only an
+    // administrator does.
+    SecuritysafeSetEnabled(nbBeschraenkungenHinzufuegen, r.admin || r.selbst);
 }
 
 void TfmBenutzerD::AlleProfileLoeschen(int32_t sbenutzerId)
@@ -273,7 +422,7 @@ void TfmBenutzerD::nbBeschraenkungenLoeschenClick()
 {
     const int32_t id = bearbeiteterBenutzer();
     if (!BenutzerAdministrator())
-        throw EValidationViolation(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
+        throw EValidationViolation(kNurAdmin);
     if (id == 0 || UiServices().MessageDlg(QStringLiteral("Alle Beschränkungen löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
         return;
     RunInTransaction([id] { BenutzerProfile::RechteEntfernen(id); });
@@ -294,10 +443,189 @@ void TfmBenutzerD::nbProfileLoeschenClick()
         eigenesProfilNeuAnwenden();
 }
 
+int32_t TfmBenutzerD::gespeichertFuerAktion()
+{
+    // Only a form its user may save is saved; anybody else's holds nothing to save.
+    const TBenutzerRegeln r = regeln();
+    if ((r.admin || r.selbst) && !CheckSaved())
+        return 0;
+    return bearbeiteterBenutzer();
+}
+
+namespace {
+QRect knopfRechteck(QPushButton* bei) { return QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size()); }
+QPoint unterKnopf(QPushButton* bei) { return bei->mapToGlobal(QPoint(0, bei->height())); }
+} // namespace
+
+std::unique_ptr<TSBenutzer> TfmBenutzerD::benutzerWaehlen(QPushButton* bei)
+{
+    std::unique_ptr<TfmBenutzerB> b(TFormBaseBrowse::CreateAsSelect<TfmBenutzerB>(nullptr, bsSelect));
+    if (b->ShowModalAndSelect(knopfRechteck(bei)) != mrOk)
+        return nullptr;
+    std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    auto* s = dynamic_cast<TSBenutzer*>(rec.get());
+    if (!s)
+        return nullptr;
+    rec.release();
+    return std::unique_ptr<TSBenutzer>(s);
+}
+
+bool TfmBenutzerD::profilteileWaehlen(QPushButton* bei, const QString& info, TProfilAuswahl& auswahl)
+{
+    std::unique_ptr<TfmProfileAuswaehlenD> d(TFormBase::CreateForm<TfmProfileAuswaehlenD>());
+    d->fZumKopieren = true;
+    d->FInfoText = info;
+    d->move(unterKnopf(bei));
+    if (d->ShowData(dmChange) != mrOk)
+        return false;
+    auswahl = d->auswahl;
+    return true;
+}
+
+void TfmBenutzerD::beschraenkungenUebernehmen(bool ersetzen)
+{
+    const TBenutzerRegeln r = regeln();
+    if (ersetzen ? !r.admin : !(r.admin || r.selbst))
+        throw EValidationViolation(kNurAdmin);
+    QPushButton* bei = ersetzen ? nbBeschraenkungenKopieren : nbBeschraenkungenHinzufuegen;
+    const int32_t id = gespeichertFuerAktion();
+    if (id == 0)
+        return;
+    std::unique_ptr<TSBenutzer> quelle = benutzerWaehlen(bei);
+    // The user's own restrictions as source would only be deleted by a copy.
+    if (!quelle || quelle->fID == id)
+        return;
+    RunInTransaction([&] {
+        if (ersetzen)
+            BenutzerProfile::RechteEntfernen(id);
+        BenutzerProfile::RechteKopieren(quelle->fID, id, !ersetzen);
+    });
+}
+
+void TfmBenutzerD::nbBeschraenkungenKopierenClick() { beschraenkungenUebernehmen(true); }
+
+void TfmBenutzerD::nbBeschraenkungenHinzufuegenClick() { beschraenkungenUebernehmen(false); }
+
+void TfmBenutzerD::nbBeschraenkungenAnzeigenClick()
+{
+    const int32_t id = gespeichertFuerAktion();
+    if (id == 0)
+        return;
+    std::unique_ptr<TfmBenutzerrechteB> b(TFormBase::CreateForm<TfmBenutzerrechteB>());
+    b->SetSBenutzer(id, benutzerRec(dsDataSource)->LAnmeldename());
+    b->move(knopfRechteck(nbBeschraenkungenAnzeigen).topRight());
+    b->ShowModal();
+}
+
+void TfmBenutzerD::nbMandantenClick()
+{
+    if (!BenutzerAdministrator())
+        throw EValidationViolation(kNurAdmin);
+    const int32_t id = gespeichertFuerAktion();
+    if (id == 0)
+        return;
+    std::unique_ptr<TfmMandantenRechteD> d(TFormBase::CreateForm<TfmMandantenRechteD>());
+    d->SetFuerBenutzer(id, benutzerRec(dsDataSource)->LAnmeldename());
+    d->move(knopfRechteck(nbMandanten).topRight());
+    d->ShowData(dmChange);
+}
+
+namespace {
+// The text of the profile-parts dialog: whose settings are overwritten or extended by whose.
+QString einstellungenText(const QString& ziele, bool mehrere, const QString& quelle, bool ersetzen)
+{
+    return QStringLiteral("Die Einstellungen %1 '%2' werden mit den ausgewählten Einstellungen des Benutzers '%3' %4.")
+        .arg(mehrere ? QStringLiteral("der Benutzer") : QStringLiteral("des Benutzers"), ziele, quelle,
+             ersetzen ? QStringLiteral("überschrieben") : QStringLiteral("erweitert"));
+}
+} // namespace
+
+void TfmBenutzerD::profileUebernehmen(bool ersetzen)
+{
+    const TBenutzerRegeln r = regeln();
+    if (!r.mandant || !r.admin || r.selbst)
+        throw EValidationViolation(kNurAdmin);
+    QPushButton* bei = ersetzen ? nbProfileKopieren : nbProfileHinzufuegen;
+    const int32_t id = gespeichertFuerAktion();
+    if (id == 0)
+        return;
+    std::unique_ptr<TSBenutzer> quelle = benutzerWaehlen(bei);
+    if (!quelle || quelle->fID == id)
+        return;
+    const QString von = quelle->LAnmeldename().trimmed();
+    TProfilAuswahl auswahl;
+    if (!profilteileWaehlen(bei, einstellungenText(benutzerRec(dsDataSource)->LAnmeldename().trimmed(), false, von, ersetzen), auswahl))
+        return;
+    if (ersetzen) {
+        BenutzerProfile::ProfileUebertragen(quelle->fID, id, auswahl, true);
+        return;
+    }
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 0, QStringLiteral("Benutzerprofile hinzufügen von...(%1)").arg(von));
+    BenutzerProfile::ProfileUebertragen(quelle->fID, id, auswahl, false);
+}
+
+void TfmBenutzerD::nbProfileKopierenClick() { profileUebernehmen(true); }
+
+void TfmBenutzerD::nbProfileHinzufuegenClick() { profileUebernehmen(false); }
+
+void TfmBenutzerD::nbProfileVerteilenClick()
+{
+    const TBenutzerRegeln r = regeln();
+    if (!r.mandant || !r.admin)
+        throw EValidationViolation(kNurAdmin);
+    const int32_t id = gespeichertFuerAktion();
+    if (id == 0)
+        return;
+    TSBenutzer* quelle = benutzerRec(dsDataSource);
+    std::unique_ptr<TfmNichtAktiveBenutzerB> b(TFormBaseBrowse::CreateAsSelect<TfmNichtAktiveBenutzerB>(nullptr, bsSelect));
+    b->lvData->SetMarkingActive(true);
+    b->SetCaption(QStringLiteral("Profile von %1 zu markierten Benutzern hinzufügen").arg(quelle->IdText()));
+    if (b->ShowModalAndSelect(knopfRechteck(nbProfileVerteilen)) != mrOk)
+        return;
+    std::vector<std::unique_ptr<TSBenutzer>> ziele;
+    TMarkersListView* marken = b->lvData->HasMarkers() ? b->lvData->LMarkers() : nullptr;
+    if (marken && marken->GetCount() > 0) {
+        for (int i = 0; i < marken->GetCount(); ++i) {
+            auto z = std::make_unique<TSBenutzer>();
+            if (marken->ReadRecord(i, z.get()))
+                ziele.push_back(std::move(z));
+        }
+    } else if (std::unique_ptr<TRecord> rec = b->CreateSelectedRec()) {
+        if (auto* s = dynamic_cast<TSBenutzer*>(rec.get())) {
+            rec.release();
+            ziele.emplace_back(s);
+        }
+    }
+    if (ziele.empty())
+        return;
+    std::sort(ziele.begin(), ziele.end(),
+              [](const auto& a, const auto& b) { return a->LAnmeldename().trimmed() < b->LAnmeldename().trimmed(); });
+    QStringList namen;
+    for (const auto& z : ziele)
+        namen << z->LAnmeldename().trimmed();
+    const QString von = quelle->LAnmeldename().trimmed();
+    const QString info = einstellungenText(namen.join(QStringLiteral(", ")), ziele.size() > 1, von, false);
+    TProfilAuswahl auswahl;
+    if (!profilteileWaehlen(nbProfileVerteilen, info, auswahl))
+        return;
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitEnableAbort();
+    // One transaction per target: targets done before an error keep their profiles.
+    for (size_t i = 0; i < ziele.size(); ++i) {
+        WaitInit(0, int32_t(ziele.size()), QStringLiteral("Benutzerprofile verteilen nach...(%1)").arg(namen.at(qsizetype(i))));
+        WaitInfo(int32_t(i), namen.at(qsizetype(i)));
+        BenutzerProfile::ProfileUebertragen(id, ziele[i]->fID, auswahl, false);
+    }
+}
+
 void TfmBenutzerD::Validate()
 {
     // The buttons are locked already; the check stays for every other way into a save.
-    if (!BenutzerAdministrator())
+    const TBenutzerRegeln r = regeln();
+    if (!r.admin && !r.selbst)
         throw EValidationViolation(kNurAdministrator);
     if (edAnmeldename->text().trimmed().isEmpty()) {
         edAnmeldename->setFocus();
@@ -309,21 +637,80 @@ void TfmBenutzerD::Validate()
         throw EValidationViolation(QStringLiteral("Ein neuer Benutzer braucht ein Passwort."));
     }
     if (edPasswort->text() != edPasswortBestaetigen->text()) {
-        edPasswortBestaetigen->setFocus();
-        throw EValidationViolation(QStringLiteral("Die Passwörter stimmen nicht überein."));
+        edPasswort->setFocus();
+        throw EValidationViolation(QStringLiteral("Das Passwort muß mit dem Kontrollpasswort übereinstimmen."));
     }
     TFormBaseGeloeschtD::Validate();
 }
 
 void TfmBenutzerD::dsBeforeWrite(QObject*)
 {
-    if (!edPasswort->text().isEmpty())
-        benutzerRec(dsDataSource)->SetzePasswort(edPasswort->text());
+    TSBenutzer* b = benutzerRec(dsDataSource);
+    if (edPasswort->isEnabled() && !edPasswort->text().isEmpty())
+        b->SetzePasswort(edPasswort->text());
+    if (BenutzerAdministrator())
+        return;
+    // Whoever is no administrator keeps his login name, deleted flag and rights as stored,
+    // whatever reached the record.
+    TSBenutzer alt;
+    alt.GetPB()->SetStatusFilter({4, 9});
+    alt.SetKeyID(b->fID);
+    alt.GetPB()->Get(5);
+    if (alt.GetPB()->status() != 0)
+        throw EValidationViolation(kNurAdministrator);
+    b->SAnmeldename(alt.LAnmeldename());
+    for (TLogical TSBenutzer::*feld :
+         {&TSBenutzer::fAdministrator, &TSBenutzer::fGeloescht, &TSBenutzer::fInteraktiv_Anmelden, &TSBenutzer::fFibu,
+          &TSBenutzer::fAfa, &TSBenutzer::fKore, &TSBenutzer::fBelegarchiv, &TSBenutzer::fVozi, &TSBenutzer::fLohn,
+          &TSBenutzer::fPers, &TSBenutzer::fSystem, &TSBenutzer::fBuchungen_Freigeben, &TSBenutzer::fAlle_Buchungen,
+          &TSBenutzer::fBWA_FIBU, &TSBenutzer::fBWA_KORE})
+        (*b).*feld = alt.*feld;
+}
+
+void TfmBenutzerD::nbNeuesPWClick()
+{
+    if (!nbNeuesPW->isEnabled()
+        || UiServices().MessageDlg(QStringLiteral("Wollen Sie ein neues Passwort erzeugen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    const QString neu = NeuesPasswort();
+    // Shown once, while it is new, so that it can be handed to the user; stored only hashed.
+    for (QLineEdit* e : {edPasswort, edPasswortBestaetigen}) {
+        e->setText(neu);
+        e->setEchoMode(QLineEdit::Normal);
+    }
+    SetDirtyData(true);
+}
+
+QString TfmBenutzerD::NeuesPasswort()
+{
+    // Three groups of four characters; each character's class (upper case, lower case, digit),
+    // then the character, drawn with equal odds from the system's secure generator.
+    static const char* const klassen[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", "0123456789"};
+    QRandomGenerator* zufall = QRandomGenerator::system();
+    QString t;
+    for (int gruppe = 0; gruppe < 3; ++gruppe) {
+        if (gruppe > 0)
+            t += u'-';
+        for (int i = 0; i < 4; ++i) {
+            const char* k = klassen[zufall->bounded(3)];
+            t += QLatin1Char(k[zufall->bounded(int(strlen(k)))]);
+        }
+    }
+    return t;
 }
 
 void TfmBenutzerD::DoSave()
 {
+    const bool ausVorbild = mode() == dmModel && FVorbildBenutzer;
     TFormBaseGeloeschtD::DoSave();
+    for (QLineEdit* e : {edPasswort, edPasswortBestaetigen})
+        e->setEchoMode(QLineEdit::Password);
+    if (ausVorbild) {
+        // Once only: a later save of the same form changes the stored user.
+        const int32_t vorbild = FVorbildBenutzer->fID;
+        FVorbildBenutzer.reset();
+        BenutzerProfile::VorbildUebernehmen(vorbild, benutzerRec(dsDataSource)->fID);
+    }
     edPasswort->clear();
     edPasswortBestaetigen->clear();
     TSBenutzer* s = angemeldet();
@@ -339,6 +726,9 @@ void TfmBenutzerD::DoSave()
     } else {
         FAnzeigeAendern = false;
     }
+    // The process works on with what the logged-in user now is.
+    if (s && b && s->fID == b->fID && FibuInfo)
+        FibuInfo->NeuLaden();
 }
 
 // ---------------------------------------------------------------- profile selection
@@ -352,7 +742,8 @@ TfmProfileAuswaehlenD::TfmProfileAuswaehlenD(QWidget* owner) : TFormBaseDetail(o
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     lbInfo->setWordWrap(true);
     l->addWidget(lbInfo);
-    l->addWidget(new QLabel(QStringLiteral("Daten von Benutzer"), this));
+    lbDatenVonBenutzer = new QLabel(QStringLiteral("Daten von Benutzer"), this);
+    l->addWidget(lbDatenVonBenutzer);
     lbBenutzer = new QListWidget(this);
     lbBenutzer->setObjectName(QStringLiteral("lbBenutzer"));
     lbBenutzer->setEnabled(false);
@@ -393,6 +784,15 @@ void TfmProfileAuswaehlenD::Load()
         c->setChecked(true);
     cbBeschraenkungen->setChecked(fMitBeschraenkungen);
     cbBeschraenkungen->setEnabled(fMitBeschraenkungen);
+    // Between users restrictions and the mail setting are never transferred.
+    for (QCheckBox* c : {cbBeschraenkungen, cbOutlookEinstellungen}) {
+        c->setVisible(!fZumKopieren);
+        if (fZumKopieren)
+            c->setChecked(false);
+    }
+    lbDatenVonBenutzer->setVisible(!FImporiterteBenListe.isEmpty());
+    lbBenutzer->setVisible(!FImporiterteBenListe.isEmpty());
+    adjustSize();
 }
 
 void TfmProfileAuswaehlenD::Save()
@@ -681,6 +1081,30 @@ void filterLaden(QIODevice& in, int32_t benutzerId, bool anwenden)
         filterEinfuegen(*e.filter, benutzerId, kAllgemeinerFilter, e.zeilen);
 }
 
+// Copied client profiles and filters hang on the target's client user record. The record layer
+// creates it with the user only while the client's information object is loaded, so a user
+// created since may lack it: it is created as that cascade would.
+void mandantBenutzerSicherstellen(int32_t benutzerId)
+{
+    if (hatMBenutzer(benutzerId))
+        return;
+    TMBenutzer m;
+    m.Init();
+    m.fSBenutzer_ID = benutzerId;
+    m.GetPB()->Insert();
+}
+
+// The logged-in user's shortcuts and favourites held in memory go into his profile store before
+// they are copied to somebody else.
+void eigenesProfilSichernWenn(int32_t benutzerId)
+{
+    TSBenutzer* ich = angemeldet();
+    if (!ich || ich->fID != benutzerId)
+        return;
+    SharedProfiles::ShortCutsSpeichern();
+    ProgProfiles::FavoritenSpeichern();
+}
+
 } // namespace
 
 void Schreiben(QIODevice& out, const std::vector<TSBenutzer*>& benutzer)
@@ -720,6 +1144,98 @@ void RechteEntfernen(int32_t benutzerId)
         if (alt->GetPB()->status() == 0)
             alt->GetPB()->Remove();
     }
+}
+
+void RechteKopieren(int32_t von, int32_t nach, bool tolerieren)
+{
+    for (const auto& r : rechteVon(von)) {
+        r->SetBenutzer_ID(nach);
+        if (tolerieren)
+            r->GetPB()->SetStatusFilter({5});
+        r->GetPB()->Insert();
+    }
+}
+
+void ProfileKopieren(int32_t von, int32_t nach)
+{
+    benutzerSaetzeKopieren<DFibuKl::TBenutzereinst, DFibuKl::TBenutzerdaten>(von, nach, &DFibuKl::TBenutzereinst::SetKeyRPBenutzer,
+                                                                           &DFibuKl::TBenutzerdaten::fBenutzereinst_ID,
+                                                                           &DFibuKl::TBenutzerdaten::SetKeyRBenutzereinst);
+    if (mandantOffen()) {
+        mandantBenutzerSicherstellen(nach);
+        benutzerSaetzeKopieren<TBenutzereinst, TBenutzerdaten>(von, nach, &TBenutzereinst::SetKeyRMBenutzer,
+                                                               &TBenutzerdaten::fBenutzereinst_ID,
+                                                               &TBenutzerdaten::SetKeyRBenutzereinst);
+    }
+}
+
+void FilterKopieren(int32_t von, int32_t nach)
+{
+    benutzerSaetzeKopieren<DFibuKl::TBFilter, DFibuKl::TBFilterdaten>(von, nach, &DFibuKl::TBFilter::SetKeyRPBenutzer,
+                                                                      &DFibuKl::TBFilterdaten::fBFilter_ID,
+                                                                      &DFibuKl::TBFilterdaten::SetKeyRBFilter);
+    if (mandantOffen()) {
+        mandantBenutzerSicherstellen(nach);
+        benutzerSaetzeKopieren<TBFilter, TBFilterdaten>(von, nach, &TBFilter::SetKeyRMBenutzer, &TBFilterdaten::fBFilter_ID,
+                                                        &TBFilterdaten::SetKeyRBFilter);
+    }
+}
+
+void VorbildUebernehmen(int32_t vorbild, int32_t neu)
+{
+    eigenesProfilSichernWenn(vorbild);
+    RunInTransaction([=] { ProfileKopieren(vorbild, neu); });
+    RunInTransaction([=] { FilterKopieren(vorbild, neu); });
+    RunInTransaction([=] { RechteKopieren(vorbild, neu, false); });
+}
+
+void FilterZusammenfuehren(int32_t von, int32_t nach)
+{
+    if (!mandantOffen())
+        return;
+    RunInTransaction([=] {
+        mandantBenutzerSicherstellen(nach);
+        std::vector<std::unique_ptr<TBFilter>> quelle;
+        TBFilter f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyRMBenutzer(von);
+        for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fSBenutzer_ID == von; f.GetPB()->Next()) {
+            quelle.push_back(std::make_unique<TBFilter>());
+            quelle.back()->Assign(&f);
+        }
+        for (const auto& q : quelle) {
+            TBFilter da;
+            da.GetPB()->SetStatusFilter({4, 9});
+            da.SetKeyName(nach, q->fArt, q->LHerkunft(), q->LName());
+            da.GetPB()->Get(5);
+            if (da.GetPB()->status() == 0)
+                continue;
+            const auto zeilen = datenVon(q->fID);
+            q->fAktiv = false;
+            q->fAktuell = false;
+            filterEinfuegen(*q, nach, q->fArt, zeilen);
+        }
+    });
+}
+
+void ProfileUebertragen(int32_t von, int32_t nach, const TProfilAuswahl& a, bool ersetzen)
+{
+    RunInTransaction([&] {
+        eigenesProfilSichernWenn(von);
+        if (ersetzen) {
+            SharedProfiles::ShortCutsKopieren(von, nach, a.tastenkombinationen, a.spalteneinstellungen, a.automatischesOeffnen);
+            ProgProfiles::FavoritenKopieren(von, nach, psCurrent, a.favoriten, a.kontextmenue);
+            if (a.filter) {
+                TfmBenutzerD::AlleFilterLoeschen(nach);
+                FilterKopieren(von, nach);
+            }
+        } else {
+            SharedProfiles::ShortCutsVerteilen(von, nach, a.tastenkombinationen, a.spalteneinstellungen, a.automatischesOeffnen);
+            ProgProfiles::FavoritenVerteilen(von, nach, psCurrent, a.favoriten, a.kontextmenue);
+            if (a.filter)
+                FilterZusammenfuehren(von, nach);
+        }
+    });
 }
 
 bool NamenLesen(QIODevice& in, QStringList& namen)
@@ -1014,11 +1530,29 @@ void TfmBenutzerB::ProfileLaden(const QString& dateiname)
     }
 }
 
+TfmNichtAktiveBenutzerB::TfmNichtAktiveBenutzerB(QWidget* owner) : TfmBenutzerB(owner)
+{
+    setObjectName(QStringLiteral("fmNichtAktiveBenutzerB"));
+    fiStandard->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
+        auto* s = dynamic_cast<TSBenutzer*>(instance);
+        displayIf = s && !s->fGeloescht && hatInaktivenProgrammbenutzer(s->fID);
+    };
+}
+
+bool TfmNichtAktiveBenutzerB::hatInaktivenProgrammbenutzer(int32_t sbenutzerId)
+{
+    DFibuKl::TPBenutzer p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeySBenutzerID(sbenutzerId);
+    p.GetPB()->Get(5);
+    return p.GetPB()->status() == 0 && !p.LAktiv();
+}
+
 void BenutzerFuerRechteWaehlen(TFormBase* form)
 {
     // Whose rights a form's rights mode edits is the administrator's choice alone.
     if (!BenutzerAdministrator())
-        throw EValidationViolation(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
+        throw EValidationViolation(kNurAdmin);
     std::unique_ptr<TfmBenutzerB> b(TFormBaseBrowse::CreateAsSelect<TfmBenutzerB>(nullptr, bsSelect));
     b->isRightsUserBrowser = true;
     const QRect rect = form ? QRect(form->mapToGlobal(QPoint(0, 0)), form->size()) : QRect();
@@ -1030,4 +1564,201 @@ void BenutzerFuerRechteWaehlen(TFormBase* form)
     auto* benutzer = static_cast<TSBenutzer*>(rec.get());
     RightsUserID = benutzer->fID;
     RightsUserName = benutzer->LName().trimmed();
+}
+
+// ---------------------------------------------------------------- restrictions of a user
+
+TfmBenutzerrechteB::TfmBenutzerrechteB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmBenutzerrechteB"));
+    setWindowTitle(QStringLiteral("Beschränkungen"));
+    dsDataSource->SetDictionary(DFibuBase::dbFibu);
+    dsDataSource->SetRecClass(TFormRights::StaticClass());
+    lvData->AddColumn(QStringLiteral("Formularname"), 180, taLeftJustify, QStringLiteral("Formularname"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Kompontenname"), 180, taLeftJustify, QStringLiteral("Komponentenname"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Beschränkung"), 90, taLeftJustify, QStringLiteral("Formularname"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        if (col == 2 && instance)
+            text = QString::number(int(static_cast<TFormRights*>(static_cast<TRecord*>(instance))->Beschraenkung()));
+    });
+    lvData->Loaded();
+    // A list to look at: nothing is created, changed or deleted here.
+    for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen}) {
+        b->setEnabled(false);
+        b->hide();
+    }
+    for (QAction* a : {miAendern, miNeu, miVorbild, miLoeschen}) {
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+    nbDrucken->setEnabled(false);
+    miDrucken->setEnabled(false);
+    resize(520, 320);
+}
+
+TfmBenutzerrechteB::~TfmBenutzerrechteB()
+{
+    // The position blocks of the list and the data source still point at the filter.
+    dsDataSource->SetFilter(nullptr);
+}
+
+void TfmBenutzerrechteB::SetSBenutzer(int32_t sbenutzerId, const QString& anmeldename)
+{
+    fSBenutzer = sbenutzerId;
+    SetCaption(windowTitle() + QStringLiteral(" für ") + anmeldename.trimmed());
+    TFormRights r;
+    TTable* t = r.GetTable();
+    TKeyFilter* range = fiStandard->GetKeyFilter();
+    for (auto [kb, max] : {std::pair {&range->startKey, false}, std::pair {&range->endKey, true}}) {
+        ClearKeyBuffer(*kb);
+        AddLongintKeySegment(*kb, sbenutzerId);
+        for (int16_t seg = 1; seg < 3; ++seg)
+            TRecordClassInfo::MinOrMaxKeySegment(t, 0, seg, *kb, max);
+    }
+    SetKeyNo(0);
+}
+
+void TfmBenutzerrechteB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    skip = keyNo != 0;
+    isDefault = keyNo == 0;
+}
+
+void TfmBenutzerrechteB::InitKey(int, TKeyBuffer& key, bool& found)
+{
+    key = fiStandard->GetKeyFilter()->startKey;
+    found = true;
+}
+
+// ---------------------------------------------------------------- clients of a user
+
+TfmMandantenRechteD::TfmMandantenRechteD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmMandantenRechteD"));
+    setWindowTitle(QStringLiteral("Zulässige Mandanten"));
+    auto* l = new QVBoxLayout(this);
+    lvMandanten = new QTreeWidget(this);
+    lvMandanten->setObjectName(QStringLiteral("lvMandanten"));
+    lvMandanten->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Matchcode"), QStringLiteral("Bezeichnung")});
+    lvMandanten->setRootIsDecorated(false);
+    lvMandanten->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvMandanten->header()->resizeSection(0, 80);
+    lvMandanten->header()->resizeSection(1, 140);
+    l->addWidget(lvMandanten);
+    nbAlle = new QPushButton(QStringLiteral("&Alle"), this);
+    nbAlle->setObjectName(QStringLiteral("nbAlle"));
+    nbKeine = new QPushButton(QStringLiteral("&Keine"), this);
+    nbKeine->setObjectName(QStringLiteral("nbKeine"));
+    for (QPushButton* b : {nbAlle, nbKeine})
+        b->setAutoDefault(false);
+    const TDetailCommands befehle = AddDetailCommands(this);
+    nbOk = befehle.ok;
+    nbAbbrechen = befehle.cancel;
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(nbAlle);
+    knoepfe->addWidget(nbKeine);
+    knoepfe->addStretch();
+    knoepfe->addWidget(nbOk);
+    knoepfe->addWidget(nbAbbrechen);
+    l->addLayout(knoepfe);
+    ConnectGuarded(nbAlle, &QPushButton::clicked, [this] { alleSetzen(true); });
+    ConnectGuarded(nbKeine, &QPushButton::clicked, [this] { alleSetzen(false); });
+    connect(lvMandanten, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { itemGeaendert(item); });
+    activeControls->activeAtChange = lvMandanten;
+    resize(480, 360);
+}
+
+void TfmMandantenRechteD::SetFuerBenutzer(int32_t sbenutzerId, const QString& anmeldename)
+{
+    fFuerBenutzer = sbenutzerId;
+    fCaption = QStringLiteral("%1 für '%2'").arg(windowTitle(), anmeldename.trimmed());
+}
+
+void TfmMandantenRechteD::Init()
+{
+    TFormBaseDetail::Init();
+    // The caption names the user, not the mode.
+    if (!fCaption.isEmpty())
+        SetCaption(fCaption);
+}
+
+void TfmMandantenRechteD::Load()
+{
+    fSetzt = true;
+    lvMandanten->clear();
+    fGeladen.clear();
+    // The base records carry no data security filter: every client is listed.
+    DFibuBase::TBaseMandant m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyCode(std::numeric_limits<int32_t>::min());
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        DFibuBase::TBaseMandantenrecht r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeySBenutzerIDMandantCode(fFuerBenutzer, m.fCode);
+        r.GetPB()->Get(5);
+        // No record means the client is allowed.
+        const bool berechtigt = r.GetPB()->status() != 0 || r.fBerechtigt;
+        auto* item = new QTreeWidgetItem(lvMandanten, {QString::number(m.fCode), m.LMatchcode().trimmed(), m.LBezeichnung().trimmed()});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, berechtigt ? Qt::Checked : Qt::Unchecked);
+        fGeladen.push_back(berechtigt);
+    }
+    if (lvMandanten->topLevelItemCount() > 0)
+        lvMandanten->setCurrentItem(lvMandanten->topLevelItem(0));
+    fSetzt = false;
+}
+
+void TfmMandantenRechteD::itemGeaendert(QTreeWidgetItem* item)
+{
+    if (fSetzt || !item->isSelected())
+        return;
+    // A check on one of several selected clients goes to all of them.
+    fSetzt = true;
+    for (QTreeWidgetItem* anderes : lvMandanten->selectedItems())
+        anderes->setCheckState(0, item->checkState(0));
+    fSetzt = false;
+}
+
+void TfmMandantenRechteD::alleSetzen(bool berechtigt)
+{
+    fSetzt = true;
+    for (int i = 0; i < lvMandanten->topLevelItemCount(); ++i)
+        lvMandanten->topLevelItem(i)->setCheckState(0, berechtigt ? Qt::Checked : Qt::Unchecked);
+    fSetzt = false;
+}
+
+void TfmMandantenRechteD::Save()
+{
+    RunInTransaction([this] {
+        for (int i = 0; i < lvMandanten->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lvMandanten->topLevelItem(i);
+            const bool berechtigt = item->checkState(0) == Qt::Checked;
+            if (size_t(i) >= fGeladen.size() || berechtigt == fGeladen[size_t(i)])
+                continue;
+            const int32_t code = item->text(0).toInt();
+            DFibuBase::TBaseMandant m;
+            m.GetPB()->SetStatusFilter({4});
+            m.SetKeyCode(code);
+            m.GetPB()->Get(5);
+            if (m.GetPB()->status() != 0)
+                continue;
+            DFibuBase::TBaseMandantenrecht r;
+            r.GetPB()->SetStatusFilter({4});
+            r.SetKeySBenutzerIDMandantCode(fFuerBenutzer, code);
+            r.GetPB()->Get(5);
+            const bool da = r.GetPB()->status() == 0;
+            if (!da) {
+                r.Init();
+                r.fSBenutzer_ID = fFuerBenutzer;
+                r.fMandant_Code = code;
+            }
+            r.fBerechtigt = berechtigt;
+            r.GetPB()->SetStatusFilter({});
+            if (da)
+                r.GetPB()->Update();
+            else
+                r.GetPB()->Insert();
+        }
+    });
 }

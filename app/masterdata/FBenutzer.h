@@ -25,10 +25,32 @@ class TSBenutzer;
 // is logged in.
 bool BenutzerAdministrator();
 
+// The parts of a profile file that are applied; all of them unless cleared in the dialog.
+struct TProfilAuswahl {
+    bool tastenkombinationen = true;
+    bool automatischesOeffnen = true;
+    bool spalteneinstellungen = true;
+    bool tastenkombFErwA = true;
+    bool filter = true;
+    bool favoriten = true;
+    bool kontextmenue = true;
+    bool beschraenkungen = true;
+    bool outlookEinstellungen = true;
+};
+
+// What the logged-in user may do with the edited user.
+struct TBenutzerRegeln {
+    bool admin = false;
+    // The edited user is the logged-in user himself.
+    bool selbst = false;
+    bool mandant = false;
+};
+
 class TfmBenutzerD : public TFormBaseGeloeschtD {
     Q_OBJECT
 public:
     explicit TfmBenutzerD(QWidget* owner = nullptr);
+    ~TfmBenutzerD() override;
 
     void Init() override;
     void Validate() override;
@@ -40,14 +62,47 @@ public:
     static void AlleProfileLoeschen(int32_t sbenutzerId);
     static void AlleFilterLoeschen(int32_t sbenutzerId);
 
+    void Load() override;
+
     void nbBeschraenkungenLoeschenClick();
     void nbProfileLoeschenClick();
+    void nbNeuesPWClick();
+    // A new password: three groups of four letters or digits joined by "-".
+    static QString NeuesPasswort();
+    void nbBeschraenkungenKopierenClick();
+    void nbBeschraenkungenHinzufuegenClick();
+    void nbBeschraenkungenAnzeigenClick();
+    void nbMandantenClick();
+    void nbProfileKopierenClick();
+    void nbProfileHinzufuegenClick();
+    void nbProfileVerteilenClick();
 
     QTabWidget* pcSeiten = nullptr;
     QWidget* tsAllgemein = nullptr;
     QWidget* tsAnzeige = nullptr;
     QWidget* tsProfileUndBeschraenkungen = nullptr;
+    QWidget* tsDiverse = nullptr;
+    QPushButton* nbNeuesPW = nullptr;
+    TMkEdit* edTelefon = nullptr;
+    TMkEdit* edTelefonMobil = nullptr;
+    class TMkDateEditEx* edGeburtsdatum = nullptr;
+    TMkEdit* edInformation1 = nullptr;
+    TMkEdit* edInformation2 = nullptr;
+    TMkEdit* edInformation3 = nullptr;
+    TMkEdit* edInformation4 = nullptr;
+    TMkCheckBox* cbAfa = nullptr;
+    TMkCheckBox* cbKore = nullptr;
+    TMkCheckBox* cbBelegarchiv = nullptr;
+    TMkCheckBox* cbBuchungenFreigeben = nullptr;
+    TMkCheckBox* cbAlleBuchungen = nullptr;
+    QPushButton* nbBeschraenkungenKopieren = nullptr;
+    QPushButton* nbBeschraenkungenHinzufuegen = nullptr;
+    QPushButton* nbBeschraenkungenAnzeigen = nullptr;
     QPushButton* nbBeschraenkungenLoeschen = nullptr;
+    QPushButton* nbMandanten = nullptr;
+    QPushButton* nbProfileKopieren = nullptr;
+    QPushButton* nbProfileHinzufuegen = nullptr;
+    QPushButton* nbProfileVerteilen = nullptr;
     QPushButton* nbProfileLoeschen = nullptr;
     TMkEdit* edAnmeldename = nullptr;
     TMkEdit* edName = nullptr;
@@ -69,21 +124,23 @@ public:
 private:
     void dsBeforeWrite(QObject* sender);
     int32_t bearbeiteterBenutzer();
-    QList<QWidget*> fFelder;
+    TBenutzerRegeln regeln();
+    // The form saved for an action on the page "Profile und Beschränkungen": the edited user's
+    // ID once he is stored, else 0.
+    int32_t gespeichertFuerAktion();
+    // A user chosen in the users list shown at the button; null when none was chosen.
+    std::unique_ptr<TSBenutzer> benutzerWaehlen(QPushButton* bei);
+    // The profile parts to transfer between users, asked at the button; false when cancelled.
+    bool profilteileWaehlen(QPushButton* bei, const QString& info, TProfilAuswahl& auswahl);
+    void beschraenkungenUebernehmen(bool ersetzen);
+    void profileUebernehmen(bool ersetzen);
+    QList<QWidget*> fNurAdministrator;
+    QList<QWidget*> fAnzeige;
+    // The model of a user being created from a model ("Vorbild"): his profiles, filters and
+    // restrictions follow the new user once he is stored.
+    std::unique_ptr<TSBenutzer> FVorbildBenutzer;
 };
 
-// The parts of a profile file that are applied; all of them unless cleared in the dialog.
-struct TProfilAuswahl {
-    bool tastenkombinationen = true;
-    bool automatischesOeffnen = true;
-    bool spalteneinstellungen = true;
-    bool tastenkombFErwA = true;
-    bool filter = true;
-    bool favoriten = true;
-    bool kontextmenue = true;
-    bool beschraenkungen = true;
-    bool outlookEinstellungen = true;
-};
 
 class TfmProfileAuswaehlenD : public TFormBaseDetail {
     Q_OBJECT
@@ -109,6 +166,7 @@ public:
     QCheckBox* cbBeschraenkungen = nullptr;
     QCheckBox* cbOutlookEinstellungen = nullptr;
     class QListWidget* lbBenutzer = nullptr;
+    class QLabel* lbDatenVonBenutzer = nullptr;
     class QLabel* lbInfo = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbAbbrechen = nullptr;
@@ -151,6 +209,17 @@ private:
     std::unique_ptr<DFibuKl::TPBenutzer> fPBenutzer;
 };
 
+// The users who are not logged in at the moment, as targets of a profile distribution: not
+// deleted, with a program user who is not active.
+class TfmNichtAktiveBenutzerB : public TfmBenutzerB {
+    Q_OBJECT
+public:
+    explicit TfmNichtAktiveBenutzerB(QWidget* owner = nullptr);
+
+private:
+    bool hatInaktivenProgrammbenutzer(int32_t sbenutzerId);
+};
+
 // The rights mode's choice of the user whose rights are edited: the users list for selection;
 // the chosen user goes into RightsUserID and RightsUserName.
 void BenutzerFuerRechteWaehlen(TFormBase* form);
@@ -166,4 +235,21 @@ bool NamenLesen(QIODevice& in, QStringList& namen);
 void RechteEntfernen(int32_t benutzerId);
 // Applies every block of the file (after NamenLesen) to ziel, one transaction per block.
 void BloeckeLaden(QIODevice& in, TSBenutzer& ziel, const TProfilAuswahl& auswahl);
+// Copies the user's restrictions to another user; with tolerieren a restriction the target has
+// for the same form and control already stays as it is, else a duplicate is an error.
+void RechteKopieren(int32_t von, int32_t nach, bool tolerieren);
+// Copies every profile and every saved filter of one user, with their data rows, to another,
+// in the program-global database and, with a client open, in the client's.
+void ProfileKopieren(int32_t von, int32_t nach);
+void FilterKopieren(int32_t von, int32_t nach);
+// What a user created from a model takes over from it: profiles, filters, restrictions, each in
+// a transaction of its own.
+void VorbildUebernehmen(int32_t vorbild, int32_t neu);
+// Adds the source's client filters the target has no filter of the same kind, origin and name
+// for, inactive and not current (nothing without an open client).
+void FilterZusammenfuehren(int32_t von, int32_t nach);
+// Replaces (ersetzen) or extends the target's shortcuts, auto-start list, form states,
+// favourites, context menu and, with "Filter", filters by the source's chosen parts, in one
+// transaction.
+void ProfileUebertragen(int32_t von, int32_t nach, const TProfilAuswahl& auswahl, bool ersetzen);
 } // namespace BenutzerProfile

@@ -6,6 +6,7 @@
 #include "StammFenster.h"
 
 #include "app/masterdata/FBenutzer.h"
+#include "app/masterdata/FBenutzerRechte.h"
 #include "app/services/FProtokollD.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/SharedProfiles.h"
@@ -26,6 +27,7 @@
 #include "datamodel/services/ListenIDs.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTabBar>
@@ -34,6 +36,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -118,14 +121,14 @@ protected:
         QTest::keyClick(b->pmZusatzfunkt, Qt::Key_Return);
         QApplication::processEvents();
     }
-    static void recht(int32_t benutzerId, const char* formular, const char* komponente)
+    static void recht(int32_t benutzerId, const char* formular, const char* komponente, TBeschraenkungsart art = frGesperrt)
     {
         TFormRights r;
         r.Init();
         r.SetBenutzer_ID(benutzerId);
         r.SetFormularname(QString::fromLatin1(formular));
         r.SetKomponentenname(QString::fromLatin1(komponente));
-        r.SetBeschraenkung(frGesperrt);
+        r.SetBeschraenkung(art);
         r.GetPB()->Insert();
         ASSERT_EQ(r.GetPB()->status(), 0);
     }
@@ -140,6 +143,34 @@ protected:
                 t << r.Formularname() + u'.' + r.Komponentenname();
         t.sort();
         return t;
+    }
+    // A user's control rights as "form.control=restriction".
+    static QStringList rechteMitArt(int32_t benutzerId)
+    {
+        QStringList t;
+        TFormRights r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            if (r.benutzer_ID() == benutzerId)
+                t << QStringLiteral("%1.%2=%3").arg(r.Formularname(), r.Komponentenname()).arg(int(r.Beschraenkung()));
+        t.sort();
+        return t;
+    }
+    // The detail's page "Profile und Beschränkungen", reached by keys on its tab bar.
+    static void profilSeite(TfmBenutzerD* d)
+    {
+        Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+        Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+        ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsProfileUndBeschraenkungen);
+    }
+    // The users list a button of the detail opens for a choice: the user is chosen by keys.
+    void waehleImDialog(const char* login)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmBenutzerB"), [login](TFormBase* f) {
+            auto* w = static_cast<TfmBenutzerB*>(f);
+            waehle(w, login);
+            Taste(w->lvData, Qt::Key_Return);
+        });
     }
     static void tastenkombination(int32_t benutzerId, const char* befehl, int taste)
     {
@@ -274,7 +305,7 @@ TEST_F(Benutzer, AnAdministratorCreatesAUserWhosePasswordIsKeptOnlyAsAHash)
     EXPECT_EQ(gespeichert("ANNA"), nullptr);
     FeldTippe(d->edPasswort, QStringLiteral("Sonne7"));
     Tippe(QStringLiteral("Sonne8"));
-    ui.services.ExpectMessage(QStringLiteral("Die Passwörter stimmen nicht überein."), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Das Passwort muß mit dem Kontrollpasswort übereinstimmen."), mrOk);
     Ok();
     EXPECT_EQ(gespeichert("ANNA"), nullptr) << "nothing stored while the two entries differ";
     FeldTippe(d->edPasswortBestaetigen, QStringLiteral("Sonne7"));
@@ -648,9 +679,7 @@ TEST_F(Benutzer, AnAdministratorDeletesAUsersRestrictionsAndSettingsFromTheProfi
     ASSERT_NE(b, nullptr);
     auto* d = detailVon(b, "ANNA");
     ASSERT_NE(d, nullptr);
-    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
-    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
-    ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsProfileUndBeschraenkungen);
+    profilSeite(d);
     EXPECT_EQ(d->pcSeiten->tabText(d->pcSeiten->currentIndex()), QStringLiteral("Profile und Beschränkungen"));
     ASSERT_TRUE(d->nbBeschraenkungenLoeschen->isEnabled());
     ASSERT_TRUE(d->nbProfileLoeschen->isEnabled());
@@ -714,15 +743,27 @@ TEST_F(Benutzer, OnlyAnAdministratorDeletesRestrictionsAUserDeletesOnlyHisOwnSet
     ASSERT_NE(b, nullptr);
     struct Fall {
         const char* login;
-        bool profile;
+        bool eigenes;
     };
     for (const Fall& f : {Fall {"CHEF", false}, Fall {"ANNA", true}}) {
         auto* d = detailVon(b, f.login);
         ASSERT_NE(d, nullptr);
-        EXPECT_FALSE(d->nbBeschraenkungenLoeschen->isEnabled()) << f.login;
-        EXPECT_EQ(d->nbProfileLoeschen->isEnabled(), f.profile) << f.login;
+        for (QPushButton* k : {d->nbBeschraenkungenKopieren, d->nbBeschraenkungenLoeschen, d->nbMandanten, d->nbProfileKopieren,
+                               d->nbProfileHinzufuegen, d->nbProfileVerteilen})
+            EXPECT_FALSE(k->isEnabled()) << f.login << " " << k->objectName().toStdString();
+        EXPECT_TRUE(d->nbBeschraenkungenAnzeigen->isEnabled()) << f.login;
+        // Added restrictions narrow rights: only his own may a user add to.
+        EXPECT_EQ(d->nbBeschraenkungenHinzufuegen->isEnabled(), f.eigenes) << f.login;
+        EXPECT_EQ(d->nbProfileLoeschen->isEnabled(), f.eigenes) << f.login;
         // A click that reaches the button some other way changes nothing either.
         EXPECT_THROW(d->nbBeschraenkungenLoeschenClick(), EValidationViolation);
+        EXPECT_THROW(d->nbBeschraenkungenKopierenClick(), EValidationViolation);
+        EXPECT_THROW(d->nbMandantenClick(), EValidationViolation);
+        EXPECT_THROW(d->nbProfileKopierenClick(), EValidationViolation);
+        EXPECT_THROW(d->nbProfileHinzufuegenClick(), EValidationViolation);
+        EXPECT_THROW(d->nbProfileVerteilenClick(), EValidationViolation);
+        if (!f.eigenes)
+            EXPECT_THROW(d->nbBeschraenkungenHinzufuegenClick(), EValidationViolation);
         d->nbCancel->click();
         QApplication::processEvents();
     }
@@ -758,4 +799,565 @@ TEST_F(Benutzer, TheListKeepsItsColumnLayout)
     b = liste();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->lvData->columnWidth(1), breite);
+}
+
+TEST_F(Benutzer, AnAdministratorAddsCopiesAndShowsTheRestrictionsOfAnotherUser)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    const int32_t bert = benutzer("BERT", false);
+    recht(anna, "fmBuchenD", "nbOk");
+    recht(anna, "fmBuchenD", "edText");
+    recht(bert, "fmBuchenD", "nbOk", frUnsichtbar);
+    recht(bert, "fmKundeD", "nbLoeschen");
+    const QStringList bertVorher = rechteMitArt(bert);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    profilSeite(d);
+    for (QPushButton* k : {d->nbBeschraenkungenKopieren, d->nbBeschraenkungenHinzufuegen, d->nbBeschraenkungenAnzeigen,
+                           d->nbBeschraenkungenLoeschen, d->nbMandanten})
+        EXPECT_TRUE(k->isEnabled()) << k->objectName().toStdString();
+
+    // Adding keeps ANNA's own restriction of the same control; a second time changes nothing.
+    const QStringList vereint {QStringLiteral("fmBuchenD.edText=0"), QStringLiteral("fmBuchenD.nbOk=0"),
+                               QStringLiteral("fmKundeD.nbLoeschen=0")};
+    for (int mal = 0; mal < 2; ++mal) {
+        waehleImDialog("BERT");
+        Taste(d->nbBeschraenkungenHinzufuegen, Qt::Key_Space);
+        EXPECT_EQ(rechteMitArt(anna), vereint) << mal;
+    }
+    // Copying replaces them by BERT's.
+    waehleImDialog("BERT");
+    Taste(d->nbBeschraenkungenKopieren, Qt::Key_Space);
+    EXPECT_EQ(rechteMitArt(anna), bertVorher);
+    EXPECT_EQ(rechteMitArt(bert), bertVorher) << "the source keeps his own";
+    // A choice cancelled changes nothing.
+    recht(anna, "fmEigenD", "edEigen");
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerB"), [](TFormBase* f) {
+        Taste(static_cast<TfmBenutzerB*>(f)->lvData, Qt::Key_Escape);
+    });
+    Taste(d->nbBeschraenkungenKopieren, Qt::Key_Space);
+    EXPECT_EQ(rechteMitArt(anna).size(), 3);
+
+    // The list shows ANNA's restrictions alone and offers nothing to change.
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerrechteB"), [](TFormBase* f) {
+        auto* w = static_cast<TfmBenutzerrechteB*>(f);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Beschränkungen für ANNA"));
+        EXPECT_EQ(Spalte(w, 0).join(u'|'), QStringLiteral("fmBuchenD|fmEigenD|fmKundeD"));
+        EXPECT_EQ(Spalte(w, 1).join(u'|'), QStringLiteral("nbOk|edEigen|nbLoeschen"));
+        EXPECT_EQ(Spalte(w, 2).join(u'|'), QStringLiteral("1|0|0"));
+        for (QPushButton* k : {w->nbNeu, w->nbAendern, w->nbVorbild, w->nbLoeschen})
+            EXPECT_FALSE(k->isVisible()) << k->objectName().toStdString();
+        EXPECT_FALSE(w->miDrucken->isEnabled());
+        Taste(w->lvData, Qt::Key_Escape);
+    });
+    Taste(d->nbBeschraenkungenAnzeigen, Qt::Key_Space);
+    EXPECT_FALSE(TransactionActive());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, ANewUserIsSavedBeforeRestrictionsAreCopiedToHim)
+{
+    anmelden("CHEF", true);
+    const int32_t bert = benutzer("BERT", false);
+    recht(bert, "fmKundeD", "nbLoeschen");
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmBenutzerD>(b);
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("neu"));
+    FeldTippe(d->edPasswort, QStringLiteral("Sonne7"));
+    Tippe(QStringLiteral("Sonne7"));
+    profilSeite(d);
+    waehleImDialog("BERT");
+    Taste(d->nbBeschraenkungenKopieren, Qt::Key_Space);
+    auto neu = gespeichert("NEU");
+    ASSERT_NE(neu, nullptr) << "the new user was stored first";
+    EXPECT_EQ(rechte(neu->fID), QStringList {QStringLiteral("fmKundeD.nbLoeschen")});
+    EXPECT_EQ(d->mode(), dmChange);
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, TheClientsAUserMayOpenAreCheckedAndOnlyChangesAreStored)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    const auto mandant = [](int32_t code, const char* name) {
+        DFibuBase::TBaseMandant m;
+        m.Init();
+        m.fCode = code;
+        m.SMatchcode(QString::fromLatin1(name));
+        m.SBezeichnung(QStringLiteral("Firma %1").arg(QString::fromLatin1(name)));
+        m.GetPB()->SetStatusFilter({5});
+        m.GetPB()->Insert();
+    };
+    mandant(901, "NORD");
+    mandant(902, "SUED");
+    mandant(903, "WEST");
+    const auto recht = [](int32_t benutzerId, int32_t code) -> QString {
+        DFibuBase::TBaseMandantenrecht r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeySBenutzerIDMandantCode(benutzerId, code);
+        r.GetPB()->Get(5);
+        return r.GetPB()->status() != 0 ? QStringLiteral("-") : r.fBerechtigt ? QStringLiteral("ja") : QStringLiteral("nein");
+    };
+    // What the program's record layer may have created for ANNA is set aside: 902 is locked.
+    for (int32_t code : {901, 902, 903}) {
+        DFibuBase::TBaseMandantenrecht r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeySBenutzerIDMandantCode(anna, code);
+        r.GetPB()->Get(5);
+        if (r.GetPB()->status() == 0)
+            r.GetPB()->Remove();
+    }
+    {
+        DFibuBase::TBaseMandantenrecht r;
+        r.Init();
+        r.fSBenutzer_ID = anna;
+        r.fMandant_Code = 902;
+        r.fBerechtigt = false;
+        r.GetPB()->Insert();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+    // The list's rows of the three clients as "code:checked".
+    const auto zustand = [](TfmMandantenRechteD* w) {
+        QStringList t;
+        for (int i = 0; i < w->lvMandanten->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = w->lvMandanten->topLevelItem(i);
+            if (it->text(0).toInt() > 900)
+                t << it->text(0) + (it->checkState(0) == Qt::Checked ? QStringLiteral(":x") : QStringLiteral(":o"));
+        }
+        return t.join(u' ');
+    };
+    const auto zeile = [](TfmMandantenRechteD* w, const char* code) {
+        for (int i = 0; i < w->lvMandanten->topLevelItemCount(); ++i)
+            if (w->lvMandanten->topLevelItem(i)->text(0) == QString::fromLatin1(code)) {
+                w->lvMandanten->setCurrentItem(w->lvMandanten->topLevelItem(i));
+                return;
+            }
+        ADD_FAILURE() << code;
+    };
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    profilSeite(d);
+
+    // 903 unchecked and 902 checked by Space; F12 writes the two changes only.
+    ui.services.ExpectModal(QStringLiteral("fmMandantenRechteD"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmMandantenRechteD*>(f);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Zulässige Mandanten für 'ANNA'"));
+        EXPECT_EQ(w->lvMandanten->headerItem()->text(1), QStringLiteral("Matchcode"));
+        EXPECT_EQ(zustand(w), QStringLiteral("901:x 902:o 903:x"));
+        zeile(w, "903");
+        Taste(w->lvMandanten, Qt::Key_Space);
+        zeile(w, "902");
+        Taste(w->lvMandanten, Qt::Key_Space);
+        EXPECT_EQ(zustand(w), QStringLiteral("901:x 902:x 903:o"));
+        QTest::keyClick(w->lvMandanten, Qt::Key_F12);
+    });
+    Taste(d->nbMandanten, Qt::Key_Space);
+    EXPECT_EQ(recht(anna, 901), QStringLiteral("-")) << "an unchanged client gets no record";
+    EXPECT_EQ(recht(anna, 902), QStringLiteral("ja"));
+    EXPECT_EQ(recht(anna, 903), QStringLiteral("nein"));
+
+    // "&Keine" and Esc store nothing; "&Alle" and OK set 903 again, whose record stays.
+    ui.services.ExpectModal(QStringLiteral("fmMandantenRechteD"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmMandantenRechteD*>(f);
+        EXPECT_EQ(zustand(w), QStringLiteral("901:x 902:x 903:o"));
+        Taste(w->nbKeine, Qt::Key_Space);
+        EXPECT_EQ(zustand(w), QStringLiteral("901:o 902:o 903:o"));
+        QTest::keyClick(w->lvMandanten, Qt::Key_Escape);
+    });
+    Taste(d->nbMandanten, Qt::Key_Space);
+    EXPECT_EQ(recht(anna, 902), QStringLiteral("ja"));
+    ui.services.ExpectModal(QStringLiteral("fmMandantenRechteD"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmMandantenRechteD*>(f);
+        Taste(w->nbAlle, Qt::Key_Space);
+        EXPECT_EQ(zustand(w), QStringLiteral("901:x 902:x 903:x"));
+        // A check on one of several selected clients goes to all of them.
+        zeile(w, "902");
+        Taste(w->lvMandanten, Qt::Key_Down, Qt::ShiftModifier);
+        Taste(w->lvMandanten, Qt::Key_Space);
+        EXPECT_EQ(zustand(w), QStringLiteral("901:x 902:o 903:o"));
+        Taste(w->lvMandanten, Qt::Key_Space);
+        EXPECT_EQ(zustand(w), QStringLiteral("901:x 902:x 903:x"));
+        w->nbOk->setFocus();
+        QTest::keyClick(w->nbOk, Qt::Key_Return);
+    });
+    Taste(d->nbMandanten, Qt::Key_Space);
+    EXPECT_EQ(recht(anna, 901), QStringLiteral("-"));
+    EXPECT_EQ(recht(anna, 903), QStringLiteral("ja"));
+    EXPECT_FALSE(TransactionActive());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+namespace {
+
+// The client filter of the user by name as "active current".
+QString filterZustand(int32_t benutzerId, const char* name)
+{
+    TBFilter f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+        if (f.fSBenutzer_ID == benutzerId && f.LName().trimmed() == QString::fromLatin1(name))
+            return QStringLiteral("%1 %2").arg(f.fAktiv ? "aktiv" : "inaktiv", f.fAktuell ? "aktuell" : "alt");
+    return QStringLiteral("keiner");
+}
+
+void filterAktivSetzen(int32_t benutzerId)
+{
+    TBFilter f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+        if (f.fSBenutzer_ID == benutzerId) {
+            f.fAktiv = true;
+            f.fAktuell = true;
+            f.GetPB()->Update();
+        }
+}
+
+} // namespace
+
+TEST_F(Benutzer, AnAdministratorExtendsOrReplacesAUsersProfilesByThoseOfAnother)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    const int32_t bert = benutzer("BERT", false);
+    tastenkombination(anna, "miA", 0x70);
+    tastenkombination(bert, "miA", 0x72);
+    tastenkombination(bert, "miB", 0x71);
+    filter(anna, 1, hex(7), "Offen", "aaa");
+    filter(bert, 1, hex(7), "Offen", "bbb");
+    filter(bert, 1, hex(8), "Neu", "nnn");
+    filterAktivSetzen(bert);
+    programmFilter(anna, "Global");
+    recht(anna, "fmBuchenD", "nbOk");
+    recht(bert, "fmKundeD", "nbLoeschen");
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    // His own profiles an administrator neither replaces nor extends here; he distributes them.
+    auto* d = detailVon(b, "CHEF");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->nbProfileKopieren->isEnabled());
+    EXPECT_FALSE(d->nbProfileHinzufuegen->isEnabled());
+    EXPECT_TRUE(d->nbProfileVerteilen->isEnabled());
+    d->nbCancel->click();
+    QApplication::processEvents();
+
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    profilSeite(d);
+    ASSERT_TRUE(d->nbProfileHinzufuegen->isEnabled());
+    const auto teile = [this](const char* text, bool filter) {
+        ui.services.ExpectModal(QStringLiteral("fmProfileAuswaehlenD"), [text, filter](TFormBase* f) {
+            auto* w = static_cast<TfmProfileAuswaehlenD*>(f);
+            EXPECT_EQ(w->lbInfo->text(), QString::fromUtf8(text));
+            // Between users restrictions and the mail setting never go, and there is no file.
+            EXPECT_TRUE(w->cbBeschraenkungen->isHidden());
+            EXPECT_TRUE(w->cbOutlookEinstellungen->isHidden());
+            EXPECT_TRUE(w->lbBenutzer->isHidden());
+            EXPECT_TRUE(w->cbFilter->isChecked());
+            w->cbFilter->setChecked(filter);
+            w->nbOk->click();
+        });
+    };
+
+    // Extended: ANNA's own entries and her filter of the same name stay; BERT's others come, the
+    // filter inactive and not current.
+    waehleImDialog("BERT");
+    teile("Die Einstellungen des Benutzers 'ANNA' werden mit den ausgewählten Einstellungen des Benutzers 'BERT' erweitert.", true);
+    Taste(d->nbProfileHinzufuegen, Qt::Key_Space);
+    EXPECT_EQ(tastenkombinationVon(anna, "miA"), 0x70);
+    EXPECT_EQ(tastenkombinationVon(anna, "miB"), 0x71);
+    EXPECT_EQ(filterVon(anna).join(u'|'), QStringLiteral("1 %1 Offen aaa|1 %2 Neu nnn").arg(hex(7), hex(8)));
+    EXPECT_EQ(filterZustand(anna, "Neu"), QStringLiteral("inaktiv alt"));
+    EXPECT_TRUE(einstellungenVon(anna).contains(QStringLiteral("Filter:Global"))) << "program-wide filters are not merged";
+    EXPECT_EQ(rechte(anna), QStringList {QStringLiteral("fmBuchenD.nbOk")});
+
+    // Replaced without "Filter": the shortcuts are BERT's, the filters ANNA's.
+    waehleImDialog("BERT");
+    teile("Die Einstellungen des Benutzers 'ANNA' werden mit den ausgewählten Einstellungen des Benutzers 'BERT' "
+          "überschrieben.",
+          false);
+    Taste(d->nbProfileKopieren, Qt::Key_Space);
+    EXPECT_EQ(tastenkombinationVon(anna, "miA"), 0x72);
+    EXPECT_EQ(filterVon(anna).size(), 2);
+    // With "Filter" every filter of ANNA in both databases gives way to BERT's.
+    waehleImDialog("BERT");
+    teile("Die Einstellungen des Benutzers 'ANNA' werden mit den ausgewählten Einstellungen des Benutzers 'BERT' "
+          "überschrieben.",
+          true);
+    Taste(d->nbProfileKopieren, Qt::Key_Space);
+    EXPECT_EQ(filterVon(anna), filterVon(bert));
+    EXPECT_EQ(filterZustand(anna, "Neu"), QStringLiteral("aktiv aktuell")) << "a copy is the filter as it stands";
+    EXPECT_FALSE(einstellungenVon(anna).contains(QStringLiteral("Filter:Global")));
+    EXPECT_EQ(rechte(anna), QStringList {QStringLiteral("fmBuchenD.nbOk")}) << "restrictions are not profiles";
+    EXPECT_EQ(tastenkombinationVon(bert, "miA"), 0x72) << "the source keeps his own";
+    EXPECT_FALSE(TransactionActive());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, AnAdministratorDistributesAUsersProfilesToUsersWhoAreNotLoggedIn)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    const int32_t bert = benutzer("BERT", false);
+    const int32_t carl = benutzer("CARL", false);
+    const int32_t dora = benutzer("DORA", false);
+    const int32_t emil = benutzer("EMIL", false);
+    tastenkombination(anna, "miA", 0x70);
+    tastenkombination(carl, "miA", 0x75);
+    filter(anna, 1, hex(7), "Offen", "aaa");
+    {
+        DFibuKl::TPBenutzer p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeySBenutzerID(dora);
+        p.GetPB()->Get(5);
+        ASSERT_EQ(p.GetPB()->status(), 0);
+        p.fAktivzaehler = -1;
+        p.GetPB()->Update();
+        auto e = gespeichert("EMIL");
+        e->fGeloescht = true;
+        e->GetPB()->Update();
+    }
+    const QString annaText = gespeichert("ANNA")->IdText();
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    profilSeite(d);
+    const auto teile = [this](const char* text) {
+        ui.services.ExpectModal(QStringLiteral("fmProfileAuswaehlenD"), [text](TFormBase* f) {
+            auto* w = static_cast<TfmProfileAuswaehlenD*>(f);
+            EXPECT_EQ(w->lbInfo->text(), QString::fromUtf8(text));
+            w->nbOk->click();
+        });
+    };
+
+    // Marked in another order than their names, they are named sorted.
+    ui.services.ExpectModal(QStringLiteral("fmNichtAktiveBenutzerB"), [&annaText](TFormBase* f) {
+        auto* w = static_cast<TfmNichtAktiveBenutzerB*>(f);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Profile von %1 zu markierten Benutzern hinzufügen").arg(annaText));
+        EXPECT_EQ(Spalte(w, 0).join(u'|'), QStringLiteral("ANNA|BERT|CARL")) << "logged in, deleted: not offered";
+        waehle(w, "CARL");
+        Taste(w->lvData, Qt::Key_Space, Qt::ControlModifier);
+        waehle(w, "BERT");
+        Taste(w->lvData, Qt::Key_Space, Qt::ControlModifier);
+        Taste(w->lvData, Qt::Key_Return);
+    });
+    teile("Die Einstellungen der Benutzer 'BERT, CARL' werden mit den ausgewählten Einstellungen des Benutzers 'ANNA' erweitert.");
+    Taste(d->nbProfileVerteilen, Qt::Key_Space);
+    EXPECT_EQ(tastenkombinationVon(bert, "miA"), 0x70);
+    EXPECT_EQ(tastenkombinationVon(carl, "miA"), 0x75) << "CARL keeps his own";
+    for (int32_t id : {bert, carl})
+        EXPECT_EQ(filterVon(id).join(u'|'), QStringLiteral("1 %1 Offen aaa").arg(hex(7))) << id;
+    EXPECT_EQ(tastenkombinationVon(dora, "miA"), -1);
+    EXPECT_EQ(tastenkombinationVon(emil, "miA"), -1);
+
+    // Without a mark the focused user is the target.
+    tastenkombination(anna, "miZ", 0x7a);
+    ui.services.ExpectModal(QStringLiteral("fmNichtAktiveBenutzerB"), [](TFormBase* f) {
+        auto* w = static_cast<TfmNichtAktiveBenutzerB*>(f);
+        waehle(w, "BERT");
+        Taste(w->lvData, Qt::Key_Return);
+    });
+    teile("Die Einstellungen des Benutzers 'BERT' werden mit den ausgewählten Einstellungen des Benutzers 'ANNA' erweitert.");
+    Taste(d->nbProfileVerteilen, Qt::Key_Space);
+    EXPECT_EQ(tastenkombinationVon(bert, "miZ"), 0x7a);
+    EXPECT_EQ(tastenkombinationVon(carl, "miZ"), -1);
+    EXPECT_FALSE(TransactionActive());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, AUserCreatedFromAModelTakesOverItsProfilesFiltersAndRestrictions)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    tastenkombination(anna, "miA", 0x70);
+    filter(anna, 1, hex(7), "Offen", "aaa");
+    const int32_t global = programmFilter(anna, "Global");
+    recht(anna, "fmBuchenD", "nbOk");
+    const QStringList annaVorher = einstellungenVon(anna);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    waehle(b, "ANNA");
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    auto* d = Detail<TfmBenutzerD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->mode(), dmModel);
+    FeldTippe(d->edAnmeldename, QStringLiteral("NEU"));
+    FeldTippe(d->edPasswort, QStringLiteral("Sonne7"));
+    Tippe(QStringLiteral("Sonne7"));
+    Ok();
+    QApplication::processEvents();
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+    auto neu = gespeichert("NEU");
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(tastenkombinationVon(neu->fID, "miA"), 0x70);
+    EXPECT_EQ(filterVon(neu->fID).join(u'|'), QStringLiteral("1 %1 Offen aaa").arg(hex(7)));
+    EXPECT_EQ(einstellungenVon(neu->fID), annaVorher) << "profiles and filters of both databases";
+    EXPECT_EQ(rechte(neu->fID), QStringList {QStringLiteral("fmBuchenD.nbOk")});
+    EXPECT_EQ(einstellungenVon(anna), annaVorher) << "the model keeps hers";
+    EXPECT_EQ(segmenteVon(global), 1) << "the model's filter keeps its data row";
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Benutzer, AUserChangesHisOwnNameAndPasswordButNeverHisRights)
+{
+    benutzer("CHEF", true);
+    anmelden("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*> {d->edName, d->edPasswort, d->edPasswortBestaetigen, d->nbNeuesPW, d->nbOk,
+                                                       d->cbHauptmenueAusbl, d->edInformation3})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*> {d->edAnmeldename, d->cbAdministrator, d->cbFibu, d->cbAfa, d->cbKore,
+                                                       d->cbBelegarchiv, d->cbInteraktivAnmelden, d->cbBuchungenFreigeben,
+                                                       d->cbAlleBuchungen})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(d->edPasswort->text(), QString()) << "the own stored password is not shown either";
+    FeldTippe(d->edName, QStringLiteral("Anna Selbst"));
+    FeldTippe(d->edGeburtsdatum, QStringLiteral("15.03.1980"));
+    FeldTippe(d->edPasswort, QStringLiteral("Mond5"));
+    Tippe(QStringLiteral("Mond5"));
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsDiverse);
+    EXPECT_EQ(d->pcSeiten->tabText(d->pcSeiten->currentIndex()), QStringLiteral("Diverse"));
+    FeldTippe(d->edInformation3, QStringLiteral("Zimmer 12"));
+    // Rights that reach the record past the locked boxes are not stored.
+    d->cbAdministrator->setChecked(true);
+    d->cbAfa->setChecked(true);
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LName().trimmed(), QStringLiteral("Anna Selbst"));
+    EXPECT_TRUE(anna->PasswortPruefen(QStringLiteral("Mond5")));
+    EXPECT_EQ(QString(anna->LInformation_3()).trimmed(), QStringLiteral("Zimmer 12"));
+    EXPECT_EQ(anna->LGeburtsdatum().ToDate(), QDate(1980, 3, 15));
+    EXPECT_FALSE(anna->fAdministrator);
+    EXPECT_FALSE(anna->fAfa);
+    EXPECT_TRUE(anna->fFibu);
+    EXPECT_EQ(FibuInfo->SBenutzer()->LName().trimmed(), QStringLiteral("Anna Selbst")) << "the process knows the change";
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+
+    // Another user's password field only says there is one.
+    d = detailVon(b, "CHEF");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edPasswort->text(), QStringLiteral("**********"));
+    EXPECT_EQ(d->edPasswortBestaetigen->text(), QStringLiteral("**********"));
+    EXPECT_FALSE(d->edPasswort->isEnabled());
+    EXPECT_FALSE(d->nbNeuesPW->isEnabled());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, ANewPasswordIsDrawnInThreeGroupsOfFourAndStoredOnlyAsAHash)
+{
+    anmelden("CHEF", true);
+    benutzer("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie ein neues Passwort erzeugen?"), mrNo);
+    Taste(d->nbNeuesPW, Qt::Key_Space);
+    EXPECT_EQ(d->edPasswort->text(), QString());
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie ein neues Passwort erzeugen?"), mrYes);
+    Taste(d->nbNeuesPW, Qt::Key_Space);
+    const QString neu = d->edPasswort->text();
+    const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]{4}-[A-Za-z0-9]{4}-[A-Za-z0-9]{4}$"));
+    EXPECT_TRUE(form.match(neu).hasMatch()) << neu.toStdString();
+    EXPECT_EQ(d->edPasswortBestaetigen->text(), neu);
+    EXPECT_EQ(d->edPasswort->echoMode(), QLineEdit::Normal) << "shown while new, to be handed on";
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_TRUE(anna->PasswortIstHash());
+    EXPECT_TRUE(anna->PasswortPruefen(neu));
+    EXPECT_FALSE(anna->PasswortPruefen(QStringLiteral("geheim")));
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+
+    // Every class of character turns up, and two passwords differ.
+    QString alle;
+    for (int i = 0; i < 200; ++i)
+        alle += TfmBenutzerD::NeuesPasswort();
+    for (const char* muster : {"[A-Z]", "[a-z]", "[0-9]"})
+        EXPECT_TRUE(alle.contains(QRegularExpression(QString::fromLatin1(muster)))) << muster;
+    EXPECT_NE(TfmBenutzerD::NeuesPasswort(), TfmBenutzerD::NeuesPasswort());
+}
+
+TEST_F(Benutzer, HidingTheFavouritesBarPutsTheFavouritesIntoTheMenu)
+{
+    anmelden("CHEF", true);
+    benutzer("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsAnzeige);
+    EXPECT_TRUE(d->cbFavoritenlisteEinbl->isEnabled());
+    Taste(d->cbFavoritenleisteAusbl, Qt::Key_Space);
+    EXPECT_TRUE(d->cbFavoritenlisteEinbl->isChecked());
+    EXPECT_FALSE(d->cbFavoritenlisteEinbl->isEnabled());
+    Taste(d->cbFavoritenleisteAusbl, Qt::Key_Space);
+    EXPECT_FALSE(d->cbFavoritenlisteEinbl->isChecked());
+    EXPECT_TRUE(d->cbFavoritenlisteEinbl->isEnabled());
+    Taste(d->cbFavoritenleisteAusbl, Qt::Key_Space);
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_TRUE(anna->fFavoritenleisteAusbl);
+    EXPECT_TRUE(anna->fFavoritenlisteEinbl);
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cbFavoritenlisteEinbl->isEnabled()) << "the stored hidden bar locks the entry";
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, AUserAddsAnothersRestrictionsToHimselfOnly)
+{
+    const int32_t chef = benutzer("CHEF", true);
+    const int32_t anna = anmelden("ANNA", false);
+    recht(chef, "fmKundeD", "nbLoeschen");
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    profilSeite(d);
+    // Her unsaved change is stored first, as for an administrator.
+    FeldTippe(d->edName, QStringLiteral("Anna Eingeschraenkt"));
+    waehleImDialog("CHEF");
+    Taste(d->nbBeschraenkungenHinzufuegen, Qt::Key_Space);
+    EXPECT_EQ(rechte(anna), QStringList {QStringLiteral("fmKundeD.nbLoeschen")});
+    EXPECT_EQ(gespeichert("ANNA")->LName().trimmed(), QStringLiteral("Anna Eingeschraenkt"));
+    EXPECT_EQ(rechte(chef), QStringList {QStringLiteral("fmKundeD.nbLoeschen")});
+    d->nbCancel->click();
+    QApplication::processEvents();
 }
