@@ -366,6 +366,24 @@ TEST_F(AfaUmbuchung, TheTransferYearTakesTheUsefulLifeOfTheNewRecordsCategory)
     EXPECT_EQ(buchwertEnde(haupt(*b), 2025), C("6000"));
 }
 
+TEST_F(AfaUmbuchung, RebuildingTheNewRecordsYearsStartsThemInTheTransferYear)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    ASSERT_TRUE(m->Umbuchen(bj(j2024).get(), konto0410.get()));
+    TAfaManager* b = m->Nachfolger();
+    // A new useful life in the new record's category rebuilds its years, as the dialog does.
+    TAfaAnlagegutKategMgr& k = haupt(*b);
+    k.AnlagegutKategorie()->fGesamtNutzungsdauer = C("10");
+    k.SetdmRemoveAlleBewegungen();
+    k.ErstanlageBewegungen();
+    ASSERT_FALSE(jahre(k).empty());
+    EXPECT_EQ(jahre(k).front(), 2024) << "not the acquisition year 2023";
+    EXPECT_EQ(jahre(haupt(*m)), (std::vector<int> {2023, 2024}));
+    EXPECT_EQ(afa(haupt(*m), 2023), C("2000"));
+    EXPECT_EQ(afa(k, 2024), C("1000")) << "the arriving record continues the leaving one";
+    EXPECT_EQ(buchwertEnde(k, 2025), C("6000"));
+}
+
 TEST_F(AfaUmbuchung, TheSumsOfATransferredAssetAreLinkedLikeItsRecords)
 {
     auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
