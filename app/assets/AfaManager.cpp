@@ -586,12 +586,14 @@ void TAfaAnlagegutKategMgr::NeuAnlage(const TBaseAFAKategorie* afaKategorie)
 {
     if (!afaKategorie)
         throw Exception(QStringLiteral("Afa-Kategorie darf nicht leer sein!"));
-    TAfaAnlagegutKategMgr* haupt = fOwner->HauptKategorie();
+    // A record that continues a transfer takes the category as its predecessor had it.
+    TAfaManager* vorg = fOwner->Vorgaenger();
+    TAfaAnlagegutKategMgr* quelle = vorg ? vorg->GetAnlagegutKategMgrID(afaKategorie->fID) : fOwner->HauptKategorie();
     TAnlagegutKateg neu;
     neu.Init();
-    if (haupt && haupt != this && haupt->AnlagegutKategorie()
-        && afaKategorie->fID != MandantDivEinstellung->LAFA_Kategorie_ID()) {
-        neu.Assign(haupt->AnlagegutKategorie());
+    if (quelle && quelle != this && quelle->AnlagegutKategorie()
+        && (vorg || afaKategorie->fID != MandantDivEinstellung->LAFA_Kategorie_ID())) {
+        neu.Assign(quelle->AnlagegutKategorie());
         neu.ClearAutoIncs();
     } else {
         neu.SAbschreibungsart_Nr(aaLinearAnlage);
