@@ -586,12 +586,14 @@ void TAfaAnlagegutKategMgr::NeuAnlage(const TBaseAFAKategorie* afaKategorie)
 {
     if (!afaKategorie)
         throw Exception(QStringLiteral("Afa-Kategorie darf nicht leer sein!"));
-    TAfaAnlagegutKategMgr* haupt = fOwner->HauptKategorie();
+    // A record that continues a transfer takes the category as its predecessor had it.
+    TAfaManager* vorg = fOwner->Vorgaenger();
+    TAfaAnlagegutKategMgr* quelle = vorg ? vorg->GetAnlagegutKategMgrID(afaKategorie->fID) : fOwner->HauptKategorie();
     TAnlagegutKateg neu;
     neu.Init();
-    if (haupt && haupt != this && haupt->AnlagegutKategorie()
-        && afaKategorie->fID != MandantDivEinstellung->LAFA_Kategorie_ID()) {
-        neu.Assign(haupt->AnlagegutKategorie());
+    if (quelle && quelle != this && quelle->AnlagegutKategorie()
+        && (vorg || afaKategorie->fID != MandantDivEinstellung->LAFA_Kategorie_ID())) {
+        neu.Assign(quelle->AnlagegutKategorie());
         neu.ClearAutoIncs();
     } else {
         neu.SAbschreibungsart_Nr(aaLinearAnlage);
@@ -607,12 +609,22 @@ void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
     if (anschaffung == TDateTime())
         throw Exception(QStringLiteral("Anschaffungsdatum darf nicht leer sein!"));
     TBuchungsjahr* first = fOwner->FirstBJ();
-    std::unique_ptr<TBuchungsjahr> y = TBuchungsjahr::CreateByDate(anschaffung);
-    if (first && anschaffung < first->LVon_Datum()) {
+    TAfaManager* vorg = fOwner->Vorgaenger();
+    std::unique_ptr<TBuchungsjahr> y;
+    if (vorg && vorg->Anlagegut()) {
+        // A record that continues a transfer starts in the year its predecessor left.
+        y = std::make_unique<TBuchungsjahr>();
+        y->GetPB()->SetStatusFilter({4});
+        y->SetKeyID(vorg->Anlagegut()->fUmbuchungsjahr_ID);
+        y->GetPB()->Curr();
+        if (y->GetPB()->status() != 0)
+            throw Exception(QStringLiteral("Umbuchungsjahr von ") + vorg->Anlagegut()->IdText() + QStringLiteral(" nicht gefunden!"));
+        y->FreePrivatePB();
+    } else if (first && anschaffung < first->LVon_Datum()) {
         y = std::make_unique<TBuchungsjahr>();
         y->Init();
         y->CopyDataFrom(first);
-    } else if (!y) {
+    } else if (y = TBuchungsjahr::CreateByDate(anschaffung); !y) {
         throw Exception(QStringLiteral("Anschaffungsdatum darf nicht nach dem jüngsten Buchungsjahr liegen!"));
     }
     TAfaAnlagegutBewMgr* start = GetAnlagegutBewegungBj(y.get());
@@ -641,7 +653,12 @@ void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
             fBewListe.insert(pos, std::move(neu));
             Renumber();
         }
-        if (start->istAnfangAenderbar()) {
+        TAfaAnlagegutKategMgr* vk = vorg ? vorg->GetAnlagegutKategMgrID(k.fAFA_Kategorie_ID) : nullptr;
+        if (vorg) {
+            // The remaining life runs on from the predecessor unless it had none.
+            if (vk && Currency(vk->AnlagegutKategorie()->fGesamtNutzungsdauer) == Currency())
+                r.fRestNutzungsdauer = Currency(k.fGesamtNutzungsdauer);
+        } else if (start->istAnfangAenderbar()) {
             const TDateTime startDatum = MandantDivEinstellung->LAFA_StartDatum();
             TbetragRec bw;
             if (a->LInbetriebnahmeDatum() >= startDatum) {
@@ -675,6 +692,10 @@ void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
         r.SAbschreibungsart_Nr(k.LAbschreibungsart_Nr());
     }
     NeuberechnungAb(start, false, false, false, false);
+    // The predecessor's years up to the transfer follow the new start.
+    if (TAfaAnlagegutKategMgr* vk = vorg ? vorg->GetAnlagegutKategMgrID(fAnlagegutKateg->fAFA_Kategorie_ID) : nullptr)
+        if (TAfaAnlagegutBewMgr* ve = vk->GetErsteBewegung())
+            vk->NeuberechnungAb(ve, false, false, false, false);
     if (MandantDivEinstellung && fAnlagegutKateg->fAFA_Kategorie_ID == MandantDivEinstellung->LAFA_Kategorie_ID())
         fOwner->AlleKategorienAnlegen();
 }

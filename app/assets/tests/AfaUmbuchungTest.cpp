@@ -366,6 +366,42 @@ TEST_F(AfaUmbuchung, TheTransferYearTakesTheUsefulLifeOfTheNewRecordsCategory)
     EXPECT_EQ(buchwertEnde(haupt(*b), 2025), C("6000"));
 }
 
+TEST_F(AfaUmbuchung, RebuildingTheNewRecordsYearsStartsThemInTheTransferYear)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    ASSERT_TRUE(m->Umbuchen(bj(j2024).get(), konto0410.get()));
+    TAfaManager* b = m->Nachfolger();
+    // A new useful life in the new record's category rebuilds its years, as the dialog does.
+    TAfaAnlagegutKategMgr& k = haupt(*b);
+    k.AnlagegutKategorie()->fGesamtNutzungsdauer = C("10");
+    k.SetdmRemoveAlleBewegungen();
+    k.ErstanlageBewegungen();
+    ASSERT_FALSE(jahre(k).empty());
+    EXPECT_EQ(jahre(k).front(), 2024) << "not the acquisition year 2023";
+    EXPECT_EQ(jahre(haupt(*m)), (std::vector<int> {2023, 2024}));
+    EXPECT_EQ(afa(haupt(*m), 2023), C("2000"));
+    EXPECT_EQ(afa(k, 2024), C("1000")) << "the arriving record continues the leaving one";
+    EXPECT_EQ(buchwertEnde(k, 2025), C("6000"));
+}
+
+TEST_F(AfaUmbuchung, ACategoryAddedToTheNewRecordIsTheOneItsPredecessorHas)
+{
+    const auto steuer = steuerKategorie();
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaAnlagegutKategMgr* alt = m->GetAnlagegutKategMgrID(steuer->fID);
+    ASSERT_NE(alt, nullptr);
+    alt->AnlagegutKategorie()->fGesamtNutzungsdauer = C("7");
+    ASSERT_TRUE(m->Umbuchen(bj(j2024).get(), konto0410.get()));
+    TAfaManager* b = m->Nachfolger();
+    // The new record lacks the category (as a link does when a category is added to the chain).
+    auto& liste = b->AnlagegutKategorieListe();
+    std::erase_if(liste, [&](const auto& k) { return k->AnlagegutKategorie()->fAFA_Kategorie_ID == steuer->fID; });
+    ASSERT_EQ(b->GetAnlagegutKategMgrID(steuer->fID), nullptr);
+    TAfaAnlagegutKategMgr* k = b->GetAnlagegutKategMgr(steuer.get(), true);
+    EXPECT_EQ(Currency(k->AnlagegutKategorie()->fGesamtNutzungsdauer), C("7")) << "not the new record's main category (5)";
+    EXPECT_EQ(k->AnlagegutKategorie()->fAFA_Kategorie_ID, steuer->fID);
+}
+
 TEST_F(AfaUmbuchung, TheSumsOfATransferredAssetAreLinkedLikeItsRecords)
 {
     auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
