@@ -284,16 +284,6 @@ void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
                 return;
         }
     }
-    if (!d.Probedruck && FUnverarbeitet.count(kb.fJouHead_ID) != 0) {
-        TBaseJournalHeader kopf;
-        kopf.GetPB()->SetStatusFilter({4, 9});
-        kopf.SetKeyID(kb.fJouHead_ID);
-        kopf.GetPB()->Curr();
-        throw EUVAVerarbeitenException(
-            QStringLiteral("Beleg %1 vom %2").arg(kopf.LBelegnummer_Alt().trimmed(), kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")))
-            + QStringLiteral("\r\n") + QStringLiteral(" noch nicht verarbeitet!") + QStringLiteral("\r\n")
-            + QStringLiteral("Bitte den entsprechenden Zeitraum unter \"Buchen/Buchungen verarbeiten\" abschließen."));
-    }
     if (d.NurUmNachbuchungen) {
         if (!FKopf) {
             FKopf = std::make_unique<TBaseJournalHeader>();
@@ -315,6 +305,16 @@ void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
         }
         if (!gelesen->second)
             return;
+    }
+    if (!d.Probedruck && FUnverarbeitet.count(kb.fJouHead_ID) != 0) {
+        TBaseJournalHeader kopf;
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        kopf.SetKeyID(kb.fJouHead_ID);
+        kopf.GetPB()->Curr();
+        throw EUVAVerarbeitenException(
+            QStringLiteral("Beleg %1 vom %2").arg(kopf.LBelegnummer_Alt().trimmed(), kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")))
+            + QStringLiteral("\r\n") + QStringLiteral(" noch nicht verarbeitet!") + QStringLiteral("\r\n")
+            + QStringLiteral("Bitte den entsprechenden Zeitraum unter \"Buchen/Buchungen verarbeiten\" abschließen."));
     }
     std::unique_ptr<TKontoBewegung> kopie;
     const TVolleBewegung voll = [&]() -> TKontoBewegung& {
@@ -354,6 +354,7 @@ void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
     verpDatenAddieren(kb, *zaehlt, netto, mwst, vorzeichen);
     if (zurUmbuchung)
         addUmbuchung(kb, *zaehlt, art, netto, mwst);
+    addAkonto(kb, voll);
 }
 
 void TUVABerechnung::betragsteile(TBaseKontoBewegung& kb, const TVolleBewegung& voll, int vorzeichen, Currency (&netto)[3],
@@ -432,40 +433,61 @@ void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwst
         add(ulaNegativ);
     else
         add(mwst[0] > Currency() ? ulaPositiv : ulaNegativ);
-    // Open down-payments of the period.
-    if (kb.fAkonto_OP_Header_ID != 0 && d.AkontoSumme()) {
-        TBaseOPHeader op;
-        op.GetPB()->SetStatusFilter({4, 9});
-        op.SetKeyID(kb.fAkonto_OP_Header_ID);
-        op.GetPB()->Curr();
-        if (op.GetPB()->status() == 0 && op.LKontoart_Nr() == kaKundenkonto
-            && det.LSteuer_Art_Nr() != suSteuerfrei && det.LSteuer_Art_Nr() != suNichtSteuerbar) {
-            int32_t zahlungsPeriode = -1;
-            std::vector<int32_t> rechnungsPerioden;
-            TBaseOPBewegung ob;
-            ob.GetPB()->SetStatusFilter({4, 9});
-            ob.SetKeyKonto(op.fID, 0, 0);
-            for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fOPHeader_ID == op.fID; ob.GetPB()->Next()) {
-                TBaseKontoBewegung m;
-                m.GetPB()->SetStatusFilter({4, 9});
-                m.SetKeyID(ob.fKontoBew_ID);
-                m.GetPB()->Curr();
-                if (m.GetPB()->status() != 0)
-                    continue;
-                if (ob.LBuchvorgang_Nr() == bvZahlung && m.fJouHead_ID == kb.fJouHead_ID)
-                    zahlungsPeriode = m.fMwst_Periode;
-                else if (ob.LBuchvorgang_Nr() == bvOhneZahlung)
-                    rechnungsPerioden.push_back(m.fMwst_Periode);
-            }
-            const bool offen = zahlungsPeriode >= 0
-                && std::all_of(rechnungsPerioden.begin(), rechnungsPerioden.end(), [&](int32_t p) { return p > zahlungsPeriode; });
-            if (offen) {
-                const Currency n = Currency(kb.fNetto_KB) * int64_t(kb.fSollbuchung ? -1 : 1);
-                dazu(*d.AkontoSumme(), n, Currency(kb.fNetto_KB_Euro) * int64_t(kb.fSollbuchung ? -1 : 1),
-                     Currency(kb.fNetto_KB_Fremd) * int64_t(kb.fSollbuchung ? -1 : 1));
-            }
-        }
+}
+
+bool TUVABerechnung::istAkontoOffen(TBaseKontoBewegung& kb)
+{
+    if (kb.fAkonto_OP_Header_ID == 0)
+        return false;
+    TBaseOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyID(kb.fAkonto_OP_Header_ID);
+    op.GetPB()->Curr();
+    if (op.GetPB()->status() != 0 || op.LKontoart_Nr() != kaKundenkonto)
+        return false;
+    int32_t zahlungsPeriode = -1;
+    std::vector<int32_t> rechnungsPerioden;
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyKonto(op.fID, 0, 0);
+    for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fOPHeader_ID == op.fID; ob.GetPB()->Next()) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(ob.fKontoBew_ID);
+        m.GetPB()->Curr();
+        if (m.GetPB()->status() != 0)
+            continue;
+        if (ob.LBuchvorgang_Nr() == bvZahlung && m.fJouHead_ID == kb.fJouHead_ID)
+            zahlungsPeriode = m.fMwst_Periode;
+        else if (ob.LBuchvorgang_Nr() == bvOhneZahlung)
+            rechnungsPerioden.push_back(m.fMwst_Periode);
     }
+    if (zahlungsPeriode < 0)
+        return false;
+    const TUVADetail* det = detail(kb.fUVA_Detail_ID);
+    if (det && (det->LSteuer_Art_Nr() == suSteuerfrei || det->LSteuer_Art_Nr() == suNichtSteuerbar))
+        return false;
+    return std::all_of(rechnungsPerioden.begin(), rechnungsPerioden.end(), [&](int32_t p) { return p > zahlungsPeriode; });
+}
+
+void TUVABerechnung::addAkonto(TBaseKontoBewegung& kb, const TVolleBewegung& voll)
+{
+    TUVAData& d = FUVAData;
+    if (!d.AkontoSumme() || !istAkontoOffen(kb))
+        return;
+    Currency n[3] = {Currency(kb.fNetto_KB), Currency(kb.fNetto_KB_Euro), Currency(kb.fNetto_KB_Fremd)};
+    // A return in another currency than the books' takes the rate of the document month's last day.
+    const TWaehrungDaten* heim = d.Waehrung();
+    if (heim && mandantInland && mandantInland->WaehrungPrimaerID() != heim->ID)
+        if (TbetragRec* netto = voll().LNetto_Betrag()) {
+            TbetragRec b(*netto);
+            UmrechnenZumMonatsende(b, heim, UVAMonatsende(kb.LBelegdatum()));
+            n[0] = b.InternBetragF();
+            n[1] = b.InternBetragEuro();
+            n[2] = b.InternBetragF();
+        }
+    const int64_t s = kb.fSollbuchung ? -1 : 1;
+    dazu(*d.AkontoSumme(), n[0] * s, n[1] * s, n[2] * s);
 }
 
 void TUVABerechnung::berechneMwst()

@@ -131,6 +131,10 @@ public:
     Currency BerechneKUNeu(Currency basis, bool mitInfo);
     Currency BerechneKUBisherBezahlt();
 
+    // Whether the down-payment movement kb is still open in its VAT period: paid in its own
+    // voucher and no invoice of the open item reported in that period or before.
+    bool istAkontoOffen(TBaseKontoBewegung& kb);
+
     // The scan's step for one movement (IstUVAKontoBewegung); whether a reconciliation entry came of it.
     bool ZaehltBewegung(TBaseKontoBewegung& kb);
 
@@ -156,6 +160,7 @@ private:
     using TVolleBewegung = std::function<TKontoBewegung&()>;
     // Net and tax of a movement in the return's currency (all three parts), signed by the rule.
     void betragsteile(TBaseKontoBewegung& kb, const TVolleBewegung& voll, int vorzeichen, Currency (&netto)[3], Currency (&mwst)[3]);
+    void addAkonto(TBaseKontoBewegung& kb, const TVolleBewegung& voll);
     void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, const Currency (&netto)[3],
                       const Currency (&mwst)[3]);
     using TVerpSchluessel = std::tuple<int32_t, int, int32_t, int32_t, int32_t, int64_t>;

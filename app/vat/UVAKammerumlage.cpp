@@ -150,6 +150,9 @@ void TUVABerechnung::berechneKammerumlage()
             kb.GetPB()->Get(9);
             continue;
         }
+        // The quarter's earlier months are outside the return's scan: their movements get their
+        // VAT area here, or the levy would miss them.
+        repariereMwstBereich(kb);
         // Only the movements that carry the tax count, as in the return; the net side carries
         // the same tax amount once more.
         if (kb.fUVA_Konto_ID == 0) {

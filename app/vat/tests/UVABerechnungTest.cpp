@@ -130,6 +130,14 @@ TEST_F(UVABerechnungTest, AnUnprocessedBookingStopsTheReturnButNotATrialPrint)
     EXPECT_EQ(uva(202403, 202403, true)->UVARecord().BerechneUVAKennzeichen(false, 22), C("20"));
 }
 
+TEST_F(UVABerechnungTest, AReturnOfRebookingsOnlyIsNotStoppedByAnUnprocessedInvoice)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    auto b = uva(202403, 202403, false, [](TUVAData& d) { d.NurUmNachbuchungen = true; });
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(true, 22), C("0")) << "an invoice is no rebooking";
+}
+
 TEST_F(UVABerechnungTest, OnlyThePeriodsOfTheReturnCount)
 {
     const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
@@ -286,4 +294,58 @@ TEST_F(UVABerechnungTest, AMovementWithADetailButNoVatAreaGetsTheFirstAreaWhileT
     const auto danach = bereiche();
     EXPECT_EQ(danach.at(5), erster);
     EXPECT_EQ(danach.at(6), bereich) << "a movement with its area keeps it";
+}
+
+TEST_F(UVABerechnungTest, ADownPaymentCountsAsOpenUntilAnInvoiceOfItsOpenItemIsReportedInItsPeriodOrBefore)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    // The output-tax movement of voucher nr, once posted.
+    auto bewegung = [&](const char* nr) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (int32_t(m.fUVA_Detail_ID) == u1 && m.LBelegnummer_Alt().trimmed() == QString::fromLatin1(nr))
+                return int32_t(m.fID);
+        return int32_t(0);
+    };
+    const struct {
+        const char* name;
+        int rechnungMonat; // 0: no invoice yet
+        const char* offen;
+    } faelle[] = {{"no invoice", 0, "1000"}, {"invoice a month later", 4, "1000"}, {"invoice in the same month", 3, "0"}};
+    int n = 0, findIt = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int32_t op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+                               h.fKonto_ID = bank;
+                               h.SKontoart_Nr(kaKundenkonto);
+                               h.SOP_Nummer(QStringLiteral("AK%1").arg(++n));
+                           })->fID;
+        const QByteArray anzahlung = "A" + QByteArray::number(n), rechnung = "R" + QByteArray::number(n);
+        Steuerzeile z{ust, u1, "20", "1000", "200"};
+        z.eu = [&](TBaseKontoBewegung& kb) { kb.fAkonto_OP_Header_ID = op; };
+        buchen(anzahlung.constData(), tag(2024, 3, 5), {z});
+        if (f.rechnungMonat != 0)
+            buchen(rechnung.constData(), tag(2024, f.rechnungMonat, 20), {{ust, u1, "20", "0", "0"}});
+        verarbeiten(tag(2024, 4, 30));
+        for (auto [nr, vorgang] : {std::pair{anzahlung, bvZahlung}, std::pair{rechnung, bvOhneZahlung}})
+            if (const int32_t id = bewegung(nr.constData()))
+                qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& o) {
+                    o.fOPHeader_ID = op;
+                    o.fFindIt = ++findIt;
+                    o.fKontoBew_ID = id;
+                    o.SBuchvorgang_Nr(vorgang);
+                });
+        auto b = uva(202403, 202403);
+        EXPECT_EQ(b->UVARecord().AkontoSumme()->InternBetragPri(), C(f.offen));
+        // Only this case's down payment is open, so the next case starts from none.
+        gebucht([&] {
+            TBaseOPHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            h.SetKeyID(op);
+            h.GetPB()->Curr();
+            h.SKontoart_Nr(kaLieferantenkonto);
+            h.GetPB()->Update();
+        });
+    }
 }

@@ -24,6 +24,25 @@ protected:
                 *r[i++] = C(w);
         });
     }
+    // 4 per mille with no percentage of the year (the single rate), the levy printed, and
+    // 1234.56 input tax booked in February and processed; returns the input-tax line.
+    int32_t promilleMitFebruarbuchung()
+    {
+        baender("0", {}, {});
+        gebucht([&] {
+            TBaseHausfinanzamt hf;
+            hf.SetKeyID(finanzamt);
+            hf.GetPB()->Curr();
+            hf.fKammerumlage_Drucken = true;
+            hf.fKammerumlage_Prozent = C("4");
+            hf.GetPB()->Update();
+        });
+        bereichMitKammerumlage();
+        const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+        buchen("1", tag(2024, 2, 6), {{vst, v1, "20", "6172.80", "1234.56"}});
+        verarbeiten(tag(2024, 3, 31));
+        return v1;
+    }
     // A self-assessed chamber levy in the return record of a month.
     void kuSelbstbemessen(int32_t periode, const char* betrag)
     {
@@ -68,19 +87,7 @@ TEST_F(UVAKammerumlageTest, EachBandIsAsWideAsTheStepBetweenItsThresholds)
 
 TEST_F(UVAKammerumlageTest, APerMilleRateOverTheQuarterOnlyAtItsEnd)
 {
-    baender("0", {}, {}); // no percentage of the year: the single rate
-    gebucht([&] {
-        TBaseHausfinanzamt hf;
-        hf.SetKeyID(finanzamt);
-        hf.GetPB()->Curr();
-        hf.fKammerumlage_Drucken = true;
-        hf.fKammerumlage_Prozent = C("4");
-        hf.GetPB()->Update();
-    });
-    bereichMitKammerumlage();
-    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
-    buchen("1", tag(2024, 2, 6), {{vst, v1, "20", "6172.80", "1234.56"}});
-    verarbeiten(tag(2024, 3, 31));
+    promilleMitFebruarbuchung();
     auto februar = uva(202402, 202402);
     EXPECT_EQ(februar->UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("0")) << "no quarter's end";
     auto maerz = uva(202403, 202403);
@@ -105,6 +112,24 @@ TEST_F(UVAKammerumlageTest, APerMilleRateOverTheQuarterOnlyAtItsEnd)
     auto baenderMaerz = uva(202403, 202403);
     EXPECT_TRUE(baenderMaerz->UVARecord().IstKUNeu);
     EXPECT_EQ(baenderMaerz->UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("3.58"));
+}
+
+TEST_F(UVAKammerumlageTest, AnEarlierMonthsMovementWithoutVatAreaGetsTheFirstAreaAndCountsForTheLevy)
+{
+    const int32_t v1 = promilleMitFebruarbuchung();
+    // Older data: the February movements came without their VAT area.
+    gebucht([&] {
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyAlle_Mwst_Buchungen(finanzamt, maVorsteuer, v1, 0, 0, Currency(), 0, 0);
+        for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && int32_t(kb.fUVA_Detail_ID) == v1; kb.GetPB()->Next()) {
+            kb.fMwst_Bereich_ID = 0;
+            kb.GetPB()->NCCUpdate();
+        }
+    });
+    auto maerz = uva(202403, 202403);
+    EXPECT_EQ(maerz->UVARecord().KammerumlageFuerUVA()->InternBetragPri(), C("1234.56"));
+    EXPECT_EQ(maerz->UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("5"));
 }
 
 TEST_F(UVAKammerumlageTest, ThePrintOfTheLevyShowsItsBaseWhatWasPaidAndEachBand)
