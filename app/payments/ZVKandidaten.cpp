@@ -74,6 +74,7 @@ void TZVKandidatenListe::TexteVergessen(int32_t opID)
 {
     fTexte.remove(opID);
     fOffen.remove(opID);
+    fRaten.remove(opID);
 }
 
 TZVKandidatenListe::Partner TZVKandidatenListe::partner(TOPHeader& op)
@@ -141,9 +142,27 @@ std::unique_ptr<TOPBerechnungItem> TZVKandidatenListe::berechnung(TOPHeader& op)
     return item;
 }
 
+bool TZVKandidatenListe::mitRaten(TOPHeader& op)
+{
+    auto it = fRaten.constFind(op.fID);
+    if (it == fRaten.constEnd())
+        it = fRaten.insert(op.fID, fRatenOPs ? fRatenOPs->contains(op.fID) : op.LRatenkonfiguration() != nullptr);
+    return *it;
+}
+
+QString TZVKandidatenListe::waehrungsName(int32_t waehrungID)
+{
+    auto it = fWaehrungen.constFind(waehrungID);
+    if (it == fWaehrungen.constEnd()) {
+        TBaseWaehrung w;
+        it = fWaehrungen.insert(waehrungID, OPLiesID(w, waehrungID) ? w.LBezeichnung().trimmed() : QString());
+    }
+    return *it;
+}
+
 Currency TZVKandidatenListe::offenerBetrag(TOPHeader& op, TOPBerechnungItem* opb)
 {
-    if (op.fCAnzBewegungen != -1 && !op.LRatenkonfiguration()) {
+    if (op.fCAnzBewegungen != -1 && !mitRaten(op)) {
         // The primary view of the cached sums, decided once for the three.
         const qint64 w = (qint64(op.fCWaehrung_1_ID) << 32) | quint32(op.fCWaehrung_Auto_ID);
         auto u = fUmstellung.constFind(w);
@@ -171,20 +190,16 @@ Currency TZVKandidatenListe::offenGemerkt(TOPHeader& op)
     return offen;
 }
 
-QString TZVKandidatenListe::bankSchluessel(const TBaseOPHeader& op)
+TZVKandidatenListe::BankSchluessel TZVKandidatenListe::bankSchluessel(const TBaseOPHeader& op)
 {
-    return QStringLiteral("%1/%2/%3/%4/%5")
-        .arg(op.fKonto_ID)
-        .arg(op.fAdresse_Bank_ID)
-        .arg(op.fWaehrung_ID)
-        .arg(op.fLI_Zahlart_ID)
-        .arg(op.fKU_Zahlart_ID);
+    return {{int32_t(op.fKonto_ID), int32_t(op.fAdresse_Bank_ID), int32_t(op.fWaehrung_ID), int32_t(op.fLI_Zahlart_ID),
+             int32_t(op.fKU_Zahlart_ID)}};
 }
 
 TZV_Zahlart TZVKandidatenListe::zahlart(TOPHeader& op)
 {
     // The kind depends only on the account, the item's bank connection, currency and partner kind.
-    const QString schluessel = bankSchluessel(op);
+    const BankSchluessel schluessel = bankSchluessel(op);
     const auto it = fZahlarten.constFind(schluessel);
     if (it != fZahlarten.constEnd())
         return *it;
@@ -324,7 +339,7 @@ bool TZVKandidatenListe::IstMahnfaellig(TOPHeader& op)
     const int64_t A = tag(fLauf.LDatum());
     int64_t valuta = tag(op.LValuta());
     int64_t netto = valuta + op.fNettotage;
-    if (op.LRatenkonfiguration()) {
+    if (mitRaten(op)) {
         valuta = netto = tag(berechnung(op)->LVValutaRate());
     }
     const bool sofort = valuta <= A && op.fSofortFaellig;
@@ -371,7 +386,7 @@ QString TZVKandidatenListe::bankMarker(TOPHeader& op, TDateTime bezug)
     if (fFilter.modus == zvMahnung)
         return QString();
     // The connection's part is read once per connection; only the SEPA area follows the date.
-    const QString schluessel = bankSchluessel(op);
+    const BankSchluessel schluessel = bankSchluessel(op);
     auto it = fMarker.constFind(schluessel);
     if (it == fMarker.constEnd())
         it = fMarker.insert(schluessel, bankMarkerBerechnen(op));
@@ -411,14 +426,13 @@ TZVKandidatenListe::BankMarker TZVKandidatenListe::bankMarkerBerechnen(TOPHeader
 QStringList TZVKandidatenListe::texteBerechnen(TOPHeader& op, TDateTime bezug)
 {
     // Only an instalment plan or stale cached sums need the item's computation.
-    const bool raten = op.LRatenkonfiguration() != nullptr;
+    const bool raten = mitRaten(op);
     std::unique_ptr<TOPBerechnungItem> opb = raten || op.fCAnzBewegungen == -1 ? berechnung(op) : nullptr;
     QStringList t;
     const Currency offen = offenerBetrag(op, opb.get());
     fOffen.insert(op.fID, offen);
     t << FormatCurr(QStringLiteral("#,##0.00"), offen);
-    TBaseWaehrung w;
-    t << (OPLiesID(w, op.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString());
+    t << waehrungsName(op.fWaehrung_ID);
     t << QString::number(raten ? opb->LMahnstufeFuerRate() : int32_t(op.fMahnstufe));
     if (raten) {
         Currency summe = opb->LSummeRechnungen() ? opb->LSummeRechnungen()->LBetragPrimaer() : Currency();
@@ -457,7 +471,7 @@ TDateTime TZVKandidatenListe::sortierDatum(TOPHeader& op)
     if (art == 0)
         return op.LOP_Datum();
     double basis = tag(op.LValuta());
-    if (op.LRatenkonfiguration())
+    if (mitRaten(op))
         basis = tag(berechnung(op)->LVValutaRate());
     if (art == 1)
         return TDateTime(basis);
@@ -544,6 +558,12 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
         (modus == zvZahlung && art == 0) || (modus != zvZahlung && art != 0) ? kaLieferantenkonto : kaKundenkonto;
     op.SetKeyOP_Journal_offen_nach_Datum(kontoart, false, TDateTime(), QString(), 0);
     {
+        // Few items have a plan: one pass over the plans instead of a look-up per item.
+        fRatenOPs.emplace();
+        TBaseRatenkonfigurationOP plan;
+        plan.GetPB()->SetStatusFilter({4, 9});
+        for (plan.GetPB()->First(); plan.GetPB()->status() == 0; plan.GetPB()->Next())
+            fRatenOPs->insert(plan.fOPHeader_ID);
         TZeilenStapel stapel;
         for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoart_ID != -1 && op.LKontoart_Nr() == kontoart;
              op.GetPB()->Next())
@@ -551,6 +571,7 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
                 zeileEinfuegen(op, art);
                 stapel.Geschrieben();
             }
+        fRatenOPs.reset();
     }
     if (modus == zvMahnung && fFilter.nurZuMahnende) {
         // Accounts whose open items sum to a credit or nothing are not dunned.
@@ -607,6 +628,9 @@ void TZVKandidatenListe::CachesLeeren()
     fTexte.clear();
     fOffen.clear();
     fPartner.clear();
+    fRaten.clear();
+    fRatenOPs.reset();
+    fWaehrungen.clear();
     fZahlarten.clear();
     fMarker.clear();
     fNichtSEPA.clear();

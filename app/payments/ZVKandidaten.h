@@ -11,8 +11,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TOPBerechnungItem;
@@ -119,7 +121,13 @@ private:
     bool bereichPasst(int32_t bereichCode) const;
     Currency offenerBetrag(TOPHeader& op, TOPBerechnungItem* opb);
     Currency offenGemerkt(TOPHeader& op);
-    static QString bankSchluessel(const TBaseOPHeader& op);
+    // Account, bank connection, currency and the two payment kinds of an item.
+    struct BankSchluessel {
+        int32_t teile[5] = {};
+        bool operator==(const BankSchluessel& o) const { return std::equal(teile, teile + 5, o.teile); }
+        friend size_t qHash(const BankSchluessel& s, size_t seed = 0) { return qHashRange(s.teile, s.teile + 5, seed); }
+    };
+    static BankSchluessel bankSchluessel(const TBaseOPHeader& op);
     TZV_Zahlart zahlart(TOPHeader& op);
     // The marker of a connection apart from the date; nation: the one whose SEPA membership at
     // the reference date may still clear it (0: none).
@@ -134,6 +142,9 @@ private:
     void zeileEinfuegen(TOPHeader& op, int32_t art);
     TDateTime sortierDatum(TOPHeader& op);
     std::unique_ptr<TOPBerechnungItem> berechnung(TOPHeader& op);
+    // The item has an instalment plan (its relation is a key-range read: asked once per item).
+    bool mitRaten(TOPHeader& op);
+    QString waehrungsName(int32_t waehrungID);
     Partner partner(TOPHeader& op);
     static Partner partnerLesen(int32_t kontoID);
 
@@ -146,9 +157,13 @@ private:
     QHash<int32_t, QStringList> fTexte;
     QHash<int32_t, Currency> fOffen;
     QHash<int32_t, Partner> fPartner;
+    QHash<int32_t, bool> fRaten;
+    // While a full build walks: the items that have a plan, read in one pass beforehand.
+    std::optional<QSet<int32_t>> fRatenOPs;
+    QHash<int32_t, QString> fWaehrungen;
     // Payment kinds and bank markers by account, connection, currency and partner kind.
-    QHash<QString, TZV_Zahlart> fZahlarten;
-    QHash<QString, BankMarker> fMarker;
+    QHash<BankSchluessel, TZV_Zahlart> fZahlarten;
+    QHash<BankSchluessel, BankMarker> fMarker;
     // Whether a nation lies outside the SEPA area on a day (nation id and day).
     QHash<qint64, bool> fNichtSEPA;
     // Whether cached sums of a currency and euro mode read their euro part.

@@ -362,6 +362,29 @@ TEST_F(ZVKandidatenTest, DisplayTextsAndTheDisplayFilter)
     l.LoescheOPListe();
 }
 
+// A full build reads the plans in one pass: the planned item shows its instalment date, the
+// plain one beside it its net date, as the same items do when each is added on its own.
+TEST_F(ZVKandidatenTest, InstalmentPlansInAFullBuildAsForASingleItem)
+{
+    const int32_t l1 = lieferant("30001");
+    const int32_t mitPlan = rechnung(l1, "300", datum(2024, 3, 1), zlUeberweisung);
+    const int32_t ohnePlan = rechnung(l1, "200", datum(2024, 3, 2), zlUeberweisung);
+    ratenplan(mitPlan, 3, 2024, "100");
+    TZVKandidatenListe voll(lauf, zahlungsFilter());
+    voll.BerechneOPListe(0, -1, -1);
+    const QStringList geplant = voll.Texte(mitPlan), plain = voll.Texte(ohnePlan);
+    voll.LoescheOPListe();
+    EXPECT_TRUE(geplant.value(7).startsWith(QStringLiteral("R "))) << geplant.value(7).toStdString();
+    EXPECT_EQ(plain.value(7), QStringLiteral("01.04.2024"));
+    EXPECT_EQ(plain.value(3), QString());
+    for (const int32_t id : {mitPlan, ohnePlan}) {
+        TZVKandidatenListe einzeln(lauf, zahlungsFilter());
+        einzeln.BerechneOPListe(1, id, -1);
+        EXPECT_EQ(einzeln.Texte(id), id == mitPlan ? geplant : plain);
+        einzeln.LoescheOPListe();
+    }
+}
+
 TEST_F(ZVKandidatenTest, HouseBankScopeOfTheDisplayFilter)
 {
     const auto bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& b) { b.fCode = 1; b.SBlz(QStringLiteral("12000")); });
