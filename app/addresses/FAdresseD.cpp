@@ -2234,7 +2234,7 @@ void TfmAdresseD::uidRegelnKunde()
     // A company has its VAT id; the one-stop-shop numbers stand for private customers.
     const bool hat = k && k->fAdresse_UIDNR_ID != 0;
     for (QRadioButton* b : {rbKuPrivat, rbKuFirma})
-        b->setEnabled(!hat);
+        SecuritysafeSetEnabled(b, !hat);
     if (hat) {
         const bool oss = UIDIstOSS(edKUUIDNummer->edit->text());
         rbKuPrivat->setChecked(oss);

@@ -54,6 +54,17 @@ protected:
                 v.emplace_back(static_cast<TAdresseUIDNR*>(u.CreateCopy()));
         return v;
     }
+    // A nation outside the EU, which the test data do not hold.
+    static void schweizAnlegen()
+    {
+        TBaseNation ch;
+        ch.Init();
+        ch.SCode(QStringLiteral("CH"));
+        ch.SISO_Code(QStringLiteral("CH"));
+        ch.fEU_Land = false;
+        ch.fAktiv = true;
+        ch.GetPB()->Insert();
+    }
     static bool tippbar(TStammVerweis* v) { return TfmAdresseD::UIDTippbar(v); }
     // Closes a dialog with unsaved input without saving it.
     void verwerfen(TfmAdresseD* d)
@@ -156,13 +167,7 @@ TEST_F(AdresseUID, ANumberOfSeparatorsOnlyRefusesTheSaveWithNothingWritten)
 
 TEST_F(AdresseUID, TypingFollowsTheNationAndTheFieldsMirrorEachOther)
 {
-    TBaseNation ch;
-    ch.Init();
-    ch.SCode(QStringLiteral("CH"));
-    ch.SISO_Code(QStringLiteral("CH"));
-    ch.fEU_Land = false;
-    ch.fAktiv = true;
-    ch.GetPB()->Insert();
+    schweizAnlegen();
     TfmKundeB* b = nullptr;
     auto* d = neuerKunde(b, QStringLiteral("SPIEGEL"));
     ASSERT_NE(d, nullptr);
@@ -235,6 +240,27 @@ TEST_F(AdresseUID, TheDeliveryAddressFieldStaysHiddenWhenTheUsersRightsHideIt)
     Taste(d->cbLieferadresse, Qt::Key_Space);
     EXPECT_TRUE(d->edLAUIDNummer->edit->isVisibleTo(d)) << "without the restriction it shows again";
     EXPECT_TRUE(d->edLAUIDNummer->label->isVisibleTo(d));
+    verwerfen(d);
+    RightsUserID = altRechte;
+    CurrentUserID = altBenutzer;
+}
+
+TEST_F(AdresseUID, PrivateOrCompanyOfACustomerWithoutVatIdStaysAsTheUsersRightsLeaveIt)
+{
+    const int altRechte = RightsUserID, altBenutzer = CurrentUserID;
+    RightsUserID = CurrentUserID = 7;
+    schweizAnlegen();
+    TfmKundeB* b = nullptr;
+    auto* d = neuerKunde(b, QStringLiteral("RECHTPF"));
+    ASSERT_NE(d, nullptr);
+    d->AddRight(d->rbKuFirma, crDisabled);
+    d->pcAdresse->setCurrentWidget(d->tsAdresseDetail);
+    FeldTippe(d->edNation->edit, QStringLiteral("ch"));
+    EXPECT_TRUE(d->rbKuPrivat->isEnabled()) << "without a VAT id the choice is open";
+    EXPECT_FALSE(d->rbKuFirma->isEnabled()) << "the nation's exit leaves a disabling right in force";
+    d->AddRight(d->rbKuFirma, crNone);
+    FeldTippe(d->edNation->edit, QStringLiteral("at"));
+    EXPECT_TRUE(d->rbKuFirma->isEnabled()) << "without the restriction it is enabled again";
     verwerfen(d);
     RightsUserID = altRechte;
     CurrentUserID = altBenutzer;
