@@ -1701,10 +1701,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
 {
     nbOPDruck->setFocus();
     if (ZVListe::IstLaufListe(InternalMode)) {
-        // The run lists' stored filter of the run lines comes with the payment runs' lists.
-        if (FilterVerwenden(cbOPUseFilter))
-            throw EValidationViolation(nichtVerfuegbar(QStringLiteral("Filter verwenden")));
-        zvListeDrucken();
+        zvListeDrucken(FilterVerwenden(cbOPUseFilter) ? FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-ZV-Filter"))
+                                                      : nullptr);
         return true;
     }
     // The first key-date list over all accounts of a client whose items are not optimised sets

@@ -35,6 +35,7 @@ namespace Auswertung {
 struct TSeitenAufbau;
 }
 class TfmUmsatzlisteFilter;
+class TValueFilter;
 class QSlider;
 
 class TfmBuchhaltungAuswertung : public TFormBase {
@@ -445,7 +446,8 @@ private:
     void ZeigeBelegarchivPanel(bool ohneBelege);
     // The presets of the proposal lists of a payment run and their print.
     void zvSetMode(int16_t mode);
-    void zvListeDrucken();
+    // The run list printed; with the user's stored filter of the run lines when one is given.
+    void zvListeDrucken(std::shared_ptr<TValueFilter> zeilenFilter);
     // The representative typed by number, or chosen from the representatives' browse.
     void vertreter1Verlassen();
     void vertreter1Waehlen();

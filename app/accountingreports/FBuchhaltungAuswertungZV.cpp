@@ -145,11 +145,12 @@ void TfmBuchhaltungAuswertung::zvSetMode(int16_t mode)
     ZeigeBelegarchivPanel(false);
 }
 
-void TfmBuchhaltungAuswertung::zvListeDrucken()
+void TfmBuchhaltungAuswertung::zvListeDrucken(std::shared_ptr<TValueFilter> zeilenFilter)
 {
     PruefeFormular();
     ZVListe::TListenDaten daten;
     daten.ListenID = InternalMode;
+    daten.ZeilenFilter = std::move(zeilenFilter);
     if (fChangeToZV != 0)
         daten.ZVListe.push_back(fChangeToZV);
     daten.VonKtoNr = text(edOPVonKto);

@@ -6,6 +6,7 @@
 #include "app/printing/ListenDaten.h"
 
 #include "base/forms/WaitProxy.h"
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -85,7 +86,8 @@ std::vector<int32_t> zeilenImBereich(const TListenDaten& d, int32_t laufID)
     std::vector<int32_t> ids;
     for (int32_t id : zeilenSortiert(laufID)) {
         TZahlungsverkehrZeile z;
-        if (LiesID(z, id) && imBereich(d, ktonrDerZeile(z)) && (!d.AutomVerteterEMail || vertreterDerZeile(d, z) == d.VertreterFilter))
+        if (LiesID(z, id) && imBereich(d, ktonrDerZeile(z)) && (!d.ZeilenFilter || d.ZeilenFilter->Filter(&z))
+            && (!d.AutomVerteterEMail || vertreterDerZeile(d, z) == d.VertreterFilter))
             ids.push_back(id);
     }
     return ids;

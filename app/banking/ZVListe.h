@@ -18,6 +18,7 @@
 
 class QObject;
 class TPipelineMgr;
+class TValueFilter;
 
 namespace ZVListe {
 
@@ -58,6 +59,8 @@ struct TListenDaten {
     int16_t ListenID = kZahlungsvorschlagsliste;
     std::vector<int32_t> ZVListe;
     QString VonKtoNr, BisKtoNr;
+    // The user's stored filter of the run lines ("Filter &verwenden"); none: every line in range.
+    std::shared_ptr<TValueFilter> ZeilenFilter;
     bool OPNachProjekten = false;
     // A representative (by id, 0: none): the dunning list shows only the items that name it first
     // or second; in the mailing to the representatives instead only the lines of its customers,

@@ -18,6 +18,7 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/services/tests/ValFilterTippen.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -1178,6 +1179,50 @@ TEST_F(MahnlisteVertreter, ARepresentativeChosenByNumberKeepsOnlyTheItemsThatNam
             });
         EXPECT_EQ(inhalt, c.inhalt) << inhalt.join(u'\n').toStdString();
         EXPECT_EQ(dokument, QStringLiteral("Mahnliste ") + heute() + c.dokumentZusatz);
+    });
+}
+
+// "Filter &verwenden" of a run's list: the box waits for a stored filter of the run lines, kept in
+// the editor of "&Filter..."; checked, the list and the run's sum hold only the lines it passes.
+TEST_F(MahnlisteVertreter, TheStoredFilterOfTheRunLinesPicksTheListedLines)
+{
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, annasKunde.konto));
+    const QString anna = k.LKtonr().trimmed();
+    const QStringList annas {QStringLiteral("  Kunde Anna 19.75 AT483200000012345864"), QStringLiteral("    R1 12.50"),
+                             QStringLiteral("    R3 7.25")};
+    const QStringList alle = QStringList {QStringLiteral("Mahnlauf 53.75 3")} + annas
+                             + QStringList {QStringLiteral("  Kunde Bruno 30.00 AT483200000012345864"), QStringLiteral("    R5 30.00"),
+                                            QStringLiteral("  Kunde Ohne 4.00 AT483200000012345864"), QStringLiteral("    R7 4.00")};
+    struct Fall {
+        QString code; // the case, as the traces name it
+        std::vector<std::vector<TValFilterBedingung>> filter; // typed into the editor first; empty: none typed
+        bool verfuegbar, verwenden;
+        QStringList inhalt;
+    };
+    const Fall faelle[] = {
+        {QStringLiteral("no stored filter"), {}, false, false, alle},
+        {QStringLiteral("Anna's account"), {{{QStringLiteral("Konto.Ktonr"), anna, anna}}}, true, true,
+         QStringList {QStringLiteral("Mahnlauf 19.75 1")} + annas},
+        {QStringLiteral("stored but not used"), {}, true, false, alle},
+    };
+    jeFallImFenster(faelle, [&](const Fall& c, TfmZahlungsverkehrB* liste, const QString& pdf) {
+        QStringList inhalt;
+        imAuswertungsfenster(
+            liste, ZVListe::kMahnvorschlagsliste, pdf, [&] { inhalt = listenInhalt(ZVListe::kMahnvorschlagsliste); },
+            [&](TfmBuchhaltungAuswertung* w) {
+                ASSERT_TRUE(w->nbOPFilter->isVisible());
+                if (!c.filter.empty()) {
+                    QStringList seiten;
+                    filterTippen(ui, w->nbOPFilter, c.filter, &seiten);
+                    EXPECT_EQ(seiten, QStringList {QStringLiteral("ZVListe-Mahnungen-ZV-Filter")});
+                }
+                EXPECT_EQ(w->cbOPUseFilter->isEnabled(), c.verfuegbar);
+                if (c.verwenden)
+                    taste(w->cbOPUseFilter, Qt::Key_Space);
+                EXPECT_EQ(w->cbOPUseFilter->isChecked(), c.verwenden);
+            });
+        EXPECT_EQ(inhalt, c.inhalt) << inhalt.join(u'\n').toStdString();
     });
 }
 
