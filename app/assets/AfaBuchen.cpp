@@ -97,6 +97,17 @@ bool mitKore(int32_t afaSachkonto)
     return s && s->LKostenrechnung_Nr() != kkOhne;
 }
 
+// The cost type of the depreciation account's own cost split (its first line), 0 without one:
+// it stands in for a cost-split line that names none.
+int32_t kontoKostenart(int32_t afaSachkonto)
+{
+    TBaseSachkontoKst sk;
+    sk.GetPB()->SetStatusFilter({4, 9});
+    sk.SetKeyRSachkonto(afaSachkonto);
+    sk.GetPB()->Get(9);
+    return sk.GetPB()->status() == 0 && sk.fSachkonto_ID == afaSachkonto ? int32_t(sk.fKostenart_ID) : 0;
+}
+
 } // namespace
 
 bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende)
@@ -343,15 +354,7 @@ void TManyAfaManager::CheckKore()
         if (b.GetPB()->status() != 0)
             continue;
         const TAfaKonten konten = ErmittleBuchungskonten(*anl, b.LAbschreibungsart_Nr() == aaDegressiv);
-        // The cost type of the depreciation account's own split stands in for a missing one.
-        bool kontoKostenart = false;
-        {
-            TBaseSachkontoKst sk;
-            sk.GetPB()->SetStatusFilter({4, 9});
-            for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
-                if (sk.fSachkonto_ID == konten.AfaSachkonto && sk.fKostenart_ID != 0)
-                    kontoKostenart = true;
-        }
+        const bool mitKontoKostenart = kontoKostenart(konten.AfaSachkonto) != 0;
         TAnlagegutKst z;
         z.GetPB()->SetStatusFilter({4, 9});
         z.SetKeyAnlagegut(id, 0);
@@ -360,7 +363,7 @@ void TManyAfaManager::CheckKore()
         for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == id; z.GetPB()->Next()) {
             ++zeilen;
             summe += Currency(z.fWert);
-            if (z.fKostenart_ID == 0 && !kontoKostenart)
+            if (z.fKostenart_ID == 0 && !mitKontoKostenart)
                 melde(QStringLiteral("Kostenart in Kore-Aufteilung fehlt bei ") + anl->IdText() + u'.');
             if (z.fKostenstelle_ID == 0)
                 melde(QStringLiteral("Kostenstelle in Kore-Aufteilung fehlt bei ") + anl->IdText() + u'.');
@@ -696,6 +699,7 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
             }
             if (zeilen.empty())
                 continue;
+            const int32_t ersatzKostenart = kontoKostenart(konten.AfaSachkonto);
             TAfaBetrag verteilt;
             bool ganz = true;
             const bool prozent = zeilen.front()->LAufteilungsart_Nr() == atProzent;
@@ -710,7 +714,7 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
                     teil -= verteilt;
                 }
                 verteilt += teil;
-                const int32_t koart = r.fKostenart_ID;
+                const int32_t koart = r.fKostenart_ID ? int32_t(r.fKostenart_ID) : ersatzKostenart;
                 g.GetItemByKore(r.fProfitcenter_ID, r.fKostenstelle_ID, r.fKostentraeger_ID, koart, r.fZusatzfeld1_ID, r.fZusatzfeld2_ID)
                     .Betrag += teil;
             }

@@ -11,6 +11,7 @@
 
 #include "app/assets/AfaManager.h"
 
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -182,6 +183,16 @@ TDateTime incMonth(TDateTime d, int n)
 {
     return TDateTime::FromDate(d.ToDate().addMonths(n));
 }
+// The euro part of a book-currency amount at the book currency's euro rate, to the cent.
+Currency euroAus(Currency buch)
+{
+    TbetragRec b;
+    b.SWaehrungPrimaer(nullptr);
+    b.SetInternBetragPri(buch);
+    b.EuroReCalc();
+    return b.InternBetragEuro();
+}
+
 TDateTime ersterTag(TDateTime d)
 {
     const QDate q = d.ToDate();
@@ -410,15 +421,17 @@ void Rechner::subventionsVerbrauch(bool zweite, TAnlagegutBeweg& rec, B h, B hi,
     const TDateTime ib = A.Anlagegut()->LInbetriebnahmeDatum();
     B gs, gi;
     std::vector<TSubvention*> relevant;
-    for (auto& s : K.SubventionListe()) {
-        if (!s->Live())
-            continue;
-        const TDateTime d = A.SubventDatum(s->Record()->LDatum());
-        if (zweite ? d > F.LBis_Datum() : !ersteH(d))
-            continue;
-        relevant.push_back(s->Record());
-        (s->Record()->fInvPraemie ? gi : gs) += betrag(*s->Record());
-    }
+    // A transferred asset goes on consuming the subsidies its predecessors received.
+    for (TAfaAnlagegutKategMgr* k : kette())
+        for (auto& s : k->SubventionListe()) {
+            if (!s->Live())
+                continue;
+            const TDateTime d = A.SubventDatum(s->Record()->LDatum());
+            if (zweite ? d > F.LBis_Datum() : !ersteH(d))
+                continue;
+            relevant.push_back(s->Record());
+            (s->Record()->fInvPraemie ? gi : gs) += betrag(*s->Record());
+        }
     const long double rs = ratio(cmp(h), cmp(gs)), ri = ratio(cmp(hi), cmp(gi));
     if (rs == 0 && ri == 0)
         return;
@@ -832,7 +845,15 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
                 W[abBewResGwg_Anfang] = p.rEnde(abBewResGwg_Anfang);
                 W[abBewResStille_Anfang] = p.rEnde(abBewResStille_Anfang);
                 W[abStille_Rueck_Anfang] = p.gEnde(abStille_Rueck_Anfang);
-                W[abAbschr_Anfang] = p.Abschr_Ende();
+                if (Q && MandantDivEinstellung && MandantDivEinstellung->LEuroUmstellung()
+                    && MandantDivEinstellung->LEuroUmstBuchungsjahr_ID() == int32_t(rec.fBuchungsjahr_ID)) {
+                    // The changeover year opens with euro values converted from the book values.
+                    W[abBuchwert_Anfang].e = euroAus(W[abBuchwert_Anfang].p);
+                    W[abAnlagewert_Anfang].e = euroAus(W[abAnlagewert_Anfang].p);
+                    W[abAbschr_Anfang] = W[abAnlagewert_Anfang] - W[abBuchwert_Anfang];
+                } else {
+                    W[abAbschr_Anfang] = p.Abschr_Ende();
+                }
             }
             // 6. useful life
             bool lebensdauer = vomVorgaenger;

@@ -73,6 +73,28 @@ protected:
         return n;
     }
 
+    // Depreciation posted with cost accounting on cost centres: a cost type, a profit centre and
+    // two cost centres.
+    struct Kore {
+        int32_t koart, pc;
+        std::vector<int32_t> kst;
+    };
+    Kore koreAnlegen()
+    {
+        MandantDivEinstellung->SAFA_Kostenstelle(true);
+        TBaseSachkonto sk;
+        sk.SetKeyID(afaSachkonto);
+        sk.GetPB()->Curr();
+        sk.SKostenrechnung_Nr(kkKostenstellen);
+        sk.GetPB()->Update();
+        Kore k;
+        k.koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+        k.pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+        for (const char* c : {"K1", "K2"})
+            k.kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
+        return k;
+    }
+
     int32_t afaSachkonto = 0;
     std::unique_ptr<TAfaManager> anlage;
     TManyAfaManager lauf;
@@ -236,19 +258,7 @@ TEST_F(AfaBuchen, ScalingKeepsAPostingTheExactSumOfItsCostParts)
 
 TEST_F(AfaBuchen, APostingCarriesItsCostPartsEachLineItsShare)
 {
-    MandantDivEinstellung->SAFA_Kostenstelle(true);
-    {
-        TBaseSachkonto sk;
-        sk.SetKeyID(afaSachkonto);
-        sk.GetPB()->Curr();
-        sk.SKostenrechnung_Nr(kkKostenstellen);
-        sk.GetPB()->Update();
-    }
-    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
-    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
-    std::vector<int32_t> kst;
-    for (const char* c : {"K1", "K2"})
-        kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
+    const auto [koart, pc, kst] = koreAnlegen();
     const char* werte[] = {"60", "40"};
     for (size_t i = 0; i < 2; ++i)
         qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
@@ -273,6 +283,43 @@ TEST_F(AfaBuchen, APostingCarriesItsCostPartsEachLineItsShare)
     // Posting again takes off what the cost parts already carry.
     buchen({1});
     EXPECT_EQ(afaKoepfe(), 1);
+}
+
+TEST_F(AfaBuchen, ACostSplitLineWithoutCostTypePostsTheCostTypeOfTheDepreciationAccountsOwnSplit)
+{
+    const auto [koart, pc, kst] = koreAnlegen();
+    const int32_t kontoKoart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); })->fID;
+    qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+        a.fSachkonto_ID = afaSachkonto;
+        a.fKostenstelle_ID = kst[0];
+        a.fKostenart_ID = kontoKoart;
+        a.fProfitcenter_ID = pc;
+        a.SAufteilungsart_Nr(atProzent);
+        a.fWert = C("100");
+    });
+    // The first line names its cost type, the second none.
+    const int32_t arten[] = {koart, 0};
+    for (size_t i = 0; i < 2; ++i)
+        qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+            r.fAnlagegut_ID = anlage->Anlagegut()->fID;
+            r.fKostenstelle_ID = kst[i];
+            r.fKostenart_ID = arten[i];
+            r.fProfitcenter_ID = pc;
+            r.SAufteilungsart_Nr(atProzent);
+            r.fWert = C("50");
+        });
+    EXPECT_NO_THROW(TManyAfaManager::CheckKore());
+    buchen({1});
+    // Two halves of 1,000.00, a twelfth each.
+    EXPECT_EQ(gebucht(1), C("166.66"));
+    std::map<int32_t, int32_t> kostenarten;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        kostenarten[k.fKostenstelle_ID] = k.fKostenart_ID;
+    ASSERT_EQ(kostenarten.size(), 2u);
+    EXPECT_EQ(kostenarten[kst[0]], koart);
+    EXPECT_EQ(kostenarten[kst[1]], kontoKoart);
 }
 
 TEST_F(AfaBuchen, ATripleNoAssetUsesAnyMoreHasItsEarlierPostingsReversed)

@@ -341,3 +341,29 @@ TEST_F(AfaFixture, EveryFurtherCategoryIsFilledFromTheMainOneAndComputedByItsOwn
     EXPECT_EQ(zeilen<TAnlagegutKateg>(), 2);
     EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 6);
 }
+
+// A client that kept its books in schillings and switched to the euro with 2024.
+class AfaSchilling : public AfaFixture {
+protected:
+    AfaSchilling() { schillingBuch = true; }
+};
+
+TEST_F(AfaSchilling, TheEuroChangeoverYearOpensWithTheEuroValuesOfItsBookValues)
+{
+    MandantDivEinstellung->SEuroUmstellung(true);
+    MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(j2024);
+    // The euro part entered with the asset is not the converted schilling value.
+    auto m = neu({"13760.30", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"},
+                 [](TAnlagegutKateg& r) { r.fAnschaffungswert_2 = C("900"); });
+    auto euro = [&](int i, TAfaBewegBetrag w) { return jahr(*m, i).Betrag(w)->InternBetragEuro(); };
+    // 2023 still runs on its own euro parts.
+    EXPECT_EQ(euro(0, abAnlagewert_Anfang), Currency());
+    EXPECT_EQ(wert(jahr(*m, 0), abBuchwert_Ende), C("11008.24"));
+    // 2024 opens with 13,760.30 and 11,008.24 schillings at 13.7603.
+    EXPECT_EQ(euro(1, abAnlagewert_Anfang), C("1000"));
+    EXPECT_EQ(euro(1, abBuchwert_Anfang), C("800"));
+    EXPECT_EQ(euro(1, abAbschr_Anfang), C("200"));
+    EXPECT_EQ(wert(jahr(*m, 1), abAbschr_Anfang), C("2752.06"));
+    // The year after opens from 2024's end as usual.
+    EXPECT_EQ(euro(2, abAnlagewert_Anfang), C("1000"));
+}

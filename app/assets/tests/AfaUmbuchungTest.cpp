@@ -467,3 +467,26 @@ TEST_F(AfaUmbuchung, TheWholeChainIsValidatedFromAnyOfItsRecords)
     EXPECT_TRUE(r.Texte().join(u'|').contains(QStringLiteral("darf nicht kleiner Anschaffungsdatum sein!")));
     EXPECT_FALSE(geladen.GetFirstAfaManager()->AfaValidate());
 }
+
+TEST_F(AfaUmbuchung, TheNewRecordGoesOnConsumingTheSubsidyItsPredecessorReceived)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    haupt(*m).NeueSubvention(datum(2023, 3, 15), C("1000"), false);
+    haupt(*m).NeuberechnungAb(haupt(*m).GetErsteBewegung(), false, false, false, true);
+    ASSERT_TRUE(m->Umbuchen(bj(j2024).get(), konto0410.get()));
+    TAfaManager* b = m->Nachfolger();
+    ASSERT_NE(b, nullptr);
+    // The new record's years computed again, as after a change in the asset dialog.
+    haupt(*b).NeuberechnungAb(haupt(*b).GetErsteBewegung(), false, false, false, true);
+    // A subsidy of 1,000 over five years: 100 a half-year, on either side of the transfer.
+    auto verbrauch = [](TAfaAnlagegutKategMgr& k, int jahr) {
+        for (int i = 0; i < k.AnlagegutBewegungCount(); ++i)
+            if (TAfaAnlagegutBewMgr* r = k.LAnlagegutBewegung(i); r->Buchungsjahr()->LBis_Datum().ToDate().year() == jahr)
+                return std::make_pair(wert(*r->AnlagegutBewegung(), abBewResSubv_Verbrauch1),
+                                      wert(*r->AnlagegutBewegung(), abBewResSubv_Verbrauch2));
+        return std::make_pair(Currency(-1), Currency(-1));
+    };
+    EXPECT_EQ(verbrauch(haupt(*m), 2023), std::make_pair(C("100"), C("100")));
+    EXPECT_EQ(verbrauch(haupt(*b), 2024), std::make_pair(C("100"), C("100")));
+    EXPECT_EQ(verbrauch(haupt(*b), 2025), std::make_pair(C("100"), C("100")));
+}
