@@ -32,6 +32,20 @@ Currency zflowAufCent(Currency c)
     return Currency::FromRaw((cent - cent % 100) * (r < 0 ? -1 : 1));
 }
 
+// A GL movement's number given as text: a text that is no number is refused rather than taken as 0.
+Currency zflowZahl(const QJsonValue& v)
+{
+    Currency c;
+    QString t = v.toString().trimmed();
+    if (!v.isString() || t.isEmpty())
+        return zflowBetrag(v);
+    if (!t.contains(u'.'))
+        t.replace(u',', u'.');
+    if (!Currency::TryFromString(t, c))
+        throw Exception(QStringLiteral("Ungültiger Workflow-Beleg: \"") + v.toString() + QStringLiteral("\" ist keine gültige Zahl"));
+    return c;
+}
+
 TDateTime zflowDatum(const QJsonValue& v)
 {
     const QDate d = QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
@@ -149,11 +163,11 @@ void TZFlowBuchung::LoadFromString(const QString& text)
         for (const QJsonValue& sv : sach) {
             const QJsonObject g = sv.toObject();
             FSachkonto = zflowText(g, "sachkontoCode").trimmed();
-            FBetrag = zflowBetrag(g.value(QLatin1String("betrag")));
+            FBetrag = zflowZahl(g.value(QLatin1String("betrag")));
             const QJsonValue p = g.value(QLatin1String("mwstProzent"));
             const bool ohneSatz = p.isNull() || p.isUndefined() || (p.isString() && p.toString().trimmed().isEmpty());
             TZFlowZeileItem& z = zeileFuer(FSachkonto, g.value(QLatin1String("neueBuchungszeile")).toBool(false),
-                                           ohneSatz ? Currency(-1) : zflowBetrag(p));
+                                           ohneSatz ? Currency(-1) : zflowZahl(p));
             z.FBuchungstext = zflowText(g, "buchungstext");
             z.FBetrag = FBetrag;
             // The document's cost lines scaled to the line's amount; the last takes the rest. Cost

@@ -812,6 +812,21 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
     }
 }
 
+// A GL movement's amount or rate that is no number refuses the document instead of reading 0.
+TEST(ZFlowBuchung, AGLMovementsTextThatIsNoNumberIsRefused)
+{
+    const char* faelle[] = {
+        R"({"belegNummer":"R1","sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"12x"}]})",
+        R"({"belegNummer":"R1","sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"12","mwstProzent":"zwanzig"}]})",
+    };
+    for (const char* json : faelle) {
+        SCOPED_TRACE(json);
+        TZFlowBuchung b;
+        EXPECT_THROW(b.LoadFromString(QString::fromUtf8(json)), Exception);
+        EXPECT_EQ(b.GetBelegnummer(), QStringLiteral("R1")) << "what was read before stays";
+    }
+}
+
 // Each cost line keeps the cost codes its movement names, on the GL path and on the cost path;
 // a movement without codes gives an empty cost line.
 TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
