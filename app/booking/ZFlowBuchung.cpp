@@ -6,7 +6,6 @@
 #include <QtCore/QJsonObject>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace {
@@ -23,6 +22,28 @@ Currency zflowBetrag(const QJsonValue& v)
     if (v.isString() && Currency::TryFromString(t, c))
         return c;
     return Currency();
+}
+
+// An amount of four decimals to the cent, half away from zero.
+Currency zflowAufCent(Currency c)
+{
+    const int64_t r = c.Raw();
+    const int64_t cent = (r < 0 ? -r : r) + 50;
+    return Currency::FromRaw((cent - cent % 100) * (r < 0 ? -1 : 1));
+}
+
+// A GL movement's number given as text: a text that is no number is refused rather than taken as 0.
+Currency zflowZahl(const QJsonValue& v)
+{
+    Currency c;
+    QString t = v.toString().trimmed();
+    if (!v.isString() || t.isEmpty())
+        return zflowBetrag(v);
+    if (!t.contains(u'.'))
+        t.replace(u',', u'.');
+    if (!Currency::TryFromString(t, c))
+        throw Exception(QStringLiteral("Ungültiger Workflow-Beleg: \"") + v.toString() + QStringLiteral("\" ist keine gültige Zahl"));
+    return c;
 }
 
 TDateTime zflowDatum(const QJsonValue& v)
@@ -142,22 +163,22 @@ void TZFlowBuchung::LoadFromString(const QString& text)
         for (const QJsonValue& sv : sach) {
             const QJsonObject g = sv.toObject();
             FSachkonto = zflowText(g, "sachkontoCode").trimmed();
-            FBetrag = zflowBetrag(g.value(QLatin1String("betrag")));
+            FBetrag = zflowZahl(g.value(QLatin1String("betrag")));
             const QJsonValue p = g.value(QLatin1String("mwstProzent"));
             const bool ohneSatz = p.isNull() || p.isUndefined() || (p.isString() && p.toString().trimmed().isEmpty());
             TZFlowZeileItem& z = zeileFuer(FSachkonto, g.value(QLatin1String("neueBuchungszeile")).toBool(false),
-                                           ohneSatz ? Currency(-1) : zflowBetrag(p));
+                                           ohneSatz ? Currency(-1) : zflowZahl(p));
             z.FBuchungstext = zflowText(g, "buchungstext");
             z.FBetrag = FBetrag;
-            // The document's cost lines scaled to the line's amount; the last takes the rest.
+            // The document's cost lines scaled to the line's amount; the last takes the rest. Cost
+            // amounts summing to zero (+x/-x) give no scale: the line is split equally instead.
             Currency rest = FBetrag;
             for (qsizetype i = 0; i < kosten.size(); ++i) {
                 const QJsonObject k = kosten[i].toObject();
                 Currency anteil = rest;
-                if (i + 1 < kosten.size() && kSumme != Currency()) {
-                    const double roh = zflowBetrag(k.value(QLatin1String("betrag"))).ToDouble() * FBetrag.ToDouble() / kSumme.ToDouble();
-                    anteil = Currency::FromDouble(std::round(std::abs(roh) * 100.0) / 100.0 * (roh < 0 ? -1 : 1));
-                }
+                if (i + 1 < kosten.size())
+                    anteil = zflowAufCent(kSumme != Currency() ? zflowBetrag(k.value(QLatin1String("betrag"))) * FBetrag / kSumme
+                                                               : FBetrag / Currency(int(kosten.size())));
                 rest -= anteil;
                 z.FKosten.push_back(zflowKosten(k, anteil));
             }
@@ -201,7 +222,7 @@ Currency TZFlowBuchung::GetBruttoBetragFuerSplit(const std::function<Currency(co
         Currency satz = z.FMwst_Prozent;
         if (satz == Currency(-1))
             satz = fehlenderSatz ? fehlenderSatz(z.FSachkonto) : Currency();
-        summe += Currency::FromDouble(betrag.ToDouble() * (100.0 + satz.ToDouble()) / 100.0);
+        summe += zflowAufCent(betrag * (Currency(100) + satz) / Currency(100));
     }
     return summe;
 }

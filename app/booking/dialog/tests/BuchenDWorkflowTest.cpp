@@ -779,6 +779,17 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
                                                  R"({"sachkontoCode":"4000","mwstProzent":20,"betrag":5},)"
                                                  R"({"sachkontoCode":"4000","mwstProzent":10,"betrag":7}]})",
          "33001", false, QDate(), {{"4000", {"10", "5"}}, {"4000", {"7"}}}, "22"},
+        {"cost amounts summing to zero split the line equally", R"({"lieferantenNummer":"33001",)"
+                                                                R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"100"}],)"
+                                                                R"("bewegungen":[{"betrag":50},{"betrag":-50},{"betrag":0}]})",
+         "33001", false, QDate(), {{"4000", {"33.33", "33.33", "33.34"}}}, "100"},
+        {"shares to the cent, half away from zero", R"({"lieferantenNummer":"33001",)"
+                                                    R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"-0,25"}],)"
+                                                    R"("bewegungen":[{"betrag":1},{"betrag":1}]})",
+         "33001", false, QDate(), {{"4000", {"-0.13", "-0.12"}}}, "-0.25"},
+        {"gross contribution to the cent", R"({"lieferantenNummer":"33001",)"
+                                           R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"10,05","mwstProzent":"7"}]})",
+         "33001", false, QDate(), {{"4000", {}}}, "10.75"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -798,6 +809,21 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
         }
         EXPECT_EQ(b.NaechsteZeile(), nullptr);
         EXPECT_EQ(b.GetBruttoBetragFuerSplit(), Currency::FromString(QString::fromLatin1(f.brutto)));
+    }
+}
+
+// A GL movement's amount or rate that is no number refuses the document instead of reading 0.
+TEST(ZFlowBuchung, AGLMovementsTextThatIsNoNumberIsRefused)
+{
+    const char* faelle[] = {
+        R"({"belegNummer":"R1","sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"12x"}]})",
+        R"({"belegNummer":"R1","sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"12","mwstProzent":"zwanzig"}]})",
+    };
+    for (const char* json : faelle) {
+        SCOPED_TRACE(json);
+        TZFlowBuchung b;
+        EXPECT_THROW(b.LoadFromString(QString::fromUtf8(json)), Exception);
+        EXPECT_EQ(b.GetBelegnummer(), QStringLiteral("R1")) << "what was read before stays";
     }
 }
 
