@@ -319,6 +319,7 @@ QByteArray TUVAData::ErstelleZMXML(bool rueckziehung, TDateTime jetzt, bool& sch
             if (z->Betrag == Currency() && !istNullKennzeichen(z->ZMKennzeichen))
                 continue;
             x.start("ZM");
+            x.kommentar(QStringLiteral("Veltara Kundenkontonummer: ") + z->Ktonr.trimmed());
             x.element("UID_MS", z->UIDNR);
             x.element("SUM_BGL", QString::number(UVAGanzeEinheiten(z->Betrag, false)), "type", "kz");
             // The authority's schema takes "J" for both marks.
@@ -358,11 +359,14 @@ bool TUVAData::ErstelleZMFiles(bool rueckziehung)
     const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("ZM") + UVAPeriodeText(bis);
     ZMXMLFileName.clear();
     ZMXMLPruefung = TXMLPruefErgebnis();
-    // Without a line to report the last file written stays as it is.
+    // Without a line to report, an earlier file of the period stays only as backup, so that no stale
+    // list can be uploaded.
     if (schreiben) {
         ZMXMLPruefung = UVAXMLPruefen(xml, QStringLiteral("BMF_XSD_Schema_Zusammenfassende_Meldung.xsd"));
         UVADateiSchreiben(name + QStringLiteral(".xml"), xml);
         ZMXMLFileName = name + QStringLiteral(".xml");
+    } else {
+        UVADateiSichern(name + QStringLiteral(".xml"));
     }
     UVADateiSchreiben(name + QStringLiteral(".csv"), ErstelleZMCSV());
     return true;
