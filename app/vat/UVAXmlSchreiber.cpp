@@ -34,16 +34,6 @@ void TUVAXmlSchreiber::attribut(const char* name, const QString& wert)
 
 void TUVAXmlSchreiber::kommentar(const char* text) { pruefe(xmlTextWriterWriteComment(m_w, BAD_CAST text)); }
 
-void TUVAXmlSchreiber::kommentar(const QString& text)
-{
-    QString t = text;
-    while (t.contains(QLatin1String("--")))
-        t.replace(QLatin1String("--"), QLatin1String("- -"));
-    if (t.endsWith(u'-'))
-        t += u' ';
-    kommentar(t.toUtf8().constData());
-}
-
 void TUVAXmlSchreiber::ende() { pruefe(xmlTextWriterEndElement(m_w)); }
 
 void TUVAXmlSchreiber::element(const char* name, const QString& text, const char* attribut_, const char* wert)

@@ -24,8 +24,6 @@ public:
     void element(const char* name, const QString& text, const char* attribut = nullptr, const char* wert = nullptr);
     // A comment of the program's own fixed text (never user text).
     void kommentar(const char* text);
-    // A comment holding stored text: "--" and a trailing "-", which would end the comment, are broken up.
-    void kommentar(const QString& text);
     // The finished document.
     QByteArray fertig();
 

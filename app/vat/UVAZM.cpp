@@ -319,7 +319,6 @@ QByteArray TUVAData::ErstelleZMXML(bool rueckziehung, TDateTime jetzt, bool& sch
             if (z->Betrag == Currency() && !istNullKennzeichen(z->ZMKennzeichen))
                 continue;
             x.start("ZM");
-            x.kommentar(QStringLiteral("Veltara Kundenkontonummer: ") + z->Ktonr.trimmed());
             x.element("UID_MS", z->UIDNR);
             x.element("SUM_BGL", QString::number(UVAGanzeEinheiten(z->Betrag, false)), "type", "kz");
             // The authority's schema takes "J" for both marks.

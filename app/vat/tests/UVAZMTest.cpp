@@ -305,7 +305,7 @@ TEST_F(UVAZMTest, TheFileRoundsWholeEurosAndListsOnlyLinesWithAnAmount)
     TUVAData& d = b->UVARecord();
     zeile(d, "DE123456788", "1234.50", "W");
     zeile(d, "DE817263547", "-0.50", "R");
-    zeile(d, "DE223344551", "0", "3", "7--1-");
+    zeile(d, "DE223344551", "0", "3");
     zeile(d, "DE223344551", "0", "W");
     ASSERT_TRUE(d.ErstelleZMFiles(false));
     EXPECT_EQ(d.ZMXMLPruefung.Status, TXMLPruefung::Gueltig) << d.ZMXMLPruefung.Meldung.toStdString();
@@ -317,8 +317,7 @@ TEST_F(UVAZMTest, TheFileRoundsWholeEurosAndListsOnlyLinesWithAnAmount)
     EXPECT_TRUE(xml.contains("<SUM_BGL type=\"kz\">-1</SUM_BGL>"));
     EXPECT_EQ(xml.count("<ZM>"), 3) << "the zero line without code is not reported";
     EXPECT_FALSE(xml.contains("<KLAG>")) << "code 3 is reported without KLAG";
-    EXPECT_EQ(xml.count("<ZM>\n      <!--Veltara Kundenkontonummer: 20001-->\n      <UID_MS>"), 2) << xml.constData();
-    EXPECT_TRUE(xml.contains("<!--Veltara Kundenkontonummer: 7- -1- -->")) << "an account number cannot end the comment";
+    EXPECT_FALSE(xml.contains("<!--")) << "no stored text goes into a comment of the file";
     EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202406.csv")),
               QByteArray("Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE;KENNZEICHEN\r\n"
                          "20001;DE123456788;1235;0;0;W\r\n"
