@@ -3,6 +3,7 @@
 #include "app/vat/UVABerechnung.h"
 
 #include "base/utils/DivUtils.h"
+#include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -229,7 +230,7 @@ QString TUVAData::Mwst_Prozente_Liste()
         const QString code = FHausfinanzamt->LNation_Code();
         p.SetKeyNation(code, 0);
         for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.LNation_Code() == code; p.GetPB()->Next())
-            FMwstProzenteListe += Currency(p.fProzentsatz).ToString(2) + u',';
+            FMwstProzenteListe += FormatCurr(QStringLiteral("#0.00"), Currency(p.fProzentsatz)) + u',';
     }
     FMwstProzenteListeDa = true;
     return FMwstProzenteListe;

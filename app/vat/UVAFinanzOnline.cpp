@@ -125,17 +125,22 @@ QString UVAFinanzOnlineOrdner()
     return ordner;
 }
 
+void UVADateiSichern(const QString& datei)
+{
+    if (!QFile::exists(datei))
+        return;
+    const QString sicherung = datei + QStringLiteral(".bak");
+    QFile::remove(sicherung);
+    if (!QFile::rename(datei, sicherung))
+        throw Exception(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht gesichert werden!"));
+}
+
 void UVADateiSchreiben(const QString& datei, const QByteArray& text)
 {
     QSaveFile neu(datei + QStringLiteral(".neu"));
     if (!neu.open(QIODevice::WriteOnly) || neu.write(text) != text.size() || !neu.commit())
         throw Exception(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden!"));
-    const QString sicherung = datei + QStringLiteral(".bak");
-    if (QFile::exists(datei)) {
-        QFile::remove(sicherung);
-        if (!QFile::rename(datei, sicherung))
-            throw Exception(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht gesichert werden!"));
-    }
+    UVADateiSichern(datei);
     if (!QFile::rename(datei + QStringLiteral(".neu"), datei))
         throw Exception(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden!"));
 }
@@ -395,6 +400,9 @@ bool TUVABerechnung::ErstelleExportFiles()
         SBPruefung = UVAXMLPruefen(sb, QStringLiteral("BMF_XSD_Schema_Buchung_SB.xsd"));
         UVASBXMLFileName = ordner + QStringLiteral("SB") + periode + QStringLiteral(".xml");
         UVADateiSchreiben(UVASBXMLFileName, sb);
+    } else {
+        // An offsetting file of this period no longer wanted must not be uploaded: it stays only as backup.
+        UVADateiSichern(ordner + QStringLiteral("SB") + periode + QStringLiteral(".xml"));
     }
     UVADateiSchreiben(ordner + QStringLiteral("SB") + periode + QStringLiteral(".csv"), ErstelleSBCSV());
     UVARZXMLFileName.clear();

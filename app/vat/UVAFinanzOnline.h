@@ -42,3 +42,5 @@ void UVAInfoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt);
 // Writes text to file through a temporary file; an existing file is kept as its backup (the
 // extension followed by ".bak") only once the new file replaces it.
 void UVADateiSchreiben(const QString& datei, const QByteArray& text);
+// Renames an existing file to its backup (".bak" appended); nothing when there is none.
+void UVADateiSichern(const QString& datei);

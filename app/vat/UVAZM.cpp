@@ -358,11 +358,14 @@ bool TUVAData::ErstelleZMFiles(bool rueckziehung)
     const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("ZM") + UVAPeriodeText(bis);
     ZMXMLFileName.clear();
     ZMXMLPruefung = TXMLPruefErgebnis();
-    // Without a line to report the last file written stays as it is.
+    // Without a line to report, an earlier file of the period stays only as backup, so that no stale
+    // list can be uploaded.
     if (schreiben) {
         ZMXMLPruefung = UVAXMLPruefen(xml, QStringLiteral("BMF_XSD_Schema_Zusammenfassende_Meldung.xsd"));
         UVADateiSchreiben(name + QStringLiteral(".xml"), xml);
         ZMXMLFileName = name + QStringLiteral(".xml");
+    } else {
+        UVADateiSichern(name + QStringLiteral(".xml"));
     }
     UVADateiSchreiben(name + QStringLiteral(".csv"), ErstelleZMCSV());
     return true;

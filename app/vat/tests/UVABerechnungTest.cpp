@@ -3,6 +3,7 @@
 #include "app/vat/tests/UVAFixture.h"
 
 #include "app/printing/VeltaraLibrary.h"
+#include "base/values/SysFormat.h"
 
 #include <QtCore/QLocale>
 
@@ -170,6 +171,16 @@ TEST_F(UVABerechnungTest, TheRemittanceTextNamesThePeriodAndTheBalance)
     EXPECT_EQ(d.SelbstBemessung(5), nullptr);
     EXPECT_TRUE(d.UVAMonat().isEmpty() == false) << "a monthly office names the month";
     EXPECT_EQ(d.UVAQuartal(), QString());
+    // The nation's rates in the order of its list, each with two decimals in the user's format.
+    qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& m) {
+        m.fCode = 9;
+        m.fNation_ID = nation;
+        m.SNation_Code(QStringLiteral("A"));
+        m.fProzentsatz = C("5.125");
+    });
+    QString saetze = QStringLiteral("20.00,10.00,13.00,0.00,5.13,");
+    saetze.replace(u'.', FormatSettings().DecimalSeparator);
+    EXPECT_EQ(d.Mwst_Prozente_Liste(), saetze);
 }
 
 TEST_F(UVABerechnungTest, ThePrintFunctionAsksTheReturnWhetherAMovementCounts)

@@ -110,6 +110,13 @@ TEST_F(UVASelbstbemessungTest, ACreditWithSelfAssessedDutiesIsOffsetInAValidSBFi
     EXPECT_EQ(lesen(ordner + QStringLiteral("SB202403.csv")),
               QByteArray("XMLCODE;CODE;VON;BIS;BETRAG\r\n030;KU;01.03.2024;01.03.2024;30.50\r\n040;DB;01.03.2024;01.03.2024;20.00\r\n"));
 
+    // March made again without its duties offsets nothing: the earlier file is kept only as backup.
+    auto wieder = uva(202403, 202403);
+    ASSERT_TRUE(wieder->ErstelleExportFiles());
+    EXPECT_TRUE(wieder->UVASBXMLFileName.isEmpty());
+    EXPECT_FALSE(QFile::exists(ordner + QStringLiteral("SB202403.xml")));
+    EXPECT_EQ(lesen(ordner + QStringLiteral("SB202403.xml.bak")), xml);
+
     auto april = uva(202404, 202404);
     april->UVARecord().BerechneSelbstbemessung(false);
     ASSERT_TRUE(april->ErstelleExportFiles());

@@ -317,17 +317,20 @@ TEST_F(UVAZMTest, TheFileRoundsWholeEurosAndListsOnlyLinesWithAnAmount)
     EXPECT_TRUE(xml.contains("<SUM_BGL type=\"kz\">-1</SUM_BGL>"));
     EXPECT_EQ(xml.count("<ZM>"), 3) << "the zero line without code is not reported";
     EXPECT_FALSE(xml.contains("<KLAG>")) << "code 3 is reported without KLAG";
+    EXPECT_FALSE(xml.contains("<!--")) << "no stored text goes into a comment of the file";
     EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202406.csv")),
               QByteArray("Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE;KENNZEICHEN\r\n"
                          "20001;DE123456788;1235;0;0;W\r\n"
                          "20001;DE817263547;-1;0;1;R\r\n"));
 
-    // A second list with nothing to report keeps the last good file and lists nothing.
+    // A second list with nothing to report writes no file and lists nothing; the earlier file of the
+    // period is left only as backup, so that it cannot be uploaded.
     auto leer = zm(202405, 202406);
     zeile(leer->UVARecord(), "DE123456788", "0", "W");
     ASSERT_TRUE(leer->UVARecord().ErstelleZMFiles(false));
     EXPECT_TRUE(leer->UVARecord().ZMXMLFileName.isEmpty());
-    EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202406.xml")), xml) << "the last good file stays";
+    EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("ZM202406.xml")));
+    EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202406.xml.bak")), xml);
     EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202406.csv")), QByteArray("Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE;KENNZEICHEN\r\n"));
 }
 
