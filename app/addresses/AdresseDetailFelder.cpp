@@ -198,15 +198,9 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
     StammGross(edPlzPostfach);
     edOrtPostfach = AdresseFeld(this, dsDataSource, p, "edOrtPostfach", "Ort_Postfach", "", 30);
     connect(edPlzPostfach, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzPostfachExit(); }); });
-    QAction* waehlen = edPlzPostfach->addAction(QIcon(CCtrlsResourceBitmap(bmTSpeedEdit1ID)), QLineEdit::TrailingPosition);
-    waehlen->setObjectName(QStringLiteral("acPlzPostfachWaehlen"));
-    waehlen->setShortcut(Qt::Key_F4);
-    waehlen->setShortcutContext(Qt::WidgetShortcut);
-    connect(waehlen, &QAction::triggered, this, [this] {
-        TApplication::Instance().Guard(this, [this] {
-            if (PlzWaehlenInFelder(edNationPostfach, edPlzPostfach, edOrtPostfach))
-                SetDirtyData(true);
-        });
+    plzWahlKnopf(edPlzPostfach, "acPlzPostfachWaehlen", [this] {
+        if (PlzWaehlenInFelder(edNationPostfach, edPlzPostfach, edOrtPostfach))
+            SetDirtyData(true);
     });
     // While the post box has no postcode of its own, it lies in the address's nation.
     connect(edNation->edit, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -215,6 +209,16 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
         edNationPostfach->edit->setText(t);
         edNationPostfach->Aufloesen(false);
     });
+}
+
+QAction* TfmAdresseD::plzWahlKnopf(QLineEdit* plz, const char* name, std::function<void()> waehlen)
+{
+    QAction* a = plz->addAction(QIcon(CCtrlsResourceBitmap(bmTSpeedEdit1ID)), QLineEdit::TrailingPosition);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(Qt::Key_F4);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this, [this, waehlen] { TApplication::Instance().Guard(this, waehlen); });
+    return a;
 }
 
 void TfmAdresseD::detailFelderAnzeigen()

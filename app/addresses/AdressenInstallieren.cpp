@@ -66,6 +66,10 @@ void AdressenInstallieren()
         UiServices().MessageDlg(info + QStringLiteral("\r\n") + waehlbar, mtInformation, mbOKOnly, 0);
     });
 
+    // "Suchbegriffe": the account search over every kind of account, beside the other windows.
+    FMainFibuModulBefehle().insert(QStringLiteral("miAlleKonten"), [](TfmMainFibu* main) {
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKontoSucheB>(), main);
+    });
     // The account search is the chooser of every account field.
     BuchenDDialoge().KontoAuswaehlen = KontoSucheAuswaehlen;
     // The booking dialog's search window picks its account by kind (1 customers, 2 vendors,

@@ -7,6 +7,7 @@
 #include "app/addresses/FKundeAusdruckeD.h"
 #include "app/addresses/FLieferadresseKundeB.h"
 #include "app/addresses/FAdresseB.h"
+#include "app/masterdata/FBank.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/messenger/FAusgabeTree.h"
 #include "app/masterdata/FPersonenEBKonto.h"
@@ -301,6 +302,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "", 30);
     plzOrtZeile(f);
     connect(edPlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzExit(); }); });
+    plzWahlKnopf(edPlz, "acPlzWaehlen", [this] { edPlzSelect(); });
     const TStammVerweis::TDef anrede = AnredeVerweis([this] { return edSprache->edit->text().trimmed().toUpper(); });
     edAnrede = new TStammVerweis(this, f, "edAnrede", QStringLiteral("Anrede:"), "Anrede_ID", anrede, 3);
     edAnrede->schreiben = [](TRecord* an, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SAnrede(static_cast<TBaseAnrede*>(an)); };
@@ -1077,13 +1079,45 @@ bool PostleitzahlNachschlagen(const QString& nation, const QString& plz, TBaseNa
     return true;
 }
 
+void TfmAdresseD::plzUebernehmen(TBasePostleitzahl& p)
+{
+    edNation->edit->setText(p.LNation_Code().trimmed().toUpper());
+    edNation->Aufloesen(false);
+    if (edNation->nachAenderung)
+        edNation->nachAenderung();
+    edPlz->setText(p.LPlz().trimmed());
+    edOrt->setText(p.LOrt().trimmed());
+    SetDirtyData(true);
+}
+
+void TfmAdresseD::edPlzSelect()
+{
+    if (edPlz->isReadOnly() || !edPlz->isEnabled())
+        return;
+    if (const auto p = PlzWaehlen(edPlz, static_cast<TBaseNation*>(edNation->Record()), edPlz->text().trimmed(), edOrt->text().trimmed()))
+        plzUebernehmen(*p);
+}
+
 void TfmAdresseD::edPlzExit()
 {
     const QString nation = edNation->edit->text().trimmed().toUpper(), plz = edPlz->text().trimmed();
     if (plz.isEmpty())
         return;
+    // A nation that keeps a register of its postcodes takes only registered ones: an unknown one
+    // is chosen from the list, and nothing chosen leaves the field empty.
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    if (edOrt->text().trimmed().isEmpty() && !nation.isEmpty() && n && n->fPlz_zwingend_anlegen && !PlzSuchen(n, plz)) {
+        if (const auto p = PlzWaehlen(edPlz, n, plz, QString()))
+            plzUebernehmen(*p);
+        else {
+            edPlz->clear();
+            SetDirtyData(true);
+            return;
+        }
+    }
     QString ort, vorwahl;
-    if (!PostleitzahlNachschlagen(nation, plz, static_cast<TBaseNation*>(edNation->Record()), ort, vorwahl))
+    if (!PostleitzahlNachschlagen(edNation->edit->text().trimmed().toUpper(), edPlz->text().trimmed(),
+                                  static_cast<TBaseNation*>(edNation->Record()), ort, vorwahl))
         return;
     if (edOrt->text().trimmed().isEmpty()) {
         edOrt->setText(ort);

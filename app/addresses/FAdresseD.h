@@ -14,6 +14,7 @@
 #include <vector>
 
 class QCheckBox;
+class TBasePostleitzahl;
 class QFormLayout;
 class QTabWidget;
 class QToolBar;
@@ -77,6 +78,8 @@ public:
     // Leaving the postcode: a registered postcode of the nation fills an empty town and gives the
     // empty phone fields their dialling prefix.
     void edPlzExit();
+    // The postcode chosen from the list ("&Plz/Ort:"'s button or F4): its nation, postcode and town.
+    void edPlzSelect();
     // Leaving the nation: a new address without language takes the nation's.
     void edNationNachAenderung();
     void neueRollenNachNation();
@@ -284,6 +287,10 @@ private:
     static bool pdfPasswortAdmin();
     static constexpr int kPDFPasswortLaenge = 24;
     void edPlzPostfachExit();
+    // The postcode list's button (F4) of a postcode field.
+    QAction* plzWahlKnopf(QLineEdit* plz, const char* name, std::function<void()> waehlen);
+    // A postcode taken into the address: the nation first, with its consequences, then postcode and town.
+    void plzUebernehmen(TBasePostleitzahl& p);
     void pcAdresseChange();
     // Saves a new address before its contact persons are looked up; false when it is not stored.
     bool vorAnsprechpartner();

@@ -538,10 +538,6 @@ bool TfmKontoSucheB::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == edSuchWort && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-            TApplication::Instance().Guard(this, [this] { zeigen(edSuchWort->text().trimmed().toUpper()); });
-            return true;
-        }
         if (watched == lvData && SpeedEdit) {
             const QString t = k->text();
             if (k->key() == Qt::Key_Backspace) {
@@ -556,6 +552,18 @@ bool TfmKontoSucheB::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TFormCustomBrowse::eventFilter(watched, event);
+}
+
+bool TfmKontoSucheB::FormShortCut(QKeyEvent* key)
+{
+    // Enter in the search word moves the list to it; it neither moves on to the next field nor
+    // chooses a row.
+    if (focusWidget() == edSuchWort && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        zeigen(edSuchWort->text().trimmed().toUpper());
+        return true;
+    }
+    return TFormCustomBrowse::FormShortCut(key);
 }
 
 void TfmKontoSucheB::detailsProfil(bool laden)

@@ -48,6 +48,7 @@ public:
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
+    bool FormShortCut(QKeyEvent* key) override;
     TFormClass GetDetailClass() override;
     void SetupDetailForm() override;
     // New asks for the kind of account in the unrestricted list; change and model open the

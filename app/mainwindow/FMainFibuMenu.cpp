@@ -329,6 +329,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Journal", u"Salden neu berechnen", u"Saldenneuberechnen1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen (quick)", u"Saldenneuberechnenquick1", mfVersteckt},
     {u"Intern|Journal", u"&Erfassungsprotokoll", u"miJournal", mfVersteckt},
+    {u"Intern|Journal", u"&Suchbegriffe", u"miAlleKonten", mfVersteckt},
     {u"Intern|Journal", u"Be&wegungen löschen", u"miBewegungenLoesche", mfVersteckt},
     {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Adressnummer freischalten", u"miAdressnummerfreischalten", mfVersteckt},

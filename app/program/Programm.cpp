@@ -1231,6 +1231,8 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("glbEAGldSachkontoEAHlpBase"), [] { return glbEAGldSachkontoEAHlpBase() != nullptr; }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miJournal"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miJournal")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAlleKonten"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAlleKonten")); }),
         // shell
         QK_VERDRAHTET(ShellHooks().MandantAnmelden),
         QK_VERDRAHTET(ShellHooks().MandantOeffnen),

@@ -26,6 +26,19 @@ namespace {
 
 class AdresseDetail : public adrtest::AdressenFenster {
 protected:
+    // The postcode list's first row, chosen with Home and Enter; Escape leaves the list unchosen.
+    static void PlzListeBedienen(TFormBase* f, bool waehlen)
+    {
+        auto* b = static_cast<TFormCustomBrowse*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        if (!waehlen) {
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+            return;
+        }
+        Taste(b->lvData, Qt::Key_Home);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    }
     TfmAdresseD* Neu()
     {
         auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
@@ -176,18 +189,67 @@ TEST_F(AdresseDetail, APostBoxPostcodeIsChosenFromTheListAndAForeignOneIsNotComp
     // 1010 is an Austrian postcode: in Germany it brings no town.
     FeldTippe(d->edPlzPostfach, QStringLiteral("1010"));
     EXPECT_TRUE(d->edOrtPostfach->text().isEmpty());
-    ui.services.ExpectModal("fmPlzB", [](TFormBase* f) {
-        auto* b = static_cast<TFormCustomBrowse*>(f);
-        QApplication::setActiveWindow(b);
-        QApplication::processEvents();
-        Taste(b->lvData, Qt::Key_Home);
-        QTest::keyClick(b->lvData, Qt::Key_Return);
-    });
+    ui.services.ExpectModal("fmPlzB", [](TFormBase* f) { PlzListeBedienen(f, true); });
     Taste(d->edPlzPostfach, Qt::Key_F4);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(d->edNationPostfach->edit->text(), QStringLiteral("AT")) << "the postcode brings its nation";
     EXPECT_EQ(d->edOrtPostfach->text(), QStringLiteral("Wien"));
     EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("DE")) << "the address stays where it is";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// The address's postcode is chosen from the list with F4 and brings its nation; in a nation that
+// registers its postcodes an unknown one opens the list, and nothing chosen empties the field.
+TEST_F(AdresseDetail, TheAddressPostcodeIsChosenFromTheListAndARegisteredNationTakesOnlyRegisteredOnes)
+{
+    wien();
+    Nation("DE");
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("PLZLISTE"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Plzliste GmbH"));
+    FeldTippe(d->edNation->edit, QStringLiteral("de"));
+    ui.services.ExpectModal("fmPlzB", [](TFormBase* f) { PlzListeBedienen(f, true); });
+    Taste(d->edPlz, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT")) << "the postcode brings its nation";
+    ASSERT_NE(d->edNation->Record(), nullptr);
+    EXPECT_EQ(int32_t(static_cast<TBaseNation*>(d->edNation->Record())->fID), nation) << "and the nation is looked up";
+    EXPECT_EQ(d->edNationCopy->text(), QStringLiteral("AT"));
+    EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
+    EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
+
+    TBaseNation at;
+    at.GetPB()->SetStatusFilter({4});
+    at.SetKeyID(nation);
+    at.GetPB()->Curr();
+    at.fPlz_zwingend_anlegen = true;
+    at.GetPB()->Update();
+    ASSERT_EQ(at.GetPB()->status(), 0);
+    FeldTippe(d->edNation->edit, QStringLiteral("de"));
+    FeldTippe(d->edNation->edit, QStringLiteral("at"));
+    struct Fall {
+        const char* plz;
+        bool liste, waehlen;
+        const char* ergebnisPlz;
+        const char* ort;
+    } faelle[] = {
+        {"9999", true, false, "", ""},
+        {"9998", true, true, "1010", "Wien"},
+        {"1010", false, false, "1010", "Wien"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.plz);
+        d->edOrt->clear();
+        if (fall.liste)
+            ui.services.ExpectModal("fmPlzB", [w = fall.waehlen](TFormBase* f) { PlzListeBedienen(f, w); });
+        FeldTippe(d->edPlz, QString::fromLatin1(fall.plz));
+        EXPECT_EQ(ui.services.Pending(), 0) << "the list opens exactly for an unregistered postcode";
+        EXPECT_EQ(d->edPlz->text(), QString::fromLatin1(fall.ergebnisPlz));
+        EXPECT_EQ(d->edOrt->text(), QString::fromLatin1(fall.ort));
+    }
     ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
     QTest::keyClick(d, Qt::Key_Escape);
     QApplication::processEvents();

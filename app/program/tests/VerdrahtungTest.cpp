@@ -16,11 +16,13 @@
 #include "app/shell/FibuParams.h"
 #include "app/shell/tests/ShellInstallation.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/addresses/FKontoSucheB.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/HBBase.h"
@@ -87,6 +89,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -1778,6 +1782,44 @@ TEST_F(ZFTMenue, AssetsLoseOnlyTheLinksWhoseRecordIsGone)
         EXPECT_EQ(g.fJouHead_ID, f.kopf);
         EXPECT_EQ(g.fKontoBew_ID, f.bewegung);
     }
+}
+
+// "Suchbegriffe" in the service menu opens the account search over every kind of account beside
+// the other windows; the search word typed and Enter move the list to it, and the entry chosen
+// again brings the same window to the front.
+TEST_F(ZFTMenue, TheSearchWordsEntryOpensTheAccountSearchOverAllAccounts)
+{
+    // The log-in of the start is past: showing the window starts nothing.
+    SetShellState(ssRunning);
+    main->show();
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
+    MenueEintragWaehlen("Intern|Journal", "miAlleKonten");
+    auto* b = qobject_cast<TfmKontoSucheB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmKontoSucheB>()));
+    ASSERT_NE(b, nullptr) << "a child window of the main window";
+    EXPECT_EQ(b->FormStyle(), fsMDIChild);
+    EXPECT_EQ(b->FuerKontoArt(), 255) << "no restriction to one kind";
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("SuchBegriffe"));
+    // The window goes before the client closes, also when a check fails.
+    const auto schliessen = qScopeGuard([b] {
+        b->close();
+        QApplication::processEvents();
+    });
+    ASSERT_EQ(QApplication::focusWidget(), b->edSuchWort) << "the search word takes the keys";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), b->edSuchWort) << "Enter stays in the search word";
+    auto* s = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LKtonr().trimmed(), QStringLiteral("7000"));
+    EXPECT_EQ(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmKontoSucheB>()), b) << "still open after Enter";
+
+    MenueEintragWaehlen("Intern|Journal", "miAlleKonten");
+    int offen = 0;
+    for (QMdiSubWindow* w : main->MdiClient()->subWindowList())
+        offen += qobject_cast<TfmKontoSucheB*>(w->widget()) ? 1 : 0;
+    EXPECT_EQ(offen, 1) << "the open search is brought to the front, not opened twice";
 }
 
 namespace {
