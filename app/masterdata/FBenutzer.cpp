@@ -41,7 +41,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -293,7 +295,14 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         edInformation4 = StammTextFeld<TMkEdit>(this, dl, "Information_4", "edInformation4", "Information &4:", 50);
     }
 
-    auto* a = new QFormLayout(tsAnzeige);
+    auto* anzeige = new QVBoxLayout(tsAnzeige);
+    auto* darstellung = new QGridLayout;
+    anzeige->addLayout(darstellung);
+    FarbeWaehlen = TBenutzerAnzeigeFelder::FarbDialog(this);
+    fDarstellung.Anlegen(tsAnzeige, darstellung, &FarbeWaehlen);
+    auto* a = new QFormLayout;
+    anzeige->addLayout(a);
+    anzeige->addStretch();
     cbHauptmenueAusbl = schalter(this, tsAnzeige, a, "HauptmenueAusbl", "cbHauptmenueAusbl", "Menüleiste ausblenden");
     cbFavoritenleisteAusbl =
         schalter(this, tsAnzeige, a, "FavoritenleisteAusbl", "cbFavoritenleisteAusbl", "Favoritenleiste ausblenden");
@@ -312,7 +321,10 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     fNurAdministrator = {edAnmeldename, cbAdministrator, cbInteraktivAnmelden, cbFibu, cbAfa, cbKore, cbBelegarchiv,
                          cbBuchungenFreigeben, cbAlleBuchungen, nbBeschraenkungenKopieren, nbBeschraenkungenLoeschen, nbMandanten};
     fAnzeige = {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl};
+    for (QWidget* w : fDarstellung.Steuerelemente())
+        fAnzeige.append(w);
     dsDataSource->onBeforeWrite = TNotifyEvent(this, &TfmBenutzerD::dsBeforeWrite);
+    dsDataSource->onAfterWrite = TNotifyEvent(this, &TfmBenutzerD::dsAfterWrite);
     activeControls->activeAtNew = edAnmeldename;
     activeControls->activeAtChange = edName;
     resize(460, 360);
@@ -374,6 +386,8 @@ void TfmBenutzerD::DoLoad()
     const bool p = r.admin || r.selbst;
     for (QWidget* w : std::initializer_list<QWidget*> {edPasswort, edPasswortBestaetigen, nbNeuesPW, edName, nbOk})
         SecuritysafeSetEnabled(w, p);
+    FRefreshHintergrund = false;
+    fDarstellung.Laden(bearbeiteterBenutzer(), r.mandant);
     for (QWidget* w : fAnzeige)
         SecuritysafeSetEnabled(w, r.mandant && p);
     if (TSBenutzer* b = benutzerRec(dsDataSource); b && b->fFavoritenleisteAusbl)
@@ -640,6 +654,8 @@ void TfmBenutzerD::Validate()
         edPasswort->setFocus();
         throw EValidationViolation(QStringLiteral("Das Passwort muß mit dem Kontrollpasswort übereinstimmen."));
     }
+    if (r.selbst)
+        fDarstellung.Pruefen();
     TFormBaseGeloeschtD::Validate();
 }
 
@@ -665,6 +681,21 @@ void TfmBenutzerD::dsBeforeWrite(QObject*)
           &TSBenutzer::fPers, &TSBenutzer::fSystem, &TSBenutzer::fBuchungen_Freigeben, &TSBenutzer::fAlle_Buchungen,
           &TSBenutzer::fBWA_FIBU, &TSBenutzer::fBWA_KORE})
         (*b).*feld = alt.*feld;
+}
+
+void TfmBenutzerD::dsAfterWrite(QObject*)
+{
+    FRefreshHintergrund = false;
+    if (!mandantOffen() || !fDarstellung.MitMandant())
+        return;
+    const int32_t id = benutzerRec(dsDataSource)->fID;
+    BenutzerProfile::MandantBenutzerSicherstellen(id);
+    TMBenutzer m;
+    m.SetKeySBenutzerID(id);
+    m.GetPB()->Get(5);
+    const bool geaendert = fDarstellung.Uebernehmen(m);
+    m.GetPB()->Update();
+    FRefreshHintergrund = geaendert;
 }
 
 void TfmBenutzerD::nbNeuesPWClick()
@@ -729,6 +760,19 @@ void TfmBenutzerD::DoSave()
     // The process works on with what the logged-in user now is.
     if (s && b && s->fID == b->fID && FibuInfo)
         FibuInfo->NeuLaden();
+    if (FRefreshHintergrund && s && b && s->fID == b->fID) {
+        // The client's colours and the main window's background and status bar show the new settings.
+        if (mandantInfo)
+            mandantInfo->NeuLaden();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* haupt = qobject_cast<TfmMainShared*>(w);
+            if (!haupt)
+                continue;
+            if (ShellHooks().MandantDarstellungAktualisieren)
+                ShellHooks().MandantDarstellungAktualisieren(*haupt);
+            haupt->RefreshBackground();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- profile selection
@@ -1106,6 +1150,8 @@ void eigenesProfilSichernWenn(int32_t benutzerId)
 }
 
 } // namespace
+
+void MandantBenutzerSicherstellen(int32_t benutzerId) { mandantBenutzerSicherstellen(benutzerId); }
 
 void Schreiben(QIODevice& out, const std::vector<TSBenutzer*>& benutzer)
 {

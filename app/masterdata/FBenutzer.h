@@ -4,6 +4,7 @@
 // of marked users into a profile file and load such a file into the selected user.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/shell/FBenutzerAnzeigeD.h"
 
 #include <QtCore/QStringList>
 
@@ -118,11 +119,19 @@ public:
     TMkCheckBox* cbMenuebaumAusbl = nullptr;
     TMkCheckBox* cbFavoritenlisteEinbl = nullptr;
 
+    // The client display settings of the edited user (page "Anzeige").
+    TBenutzerAnzeigeFelder fDarstellung;
+    // Chooses a colour (the desktop's colour dialog unless replaced); false when cancelled.
+    std::function<bool(QColor& farbe)> FarbeWaehlen;
+
     // The display options of the logged-in user were changed by the last save.
     bool FAnzeigeAendern = false;
+    // A shown picture or colour setting of the client changed with the last save.
+    bool FRefreshHintergrund = false;
 
 private:
     void dsBeforeWrite(QObject* sender);
+    void dsAfterWrite(QObject* sender);
     int32_t bearbeiteterBenutzer();
     TBenutzerRegeln regeln();
     // The form saved for an action on the page "Profile und Beschränkungen": the edited user's
@@ -245,6 +254,8 @@ void FilterKopieren(int32_t von, int32_t nach);
 // What a user created from a model takes over from it: profiles, filters, restrictions, each in
 // a transaction of its own.
 void VorbildUebernehmen(int32_t vorbild, int32_t neu);
+// The user's record of the open client, created when the user has none yet.
+void MandantBenutzerSicherstellen(int32_t benutzerId);
 // Adds the source's client filters the target has no filter of the same kind, origin and name
 // for, inactive and not current (nothing without an open client).
 void FilterZusammenfuehren(int32_t von, int32_t nach);

@@ -57,39 +57,25 @@ int32_t BenutzerAnzeigeBenutzerID()
 
 } // namespace
 
-TfmBenutzerAnzeigeD::TfmBenutzerAnzeigeD(QWidget* owner) : TFormBaseDetail(owner)
+void TBenutzerAnzeigeFelder::Anlegen(QWidget* seite, QGridLayout* g, std::function<bool(QColor& farbe)>* waehlen)
 {
-    setObjectName(QStringLiteral("fmBenutzerD"));
-    setWindowTitle(QStringLiteral("Benutzer"));
-    FarbeWaehlen = [this](QColor& farbe) {
-        const QColor c = QColorDialog::getColor(farbe, this);
-        if (!c.isValid())
-            return false;
-        farbe = c;
-        return true;
-    };
+    fSeite = seite;
+    fWaehlen = waehlen;
 
-    pcBenutzer = new QTabWidget(this);
-    pcBenutzer->setObjectName(QStringLiteral("pcBenutzer"));
-    auto* tsAnzeige = new QWidget(pcBenutzer);
-    tsAnzeige->setObjectName(QStringLiteral("tsAnzeige"));
-    pcBenutzer->addTab(tsAnzeige, QStringLiteral("Anzeige"));
-    auto* g = new QGridLayout(tsAnzeige);
-
-    tbSkalierung = new QSlider(Qt::Horizontal, tsAnzeige);
+    tbSkalierung = new QSlider(Qt::Horizontal, seite);
     tbSkalierung->setObjectName(QStringLiteral("tbSkalierung"));
     tbSkalierung->setRange(-1, 8);
     // The scale is chosen elsewhere; the bar only shows it.
     tbSkalierung->setEnabled(false);
-    lbSkalierung = new QLabel(QStringLiteral("100 %"), tsAnzeige);
+    lbSkalierung = new QLabel(QStringLiteral("100 %"), seite);
     lbSkalierung->setObjectName(QStringLiteral("lbSkalierung"));
-    g->addWidget(new QLabel(QStringLiteral("Skalierung:"), tsAnzeige), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Skalierung:"), seite), 0, 0);
     g->addWidget(tbSkalierung, 0, 1, 1, 2);
     g->addWidget(lbSkalierung, 0, 3);
     auto* muster = new QHBoxLayout;
     static constexpr std::array<int, 10> groessen {13, 15, 16, 18, 21, 22, 23, 25, 26, 28};
     for (size_t i = 0; i < lbMuster.size(); ++i) {
-        lbMuster[i] = new QLabel(QStringLiteral("A"), tsAnzeige);
+        lbMuster[i] = new QLabel(QStringLiteral("A"), seite);
         lbMuster[i]->setObjectName(QStringLiteral("lbMuster%1").arg(i));
         QFont f = lbMuster[i]->font();
         f.setPixelSize(groessen[i]);
@@ -99,35 +85,84 @@ TfmBenutzerAnzeigeD::TfmBenutzerAnzeigeD(QWidget* owner) : TFormBaseDetail(owner
     }
     g->addLayout(muster, 1, 1, 1, 3);
 
-    cbHintergrundBild = new QCheckBox(QStringLiteral("Hintergrundbild:"), tsAnzeige);
+    cbHintergrundBild = new QCheckBox(QStringLiteral("Hintergrundbild:"), seite);
     cbHintergrundBild->setObjectName(QStringLiteral("cbHintergrundBild"));
-    edHintergrundBildPfad = new QLineEdit(tsAnzeige);
+    edHintergrundBildPfad = new QLineEdit(seite);
     edHintergrundBildPfad->setObjectName(QStringLiteral("edHintergrundBildPfad"));
     edHintergrundBildPfad->setMaxLength(240);
-    sbHintergrundBildPfad = new QToolButton(tsAnzeige);
+    sbHintergrundBildPfad = new QToolButton(seite);
     sbHintergrundBildPfad->setObjectName(QStringLiteral("sbHintergrundBildPfad"));
     sbHintergrundBildPfad->setText(QStringLiteral("..."));
     g->addWidget(cbHintergrundBild, 2, 0);
     g->addWidget(edHintergrundBildPfad, 2, 1, 1, 2);
     g->addWidget(sbHintergrundBildPfad, 2, 3);
 
-    cbBildDarstellungsArt = new QComboBox(tsAnzeige);
+    cbBildDarstellungsArt = new QComboBox(seite);
     cbBildDarstellungsArt->setObjectName(QStringLiteral("cbBildDarstellungsArt"));
-    g->addWidget(new QLabel(QStringLiteral("Darstellungsart:"), tsAnzeige), 3, 0);
+    g->addWidget(new QLabel(QStringLiteral("Darstellungsart:"), seite), 3, 0);
     g->addWidget(cbBildDarstellungsArt, 3, 1, 1, 2);
 
-    cbHintergrundFarbe = new QCheckBox(QStringLiteral("Farbe für Hintergrund:"), tsAnzeige);
+    cbHintergrundFarbe = new QCheckBox(QStringLiteral("Farbe für Hintergrund:"), seite);
     cbHintergrundFarbe->setObjectName(QStringLiteral("cbHintergrundFarbe"));
-    btHintergrundFarbe = new QPushButton(tsAnzeige);
+    btHintergrundFarbe = new QPushButton(seite);
     btHintergrundFarbe->setObjectName(QStringLiteral("btHintergrundFarbe"));
-    cbStatusBarFarbe = new QCheckBox(QStringLiteral("Farbe für Statusleiste:"), tsAnzeige);
+    cbStatusBarFarbe = new QCheckBox(QStringLiteral("Farbe für Statusleiste:"), seite);
     cbStatusBarFarbe->setObjectName(QStringLiteral("cbStatusBarFarbe"));
-    btStatusBarFarbe = new QPushButton(tsAnzeige);
+    btStatusBarFarbe = new QPushButton(seite);
     btStatusBarFarbe->setObjectName(QStringLiteral("btStatusBarFarbe"));
     g->addWidget(cbHintergrundFarbe, 4, 0);
     g->addWidget(btHintergrundFarbe, 4, 1);
     g->addWidget(cbStatusBarFarbe, 5, 0);
     g->addWidget(btStatusBarFarbe, 5, 1);
+
+    QObject::connect(sbHintergrundBildPfad, &QToolButton::clicked, seite, [this] { BildWaehlen(); });
+    QObject::connect(btHintergrundFarbe, &QPushButton::clicked, seite,
+                     [this] { FarbeWaehlenFuer(btHintergrundFarbe, cbHintergrundFarbe); });
+    QObject::connect(btStatusBarFarbe, &QPushButton::clicked, seite,
+                     [this] { FarbeWaehlenFuer(btStatusBarFarbe, cbStatusBarFarbe); });
+}
+
+std::function<bool(QColor& farbe)> TBenutzerAnzeigeFelder::FarbDialog(QWidget* eltern)
+{
+    return [eltern](QColor& farbe) {
+        const QColor c = QColorDialog::getColor(farbe, eltern);
+        if (!c.isValid())
+            return false;
+        farbe = c;
+        return true;
+    };
+}
+
+std::vector<QWidget*> TBenutzerAnzeigeFelder::Steuerelemente() const
+{
+    return {cbHintergrundBild, edHintergrundBildPfad, sbHintergrundBildPfad, cbBildDarstellungsArt,
+            cbHintergrundFarbe, btHintergrundFarbe, cbStatusBarFarbe, btStatusBarFarbe};
+}
+
+TfmBenutzerAnzeigeD::TfmBenutzerAnzeigeD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmBenutzerD"));
+    setWindowTitle(QStringLiteral("Benutzer"));
+    FarbeWaehlen = TBenutzerAnzeigeFelder::FarbDialog(this);
+
+    pcBenutzer = new QTabWidget(this);
+    pcBenutzer->setObjectName(QStringLiteral("pcBenutzer"));
+    auto* tsAnzeige = new QWidget(pcBenutzer);
+    tsAnzeige->setObjectName(QStringLiteral("tsAnzeige"));
+    pcBenutzer->addTab(tsAnzeige, QStringLiteral("Anzeige"));
+    auto* g = new QGridLayout(tsAnzeige);
+    fFelder.Anlegen(tsAnzeige, g, &FarbeWaehlen);
+    tbSkalierung = fFelder.tbSkalierung;
+    lbSkalierung = fFelder.lbSkalierung;
+    lbMuster = fFelder.lbMuster;
+    cbHintergrundBild = fFelder.cbHintergrundBild;
+    edHintergrundBildPfad = fFelder.edHintergrundBildPfad;
+    sbHintergrundBildPfad = fFelder.sbHintergrundBildPfad;
+    cbBildDarstellungsArt = fFelder.cbBildDarstellungsArt;
+    cbHintergrundFarbe = fFelder.cbHintergrundFarbe;
+    btHintergrundFarbe = fFelder.btHintergrundFarbe;
+    cbStatusBarFarbe = fFelder.cbStatusBarFarbe;
+    btStatusBarFarbe = fFelder.btStatusBarFarbe;
 
     cbHauptmenueAusbl = new QCheckBox(QStringLiteral("Menüleiste ausblenden"), tsAnzeige);
     cbHauptmenueAusbl->setObjectName(QStringLiteral("cbHauptmenueAusbl"));
@@ -160,9 +195,6 @@ TfmBenutzerAnzeigeD::TfmBenutzerAnzeigeD(QWidget* owner) : TFormBaseDetail(owner
         cbFavoritenlisteEinbl->setChecked(cbFavoritenleisteAusbl->isChecked());
         cbFavoritenlisteEinbl->setEnabled(!cbFavoritenleisteAusbl->isChecked());
     });
-    ConnectGuarded(sbHintergrundBildPfad, &QToolButton::clicked, [this] { BildWaehlen(); });
-    ConnectGuarded(btHintergrundFarbe, &QPushButton::clicked, [this] { HintergrundFarbeWaehlen(); });
-    ConnectGuarded(btStatusBarFarbe, &QPushButton::clicked, [this] { StatusBarFarbeWaehlen(); });
 }
 
 TfmBenutzerAnzeigeD::~TfmBenutzerAnzeigeD() = default;
@@ -172,7 +204,7 @@ int TfmBenutzerAnzeigeD::SkalierungPosition(int prozent)
     return std::clamp(int(std::lround((prozent - 100) / 12.5)), -1, 8);
 }
 
-void TfmBenutzerAnzeigeD::FarbeSetzen(QPushButton* button, const QColor& farbe)
+void TBenutzerAnzeigeFelder::FarbeSetzen(QPushButton* button, const QColor& farbe)
 {
     button->setProperty("farbe", farbe);
     // The hover shade is a lighter tone of the colour itself.
@@ -180,41 +212,36 @@ void TfmBenutzerAnzeigeD::FarbeSetzen(QPushButton* button, const QColor& farbe)
                               .arg(farbe.name(), farbe.lighter(130).name()));
 }
 
-QColor TfmBenutzerAnzeigeD::Farbe(const QPushButton* button) const
+QColor TBenutzerAnzeigeFelder::Farbe(const QPushButton* button) const
 {
     return button->property("farbe").value<QColor>();
 }
 
-void TfmBenutzerAnzeigeD::Load()
+void TBenutzerAnzeigeFelder::Laden(int32_t benutzerId, bool mitMandant)
 {
-    FAnzeigeAendern = false;
-    FRefreshHintergrund = false;
     const int prozent = glbScaledPrz > 0 ? glbScaledPrz : 100;
-    const int position = SkalierungPosition(prozent);
+    const int position = TfmBenutzerAnzeigeD::SkalierungPosition(prozent);
     tbSkalierung->setValue(position);
     lbSkalierung->setText(QStringLiteral("%1 %").arg(prozent));
     for (size_t i = 0; i < lbMuster.size(); ++i)
         lbMuster[i]->setEnabled(int(i) == position + 1);
 
-    TSBenutzer s;
-    s.SetKeyID(BenutzerAnzeigeBenutzerID());
-    s.GetPB()->Get(BenutzerAnzeigeGetEqual);
-    cbHauptmenueAusbl->setChecked(s.fHauptmenueAusbl);
-    cbFavoritenleisteAusbl->setChecked(s.fFavoritenleisteAusbl);
-    cbMenuebaumAusbl->setChecked(s.fMenuebaumAusbl);
-    cbFavoritenlisteEinbl->setChecked(s.fFavoritenlisteEinbl);
-    cbFavoritenlisteEinbl->setEnabled(!s.fFavoritenleisteAusbl);
-
-    fMitMandant = BenutzerAnzeigeMandantOffen();
+    fMitMandant = mitMandant;
     cbBildDarstellungsArt->clear();
+    TMBenutzer m;
+    bool gelesen = false;
     if (fMitMandant) {
-        TMBenutzer m;
         QStringList arten;
         if (TField* f = m.GetTable()->GetFieldByName(QStringLiteral("BildDarstellungsArt")))
             f->GetEnumTexts(&arten);
         cbBildDarstellungsArt->addItems(arten);
-        m.SetKeySBenutzerID(BenutzerAnzeigeBenutzerID());
+        // A user not stored yet, or not yet known in this client, starts from the defaults.
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeySBenutzerID(benutzerId);
         m.GetPB()->Get(BenutzerAnzeigeGetEqual);
+        gelesen = benutzerId != 0 && m.GetPB()->status() == 0;
+    }
+    if (gelesen) {
         cbHintergrundBild->setChecked(m.fHintergrundBildAktiv);
         edHintergrundBildPfad->setText(m.LHintergrundBildPfad());
         cbBildDarstellungsArt->setCurrentIndex(int(m.LBildDarstellungsArt_Nr()));
@@ -224,31 +251,100 @@ void TfmBenutzerAnzeigeD::Load()
         FarbeSetzen(btStatusBarFarbe, ColorToQColor(m.fStatusBarFarbe));
     } else {
         // Without a client there are no client display settings to edit.
+        cbBildDarstellungsArt->setCurrentIndex(0);
         cbHintergrundBild->setChecked(false);
         edHintergrundBildPfad->clear();
         cbHintergrundFarbe->setChecked(false);
         FarbeSetzen(btHintergrundFarbe, ColorToQColor(clVeltaraBlauDunkel()));
         cbStatusBarFarbe->setChecked(false);
-        FarbeSetzen(btStatusBarFarbe, palette().color(QPalette::Button));
+        FarbeSetzen(btStatusBarFarbe, fSeite->palette().color(QPalette::Button));
     }
-    for (QWidget* w : std::initializer_list<QWidget*> {cbHintergrundBild, edHintergrundBildPfad, sbHintergrundBildPfad,
-                                                       cbBildDarstellungsArt, cbHintergrundFarbe, btHintergrundFarbe,
-                                                       cbStatusBarFarbe, btStatusBarFarbe})
+    for (QWidget* w : Steuerelemente())
         w->setEnabled(fMitMandant);
 }
 
-void TfmBenutzerAnzeigeD::Validate()
+void TBenutzerAnzeigeFelder::Pruefen() const
 {
-    TFormBaseDetail::Validate();
     const QString pfad = edHintergrundBildPfad->text().trimmed();
     if (cbHintergrundBild->isChecked() && !pfad.isEmpty() && !QFileInfo::exists(BenutzerAnzeigeAbsolut(pfad)))
         EValidationViolation::CreateAndRaise(QStringLiteral("Hintergrundbild existiert nicht!"), 0,
                                              edHintergrundBildPfad);
 }
 
+bool TBenutzerAnzeigeFelder::Uebernehmen(TMBenutzer& m) const
+{
+    const bool bild = cbHintergrundBild->isChecked();
+    const QString pfad = edHintergrundBildPfad->text().trimmed();
+    const auto art = TBildDarstellungsArt(std::max(0, cbBildDarstellungsArt->currentIndex()));
+    const bool farbeAktiv = cbHintergrundFarbe->isChecked();
+    const TColor farbe = QColorToColor(Farbe(btHintergrundFarbe));
+    const bool statusAktiv = cbStatusBarFarbe->isChecked();
+    const TColor status = QColorToColor(Farbe(btStatusBarFarbe));
+    // Only what shows counts as a change: a colour switched off may change unseen.
+    const bool geaendert = bool(m.fHintergrundBildAktiv) != bild
+                           || (bild && (m.LHintergrundBildPfad() != pfad || m.LBildDarstellungsArt_Nr() != art))
+                           || bool(m.fHintergrundFarbeAktv) != farbeAktiv
+                           || (farbeAktiv && TColor(m.fHintergrundFarbe) != farbe)
+                           || bool(m.fStatusBarFarbeAktiv) != statusAktiv
+                           || (statusAktiv && TColor(m.fStatusBarFarbe) != status);
+    m.fHintergrundBildAktiv = bild;
+    m.SHintergrundBildPfad(pfad);
+    m.SBildDarstellungsArt_Nr(art);
+    m.fHintergrundFarbeAktv = farbeAktiv;
+    m.fHintergrundFarbe = farbe;
+    m.fStatusBarFarbeAktiv = statusAktiv;
+    m.fStatusBarFarbe = status;
+    return geaendert;
+}
+
+void TBenutzerAnzeigeFelder::BildWaehlen()
+{
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Hintergrundbild");
+    r.filter = QStringLiteral("Bilder (*.gif *.jpg *.jpeg *.png *.bmp *.tif *.tiff)");
+    const QString jetzt = edHintergrundBildPfad->text().trimmed();
+    r.initialDir = jetzt.isEmpty() ? QDir::cleanPath(ProgBasisOrdnerINST) : QFileInfo(BenutzerAnzeigeAbsolut(jetzt)).path();
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    edHintergrundBildPfad->setText(BenutzerAnzeigeRelativ(r.fileName));
+    if (!edHintergrundBildPfad->text().isEmpty())
+        cbHintergrundBild->setChecked(true);
+}
+
+void TBenutzerAnzeigeFelder::FarbeWaehlenFuer(QPushButton* button, QCheckBox* schalter)
+{
+    QColor c = Farbe(button);
+    if (!fWaehlen || !*fWaehlen || !(*fWaehlen)(c))
+        return;
+    FarbeSetzen(button, c);
+    schalter->setChecked(true);
+}
+
+void TfmBenutzerAnzeigeD::Load()
+{
+    FAnzeigeAendern = false;
+    FRefreshHintergrund = false;
+    TSBenutzer s;
+    s.SetKeyID(BenutzerAnzeigeBenutzerID());
+    s.GetPB()->Get(BenutzerAnzeigeGetEqual);
+    cbHauptmenueAusbl->setChecked(s.fHauptmenueAusbl);
+    cbFavoritenleisteAusbl->setChecked(s.fFavoritenleisteAusbl);
+    cbMenuebaumAusbl->setChecked(s.fMenuebaumAusbl);
+    cbFavoritenlisteEinbl->setChecked(s.fFavoritenlisteEinbl);
+    cbFavoritenlisteEinbl->setEnabled(!s.fFavoritenleisteAusbl);
+    fFelder.Laden(BenutzerAnzeigeBenutzerID(), BenutzerAnzeigeMandantOffen());
+}
+
+void TfmBenutzerAnzeigeD::Validate()
+{
+    TFormBaseDetail::Validate();
+    fFelder.Pruefen();
+}
+
 void TfmBenutzerAnzeigeD::Save()
 {
     const int32_t id = BenutzerAnzeigeBenutzerID();
+    const bool mitMandant = fFelder.MitMandant();
     BeginTransaction();
     try {
         TSBenutzer s;
@@ -259,31 +355,11 @@ void TfmBenutzerAnzeigeD::Save()
         s.fMenuebaumAusbl = cbMenuebaumAusbl->isChecked();
         s.fFavoritenlisteEinbl = cbFavoritenlisteEinbl->isChecked();
         s.GetPB()->Update();
-        if (fMitMandant) {
+        if (mitMandant) {
             TMBenutzer m;
             m.SetKeySBenutzerID(id);
             m.GetPB()->Get(BenutzerAnzeigeGetEqual);
-            const bool bild = cbHintergrundBild->isChecked();
-            const QString pfad = edHintergrundBildPfad->text().trimmed();
-            const auto art = TBildDarstellungsArt(std::max(0, cbBildDarstellungsArt->currentIndex()));
-            const bool farbeAktiv = cbHintergrundFarbe->isChecked();
-            const TColor farbe = QColorToColor(Farbe(btHintergrundFarbe));
-            const bool statusAktiv = cbStatusBarFarbe->isChecked();
-            const TColor status = QColorToColor(Farbe(btStatusBarFarbe));
-            // Only what shows counts as a change: a colour switched off may change unseen.
-            FRefreshHintergrund = bool(m.fHintergrundBildAktiv) != bild
-                                  || (bild && (m.LHintergrundBildPfad() != pfad || m.LBildDarstellungsArt_Nr() != art))
-                                  || bool(m.fHintergrundFarbeAktv) != farbeAktiv
-                                  || (farbeAktiv && TColor(m.fHintergrundFarbe) != farbe)
-                                  || bool(m.fStatusBarFarbeAktiv) != statusAktiv
-                                  || (statusAktiv && TColor(m.fStatusBarFarbe) != status);
-            m.fHintergrundBildAktiv = bild;
-            m.SHintergrundBildPfad(pfad);
-            m.SBildDarstellungsArt_Nr(art);
-            m.fHintergrundFarbeAktv = farbeAktiv;
-            m.fHintergrundFarbe = farbe;
-            m.fStatusBarFarbeAktiv = statusAktiv;
-            m.fStatusBarFarbe = status;
+            FRefreshHintergrund = fFelder.Uebernehmen(m);
             m.GetPB()->Update();
         }
         EndTransaction();
@@ -301,36 +377,15 @@ void TfmBenutzerAnzeigeD::Save()
         b->fMenuebaumAusbl = cbMenuebaumAusbl->isChecked();
         b->fFavoritenlisteEinbl = cbFavoritenlisteEinbl->isChecked();
     }
-    if (fMitMandant)
+    if (mitMandant)
         mandantInfo->NeuLaden();
 }
 
-void TfmBenutzerAnzeigeD::BildWaehlen()
-{
-    TFileDialogRequest r;
-    r.title = QStringLiteral("Hintergrundbild");
-    r.filter = QStringLiteral("Bilder (*.gif *.jpg *.jpeg *.png *.bmp *.tif *.tiff)");
-    const QString jetzt = edHintergrundBildPfad->text().trimmed();
-    r.initialDir = jetzt.isEmpty() ? QDir::cleanPath(ProgBasisOrdnerINST) : QFileInfo(BenutzerAnzeigeAbsolut(jetzt)).path();
-    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
-        return;
-    edHintergrundBildPfad->setText(BenutzerAnzeigeRelativ(r.fileName));
-    if (!edHintergrundBildPfad->text().isEmpty())
-        cbHintergrundBild->setChecked(true);
-}
+void TfmBenutzerAnzeigeD::BildWaehlen() { fFelder.BildWaehlen(); }
 
-void TfmBenutzerAnzeigeD::HintergrundFarbeWaehlen() { FarbeWaehlenFuer(btHintergrundFarbe, cbHintergrundFarbe); }
+void TfmBenutzerAnzeigeD::HintergrundFarbeWaehlen() { fFelder.FarbeWaehlenFuer(btHintergrundFarbe, cbHintergrundFarbe); }
 
-void TfmBenutzerAnzeigeD::StatusBarFarbeWaehlen() { FarbeWaehlenFuer(btStatusBarFarbe, cbStatusBarFarbe); }
-
-void TfmBenutzerAnzeigeD::FarbeWaehlenFuer(QPushButton* button, QCheckBox* schalter)
-{
-    QColor c = Farbe(button);
-    if (!FarbeWaehlen || !FarbeWaehlen(c))
-        return;
-    FarbeSetzen(button, c);
-    schalter->setChecked(true);
-}
+void TfmBenutzerAnzeigeD::StatusBarFarbeWaehlen() { fFelder.FarbeWaehlenFuer(btStatusBarFarbe, cbStatusBarFarbe); }
 
 namespace FBenutzerAnzeigeD {
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,48 @@ class QSlider;
 class QTabWidget;
 class QToolButton;
 struct TDetailCommands;
+
+class TMBenutzer;
+class QGridLayout;
+
+// The client display settings of a user (scale shown, background picture, colours) as the two
+// user windows show them: laid out on a page, loaded from and stored to the client user record.
+class TBenutzerAnzeigeFelder {
+public:
+    // Lays the controls out from row 0 on; the form's colour choice is asked through waehlen.
+    void Anlegen(QWidget* seite, QGridLayout* g, std::function<bool(QColor& farbe)>* waehlen);
+    // Loads the client user record of the user; without a client the defaults, disabled.
+    void Laden(int32_t benutzerId, bool mitMandant);
+    // The settings controls that follow the client and the user's right to change them.
+    std::vector<QWidget*> Steuerelemente() const;
+    void Pruefen() const;
+    // Stores the settings into the record; true when a shown setting changed.
+    bool Uebernehmen(TMBenutzer& m) const;
+    void BildWaehlen();
+    void FarbeWaehlenFuer(QPushButton* button, QCheckBox* schalter);
+    bool MitMandant() const { return fMitMandant; }
+    // The desktop's colour dialog over the window, as the colour choice of a form.
+    static std::function<bool(QColor& farbe)> FarbDialog(QWidget* eltern);
+
+    QSlider* tbSkalierung = nullptr;
+    QLabel* lbSkalierung = nullptr;
+    std::array<QLabel*, 10> lbMuster {};
+    QCheckBox* cbHintergrundBild = nullptr;
+    QLineEdit* edHintergrundBildPfad = nullptr;
+    QToolButton* sbHintergrundBildPfad = nullptr;
+    QComboBox* cbBildDarstellungsArt = nullptr;
+    QCheckBox* cbHintergrundFarbe = nullptr;
+    QPushButton* btHintergrundFarbe = nullptr;
+    QCheckBox* cbStatusBarFarbe = nullptr;
+    QPushButton* btStatusBarFarbe = nullptr;
+
+private:
+    void FarbeSetzen(QPushButton* button, const QColor& farbe);
+    QColor Farbe(const QPushButton* button) const;
+    std::function<bool(QColor& farbe)>* fWaehlen = nullptr;
+    QWidget* fSeite = nullptr;
+    bool fMitMandant = false;
+};
 
 class TfmBenutzerAnzeigeD : public TFormBaseDetail {
     Q_OBJECT
@@ -69,13 +112,9 @@ public:
     static int SkalierungPosition(int prozent);
 
 private:
-    void FarbeSetzen(QPushButton* button, const QColor& farbe);
-    // The chosen colour goes to the button and switches its setting on.
-    void FarbeWaehlenFuer(QPushButton* button, QCheckBox* schalter);
-    QColor Farbe(const QPushButton* button) const;
+    TBenutzerAnzeigeFelder fFelder;
     bool FAnzeigeAendern = false;
     bool FRefreshHintergrund = false;
-    bool fMitMandant = false;
 };
 
 namespace FBenutzerAnzeigeD {

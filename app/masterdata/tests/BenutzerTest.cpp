@@ -29,6 +29,10 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
@@ -162,6 +166,16 @@ protected:
         Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
         Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
         ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsProfileUndBeschraenkungen);
+    }
+    // The detail of that user on its page "Anzeige", reached by keys on its tab bar.
+    static TfmBenutzerD* anzeigeVon(TfmBenutzerB* b, const char* login)
+    {
+        TfmBenutzerD* d = detailVon(b, login);
+        if (!d)
+            return nullptr;
+        Taste(d->pcSeiten->tabBar(), Qt::Key_Right);
+        EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsAnzeige);
+        return d;
     }
     // The users list a button of the detail opens for a choice: the user is chosen by keys.
     void waehleImDialog(const char* login)
@@ -1359,5 +1373,105 @@ TEST_F(Benutzer, AUserAddsAnothersRestrictionsToHimselfOnly)
     EXPECT_EQ(gespeichert("ANNA")->LName().trimmed(), QStringLiteral("Anna Eingeschraenkt"));
     EXPECT_EQ(rechte(chef), QStringList {QStringLiteral("fmKundeD.nbLoeschen")});
     d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+namespace {
+
+std::unique_ptr<TMBenutzer> mandantBenutzerVon(int32_t benutzerId)
+{
+    auto m = std::make_unique<TMBenutzer>();
+    m->SetKeySBenutzerID(benutzerId);
+    m->GetPB()->Get(5);
+    return m;
+}
+
+} // namespace
+
+TEST_F(Benutzer, TheOwnClientDisplayIsShownCheckedAndStored)
+{
+    benutzer("CHEF", true);
+    const int32_t anna = anmelden("ANNA", false);
+    {
+        TMBenutzer m;
+        m.Init();
+        m.fSBenutzer_ID = anna;
+        m.fStatusBarFarbeAktiv = true;
+        m.fStatusBarFarbe = TColor(0x00112233);
+        m.GetPB()->Insert();
+        ASSERT_EQ(m.GetPB()->status(), 0);
+    }
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = anzeigeVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    TBenutzerAnzeigeFelder& f = d->fDarstellung;
+    EXPECT_FALSE(f.tbSkalierung->isEnabled()) << "the scale is only shown";
+    EXPECT_EQ(f.lbSkalierung->text(), QStringLiteral("100 %"));
+    EXPECT_TRUE(f.lbMuster[1]->isEnabled());
+    EXPECT_FALSE(f.lbMuster[0]->isEnabled());
+    EXPECT_EQ(f.cbBildDarstellungsArt->count(), 3) << "the enumeration's texts";
+    EXPECT_TRUE(f.cbStatusBarFarbe->isChecked()) << "her stored client settings";
+    EXPECT_FALSE(f.cbHintergrundFarbe->isChecked());
+    for (QWidget* w : f.Steuerelemente())
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+
+    // Her own picture that is not there is refused on its field; nothing is stored.
+    Taste(f.cbHintergrundBild, Qt::Key_Space);
+    FeldTippe(f.edHintergrundBildPfad, QStringLiteral("Bilder/fehlt.png"));
+    ui.services.ExpectMessage(QStringLiteral("Hintergrundbild existiert nicht!"), mrOk);
+    Ok();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), f.edHintergrundBildPfad);
+    EXPECT_FALSE(mandantBenutzerVon(anna)->fHintergrundBildAktiv);
+
+    // Switched off, the picture is not checked; a colour chosen for the background switches it on.
+    Taste(f.cbHintergrundBild, Qt::Key_Space);
+    d->FarbeWaehlen = [](QColor& c) {
+        c = QColor(0x99, 0x66, 0x33);
+        return true;
+    };
+    Taste(f.btHintergrundFarbe, Qt::Key_Space);
+    EXPECT_TRUE(f.cbHintergrundFarbe->isChecked());
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto m = mandantBenutzerVon(anna);
+    EXPECT_FALSE(m->fHintergrundBildAktiv);
+    EXPECT_EQ(m->LHintergrundBildPfad(), QStringLiteral("Bilder/fehlt.png"));
+    EXPECT_TRUE(m->fHintergrundFarbeAktv);
+    EXPECT_EQ(int32_t(m->fHintergrundFarbe), 0x00336699);
+    EXPECT_TRUE(m->fStatusBarFarbeAktiv);
+    EXPECT_EQ(int32_t(m->fStatusBarFarbe), 0x00112233);
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, AnAdministratorStoresAnothersClientDisplayWhosePictureIsCheckedOnlyByHimself)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    mandantBenutzer(anna);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = anzeigeVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    TBenutzerAnzeigeFelder& f = d->fDarstellung;
+    EXPECT_FALSE(f.cbHintergrundBild->isChecked());
+    Taste(f.cbHintergrundBild, Qt::Key_Space);
+    FeldTippe(f.edHintergrundBildPfad, QStringLiteral("Bilder/anna.png"));
+    f.cbBildDarstellungsArt->setFocus();
+    QTest::keyClick(f.cbBildDarstellungsArt, Qt::Key_Down);
+    const int art = f.cbBildDarstellungsArt->currentIndex();
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto m = mandantBenutzerVon(anna);
+    EXPECT_TRUE(m->fHintergrundBildAktiv);
+    EXPECT_EQ(m->LHintergrundBildPfad(), QStringLiteral("Bilder/anna.png"));
+    EXPECT_EQ(int(m->LBildDarstellungsArt_Nr()), art);
+    if (b->detailForm())
+        d->nbCancel->click();
     QApplication::processEvents();
 }
