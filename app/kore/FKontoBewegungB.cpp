@@ -195,14 +195,7 @@ TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner, bool custom)
     lvData->SetSimpleScrollbar(true);
 
     // No detail form: the record commands stay off.
-    for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen}) {
-        b->setEnabled(false);
-        b->hide();
-    }
-    for (QAction* a : {miAendern, miNeu, miVorbild, miLoeschen}) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
+    DatensatzBefehleVerbergen();
     nbStammdaten = new QPushButton(QStringLiteral("Stammdaten"), pnButtons);
     nbStammdaten->setObjectName(QStringLiteral("nbStammdaten"));
     QFont f = nbStammdaten->font();

@@ -1629,14 +1629,7 @@ TfmBenutzerrechteB::TfmBenutzerrechteB(QWidget* owner) : TFormCustomBrowse(owner
     });
     lvData->Loaded();
     // A list to look at: nothing is created, changed or deleted here.
-    for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen}) {
-        b->setEnabled(false);
-        b->hide();
-    }
-    for (QAction* a : {miAendern, miNeu, miVorbild, miLoeschen}) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
+    DatensatzBefehleVerbergen();
     nbDrucken->setEnabled(false);
     miDrucken->setEnabled(false);
     resize(520, 320);

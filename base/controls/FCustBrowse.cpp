@@ -569,6 +569,18 @@ void TFormCustomBrowse::DisableIfSelectOnly(bool printEnabled)
     fLockedOps = 0x0F;
 }
 
+void TFormCustomBrowse::DatensatzBefehleVerbergen()
+{
+    for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen}) {
+        b->setEnabled(false);
+        b->hide();
+    }
+    for (QAction* a : {miAendern, miNeu, miVorbild, miLoeschen}) {
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+}
+
 // ---------------------------------------------------------------- keys
 
 int8_t TFormCustomBrowse::GetKeyNo()

@@ -160,6 +160,8 @@ public:
     virtual QString DeleteMessage();
     std::unique_ptr<TRecord> CreateSelectedRec();
     virtual void DisableIfSelectOnly(bool printEnabled);
+    // A list without a detail form: the record commands are switched off and hidden, buttons and menu.
+    void DatensatzBefehleVerbergen();
     int ShowModalAndSelect(const QRect& rect) { return ShowModalGen(rect, false, true, false); }
     int ShowModalByKeySelect(const QRect& rect) { return ShowModalGen(rect, true, true, false); }
     int ShowModalAndBrowse(const QRect& rect) { return ShowModalGen(rect, false, false, false); }

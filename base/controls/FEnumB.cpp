@@ -15,15 +15,8 @@ TfmEnumB::TfmEnumB(QWidget* owner) : TFormCustomBrowse(owner)
     setWindowTitle(QStringLiteral("Auswahl"));
     pnCommand->setFixedHeight(27);
     pnButtons->hide();
-    for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen}) {
-        b->setEnabled(false);
-        b->hide();
-    }
+    DatensatzBefehleVerbergen();
     nbDrucken->setEnabled(false);
-    for (QAction* a : {miAendern, miNeu, miVorbild, miLoeschen}) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
     miDrucken->setEnabled(false);
     // The separator under the hidden record commands would open the menu.
     for (QAction* a : pmCommand->actions()) {
