@@ -1468,12 +1468,8 @@ void TfmAdresseD::miUIDNummernClick()
 
 void TfmAdresseD::miOPBearbeitenClick(bool kunde)
 {
-    if (!gespeichert())
-        return;
-    TKonto* k = kunde ? GetKunde()->LKonto() : GetLieferant()->LKonto();
-    if (!k)
-        throw Exception(QStringLiteral("Das Konto existiert nicht."));
-    AdresseOPBearbeiten(k->fID, this, zusatzKnopfOrt());
+    if (TKonto* k = rollenKonto(kunde))
+        zusatzListeZeigen(TFormClass::Of<TfmOPHeaderEditorB>(), [k](TFormBaseBrowse* b) { static_cast<TfmOPHeaderEditorB*>(b)->SFuerKonto(k); });
 }
 
 // ---------------------------------------------------------------- partner pages
@@ -2442,12 +2438,18 @@ TKonto* TfmAdresseD::rollenKonto(bool kunde)
 
 void TfmAdresseD::miProjekteClick(bool kunde)
 {
-    TKonto* k = rollenKonto(kunde);
-    if (!k)
-        return;
-    std::unique_ptr<TfmProjektB> b(TFormBaseBrowse::CreateAsSelect<TfmProjektB>(this, bsBrowse));
-    b->SetKonto(k);
-    b->ShowModalAndBrowse(zusatzKnopfOrt());
+    if (TKonto* k = rollenKonto(kunde))
+        zusatzListeZeigen(TFormClass::Of<TfmProjektB>(), [k](TFormBaseBrowse* b) { static_cast<TfmProjektB*>(b)->SetKonto(k); });
+}
+
+void TfmAdresseD::zusatzListeZeigen(const TFormClass& klasse, const std::function<void(TFormBaseBrowse*)>& einrichten)
+{
+    // A dependent of the form: modal over a modal form, else an MDI child that closes with it.
+    auto* b = static_cast<TFormBaseBrowse*>(CreateDependentBrowser(klasse));
+    std::unique_ptr<TFormBase> modal(IsModal() ? b : nullptr);
+    einrichten(b);
+    b->SetTopLeftComponent(nbZusatzfunkt, false);
+    ShowDependentBrowser(b, zusatzKnopfOrt(), false, false, false);
 }
 
 QRect TfmAdresseD::zusatzKnopfOrt() const

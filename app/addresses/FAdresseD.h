@@ -381,6 +381,8 @@ private:
     TKonto* rollenKonto(bool kunde);
     // The screen place of "&Zusatzfunkt...", below which its lists open.
     QRect zusatzKnopfOrt() const;
+    // Opens a list of the additional functions below their button, set up by the caller.
+    void zusatzListeZeigen(const TFormClass& klasse, const std::function<void(TFormBaseBrowse*)>& einrichten);
 
     std::vector<TStammVerweis*> fKuVerweise, fLiVerweise, fInVerweise;
 

@@ -20,6 +20,9 @@
 #include "app/messenger/FAusgabeTree.h"
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/kore/FKontoBewegungB.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/masterdata/FVertreter.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
 #include "app/vat/forms/FUIDNrResult.h"
@@ -39,6 +42,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtGui/QDragEnterEvent>
@@ -482,6 +486,72 @@ TEST_F(AdresseZusatz, TheOpenItemsAndProjectsOpenBelowTheButton)
             EXPECT_EQ(ui.services.Pending(), 0);
         }
     });
+}
+
+// Opened beside the call window the address dialog is modeless: its customer's open items and
+// projects become its own windows, for the customer's account only, and close with it.
+TEST_F(AdresseZusatz, BesideTheCallWindowOpenItemsAndProjectsBecomeTheDialogsDependentWindows)
+{
+    const int32_t id = kunde(QStringLiteral("NEBEN"));
+    const int32_t konto = kundenKonto(id);
+    ASSERT_NE(konto, 0);
+    TBaseKonto fremd;
+    fremd.Init();
+    fremd.SKtonr(QStringLiteral("99999"));
+    fremd.SKontoart_Nr(kaKundenkonto);
+    fremd.GetPB()->Insert();
+    for (auto [k, nr] : {std::pair {konto, "P1"}, {int32_t(fremd.fID), "P2"}}) {
+        TProjekt p;
+        p.Init();
+        p.fKonto_ID = k;
+        p.SNummer(QString::fromLatin1(nr));
+        p.SBezeichnung(QStringLiteral("Projekt"));
+        p.GetPB()->Insert();
+    }
+    auto a = StammRecordZuIDAdresse(id);
+    struct Anruf : TRLTapiCall {
+        int CallState() const override { return 4; }
+        bool Active() const override { return false; }
+        void Drop() override { }
+    };
+    const FWaehlen::TWaehlen alt = FWaehlen::Waehlen();
+    const auto zurueck = qScopeGuard([alt] { FWaehlen::Waehlen() = alt; });
+    FWaehlen::Waehlen() = [](const QString&) -> std::unique_ptr<TRLTapiCall> { return std::make_unique<Anruf>(); };
+    TfmWaehlen* w = FWaehlen::NummerWaehlen(main, QStringLiteral("+43 1 234"), QStringLiteral("Neben"), a.get(), nullptr);
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    QTest::mouseClick(w->nbAnzeigen, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(w->Dependents().size(), 1);
+    auto* d = qobject_cast<TfmAdresseD*>(w->Dependents()[0]);
+    ASSERT_NE(d, nullptr);
+    ASSERT_FALSE(d->IsModal());
+    FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+    d->ZusatzMenueAnpassen();
+    d->fKuMenue.opBearbeiten->trigger();
+    d->fKuMenue.projekte->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "nothing modal";
+    TfmOPHeaderEditorB* op = nullptr;
+    TfmProjektB* pr = nullptr;
+    for (TFormBase* f : d->Dependents()) {
+        op = op ? op : qobject_cast<TfmOPHeaderEditorB*>(f);
+        pr = pr ? pr : qobject_cast<TfmProjektB*>(f);
+    }
+    ASSERT_NE(op, nullptr) << "the open items are the dialog's dependent";
+    ASSERT_NE(pr, nullptr) << "the projects are the dialog's dependent";
+    for (TFormBase* f : {static_cast<TFormBase*>(op), static_cast<TFormBase*>(pr)}) {
+        EXPECT_FALSE(f->IsModal());
+        EXPECT_TRUE(f->isVisible());
+    }
+    ASSERT_NE(op->fuerKonto(), nullptr);
+    EXPECT_EQ(int32_t(op->fuerKonto()->fID), konto);
+    EXPECT_EQ(Spalte(pr, 0), QStringList {QStringLiteral("P1")}) << "only the customer's projects";
+    QPointer<TFormBase> opZeiger(op), prZeiger(pr);
+    w->CloseAllDependents();
+    delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opZeiger.isNull() && prZeiger.isNull()) << "they close with the dialog";
 }
 
 TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
