@@ -151,7 +151,7 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
         nb->setObjectName(QString::fromLatin1(name));
         nb->setEnabled(false);
         detail->insertRow(zeile + 1, QString(), nb);
-        connect(feld, &QLineEdit::textChanged, nb, [nb](const QString& t) { nb->setEnabled(!t.trimmed().isEmpty()); });
+        knopfFolgtFeld(nb, feld);
         return nb;
     };
     nbSenden = knopf(edEMail, "nbSenden", "Senden...");
@@ -229,8 +229,8 @@ void TfmAdresseD::detailFelderAnzeigen()
     edNationPostfach->Anzeigen();
     edFAnsprechpartner->Anzeigen();
     russenAnpassen();
-    nbSenden->setEnabled(!edEMail->text().trimmed().isEmpty());
-    nbAnzeigen->setEnabled(!edHomepage->text().trimmed().isEmpty());
+    feldKnopfAnpassen(nbSenden, edEMail);
+    feldKnopfAnpassen(nbAnzeigen, edHomepage);
     const QString pdf = a->LPDF_Passwort().trimmed();
     const bool admin = pdfPasswortAdmin();
     edPDFPassword->setEnabled(admin);
@@ -260,6 +260,17 @@ void TfmAdresseD::russenAnpassen()
     auto* n = static_cast<TBaseNation*>(edNation->Record());
     pnRussen->setVisible(n && n->LISO_Code().trimmed().toUpper() == u"RU");
     pnRussen->setEnabled(cbLieferant->isChecked());
+}
+
+void TfmAdresseD::feldKnopfAnpassen(QPushButton* knopf, QLineEdit* feld)
+{
+    // The user's rights may keep the button disabled whatever the field holds.
+    SecuritysafeSetEnabled(knopf, !feld->text().trimmed().isEmpty());
+}
+
+void TfmAdresseD::knopfFolgtFeld(QPushButton* knopf, QLineEdit* feld)
+{
+    connect(feld, &QLineEdit::textChanged, knopf, [this, knopf, feld] { feldKnopfAnpassen(knopf, feld); });
 }
 
 void TfmAdresseD::nbAnzeigenClick()

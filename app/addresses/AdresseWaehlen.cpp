@@ -78,7 +78,12 @@ void AdresseNummerWaehlen(QWidget* main, const QString& nummer, const QString& n
         FWaehlen::NummerWaehlen(main, praefix + nummer, name, adresse, ansprechpartner);
         return;
     }
-    const QString n = praefix + TelNummerBereinigen(nummer);
+    // Only an open line knows the workstation's own country and area code.
+    const TTapi& tapi = FWaehlen::Tapi();
+    const bool leitung = tapi.LineActive();
+    const QString n = praefix
+                      + TelNummerBereinigen(DialableExpandNumber(nummer, leitung ? tapi.Landesvorwahl() : QString(),
+                                                                 leitung ? tapi.Ortsvorwahl() : QString()));
     // A start that fails is said, so the user does not wait for a call that never comes.
     if (e.command != QLatin1String("tel://")) {
         if (!TelProgrammStarten()(e.command, TelArgumente(e.param, n)))

@@ -371,7 +371,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                                      GetAdresse(), nullptr);
             });
         });
-        connect(e, &QLineEdit::textChanged, knopf, [knopf](const QString& t) { knopf->setEnabled(!t.trimmed().isEmpty()); });
+        knopfFolgtFeld(knopf, e);
         return e;
     };
     edTelefon1 = telefon("edTelefon1", "Telefon_1", "Telefon &1:", "nbWaehlen", "nbSMS1", nbWaehlen);
@@ -686,8 +686,8 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     }
     // A stored customer or the delivery address of a customer keeps its delivery-address flag.
     cbLieferadresse->setEnabled(a->fID == 0 || (!a->fIst_Kunde && !a->LLieferadr_Adresse()));
-    nbWaehlen->setEnabled(!edTelefon1->text().trimmed().isEmpty());
-    nbWaehlen2->setEnabled(!edTelefon2->text().trimmed().isEmpty());
+    feldKnopfAnpassen(nbWaehlen, edTelefon1);
+    feldKnopfAnpassen(nbWaehlen2, edTelefon2);
     rollenSeiten();
     uidAnzeigen();
     KnopfTexte();

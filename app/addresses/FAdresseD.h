@@ -303,6 +303,9 @@ private:
     bool fImpliziteSicherung = false;
     bool fImSpeichern = false;
     void nbAnzeigenClick();
+    // A button usable while its field holds something and the user's rights allow it.
+    void feldKnopfAnpassen(QPushButton* knopf, QLineEdit* feld);
+    void knopfFolgtFeld(QPushButton* knopf, QLineEdit* feld);
     void russenAnpassen();
     void rolleLaden(TMkDataSource* ds, bool hat);
     void rollenSeiten();

@@ -526,11 +526,15 @@ void TfmKontoSucheB::Tippen(QChar key)
 
 bool TfmKontoSucheB::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched == lvData->viewport()) {
-        // A click on the archive symbol opens the account's documents.
+    const bool doppel = event->type() == QEvent::MouseButtonDblClick;
+    if ((event->type() == QEvent::MouseButtonPress || doppel) && watched == lvData->viewport()) {
+        // A click on the archive symbol opens the account's documents; a double click on it does
+        // nothing, elsewhere it chooses or changes the row.
         const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
         QTreeWidgetItem* item = lvData->itemAt(p);
         if (item && !item->icon(0).isNull() && lvData->columnAt(p.x()) == 0 && p.x() - lvData->visualItemRect(item).left() < 20) {
+            if (doppel)
+                return true;
             lvData->setCurrentItem(item);
             TApplication::Instance().Guard(this, [this] { miBeleganzeigeClick(); });
             return true;
@@ -633,9 +637,37 @@ void TfmKontoSucheB::artDerZeile()
     fArt = s && s->fKontoart == 2 ? kaSach : kaKund;
 }
 
+TfmKontoSucheB::~TfmKontoSucheB()
+{
+    // Both kinds' detail windows go with the search.
+    QList<QPointer<TFormBaseDetail>> offen {SDetailForm, PDetailForm};
+    if (!offen.contains(detailForm()))
+        offen << detailForm();
+    SetDetailForm(nullptr);
+    for (const QPointer<TFormBaseDetail>& d : offen)
+        if (d)
+            d->Close();
+}
+
+void TfmKontoSucheB::detailFormAblegen(bool neu)
+{
+    // The open detail goes back to the cache of its own kind, whatever was asked for last.
+    if (TFormBaseDetail* d = detailForm())
+        (qobject_cast<TfmSachkontoD*>(d) ? SDetailForm : PDetailForm) = d;
+    fArt = kaUndef;
+    fNewRecord = neu;
+}
+
+void TfmKontoSucheB::detailFormWaehlen()
+{
+    // A kind without a cached form gets a new one from the detail class.
+    if (fArt != kaUndef)
+        SetDetailForm(fArt == kaSach ? SDetailForm.data() : PDetailForm.data());
+}
+
 void TfmKontoSucheB::DoNew()
 {
-    fNewRecord = true;
+    detailFormAblegen(true);
     if (fFuerKontoArt == 255) {
         const int a = KontoNeuArtFragen();
         fArt = a == 1 ? kaSach : a == 2 ? kaKund : a == 3 ? kaLief : kaUndef;
@@ -643,20 +675,23 @@ void TfmKontoSucheB::DoNew()
         fArt = fFuerKontoArt == 0 ? kaKund : fFuerKontoArt == 1 ? kaLief : kaSach;
     if (fArt == kaUndef)
         return;
+    detailFormWaehlen();
     TFormCustomBrowse::DoNew();
 }
 
 void TfmKontoSucheB::DoChange()
 {
-    fNewRecord = false;
+    detailFormAblegen(false);
     artDerZeile();
+    detailFormWaehlen();
     TFormCustomBrowse::DoChange();
 }
 
 void TfmKontoSucheB::DoModel()
 {
-    fNewRecord = false;
+    detailFormAblegen(false);
     artDerZeile();
+    detailFormWaehlen();
     TFormCustomBrowse::DoModel();
 }
 

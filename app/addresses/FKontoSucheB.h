@@ -27,6 +27,7 @@ class TfmKontoSucheB : public TFormCustomBrowse {
     Q_OBJECT
 public:
     explicit TfmKontoSucheB(QWidget* owner = nullptr);
+    ~TfmKontoSucheB() override;
 
     // Restricts the list to one kind (0 customers, 1 vendors, 2 general ledger; 255 all).
     void InitForKontoart(int kontoart);
@@ -79,6 +80,10 @@ protected:
 private:
     enum TDetailArt { kaUndef, kaSach, kaKund, kaLief };
     void artDerZeile();
+    // The general-ledger and the address detail are kept apart, each shown again for its kind.
+    void detailFormAblegen(bool neu);
+    void detailFormWaehlen();
+    QPointer<TFormBaseDetail> SDetailForm, PDetailForm;
     // The detail choice from or to the user's profile "Kontosuchbrowser".
     void detailsProfil(bool laden);
     void neuQuickCaption();

@@ -142,7 +142,8 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
         lb->setBuddy(e);
         f->addRow(lb, zeile);
         QPushButton* w = waehlen;
-        connect(e, &QLineEdit::textChanged, w, [w](const QString& t) { w->setEnabled(!t.trimmed().isEmpty()); });
+        // The user's rights may keep the button disabled whatever the field holds.
+        connect(e, &QLineEdit::textChanged, w, [this, w](const QString& t) { SecuritysafeSetEnabled(w, !t.trimmed().isEmpty()); });
         w->setEnabled(false);
         connect(w, &QPushButton::clicked, this, [this, e] { TApplication::Instance().Guard(this, [this, e] { Waehlen(e); }); });
         return e;

@@ -15,6 +15,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/ProfileMgr.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
@@ -325,6 +326,43 @@ TEST_F(AdresseDetail, TheLeadingContactPersonIsTypedAsDepartmentAndCodeOfTheSave
     EXPECT_EQ(d->edFAnsprechpartner->edit->text(), QStringLiteral("2/1"));
     Speichern(d);
     EXPECT_EQ(int32_t(StammRecordZuIDAdresse(adresse)->fFuehrendAnsprechp_ID), ids[0]);
+}
+
+// "Wählen...", "Senden..." and "Anzeigen..." follow their fields only as far as the user's
+// rights let them: a button the rights disable stays disabled whatever is typed.
+TEST_F(AdresseDetail, TheFieldButtonsStayDisabledWhereTheUsersRightsDisableThem)
+{
+    const int altRechte = RightsUserID, altBenutzer = CurrentUserID;
+    const auto zurueck = qScopeGuard([&] {
+        RightsUserID = altRechte;
+        CurrentUserID = altBenutzer;
+    });
+    RightsUserID = CurrentUserID = 7;
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("RECHTE"));
+    struct Fall {
+        QLineEdit* feld;
+        QPushButton* knopf;
+        const char* text;
+    };
+    for (Fall f : {Fall {d->edTelefon1, d->nbWaehlen, "+43 1 234"}, Fall {d->edEMail, d->nbSenden, "a@b.example"},
+                   Fall {d->edHomepage, d->nbAnzeigen, "www.b.example"}}) {
+        SCOPED_TRACE(f.knopf->objectName().toStdString());
+        d->AddRight(f.knopf, crDisabled);
+        FeldTippe(f.feld, QString::fromLatin1(f.text));
+        EXPECT_FALSE(f.knopf->isEnabled()) << "the right keeps it disabled";
+        d->AddRight(f.knopf, crNone);
+        FeldTippe(f.feld, QString());
+        EXPECT_FALSE(f.knopf->isEnabled()) << "an empty field";
+        FeldTippe(f.feld, QString::fromLatin1(f.text));
+        EXPECT_TRUE(f.knopf->isEnabled()) << "without the restriction the field decides";
+    }
+    FeldTippe(d->edTelefon2, QStringLiteral("+43 1 567"));
+    EXPECT_TRUE(d->nbWaehlen2->isEnabled()) << "the other number's button has no restriction";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
 }
 
 TEST_F(AdresseDetail, TheMailGoesToTheMailProgramAndOnlyAWebHomepageToTheBrowser)

@@ -5,6 +5,7 @@
 
 #include "AdressenFenster.h"
 
+#include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
 #include "app/addresses/FBelegrelationB.h"
 #include "app/addresses/FKontoSucheB.h"
@@ -21,6 +22,7 @@
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QHelpEvent>
 #include <QtWidgets/QLabel>
@@ -50,6 +52,24 @@ protected:
         z.fKonto_Satz = true;
         z.SMatchcode(QString::fromLatin1(nr));
         z.GetPB()->Insert();
+    }
+    // A document of the archive related to the address of that match code.
+    static void belegZuordnen(const QString& matchcode)
+    {
+        auto a = StammRecordZuIDAdresse(adresseVon(matchcode));
+        TBaseBelegArchivRelation r;
+        r.Init();
+        r.STabelle_Name(a->GetTableName());
+        r.fRow_ID = a->fID;
+        r.SExterneUID(QStringLiteral("DOK1"));
+        r.GetPB()->Insert();
+    }
+    static QTreeWidgetItem* zeile(TfmKontoSucheB* b, const QString& matchcode)
+    {
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            if (b->lvData->topLevelItem(i)->text(0).trimmed() == matchcode)
+                return b->lvData->topLevelItem(i);
+        return nullptr;
     }
     static QString gewaehlt(TfmKontoSucheB* b)
     {
@@ -326,13 +346,8 @@ TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntry
 {
     Partner(QStringLiteral("MITBELEG"), true);
     Partner(QStringLiteral("OHNEBELEG"), true);
+    belegZuordnen(QStringLiteral("MITBELEG"));
     auto a = StammRecordZuIDAdresse(adresseVon(QStringLiteral("MITBELEG")));
-    TBaseBelegArchivRelation r;
-    r.Init();
-    r.STabelle_Name(a->GetTableName());
-    r.fRow_ID = a->fID;
-    r.SExterneUID(QStringLiteral("DOK1"));
-    r.GetPB()->Insert();
     TBaseBelegArchivRelation fremd;
     fremd.Init();
     fremd.STabelle_Name(QStringLiteral("Sachkonto"));
@@ -388,6 +403,99 @@ TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntry
         });
         KontoSucheAuswaehlen(&feld, QStringLiteral("MITBELEG"), 0);
     }
+}
+
+// A double click on the archive symbol opens nothing more than its click did; on the row's text
+// it chooses the row.
+TEST_F(KontoSuche, ADoubleClickOnTheArchiveSymbolChoosesNothing)
+{
+    Partner(QStringLiteral("MITBELEG"), true);
+    const QString ohne = Partner(QStringLiteral("OHNEBELEG"), true);
+    belegZuordnen(QStringLiteral("MITBELEG"));
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    adrtest::StammdatenArchiv plugin;
+    glbBelegArchivAktiv = true;
+    QLineEdit feld;
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+        auto* b = static_cast<TfmKontoSucheB*>(fb);
+        QApplication::setActiveWindow(b);
+        b->lvData->grab();
+        QTreeWidgetItem* mit = zeile(b, QStringLiteral("MITBELEG"));
+        QTreeWidgetItem* leer = zeile(b, QStringLiteral("OHNEBELEG"));
+        ASSERT_NE(mit, nullptr);
+        ASSERT_NE(leer, nullptr);
+        ASSERT_FALSE(mit->icon(0).isNull());
+        b->lvData->setCurrentItem(mit);
+        // The press of the double click opens the documents as a click does.
+        ui.services.ExpectModal("fmBelegrelationB", [](TFormBase* rf) {
+            auto* rb = static_cast<TfmBelegrelationB*>(rf);
+            QApplication::setActiveWindow(rb);
+            rb->lvData->setFocus();
+            QTest::keyClick(rb->lvData, Qt::Key_Escape);
+        });
+        // A double click comes as a click followed by the double-click event.
+        auto doppelklick = [b](const QPoint& p) {
+            QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(b->lvData->viewport(), Qt::LeftButton, {}, p);
+            QApplication::processEvents();
+        };
+        const QRect r = b->lvData->visualItemRect(mit);
+        doppelklick(QPoint(r.left() + 8, r.center().y()));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(b->ModalResult(), mrNone) << "nothing chosen on the symbol";
+        const QRect t = b->lvData->visualItemRect(leer);
+        doppelklick(QPoint(t.left() + 60, t.center().y()));
+        EXPECT_EQ(b->ModalResult(), mrOk) << "the text chooses the row";
+    });
+    EXPECT_EQ(KontoSucheAuswaehlen(&feld, QStringLiteral("MITBELEG"), 0), ohne);
+}
+
+// Beside the other windows the search keeps one detail window per kind: changing a customer row
+// leaves the general-ledger window open, and the next general-ledger row is shown in that one.
+TEST_F(KontoSuche, TheLedgerAndTheAddressWindowAreKeptApartAndShownAgainForTheirKind)
+{
+    SachkontoMitSuchzeile("4000");
+    SachkontoMitSuchzeile("4100");
+    Partner(QStringLiteral("KUNZ"), true);
+    auto* b = Befehl<TfmKontoSucheB>("miAlleKonten");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->FormStyle(), fsMDIChild);
+    const QPointer<TfmKontoSucheB> suche(b);
+    const auto schliessen = qScopeGuard([suche] {
+        if (suche)
+            suche->close();
+        QApplication::processEvents();
+    });
+    auto aendern = [&](const char* matchcode) -> TFormBaseDetail* {
+        QTreeWidgetItem* it = zeile(b, QString::fromLatin1(matchcode));
+        EXPECT_NE(it, nullptr) << matchcode;
+        if (!it)
+            return nullptr;
+        b->lvData->setCurrentItem(it);
+        Taste(b->lvData, Qt::Key_Return);
+        QApplication::processEvents();
+        return b->detailForm();
+    };
+    QPointer<TFormBaseDetail> sach = aendern("4000");
+    ASSERT_TRUE(qobject_cast<TfmSachkontoD*>(sach.data()));
+    EXPECT_EQ(static_cast<TfmSachkontoD*>(sach.data())->edKtonr->text().trimmed(), QStringLiteral("4000"));
+    QPointer<TFormBaseDetail> adresse = aendern("KUNZ");
+    ASSERT_TRUE(qobject_cast<TfmAdresseD*>(adresse.data()));
+    EXPECT_EQ(static_cast<TfmAdresseD*>(adresse.data())->edFirmenname1->text().trimmed(), QStringLiteral("KUNZ GmbH"));
+    ASSERT_FALSE(sach.isNull()) << "the ledger window stays open";
+    EXPECT_TRUE(sach->isVisible());
+    EXPECT_EQ(aendern("4100"), sach.data()) << "the ledger row comes into the ledger window";
+    EXPECT_EQ(static_cast<TfmSachkontoD*>(sach.data())->edKtonr->text().trimmed(), QStringLiteral("4100"));
+    EXPECT_FALSE(adresse.isNull()) << "and the address window stays";
+    b->close();
+    // The search goes first, then the windows it closes.
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(suche.isNull());
+    EXPECT_TRUE(sach.isNull()) << "the ledger window closes with the search";
+    EXPECT_TRUE(adresse.isNull()) << "the address window closes with the search";
 }
 
 class QuickAdresse : public KontoSuche {

@@ -140,6 +140,15 @@ TEST_F(Waehlen, TheSecondNumberDialsWithItsOwnButton)
     EXPECT_EQ(link, QStringLiteral("tel://066412345"));
 }
 
+// The number is made dialable first: whatever stands between the digits of the subscriber
+// number is dropped.
+TEST_F(Waehlen, OnlyTheDigitsOfTheSubscriberNumberAreDialled)
+{
+    einstellen({{"UseTel", QStringLiteral("1")}});
+    waehlen(QString(), false, QStringLiteral("+43 (1) 234.56.78"));
+    EXPECT_EQ(link, QStringLiteral("tel://004312345678"));
+}
+
 TEST_F(Waehlen, AConfiguredProgramGetsTheNumberAsOneArgument)
 {
     einstellen({{"UseTel", QStringLiteral("1")}, {"UseTelCommand", QStringLiteral("/usr/bin/softphone")},

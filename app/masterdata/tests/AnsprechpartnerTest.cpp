@@ -18,6 +18,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/ProfileMgr.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
@@ -352,6 +353,18 @@ TEST_F(Ansprechpartner, ANewContactIsNumberedWithinItsDepartmentAndTakesItsMaili
             FeldTippe(d->edTelefonMobil, QStringLiteral("0664 55"));
             EXPECT_TRUE(d->nbWaehlenMobil->isEnabled()) << "a number can be dialled";
             EXPECT_FALSE(d->nbWaehlenTelefon->isEnabled());
+            {
+                // A user whose rights disable the button cannot dial that number.
+                const int altRechte = RightsUserID, altBenutzer = CurrentUserID;
+                RightsUserID = CurrentUserID = 7;
+                d->AddRight(d->nbWaehlenTelefon, crDisabled);
+                FeldTippe(d->edTelefon, QStringLiteral("01 234"));
+                EXPECT_FALSE(d->nbWaehlenTelefon->isEnabled()) << "the right keeps it disabled";
+                d->AddRight(d->nbWaehlenTelefon, crNone);
+                FeldTippe(d->edTelefon, QString());
+                RightsUserID = altRechte;
+                CurrentUserID = altBenutzer;
+            }
             Fokus(d->edNachname);
             Ok();
             QTest::keyClick(d, Qt::Key_Escape);
