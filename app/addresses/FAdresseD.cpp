@@ -1468,8 +1468,13 @@ void TfmAdresseD::miUIDNummernClick()
 
 void TfmAdresseD::miOPBearbeitenClick(bool kunde)
 {
-    if (TKonto* k = rollenKonto(kunde))
-        zusatzListeZeigen(TFormClass::Of<TfmOPHeaderEditorB>(), [k](TFormBaseBrowse* b) { static_cast<TfmOPHeaderEditorB*>(b)->SFuerKonto(k); });
+    // A stored address shows its open items as they are; only a new one is saved first.
+    if (!gespeichert())
+        return;
+    TKonto* k = kunde ? GetKunde()->LKonto() : GetLieferant()->LKonto();
+    if (!k)
+        throw Exception(QStringLiteral("Das Konto existiert nicht."));
+    zusatzListeZeigen(TFormClass::Of<TfmOPHeaderEditorB>(), [k](TFormBaseBrowse* b) { static_cast<TfmOPHeaderEditorB*>(b)->SFuerKonto(k); });
 }
 
 // ---------------------------------------------------------------- partner pages
@@ -1586,11 +1591,10 @@ TStammVerweis* TfmAdresseD::bankVerweis(std::vector<TStammVerweis*>& liste, QFor
     bank.name = [](TRecord* r) { return static_cast<TAdresseBank*>(r)->Bankverbindung_Druck(); };
     TStammVerweis* v = rollenVerweis(liste, l, ds, name, "Bank:", "Adresse_Bank_ID", bank, 3);
     // The bank connections belong to a stored address: a new one is saved before they are looked up.
-    v->vorAufloesen = [this, v, kunde] {
-        if (kunde)
-            KopieGeaendert(true);
-        vorEigenemVerweis(v);
-    };
+    v->vorAufloesen = [this, v] { vorEigenemVerweis(v); };
+    // Leaving the customer's field marks its copy changed, also unchanged; the vendor's does not.
+    if (kunde)
+        v->nachAenderung = [this] { KopieGeaendert(true); };
     v->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
         if (auto* ab = qobject_cast<TfmAdresseBankB*>(b))
             ab->SetfuerAdresse(GetAdresse());
@@ -2253,8 +2257,8 @@ void TfmAdresseD::uidTippen(TStammVerweis* v, bool hatUID)
 {
     auto* n = static_cast<TBaseNation*>(edNation->Record());
     const bool tippen = !(hatUID && fMode == dmChange) && n && n->fEU_Land;
+    // Without typing the field takes no focus; its list button stays usable, so it is not read-only.
     v->edit->SetSpeedOptions(tippen ? SpeedOpt(soEditEnabled) | SpeedOpt(soSpeedEnabled) : SpeedOpt(soSpeedEnabled));
-    v->edit->setReadOnly(!tippen);
 }
 
 void TfmAdresseD::uidRegelnKunde()

@@ -19,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -111,6 +112,61 @@ TEST_F(AdresseUID, ATypedNumberIsStoredWithoutSeparatorsAndOnlyChosenOnceStored)
     EXPECT_TRUE(c->rbKuFirma->isChecked());
     EXPECT_FALSE(c->rbKuFirma->isEnabled());
     EXPECT_FALSE(c->rbKuPrivat->isEnabled());
+}
+
+// A VAT id chosen from the list that another user deleted meanwhile is not taken: the field is
+// emptied and the customer keeps no VAT id, and the save goes through.
+TEST_F(AdresseUID, AChosenVatIdDeletedMeanwhileEmptiesTheField)
+{
+    TfmKundeB* b = nullptr;
+    auto* d = neuerKunde(b, QStringLiteral("UIDWEG"));
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("ATU11223344"));
+    Fokus(d->edFirmenname1);
+    Ok();
+    QApplication::processEvents();
+    const int32_t id = adresseVon(QStringLiteral("UIDWEG"));
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(uids(id).size(), 1u);
+    Fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    auto* c = Detail<TfmAdresseD>(b);
+    ASSERT_NE(c, nullptr);
+    c->pcAdresse->setCurrentWidget(c->tsKundenAdresse);
+    ASSERT_EQ(c->edKUUIDNummer->edit->text(), QStringLiteral("ATU11223344"));
+    ASSERT_FALSE(tippbar(c->edKUUIDNummer)) << "a stored VAT id is only chosen";
+    ui.services.ExpectModal("fmAdresseUidnrB", [id](TFormBase* f) {
+        auto* u = static_cast<TFormCustomBrowse*>(f);
+        QApplication::setActiveWindow(u);
+        QApplication::processEvents();
+        ASSERT_EQ(u->lvData->topLevelItemCount(), 1);
+        // Another user deletes the number while the list shows it.
+        TAdresseUIDNR weg;
+        weg.GetPB()->SetStatusFilter({4});
+        weg.SetKeyID(static_cast<TBaseAdresseUIDNR*>(uids(id).front().get())->fID);
+        weg.GetPB()->Curr();
+        ASSERT_EQ(weg.GetPB()->status(), 0);
+        weg.GetPB()->Remove();
+        ASSERT_EQ(weg.GetPB()->status(), 0);
+        u->lvData->setFocus();
+        QTest::keyClick(u->lvData, Qt::Key_Return);
+    });
+    // The field takes no typing: its list button chooses.
+    auto* knopf = c->edKUUIDNummer->edit->findChild<QToolButton*>();
+    ASSERT_NE(knopf, nullptr);
+    ASSERT_TRUE(knopf->isEnabled()) << "the choice stays open";
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(c->edKUUIDNummer->edit->text().isEmpty()) << "the deleted number is not shown";
+    EXPECT_EQ(c->edKUUIDNummer->Record(), nullptr);
+    EXPECT_EQ(int32_t(c->GetKunde()->fAdresse_UIDNR_ID), 0) << "the customer keeps no VAT id";
+    Fokus(c->edFirmenname1);
+    Ok();
+    QApplication::processEvents();
+    auto k = rolle<TKunde>(id);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(int32_t(k->fAdresse_UIDNR_ID), 0) << "saved without the deleted VAT id";
+    EXPECT_TRUE(uids(id).empty());
 }
 
 TEST_F(AdresseUID, TheOneStopShopNumbersTakeTheirKindsAndLeaveTheCustomerPrivate)

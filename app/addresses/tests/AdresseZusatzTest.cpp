@@ -23,10 +23,12 @@
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FVertreter.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
 #include "app/vat/forms/FUIDNrResult.h"
 #include "app/vat/tests/VIESAntworten.h"
+#include "tests/RecordingWait.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/utils/IniFiles.h"
@@ -554,6 +556,57 @@ TEST_F(AdresseZusatz, BesideTheCallWindowOpenItemsAndProjectsBecomeTheDialogsDep
     EXPECT_TRUE(opZeiger.isNull() && prZeiger.isNull()) << "they close with the dialog";
 }
 
+// Leaving "Bank:" unchanged marks the customer's copy changed but not the vendor's; for the vendor
+// only a choice from the bank list does.
+TEST_F(AdresseZusatz, LeavingTheVendorsBankMarksNothingOnlyChoosingItDoes)
+{
+    for (bool istKunde : {true, false}) {
+        SCOPED_TRACE(istKunde);
+        const QString mc = istKunde ? QStringLiteral("BANKKU") : QStringLiteral("BANKLI");
+        Partner(mc, istKunde);
+        const int32_t id = adresseVon(mc);
+        TBaseAdresseBank bank;
+        bank.Init();
+        bank.fAdresse_ID = id;
+        bank.fCode = 1;
+        bank.SBankkonto(QStringLiteral("AT611904300234573201"));
+        bank.GetPB()->Insert();
+        ASSERT_EQ(bank.GetPB()->status(), 0);
+        if (istKunde) {
+            auto k = rolle<TKunde>(id);
+            ASSERT_NE(k, nullptr);
+            k->fAdresse_Bank_ID = bank.fID;
+            k->GetPB()->Update();
+        } else {
+            auto l = rolle<TLieferant>(id);
+            ASSERT_NE(l, nullptr);
+            l->fAdresse_Bank_ID = bank.fID;
+            l->GetPB()->Update();
+        }
+        dialog(id, [&](TfmAdresseD* d) {
+            TStammVerweis* feld = istKunde ? d->edKuBank : d->edLiBank;
+            d->pcAdresse->setCurrentWidget(istKunde ? d->tsKundenAdresse : d->tsLieferantenAdresse);
+            ASSERT_EQ(feld->edit->text().trimmed(), QStringLiteral("1"));
+            ASSERT_FALSE(d->KopienGeaendert()) << "nothing changed yet";
+            FeldTippe(feld->edit, QStringLiteral("1"));
+            EXPECT_EQ(d->KopienGeaendert(), istKunde) << "leaving the field";
+            if (!istKunde) {
+                ui.services.ExpectModal("fmAdresseBankB", [](TFormBase* f) {
+                    auto* b = static_cast<TFormCustomBrowse*>(f);
+                    QApplication::setActiveWindow(b);
+                    QApplication::processEvents();
+                    b->lvData->setFocus();
+                    QTest::keyClick(b->lvData, Qt::Key_Return);
+                });
+                Taste(feld->edit, Qt::Key_F4);
+                EXPECT_EQ(ui.services.Pending(), 0);
+                EXPECT_TRUE(d->KopienGeaendert()) << "the choice from the list marks the vendor";
+            }
+            ui.services.ExpectMessage(QString(), mrNo);
+        });
+    }
+}
+
 TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
 {
     const int32_t id = kunde(QStringLiteral("MENUE"));
@@ -874,6 +927,32 @@ TEST_F(Firmendaten, WithoutAKeyAnEmptyVatIdIsReportedOnlyFromTheMenu)
         d->miFirmendaten->trigger();
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0);
+        ui.services.ExpectMessage(QString(), mrNo);
+    });
+}
+
+// Without the register a VAT id is checked with the EU service under the wait window, which
+// closes again also when the service fails; the failure is reported from the menu and the fields
+// stay empty.
+TEST_F(Firmendaten, TheEUCheckOfTheLookUpRunsUnderTheWaitWindowAndClosesItOnFailure)
+{
+    neu([&](TfmAdresseD* d) {
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+        FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("DE811907980"));
+        QApplication::processEvents();
+        naechste.clear();
+        qktest::RecordingWait warten;
+        const auto vorher = server.requests().size();
+        ui.services.ExpectMessage(QString(), mrOk);
+        d->miFirmendaten->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the failure is reported";
+        EXPECT_GT(server.requests().size(), vorher) << "the EU service was asked";
+        EXPECT_TRUE(warten.titel.contains(QStringLiteral("Prüfe..."))) << warten.titel.join(u'|').toStdString();
+        EXPECT_EQ(warten.laufend, 0) << "the wait window is closed again";
+        EXPECT_TRUE(d->edFirmenname1->text().isEmpty());
+        EXPECT_TRUE(d->edStrasse->text().isEmpty());
         ui.services.ExpectMessage(QString(), mrNo);
     });
 }
