@@ -490,10 +490,11 @@ TEST_F(AdresseZusatz, TheOpenItemsAndProjectsOpenBelowTheButton)
     });
 }
 
-// Opened beside the call window the address dialog is modeless: its customer's open items and
-// projects become its own windows, for the customer's account only, and close with it.
+// Opened beside the call window the address dialog is modeless: its customer's open items,
+// projects and movements become its own windows, for the customer's account only, and close with it.
 TEST_F(AdresseZusatz, BesideTheCallWindowOpenItemsAndProjectsBecomeTheDialogsDependentWindows)
 {
+    const adrtest::AktuellesJahr2026 jahr2026;
     const int32_t id = kunde(QStringLiteral("NEBEN"));
     const int32_t konto = kundenKonto(id);
     ASSERT_NE(konto, 0);
@@ -549,6 +550,21 @@ TEST_F(AdresseZusatz, BesideTheCallWindowOpenItemsAndProjectsBecomeTheDialogsDep
     ASSERT_NE(op->fuerKonto(), nullptr);
     EXPECT_EQ(int32_t(op->fuerKonto()->fID), konto);
     EXPECT_EQ(Spalte(pr, 0), QStringList {QStringLiteral("P1")}) << "only the customer's projects";
+    // The movements open beside the dialog once; asked again, the open list comes to the front.
+    for (int i = 0; i < 2; ++i) {
+        d->fKuMenue.kontobewegungen->trigger();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ui.services.Pending(), 0) << "nothing modal";
+    int bewegungen = 0;
+    for (TFormBase* f : d->Dependents())
+        if (auto* kb = qobject_cast<TfmKontoBewegungB*>(f)) {
+            ++bewegungen;
+            EXPECT_FALSE(kb->IsModal());
+            ASSERT_NE(kb->fuerKonto(), nullptr);
+            EXPECT_EQ(int32_t(kb->fuerKonto()->fID), konto);
+        }
+    EXPECT_EQ(bewegungen, 1) << "one list of the customer's movements";
     QPointer<TFormBase> opZeiger(op), prZeiger(pr);
     w->CloseAllDependents();
     delete w;
