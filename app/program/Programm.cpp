@@ -1250,6 +1250,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().MenueAktualisieren),
         QK_VERDRAHTET(ShellHooks().AnzeigeAnpassen),
         QK_VERDRAHTET(ShellHooks().MandantDarstellungAktualisieren),
+        QK_VERDRAHTET(ShellHooks().FavoritDrucken),
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),
         QK_VERDRAHTET(ComSperre().IsLocked),
         verdrahtet(QStringLiteral("ShellHooks().Created"), [&sh] { return !sh.Created.empty(); }),
