@@ -1,6 +1,7 @@
 #include "app/masterdata/FBenutzer.h"
 
 #include "app/masterdata/FBenutzerRechte.h"
+#include "app/masterdata/FehlenderTreiber.h"
 
 #include "app/services/DateiLesen.h"
 #include "app/services/FProtokollD.h"
@@ -24,6 +25,7 @@
 
 #include "base/controls/CustomizedListView.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/dialogs/ListDialogs.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
@@ -43,6 +45,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -172,6 +175,12 @@ public:
 
 } // namespace
 
+TBenutzerDruckerHooks& BenutzerDruckerHooks()
+{
+    static TBenutzerDruckerHooks hooks;
+    return hooks;
+}
+
 bool BenutzerAdministrator()
 {
     TSBenutzer* s = angemeldet();
@@ -190,15 +199,9 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     pcSeiten = new QTabWidget(pnClient);
     pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
     haupt->addWidget(pcSeiten);
-    tsAllgemein = new QWidget(pcSeiten);
-    tsAllgemein->setObjectName(QStringLiteral("tsAllgemein"));
-    pcSeiten->addTab(tsAllgemein, QStringLiteral("Allgemein"));
-    tsAnzeige = new QWidget(pcSeiten);
-    tsAnzeige->setObjectName(QStringLiteral("tsAnzeige"));
-    pcSeiten->addTab(tsAnzeige, QStringLiteral("Anzeige"));
-    tsProfileUndBeschraenkungen = new QWidget(pcSeiten);
-    tsProfileUndBeschraenkungen->setObjectName(QStringLiteral("tsProfileUndBeschraenkungen"));
-    pcSeiten->addTab(tsProfileUndBeschraenkungen, QStringLiteral("Profile und Beschränkungen"));
+    tsAllgemein = BenutzerSeite(pcSeiten, "tsAllgemein", QStringLiteral("Allgemein"));
+    tsAnzeige = BenutzerSeite(pcSeiten, "tsAnzeige", QStringLiteral("Anzeige"));
+    tsProfileUndBeschraenkungen = BenutzerSeite(pcSeiten, "tsProfileUndBeschraenkungen", QStringLiteral("Profile und Beschränkungen"));
     {
         auto* seite = new QVBoxLayout(tsProfileUndBeschraenkungen);
         struct TKnopf {
@@ -259,12 +262,54 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     nbNeuesPW->setToolTip(QStringLiteral("Erzeuge neues Passwort..."));
     f->addRow(QString(), nbNeuesPW);
     ConnectGuarded(nbNeuesPW, &QPushButton::clicked, [this] { nbNeuesPWClick(); });
+    // Printer and fax of the user, each with the red "X" of a driver this computer lacks.
+    auto druckerFeld = [this, f](TMkSpeedEdit*& feld, QPushButton*& loeschen, const char* name, const char* knopf,
+                                 const char* caption) {
+        feld = new TMkSpeedEdit(tsAllgemein);
+        feld->setObjectName(QString::fromLatin1(name));
+        feld->setMaxLength(50);
+        loeschen = FehlenderTreiberKnopf(tsAllgemein, QString::fromLatin1(knopf));
+        auto* zeile = new QHBoxLayout;
+        zeile->addWidget(feld, 1);
+        zeile->addWidget(loeschen);
+        auto* l = new QLabel(QString::fromUtf8(caption), tsAllgemein);
+        l->setBuddy(feld);
+        f->addRow(l, zeile);
+        connect(feld, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        if (BenutzerDruckerHooks().Binden)
+            fDruckerInit.push_back(BenutzerDruckerHooks().Binden(this, feld, loeschen, [this] { SetDirtyData(true); }));
+    };
+    druckerFeld(edDrucker, nbDruckerLoeschen, "edDrucker", "nbDruckerLoeschen", "&Drucker:");
+    druckerFeld(edFax, nbFaxLoeschen, "edFax", "nbFaxLoeschen", "&Fax:");
+    nbDrucker = new QPushButton(QStringLiteral("D&rucker..."), tsAllgemein);
+    nbDrucker->setObjectName(QStringLiteral("nbDrucker"));
+    nbDrucker->setAutoDefault(false);
+    f->addRow(QString(), nbDrucker);
+    ConnectGuarded(nbDrucker, &QPushButton::clicked, [this] { nbDruckerClick(); });
     edAbteilung = StammTextFeld<TMkEdit>(this, f, "Abteilung", "edAbteilung", "Abteil&ung:", 30);
+    // The telephony of this computer offers its lines; the line and the mode are the user's.
+    cbTelefonleitung = new QComboBox(tsAllgemein);
+    cbTelefonleitung->setObjectName(QStringLiteral("cbTelefonleitung"));
+    auto* lbLeitung = new QLabel(QStringLiteral("&Telefonleitung:"), tsAllgemein);
+    lbLeitung->setBuddy(cbTelefonleitung);
+    f->addRow(lbLeitung, cbTelefonleitung);
+    cbTAPIModus = new QComboBox(tsAllgemein);
+    cbTAPIModus->setObjectName(QStringLiteral("cbTAPIModus"));
+    cbTAPIModus->addItems({QStringLiteral("Deaktiviert"), QStringLiteral("nur ausgehende Anrufe über Wählhilfe"),
+                           QStringLiteral("nur ausgehende Anrufe"), QStringLiteral("aus- und eingehende Anrufe"),
+                           QStringLiteral("aus- und eingehende Anrufe mit Stammblatt")});
+    auto* lbModus = new QLabel(QStringLiteral("Telefon&modus:"), tsAllgemein);
+    lbModus->setBuddy(cbTAPIModus);
+    f->addRow(lbModus, cbTAPIModus);
+    for (QComboBox* c : {cbTelefonleitung, cbTAPIModus})
+        connect(c, &QComboBox::activated, this, [this] { SetDirtyData(true); });
     edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "T&elefon:", 30);
     edTelefonMobil = StammTextFeld<TMkEdit>(this, f, "Telefon_mobil", "edTelefonMobil", "Telefon mo&bil:", 30);
     edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "E-Mail:", 100);
     edGeburtsdatum = StammFeld<TMkDateEditEx>(this, f, "Geburtsdatum", "edGeburtsdatum", QStringLiteral("&Geburtsdatum:"));
     edGeburtsdatum->SetEmptyDate(true);
+    edAllgemeinInformation1 = StammTextFeld<TMkEdit>(this, f, "Information_1", "edAllgemeinInformation1", "Information &1:", 50);
+    edAllgemeinInformation2 = StammTextFeld<TMkEdit>(this, f, "Information_2", "edAllgemeinInformation2", "Information &2:", 50);
     cbAdministrator = schalter(this, tsAllgemein, f, "Administrator", "cbAdministrator", "Ad&ministrator");
     {
         auto* g = new QGroupBox(QStringLiteral("Berechtigt für"), tsAllgemein);
@@ -284,15 +329,25 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         f->addRow(b);
     }
 
-    tsDiverse = new QWidget(pcSeiten);
-    tsDiverse->setObjectName(QStringLiteral("tsDiverse"));
-    pcSeiten->addTab(tsDiverse, QStringLiteral("Diverse"));
+    tsDiverse = BenutzerSeite(pcSeiten, "tsDiverse", QStringLiteral("Diverse"));
     {
         auto* dl = new QFormLayout(tsDiverse);
         edInformation1 = StammTextFeld<TMkEdit>(this, dl, "Information_1", "edInformation1", "Information &1:", 50);
         edInformation2 = StammTextFeld<TMkEdit>(this, dl, "Information_2", "edInformation2", "Information &2:", 50);
         edInformation3 = StammTextFeld<TMkEdit>(this, dl, "Information_3", "edInformation3", "Information &3:", 50);
         edInformation4 = StammTextFeld<TMkEdit>(this, dl, "Information_4", "edInformation4", "Information &4:", 50);
+    }
+    // The first two information fields stand on both pages; each shows what the other was given,
+    // so that both write the same text.
+    for (auto [a, b] : {std::pair {edAllgemeinInformation1, edInformation1}, std::pair {edAllgemeinInformation2, edInformation2}}) {
+        connect(a, &QLineEdit::textChanged, b, [b](const QString& t) {
+            if (b->text() != t)
+                b->setText(t);
+        });
+        connect(b, &QLineEdit::textChanged, a, [a](const QString& t) {
+            if (a->text() != t)
+                a->setText(t);
+        });
     }
 
     auto* anzeige = new QVBoxLayout(tsAnzeige);
@@ -386,6 +441,25 @@ void TfmBenutzerD::DoLoad()
     const bool p = r.admin || r.selbst;
     for (QWidget* w : std::initializer_list<QWidget*> {edPasswort, edPasswortBestaetigen, nbNeuesPW, edName, nbOk})
         SecuritysafeSetEnabled(w, p);
+    TSBenutzer* gelesen = benutzerRec(dsDataSource);
+    edDrucker->setText(gelesen ? gelesen->LDrucker().trimmed() : QString());
+    edFax->setText(gelesen ? gelesen->LFax().trimmed() : QString());
+    for (TMkSpeedEdit* e : {edDrucker, edFax})
+        SecuritysafeSetEnabled(e, p);
+    if (p) {
+        for (const auto& init : fDruckerInit)
+            init();
+    } else {
+        for (QPushButton* x : {nbDruckerLoeschen, nbFaxLoeschen})
+            x->setVisible(false);
+    }
+    SecuritysafeSetEnabled(nbDrucker, r.mandant && p);
+    cbTelefonleitung->clear();
+    cbTelefonleitung->addItem(QString());
+    if (gelesen && !gelesen->LTelefonleitung().trimmed().isEmpty())
+        cbTelefonleitung->addItem(gelesen->LTelefonleitung().trimmed());
+    cbTelefonleitung->setCurrentIndex(cbTelefonleitung->count() - 1);
+    cbTAPIModus->setCurrentIndex(gelesen && gelesen->fTAPIModus >= 0 && gelesen->fTAPIModus < cbTAPIModus->count() ? gelesen->fTAPIModus : 0);
     FRefreshHintergrund = false;
     fDarstellung.Laden(bearbeiteterBenutzer(), r.mandant);
     for (QWidget* w : fAnzeige)
@@ -544,6 +618,20 @@ void TfmBenutzerD::nbMandantenClick()
     d->ShowData(dmChange);
 }
 
+void TfmBenutzerD::nbDruckerClick()
+{
+    const TBenutzerRegeln r = regeln();
+    if (!r.mandant || !(r.admin || r.selbst))
+        throw EValidationViolation(kNurAdministrator);
+    if (!BenutzerDruckerHooks().DruckerOeffnen)
+        throw EValidationViolation(QStringLiteral("Die Drucker je Benutzer sind in dieser Version noch nicht verfügbar."));
+    // The user's printers belong to his stored program user.
+    const int32_t id = gespeichertFuerAktion();
+    if (id == 0)
+        return;
+    BenutzerDruckerHooks().DruckerOeffnen(nbDrucker, id, benutzerRec(dsDataSource)->LAnmeldename());
+}
+
 namespace {
 // The text of the profile-parts dialog: whose settings are overwritten or extended by whose.
 QString einstellungenText(const QString& ziele, bool mehrere, const QString& quelle, bool ersetzen)
@@ -664,6 +752,13 @@ void TfmBenutzerD::dsBeforeWrite(QObject*)
     TSBenutzer* b = benutzerRec(dsDataSource);
     if (edPasswort->isEnabled() && !edPasswort->text().isEmpty())
         b->SetzePasswort(edPasswort->text());
+    b->STelefonleitung(cbTelefonleitung->currentText().trimmed());
+    b->fTAPIModus = int8_t(std::max(0, cbTAPIModus->currentIndex()));
+    // A printer whose driver is missing here stays as stored until its entry is removed.
+    if (const TBenutzerRegeln r = regeln(); r.admin || r.selbst) {
+        b->SDrucker(edDrucker->text().trimmed());
+        b->SFax(edFax->text().trimmed());
+    }
     if (BenutzerAdministrator())
         return;
     // Whoever is no administrator keeps his login name, deleted flag and rights as stored,
@@ -808,14 +903,7 @@ TfmProfileAuswaehlenD::TfmProfileAuswaehlenD(QWidget* owner) : TFormBaseDetail(o
     box(cbKontextmenue, "cbKontextmenue", "Kontextmenü", &TProfilAuswahl::kontextmenue);
     box(cbBeschraenkungen, "cbBeschraenkungen", "Beschränkungen", &TProfilAuswahl::beschraenkungen);
     box(cbOutlookEinstellungen, "cbOutlookEinstellungen", "Outlook-Einstellungen", &TProfilAuswahl::outlookEinstellungen);
-    const TDetailCommands befehle = AddDetailCommands(this);
-    nbOk = befehle.ok;
-    nbAbbrechen = befehle.cancel;
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbAbbrechen);
-    l->addLayout(knoepfe);
+    l->addLayout(BenutzerDialogKnoepfe(this, nbOk, nbAbbrechen));
     activeControls->activeAtChange = cbTastenkombinationen;
 }
 
@@ -1672,7 +1760,7 @@ void TfmBenutzerrechteB::InitKey(int, TKeyBuffer& key, bool& found)
 
 // ---------------------------------------------------------------- clients of a user
 
-TfmMandantenRechteD::TfmMandantenRechteD(QWidget* owner) : TFormBaseDetail(owner)
+TfmMandantenRechteD::TfmMandantenRechteD(QWidget* owner) : TFuerBenutzerD(owner)
 {
     setObjectName(QStringLiteral("fmMandantenRechteD"));
     setWindowTitle(QStringLiteral("Zulässige Mandanten"));
@@ -1691,15 +1779,9 @@ TfmMandantenRechteD::TfmMandantenRechteD(QWidget* owner) : TFormBaseDetail(owner
     nbKeine->setObjectName(QStringLiteral("nbKeine"));
     for (QPushButton* b : {nbAlle, nbKeine})
         b->setAutoDefault(false);
-    const TDetailCommands befehle = AddDetailCommands(this);
-    nbOk = befehle.ok;
-    nbAbbrechen = befehle.cancel;
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addWidget(nbAlle);
-    knoepfe->addWidget(nbKeine);
-    knoepfe->addStretch();
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbAbbrechen);
+    QHBoxLayout* knoepfe = BenutzerDialogKnoepfe(this, nbOk, nbAbbrechen);
+    knoepfe->insertWidget(0, nbAlle);
+    knoepfe->insertWidget(1, nbKeine);
     l->addLayout(knoepfe);
     ConnectGuarded(nbAlle, &QPushButton::clicked, [this] { alleSetzen(true); });
     ConnectGuarded(nbKeine, &QPushButton::clicked, [this] { alleSetzen(false); });
@@ -1708,13 +1790,33 @@ TfmMandantenRechteD::TfmMandantenRechteD(QWidget* owner) : TFormBaseDetail(owner
     resize(480, 360);
 }
 
-void TfmMandantenRechteD::SetFuerBenutzer(int32_t sbenutzerId, const QString& anmeldename)
+QHBoxLayout* BenutzerDialogKnoepfe(TFormBaseDetail* form, QPushButton*& ok, QPushButton*& abbrechen)
+{
+    const TDetailCommands befehle = AddDetailCommands(form);
+    ok = befehle.ok;
+    abbrechen = befehle.cancel;
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(abbrechen);
+    return knoepfe;
+}
+
+QWidget* BenutzerSeite(QTabWidget* seiten, const char* name, const QString& caption)
+{
+    auto* w = new QWidget(seiten);
+    w->setObjectName(QString::fromLatin1(name));
+    seiten->addTab(w, caption);
+    return w;
+}
+
+void TFuerBenutzerD::SetFuerBenutzer(int32_t sbenutzerId, const QString& anmeldename)
 {
     fFuerBenutzer = sbenutzerId;
     fCaption = QStringLiteral("%1 für '%2'").arg(windowTitle(), anmeldename.trimmed());
 }
 
-void TfmMandantenRechteD::Init()
+void TFuerBenutzerD::Init()
 {
     TFormBaseDetail::Init();
     // The caption names the user, not the mode.

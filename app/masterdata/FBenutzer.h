@@ -8,8 +8,11 @@
 
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QIODevice;
 class QLineEdit;
@@ -17,6 +20,7 @@ class QMenu;
 class QTabWidget;
 class TMkCheckBox;
 class TMkEdit;
+class TMkSpeedEdit;
 namespace DFibuKl {
 class TPBenutzer;
 }
@@ -25,6 +29,20 @@ class TSBenutzer;
 // The logged-in user may change users: his system user is an administrator and his program user
 // is logged in.
 bool BenutzerAdministrator();
+
+// The printers of a user come from the print-form administration, which the program's start
+// installs here.
+struct TBenutzerDruckerHooks {
+    // Binds a printer field and its red "X" to a printer editor owned by the form; geaendert runs
+    // after the user changed the printer. The answer shows the field's printer state again after
+    // a record was read into it.
+    std::function<std::function<void()>(QWidget* form, TMkSpeedEdit* drucker, QAbstractButton* loeschen,
+                                        std::function<void()> geaendert)>
+        Binden;
+    // Opens the printers per form group of the user, for all clients and the open client.
+    std::function<void(QWidget* bei, int32_t sbenutzerId, const QString& anmeldename)> DruckerOeffnen;
+};
+TBenutzerDruckerHooks& BenutzerDruckerHooks();
 
 // The parts of a profile file that are applied; all of them unless cleared in the dialog.
 struct TProfilAuswahl {
@@ -77,6 +95,7 @@ public:
     void nbProfileKopierenClick();
     void nbProfileHinzufuegenClick();
     void nbProfileVerteilenClick();
+    void nbDruckerClick();
 
     QTabWidget* pcSeiten = nullptr;
     QWidget* tsAllgemein = nullptr;
@@ -84,9 +103,18 @@ public:
     QWidget* tsProfileUndBeschraenkungen = nullptr;
     QWidget* tsDiverse = nullptr;
     QPushButton* nbNeuesPW = nullptr;
+    TMkSpeedEdit* edDrucker = nullptr;
+    TMkSpeedEdit* edFax = nullptr;
+    QPushButton* nbDruckerLoeschen = nullptr;
+    QPushButton* nbFaxLoeschen = nullptr;
+    QPushButton* nbDrucker = nullptr;
+    class QComboBox* cbTelefonleitung = nullptr;
+    class QComboBox* cbTAPIModus = nullptr;
     TMkEdit* edTelefon = nullptr;
     TMkEdit* edTelefonMobil = nullptr;
     class TMkDateEditEx* edGeburtsdatum = nullptr;
+    TMkEdit* edAllgemeinInformation1 = nullptr;
+    TMkEdit* edAllgemeinInformation2 = nullptr;
     TMkEdit* edInformation1 = nullptr;
     TMkEdit* edInformation2 = nullptr;
     TMkEdit* edInformation3 = nullptr;
@@ -144,6 +172,8 @@ private:
     void beschraenkungenUebernehmen(bool ersetzen);
     void profileUebernehmen(bool ersetzen);
     QList<QWidget*> fNurAdministrator;
+    // Per printer field: shows its printer state after a read (none without printer editor).
+    std::vector<std::function<void()>> fDruckerInit;
     QList<QWidget*> fAnzeige;
     // The model of a user being created from a model ("Vorbild"): his profiles, filters and
     // restrictions follow the new user once he is stored.

@@ -28,6 +28,7 @@
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
+#include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
@@ -38,6 +39,7 @@
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/printing/forms/FFormularDruckB.h"
+#include "app/printing/forms/FPBenutzer.h"
 #include "app/printing/forms/FUebersetzung.h"
 #include "app/validations/FTabellenvalidierung.h"
 #include "app/addresses/AdressenInstallieren.h"
@@ -674,6 +676,7 @@ void Installieren()
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     FormularFenster::Installieren();
+    BenutzerDrucker::Installieren();
     Uebersetzungen::Installieren();
     Tabellenvalidierungen::Installieren();
     RegisterMKPrintUebersetzungSelect(Uebersetzungen::UebersetzungAuswaehlen);
@@ -1009,6 +1012,7 @@ void Entfernen()
     MassMessengerEntfernen();
     FibuListenIDs::Entfernen();
     FormularDruckFenster::Entfernen();
+    BenutzerDrucker::Entfernen();
     FormularFenster::Entfernen();
     Uebersetzungen::Entfernen();
     Tabellenvalidierungen::Entfernen();
@@ -1150,6 +1154,8 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(TfmSachkontoD::StrukturHooks().CacheLeeren),
         QK_VERDRAHTET(TfmSachkontoD::LSEMerkmalCodes()),
         QK_VERDRAHTET(TfmBelegartD::WorkflowServerAdresse()),
+        QK_VERDRAHTET(BenutzerDruckerHooks().Binden),
+        QK_VERDRAHTET(BenutzerDruckerHooks().DruckerOeffnen),
         QK_VERDRAHTET(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen),
         QK_VERDRAHTET(TfmLieferantB::Hooks().kontobewegungen),
         QK_VERDRAHTET(TfmKundeB::Kontobewegungen()),
@@ -1244,6 +1250,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().MenueAktualisieren),
         QK_VERDRAHTET(ShellHooks().AnzeigeAnpassen),
         QK_VERDRAHTET(ShellHooks().MandantDarstellungAktualisieren),
+        QK_VERDRAHTET(ShellHooks().FavoritDrucken),
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),
         QK_VERDRAHTET(ComSperre().IsLocked),
         verdrahtet(QStringLiteral("ShellHooks().Created"), [&sh] { return !sh.Created.empty(); }),

@@ -138,6 +138,8 @@ struct TShellHooks {
     std::function<void(TfmMainShared&)> MandantDarstellungAktualisieren;
     // The client browse of the log-in's client field (master data): true with the chosen code.
     std::function<bool(QWidget* anchor, int& code)> MandantWaehlen;
+    // A print form among the favourites: printed with the print dialog, for no record (print forms).
+    std::function<void(int32_t formularId)> FavoritDrucken;
 };
 TShellHooks& ShellHooks();
 

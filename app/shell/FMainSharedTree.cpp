@@ -1,5 +1,6 @@
 #include "app/shell/FMainSharedTree.h"
 
+#include "app/shell/FMainShared.h"
 #include "app/shell/ProgUtilsUI.h"
 #include "app/shell/SharedProfiles.h"
 #include "base/forms/Application.h"
@@ -755,6 +756,16 @@ void TMenuebaum::KnotenAusfuehren(QTreeWidgetItem* node)
     QAction* a = AktionZuKnoten(node);
     if (a && !a->menu() && a->isEnabled())
         TApplication::Instance().Guard(this, [a] { a->trigger(); });
+    if (a || !IstFavoritKnoten(node))
+        return;
+    const TFavoritenEintrag e = ProgProfiles::MenuFavoritenProxy()->ItemEntry(FavoritIndex(node));
+    if (e.fArt != faDrucken || e.fID < 1)
+        return;
+    TApplication::Instance().Guard(this, [id = e.fID] {
+        if (!ShellHooks().FavoritDrucken)
+            throw Exception(QStringLiteral("Das Drucken von Formularen ist in dieser Version noch nicht verfügbar."));
+        ShellHooks().FavoritDrucken(id);
+    });
 }
 
 void TMenuebaum::ApplyMenuShortCuts()

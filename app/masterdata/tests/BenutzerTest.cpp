@@ -7,11 +7,16 @@
 
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBenutzerRechte.h"
+#include "app/masterdata/FehlenderTreiber.h"
+#include "app/printing/Printerinfo.h"
+#include "app/printing/forms/FPBenutzer.h"
+#include "app/printing/tests/IppTestDrucker.h"
 #include "app/services/FProtokollD.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/SharedProfiles.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/Security.h"
@@ -45,6 +50,13 @@
 namespace {
 
 using stammtest::StammFenster;
+
+// The administrator CHEF seen by ANNA, who is none, and ANNA's own record.
+struct Fall {
+    const char* login;
+    bool eigenes;
+};
+constexpr Fall kFremdUndEigen[] = {{"CHEF", false}, {"ANNA", true}};
 
 class Benutzer : public StammFenster {
 protected:
@@ -755,11 +767,7 @@ TEST_F(Benutzer, OnlyAnAdministratorDeletesRestrictionsAUserDeletesOnlyHisOwnSet
     tastenkombination(chef, "miC", 0x71);
     auto* b = liste();
     ASSERT_NE(b, nullptr);
-    struct Fall {
-        const char* login;
-        bool eigenes;
-    };
-    for (const Fall& f : {Fall {"CHEF", false}, Fall {"ANNA", true}}) {
+    for (const Fall& f : kFremdUndEigen) {
         auto* d = detailVon(b, f.login);
         ASSERT_NE(d, nullptr);
         for (QPushButton* k : {d->nbBeschraenkungenKopieren, d->nbBeschraenkungenLoeschen, d->nbMandanten, d->nbProfileKopieren,
@@ -1471,6 +1479,270 @@ TEST_F(Benutzer, AnAdministratorStoresAnothersClientDisplayWhosePictureIsChecked
     EXPECT_TRUE(m->fHintergrundBildAktiv);
     EXPECT_EQ(m->LHintergrundBildPfad(), QStringLiteral("Bilder/anna.png"));
     EXPECT_EQ(int(m->LBildDarstellungsArt_Nr()), art);
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+namespace {
+
+// The printers this computer offers: the tests' machine has no print scheduler, so a list stands
+// in for its destinations (trays are asked from the printers themselves).
+class BenutzerDrucker : public Benutzer {
+protected:
+    static void drucker(QStringList namen) { Printerinfo::SetDruckerliste([namen] { return namen; }); }
+    void TearDown() override
+    {
+        Printerinfo::SetDruckerliste(nullptr);
+        Benutzer::TearDown();
+    }
+    static void druckerSpeichern(int32_t benutzerId, const QString& drucker)
+    {
+        TSBenutzer s;
+        s.SetKeyID(benutzerId);
+        s.GetPB()->Get(5);
+        ASSERT_EQ(s.GetPB()->status(), 0);
+        s.SDrucker(drucker);
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(BenutzerDrucker, PrinterAndFaxAreChosenAmongTheInstalledOnesAndAMissingDriverIsRemovedByItsX)
+{
+    drucker({QStringLiteral("Buero Nord"), QStringLiteral("Empfang"), QStringLiteral("Fax Zentrale")});
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    druckerSpeichern(anna, QStringLiteral("Alter Drucker"));
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+
+    // A printer whose driver is gone here: shown, locked, offered for removal by the red "X".
+    EXPECT_EQ(d->edDrucker->text(), QStringLiteral("Alter Drucker"));
+    EXPECT_FALSE(d->edDrucker->isEnabled());
+    ASSERT_FALSE(d->nbDruckerLoeschen->isHidden());
+    EXPECT_EQ(d->nbDruckerLoeschen->toolTip(),
+              QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen."));
+    EXPECT_TRUE(d->nbFaxLoeschen->isHidden()) << "no fax stored";
+    EXPECT_TRUE(d->edFax->isEnabled());
+    ui.services.ExpectMessage(QStringLiteral("Der Druckertreiber \"Alter Drucker\" existiert nicht (mehr)"), mrYes);
+    Taste(d->nbDruckerLoeschen, Qt::Key_Space);
+    EXPECT_TRUE(d->edDrucker->text().isEmpty());
+    EXPECT_TRUE(d->edDrucker->isEnabled());
+    EXPECT_TRUE(d->nbDruckerLoeschen->isHidden());
+
+    // The beginning of one installed name is completed; a name not installed opens the printers.
+    FeldTippe(d->edDrucker, QStringLiteral("buero"));
+    EXPECT_EQ(d->edDrucker->text(), QStringLiteral("Buero Nord"));
+    QStringList angeboten;
+    ui.services.ExpectModal(QStringLiteral("fmDruckerB"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmDruckerB*>(f);
+        for (int i = 0; i < w->lvData->topLevelItemCount(); ++i)
+            angeboten << w->lvData->topLevelItem(i)->text(0);
+        Taste(w->lvData, Qt::Key_End);
+        Taste(w->lvData, Qt::Key_Return);
+    });
+    FeldTippe(d->edFax, QStringLiteral("Telefax"));
+    EXPECT_EQ(angeboten, QStringList({QStringLiteral("Buero Nord"), QStringLiteral("Empfang"), QStringLiteral("Fax Zentrale")}));
+    EXPECT_EQ(d->edFax->text(), QStringLiteral("Fax Zentrale"));
+    Taste(d->edFax, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto s = gespeichert("ANNA");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LDrucker().trimmed(), QStringLiteral("Buero Nord"));
+    EXPECT_EQ(s->LFax().trimmed(), QStringLiteral("Fax Zentrale"));
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(BenutzerDrucker, AnothersPrintersAreOnlyShownToAUserWhoIsNoAdministrator)
+{
+    drucker({QStringLiteral("Empfang")});
+    const int32_t chef = benutzer("CHEF", true);
+    const int32_t anna = anmelden("ANNA", false);
+    druckerSpeichern(chef, QStringLiteral("Alter Drucker"));
+    druckerSpeichern(anna, QStringLiteral("Alter Drucker"));
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    for (const Fall& f : kFremdUndEigen) {
+        auto* d = detailVon(b, f.login);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->edDrucker->text(), QStringLiteral("Alter Drucker")) << f.login;
+        EXPECT_FALSE(d->edDrucker->isEnabled()) << f.login << ": a missing driver locks the field";
+        EXPECT_EQ(d->edFax->isEnabled(), f.eigenes) << f.login;
+        EXPECT_EQ(d->nbDruckerLoeschen->isHidden(), !f.eigenes) << f.login;
+        EXPECT_EQ(d->nbDrucker->isEnabled(), f.eigenes) << f.login;
+        if (!f.eigenes)
+            EXPECT_THROW(d->nbDruckerClick(), EValidationViolation);
+        d->nbCancel->click();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(BenutzerDrucker, TheUsersFormPrintersAreStoredForAllClientsAndForTheOpenClientWithHisLocation)
+{
+    qktest::IppTestDrucker ipp;
+    drucker({QStringLiteral("Empfang"), ipp.uri()});
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    TBaseStandort ort;
+    ort.Init();
+    ort.SCode(QStringLiteral("W1"));
+    ort.SBezeichnung(QStringLiteral("Wien"));
+    ort.GetPB()->Insert();
+    ASSERT_EQ(ort.GetPB()->status(), 0);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->nbDrucker->isEnabled());
+    EXPECT_EQ(d->nbDrucker->text(), QStringLiteral("D&rucker..."));
+
+    ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmPBenutzerD*>(f);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Drucker für 'ANNA'"));
+        EXPECT_EQ(w->pcSeiten->tabText(0), QStringLiteral("&Alle Mandanten"));
+        EXPECT_TRUE(w->pcSeiten->tabText(1).startsWith(QStringLiteral("&Mandant: "))) << w->pcSeiten->tabText(1).toStdString();
+        EXPECT_EQ(w->alle[0].lbDrucker->text(), QStringLiteral("Drucker für Belege:"));
+        EXPECT_EQ(w->mandant[3].lbDrucker->text(), QStringLiteral("Drucker für Etiketten:"));
+        EXPECT_FALSE(w->alle[0].edSchacht1->isEnabled()) << "no printer, no trays";
+
+        // Group 1 for all clients: the printer's trays, the following pages take the first page's.
+        FeldTippe(w->alle[0].edDrucker, ipp.uri());
+        ASSERT_TRUE(w->alle[0].edSchacht1->isEnabled());
+        FeldTippe(w->alle[0].edSchacht1, QStringLiteral("tray-2"));
+        EXPECT_EQ(w->alle[0].edSchacht2->text(), QStringLiteral("tray-2"));
+        FeldTippe(w->alle[0].edSchacht2, QStringLiteral("manual"));
+
+        // Group 3 of the open client: a tray the printer lacks opens its trays.
+        Taste(w->pcSeiten->tabBar(), Qt::Key_Right);
+        ASSERT_EQ(w->pcSeiten->currentWidget(), w->tsMandant);
+        FeldTippe(w->mandant[2].edDrucker, ipp.uri());
+        QStringList schaechte;
+        ui.services.ExpectModal(QStringLiteral("fmSchachtB"), [&](TFormBase* g) {
+            auto* s = static_cast<TfmSchachtB*>(g);
+            EXPECT_EQ(s->fDrucker, ipp.uri());
+            for (int i = 0; i < s->lvData->topLevelItemCount(); ++i)
+                schaechte << s->lvData->topLevelItem(i)->text(0) + u'=' + s->lvData->topLevelItem(i)->text(1);
+            Taste(s->lvData, Qt::Key_Home);
+            Taste(s->lvData, Qt::Key_Return);
+        });
+        FeldTippe(w->mandant[2].edSchacht1, QStringLiteral("fach"));
+        EXPECT_EQ(schaechte, QStringList({QStringLiteral("main=1"), QStringLiteral("tray-1=2"), QStringLiteral("tray-2=3"),
+                                          QStringLiteral("manual=4")}));
+        EXPECT_EQ(w->mandant[2].edSchacht1->text(), QStringLiteral("main"));
+
+        // A location no record has is refused on its field; nothing is stored.
+        FeldTippe(w->edStandort, QStringLiteral("XX"));
+        ui.services.ExpectMessage(QStringLiteral("Der Standort \"XX\" existiert nicht."), mrOk);
+        Ok();
+        EXPECT_EQ(QApplication::focusWidget(), w->edStandort);
+        EXPECT_TRUE(::BenutzerDrucker::Lesen<DFibuKl::TPBenutzer>(anna)->LFormulardrucker(1).trimmed().isEmpty());
+        FeldTippe(w->edStandort, QStringLiteral("W1"));
+        EXPECT_EQ(w->lbStandortName->text(), QStringLiteral("Wien"));
+        Ok();
+    });
+    Taste(d->nbDrucker, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(TransactionActive());
+
+    // Stored by the trays' numbers on their printers.
+    const auto p = ::BenutzerDrucker::Lesen<DFibuKl::TPBenutzer>(anna);
+    EXPECT_EQ(p->LFormulardrucker(1).trimmed(), ipp.uri());
+    EXPECT_EQ(p->fSchacht_Erste_Seite[0], 3);
+    EXPECT_EQ(p->fSchacht_Folgeseite[0], 4);
+    EXPECT_TRUE(p->LFormulardrucker(3).trimmed().isEmpty()) << "the client's printer is the client's";
+    const auto m = ::BenutzerDrucker::Lesen<TMBenutzer>(anna);
+    EXPECT_EQ(m->LFormulardrucker(3).trimmed(), ipp.uri());
+    EXPECT_EQ(m->fSchacht_Erste_Seite[2], 1);
+    EXPECT_EQ(m->fSchacht_Folgeseite[2], 1);
+    EXPECT_TRUE(m->LFormulardrucker(1).trimmed().isEmpty());
+    EXPECT_EQ(m->fStandortIntern_ID, ort.fID);
+
+    // Opened again, the trays are shown by name; Esc stores nothing.
+    ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmPBenutzerD*>(f);
+        EXPECT_EQ(w->alle[0].edSchacht1->text(), QStringLiteral("tray-2"));
+        EXPECT_EQ(w->alle[0].edSchacht2->text(), QStringLiteral("manual"));
+        EXPECT_EQ(w->mandant[2].edSchacht1->text(), QStringLiteral("main"));
+        EXPECT_EQ(w->edStandort->text(), QStringLiteral("W1"));
+        EXPECT_EQ(w->lbStandortName->text(), QStringLiteral("Wien"));
+        Taste(w->alle[1].edDrucker, Qt::Key_Escape);
+    });
+    Taste(d->nbDrucker, Qt::Key_Space);
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(BenutzerDrucker, TheLoggedInUserPrintsWithHisOwnNewPrintersAtOnce)
+{
+    drucker({QStringLiteral("Empfang")});
+    anmelden("CHEF", true);
+    ASSERT_TRUE(FibuInfo->PBenutzer());
+    EXPECT_TRUE(FibuInfo->PBenutzer()->LFormulardrucker(2).trimmed().isEmpty());
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "CHEF");
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmPBenutzerD*>(f);
+        FeldTippe(w->alle[1].edDrucker, QStringLiteral("Empf"));
+        EXPECT_EQ(w->alle[1].edDrucker->text(), QStringLiteral("Empfang"));
+        Taste(w->alle[1].edDrucker, Qt::Key_F12);
+    });
+    Taste(d->nbDrucker, Qt::Key_Space);
+    EXPECT_EQ(FibuInfo->PBenutzer()->LFormulardrucker(2).trimmed(), QStringLiteral("Empfang"));
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+TEST_F(Benutzer, TheTelephoneModeAndTheFirstInformationFieldsAreStoredFromTheGeneralPage)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    {
+        TSBenutzer s;
+        s.SetKeyID(anna);
+        s.GetPB()->Get(5);
+        s.STelefonleitung(QStringLiteral("Leitung 1"));
+        s.SInformation_2(QStringLiteral("Zimmer 12"));
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsAllgemein);
+    EXPECT_EQ(d->cbTelefonleitung->currentText(), QStringLiteral("Leitung 1"));
+    ASSERT_EQ(d->cbTAPIModus->count(), 5);
+    EXPECT_EQ(d->cbTAPIModus->currentText(), QStringLiteral("Deaktiviert"));
+    EXPECT_EQ(d->cbTAPIModus->itemText(4), QStringLiteral("aus- und eingehende Anrufe mit Stammblatt"));
+    EXPECT_EQ(d->edAllgemeinInformation2->text(), QStringLiteral("Zimmer 12"));
+    EXPECT_EQ(d->edInformation2->text(), QStringLiteral("Zimmer 12"));
+
+    // Typed on "Allgemein", the page "Diverse" shows the same text, and the other way round.
+    FeldTippe(d->edAllgemeinInformation1, QStringLiteral("Vertrieb Nord"));
+    EXPECT_EQ(d->edInformation1->text(), QStringLiteral("Vertrieb Nord"));
+    FeldTippe(d->edInformation2, QStringLiteral("Zimmer 14"));
+    EXPECT_EQ(d->edAllgemeinInformation2->text(), QStringLiteral("Zimmer 14"));
+    Taste(d->cbTAPIModus, Qt::Key_Down);
+    Taste(d->cbTAPIModus, Qt::Key_Down);
+    EXPECT_EQ(d->cbTAPIModus->currentText(), QStringLiteral("nur ausgehende Anrufe"));
+    Taste(d->cbTAPIModus, Qt::Key_F12);
+    QApplication::processEvents();
+    const auto s = gespeichert("ANNA");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->fTAPIModus, 2);
+    EXPECT_EQ(s->LTelefonleitung().trimmed(), QStringLiteral("Leitung 1"));
+    EXPECT_EQ(s->LInformation_1().trimmed(), QStringLiteral("Vertrieb Nord"));
+    EXPECT_EQ(s->LInformation_2().trimmed(), QStringLiteral("Zimmer 14"));
     if (b->detailForm())
         d->nbCancel->click();
     QApplication::processEvents();

@@ -45,21 +45,6 @@ const QString kLoeschenFrage = QStringLiteral(
 
 } // namespace
 
-QString FehlenderTreiberHinweis()
-{
-    return QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen.");
-}
-
-QPushButton* FehlenderTreiberKnopf(QWidget* parent, const QString& name)
-{
-    auto* b = new QPushButton(QStringLiteral("X"), parent);
-    b->setObjectName(name);
-    b->setToolTip(FehlenderTreiberHinweis());
-    b->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    b->setVisible(false);
-    return b;
-}
-
 // ---------------------------------------------------------------- printers
 
 TfmDruckerB::TfmDruckerB(QWidget* owner) : TFormBaseSimpleB(owner)

@@ -3,6 +3,8 @@
 // printer chosen among those installed here, the trays among the printer's own, the trays
 // emptied when the printer changes, and a printer whose driver is gone offered for removal.
 
+#include "app/masterdata/FehlenderTreiber.h"
+
 #include "base/forms/FBaseSimpleB.h"
 
 #include <QtCore/QObject>
@@ -17,10 +19,6 @@ class QLabel;
 class QPushButton;
 class TMkSpeedEdit;
 
-// The hint of the red "X" beside a printer whose driver is missing.
-QString FehlenderTreiberHinweis();
-// That red "X", hidden until the printer editor shows it.
-QPushButton* FehlenderTreiberKnopf(QWidget* parent, const QString& name);
 
 // "Drucker": the printers installed on this computer.
 class TfmDruckerB : public TFormBaseSimpleB {

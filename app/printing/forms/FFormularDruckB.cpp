@@ -1,6 +1,7 @@
 #include "app/printing/forms/FFormularDruckB.h"
 
 #include "app/printing/StapelDruck.h"
+#include "app/shell/FMainShared.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/ProgUtilsUI.h"
 
@@ -134,8 +135,21 @@ void Installieren()
         wahl->SetVariantenAnfang(text);
         wahl->ShowModal();
     });
+    // A form the user put among the favourites prints with the dialog, for no record.
+    ShellHooks().FavoritDrucken = [](int32_t formularId) {
+        TFormular form;
+        form.GetPB()->SetStatusFilter({4, 9});
+        form.SetKeyID(formularId);
+        form.GetPB()->Get(5);
+        if (form.GetPB()->status() == 0)
+            ListenDruck::DruckeFormularMitDialog(&form, false, nullptr);
+    };
 }
 
-void Entfernen() { ListenDruck::SetUebersichtsWahl({}); }
+void Entfernen()
+{
+    ListenDruck::SetUebersichtsWahl({});
+    ShellHooks().FavoritDrucken = {};
+}
 
 } // namespace FormularDruckFenster

@@ -221,6 +221,40 @@ TEST_F(FormularDruck, ThePopupPutsTheFormAmongTheFavouritesAndTakesItOutAgain)
     CurrentUserID = 0;
 }
 
+TEST_F(FormularDruck, AFavouriteFormPrintsFromTheMenuTreeWithTheDialogForNoRecord)
+{
+    const int32_t id = uebersicht(1, "Formulare kurz");
+    CurrentUserID = AddUser("ANNA");
+    ProgProfiles::FavoritenLaden();
+    auto* baum = new TMenuebaum(main->mmMain, main->atbFavoriten, main->pnMenuTree);
+    ProgUtilsUI::MenuPunktAusfuehren(QStringLiteral("Formulare kurz"), faDrucken, id, false);
+    baum->MenuebaumAktualisieren();
+    QTreeWidgetItem* favorit = nullptr;
+    for (int i = 0; i < baum->tvMainMenu->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* k = baum->tvMainMenu->topLevelItem(i); k->text(0) == QStringLiteral("Favoriten"))
+            for (int j = 0; j < k->childCount() && !favorit; ++j)
+                if (k->child(j)->text(0) == QStringLiteral("Formulare kurz"))
+                    favorit = k->child(j);
+    ASSERT_NE(favorit, nullptr) << "the form stands among the favourites of the menu tree";
+    QStringList gedruckt;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        gedruckt << (dlg.formular() ? dlg.formular()->LVariante().trimmed() : QString());
+        // Cancelled: nothing is printed.
+        return false;
+    });
+    // A real double click on the node: press and release, then the double-click press.
+    baum->tvMainMenu->scrollToItem(favorit);
+    const QPoint p = baum->tvMainMenu->visualItemRect(favorit).center();
+    QTest::mouseClick(baum->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+    QTest::mousePress(baum->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(baum->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(gedruckt, QStringList {QStringLiteral("Formulare kurz")});
+    delete baum;
+    ProgProfiles::FavoritenFreigeben();
+    CurrentUserID = 0;
+}
+
 TEST_F(FormularDruck, InSelectModeDruckenHandsBackTheChosenFormWithoutPrinting)
 {
     uebersicht(1, "Formulare kurz");
