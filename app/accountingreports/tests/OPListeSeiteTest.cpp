@@ -265,6 +265,10 @@ TEST_F(OPListeSeite, AtAKeyDateBeforeTheItemsNoneOfThemIsRead)
         posten(kundeKto, nr);
     ASSERT_EQ(fenster(50), f);
     EXPECT_EQ(lesungen(), einer);
+    // The range takes no notice of the case.
+    tippen(f, f->edOPVonKto, QStringLiteral("a"));
+    tippen(f, f->edOPBisKto, QStringLiteral("b"));
+    lesungen();
 }
 
 // A form loaded without a list being printed (as the designer loads it) lists every customer
@@ -610,6 +614,10 @@ TEST_F(OPListeSeite, TheAccountRangeIsReadAsAKeyRangeOnTheChosenOrder)
     }
     ASSERT_EQ(fenster(50), f);
     EXPECT_EQ(lesungen(), einer);
+    // The range takes no notice of the case.
+    tippen(f, f->edOPVonKto, QStringLiteral("a"));
+    tippen(f, f->edOPBisKto, QStringLiteral("b"));
+    lesungen();
 
     // By number on the name order: the range decides, not the index.
     f->rbOPnachKtonr->setFocus();
