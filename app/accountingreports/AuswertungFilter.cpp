@@ -3,6 +3,8 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -30,6 +32,13 @@ const TClassInfo* filterKlasse(const QString& name)
     // The cost-accounting journal and the cost-account sheets filter their movements.
     if (name.startsWith(QLatin1String("Kore")))
         return TKoreBewegung::StaticClass();
+    // The open-item lists read customers, vendors or G/L accounts as their accounts.
+    if (name == QLatin1String("OPListe-Sachkonto-Filter"))
+        return TSachkonto::StaticClass();
+    if (name == QLatin1String("OPListe-Kundenkonto-Filter"))
+        return TKunde::StaticClass();
+    if (name == QLatin1String("OPListe-Lieferantenkonto-Filter"))
+        return TLieferant::StaticClass();
     // The trial balances filter their balance rows.
     if (name.startsWith(QLatin1String("Saldenliste-")))
         return TSaldoJahr::StaticClass();
@@ -113,9 +122,14 @@ std::shared_ptr<TValueFilter> FilterLaden(int32_t userId, int16_t listenId, cons
 
 std::shared_ptr<TValueFilter> FilterMitEndung(int32_t userId, int16_t listenId, const QString& endung)
 {
-    for (const QString& name : filterNamen(listenId))
-        if (name.endsWith(endung))
-            return FilterLaden(userId, listenId, name);
+    return EigenerFilterMitEndung(userId, listenId, endung);
+}
+
+std::unique_ptr<TValueFilter> EigenerFilterMitEndung(int32_t userId, int16_t listenId, const QString& endung)
+{
+    for (const TFilterSpez& s : FilterSpezifikationen(listenId))
+        if (s.Name.endsWith(endung))
+            return GetValFilterFromDB(userId, s);
     return nullptr;
 }
 

@@ -28,6 +28,8 @@ std::shared_ptr<TValueFilter> FilterLaden(int32_t userId, int16_t listenId, cons
 // The user's filter of the list whose name ends with the suffix ("-OP-Filter", "Bew-Filter"...);
 // none as above.
 std::shared_ptr<TValueFilter> FilterMitEndung(int32_t userId, int16_t listenId, const QString& endung);
+// The same filter for a caller that hands it over to a combined filter.
+std::unique_ptr<TValueFilter> EigenerFilterMitEndung(int32_t userId, int16_t listenId, const QString& endung);
 
 // The account filter of a list: its filter whose name names no other kind of record.
 std::shared_ptr<TValueFilter> KontoFilter(int32_t userId, int16_t listenId);

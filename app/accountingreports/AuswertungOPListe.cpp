@@ -1,6 +1,7 @@
 #include "app/accountingreports/AuswertungOPListe.h"
 
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/KontenLesen.h"
 #include "app/balances/KontoBriefe.h"
 #include "app/balances/PostenRaten.h"
 #include "app/banking/ZVListe.h"
@@ -61,6 +62,79 @@ bool hatPosten(TBaseOPHeader* r, int32_t kontoID) { return r && r->GetPB()->stat
 
 // ---------------------------------------------------------------- the list data's tests
 
+TOPListeStaticData::TOPListeStaticData() = default;
+TOPListeStaticData::~TOPListeStaticData() = default;
+
+namespace {
+
+using TTestHook = void (TOPListeStaticData::*)(TObject*, TObject*, bool&);
+
+TUniversalFilter* kombiniert(std::unique_ptr<TUniversalFilter>& f, std::unique_ptr<TValueFilter>* nutzer, TOPListeStaticData* o, TTestHook test)
+{
+    if (!f) {
+        f = std::make_unique<TUniversalFilter>();
+        if (nutzer)
+            f->SetValueFilter(std::move(*nutzer));
+        f->onFilter = [o, test](TObject* sender, TObject* instance, bool& displayIf) { (o->*test)(sender, instance, displayIf); };
+    }
+    return f.get();
+}
+
+} // namespace
+
+TUniversalFilter* TOPListeStaticData::UniversalFilter()
+{
+    return kombiniert(fUniversalFilter, &ValueFilter, this, &TOPListeStaticData::KontoBereichFilter);
+}
+
+TUniversalFilter* TOPListeStaticData::UniversalFilterOP()
+{
+    const bool neu = !fUniversalFilterOP;
+    TUniversalFilter* f = kombiniert(fUniversalFilterOP, &ValueFilterOP, this, &TOPListeStaticData::OPFilter);
+    if (neu)
+        fNutzerEintraegeOP = f->valueFilter()->Count();
+    return f;
+}
+
+void TOPListeStaticData::OPDatumBereich(const QDate& low, const QDate& high)
+{
+    TValueFilter* v = UniversalFilterOP()->valueFilter();
+    while (v->Count() > fNutzerEintraegeOP)
+        v->DeleteEntry(v->Count() - 1);
+    if (!fOPAm.isValid() || !low.isValid())
+        return;
+    v->AddRange(QStringLiteral("OP_Datum"), TValueDateTime::CreateAsCopy(Bilanzlisten::Tdt(low)).release(),
+                TValueDateTime::CreateAsCopy(Bilanzlisten::Tdt(high.isValid() ? high : low)).release(), false);
+}
+
+TUniversalFilter* TOPListeStaticData::UniversalFilterOPBew()
+{
+    return kombiniert(fUniversalFilterOPBew, nullptr, this, &TOPListeStaticData::OPBewFilter);
+}
+
+void TOPListeStaticData::KontoBereichFilter(TObject*, TObject* instance, bool& displayIf)
+{
+    TKonto* k = KontenLesen::KontoDes(instance);
+    displayIf = displayIf && k && KontoBereichFilter(*k);
+}
+
+void TOPListeStaticData::KopfFilter(TObject*, TObject* instance, bool& displayIf)
+{
+    TKonto* k = KontenLesen::KontoDes(instance);
+    displayIf = displayIf && k && KopfFilter(*k);
+}
+
+void TOPListeStaticData::OPFilter(TObject*, TObject* instance, bool& displayIf)
+{
+    auto* h = dynamic_cast<TOPHeader*>(instance);
+    displayIf = displayIf && h && OPFilter(*h);
+}
+
+void TOPListeStaticData::OPBewFilter(TObject*, TObject* instance, bool& displayIf)
+{
+    displayIf = displayIf && OPBewFilter(dynamic_cast<TOPBewegung*>(instance));
+}
+
 bool TOPListeStaticData::KontoBereichFilter(TKonto& k) const
 {
     const QString wert = (KontoNachMatchcode ? k.LMatchcode() : k.LKtonr()).trimmed();
@@ -75,7 +149,7 @@ bool TOPListeStaticData::KopfFilter(TKonto& k)
         return true;
     if (kontoFilterCache2.count(id))
         return false;
-    bool zeigen = KontoBereichFilter(k) && (!ValueFilter || ValueFilter->Filter(&k));
+    bool zeigen = KontoBereichFilter(k);
     const TKontoart art = k.LKontoart_Nr();
     if (zeigen && art != kaSachkonto && !fAuchBezahlteOP && !fAlleOP && !fOPAm.isValid())
         zeigen = hatPosten(k.LOP_Header_OP_Konto_offen_nach_Datum(), id);
@@ -111,8 +185,6 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     if (ophFilterCache2.count(id))
         return false;
     bool zeigen = VertreterFilter == 0 || int32_t(h.fVertreter_1_ID) == VertreterFilter || int32_t(h.fVertreter_2_ID) == VertreterFilter;
-    if (zeigen && ValueFilterOP)
-        zeigen = ValueFilterOP->Filter(&h);
     if (zeigen && MitSteuerdaten) {
         // The rows as of the key date: a transfer after it is not the item's yet.
         if (fOPAm.isValid())
@@ -216,12 +288,13 @@ QStringList opPostenFelder()
 }
 
 // The movements of an item: as stored, or as the item's computation lists them.
-TRows opBewegungen(const TOPListeStaticData* o, bool echte, TOPHeader& h)
+TRows opBewegungen(TOPListeStaticData* o, bool echte, TOPHeader& h)
 {
     TRows rows;
     const int32_t opID = int32_t(h.fID);
+    TUniversalFilter* filter = o ? o->UniversalFilterOPBew() : nullptr;
     const auto zeile = [&](TOPBewegung* b) {
-        if (o && !o->OPBewFilter(b))
+        if (filter && (!b || !filter->Filter(b)))
             return;
         rows.push_back({int32_t(b->fID), text(qdatum(b->LBelegdatum())), b->LBelegnummer().trimmed(), betrag(b->LBetragRec()),
                         int(b->LZahlungsstatus_Nr())});
@@ -253,6 +326,20 @@ TRows opRaten(const TOPListeStaticData* o, TOPHeader& h)
     for (const TRateZeile& r : PostenRaten::Laden(h, bezug))
         rows.push_back({text(qdatum(r.Datum)), r.Betrag.ToDouble(), r.Bezahlt.ToDouble(), r.Faellig.ToDouble()});
     return rows;
+}
+
+// The records of the account pipeline ("Base"): customers, G/L accounts or vendors along the
+// list's index. With list data through its combined account filter: the key range of the account
+// range, the user's filter and the account test; without, every record.
+void basisLesen(QChar art, TOPListeStaticData* o, const std::function<void(TRecord&)>& zeile)
+{
+    if (!o) {
+        KontenLesen::Lesen({art}, nullptr, zeile);
+        return;
+    }
+    TUniversalFilter* f = o->UniversalFilter();
+    f->onFilter = [o](TObject* sender, TObject* instance, bool& displayIf) { o->KopfFilter(sender, instance, displayIf); };
+    KontenLesen::Lesen({art, o->KontoNachMatchcode, o->fVonKtoNr, o->fBisKtoNr, o->IndexNo}, f, zeile);
 }
 
 // What one print of the list has read: the accounts and each account's items, so that the
@@ -323,24 +410,18 @@ struct TListenStand {
         TOPListeStaticData* o = daten();
         if (!o)
             return konten;
-        const TKontoart kontoart = kontoartDerArt(art);
         struct TKandidat {
             int32_t id;
             QString nr, name, matchcode;
         };
         std::vector<TKandidat> kandidaten;
         const bool nachMatchcode = o->KontoNachMatchcode || o->IndexNo == 2;
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        // By number the range's start is the key; by matchcode every account of the kind is read.
-        k.SetKeyKontoart(kontoart, o->KontoNachMatchcode ? QString() : o->fVonKtoNr);
-        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == kontoart; k.GetPB()->Next()) {
-            if (!o->KontoNachMatchcode && !o->fBisKtoNr.isEmpty() && QString::compare(k.LKtonr().trimmed(), o->fBisKtoNr, Qt::CaseInsensitive) > 0)
-                break;
-            if (!ohneDaten && !o->KopfFilter(k))
-                continue;
-            kandidaten.push_back({int32_t(k.fID), k.LKtonr().trimmed(), k.LKurztext().trimmed(), k.LMatchcode().trimmed()});
-        }
+        basisLesen(art, ohneDaten ? nullptr : o, [&](TRecord& r) {
+            const TKontoart kontoart = kontoartDerArt(art);
+            TKonto* k = KontenLesen::KontoDes(&r);
+            if (k && k->LKontoart_Nr() == kontoart)
+                kandidaten.push_back({int32_t(k->fID), k->LKtonr().trimmed(), k->LKurztext().trimmed(), k->LMatchcode().trimmed()});
+        });
         if (nachMatchcode)
             std::stable_sort(kandidaten.begin(), kandidaten.end(), [](const TKandidat& a, const TKandidat& b) {
                 return QString::compare(a.matchcode, b.matchcode, Qt::CaseInsensitive) < 0;
@@ -495,7 +576,8 @@ std::vector<QVariantList> TMkRelPipelineOP::DoGotoFirstRecord(int32_t kontoID, b
         const TStichtag stichtag(*o);
         const bool alle = o->fAuchBezahlteOP || o->fAlleOP;
         TOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
+        TMkPB* pb = h.GetPB();
+        pb->SetStatusFilter({4, 9});
         if (alle && o->fOPNachNummerSortiert)
             h.SetKeyOP_Konto_nach_Nummer(kontoID, QString(), 0, QString(), TDateTime(0));
         else if (alle)
@@ -505,12 +587,17 @@ std::vector<QVariantList> TMkRelPipelineOP::DoGotoFirstRecord(int32_t kontoID, b
         else
             h.SetKeyOP_Konto_offen_nach_Datum(kontoID, QString(), 0, TDateTime(0), QString(), false);
         const bool amStichtag = o->fAlleOP && o->fOPAm.isValid();
+        // The account's items through the combined item filter: the user's filter, at a key date
+        // the candidates' item dates, and the item test.
+        TUniversalFilter* filter = o->UniversalFilterOP();
+        filter->SetKeyFilter(KontenLesen::SchluesselBereich(h));
+        o->OPDatumBereich(low, high);
+        pb->SetFilter(filter);
+        const auto ohneFilter = qScopeGuard([pb] { pb->SetFilter(nullptr); });
+        pb->keyBuffer() = filter->GetKeyFilter()->startKey;
         std::vector<std::pair<QDate, QVariantList>> gelesen;
-        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && int32_t(h.fKonto_ID) == kontoID; h.GetPB()->Next()) {
-            // At a key date OPFilter passes only the candidates.
+        for (pb->First(); pb->status() == 0 && int32_t(h.fKonto_ID) == kontoID; pb->Next()) {
             const QDate datum = h.LOP_Datum().ToDate();
-            if (!o->OPFilter(h))
-                continue;
             gelesen.push_back({datum, {int32_t(h.fID), h.LOP_Nummer().trimmed(), text(datum),
                                        betrag(amStichtag ? h.LSummeRechnungenAm() : h.LSummeRechnungen()),
                                        betrag(amStichtag ? h.LSummeZahlungenAm() : h.LSummeZahlungen()),

@@ -20,9 +20,12 @@ class IPipelineFactory;
 class QObject;
 class TKonto;
 class TOPBewegung;
+class TObject;
 class TOPHeader;
 class TValueFilter;
+class TUniversalFilter;
 class TPipelineMgr;
+class TRecord;
 
 // The options of an open-item list, filled by the page, and what one print learnt about its
 // accounts and items.
@@ -52,13 +55,34 @@ struct TOPListeStaticData {
     // Each item read computes its tax rows too, so that the cash-basis test sees what the items
     // account for.
     bool MitSteuerdaten = false;
-    // The user's stored filters of the accounts and of the items; none passes every one.
-    std::shared_ptr<TValueFilter> ValueFilter, ValueFilterOP;
+    // The user's stored filters of the accounts and of the items; none passes every one. Each
+    // goes over to its combined filter when that is first asked for.
+    std::unique_ptr<TValueFilter> ValueFilter, ValueFilterOP;
+
+    TOPListeStaticData();
+    ~TOPListeStaticData();
+    TOPListeStaticData(const TOPListeStaticData&) = delete;
+    TOPListeStaticData& operator=(const TOPListeStaticData&) = delete;
+
+    // The combined filters of the accounts, the items and the movements, made on first use with
+    // the user's filter (accounts, items) and the list's own test as hook; the list data owns them.
+    TUniversalFilter* UniversalFilter();
+    TUniversalFilter* UniversalFilterOP();
+    TUniversalFilter* UniversalFilterOPBew();
+    // At a key date: the item filter's condition "OP_Datum" from the lowest to the highest date
+    // of the account's candidates (the user's own conditions stay).
+    void OPDatumBereich(const QDate& low, const QDate& high);
 
     // Whether the account is in the range (by number or matchcode).
     bool KontoBereichFilter(TKonto& k) const;
     // The account test of the account pipeline; accounts found once are not tested again.
     bool KopfFilter(TKonto& k);
+    // The same tests as hooks of the combined filters: on a customer, vendor, G/L account or
+    // account record, on an item, on a movement.
+    void KontoBereichFilter(TObject* sender, TObject* instance, bool& displayIf);
+    void KopfFilter(TObject* sender, TObject* instance, bool& displayIf);
+    void OPFilter(TObject* sender, TObject* instance, bool& displayIf);
+    void OPBewFilter(TObject* sender, TObject* instance, bool& displayIf);
     // The item test of the items' pipeline.
     bool OPFilter(TOPHeader& h);
     // The movement test of the movements' pipeline.
@@ -77,6 +101,11 @@ struct TOPListeStaticData {
         QDate low, high;
     };
     TPreFilter ophPreFilter1, ophPreFilter2;
+
+private:
+    std::unique_ptr<TUniversalFilter> fUniversalFilter, fUniversalFilterOP, fUniversalFilterOPBew;
+    // The entries of the item filter's value filter that are the user's.
+    int fNutzerEintraegeOP = 0;
 };
 
 namespace Auswertung {

@@ -1741,9 +1741,11 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.MitGegenverrechnung = cbOPMitGegenverrechnung->isChecked() && !cbOPMitGegenverrechnung->isHidden();
     o.MitMahnInfo = cbMahnInfo->isChecked() && !cbMahnInfo->isHidden();
     o.MitSteuerdaten = fVereinnahmtTest;
-    if (FilterVerwenden(cbOPUseFilter)) {
-        o.ValueFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);
-        o.ValueFilterOP = FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-OP-Filter"));
+    const bool mitFilter = FilterVerwenden(cbOPUseFilter);
+    if (mitFilter && !saldenbestaetigung) {
+        // The lists' combined filters take the user's filters over.
+        o.ValueFilter = EigenerFilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("konto-Filter"));
+        o.ValueFilterOP = EigenerFilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-OP-Filter"));
     }
     // The balance confirmations go by letter: the mass mailing lists one per account of the range,
     // with balance and open items at "OP am:".
@@ -1760,8 +1762,10 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
         a.VertreterFilter = fVertreter1ID;
         a.inEuro = rbEuro->isChecked();
-        a.KontoFilter = o.ValueFilter;
-        a.OPFilter = o.ValueFilterOP;
+        if (mitFilter) {
+            a.KontoFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);
+            a.OPFilter = FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-OP-Filter"));
+        }
         a.OPNachProjekten = cbOPMahnlisteNachProjekten->isVisibleTo(this) && cbOPMahnlisteNachProjekten->isChecked();
         a.Mindestbetrag = edSaldenbestMindestbetrag->GetAsCurrency();
         a.NurMitOP = rbSaldenbestaetigungKundenNurMitOP->isChecked()            ? sbNurMitSaldo

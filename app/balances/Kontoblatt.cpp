@@ -1,6 +1,7 @@
 #include "app/balances/Kontoblatt.h"
 
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/KontenLesen.h"
 #include "app/balances/KontoBriefe.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -15,6 +16,7 @@
 
 #include "datamodel/services/IGenericBelegArchiv.h"
 
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
@@ -289,26 +291,28 @@ const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kon
 
 std::vector<int32_t> TKontoBlattBerechnung::Konten() const
 {
-    const TKontoart art = StaticData.KontoArt == QLatin1String("K")   ? kaKundenkonto
-                          : StaticData.KontoArt == QLatin1String("L") ? kaLieferantenkonto
-                                                                      : kaSachkonto;
+    const QChar artZeichen = StaticData.KontoArt == QLatin1String("K") ? u'K' : StaticData.KontoArt == QLatin1String("L") ? u'L' : u'S';
+    const TKontoart art = artZeichen == u'K' ? kaKundenkonto : artZeichen == u'L' ? kaLieferantenkonto : kaSachkonto;
     std::vector<int32_t> r;
     const bool matchcode = StaticData.KontoNachMatchcode;
-    TKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    // A matchcode range looks at every account of the kind, in number order.
-    k.SetKeyKontoart(art, matchcode ? QString() : StaticData.VonKtoNr);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
-        const QString wert = matchcode ? k.LMatchcode().trimmed() : k.LKtonr().trimmed();
-        const bool danach = !StaticData.BisKtoNr.isEmpty() && QString::compare(wert, StaticData.BisKtoNr, Qt::CaseInsensitive) > 0;
-        if (danach && !matchcode)
-            break;
-        if (danach || (matchcode && QString::compare(wert, StaticData.VonKtoNr, Qt::CaseInsensitive) < 0))
-            continue;
-        if (StaticData.KontoFilter && !StaticData.KontoFilter(k))
-            continue;
-        r.push_back(int32_t(k.fID));
-    }
+    // The customers, vendors or G/L accounts of the range in number or matchcode order; the
+    // sheet's head filter decides on each one's account.
+    TUniversalFilter filter;
+    filter.onFilter = [&](TObject*, TObject* instance, bool& displayIf) {
+        TKonto* k = KontenLesen::KontoDes(instance);
+        if (!k || k->LKontoart_Nr() != art) {
+            displayIf = false;
+            return;
+        }
+        const QString wert = matchcode ? k->LMatchcode().trimmed() : k->LKtonr().trimmed();
+        displayIf = (StaticData.VonKtoNr.isEmpty() || QString::compare(wert, StaticData.VonKtoNr, Qt::CaseInsensitive) >= 0)
+                    && (StaticData.BisKtoNr.isEmpty() || QString::compare(wert, StaticData.BisKtoNr, Qt::CaseInsensitive) <= 0)
+                    && (!StaticData.KontoFilter || StaticData.KontoFilter(*k));
+    };
+    KontenLesen::Lesen({artZeichen, matchcode, StaticData.VonKtoNr, StaticData.BisKtoNr, matchcode ? 2 : 1}, &filter, [&](TRecord& satz) {
+        if (TKonto* k = KontenLesen::KontoDes(&satz))
+            r.push_back(int32_t(k->fID));
+    });
     return r;
 }
 

@@ -118,13 +118,14 @@ public:
     // run. A cancelled computation raises EAbort and keeps nothing, so a later job never gets a
     // truncated sheet.
     const TOneKontoCache& Konto(int32_t kontoID);
-    // The account rows of the selection, in number order.
+    // The account rows of the selection, in number order, or in matchcode order for a matchcode
+    // range; the range is the key range of the customers, vendors or G/L accounts read.
     std::vector<int32_t> Konten() const;
     // Whether the account gets a sheet at all: a movement in the period, else (unless
     // NurKontenMitBewegungen) any account, but for a period from the first day of the current
     // fiscal year only one with an opening balance; then Mindestbetrag and BereichCodeFilter.
     bool KontoDrucken(int32_t kontoID) const;
-    // The accounts of the selection that get a sheet, in number order.
+    // The accounts of the selection that get a sheet, in the order of Konten().
     std::vector<int32_t> DruckKonten() const;
     void ClearAllCache();
     // Asked between movements; true stops the account's computation (a cancelled print).

@@ -1,6 +1,7 @@
 #include "app/balances/PostenRaten.h"
 
 #include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/LiesID.h"

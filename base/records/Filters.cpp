@@ -1023,6 +1023,11 @@ void TUniversalFilter::SetKeyFilter(TKeyFilter* value)
         fKeyFilter.reset(value);
 }
 
+void TUniversalFilter::SetValueFilter(std::unique_ptr<TValueFilter> value)
+{
+    fValueFilter = value ? std::move(value) : std::make_unique<TValueFilter>();
+}
+
 void TUniversalFilter::SetAnyFilter(TFilter* value)
 {
     if (value != fAnyFilter.get())

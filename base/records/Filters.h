@@ -264,6 +264,8 @@ public:
     void Assign(TPersistent* source) override;
 
     TValueFilter* valueFilter() const { return fValueFilter.get(); }
+    // Takes the value filter over; none leaves an empty one.
+    void SetValueFilter(std::unique_ptr<TValueFilter> value);
     TExpressionFilter* exprFilter() const { return fExprFilter.get(); }
     // Created on first use.
     TKeyFilter* GetKeyFilter();

@@ -47,6 +47,17 @@ inline void ankreuzen(QCheckBox* cb, bool an)
 template <class Basis>
 class TAuswertungFenster : public Basis {
 protected:
+    // A further customer on the first customer's area and so on its collective account.
+    int32_t buchbarerKunde(const char* nr)
+    {
+        const int32_t kto = this->kundeMitAdresse(nr);
+        TBaseKunde erster, neuer;
+        this->kundeVon(this->kundeKto, erster);
+        this->kundeVon(kto, neuer);
+        neuer.fBereich_ID = erster.fBereich_ID;
+        this->gebucht([&] { neuer.GetPB()->Update(); });
+        return kto;
+    }
     // The main window's end shuts the program's databases down: it lives as long as they do.
     static void TearDownTestSuite()
     {

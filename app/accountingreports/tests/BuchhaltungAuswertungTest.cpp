@@ -103,16 +103,7 @@ protected:
     virtual void weitereBelege() {}
 
     // A second customer "20002", on the first customer's area and so on its collective account.
-    int32_t zweiterKunde()
-    {
-        const int32_t kto = kundeMitAdresse("20002");
-        TBaseKunde erster, neuer;
-        kundeVon(kundeKto, erster);
-        kundeVon(kto, neuer);
-        neuer.fBereich_ID = erster.fBereich_ID;
-        gebucht([&] { neuer.GetPB()->Update(); });
-        return kto;
-    }
+    int32_t zweiterKunde() { return buchbarerKunde("20002"); }
 
     // The log-in of a user, as the program's log-in hands it to the system database.
     static void benutzer(const char* name)

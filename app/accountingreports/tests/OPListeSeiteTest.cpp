@@ -20,6 +20,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/records/SSMkAccPB.h"
+#include "app/exchange/tests/ProgrammFormate.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QRegularExpression>
@@ -47,6 +48,19 @@ protected:
     {
         std::unique_ptr<TKontoBewegung> rechnung;
         return rechnungMitOP(kto, nr, "120", rechnung);
+    }
+    // The matchcode of the customer's address (the customer keeps a copy).
+    void matchcodeSetzen(int32_t kto, const char* matchcode)
+    {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, kto));
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyID(k.fKunde_Adresse_ID);
+        a.GetPB()->Curr();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        a.SMatchcode(QString::fromLatin1(matchcode));
+        gebucht([&] { a.GetPB()->Update(); });
     }
     // A payment of the item on the day (all of an item of 120 unless told); the item's sums and
     // paid mark as the posting keeps them.
@@ -251,6 +265,10 @@ TEST_F(OPListeSeite, AtAKeyDateBeforeTheItemsNoneOfThemIsRead)
         posten(kundeKto, nr);
     ASSERT_EQ(fenster(50), f);
     EXPECT_EQ(lesungen(), einer);
+    // The range takes no notice of the case.
+    tippen(f, f->edOPVonKto, QStringLiteral("a"));
+    tippen(f, f->edOPBisKto, QStringLiteral("b"));
+    lesungen();
 }
 
 // A form loaded without a list being printed (as the designer loads it) lists every customer
@@ -290,17 +308,8 @@ TEST_F(OPListeSeite, ByMatchcodeTheRangeAndTheOrderFollowTheMatchcodes)
         neuer.fBereich_ID = erster.fBereich_ID;
         gebucht([&] { neuer.GetPB()->Update(); });
     }
-    for (const auto& [kto, matchcode] : {std::pair {kundeKto, "ZEBRA"}, std::pair {zweiter, "AFFE"}}) {
-        TKonto k;
-        ASSERT_TRUE(OPLiesID(k, kto));
-        TBaseAdresse a;
-        a.GetPB()->SetStatusFilter({4});
-        a.SetKeyID(k.fKunde_Adresse_ID);
-        a.GetPB()->Curr();
-        ASSERT_EQ(a.GetPB()->status(), 0);
-        a.SMatchcode(QString::fromLatin1(matchcode));
-        gebucht([&] { a.GetPB()->Update(); });
-    }
+    for (const auto& [kto, matchcode] : {std::pair {kundeKto, "ZEBRA"}, std::pair {zweiter, "AFFE"}})
+        matchcodeSetzen(kto, matchcode);
     posten(kundeKto, "R1");
     posten(zweiter, "R2");
     waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
@@ -526,3 +535,97 @@ TEST_F(OPListeSeite, TheCashBasisTestShowsTheInterimMovementsNoPrintedItemAccoun
 }
 
 } // namespace
+
+// The user's stored filters with "Filter &verwenden" at a key date: the item filter's own date
+// condition stays beside the candidates' item dates, and the account filter works on the
+// customer records the list reads.
+TEST_F(OPListeSeite, AtAKeyDateTheStoredItemFilterKeepsItsOwnDates)
+{
+    std::unique_ptr<TKontoBewegung> rechnung;
+    rechnungMitOP(kundeKto, "R1", "120", rechnung);
+    rechnungMitOP(kundeKto, "R3", "120", rechnung, datum(2024, 3, 20));
+    rechnungMitOP(buchbarerKunde("20002"), "R4", "120", rechnung, datum(2024, 3, 20));
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    setzen(f->cbAlleOP, true);
+    tippen(f, f->edOPAm, QStringLiteral("31032024"));
+    // The dates typed as the program reads them.
+    const ProgrammFormate formate;
+    const TValFilterBedingung abMitte {QStringLiteral("OP_Datum"), QStringLiteral("15.03.2024"), QStringLiteral("31.03.2024")};
+    const TValFilterBedingung ersterKunde {QStringLiteral("Ktonr"), QStringLiteral("20001"), QStringLiteral("20001")};
+    const struct {
+        const char* name;
+        std::vector<std::vector<TValFilterBedingung>> filter;
+        bool verwenden;
+        std::vector<const char*> mit, ohne;
+    } faelle[] = {
+        {"unfiltered", {{}, {abMitte}}, false, {"R1", "R3", "R4"}, {}},
+        {"items from mid-March", {{}, {abMitte}}, true, {"R3", "R4"}, {"R1"}},
+        {"and the first customer", {{ersterKunde}, {abMitte}}, true, {"R3"}, {"R1", "R4", "20002"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(50), f);
+        filterTippen(ui, f->nbOPFilter, fall.filter);
+        ASSERT_TRUE(f->cbOPUseFilter->isEnabled());
+        setzen(f->cbOPUseFilter, fall.verwenden);
+        const QString s = drucken(f);
+        for (const char* nr : fall.mit)
+            EXPECT_TRUE(s.contains(QString::fromLatin1(nr))) << nr << '\n' << s.toStdString();
+        for (const char* nr : fall.ohne)
+            EXPECT_FALSE(s.contains(QString::fromLatin1(nr))) << nr << '\n' << s.toStdString();
+    }
+}
+
+// The account range is the key range of the customers read: in matchcode order, customers
+// outside it cost no reads; another order than number or matchcode ("So&rtierung:" 3) reads its own
+// index and still keeps to the range.
+TEST_F(OPListeSeite, TheAccountRangeIsReadAsAKeyRangeOnTheChosenOrder)
+{
+    const int32_t zweiter = buchbarerKunde("20002");
+    matchcodeSetzen(kundeKto, "AFFE");
+    matchcodeSetzen(zweiter, "ZEBRA");
+    posten(kundeKto, "R1");
+    posten(zweiter, "R2");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    // The matchcode range on the matchcode order.
+    f->rbOPnachMatchcode->setFocus();
+    QTest::keyClick(f->rbOPnachMatchcode, Qt::Key_Space);
+    ASSERT_TRUE(f->rbOPnachMatchcode->isChecked());
+    tippen(f, f->edOPIndex, QStringLiteral("2"));
+    tippen(f, f->edOPVonKto, QStringLiteral("A"));
+    tippen(f, f->edOPBisKto, QStringLiteral("B"));
+    const auto lesungen = [&] {
+        const uint32_t vorher = ssMKAccGetCount;
+        const QString s = drucken(f);
+        EXPECT_TRUE(s.contains(QStringLiteral("R1"))) << s.toStdString();
+        EXPECT_FALSE(s.contains(QStringLiteral("R2"))) << s.toStdString();
+        return ssMKAccGetCount - vorher;
+    };
+    lesungen();
+    const uint32_t einer = lesungen();
+    for (const char* nr : {"20003", "20004", "20005", "20006", "20007"}) {
+        const int32_t kto = buchbarerKunde(nr);
+        matchcodeSetzen(kto, (QByteArray("KUNDE") + nr).constData());
+        posten(kto, "R9");
+    }
+    ASSERT_EQ(fenster(50), f);
+    EXPECT_EQ(lesungen(), einer);
+    // The range takes no notice of the case.
+    tippen(f, f->edOPVonKto, QStringLiteral("a"));
+    tippen(f, f->edOPBisKto, QStringLiteral("b"));
+    lesungen();
+
+    // By number on the name order: the range decides, not the index.
+    f->rbOPnachKtonr->setFocus();
+    QTest::keyClick(f->rbOPnachKtonr, Qt::Key_Space);
+    tippen(f, f->edOPIndex, QStringLiteral("3"));
+    tippen(f, f->edOPVonKto, QStringLiteral("20002"));
+    tippen(f, f->edOPBisKto, QStringLiteral("20003"));
+    const QString s = drucken(f);
+    EXPECT_TRUE(s.contains(QStringLiteral("20002")) && s.contains(QStringLiteral("20003"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("20001")) || s.contains(QStringLiteral("20004"))) << s.toStdString();
+}

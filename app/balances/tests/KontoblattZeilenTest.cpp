@@ -12,6 +12,7 @@
 #include "bench/BenchAufrufe.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
@@ -52,6 +53,16 @@ protected:
             if (z.DatenTyp == QLatin1String("D"))
                 r.push_back(z);
         return r;
+    }
+    // The matchcode of the G/L account behind the account row.
+    void matchcode(int32_t kontoID, const char* mc)
+    {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kontoID));
+        TBaseSachkonto sk;
+        ASSERT_TRUE(OPLiesID(sk, int32_t(k.fSachkonto_ID)));
+        sk.SMatchcode(QString::fromLatin1(mc));
+        gebucht([&] { sk.GetPB()->Update(); });
     }
     int32_t umNachArt = 0;
 };
@@ -586,14 +597,6 @@ TEST_F(KontoblattZeilen, ASheetDoesNotReadAgainWhatTheSelectionRead)
 // A matchcode range of G/L accounts goes by the G/L account's matchcode, whatever the numbers.
 TEST_F(KontoblattZeilen, AMatchcodeRangeGoesByTheGLAccountsMatchcode)
 {
-    auto matchcode = [&](int32_t kontoID, const char* mc) {
-        TBaseKonto k;
-        ASSERT_TRUE(OPLiesID(k, kontoID));
-        TBaseSachkonto sk;
-        ASSERT_TRUE(OPLiesID(sk, int32_t(k.fSachkonto_ID)));
-        sk.SMatchcode(QString::fromLatin1(mc));
-        gebucht([&] { sk.GetPB()->Update(); });
-    };
     matchcode(bank, "GELD BANK");
     matchcode(kasse, "GELD KASSE");
     matchcode(erloes, "UMSATZ");
@@ -613,4 +616,30 @@ TEST_F(KontoblattZeilen, AMatchcodeRangeGoesByTheGLAccountsMatchcode)
         EXPECT_EQ(konten.count(kasse) == 1, f.kasse);
         EXPECT_EQ(konten.count(erloes) == 1, f.erloes);
     }
+}
+
+// A matchcode range is the key range of the G/L accounts read, in matchcode order: accounts
+// outside it cost no reads.
+TEST_F(KontoblattZeilen, AMatchcodeRangeReadsOnlyItsAccountsInMatchcodeOrder)
+{
+    matchcode(bank, "GELD BANK");
+    matchcode(kasse, "GELD KASSE");
+    matchcode(erloes, "GELD AAA");
+    const auto lesen = [&](std::vector<int32_t>& konten) {
+        TKontoBlattBerechnung b;
+        b.StaticData.KontoNachMatchcode = true;
+        b.StaticData.VonKtoNr = QStringLiteral("GELD");
+        b.StaticData.BisKtoNr = QStringLiteral("GELD Z");
+        const uint32_t vorher = ssMKAccGetCount;
+        konten = b.Konten();
+        return ssMKAccGetCount - vorher;
+    };
+    std::vector<int32_t> konten;
+    matchcode(konto("5000"), "ZINSEN");
+    const uint32_t einmal = lesen(konten);
+    EXPECT_EQ(konten, (std::vector<int32_t> {erloes, bank, kasse}));
+    for (const char* nr : {"5001", "5002", "5003", "5004", "5005"})
+        matchcode(konto(nr), "ZINSEN");
+    EXPECT_EQ(lesen(konten), einmal);
+    EXPECT_EQ(konten, (std::vector<int32_t> {erloes, bank, kasse}));
 }

@@ -178,10 +178,11 @@ protected:
     // The item with an invoice of 120 booked as its origin; rechnung holds the customer side.
     // An invoice of gebucht posted on kto and its item of 120 (number nr) with the origin written;
     // rechnung receives the customer side.
-    int32_t rechnungMitOP(int32_t kto, const char* nr, const char* gebucht, std::unique_ptr<TKontoBewegung>& rechnung)
+    int32_t rechnungMitOP(int32_t kto, const char* nr, const char* gebucht, std::unique_ptr<TKontoBewegung>& rechnung,
+                          TDateTime tag = datum(2024, 3, 1))
     {
-        rechnung = buchen(kto, erloes, gebucht, rechnungArt, nr, datum(2024, 3, 1));
-        const int32_t id = op(kto, nr, datum(2024, 3, 1));
+        rechnung = buchen(kto, erloes, gebucht, rechnungArt, nr, tag);
+        const int32_t id = op(kto, nr, tag);
         TOPHeader o;
         EXPECT_TRUE(lies(o, id));
         auto b = betrag("120");
