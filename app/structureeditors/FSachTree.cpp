@@ -15,6 +15,9 @@
 #include "base/records/SSMkAccRecord.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QMimeData>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -31,6 +34,72 @@
 namespace {
 
 constexpr int kIdRolle = Qt::UserRole + 1;
+
+// What a drag from the account list carries: the IDs of its selected rows.
+const QString kZeilenFormat = QStringLiteral("application/x-qk-sachkontogliederung");
+
+// The account list: its selected rows are dragged onto keys of the tree.
+class TZeilenListe : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {kZeilenFormat}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
+    {
+        QStringList ids;
+        for (const QTreeWidgetItem* i : items)
+            ids << QString::number(i->data(0, kIdRolle).toInt());
+        auto* m = new QMimeData;
+        m->setData(kZeilenFormat, ids.join(u',').toLatin1());
+        return m;
+    }
+};
+
+// The key tree: it takes the account list's rows onto the key under the pointer.
+class TSchluesselBaum : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void(QTreeWidgetItem* ziel, const std::vector<int32_t>& zeilen)> fallen;
+
+protected:
+    // Rows go onto a key other than the one whose rows the list shows.
+    QTreeWidgetItem* ziel(const QDropEvent* e) const
+    {
+        if (!e->mimeData()->hasFormat(kZeilenFormat))
+            return nullptr;
+        QTreeWidgetItem* i = itemAt(e->position().toPoint());
+        return i && i != currentItem() ? i : nullptr;
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (e->mimeData()->hasFormat(kZeilenFormat))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override
+    {
+        if (ziel(e))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        QTreeWidgetItem* i = ziel(e);
+        if (!i || !fallen) {
+            e->ignore();
+            return;
+        }
+        std::vector<int32_t> zeilen;
+        for (const QByteArray& id : e->mimeData()->data(kZeilenFormat).split(','))
+            if (!id.isEmpty())
+                zeilen.push_back(id.toInt());
+        e->acceptProposedAction();
+        fallen(i, zeilen);
+    }
+};
 
 std::unique_ptr<TBaseGliederschluessel> schluessel(int32_t id)
 {
@@ -305,17 +374,31 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     basis->addWidget(lbBasis);
     basis->addWidget(edBasis1);
     v->addLayout(basis);
-    tvGliederschl = new QTreeWidget(split);
+    auto* baum = new TSchluesselBaum(split);
+    baum->fallen = [this](QTreeWidgetItem* ziel, const std::vector<int32_t>& ids) {
+        TApplication::Instance().Guard(this, [&] { zeilenVerschieben(ziel->data(0, kIdRolle).toInt(), ids); });
+    };
+    tvGliederschl = baum;
     tvGliederschl->setObjectName(QStringLiteral("tvGliederschl"));
     tvGliederschl->setHeaderHidden(true);
+    tvGliederschl->setAcceptDrops(true);
+    tvGliederschl->setDragDropMode(QAbstractItemView::DropOnly);
     auto* rechts = new QWidget(split);
     auto* vr = new QVBoxLayout(rechts);
+    auto* ueber = new QHBoxLayout;
     lbSubGl = new QLabel(rechts);
     lbSubGl->setObjectName(QStringLiteral("lbSubGl"));
-    vr->addWidget(lbSubGl);
-    lvDaten = new QTreeWidget(rechts);
+    ueber->addWidget(lbSubGl, 1);
+    cbSummen = new QCheckBox(QStringLiteral("Summen"), rechts);
+    cbSummen->setObjectName(QStringLiteral("cbSummen"));
+    ueber->addWidget(cbSummen);
+    vr->addLayout(ueber);
+    lvDaten = new TZeilenListe(rechts);
     lvDaten->setObjectName(QStringLiteral("lvDaten"));
     lvDaten->setRootIsDecorated(false);
+    lvDaten->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvDaten->setDragEnabled(true);
+    lvDaten->setDragDropMode(QAbstractItemView::DragOnly);
     lvDaten->setHeaderLabels({QStringLiteral("Konto"), QStringLiteral("Bezeichung"), QStringLiteral("Saldo")});
     lvDaten->header()->resizeSection(0, 60);
     lvDaten->header()->resizeSection(1, 150);
@@ -345,8 +428,22 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     miTeilen = befehl(lvDaten, QStringLiteral("Teilen"), "miTeilen", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { teilen(); });
     miZusammen = befehl(lvDaten, QStringLiteral("Zusammenführen"), "miZusammen", QKeySequence(Qt::CTRL | Qt::Key_Z),
                         [this] { zusammenfuehren(); });
+    miAufklappen = befehl(tvGliederschl, QStringLiteral("Alle &Aufklappen"), "miAufklappen", QKeySequence(Qt::CTRL | Qt::Key_A),
+                          [this] { aufklappen(true); });
+    miZuklappen = befehl(tvGliederschl, QStringLiteral("Alle &Zuklappen"), "miZuklappen", QKeySequence(Qt::CTRL | Qt::Key_Z),
+                         [this] { aufklappen(false); });
+    miZeileOben = befehl(lvDaten, QStringLiteral("Nach oben"), "miZeileOben", QKeySequence(Qt::CTRL | Qt::Key_O),
+                         [this] { zeileVerschieben(-1); });
+    miZeileUnten = befehl(lvDaten, QStringLiteral("Nach unten"), "miZeileUnten", QKeySequence(Qt::CTRL | Qt::Key_U),
+                          [this] { zeileVerschieben(1); });
+    connect(cbSummen, &QCheckBox::toggled, this, [this] { TApplication::Instance().Guard(this, [this] { summeZeigen(); }); });
+    // The head stays open: only what is below it folds.
+    connect(tvGliederschl, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* i) {
+        if (i == tvGliederschl->topLevelItem(0))
+            tvGliederschl->expandItem(i);
+    });
 
-    connect(tvGliederschl, &QTreeWidget::currentItemChanged, this, [this] { listeLaden(); });
+    connect(tvGliederschl, &QTreeWidget::currentItemChanged, this, [this] { TApplication::Instance().Guard(this, [this] { listeLaden(); }); });
     connect(lvDaten, &QTreeWidget::currentItemChanged, this, [this] { menuAnpassen(); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
@@ -423,7 +520,7 @@ void TfmSachTree::listeLaden()
         menuAnpassen();
         return;
     }
-    lbSubGl->setText(schluessel(key)->LKurzbezeichnung().trimmed());
+    summeZeigen();
     for (int32_t id : zeilen(key)) {
         TBaseSachkontoGliederung g;
         g.SetKeyID(id);
@@ -460,6 +557,72 @@ void TfmSachTree::listeLaden()
     if (lvDaten->topLevelItemCount() > 0)
         lvDaten->setCurrentItem(lvDaten->topLevelItem(0));
     menuAnpassen();
+}
+
+void TfmSachTree::summeZeigen()
+{
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0) {
+        lbSubGl->clear();
+        return;
+    }
+    TGliederschluessel k;
+    k.SetKeyID(key);
+    k.GetPB()->Curr();
+    QString text = k.LKurzbezeichnung().trimmed();
+    // The key's sum of the current fiscal year, a P&L's as its result shows.
+    if (cbSummen->isChecked()) {
+        const Currency summe = k.LSummeAktBJ();
+        text += QStringLiteral(" :   ") + BetragString(k.LArt_Nr() == gkGuV ? -summe : summe);
+    }
+    lbSubGl->setText(text);
+}
+
+void TfmSachTree::aufklappen(bool auf)
+{
+    QTreeWidgetItem* i = tvGliederschl->currentItem();
+    if (!i)
+        return;
+    std::function<void(QTreeWidgetItem*)> alle = [&](QTreeWidgetItem* n) {
+        for (int c = 0; c < n->childCount(); ++c)
+            alle(n->child(c));
+        n->setExpanded(auf);
+    };
+    alle(i);
+}
+
+void TfmSachTree::zeileVerschieben(int richtung)
+{
+    const int32_t id = gewaehlteZeile();
+    const int32_t key = gewaehlterSchluessel();
+    if (id == 0 || key == 0)
+        return;
+    const std::vector<int32_t> ids = zeilen(key);
+    const auto pos = std::find(ids.begin(), ids.end(), id) - ids.begin();
+    const auto ziel = pos + richtung;
+    if (pos >= std::ptrdiff_t(ids.size()) || ziel < 0 || ziel >= std::ptrdiff_t(ids.size()))
+        return;
+    // The two rows trade positions; the moving one steps aside first so no position is held twice.
+    GliederungInTransaktion([&] {
+        TBaseSachkontoGliederung a, b;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        b.SetKeyID(ids[size_t(ziel)]);
+        b.GetPB()->Curr();
+        const int32_t posA = a.fSachkGSort, posB = b.fSachkGSort;
+        a.fSachkGSort = INT32_MIN;
+        a.GetPB()->Update();
+        b.fSachkGSort = posA;
+        b.GetPB()->Update();
+        a.fSachkGSort = posB;
+        a.GetPB()->Update();
+    });
+    listeLaden();
+    for (int i = 0; i < lvDaten->topLevelItemCount(); ++i)
+        if (lvDaten->topLevelItem(i)->data(0, kIdRolle).toInt() == id) {
+            lvDaten->clearSelection();
+            lvDaten->setCurrentItem(lvDaten->topLevelItem(i));
+        }
 }
 
 void TfmSachTree::menuAnpassen()
@@ -625,6 +788,32 @@ void TfmSachTree::schluesselLoeschen()
         }
     });
     baumLaden(k->fVorgaenger);
+}
+
+void TfmSachTree::zeilenVerschieben(int32_t ziel, const std::vector<int32_t>& ids)
+{
+    if (ziel == 0 || ziel == gewaehlterSchluessel() || ids.empty())
+        return;
+    // All rows of one drop move together or none does.
+    try {
+        GliederungInTransaktion([&] {
+            const auto k = schluessel(ziel);
+            for (int32_t id : ids) {
+                TBaseSachkontoGliederung g;
+                g.SetKeyID(id);
+                g.GetPB()->Curr();
+                aufSchluessel(g, *k);
+                g.fSachkGSort = getLastSort(ziel);
+                g.GetPB()->Update();
+                inKontoReihenfolge(g);
+            }
+        });
+    } catch (const Exception&) {
+        listeLaden();
+        UiServices().MessageBox(QStringLiteral("Fehler beim Verschieben"), QStringLiteral("Warnung"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    listeLaden();
 }
 
 void TfmSachTree::teilen()

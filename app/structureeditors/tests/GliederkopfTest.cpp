@@ -13,6 +13,8 @@
 #include "base/controls/MkCtrlsEdits.h"
 
 #include <QtWidgets/QTabWidget>
+#include <QtCore/QMimeData>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QTreeWidget>
 
 #include <climits>
@@ -575,6 +577,134 @@ TEST_F(Gliederkopf, TheSelectedKeyBecomesTheHeadsBaseAndChosenAgainItIsCleared)
         EXPECT_EQ(basis(), s.basis);
         EXPECT_EQ(f->edBasis1->text(), QString::fromLatin1(s.text));
     }
+}
+
+// Account rows selected by keys in the list are dragged onto a key of the tree: they move there in
+// number order; a drop onto the key the list shows is refused, and a drop that fails half-way
+// leaves every row where it was and says so.
+TEST_F(Gliederkopf, AccountRowsDraggedOntoAKeyMoveThereTogetherOrNotAtAll)
+{
+    Sachkonto("0200");
+    const int32_t geht = Sachkonto("0300");
+    Sachkonto("2700");
+    Sachkonto("2800");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlauf"), 1);
+    konto(umlauf, Sachkonto("2750"), "2750", 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QTreeWidgetItem* kopfItem = f->tvGliederschl->topLevelItem(0);
+    ASSERT_EQ(f->tvGliederschl->currentItem(), kopfItem);
+    QTreeWidgetItem* aktivaItem = kopfItem->child(0);
+    QTreeWidgetItem* umlaufItem = aktivaItem->child(0);
+    ASSERT_EQ(umlaufItem->text(0), QStringLiteral("Umlauf"));
+    // Rows from..bis of the list selected by keys: Home, Down to the first, Shift+Down to the last.
+    const auto waehlen = [&](int von, int bis) {
+        f->lvDaten->setFocus();
+        Taste(f->lvDaten, Qt::Key_Home);
+        for (int i = 0; i < von; ++i)
+            Taste(f->lvDaten, Qt::Key_Down);
+        for (int i = von; i < bis; ++i)
+            Taste(f->lvDaten, Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(f->lvDaten->selectedItems().size(), bis - von + 1);
+    };
+    // The list's drag of its selection, moved over and dropped on the key's row of the tree; true
+    // when the tree took it.
+    const auto ziehen = [&](QTreeWidgetItem* ziel) {
+        std::unique_ptr<QMimeData> daten(f->lvDaten->model()->mimeData(f->lvDaten->selectionModel()->selectedIndexes()));
+        const QPointF punkt = f->tvGliederschl->visualItemRect(ziel).center();
+        QDragEnterEvent enter(punkt.toPoint(), Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &enter);
+        QDragMoveEvent move(punkt.toPoint(), Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &drop);
+        QApplication::processEvents();
+        return drop.isAccepted();
+    };
+    ASSERT_EQ(listenZeilen(f).size(), 4);
+    EXPECT_EQ(f->lvDaten->topLevelItem(2)->text(0), QStringLiteral("2700"));
+
+    ASSERT_NO_FATAL_FAILURE(waehlen(2, 3));
+    EXPECT_FALSE(ziehen(kopfItem)) << "the head's own rows stay";
+    EXPECT_TRUE(ziehen(umlaufItem));
+    EXPECT_EQ(struktur(bilanz), (QStringList {QStringLiteral("Bilanz=0200:1|0300:2"), QStringLiteral("Umlauf=2700:1|2750:2|2800:3")}));
+    ASSERT_EQ(listenZeilen(f).size(), 2) << "the moved rows left the head's list";
+
+    // The second row is gone behind the window's back: the first stays on the head as well.
+    ASSERT_NO_FATAL_FAILURE(waehlen(0, 1));
+    {
+        TBaseSachkontoGliederung g;
+        g.SetKeyGliederschlroot(bilanz, geht, gsNormal);
+        g.GetPB()->Get(5);
+        ASSERT_EQ(g.GetPB()->status(), 0);
+        g.GetPB()->Remove();
+    }
+    ui.services.ExpectMessage(QStringLiteral("Fehler beim Verschieben"), mrOk);
+    EXPECT_TRUE(ziehen(aktivaItem));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(struktur(bilanz), (QStringList {QStringLiteral("Bilanz=0200:1"), QStringLiteral("Umlauf=2700:1|2750:2|2800:3")}));
+    EXPECT_EQ(listenZeilen(f).size(), 1) << "the list read again";
+}
+
+// The tree by keys: Ctrl+Z folds the selected key with everything below it and Ctrl+A opens it
+// again, the head itself stays open; Ctrl+O and Ctrl+U move an account row within its key; the
+// "Summen" box shows the selected key's sum beside its name.
+TEST_F(Gliederkopf, KeysFoldAndUnfoldRowsMoveWithinTheirKeyAndTheSumShowsOnRequest)
+{
+    Sachkonto("0200");
+    Sachkonto("2700");
+    Sachkonto("2800");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    schluessel(schluessel(aktiva, QStringLiteral("Umlauf"), 1), QStringLiteral("Kassa"), 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QTreeWidgetItem* kopfItem = f->tvGliederschl->topLevelItem(0);
+    QTreeWidgetItem* aktivaItem = kopfItem->child(0);
+    QTreeWidgetItem* umlaufItem = aktivaItem->child(0);
+    ASSERT_TRUE(umlaufItem->isExpanded());
+
+    f->tvGliederschl->setCurrentItem(aktivaItem);
+    Taste(f->tvGliederschl, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(aktivaItem->isExpanded());
+    EXPECT_FALSE(umlaufItem->isExpanded()) << "the keys below fold too";
+    EXPECT_TRUE(kopfItem->isExpanded());
+    Taste(f->tvGliederschl, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(aktivaItem->isExpanded());
+    EXPECT_TRUE(umlaufItem->isExpanded());
+    f->tvGliederschl->setCurrentItem(kopfItem);
+    Taste(f->tvGliederschl, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(kopfItem->isExpanded()) << "the head cannot be folded";
+    EXPECT_FALSE(aktivaItem->isExpanded());
+    Taste(f->tvGliederschl, Qt::Key_A, Qt::ControlModifier);
+
+    // The head's rows 0200, 2700, 2800: the last one up twice, then down once.
+    ASSERT_EQ(f->tvGliederschl->currentItem(), kopfItem);
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_End);
+    Taste(f->lvDaten, Qt::Key_O, Qt::ControlModifier);
+    Taste(f->lvDaten, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=2800:1|0200:2|2700:3")});
+    EXPECT_EQ(f->lvDaten->currentItem()->text(0), QStringLiteral("2800")) << "the moved row stays selected";
+    Taste(f->lvDaten, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=2800:1|0200:2|2700:3")}) << "the first row stays first";
+    Taste(f->lvDaten, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=0200:1|2800:2|2700:3")});
+
+    EXPECT_FALSE(f->cbSummen->isChecked());
+    EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Bilanz"));
+    f->cbSummen->setFocus();
+    Taste(f->cbSummen, Qt::Key_Space);
+    EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Bilanz :   -")) << "no balances: the sum is zero";
+    f->tvGliederschl->setCurrentItem(aktivaItem);
+    EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Aktiva :   -"));
+    f->cbSummen->setFocus();
+    Taste(f->cbSummen, Qt::Key_Space);
+    EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Aktiva"));
 }
 
 } // namespace
