@@ -1,5 +1,6 @@
 #include "app/structureeditors/FSachTree.h"
 
+#include "app/addresses/FKontoSucheB.h"
 #include "app/services/Taetigkeit.h"
 #include "app/structureeditors/FGliederkopf.h"
 
@@ -16,6 +17,8 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -30,6 +33,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -373,6 +377,17 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     lbBasis->setBuddy(edBasis1);
     basis->addWidget(lbBasis);
     basis->addWidget(edBasis1);
+    basis->addStretch();
+    auto* lbSuchen = new QLabel(QStringLiteral("Suchen:"), pnClient);
+    edSuchen = new QLineEdit(pnClient);
+    edSuchen->setObjectName(QStringLiteral("edSuchen"));
+    QFont fett = edSuchen->font();
+    fett.setBold(true);
+    edSuchen->setFont(fett);
+    lbSuchen->setBuddy(edSuchen);
+    edSuchen->installEventFilter(this);
+    basis->addWidget(lbSuchen);
+    basis->addWidget(edSuchen);
     v->addLayout(basis);
     auto* baum = new TSchluesselBaum(split);
     baum->fallen = [this](QTreeWidgetItem* ziel, const std::vector<int32_t>& ids) {
@@ -436,6 +451,7 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
                          [this] { zeileVerschieben(-1); });
     miZeileUnten = befehl(lvDaten, QStringLiteral("Nach unten"), "miZeileUnten", QKeySequence(Qt::CTRL | Qt::Key_U),
                           [this] { zeileVerschieben(1); });
+    connect(edSuchen, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { suchIDSetzen(false); }); });
     connect(cbSummen, &QCheckBox::toggled, this, [this] { TApplication::Instance().Guard(this, [this] { summeZeigen(); }); });
     // The head stays open: only what is below it folds.
     connect(tvGliederschl, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* i) {
@@ -508,6 +524,7 @@ void TfmSachTree::baumLaden(int32_t auswahl)
     auto* wurzel = new QTreeWidgetItem(tvGliederschl);
     laden(wurzel, kopfID());
     tvGliederschl->expandAll();
+    hervorheben();
     tvGliederschl->setCurrentItem(gewaehlt ? gewaehlt : wurzel);
     listeLaden();
 }
@@ -576,6 +593,88 @@ void TfmSachTree::summeZeigen()
         text += QStringLiteral(" :   ") + BetragString(k.LArt_Nr() == gkGuV ? -summe : summe);
     }
     lbSubGl->setText(text);
+}
+
+bool TfmSachTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edSuchen) {
+        if (event->type() == QEvent::FocusIn)
+            fEnterText = edSuchen->text();
+        // F4 picks the account from the account search.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4
+            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            TApplication::Instance().Guard(this, [this] { suchIDSetzen(true); });
+            return true;
+        }
+    }
+    return TFormCustomMerkmalDetail::eventFilter(watched, event);
+}
+
+void TfmSachTree::suchIDSetzen(bool auswahl)
+{
+    if (fSucht)
+        return;
+    fSucht = true;
+    const auto zurueck = qScopeGuard([this] { fSucht = false; });
+    SuchID = -1;
+    const QString text = edSuchen->text().trimmed();
+    QString nummer;
+    if (auswahl) {
+        fEnterText.clear();
+        nummer = KontoSucheAuswaehlen(edSuchen, text, kaSachkonto);
+    } else if (!text.isEmpty()) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKtonr(text);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0 && k.LKtonr().trimmed() == text && k.LKontoart_Nr() == kaSachkonto)
+            SuchID = k.fSachkonto_ID;
+        else
+            // A text that is no account number is looked up among the accounts' search words.
+            nummer = KontoSucheAuswaehlen(edSuchen, text, kaSachkonto);
+    }
+    if (SuchID == -1) {
+        if (nummer.isEmpty()) {
+            edSuchen->clear();
+        } else {
+            edSuchen->setText(nummer);
+            TKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKtonr(nummer);
+            k.GetPB()->Curr();
+            if (nummer != fEnterText && k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto)
+                SuchID = k.fSachkonto_ID;
+        }
+    }
+    hervorheben();
+    fEnterText = edSuchen->text();
+}
+
+void TfmSachTree::hervorheben()
+{
+    // The keys that hold a row of the account searched for.
+    std::set<int32_t> keys;
+    if (SuchID != -1) {
+        TBaseSachkontoGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (TGliederschlArt teil : {gsNormal, gsNegativ, gsPositiv}) {
+            g.SetKeyGliederschlroot(kopfID(), SuchID, teil);
+            g.GetPB()->Get(5);
+            if (g.GetPB()->status() == 0)
+                keys.insert(g.fGliederschl_ID);
+        }
+    }
+    std::function<void(QTreeWidgetItem*)> markieren = [&](QTreeWidgetItem* i) {
+        const bool an = keys.count(i->data(0, kIdRolle).toInt()) > 0;
+        QFont schrift = i->font(0);
+        schrift.setBold(an);
+        i->setFont(0, schrift);
+        i->setBackground(0, an ? QBrush(Qt::yellow) : QBrush());
+        for (int c = 0; c < i->childCount(); ++c)
+            markieren(i->child(c));
+    };
+    for (int i = 0; i < tvGliederschl->topLevelItemCount(); ++i)
+        markieren(tvGliederschl->topLevelItem(i));
 }
 
 void TfmSachTree::aufklappen(bool auf)

@@ -45,6 +45,12 @@ public:
     QAction *miAufklappen = nullptr, *miZuklappen = nullptr, *miZeileOben = nullptr, *miZeileUnten = nullptr;
     // Shows the selected key's sum of the current fiscal year beside its name (off at opening).
     QCheckBox* cbSummen = nullptr;
+    // The account searched for: the keys holding it are highlighted (F4 picks it from the search).
+    QLineEdit* edSuchen = nullptr;
+    int32_t SuchID = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int32_t kopfID() const;
@@ -62,6 +68,9 @@ private:
     void teilen();
     void zusammenfuehren();
     void summeZeigen();
+    // Takes the account searched for from the field: its number, else the search's choice.
+    void suchIDSetzen(bool auswahl);
+    void hervorheben();
     // Expands or collapses the selected key with everything below it.
     void aufklappen(bool auf);
     // Moves the selected account row up or down within its key.
@@ -71,5 +80,7 @@ private:
     void sperren(int32_t kopf);
 
     int32_t fGesperrt = 0;
+    QString fEnterText;
+    bool fSucht = false;
     bool fGeladen = false;
 };

@@ -707,4 +707,48 @@ TEST_F(Gliederkopf, KeysFoldAndUnfoldRowsMoveWithinTheirKeyAndTheSumShowsOnReque
     EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Aktiva"));
 }
 
+// An account number typed into "Suchen:" highlights every key that holds the account; a text that
+// is no account number opens the account search, and leaving it without a choice empties the field.
+TEST_F(Gliederkopf, TheSearchedAccountsKeysAreHighlighted)
+{
+    Sachkonto("0200");
+    const int32_t kasse = Sachkonto("2700");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlauf"), 1);
+    konto(umlauf, kasse, "2700", 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QTreeWidgetItem* kopfItem = f->tvGliederschl->topLevelItem(0);
+    QTreeWidgetItem* aktivaItem = kopfItem->child(0);
+    QTreeWidgetItem* umlaufItem = aktivaItem->child(0);
+    const auto markiert = [&] {
+        QStringList t;
+        for (QTreeWidgetItem* i : {kopfItem, aktivaItem, umlaufItem})
+            if (i->font(0).bold())
+                t << i->text(0);
+        return t;
+    };
+    EXPECT_TRUE(f->edSuchen->font().bold());
+    FeldTippe(f->edSuchen, QStringLiteral("2700"));
+    Taste(f->edSuchen, Qt::Key_Tab);
+    EXPECT_EQ(f->SuchID, kasse);
+    EXPECT_EQ(markiert(), QStringList {QStringLiteral("Umlauf")});
+    FeldTippe(f->edSuchen, QStringLiteral("0200"));
+    Taste(f->edSuchen, Qt::Key_Tab);
+    EXPECT_EQ(markiert(), QStringList {QStringLiteral("Bilanz")}) << "an account still on the head";
+
+    bool gesucht = false;
+    ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* b) {
+        gesucht = true;
+        Taste(b, Qt::Key_Escape);
+    });
+    FeldTippe(f->edSuchen, QStringLiteral("KASSA"));
+    Taste(f->edSuchen, Qt::Key_Tab);
+    EXPECT_TRUE(gesucht);
+    EXPECT_EQ(f->edSuchen->text(), QString());
+    EXPECT_EQ(f->SuchID, -1);
+    EXPECT_EQ(markiert(), QStringList());
+}
+
 } // namespace
