@@ -32,12 +32,23 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 
 namespace {
 
 constexpr int kIdRolle = Qt::UserRole + 1;
+
+// The G/L account of the account number, -1 for none.
+int32_t sachkontoZuNummer(const QString& nummer)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(nummer);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 && k.LKtonr().trimmed() == nummer && k.LKontoart_Nr() == kaSachkonto ? int32_t(k.fSachkonto_ID) : -1;
+}
 
 // What a drag from the account list carries: the IDs of its selected rows.
 const QString kZeilenFormat = QStringLiteral("application/x-qk-sachkontogliederung");
@@ -512,17 +523,21 @@ void TfmSachTree::baumLaden(int32_t auswahl)
 {
     tvGliederschl->clear();
     QTreeWidgetItem* gewaehlt = nullptr;
-    std::function<void(QTreeWidgetItem*, int32_t)> laden = [&](QTreeWidgetItem* item, int32_t id) {
+    // Each level in its colour (the deepest ones in the tenth's).
+    static const QColor farben[] = {Qt::black, Qt::black, Qt::blue, QColor(0, 128, 0), Qt::red, QColor(128, 128, 128),
+                                    QColor(128, 0, 128), QColor(0, 0, 128), QColor(255, 0, 255), QColor(128, 0, 0)};
+    std::function<void(QTreeWidgetItem*, int32_t, size_t)> laden = [&](QTreeWidgetItem* item, int32_t id, size_t ebene) {
         const auto k = schluessel(id);
         item->setText(0, k->LKurzbezeichnung().trimmed());
+        item->setForeground(0, farben[std::min(ebene, std::size(farben) - 1)]);
         item->setData(0, kIdRolle, id);
         if (id == auswahl)
             gewaehlt = item;
         for (int32_t kind : GliederschluesselKinder(id))
-            laden(new QTreeWidgetItem(item), kind);
+            laden(new QTreeWidgetItem(item), kind, ebene + 1);
     };
     auto* wurzel = new QTreeWidgetItem(tvGliederschl);
-    laden(wurzel, kopfID());
+    laden(wurzel, kopfID(), 0);
     tvGliederschl->expandAll();
     hervorheben();
     tvGliederschl->setCurrentItem(gewaehlt ? gewaehlt : wurzel);
@@ -623,14 +638,9 @@ void TfmSachTree::suchIDSetzen(bool auswahl)
         fEnterText.clear();
         nummer = KontoSucheAuswaehlen(edSuchen, text, kaSachkonto);
     } else if (!text.isEmpty()) {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKtonr(text);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() == 0 && k.LKtonr().trimmed() == text && k.LKontoart_Nr() == kaSachkonto)
-            SuchID = k.fSachkonto_ID;
-        else
-            // A text that is no account number is looked up among the accounts' search words.
+        SuchID = sachkontoZuNummer(text);
+        // A text that is no account number is looked up among the accounts' search words.
+        if (SuchID == -1)
             nummer = KontoSucheAuswaehlen(edSuchen, text, kaSachkonto);
     }
     if (SuchID == -1) {
@@ -638,12 +648,8 @@ void TfmSachTree::suchIDSetzen(bool auswahl)
             edSuchen->clear();
         } else {
             edSuchen->setText(nummer);
-            TKonto k;
-            k.GetPB()->SetStatusFilter({4, 9});
-            k.SetKeyKtonr(nummer);
-            k.GetPB()->Curr();
-            if (nummer != fEnterText && k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto)
-                SuchID = k.fSachkonto_ID;
+            if (nummer != fEnterText)
+                SuchID = sachkontoZuNummer(nummer);
         }
     }
     hervorheben();
@@ -802,10 +808,14 @@ void TfmSachTree::schluesselAendern()
     int8_t keyNo = 0;
     TBaseGliederschluessel::MakeKeyID(keyNo, d->keyBuffer, key);
     d->keyNo = uint8_t(keyNo);
+    const bool jahresGuV = bool(schluessel(key)->fJahr_GuVKto_anzeigen);
     d->ShowData(dmChange);
     d.reset();
     // The head's own texts show in the window too.
     dsDataSource->GetDataRec()->GetPB()->Curr();
+    // Showing the year's P&L account or not brings it into the structure or takes it out.
+    if (key == kopfID() && bool(schluessel(key)->fJahr_GuVKto_anzeigen) != jahresGuV)
+        updateNewRoot(key);
     baumLaden(key);
 }
 

@@ -7,6 +7,7 @@
 #include "app/structureeditors/FSachTree.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKore.h"
 
@@ -14,6 +15,7 @@
 
 #include <QtWidgets/QTabWidget>
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QTreeWidget>
 
@@ -143,6 +145,14 @@ protected:
         b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
         Taste(b->lvData, Qt::Key_Return);
         return Detail<TfmSachTree>(b);
+    }
+    // A modal detail shown and active for the keys.
+    static void aktivieren(TFormBase* form)
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
     }
     static std::unique_ptr<TBaseGliederschluessel> gespeichert(TGliederkopfart art, int32_t code)
     {
@@ -459,10 +469,7 @@ TEST_F(Gliederkopf, KeysAreAddedBelowTheSelectedOneAndDeletingOneSendsItsAccount
     ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
         gezeigt = true;
         auto* d = static_cast<TfmGliederkopfD*>(form);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        QApplication::setActiveWindow(form);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
         EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsNormal) << "a key below a head";
         EXPECT_FALSE(d->edRootCode->isVisible());
         FeldTippe(d->edText, QStringLiteral("Anlagen Sach"));
@@ -535,10 +542,7 @@ TEST_F(Gliederkopf, KeysAreRenamedAndMovedAmongTheirSiblingsByKeys)
             f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(i));
     ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmGliederkopfD*>(form);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        QApplication::setActiveWindow(form);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
         EXPECT_EQ(d->edText->text().trimmed(), QStringLiteral("Passiva"));
         FeldTippe(d->edKurzbez, QStringLiteral("Summe Passiva"));
         Ok();
@@ -667,6 +671,11 @@ TEST_F(Gliederkopf, KeysFoldAndUnfoldRowsMoveWithinTheirKeyAndTheSumShowsOnReque
     QTreeWidgetItem* aktivaItem = kopfItem->child(0);
     QTreeWidgetItem* umlaufItem = aktivaItem->child(0);
     ASSERT_TRUE(umlaufItem->isExpanded());
+    // Each level in its colour: the head and the first level black, then blue, green.
+    EXPECT_EQ(kopfItem->foreground(0).color(), QColor(Qt::black));
+    EXPECT_EQ(aktivaItem->foreground(0).color(), QColor(Qt::black));
+    EXPECT_EQ(umlaufItem->foreground(0).color(), QColor(Qt::blue));
+    EXPECT_EQ(umlaufItem->child(0)->foreground(0).color(), QColor(0, 128, 0));
 
     f->tvGliederschl->setCurrentItem(aktivaItem);
     Taste(f->tvGliederschl, Qt::Key_Z, Qt::ControlModifier);
@@ -749,6 +758,54 @@ TEST_F(Gliederkopf, TheSearchedAccountsKeysAreHighlighted)
     EXPECT_EQ(f->edSuchen->text(), QString());
     EXPECT_EQ(f->SuchID, -1);
     EXPECT_EQ(markiert(), QStringList());
+}
+
+// Switching "Jahres G.u.V.-Konto anzeigen" on in the head's detail brings the company's P&L result
+// account into the P&L structure at once.
+TEST_F(Gliederkopf, ShowingTheYearsResultAccountOnTheHeadBringsItIntoTheStructure)
+{
+    // The company master as the opening of a client reads it.
+    const bool eigener = !firmenStamm;
+    if (eigener) {
+        TBaseFirma firma;
+        firma.GetPB()->SetStatusFilter({4, 9});
+        firma.SetKeyID(0);
+        firma.GetPB()->Curr();
+        if (firma.GetPB()->status() != 0) {
+            firma.Init();
+            firma.fID = 0;
+            firma.GetPB()->Insert();
+        }
+        CreateFirmenStamm();
+    }
+    ASSERT_NE(firmenStamm, nullptr);
+    const int32_t ergebnis = Sachkonto("9800");
+    const int32_t vorher = firmenStamm->fGuV_Konto_ID;
+    firmenStamm->fGuV_Konto_ID = ergebnis;
+    const auto zurueck = qScopeGuard([vorher, eigener] {
+        firmenStamm->fGuV_Konto_ID = vorher;
+        if (eigener)
+            FreeFirmenStamm();
+    });
+    const int32_t guv = kopf(gkGuV, 1, QStringLiteral("GuV"));
+    auto* f = oeffnen("miStammdatenSachkontenGuV");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(struktur(guv), QStringList()) << "the result account stays out";
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0));
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmGliederkopfD*>(form);
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
+        ASSERT_TRUE(d->cbJahresGV->isVisible());
+        d->cbJahresGV->setFocus();
+        QTest::keyClick(d->cbJahresGV, Qt::Key_Space);
+        ASSERT_TRUE(d->cbJahresGV->isChecked());
+        Ok();
+    });
+    Taste(f->tvGliederschl, Qt::Key_Adiaeresis, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(struktur(guv), QStringList {QStringLiteral("GuV=9800:1")});
+    EXPECT_EQ(listenZeilen(f), QStringList {QStringLiteral("9800 -")});
 }
 
 } // namespace
