@@ -76,8 +76,30 @@ class TSchluesselBaum : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
     std::function<void(QTreeWidgetItem* ziel, const std::vector<int32_t>& zeilen)> fallen;
+    // Before the tree's items go.
+    void Vergessen() { fZiel = nullptr; }
 
 protected:
+    // The key the rows would drop onto is drawn white on navy; none when nothing would drop.
+    void markieren(QTreeWidgetItem* i)
+    {
+        if (i == fZiel)
+            return;
+        if (fZiel) {
+            fZiel->setForeground(0, fFarbe);
+            fZiel->setBackground(0, fHintergrund);
+        }
+        fZiel = i;
+        if (i) {
+            fFarbe = i->foreground(0);
+            fHintergrund = i->background(0);
+            i->setForeground(0, QBrush(Qt::white));
+            i->setBackground(0, QBrush(QColor(0, 0, 128)));
+        }
+    }
+    QTreeWidgetItem* fZiel = nullptr;
+    QBrush fFarbe, fHintergrund;
+
     // Rows go onto a key other than the one whose rows the list shows.
     QTreeWidgetItem* ziel(const QDropEvent* e) const
     {
@@ -95,13 +117,17 @@ protected:
     }
     void dragMoveEvent(QDragMoveEvent* e) override
     {
-        if (ziel(e))
+        QTreeWidgetItem* i = ziel(e);
+        markieren(i);
+        if (i)
             e->acceptProposedAction();
         else
             e->ignore();
     }
+    void dragLeaveEvent(QDragLeaveEvent*) override { markieren(nullptr); }
     void dropEvent(QDropEvent* e) override
     {
+        markieren(nullptr);
         QTreeWidgetItem* i = ziel(e);
         if (!i || !fallen) {
             e->ignore();
@@ -521,6 +547,7 @@ int32_t TfmSachTree::gewaehlteZeile() const
 
 void TfmSachTree::baumLaden(int32_t auswahl)
 {
+    static_cast<TSchluesselBaum*>(tvGliederschl)->Vergessen();
     tvGliederschl->clear();
     QTreeWidgetItem* gewaehlt = nullptr;
     // Each level in its colour (the deepest ones in the tenth's).

@@ -624,9 +624,14 @@ TEST_F(Gliederkopf, AccountRowsDraggedOntoAKeyMoveThereTogetherOrNotAtAll)
         QApplication::sendEvent(f->tvGliederschl->viewport(), &move);
         if (!move.isAccepted())
             return false;
+        // The key under the pointer is drawn white on navy while the rows are over it.
+        EXPECT_EQ(ziel->foreground(0).color(), QColor(Qt::white));
+        EXPECT_EQ(ziel->background(0).color(), QColor(0, 0, 128));
+        const QColor farbe = ziel == umlaufItem ? QColor(Qt::blue) : QColor(Qt::black);
         QDropEvent drop(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f->tvGliederschl->viewport(), &drop);
         QApplication::processEvents();
+        EXPECT_EQ(ziel->foreground(0).color(), farbe) << "back in its level's colour";
         return drop.isAccepted();
     };
     ASSERT_EQ(listenZeilen(f).size(), 4);
