@@ -4,6 +4,8 @@
 #include "app/services/Taetigkeit.h"
 #include "app/structureeditors/FGliederkopf.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -523,7 +525,10 @@ void TfmSachTree::sperren(int32_t kopf)
     if (fGesperrt != 0)
         GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, fGesperrt);
     const DFibuKl::TPBenutzer* b = nullptr;
-    GlbTaetigkeitsMgr().StdSperren(false, fTaetigkeit, b, kopf, windowTitle());
+    // Whoever meets the lock learns who holds it: the user's name and login.
+    const TSBenutzer* ich = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const QString text = ich ? ich->LName().trimmed() + QStringLiteral(" (") + ich->LAnmeldename().trimmed() + QLatin1Char(')') : QString();
+    GlbTaetigkeitsMgr().StdSperren(false, fTaetigkeit, b, kopf, text);
     fGesperrt = kopf;
 }
 

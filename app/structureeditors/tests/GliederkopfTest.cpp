@@ -5,6 +5,9 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structureeditors/FSachTree.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "app/services/Taetigkeit.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -811,6 +814,21 @@ TEST_F(Gliederkopf, ShowingTheYearsResultAccountOnTheHeadBringsItIntoTheStructur
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(struktur(guv), QStringList {QStringLiteral("GuV=9800:1")});
     EXPECT_EQ(listenZeilen(f), QStringList {QStringLiteral("9800 -")});
+}
+
+// The open tree locks its head under the user's name and login: the head list's check before a
+// change names them.
+TEST_F(Gliederkopf, TheOpenTreesLockNamesTheUserWhoHoldsIt)
+{
+    ASSERT_TRUE(FibuInfo && FibuInfo->SBenutzer());
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QString text;
+    EXPECT_FALSE(GlbTaetigkeitsMgr().StdPruefenNoExc(false, taBilanz, nullptr, bilanz, QString(), text, true));
+    const TSBenutzer* ich = FibuInfo->SBenutzer();
+    EXPECT_EQ(text, ich->LName().trimmed() + QStringLiteral(" (") + ich->LAnmeldename().trimmed() + QStringLiteral(")"));
+    EXPECT_FALSE(ich->LAnmeldename().trimmed().isEmpty());
 }
 
 } // namespace
