@@ -940,6 +940,7 @@ TEST_F(KlassischeBilanzFenster, TheProfitAndLossPrintCopiesTheCostAccountingBudg
         int32_t ab; // the first year of the copy
         bool budget;
     } const faelle[] = {
+        {"the association setting alone copies nothing", true, false, j2024, false},
         {"the copy alone without the association setting copies nothing", false, true, j2024, false},
         {"a first year after the printed one leaves it alone", true, true, j2025, false},
         {"both settings from the printed year on copy its budget", true, true, j2024, true},
