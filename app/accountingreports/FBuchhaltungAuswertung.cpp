@@ -24,6 +24,7 @@
 #include "app/balancecache/lists/Buchungszaehler.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/FGuvBilanzDatenauswahl.h"
+#include "app/balances/KoreBudgetUebernahme.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
 #include "app/balances/Saldenbestaetigung.h"
@@ -92,6 +93,31 @@ namespace {
 
 // The hierarchy slider's right end, its default: deeper structures than ten levels are not laid out.
 constexpr int kHoechsteHierarchiestufe = 10;
+
+// The classic structures printed as they are laid out, without values: the P&L's and the
+// balance sheet's.
+bool gliederungStammdaten(int mode) { return mode == 23 || mode == 24; }
+
+// A client that plans in cost accounting prints its P&L with the budgets cost accounting holds:
+// each fiscal year whose budget column prints (the chosen one's previous, itself, its next) gets
+// them copied first, from the configured first year of the copy on.
+void guvBudgetsAusKore(const TBuchungsjahr& bj, const std::array<bool, 3>& budgetJahre)
+{
+    if (!MandantDivEinstellung || !MandantDivEinstellung->LTVB() || !MandantDivEinstellung->LTVB_BudgetAusKoreKopieren())
+        return;
+    TBuchungsjahr ab;
+    ab.GetPB()->SetStatusFilter({4, 9});
+    ab.SetKeyID(MandantDivEinstellung->LTVB_BudgetAusKoreKopierenBJ_ID());
+    ab.GetPB()->Curr();
+    if (ab.GetPB()->status() != 0)
+        return;
+    const QDate von = Qd(bj.LVon_Datum()), bis = Qd(bj.LBis_Datum());
+    const std::unique_ptr<TBuchungsjahr> jahre[3] = {TBuchungsjahr::CreateByDate(Tdt(von.addDays(-1))), TBuchungsjahr::CreateByDate(Tdt(von)),
+                                                     TBuchungsjahr::CreateByDate(Tdt(bis.addDays(1)))};
+    for (size_t j = 0; j < 3; ++j)
+        if (budgetJahre[j] && jahre[j] && jahre[j]->LBis_Datum() >= ab.LBis_Datum())
+            Bilanzlisten::KorebudgetNachSachkontoBudget(jahre[j]->fID);
+}
 
 // Shows or hides an edit of a page with its caption and the description beside it.
 void zeileSichtbar(QWidget* seite, QWidget* w, bool sichtbar)
@@ -695,7 +721,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteBuchungszaehler()
 
 int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)
 {
-    const TGliederkopfart art = InternalMode == 21 ? gkGuV : gkBilanz;
+    const TGliederkopfart art = InternalMode == 21 || InternalMode == 23 ? gkGuV : gkBilanz;
     TBaseGliederschluessel k;
     k.GetPB()->SetStatusFilter({4, 9});
     const QString t = text(edGliederung);
@@ -855,7 +881,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cb->setChecked(false);
                 cb->hide();
             }
-    } else if (mode == 21 || mode == 22) {
+    } else if (mode >= 21 && mode <= 24) {
         nbAll->setCurrentWidget(tsGUV);
         // The balance sheet runs from the start of the fiscal year.
         edKoartGlVon->setEnabled(mode != 22);
@@ -863,6 +889,15 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         cbOhneEB->setVisible(mode == 22);
         if (mode != 22)
             cbOhneEB->setChecked(false);
+        // The structure without values has neither a year nor a period, and prints every key
+        // and account of it.
+        const bool stammdaten = gliederungStammdaten(mode);
+        for (QWidget* w : std::initializer_list<QWidget*> {edGUVBj, edKoartGlVon, edKoartGlBis, trHierarchiestufe})
+            zeileSichtbar(tsGUV, w, !stammdaten);
+        for (QWidget* w : std::initializer_list<QWidget*> {lbHierarchie, cbOhneDetails, cbOhneSummentexte, cbOhneUeberschriften, cbAlleDetails})
+            w->setVisible(!stammdaten);
+        if (stammdaten)
+            cbOhneDetails->setChecked(false);
     } else if (mode == kBuchungszaehler) {
         nbAll->setCurrentWidget(tsBuchungszaehler);
     } else if (ZVListe::IstLaufListe(mode)) {
@@ -979,6 +1014,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         kassaBerichtVorgaben();
     if (mode == 87)
         edKBKontoBis->setText(edKBKontoVon->text());
+    // The structure without values prints its headings, whatever was stored.
+    if (gliederungStammdaten(mode))
+        cbOhneUeberschriften->setChecked(false);
     // The stored structure, else the first of the kind.
     if (nbAll->currentWidget() == tsGUV && gliederungsKopf(false) == 0) {
         edGliederung->clear();
@@ -1835,6 +1873,8 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     }
     TKlassGliederungBerechnung b;
     b.Optionen().ReadCustomData(fFormular.get());
+    if (InternalMode == 21)
+        guvBudgetsAusKore(bj, b.Optionen().budgetJahre);
     b.Optionen().inEuro = rbEuro->isChecked();
     b.Optionen().euroUmrechnung = cbEuroUmrechnung->isChecked();
     b.Optionen().vorjahrEingeben = cbVorjahrEingeben->isChecked();
@@ -1844,6 +1884,7 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     b.Optionen().ohneSummenTexte = cbOhneSummentexte->isChecked();
     b.Optionen().ohneUeberschriften = cbOhneUeberschriften->isChecked();
     b.Optionen().alleDetails = cbAlleDetails->isChecked();
+    b.Optionen().stammdatenausdruck = gliederungStammdaten(InternalMode);
     b.Berechne(kopf, von, bis);
     TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
     KlassischeGliederung::AktuelleGliederung() = &b;

@@ -1,8 +1,11 @@
 #include "app/structureeditors/FSachTree.h"
 
+#include "app/addresses/FKontoSucheB.h"
 #include "app/services/Taetigkeit.h"
 #include "app/structureeditors/FGliederkopf.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -15,6 +18,11 @@
 #include "base/records/SSMkAccRecord.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -26,11 +34,115 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <set>
 
 namespace {
 
 constexpr int kIdRolle = Qt::UserRole + 1;
+
+// The G/L account of the account number, -1 for none.
+int32_t sachkontoZuNummer(const QString& nummer)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(nummer);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 && k.LKtonr().trimmed() == nummer && k.LKontoart_Nr() == kaSachkonto ? int32_t(k.fSachkonto_ID) : -1;
+}
+
+// What a drag from the account list carries: the IDs of its selected rows.
+const QString kZeilenFormat = QStringLiteral("application/x-qk-sachkontogliederung");
+
+// The account list: its selected rows are dragged onto keys of the tree.
+class TZeilenListe : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {kZeilenFormat}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
+    {
+        QStringList ids;
+        for (const QTreeWidgetItem* i : items)
+            ids << QString::number(i->data(0, kIdRolle).toInt());
+        auto* m = new QMimeData;
+        m->setData(kZeilenFormat, ids.join(u',').toLatin1());
+        return m;
+    }
+};
+
+// The key tree: it takes the account list's rows onto the key under the pointer.
+class TSchluesselBaum : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void(QTreeWidgetItem* ziel, const std::vector<int32_t>& zeilen)> fallen;
+    // Before the tree's items go.
+    void Vergessen() { fZiel = nullptr; }
+
+protected:
+    // The key the rows would drop onto is drawn white on navy; none when nothing would drop.
+    void markieren(QTreeWidgetItem* i)
+    {
+        if (i == fZiel)
+            return;
+        if (fZiel) {
+            fZiel->setForeground(0, fFarbe);
+            fZiel->setBackground(0, fHintergrund);
+        }
+        fZiel = i;
+        if (i) {
+            fFarbe = i->foreground(0);
+            fHintergrund = i->background(0);
+            i->setForeground(0, QBrush(Qt::white));
+            i->setBackground(0, QBrush(QColor(0, 0, 128)));
+        }
+    }
+    QTreeWidgetItem* fZiel = nullptr;
+    QBrush fFarbe, fHintergrund;
+
+    // Rows go onto a key other than the one whose rows the list shows.
+    QTreeWidgetItem* ziel(const QDropEvent* e) const
+    {
+        if (!e->mimeData()->hasFormat(kZeilenFormat))
+            return nullptr;
+        QTreeWidgetItem* i = itemAt(e->position().toPoint());
+        return i && i != currentItem() ? i : nullptr;
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (e->mimeData()->hasFormat(kZeilenFormat))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override
+    {
+        QTreeWidgetItem* i = ziel(e);
+        markieren(i);
+        if (i)
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override { markieren(nullptr); }
+    void dropEvent(QDropEvent* e) override
+    {
+        markieren(nullptr);
+        QTreeWidgetItem* i = ziel(e);
+        if (!i || !fallen) {
+            e->ignore();
+            return;
+        }
+        std::vector<int32_t> zeilen;
+        for (const QByteArray& id : e->mimeData()->data(kZeilenFormat).split(','))
+            if (!id.isEmpty())
+                zeilen.push_back(id.toInt());
+        e->acceptProposedAction();
+        fallen(i, zeilen);
+    }
+};
 
 std::unique_ptr<TBaseGliederschluessel> schluessel(int32_t id)
 {
@@ -304,18 +416,43 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     lbBasis->setBuddy(edBasis1);
     basis->addWidget(lbBasis);
     basis->addWidget(edBasis1);
+    basis->addStretch();
+    auto* lbSuchen = new QLabel(QStringLiteral("Suchen:"), pnClient);
+    edSuchen = new QLineEdit(pnClient);
+    edSuchen->setObjectName(QStringLiteral("edSuchen"));
+    QFont fett = edSuchen->font();
+    fett.setBold(true);
+    edSuchen->setFont(fett);
+    lbSuchen->setBuddy(edSuchen);
+    edSuchen->installEventFilter(this);
+    basis->addWidget(lbSuchen);
+    basis->addWidget(edSuchen);
     v->addLayout(basis);
-    tvGliederschl = new QTreeWidget(split);
+    auto* baum = new TSchluesselBaum(split);
+    baum->fallen = [this](QTreeWidgetItem* ziel, const std::vector<int32_t>& ids) {
+        TApplication::Instance().Guard(this, [&] { zeilenVerschieben(ziel->data(0, kIdRolle).toInt(), ids); });
+    };
+    tvGliederschl = baum;
     tvGliederschl->setObjectName(QStringLiteral("tvGliederschl"));
     tvGliederschl->setHeaderHidden(true);
+    tvGliederschl->setAcceptDrops(true);
+    tvGliederschl->setDragDropMode(QAbstractItemView::DropOnly);
     auto* rechts = new QWidget(split);
     auto* vr = new QVBoxLayout(rechts);
+    auto* ueber = new QHBoxLayout;
     lbSubGl = new QLabel(rechts);
     lbSubGl->setObjectName(QStringLiteral("lbSubGl"));
-    vr->addWidget(lbSubGl);
-    lvDaten = new QTreeWidget(rechts);
+    ueber->addWidget(lbSubGl, 1);
+    cbSummen = new QCheckBox(QStringLiteral("Summen"), rechts);
+    cbSummen->setObjectName(QStringLiteral("cbSummen"));
+    ueber->addWidget(cbSummen);
+    vr->addLayout(ueber);
+    lvDaten = new TZeilenListe(rechts);
     lvDaten->setObjectName(QStringLiteral("lvDaten"));
     lvDaten->setRootIsDecorated(false);
+    lvDaten->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvDaten->setDragEnabled(true);
+    lvDaten->setDragDropMode(QAbstractItemView::DragOnly);
     lvDaten->setHeaderLabels({QStringLiteral("Konto"), QStringLiteral("Bezeichung"), QStringLiteral("Saldo")});
     lvDaten->header()->resizeSection(0, 60);
     lvDaten->header()->resizeSection(1, 150);
@@ -345,8 +482,23 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     miTeilen = befehl(lvDaten, QStringLiteral("Teilen"), "miTeilen", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { teilen(); });
     miZusammen = befehl(lvDaten, QStringLiteral("Zusammenführen"), "miZusammen", QKeySequence(Qt::CTRL | Qt::Key_Z),
                         [this] { zusammenfuehren(); });
+    miAufklappen = befehl(tvGliederschl, QStringLiteral("Alle &Aufklappen"), "miAufklappen", QKeySequence(Qt::CTRL | Qt::Key_A),
+                          [this] { aufklappen(true); });
+    miZuklappen = befehl(tvGliederschl, QStringLiteral("Alle &Zuklappen"), "miZuklappen", QKeySequence(Qt::CTRL | Qt::Key_Z),
+                         [this] { aufklappen(false); });
+    miZeileOben = befehl(lvDaten, QStringLiteral("Nach oben"), "miZeileOben", QKeySequence(Qt::CTRL | Qt::Key_O),
+                         [this] { zeileVerschieben(-1); });
+    miZeileUnten = befehl(lvDaten, QStringLiteral("Nach unten"), "miZeileUnten", QKeySequence(Qt::CTRL | Qt::Key_U),
+                          [this] { zeileVerschieben(1); });
+    connect(edSuchen, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { suchIDSetzen(false); }); });
+    connect(cbSummen, &QCheckBox::toggled, this, [this] { TApplication::Instance().Guard(this, [this] { summeZeigen(); }); });
+    // The head stays open: only what is below it folds.
+    connect(tvGliederschl, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* i) {
+        if (i == tvGliederschl->topLevelItem(0))
+            tvGliederschl->expandItem(i);
+    });
 
-    connect(tvGliederschl, &QTreeWidget::currentItemChanged, this, [this] { listeLaden(); });
+    connect(tvGliederschl, &QTreeWidget::currentItemChanged, this, [this] { TApplication::Instance().Guard(this, [this] { listeLaden(); }); });
     connect(lvDaten, &QTreeWidget::currentItemChanged, this, [this] { menuAnpassen(); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
@@ -373,7 +525,10 @@ void TfmSachTree::sperren(int32_t kopf)
     if (fGesperrt != 0)
         GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, fGesperrt);
     const DFibuKl::TPBenutzer* b = nullptr;
-    GlbTaetigkeitsMgr().StdSperren(false, fTaetigkeit, b, kopf, windowTitle());
+    // Whoever meets the lock learns who holds it: the user's name and login.
+    const TSBenutzer* ich = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const QString text = ich ? ich->LName().trimmed() + QStringLiteral(" (") + ich->LAnmeldename().trimmed() + QLatin1Char(')') : QString();
+    GlbTaetigkeitsMgr().StdSperren(false, fTaetigkeit, b, kopf, text);
     fGesperrt = kopf;
 }
 
@@ -397,20 +552,26 @@ int32_t TfmSachTree::gewaehlteZeile() const
 
 void TfmSachTree::baumLaden(int32_t auswahl)
 {
+    static_cast<TSchluesselBaum*>(tvGliederschl)->Vergessen();
     tvGliederschl->clear();
     QTreeWidgetItem* gewaehlt = nullptr;
-    std::function<void(QTreeWidgetItem*, int32_t)> laden = [&](QTreeWidgetItem* item, int32_t id) {
+    // Each level in its colour (the deepest ones in the tenth's).
+    static const QColor farben[] = {Qt::black, Qt::black, Qt::blue, QColor(0, 128, 0), Qt::red, QColor(128, 128, 128),
+                                    QColor(128, 0, 128), QColor(0, 0, 128), QColor(255, 0, 255), QColor(128, 0, 0)};
+    std::function<void(QTreeWidgetItem*, int32_t, size_t)> laden = [&](QTreeWidgetItem* item, int32_t id, size_t ebene) {
         const auto k = schluessel(id);
         item->setText(0, k->LKurzbezeichnung().trimmed());
+        item->setForeground(0, farben[std::min(ebene, std::size(farben) - 1)]);
         item->setData(0, kIdRolle, id);
         if (id == auswahl)
             gewaehlt = item;
         for (int32_t kind : GliederschluesselKinder(id))
-            laden(new QTreeWidgetItem(item), kind);
+            laden(new QTreeWidgetItem(item), kind, ebene + 1);
     };
     auto* wurzel = new QTreeWidgetItem(tvGliederschl);
-    laden(wurzel, kopfID());
+    laden(wurzel, kopfID(), 0);
     tvGliederschl->expandAll();
+    hervorheben();
     tvGliederschl->setCurrentItem(gewaehlt ? gewaehlt : wurzel);
     listeLaden();
 }
@@ -423,7 +584,7 @@ void TfmSachTree::listeLaden()
         menuAnpassen();
         return;
     }
-    lbSubGl->setText(schluessel(key)->LKurzbezeichnung().trimmed());
+    summeZeigen();
     for (int32_t id : zeilen(key)) {
         TBaseSachkontoGliederung g;
         g.SetKeyID(id);
@@ -460,6 +621,145 @@ void TfmSachTree::listeLaden()
     if (lvDaten->topLevelItemCount() > 0)
         lvDaten->setCurrentItem(lvDaten->topLevelItem(0));
     menuAnpassen();
+}
+
+void TfmSachTree::summeZeigen()
+{
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0) {
+        lbSubGl->clear();
+        return;
+    }
+    TGliederschluessel k;
+    k.SetKeyID(key);
+    k.GetPB()->Curr();
+    QString text = k.LKurzbezeichnung().trimmed();
+    // The key's sum of the current fiscal year, a P&L's as its result shows.
+    if (cbSummen->isChecked()) {
+        const Currency summe = k.LSummeAktBJ();
+        text += QStringLiteral(" :   ") + BetragString(k.LArt_Nr() == gkGuV ? -summe : summe);
+    }
+    lbSubGl->setText(text);
+}
+
+bool TfmSachTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edSuchen) {
+        if (event->type() == QEvent::FocusIn)
+            fEnterText = edSuchen->text();
+        // F4 picks the account from the account search.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4
+            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            TApplication::Instance().Guard(this, [this] { suchIDSetzen(true); });
+            return true;
+        }
+    }
+    return TFormCustomMerkmalDetail::eventFilter(watched, event);
+}
+
+void TfmSachTree::suchIDSetzen(bool auswahl)
+{
+    if (fSucht)
+        return;
+    fSucht = true;
+    const auto zurueck = qScopeGuard([this] { fSucht = false; });
+    SuchID = -1;
+    const QString text = edSuchen->text().trimmed();
+    QString nummer;
+    if (auswahl) {
+        fEnterText.clear();
+        nummer = KontoSucheAuswaehlen(edSuchen, text, kaSachkonto);
+    } else if (!text.isEmpty()) {
+        SuchID = sachkontoZuNummer(text);
+        // A text that is no account number is looked up among the accounts' search words.
+        if (SuchID == -1)
+            nummer = KontoSucheAuswaehlen(edSuchen, text, kaSachkonto);
+    }
+    if (SuchID == -1) {
+        if (nummer.isEmpty()) {
+            edSuchen->clear();
+        } else {
+            edSuchen->setText(nummer);
+            if (nummer != fEnterText)
+                SuchID = sachkontoZuNummer(nummer);
+        }
+    }
+    hervorheben();
+    fEnterText = edSuchen->text();
+}
+
+void TfmSachTree::hervorheben()
+{
+    // The keys that hold a row of the account searched for.
+    std::set<int32_t> keys;
+    if (SuchID != -1) {
+        TBaseSachkontoGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (TGliederschlArt teil : {gsNormal, gsNegativ, gsPositiv}) {
+            g.SetKeyGliederschlroot(kopfID(), SuchID, teil);
+            g.GetPB()->Get(5);
+            if (g.GetPB()->status() == 0)
+                keys.insert(g.fGliederschl_ID);
+        }
+    }
+    std::function<void(QTreeWidgetItem*)> markieren = [&](QTreeWidgetItem* i) {
+        const bool an = keys.count(i->data(0, kIdRolle).toInt()) > 0;
+        QFont schrift = i->font(0);
+        schrift.setBold(an);
+        i->setFont(0, schrift);
+        i->setBackground(0, an ? QBrush(Qt::yellow) : QBrush());
+        for (int c = 0; c < i->childCount(); ++c)
+            markieren(i->child(c));
+    };
+    for (int i = 0; i < tvGliederschl->topLevelItemCount(); ++i)
+        markieren(tvGliederschl->topLevelItem(i));
+}
+
+void TfmSachTree::aufklappen(bool auf)
+{
+    QTreeWidgetItem* i = tvGliederschl->currentItem();
+    if (!i)
+        return;
+    std::function<void(QTreeWidgetItem*)> alle = [&](QTreeWidgetItem* n) {
+        for (int c = 0; c < n->childCount(); ++c)
+            alle(n->child(c));
+        n->setExpanded(auf);
+    };
+    alle(i);
+}
+
+void TfmSachTree::zeileVerschieben(int richtung)
+{
+    const int32_t id = gewaehlteZeile();
+    const int32_t key = gewaehlterSchluessel();
+    if (id == 0 || key == 0)
+        return;
+    const std::vector<int32_t> ids = zeilen(key);
+    const auto pos = std::find(ids.begin(), ids.end(), id) - ids.begin();
+    const auto ziel = pos + richtung;
+    if (pos >= std::ptrdiff_t(ids.size()) || ziel < 0 || ziel >= std::ptrdiff_t(ids.size()))
+        return;
+    // The two rows trade positions; the moving one steps aside first so no position is held twice.
+    GliederungInTransaktion([&] {
+        TBaseSachkontoGliederung a, b;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        b.SetKeyID(ids[size_t(ziel)]);
+        b.GetPB()->Curr();
+        const int32_t posA = a.fSachkGSort, posB = b.fSachkGSort;
+        a.fSachkGSort = INT32_MIN;
+        a.GetPB()->Update();
+        b.fSachkGSort = posA;
+        b.GetPB()->Update();
+        a.fSachkGSort = posB;
+        a.GetPB()->Update();
+    });
+    listeLaden();
+    for (int i = 0; i < lvDaten->topLevelItemCount(); ++i)
+        if (lvDaten->topLevelItem(i)->data(0, kIdRolle).toInt() == id) {
+            lvDaten->clearSelection();
+            lvDaten->setCurrentItem(lvDaten->topLevelItem(i));
+        }
 }
 
 void TfmSachTree::menuAnpassen()
@@ -540,10 +840,14 @@ void TfmSachTree::schluesselAendern()
     int8_t keyNo = 0;
     TBaseGliederschluessel::MakeKeyID(keyNo, d->keyBuffer, key);
     d->keyNo = uint8_t(keyNo);
+    const bool jahresGuV = bool(schluessel(key)->fJahr_GuVKto_anzeigen);
     d->ShowData(dmChange);
     d.reset();
     // The head's own texts show in the window too.
     dsDataSource->GetDataRec()->GetPB()->Curr();
+    // Showing the year's P&L account or not brings it into the structure or takes it out.
+    if (key == kopfID() && bool(schluessel(key)->fJahr_GuVKto_anzeigen) != jahresGuV)
+        updateNewRoot(key);
     baumLaden(key);
 }
 
@@ -625,6 +929,32 @@ void TfmSachTree::schluesselLoeschen()
         }
     });
     baumLaden(k->fVorgaenger);
+}
+
+void TfmSachTree::zeilenVerschieben(int32_t ziel, const std::vector<int32_t>& ids)
+{
+    if (ziel == 0 || ziel == gewaehlterSchluessel() || ids.empty())
+        return;
+    // All rows of one drop move together or none does.
+    try {
+        GliederungInTransaktion([&] {
+            const auto k = schluessel(ziel);
+            for (int32_t id : ids) {
+                TBaseSachkontoGliederung g;
+                g.SetKeyID(id);
+                g.GetPB()->Curr();
+                aufSchluessel(g, *k);
+                g.fSachkGSort = getLastSort(ziel);
+                g.GetPB()->Update();
+                inKontoReihenfolge(g);
+            }
+        });
+    } catch (const Exception&) {
+        listeLaden();
+        UiServices().MessageBox(QStringLiteral("Fehler beim Verschieben"), QStringLiteral("Warnung"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    listeLaden();
 }
 
 void TfmSachTree::teilen()

@@ -8,8 +8,10 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 #include <cstdint>
+#include <vector>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -40,6 +42,15 @@ public:
     // The head's first base key (read only).
     QLineEdit* edBasis1 = nullptr;
     QAction *miNeu = nullptr, *miAendern = nullptr, *miLoeschen = nullptr, *miOben = nullptr, *miUnten = nullptr, *miBasis1 = nullptr, *miTeilen = nullptr, *miZusammen = nullptr;
+    QAction *miAufklappen = nullptr, *miZuklappen = nullptr, *miZeileOben = nullptr, *miZeileUnten = nullptr;
+    // Shows the selected key's sum of the current fiscal year beside its name (off at opening).
+    QCheckBox* cbSummen = nullptr;
+    // The account searched for: the keys holding it are highlighted (F4 picks it from the search).
+    QLineEdit* edSuchen = nullptr;
+    int32_t SuchID = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int32_t kopfID() const;
@@ -56,8 +67,20 @@ private:
     void schluesselVerschieben(int richtung);
     void teilen();
     void zusammenfuehren();
+    void summeZeigen();
+    // Takes the account searched for from the field: its number, else the search's choice.
+    void suchIDSetzen(bool auswahl);
+    void hervorheben();
+    // Expands or collapses the selected key with everything below it.
+    void aufklappen(bool auf);
+    // Moves the selected account row up or down within its key.
+    void zeileVerschieben(int richtung);
+    // Moves the account rows onto the key, each after the rows with lower numbers there.
+    void zeilenVerschieben(int32_t ziel, const std::vector<int32_t>& ids);
     void sperren(int32_t kopf);
 
     int32_t fGesperrt = 0;
+    QString fEnterText;
+    bool fSucht = false;
     bool fGeladen = false;
 };

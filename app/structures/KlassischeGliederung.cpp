@@ -371,9 +371,11 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
     }
     const bool kinderReihen = fReihen.size() > vorher;
     const bool zeilenDrucken = druckenUnten || fOptionen.stammdatenausdruck || fOptionen.alleDetails;
+    // The structure itself is printed without values: its lines read no balances.
+    const bool ohneWerte = fOptionen.stammdatenausdruck && !fOptionen.alleDetails;
     for (TKlassZeile& z : k.zeilen) {
         WaitIndicator().InfoLazy(k.bezeichnung, 0);
-        for (int j = 0; j < 3; ++j) {
+        for (int j = 0; j < 3 && !ohneWerte; ++j) {
             const TJahrWahl wahl {fOptionen.saldoJahre[size_t(j)], fOptionen.budgetJahre[size_t(j)], fAnfangswerte,
                                   fOptionen.ohneEB && fArt == gkBilanz, fOptionen.inEuro, fEuroUmstellungAb};
             TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], wahl);

@@ -19,7 +19,12 @@ namespace KlassischeGliederung {
 
 namespace {
 
-uint16_t listeVon(TGliederkopfart art) { return art == gkGuV ? kGuV : kBilanz; }
+uint16_t listeVon(TGliederkopfart art, bool stammdaten)
+{
+    if (stammdaten)
+        return art == gkGuV ? kGuVStammdaten : kBilanzStammdaten;
+    return art == gkGuV ? kGuV : kBilanz;
+}
 
 // The amounts a row offers per year, each under its name followed by "Vorjahr", "Laufend" or
 // "Naechstes" (the balance without a name); which of them print follows the data selection.
@@ -100,7 +105,7 @@ public:
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TKlassGliederungBerechnung* b = AktuelleGliederung();
-        if ((listenId != kGuV && listenId != kBilanz) || !b || listeVon(b->Art()) != listenId)
+        if (!b || listeVon(b->Art(), b->Optionen().stammdatenausdruck) != listenId)
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Gliederung")));
         if (!p)
@@ -207,7 +212,7 @@ bool GliederungDrucken(TKlassGliederungBerechnung& b, int32_t kopfID, const QDat
     TKlassGliederungBerechnung::LeseKopf(kopf, kopfID);
     if (kopf.LArt_Nr() != gkBilanz && kopf.LArt_Nr() != gkGuV)
         throw EValidationViolation(QStringLiteral("Der Ausdruck dieser Gliederungsart ist in dieser Version noch nicht verfügbar."));
-    const uint16_t liste = listeVon(kopf.LArt_Nr());
+    const uint16_t liste = listeVon(kopf.LArt_Nr(), b.Optionen().stammdatenausdruck);
     const auto laden = [liste] {
         auto m = ListenDruck::LadePipelineMgr(nullptr, liste, nullptr);
         if (!m)
@@ -221,7 +226,7 @@ bool GliederungDrucken(TKlassGliederungBerechnung& b, int32_t kopfID, const QDat
     AktuelleGliederung() = &b;
     const auto zurueck = qScopeGuard([vorher] { AktuelleGliederung() = vorher; });
     if (di.Dokumentname.isEmpty())
-        di.Dokumentname = liste == kGuV ? QStringLiteral("GuV") : QStringLiteral("Bilanz");
+        di.Dokumentname = kopf.LArt_Nr() == gkGuV ? QStringLiteral("GuV") : QStringLiteral("Bilanz");
     // Loaded again, the form's pipelines take the computation's rows.
     return ListenDruck::DruckeListe(*laden(), di);
 }

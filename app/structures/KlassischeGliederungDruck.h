@@ -1,6 +1,6 @@
 #pragma once
 // Printing the classic balance sheet (list 22) and P&L (list 21) with the previous and next
-// fiscal year beside the current one: a pipeline factory fills the form's list from the current
+// fiscal year beside the current one, or their structures without values (lists 24 and 23): a pipeline factory fills the form's list from the current
 // computation, and the public function "GliederungDrucken" runs it by name on any medium.
 
 #include <QtCore/QDate>
@@ -13,6 +13,9 @@ namespace KlassischeGliederung {
 
 inline constexpr uint16_t kGuV = 21;
 inline constexpr uint16_t kBilanz = 22;
+// The same structures printed as they are laid out, without values.
+inline constexpr uint16_t kGuVStammdaten = 23;
+inline constexpr uint16_t kBilanzStammdaten = 24;
 
 // The computation being printed; none outside a print.
 TKlassGliederungBerechnung*& AktuelleGliederung();

@@ -5,14 +5,21 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structureeditors/FSachTree.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "app/services/Taetigkeit.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKore.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 
 #include <QtWidgets/QTabWidget>
+#include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QTreeWidget>
 
 #include <climits>
@@ -141,6 +148,14 @@ protected:
         b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
         Taste(b->lvData, Qt::Key_Return);
         return Detail<TfmSachTree>(b);
+    }
+    // A modal detail shown and active for the keys.
+    static void aktivieren(TFormBase* form)
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
     }
     static std::unique_ptr<TBaseGliederschluessel> gespeichert(TGliederkopfart art, int32_t code)
     {
@@ -457,10 +472,7 @@ TEST_F(Gliederkopf, KeysAreAddedBelowTheSelectedOneAndDeletingOneSendsItsAccount
     ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
         gezeigt = true;
         auto* d = static_cast<TfmGliederkopfD*>(form);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        QApplication::setActiveWindow(form);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
         EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsNormal) << "a key below a head";
         EXPECT_FALSE(d->edRootCode->isVisible());
         FeldTippe(d->edText, QStringLiteral("Anlagen Sach"));
@@ -533,10 +545,7 @@ TEST_F(Gliederkopf, KeysAreRenamedAndMovedAmongTheirSiblingsByKeys)
             f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(i));
     ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmGliederkopfD*>(form);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        QApplication::setActiveWindow(form);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
         EXPECT_EQ(d->edText->text().trimmed(), QStringLiteral("Passiva"));
         FeldTippe(d->edKurzbez, QStringLiteral("Summe Passiva"));
         Ok();
@@ -575,6 +584,251 @@ TEST_F(Gliederkopf, TheSelectedKeyBecomesTheHeadsBaseAndChosenAgainItIsCleared)
         EXPECT_EQ(basis(), s.basis);
         EXPECT_EQ(f->edBasis1->text(), QString::fromLatin1(s.text));
     }
+}
+
+// Account rows selected by keys in the list are dragged onto a key of the tree: they move there in
+// number order; a drop onto the key the list shows is refused, and a drop that fails half-way
+// leaves every row where it was and says so.
+TEST_F(Gliederkopf, AccountRowsDraggedOntoAKeyMoveThereTogetherOrNotAtAll)
+{
+    Sachkonto("0200");
+    const int32_t geht = Sachkonto("0300");
+    Sachkonto("2700");
+    Sachkonto("2800");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlauf"), 1);
+    konto(umlauf, Sachkonto("2750"), "2750", 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QTreeWidgetItem* kopfItem = f->tvGliederschl->topLevelItem(0);
+    ASSERT_EQ(f->tvGliederschl->currentItem(), kopfItem);
+    QTreeWidgetItem* aktivaItem = kopfItem->child(0);
+    QTreeWidgetItem* umlaufItem = aktivaItem->child(0);
+    ASSERT_EQ(umlaufItem->text(0), QStringLiteral("Umlauf"));
+    // Rows from..bis of the list selected by keys: Home, Down to the first, Shift+Down to the last.
+    const auto waehlen = [&](int von, int bis) {
+        f->lvDaten->setFocus();
+        Taste(f->lvDaten, Qt::Key_Home);
+        for (int i = 0; i < von; ++i)
+            Taste(f->lvDaten, Qt::Key_Down);
+        for (int i = von; i < bis; ++i)
+            Taste(f->lvDaten, Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(f->lvDaten->selectedItems().size(), bis - von + 1);
+    };
+    // The list's drag of its selection, moved over and dropped on the key's row of the tree; true
+    // when the tree took it.
+    const auto ziehen = [&](QTreeWidgetItem* ziel) {
+        std::unique_ptr<QMimeData> daten(f->lvDaten->model()->mimeData(f->lvDaten->selectionModel()->selectedIndexes()));
+        const QPointF punkt = f->tvGliederschl->visualItemRect(ziel).center();
+        QDragEnterEvent enter(punkt.toPoint(), Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &enter);
+        QDragMoveEvent move(punkt.toPoint(), Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        // The key under the pointer is drawn white on navy while the rows are over it.
+        EXPECT_EQ(ziel->foreground(0).color(), QColor(Qt::white));
+        EXPECT_EQ(ziel->background(0).color(), QColor(0, 0, 128));
+        const QColor farbe = ziel == umlaufItem ? QColor(Qt::blue) : QColor(Qt::black);
+        QDropEvent drop(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &drop);
+        QApplication::processEvents();
+        EXPECT_EQ(ziel->foreground(0).color(), farbe) << "back in its level's colour";
+        return drop.isAccepted();
+    };
+    ASSERT_EQ(listenZeilen(f).size(), 4);
+    EXPECT_EQ(f->lvDaten->topLevelItem(2)->text(0), QStringLiteral("2700"));
+
+    ASSERT_NO_FATAL_FAILURE(waehlen(2, 3));
+    EXPECT_FALSE(ziehen(kopfItem)) << "the head's own rows stay";
+    EXPECT_TRUE(ziehen(umlaufItem));
+    EXPECT_EQ(struktur(bilanz), (QStringList {QStringLiteral("Bilanz=0200:1|0300:2"), QStringLiteral("Umlauf=2700:1|2750:2|2800:3")}));
+    ASSERT_EQ(listenZeilen(f).size(), 2) << "the moved rows left the head's list";
+
+    // The second row is gone behind the window's back: the first stays on the head as well.
+    ASSERT_NO_FATAL_FAILURE(waehlen(0, 1));
+    {
+        TBaseSachkontoGliederung g;
+        g.SetKeyGliederschlroot(bilanz, geht, gsNormal);
+        g.GetPB()->Get(5);
+        ASSERT_EQ(g.GetPB()->status(), 0);
+        g.GetPB()->Remove();
+    }
+    ui.services.ExpectMessage(QStringLiteral("Fehler beim Verschieben"), mrOk);
+    EXPECT_TRUE(ziehen(aktivaItem));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(struktur(bilanz), (QStringList {QStringLiteral("Bilanz=0200:1"), QStringLiteral("Umlauf=2700:1|2750:2|2800:3")}));
+    EXPECT_EQ(listenZeilen(f).size(), 1) << "the list read again";
+}
+
+// The tree by keys: Ctrl+Z folds the selected key with everything below it and Ctrl+A opens it
+// again, the head itself stays open; Ctrl+O and Ctrl+U move an account row within its key; the
+// "Summen" box shows the selected key's sum beside its name.
+TEST_F(Gliederkopf, KeysFoldAndUnfoldRowsMoveWithinTheirKeyAndTheSumShowsOnRequest)
+{
+    Sachkonto("0200");
+    Sachkonto("2700");
+    Sachkonto("2800");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    schluessel(schluessel(aktiva, QStringLiteral("Umlauf"), 1), QStringLiteral("Kassa"), 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QTreeWidgetItem* kopfItem = f->tvGliederschl->topLevelItem(0);
+    QTreeWidgetItem* aktivaItem = kopfItem->child(0);
+    QTreeWidgetItem* umlaufItem = aktivaItem->child(0);
+    ASSERT_TRUE(umlaufItem->isExpanded());
+    // Each level in its colour: the head and the first level black, then blue, green.
+    EXPECT_EQ(kopfItem->foreground(0).color(), QColor(Qt::black));
+    EXPECT_EQ(aktivaItem->foreground(0).color(), QColor(Qt::black));
+    EXPECT_EQ(umlaufItem->foreground(0).color(), QColor(Qt::blue));
+    EXPECT_EQ(umlaufItem->child(0)->foreground(0).color(), QColor(0, 128, 0));
+
+    f->tvGliederschl->setCurrentItem(aktivaItem);
+    Taste(f->tvGliederschl, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(aktivaItem->isExpanded());
+    EXPECT_FALSE(umlaufItem->isExpanded()) << "the keys below fold too";
+    EXPECT_TRUE(kopfItem->isExpanded());
+    Taste(f->tvGliederschl, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(aktivaItem->isExpanded());
+    EXPECT_TRUE(umlaufItem->isExpanded());
+    f->tvGliederschl->setCurrentItem(kopfItem);
+    Taste(f->tvGliederschl, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(kopfItem->isExpanded()) << "the head cannot be folded";
+    EXPECT_FALSE(aktivaItem->isExpanded());
+    Taste(f->tvGliederschl, Qt::Key_A, Qt::ControlModifier);
+
+    // The head's rows 0200, 2700, 2800: the last one up twice, then down once.
+    ASSERT_EQ(f->tvGliederschl->currentItem(), kopfItem);
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_End);
+    Taste(f->lvDaten, Qt::Key_O, Qt::ControlModifier);
+    Taste(f->lvDaten, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=2800:1|0200:2|2700:3")});
+    EXPECT_EQ(f->lvDaten->currentItem()->text(0), QStringLiteral("2800")) << "the moved row stays selected";
+    Taste(f->lvDaten, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=2800:1|0200:2|2700:3")}) << "the first row stays first";
+    Taste(f->lvDaten, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=0200:1|2800:2|2700:3")});
+
+    EXPECT_FALSE(f->cbSummen->isChecked());
+    EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Bilanz"));
+    f->cbSummen->setFocus();
+    Taste(f->cbSummen, Qt::Key_Space);
+    EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Bilanz :   -")) << "no balances: the sum is zero";
+    f->tvGliederschl->setCurrentItem(aktivaItem);
+    EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Aktiva :   -"));
+    f->cbSummen->setFocus();
+    Taste(f->cbSummen, Qt::Key_Space);
+    EXPECT_EQ(f->lbSubGl->text(), QStringLiteral("Aktiva"));
+}
+
+// An account number typed into "Suchen:" highlights every key that holds the account; a text that
+// is no account number opens the account search, and leaving it without a choice empties the field.
+TEST_F(Gliederkopf, TheSearchedAccountsKeysAreHighlighted)
+{
+    Sachkonto("0200");
+    const int32_t kasse = Sachkonto("2700");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlauf"), 1);
+    konto(umlauf, kasse, "2700", 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QTreeWidgetItem* kopfItem = f->tvGliederschl->topLevelItem(0);
+    QTreeWidgetItem* aktivaItem = kopfItem->child(0);
+    QTreeWidgetItem* umlaufItem = aktivaItem->child(0);
+    const auto markiert = [&] {
+        QStringList t;
+        for (QTreeWidgetItem* i : {kopfItem, aktivaItem, umlaufItem})
+            if (i->font(0).bold())
+                t << i->text(0);
+        return t;
+    };
+    EXPECT_TRUE(f->edSuchen->font().bold());
+    FeldTippe(f->edSuchen, QStringLiteral("2700"));
+    Taste(f->edSuchen, Qt::Key_Tab);
+    EXPECT_EQ(f->SuchID, kasse);
+    EXPECT_EQ(markiert(), QStringList {QStringLiteral("Umlauf")});
+    FeldTippe(f->edSuchen, QStringLiteral("0200"));
+    Taste(f->edSuchen, Qt::Key_Tab);
+    EXPECT_EQ(markiert(), QStringList {QStringLiteral("Bilanz")}) << "an account still on the head";
+
+    bool gesucht = false;
+    ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* b) {
+        gesucht = true;
+        Taste(b, Qt::Key_Escape);
+    });
+    FeldTippe(f->edSuchen, QStringLiteral("KASSA"));
+    Taste(f->edSuchen, Qt::Key_Tab);
+    EXPECT_TRUE(gesucht);
+    EXPECT_EQ(f->edSuchen->text(), QString());
+    EXPECT_EQ(f->SuchID, -1);
+    EXPECT_EQ(markiert(), QStringList());
+}
+
+// Switching "Jahres G.u.V.-Konto anzeigen" on in the head's detail brings the company's P&L result
+// account into the P&L structure at once.
+TEST_F(Gliederkopf, ShowingTheYearsResultAccountOnTheHeadBringsItIntoTheStructure)
+{
+    // The company master as the opening of a client reads it.
+    const bool eigener = !firmenStamm;
+    if (eigener) {
+        TBaseFirma firma;
+        firma.GetPB()->SetStatusFilter({4, 9});
+        firma.SetKeyID(0);
+        firma.GetPB()->Curr();
+        if (firma.GetPB()->status() != 0) {
+            firma.Init();
+            firma.fID = 0;
+            firma.GetPB()->Insert();
+        }
+        CreateFirmenStamm();
+    }
+    ASSERT_NE(firmenStamm, nullptr);
+    const int32_t ergebnis = Sachkonto("9800");
+    const int32_t vorher = firmenStamm->fGuV_Konto_ID;
+    firmenStamm->fGuV_Konto_ID = ergebnis;
+    const auto zurueck = qScopeGuard([vorher, eigener] {
+        firmenStamm->fGuV_Konto_ID = vorher;
+        if (eigener)
+            FreeFirmenStamm();
+    });
+    const int32_t guv = kopf(gkGuV, 1, QStringLiteral("GuV"));
+    auto* f = oeffnen("miStammdatenSachkontenGuV");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(struktur(guv), QStringList()) << "the result account stays out";
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0));
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmGliederkopfD*>(form);
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
+        ASSERT_TRUE(d->cbJahresGV->isVisible());
+        d->cbJahresGV->setFocus();
+        QTest::keyClick(d->cbJahresGV, Qt::Key_Space);
+        ASSERT_TRUE(d->cbJahresGV->isChecked());
+        Ok();
+    });
+    Taste(f->tvGliederschl, Qt::Key_Adiaeresis, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(struktur(guv), QStringList {QStringLiteral("GuV=9800:1")});
+    EXPECT_EQ(listenZeilen(f), QStringList {QStringLiteral("9800 -")});
+}
+
+// The open tree locks its head under the user's name and login: the head list's check before a
+// change names them.
+TEST_F(Gliederkopf, TheOpenTreesLockNamesTheUserWhoHoldsIt)
+{
+    ASSERT_TRUE(FibuInfo && FibuInfo->SBenutzer());
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QString text;
+    EXPECT_FALSE(GlbTaetigkeitsMgr().StdPruefenNoExc(false, taBilanz, nullptr, bilanz, QString(), text, true));
+    const TSBenutzer* ich = FibuInfo->SBenutzer();
+    EXPECT_EQ(text, ich->LName().trimmed() + QStringLiteral(" (") + ich->LAnmeldename().trimmed() + QStringLiteral(")"));
+    EXPECT_FALSE(ich->LAnmeldename().trimmed().isEmpty());
 }
 
 } // namespace

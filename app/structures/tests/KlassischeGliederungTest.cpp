@@ -23,6 +23,7 @@
 #include "app/balances/FGuvBilanzDatenauswahl.h"
 #include "app/balances/tests/FensterAktiv.h"
 #include "base/controls/CCtrls.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "report/ReportFormFile.h"
@@ -332,6 +333,38 @@ TEST_F(KlassischeBilanzReihen, RowsFollowTheValuesTheOptionsAndTheHeadsNumberFor
     }
 }
 
+// The structure itself, printed without values: every key and every line, the empty key too,
+// and no balance read unless every detail is asked for with its values.
+TEST_F(KlassischeBilanzReihen, TheStructureWithoutValuesHasEveryKeyAndLineAndReadsNoBalances)
+{
+    const int32_t kopf = anlegen();
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string> alle {"[I. Anlagevermögen]", "1. 2700", "2. 2800", "I. 2800", "II. 9000",
+                                         "C. 2000", "D. 3300", "E. 7890", "F. 9800"};
+    struct Fall {
+        const char* name;
+        bool alleDetails;
+        const char* aktiva, *kasse; // the assets' sum and the cash's balance in 2024
+    } const faelle[] = {
+        {"the structure alone reads no balance", false, "0", "0"},
+        {"with every detail the values are read", true, "700,50", "80"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKlassGliederungBerechnung b;
+        b.Optionen().stammdatenausdruck = true;
+        b.Optionen().alleDetails = f.alleDetails;
+        b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        EXPECT_EQ(reihen(b), alle);
+        const TKlassSchluessel& aktiva = *b.Kopf().kinder[0];
+        EXPECT_EQ(aktiva.summe[kjLaufend], Currency::FromString(QString::fromLatin1(f.aktiva)));
+        const TKlassZeile& kasse = aktiva.kinder[1]->zeilen.at(0);
+        ASSERT_EQ(kasse.ktonr, QStringLiteral("2700"));
+        EXPECT_EQ(kasse.jahre[kjLaufend].Saldo, Currency::FromString(QString::fromLatin1(f.kasse)));
+    }
+}
+
 TEST_F(KlassischeBilanzReihen, TheBalanceSheetPrintsNumberedHeadingsLinesAndSums)
 {
     const int32_t kopf = anlegen();
@@ -457,6 +490,11 @@ class KlassischeBilanzFenster : public TAuswertungFenster<KlassischeBilanz> {
 protected:
     TfmBuchhaltungAuswertung* bilanzFenster(int32_t kopf)
     {
+        return kopfFenster(kopf, {"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."}, 22, "Bilanz");
+    }
+    // The page of the list the menu entry opens, with the head (named name) entered by its code.
+    TfmBuchhaltungAuswertung* kopfFenster(int32_t kopf, std::initializer_list<const char*> menue, int16_t liste, const char* name)
+    {
         gebucht([&] {
             TBaseGliederschluessel g;
             g.SetKeyID(kopf);
@@ -465,13 +503,13 @@ protected:
             g.GetPB()->Update();
         });
         hauptfenster();
-        waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
-        TfmBuchhaltungAuswertung* f = fenster(22);
+        waehlen(menue);
+        TfmBuchhaltungAuswertung* f = fenster(liste);
         if (!f)
             return nullptr;
         tippen(f, f->edGliederung, QStringLiteral("7"));
         QTest::keyClick(f->edGliederung, Qt::Key_Tab);
-        return f->lbGliederungName->text() == QStringLiteral("Bilanz") ? f : nullptr;
+        return f->lbGliederungName->text() == QString::fromUtf8(name) ? f : nullptr;
     }
     // The vouchers booked and the window of the cash/bank/capital balance sheet; none on a failure.
     TfmBuchhaltungAuswertung* gebuchtesBilanzFenster()
@@ -809,6 +847,116 @@ TEST_F(KlassischeBilanzFenster, TheBalanceSheetPagesLevelDetailHeadingAndSumText
             EXPECT_TRUE(s.contains(zeile(re))) << re << "\n" << s.toStdString();
         for (const char* re : fall.ohne)
             EXPECT_FALSE(s.contains(zeile(re))) << re << "\n" << s.toStdString();
+    }
+}
+
+// "Gliederung ohne Werte" prints the balance sheet's and the P&L's structure from the main menu:
+// the page hides the year, the period and the options that pick rows, and the print shows every
+// heading, key and account, the empty key included, on the list's own form.
+TEST_F(KlassischeBilanzFenster, TheStructuresWithoutValuesPrintEveryKeyAndAccountFromTheMenu)
+{
+    qktest::TempFolder tmp;
+    buchen();
+    ASSERT_FALSE(HasFatalFailure());
+    const Bilanz bil = bilanz(kasse, bank, kapital);
+    schluessel(bil.aktiva, "Anlagevermögen", 0);
+    const int32_t guv = schluessel(0, "Erfolgsrechnung", 0, gkGuV);
+    const int32_t erloese = schluessel(guv, "Umsatzerlöse", 1, gkGuV);
+    zuordnen(erloese, erloes, gsNormal, 1);
+    struct Fall {
+        const char* name;
+        std::initializer_list<const char*> menue;
+        int16_t liste;
+        int32_t kopf;
+        const char* kopfName;
+        std::vector<const char*> zeilen; // printed in this order
+    } const faelle[] = {
+        {"balance sheet", {"&Auswertungen", "&G.u.V./Bilanz", "Gliederung &ohne Werte", "&Bilanz..."}, 24, bil.kopf, "Bilanz",
+         {"Bilanz - Stammdaten", "Aktiva", "Anlagevermögen", "Umlaufvermögen", "2700 Konto 2700", "Passiva", "9000 Konto 9000"}},
+        {"P&L", {"&Auswertungen", "&G.u.V./Bilanz", "Gliederung &ohne Werte", "&G.u.V...."}, 23, guv, "Erfolgsrechnung",
+         {"GuV - Stammdaten", "Umsatzerlöse", "4000 Konto 4000"}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        TfmBuchhaltungAuswertung* f = kopfFenster(fall.kopf, fall.menue, fall.liste, fall.kopfName);
+        ASSERT_NE(f, nullptr);
+        for (QWidget* w : std::initializer_list<QWidget*> {f->edGUVBj, f->edKoartGlVon, f->edKoartGlBis, f->trHierarchiestufe, f->lbHierarchie,
+                                                           f->cbOhneDetails, f->cbOhneSummentexte, f->cbOhneUeberschriften, f->cbAlleDetails,
+                                                           f->cbOhneEB})
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_FALSE(f->cbOhneUeberschriften->isChecked()) << "the structure prints its headings";
+        EXPECT_FALSE(f->cbOhneDetails->isChecked());
+        EXPECT_TRUE(f->cbVorjahrEingeben->isVisible());
+        EXPECT_TRUE(f->cbEuroUmrechnung->isVisible());
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("stamm%1.pdf").arg(fall.liste)));
+        qsizetype bei = 0;
+        for (const char* z : fall.zeilen) {
+            const qsizetype i = s.indexOf(QString::fromUtf8(z), bei);
+            EXPECT_GE(i, 0) << z << "\n" << s.toStdString();
+            bei = std::max(bei, i);
+        }
+        // The structure form shows no amounts: the cash's 80.00 of the year is not there.
+        EXPECT_FALSE(s.contains(QRegularExpression(QStringLiteral("80[.,]00")))) << s.toStdString();
+    }
+}
+
+// A client that plans in cost accounting (tourism-association budgets copied from cost
+// accounting) prints its P&L with the cost type's budget on the account of the same number; the
+// copy starts with the configured first year and needs both settings.
+TEST_F(KlassischeBilanzFenster, TheProfitAndLossPrintCopiesTheCostAccountingBudgetsFirstWhenTheClientSaysSo)
+{
+    qktest::TempFolder tmp;
+    buchen();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    const int32_t guv = schluessel(0, "Erfolgsrechnung", 0, gkGuV);
+    zuordnen(schluessel(guv, "Umsatzerlöse", 1, gkGuV), erloes, gsNormal, 1);
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& k) { k.SCode(QStringLiteral("4000")); })->fID;
+    qktest::MandantTestDb::Insert<TBaseKoreSaldoMonat>([&](TBaseKoreSaldoMonat& r) {
+        r.fKoart_ID = koart;
+        r.fJahr = 2024;
+        r.fMonat = 3;
+        r.fBudget_1 = r.fBudget_2 = Currency(300);
+    });
+    const auto zurueck = qScopeGuard([] {
+        MandantDivEinstellung->STVB(false);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopieren(false);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(0);
+    });
+    TfmBuchhaltungAuswertung* f = kopfFenster(guv, {"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."}, 21, "Erfolgsrechnung");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NO_FATAL_FAILURE(jahrWaehlen(f, j2024));
+    // The March budget of the revenue account as the month balances hold it.
+    const auto maerzBudget = [&] {
+        TBaseSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyNach_Konto(erloes, 2024, 3, 0);
+        m.GetPB()->Get(5);
+        return m.GetPB()->status() == 0 ? Currency(m.fBudget_1) : Currency();
+    };
+    struct Fall {
+        const char* name;
+        bool tvb, kopieren;
+        int32_t ab; // the first year of the copy
+        bool budget;
+    } const faelle[] = {
+        {"the association setting alone copies nothing", true, false, j2024, false},
+        {"the copy alone without the association setting copies nothing", false, true, j2024, false},
+        {"a first year after the printed one leaves it alone", true, true, j2025, false},
+        {"both settings from the printed year on copy its budget", true, true, j2024, true},
+    };
+    int nr = 0;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        MandantDivEinstellung->STVB(fall.tvb);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopieren(fall.kopieren);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(fall.ab);
+        ASSERT_EQ(fenster(21), f);
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("guv%1.pdf").arg(++nr)));
+        EXPECT_EQ(maerzBudget(), fall.budget ? Currency(300) : Currency());
+        const QRegularExpression mitBudget(QStringLiteral("4000 Konto 4000[^\n]*300[.,]00"));
+        EXPECT_TRUE(s.contains(QStringLiteral("4000 Konto 4000"))) << s.toStdString();
+        EXPECT_EQ(s.contains(mitBudget), fall.budget) << s.toStdString();
     }
 }
 
