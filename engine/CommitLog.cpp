@@ -296,9 +296,13 @@ bool writeAll(int fd, const char* p, size_t n, off_t at)
 }
 
 // Writes the log over the folder's log file and syncs it; the file ends where the log does.
-bool writeLog(const std::string& dir, const std::string& log)
+// `created`: the file is new, so the folder must be synced for it to last.
+bool writeLog(const std::string& dir, const std::string& log, bool& created)
 {
-    const int fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CLOEXEC);
+    created = fd < 0 && errno == ENOENT;
+    if (created)
+        fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -544,21 +548,27 @@ int16_t commitMany(Client& cl, bool mustCommit)
         }
     for (LockDir* d : locked)
         setCommitMark(*d, true);
-    for (const std::string& dir : dirs)
-        if (!writeLog(dir, log)) {
-            for (const std::string& other : dirs)
-                ::unlink(logPath(other).c_str());
-            if (mustCommit) {
-                const int16_t r = commitEach(cl);
-                unlockAll();
-                return r;
-            }
-            for (Conn* c : cl.txnConns)
-                execSql(c->db, "ROLLBACK");
-            unlockAll();
-            return stIoError;
+    std::vector<std::string> madeIn;  // folders whose log file is new
+    for (const std::string& dir : dirs) {
+        bool created = false;
+        if (writeLog(dir, log, created)) {
+            if (created)
+                madeIn.push_back(dir);
+            continue;
         }
-    for (const std::string& dir : dirs)
+        for (const std::string& other : dirs)
+            ::unlink(logPath(other).c_str());
+        if (mustCommit) {
+            const int16_t r = commitEach(cl);
+            unlockAll();
+            return r;
+        }
+        for (Conn* c : cl.txnConns)
+            execSql(c->db, "ROLLBACK");
+        unlockAll();
+        return stIoError;
+    }
+    for (const std::string& dir : madeIn)
         syncDir(dir);
     crashPoint("commit.logged");
     bool failed = false;
