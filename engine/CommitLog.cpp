@@ -1,8 +1,8 @@
 // Commit of a transaction over several files. SQLite commits one file atomically; for more
 // than one the final state of every record the transaction wrote is first written to a
 // commit log in each folder involved and synced, then the files commit one by one, then the
-// log is emptied. A log left behind by a killed process is replayed before the next open or write in
-// the folder: every file gets the logged records again, which leaves a file that had committed
+// log is ended. A log left behind by a killed process is replayed before the next open or write
+// in the folder: every file gets the logged records again, which leaves a file that had committed
 // as it was (nobody writes a file of the folder while a log is there), so the commit writes no
 // mark of its own into the files. A replay stamps each file it completed, so a replay that is
 // itself interrupted skips those the next time.

@@ -3,7 +3,6 @@
 
 #include "engine/LocalStore.h"
 
-
 #include <chrono>
 #include <cstring>
 #include <thread>
