@@ -1,8 +1,8 @@
 // Commit of a transaction over several files. SQLite commits one file atomically; for more
 // than one the final state of every record the transaction wrote is first written to a
 // commit log in each folder involved and synced, then the files commit one by one, then the
-// log goes. A log left behind by a killed process is replayed before the next open or write in
-// the folder: every file gets the logged records again, which leaves a file that had committed
+// log is ended. A log left behind by a killed process is replayed before the next open or write
+// in the folder: every file gets the logged records again, which leaves a file that had committed
 // as it was (nobody writes a file of the folder while a log is there), so the commit writes no
 // mark of its own into the files. A replay stamps each file it completed, so a replay that is
 // itself interrupted skips those the next time.
@@ -25,10 +25,11 @@ namespace mke {
 
 void syncDir(const std::string& dir)
 {
+    if (!syncWanted())
+        return;
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        if (syncWanted())
-            ::fsync(fd);
+        ::fsync(fd);
         ::close(fd);
     }
 }
@@ -262,12 +263,69 @@ void crashPoint(const char* name)
         ::kill(::getpid(), SIGKILL);
 }
 
-namespace {
-
+// The log file stays once made and is written in place: making and removing a file per commit,
+// or truncating one, cost more than the commit's own writes. A file that does not begin with
+// the log's magic holds no log.
 bool logExists(const std::string& dir)
 {
+    const int fd = ::open(logPath(dir).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char magic[8] = {};
+    const bool found = ::pread(fd, magic, sizeof magic, 0) == ssize_t(sizeof magic) &&
+                       std::memcmp(magic, kLogMagic, 8) == 0;
+    ::close(fd);
+    return found;
+}
+
+namespace {
+
+bool writeAll(int fd, const char* p, size_t n, off_t at)
+{
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, p, n, at);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= size_t(w);
+        at += w;
+    }
+    return true;
+}
+
+// Writes the log over the folder's log file and syncs it; the file ends where the log does.
+// `created`: the file is new, so the folder must be synced for it to last.
+bool writeLog(const std::string& dir, const std::string& log, bool& created)
+{
+    int fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CLOEXEC);
+    created = fd < 0 && errno == ENOENT;
+    if (created)
+        fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
     struct stat st {};
-    return ::stat(logPath(dir).c_str(), &st) == 0;
+    bool ok = writeAll(fd, log.data(), log.size(), 0) && ::fstat(fd, &st) == 0 &&
+              (st.st_size <= off_t(log.size()) || ::ftruncate(fd, off_t(log.size())) == 0) &&
+              (!syncWanted() || ::fsync(fd) == 0);
+    ::close(fd);
+    return ok;
+}
+
+// Ends the folder's log by overwriting its magic, durably: a log that came back after a power
+// loss would be replayed over later commits. Where that fails the file goes.
+void clearLog(const std::string& dir)
+{
+    const int fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CLOEXEC);
+    static const char none[8] = {};
+    const bool ok = fd >= 0 && writeAll(fd, none, sizeof none, 0) && (!syncWanted() || ::fsync(fd) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok) {
+        ::unlink(logPath(dir).c_str());
+        syncDir(dir);
+    }
 }
 
 // Completes the transaction of a log left in the folder, or drops an incomplete log; the
@@ -286,6 +344,11 @@ int16_t recoverLocked(const std::string& dir, LockDir& d)
         while ((n = ::read(fd, buf, sizeof buf)) > 0)
             content.append(buf, size_t(n));
         ::close(fd);
+        // An ended log (or a file left empty): nothing to complete.
+        if (content.size() < 8 || std::memcmp(content.data(), kLogMagic, 8) != 0) {
+            setCommitMark(d, false);
+            return result;
+        }
         const uint8_t* p = reinterpret_cast<const uint8_t*>(content.data());
         bool valid = content.size() >= 28 && std::memcmp(p, kLogMagic, 8) == 0;
         if (valid) {
@@ -485,21 +548,27 @@ int16_t commitMany(Client& cl, bool mustCommit)
         }
     for (LockDir* d : locked)
         setCommitMark(*d, true);
-    for (const std::string& dir : dirs)
-        if (!writeFileSynced(logPath(dir), log)) {
-            for (const std::string& other : dirs)
-                ::unlink(logPath(other).c_str());
-            if (mustCommit) {
-                const int16_t r = commitEach(cl);
-                unlockAll();
-                return r;
-            }
-            for (Conn* c : cl.txnConns)
-                execSql(c->db, "ROLLBACK");
-            unlockAll();
-            return stIoError;
+    std::vector<std::string> madeIn;  // folders whose log file is new
+    for (const std::string& dir : dirs) {
+        bool created = false;
+        if (writeLog(dir, log, created)) {
+            if (created)
+                madeIn.push_back(dir);
+            continue;
         }
-    for (const std::string& dir : dirs)
+        for (const std::string& other : dirs)
+            ::unlink(logPath(other).c_str());
+        if (mustCommit) {
+            const int16_t r = commitEach(cl);
+            unlockAll();
+            return r;
+        }
+        for (Conn* c : cl.txnConns)
+            execSql(c->db, "ROLLBACK");
+        unlockAll();
+        return stIoError;
+    }
+    for (const std::string& dir : madeIn)
         syncDir(dir);
     crashPoint("commit.logged");
     bool failed = false;
@@ -528,10 +597,8 @@ int16_t commitMany(Client& cl, bool mustCommit)
             unlockAll();
         return r;
     }
-    for (const std::string& dir : dirs) {
-        ::unlink(logPath(dir).c_str());
-        syncDir(dir);
-    }
+    for (const std::string& dir : dirs)
+        clearLog(dir);
     unlockAll();
     return stOk;
 }

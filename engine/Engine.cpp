@@ -75,6 +75,7 @@ void forgetParentAfterFork(Engine& e)
     e.lockDirs.clear();
     e.locks.clear();
     e.lastClient = nullptr;
+    e.readScopes = 0;
 }
 
 __attribute__((constructor)) void configureProcess()
@@ -317,10 +318,74 @@ void releaseFileIfUnused(SharedFile* f)
     e.files.erase({f->dev, f->ino});
 }
 
+// Ends the read transaction a read scope keeps open on the connection.
+void endScopeRead(Conn& c)
+{
+    if (!c.scopeRead)
+        return;
+    c.scopeRead = false;
+    c.snapshot = 0;
+    sqlite3_stmt* s = c.stmt(sCommit);
+    if (s) {
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    if (!sqlite3_get_autocommit(c.db))
+        execSql(c.db, "ROLLBACK");
+}
+
+// Before an operation on a local file. Inside a read scope a read runs in the connection's
+// open read transaction (begun here, at the scope's first read of the file), so a whole build
+// reads one snapshot with one set of locks. The snapshot is taken again once the process wrote
+// the file (its own writes are seen) or a commit over several files began in the folder (seen
+// whole or not at all); any other operation, and a read with a lock, ends it first.
+void scopeReadFor(Conn& c, bool read)
+{
+    Engine& e = engine();
+    if (!c.scopeRead && e.readScopes == 0)
+        return;
+    const uint64_t gen = c.file->writeGen + e.gen;
+    const uint32_t folderGen = commitGeneration(c.file->lockDir);
+    if (c.scopeRead) {
+        if (read && e.readScopes > 0 && c.scopeGen == gen && c.scopeFolderGen == folderGen)
+            return;
+        endScopeRead(c);
+    }
+    if (!read || e.readScopes == 0 || c.inWrite || !c.db)
+        return;
+    sqlite3_stmt* s = c.stmt(sBeginRead);
+    if (!s)
+        return;
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        return;  // each read then runs in its own transaction, as outside a scope
+    c.scopeRead = true;
+    c.scopeGen = gen;
+    c.scopeFolderGen = folderGen;
+    c.snapshot = ++e.snapshots;
+}
+
+// Operations that only read and may share a read scope's snapshot (no lock bias).
+bool scopedRead(int base, int bias)
+{
+    if (bias)
+        return false;
+    switch (base) {
+    case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
+    case 15: case 22: case 23: case 24: case 33: case 34: case 35: case 36: case 37:
+    case 44: case 45:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void releaseConnIfUnused(Conn* c)
 {
     if (c->refs > 0 || c->inWrite)
         return;
+    endScopeRead(*c);
     SharedFile* f = c->file;
     Client* cl = c->client;
     cl->conns.erase(f);  // closes the database
@@ -345,6 +410,7 @@ int16_t ensureWrite(Conn& c, std::unique_lock<std::mutex>& lk)
 {
     if (c.inWrite)
         return stOk;
+    endScopeRead(c);
     if (int16_t st = c.store->beginWrite(lk))
         return st;
     c.inWrite = true;
@@ -948,7 +1014,9 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
     const int64_t now = nowUs();
     const bool walking = a.keyNo == keyNo && a.forward == forward && a.next > 0 &&
                          h.cur.state == Cursor::OnRecord && h.cur.recId == a.rows[a.next - 1].id;
-    const bool fresh = a.gen == gen && now - a.filled <= kAheadLifeUs &&
+    // Rows of the read scope's snapshot that still stands are as fresh as a new read of it.
+    const bool sameSnapshot = h.conn->scopeRead && a.snapshot == h.conn->snapshot;
+    const bool fresh = a.gen == gen && (now - a.filled <= kAheadLifeUs || sameSnapshot) &&
                        commitGeneration(h.file->lockDir) == a.folderGen;
     if (!walking || !fresh || a.next >= a.rows.size()) {
         const bool exhausted = walking && a.next >= a.rows.size();
@@ -967,6 +1035,7 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
         a.gen = gen;
         a.filled = now;
         a.folderGen = commitGeneration(h.file->lockDir);  // before the read, so no commit slips by
+        a.snapshot = h.conn->snapshot;
         a.rows.clear();
         a.bytes.clear();
         a.next = 0;
@@ -1751,6 +1820,8 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     if (base != 1 && !h->file->server)
         if (int16_t st = settleCommits(*h->file))
             return st;
+    if (!h->file->server)
+        scopeReadFor(*h->conn, scopedRead(base, bias));
     // Rows read ahead serve only an uninterrupted walk.
     if (base != 6 && base != 7 && base != 22 && base != 15)
         h->ahead.keyNo = -1;
@@ -1826,6 +1897,22 @@ uint64_t MkEngineCommitsResolved(void)
 {
     std::lock_guard<std::mutex> lk(mke::engine().mu);
     return mke::resolvedCommits();
+}
+
+void MkEngineReadScope(int32_t enter)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    mke::Engine& e = mke::engine();
+    if (enter) {
+        ++e.readScopes;
+        return;
+    }
+    if (e.readScopes > 0 && --e.readScopes > 0)
+        return;
+    // A call of another thread that waits with the engine's lock released holds no scope read.
+    for (auto& cl : e.clients)
+        for (auto& c : cl.second->conns)
+            mke::endScopeRead(*c.second);
 }
 
 void MkEngineSetLockWait(int32_t milliseconds)

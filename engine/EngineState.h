@@ -53,7 +53,7 @@ struct SharedFile {
 enum StmtId {
     sRecById, sRecStepFirst, sRecStepLast, sRecStepNext, sRecStepPrev, sRecInsert, sRecUpdate,
     sRecDelete, sRecCount, sRecOffset, sRecCountBefore, sMetaGet, sMetaSet, sBegin, sCommit,
-    sRollback, sRecMaxField, sDataVersion, sStmtCount
+    sRollback, sRecMaxField, sDataVersion, sBeginRead, sStmtCount
 };
 enum KeyStmtId {
     kEq, kGt, kGe, kLt, kFirst, kLast, kNext, kPrev, kIns, kDel, kMaxSeq, kCount,
@@ -86,6 +86,13 @@ struct Conn {
     uint64_t countsGen = 0;
     int64_t countRecords = 0;
     std::vector<int32_t> countKeys;
+    // Local mode inside a read scope: a read transaction stays open over the scope's reads
+    // (one snapshot), taken again when the process wrote the file or a commit over several
+    // files began in its folder.
+    bool scopeRead = false;
+    uint64_t scopeGen = 0;       // the file's write generation plus the engine's, at the begin
+    uint32_t scopeFolderGen = 0;
+    uint64_t snapshot = 0;       // serial of the read transaction, 0 outside one
 
     ~Conn();
     sqlite3_stmt* stmt(StmtId id);
@@ -125,6 +132,7 @@ struct Handle {
         bool forward = true;
         uint64_t gen = 0;          // the file's write generation plus the engine's
         uint32_t folderGen = 0;    // commits over several files begun in the folder
+        uint64_t snapshot = 0;     // the connection's read transaction the rows came from
         int64_t filled = 0;        // steady clock, microseconds
         size_t next = 0;
         size_t batch = 0;
@@ -187,6 +195,8 @@ struct Engine {
     std::map<std::pair<SharedFile*, int64_t>, std::vector<LockEntry>> locks;
     uint64_t gen = 0;                // bumped when files change behind the connections' backs
     bool beginningWrite = false;     // a write transaction's begin: SQLite must not wait
+    int readScopes = 0;              // read scopes open in the process (nested ones count)
+    uint64_t snapshots = 0;          // read transactions of read scopes begun
     int lockWaitMs = 500;
     int writeWaitMs = 5000;
     uint64_t rng = 0x9E3779B97F4A7C15ull;
@@ -252,6 +262,8 @@ void unmapLockDir(LockDir& d);
 // rolled back: what could not commit stays in the log for the next call to complete.
 int16_t commitMany(Client& c, bool mustCommit = false);
 int16_t recoverIfNeeded(const std::string& dir);
+// A log of a commit over several files stands in the folder (under way or left by a crash).
+bool logExists(const std::string& dir);
 // Before a read: a commit over several files that is under way in the file's folder is waited
 // for, one left half done is completed, so that the read sees all of it or none of it.
 int16_t settleCommits(SharedFile& f);

@@ -3,8 +3,6 @@
 
 #include "engine/LocalStore.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -32,8 +30,7 @@ bool logPending(const SharedFile& f)
 {
     if (f.lockDir && f.lockDir->mark)
         return commitMarked(*f.lockDir);
-    struct stat st {};
-    return ::stat((f.dir + "/.mkengine.clog").c_str(), &st) == 0;
+    return logExists(f.dir);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ const char* recSql(StmtId id)
     case sRollback: return "ROLLBACK";
     case sRecMaxField: return "SELECT data FROM rec";
     case sDataVersion: return "PRAGMA data_version";
+    case sBeginRead: return "BEGIN";
     default: return "";
     }
 }

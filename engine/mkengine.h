@@ -141,6 +141,12 @@ MKENGINE_EXPORT void MkEngineSetCrashPoint(const char* name, int32_t hit);
 // Server mode: commits whose answer was lost and whose outcome the process read back from the
 // server after reconnecting.
 MKENGINE_EXPORT uint64_t MkEngineCommitsResolved(void);
+// A read scope of the process: between a call with `enter` 1 and the matching one with 0
+// (scopes nest), every local read of a file without a lock reads one snapshot of it, taken at
+// the scope's first read of the file and again after a write of this process to the file or a
+// commit over several files in its folder; commits of other processes are seen after the scope.
+// Server files are read as outside a scope.
+MKENGINE_EXPORT void MkEngineReadScope(int32_t enter);
 // How long a wait lock or a write blocked by another process waits (milliseconds).
 MKENGINE_EXPORT void MkEngineSetLockWait(int32_t milliseconds);
 

@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
@@ -509,6 +510,8 @@ void TZVKandidatenListe::zeileEinfuegen(TOPHeader& op, int32_t art)
 
 void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kontoID)
 {
+    // A build reads thousands of items and their movements: one snapshot for all of it.
+    const TEngineReadScope lesen;
     const int32_t modus = fFilter.modus;
     if (art == 0) {
         if (opID == -1) {

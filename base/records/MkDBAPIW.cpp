@@ -18,6 +18,9 @@ TBtrvCallID BtrvCallID = nullptr;
 
 namespace {
 
+using TReadScopeFn = void (*)(int32_t);
+TReadScopeFn g_readScope = nullptr;
+
 const char* const kCandidates[2] = {"W3BTRV7.DLL", "WBTRV32.DLL"};
 
 void* g_handle = nullptr;
@@ -122,6 +125,7 @@ bool BindToLibrary()
             if (call && callId) {
                 BtrvCall = call;
                 BtrvCallID = callId;
+                g_readScope = reinterpret_cast<TReadScopeFn>(dlsym(g_handle, "MkEngineReadScope"));
                 return true;
             }
             g_lastError = ENOSYS;
@@ -152,6 +156,7 @@ void DoneMkDBAPIW(bool unload)
 {
     BtrvCall = nullptr;
     BtrvCallID = nullptr;
+    g_readScope = nullptr;
     if (g_handle && unload)
         dlclose(g_handle);
     g_handle = nullptr;
@@ -175,4 +180,20 @@ QString GetGlueDLLPath()
     if (dlinfo(g_handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
         return QString();
     return QFile::decodeName(map->l_name);
+}
+
+// Only a bound engine has open files to scope; the library is never unmapped, so a scope opened
+// before an unbinding still ends in it.
+TEngineReadScope::TEngineReadScope()
+{
+    if (BoundToLibrary() && g_readScope) {
+        fScope = g_readScope;
+        fScope(1);
+    }
+}
+
+TEngineReadScope::~TEngineReadScope()
+{
+    if (fScope)
+        fScope(0);
 }

@@ -12,6 +12,21 @@ using TBtrvCallID = int16_t (*)(int16_t op, void* pos, void* data, int32_t* data
 extern TBtrvCall BtrvCall;
 extern TBtrvCallID BtrvCallID;
 
+// One read snapshot for a long read-only build (a list over many records): while an object
+// lives, the engine's local reads without a lock read one snapshot per file; the process's own
+// writes are seen, other programs' commits after the scope. Scopes nest; an engine without
+// read scopes reads as before.
+class TEngineReadScope {
+public:
+    TEngineReadScope();
+    ~TEngineReadScope();
+    TEngineReadScope(const TEngineReadScope&) = delete;
+    TEngineReadScope& operator=(const TEngineReadScope&) = delete;
+
+private:
+    void (*fScope)(int32_t) = nullptr;
+};
+
 // Binds the client library unless bound; true when bound.
 bool BindToLibrary();
 bool BoundToLibrary();

@@ -18,6 +18,7 @@
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/posting/SyncKontoBew.h"
 
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -1954,6 +1955,8 @@ void TJournalZeile::DoAdd(TBaseKontoBewegung* Soll, TBaseKontoBewegung* Haben, b
     schreibLog(QStringLiteral("Starte: Schreiben der Journalzeile"), 4);
     try {
         const TBuchungLesecache::Scope lesecache;
+        // The line's reads of files it has not written yet: one snapshot each, not one per read.
+        const TEngineReadScope lesen;
         Schreiben s {*this, Soll, Haben, ggKto, nullptr};
         s.ovrMwstEvidenz = ovrMwstEvidenz;
         s.ausfuehren(DoInsert);

@@ -4,6 +4,7 @@
 #include "engine/mkengine.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QFile>
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -53,6 +54,13 @@ inline std::vector<uint8_t> makeSpec(uint16_t recLen, const std::vector<std::vec
         std::memcpy(d + 9, acs[a].data(), 256);
     }
     return b;
+}
+
+// The folder's commit log file holds a log (it stays, ended, after a commit over several files).
+inline bool holdsCommitLog(const QString& folder)
+{
+    QFile f(folder + "/.mkengine.clog");
+    return f.open(QIODevice::ReadOnly) && f.read(8) == QByteArray("MKCLOG01");
 }
 
 inline std::vector<uint8_t> quotedName(const QString& path)

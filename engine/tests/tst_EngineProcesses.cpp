@@ -347,7 +347,7 @@ TEST_P(EngineProcesses, AbortCoversFilesOpenedAfterTheBegin)
     EXPECT_EQ(a.records(), 3);
     EXPECT_EQ(b.records(), 1);
     EXPECT_EQ(t.records(), 1);
-    EXPECT_FALSE(QFile::exists(tmp.file(".mkengine.clog")));
+    EXPECT_FALSE(holdsCommitLog(tmp.path())) << "no log left";
 }
 
 }  // namespace
@@ -489,6 +489,127 @@ TEST_P(EngineStreams, ALongWalkSeesWritesBetweenItsBatches)
     two.reset();
 }
 
+// A read scope of this process, as the record layer opens one around a list build.
+struct ReadScope {
+    ReadScope() { MkEngineReadScope(1); }
+    ~ReadScope() { MkEngineReadScope(0); }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+};
+
+struct EngineReadScopes : EngineProcesses {
+    // Another process changes record 1 to `value` and inserts `id`, each on its own.
+    void changeElsewhere(int32_t value, int32_t id)
+    {
+        Child child([&](Child& self) {
+            Client c(1);
+            File g(c);
+            const bool ok = g.open(path) == 0 && getEqual(g, 1) == 0 && g.update(pair(1, value)) == 0 &&
+                            g.insert(pair(id, id)) == 0 && g.close() == 0;
+            self.send(ok ? 'W' : 'E');
+        });
+        ASSERT_EQ(child.receive(), 'W');
+        child.wait();
+    }
+    // Record 1's value and whether record `id` is there, as handle `f` reads them.
+    static std::pair<int32_t, bool> seen(File& f, int32_t id)
+    {
+        const int32_t value = getEqual(f, 1) == 0 ? i32(f.data(), 4) : -1;
+        return {value, getEqual(f, id) == 0};
+    }
+};
+
+// Inside a scope a local file is one snapshot: other processes' commits are seen after it,
+// nested scopes end with the outermost, this process's own writes (any client) are seen at
+// once. Server files read as without a scope.
+TEST_P(EngineReadScopes, AScopeReadsOneSnapshotAndSeesItsOwnProcesssWrites)
+{
+    const bool local = GetParam() == Mode::Local;
+    Client two(2);
+    File f(client), g(two);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(g.open(path), 0);
+    {
+        ReadScope outer;
+        EXPECT_EQ(seen(f, 3), std::make_pair(10, false));
+        changeElsewhere(11, 3);
+        EXPECT_EQ(seen(f, 3), std::make_pair(local ? 10 : 11, !local));
+        EXPECT_EQ(f.records(), local ? 2 : 3);
+        // Another client of this process writes: its write and everything before it is seen.
+        ASSERT_EQ(g.insert(pair(5, 50)), 0);
+        EXPECT_EQ(seen(f, 5), std::make_pair(11, true));
+        EXPECT_EQ(seen(f, 3), std::make_pair(11, true));
+        {
+            ReadScope inner;
+            changeElsewhere(12, 6);
+        }
+        EXPECT_EQ(seen(f, 6), std::make_pair(local ? 11 : 12, !local)) << "an inner scope's end keeps the snapshot";
+        // The handle's own change of a record it read in the snapshot.
+        ASSERT_EQ(getEqual(f, 2), 0);
+        ASSERT_EQ(f.update(pair(2, 21)), 0);
+        ASSERT_EQ(getEqual(f, 2), 0);
+        EXPECT_EQ(i32(f.data(), 4), 21);
+        EXPECT_EQ(seen(f, 6), std::make_pair(12, true));
+        // A walk whose rows come slowly: another process inserts behind it, unseen; a client of
+        // this process inserts behind it, seen in its place.
+        ASSERT_EQ(g.insert(pair(8, 80)), 0);
+        std::vector<int32_t> walked;
+        f.keyNo = 0;
+        for (int16_t st = f.get(12); st == 0; st = f.get(6)) {
+            walked.push_back(i32(f.data(), 0));
+            if (walked.back() == 2) {
+                changeElsewhere(14, 4);
+                ::usleep(30000);
+            }
+            if (walked.back() == 5) {
+                ASSERT_EQ(g.insert(pair(7, 70)), 0);
+            }
+        }
+        const std::vector<int32_t> all{1, 2, 3, 4, 5, 6, 7, 8}, withoutFour{1, 2, 3, 5, 6, 7, 8};
+        EXPECT_EQ(walked, local ? withoutFour : all);
+        changeElsewhere(15, 9);
+        EXPECT_EQ(seen(f, 9), std::make_pair(local ? 14 : 15, !local));
+    }
+    EXPECT_EQ(seen(f, 9), std::make_pair(15, true)) << "after the scope other processes' commits are seen";
+    two.reset();
+}
+
+// Several files in one folder: a commit over both by another process during the scope is seen
+// on both or on neither, whichever file is read first.
+TEST_P(EngineReadScopes, ACommitOverSeveralFilesIsSeenWholeInsideAScope)
+{
+    const bool local = GetParam() == Mode::Local;
+    const QString second = tmp.file("SECOND.DAT");
+    ASSERT_EQ(client.create(second, pairSpec()), 0);
+    File a(client), b(client);
+    ASSERT_EQ(a.open(path), 0);
+    ASSERT_EQ(b.open(second), 0);
+    ASSERT_EQ(b.insert(pair(1, 10)), 0);
+    ReadScope scope;
+    EXPECT_EQ(seen(a, 3), std::make_pair(10, false));
+    EXPECT_EQ(seen(b, 3), std::make_pair(10, false));
+    Child child([&](Child& self) {
+        Client c(1);
+        File g(c), h(c);
+        bool ok = g.open(path) == 0 && h.open(second) == 0 && c.begin() == 0 && getEqual(g, 1) == 0 &&
+                  g.update(pair(1, 20)) == 0 && getEqual(h, 1) == 0 && h.update(pair(1, 20)) == 0 && c.end() == 0;
+        self.send(ok ? 'C' : 'E');
+        self.receive();
+        // Then one file alone.
+        ok = ok && getEqual(g, 1) == 0 && g.update(pair(1, 30)) == 0;
+        self.send(ok ? 'S' : 'E');
+    });
+    ASSERT_EQ(child.receive(), 'C');
+    EXPECT_EQ(seen(b, 3).first, 20);
+    EXPECT_EQ(seen(a, 3).first, 20);
+    child.send('g');
+    ASSERT_EQ(child.receive(), 'S');
+    child.wait();
+    EXPECT_EQ(seen(a, 3).first, local ? 20 : 30);
+    EXPECT_EQ(seen(b, 3).first, 20);
+}
+
 ENGINE_BOTH_MODES(EngineProcesses);
+ENGINE_BOTH_MODES(EngineReadScopes);
 
 }  // namespace

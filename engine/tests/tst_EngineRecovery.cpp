@@ -72,7 +72,7 @@ TEST(EngineRecovery, KeysMovedByACommittedTransactionAreReplayedAfterACrashInsid
             EXPECT_EQ(transactionsIn(f), 1);
             EXPECT_EQ(snapshot(f), snapshot(ref[i])) << "file " << i;
         }
-        EXPECT_FALSE(QFile::exists(tmp.file(".mkengine.clog")));
+        EXPECT_FALSE(holdsCommitLog(tmp.path())) << "no log left";
         c.reset();
     }
 }

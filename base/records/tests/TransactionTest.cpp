@@ -3,7 +3,14 @@
 
 #include "base/records/tests/RecordsFixture.h"
 
+#include "base/records/MkDBAPIW.h"
 #include "platform/WaitIndicator.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
 
 TEST_F(RecordsTest, NestedTransactionsMakeOneEngineTransaction)
 {
@@ -310,4 +317,44 @@ TEST_F(RecordsTest, SetSerialRecInsideATransactionIsAnAssertion)
     BeginTransaction();
     EXPECT_THROW(SetSerialRec(&serial), EAssertionFailed);
     AbortTransaction();
+}
+
+// A read scope reads one snapshot of the files until the block that opened it is left, also by
+// an exception; then another workstation's change is seen.
+TEST_F(RecordsTest, AReadScopeEndsWhenAnExceptionLeavesItsBlock)
+{
+    InsertKonto(1, QStringLiteral("Kasse"), 100);
+    const QString file = dict->fLocation + QStringLiteral("Konto.dat");
+    // Another process sets the account's balance.
+    auto changeElsewhere = [&](int64_t saldo) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            OtherClient other(904);
+            KontoRow row {};
+            int32_t len = sizeof row;
+            uint8_t key[255] = {};
+            const int32_t nr = 1;
+            std::memcpy(key, &nr, 4);
+            bool ok = other.Open(file) == 0 && other.Call(5, &row, len, key, 255, 0) == 0;
+            row.Saldo = saldo;
+            len = sizeof row;
+            ok = ok && other.Call(3, &row, len, key, 255, 0) == 0;
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    TKonto k;
+    try {
+        const TEngineReadScope scope;
+        ASSERT_TRUE(ReadKonto(1, k));
+        ASSERT_TRUE(changeElsewhere(200));
+        ASSERT_TRUE(ReadKonto(1, k));
+        EXPECT_EQ(k.d.Saldo, 100) << "inside the scope: its snapshot";
+        throw std::runtime_error("build failed");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_TRUE(ReadKonto(1, k));
+    EXPECT_EQ(k.d.Saldo, 200) << "the scope ended with its block";
 }
