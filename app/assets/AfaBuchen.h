@@ -95,7 +95,8 @@ public:
     int KeyNo = 1;
     int32_t BilanzGliederung = 0;
     bool KeineSachkontoGruppensummen = false;
-    // The cost centres and profit centres the cost-split list takes; none set: every one.
+    // The cost centres and profit centres the cost-split list and the posting take (a row
+    // without profit centre has the company's default); none set: every one.
     std::optional<std::set<int32_t>> FilterKostenstelle, FilterProfitcenter;
 
     // The selection of assets: a GL-account range (either end may be open; the records belong

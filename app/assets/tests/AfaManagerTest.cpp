@@ -418,3 +418,24 @@ TEST_F(AfaFixture, NothingFollowsATotalDisposal)
         EXPECT_NO_THROW(t->CheckOthers());
     }
 }
+
+// An asset entered into a year the register has closed: its first record stands in the list as
+// every other and gets the category's life; the closed year itself is not recomputed.
+TEST_F(AfaFixture, AnAssetEnteredIntoAClosedYearKeepsItsFirstRecordInTheList)
+{
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    ASSERT_GE(haupt(*m).AnlagegutBewegungCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bisJahr(*m, i), 2023 + i);
+        EXPECT_EQ(haupt(*m).LAnlagegutBewegung(i)->MyIndex, i);
+    }
+    EXPECT_TRUE(haupt(*m).LAnlagegutBewegung(0)->Locked());
+    EXPECT_EQ(Currency(jahr(*m, 0).fNutzungsdauer), C("5"));
+    EXPECT_EQ(Currency(jahr(*m, 0).fRestNutzungsdauer), C("5"));
+    // The next year's life runs on from the closed year's values.
+    EXPECT_EQ(Currency(jahr(*m, 1).fRestNutzungsdauer), C("4"));
+    EXPECT_EQ(Currency(jahr(*m, 1).fNutzungsdauer), C("5"));
+    MandantDivEinstellung->SAFA_AbschlussDatum(TDateTime());
+}
