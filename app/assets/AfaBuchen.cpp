@@ -112,6 +112,18 @@ int32_t kontoKostenart(int32_t afaSachkonto)
 
 } // namespace
 
+bool IstVorEuroUmstellung(const TBaseBuchungsjahr& bj)
+{
+    if (!mandantInland || !mandantInland->Waehrung_Primaer() || !mandantInland->Waehrung_Sekundaer())
+        return false;
+    if (mandantInland->Waehrung_Primaer()->ID == mandantInland->Waehrung_Sekundaer()->ID)
+        return false;
+    if (!MandantDivEinstellung || !MandantDivEinstellung->LEuroUmstellung())
+        return true;
+    const TBuchungsjahr* u = MandantDivEinstellung->LEuroUmstBuchungsjahr();
+    return !(u && u->LVon_Datum() <= bj.LBis_Datum());
+}
+
 bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende)
 {
     const QDate d = datum.ToDate(), e = jahresende.ToDate();

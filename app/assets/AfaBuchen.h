@@ -193,3 +193,6 @@ TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv, TDat
                                   TDateTime jahresende = TDateTime());
 // The date lies outside the month the fiscal year ends in.
 bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende);
+// The fiscal year is still kept in the old national currency: the client's book currency is not
+// its second one, and no euro changeover is set or the changeover year begins after the year ends.
+bool IstVorEuroUmstellung(const TBaseBuchungsjahr& bj);

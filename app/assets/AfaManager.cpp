@@ -362,9 +362,10 @@ bool TAfaAnlagegutBewMgr::AfaValidate()
                             + QStringLiteral(" liegt vor dem Umbuchungsdatum.\r\nZugang muss auf ") + v->Anlagegut()->IdText()
                             + QStringLiteral(" stattfinden!"));
     }
-    // Judged on the euro part: the register keeps no old national currency years here.
+    // A year still kept in the old national currency is judged on its book-currency part.
+    const bool altJahr = fBuchungsjahr && IstVorEuroUmstellung(*fBuchungsjahr);
     for (TAfaBewegBetrag w : {abAnlagewert_Anfang, abAnlagewert_Halbjahr, abAnlagewert_Ende})
-        if (b.Betrag(w)->InternBetragEuro() < Currency()) {
+        if ((altJahr ? b.Betrag(w)->InternBetragPri() : b.Betrag(w)->InternBetragEuro()) < Currency()) {
             warnung(QStringLiteral("Anlagewert kleiner 0 bei ") + a->Anlagegut()->IdText());
             break;
         }
