@@ -133,6 +133,8 @@ public:
     // The root of the asset-group hierarchy the sort key groups by (the templates read it); own
     // copy, none for a key that groups by no hierarchy.
     void SRootGruppe(const TAnlageGruppe* value);
+    // Sort keys 9 to 12 group inside the account (2), 5 to 8 outside it (1), the others not (0).
+    static int GruppierungsArt(int keyNo);
     TAnlageGruppe* RootGruppe() const { return fRootGruppe.get(); }
     // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
     // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
