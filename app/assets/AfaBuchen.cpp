@@ -19,6 +19,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
@@ -26,6 +27,7 @@
 #include "datamodel/records/LiesID.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 
 #include <map>
 
@@ -109,6 +111,18 @@ int32_t kontoKostenart(int32_t afaSachkonto)
 }
 
 } // namespace
+
+bool IstVorEuroUmstellung(const TBaseBuchungsjahr& bj)
+{
+    if (!mandantInland || !mandantInland->Waehrung_Primaer() || !mandantInland->Waehrung_Sekundaer())
+        return false;
+    if (mandantInland->Waehrung_Primaer()->ID == mandantInland->Waehrung_Sekundaer()->ID)
+        return false;
+    if (!MandantDivEinstellung || !MandantDivEinstellung->LEuroUmstellung())
+        return true;
+    const TBuchungsjahr* u = MandantDivEinstellung->LEuroUmstBuchungsjahr();
+    return !(u && u->LVon_Datum() <= bj.LBis_Datum());
+}
 
 bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende)
 {
@@ -339,7 +353,14 @@ void TManyAfaManager::CheckKore()
         for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
             ids.push_back(a.fID);
     }
-    for (int32_t id : ids) {
+    const QString warteText = QStringLiteral("Überprüfe Kore-Aufteilung...");
+    WaitStart();
+    const auto stop = qScopeGuard([] { WaitStop(); });
+    WaitInit(int32_t(0), int32_t(10000), warteText);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int32_t id = ids[i];
+        if (i % 50 == 0)
+            WaitInfo(int32_t(int64_t(i) * 10000 / int64_t(ids.size())), QString());
         auto anl = lies<TAnlagegut>(id);
         TAnlagegutKateg k;
         k.GetPB()->SetStatusFilter({4});
@@ -653,7 +674,12 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
         for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
             if (!a.fZusatzinvestition && a.LInbetriebnahmeDatum() <= d)
                 ids.push_back(a.fID);
+        // Computing the assets' years is the run's long part; the window steps once per asset.
+        WaitStart();
+        const auto stop = qScopeGuard([] { WaitStop(); });
+        WaitInit(int32_t(0), int32_t(ids.size()) - 1, QStringLiteral("Buchungen erstellen..."));
         for (int32_t id : ids) {
+            StepIt();
             auto anl = lies<TAnlagegut>(id);
             TAfaManager m;
             m.SFuerBuchungsjahr(fBuchungsjahr.get());
@@ -705,6 +731,10 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
             const bool prozent = zeilen.front()->LAufteilungsart_Nr() == atProzent;
             if (prozent && summe != Currency(100))
                 ganz = false;
+            // Rows outside the run's cost-centre or profit-centre filter are not posted; the
+            // shares of the others stay as the whole split gives them.
+            TAfaBetrag gefiltert;
+            bool ohneFilter = true;
             for (size_t i = 0; i < zeilen.size(); ++i) {
                 TAnlagegutKst& r = *zeilen[i];
                 const Currency wert = Currency(r.fWert);
@@ -714,14 +744,21 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
                     teil -= verteilt;
                 }
                 verteilt += teil;
+                const int32_t profit = r.fProfitcenter_ID ? int32_t(r.fProfitcenter_ID) : defProfitcenter();
+                if ((FilterKostenstelle && !FilterKostenstelle->count(r.fKostenstelle_ID))
+                    || (FilterProfitcenter && !FilterProfitcenter->count(profit))) {
+                    ohneFilter = false;
+                    continue;
+                }
+                gefiltert += teil;
                 const int32_t koart = r.fKostenart_ID ? int32_t(r.fKostenart_ID) : ersatzKostenart;
-                g.GetItemByKore(r.fProfitcenter_ID, r.fKostenstelle_ID, r.fKostentraeger_ID, koart, r.fZusatzfeld1_ID, r.fZusatzfeld2_ID)
-                    .Betrag += teil;
+                g.GetItemByKore(profit, r.fKostenstelle_ID, r.fKostentraeger_ID, koart, r.fZusatzfeld1_ID, r.fZusatzfeld2_ID).Betrag += teil;
             }
-            if (!ganz) {
-                // Shares that do not make the whole: the posting is what the lines carry.
+            if (!ganz || !ohneFilter) {
+                // Shares that do not make the whole, or rows filtered out: the posting is what the
+                // posted lines carry.
                 g.Betrag -= afa;
-                g.Betrag += verteilt;
+                g.Betrag += gefiltert;
             }
         }
     }

@@ -95,7 +95,8 @@ public:
     int KeyNo = 1;
     int32_t BilanzGliederung = 0;
     bool KeineSachkontoGruppensummen = false;
-    // The cost centres and profit centres the cost-split list takes; none set: every one.
+    // The cost centres and profit centres the cost-split list and the posting take (a row
+    // without profit centre has the company's default); none set: every one.
     std::optional<std::set<int32_t>> FilterKostenstelle, FilterProfitcenter;
 
     // The selection of assets: a GL-account range (either end may be open; the records belong
@@ -132,6 +133,8 @@ public:
     // The root of the asset-group hierarchy the sort key groups by (the templates read it); own
     // copy, none for a key that groups by no hierarchy.
     void SRootGruppe(const TAnlageGruppe* value);
+    // Sort keys 9 to 12 group inside the account (2), 5 to 8 outside it (1), the others not (0).
+    static int GruppierungsArt(int keyNo);
     TAnlageGruppe* RootGruppe() const { return fRootGruppe.get(); }
     // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
     // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
@@ -192,3 +195,6 @@ TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv, TDat
                                   TDateTime jahresende = TDateTime());
 // The date lies outside the month the fiscal year ends in.
 bool AfaUnterjaehrig(TDateTime datum, TDateTime jahresende);
+// The fiscal year is still kept in the old national currency: the client's book currency is not
+// its second one, and no euro changeover is set or the changeover year begins after the year ends.
+bool IstVorEuroUmstellung(const TBaseBuchungsjahr& bj);

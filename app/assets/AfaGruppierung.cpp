@@ -117,7 +117,7 @@ TAnlageGruppe* afaintern::obersteAnlageGruppe(TAnlagegut& a, int index)
     return oben;
 }
 
-int afaintern::gruppierungsArt(int index) { return index >= 9 && index <= 12 ? 2 : index >= 5 && index <= 8 ? 1 : 0; }
+int TManyAfaManager::GruppierungsArt(int keyNo) { return keyNo >= 9 && keyNo <= 12 ? 2 : keyNo >= 5 && keyNo <= 8 ? 1 : 0; }
 
 void TAfaManager::BerechnugGruppen(int index, int32_t bilanzgliederung)
 {
@@ -136,7 +136,7 @@ void TAfaManager::BerechnugGruppen(int index, int32_t bilanzgliederung)
     const TManyAfaManager* lauf = glbManyAfaManager;
 
     if (bilanzgliederung != 0) {
-        const int art = afaintern::gruppierungsArt(index);
+        const int art = TManyAfaManager::GruppierungsArt(index);
         if (art == 2) {
             const auto [key, caption] = obersteGruppe(a, index);
             s.insert(key, caption);

@@ -21,8 +21,6 @@ constexpr int kMaxInt = std::numeric_limits<int32_t>::max();
 // 11 the third, any other the fourth) and its top-level one (just below the root), or none.
 TAnlageGruppe* anlageGruppe(TAnlagegut& a, int index);
 TAnlageGruppe* obersteAnlageGruppe(TAnlagegut& a, int index);
-// Sort keys 9 to 12 group inside the account (2), 5 to 8 outside it (1), the others not (0).
-int gruppierungsArt(int index);
 
 // The codes of master records of one kind by id, each read once while a list is built (a long
 // list names the same few cost centres on every row).

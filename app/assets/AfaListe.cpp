@@ -275,7 +275,7 @@ std::vector<int32_t> BerechneAnlNachBilanzListe(const TManyAfaManager& lauf, int
     root.GetPB()->Get(5);
     if (root.GetPB()->status() != 0 || root.LArt_Nr() != gkBilanz || !root.fIstRoot || root.fRootCode != lauf.BilanzGliederung)
         return ids;
-    const int art = afaintern::gruppierungsArt(index);
+    const int art = TManyAfaManager::GruppierungsArt(index);
     std::vector<TBilanzEintrag> liste;
     std::set<int32_t> konten;
     bilanzKnotenBesuchen(lauf, root.fID, art, index, konten, liste, 0);
@@ -294,7 +294,7 @@ namespace {
 class TAfaAnlagenCursor {
 public:
     TAfaAnlagenCursor(const TManyAfaManager& lauf, int keyNo)
-        : fKeyNo(keyNo), fKontoBereich(keyNo == 1 || afaintern::gruppierungsArt(keyNo) == 2)
+        : fKeyNo(keyNo), fKontoBereich(keyNo == 1 || TManyAfaManager::GruppierungsArt(keyNo) == 2)
     {
         fSatz.GetPB()->SetStatusFilter({4, 9});
         fBis = FillRightMaxACSStr(lauf.Sachkonto_Bis ? lauf.Sachkonto_Bis->LKtonr().trimmed() : QString());
@@ -378,7 +378,7 @@ void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::funct
 
 std::unique_ptr<TAnlageGruppe> AfaRootGruppe(int keyNo)
 {
-    if (afaintern::gruppierungsArt(keyNo) == 0)
+    if (TManyAfaManager::GruppierungsArt(keyNo) == 0)
         return nullptr;
     return TAnlageGruppe::LeseRoot((keyNo - 5) % 4 + 1);
 }

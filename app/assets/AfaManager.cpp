@@ -362,9 +362,10 @@ bool TAfaAnlagegutBewMgr::AfaValidate()
                             + QStringLiteral(" liegt vor dem Umbuchungsdatum.\r\nZugang muss auf ") + v->Anlagegut()->IdText()
                             + QStringLiteral(" stattfinden!"));
     }
-    // Judged on the euro part: the register keeps no old national currency years here.
+    // A year still kept in the old national currency is judged on its book-currency part.
+    const bool altJahr = fBuchungsjahr && IstVorEuroUmstellung(*fBuchungsjahr);
     for (TAfaBewegBetrag w : {abAnlagewert_Anfang, abAnlagewert_Halbjahr, abAnlagewert_Ende})
-        if (b.Betrag(w)->InternBetragEuro() < Currency()) {
+        if ((altJahr ? b.Betrag(w)->InternBetragPri() : b.Betrag(w)->InternBetragEuro()) < Currency()) {
             warnung(QStringLiteral("Anlagewert kleiner 0 bei ") + a->Anlagegut()->IdText());
             break;
         }
@@ -628,31 +629,32 @@ void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
         throw Exception(QStringLiteral("Anschaffungsdatum darf nicht nach dem jüngsten Buchungsjahr liegen!"));
     }
     TAfaAnlagegutBewMgr* start = GetAnlagegutBewegungBj(y.get());
-    std::unique_ptr<TAfaAnlagegutBewMgr> neu;
+    TAfaAnlagegutBewMgr* eingefuegt = nullptr;
     if (start) {
         if (start->DataMode != dmInsert)
             start->DataMode = dmUpdate;
     } else {
-        neu = std::make_unique<TAfaAnlagegutBewMgr>(this);
+        auto neu = std::make_unique<TAfaAnlagegutBewMgr>(this);
         auto rec = kopie<TAnlagegutBeweg>(nullptr);
         neu->SAnlagegutBewegung(rec.get());
         neu->SBuchungsjahr(y.get());
         neu->RealBj = true;
         neu->DataMode = dmInsert;
-        start = neu.get();
+        start = eingefuegt = neu.get();
+        // In the list before the values: the position decides whether the opening values may be
+        // entered, and the recomputation starts from it even in a closed year.
+        auto pos = std::find_if(fBewListe.begin(), fBewListe.end(), [&](const auto& m) {
+            return m->Buchungsjahr() && m->Buchungsjahr()->LBis_Datum() > y->LBis_Datum();
+        });
+        fBewListe.insert(pos, std::move(neu));
+        Renumber();
     }
-    if (!start->Locked()) {
+    // A new record gets its values also in a closed year; a record of such a year that exists
+    // keeps its own.
+    if (eingefuegt || !start->Locked()) try {
         TAnlagegutBeweg& r = *start->AnlagegutBewegung();
         TAnlagegutKateg& k = *fAnlagegutKateg;
         r.fBuchungsjahr_ID = y->fID;
-        if (neu) {
-            // The position decides whether the opening values may be entered.
-            auto pos = std::find_if(fBewListe.begin(), fBewListe.end(), [&](const auto& m) {
-                return m->Buchungsjahr() && m->Buchungsjahr()->LBis_Datum() > y->LBis_Datum();
-            });
-            fBewListe.insert(pos, std::move(neu));
-            Renumber();
-        }
         TAfaAnlagegutKategMgr* vk = vorg ? vorg->GetAnlagegutKategMgrID(k.fAFA_Kategorie_ID) : nullptr;
         if (vorg) {
             // The remaining life runs on from the predecessor unless it had none.
@@ -690,6 +692,11 @@ void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
         r.fNutzungsdauer = Currency(k.fGesamtNutzungsdauer);
         r.fAbschreibungsprozent = Currency(k.fAbschreibungsprozent);
         r.SAbschreibungsart_Nr(k.LAbschreibungsart_Nr());
+    } catch (...) {
+        // A record whose values could not be set does not stay half made in the list.
+        if (eingefuegt)
+            EntferneBewegung(eingefuegt);
+        throw;
     }
     NeuberechnungAb(start, false, false, false, false);
     // The predecessor's years up to the transfer follow the new start.
@@ -1028,11 +1035,18 @@ void TAfaAnlagegutKategMgr::WriteToDB(bool withSub)
     isSaved = true;
 }
 
-void TAfaAnlagegutKategMgr::Delete()
+void TAfaAnlagegutKategMgr::DeleteBewegungen()
 {
     inTransaktion([&] {
         while (!fBewListe.empty())
             fBewListe.front()->Delete();
+    });
+}
+
+void TAfaAnlagegutKategMgr::Delete()
+{
+    inTransaktion([&] {
+        DeleteBewegungen();
         if (isSaved) {
             for (auto& m : fTeilwertListe)
                 m->Delete();

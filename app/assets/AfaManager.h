@@ -233,6 +233,8 @@ public:
     bool AfaValidate();
     void WriteToDB(bool withSub);
     void Delete();
+    // Deletes every year record, first to last, in one transaction.
+    void DeleteBewegungen();
     void SetdmRemoveAlleBewegungen();
     // Removes a year manager from the list (freeing it) and renumbers the rest.
     void EntferneBewegung(TAfaAnlagegutBewMgr* mgr);

@@ -10,6 +10,7 @@
 // goes below its memo value and a low-value item goes to zero.
 
 #include "app/assets/AfaManager.h"
+#include "app/assets/AfaBuchen.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -267,14 +268,7 @@ private:
 
 bool Rechner::istAltJahr(const TBaseBuchungsjahr& bj) const
 {
-    if (!mandantInland || !mandantInland->Waehrung_Primaer() || !mandantInland->Waehrung_Sekundaer())
-        return false;
-    if (mandantInland->Waehrung_Primaer()->ID == mandantInland->Waehrung_Sekundaer()->ID)
-        return false;
-    if (!MandantDivEinstellung || !MandantDivEinstellung->LEuroUmstellung())
-        return true;
-    TBuchungsjahr* u = MandantDivEinstellung->LEuroUmstBuchungsjahr();
-    return u && bj.LBis_Datum() < u->LVon_Datum();
+    return IstVorEuroUmstellung(bj);
 }
 
 B Rechner::anlagewertAm(TDateTime d) const

@@ -15,6 +15,8 @@
 #include <QtCore/QScopeGuard>
 
 #include <map>
+#include <optional>
+#include <set>
 
 class AfaBuchen : public AfaFixture {
 protected:
@@ -93,6 +95,19 @@ protected:
         for (const char* c : {"K1", "K2"})
             k.kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
         return k;
+    }
+
+    // A percentage row of the asset's cost split.
+    void splitZeile(int32_t kst, int32_t koart, int32_t pc, const char* prozent)
+    {
+        qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+            r.fAnlagegut_ID = anlage->Anlagegut()->fID;
+            r.fKostenstelle_ID = kst;
+            r.fKostenart_ID = koart;
+            r.fProfitcenter_ID = pc;
+            r.SAufteilungsart_Nr(atProzent);
+            r.fWert = C(prozent);
+        });
     }
 
     int32_t afaSachkonto = 0;
@@ -259,16 +274,8 @@ TEST_F(AfaBuchen, ScalingKeepsAPostingTheExactSumOfItsCostParts)
 TEST_F(AfaBuchen, APostingCarriesItsCostPartsEachLineItsShare)
 {
     const auto [koart, pc, kst] = koreAnlegen();
-    const char* werte[] = {"60", "40"};
-    for (size_t i = 0; i < 2; ++i)
-        qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
-            r.fAnlagegut_ID = anlage->Anlagegut()->fID;
-            r.fKostenstelle_ID = kst[i];
-            r.fKostenart_ID = koart;
-            r.fProfitcenter_ID = pc;
-            r.SAufteilungsart_Nr(atProzent);
-            r.fWert = C(werte[i]);
-        });
+    splitZeile(kst[0], koart, pc, "60");
+    splitZeile(kst[1], koart, pc, "40");
     buchen({1});
     EXPECT_EQ(gebucht(1), C("166.67"));
     std::map<int32_t, Currency> teile;
@@ -283,6 +290,50 @@ TEST_F(AfaBuchen, APostingCarriesItsCostPartsEachLineItsShare)
     // Posting again takes off what the cost parts already carry.
     buchen({1});
     EXPECT_EQ(afaKoepfe(), 1);
+}
+
+// A run restricted to cost centres or profit centres posts the split rows inside the filter with
+// the shares the whole split gives them; a row without profit centre counts with the company's.
+TEST_F(AfaBuchen, TheCostCentreAndProfitCentreFiltersPostOnlyTheirSplitRows)
+{
+    const auto [koart, pc, kst] = koreAnlegen();
+    const int32_t pcStandard = firmenStamm ? int32_t(firmenStamm->fDefProfitcenter_ID) : 0;
+    splitZeile(kst[0], koart, pc, "60");
+    // The second row has no profit centre.
+    splitZeile(kst[1], koart, 0, "40");
+    using Filter = std::optional<std::set<int32_t>>;
+    struct Fall {
+        const char* name;
+        Filter kst, pc;
+        const char* summe;
+        std::map<int32_t, const char*> teile;
+    };
+    const Fall faelle[] = {
+        {"none", {}, {}, "2000", {{kst[0], "1200"}, {kst[1], "800"}}},
+        {"second cost centre", std::set<int32_t> {kst[1]}, {}, "800", {{kst[1], "800"}}},
+        {"both cost centres", std::set<int32_t> {kst[0], kst[1]}, {}, "2000", {{kst[0], "1200"}, {kst[1], "800"}}},
+        {"own profit centre", {}, std::set<int32_t> {pc}, "1200", {{kst[0], "1200"}}},
+        {"company's profit centre", {}, std::set<int32_t> {pcStandard}, "800", {{kst[1], "800"}}},
+        {"filters that meet no row", std::set<int32_t> {kst[0]}, std::set<int32_t> {pcStandard}, "0", {}},
+    };
+    for (const Fall& f : faelle) {
+        lauf.FilterKostenstelle = f.kst;
+        lauf.FilterProfitcenter = f.pc;
+        // December alone takes the year's whole rest; the month's earlier postings go first.
+        buchen({12}, true);
+        EXPECT_EQ(gebucht(12), C(f.summe)) << f.name;
+        std::map<int32_t, Currency> teile;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            teile[k.fKostenstelle_ID] += Currency(k.fBetrag);
+        std::erase_if(teile, [](const auto& t) { return t.second == Currency(); });
+        std::map<int32_t, Currency> soll;
+        for (const auto& [id, betrag] : f.teile)
+            soll[id] = C(betrag);
+        EXPECT_EQ(teile, soll) << f.name;
+        EXPECT_EQ(afaKoepfe(), f.teile.empty() ? 0 : 1) << f.name;
+    }
 }
 
 TEST_F(AfaBuchen, ACostSplitLineWithoutCostTypePostsTheCostTypeOfTheDepreciationAccountsOwnSplit)

@@ -418,3 +418,77 @@ TEST_F(AfaFixture, NothingFollowsATotalDisposal)
         EXPECT_NO_THROW(t->CheckOthers());
     }
 }
+
+// An asset entered into a year the register has closed: its first record stands in the list as
+// every other and gets the category's life; the closed year itself is not recomputed.
+TEST_F(AfaFixture, AnAssetEnteredIntoAClosedYearKeepsItsFirstRecordInTheList)
+{
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    ASSERT_GE(haupt(*m).AnlagegutBewegungCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bisJahr(*m, i), 2023 + i);
+        EXPECT_EQ(haupt(*m).LAnlagegutBewegung(i)->MyIndex, i);
+    }
+    EXPECT_TRUE(haupt(*m).LAnlagegutBewegung(0)->Locked());
+    EXPECT_EQ(Currency(jahr(*m, 0).fNutzungsdauer), C("5"));
+    EXPECT_EQ(Currency(jahr(*m, 0).fRestNutzungsdauer), C("5"));
+    // The next year's life runs on from the closed year's values.
+    EXPECT_EQ(Currency(jahr(*m, 1).fRestNutzungsdauer), C("4"));
+    EXPECT_EQ(Currency(jahr(*m, 1).fNutzungsdauer), C("5"));
+    MandantDivEinstellung->SAFA_AbschlussDatum(TDateTime());
+}
+
+class AfaSchillingJahre : public AfaFixture {
+protected:
+    AfaSchillingJahre() { schillingBuch = true; }
+};
+
+// A schilling client keeps its years in two currencies until the euro changeover year: those
+// years are judged on the book-currency part, the later ones on the euro part.
+TEST_F(AfaSchillingJahre, YearsBeforeTheEuroChangeoverAreJudgedOnTheirBookCurrency)
+{
+    auto jahrVon = [](int32_t id) {
+        TBuchungsjahr bj;
+        bj.SetKeyID(id);
+        bj.GetPB()->Curr();
+        return IstVorEuroUmstellung(bj);
+    };
+    EXPECT_TRUE(jahrVon(j2024)) << "no changeover set";
+    MandantDivEinstellung->SEuroUmstellung(true);
+    MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(j2024);
+    EXPECT_TRUE(jahrVon(j2023));
+    EXPECT_FALSE(jahrVon(j2024));
+    EXPECT_FALSE(jahrVon(j2025));
+
+    auto m = neu({"13760.30", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaAnlagegutBewMgr* jahr2023 = haupt(*m).LAnlagegutBewegung(0);
+    TAfaAnlagegutBewMgr* jahr2024 = haupt(*m).LAnlagegutBewegung(1);
+    const struct {
+        const char* name;
+        TAfaAnlagegutBewMgr* jahr;
+        const char* schilling;
+        const char* euro;
+        bool warnung;
+    } faelle[] = {
+        {"2023 schilling below 0", jahr2023, "-10", "10", true},
+        {"2023 euro below 0", jahr2023, "10", "-10", false},
+        {"2024 euro below 0", jahr2024, "10", "-10", true},
+        {"2024 schilling below 0", jahr2024, "-10", "10", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TAnlagegutBeweg& b = *f.jahr->AnlagegutBewegung();
+        TbetragRec vorher;
+        vorher.Assign(*b.Betrag(abAnlagewert_Anfang));
+        TbetragRec w;
+        w.SetInternBetragPri(C(f.schilling));
+        w.SetInternBetragEuro(C(f.euro));
+        b.SetzeBetrag(abAnlagewert_Anfang, &w);
+        f.jahr->DataMode = dmUpdate;
+        const QStringList texte = meldungen([&] { f.jahr->AfaValidate(); });
+        EXPECT_EQ(texte.join(u'|').contains(QStringLiteral("Anlagewert kleiner 0 bei ")), f.warnung) << texte.join(u'|').toStdString();
+        b.SetzeBetrag(abAnlagewert_Anfang, &vorher);
+    }
+}

@@ -99,6 +99,33 @@ TEST_F(AfaFixture, YearRoundingAndTheLastHalfTakingTheRest)
     EXPECT_EQ(wert(jahr(*m, 2), abBuchwert_Ende), Currency());
 }
 
+// Rounding to whole units raises the year's depreciation to the next whole amount; the
+// difference goes to the second half. Put into service after 30 June, the second half is the year.
+TEST_F(AfaFixture, RoundingToWholeUnitsRaisesTheYearsDepreciationToTheNextWholeAmount)
+{
+    const struct {
+        const char* wert;
+        const char* ohne;
+        const char* mit;
+    } faelle[] = {
+        {"2468.02", "1234.01", "1235"},
+        {"2469", "1234.50", "1235"},
+        {"2470", "1235", "1235"},
+    };
+    for (const bool runden : {false, true}) {
+        MandantDivEinstellung2->SAFAaufEURrunden(runden);
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(f.wert) + (runden ? " rounded" : ""));
+            auto m = neu({f.wert, datum(2023, 9, 15), datum(2023, 9, 15), aaLinearAnlage, "1"});
+            EXPECT_EQ(akt1(*m, 0), Currency());
+            EXPECT_EQ(akt2(*m, 0), C(runden ? f.mit : f.ohne));
+            // The next year takes what is left, so the whole value is depreciated either way.
+            EXPECT_EQ(afaJahr(*m, 0) + afaJahr(*m, 1), C(f.wert));
+        }
+    }
+    MandantDivEinstellung2->SAFAaufEURrunden(false);
+}
+
 TEST_F(AfaFixture, AnAssetNeverGoesBelowItsMemoValueButALowValueItemGoesToZero)
 {
     MandantDivEinstellung->SAFA_Erinnerungswert(C("1"));

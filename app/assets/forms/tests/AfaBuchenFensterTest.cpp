@@ -8,6 +8,7 @@
 #include "app/assets/forms/FAfaBuchen.h"
 #include "app/assets/forms/FAfaEinstellungenD.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
+#include "app/assets/forms/tests/AfaWarten.h"
 #include "app/assets/tests/AfaFixture.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -15,11 +16,15 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "app/services/FStdWait.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenu>
@@ -376,6 +381,51 @@ TEST_F(AfaBuchenFenster, AFailingPostingIsShownAndKeepsTheWindowOpen)
     ok(f);
     EXPECT_EQ(TfmAfaBuchen::Offen(), nullptr);
     EXPECT_EQ(gebucht(), afaDesJahres());
+}
+
+// With cost accounting of assets the menu checks the split under the program's logging wait
+// window, which shows the check's text and keeps the program answering while it runs; the posting
+// checks again and steps its own wait window once per asset.
+TEST_F(AfaBuchenFenster, TheSplitCheckAndThePostingShowTheirProgressInTheWaitWindow)
+{
+    einstellungen();
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    for (const char* name : {"Drehbank", "Fräse", "Presse"}) {
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        m->Anlagegut()->SBezeichnung1(QString::fromUtf8(name));
+        m->WriteToDB(true);
+        qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+            r.fAnlagegut_ID = m->Anlagegut()->fID;
+            r.fKostenstelle_ID = kst;
+            r.fKostenart_ID = koart;
+            r.SAufteilungsart_Nr(atProzent);
+            r.fWert = C("100");
+        });
+    }
+    QStringList titel;
+    int maximum = -1;
+    ui.services.OnProcessMessages = [&] {
+        if (auto* w = qobject_cast<TfmStdWait*>(GetWaitForm()); w && w->isVisible()) {
+            if (titel.isEmpty() || titel.last() != w->lbTitle->text())
+                titel << w->lbTitle->text();
+            maximum = std::max(maximum, w->pbWait->maximum());
+        }
+    };
+    TfmAfaBuchen* f = oeffnen();
+    ui.services.OnProcessMessages = nullptr;
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(titel.contains(QStringLiteral("Überprüfe Kore-Aufteilung..."))) << titel.join(u'|').toStdString();
+    EXPECT_EQ(maximum, 10000);
+
+    TWarteProtokoll warten;
+    ok(f);
+    EXPECT_EQ(TfmAfaBuchen::Offen(), nullptr);
+    EXPECT_EQ(warten.texte, (QStringList {QStringLiteral("Überprüfe Kore-Aufteilung.../10000"), QStringLiteral("Buchungen erstellen.../2")}));
+    EXPECT_EQ(warten.schritte, 3) << "one step per asset";
+    EXPECT_EQ(warten.positionen.value(0), 0);
+    EXPECT_EQ(gebucht(), C("6000"));
 }
 
 // Assets spread over thirty asset accounts written just before the run: each account gets its

@@ -1,6 +1,6 @@
 #pragma once
-// The texts the wait window is given (with the greatest position of each), taken down while the
-// object lives in place of the program's wait window.
+// The texts the wait window is given (with the greatest position of each) and how often it was
+// moved on, taken down while the object lives in place of the program's wait window.
 
 #include "base/forms/WaitProxy.h"
 
@@ -13,7 +13,9 @@ public:
     void Start() override { }
     void Stop() override { }
     void Init(int32_t, int32_t max, const QString& text) override { texte << text + u'/' + QString::number(max); }
-    void Info(int32_t, const QString&) override { }
-    void StepIt() override { }
+    void Info(int32_t position, const QString&) override { positionen << position; }
+    void StepIt() override { ++schritte; }
     QStringList texte;
+    QList<int32_t> positionen;
+    int schritte = 0;
 };
