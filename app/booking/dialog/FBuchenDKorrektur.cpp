@@ -422,6 +422,8 @@ void TfmBuchenD::lvJournalDblClick()
         fSetzt = true;
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
         fSetzt = false;
+        // The line's rate is the one it was booked with, whatever the account proposes today.
+        UstSatz = Currency(erste.fMwst_Prozent);
         KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     }
     KorrekturGeladen();
@@ -548,6 +550,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     fSetzt = true;
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
     fSetzt = false;
+    UstSatz = prozent;
     KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     isSplitRest = false;
     KorrekturGeladen();

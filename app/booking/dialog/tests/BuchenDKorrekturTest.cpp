@@ -193,6 +193,37 @@ TEST_F(BuchenDKorrektur, ACorrectedVoucherKeepsItsEntryKind)
     }
 }
 
+// A voucher booked at a rate other than its account's comes back at that rate, and keeps it
+// while the bookkeeper passes through its accounts; another account brings its own rate.
+TEST_F(BuchenDKorrektur, ACorrectedVoucherKeepsItsBookedRateUntilAnotherAccountIsChosen)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    steuerKonto("7100", maVorsteuer, false);
+    oeffnen();
+    const auto satz = [&] { return dialog->edMwstP->text().replace(u',', u'.').toDouble(); };
+    tippen({"15032024", "1", "R1", "7000", "2800", "110", "Ware", "10"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_DOUBLE_EQ(satz(), 10.0);
+    for (QLineEdit* feld : {dialog->edSoll, dialog->edHaben}) {
+        QTest::mouseClick(feld, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), feld);
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(satz(), 10.0);
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("10"));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("110"));
+    }
+    // Another account proposes its own rate.
+    buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("7100"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(satz(), 20.0);
+    EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
+}
+
 TEST_F(BuchenDKorrektur, AnsweringNoOrAnUnfinishedEntryLeavesTheVoucherAsItIs)
 {
     oeffnen();
