@@ -2670,6 +2670,9 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
         fZeile->DoAdd(teilSoll ? fSoll.get() : nullptr, teilHaben ? fHaben.get() : nullptr, fZeileInsertAtSave);
         SaldenPruefungEingeschaltet = false;
         fZeileInsertAtSave = false;
+        // A corrected line keeps its id: its row is coloured anew for its new accounts and document.
+        FJHExtIDColorCache.remove(fZeile->fID);
+        FJZColorCache.remove(fZeile->fID);
         if (teilSoll)
             DoSaveOP(*fSoll, true);
         if (teilHaben)

@@ -224,6 +224,29 @@ TEST_F(BuchenDKorrektur, ACorrectedVoucherKeepsItsBookedRateUntilAnotherAccountI
     EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
 }
 
+// The corrected line keeps its record: its row in the list takes the colour of its new sides.
+TEST_F(BuchenDKorrektur, ACorrectedLineIsColouredForItsNewSides)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "4000", "2800", "120", "Miete"});
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 1);
+    EXPECT_EQ(lv->topLevelItem(0)->background(jsNetto).color(), TfmBuchenD::FarbeAusgabe());
+    const int32_t zeile = lv->topLevelItem(0)->data(0, kBuchenDRolleZeile).toInt();
+
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    QTest::mouseClick(dialog->nbChangeSollHaben, Qt::LeftButton);
+    ASSERT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    ASSERT_EQ(lv->topLevelItemCount(), 1);
+    ASSERT_EQ(lv->topLevelItem(0)->data(0, kBuchenDRolleZeile).toInt(), zeile) << "the same line";
+    EXPECT_EQ(lv->topLevelItem(0)->background(jsNetto).color(), TfmBuchenD::FarbeEinnahme());
+}
+
 TEST_F(BuchenDKorrektur, AnsweringNoOrAnUnfinishedEntryLeavesTheVoucherAsItIs)
 {
     oeffnen();
