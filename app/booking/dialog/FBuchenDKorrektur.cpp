@@ -422,8 +422,9 @@ void TfmBuchenD::lvJournalDblClick()
         fSetzt = true;
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
         fSetzt = false;
-        // The line's rate is the one it was booked with, whatever the account proposes today.
-        UstSatz = Currency(erste.fMwst_Prozent);
+        // The line's rate is the one it was booked with, unless its account fixes one.
+        if (!UstSatzFix)
+            UstSatz = Currency(erste.fMwst_Prozent);
         KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     }
     KorrekturGeladen();
@@ -550,7 +551,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     fSetzt = true;
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
     fSetzt = false;
-    UstSatz = prozent;
+    if (!UstSatzFix)
+        UstSatz = prozent;
     KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     isSplitRest = false;
     KorrekturGeladen();
