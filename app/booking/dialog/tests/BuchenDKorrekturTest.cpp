@@ -247,6 +247,43 @@ TEST_F(BuchenDKorrektur, ACorrectedLineIsColouredForItsNewSides)
     EXPECT_EQ(lv->topLevelItem(0)->background(jsNetto).color(), TfmBuchenD::FarbeEinnahme());
 }
 
+// A tax-only line against a dollar customer comes back in dollars at its rate (its VAT input is in
+// euro): saved again, it books the same euro and dollar amounts.
+TEST_F(BuchenDKorrektur, AForeignTaxOnlyLineComesBackWithItsCurrencyParts)
+{
+    steuerStammdaten();
+    kursSaetze(usd, 1.25, 1.25);
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+    oeffnen();
+    felderTippen({"15032024", "1", "R1", "2500", "20001"});
+    ASSERT_TRUE(dialog->isNurSteuer);
+    buchenDUeberschreiben(dialog, TfmBuchenD::ZweiteZeile(dialog->beBrutto), QStringLiteral("25"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    felderTippen({"Steuer"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    const auto kunde = [&] {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKonto_ID == kundeKto)
+                return std::pair {Currency(m.fNetto_KB) + Currency(m.fMwst_KB), Currency(m.fNetto_KB_Fremd) + Currency(m.fMwst_KB_Fremd)};
+        return std::pair {Currency(), Currency()};
+    };
+    const auto vorher = kunde();
+    ASSERT_EQ(vorher, std::pair(C("20"), C("25")));
+
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("20")) << "the euro amount, not the dollars as euro";
+    EXPECT_EQ(buchenDFeld(TfmBuchenD::ZweiteZeile(dialog->beBrutto)), C("25"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(kunde(), vorher);
+}
+
 TEST_F(BuchenDKorrektur, AnsweringNoOrAnUnfinishedEntryLeavesTheVoucherAsItIs)
 {
     oeffnen();
