@@ -1475,7 +1475,8 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
     }
     // The booking's currency follows the accounts, the amounts their movements.
     FWAusStamm();
-    adjEingabeFelder(true);
+    // The entry kind is decided afresh only for another account.
+    adjEingabeFelder(feld->text().trimmed() != EnterText);
     KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), false);
     if (nichtsGewaehlt) {
         // Nothing chosen for the number typed: the bookkeeper goes back to the field.
@@ -1484,9 +1485,6 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
         return;
     }
     KursAktualisieren(true, false);
-    // In an open split the rest follows the account's VAT until an amount is typed.
-    if (k && FSplitEroeffnet && isSplitRest)
-        adjSplitSaldo();
     if (k && !noCheckOVR)
         PlausPruef(feld);
     KontoAnzeigenAktualisieren();
@@ -1501,6 +1499,9 @@ void TfmBuchenD::edKontoExit(QLineEdit* feld, bool simpleFeld)
                               : k->LKontoart_Nr() == kaLieferantenkonto ? k->fLieferant_Adresse_ID
                                                                         : 0,
                           QRect(nbOk->parentWidget()->mapToGlobal(QPoint(0, 0)), nbOk->parentWidget()->size()));
+        // In an open split another account takes the rest anew, in its own VAT.
+        if (k)
+            adjSplitSaldo();
         // A workflow document's amount stands again once its accounts stand: its net amount when
         // both sides are filled, in an open split its current line's amount.
         if (k && FVorlage) {
@@ -1718,11 +1719,15 @@ void TfmBuchenD::edMwstPChange()
         SetEingabeart(eaBrutto);
     beChangeBetrag(nullptr, nullptr, 2);
     beHighLight(edMwstP, 2);
-    // The general-ledger sides with VAT carry the rate typed (the account settings read it there).
+    // The general-ledger sides with VAT carry the rate typed (the account settings read it there),
+    // and it is the line's rate from now on: a later layout change keeps it.
     for (QLineEdit* ed : {edSoll, edHaben}) {
         TBaseKontoBewegung& kb = ed == edSoll ? *fSoll : *fHaben;
-        if (!ed->text().trimmed().isEmpty() && kb.LMwst_Art_Nr() != maKeine && buchenDSachkontoVon(kb))
+        if (!ed->text().trimmed().isEmpty() && kb.LMwst_Art_Nr() != maKeine && buchenDSachkontoVon(kb)) {
             kb.fMwst_Prozent = MwstProzent();
+            if (!UstSatzFix)
+                UstSatz = MwstProzent();
+        }
     }
 }
 
@@ -2665,6 +2670,9 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
         fZeile->DoAdd(teilSoll ? fSoll.get() : nullptr, teilHaben ? fHaben.get() : nullptr, fZeileInsertAtSave);
         SaldenPruefungEingeschaltet = false;
         fZeileInsertAtSave = false;
+        // A corrected line keeps its id: its row is coloured anew for its new accounts and document.
+        FJHExtIDColorCache.remove(fZeile->fID);
+        FJZColorCache.remove(fZeile->fID);
         if (teilSoll)
             DoSaveOP(*fSoll, true);
         if (teilHaben)

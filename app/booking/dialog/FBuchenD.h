@@ -784,7 +784,7 @@ private:
     // The stored lines could not be taken back: the entry starts empty again.
     void KorrekturAbbrechen();
     // The amounts of a line taken back, in the entry kind it was typed in.
-    void KorrekturBetraegeSetzen(TBetrageingabe art, Currency netto, Currency brutto);
+    void KorrekturBetraegeSetzen(TBetrageingabe art, const TbetragRec& netto, const TbetragRec& brutto);
     // Takes one line of a split voucher back: its movements go, the split reopens with the line's
     // values in the fields; a counter line on the main side, the main line (hauptZeile) against
     // the counter side.

@@ -341,12 +341,11 @@ void TfmBuchenD::adjEingabeFelder(bool kontoHasChanged)
         return;
     fixEingabeart = true;
     const auto ende = qScopeGuard([this] { fixEingabeart = false; });
-    // Accounts that want net entry set it; the bookkeeper's own choice of net entry stays.
-    if (kontoHasChanged && isNettoEingabe)
-        SetEingabeart(eaNetto);
+    // A new account decides the entry kind afresh.
+    if (kontoHasChanged)
+        SetEingabeart(isNettoEingabe ? eaNetto : eaBrutto);
     beNetto->Setenabled(true);
-    // Net entry chosen (a split's rest) keeps the net input where it is typed.
-    const bool nettoSichtbar = isMitUst || fEingabeArt == eaNetto;
+    const bool nettoSichtbar = isMitUst;
     beNetto->Setvisible(nettoSichtbar);
     beMwst->Setvisible(isMitUst);
     fBetragPlatz[1]->setVisible(nettoSichtbar);
@@ -397,8 +396,7 @@ void TfmBuchenD::adjEingabeFelder(bool kontoHasChanged)
     BetragLabelsZuordnen();
     BruttoInfoAnzeigen();
     fixEingabeart = false;
-    // The rate itself is the accounts' (UstSatzAusKonten) or the bookkeeper's: a layout change
-    // keeps a rate typed over.
+    MwstProzentSetzen(UstSatz);
     BetragTabFolge();
     if (isVisible()) {
         // The window's own focus counts: while a search window over it is closing, the

@@ -115,6 +115,12 @@ QString buchenDKWarengruppe(const TBaseKontoBewegung* soll, const TBaseKontoBewe
 
 // The instalment plan of the open item a stored movement made, with the invoice sum it covers;
 // none when the item has no plan of its own.
+// A copy of one of the line's amounts (none: an empty one).
+TbetragRec buchenDKBetrag(const TbetragRec* b)
+{
+    return b ? TbetragRec(*b) : TbetragRec();
+}
+
 std::unique_ptr<TRatenMgrRec> buchenDKRatenplan(const TBaseKontoBewegung* m)
 {
     if (!m || m->fID == 0)
@@ -370,8 +376,8 @@ void TfmBuchenD::lvJournalDblClick()
     // The values go back into the fields before the lines are removed: the entry works on them.
     const std::unique_ptr<TBaseKontoBewegung> soll(erste.FastSollKontoRec() ? JournalBewegungKopie(*erste.FastSollKontoRec()) : nullptr);
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
-    const Currency brutto = erste.LBrutto_Betrag() ? erste.LBrutto_Betrag()->LBetragPrimaer() : Currency();
-    const Currency netto = erste.LNetto_Betrag() ? erste.LNetto_Betrag()->LBetragPrimaer() : Currency();
+    const TbetragRec brutto = buchenDKBetrag(erste.LBrutto_Betrag());
+    const TbetragRec netto = buchenDKBetrag(erste.LNetto_Betrag());
     const Currency abzug = PruefSummeAnteilKopf(*kopf);
     const TBetrageingabe gespeicherteEingabeart = erste.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString warengruppe = buchenDKWarengruppe(soll.get(), haben.get());
@@ -422,6 +428,9 @@ void TfmBuchenD::lvJournalDblClick()
         fSetzt = true;
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
         fSetzt = false;
+        // The line's rate is the one it was booked with, unless its account fixes one.
+        if (!UstSatzFix)
+            UstSatz = Currency(erste.fMwst_Prozent);
         KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     }
     KorrekturGeladen();
@@ -458,8 +467,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     // The item's own plan comes back with the line's side, not the master data's.
     std::unique_ptr<TRatenMgrRec> raten = buchenDKRatenplan(arbeit);
     const bool arbeitSoll = bool(kopie->fSollbuchung);
-    const Currency brutto = zeile.LBrutto_Betrag() ? zeile.LBrutto_Betrag()->LBetragPrimaer() : Currency();
-    const Currency netto = zeile.LNetto_Betrag() ? zeile.LNetto_Betrag()->LBetragPrimaer() : Currency();
+    const TbetragRec brutto = buchenDKBetrag(zeile.LBrutto_Betrag());
+    const TbetragRec netto = buchenDKBetrag(zeile.LNetto_Betrag());
     const Currency prozent = Currency(zeile.fMwst_Prozent);
     const TBetrageingabe gespeicherteEingabeart = zeile.LEingabeart_Nr() == eaNetto ? eaNetto : eaBrutto;
     const QString text = zeile.LBuchungstext();
@@ -548,6 +557,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     fSetzt = true;
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
     fSetzt = false;
+    if (!UstSatzFix)
+        UstSatz = prozent;
     KorrekturBetraegeSetzen(gespeicherteEingabeart, netto, brutto);
     isSplitRest = false;
     KorrekturGeladen();
@@ -623,14 +634,20 @@ void TfmBuchenD::ArchivStatusZuruecksetzen()
     fArchivZugeordnet = false;
 }
 
-void TfmBuchenD::KorrekturBetraegeSetzen(TBetrageingabe art, Currency netto, Currency brutto)
+void TfmBuchenD::KorrekturBetraegeSetzen(TBetrageingabe art, const TbetragRec& netto, const TbetragRec& brutto)
 {
     // The amount the line was typed by comes back and the others derive from it: a tax-only
     // line's VAT (its gross), a net line's net amount, else the gross. Derived from its stored
     // gross, a net line with a counter VAT detail would come back with a smaller net amount.
     TBetragEingabeComp* be = isNurSteuer ? beMwst : art == eaNetto ? beNetto : beBrutto;
     SetEingabeart(be == beNetto ? eaNetto : eaBrutto);
-    BetragSetzen(be, be == beNetto ? netto : brutto);
+    // The stored amount with its currency parts: a tax-only line's VAT input is in the home
+    // currency, and its primary amount alone would be read as that.
+    const TbetragRec& betrag = be == beNetto ? netto : brutto;
+    if (betrag.InternFWaehrung())
+        BetragSetzen(be, betrag);
+    else
+        BetragSetzen(be, betrag.LBetragPrimaer());
     beChangeBetrag(be, nullptr, 0);
     SetEingabeart(art);
 }

@@ -337,6 +337,19 @@ protected:
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_TRUE(dialog->IstKorrektur());
     }
+    // The save refused by a posting rule: its text shown, the refusal told as "Buchung nicht
+    // durchgeführt!", nothing written.
+    void nichtGebucht(const QString& regel, const std::function<void()>& speichern)
+    {
+        ui.services.ClearLog();
+        ui.services.ExpectMessage(regel, mrOk);
+        speichern();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_FALSE(ui.services.Log().isEmpty());
+        EXPECT_TRUE(ui.services.Log().last().contains(QStringLiteral("Buchung nicht durchgeführt!")))
+            << ui.services.Log().last().toStdString();
+        EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    }
     // Each value typed into the field that has the focus and left with Enter.
     void felderTippen(std::initializer_list<const char*> werte)
     {

@@ -208,3 +208,21 @@ TEST_F(BuchenDGegenkonto, ARevenueLineLosesTheCustomersCountryWhenTheCustomerIsT
         EXPECT_EQ(int32_t(dialog->HabenBewegung()->fUVA_Detail_ID), s.kunde ? igL : uvaUmsatzsteuer);
     }
 }
+
+// A private buyer in an EU country who still carries a VAT id: a taxed sale to him with that id
+// would reach the EU sales list as a business sale. Refused, nothing written.
+TEST_F(BuchenDGegenkonto, ATaxedSaleToAPrivateBuyerWithAVatIdIsRefused)
+{
+    gebucht([&] {
+        TBaseNation n;
+        n.SetKeyID(steuerNation);
+        n.GetPB()->Curr();
+        n.fEU_Land = true;
+        n.GetPB()->Update();
+    });
+    kundeIn(steuerNation, "ATU12345678");
+    buchenDKundeAendern([](TBaseKunde& ku) { ku.fIstFirma = false; });
+    oeffnen();
+    nichtGebucht(QStringLiteral("Buchung auf Privatkunde 20001 mit UID-Nummer nicht erlaubt!"),
+                 [&] { tippen({"15032024", "1", "R1", "20001", "4010", "120", "Privat"}); });
+}

@@ -193,6 +193,97 @@ TEST_F(BuchenDKorrektur, ACorrectedVoucherKeepsItsEntryKind)
     }
 }
 
+// A voucher booked at a rate other than its account's comes back at that rate, and keeps it
+// while the bookkeeper passes through its accounts; another account brings its own rate.
+TEST_F(BuchenDKorrektur, ACorrectedVoucherKeepsItsBookedRateUntilAnotherAccountIsChosen)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    steuerKonto("7100", maVorsteuer, false);
+    oeffnen();
+    const auto satz = [&] { return dialog->edMwstP->text().replace(u',', u'.').toDouble(); };
+    tippen({"15032024", "1", "R1", "7000", "2800", "110", "Ware", "10"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_DOUBLE_EQ(satz(), 10.0);
+    for (QLineEdit* feld : {dialog->edSoll, dialog->edHaben}) {
+        QTest::mouseClick(feld, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), feld);
+        buchenDTaste(dialog, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(satz(), 10.0);
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("10"));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("110"));
+    }
+    // Another account proposes its own rate.
+    buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("7100"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(satz(), 20.0);
+    EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
+}
+
+// The corrected line keeps its record: its row in the list takes the colour of its new sides.
+TEST_F(BuchenDKorrektur, ACorrectedLineIsColouredForItsNewSides)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "4000", "2800", "120", "Miete"});
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 1);
+    EXPECT_EQ(lv->topLevelItem(0)->background(jsNetto).color(), TfmBuchenD::FarbeAusgabe());
+    const int32_t zeile = lv->topLevelItem(0)->data(0, kBuchenDRolleZeile).toInt();
+
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    QTest::mouseClick(dialog->nbChangeSollHaben, Qt::LeftButton);
+    ASSERT_EQ(dialog->edSoll->text(), QStringLiteral("2800"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    ASSERT_EQ(lv->topLevelItemCount(), 1);
+    ASSERT_EQ(lv->topLevelItem(0)->data(0, kBuchenDRolleZeile).toInt(), zeile) << "the same line";
+    EXPECT_EQ(lv->topLevelItem(0)->background(jsNetto).color(), TfmBuchenD::FarbeEinnahme());
+}
+
+// A tax-only line against a dollar customer comes back in dollars at its rate (its VAT input is in
+// euro): saved again, it books the same euro and dollar amounts.
+TEST_F(BuchenDKorrektur, AForeignTaxOnlyLineComesBackWithItsCurrencyParts)
+{
+    steuerStammdaten();
+    kursSaetze(usd, 1.25, 1.25);
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+    oeffnen();
+    felderTippen({"15032024", "1", "R1", "2500", "20001"});
+    ASSERT_TRUE(dialog->isNurSteuer);
+    buchenDUeberschreiben(dialog, TfmBuchenD::ZweiteZeile(dialog->beBrutto), QStringLiteral("25"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    felderTippen({"Steuer"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    const auto kunde = [&] {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKonto_ID == kundeKto)
+                return std::pair {Currency(m.fNetto_KB) + Currency(m.fMwst_KB), Currency(m.fNetto_KB_Fremd) + Currency(m.fMwst_KB_Fremd)};
+        return std::pair {Currency(), Currency()};
+    };
+    const auto vorher = kunde();
+    ASSERT_EQ(vorher, std::pair(C("20"), C("25")));
+
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("20")) << "the euro amount, not the dollars as euro";
+    EXPECT_EQ(buchenDFeld(TfmBuchenD::ZweiteZeile(dialog->beBrutto)), C("25"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(kunde(), vorher);
+}
+
 TEST_F(BuchenDKorrektur, AnsweringNoOrAnUnfinishedEntryLeavesTheVoucherAsItIs)
 {
     oeffnen();

@@ -265,15 +265,26 @@ TEST_F(BuchenDSpeichern, ATaxSideWithoutTheVatIdItsDeliveryKindAsksForIsRefused)
         for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
             buchenDTaste(dialog, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
-        ui.services.ClearLog();
-        ui.services.ExpectMessage(QString::fromUtf8(f.regel), mrOk);
-        speichern(QStringLiteral("Ware"));
-        EXPECT_EQ(ui.services.Pending(), 0);
-        ASSERT_FALSE(ui.services.Log().isEmpty());
-        EXPECT_TRUE(ui.services.Log().last().contains(QStringLiteral("Buchung nicht durchgeführt!")))
-            << ui.services.Log().last().toStdString();
-        EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+        nichtGebucht(QString::fromUtf8(f.regel), [&] { speichern(QStringLiteral("Ware")); });
     }
+}
+
+// A purchase whose input tax carries the output tax beside it (transfer of the tax liability) booked
+// against a taxable general-ledger account would tax the same amount twice: refused, nothing written.
+TEST_F(BuchenDSpeichern, ATransferOfTheTaxLiabilityAgainstATaxableAccountIsRefused)
+{
+    steuerStammdaten();
+    lieferartWAendern([&](TBaseLieferartBestimmung& b) { b.fGG_UVA_Detail_ID = uvaUmsatzsteuer; });
+    steuerKonto("7000", maVorsteuer, false);
+    steuerKontoAendern(kontoVon(sachkonto("4100", saAufwand)), maUmsatzsteuer, steuerSatz20, false);
+    oeffnen();
+    felderTippen({"15032024", "1", "U1", "7000", "4100"});
+    buchenDTippen(dialog, QStringLiteral("120"));
+    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    nichtGebucht(QStringLiteral("Buchung mit Übergang der Steuerschuld darf nicht gegen ein Steuerbares Sachkonto gebucht werden!"),
+                 [&] { speichern(QStringLiteral("Ware")); });
 }
 
 TEST_F(BuchenDSpeichern, ABookingIntoAPrintedVatReturnAsksForThePeriod)

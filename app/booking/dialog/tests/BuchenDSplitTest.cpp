@@ -189,7 +189,8 @@ TEST_F(BuchenDSplit, ASplitVoucherTakesLinesUntilItBalancesWithTheRestProposed)
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
     splitFeld(QStringLiteral("4000"));
-    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
+    // A counter account without VAT shows the gross input alone: the rest stands there.
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
     ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("100")));
     splitFeld(QStringLiteral("Teil 1"));
     EXPECT_TRUE(dialog->SplitEroeffnet());
@@ -201,7 +202,7 @@ TEST_F(BuchenDSplit, ASplitVoucherTakesLinesUntilItBalancesWithTheRestProposed)
     // The proposal taken as it stands balances the voucher and ends it.
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("4000"));
-    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
     ASSERT_NO_FATAL_FAILURE(betragTippen(QString()));
     splitFeld(QStringLiteral("Teil 2"));
 
@@ -366,9 +367,9 @@ TEST_F(BuchenDSplit, TheRestIsProposedAgainOnRequestAndOnlyInAnOpenSplit)
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
     splitFeld(QStringLiteral("4000"));
-    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beNetto));
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
     buchenDTippen(dialog, QStringLiteral("50"));
-    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("50"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("50"));
     // Ctrl+Alt+R puts the rest back; a split fixed to one foreign currency locks its rate.
     dialog->SplitWeh = usd;
     buchenDKurzwahl(dialog, Qt::Key_R);
@@ -416,17 +417,29 @@ TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVouc
     EXPECT_EQ(jeKonto[steuerSammelKonto(maVorsteuer)], C("20"));
     EXPECT_EQ(jeKonto[bank], -C("120"));
 
-    // An amount typed before the account stays as typed.
+    // Another counter account takes the rest anew, in its VAT: an amount typed before goes.
     splitErsteZeile("2800", "120");
     QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
     buchenDTaste(dialog, Qt::Key_Return);
-    QTest::mouseClick(buchenDZeile(dialog->beNetto), Qt::LeftButton);
+    QTest::mouseClick(buchenDZeile(dialog->beBrutto), Qt::LeftButton);
     buchenDStrg(dialog, Qt::Key_A);
     buchenDTippen(dialog, QStringLiteral("50"));
+    EXPECT_FALSE(dialog->isSplitRest);
     buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("7000"));
     buchenDTaste(dialog, Qt::Key_Return);
-    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("50"));
+    EXPECT_TRUE(dialog->isSplitRest);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("100"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("20"));
+    // Leaving the same account again keeps an amount typed since.
+    QTest::mouseClick(buchenDZeile(dialog->beBrutto), Qt::LeftButton);
+    buchenDStrg(dialog, Qt::Key_A);
+    buchenDTippen(dialog, QStringLiteral("60"));
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("60"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("50"));
 }
 
 TEST_F(BuchenDSplit, AForeignMainAccountFixesTheSplitsCurrencyAndRate)
@@ -572,7 +585,7 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     EXPECT_FALSE(dialog->edHaben->isEnabled());
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("4000"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("100"));
-    EXPECT_EQ(dialog->Eingabeart(), eaNetto) << "the line comes back in the net entry it was typed in";
+    EXPECT_EQ(dialog->Eingabeart(), eaBrutto) << "the line comes back in the gross entry it was typed in";
     EXPECT_EQ(dialog->edText->text(), QStringLiteral("Teil 1"));
     // The line stays without its movement; its row shows it being corrected.
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 3, 2, 2, 0}));

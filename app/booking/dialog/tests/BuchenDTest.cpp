@@ -891,9 +891,13 @@ TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
         EXPECT_EQ(dialog->Eingabeart(), eaBrutto) << "a reset starts with gross entry";
         for (const char* t : {"15032024", "1", "D1", "7000", "2800"}) {
             buchenDTippen(dialog, QString::fromLatin1(t));
-            if (f.netto && std::string_view(t) == "2800")
-                buchenDKurzwahl(dialog, Qt::Key_N);
             buchenDTaste(dialog, Qt::Key_Return);
+        }
+        // The accounts set the entry kind when they are left; net entry is chosen at the amounts.
+        EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
+        if (f.netto) {
+            buchenDKurzwahl(dialog, Qt::Key_N);
+            QTest::mouseClick(buchenDZeile(dialog->beNetto), Qt::LeftButton);
         }
         EXPECT_EQ(dialog->Eingabeart(), f.netto ? eaNetto : eaBrutto);
         EXPECT_EQ(dialog->miNettoEingabe->isChecked(), f.netto);
