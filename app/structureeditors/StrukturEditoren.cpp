@@ -7,6 +7,7 @@
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
+#include "app/structureeditors/FEAKostenartzuordnungEdit2D.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structures/StdGliederungen.h"
 
@@ -29,6 +30,8 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"),
                                    [](TfmMainFibu* main) { TfmEAKontozuordnungEdit2D::Oeffnen(main); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammKostenrechnungBasisgliederungKostenarten"),
+                                   [](TfmMainFibu* main) { TfmEAKostenartBasiszuordnungEdit2D::Oeffnen(main); });
     // The lists of the classic structure heads, one per kind.
     StammListeBefehl<TfmBilanzKopfB>("miStammdatenSachkontenBilanzen");
     StammListeBefehl<TfmGuVKopfB>("miStammdatenSachkontenGuV");
@@ -62,6 +65,8 @@ void Installieren()
 void Entfernen()
 {
     if (TfmEAKontozuordnungEdit2D* offen = TfmEAKontozuordnungEdit2D::AktKontozuordnung())
+        delete offen;
+    if (TfmEAKostenartBasiszuordnungEdit2D* offen = TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis())
         delete offen;
     StrukturEditorHooks() = TStrukturEditorHooks();
     RegisterSyncEAFormat({});
