@@ -1439,6 +1439,9 @@ void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)
 void EAGldGliederungLoeschen(TBaseEAGliederung& gld)
 {
     TBaseEAGliederung* const g = &gld;
+    // Every other structure is built on the basis.
+    if (g->LArt_Nr() == gtBasis && g->fPosIndex == 1)
+        throw EValidationViolation(QStringLiteral("Die Basisgliederung kann nicht gelöscht werden!"));
     if (!InternerAdmin && !g->LE1Code().trimmed().isEmpty()) {
         EAGldKatalogMeldung(3313, QStringLiteral("Die Einnahmen-/Ausgaben Gliederung %1 für das Formular %2 kann nicht gelöscht werden!"),
                             {QString::number(g->fPosIndex) + u' ' + g->LBezeichnung().trimmed(), g->LE1Code().trimmed()});

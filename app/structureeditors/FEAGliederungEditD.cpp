@@ -1592,7 +1592,8 @@ TfmBaseEAGliederungB::TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art,
     , fNurKore(nurKore)
 {
     setObjectName(QStringLiteral("fmBaseEAGliederungB%1%2").arg(int(art)).arg(nurKore ? QStringLiteral("K") : QString()));
-    setWindowTitle(art == gtKennzahlen ? (nurKore ? QStringLiteral("Kennzahlen Kostenrechnung") : QStringLiteral("Kennzahlen"))
+    setWindowTitle(art == gtBasis        ? QStringLiteral("Basisgliederung von Sachkonten")
+                   : art == gtKennzahlen ? (nurKore ? QStringLiteral("Kennzahlen Kostenrechnung") : QStringLiteral("Kennzahlen"))
                    : art == gtGuV      ? (nurKore ? QStringLiteral("G.u.V. / KERF Kostenrechnung") : QStringLiteral("G.u.V. / KERF"))
                    : art == gtBilanz   ? QStringLiteral("Bilanz")
                    : art == gtSaGuV    ? QStringLiteral("Sachkontogliederung G.u.V.")
@@ -1627,6 +1628,7 @@ TFormClass TfmBaseEAGliederungB::GetDetailClass()
 {
     // The ledger-account structures are edited like the basis, by assigning accounts to sums.
     switch (fArt) {
+    case gtBasis: return TFormClass::Of<TfmEAKontozuordnungEdit2D>();
     case gtSaGuV: return TFormClass::Of<TfmEASaGuVEdit2D>();
     case gtSaBilanz: return TFormClass::Of<TfmEASaBilanzEdit2D>();
     default: return TFormClass::Of<TfmEAGliederungEditD>();
@@ -1655,6 +1657,12 @@ void TfmBaseEAGliederungB::SetupDetailForm()
     d->RootID = g ? g->fID : 0;
 }
 
+void TfmBaseEAGliederungB::SchnellwahlSchluessel(TEAGliederungArt art, const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer)
+{
+    // Text that is no number looks for number 0.
+    TBaseEAGliederung::MakeKeyCode(keyNo, keyBuffer, art == gtKoartBasis ? gtBasis : art, text.trimmed().toInt(), true);
+}
+
 void TfmBaseEAGliederungB::SetCodeFilter(const QString& codes)
 {
     fCodeFilter = codes;
@@ -1667,9 +1675,11 @@ void TfmBaseEAGliederungB::SetCodeFilter(const QString& codes)
 
 void TfmBaseEAGliederungB::New()
 {
-    // Every structure is built on the basis structure; key figures reckon with the formula
-    // collection as well.
-    if (!TEAGliederungEx::RootID(gtBasis, 1))
+    // Every structure is built on the basis structure, of which there is one; key figures
+    // reckon with the formula collection as well.
+    if (fArt == gtBasis && TEAGliederungEx::RootID(gtBasis, 1))
+        throw EValidationViolation(QStringLiteral("Es existiert schon eine Basisgliederung!"));
+    if (fArt != gtBasis && !TEAGliederungEx::RootID(gtBasis, 1))
         throw EValidationViolation(QStringLiteral("Die Basisgliederung existiert nicht!"));
     if (fArt == gtKennzahlen && !TEAGliederungEx::RootID(gtFormeln, 1))
         throw EValidationViolation(QStringLiteral("Die Formelsammlung existiert nicht!"));

@@ -181,6 +181,8 @@ public:
 
     TEAGliederungArt Art() const { return fArt; }
     bool NurKore() const { return fNurKore; }
+    // A typed number in a look-up edit of a list of that kind: the key of the structure's root.
+    static void SchnellwahlSchluessel(TEAGliederungArt art, const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer);
     // Restricts the list to the structures of the comma-separated numbers (empty: all).
     void SetCodeFilter(const QString& codes);
     const QString& CodeFilter() const { return fCodeFilter; }
@@ -192,6 +194,12 @@ private:
     QSet<int32_t> fCodes;
 };
 
+// The list of the basis structure: the look-up of the structure prints that print the basis.
+class TfmKontozuordnungB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmKontozuordnungB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtBasis, false) { }
+};
 class TfmEAGliederungKennzB : public TfmBaseEAGliederungB {
     Q_OBJECT
 public:

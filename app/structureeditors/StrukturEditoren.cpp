@@ -11,9 +11,19 @@
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structures/StdGliederungen.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
+
 namespace StrukturEditoren {
 
 namespace {
+
+template <class B>
+void schnellwahl(TEAGliederungArt art)
+{
+    RegisterSpeedSelectKey(TFormClass::Of<B>(), [art](const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer) {
+        TfmBaseEAGliederungB::SchnellwahlSchluessel(art, text, keyNo, keyBuffer);
+    });
+}
 
 template <class B>
 void gliederungsListe(const char* befehl)
@@ -52,6 +62,18 @@ void Installieren()
     gliederungsListe<TfmEASummenKostenstellenB>("miBWASammKostenrechnungSummenkostenstellen");
     gliederungsListe<TfmEASummenKostentraegerB>("miBWASammKostenrechnungSummenkostentraeger");
     gliederungsListe<TfmEASummenProfitcenterB>("miBWASammKostenrechnungSummenprofitcenter");
+    // A number typed into a look-up edit of a structure list finds the root of its kind.
+    schnellwahl<TfmKontozuordnungB>(gtBasis);
+    schnellwahl<TfmEAGliederungKennzB>(gtKennzahlen);
+    schnellwahl<TfmEAGliederungGuVB>(gtGuV);
+    schnellwahl<TfmEAGliederungGuVKoreB>(gtGuV);
+    schnellwahl<TfmEAGliederungBilanzB>(gtBilanz);
+    schnellwahl<TfmEAGliederungKoartB>(gtKoart);
+    schnellwahl<TfmEASummenKostenstellenB>(gtSuKst);
+    schnellwahl<TfmEASummenKostentraegerB>(gtSuKtr);
+    schnellwahl<TfmEASummenProfitcenterB>(gtSuPrf);
+    schnellwahl<TfmEAGliederungSaGuVB>(gtSaGuV);
+    schnellwahl<TfmEAGliederungSaBilanzB>(gtSaBilanz);
     // The format sets: option frames, template synchronisation, their lists and the basic format.
     // The lists bring the standard structures up to date first, like the structure lists.
     EAFormatOptionFramesRegistrieren();

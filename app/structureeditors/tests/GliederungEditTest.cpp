@@ -4,6 +4,7 @@
 // dragged into a sum, the close question and the saved structure read back.
 
 #include "app/structureeditors/FEAGliederungEditD.h"
+#include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 #include "app/structures/tests/StandardBasis.h"
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
@@ -1320,6 +1321,67 @@ TEST_F(GliederungEdit, TheListsOfferWhatTheirKindNeedsAndShowOnlyTheirStructures
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
     EXPECT_TRUE(TEAGliederungEx::AlleRoots().empty());
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+TEST_F(GliederungEdit, TheBasisListKeepsItsOneBasisAndOpensItsAccountAssignment)
+{
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    // The list the structure prints of the basis look up, as their look-up shows it.
+    TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKontozuordnungB>(), nullptr);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* l = qobject_cast<TfmKontozuordnungB*>(w); l && l->isVisible())
+            liste = l;
+    ASSERT_NE(liste.data(), nullptr);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Basisgliederung von Sachkonten"));
+    EXPECT_EQ(liste->GetPrintCaption(), QStringLiteral("Basisgliederung_von_Sachkonten"));
+    EXPECT_EQ(zeilen(), QStringList({QStringLiteral("1 ") + basis.BezeichnungEff()}));
+
+    // There is one basis: no second, and the one stays.
+    ui.services.ExpectMessage(QStringLiteral("Es existiert schon eine Basisgliederung!"), mrOk);
+    listenTaste(Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Die Basisgliederung kann nicht gelöscht werden!"), mrOk);
+    listenTaste(Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_NE(TEAGliederungEx::RootID(gtBasis, 1), 0);
+    EXPECT_EQ(zeilen().size(), 1);
+
+    // A number typed into a look-up of the list finds the basis; text that is no number, none.
+    const auto gefunden = [](const QString& text) {
+        int8_t keyNo = 0;
+        TKeyBuffer key {};
+        GetSpeedSelectKey(TFormClass::Of<TfmKontozuordnungB>(), text, keyNo, key);
+        TEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.GetPB()->SetKeyNo(keyNo);
+        g.GetPB()->keyBuffer() = key;
+        g.GetPB()->Curr();
+        return g.GetPB()->status() == 0 ? int32_t(g.fID) : 0;
+    };
+    EXPECT_EQ(gefunden(QStringLiteral("1")), TEAGliederungEx::RootID(gtBasis, 1));
+    EXPECT_EQ(gefunden(QStringLiteral("x")), 0);
+
+    // Enter opens the ledger-account assignment of the basis.
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kontozuordnung"), mrNo);
+    listenTaste(Qt::Key_Return);
+    auto* zuordnung = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
+    ASSERT_NE(zuordnung, nullptr);
+    EXPECT_TRUE(zuordnung->isVisible());
+    EXPECT_EQ(zuordnung->EAGliederung()->Art(), gtBasis);
+    EXPECT_TRUE(zuordnung->windowTitle().startsWith(QStringLiteral("Basisgliederung von Sachkonten"))) << zuordnung->windowTitle().toStdString();
+    QApplication::setActiveWindow(zuordnung);
+    zuordnung->vtvGliederung->setFocus();
+    QTest::keyClick(zuordnung->vtvGliederung, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(zuordnung->isVisible());
+    EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
