@@ -1692,16 +1692,23 @@ void TfmBaseEAGliederungB::Delete()
         EAGldGliederungLoeschen(*g);
 }
 
-QString TfmBaseEAGliederungB::GetPrintCaption()
+QString TfmBaseEAGliederungB::DruckTitel(const QString& caption)
 {
     // The caption names the print's form variant, which takes no blanks.
-    return Caption().replace(u' ', u'_');
+    return QString(caption).replace(u' ', u'_');
 }
+
+void TfmBaseEAGliederungB::NurNummernIndex(int keyNo, bool& skip, bool& isDefault)
+{
+    // The structures of one kind in the order of their numbers; no other order is offered.
+    skip = keyNo != 1;
+    isDefault = keyNo == 1;
+}
+
+QString TfmBaseEAGliederungB::GetPrintCaption() { return DruckTitel(Caption()); }
 
 void TfmBaseEAGliederungB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
 {
     TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    // The structures of one kind in the order of their numbers; no other order is offered.
-    skip = keyNo != 1;
-    isDefault = keyNo == 1;
+    NurNummernIndex(keyNo, skip, isDefault);
 }

@@ -181,6 +181,10 @@ public:
 
     TEAGliederungArt Art() const { return fArt; }
     bool NurKore() const { return fNurKore; }
+    // Every structure list: its print's form variant is its caption without blanks, and it is
+    // ordered by kind and number only.
+    static QString DruckTitel(const QString& caption);
+    static void NurNummernIndex(int keyNo, bool& skip, bool& isDefault);
     // A typed number in a look-up edit of a list of that kind: the key of the structure's root.
     static void SchnellwahlSchluessel(TEAGliederungArt art, const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer);
     // Restricts the list to the structures of the comma-separated numbers (empty: all).
