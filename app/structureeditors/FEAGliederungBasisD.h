@@ -154,6 +154,8 @@ public:
     // The same for the first data line the test takes.
     bool SuchenNachDaten(QTreeView* view, const std::function<bool(const TEAGliederungEx&)>& passt);
 
+    // Shows a window and brings it to the front.
+    static void NachVorne(QWidget* w);
     // Opens the single modeless editor of the basis structure (kind 0, number 1) in the given
     // editor kind as the main menu does, or brings the open one to the front. While the other
     // editor of the basis is open, that one comes to the front and the command fails.
@@ -295,7 +297,6 @@ protected:
         std::vector<QAction*> aktionen;
     };
     TCVirtualStringTree* NeueRechteListe(const TRechteListe& l, TEAGldBaumModell*& modell, QMenu*& menu);
-    static void NachVorne(QWidget* w);
     static void StandardGliederungenAktualisieren();
     // The clipboard contents of the last "in die Zwischenablage" (compared, never read).
     const QMimeData* fKopiertIn = nullptr;

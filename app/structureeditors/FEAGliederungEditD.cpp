@@ -1,6 +1,7 @@
 #include "app/structureeditors/FEAGliederungEditD.h"
 
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
+#include "app/structureeditors/FEAKostenartzuordnungEdit2D.h"
 
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
@@ -1633,6 +1634,22 @@ TFormClass TfmBaseEAGliederungB::GetDetailClass()
     case gtSaBilanz: return TFormClass::Of<TfmEASaBilanzEdit2D>();
     default: return TFormClass::Of<TfmEAGliederungEditD>();
     }
+}
+
+int TfmBaseEAGliederungB::ShowDetail(TDetailMode mode)
+{
+    // The basis has one editor at a time: another one open comes to the front instead.
+    if (fArt == gtBasis) {
+        if (QWidget* k = TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis()) {
+            TfmEAGliederungBasisD::NachVorne(k);
+            throw Exception(QStringLiteral("Kostenarten-Basisgliederung bitte vorher schließen!"));
+        }
+        if (QWidget* s = TfmEAKontozuordnungEdit2D::AktKontozuordnung()) {
+            TfmEAGliederungBasisD::NachVorne(s);
+            throw Exception(QStringLiteral("Sachkonto-Basisgliederung bitte vorher schließen!"));
+        }
+    }
+    return TFormCustomBrowse::ShowDetail(mode);
 }
 
 void TfmBaseEAGliederungB::SetupDetailForm()

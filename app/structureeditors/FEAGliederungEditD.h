@@ -173,6 +173,7 @@ class TfmBaseEAGliederungB : public TFormCustomBrowse {
 public:
     TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art, bool nurKore);
     TFormClass GetDetailClass() override;
+    int ShowDetail(TDetailMode mode) override;
     void SetupDetailForm() override;
     void New() override;
     void Delete() override;

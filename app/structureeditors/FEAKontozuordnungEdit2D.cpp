@@ -8,6 +8,7 @@
 #include "base/values/SysFormat.h"
 
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -31,8 +32,24 @@ QPointer<TfmEAKontozuordnungEdit2D>& TfmEAKontozuordnungEdit2D::AktKontozuordnun
     return p;
 }
 
+TfmEAKontozuordnungEdit2D* TfmEAKontozuordnungEdit2D::OffenAufBasis()
+{
+    if (AktKontozuordnung())
+        return AktKontozuordnung();
+    // A list's editor may stand inside the main window's client area.
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<TfmEAKontozuordnungEdit2D*>(w); e && e->isVisible() && e->Art_Nr == int(gtBasis))
+            return e;
+    return nullptr;
+}
+
 void TfmEAKontozuordnungEdit2D::Oeffnen(QWidget* owner)
 {
+    // Two editors of the basis would each store their own copy over the other's.
+    if (TfmEAKontozuordnungEdit2D* ausListe = OffenAufBasis(); ausListe && !AktKontozuordnung()) {
+        NachVorne(ausListe);
+        return;
+    }
     BasisEditorOeffnen(AktKontozuordnung(), owner, int(gtBasis), TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis(),
                        QStringLiteral("Kostenarten-Basisgliederung bitte vorher schließen!"));
 }

@@ -293,6 +293,6 @@ QPointer<TfmEAKostenartBasiszuordnungEdit2D>& TfmEAKostenartBasiszuordnungEdit2D
 
 void TfmEAKostenartBasiszuordnungEdit2D::Oeffnen(QWidget* owner)
 {
-    BasisEditorOeffnen(AktKostenartBasis(), owner, int(gtKoartBasis), TfmEAKontozuordnungEdit2D::AktKontozuordnung(),
+    BasisEditorOeffnen(AktKostenartBasis(), owner, int(gtKoartBasis), TfmEAKontozuordnungEdit2D::OffenAufBasis(),
                        QStringLiteral("Sachkonto-Basisgliederung bitte vorher schließen!"));
 }

@@ -5,6 +5,7 @@
 
 #include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
+#include "app/structureeditors/FEAKostenartzuordnungEdit2D.h"
 #include "app/structures/tests/StandardBasis.h"
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
@@ -1369,19 +1370,40 @@ TEST_F(GliederungEdit, TheBasisListKeepsItsOneBasisAndOpensItsAccountAssignment)
     EXPECT_EQ(gefunden(QStringLiteral("x")), 0);
 
     // Enter opens the ledger-account assignment of the basis.
-    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kontozuordnung"), mrNo);
     listenTaste(Qt::Key_Return);
-    auto* zuordnung = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
-    ASSERT_NE(zuordnung, nullptr);
+    QPointer<TfmEAKontozuordnungEdit2D> zuordnung = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
+    ASSERT_NE(zuordnung.data(), nullptr);
     EXPECT_TRUE(zuordnung->isVisible());
     EXPECT_EQ(zuordnung->EAGliederung()->Art(), gtBasis);
     EXPECT_TRUE(zuordnung->windowTitle().startsWith(QStringLiteral("Basisgliederung von Sachkonten"))) << zuordnung->windowTitle().toStdString();
+    // Meanwhile the main menu opens no other editor of the basis.
+    const auto menue = [](const char* befehl) {
+        Application().Guard(nullptr, [&] { FMainFibuModulBefehle().value(QString::fromLatin1(befehl))(nullptr); });
+        QApplication::processEvents();
+    };
+    ui.services.ExpectMessage(QStringLiteral("Sachkonto-Basisgliederung bitte vorher schließen!"), mrOk);
+    menue("miBWASammKostenrechnungBasisgliederungKostenarten");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis().data(), nullptr);
+    menue("miBWAStFinanzbuchhaltungBasisgliederungSachkonten");
+    EXPECT_EQ(TfmEAKontozuordnungEdit2D::AktKontozuordnung().data(), nullptr) << "the list's editor came to the front";
     QApplication::setActiveWindow(zuordnung);
     zuordnung->vtvGliederung->setFocus();
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kontozuordnung"), mrNo);
     QTest::keyClick(zuordnung->vtvGliederung, Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_FALSE(zuordnung->isVisible());
+    EXPECT_TRUE(zuordnung.isNull() || !zuordnung->isVisible());
     EXPECT_EQ(ui.services.Pending(), 0);
+
+    // With the main menu's editor of the cost types open, the list opens none.
+    menue("miBWASammKostenrechnungBasisgliederungKostenarten");
+    QPointer<TfmEAKostenartBasiszuordnungEdit2D> kosten = TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis();
+    ASSERT_NE(kosten.data(), nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Kostenarten-Basisgliederung bitte vorher schließen!"), mrOk);
+    listenTaste(Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
+    delete kosten.data();
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
