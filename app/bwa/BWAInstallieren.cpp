@@ -11,6 +11,7 @@
 #include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structures/StdGliederungen.h"
 
 namespace BWA {
@@ -47,6 +48,13 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungFormularlayout"), [](TfmMainFibu* main) {
         StdGliederungen::UpdateStdGliederungen();
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmEAAuswertungB>(), main);
+    });
+    // A number typed into a look-up edit of these lists finds the root of its kind.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmEAFormelnB>(), [](const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer) {
+        TfmBaseEAGliederungB::SchnellwahlSchluessel(gtFormeln, text, keyNo, keyBuffer);
+    });
+    RegisterSpeedSelectKey(TFormClass::Of<TfmEAAuswertungB>(), [](const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer) {
+        TfmBaseEAGliederungB::SchnellwahlSchluessel(gtAuswertung, text, keyNo, keyBuffer);
     });
     // The quick print of the GL-account structures.
     // The tax form E1a from the basis structure.

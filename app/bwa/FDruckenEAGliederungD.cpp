@@ -9,6 +9,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -50,8 +51,8 @@ TfmBaseDruckenEAGliederungD::TfmBaseDruckenEAGliederungD(QWidget* owner) : TForm
     auto* g = new QGridLayout;
     vl->addLayout(g);
     int r = 0;
-    const auto feld = [&](const QString& text, QLineEdit*& e, const char* name) {
-        e = new QLineEdit(this);
+    const auto feld = [&](const QString& text, auto*& e, const char* name) {
+        e = new std::remove_reference_t<decltype(*e)>(this);
         e->setObjectName(QString::fromLatin1(name));
         auto* l = new QLabel(text, this);
         l->setBuddy(e);
@@ -108,6 +109,19 @@ TfmBaseDruckenEAGliederungD::TfmBaseDruckenEAGliederungD(QWidget* owner) : TForm
     vl->addStretch(1);
     vl->addLayout(knoepfe);
 
+    // The look-up lists the structures of the dialog's kind: the basis, or the P&L structures.
+    edEAGliederung->onGetRecClass = [](QObject*, TRecordClass& c) { c = TEAGliederung::StaticClass(); };
+    edEAGliederung->onGetBrowseClass = [this](QObject*, TFormClass& c) {
+        c = Art() == gtBasis ? TFormClass::Of<TfmKontozuordnungB>() : TFormClass::Of<TfmEAGliederungGuVB>();
+    };
+    edEAGliederung->onSelect = TNotifyEvent(edEAGliederung, edEAGliederung, [this](QObject*) {
+        TApplication::Instance().Guard(this, [this] {
+            if (!edEAGliederung->SelectRecord(srSelectCombo))
+                return;
+            const auto* g = dynamic_cast<const TBaseEAGliederung*>(edEAGliederung->SelectedRecord());
+            gliederungZeigen(g ? wurzel(Art(), g->fPosIndex) : nullptr);
+        });
+    });
     connect(edEAGliederung, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { GliederungSuchen(); }); });
     connect(edFormular, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { FormularSuchen(); }); });
     ConnectGuarded(nbBuchungsjahr, &QPushButton::clicked, [this] { nbBuchungsjahrClick(); });

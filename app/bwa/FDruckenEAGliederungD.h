@@ -7,6 +7,7 @@
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FBase.h"
 
 #include <QtCore/QPointer>
@@ -65,7 +66,8 @@ public:
     // The description the prior-year and budget flags are read from.
     QString FormularBezeichnung() const;
 
-    QLineEdit *edFormular = nullptr, *edBuchungsjahr = nullptr, *edEAGliederung = nullptr;
+    QLineEdit *edFormular = nullptr, *edBuchungsjahr = nullptr;
+    TMkSpeedEdit* edEAGliederung = nullptr;
     QLabel *lbFormular = nullptr, *edEAGliederungBez = nullptr;
     QPushButton* nbBuchungsjahr = nullptr;
     TDateEdit *edVonDatum = nullptr, *edBisDatum = nullptr;

@@ -4,6 +4,7 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/structureeditors/FEAFormatierungD.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FEAGliederungBasisD.h"
 #include "app/structureeditors/FRichTextEditor.h"
@@ -1683,6 +1684,14 @@ void TfmEAFormelGliederungB::Delete()
     if (auto* g = dynamic_cast<TBaseEAGliederung*>(GetDataRec()))
         EAGldGliederungLoeschen(*g);
 }
+
+void TfmEAFormelGliederungB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    TfmBaseEAGliederungB::NurNummernIndex(keyNo, skip, isDefault);
+}
+
+QString TfmEAFormelGliederungB::GetPrintCaption() { return TfmBaseEAGliederungB::DruckTitel(Caption()); }
 
 TfmEAFormelnB::TfmEAFormelnB(QWidget* owner) : TfmEAFormelGliederungB(gtFormeln, owner)
 {

@@ -190,6 +190,8 @@ public:
     void SetupDetailForm() override;
     void New() override;
     void Delete() override;
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    QString GetPrintCaption() override;
     TEAGliederungArt Art() const { return fArt; }
 
 private:

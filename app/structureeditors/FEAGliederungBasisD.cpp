@@ -840,12 +840,17 @@ void TfmEAGliederungBasisD::Markieren(QTreeView* view, TEAGliederungEx* zeile)
 
 bool TfmEAGliederungBasisD::SuchenNachKonto(QTreeView* view, int32_t kontoID)
 {
+    return SuchenNachDaten(view, [kontoID](const TEAGliederungEx& z) { return z.Rec().fKonto_ID == kontoID; });
+}
+
+bool TfmEAGliederungBasisD::SuchenNachDaten(QTreeView* view, const std::function<bool(const TEAGliederungEx&)>& passt)
+{
     TEAGldBaumModell* m = ModellVon(view);
     std::function<TEAGliederungEx*(const QModelIndex&)> suche = [&](const QModelIndex& p) -> TEAGliederungEx* {
         for (int r = 0; r < m->rowCount(p); ++r) {
             const QModelIndex i = m->index(r, 0, p);
             TEAGliederungEx* z = m->Zeile(i);
-            if (IstKontoZeile(z) && z->Rec().fKonto_ID == kontoID)
+            if (IstKontoZeile(z) && passt(*z))
                 return z;
             if (TEAGliederungEx* f = suche(i))
                 return f;
@@ -858,6 +863,80 @@ bool TfmEAGliederungBasisD::SuchenNachKonto(QTreeView* view, int32_t kontoID)
     Markieren(view, f);
     view->setFocus();
     return true;
+}
+
+void TfmEAGliederungBasisD::NachVorne(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void TfmEAGliederungBasisD::StandardGliederungenAktualisieren() { StdGliederungen::UpdateStdGliederungen(); }
+
+TCVirtualStringTree* TfmEAGliederungBasisD::NeueRechteListe(const TRechteListe& l, TEAGldBaumModell*& modell, QMenu*& menu)
+{
+    modell = new TEAGldBaumModell(int(l.ueberschriften.size()), this);
+    modell->Ueberschriften = l.ueberschriften;
+    modell->Wurzeln = l.zeilen;
+    modell->Daten = l.daten;
+    modell->Ziehbar = [](TEAGliederungEx*) { return true; };
+    // Dragging an assigned record back onto its list unassigns it.
+    modell->DropErlaubt = [this, zurueck = l.zurueck](const TEAGldDrop& d) {
+        if (d.quelle != fLinks)
+            return false;
+        for (TEAGliederungEx* z : d.zeilen)
+            if (!IstKontoZeile(z) || !zurueck(z))
+                return false;
+        return true;
+    };
+    modell->Drop = [this, gruppeVon = l.gruppe](const TEAGldDrop& d) {
+        Application().Guard(this, [&] {
+            TEAGliederungEx* gruppe = gruppeVon();
+            if (!gruppe)
+                return;
+            for (TEAGliederungEx* z : d.zeilen)
+                TransferNode(vtvGliederung, z, eaLetztesKind, gruppe);
+            QuickRefresh();
+            RefreshRightTrees();
+        });
+    };
+    auto* v = new TCVirtualStringTree(pnRight);
+    v->setObjectName(QString::fromLatin1(l.name));
+    v->setModel(modell);
+    v->setRootIsDecorated(false);
+    v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    v->setDragEnabled(true);
+    v->setAcceptDrops(true);
+    v->setDropIndicatorShown(true);
+    v->setDragDropMode(QAbstractItemView::DragDrop);
+    v->setDefaultDropAction(Qt::MoveAction);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->header()->resizeSection(0, 260);
+    v->header()->resizeSection(1, 100);
+    v->header()->resizeSection(2, 20);
+    fAlleBaeume.push_back(v);
+
+    menu = new QMenu(this);
+    for (QAction* a : l.aktionen) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        v->addAction(a);
+        menu->addAction(a);
+    }
+    menu->addAction(miSpeichern);
+    menu->addAction(miAbbrechen);
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this, [v, menu](const QPoint& p) { menu->popup(v->viewport()->mapToGlobal(p)); });
+    connect(v, &QAbstractItemView::doubleClicked, this, [this, v] {
+        Application().Guard(this, [&] {
+            const auto sel = Markierte(v);
+            if (!ShowAllInRightTrees() || sel.size() != 1)
+                return;
+            Markieren(vtvGliederung, sel.front());
+            vtvGliederung->setFocus();
+        });
+    });
+    return v;
 }
 
 // ------------------------------------------------------------------------------ check bar, save
@@ -1360,6 +1439,9 @@ void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)
 void EAGldGliederungLoeschen(TBaseEAGliederung& gld)
 {
     TBaseEAGliederung* const g = &gld;
+    // Every other structure is built on the basis.
+    if (g->LArt_Nr() == gtBasis && g->fPosIndex == 1)
+        throw EValidationViolation(QStringLiteral("Die Basisgliederung kann nicht gelöscht werden!"));
     if (!InternerAdmin && !g->LE1Code().trimmed().isEmpty()) {
         EAGldKatalogMeldung(3313, QStringLiteral("Die Einnahmen-/Ausgaben Gliederung %1 für das Formular %2 kann nicht gelöscht werden!"),
                             {QString::number(g->fPosIndex) + u' ' + g->LBezeichnung().trimmed(), g->LE1Code().trimmed()});

@@ -151,6 +151,39 @@ public:
 
     // Depth-first from the tree's first node: the account line of the account is selected.
     bool SuchenNachKonto(QTreeView* view, int32_t kontoID);
+    // The same for the first data line the test takes.
+    bool SuchenNachDaten(QTreeView* view, const std::function<bool(const TEAGliederungEx&)>& passt);
+
+    // Shows a window and brings it to the front.
+    static void NachVorne(QWidget* w);
+    // Opens the single modeless editor of the basis structure (kind 0, number 1) in the given
+    // editor kind as the main menu does, or brings the open one to the front. While the other
+    // editor of the basis is open, that one comes to the front and the command fails.
+    template <class F>
+    static void BasisEditorOeffnen(QPointer<F>& offen, QWidget* owner, int editorArt, QWidget* anderes, const QString& anderesOffen)
+    {
+        if (anderes) {
+            NachVorne(anderes);
+            throw Exception(anderesOffen);
+        }
+        if (offen) {
+            NachVorne(offen);
+            return;
+        }
+        StandardGliederungenAktualisieren();
+        F* f = TFormBase::CreateForm<F>(owner);
+        f->fIsModless = true;
+        offen = f;
+        f->Art_Nr = editorArt;
+        f->SetSchluessel(gtBasis, 1);
+        try {
+            f->ShowData(dmChange);
+        } catch (...) {
+            offen = nullptr;
+            delete f;
+            throw;
+        }
+    }
 
     TCVirtualStringTree* vtvGliederung = nullptr;
     TEAGldBaumModell* fLinks = nullptr;
@@ -251,6 +284,20 @@ protected:
     void LeseKonten();
 
     std::vector<QTreeView*> fAlleBaeume;
+    // A list of records in the right panel: its rows and texts; which of its lines may be dragged
+    // back onto it and the group they then go to; its pop-up menu holds the actions, then
+    // "Speichern" and "Abbrechen". A double click with every record shown selects its line.
+    struct TRechteListe {
+        const char* name = nullptr;
+        QStringList ueberschriften;
+        std::function<std::vector<TEAGliederungEx*>()> zeilen;
+        std::function<QVariant(TEAGliederungEx*, int spalte, int rolle)> daten;
+        std::function<bool(const TEAGliederungEx*)> zurueck;
+        std::function<TEAGliederungEx*()> gruppe;
+        std::vector<QAction*> aktionen;
+    };
+    TCVirtualStringTree* NeueRechteListe(const TRechteListe& l, TEAGldBaumModell*& modell, QMenu*& menu);
+    static void StandardGliederungenAktualisieren();
     // The clipboard contents of the last "in die Zwischenablage" (compared, never read).
     const QMimeData* fKopiertIn = nullptr;
     // The right panel's width as the layout set it (the splitter applies it once shown).

@@ -1,6 +1,7 @@
 #include "app/structureeditors/FEAGliederungEditD.h"
 
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
+#include "app/structureeditors/FEAKostenartzuordnungEdit2D.h"
 
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
@@ -1592,7 +1593,8 @@ TfmBaseEAGliederungB::TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art,
     , fNurKore(nurKore)
 {
     setObjectName(QStringLiteral("fmBaseEAGliederungB%1%2").arg(int(art)).arg(nurKore ? QStringLiteral("K") : QString()));
-    setWindowTitle(art == gtKennzahlen ? (nurKore ? QStringLiteral("Kennzahlen Kostenrechnung") : QStringLiteral("Kennzahlen"))
+    setWindowTitle(art == gtBasis        ? QStringLiteral("Basisgliederung von Sachkonten")
+                   : art == gtKennzahlen ? (nurKore ? QStringLiteral("Kennzahlen Kostenrechnung") : QStringLiteral("Kennzahlen"))
                    : art == gtGuV      ? (nurKore ? QStringLiteral("G.u.V. / KERF Kostenrechnung") : QStringLiteral("G.u.V. / KERF"))
                    : art == gtBilanz   ? QStringLiteral("Bilanz")
                    : art == gtSaGuV    ? QStringLiteral("Sachkontogliederung G.u.V.")
@@ -1627,10 +1629,27 @@ TFormClass TfmBaseEAGliederungB::GetDetailClass()
 {
     // The ledger-account structures are edited like the basis, by assigning accounts to sums.
     switch (fArt) {
+    case gtBasis: return TFormClass::Of<TfmEAKontozuordnungEdit2D>();
     case gtSaGuV: return TFormClass::Of<TfmEASaGuVEdit2D>();
     case gtSaBilanz: return TFormClass::Of<TfmEASaBilanzEdit2D>();
     default: return TFormClass::Of<TfmEAGliederungEditD>();
     }
+}
+
+int TfmBaseEAGliederungB::ShowDetail(TDetailMode mode)
+{
+    // The basis has one editor at a time: another one open comes to the front instead.
+    if (fArt == gtBasis) {
+        if (QWidget* k = TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis()) {
+            TfmEAGliederungBasisD::NachVorne(k);
+            throw Exception(QStringLiteral("Kostenarten-Basisgliederung bitte vorher schließen!"));
+        }
+        if (QWidget* s = TfmEAKontozuordnungEdit2D::AktKontozuordnung()) {
+            TfmEAGliederungBasisD::NachVorne(s);
+            throw Exception(QStringLiteral("Sachkonto-Basisgliederung bitte vorher schließen!"));
+        }
+    }
+    return TFormCustomBrowse::ShowDetail(mode);
 }
 
 void TfmBaseEAGliederungB::SetupDetailForm()
@@ -1655,6 +1674,12 @@ void TfmBaseEAGliederungB::SetupDetailForm()
     d->RootID = g ? g->fID : 0;
 }
 
+void TfmBaseEAGliederungB::SchnellwahlSchluessel(TEAGliederungArt art, const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer)
+{
+    // Text that is no number looks for number 0.
+    TBaseEAGliederung::MakeKeyCode(keyNo, keyBuffer, art == gtKoartBasis ? gtBasis : art, text.trimmed().toInt(), true);
+}
+
 void TfmBaseEAGliederungB::SetCodeFilter(const QString& codes)
 {
     fCodeFilter = codes;
@@ -1667,9 +1692,11 @@ void TfmBaseEAGliederungB::SetCodeFilter(const QString& codes)
 
 void TfmBaseEAGliederungB::New()
 {
-    // Every structure is built on the basis structure; key figures reckon with the formula
-    // collection as well.
-    if (!TEAGliederungEx::RootID(gtBasis, 1))
+    // Every structure is built on the basis structure, of which there is one; key figures
+    // reckon with the formula collection as well.
+    if (fArt == gtBasis && TEAGliederungEx::RootID(gtBasis, 1))
+        throw EValidationViolation(QStringLiteral("Es existiert schon eine Basisgliederung!"));
+    if (fArt != gtBasis && !TEAGliederungEx::RootID(gtBasis, 1))
         throw EValidationViolation(QStringLiteral("Die Basisgliederung existiert nicht!"));
     if (fArt == gtKennzahlen && !TEAGliederungEx::RootID(gtFormeln, 1))
         throw EValidationViolation(QStringLiteral("Die Formelsammlung existiert nicht!"));
@@ -1682,16 +1709,23 @@ void TfmBaseEAGliederungB::Delete()
         EAGldGliederungLoeschen(*g);
 }
 
-QString TfmBaseEAGliederungB::GetPrintCaption()
+QString TfmBaseEAGliederungB::DruckTitel(const QString& caption)
 {
     // The caption names the print's form variant, which takes no blanks.
-    return Caption().replace(u' ', u'_');
+    return QString(caption).replace(u' ', u'_');
 }
+
+void TfmBaseEAGliederungB::NurNummernIndex(int keyNo, bool& skip, bool& isDefault)
+{
+    // The structures of one kind in the order of their numbers; no other order is offered.
+    skip = keyNo != 1;
+    isDefault = keyNo == 1;
+}
+
+QString TfmBaseEAGliederungB::GetPrintCaption() { return DruckTitel(Caption()); }
 
 void TfmBaseEAGliederungB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
 {
     TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    // The structures of one kind in the order of their numbers; no other order is offered.
-    skip = keyNo != 1;
-    isDefault = keyNo == 1;
+    NurNummernIndex(keyNo, skip, isDefault);
 }

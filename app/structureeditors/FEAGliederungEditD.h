@@ -173,6 +173,7 @@ class TfmBaseEAGliederungB : public TFormCustomBrowse {
 public:
     TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art, bool nurKore);
     TFormClass GetDetailClass() override;
+    int ShowDetail(TDetailMode mode) override;
     void SetupDetailForm() override;
     void New() override;
     void Delete() override;
@@ -181,6 +182,12 @@ public:
 
     TEAGliederungArt Art() const { return fArt; }
     bool NurKore() const { return fNurKore; }
+    // Every structure list: its print's form variant is its caption without blanks, and it is
+    // ordered by kind and number only.
+    static QString DruckTitel(const QString& caption);
+    static void NurNummernIndex(int keyNo, bool& skip, bool& isDefault);
+    // A typed number in a look-up edit of a list of that kind: the key of the structure's root.
+    static void SchnellwahlSchluessel(TEAGliederungArt art, const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer);
     // Restricts the list to the structures of the comma-separated numbers (empty: all).
     void SetCodeFilter(const QString& codes);
     const QString& CodeFilter() const { return fCodeFilter; }
@@ -192,6 +199,12 @@ private:
     QSet<int32_t> fCodes;
 };
 
+// The list of the basis structure: the look-up of the structure prints that print the basis.
+class TfmKontozuordnungB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmKontozuordnungB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtBasis, false) { }
+};
 class TfmEAGliederungKennzB : public TfmBaseEAGliederungB {
     Q_OBJECT
 public:

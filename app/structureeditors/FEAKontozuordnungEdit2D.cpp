@@ -1,6 +1,6 @@
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 
-#include "app/structures/StdGliederungen.h"
+#include "app/structureeditors/FEAKostenartzuordnungEdit2D.h"
 
 #include "base/controls/CCtrlsLists.h"
 #include "base/forms/Application.h"
@@ -8,6 +8,7 @@
 #include "base/values/SysFormat.h"
 
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -31,27 +32,26 @@ QPointer<TfmEAKontozuordnungEdit2D>& TfmEAKontozuordnungEdit2D::AktKontozuordnun
     return p;
 }
 
+TfmEAKontozuordnungEdit2D* TfmEAKontozuordnungEdit2D::OffenAufBasis()
+{
+    if (AktKontozuordnung())
+        return AktKontozuordnung();
+    // A list's editor may stand inside the main window's client area.
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<TfmEAKontozuordnungEdit2D*>(w); e && e->isVisible() && e->Art_Nr == int(gtBasis))
+            return e;
+    return nullptr;
+}
+
 void TfmEAKontozuordnungEdit2D::Oeffnen(QWidget* owner)
 {
-    if (TfmEAKontozuordnungEdit2D* offen = AktKontozuordnung()) {
-        offen->Show();
-        offen->raise();
-        offen->activateWindow();
+    // Two editors of the basis would each store their own copy over the other's.
+    if (TfmEAKontozuordnungEdit2D* ausListe = OffenAufBasis(); ausListe && !AktKontozuordnung()) {
+        NachVorne(ausListe);
         return;
     }
-    StdGliederungen::UpdateStdGliederungen();
-    auto* f = TFormBase::CreateForm<TfmEAKontozuordnungEdit2D>(owner);
-    f->fIsModless = true;
-    AktKontozuordnung() = f;
-    f->Art_Nr = int(gtBasis);
-    f->SetSchluessel(gtBasis, 1);
-    try {
-        f->ShowData(dmChange);
-    } catch (...) {
-        AktKontozuordnung() = nullptr;
-        delete f;
-        throw;
-    }
+    BasisEditorOeffnen(AktKontozuordnung(), owner, int(gtBasis), TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis(),
+                       QStringLiteral("Kostenarten-Basisgliederung bitte vorher schließen!"));
 }
 
 TfmEAKontozuordnungEdit2D::TfmEAKontozuordnungEdit2D(QWidget* owner) : TfmEAGliederungBasisD(owner)
@@ -135,75 +135,23 @@ TfmEAKontozuordnungEdit2D::~TfmEAKontozuordnungEdit2D()
 
 TCVirtualStringTree* TfmEAKontozuordnungEdit2D::neueListe(const char* name, const QString& titel, TEAGldBaumModell*& modell, bool guv)
 {
-    modell = new TEAGldBaumModell(3, this);
-    modell->Ueberschriften = {titel, QStringLiteral("Betrag"), QStringLiteral("Info")};
-    modell->Wurzeln = [this, guv] { return fLeer ? std::vector<TEAGliederungEx*>() : listenZeilen(guv); };
-    modell->Daten = [this](TEAGliederungEx* z, int spalte, int rolle) { return rechtsDaten(z, spalte, rolle); };
-    modell->Ziehbar = [](TEAGliederungEx*) { return true; };
-    // Dragging an assigned account back onto a list unassigns it.
-    modell->DropErlaubt = [this, guv](const TEAGldDrop& d) {
-        if (d.quelle != fLinks)
-            return false;
-        for (TEAGliederungEx* z : d.zeilen)
-            if (!IstKontoZeile(z) || istGuV(z->Rec().LSubAllowed_Nr()) != guv)
-                return false;
-        return true;
-    };
-    modell->Drop = [this, guv](const TEAGldDrop& d) {
-        Application().Guard(this, [&] {
-            TEAGliederungEx* gruppe = Gruppe(listenSeite(guv));
-            if (!gruppe)
-                return;
-            for (TEAGliederungEx* z : d.zeilen)
-                TransferNode(vtvGliederung, z, eaLetztesKind, gruppe);
-            QuickRefresh();
-            RefreshRightTrees();
-        });
-    };
-    auto* v = new TCVirtualStringTree(pnRight);
-    v->setObjectName(QString::fromLatin1(name));
-    v->setModel(modell);
-    v->setRootIsDecorated(false);
-    v->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    v->setDragEnabled(true);
-    v->setAcceptDrops(true);
-    v->setDropIndicatorShown(true);
-    v->setDragDropMode(QAbstractItemView::DragDrop);
-    v->setDefaultDropAction(Qt::MoveAction);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->header()->resizeSection(0, 260);
-    v->header()->resizeSection(1, 100);
-    v->header()->resizeSection(2, 20);
-    fAlleBaeume.push_back(v);
-
-    QMenu* menu = new QMenu(this);
-    (guv ? pmCommandGuV : pmCommandBilanz) = menu;
     auto* loeschen = new QAction(QStringLiteral("löschen"), this);
     loeschen->setObjectName(guv ? QStringLiteral("miGuVLoeschen") : QStringLiteral("miBilanzLoeschen"));
     loeschen->setShortcut(QKeySequence(Qt::Key_Delete));
     auto* suchen = new QAction(QStringLiteral("suchen"), this);
     suchen->setObjectName(guv ? QStringLiteral("miGuVSuchen") : QStringLiteral("miBilanzSuchen"));
     suchen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    for (QAction* a : {loeschen, suchen}) {
-        a->setShortcutContext(Qt::WidgetShortcut);
-        v->addAction(a);
-        menu->addAction(a);
-    }
-    menu->addAction(miSpeichern);
-    menu->addAction(miAbbrechen);
+    TRechteListe l;
+    l.name = name;
+    l.ueberschriften = {titel, QStringLiteral("Betrag"), QStringLiteral("Info")};
+    l.zeilen = [this, guv] { return fLeer ? std::vector<TEAGliederungEx*>() : listenZeilen(guv); };
+    l.daten = [this](TEAGliederungEx* z, int spalte, int rolle) { return rechtsDaten(z, spalte, rolle); };
+    l.zurueck = [guv](const TEAGliederungEx* z) { return istGuV(z->Rec().LSubAllowed_Nr()) == guv; };
+    l.gruppe = [this, guv] { return Gruppe(listenSeite(guv)); };
+    l.aktionen = {loeschen, suchen};
+    TCVirtualStringTree* v = NeueRechteListe(l, modell, guv ? pmCommandGuV : pmCommandBilanz);
     ConnectGuarded(loeschen, &QAction::triggered, [this, v] { Loeschen(v); });
     ConnectGuarded(suchen, &QAction::triggered, [this, v] { Suchen(v); });
-    v->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(v, &QWidget::customContextMenuRequested, this, [v, menu](const QPoint& p) { menu->popup(v->viewport()->mapToGlobal(p)); });
-    connect(v, &QAbstractItemView::doubleClicked, this, [this, v] {
-        Application().Guard(this, [&] {
-            const auto sel = Markierte(v);
-            if (!ShowAllInRightTrees() || sel.size() != 1)
-                return;
-            Markieren(vtvGliederung, sel.front());
-            vtvGliederung->setFocus();
-        });
-    });
     return v;
 }
 

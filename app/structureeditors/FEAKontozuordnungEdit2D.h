@@ -21,6 +21,8 @@ public:
     static QPointer<TfmEAKontozuordnungEdit2D>& AktKontozuordnung();
     // The main window's "Basisgliederung Sachkonten...".
     static void Oeffnen(QWidget* owner);
+    // The shown editor of the basis's accounts: the main window's, or one the basis list opened.
+    static TfmEAKontozuordnungEdit2D* OffenAufBasis();
 
     const std::vector<int32_t>& GuVKonten() const { return FGuVKonten; }
     const std::vector<int32_t>& BilanzKonten() const { return FBilanzKonten; }

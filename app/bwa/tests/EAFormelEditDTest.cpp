@@ -6,6 +6,7 @@
 
 #include "app/bwa/EAGldAuswVorbild.h"
 #include "app/bwa/FEAFormelEditD.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 
 #include "app/evaluation/EAFormatMgr.h"
@@ -375,6 +376,52 @@ TEST_F(FormelEditor, ANewLineGetsAFormulaWrittenWithMatchcodesAndStoredWithIdent
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Formel, QStringLiteral("= ") + umsatzID + QStringLiteral(" * 2"));
     EXPECT_EQ(r->Rec().LMatchcode(), QStringLiteral("ROH_ERTRAG"));
+}
+
+TEST_F(FormelEditor, TheFormulaAndLayoutListsOrderByNumberAndFindATypedNumber)
+{
+    sammlung();
+    {
+        TEAGliederungEx layout;
+        layout.InitAsNewSumme(gtAuswertung);
+        layout.Rec().SBezeichnung(QStringLiteral("Layout 7"));
+        layout.Rec().fPosIndex = 7;
+        layout.Speichern();
+    }
+    struct TFall {
+        const char* befehl;
+        const char* titel;
+        TEAGliederungArt art;
+        TFormClass klasse;
+        int32_t nummer;
+    };
+    for (const TFall& f : {TFall {"miBWASammTestsonstigesFormelsammlung", "Formelsammlungen", gtFormeln, TFormClass::Of<TfmEAFormelnB>(), 1},
+                           TFall {"miBWASammFormulargestaltungFormularlayout", "Formularlayout", gtAuswertung, TFormClass::Of<TfmEAAuswertungB>(), 7}}) {
+        SCOPED_TRACE(f.befehl);
+        auto* b = Befehl<TFormCustomBrowse>(f.befehl);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetPrintCaption(), QString::fromUtf8(f.titel));
+        ASSERT_NE(b->IndexMenu(), nullptr);
+        QStringList ordnungen;
+        for (QAction* a : b->IndexMenu()->actions())
+            if (!a->isSeparator())
+                ordnungen << a->text();
+        EXPECT_EQ(ordnungen, QStringList({QStringLiteral("Code")}));
+        // A typed number in a look-up of the list: the root of that number and kind.
+        ASSERT_NE(TEAGliederungEx::RootID(f.art, f.nummer), 0);
+        int8_t keyNo = 0;
+        TKeyBuffer key {};
+        EXPECT_TRUE(f.klasse.IsExactly(b));
+        GetSpeedSelectKey(f.klasse, QString::number(f.nummer), keyNo, key);
+        TEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.GetPB()->SetKeyNo(keyNo);
+        g.GetPB()->keyBuffer() = key;
+        g.GetPB()->Curr();
+        EXPECT_EQ(g.GetPB()->status() == 0 ? int32_t(g.fID) : 0, TEAGliederungEx::RootID(f.art, f.nummer));
+        b->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(FormelEditor, ClosingAsksUnlessSavedAndTheListKeepsOneFormulaCollection)

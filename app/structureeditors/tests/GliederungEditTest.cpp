@@ -4,6 +4,8 @@
 // dragged into a sum, the close question and the saved structure read back.
 
 #include "app/structureeditors/FEAGliederungEditD.h"
+#include "app/structureeditors/FEAKontozuordnungEdit2D.h"
+#include "app/structureeditors/FEAKostenartzuordnungEdit2D.h"
 #include "app/structures/tests/StandardBasis.h"
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
@@ -1320,6 +1322,88 @@ TEST_F(GliederungEdit, TheListsOfferWhatTheirKindNeedsAndShowOnlyTheirStructures
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
     EXPECT_TRUE(TEAGliederungEx::AlleRoots().empty());
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+TEST_F(GliederungEdit, TheBasisListKeepsItsOneBasisAndOpensItsAccountAssignment)
+{
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    // The list the structure prints of the basis look up, as their look-up shows it.
+    TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKontozuordnungB>(), nullptr);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* l = qobject_cast<TfmKontozuordnungB*>(w); l && l->isVisible())
+            liste = l;
+    ASSERT_NE(liste.data(), nullptr);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Basisgliederung von Sachkonten"));
+    EXPECT_EQ(liste->GetPrintCaption(), QStringLiteral("Basisgliederung_von_Sachkonten"));
+    EXPECT_EQ(zeilen(), QStringList({QStringLiteral("1 ") + basis.BezeichnungEff()}));
+
+    // There is one basis: no second, and the one stays.
+    ui.services.ExpectMessage(QStringLiteral("Es existiert schon eine Basisgliederung!"), mrOk);
+    listenTaste(Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Die Basisgliederung kann nicht gelöscht werden!"), mrOk);
+    listenTaste(Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_NE(TEAGliederungEx::RootID(gtBasis, 1), 0);
+    EXPECT_EQ(zeilen().size(), 1);
+
+    // A number typed into a look-up of the list finds the basis; text that is no number, none.
+    const auto gefunden = [](const QString& text) {
+        int8_t keyNo = 0;
+        TKeyBuffer key {};
+        GetSpeedSelectKey(TFormClass::Of<TfmKontozuordnungB>(), text, keyNo, key);
+        TEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.GetPB()->SetKeyNo(keyNo);
+        g.GetPB()->keyBuffer() = key;
+        g.GetPB()->Curr();
+        return g.GetPB()->status() == 0 ? int32_t(g.fID) : 0;
+    };
+    EXPECT_EQ(gefunden(QStringLiteral("1")), TEAGliederungEx::RootID(gtBasis, 1));
+    EXPECT_EQ(gefunden(QStringLiteral("x")), 0);
+
+    // Enter opens the ledger-account assignment of the basis.
+    listenTaste(Qt::Key_Return);
+    QPointer<TfmEAKontozuordnungEdit2D> zuordnung = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
+    ASSERT_NE(zuordnung.data(), nullptr);
+    EXPECT_TRUE(zuordnung->isVisible());
+    EXPECT_EQ(zuordnung->EAGliederung()->Art(), gtBasis);
+    EXPECT_TRUE(zuordnung->windowTitle().startsWith(QStringLiteral("Basisgliederung von Sachkonten"))) << zuordnung->windowTitle().toStdString();
+    // Meanwhile the main menu opens no other editor of the basis.
+    const auto menue = [](const char* befehl) {
+        Application().Guard(nullptr, [&] { FMainFibuModulBefehle().value(QString::fromLatin1(befehl))(nullptr); });
+        QApplication::processEvents();
+    };
+    ui.services.ExpectMessage(QStringLiteral("Sachkonto-Basisgliederung bitte vorher schließen!"), mrOk);
+    menue("miBWASammKostenrechnungBasisgliederungKostenarten");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis().data(), nullptr);
+    menue("miBWAStFinanzbuchhaltungBasisgliederungSachkonten");
+    EXPECT_EQ(TfmEAKontozuordnungEdit2D::AktKontozuordnung().data(), nullptr) << "the list's editor came to the front";
+    QApplication::setActiveWindow(zuordnung);
+    zuordnung->vtvGliederung->setFocus();
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Kontozuordnung"), mrNo);
+    QTest::keyClick(zuordnung->vtvGliederung, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(zuordnung.isNull() || !zuordnung->isVisible());
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // With the main menu's editor of the cost types open, the list opens none.
+    menue("miBWASammKostenrechnungBasisgliederungKostenarten");
+    QPointer<TfmEAKostenartBasiszuordnungEdit2D> kosten = TfmEAKostenartBasiszuordnungEdit2D::AktKostenartBasis();
+    ASSERT_NE(kosten.data(), nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Kostenarten-Basisgliederung bitte vorher schließen!"), mrOk);
+    listenTaste(Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(!liste->detailForm() || !liste->detailForm()->isVisible());
+    delete kosten.data();
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
