@@ -1758,6 +1758,7 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.IndexNo = o.IndexNo;
         a.KontoNachMatchcode = o.KontoNachMatchcode;
         a.AlleOP = o.fAlleOP;
+        a.AuchBezahlteOP = o.fAuchBezahlteOP;
         a.OPNachNummerSortiert = o.fOPNachNummerSortiert;
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
         a.VertreterFilter = fVertreter1ID;
