@@ -1629,12 +1629,13 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
             o.BewegungsFilter = [bewegungen](TBaseKontoBewegung& m) { return bewegungen->Filter(&m); };
     }
 
-    // No account in the selection ends the print with the reason.
-    const std::vector<int32_t> konten = b.Konten();
+    // No account in the selection ends the print with the reason; the check ends at the first
+    // account that gets a sheet.
+    const TKontoBlattBerechnung::TKontenPruefung pruefung = b.PruefeKontoblattKonten();
     const bool einzeln = o.VonKtoNr == o.BisKtoNr && !o.VonKtoNr.isEmpty();
     const QString filterTeil = mitFilter ? QStringLiteral("unter Verwendung des Filtes ") : QString();
     const QString matchcodeTeil = o.KontoNachMatchcode ? QStringLiteral("mit Matchcode ") : QString();
-    if (konten.empty()) {
+    if (!pruefung.EinKonto) {
         if (einzeln)
             throw EValidationViolation(kontoartWort(art) + u' ' + matchcodeTeil + zitiert(o.VonKtoNr) + u' ' + filterTeil
                                        + QStringLiteral("existiert nicht!"));
@@ -1644,7 +1645,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     }
     // The one account exists but gets no sheet (no movement, minimum not reached): said, not an
     // empty print.
-    if (einzeln && std::none_of(konten.begin(), konten.end(), [&b](int32_t id) { return b.KontoDrucken(id); }))
+    if (einzeln && pruefung.Erstes == 0)
         throw EValidationViolation(QStringLiteral("Für ") + kontoartWort(art) + u' ' + matchcodeTeil + zitiert(o.VonKtoNr) + u' '
                                    + filterTeil + QStringLiteral("existieren keine Bewegungen!"));
 
@@ -1796,6 +1797,7 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.IndexNo = o.IndexNo;
         a.KontoNachMatchcode = o.KontoNachMatchcode;
         a.AlleOP = o.fAlleOP;
+        a.AuchBezahlteOP = o.fAuchBezahlteOP;
         a.OPNachNummerSortiert = o.fOPNachNummerSortiert;
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
         a.VertreterFilter = fVertreter1ID;

@@ -87,6 +87,14 @@ TKonto* KontoDes(TObject* instance)
 
 void Lesen(const TBereich& b, TUniversalFilter* filter, const std::function<void(TRecord&)>& zeile)
 {
+    LesenBis(b, filter, [&zeile](TRecord& r) {
+        zeile(r);
+        return true;
+    });
+}
+
+void LesenBis(const TBereich& b, TUniversalFilter* filter, const std::function<bool(TRecord&)>& weiter)
+{
     std::unique_ptr<TRecord> r = KontoSatz(b.art);
     TMkPB* pb = r->GetPB();
     pb->SetStatusFilter({4, 9});
@@ -102,7 +110,8 @@ void Lesen(const TBereich& b, TUniversalFilter* filter, const std::function<void
     pb->SetKeyNo(keyNo);
     pb->keyBuffer() = start;
     for (pb->First(); pb->status() == 0; pb->Next())
-        zeile(*r);
+        if (!weiter(*r))
+            return;
 }
 
 } // namespace KontenLesen

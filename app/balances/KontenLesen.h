@@ -41,5 +41,7 @@ struct TBereich {
 // Every record of the range's kind in the index's order that the filter lets through; the range's
 // key range becomes the filter's key filter. Without a filter the whole index is read.
 void Lesen(const TBereich& b, TUniversalFilter* filter, const std::function<void(TRecord&)>& zeile);
+// The same, ending at the first record for which weiter answers false.
+void LesenBis(const TBereich& b, TUniversalFilter* filter, const std::function<bool(TRecord&)>& weiter);
 
 } // namespace KontenLesen

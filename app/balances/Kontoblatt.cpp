@@ -291,9 +291,30 @@ const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kon
 
 std::vector<int32_t> TKontoBlattBerechnung::Konten() const
 {
+    std::vector<int32_t> r;
+    kontenLesen([&r](int32_t id) {
+        r.push_back(id);
+        return true;
+    });
+    return r;
+}
+
+TKontoBlattBerechnung::TKontenPruefung TKontoBlattBerechnung::PruefeKontoblattKonten() const
+{
+    TKontenPruefung p;
+    kontenLesen([&](int32_t id) {
+        p.EinKonto = true;
+        if (KontoDrucken(id))
+            p.Erstes = id;
+        return p.Erstes == 0;
+    });
+    return p;
+}
+
+void TKontoBlattBerechnung::kontenLesen(const std::function<bool(int32_t)>& weiter) const
+{
     const QChar artZeichen = StaticData.KontoArt == QLatin1String("K") ? u'K' : StaticData.KontoArt == QLatin1String("L") ? u'L' : u'S';
     const TKontoart art = artZeichen == u'K' ? kaKundenkonto : artZeichen == u'L' ? kaLieferantenkonto : kaSachkonto;
-    std::vector<int32_t> r;
     const bool matchcode = StaticData.KontoNachMatchcode;
     // The customers, vendors or G/L accounts of the range in number or matchcode order; the
     // sheet's head filter decides on each one's account.
@@ -309,11 +330,10 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
                     && (StaticData.BisKtoNr.isEmpty() || QString::compare(wert, StaticData.BisKtoNr, Qt::CaseInsensitive) <= 0)
                     && (!StaticData.KontoFilter || StaticData.KontoFilter(*k));
     };
-    KontenLesen::Lesen({artZeichen, matchcode, StaticData.VonKtoNr, StaticData.BisKtoNr, matchcode ? 2 : 1}, &filter, [&](TRecord& satz) {
-        if (TKonto* k = KontenLesen::KontoDes(&satz))
-            r.push_back(int32_t(k->fID));
+    KontenLesen::LesenBis({artZeichen, matchcode, StaticData.VonKtoNr, StaticData.BisKtoNr, matchcode ? 2 : 1}, &filter, [&](TRecord& satz) {
+        TKonto* k = KontenLesen::KontoDes(&satz);
+        return !k || weiter(int32_t(k->fID));
     });
-    return r;
 }
 
 bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const

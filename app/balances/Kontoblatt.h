@@ -121,6 +121,13 @@ public:
     // The account rows of the selection, in number order, or in matchcode order for a matchcode
     // range; the range is the key range of the customers, vendors or G/L accounts read.
     std::vector<int32_t> Konten() const;
+    // The account check before a print: whether the selection holds an account at all, and the
+    // first one in that order that gets a sheet (0: none); the scan ends there.
+    struct TKontenPruefung {
+        bool EinKonto = false;
+        int32_t Erstes = 0;
+    };
+    TKontenPruefung PruefeKontoblattKonten() const;
     // Whether the account gets a sheet at all: a movement in the period, else (unless
     // NurKontenMitBewegungen) any account, but for a period from the first day of the current
     // fiscal year only one with an opening balance; then Mindestbetrag and BereichCodeFilter.
@@ -137,6 +144,8 @@ public:
     std::function<int64_t()> Uhr;
 
 private:
+    // The account rows of the selection in the order of Konten() until weiter answers false.
+    void kontenLesen(const std::function<bool(int32_t)>& weiter) const;
     void berechne(int32_t kontoID, TOneKontoCache& c);
     // Split postings as one line per contra account, each with its running balance.
     // opZusKontoID: the sheet's account when it is the open-item collection account, else 0.

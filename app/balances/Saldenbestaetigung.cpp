@@ -28,12 +28,13 @@ bool istSaldenListe(uint16_t id) { return id == uint16_t(kSaldenbestaetigungKund
 
 QString saldoText(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
 
-// The movements of one item up to the key date (of a list at that date), without inactive ones.
-std::vector<QVariantList> postenBewegungen(TOPHeader& h, const QString& konto, const QString& nummer, const QDate& bis)
+// The movements of one item up to the key date (of a list at that date); inactive ones only
+// with the paid items.
+std::vector<QVariantList> postenBewegungen(TOPHeader& h, const QString& konto, const QString& nummer, const QDate& bis, bool auchInaktive)
 {
     std::vector<QVariantList> r;
     for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == h.fID; b->GetPB()->Next()) {
-        if (b->LZahlungsstatus_Nr() == zsInaktiv || (bis.isValid() && b->LBelegdatum().ToDate() > bis))
+        if ((!auchInaktive && b->LZahlungsstatus_Nr() == zsInaktiv) || (bis.isValid() && b->LBelegdatum().ToDate() > bis))
             continue;
         r.push_back({konto, nummer, b->LBelegnummer().trimmed(), b->LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
                      b->LBetrag_Primaer().ToDouble(), int(b->LBuchvorgang_Nr())});
@@ -116,7 +117,7 @@ public:
                     // The item's header, read once for its movements and its instalments.
                     TOPHeader h;
                     const bool gelesen = (mitBewegungen || (mitRaten && po)) && op.ID != 0 && LiesID(h, op.ID);
-                    bewegungen->push_back(gelesen && mitBewegungen ? postenBewegungen(h, k.value(0).toString(), op.Nummer, bis)
+                    bewegungen->push_back(gelesen && mitBewegungen ? postenBewegungen(h, k.value(0).toString(), op.Nummer, bis, po && po->Auswahl.AuchBezahlteOP)
                                                                    : std::vector<QVariantList>());
                     raten->push_back(gelesen && mitRaten && po ? postenRaten(h, k.value(0).toString(), op.Nummer, po->Stichtag)
                                                                : std::vector<QVariantList>());
@@ -149,10 +150,10 @@ public:
         if (auto* p = po ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch"))) : nullptr) {
             const TSaldenbestaetigungAuswahl& a = po->Auswahl;
             p->SetList({QStringLiteral("OPAm"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("IndexNo"),
-                        QStringLiteral("KontoNachMatchcode"), QStringLiteral("AlleOP"), QStringLiteral("Mindestbetrag"),
+                        QStringLiteral("KontoNachMatchcode"), QStringLiteral("AlleOP"), QStringLiteral("AuchBezahlteOP"), QStringLiteral("Mindestbetrag"),
                         QStringLiteral("SaldenbestaetigungNurMitOP"), QStringLiteral("EigeneAdresseDrucken"),
                         QStringLiteral("OPNachNummerSortiert"), QStringLiteral("inEuro")},
-                       {{stichtag, a.VonKtoNr, a.BisKtoNr, a.IndexNo, int(a.KontoNachMatchcode), int(a.AlleOP), a.Mindestbetrag.ToDouble(),
+                       {{stichtag, a.VonKtoNr, a.BisKtoNr, a.IndexNo, int(a.KontoNachMatchcode), int(a.AlleOP), int(a.AuchBezahlteOP), a.Mindestbetrag.ToDouble(),
                          int(a.NurMitOP), int(a.EigeneAdresseDrucken), int(a.OPNachNummerSortiert), int(a.inEuro)}});
             gefuellt = true;
         }
@@ -220,7 +221,9 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
             continue;
         const TbetragRec* offen = h.LSummeOffenAm();
         const Currency b = !offen ? Currency() : euro ? offen->CurrencyFromWEH(euro) : offen->LBetragPrimaer();
-        if (b == Currency())
+        // A paid item is listed only with the paid items and not at a key date (where only the
+        // items still open then count); it adds nothing to the sums.
+        if (b == Currency() && (!p->Auswahl().AuchBezahlteOP || p->Auswahl().AlleOP))
             continue;
         TBaseWaehrung w;
         const QString weh = euro ? euro->Bezeichnung.trimmed() : LiesID(w, h.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
@@ -231,6 +234,8 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
                               && (!p->Auswahl().OPFilter || p->Auswahl().OPFilter->Filter(&h));
         if (gelistet)
             fPosten.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
+        if (b == Currency())
+            continue;
         auto it = std::find_if(fSummen.begin(), fSummen.end(), [&](const auto& s) { return s.first == weh; });
         if (it == fSummen.end())
             fSummen.emplace_back(weh, b);
@@ -342,8 +347,8 @@ void TMassMessageDataProviderSaldenbestaetigung::LoadMessages()
 
 bool TMassMessageDataProviderSaldenbestaetigung::KontoZeigen(TKonto& k, bool geloescht)
 {
-    // Without a key date only the open items of today count.
-    if (!fAuswahl.AlleOP && !fAuswahl.OPAm.isValid() && !k.LOP_Header_OP_Konto_offen_nach_Datum())
+    // Without a key date and without the paid items only the open items of today count.
+    if (!fAuswahl.AlleOP && !fAuswahl.AuchBezahlteOP && !fAuswahl.OPAm.isValid() && !k.LOP_Header_OP_Konto_offen_nach_Datum())
         return false;
     if (fAuswahl.Mindestbetrag == Currency() && fAuswahl.NurMitOP == sbAlle)
         return true;

@@ -36,6 +36,10 @@ struct TSaldenbestaetigungAuswahl {
     bool KontoNachMatchcode = false;
     // "OP am:" checked; without it and without a key date only accounts with an open item count.
     bool AlleOP = false;
+    // "Auch bezahlte OP drucken" (not offered on the page for these letters, so off there): an
+    // account without open items gets a letter too, a letter lists paid items (at a key date only
+    // those still open then) and its items' inactive movements.
+    bool AuchBezahlteOP = false;
     // A balance below it leaves the account out; 0: no minimum.
     Currency Mindestbetrag {};
     TSaldenbestaetigungNurMitOP NurMitOP = sbAlle;

@@ -2785,10 +2785,19 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
                                   {"Statisch", "EigeneAdresseDrucken", ""},
                                   {"Statisch", "Mindestbetrag", "#,##0.00"},
                                   {"Statisch", "SaldenbestaetigungNurMitOP", ""},
+                                  {"Statisch", "AuchBezahlteOP", ""},
                                   {"Base", "Adresse_Matchcode", ""}})},
          {detailBand(), detailMitUnterbericht("OP_Bewegungen", "Bewegung", {{"Belegnummer", false}, {"Belegdatum", false}, {"Betrag", true}})}});
     if (HasFatalFailure())
         return;
+    // An inactive payment proposal on the first invoice before the key date.
+    {
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LOP_Nummer().trimmed() != QLatin1String("R200"); h.GetPB()->Next()) {}
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        bew(int32_t(h.fID), Bew(C("-40.10"), bvZahlung, opAusgleich, zsInaktiv, "X200", tag(2024, 6, 1)));
+    }
     TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
     ASSERT_NE(f, nullptr);
     f->cbSaldenbestaetigungEigenenAdresse->setFocus();
@@ -2809,6 +2818,9 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Mindestbetrag +100[.,]00")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("SaldenbestaetigungNurMitOP +2")))) << alpha.toStdString();
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Bewegung +R200 +02.05.2024 +240[.,]10")))) << alpha.toStdString();
+    // The page offers no paid items for these letters: none, and no inactive movement.
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("AuchBezahlteOP +0")))) << alpha.toStdString();
+    EXPECT_FALSE(alpha.contains(QStringLiteral("X200"))) << alpha.toStdString();
     const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Adresse_Matchcode +ALPHAMC")))) << alpha.toStdString();
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Adresse_Matchcode +BETAMC")))) << beta.toStdString();

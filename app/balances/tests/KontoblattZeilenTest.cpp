@@ -643,3 +643,35 @@ TEST_F(KontoblattZeilen, AMatchcodeRangeReadsOnlyItsAccountsInMatchcodeOrder)
     EXPECT_EQ(lesen(konten), einmal);
     EXPECT_EQ(konten, (std::vector<int32_t> {erloes, bank, kasse}));
 }
+
+// The account check before a print ends at the first account of the range that gets a sheet:
+// accounts after it cost no reads; a range without such an account still tells whether it holds
+// an account at all.
+TEST_F(KontoblattZeilen, TheAccountCheckEndsAtTheFirstAccountThatGetsASheet)
+{
+    konto("5000");
+    const int32_t zinsen = konto("5001");
+    belegBuchen(rechnungArt, "Z1", tag(2024, 4, 2), 0, {{zinsen, bank, "12.50"}});
+    const auto pruefen = [](const char* von, const char* bis, uint32_t* lesungen = nullptr) {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        b.StaticData.NurKontenMitBewegungen = true;
+        b.StaticData.VonKtoNr = QString::fromLatin1(von);
+        b.StaticData.BisKtoNr = QString::fromLatin1(bis);
+        const uint32_t vorher = ssMKAccGetCount;
+        const TKontoBlattBerechnung::TKontenPruefung p = b.PruefeKontoblattKonten();
+        if (lesungen)
+            *lesungen = ssMKAccGetCount - vorher;
+        return std::pair {p.EinKonto, p.Erstes};
+    };
+    uint32_t einmal = 0, danach = 0;
+    EXPECT_EQ(pruefen("5000", "5999", &einmal), std::pair(true, zinsen)) << "the first account has no movement";
+    // Five more accounts with movements after the first that gets a sheet.
+    for (const char* nr : {"5002", "5003", "5004", "5005", "5006"})
+        belegBuchen(rechnungArt, nr, tag(2024, 4, 3), 0, {{konto(nr), bank, "1"}});
+    EXPECT_EQ(pruefen("5000", "5999", &danach), std::pair(true, zinsen));
+    EXPECT_EQ(danach, einmal) << "the scan ends at the first account with a sheet";
+    EXPECT_EQ(pruefen("5000", "5000"), std::pair(true, 0)) << "an account, but no sheet";
+    EXPECT_EQ(pruefen("5900", "5999"), std::pair(false, 0)) << "no account";
+}

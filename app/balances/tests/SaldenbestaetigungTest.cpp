@@ -79,6 +79,14 @@ protected:
         r.sort();
         return r;
     }
+    // A fresh selection of all three vendors at the key date.
+    TSaldenbestaetigungAuswahl alleDrei(const QDate& stichtag, bool alleOP)
+    {
+        mm.Messages().Clear();
+        TSaldenbestaetigungAuswahl a {kaLieferantenkonto, QStringLiteral("30001"), QStringLiteral("30003"), stichtag};
+        a.AlleOP = alleOP;
+        return a;
+    }
     TMassMessageCustomOptionsSaldenbestaetigung& brief(size_t i)
     {
         return *dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(mm.Messages().Alle().at(i)->CustomOptions());
@@ -249,13 +257,58 @@ TEST_F(Saldenbestaetigung_, TheMinimumAndTheChosenAccountsDecideWhichVendorsGetA
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        mm.Messages().Clear();
-        TSaldenbestaetigungAuswahl a {kaLieferantenkonto, QStringLiteral("30001"), QStringLiteral("30003"), f.stichtag};
-        a.AlleOP = f.alleOP;
+        TSaldenbestaetigungAuswahl a = alleDrei(f.stichtag, f.alleOP);
         a.NurMitOP = f.art;
         a.Mindestbetrag = C(f.mindestbetrag);
         laden(a);
         EXPECT_EQ(kontenDerBriefe(), f.konten);
+    }
+}
+
+// With the paid items an account without open items gets a letter too and a letter lists its paid
+// items; at a key date only the items still open then are listed either way.
+TEST_F(Saldenbestaetigung_, PaidItemsAreListedOnlyWithThePaidItems)
+{
+    // The second vendor's invoice of 05.06, paid in full on 20.06: no open item today.
+    const int32_t e2 = op(l2, "E2", tag(2024, 6, 5));
+    bew(e2, Bew(C("-5"), bvOhneZahlung, opBildung, zsGebucht, "E2", tag(2024, 6, 5)));
+    bew(e2, Bew(C("5"), bvZahlung, opAusgleich, zsGebucht, "Z2", tag(2024, 6, 20)));
+    struct Fall {
+        const char* name;
+        QDate stichtag;
+        bool alleOP, auchBezahlte;
+        QStringList konten;
+        // The items of the second vendor's letter.
+        QStringList posten;
+    };
+    const Fall faelle[] = {
+        {"open items of today", QDate(), false, false, {QStringLiteral("30001")}, {}},
+        {"with the paid items", QDate(), false, true, {QStringLiteral("30001"), QStringLiteral("30002"), QStringLiteral("30003")},
+         {QStringLiteral("E2")}},
+        {"before the payment", QDate(2024, 6, 10), true, false, {QStringLiteral("30001"), QStringLiteral("30002"), QStringLiteral("30003")},
+         {QStringLiteral("E2")}},
+        {"after the payment", QDate(2024, 6, 30), true, false, {QStringLiteral("30001"), QStringLiteral("30002"), QStringLiteral("30003")}, {}},
+        {"after the payment, with the paid items", QDate(2024, 6, 30), true, true,
+         {QStringLiteral("30001"), QStringLiteral("30002"), QStringLiteral("30003")}, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TSaldenbestaetigungAuswahl a = alleDrei(f.stichtag, f.alleOP);
+        a.AuchBezahlteOP = f.auchBezahlte;
+        laden(a);
+        ASSERT_EQ(kontenDerBriefe(), f.konten);
+        QStringList posten;
+        for (TMassMessage* m : mm.Messages().Alle()) {
+            auto* o = dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(m->CustomOptions());
+            if (o->Konto().LKtonr().trimmed() != QLatin1String("30002"))
+                continue;
+            for (const TSaldenbestaetigungPosten& p : o->Posten())
+                posten << p.Nummer;
+            // A paid item adds nothing to the confirmed sums.
+            for (const auto& [weh, betrag] : o->Summen())
+                EXPECT_NE(betrag, C("0")) << weh.toStdString();
+        }
+        EXPECT_EQ(posten, f.posten);
     }
 }
 
