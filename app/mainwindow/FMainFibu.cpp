@@ -38,6 +38,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
@@ -525,6 +526,20 @@ void TfmMainFibu::MenueAufbauen()
 
     // Address numbers stay editable in the address dialog for the rest of the session.
     fBefehle.insert(QStringLiteral("miAdressnummerfreischalten"), [] { InternerAdminAdresseNummer = true; });
+    // The shell's own commands, offered in the menu as well.
+    fBefehle.insert(QStringLiteral("Info1"), [this] { SystemInfoAnzeigen(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesTaschenrechner"), [] { TfmCalculator::ShowModalCalc(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesAnmelden"), [this] { NeuAnmelden(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesAbmelden"), [this] { Abmelden(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesCOMServerRegistrieren"), [] {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        WaitInfo(0, QStringLiteral("COM Server Registrieren..."));
+        WaitSetStaticText(QStringLiteral("FIBU"));
+        // A registration that cannot even start must not look done.
+        if (!ComRegistrierungStarten()(QCoreApplication::applicationFilePath(), {QStringLiteral("-regserver")}))
+            throw Exception(QStringLiteral("Die Registrierung des COM-Servers konnte nicht gestartet werden."));
+    });
 
     // The exit entry: the window closes in the normal close path.
     miEnde = mmMain->addAction(QStringLiteral("Beenden"));

@@ -297,7 +297,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Formularverwaltung", u"&Freie Listen Formulare...", u"miExtrasImportFormularverwaltungFreieListenFrm", 0},
     {u"&Extras|&Formularverwaltung", u"A&usgabemedien...", u"miExtrasImportFormularverwaltungAusgabemedien", 0},
     {u"&Extras|&Formularverwaltung", u"&Übersetzungen...", u"miExtrasImportFormularverwaltungUebersetzungen", 0},
-    {u"&Extras|&Formularverwaltung", u"&Übersetzungen RichtText...", u"miExtrasImportFormularverwaltungUebRichtText", 0},
+    {u"&Extras|&Formularverwaltung", u"&Übersetzungen RichtText...", u"miExtrasImportFormularverwaltungUebRichText", 0},
     {u"&Extras", u"TVB-Daten übermitteln ...", u"miExtrasTVBDatenuebermitteln", 0},
     {u"&Extras", u"TVB-Daten einlesen ...", u"miExtrasTVBDateneinlesen", mfAlleFensterSchliessbar},
     {u"&Extras", u"TVB-Daten einlesen (txt)...", u"miExtrasTVBDateneinlesentxt", 0},
