@@ -5,6 +5,7 @@
 // an opened client.
 
 #include "app/program/Programm.h"
+#include "app/services/FDBSicherungFTPD.h"
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/ComServer.h"
@@ -1092,6 +1093,39 @@ TEST_F(Verdrahtung, TheWindowMenuMinimisesArrangesRestoresAndCascadesTheChildWin
     main->MdiArea->closeAllSubWindows();
     QCoreApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Files for support leave through the upload window: the exception log from the help menu, a
+// file picked in the backup folder from the extras; a cancelled choice sends nothing.
+TEST_F(Verdrahtung, TheExceptionLogAndAChosenFileGoToTheUploadWindow)
+{
+    Erzeugen();
+    MandantOeffnen();
+    const auto hochladenErwarten = [this](const QString& caption, const QString& datei) {
+        ui.services.ExpectModal(QStringLiteral("fmDBSicherungFTPD"), [caption, datei](TFormBase* f) {
+            auto* d = static_cast<TfmDBSicherungFTPD*>(f);
+            EXPECT_EQ(d->windowTitle(), caption);
+            EXPECT_EQ(d->edFilename->text(), datei);
+            d->SetModalResult(mrCancel);
+        });
+    };
+    hochladenErwarten(QStringLiteral("Exceptionprotokoll übertragen"), GetLogfilename());
+    main->Aktion(QStringLiteral("miEMailExcLog"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    ASSERT_NE(systemInfo, nullptr);
+    const QString datei = systemInfo->Basisordner() + QStringLiteral("Sichern/sicherung.zip");
+    ui.services.ExpectFileDialog(datei);
+    hochladenErwarten(QStringLiteral("Datei übertragen"), datei);
+    main->Aktion(QStringLiteral("miExtrasSonstigesFTPClient"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    ui.services.ExpectFileDialog(datei, false);
+    main->Aktion(QStringLiteral("miExtrasSonstigesFTPClient"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "no upload window after a cancelled choice";
 }
 
 TEST_F(Verdrahtung, EndingAllOtherProgramsOpensInTheMainWindow)
