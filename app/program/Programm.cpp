@@ -154,6 +154,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/DivUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Collect.h"
 #include "base/utils/Rtl.h"
@@ -727,6 +728,12 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),
                                               GetLogfilename(), QStringLiteral("Exceptionprotokoll übertragen"));
+    });
+    // The system folder in the desktop's file manager.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesArbeitsplatz"), [](TfmMainFibu*) {
+        const QString ordner = systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST;
+        if (!OpenDoc(ordner))
+            throw Exception(QStringLiteral("Der Ordner %1 konnte nicht geöffnet werden.").arg(ordner));
     });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFTPClient"), [](TfmMainFibu*) {
         const QString ordner = (systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST) + QStringLiteral("Sichern/");

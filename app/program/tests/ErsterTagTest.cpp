@@ -67,6 +67,7 @@
 #include "platform/SettingsStore.h"
 #include "plugins/env/PluginConfig.h"
 #include "tests/TestSupport.h"
+#include "tests/RecordingDesktop.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QPointer>
@@ -1884,7 +1885,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasTVBDatenuebermitteln", "nicht verfügbar"},
     {"miExtrasTVBDateneinlesen", "nicht verfügbar"},
     {"miExtrasTVBDateneinlesentxt", "nicht verfügbar"},
-    {"miExtrasSonstigesArbeitsplatz", "nicht verfügbar"},
+    {"miExtrasSonstigesArbeitsplatz", "Desktop: xdg-open"},
     {"miExtrasSonstigesBuchungsjahrKopieren", "Modal: fmBuchungsjahrKopieD"},
     {"miExtrasSonstigesStammdatenloeschen", "Fenster: fmStammdatenLoeschen"},
     {"miExtrasSonstigesRatenBarwertrechner", "Fenster: fmRaten"},
@@ -1934,6 +1935,10 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
         return true;
     };
     const auto starterZurueck = qScopeGuard([&] { ComRegistrierungStarten() = starterVorher; });
+    // nor may the desktop open what an entry hands it
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
     QMap<QString, QString> erwartet;
     for (const auto& e : menueErwartungen)
         erwartet.insert(QString::fromUtf8(e.eintrag), QString::fromUtf8(e.ergebnis));
@@ -1964,6 +1969,7 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
                     fenster << w;
             rundgang.gesehen.clear();
             gestartet.clear();
+            desktop.calls.clear();
             QPointer<QAction>(aktion)->trigger();
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -1977,6 +1983,8 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
                             + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
             for (const QString& g : gestartet)
                 ergebnis << QStringLiteral("Start: ") + g;
+            for (const QStringList& g : desktop.calls)
+                ergebnis << QStringLiteral("Desktop: ") + g.first();
             const QString gezeigt = ergebnis.join(QStringLiteral(" | "));
 
             QString soll;

@@ -5,6 +5,7 @@
 // an opened client.
 
 #include "app/program/Programm.h"
+#include "tests/RecordingDesktop.h"
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/BravellStart.h"
@@ -1126,6 +1127,33 @@ TEST_F(Verdrahtung, TheExceptionLogAndAChosenFileGoToTheUploadWindow)
     main->Aktion(QStringLiteral("miExtrasSonstigesFTPClient"))->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0) << "no upload window after a cancelled choice";
+}
+
+// "Arbeitsplatz..." shows the system folder in the desktop's file manager; a desktop that cannot
+// open it says so.
+TEST_F(Verdrahtung, TheWorkplaceEntryOpensTheSystemFolderOnTheDesktop)
+{
+    Erzeugen();
+    MandantOeffnen();
+    ASSERT_NE(systemInfo, nullptr);
+    struct TDesktop : qktest::RecordingDesktop {
+        bool geht = true;
+        bool StartDetached(const QString& program, const QStringList& arguments, const QString& dir) override
+        {
+            RecordingDesktop::StartDetached(program, arguments, dir);
+            return geht;
+        }
+    } desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    main->Aktion(QStringLiteral("miExtrasSonstigesArbeitsplatz"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("xdg-open"), systemInfo->Basisordner()}}));
+    desktop.geht = false;
+    ui.services.ExpectMessage(QStringLiteral("konnte nicht geöffnet werden."), mrOk);
+    main->Aktion(QStringLiteral("miExtrasSonstigesArbeitsplatz"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(Verdrahtung, EndingAllOtherProgramsOpensInTheMainWindow)
