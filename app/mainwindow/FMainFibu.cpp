@@ -765,6 +765,8 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
     }
     FMainFibuIniOptionenUebernehmen();
     fMandantOpen = true;
+    // The quick fiscal-year entries name this client's years.
+    ReInitBJWechselActions();
     FMainFibuAfaStartDatumAnpassen();
     tbAktBuchungsjahr->show();
     tbCalculator->setVisible(fmToolCalculator && fRechnerLeiste);

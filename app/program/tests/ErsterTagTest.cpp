@@ -93,6 +93,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -597,6 +598,10 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   EXPECT_EQ(AktBuchungsJahr->LBis_Datum().ToDate(), QDate(2026, 12, 31));
                   EXPECT_EQ(main.edBuchungsJahr->currentText(), QStringLiteral("01.01.2026 - 31.12.2026"));
+                  // the quick fiscal-year entries offer the one year there is, under its year
+                  EXPECT_EQ(main.Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2026"));
+                  for (const char* vorjahr : {"acBJWechselVorjahr", "acBJWechselVorVorjahr"})
+                      EXPECT_FALSE(main.Aktion(QString::fromLatin1(vorjahr))->isVisible()) << vorjahr;
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Erste GmbH"));
                   // the first day's vouchers in the booking entry's journal list
@@ -1921,12 +1926,12 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasSonstigesAbmelden", "Modal: fmAnmeldung"},
 };
 
-// A new user tries every entry of the main menu once, one after the other, as he finds them: each
-// opens its window or answers with its stated message; none throws, fails with an error nobody
-// stated, or does nothing at all.
-TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
+// Tries the given entries of the main menu one after the other, as the user finds them, each against
+// its row of the table: it opens its window or answers with its stated message; none throws,
+// fails with an error nobody stated, or does nothing at all. Logging off ends the session: it
+// comes last. Answers how many evaluation entries were tried.
+int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle, const std::function<bool(const QString&)>& auswahl)
 {
-    ersterStartErwarten();
     // The registration of the automation server would start this very process anew.
     QStringList gestartet;
     const auto starterVorher = ComRegistrierungStarten();
@@ -1940,116 +1945,127 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
     TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
     const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
     QMap<QString, QString> erwartet;
-    for (const auto& e : menueErwartungen)
+    for (const auto& e : tabelle)
         erwartet.insert(QString::fromUtf8(e.eintrag), QString::fromUtf8(e.ergebnis));
     QSet<QString> versucht;
     int auswertungen = 0;
-    const int rc = starten([&](TfmMainFibu& main) {
-        QList<QPair<QString, QAction*>> eintraege;
-        for (QAction* top : main.mmMain->actions())
-            if (top->menu() && top->isVisible() && top->menu() != main.miFavoriten && top->menu() != main.miFenster)
-                menueEintraege(top->menu(), QString(top->text()).remove(u'&'), eintraege);
-        ASSERT_GT(eintraege.size(), 200);
-        // Logging off ends the session: it comes last.
-        std::stable_partition(eintraege.begin(), eintraege.end(),
-                              [](const auto& e) { return e.second->objectName() != QLatin1String("miExtrasSonstigesAbmelden"); });
-        const int32_t jahr = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
-        TMenueRundgangUi rundgang;
-        TUiServices* vorher = SetUiServices(&rundgang);
-        const auto zurueck = qScopeGuard([vorher] { SetUiServices(vorher); });
-        for (const auto& [pfad, aktion] : eintraege) {
-            const QString name = aktion->objectName();
-            SCOPED_TRACE((name + QStringLiteral(" [") + pfad + u']').toStdString());
-            const QString caption = QString(aktion->text()).remove(u'&');
-            const int listenId = aktion->property("ListenId").toInt();
-            const QList<QMdiSubWindow*> kinder = main.MdiArea->subWindowList();
-            QList<QWidget*> fenster;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible())
-                    fenster << w;
-            rundgang.gesehen.clear();
-            gestartet.clear();
-            desktop.calls.clear();
-            QPointer<QAction>(aktion)->trigger();
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QStringList ergebnis = rundgang.gesehen;
-            for (QMdiSubWindow* w : main.MdiArea->subWindowList())
-                if (!kinder.contains(w) && w->isVisible())
-                    ergebnis << QStringLiteral("Fenster: ") + (w->widget() ? w->widget()->objectName() : QString());
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !fenster.contains(w))
-                    ergebnis << QStringLiteral("Eigen: ")
-                            + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
-            for (const QString& g : gestartet)
-                ergebnis << QStringLiteral("Start: ") + g;
-            for (const QStringList& g : desktop.calls)
-                ergebnis << QStringLiteral("Desktop: ") + g.first();
-            const QString gezeigt = ergebnis.join(QStringLiteral(" | "));
 
-            QString soll;
-            if (listenId > 0) {
-                // an evaluation opens the window of its list (the single-account sheet its own)
-                ++auswertungen;
-                soll = QStringLiteral("Eigen: fmBuchhaltungsauswertung") + QString::number(listenId);
-                if (!ergebnis.contains(soll) && ergebnis.contains(QStringLiteral("Eigen: fmBuchhaltungsauswertungK")))
-                    soll = QStringLiteral("Eigen: fmBuchhaltungsauswertungK");
-            } else {
-                versucht.insert(name);
-                soll = erwartet.value(name);
-                EXPECT_FALSE(soll.isEmpty()) << "an entry the table does not know; it does: {\"" << name.toStdString()
-                                             << "\", \"" << gezeigt.toStdString() << "\"},";
-                if (soll == QStringLiteral("nicht verfügbar"))
-                    soll = QStringLiteral("Information: \"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption);
-            }
-            if (name == QLatin1String("acBJWechselJuengstes")) {
-                // the youngest year is the current one already: it stays, its entry is marked
-                EXPECT_EQ(AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0, jahr);
-                EXPECT_TRUE(aktion->isChecked());
-            } else if (name == QLatin1String("miFinanzplanTest")) {
-                // the plan goes into its file without a word
-                const QString datei = QDir(ProgExportOrdner).filePath(QStringLiteral("finanz.csv"));
-                EXPECT_TRUE(QFileInfo::exists(datei)) << datei.toStdString();
-                QFile::remove(datei);
-            } else {
-                EXPECT_FALSE(ergebnis.isEmpty()) << "the entry did nothing and said nothing";
-                EXPECT_TRUE(std::any_of(ergebnis.begin(), ergebnis.end(), [&](const QString& e) { return e.startsWith(soll); }))
-                    << "expected: " << soll.toStdString() << "\nit did: " << gezeigt.toStdString();
-            }
-            for (const QString& e : ergebnis)
-                EXPECT_TRUE(!e.startsWith(QStringLiteral("Modal: fmMkDBError")) && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
-                    << "an error nobody stated: " << e.toStdString();
+    QList<QPair<QString, QAction*>> eintraege;
+    for (QAction* top : main.mmMain->actions())
+        if (top->menu() && top->isVisible() && top->menu() != main.miFavoriten && top->menu() != main.miFenster)
+            menueEintraege(top->menu(), QString(top->text()).remove(u'&'), eintraege);
+    eintraege.erase(std::remove_if(eintraege.begin(), eintraege.end(), [&](const auto& e) { return !auswahl(e.second->objectName()); }),
+                    eintraege.end());
+    std::stable_partition(eintraege.begin(), eintraege.end(),
+                          [](const auto& e) { return e.second->objectName() != QLatin1String("miExtrasSonstigesAbmelden"); });
+    const int32_t jahr = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
+    TMenueRundgangUi rundgang;
+    TUiServices* vorher = SetUiServices(&rundgang);
+    const auto zurueck = qScopeGuard([vorher] { SetUiServices(vorher); });
+    for (const auto& [pfad, aktion] : eintraege) {
+        const QString name = aktion->objectName();
+        SCOPED_TRACE((name + QStringLiteral(" [") + pfad + u']').toStdString());
+        const QString caption = QString(aktion->text()).remove(u'&');
+        const int listenId = aktion->property("ListenId").toInt();
+        const QList<QMdiSubWindow*> kinder = main.MdiArea->subWindowList();
+        QList<QWidget*> fenster;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                fenster << w;
+        rundgang.gesehen.clear();
+        gestartet.clear();
+        desktop.calls.clear();
+        QPointer<QAction>(aktion)->trigger();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QStringList ergebnis = rundgang.gesehen;
+        for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+            if (!kinder.contains(w) && w->isVisible())
+                ergebnis << QStringLiteral("Fenster: ") + (w->widget() ? w->widget()->objectName() : QString());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !fenster.contains(w))
+                ergebnis << QStringLiteral("Eigen: ")
+                        + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        for (const QString& g : gestartet)
+            ergebnis << QStringLiteral("Start: ") + g;
+        for (const QStringList& g : desktop.calls)
+            ergebnis << QStringLiteral("Desktop: ") + g.first();
+        const QString gezeigt = ergebnis.join(QStringLiteral(" | "));
 
-            if (name == QLatin1String("miExtrasSonstigesAbmelden"))
-                break;
-            // what opened goes again before the next entry, its changes dropped
-            rundgang.schliessen = true;
-            for (QMdiSubWindow* w : main.MdiArea->subWindowList())
-                if (!kinder.contains(w))
-                    w->close();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !fenster.contains(w))
-                    w->close();
-            for (int i = 0; i < 3; ++i)
-                QApplication::processEvents(QEventLoop::AllEvents, 10);
-            // a window that refuses to close does not stand in the way of the next entry
-            for (QMdiSubWindow* w : main.MdiArea->subWindowList())
-                if (!kinder.contains(w))
-                    delete w;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !fenster.contains(w)) {
-                    w->hide();
-                    w->deleteLater();
-                }
-            QApplication::processEvents();
-            rundgang.schliessen = false;
-            ASSERT_NE(dbMandant, nullptr) << "the client was closed";
+        QString soll;
+        if (listenId > 0) {
+            // an evaluation opens the window of its list (the single-account sheet its own)
+            ++auswertungen;
+            soll = QStringLiteral("Eigen: fmBuchhaltungsauswertung") + QString::number(listenId);
+            if (!ergebnis.contains(soll) && ergebnis.contains(QStringLiteral("Eigen: fmBuchhaltungsauswertungK")))
+                soll = QStringLiteral("Eigen: fmBuchhaltungsauswertungK");
+        } else {
+            versucht.insert(name);
+            soll = erwartet.value(name);
+            EXPECT_FALSE(soll.isEmpty()) << "an entry the table does not know; it does: {\"" << name.toStdString()
+                                         << "\", \"" << gezeigt.toStdString() << "\"},";
+            if (soll == QStringLiteral("nicht verfügbar"))
+                soll = QStringLiteral("Information: \"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption);
         }
-    });
+        if (name == QLatin1String("acBJWechselJuengstes")) {
+            // the youngest year is the current one already: it stays, its entry is marked
+            EXPECT_EQ(AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0, jahr);
+            EXPECT_TRUE(aktion->isChecked());
+        } else if (name == QLatin1String("miFinanzplanTest")) {
+            // the plan goes into its file without a word
+            const QString datei = QDir(ProgExportOrdner).filePath(QStringLiteral("finanz.csv"));
+            EXPECT_TRUE(QFileInfo::exists(datei)) << datei.toStdString();
+            QFile::remove(datei);
+        } else {
+            EXPECT_FALSE(ergebnis.isEmpty()) << "the entry did nothing and said nothing";
+            EXPECT_TRUE(std::any_of(ergebnis.begin(), ergebnis.end(), [&](const QString& e) { return e.startsWith(soll); }))
+                << "expected: " << soll.toStdString() << "\nit did: " << gezeigt.toStdString();
+        }
+        for (const QString& e : ergebnis)
+            EXPECT_TRUE(!e.startsWith(QStringLiteral("Modal: fmMkDBError")) && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
+                << "an error nobody stated: " << e.toStdString();
+
+        if (name == QLatin1String("miExtrasSonstigesAbmelden"))
+            break;
+        // what opened goes again before the next entry, its changes dropped
+        rundgang.schliessen = true;
+        for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+            if (!kinder.contains(w))
+                w->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !fenster.contains(w))
+                w->close();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // a window that refuses to close does not stand in the way of the next entry
+        for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+            if (!kinder.contains(w))
+                delete w;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !fenster.contains(w)) {
+                w->hide();
+                w->deleteLater();
+            }
+        QApplication::processEvents();
+        rundgang.schliessen = false;
+        if (!dbMandant) {
+            ADD_FAILURE() << "the client was closed";
+            break;
+        }
+    }
+    for (const auto& e : tabelle)
+        EXPECT_TRUE(versucht.contains(QString::fromUtf8(e.eintrag))) << "not in the menu: " << e.eintrag;
+    return auswertungen;
+}
+
+// A new user tries every entry of the main menu once, one after the other.
+TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
+{
+    ersterStartErwarten();
+    int auswertungen = 0;
+    const int rc = starten([&](TfmMainFibu& main) { auswertungen = menueRundgang(main, menueErwartungen, [](const QString&) { return true; }); });
     EXPECT_EQ(rc, 0);
     EXPECT_GT(auswertungen, 50);
-    for (const auto& e : menueErwartungen)
-        EXPECT_TRUE(versucht.contains(QString::fromUtf8(e.eintrag))) << "not in the menu: " << e.eintrag;
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
