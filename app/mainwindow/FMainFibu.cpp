@@ -765,8 +765,6 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
     }
     FMainFibuIniOptionenUebernehmen();
     fMandantOpen = true;
-    // The quick fiscal-year entries name this client's years.
-    ReInitBJWechselActions();
     FMainFibuAfaStartDatumAnpassen();
     tbAktBuchungsjahr->show();
     tbCalculator->setVisible(fmToolCalculator && fRechnerLeiste);
@@ -1051,6 +1049,8 @@ bool TfmMainFibu::BuchungsjahrInit(bool istEAUebernahme)
     AktBJSetzen(FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID));
     fBJInitialisiert = true;
     BuchungsjahrAnzeigen(false);
+    // The quick fiscal-year entries name the opened client's years.
+    ReInitBJWechselActions();
     return result && fAktBJ != 0;
 }
 

@@ -1670,8 +1670,8 @@ void menueEintraege(QMenu* menue, const QString& pfad, QList<QPair<QString, QAct
 
 // What each entry of the main menu does when the new user chooses it on his first day: the
 // window it opens ("Fenster": inside the main window, "Eigen": a window of its own, "Modal": a
-// dialog, each with the window's name), the message or file dialog it answers with, or "nicht verfügbar" for a function that
-// comes with a later version and says so. The evaluation entries open their list's window (see
+// dialog, each with the window's name), the message or file dialog it answers with, or
+// "nicht verfügbar" for a function that comes with a later version and says so. The evaluation entries open their list's window (see
 // below) and are not listed.
 struct TMenueErwartung {
     const char* eintrag;
@@ -1926,11 +1926,11 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasSonstigesAbmelden", "Modal: fmAnmeldung"},
 };
 
-// Tries the given entries of the main menu one after the other, as the user finds them, each against
+// Tries every entry of the main menu one after the other, as the user finds them, each against
 // its row of the table: it opens its window or answers with its stated message; none throws,
 // fails with an error nobody stated, or does nothing at all. Logging off ends the session: it
 // comes last. Answers how many evaluation entries were tried.
-int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle, const std::function<bool(const QString&)>& auswahl)
+int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
 {
     // The registration of the automation server would start this very process anew.
     QStringList gestartet;
@@ -1954,8 +1954,6 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle, c
     for (QAction* top : main.mmMain->actions())
         if (top->menu() && top->isVisible() && top->menu() != main.miFavoriten && top->menu() != main.miFenster)
             menueEintraege(top->menu(), QString(top->text()).remove(u'&'), eintraege);
-    eintraege.erase(std::remove_if(eintraege.begin(), eintraege.end(), [&](const auto& e) { return !auswahl(e.second->objectName()); }),
-                    eintraege.end());
     std::stable_partition(eintraege.begin(), eintraege.end(),
                           [](const auto& e) { return e.second->objectName() != QLatin1String("miExtrasSonstigesAbmelden"); });
     const int32_t jahr = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
@@ -2063,7 +2061,7 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
 {
     ersterStartErwarten();
     int auswertungen = 0;
-    const int rc = starten([&](TfmMainFibu& main) { auswertungen = menueRundgang(main, menueErwartungen, [](const QString&) { return true; }); });
+    const int rc = starten([&](TfmMainFibu& main) { auswertungen = menueRundgang(main, menueErwartungen); });
     EXPECT_EQ(rc, 0);
     EXPECT_GT(auswertungen, 50);
 }
