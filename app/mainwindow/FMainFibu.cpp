@@ -23,6 +23,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
+#include "base/dialogs/FRegie.h"
 #include "base/forms/FCalculator.h"
 #include "base/forms/WaitProxy.h"
 #include "base/utils/Registry.h"
@@ -38,6 +39,9 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QScopedValueRollback>
+#include <QtCore/QPointer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
@@ -525,6 +529,26 @@ void TfmMainFibu::MenueAufbauen()
 
     // Address numbers stay editable in the address dialog for the rest of the session.
     fBefehle.insert(QStringLiteral("miAdressnummerfreischalten"), [] { InternerAdminAdresseNummer = true; });
+    // The window menu arranges the child windows; the control centre is never minimised.
+    fBefehle.insert(QStringLiteral("miUberlappend1"), [this] { MdiArea->cascadeSubWindows(); });
+    fBefehle.insert(QStringLiteral("miSymboleAnordnen"), [this] { SymboleAnordnen(); });
+    fBefehle.insert(QStringLiteral("miMinimizeRestore"), [this] {
+        MinimierenWiederherstellen(fAusgeloest && fAusgeloest->text() == QStringLiteral("&Minimieren"));
+    });
+    // The shell's own commands, offered in the menu as well.
+    fBefehle.insert(QStringLiteral("Info1"), [this] { SystemInfoAnzeigen(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesTaschenrechner"), [] { TfmCalculator::ShowModalCalc(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesAnmelden"), [this] { NeuAnmelden(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesAbmelden"), [this] { Abmelden(); });
+    fBefehle.insert(QStringLiteral("miExtrasSonstigesCOMServerRegistrieren"), [] {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        WaitInfo(0, QStringLiteral("COM Server Registrieren..."));
+        WaitSetStaticText(QStringLiteral("FIBU"));
+        // A registration that cannot even start must not look done.
+        if (!ComRegistrierungStarten()(QCoreApplication::applicationFilePath(), {QStringLiteral("-regserver")}))
+            throw Exception(QStringLiteral("Die Registrierung des COM-Servers konnte nicht gestartet werden."));
+    });
 
     // The exit entry: the window closes in the normal close path.
     miEnde = mmMain->addAction(QStringLiteral("Beenden"));
@@ -545,11 +569,48 @@ void TfmMainFibu::MenuAktionAusfuehren(QAction* action, uint32_t flags)
             return oeffnen(this, int16_t(listenId), flags & mfEinKonto);
         return FMainFibuNichtVerfuegbar(action->text());
     }
-    if (const auto befehl = fBefehle.value(action->objectName()))
+    if (const auto befehl = fBefehle.value(action->objectName())) {
+        const QScopedValueRollback merken(fAusgeloest, QPointer<QAction>(action));
         return befehl();
+    }
     if (const auto befehl = FMainFibuModulBefehle().value(action->objectName()))
         return befehl(this);
     FMainFibuNichtVerfuegbar(action->text());
+}
+
+void TfmMainFibu::SymboleAnordnen()
+{
+    // The minimised children in rows along the bottom edge, from the left.
+    const int breite = MdiArea->viewport()->width();
+    int x = 0, unten = MdiArea->viewport()->height(), zeile = 0;
+    for (QMdiSubWindow* s : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!s->isMinimized() || !s->isVisible())
+            continue;
+        if (x > 0 && x + s->width() > breite) {
+            x = 0;
+            unten -= zeile;
+            zeile = 0;
+        }
+        s->move(x, unten - s->height());
+        x += s->width();
+        zeile = qMax(zeile, s->height());
+    }
+}
+
+void TfmMainFibu::MinimierenWiederherstellen(bool minimieren)
+{
+    QWidget* regie = Regie1 && Regie1->active() && Regie1->formRegie() ? Regie1->formRegie()->parentWidget() : nullptr;
+    QMdiSubWindow* aktiv = MdiArea->activeSubWindow();
+    for (QMdiSubWindow* s : MdiArea->subWindowList()) {
+        if (s == regie || !minimieren) {
+            s->show();
+            s->showNormal();
+        } else {
+            s->showMinimized();
+        }
+    }
+    if (!minimieren && aktiv)
+        MdiArea->setActiveSubWindow(aktiv);
 }
 
 QMenu* TfmMainFibu::HauptMenue(const QString& caption) const { return fMenues.value(caption); }
@@ -988,6 +1049,8 @@ bool TfmMainFibu::BuchungsjahrInit(bool istEAUebernahme)
     AktBJSetzen(FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID));
     fBJInitialisiert = true;
     BuchungsjahrAnzeigen(false);
+    // The quick fiscal-year entries name the opened client's years.
+    ReInitBJWechselActions();
     return result && fAktBJ != 0;
 }
 

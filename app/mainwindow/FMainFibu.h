@@ -5,6 +5,7 @@
 #include "app/shell/FMainShared.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 
 #include <functional>
 #include <memory>
@@ -158,6 +159,10 @@ private:
     // The user's choice from the profile; the bar itself shows only with an open client.
     bool fRechnerLeiste = true;
     void MenuAktionAusfuehren(QAction* action, uint32_t flags);
+    // The entry whose command runs (two entries share one command).
+    QPointer<QAction> fAusgeloest;
+    void SymboleAnordnen();
+    void MinimierenWiederherstellen(bool minimieren);
     void BuchungsjahrAufbauen();
     void edBuchungsJahrSelect(int index);
     void BuchungsjahrBoxFuellen();

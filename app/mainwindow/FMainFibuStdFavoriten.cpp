@@ -16,9 +16,9 @@ namespace FMainFibuStdFavoriten {
 const QStringList& StandardEintraege()
 {
     static const QStringList names {
-        QStringLiteral("miBJWechselJuengstes"),
-        QStringLiteral("miBJWechselVorjahr"),
-        QStringLiteral("miBuchenBuchungserfassung"),
+        QStringLiteral("acBJWechselJuengstes"),
+        QStringLiteral("acBJWechselVorjahr"),
+        QStringLiteral("miBuchungserfassung"),
         QStringLiteral("miBuchenBuchungenverarbeiten"),
         QStringLiteral("miBuchenBankautomatik"),
         QStringLiteral("miFakturierungKundenRechnungen"),

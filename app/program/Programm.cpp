@@ -122,6 +122,7 @@
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FSystemInfoD.h"
+#include "datamodel/services/SharedExcLogger.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/Taetigkeit.h"
 #include "app/services/archive/ArchivFunctions.h"
@@ -155,6 +156,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/DivUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Collect.h"
 #include "base/utils/Rtl.h"
@@ -725,6 +727,25 @@ void Installieren()
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
     // The service commands of journal processing: journal check and balance recomputation.
     JournalBefehleInstallieren();
+    // Files for support: the exception log, or a file the user picks in the backup folder.
+    FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
+        FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),
+                                              GetLogfilename(), QStringLiteral("Exceptionprotokoll übertragen"));
+    });
+    // The system folder in the desktop's file manager.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesArbeitsplatz"), [](TfmMainFibu*) {
+        const QString ordner = systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST;
+        if (!OpenDoc(ordner))
+            throw Exception(QStringLiteral("Der Ordner %1 konnte nicht geöffnet werden.").arg(ordner));
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFTPClient"), [](TfmMainFibu*) {
+        const QString ordner = (systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST) + QStringLiteral("Sichern/");
+        TFileDialogRequest wahl;
+        wahl.initialDir = ordner;
+        if (!UiServices().FileDialog(wahl) || wahl.fileName.isEmpty())
+            return;
+        FSystemInfoD::DateiUebertragenFenster(ordner, QStringLiteral("Datei"), wahl.fileName, QStringLiteral("Datei übertragen"));
+    });
     // Every exchange package records the program's build, and a package may demand the same one.
     SetExImProgrammBuild(DMandant::Build);
     // The record kinds of booking transfer files, named by the engine's table configurations.

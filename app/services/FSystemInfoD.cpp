@@ -289,12 +289,18 @@ QString LinkText(const QString& ziel, const QString& caption)
 
 void SupportanfrageFenster(const QString& sicherungsOrdner)
 {
+    DateiUebertragenFenster(sicherungsOrdner, QStringLiteral("Supportanfrage"), QString(), QStringLiteral("Supportanfrage senden"));
+}
+
+void DateiUebertragenFenster(const QString& sicherungsOrdner, const QString& dateityp, const QString& datei,
+                             const QString& caption)
+{
     std::unique_ptr<TfmDBSicherungFTPD> fm(TFormBase::CreateForm<TfmDBSicherungFTPD>());
     fm->SetBaseDir(sicherungsOrdner);
-    fm->SetDateityp(QStringLiteral("Supportanfrage"));
-    fm->FFilename.clear();
+    fm->SetDateityp(dateityp);
+    fm->FFilename = datei;
     fm->SetTopLeftCenteredToMainForm();
-    fm->SetCaption(QStringLiteral("Supportanfrage senden"));
+    fm->SetCaption(caption);
     fm->ShowModal();
 }
 

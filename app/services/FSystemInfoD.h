@@ -96,6 +96,9 @@ QString LinkText(const QString& ziel, const QString& caption);
 
 // The upload window of a support request: kind "Supportanfrage", files offered from the folder.
 void SupportanfrageFenster(const QString& sicherungsOrdner);
+// The upload window for one file of a kind, centred on the main window, modal.
+void DateiUebertragenFenster(const QString& sicherungsOrdner, const QString& dateityp, const QString& datei,
+                             const QString& caption);
 // Replaces the window above (tests); unset: the window.
 extern std::function<void(const QString& sicherungsOrdner)> SupportanfrageSenden;
 // Replaces fetching and starting the remote-support module (tests); unset: it is fetched and started.

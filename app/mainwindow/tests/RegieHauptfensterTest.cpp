@@ -68,10 +68,13 @@ TEST(RegieHauptfenster, OpensOverTheMainMenuAndRunsACommandByKeys)
     ASSERT_TRUE(tree->currentItem());
     ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("Überlappend"));
 
-    // The command runs as from the menu: here it says that its window is not in this version.
-    ui.services.ExpectMessage(QStringLiteral("\"Überlappend\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    // The command runs as from the menu: the child windows, the control centre's among them, cascade.
+    QMdiSubWindow* rahmen = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_NE(rahmen, nullptr);
+    rahmen->move(60, 40);
     QTest::keyClick(tree, Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_EQ(rahmen->pos(), QPoint(0, 0)) << "the first window of the cascade";
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 

@@ -24,6 +24,7 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
+#include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedStatus.h"
@@ -66,8 +67,13 @@
 #include "platform/SettingsStore.h"
 #include "plugins/env/PluginConfig.h"
 #include "tests/TestSupport.h"
+#include "tests/RecordingDesktop.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QPointer>
+#include <QtCore/QMap>
+#include <QtCore/QSet>
+#include <QtCore/QFileInfo>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -83,7 +89,11 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTreeWidget>
+
+#include <algorithm>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -588,6 +598,10 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   EXPECT_EQ(AktBuchungsJahr->LBis_Datum().ToDate(), QDate(2026, 12, 31));
                   EXPECT_EQ(main.edBuchungsJahr->currentText(), QStringLiteral("01.01.2026 - 31.12.2026"));
+                  // the quick fiscal-year entries offer the one year there is, under its year
+                  EXPECT_EQ(main.Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2026"));
+                  for (const char* vorjahr : {"acBJWechselVorjahr", "acBJWechselVorVorjahr"})
+                      EXPECT_FALSE(main.Aktion(QString::fromLatin1(vorjahr))->isVisible()) << vorjahr;
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("Erste GmbH"));
                   // the first day's vouchers in the booking entry's journal list
@@ -1589,6 +1603,467 @@ TEST_F(ErsterTag, TheSettlementAccountComesIntoTheBasisStructureWhenTheClientIsO
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The user's answers while every menu entry is tried: each dialog and message is written down,
+// a question is declined (Cancel, else No), a modal window is cancelled, a file or print dialog is
+// left without a choice. So no entry changes the books the sweep does not mean it to.
+class TMenueRundgangUi : public TScriptedUiServices {
+public:
+    QStringList gesehen;
+    // While the sweep closes what an entry opened: changes are dropped (No), not kept open.
+    bool schliessen = false;
+
+    int MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) override
+    {
+        gesehen << MsgDlgTypeName(type) + QStringLiteral(": ") + msg;
+        const int antwort = (schliessen && (buttons & MsgBtn(mbNo))) ? mrNo
+            : (buttons & MsgBtn(mbCancel))                          ? mrCancel
+            : (buttons & MsgBtn(mbNo))                              ? mrNo
+                                                                    : mrOk;
+        ExpectMessage(msg, antwort);
+        return TScriptedUiServices::MessageDlg(msg, type, buttons, helpCtx);
+    }
+    int MessageBox(const QString& text, const QString& caption, unsigned flags) override
+    {
+        gesehen << QStringLiteral("Box: ") + text;
+        const unsigned art = flags & 0xF;
+        return art == MB_YESNO ? IDNO : (art == MB_OKCANCEL || art == MB_YESNOCANCEL) ? IDCANCEL : IDOK;
+    }
+    void RunModal(TFormBase* form) override
+    {
+        const QString name = form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : form->objectName();
+        gesehen << QStringLiteral("Modal: ") + name;
+        ExpectModal(name, [](TFormBase* f) {
+            // a dialog may take its time to go (the information shrinks away first)
+            const QPointer<TFormBase> g(f);
+            f->SetModalResult(mrCancel);
+            QTest::qWaitFor([g] { return !g || !g->isVisible() || g->ModalResult() != mrNone; }, 5000);
+        });
+        TScriptedUiServices::RunModal(form);
+    }
+    bool FileDialog(TFileDialogRequest& request) override
+    {
+        gesehen << QStringLiteral("Datei: ") + request.title;
+        return false;
+    }
+    bool PrintDialog(QPrinter*, QWidget*) override
+    {
+        gesehen << QStringLiteral("Drucken");
+        return false;
+    }
+};
+
+// The visible, enabled entries of the main menu, as the user finds them, with their menu path.
+void menueEintraege(QMenu* menue, const QString& pfad, QList<QPair<QString, QAction*>>& eintraege)
+{
+    for (QAction* a : menue->actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+            continue;
+        const QString hier = pfad + QStringLiteral(" / ") + QString(a->text()).remove(u'&');
+        if (a->menu())
+            menueEintraege(a->menu(), hier, eintraege);
+        else if (!a->objectName().isEmpty())
+            eintraege << qMakePair(hier, a);
+    }
+}
+
+// What each entry of the main menu does when the new user chooses it on his first day: the
+// window it opens ("Fenster": inside the main window, "Eigen": a window of its own, "Modal": a
+// dialog, each with the window's name), the message or file dialog it answers with, or
+// "nicht verfügbar" for a function that comes with a later version and says so. The evaluation entries open their list's window (see
+// below) and are not listed.
+struct TMenueErwartung {
+    const char* eintrag;
+    const char* ergebnis;
+};
+const TMenueErwartung menueErwartungen[] = {
+    {"miBuchungserfassung", "Eigen: fmBuchenD"},
+    {"miBuchenBuchungenverarbeiten", "nicht verfügbar"},
+    {"miBuchenBankautomatik", "Fehler: Sie müssen zuerst eine Hausbank anlegen."},
+    {"miBuchenEroeffnungsbuchungen", "Fenster: fmEBB"},
+    {"miBuchenBudgeterfassenGuV", "Fenster: fmBudgetB"},
+    {"miBuchenBudgeterfassenBilanz", "Fenster: fmBudgetBestandB"},
+    {"miBuchenFremdwaehrungsbewertung", "nicht verfügbar"},
+    {"acBJWechselJuengstes", "Buchungsjahr bleibt"},
+    {"acBuchungsjahrWechsel", "Eigen: QComboBoxPrivateContainer"},
+    {"acBJBelegdatumssperre", "Modal: fmBuchungsjahrD"},
+    {"acBuchungsjahrNeu", "Modal: fmBuchungsjahrD"},
+    {"miStammdatenFirmendatenBuchungsjahrEditor", "Modal: fmBuchungsjahrEditorD"},
+    {"miFakturierungKundenRechnungen", "nicht verfügbar"},
+    {"miFakturierungKundenVorlagen", "nicht verfügbar"},
+    {"acFakturierungKundenAngebote", "nicht verfügbar"},
+    {"miFakturierungLieferantenRechnungen", "nicht verfügbar"},
+    {"miFakturierungLieferantenVorlagen", "nicht verfügbar"},
+    {"miFakturierungArtikel", "nicht verfügbar"},
+    {"miFakturierungWarengruppe", "Fenster: fmWarengruppeB"},
+    {"miFakturierungMengeneinheit", "Fenster: fmMengeneinheitB"},
+    {"miRechnungstexte", "nicht verfügbar"},
+    {"miFakturierungRechnungsformulare", "nicht verfügbar"},
+    {"miAuswertungenKundenForderungsabzinsung", "Modal: fmForderungsabzinsung"},
+    {"miAuswertungenKundenEinziehungsvorschlaege", "Fenster: fmEinziehungsvorschlagB"},
+    {"miAuswertungenKundenMahnwesen", "Fenster: fmMahnungB"},
+    {"miAuswertungenKundenRechnungen", "nicht verfügbar"},
+    {"miAuswertungenLieferantenZahlungsvorschlaege", "Fenster: fmZahlungsvorschlagB"},
+    {"miAuswertungenLieferantenWareneingangsbuch", "nicht verfügbar"},
+    {"miAuswertungenJournaleJournalsuche", "Fenster: fmJournalSuche"},
+    {"miAuswertungenJournaleBelegnummernpruefung", "nicht verfügbar"},
+    {"acAuswertungenSachGLD", "Modal: fmEAGldBerichtZeileD"},
+    {"miAuswertungenGuVBilanzGliederungsexport", "Eigen: fmErwGliederungWordExport"},
+    {"miAuswertungenSonstigeAuswertungenFreieListendrk", "nicht verfügbar"},
+    {"miStammdatenKundenKundenstamm", "Fenster: fmKundeB"},
+    {"miStammdatenKundenBereiche", "Fenster: fmKUBereichB"},
+    {"miStammdatenKundenZahlungsbedingungen", "Fenster: fmKUZahlungsbedingungB"},
+    {"miStammdatenKundenBranchen", "Fenster: fmKUBrancheB"},
+    {"miStammdatenKundenGebiete", "Fenster: fmKUGebietB"},
+    {"miStammdatenKundenGruppen", "Fenster: fmKUGruppeB"},
+    {"miKUMahnart", "Fenster: fmKUMahnartB"},
+    {"miStammdatenKundenLieferbedingungen", "Fenster: fmKULieferbedingungB"},
+    {"miKUVersandart", "Fenster: fmKUVersandartB"},
+    {"miStammdatenKundenTouren", "Fenster: fmTourB"},
+    {"miStammdatenKundenPreislisten", "Fenster: fmPreislisteB"},
+    {"miStammdatenKundenKonzernkundenUmsatz", "nicht verfügbar"},
+    {"miStammdatenKundenVertreter", "Fenster: fmVertreterB"},
+    {"miMassMessageEinstellungen", "Modal: fmAusgabeTree"},
+    {"miStammdatenLieferantenLieferantenstamm", "Fenster: fmLieferantB"},
+    {"miStammdatenLieferantenBereiche", "Fenster: fmLIBereichB"},
+    {"miStammdatenLieferantenZahlungsbedingungen", "Fenster: fmLIZahlungsbedingungB"},
+    {"miStammdatenLieferantenBranchen", "Fenster: fmLIBrancheB"},
+    {"miStammdatenLieferantenGebiete", "Fenster: fmLIGebietB"},
+    {"miStammdatenLieferantenGruppen", "Fenster: fmLIGruppeB"},
+    {"miStammdatenLieferantenZahlgruppen", "Fenster: fmLIMahnartB"},
+    {"miStammdatenLieferantenLieferbedingungen", "Fenster: fmLILieferbedingungB"},
+    {"miStammdatenLieferantenVersandart", "Fenster: fmLIVersandartB"},
+    {"miStammdatenLieferantenKonzernlieferantenUmsatz", "nicht verfügbar"},
+    {"miStammdatenSachkontenSachkontenstamm", "Fenster: fmSachkontoB"},
+    {"miStammdatenSachkontenMwstBereiche", "Fenster: fmMwstBereichB"},
+    {"miStammdatenSachkontenUVADetails", "Fenster: fmUVADetailB"},
+    {"miStammdatenSachkontenLieferarten", "Fenster: fmLieferartB"},
+    {"miStammdatenSachkontenLieferartenNation", "Fenster: fmLieferartNationB"},
+    {"miStammdatenSachkontenMwstProzentsaetze", "Fenster: fmMwstProzentB"},
+    {"miStammdatenSachkontenMwstSammelkonten", "Fenster: fmMwstSammelkontoB"},
+    {"acAbgrenzungsoptionen", "Fenster: fmAbgrenzungsoptionB"},
+    {"miStammdatenSachkontenSelbstbemessungskennzeichen", "nicht verfügbar"},
+    {"miStammdatenSachkontenDienstleistungsartenOenb", "Fenster: fmOeNBLeistungsartB"},
+    {"miStammdatenSachkontenKonzernsachkonten", "Fenster: fmKonzernsachkontoB"},
+    {"miStammdatenSachkontenBankautomatikVorlagen", "Fehler: Sie müssen zuerst eine Hausbank anlegen."},
+    {"acBankautomatikVorlangenGruppen", "Fenster: fmZEGruppeB"},
+    {"miStammdatenSachkontenBilanzen", "Fenster: fmBilanzKopfB"},
+    {"miStammdatenSachkontenGuV", "Fenster: fmGuVKopfB"},
+    {"miStammdatenSachkontenKennzahlen", "Fenster: fmKennzahlenKopfB"},
+    {"miStammdatenSachkontenGliederungsexport", "Fenster: fmErwGliederungExportB"},
+    {"miStammdatenTabellenallgemeinAdressenallgemein", "Fenster: fmAdresseB"},
+    {"miStammdatenTabellenallgemeinWaehrungen", "Fenster: fmWaehrungB"},
+    {"miStammdatenTabellenallgemeinBelegarten", "Fenster: fmBelegartB"},
+    {"miStammdatenTabellenallgemeinFinanzaemter", "Fenster: fmFinanzamtB"},
+    {"miStammdatenTabellenallgemeinPostleitzahlen", "Fenster: fmPlzB"},
+    {"miStammdatenTabellenallgemeinBanken", "Fenster: fmBankB"},
+    {"miStammdatenTabellenallgemeinNationen", "Fenster: fmNationB"},
+    {"miStammdatenTabellenallgemeinSprachen", "Fenster: fmSpracheB"},
+    {"miStammdatenTabellenallgemeinAnreden", "Fenster: fmAnredeB"},
+    {"miStammdatenTabellenallgemeinAbteilungen", "Fenster: fmAbteilungB"},
+    {"miStammdatenTabellenAllgemeinSEPAVerwendungszweckOptionen", "Fenster: fmVZOptionenB"},
+    {"miStammdatenTabellenallgemeinArchivbelegKategorien", "Fenster: fmBARelationKategorieB"},
+    {"miStammdatenFirmendatenFirmenstamm", "Modal: fmFirmaD"},
+    {"miStammdatenFirmendatenBuchungsjahr", "Fenster: fmBuchungsjahrB"},
+    {"miStammdatenFirmendatenHausfinanzamt", "Fenster: fmHausfinanzamtB"},
+    {"miStammdatenFirmendatenHausbanken", "Fenster: fmHausbankB"},
+    {"miStammdatenSystemeinstellungenVorbildadresse", "Modal: fmMandantVorbildAdresseD"},
+    {"miStammdatenSystemeinstellungenBenutzer", "Fenster: fmBenutzerB"},
+    {"miStammdatenSystemeinstellungenMandanten", "Fenster: fmMandantB"},
+    {"miSteuernundMeldungenSteuerprotokolleUVAUebersicht", "Fenster: fmUVAB"},
+    {"miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr", "Modal: fmUIDNrBatchCheckMsg"},
+    {"acAuswertungenE1a", "Eigen: fmDruckenE1AD"},
+    {"miSteuernundMeldungenSteuermeldungenFOnXMLUebClickmiSteuernundM", "nicht verfügbar"},
+    {"miSteuernundMeldungenSteuermeldungenDataboxeins", "nicht verfügbar"},
+    {"miKostenrechnungKostenerfassungBuchen", "Fenster: fmKoreJournalB"},
+    {"miKostenrechnungKostenerfassungKalkBuchungsregeln", "Eigen: fmKoreFormelB"},
+    {"miKostenrechnungKostenerfassungUmlegenKstKst", "Eigen: fmUmlegenB"},
+    {"miKostenrechnungKostenerfassungUmlegenVorlagen", "Eigen: fmUmlegenVorlageB"},
+    {"miKostenrechnungKostenerfassungWaelzenKstKtr", "Eigen: fmWaelzenB"},
+    {"miKostenrechnungKostenerfassungWaelzenVorlagen", "Eigen: fmWaelzenVorlageB"},
+    {"miKostenrechnungKostenerfassungZeitraumKopieren", "Eigen: fmUWKopieren"},
+    {"miKostenrechnungKostenerfassungBerechnen", "Modal: fmAutoKore"},
+    {"acKoartSaldoExport", "nicht verfügbar"},
+    {"acAuswertungEAKostenstellen", "nicht verfügbar"},
+    {"miKostenrechnungKoreBudgetverwaltenBudgeterfassen", "Eigen: fmKoreBudget"},
+    {"miKostenrechnungKoreBudgetverwaltenBudgetbuchen", "Eigen: fmKoreBudgetAdd"},
+    {"miKostenrechnungKoreBudgetverwaltenBudgetkopieren", "Information: Kein Vorjahr vorhanden!"},
+    {"miKostenrechnungKoreBudgetverwaltenBudgetErhoehen", "Information: Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"},
+    {"acKoreBudgetAufteilungsartAendern", "Information: Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"},
+    {"miKostenrechnungKoreBudgetVerwaltenBudgetneuAufteilen", "Bestätigen: Alle Budgets, die nach Saldo, Budget Vorjahr oder Umsatz Vorjahr aufgeteilt sind, neu aufteilen?"},
+    {"miKostenrechnungKoreBudgetverwaltenBudgetNeu", "Information: Das aktuelle Buchungsjahr führt das Kore-Budget in den Monatssalden: bitte \"Budget erfassen...\" verwenden."},
+    {"miKostenstelle", "Fenster: fmKostenstelleB"},
+    {"Kostentraeger", "Fenster: fmKostentraegerB"},
+    {"miKostenart", "Fenster: fmKostenartB"},
+    {"miKostenrechnungStammdatenProfitcenter", "Fenster: fmProfitcenterB"},
+    {"miKostenrechnungStammdatenSummenkostenstellen", "Fenster: fmSuKstKopfB"},
+    {"miBWASammKostenrechnungSummenkostenstellen", "Fenster: fmBaseEAGliederungB8"},
+    {"miKostenrechnungStammdatenSummenkostentraeger", "Fenster: fmSuKtrKopfB"},
+    {"miKostenrechnungStammdatenKostenartengliederungen", "Fenster: fmKoartKopfB"},
+    {"miHierarchie", "Fenster: fmHierarchieB"},
+    {"miKostenrechnungStammdatenZusatzfeld1", "Fenster: fmKoreZusatzfeld1B"},
+    {"miKostenrechnungStammdatenZusatzfeld2", "Fenster: fmKoreZusatzfeld2B"},
+    {"acKoreZusatzfeld3", "Fenster: fmKoreZusatzfeld3B"},
+    {"acKoreZusatzfeld4", "Fenster: fmKoreZusatzfeld4B"},
+    {"miBWAAuswertungenRP", "Eigen: fmEAGldAuswResult"},
+    {"miBetriebswirtschaftlicheAuswertungenAuswertungBA", "nicht verfügbar"},
+    {"acBWALSEDruck", "Eigen: fmLSEAusgabe"},
+    {"miBWAStFinanzbuchhaltungBasisgliederungSachkonten", "Eigen: fmEAKontozuordnungEdit2D"},
+    {"miBWAStFinanzbuchhaltungGuVKERF", "Fenster: fmBaseEAGliederungB2"},
+    {"miBWAStFinanzbuchhaltungBilanz", "Fenster: fmBaseEAGliederungB3"},
+    {"miBWAStFinanzbuchhaltungKennzahlen", "Fenster: fmBaseEAGliederungB1"},
+    {"miBWAStFinanzbuchhaltungSAGuV", "Fenster: fmBaseEAGliederungB11"},
+    {"miBWAStFinanzbuchhaltungSABilanz", "Fenster: fmBaseEAGliederungB12"},
+    {"miBWASammKostenrechnungBasisgliederungKostenarten", "nicht verfügbar"},
+    {"miBWASammKostenrechnungGuVKERF", "Fenster: fmBaseEAGliederungB2K"},
+    {"miBWASammKostenrechnungKennzahlen", "Fenster: fmBaseEAGliederungB1K"},
+    {"miBWASammKostenrechnungKostenartengliederungen", "Fenster: fmBaseEAGliederungB7"},
+    {"miBWASammKostenrechnungSummenkostentraeger", "Fenster: fmBaseEAGliederungB9"},
+    {"miBWASammKostenrechnungSummenprofitcenter", "Fenster: fmBaseEAGliederungB10"},
+    {"miBWASammFormulargestaltungFormularlayout", "Fenster: fmEAAuswertungB"},
+    {"miBWASammFormulargestaltungSpaltendefinitionen", "Eigen: fmEAGldSpaltendefinitionB"},
+    {"miBWASammFormulargestaltungFormatierungenZeilen", "Fenster: fmEAFormatierungReihenB"},
+    {"miBWASammFormulargestaltungFormatierungenSpalten", "Fenster: fmEAFormatierungSpaltenB"},
+    {"miBWASammFormulargestaltungFormatierungBasisformat", "Modal: fmEAFormatierungD"},
+    {"miBWASammDatenTestDatenSalden", "Fenster: fmSaldoCacheEditor"},
+    {"miBWASammDatenTestDatenBudget", "Fenster: fmSaldoCacheBudgetEditor"},
+    {"miBWASammDatenTestDatenAfa", "Fenster: fmSaldoCacheAfAEditor"},
+    {"miBWASammDatenTestUmbuchen", "Fenster: fmSaldoCacheUmbuchungB"},
+    {"miBWASammTestsonstigesFormelsammlung", "Fenster: fmEAFormelnB"},
+    {"miBWASammTestsonstigesKennzahlenauswertungen", "Eigen: fmEAGldAuswertungB"},
+    {"miBWASammTestsonstigesTeeTest", "nicht verfügbar"},
+    {"miBWASammTestsonstigesExportallerSTDGliederungen", "nicht verfügbar"},
+    {"miBWASammTestsonstigesRootGUIDsneuvergeben", "nicht verfügbar"},
+    {"miBWASammTestsonstigesBWAAllesLoeschen", "Bestätigen: Alle BWA Gliederung/Auswertungen/Formatierungen usw. löschen?"},
+    {"miBWASammTestsonstigesBackup", "Datei: BWA Backup"},
+    {"miBWASammTestsonstigesRestore", "Datei: BWA Restore"},
+    {"E1Import1", "Datei: E1 Import"},
+    {"miBWASammToolsUebersichtVorlagen", "Modal: fmEAGldSyncAuswahl"},
+    {"miBWASammToolsSpaltensimulator", "Eigen: fmEAGldSpaltenSimulator"},
+    {"acBWALSEMerkmale", "Fenster: fmLSEMerkmalB"},
+    {"acBWALSEMerkmaleDyn", "Fenster: fmLSEMerkmalDynB"},
+    {"acBWALSEMerkmaleSach", "nicht verfügbar"},
+    {"miAnlagenbuchhaltungAnlagegueterverwalten", "Fenster: fmAnlagegutB2"},
+    {"acAbschreibungVerbuchen", "Fehler: Abschreibungskonto für GWG fehlt in den AfA-Einstellungen!"},
+    {"miAnlagenbuchhaltungStammdatenKategorien", "Fenster: fmAFAKategorieB"},
+    {"miAnlagegruppen1", "Fenster: fmAnlageGruppeB"},
+    {"miAnlagegruppen2", "Fenster: fmAnlageGruppeB"},
+    {"miAnlagegruppen3", "Fenster: fmAnlageGruppeB"},
+    {"miAnlagegruppen4", "Fenster: fmAnlageGruppeB"},
+    {"acAFAEinsgtellungen", "Modal: fmAfaEinstellungenD"},
+    {"miStammdatenSpender", "Fenster: fmSpenderB"},
+    {"Finanzonline1", "nicht verfügbar"},
+    {"miExtrasDatenbankSchnellSichernundalsEmail", "nicht verfügbar"},
+    {"miExtrasDatenbankSichernalleMandanten", "nicht verfügbar"},
+    {"miExtrasDatenbankPruefen", "nicht verfügbar"},
+    {"miExtrasDatenbankPruefenalleMandanten", "nicht verfügbar"},
+    {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
+    {"acDBMerkmale", "Modal: fmDBMerkmalB"},
+    {"miExtrasExportAllgemein", "nicht verfügbar"},
+    {"miExtrasExportBMD5x", "nicht verfügbar"},
+    {"miExtrasExportBMDNTCSBilanz", "nicht verfügbar"},
+    {"miExtrasExportBMDBuchungen", "nicht verfügbar"},
+    {"miExtrasExportSalden", "Modal: fmErwSaldenExportD"},
+    {"miExtrasExportGDPdUExport", "nicht verfügbar"},
+    {"miExtrasExportPortside", "nicht verfügbar"},
+    {"miExtrasExportStammdatenAllefuerFibu", "nicht verfügbar"},
+    {"miExtrasImportAllgemein", "nicht verfügbar"},
+    {"mifuerBMDFIBU", "nicht verfügbar"},
+    {"miausBMDLohnverrechnung", "nicht verfügbar"},
+    {"miausRZLLohnverrechnung", "nicht verfügbar"},
+    {"miausSWSLohnverrechnung", "nicht verfügbar"},
+    {"miausSWSKoreSplitLohnverrechnung", "nicht verfügbar"},
+    {"miExtrasImportSammelimport", "nicht verfügbar"},
+    {"miExtrasImportXML", "nicht verfügbar"},
+    {"miEAbernahme", "nicht verfügbar"},
+    {"miExtrasImportSonstigeDosVoZiImport", "nicht verfügbar"},
+    {"miImportRechnungen", "nicht verfügbar"},
+    {"acImportFremdwaehrungskurse", "nicht verfügbar"},
+    {"miImportNeu", "nicht verfügbar"},
+    {"miExtrasImportFormularverwaltungAlleFormulare", "Fenster: fmFormularB"},
+    {"miExtrasImportFormularverwaltungUebersichtslstFrm", "Fenster: fmFormularB"},
+    {"miExtrasImportFormularverwaltungFreieListenFrm", "Fenster: fmFormularB"},
+    {"miExtrasImportFormularverwaltungAusgabemedien", "Fenster: fmAusgabemediumB"},
+    {"miExtrasImportFormularverwaltungUebersetzungen", "Fenster: fmUebersetzungVonTextB"},
+    {"miExtrasImportFormularverwaltungUebRichText", "Fenster: fmUebersetzungVonRichTextB"},
+    {"miExtrasTVBDatenuebermitteln", "nicht verfügbar"},
+    {"miExtrasTVBDateneinlesen", "nicht verfügbar"},
+    {"miExtrasTVBDateneinlesentxt", "nicht verfügbar"},
+    {"miExtrasSonstigesArbeitsplatz", "Desktop: xdg-open"},
+    {"miExtrasSonstigesBuchungsjahrKopieren", "Modal: fmBuchungsjahrKopieD"},
+    {"miExtrasSonstigesStammdatenloeschen", "Fenster: fmStammdatenLoeschen"},
+    {"miExtrasSonstigesRatenBarwertrechner", "Fenster: fmRaten"},
+    {"miExtrasSonstigesTaschenrechner", "Modal: fmCalculator"},
+    {"miExtrasSonstigesFTPClient", "Datei: "},
+    {"miExtrasSonstigesInternetConnectionTest", "nicht verfügbar"},
+    {"miExtrasSonstigesFilter", "nicht verfügbar"},
+    {"miExtrasSonstigesCOMServerRegistrieren", "Start: test_appprogram -regserver"},
+    {"miExtrasSonstigesBankenZusammenfassen", "nicht verfügbar"},
+    {"miExtrasSonstigesAnmelden", "Modal: fmAnmeldung"},
+    {"miExtrasSonstigesSixSuche", "Modal: fmSixSuche"},
+    {"miFinanzplanTest", "Datei finanz.csv"},
+    {"miExtrasSonstigesSEPAKonvertierung", "Fenster: fmKtonrAufIBAn"},
+    {"miExtrasSonstigesFinanzaemterAktualisieren", "nicht verfügbar"},
+    {"miEUOSSHausfinanzmteranlegen", "nicht verfügbar"},
+    {"miExtrasSonstigesAlleMandantenkonvertieren", "Bestätigen: ACHTUNG!"},
+    {"miBelvumitEDGE", "nicht verfügbar"},
+    {"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", "nicht verfügbar"},
+    {"miExtrasDSGVOPersonenkontenalsgelschtmarkieren7Jahre", "nicht verfügbar"},
+    {"miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen", "nicht verfügbar"},
+    {"miBelegarchivConfig", "Modal: fmBelegarchivConfigD"},
+    {"miExtrasAlleVeltaraFinanzbuchhaltungenbeenden", "Fenster: fmAlleProgsBeendenD"},
+    {"miInhalt", "nicht verfügbar"},
+    {"miHandbuchPDF", "nicht verfügbar"},
+    {"miBWAHandbuch", "nicht verfügbar"},
+    {"miNeuerungen", "nicht verfügbar"},
+    {"miNeuerungenOnline", "nicht verfügbar"},
+    {"miAktuelleInfosonline", "nicht verfügbar"},
+    {"miEMailExcLog", "Modal: fmDBSicherungFTPD"},
+    {"miRecheckForUpdate", "nicht verfügbar"},
+    {"miPCVisitGastmodulstarten", "nicht verfügbar"},
+    {"Info1", "Modal: fmSystemInfoD"},
+    {"miExtrasSonstigesAbmelden", "Modal: fmAnmeldung"},
+};
+
+// Tries every entry of the main menu one after the other, as the user finds them, each against
+// its row of the table: it opens its window or answers with its stated message; none throws,
+// fails with an error nobody stated, or does nothing at all. Logging off ends the session: it
+// comes last. Answers how many evaluation entries were tried.
+int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
+{
+    // The registration of the automation server would start this very process anew.
+    QStringList gestartet;
+    const auto starterVorher = ComRegistrierungStarten();
+    ComRegistrierungStarten() = [&gestartet](const QString& programm, const QStringList& argumente) {
+        gestartet << QFileInfo(programm).fileName() + u' ' + argumente.join(u' ');
+        return true;
+    };
+    const auto starterZurueck = qScopeGuard([&] { ComRegistrierungStarten() = starterVorher; });
+    // nor may the desktop open what an entry hands it
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    QMap<QString, QString> erwartet;
+    for (const auto& e : tabelle)
+        erwartet.insert(QString::fromUtf8(e.eintrag), QString::fromUtf8(e.ergebnis));
+    QSet<QString> versucht;
+    int auswertungen = 0;
+
+    QList<QPair<QString, QAction*>> eintraege;
+    for (QAction* top : main.mmMain->actions())
+        if (top->menu() && top->isVisible() && top->menu() != main.miFavoriten && top->menu() != main.miFenster)
+            menueEintraege(top->menu(), QString(top->text()).remove(u'&'), eintraege);
+    std::stable_partition(eintraege.begin(), eintraege.end(),
+                          [](const auto& e) { return e.second->objectName() != QLatin1String("miExtrasSonstigesAbmelden"); });
+    const int32_t jahr = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
+    TMenueRundgangUi rundgang;
+    TUiServices* vorher = SetUiServices(&rundgang);
+    const auto zurueck = qScopeGuard([vorher] { SetUiServices(vorher); });
+    for (const auto& [pfad, aktion] : eintraege) {
+        const QString name = aktion->objectName();
+        SCOPED_TRACE((name + QStringLiteral(" [") + pfad + u']').toStdString());
+        const QString caption = QString(aktion->text()).remove(u'&');
+        const int listenId = aktion->property("ListenId").toInt();
+        const QList<QMdiSubWindow*> kinder = main.MdiArea->subWindowList();
+        QList<QWidget*> fenster;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                fenster << w;
+        rundgang.gesehen.clear();
+        gestartet.clear();
+        desktop.calls.clear();
+        QPointer<QAction>(aktion)->trigger();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QStringList ergebnis = rundgang.gesehen;
+        for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+            if (!kinder.contains(w) && w->isVisible())
+                ergebnis << QStringLiteral("Fenster: ") + (w->widget() ? w->widget()->objectName() : QString());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !fenster.contains(w))
+                ergebnis << QStringLiteral("Eigen: ")
+                        + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        for (const QString& g : gestartet)
+            ergebnis << QStringLiteral("Start: ") + g;
+        for (const QStringList& g : desktop.calls)
+            ergebnis << QStringLiteral("Desktop: ") + g.first();
+        const QString gezeigt = ergebnis.join(QStringLiteral(" | "));
+
+        QString soll;
+        if (listenId > 0) {
+            // an evaluation opens the window of its list (the single-account sheet its own)
+            ++auswertungen;
+            soll = QStringLiteral("Eigen: fmBuchhaltungsauswertung") + QString::number(listenId);
+            if (!ergebnis.contains(soll) && ergebnis.contains(QStringLiteral("Eigen: fmBuchhaltungsauswertungK")))
+                soll = QStringLiteral("Eigen: fmBuchhaltungsauswertungK");
+        } else {
+            versucht.insert(name);
+            soll = erwartet.value(name);
+            EXPECT_FALSE(soll.isEmpty()) << "an entry the table does not know; it does: {\"" << name.toStdString()
+                                         << "\", \"" << gezeigt.toStdString() << "\"},";
+            if (soll == QStringLiteral("nicht verfügbar"))
+                soll = QStringLiteral("Information: \"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption);
+        }
+        if (name == QLatin1String("acBJWechselJuengstes")) {
+            // the youngest year is the current one already: it stays, its entry is marked
+            EXPECT_EQ(AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0, jahr);
+            EXPECT_TRUE(aktion->isChecked());
+        } else if (name == QLatin1String("miFinanzplanTest")) {
+            // the plan goes into its file without a word
+            const QString datei = QDir(ProgExportOrdner).filePath(QStringLiteral("finanz.csv"));
+            EXPECT_TRUE(QFileInfo::exists(datei)) << datei.toStdString();
+            QFile::remove(datei);
+        } else {
+            EXPECT_FALSE(ergebnis.isEmpty()) << "the entry did nothing and said nothing";
+            EXPECT_TRUE(std::any_of(ergebnis.begin(), ergebnis.end(), [&](const QString& e) { return e.startsWith(soll); }))
+                << "expected: " << soll.toStdString() << "\nit did: " << gezeigt.toStdString();
+        }
+        for (const QString& e : ergebnis)
+            EXPECT_TRUE(!e.startsWith(QStringLiteral("Modal: fmMkDBError")) && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
+                << "an error nobody stated: " << e.toStdString();
+
+        if (name == QLatin1String("miExtrasSonstigesAbmelden"))
+            break;
+        // what opened goes again before the next entry, its changes dropped
+        rundgang.schliessen = true;
+        for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+            if (!kinder.contains(w))
+                w->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !fenster.contains(w))
+                w->close();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // a window that refuses to close does not stand in the way of the next entry
+        for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+            if (!kinder.contains(w))
+                delete w;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !fenster.contains(w)) {
+                w->hide();
+                w->deleteLater();
+            }
+        QApplication::processEvents();
+        rundgang.schliessen = false;
+        if (!dbMandant) {
+            ADD_FAILURE() << "the client was closed";
+            break;
+        }
+    }
+    for (const auto& e : tabelle)
+        EXPECT_TRUE(versucht.contains(QString::fromUtf8(e.eintrag))) << "not in the menu: " << e.eintrag;
+    return auswertungen;
+}
+
+// A new user tries every entry of the main menu once, one after the other.
+TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
+{
+    ersterStartErwarten();
+    int auswertungen = 0;
+    const int rc = starten([&](TfmMainFibu& main) { auswertungen = menueRundgang(main, menueErwartungen); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_GT(auswertungen, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,

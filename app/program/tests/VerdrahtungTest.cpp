@@ -5,6 +5,9 @@
 // an opened client.
 
 #include "app/program/Programm.h"
+#include "tests/RecordingDesktop.h"
+#include "app/services/FDBSicherungFTPD.h"
+#include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
@@ -76,6 +79,7 @@
 #include "base/records/SSMkAccErrorInfo.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -244,6 +248,22 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
     EXPECT_GT(verdrahtet, 40);
     EXPECT_GT(spaeter, 10);
     EXPECT_GT(leer, 0);
+}
+
+// A command registered under a name that no entry of the main menu carries can never be chosen:
+// its entry keeps saying that it is not available yet.
+TEST_F(Verdrahtung, EveryCommandTheModulesRegisterNamesAnEntryOfTheMainMenu)
+{
+    Erzeugen();
+    // the entries of the main menu and of the window's other menus
+    QSet<QString> eintraege;
+    for (const TMainMenuEntry& e : MainMenuEntries())
+        eintraege.insert(QString::fromUtf16(e.Name));
+    for (const QAction* a : main->findChildren<QAction*>())
+        eintraege.insert(a->objectName());
+    ASSERT_GT(FMainFibuModulBefehle().size(), 100);
+    for (auto it = FMainFibuModulBefehle().cbegin(); it != FMainFibuModulBefehle().cend(); ++it)
+        EXPECT_TRUE(eintraege.contains(it.key())) << it.key().toStdString();
 }
 
 // A new client's first standard-data step: delivered export and import definitions in the standard
@@ -579,6 +599,14 @@ TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFir
     ASSERT_NE(MandantDivEinstellung2, nullptr);
     EXPECT_FALSE(MandantDivEinstellung2->LToolbarInit_FMain());
     EXPECT_TRUE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
+    // each names an entry of the main menu, which the favourites then run; the quick backup's
+    // entry comes with the backup
+    for (const QString& name : FMainFibuStdFavoriten::StandardEintraege()) {
+        if (name == QLatin1String("miExtrasDatenbankSchnellSichern"))
+            continue;
+        const QList<QAction*> gefunden = main->mmMain->findChildren<QAction*>(name);
+        EXPECT_EQ(gefunden.size(), 1) << name.toStdString();
+    }
     // stored with the client, so that removed favourites do not come back
     auto r = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     EXPECT_TRUE(r->LToolbarInit_FMain());
@@ -1008,6 +1036,132 @@ TEST_F(Verdrahtung, AnotherProgramsProxyLockShowsTheRemoteControlNotice)
     EXPECT_FALSE(QFileInfo::exists(lock.fileName()));
     tick();
     EXPECT_FALSE(hinweis->isVisible());
+}
+
+// The window menu arranges the lists open in the main window: minimised, their icons along the
+// bottom edge, restored with the same list active again, and overlapping.
+TEST_F(Verdrahtung, TheWindowMenuMinimisesArrangesRestoresAndCascadesTheChildWindows)
+{
+    Erzeugen();
+    MandantOeffnen();
+    SetShellState(ssRunning);
+    main->resize(1000, 700);
+    main->show();
+    QCoreApplication::processEvents();
+    const auto fensterBefehl = [this](const QString& caption) {
+        QAction* gefunden = nullptr;
+        for (QAction* a : main->miFenster->actions())
+            if (a->text() == caption)
+                gefunden = a;
+        EXPECT_NE(gefunden, nullptr) << caption.toStdString();
+        if (gefunden)
+            gefunden->trigger();
+        QCoreApplication::processEvents();
+    };
+    for (const char* liste : {"miStammdatenKundenBereiche", "miStammdatenKundenBranchen", "miStammdatenTabellenallgemeinWaehrungen"}) {
+        QAction* a = main->Aktion(QString::fromLatin1(liste));
+        ASSERT_NE(a, nullptr) << liste;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    QList<QMdiSubWindow*> kinder = main->MdiArea->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(kinder.size(), 3);
+    main->MdiArea->setActiveSubWindow(kinder[1]);
+
+    fensterBefehl(QStringLiteral("&Minimieren"));
+    for (QMdiSubWindow* s : kinder)
+        EXPECT_TRUE(s->isMinimized()) << s->widget()->objectName().toStdString();
+    // scattered by hand, then arranged: side by side on the bottom edge
+    for (int i = 0; i < 3; ++i)
+        kinder[i]->move(40 * i, 30 + 50 * i);
+    fensterBefehl(QStringLiteral("&Symbole anordnen"));
+    const int unten = main->MdiArea->viewport()->height();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(kinder[i]->geometry().bottom() + 1, unten) << i;
+        if (i > 0)
+            EXPECT_EQ(kinder[i]->x(), kinder[i - 1]->geometry().right() + 1) << i;
+    }
+
+    main->MdiArea->setActiveSubWindow(kinder[1]);
+    ASSERT_TRUE(kinder[1]->isMinimized());
+    fensterBefehl(QStringLiteral("&Wiederherstellen"));
+    for (QMdiSubWindow* s : kinder)
+        EXPECT_FALSE(s->isMinimized() || s->isMaximized()) << s->widget()->objectName().toStdString();
+    EXPECT_EQ(main->MdiArea->activeSubWindow(), kinder[1]) << "the list active before";
+
+    for (QMdiSubWindow* s : kinder)
+        s->move(0, 0);
+    fensterBefehl(QStringLiteral("Ü&berlappend"));
+    QSet<int> links, oben;
+    for (QMdiSubWindow* s : kinder) {
+        links.insert(s->x());
+        oben.insert(s->y());
+    }
+    EXPECT_EQ(links.size(), 3) << "each child a step further";
+    EXPECT_EQ(oben.size(), 3);
+    main->MdiArea->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Files for support leave through the upload window: the exception log from the help menu, a
+// file picked in the backup folder from the extras; a cancelled choice sends nothing.
+TEST_F(Verdrahtung, TheExceptionLogAndAChosenFileGoToTheUploadWindow)
+{
+    Erzeugen();
+    MandantOeffnen();
+    const auto hochladenErwarten = [this](const QString& caption, const QString& datei) {
+        ui.services.ExpectModal(QStringLiteral("fmDBSicherungFTPD"), [caption, datei](TFormBase* f) {
+            auto* d = static_cast<TfmDBSicherungFTPD*>(f);
+            EXPECT_EQ(d->windowTitle(), caption);
+            EXPECT_EQ(d->edFilename->text(), datei);
+            d->SetModalResult(mrCancel);
+        });
+    };
+    hochladenErwarten(QStringLiteral("Exceptionprotokoll übertragen"), GetLogfilename());
+    main->Aktion(QStringLiteral("miEMailExcLog"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    ASSERT_NE(systemInfo, nullptr);
+    const QString datei = systemInfo->Basisordner() + QStringLiteral("Sichern/sicherung.zip");
+    ui.services.ExpectFileDialog(datei);
+    hochladenErwarten(QStringLiteral("Datei übertragen"), datei);
+    main->Aktion(QStringLiteral("miExtrasSonstigesFTPClient"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    ui.services.ExpectFileDialog(datei, false);
+    main->Aktion(QStringLiteral("miExtrasSonstigesFTPClient"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "no upload window after a cancelled choice";
+}
+
+// "Arbeitsplatz..." shows the system folder in the desktop's file manager; a desktop that cannot
+// open it says so.
+TEST_F(Verdrahtung, TheWorkplaceEntryOpensTheSystemFolderOnTheDesktop)
+{
+    Erzeugen();
+    MandantOeffnen();
+    ASSERT_NE(systemInfo, nullptr);
+    struct TDesktop : qktest::RecordingDesktop {
+        bool geht = true;
+        bool StartDetached(const QString& program, const QStringList& arguments, const QString& dir) override
+        {
+            RecordingDesktop::StartDetached(program, arguments, dir);
+            return geht;
+        }
+    } desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    main->Aktion(QStringLiteral("miExtrasSonstigesArbeitsplatz"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("xdg-open"), systemInfo->Basisordner()}}));
+    desktop.geht = false;
+    ui.services.ExpectMessage(QStringLiteral("konnte nicht geöffnet werden."), mrOk);
+    main->Aktion(QStringLiteral("miExtrasSonstigesArbeitsplatz"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(Verdrahtung, EndingAllOtherProgramsOpensInTheMainWindow)
