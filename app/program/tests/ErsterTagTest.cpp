@@ -1815,7 +1815,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miBWAStFinanzbuchhaltungKennzahlen", "Fenster: fmBaseEAGliederungB1"},
     {"miBWAStFinanzbuchhaltungSAGuV", "Fenster: fmBaseEAGliederungB11"},
     {"miBWAStFinanzbuchhaltungSABilanz", "Fenster: fmBaseEAGliederungB12"},
-    {"miBWASammKostenrechnungBasisgliederungKostenarten", "nicht verfügbar"},
+    {"miBWASammKostenrechnungBasisgliederungKostenarten", "Eigen: fmEAKostenartBasiszuordnungEdit2D"},
     {"miBWASammKostenrechnungGuVKERF", "Fenster: fmBaseEAGliederungB2K"},
     {"miBWASammKostenrechnungKennzahlen", "Fenster: fmBaseEAGliederungB1K"},
     {"miBWASammKostenrechnungKostenartengliederungen", "Fenster: fmBaseEAGliederungB7"},
