@@ -370,18 +370,23 @@ TTaetigkeitsMgr::~TTaetigkeitsMgr()
 
 void TTaetigkeitsMgr::DatenbankSchliesst(TDictionary* dict)
 {
+    // Taken out of the list before they are released: a window told of a released record may
+    // release its own activity in turn, and must not free an entry while it is being released.
+    std::vector<std::unique_ptr<TTaetigkeitHelper>> weg;
     for (auto& liste : fStdLockList)
         for (auto it = liste.begin(); it != liste.end();) {
             if (it->second->fDictionary != dict) {
                 ++it;
                 continue;
             }
-            try {
-                it->second->UnLock();
-            } catch (const Exception&) {
-                // Left behind unheld, the next process clears it as crashed.
-            }
+            weg.push_back(std::move(it->second));
             it = liste.erase(it);
+        }
+    for (const auto& helper : weg)
+        try {
+            helper->UnLock();
+        } catch (const Exception&) {
+            // Left behind unheld, the next process clears it as crashed.
         }
     if (fCritical && dict == DFibuBase::dbFibu) {
         fCritical.reset();

@@ -19,6 +19,7 @@
 #include "base/records/MkDBAPIW.h"
 #include "base/schema/DBInfo.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNotify.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
 #include "platform/SettingsStore.h"
@@ -27,6 +28,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QProcess>
 #include <QtCore/QSysInfo>
 #include <QtCore/QThread>
@@ -492,6 +494,46 @@ TEST_F(TaetigkeitFixture, ClosingTheClientDatabaseReleasesThisProcesssRecordsInI
     mgr().StdSperren(false, taSuKtr, &b1, 3, QStringLiteral("Kostenträger"));
     EXPECT_NE(mgr().GehaltenerRec(false, taSuKtr, ben1, 3), nullptr);
     EXPECT_EQ(ttSaetze(false).size(), 1u);
+}
+
+// An open window told of a removed record lets go of its own activity: at the database's close
+// that is the very entry being released, which must not be freed under the release.
+TEST_F(TaetigkeitFixture, AWindowReleasingItsActivityWhileTheClientDatabaseClosesLosesNothing)
+{
+    struct FensterLaesstLos : IDBChangeNotification {
+        std::function<void()> beimEntfernen;
+        int gehoert = 0;
+        void Notification(TDBChangeOp op, TRecord*) override
+        {
+            if (op != coAfterRemove)
+                return;
+            ++gehoert;
+            beimEntfernen();
+        }
+        void BeginTransaction() override { }
+        void EndTransaction() override { }
+        void PrepareEndTransaction() override { }
+        void AfterEndTransaction() override { }
+        void AbortTransaction() override { }
+        void PrepareAbortTransaction() override { }
+    };
+    TtBenutzer b1(ben1);
+    for (const int32_t objekt : {3, 4})
+        mgr().StdSperren(false, taSuKtr, &b1, objekt, QStringLiteral("Kostenträger"));
+    auto fenster = std::make_shared<FensterLaesstLos>();
+    fenster->beimEntfernen = [&] {
+        for (const int32_t objekt : {3, 4})
+            mgr().StdEntsperren(false, taSuKtr, &b1, objekt);
+    };
+    GetDBChangeMgr()->AddInterface(fenster, false, THooks::phNormal);
+    const auto weg = qScopeGuard([&] { GetDBChangeMgr()->RemoveInterface(fenster); });
+    AbortAnyTransaction();
+    delete dbMandant;
+    dbMandant = nullptr;
+    EXPECT_EQ(fenster->gehoert, 2);
+    EXPECT_EQ(mgr().GehalteneAnzahl(false), 0);
+    qktest::MandantTestDb::Oeffne(tmp.path() + QStringLiteral("/mandant/"));
+    EXPECT_TRUE(ttSaetze(false).empty());
 }
 
 TEST_F(TaetigkeitFixture, WithoutAPrintFormTheCriticalSectionExcludesNobodyAndWaitsForNothing)
