@@ -143,7 +143,11 @@ TEAFormatMgr* TEAGldAuswResultMgr::SpaltenHeaderEAFormatierung(int column, int h
     return fSpaltenHeaderEAFormatierungCache.back().get();
 }
 
-void TEAGldAuswResultMgr::InvalidateFormatCache() { ++fFormatCacheVersion; }
+void TEAGldAuswResultMgr::InvalidateFormatCache()
+{
+    ++fFormatCacheVersion;
+    fGeteilteZellFormate.clear();
+}
 
 void TEAGldAuswResultMgr::ClearEAFormatierungCache()
 {
@@ -152,6 +156,7 @@ void TEAGldAuswResultMgr::ClearEAFormatierungCache()
         fRoot->FormateVerwerfen();
     fSpaltenHeaderEAFormatierungCache.clear();
     fEAFormatierungCache.clear();
+    fGeteilteZellFormate.clear();
 }
 
 void TEAGldAuswResultMgr::customFormateVerwerfen()
@@ -159,6 +164,7 @@ void TEAGldAuswResultMgr::customFormateVerwerfen()
     if (fRoot)
         fRoot->FormateVerwerfen();
     fSpaltenHeaderEAFormatierungCache.clear();
+    fGeteilteZellFormate.clear();
     std::erase_if(fEAFormatierungCache, [](const auto& m) { return m->CustomFormat() != nullptr; });
 }
 
@@ -447,6 +453,18 @@ TEAFormatMgr* TEAGldAuswResultItm::GetFormatierung(TEAFormatFuer fuer) const
         unbeantwortetAlsNein(*m, *antworten);
         m->SetEvalOptionResults(antworten.get());
         m->ClearCache();
+        // Without conditions and without options of the row's own, a cell resolves as every cell of
+        // the same stored row format, column and level: one resolution serves them all.
+        TEAFormatMgr* rf = row->GetFormatierung(fuer);
+        if (antworten->isEmpty() && m->IsEmpty() && rf->IsEmpty()) {
+            QString kette;
+            for (const TEAFormatMgrBase* link : {m->Vorgaenger(), m->VorgaengerCol(), m->CustomFormat(), rf->Vorgaenger(),
+                                                 rf->VorgaengerRow(), rf->VorgaengerCol(), rf->CustomFormat()})
+                kette += QString::number(quintptr(link), 16) + u'|';
+            m->SetSharedCache(&mgr->GeteilteZellFormate(), kette);
+        } else {
+            m->SetSharedCache(nullptr, {});
+        }
     }
     return m.get();
 }

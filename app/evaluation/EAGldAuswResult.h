@@ -386,6 +386,8 @@ public:
     // Cached answers of cell formats become invalid; conditions are translated again.
     void InvalidateFormatCache();
     int FormatCacheVersion() const { return fFormatCacheVersion; }
+    // Answers of the cells that resolve alike (see TEAGldAuswResultItm::GetFormatierung).
+    TEAFormatSharedCache& GeteilteZellFormate() { return fGeteilteZellFormate; }
     // Forgets the stored and current sets; the tree's sets are rebuilt on their next read.
     void ClearEAFormatierungCache();
     // Writes every cached set whose level is -1.
@@ -433,6 +435,7 @@ private:
     std::unique_ptr<TEAFormatMgr> fDefaultFormat;
     std::vector<std::unique_ptr<TEAFormatMgr>> fEAFormatierungCache, fSpaltenHeaderEAFormatierungCache;
     int fFormatCacheVersion = 0;
+    TEAFormatSharedCache fGeteilteZellFormate;
     // Generation of the row numbers kept during a computation; -1 outside one.
     int fNummerGeneration = -1;
     int fNummerGenerationen = 0;

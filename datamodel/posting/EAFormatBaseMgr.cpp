@@ -570,6 +570,17 @@ TEAFormatOptionBase* TEAFormatMgrBase::GetEffFormat(int32_t rowLevel, int32_t co
         if (auto it = FCache.constFind(key); it != FCache.constEnd())
             return it.value().get();
     }
+    std::pair<QString, TEAFormatCacheKey> geteilt;
+    if (FCacheable && FSharedCache) {
+        geteilt = {FSharedChain, key};
+        // A result line without options of its own resolves as any other.
+        if (!HatOptionenFuer(fuerResultGUID))
+            geteilt.second.resultGUID.clear();
+        if (auto it = FSharedCache->constFind(geteilt); it != FSharedCache->constEnd()) {
+            FCache.insert(std::move(key), it.value());
+            return it.value().get();
+        }
+    }
     TEAFormatOptionBase* r = Resolve(*this, rowLevel, colLevel, optionType, fuer, fuer2, fuerResultGUID);
     if (!FCacheable)
         return r;
@@ -579,7 +590,21 @@ TEAFormatOptionBase* TEAFormatMgrBase::GetEffFormat(int32_t rowLevel, int32_t co
     kopie->SetBedingung(r->Bedingung());
     kopie->SetCacheKey(key);
     FCache.insert(std::move(key), kopie);
+    if (FSharedCache)
+        FSharedCache->insert(std::move(geteilt), kopie);
     return kopie.get();
+}
+
+bool TEAFormatMgrBase::HatOptionenFuer(const QString& guid) const
+{
+    if (guid.isEmpty())
+        return false;
+    if (FResultGUIDList && FResultGUIDList->FindByGUID(guid))
+        return true;
+    for (const TEAFormatMgrBase* link : {FVorgaenger, FVorgaengerRow, FVorgaengerCol, FCustomFormat})
+        if (link && link->HatOptionenFuer(guid))
+            return true;
+    return false;
 }
 
 void TEAFormatMgrBase::FillEvalOptions(int32_t rowLevel, int32_t colLevel, const QString& fuerResultGUID,
@@ -649,7 +674,9 @@ void TEAFormatMgrBase::ClearCacheIfInvalid()
 void TEAFormatMgrBase::ClearCache()
 {
     for (auto& o : FCache)
-        o->ClearCacheKey();
+        // A shared answer stays keyed while other sets still hold it.
+        if (o.use_count() == 1)
+            o->ClearCacheKey();
     FCache.clear();
     if (FONCacheValdidVersion)
         FONCacheValdidVersion(FCacheVersion);

@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 
 #include <array>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +36,11 @@ struct TEAFormatCacheKey {
     bool operator==(const TEAFormatCacheKey&) const = default;
 };
 size_t qHash(const TEAFormatCacheKey& key, size_t seed = 0) noexcept;
+
+class TEAFormatOptionBase;
+// Answers shared by sets that resolve alike: the sharing sets' common text (their chain) with
+// the place of the answer.
+using TEAFormatSharedCache = QHash<std::pair<QString, TEAFormatCacheKey>, std::shared_ptr<TEAFormatOptionBase>>;
 
 // One option of one type with its value; the main program's classes hold the value.
 class TEAFormatOptionBase {
@@ -230,6 +236,15 @@ public:
     bool Cacheable() const { return FCacheable; }
     void SetCacheable(bool value) { FCacheable = value; }
     void ClearCache();
+    // A cacheable set whose answers depend only on its chain (no conditions, no options of its
+    // own) draws them from cache under chain; nullptr resolves on its own again.
+    void SetSharedCache(TEAFormatSharedCache* cache, const QString& chain)
+    {
+        FSharedCache = cache;
+        FSharedChain = chain;
+    }
+    // Whether this set or one it overlays has options for the result line guid.
+    bool HatOptionenFuer(const QString& guid) const;
     using TEAFormatMgrBaseCacheValdidVersion = std::function<void(int& version)>;
     void SetONCacheValdidVersion(TEAFormatMgrBaseCacheValdidVersion method) { FONCacheValdidVersion = std::move(method); }
     static QString CalcCacheHash(int32_t rowLevel, int32_t colLevel, TEAFormatOptionType optionType, TEAFormatFuer fuer,
@@ -271,4 +286,6 @@ private:
     QHash<TEAFormatCacheKey, std::shared_ptr<TEAFormatOptionBase>> FCache;
     TEAFormatMgrBaseCacheValdidVersion FONCacheValdidVersion;
     int FCacheVersion = -1;
+    TEAFormatSharedCache* FSharedCache = nullptr;
+    QString FSharedChain;
 };

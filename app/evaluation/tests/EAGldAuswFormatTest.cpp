@@ -129,6 +129,57 @@ TEST_F(EAGldAuswFormat, ConditionsAreDecidedWithTheValuesOfTheirCell)
     EXPECT_THROW(mgr.EvalBedingung(QStringLiteral("=Wert > 0")), EAssertionFailed) << "only while a column is computed";
 }
 
+TEST_F(EAGldAuswFormat, CellsOfOneRowFormatAndColumnShareOneResolutionUnlessConditionsDecide)
+{
+    auto k = struktur("Kennzahlen");
+    const int32_t fett = formatSatz(eafReihe, 81, {{0, eaftFont_Bold, QStringLiteral("J")}});
+    const int32_t rot = formatSatz(eafReihe, 82, {{0, eaftFont_Color, QStringLiteral("255")}});
+    const int32_t bedingt = formatSatz(eafReihe, 83, {{0, eaftFont_Italic, QStringLiteral("J"), QStringLiteral("=Wert > 3")}});
+    const std::pair<const char*, int32_t> linien[] = {{"A", fett}, {"B", fett}, {"C", rot}, {"D", bedingt}, {"E", bedingt}};
+    int wert = 0;
+    for (const auto& [bez, format] : linien)
+        linie(k.get(), bez, QByteArray("=" + QByteArray::number(++wert)).constData())->Rec().fEAFormatierung_ID = format;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(formatSpalte("GROSS", 84, {{1, eaftFont_Size, QStringLiteral("12")}}));
+    spalten.push_back(spalte("WERT"));
+    mgr.LoadGliederung(*k, std::move(spalten));
+    rechnen();
+    const struct {
+        const char* zeile;
+        int spalte;
+        bool fett, kursiv;
+        int32_t farbe, groesse;
+    } faelle[] = {
+        {"A", 0, true, false, EAFormatFarbeFensterText, 12},  {"B", 0, true, false, EAFormatFarbeFensterText, 12},
+        {"A", 1, true, false, EAFormatFarbeFensterText, 10},   {"B", 1, true, false, EAFormatFarbeFensterText, 10},
+        {"C", 0, false, false, 255, 12},                      {"C", 1, false, false, 255, 10},
+        {"D", 0, false, true, EAFormatFarbeFensterText, 12},  {"E", 0, false, true, EAFormatFarbeFensterText, 12},
+        {"D", 1, false, true, EAFormatFarbeFensterText, 10},   {"E", 1, false, true, EAFormatFarbeFensterText, 10},
+    };
+    // Read twice, and again after the cache was invalidated: answers drawn from the shared
+    // resolution equal the first ones.
+    for (int runde = 0; runde < 3; ++runde) {
+        if (runde == 2)
+            mgr.InvalidateFormatCache();
+        for (const auto& f : faelle) {
+            TEAFormatMgr* fmt = zeilen[QString::fromLatin1(f.zeile)]->Item(f.spalte)->GetFormatierung(effDaten);
+            EXPECT_EQ(fmt->GetBooleanOption(eaftFont_Bold), f.fett) << f.zeile << " " << f.spalte;
+            EXPECT_EQ(fmt->GetBooleanOption(eaftFont_Italic), f.kursiv) << f.zeile << " " << f.spalte;
+            EXPECT_EQ(fmt->GetColorOption(eaftFont_Color), f.farbe) << f.zeile << " " << f.spalte;
+            EXPECT_EQ(fmt->GetIntegerOption(eaftFont_Size), f.groesse) << f.zeile << " " << f.spalte;
+        }
+    }
+    const auto antwort = [&](const char* zeile, int spalte) {
+        return zeilen[QString::fromLatin1(zeile)]->Item(spalte)->GetFormatierung(effDaten)->GetFormatByOption(eaftFont_Bold);
+    };
+    EXPECT_EQ(antwort("A", 0), antwort("B", 0)) << "one row format and column resolve once";
+    EXPECT_NE(antwort("A", 0), antwort("A", 1)) << "another column resolves on its own";
+    EXPECT_NE(antwort("A", 0), antwort("C", 0)) << "another row format resolves on its own";
+    EXPECT_NE(antwort("D", 0), antwort("E", 0)) << "cells whose conditions decide keep their own answers";
+
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+}
+
 TEST_F(EAGldAuswFormat, CurrentAndHeadingSetsAreSharedWhereTheirSourcesAgree)
 {
     auto k = struktur("Kennzahlen");
