@@ -17,6 +17,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 
 #include "base/records/Filters.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
@@ -394,7 +395,9 @@ const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
     if (it != DataListListCache.end())
         return *it->second;
     auto c = std::make_unique<TOneKontoCache>();
-    // One consistent view of the account; ended also when an error leaves.
+    // One consistent view of the account; ended also when an error leaves. The engine's read
+    // scope keeps the many reads of a busy account in one read transaction per file.
+    const TEngineReadScope lesen;
     BeginSnapshot();
     const auto ende = qScopeGuard([] { EndSnapshot(); });
     // Stored only when complete: a cancel leaves nothing behind.

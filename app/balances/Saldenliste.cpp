@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/Filters.h"
@@ -248,6 +249,8 @@ void TSaldenlisteBerechnung::UeberpruefeDaten()
 
 void TSaldenlisteBerechnung::BerechneSaldenListe()
 {
+    // Reads every account's balances and writes nothing: one snapshot for the whole list.
+    const TEngineReadScope einSchnappschuss;
     UeberpruefeDaten();
     const TSaldoListeStatic& s = fStaticData;
     vj = TBuchungsjahr::CreateByDate(TDateTime(fBJ->LVon_Datum().DatePart() - 1));
