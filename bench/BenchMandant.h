@@ -75,7 +75,7 @@ inline int32_t BenchMandantAnlegen(TBenchEuroQuelle& quelle, int jahr, int32_t e
 }
 
 // A G/L account of the benchmark's book, written with its layout; waehrung1 is its first currency.
-inline int32_t BenchSachkonto(const char* nr, TSachkontoart art = saBestand, int32_t waehrung1 = 0)
+inline int32_t BenchSachkonto(const char* nr, TSachkontoart art = saBestand, int32_t waehrung1 = 0, bool opVerwaltung = false)
 {
     TSachkonto sk;
     sk.Init();
@@ -86,6 +86,8 @@ inline int32_t BenchSachkonto(const char* nr, TSachkontoart art = saBestand, int
     sk.SWaehrung_Auto_Nr(aeNicht);
     if (waehrung1 != 0)
         sk.fWaehrung_1_ID = waehrung1;
+    if (opVerwaltung)
+        sk.fOP_Verwaltung = true;
     BenchEinfuegen(sk);
     return sk.fID;
 }

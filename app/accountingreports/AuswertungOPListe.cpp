@@ -13,6 +13,7 @@
 #include "report/ReportPipeline.h"
 
 #include "base/records/Filters.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QScopeGuard>
@@ -410,6 +411,8 @@ struct TListenStand {
         TOPListeStaticData* o = daten();
         if (!o)
             return konten;
+        // The accounts, their items and movements from one snapshot.
+        const TEngineReadScope einSchnappschuss;
         struct TKandidat {
             int32_t id;
             QString nr, name, matchcode;

@@ -14,6 +14,8 @@
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
+#include "base/records/MkDBAPIW.h"
+
 #include "base/utils/MinMax.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Formula.h"
@@ -891,6 +893,8 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
 {
     if (!fRoot)
         return;
+    // Every cell of every column from one snapshot of the books.
+    const TEngineReadScope einSchnappschuss;
     if (!nurUeberschriften) {
         // Years read by an earlier computation are checked again: a posting since then makes
         // them rebuild, a valid one loads without month balances.

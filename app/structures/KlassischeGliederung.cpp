@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccPB.h"
 #include "platform/WaitIndicator.h"
 
@@ -282,6 +283,8 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
             v.aktiv = v.aktiv && vjBis.isValid();
         }
     }
+    // Keys, accounts and balances from one snapshot of the books.
+    const TEngineReadScope einSchnappschuss;
     ladeSchluessel(*fKopf, 0);
     WaitIndicator().Info(0, QStringLiteral("Summen berechnen."));
     berechneSchluessel(*fKopf, 0, true);

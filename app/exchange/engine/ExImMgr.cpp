@@ -2,6 +2,7 @@
 
 #include "app/exchange/engine/ImpExpConfig.h"
 
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
@@ -438,6 +439,8 @@ void TExCompMgr::ExportToFile(const QString& aFilename)
         QFile f(member);
         if (!f.open(QIODevice::WriteOnly))
             throw EInOutError(QStringLiteral("%1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(member)));
+        // Every table of the package from one snapshot.
+        const TEngineReadScope einSchnappschuss;
         Write(f);
         if (!f.flush())
             throw EWriteError(QStringLiteral("%1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(member)));

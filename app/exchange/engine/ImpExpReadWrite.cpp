@@ -5,6 +5,7 @@
 #include "app/exchange/engine/ImpExpConfigured.h"
 #include "app/exchange/engine/ImpExpPaths.h"
 
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -87,6 +88,8 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
         ~CacheEnd() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
     } cacheEnd;
     TWaitScope wait;
+    // The records and their references from one snapshot.
+    const TEngineReadScope einSchnappschuss;
     const QDateTime start = QDateTime::currentDateTimeUtc();
     bool warteText = false;
     try {
