@@ -8,7 +8,6 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/forms/UiServices.h"
-#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccRecord.h"
 #include "platform/WaitIndicator.h"
 
@@ -132,8 +131,6 @@ void TUVABerechnung::BerechneUVA()
     THausfinanzamt* hf = d.Hausfinanzamt();
     if (!hf)
         throw Exception(QStringLiteral("Kein Hausfinanzamt für die UVA angegeben!"));
-    // The return's movements, vouchers and settings from one snapshot of the books.
-    const TEngineReadScope einSchnappschuss;
     UVAVerpDatenLeeren();
 
     // The stored return of period bis decides the correction flag and the split of negative parts.
