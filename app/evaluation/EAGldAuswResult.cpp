@@ -1110,6 +1110,9 @@ void TEAGldAuswResultMgr::LoadFromAuswertung()
             node = geladen.get();
             fGeladen.push_back(std::move(geladen));
         }
+        // The grand total shows in the format of the first row's structure.
+        if (fGesamtsumme && fKennz.empty())
+            fGesamtsumme->gld()->Rec().fEAFormatierung_ID = node->Rec().fEAFormatierung_ID;
         fKennz.push_back(node);
         if (!fSichtbar.contains(node))
             fSichtbar.insert(node, fAuswertung.Zeilen.size() > 1 || ueberschrift4 ? eavExpanded : eavInvisible);

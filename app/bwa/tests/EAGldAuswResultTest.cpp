@@ -1789,8 +1789,9 @@ TEST_F(AuswResult, QuickPrintOfTheGLStructuresExportsAndPrintsTheChosenEvaluatio
 
 // An evaluation whose row asks for the sum lines of a cost-centre structure: picked in the
 // browse, its row's data selection confirmed with F12, it shows one row per sum line under the
-// grand total, each agreeing to the cent with the cost balances of its cost centres; a cost
-// balance written afterwards shows in the next computation.
+// grand total, each agreeing to the cent with the cost balances of its cost centres, and a column
+// asking for the same sum lines shows one column each; a cost balance written afterwards shows in
+// the next computation.
 TEST_F(AuswResult, AnEvaluationWhoseRowAsksForTheSumLinesOfACostCentreStructureShowsOneRowPerSumLine)
 {
     reporting();
@@ -1867,11 +1868,13 @@ TEST_F(AuswResult, AnEvaluationWhoseRowAsksForTheSumLinesOfACostCentreStructureS
         r.fExtKstGliederung_ID = wurzel;
         r.fExtKstDatenLevel = 1;
     });
+    // The values of the row's cost centres, and a column of its own over the same sum lines.
     const struct {
         int pos;
         const char* mc;
         TEAGliederungSpezialSpalte art;
-    } spalten[] = {{1, "BEZ", essBezeichnung}, {2, "KUM", essWerte}};
+        TEAGldSpalteMitKstKtr quelle;
+    } spalten[] = {{1, "BEZ", essBezeichnung, eskAusZeile}, {2, "KUM", essWerte, eskAusZeile}, {3, "BEREICHE", essWerte, eskKst}};
     for (const auto& s : spalten)
         qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
             r.fEAGldAuswertung_ID = id;
@@ -1880,7 +1883,11 @@ TEST_F(AuswResult, AnEvaluationWhoseRowAsksForTheSumLinesOfACostCentreStructureS
             r.SBezeichnung(QString::fromLatin1(s.mc));
             r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelMonat1), EIDTEAGliederungSpalteZeit);
             r.fSpezialspalte_ID = qklayout::SEnum(int32_t(s.art), EIDTEAGliederungSpezialSpalte);
-            r.SExtKoreAusZeile_Nr(eskAusZeile);
+            r.SExtKoreAusZeile_Nr(s.quelle);
+            if (s.quelle == eskKst) {
+                r.fExtKstGliederung_ID = wurzel;
+                r.fExtKstDatenLevel = 1;
+            }
             r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
         });
 
@@ -1908,15 +1915,20 @@ TEST_F(AuswResult, AnEvaluationWhoseRowAsksForTheSumLinesOfACostCentreStructureS
         QStringList r;
         for (QTreeWidgetItem* i : alle(t))
             if (!dummy(i))
-                r << (i->childCount() == 0 ? i->text(0).trimmed() + u'=' + i->text(1) : i->text(0).trimmed());
+                r << (i->childCount() == 0 ? i->text(0).trimmed() + u'=' + i->text(1) + u'/' + i->text(2) + u'/' + i->text(3) : i->text(0).trimmed());
         return r;
     };
     const auto betrag = [](const Currency& c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2); };
+    // The row's own sum in the first column, then the column's two sum lines in every row.
     const auto erwartet = [&](const Currency& verw, const Currency& vertr) {
-        return QStringList {QStringLiteral("Gesamtsumme"), QStringLiteral("Verwaltung"), QStringLiteral("Materialkosten=") + betrag(verw),
-                            QStringLiteral("Vertrieb"), QStringLiteral("Materialkosten=") + betrag(vertr)};
+        const QString bereiche = u'/' + betrag(verw) + u'/' + betrag(vertr);
+        return QStringList {QStringLiteral("Gesamtsumme"), QStringLiteral("Verwaltung"), QStringLiteral("Materialkosten=") + betrag(verw) + bereiche,
+                            QStringLiteral("Vertrieb"), QStringLiteral("Materialkosten=") + betrag(vertr) + bereiche};
     };
     ASSERT_EQ(f->Mgr().Auswertung().Zeilen.size(), 2u);
+    ASSERT_EQ(t->columnCount(), 4) << "the column widened into its two sum lines";
+    EXPECT_EQ(f->Mgr().Auswertung().Spalten[2]->Bezeichnung2, QStringLiteral("Verwaltung"));
+    EXPECT_EQ(f->Mgr().Auswertung().Spalten[3]->Bezeichnung2, QStringLiteral("Vertrieb"));
     EXPECT_EQ(zeigen().join(u'|').toStdString(), erwartet(bisMaerz({"K1", "K2"}), bisMaerz({"K3"})).join(u'|').toStdString());
     EXPECT_EQ(f->Mgr().Root()->SubRows().GetItem(0)->Item(1)->Wert, bisMaerz({"K1", "K2", "K3"})) << "K4 lies in no sum line";
 
@@ -1947,11 +1959,11 @@ TEST_F(AuswResult, AnEvaluationWhoseRowAsksForTheSumLinesOfACostCentreStructureS
     const QPoint p(kopf->sectionViewportPosition(1) + 5, kopf->height() / 2);
     QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, kopf->mapToGlobal(p));
     QApplication::sendEvent(kopf, &kontext);
-    for (int i = 0; i < 50 && t->columnCount() == 2; ++i)
+    for (int i = 0; i < 50 && t->columnCount() == 4; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(t->columnCount(), 2 + 366);
+    ASSERT_EQ(t->columnCount(), 4 + 366);
     const TEAGldAuswResultRow* gesamt = f->Mgr().Root()->SubRows().GetItem(0);
-    EXPECT_EQ(gesamt->Item(367)->Wert, gesamt->Item(1)->Wert);
+    EXPECT_EQ(gesamt->Item(369)->Wert, gesamt->Item(1)->Wert);
     EXPECT_EQ(f->Mgr().Auswertung().Spalten.back()->Rec.LMatchcode(), QStringLiteral("µ365"));
 }
 

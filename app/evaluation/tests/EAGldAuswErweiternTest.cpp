@@ -9,6 +9,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/EAGldResultSystem.h"
 #include "app/evaluation/tests/AuswertungsZeilen.h"
+#include "app/evaluation/tests/FormatSaetze.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
@@ -188,9 +189,11 @@ TEST_F(EAGldAuswErweitern, RowsAskingForTheCostCentresOfAStructureBecomeOneRowPe
          {summe({"K1"}), summe({"K2"}), summe({"K3"}), summe({"K4"})},
          {"P9", "P9", "P9", "P9"}},
     };
+    const int32_t format = formatSatz(eafReihe, 41, {{95, eaftFont_Bold, QStringLiteral("J")}});
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         auto k = kennzahlen();
+        k->Rec().fEAFormatierung_ID = format;
         TEAGldAuswResultMgr mgr;
         std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
         spalten.push_back(spalte("ZEILE"));
@@ -223,6 +226,7 @@ TEST_F(EAGldAuswErweitern, RowsAskingForTheCostCentresOfAStructureBecomeOneRowPe
             gesamt += f.werte[i];
         }
         EXPECT_EQ(mgr.Root()->SubRows().GetItem(0)->Item(0)->Wert, gesamt) << "the grand total of the rows";
+        EXPECT_EQ(mgr.Root()->SubRows().GetItem(0)->gld()->Rec().fEAFormatierung_ID, format) << "in the format of the rows' structure";
         ASSERT_NE(mgr.Auswertung().OrigZeilenDaten, nullptr);
         EXPECT_EQ(mgr.Auswertung().OrigZeilenDaten->Rec.fExtKstGliederung_ID, wurzel) << "the selection as the caller gave it";
         EXPECT_TRUE(mgr.Auswertung().OrigZeilenDaten->Rec.fKore_Umlegen);
