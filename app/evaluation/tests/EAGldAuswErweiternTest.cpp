@@ -271,6 +271,61 @@ TEST_F(EAGldAuswErweitern, ARowOfCostCentresAndCostObjectsBecomesTheCostCentreRo
     EXPECT_TRUE(z[2]->ZeilenDaten->KstIDListe.isEmpty()) << "no cross product";
 }
 
+TEST_F(EAGldAuswErweitern, ARowAskingForItsProfitCentresBecomesOneRowPerProfitCentreOrSumLine)
+{
+    const int32_t p1 = stamm<TBaseProfitcenter>("P1", "Nord");
+    const int32_t p2 = stamm<TBaseProfitcenter>("P2", "Süd");
+    TKoreMonatTestdaten {einheit["K1"], 0, koart, p1, 2024, 1, C("20"), Currency(), Currency()}.Einfuegen();
+    TKoreMonatTestdaten {einheit["K2"], 0, koart, p2, 2024, 1, C("3"), Currency(), Currency()}.Einfuegen();
+    const auto prfGld = [](int32_t vorgaenger, int32_t pos, int32_t prf, const char* name) {
+        return gld(vorgaenger, pos, prf, name, &TBaseEAGliederungRow::fProfitcenter_ID);
+    };
+    const int32_t prfWurzel = prfGld(0, 1, 0, "Alle Regionen");
+    const int32_t nord = prfGld(prfWurzel, 1, 0, "Nordgruppe");
+    prfGld(nord, 1, p1, "");
+    const int32_t sued = prfGld(prfWurzel, 2, 0, "Südgruppe");
+    prfGld(sued, 1, p2, "");
+    const struct Fall {
+        int level;
+        const char* zeilen[2];
+        const char* codes[2];
+    } faelle[] = {{-1, {"Nord", "Süd"}, {"P1", "P2"}}, {1, {"Nordgruppe", "Südgruppe"}, {"", ""}}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.level);
+        auto k = kennzahlen();
+        TEAGldAuswResultMgr mgr;
+        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+        // The row's cost centres and its profit centres.
+        spalten.push_back(spalte("ZEILE"));
+        spalten.back()->Rec.SExtKoreAusZeile_Nr(eskAusZeile);
+        spalten.back()->Rec.fExtPrfAusZeile = true;
+        mgr.LoadGliederung(*k, std::move(spalten));
+        auto auswahl = spalte("AUSWAHL");
+        auswahl->Rec.SExtKoreAusZeile_Nr(eskKst);
+        auswahl->Auswahl_KstVonCode = QStringLiteral("K1");
+        auswahl->Auswahl_KstBisCode = QStringLiteral("K2");
+        auswahl->Rec.fExtPrfGliederung_ID = prfWurzel;
+        auswahl->Rec.fExtPrfDatenLevel = f.level;
+        mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(auswahl);
+        rechnen(mgr);
+        EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+        const auto& z = mgr.Auswertung().Zeilen;
+        ASSERT_EQ(z.size(), 2u);
+        const auto zellen = kostenJeZeile(mgr, 0);
+        ASSERT_EQ(zellen.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(f.zeilen[i]);
+            EXPECT_EQ(z[i]->KoreBezeichnung, QString::fromUtf8(f.zeilen[i]));
+            EXPECT_EQ(z[i]->KoreCode, QString::fromLatin1(f.codes[i]));
+            EXPECT_EQ(z[i]->ZeilenDaten->PrfIDListe, QStringList {QString::number(i == 0 ? p1 : p2)});
+            ASSERT_NE(zellen[i], nullptr);
+            EXPECT_EQ(zellen[i]->Wert, C(i == 0 ? "20" : "3"));
+        }
+        EXPECT_EQ(z[1]->VorbildZeile, z[0].get());
+        EXPECT_EQ(mgr.Root()->SubRows().GetItem(0)->Item(0)->Wert, C("23"));
+    }
+}
+
 TEST_F(EAGldAuswErweitern, ARowWithItsProfitCentresAcrossMakesOneBlockOfColumnsPerProfitCentreAndASumBlock)
 {
     const int32_t p1 = stamm<TBaseProfitcenter>("P1", "Nord");
