@@ -345,7 +345,7 @@ void TfmEAGldAuswResult::nbDatenauswahlClick()
     if (a.Zeilen.empty())
         return;
     // The selection stored with the evaluation's row, or that of a row without one: the year.
-    const TEAGldAuswSpalteEx* von = fOrigZeilenDaten ? fOrigZeilenDaten.get() : a.Zeilen.front()->ZeilenDaten.get();
+    const TEAGldAuswSpalteEx* von = fOrigZeilenDaten ? fOrigZeilenDaten.get() : a.OrigZeilenDaten.get();
     std::unique_ptr<TEAGldAuswSpalteEx> neu = TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(this, fAuswertungID, von, true);
     if (!neu)
         return;
@@ -383,10 +383,11 @@ void TfmEAGldAuswResult::neuBerechnen()
         fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
         fMgr->VonDatumOffen = cbVonDatum->isChecked();
         frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID, fKennzID, fOrigZeilenDaten.get());
-        // The selection the load asked for is the one later computations start from.
-        const auto& zeilen = fMgr->Auswertung().Zeilen;
-        if (!fOrigZeilenDaten && !zeilen.empty() && zeilen.front()->ZeilenDaten)
-            fOrigZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*zeilen.front()->ZeilenDaten);
+        // The selection the load asked for is the one later computations start from: as it was
+        // given, not that of a row its widening made.
+        const TEAGldAuswertungEx& a = fMgr->Auswertung();
+        if (!fOrigZeilenDaten && !a.Zeilen.empty() && a.OrigZeilenDaten)
+            fOrigZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*a.OrigZeilenDaten);
     } catch (...) {
         WaitStop();
         ButtonsEinstellen();

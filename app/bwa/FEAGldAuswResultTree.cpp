@@ -245,6 +245,16 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
     pmHeaderMenu->addAction(QStringLiteral("Zusammenführen"))->setEnabled(false);
     connect(ausblenden, &QAction::triggered, this,
             [this] { TApplication::Instance().Guard(this, [this] { Ausblenden(SpalteVon(fHeaderClickCol)); }); });
+    // A hidden check of every single day: one copy of the column per day of a year.
+    QAction* jederTag = pmHeaderMenu->addAction(QStringLiteral("EveryDayTest"));
+    jederTag->setObjectName(QStringLiteral("miEveryDayTest"));
+    jederTag->setVisible(false);
+    connect(jederTag, &QAction::triggered, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if (fMgr && fMgr->Auswertung().CreateSpalte365(SpalteVon(fHeaderClickCol)))
+                RefreshTree(true);
+        });
+    });
     connect(vtResult->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { headerMenu(p); });
     connect(vtResult->header(), &QHeaderView::sectionResized, this, [this](int spalte, int, int breite) {
         // Alone, the description column stretches over the whole tree: that is no width of the user's.
@@ -439,7 +449,7 @@ void TfrmEAGldAuswResultTree::GliederungenPruefen()
         return;
     // The first row says whether the basis assigns cost types.
     const auto& zeilen = fMgr->Auswertung().Zeilen;
-    const TEAGldAuswSpalteEx* daten = zeilen.empty() ? nullptr : zeilen.front()->ZeilenDaten.get();
+    const TEAGldAuswSpalteEx* daten = zeilen.empty() ? nullptr : fMgr->Auswertung().OrigZeilenDaten.get();
     TEAGliederungValidator v;
     v.EAGliederung = basis;
     v.IstBasisgliederungMitKoarten = daten && daten->Rec.LExtKoreAusZeile_Nr() == eskKoart;

@@ -278,23 +278,39 @@ QStringList idsImCodeBereich(const QString& von, const QString& bis)
     return ids;
 }
 
+// The lines directly below a structure line, in position order.
+struct TUnterLinie {
+    int32_t id = 0;
+    int32_t posIndex = 0;
+    bool daten = false;
+    // The line's cost centre, cost object or profit centre; 0 without one.
+    int32_t einheit = 0;
+    QString name;
+};
+
+std::vector<TUnterLinie> unterLinien(int32_t linie, int32_t TBaseEAGliederungRow::*einheit)
+{
+    std::vector<TUnterLinie> r;
+    TEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyVorgaengerIDPosIndexID(linie, std::numeric_limits<int32_t>::min(), 0);
+    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fVorgaenger_ID == linie; g.GetPB()->Next())
+        r.push_back({g.fID, g.fPosIndex, bool(g.fIstDaten), g.*einheit, g.LBezeichnung()});
+    return r;
+}
+
 // The units of the data lines below a structure line of cost centres, cost objects or profit
-// centres, depth first with the lines in position order.
+// centres, depth first with the lines in position order; the group of deleted lines is no part
+// of the structure.
 void idsUnterLinie(int32_t linie, int32_t TBaseEAGliederungRow::*einheit, QStringList& ids)
 {
-    std::vector<std::pair<int32_t, int32_t>> kinder; // (id, unit) of data lines, unit -1 otherwise
-    {
-        TBaseEAGliederung g;
-        g.GetPB()->SetStatusFilter({4, 9});
-        g.SetKeyVorgaengerIDPosIndexID(linie, std::numeric_limits<int32_t>::min(), 0);
-        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fVorgaenger_ID == linie; g.GetPB()->Next())
-            kinder.emplace_back(g.fID, g.fIstDaten ? g.*einheit : -1);
-    }
-    for (const auto& [id, e] : kinder) {
-        if (e >= 0)
-            ids << QString::number(e);
+    for (const TUnterLinie& l : unterLinien(linie, einheit)) {
+        if (l.posIndex == kGeloeschtePosIndex)
+            continue;
+        if (l.daten)
+            ids << QString::number(l.einheit);
         else
-            idsUnterLinie(id, einheit, ids);
+            idsUnterLinie(l.id, einheit, ids);
     }
 }
 
@@ -548,107 +564,509 @@ const TKoreDimension kPrf {&TBaseEAGldAuswSpalteRow::fExtPrfGliederung_ID, &TBas
 
 bool benannt(const TEAGldAuswSpalteEx& s, const TKoreDimension& d) { return s.Rec.*d.linie != 0 || !(s.*d.von).isEmpty(); }
 
-// Widening by sum lines (level 1 and more) is not built: such a dimension keeps its empty list,
-// so that its cells say so instead of summing every unit.
-void idListeBauen(TEAGldAuswSpalteEx& s, const TKoreDimension& d, bool mitDetails)
+// A selection given by structure line or code range reads the ids of that; lists given directly
+// stand.
+void idListeBauen(TEAGldAuswSpalteEx& s, const TKoreDimension& d)
 {
-    const int32_t level = s.Rec.*d.level;
-    if (!benannt(s, d) || level >= 1 || (level == -1 && !mitDetails))
-        return;
-    s.*d.ids = koreIDListe(s.Rec.*d.linie, s.*d.von, s.*d.bis, d.einheit, d.bereich);
+    if (benannt(s, d))
+        s.*d.ids = koreIDListe(s.Rec.*d.linie, s.*d.von, s.*d.bis, d.einheit, d.bereich);
 }
 
-// One copy of the column per unit of its list in code order, placed behind the column from
-// position hinter on; the number placed.
-size_t detailsEinfuegen(std::vector<std::unique_ptr<TEAGldAuswSpalteEx>>& spalten, size_t i, size_t hinter, const TKoreDimension& d)
+// The selection of the dimension becomes the structure line alone.
+void aufLinie(TEAGldAuswSpalteEx& s, const TKoreDimension& d, int32_t linie)
 {
-    TEAGldAuswSpalteEx& s = *spalten[i];
-    struct Einheit {
-        int32_t id;
-        QString code, name;
-    };
-    std::vector<Einheit> einheiten;
-    for (const QString& t : s.*d.ids) {
-        Einheit e {t.toInt(), {}, {}};
+    s.Rec.*d.linie = linie;
+    (s.*d.von).clear();
+    (s.*d.bis).clear();
+    idListeBauen(s, d);
+}
+
+// The selection of the dimension becomes the one unit alone.
+void aufEinheit(TEAGldAuswSpalteEx& s, const TKoreDimension& d, int32_t id)
+{
+    s.Rec.*d.linie = 0;
+    (s.*d.von).clear();
+    (s.*d.bis).clear();
+    s.*d.ids = QStringList {QString::number(id)};
+}
+
+struct TEinheit {
+    int32_t id;
+    QString code, name;
+};
+
+// The units of an id list that have a record, by code.
+std::vector<TEinheit> einheitenNachCode(const QStringList& ids, const TKoreDimension& d)
+{
+    std::vector<TEinheit> einheiten;
+    for (const QString& t : ids) {
+        TEinheit e {t.toInt(), {}, {}};
         if (e.id > 0 && d.lies(e.id, e.code, e.name))
             einheiten.push_back(e);
     }
-    std::stable_sort(einheiten.begin(), einheiten.end(), [](const Einheit& a, const Einheit& b) { return ACSCompareStr(a.code, b.code) < 0; });
-    size_t pos = hinter;
-    for (const Einheit& e : einheiten) {
+    std::stable_sort(einheiten.begin(), einheiten.end(), [](const TEinheit& a, const TEinheit& b) { return ACSCompareStr(a.code, b.code) < 0; });
+    return einheiten;
+}
+
+// The sum lines directly below a structure line: lines without a unit of their own, deleted
+// lines left out.
+std::vector<TUnterLinie> summenLinien(int32_t linie, const TKoreDimension& d)
+{
+    std::vector<TUnterLinie> r;
+    if (linie == 0)
+        return r;
+    for (TUnterLinie& l : unterLinien(linie, d.einheit))
+        if (!l.daten && l.einheit == 0 && l.posIndex != kGeloeschtePosIndex)
+            r.push_back(std::move(l));
+    return r;
+}
+
+bool istPrf(const TKoreDimension& d) { return &d == &kPrf; }
+
+// Widens column i by one dimension at a level (-1 its single units, 1 and more the sum lines
+// below its structure line, each widened again one level less), the copies placed from position
+// hinter on; the number placed. A dimension named neither by line nor by code widens never.
+size_t spalteErweitern(std::vector<std::unique_ptr<TEAGldAuswSpalteEx>>& spalten, size_t i, size_t hinter, const TKoreDimension& d, int level)
+{
+    TEAGldAuswSpalteEx& s = *spalten[i];
+    if (!benannt(s, d))
+        return 0;
+    const auto kopieVon = [&] {
         auto kopie = std::make_unique<TEAGldAuswSpalteEx>(s);
-        if (&d == &kPrf) {
-            kopie->Rec.fExtPrfGliederung_ID = 0;
+        if (istPrf(d)) {
             kopie->PrfIDListe.clear();
+            kopie->PrfErweitert = true;
         } else {
-            kopie->Rec.fExtKstGliederung_ID = kopie->Rec.fExtKtrGliederung_ID = 0;
             kopie->KstIDListe.clear();
             kopie->KtrIDListe.clear();
+            kopie->KoreErweitert = true;
         }
-        (*kopie).*d.ids = QStringList {QString::number(e.id)};
-        kopie->Bezeichnung2 = QString::fromLatin1(d.praefix) + e.code;
-        kopie->KoreCode = e.code;
-        kopie->KoreBezeichnung = e.name;
         kopie->ErweitertVonParent = &s;
-        kopie->KoreErweitert = true;
-        spalten.insert(spalten.begin() + std::ptrdiff_t(pos++), std::move(kopie));
+        return kopie;
+    };
+    size_t pos = hinter;
+    if (level == -1) {
+        for (const TEinheit& e : einheitenNachCode(s.*d.ids, d)) {
+            auto kopie = kopieVon();
+            if (!istPrf(d)) {
+                const TKoreDimension& andere = &d == &kKst ? kKtr : kKst;
+                kopie->Rec.*andere.linie = 0;
+                (*kopie.*andere.von).clear();
+                (*kopie.*andere.bis).clear();
+            }
+            aufEinheit(*kopie, d, e.id);
+            kopie->Bezeichnung2 = QString::fromLatin1(d.praefix) + e.code;
+            kopie->KoreCode = e.code;
+            kopie->KoreBezeichnung = e.name;
+            spalten.insert(spalten.begin() + std::ptrdiff_t(pos++), std::move(kopie));
+        }
+    } else if (level >= 1) {
+        for (const TUnterLinie& l : summenLinien(s.Rec.*d.linie, d)) {
+            auto kopie = kopieVon();
+            if (!istPrf(d)) {
+                const TKoreDimension& andere = &d == &kKst ? kKtr : kKst;
+                kopie->Rec.*andere.linie = 0;
+            }
+            aufLinie(*kopie, d, l.id);
+            kopie->Bezeichnung2 = kopie->KoreBezeichnung = l.name;
+            spalten.insert(spalten.begin() + std::ptrdiff_t(pos++), std::move(kopie));
+            if (level > 1)
+                pos += spalteErweitern(spalten, pos - 1, pos, d, level - 1);
+        }
     }
     return pos - hinter;
 }
 
 } // namespace
 
-void TEAGldAuswResultMgr::BuildKoreIDListen(TEAGldAuswSpalteEx& s, bool mitDetails)
+void TEAGldAuswResultMgr::BuildKoreIDListen(TEAGldAuswSpalteEx& s)
 {
     for (const TKoreDimension* d : {&kKst, &kKtr, &kPrf})
-        idListeBauen(s, *d, mitDetails);
+        idListeBauen(s, *d);
 }
 
-// Columns asked for the single cost centres, cost objects or profit centres of their selection
-// become one column per unit: profit centres first, then cost objects and cost centres, the
-// cost-centre columns in front. The widened column gives way to its units.
+void TEAGldAuswertungEx::SpalteEntfernen(size_t i)
+{
+    for (const auto& s : Spalten)
+        if (s->ErweitertVonParent == Spalten[i].get())
+            s->ErweitertVonParent = nullptr;
+    Spalten.erase(Spalten.begin() + std::ptrdiff_t(i));
+}
+
+// Columns asked for the single units or the sum lines of their cost-accounting selection become
+// one column each: profit centres first, then cost objects and cost centres, the cost-centre
+// columns in front. The widened column gives way to them.
 void TEAGldAuswResultMgr::ExpandKoreSpalten()
 {
     auto& spalten = fAuswertung.Spalten;
-    const auto entfernen = [&](size_t i, size_t n) {
-        for (size_t j = i + 1; j <= i + n; ++j)
-            if (spalten[j]->ErweitertVonParent == spalten[i].get())
-                spalten[j]->ErweitertVonParent = nullptr;
-        spalten.erase(spalten.begin() + std::ptrdiff_t(i));
-    };
     for (const bool prf : {true, false})
         for (size_t i = 0; i < spalten.size();) {
             TEAGldAuswSpalteEx& s = *spalten[i];
-            if (s.KoreErweitert) {
+            if (s.KoreErweitert || (prf && s.PrfErweitert)) {
                 ++i;
                 continue;
             }
             size_t n = 0;
             static const std::vector<const TKoreDimension*> erstePhase {&kPrf}, zweitePhase {&kKtr, &kKst};
             for (const TKoreDimension* d : prf ? erstePhase : zweitePhase) {
-                idListeBauen(s, *d, true);
-                if (benannt(s, *d) && s.Rec.*d->level == -1)
-                    n += detailsEinfuegen(spalten, i, i + 1, *d);
+                idListeBauen(s, *d);
+                n += spalteErweitern(spalten, i, i + 1, *d, s.Rec.*d->level);
             }
             if (n == 0) {
                 ++i;
                 continue;
             }
-            entfernen(i, n);
+            fAuswertung.SpalteEntfernen(i);
             i += n;
         }
+}
+
+bool TEAGldAuswertungEx::SpalteErweiternKore(int idx, bool nurDetails, bool nurPruefen)
+{
+    if (idx < 0 || idx >= int(Spalten.size()))
+        return false;
+    TEAGldAuswSpalteEx& s = *Spalten[size_t(idx)];
+    bool r = false;
+    size_t hinter = size_t(idx) + 1;
+    for (const TKoreDimension* d : {&kKst, &kKtr}) {
+        const int32_t linie = s.Rec.*d->linie;
+        if (linie == 0)
+            continue;
+        r = nurDetails || r || !unterLinien(linie, d->einheit).empty();
+        if (nurPruefen)
+            continue;
+        idListeBauen(s, *d);
+        hinter += spalteErweitern(Spalten, size_t(idx), hinter, *d, nurDetails ? -1 : 1);
+    }
+    return r;
+}
+
+bool TEAGldAuswertungEx::SpalteZusammenfuehren(int idx, bool nurPruefen)
+{
+    if (idx < 0 || idx >= int(Spalten.size()))
+        return false;
+    const TEAGldAuswSpalteEx* parent = Spalten[size_t(idx)]->ErweitertVonParent;
+    if (!parent || nurPruefen)
+        return parent != nullptr;
+    for (size_t i = Spalten.size(); i-- > 0;)
+        if (Spalten[i]->ErweitertVonParent == parent)
+            SpalteEntfernen(i);
+    return true;
+}
+
+bool TEAGldAuswertungEx::SpalteErweitern(int idx, bool vonFix, bool nurPruefen)
+{
+    if (idx < 0 || idx >= int(Spalten.size()))
+        return false;
+    TEAGldAuswSpalteEx& s = *Spalten[size_t(idx)];
+    const int von = s.Rec.fRelMonat_Von, bis = s.Rec.fRelMonat_Bis;
+    if (von == bis || nurPruefen)
+        return von != bis;
+    // Steps are months, or quarters for a quarterly column, as its relative range counts them.
+    size_t pos = size_t(idx) + 1;
+    for (int i = von; i <= bis; ++i) {
+        auto kopie = std::make_unique<TEAGldAuswSpalteEx>(s);
+        kopie->Rec.fRelMonat_Bis = i;
+        kopie->Rec.fRelMonat_Von = vonFix ? von : i;
+        kopie->Rec.SMatchcode(QString());
+        kopie->ErweitertVonParent = &s;
+        Spalten.insert(Spalten.begin() + std::ptrdiff_t(pos++), std::move(kopie));
+    }
+    return true;
+}
+
+bool TEAGldAuswertungEx::CreateSpalte365(int idx)
+{
+    if (idx < 0 || idx >= int(Spalten.size()))
+        return false;
+    const TEAGldAuswSpalteEx* s = Spalten[size_t(idx)].get();
+    for (int i = 0; i <= 365; ++i) {
+        auto kopie = std::make_unique<TEAGldAuswSpalteEx>(*s);
+        kopie->ErweitertVonParent = s;
+        // Written as it is: the upper case of the micro sign is no letter of the stored code page.
+        qklayout::SChar(kopie->Rec.fMatchcode, 50, QStringLiteral("µ%1").arg(i));
+        Spalten.push_back(std::move(kopie));
+    }
+    return true;
+}
+
+namespace {
+
+// A block of columns for one profit centre (id), a sum line of profit centres (linie), or the
+// sum over a code range (neither).
+struct TPrfBlock {
+    int32_t id = 0;
+    int32_t linie = 0;
+    QString code, name, von, bis;
+};
+
+// Appends block b over the first n columns: each column that reads its profit centres from the
+// row reads the block's instead; matchcodes and the formulas naming them get "_b".
+void blockAnfuegen(TEAGldAuswertungEx& a, size_t n, int b, const TPrfBlock& block)
+{
+    const QString endung = QStringLiteral("_%1").arg(b);
+    QHash<QString, QString> namen;
+    bool erste = true;
+    for (size_t j = 0; j < n; ++j) {
+        const TEAGldAuswSpalteEx& s = *a.Spalten[j];
+        const bool bez = s.Rec.LSpezialspalte_Nr() == essBezeichnung;
+        const QString mc = s.Rec.LMatchcode();
+        if (bez && b != 1) {
+            if (!mc.isEmpty())
+                namen.insert(mc.toUpper(), mc + endung);
+            continue;
+        }
+        auto k = std::make_unique<TEAGldAuswSpalteEx>(s);
+        if (k->Rec.fExtPrfAusZeile) {
+            k->Rec.fExtPrfAusZeile = false;
+            k->PrfIDListe.clear();
+            if (block.id != 0) {
+                aufEinheit(*k, kPrf, block.id);
+                k->KoreCode = block.code;
+                k->KoreBezeichnung = block.name;
+            } else if (block.linie != 0) {
+                aufLinie(*k, kPrf, block.linie);
+                k->KoreBezeichnung = block.name;
+            } else {
+                if (!block.von.isEmpty() || !block.bis.isEmpty()) {
+                    k->Auswahl_PrfVonCode = block.von;
+                    k->Auswahl_PrfBisCode = block.bis;
+                }
+                idListeBauen(*k, kPrf);
+                k->Bezeichnung2 = k->KoreBezeichnung = QStringLiteral("Summe");
+            }
+            if ((block.id != 0 || block.linie != 0) && !bez && erste) {
+                k->Bezeichnung2 = block.name + u' ' + s.Bezeichnung2;
+                erste = false;
+            }
+        }
+        if (bez) {
+            k->Bezeichnung2.clear();
+            k->KoreCode.clear();
+            k->KoreBezeichnung.clear();
+            k->PrfIDListe.clear();
+        }
+        k->ErweitertVonParent = nullptr;
+        k->KoreErweitert = k->PrfErweitert = true;
+        // Whole names only: a matchcode inside a longer name is no reference to its column.
+        k->Formel = EAGldFormelUebersetzen(k->Formel, namen);
+        if (!mc.isEmpty()) {
+            k->Rec.SMatchcode(mc + endung);
+            namen.insert(mc.toUpper(), mc + endung);
+        }
+        a.Spalten.push_back(std::move(k));
+    }
+}
+
+// The code and name of a structure line's unit, or an empty code and the line's name for a line
+// without one; false for a line that is not there.
+bool linienEinheit(int32_t linie, const TKoreDimension& d, QString& code, QString& name)
+{
+    TEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyID(linie);
+    g.GetPB()->Curr();
+    if (g.GetPB()->status() != 0)
+        return false;
+    if (g.*d.einheit != 0 && d.lies(g.*d.einheit, code, name))
+        return true;
+    code.clear();
+    name = g.LBezeichnung();
+    return true;
+}
+
+// Places a row made for one unit (e) or one sum line (l) of a dimension at position pos, which
+// advances; the row placed.
+TEAGldAuswZeileEx& zeileSetzen(std::vector<std::unique_ptr<TEAGldAuswZeileEx>>& zeilen, size_t& pos, std::unique_ptr<TEAGldAuswZeileEx> neu,
+                               const TKoreDimension& d, const TEinheit* e, const TUnterLinie* l)
+{
+    if (e) {
+        aufEinheit(*neu->ZeilenDaten, d, e->id);
+        neu->KoreCode = e->code;
+        neu->KoreBezeichnung = e->name;
+    } else {
+        aufLinie(*neu->ZeilenDaten, d, l->id);
+        neu->KoreCode.clear();
+        neu->KoreBezeichnung = l->name;
+    }
+    TEAGldAuswZeileEx& r = *neu;
+    zeilen.insert(zeilen.begin() + std::ptrdiff_t(pos++), std::move(neu));
+    return r;
+}
+
+// Widens row z by profit centres at a level, placing the rows made from position pos on (which
+// advances); across, the units or sum lines become blocks instead. The number of rows made.
+size_t zeilePrf(std::vector<std::unique_ptr<TEAGldAuswZeileEx>>& zeilen, TEAGldAuswZeileEx& z, size_t& pos, int level, bool mitSumme,
+                std::vector<TPrfBlock>& bloecke)
+{
+    TEAGldAuswSpalteEx& d = *z.ZeilenDaten;
+    if (!benannt(d, kPrf))
+        level = 0;
+    const bool quer = d.Rec.fExtPrfQuer;
+    const auto neueZeile = [&] {
+        auto neu = std::make_unique<TEAGldAuswZeileEx>();
+        neu->Assign(z);
+        neu->PrfErweitert = true;
+        return neu;
+    };
+    size_t n = 0;
+    if (level == -1) {
+        for (const TEinheit& e : einheitenNachCode(d.PrfIDListe, kPrf)) {
+            if (quer) {
+                bloecke.push_back({e.id, 0, e.code, e.name, {}, {}});
+                continue;
+            }
+            zeileSetzen(zeilen, pos, neueZeile(), kPrf, &e, nullptr);
+            ++n;
+        }
+    } else if (level >= 1) {
+        for (const TUnterLinie& l : summenLinien(d.Rec.fExtPrfGliederung_ID, kPrf)) {
+            if (quer) {
+                bloecke.push_back({0, l.id, {}, l.name, {}, {}});
+                continue;
+            }
+            z.RemoveMe = true;
+            TEAGldAuswZeileEx& r = zeileSetzen(zeilen, pos, neueZeile(), kPrf, nullptr, &l);
+            ++n;
+            if (level > 1)
+                n += zeilePrf(zeilen, r, pos, level - 1, false, bloecke);
+        }
+    } else if (d.Rec.fExtPrfGliederung_ID != 0) {
+        linienEinheit(d.Rec.fExtPrfGliederung_ID, kPrf, z.KoreCode, z.KoreBezeichnung);
+    }
+    if (mitSumme && level != 0 && level >= -1 && d.Rec.fExtPrfMitSumme && quer) {
+        if (!d.Auswahl_PrfVonCode.isEmpty() || !d.Auswahl_PrfBisCode.isEmpty() || d.Rec.fExtPrfGliederung_ID == 0)
+            bloecke.push_back({0, 0, {}, {}, d.Auswahl_PrfVonCode, d.Auswahl_PrfBisCode});
+        else
+            bloecke.push_back({0, d.Rec.fExtPrfGliederung_ID, {}, gliederungsBezeichnung(d.Rec.fExtPrfGliederung_ID), {}, {}});
+    }
+    return n;
+}
+
+// Widens row z by cost centres or cost objects at a level, as zeilePrf does; each row made reads
+// by a selection of its own that names its unit or sum line and the row's profit centres.
+size_t zeileKore(std::vector<std::unique_ptr<TEAGldAuswZeileEx>>& zeilen, TEAGldAuswZeileEx& z, size_t& pos, const TKoreDimension& d, int level)
+{
+    TEAGldAuswSpalteEx& sel = *z.ZeilenDaten;
+    if (!benannt(sel, d))
+        level = 0;
+    const auto neueZeile = [&] {
+        auto neu = std::make_unique<TEAGldAuswZeileEx>();
+        neu->Assign(z);
+        neu->ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>();
+        neu->ZeilenDaten->Rec.SExtKoreAusZeile_Nr(&d == &kKst ? eskKst : eskKtr);
+        neu->ZeilenDaten->PrfIDListe = sel.PrfIDListe;
+        neu->ProfitcenterSummeCode = z.KoreCode;
+        neu->ProfitcenterSummeBezeichnung = z.KoreBezeichnung;
+        neu->KoreErweitert = neu->PrfErweitert = true;
+        return neu;
+    };
+    size_t n = 0;
+    if (level == -1) {
+        for (const TEinheit& e : einheitenNachCode(sel.*d.ids, d)) {
+            zeileSetzen(zeilen, pos, neueZeile(), d, &e, nullptr);
+            ++n;
+        }
+    } else if (level >= 1) {
+        for (const TUnterLinie& l : summenLinien(sel.Rec.*d.linie, d)) {
+            z.RemoveMe = true;
+            TEAGldAuswZeileEx& r = zeileSetzen(zeilen, pos, neueZeile(), d, nullptr, &l);
+            ++n;
+            if (level > 1)
+                n += zeileKore(zeilen, r, pos, d, level - 1);
+        }
+    } else if (sel.Rec.*d.linie != 0) {
+        const QString code = z.KoreCode, name = z.KoreBezeichnung;
+        if (linienEinheit(sel.Rec.*d.linie, d, z.KoreCode, z.KoreBezeichnung)) {
+            z.ProfitcenterSummeCode = code;
+            z.ProfitcenterSummeBezeichnung = name;
+        }
+    }
+    return n;
+}
+
+// After row i made n rows behind it: the first kept is the model of the other kept ones; the row
+// and the rows marked go. The index behind the kept rows.
+size_t erweiterteZeilenOrdnen(std::vector<std::unique_ptr<TEAGldAuswZeileEx>>& zeilen, size_t i, size_t n)
+{
+    if (n == 0)
+        return i + 1;
+    const TEAGldAuswZeileEx* vorbild = nullptr;
+    for (size_t j = i + 1; j <= i + n; ++j) {
+        TEAGldAuswZeileEx& z = *zeilen[j];
+        if (z.RemoveMe)
+            continue;
+        z.VorbildZeile = vorbild;
+        if (!vorbild)
+            vorbild = &z;
+    }
+    size_t behalten = 0;
+    for (size_t j = i + n; j > i; --j)
+        if (zeilen[j]->RemoveMe)
+            zeilen.erase(zeilen.begin() + std::ptrdiff_t(j));
+        else
+            ++behalten;
+    zeilen.erase(zeilen.begin() + std::ptrdiff_t(i));
+    return i + behalten;
+}
+
+} // namespace
+
+void TEAGldAuswertungEx::ExpandKoreZeilen()
+{
+    for (size_t i = 0; i < Zeilen.size();) {
+        TEAGldAuswZeileEx& z = *Zeilen[i];
+        if (!z.ZeilenDaten || z.PrfErweitert || z.KoreErweitert) {
+            ++i;
+            continue;
+        }
+        for (const TKoreDimension* d : {&kKst, &kKtr, &kPrf})
+            idListeBauen(*z.ZeilenDaten, *d);
+        // Only the first row may lay its profit centres across the columns.
+        if (i > 0 && z.ZeilenDaten->Rec.fExtPrfQuer) {
+            ++i;
+            continue;
+        }
+        std::vector<TPrfBlock> bloecke;
+        size_t pos = i + 1;
+        const size_t n = zeilePrf(Zeilen, z, pos, z.ZeilenDaten->Rec.fExtPrfDatenLevel, true, bloecke);
+        if (!bloecke.empty()) {
+            const size_t alt = Spalten.size();
+            for (size_t b = 0; b < bloecke.size(); ++b)
+                blockAnfuegen(*this, alt, int(b) + 1, bloecke[b]);
+            for (size_t j = alt; j-- > 0;)
+                SpalteEntfernen(j);
+            z.PrfErweitert = true;
+        }
+        i = erweiterteZeilenOrdnen(Zeilen, i, n);
+    }
+    for (size_t i = 0; i < Zeilen.size();) {
+        TEAGldAuswZeileEx& z = *Zeilen[i];
+        if (!z.ZeilenDaten || z.KoreErweitert) {
+            ++i;
+            continue;
+        }
+        size_t pos = i + 1;
+        size_t n = zeileKore(Zeilen, z, pos, kKtr, z.ZeilenDaten->Rec.fExtKtrDatenLevel);
+        pos = i + 1;
+        n += zeileKore(Zeilen, z, pos, kKst, z.ZeilenDaten->Rec.fExtKstDatenLevel);
+        i = erweiterteZeilenOrdnen(Zeilen, i, n);
+    }
 }
 
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
     customFormateVerwerfen();
-    // Rows are not widened yet: a row selection asked for its single units keeps an empty list.
-    for (auto& z : fAuswertung.Zeilen)
-        if (z->ZeilenDaten)
-            BuildKoreIDListen(*z->ZeilenDaten, false);
+    // The first row's selection as the caller left it, before widening replaces that row.
+    if (!fAuswertung.Zeilen.empty()) {
+        const TEAGldAuswZeileEx& erste = *fAuswertung.Zeilen.front();
+        if (!erste.KoreErweitert && !erste.PrfErweitert)
+            fAuswertung.OrigZeilenDaten = erste.ZeilenDaten ? std::make_unique<TEAGldAuswSpalteEx>(*erste.ZeilenDaten) : nullptr;
+    }
     ExpandKoreSpalten();
     ExpandZeitSpalten();
+    fAuswertung.ExpandKoreZeilen();
     // The structures read for the last tree go; so do the display states of their lines.
     const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {
         fSichtbar.remove(&n);
@@ -685,9 +1103,18 @@ void TEAGldAuswResultMgr::LoadFromAuswertung()
             geladen->NoSyncAfterLoad = true;
             if (!geladen->LadenID(z->EAGliederung_ID))
                 throw Exception(QStringLiteral("Die Gliederung %1 der Auswertung \"%2\" fehlt.").arg(z->EAGliederung_ID).arg(fAuswertung.Bezeichnung));
+            // A row standing for a cost-accounting unit or sum is named by it.
+            if (!z->KoreBezeichnung.isEmpty() || !z->ProfitcenterSummeBezeichnung.isEmpty()) {
+                const QString trenner = z->KoreBezeichnung.isEmpty() || z->ProfitcenterSummeBezeichnung.isEmpty() ? QString() : QStringLiteral(" / ");
+                geladen->Rec().SBezeichnung(z->ProfitcenterSummeBezeichnung + trenner + z->KoreBezeichnung);
+                geladen->Bezeichnung_Formel = fAuswertung.KoreInfoText;
+            }
             node = geladen.get();
             fGeladen.push_back(std::move(geladen));
         }
+        // The grand total shows in the format of the first row's structure.
+        if (fGesamtsumme && fKennz.empty())
+            fGesamtsumme->gld()->Rec().fEAFormatierung_ID = node->Rec().fEAFormatierung_ID;
         fKennz.push_back(node);
         if (!fSichtbar.contains(node))
             fSichtbar.insert(node, fAuswertung.Zeilen.size() > 1 || ueberschrift4 ? eavExpanded : eavInvisible);
@@ -831,8 +1258,8 @@ std::optional<QString> TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSp
 {
     const QString art = s.Rec.LDatenArt();
     fCfg->Art = art == QLatin1String("T") ? scaMengeBudget : art == QLatin1String("B") ? scaBudget : art == QLatin1String("M") ? scaMenge : scaSaldo;
-    const TEAGldAuswZeileEx* erste = fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front().get();
-    fCfg->Datenauswahl_Waehrung_Primaer = erste && erste->ZeilenDaten ? erste->ZeilenDaten->Rec.LWaehrung_Primaer() : true;
+    const TEAGldAuswSpalteEx* orig = fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.OrigZeilenDaten.get();
+    fCfg->Datenauswahl_Waehrung_Primaer = orig ? orig->Rec.LWaehrung_Primaer() : true;
     fCfg->Datenauswahl_EB_Soll = s.Rec.fEB_Soll;
     fCfg->Datenauswahl_EB_Haben = s.Rec.fEB_Haben;
     fCfg->Datenauswahl_Soll = s.Rec.fSoll;
@@ -850,9 +1277,9 @@ std::optional<QString> TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSp
     const TEAGldAuswZeileEx* zeile = k >= 0 && k < int(fAuswertung.Zeilen.size()) ? fAuswertung.Zeilen[size_t(k)].get() : nullptr;
     const TEAGldAuswSpalteEx* zeilenDaten = zeile ? zeile->ZeilenDaten.get() : nullptr;
     const TEAGldSpalteMitKstKtr herkunft = s.Rec.LExtKoreAusZeile_Nr();
-    if (herkunft == eskAusZeile && erste && erste->ZeilenDaten) {
-        fCfg->Datenauswahl_Kore_Umlegen = erste->ZeilenDaten->Rec.fKore_Umlegen;
-        fCfg->Datenauswahl_Kore_Waelzen = erste->ZeilenDaten->Rec.fKore_Waelzen;
+    if (herkunft == eskAusZeile && orig) {
+        fCfg->Datenauswahl_Kore_Umlegen = orig->Rec.fKore_Umlegen;
+        fCfg->Datenauswahl_Kore_Waelzen = orig->Rec.fKore_Waelzen;
     }
     fCfg->Datenauswahl_Kore_KstID = fCfg->Datenauswahl_Kore_KtrID = 0;
     fCfg->Datenauswahl_Kore_KstIDList.clear();
@@ -1005,7 +1432,7 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
         ai.Bezeichnung_Spaltendefinition = fAuswertung.SpaltenDruckBezeichnung;
         ai.Von_Datum = Aktuelles_Von_Datum.isValid() ? TDateTime::FromDate(Aktuelles_Von_Datum) : TDateTime(NullDateTime);
         ai.Bis_Datum = TDateTime::FromDate(fAktuellesDatum);
-        koreInfo(fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front()->ZeilenDaten.get(), spalte, ai);
+        koreInfo(fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.OrigZeilenDaten.get(), spalte, ai);
     }
     const auto variable = [&](const char* name, Currency TPass::*feld) {
         f.AddCalculatedVariable(QString::fromLatin1(name), [&p, feld](const QString&) { return TValueExtended::CreateAsCopy(Extended((p.*feld).ToDouble())); },

@@ -84,8 +84,10 @@ public:
     // of the definition. A column kept as the sum of its single periods is not widened again.
     const TEAGldAuswSpalteEx* ErweitertVonParent = nullptr;
     bool ZeitErweitert = false;
-    // A column made for one cost centre, cost object or profit centre; not widened again.
+    // A column made for one cost centre or cost object (or a sum line of theirs), or for a
+    // profit centre (or its sum line, or a block of a row's profit centres); not widened again.
     bool KoreErweitert = false;
+    bool PrfErweitert = false;
     // Ids of the cost centres, cost objects, profit centres and cost types the column (or a row's
     // data selection) reads; widening a column over its sum structures fills them.
     QStringList KstIDListe, KtrIDListe, PrfIDListe, KoartIDListe;
@@ -121,6 +123,12 @@ struct TEAGldAuswZeileEx {
     QString KoreCode, KoreBezeichnung, ProfitcenterSummeCode, ProfitcenterSummeBezeichnung;
     // The row's own format set over every line it shows; none without one.
     std::shared_ptr<TEAFormatMgr> CustomFormat;
+    // Widening a row over cost accounting: the row it was made from is gone or going (RemoveMe),
+    // the first row made stands as the model of the others; a row made so is not widened again.
+    bool RemoveMe = false;
+    bool KoreErweitert = false;
+    bool PrfErweitert = false;
+    const TEAGldAuswZeileEx* VorbildZeile = nullptr;
 };
 
 // Where a result goes; each column says for which it is meant.
@@ -143,6 +151,27 @@ public:
     bool SpalteSichtbar(const TEAGldAuswSpalteEx& s) const;
     std::vector<std::unique_ptr<TEAGldAuswZeileEx>> Zeilen;
     std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> Spalten;
+    // The first row's data selection as the caller set it up, kept before its rows are widened:
+    // currency, allocations and the evaluation's cost-accounting info read it.
+    std::unique_ptr<TEAGldAuswSpalteEx> OrigZeilenDaten;
+
+    // Widens column idx by its cost centres and cost objects (single units with nurDetails, else
+    // the sum lines below its structure lines) behind it; nurPruefen only tells whether it could.
+    bool SpalteErweiternKore(int idx, bool nurDetails, bool nurPruefen);
+    // Removes every column widened from the same column as column idx (idx included); nurPruefen
+    // only tells whether column idx is a widened one.
+    bool SpalteZusammenfuehren(int idx, bool nurPruefen);
+    // One copy of column idx per month (quarter) of its relative range behind it, each ending at
+    // its step and starting there too, or at the column's start with vonFix.
+    bool SpalteErweitern(int idx, bool vonFix, bool nurPruefen);
+    // 366 copies of column idx at the end, named by matchcodes "µ0" to "µ365".
+    bool CreateSpalte365(int idx);
+    // Rows whose data selection asks for the profit centres, cost objects or cost centres of a
+    // structure line or code range become one row per unit or per sum line; profit centres
+    // "across" make one block of columns each instead.
+    void ExpandKoreZeilen();
+    // Removes column i, first telling the columns widened from it.
+    void SpalteEntfernen(size_t i);
 };
 
 class TEAGldAuswResultRow;
@@ -317,10 +346,10 @@ public:
     void LoadFromAuswertung();
     // Widens the columns printed as single months or quarters (called by LoadFromAuswertung).
     void ExpandZeitSpalten();
-    // Fills the cost-accounting id lists a selection names; mitDetails also for a dimension to
-    // be widened into its single units (called by LoadFromAuswertung).
-    static void BuildKoreIDListen(TEAGldAuswSpalteEx& s, bool mitDetails);
-    // Widens the columns asked for the single units of their cost-accounting selection.
+    // Fills the cost-accounting id lists a selection names (called by LoadFromAuswertung).
+    static void BuildKoreIDListen(TEAGldAuswSpalteEx& s);
+    // Widens the columns asked for the single units or the sum lines of their cost-accounting
+    // selection.
     void ExpandKoreSpalten();
     // Computes every cell; with nurUeberschriften only the descriptions and page headings.
     // A failure of the balance cache propagates; formula errors mark their cells.

@@ -11,6 +11,7 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "app/bwa/tests/XlsxFormat.h"
@@ -466,7 +467,7 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
     QStringList gesperrt;
     QTimer::singleShot(0, [&] {
         for (QAction* a : menu->actions())
-            if (!a->isEnabled())
+            if (a->isVisible() && !a->isEnabled())
                 gesperrt << a->text();
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
@@ -1784,6 +1785,186 @@ TEST_F(AuswResult, QuickPrintOfTheGLStructuresExportsAndPrintsTheChosenEvaluatio
     });
     hauptMenueWaehlen(main, {"&Auswertungen", "&G.u.V./Bilanz", "&Sachkontogliederungen..."});
     EXPECT_TRUE(gelaufen);
+}
+
+// An evaluation whose row asks for the sum lines of a cost-centre structure: picked in the
+// browse, its row's data selection confirmed with F12, it shows one row per sum line under the
+// grand total, each agreeing to the cent with the cost balances of its cost centres, and a column
+// asking for the same sum lines shows one column each; a cost balance written afterwards shows in
+// the next computation.
+TEST_F(AuswResult, AnEvaluationWhoseRowAsksForTheSumLinesOfACostCentreStructureShowsOneRowPerSumLine)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const int32_t koart = KoreStammAnlegen<TBaseKostenart>("KA1");
+    const int32_t prf = KoreStammAnlegen<TBaseProfitcenter>("P1");
+    std::map<QString, int32_t> kst;
+    for (const char* c : {"K1", "K2", "K3", "K4"})
+        kst[QString::fromLatin1(c)] = KoreStammAnlegen<TBaseKostenstelle>(c);
+    // Cost balances by cost centre and month; the sums below are taken from this table alone.
+    const struct {
+        const char* kst;
+        int monat;
+        const char* betrag;
+    } salden[] = {{"K1", 1, "10.25"}, {"K1", 3, "4.10"}, {"K2", 2, "5.05"}, {"K3", 3, "100.40"}, {"K4", 2, "1000"}, {"K3", 4, "77"}};
+    for (const auto& s : salden)
+        TKoreMonatTestdaten {kst[QString::fromLatin1(s.kst)], 0, koart, prf, 2024, s.monat, C(s.betrag), Currency(), Currency()}.Einfuegen();
+    const auto bisMaerz = [&](std::initializer_list<const char*> codes) {
+        Currency r;
+        for (const auto& s : salden)
+            for (const char* c : codes)
+                if (qstrcmp(s.kst, c) == 0 && s.monat <= 3)
+                    r += C(s.betrag);
+        return r;
+    };
+    const auto gld = [](int32_t vorgaenger, int32_t pos, int32_t kostenstelle, const char* name) {
+        return qktest::MandantTestDb::Insert<TBaseEAGliederung>([&](TBaseEAGliederung& r) {
+                   r.fVorgaenger_ID = vorgaenger;
+                   r.fPosIndex = pos;
+                   r.fIstDaten = kostenstelle != 0;
+                   r.fKostenstelle_ID = kostenstelle;
+                   r.SBezeichnung(QString::fromLatin1(name));
+                   r.SLinearSort(QStringLiteral("KST%1.%2").arg(vorgaenger).arg(pos));
+               })->fID;
+    };
+    const int32_t wurzel = gld(0, 1, 0, "Kostenstellen");
+    const int32_t verwaltung = gld(wurzel, 10, 0, "Verwaltung");
+    gld(verwaltung, 1, kst["K1"], "");
+    gld(verwaltung, 2, kst["K2"], "");
+    const int32_t vertrieb = gld(wurzel, 20, 0, "Vertrieb");
+    gld(vertrieb, 1, kst["K3"], "");
+    gld(wurzel, 30, kst["K4"], "");
+
+    TEAGliederungEx kennz;
+    kennz.InitAsNewSumme(gtKennzahlen);
+    kennz.Rec().SBezeichnung(QStringLiteral("Kostenkennzahlen"));
+    auto* kosten = new TEAGliederungEx(&kennz);
+    kosten->InitAsNewSumme(gtKennzahlen);
+    kosten->Rec().SBezeichnung(QStringLiteral("Materialkosten"));
+    kosten->Formel = QStringLiteral("=Saldo(\"@K%1\")").arg(koart);
+    kennz.Speichern();
+    const int32_t id = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
+                           a.fCode = 1;
+                           a.SBezeichnung(QStringLiteral("Kosten je Bereich"));
+                           a.fAktiv = true;
+                           a.fGesamtsummeBeiKore = true;
+                           a.SUeberschrift1(QStringLiteral("@EMPTY@"));
+                           a.SUeberschrift2(QStringLiteral("@EMPTY@"));
+                           a.SUeberschrift3(QStringLiteral("@EMPTY@"));
+                       })->fID;
+    const int32_t zeile = qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+                              z.fEAGldAuswertung_ID = id;
+                              z.fPosIndex = 1;
+                              z.fEAGliederung_ID = kennz.Rec().fID;
+                          })->fID;
+    // The row's data selection: the sum lines directly below the structure's root.
+    qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+        r.fEAGldAuswertung_ID = id;
+        r.fEAGldAuswZeile_ID = zeile;
+        r.SMatchcode(QStringLiteral("DATEN"));
+        r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelMonat1), EIDTEAGliederungSpalteZeit);
+        r.SExtKoreAusZeile_Nr(eskKst);
+        r.fExtKstGliederung_ID = wurzel;
+        r.fExtKstDatenLevel = 1;
+    });
+    // The values of the row's cost centres, and a column of its own over the same sum lines.
+    const struct {
+        int pos;
+        const char* mc;
+        TEAGliederungSpezialSpalte art;
+        TEAGldSpalteMitKstKtr quelle;
+    } spalten[] = {{1, "BEZ", essBezeichnung, eskAusZeile}, {2, "KUM", essWerte, eskAusZeile}, {3, "BEREICHE", essWerte, eskKst}};
+    for (const auto& s : spalten)
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = id;
+            r.fPosIndex = s.pos;
+            r.SMatchcode(QString::fromLatin1(s.mc));
+            r.SBezeichnung(QString::fromLatin1(s.mc));
+            r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelMonat1), EIDTEAGliederungSpalteZeit);
+            r.fSpezialspalte_ID = qklayout::SEnum(int32_t(s.art), EIDTEAGliederungSpezialSpalte);
+            r.SExtKoreAusZeile_Nr(s.quelle);
+            if (s.quelle == eskKst) {
+                r.fExtKstGliederung_ID = wurzel;
+                r.fExtKstDatenLevel = 1;
+            }
+            r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+        });
+
+    int gefragt = 0;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswSpalteD"), [&gefragt](TFormBase* form) {
+        ++gefragt;
+        auto* s = static_cast<TfmEAGldAuswSpalteD*>(form);
+        QApplication::setActiveWindow(s);
+        QApplication::processEvents();
+        EXPECT_TRUE(s->rbKst->isChecked());
+        EXPECT_EQ(s->tbKstLevel->value(), 1);
+        s->rbKst->setFocus();
+        QTest::keyClick(s->rbKst, Qt::Key_F12);
+    });
+    bisMaerzAusgewertet(f);
+    EXPECT_EQ(gefragt, 1);
+    ASSERT_EQ(f->AuswertungID(), id);
+    ASSERT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_TRUE(f->Mgr().Fehler().isEmpty()) << f->Mgr().Fehler().join(u'\n').toStdString();
+
+    // The tree: the grand total over one row per sum line, each with its cost line.
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    // The names of the lines, and the figures of the cost lines (an open group shows none).
+    const auto zeigen = [&] {
+        QStringList r;
+        for (QTreeWidgetItem* i : alle(t))
+            if (!dummy(i))
+                r << (i->childCount() == 0 ? i->text(0).trimmed() + u'=' + i->text(1) + u'/' + i->text(2) + u'/' + i->text(3) : i->text(0).trimmed());
+        return r;
+    };
+    const auto betrag = [](const Currency& c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2); };
+    // The row's own sum in the first column, then the column's two sum lines in every row.
+    const auto erwartet = [&](const Currency& verw, const Currency& vertr) {
+        const QString bereiche = u'/' + betrag(verw) + u'/' + betrag(vertr);
+        return QStringList {QStringLiteral("Gesamtsumme"), QStringLiteral("Verwaltung"), QStringLiteral("Materialkosten=") + betrag(verw) + bereiche,
+                            QStringLiteral("Vertrieb"), QStringLiteral("Materialkosten=") + betrag(vertr) + bereiche};
+    };
+    ASSERT_EQ(f->Mgr().Auswertung().Zeilen.size(), 2u);
+    ASSERT_EQ(t->columnCount(), 4) << "the column widened into its two sum lines";
+    EXPECT_EQ(f->Mgr().Auswertung().Spalten[2]->Bezeichnung2, QStringLiteral("Verwaltung"));
+    EXPECT_EQ(f->Mgr().Auswertung().Spalten[3]->Bezeichnung2, QStringLiteral("Vertrieb"));
+    EXPECT_EQ(zeigen().join(u'|').toStdString(), erwartet(bisMaerz({"K1", "K2"}), bisMaerz({"K3"})).join(u'|').toStdString());
+    EXPECT_EQ(f->Mgr().Root()->SubRows().GetItem(0)->Item(1)->Wert, bisMaerz({"K1", "K2", "K3"})) << "K4 lies in no sum line";
+
+    // A cost balance of March written afterwards shows in the next computation.
+    TKoreMonatTestdaten {kst[QStringLiteral("K2")], 0, koart, prf, 2024, 3, C("0.01"), Currency(), Currency()}.Einfuegen();
+    QApplication::setActiveWindow(f);
+    tippen(f->edAktBJBis, QStringLiteral("30042024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(f->Mgr().Root()->SubRows().GetItem(0)->Item(1)->Wert, bisMaerz({"K1", "K2", "K3"}) + C("0.01") + C("77")) << "April";
+    tippen(f->edAktBJBis, QStringLiteral("31032024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(gefragt, 1) << "the row's selection is kept";
+    EXPECT_EQ(zeigen().join(u'|').toStdString(), erwartet(bisMaerz({"K1", "K2"}) + C("0.01"), bisMaerz({"K3"})).join(u'|').toStdString());
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // The hidden every-day check of the header menu: 366 copies of the clicked column, computed.
+    QHeaderView* kopf = t->header();
+    QMenu* menu = f->frmEAGldAuswResultTree->pmHeaderMenu;
+    QAction* jederTag = menu->findChild<QAction*>(QStringLiteral("miEveryDayTest"));
+    ASSERT_NE(jederTag, nullptr);
+    EXPECT_FALSE(jederTag->isVisible());
+    QTimer::singleShot(0, [&] {
+        menu->close();
+        jederTag->trigger();
+    });
+    const QPoint p(kopf->sectionViewportPosition(1) + 5, kopf->height() / 2);
+    QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, kopf->mapToGlobal(p));
+    QApplication::sendEvent(kopf, &kontext);
+    for (int i = 0; i < 50 && t->columnCount() == 4; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(t->columnCount(), 4 + 366);
+    const TEAGldAuswResultRow* gesamt = f->Mgr().Root()->SubRows().GetItem(0);
+    EXPECT_EQ(gesamt->Item(369)->Wert, gesamt->Item(1)->Wert);
+    EXPECT_EQ(f->Mgr().Auswertung().Spalten.back()->Rec.LMatchcode(), QStringLiteral("µ365"));
 }
 
 } // namespace

@@ -553,26 +553,29 @@ TEST_F(EAGldAuswFilter, ACostColumnNamingACostCentreStructureOrACodeRangeReadsIt
         const char* spalte;
         const char* wert;
         bool fehler;
-    } faelle[] = {{"STRUKTUR", "15", false}, {"LEER", "0", false},  {"CODES", "105", false},
-                  {"BIS_ENDE", "105", false}, {"SUMMEN", "0", true}, {"Kst: K1", "10", false}, {"Kst: K2", "5", false}};
+    } faelle[] = {{"STRUKTUR", "15", false}, {"LEER", "0", false},   {"CODES", "105", false},  {"BIS_ENDE", "105", false},
+                  {"SUMMEN", "5", false},     {"SUMMEN", "0", false}, {"Kst: K1", "10", false}, {"Kst: K2", "5", false}};
     for (int c = 0; c < int(std::size(faelle)); ++c) {
         SCOPED_TRACE(faelle[c].spalte);
         EXPECT_EQ(kosten->Item(c)->Wert, C(faelle[c].wert));
         EXPECT_EQ(!kosten->Item(c)->Fehler.isEmpty(), faelle[c].fehler) << kosten->Item(c)->Fehler.toStdString();
     }
-    // The details column gave way to one column per cost centre of its structure, by code.
+    // The sums column gave way to one column per sum line below its structure line (the empty
+    // one matching nothing), the details column to one per cost centre of its structure, by code.
     const auto& s = mgr.Auswertung().Spalten;
     ASSERT_EQ(s.size(), std::size(faelle) + 3);
     for (size_t c = 4; c < std::size(faelle); ++c)
-        EXPECT_EQ(c == 4 ? s[c]->Rec.LMatchcode() : s[c]->Bezeichnung2, QString::fromLatin1(faelle[c].spalte));
-    for (size_t c : {7u, 8u, 9u})
-        EXPECT_EQ(s[c]->Bezeichnung2, QString::fromLatin1(c == 7 ? "Kst: K1" : c == 8 ? "Kst: K2" : "Ktr: T1"));
-    EXPECT_EQ(s[9]->KtrIDListe, QStringList {QString::number(t1)});
-    EXPECT_TRUE(s[9]->KstIDListe.isEmpty() && s[8]->KtrIDListe.isEmpty()) << "no cross product";
-    EXPECT_EQ(s[5]->KoreCode, QStringLiteral("K1"));
-    EXPECT_EQ(s[6]->KstIDListe, QStringList {QString::number(k2)});
-    EXPECT_EQ(s[6]->Rec.fExtKstGliederung_ID, 0);
-    EXPECT_EQ(s[6]->ErweitertVonParent, nullptr) << "its column is gone";
+        EXPECT_EQ(c <= 5 ? s[c]->Rec.LMatchcode() : s[c]->Bezeichnung2, QString::fromLatin1(faelle[c].spalte));
+    EXPECT_EQ(s[4]->Rec.fExtKstGliederung_ID, summe);
+    EXPECT_EQ(s[5]->KstIDListe, QStringList {QStringLiteral("-2")});
+    for (size_t c : {8u, 9u, 10u})
+        EXPECT_EQ(s[c]->Bezeichnung2, QString::fromLatin1(c == 8 ? "Kst: K1" : c == 9 ? "Kst: K2" : "Ktr: T1"));
+    EXPECT_EQ(s[10]->KtrIDListe, QStringList {QString::number(t1)});
+    EXPECT_TRUE(s[10]->KstIDListe.isEmpty() && s[9]->KtrIDListe.isEmpty()) << "no cross product";
+    EXPECT_EQ(s[6]->KoreCode, QStringLiteral("K1"));
+    EXPECT_EQ(s[7]->KstIDListe, QStringList {QString::number(k2)});
+    EXPECT_EQ(s[7]->Rec.fExtKstGliederung_ID, 0);
+    EXPECT_EQ(s[7]->ErweitertVonParent, nullptr) << "its column is gone";
     EXPECT_EQ(s[0]->KstIDListe, QStringList({QString::number(k2), QString::number(k1)})) << "depth first, lines in position order";
     EXPECT_EQ(s[1]->KstIDListe, QStringList {QStringLiteral("-2")}) << "a structure without data lines matches nothing";
 }
