@@ -5,10 +5,94 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
 #include <algorithm>
 #include <functional>
 
 namespace {
+
+QString zflowIso(TBaseNation* n) { return n ? n->LISO_Code().trimmed().toUpper() : QString(); }
+
+// The account with this number into k; false when none has it.
+bool zflowKonto(TKonto& k, const QString& nummer)
+{
+    if (nummer.trimmed().isEmpty())
+        return false;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(nummer.trimmed().toUpper());
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0;
+}
+
+// The country of the document's person account for its VAT: the VAT nation, or that of its VAT-ID
+// record. A customer without VAT ID counts as private when the client says so, and so does one
+// that is no company; a private partner, another account or none has no country.
+QString zflowPartnerLand(const QString& nummer)
+{
+    TKonto k;
+    if (!zflowKonto(k, nummer) || k.fKontoart_ID == -1)
+        return QString();
+    const auto land = [](auto* partner, bool& mitUID) {
+        QString c = zflowIso(partner->LMwst_Nation());
+        TBaseAdresseUIDNR* uid = partner->LUIDNR();
+        mitUID = uid != nullptr;
+        if (uid && uid->LNation())
+            c = zflowIso(uid->LNation());
+        return c;
+    };
+    bool mitUID = false;
+    if (k.LKontoart_Nr() == kaLieferantenkonto) {
+        TBaseLieferant* l = k.LLieferant();
+        return l ? land(l, mitUID) : QString();
+    }
+    if (k.LKontoart_Nr() != kaKundenkonto)
+        return QString();
+    TBaseKunde* ku = k.LKunde();
+    if (!ku)
+        return QString();
+    QString c = land(ku, mitUID);
+    if (!mitUID && MandantDivEinstellung2 && MandantDivEinstellung2->LBuchungOhneUIDAlsPrivatGenerell())
+        c.clear();
+    if (!ku->fIstFirma)
+        c.clear();
+    return c;
+}
+
+Currency zflowProzent(TBaseMwstProzent* p) { return p ? Currency(p->fProzentsatz) : Currency(); }
+
+// The VAT rate a line is grossed up with: its own, else its ledger account's (none there is 0 %).
+// A partner in another country than the line's tax office (its account's, else the company's;
+// Austria without any) is not taxed here: 0 %.
+Currency zflowSatzDerZeile(const TZFlowZeileItem& z, const QString& partnerLand)
+{
+    Currency satz = z.FMwst_Prozent;
+    TKonto k;
+    TBaseSachkonto* sk = zflowKonto(k, z.FSachkonto) ? k.LSachkonto() : nullptr;
+    if (sk && satz == Currency(-1))
+        satz = zflowProzent(sk->LMwst_Prozent());
+    TBaseHausfinanzamt* amt = sk ? sk->LHausfinanzamt() : nullptr;
+    // Only a line whose account the books lack is still without rate: the company's office
+    // gives its leading rate, else the company's country its usual one.
+    if (satz == Currency(-1)) {
+        amt = firmenStamm ? firmenStamm->LHausfinanzamt() : nullptr;
+        if (amt && amt->fFuehrendMwstProz_ID != 0)
+            satz = zflowProzent(amt->LFuehrender_Mwst_Prozentsatz());
+        else {
+            TBaseNation* nation = firmenStamm ? firmenStamm->LNation() : nullptr;
+            satz = Currency(nation && nation->fInterne_Zuordnung_ID != -1 && nation->LInterne_Zuordnung_Nr() == lrDeutschland ? 19 : 20);
+        }
+    }
+    const QString amtsLand = amt ? zflowIso(amt->LNation()) : QStringLiteral("AT");
+    if (!partnerLand.isEmpty() && partnerLand != amtsLand)
+        satz = Currency();
+    return satz;
+}
 
 Currency zflowBetrag(const QJsonValue& v)
 {
@@ -208,10 +292,11 @@ const TZFlowZeileItem* TZFlowBuchung::NaechsteZeile()
     return AktuelleZeile();
 }
 
-Currency TZFlowBuchung::GetBruttoBetragFuerSplit(const std::function<Currency(const QString&)>& fehlenderSatz) const
+Currency TZFlowBuchung::GetBruttoBetragFuerSplit() const
 {
     if (FZeilen.empty())
         return FBetrag;
+    const QString partnerLand = zflowPartnerLand(FLieferantNummer);
     Currency summe;
     for (const TZFlowZeileItem& z : FZeilen) {
         const Currency betrag = z.GetBetrag();
@@ -219,10 +304,7 @@ Currency TZFlowBuchung::GetBruttoBetragFuerSplit(const std::function<Currency(co
             summe += betrag;
             continue;
         }
-        Currency satz = z.FMwst_Prozent;
-        if (satz == Currency(-1))
-            satz = fehlenderSatz ? fehlenderSatz(z.FSachkonto) : Currency();
-        summe += zflowAufCent(betrag * (Currency(100) + satz) / Currency(100));
+        summe += zflowAufCent(betrag * (Currency(100) + zflowSatzDerZeile(z, partnerLand)) / Currency(100));
     }
     return summe;
 }

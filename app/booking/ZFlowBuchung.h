@@ -84,10 +84,11 @@ public:
     void SetNettoBetrag(bool value) { FNetto = value; }
     // The currency the document names, EUR when it names none.
     QString GetWaehrung() const { return FWaehrung.trimmed().isEmpty() ? QStringLiteral("EUR") : FWaehrung.trimmed(); }
-    // The gross amount of a split: the lines' amounts, each grossed up by its percentage when the
-    // amounts are net; a line without percentage takes the rate fehlenderSatz gives for its
-    // ledger account. Without lines the document's own amount.
-    Currency GetBruttoBetragFuerSplit(const std::function<Currency(const QString& sachkonto)>& fehlenderSatz = {}) const;
+    // The gross amount of a split: the lines' amounts, each grossed up by its VAT rate when the
+    // amounts are net. A line without rate takes its ledger account's, else the tax office's
+    // leading one, else the country's usual one; a partner in another country than the tax office
+    // makes it 0 %. Without lines the document's own amount.
+    Currency GetBruttoBetragFuerSplit() const;
 
     int GetZeilen() const { return int(FZeilen.size()); }
     const TZFlowZeileItem* Zeile(int i) const { return i >= 0 && i < GetZeilen() ? &FZeilen[size_t(i)] : nullptr; }

@@ -57,23 +57,6 @@ bool wfKontoVorhanden(const QString& nummer)
     return k.GetPB()->status() == 0;
 }
 
-// The VAT rate a ledger account names for a document line without one: none is 0 %.
-Currency wfSatzDesKontos(const QString& nummer)
-{
-    TKonto k;
-    k.GetPB()->SetStatusFilter({4});
-    k.SetKeyKtonr(nummer.trimmed().toUpper());
-    k.GetPB()->Curr();
-    TBaseSachkonto* sk = k.GetPB()->status() == 0 ? k.LSachkonto() : nullptr;
-    if (!sk || sk->fMwst_Prozent_ID == 0)
-        return Currency();
-    TBaseMwstProzent p;
-    p.GetPB()->SetStatusFilter({4});
-    p.SetKeyID(sk->fMwst_Prozent_ID);
-    p.GetPB()->Curr();
-    return p.GetPB()->status() == 0 ? Currency(p.fProzentsatz) : Currency();
-}
-
 } // namespace
 
 void TfmBuchenD::SetExtVorlage(std::unique_ptr<TZFlowBuchung> vorlage) { FExtVorlage = std::move(vorlage); }
@@ -228,7 +211,7 @@ void TfmBuchenD::DoJSONWorkFlow(TJSONWorkFlowMode mode, std::unique_ptr<TZFlowBu
         if (!sach->text().trimmed().isEmpty())
             SetVorlageBetrag(v.GetNettoBetrag(), v.GetBetrag() * faktor);
         else
-            SetVorlageBetrag(false, v.GetBruttoBetragFuerSplit(wfSatzDesKontos) * faktor);
+            SetVorlageBetrag(false, v.GetBruttoBetragFuerSplit() * faktor);
         // A split takes its accounts line by line.
         if (v.GetHatSachkonto() && NoSplit())
             kontoSetzen(sach, v.GetSachkonto().trimmed().toUpper());

@@ -1,6 +1,7 @@
 #include "app/exchange/engine/FibuExImSupport.h"
 
 #include "app/exchange/engine/ImpExpConfig.h"
+#include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 
 #include "base/utils/Rtl.h"
@@ -15,9 +16,11 @@
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/ImpExpMsg.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 TImpExporterConfig* glbImpExpKonfiguration = nullptr;
@@ -51,16 +54,25 @@ void TabellenKlassenRegistrieren()
     (void)einmal;
 }
 
+// A data file of the program folder; without one there, the one shipped beside the program file
+// when that exists.
+QString ProgrammDatei(const QString& name)
+{
+    const QString file = ImpExpProgrammordner() + name;
+    const QString beiProgramm = QCoreApplication::applicationDirPath() + u'/' + name;
+    if (!QFileInfo::exists(file) && QFileInfo::exists(beiProgramm))
+        return beiProgramm;
+    return file;
+}
+
 } // namespace
 
 void LadeImpExpKonfiguration()
 {
     TabellenKlassenRegistrieren();
+    SendIEMsg(TIEMsg(5, QStringLiteral("Konfiguration laden ...")));
     // The installation's own configuration, else the one shipped beside the program file.
-    QString file = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
-    const QString beiProgramm = QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg");
-    if (!QFileInfo::exists(file) && QFileInfo::exists(beiProgramm))
-        file = beiProgramm;
+    const QString file = ProgrammDatei(QStringLiteral("ImpExp.cfg"));
     if (!QFileInfo::exists(file))
         throw Exception(QStringLiteral("File %1 nicht gefunden!").arg(QDir::toNativeSeparators(file)));
     GibImpExpKonfigurationFrei();
@@ -81,6 +93,75 @@ void GibImpExpKonfigurationFrei()
         glbImpExpConfigMain = nullptr;
     delete glbImpExpKonfiguration;
     glbImpExpKonfiguration = nullptr;
+}
+
+void GibImpExpKonfigurationFrei(std::unique_ptr<TImpExporterFormatList> formate)
+{
+    if (formate)
+        formate->UnregisterAll();
+    formate.reset();
+    GibImpExpKonfigurationFrei();
+}
+
+QString ImpExpFormatDatei() { return ProgrammDatei(QStringLiteral("ImpExpFm.cfg")); }
+
+std::unique_ptr<TImpExporterFormatList> LadeImpExpFormatierung()
+{
+    LadeImpExpKonfiguration();
+    const QString file = ImpExpFormatDatei();
+    if (!QFileInfo::exists(file)) {
+        GibImpExpKonfigurationFrei();
+        throw Exception(QStringLiteral("File %1nicht gefunden!").arg(QDir::toNativeSeparators(file)));
+    }
+    SendIEMsg(TIEMsg(5, QStringLiteral("Formatierung laden ...")));
+    std::unique_ptr<TImpExporterFormatList> formate;
+    try {
+        formate = LoadImpExpObject<TImpExporterFormatList>(file);
+    } catch (...) {
+        GibImpExpKonfigurationFrei();
+        throw;
+    }
+    // A file that holds no list gives an empty one, as the dialog reads it.
+    if (!formate)
+        formate = std::make_unique<TImpExporterFormatList>();
+    formate->RegisterAll();
+    return formate;
+}
+
+bool AlsBakBehalten(const QString& file, const QString& bak)
+{
+    if (QFile::exists(bak) && !QFile::remove(bak))
+        return false;
+    return QFile::rename(file, bak);
+}
+
+void SchreibeFormatListe(const QString& file, const QString& bak, bool bakBehalten, TImpExporterFormatList& formate)
+{
+    try {
+        std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteOne(QStringLiteral("ImpExporterFormatList"), {nullptr, &formate}, true);
+    } catch (...) {
+        QFile::remove(file);
+        if (bakBehalten)
+            QFile::rename(bak, file);
+        throw;
+    }
+}
+
+void SpeichereImpExpFormatierung(TImpExporterFormatList& formate)
+{
+    const QString file = ImpExpFormatDatei();
+    const QString bak = QFileInfo(file).path() + QStringLiteral("/ImpExpFm.bak");
+    // Without the previous list kept (missing or locked) nothing is written.
+    if (!AlsBakBehalten(file, bak)) {
+        SendIEMsg(TIEMsg(7, QStringLiteral("File %1 schreibgeschützt !?").arg(QDir::toNativeSeparators(file))));
+        return;
+    }
+    try {
+        SchreibeFormatListe(file, bak, true, formate);
+    } catch (const Exception&) {
+        SendIEMsg(TIEMsg(7, QStringLiteral("Formatierung konnte nicht gespeichert werden!")));
+    }
 }
 
 int ImportiereDatenzeilenDatei(const QString& fileName)

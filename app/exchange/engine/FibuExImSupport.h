@@ -1,12 +1,16 @@
 #pragma once
-// The accounting's import/export configuration of the program folder ("ImpExp.cfg"): loaded and
-// registered for a run and released afterwards, and the import of files of engine data lines,
-// singly or every file of a folder (the standard tables of a new client).
+// The accounting's import/export configuration of the program folder ("ImpExp.cfg") and its
+// format list ("ImpExpFm.cfg"): loaded and registered for a run and released afterwards, the
+// list saved back, and the import of files of engine data lines, singly or every file of a folder
+// (the standard tables of a new client).
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
+
 class TImpExporterConfig;
+class TImpExporterFormatList;
 
 // The loaded configuration, none between runs.
 extern TImpExporterConfig* glbImpExpKonfiguration;
@@ -19,6 +23,26 @@ QString ImpExpProgrammordner();
 void LadeImpExpKonfiguration();
 // Unregisters and frees the loaded configuration; harmless when none is loaded.
 void GibImpExpKonfigurationFrei();
+// Unregisters and frees the list (none: nothing), then releases the configuration.
+void GibImpExpKonfigurationFrei(std::unique_ptr<TImpExporterFormatList> formate);
+
+// The program folder's format list "ImpExpFm.cfg" (without one there, the one shipped beside the
+// program file), where it is read and saved.
+QString ImpExpFormatDatei();
+// Loads the configuration, then the format list, and registers its formats; the caller hands the
+// list back to GibImpExpKonfigurationFrei. Without the list file the configuration is released
+// again and "File <path>nicht gefunden!" raised.
+std::unique_ptr<TImpExporterFormatList> LadeImpExpFormatierung();
+// Writes the list over "ImpExpFm.cfg", the previous file kept as "ImpExpFm.bak". Without a file
+// to keep (missing or locked) it writes nothing and says "File <path> schreibgeschützt !?"; when
+// the writing fails the previous file comes back and "Formatierung konnte nicht gespeichert
+// werden!" is said. Both are level-7 import messages; nothing is raised.
+void SpeichereImpExpFormatierung(TImpExporterFormatList& formate);
+// Keeps file as bak, an older bak deleted first; false when either fails (file missing or locked).
+bool AlsBakBehalten(const QString& file, const QString& bak);
+// Writes the list as one "ImpExporterFormatList" record over file; when that fails the new file
+// goes and, when one was kept, bak comes back. Raises what failed.
+void SchreibeFormatListe(const QString& file, const QString& bak, bool bakBehalten, TImpExporterFormatList& formate);
 
 // Imports a file of engine data lines with the configuration loaded; the lines of records not
 // stored go to the file's ".ERR". Answers how many lines were rejected.

@@ -349,7 +349,8 @@ QString TBaseImpExpFormat::GetFormatedString(const TDataLine& line)
     QString r = DoAnsiConvert ? AnsiToOemStr(m_text) : m_text;
     if (FixeZeilenlaenge)
         r = r.left(GesamtFeldLaenge());
-    ImpExpMsg(2, QStringLiteral("Formating: To  ") + r);
+    if (ImpExpProgressMessages())
+        ImpExpMsg(2, QStringLiteral("Formating: To  ") + r);
     return r;
 }
 

@@ -106,10 +106,13 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
                 WaitIndicator().InfoLazy(QStringLiteral("%1 (%2/min)").arg(i).arg(i / (ms / 60000.0), 0, 'f', 2), i);
             }
             ++i;
-            ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(i));
+            // The per-record lines are built only for a listener that asked for them.
+            if (ImpExpProgressMessages())
+                ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(i));
             try {
                 WriteOne(dataName, {rec, nullptr}, withSub);
-                ImpExpMsg(4, QStringLiteral("Beendet: Datensatz %1").arg(i));
+                if (ImpExpProgressMessages())
+                    ImpExpMsg(4, QStringLiteral("Beendet: Datensatz %1").arg(i));
             } catch (const Exception& e) {
                 ImpExpMsg(8, QStringLiteral("Datensatz %1:").arg(i) + e.Message());
                 throw;
@@ -306,7 +309,8 @@ void TImpExporterReadBase::StartReading()
                 const double minutes = std::max(start.msecsTo(QDateTime::currentDateTimeUtc()) / 60000.0, 1e-8 * 1440);
                 ImpExpMsg(5, QStringLiteral("Import: Datensatz %1 (%2/min)").arg(counter).arg(counter / minutes, 0, 'f', 2));
             }
-            ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(counter));
+            if (ImpExpProgressMessages())
+                ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(counter));
             // Between two records the user may stop the import; what is left goes to the error file.
             WaitIndicator().InfoLazy(QStringLiteral("Import: Datensatz %1").arg(counter), counter);
             BeginTransaction();
@@ -344,7 +348,8 @@ void TImpExporterReadBase::StartReading()
                 Settle(true, more);
             }
             parsed = true;
-            ImpExpMsg(4, QStringLiteral("Beendet: Datensatz %1").arg(counter));
+            if (ImpExpProgressMessages())
+                ImpExpMsg(4, QStringLiteral("Beendet: Datensatz %1").arg(counter));
         }
     } catch (const Exception& e) {
         // An abort: everything not imported goes to the error output.

@@ -1,8 +1,11 @@
 #include "app/exchange/forms/FImpExportFormatEditor.h"
 
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpFormat.h"
 
+#include "base/utils/Rtl.h"
 #include "base/values/TypInfo.h"
+#include "datamodel/services/ImpExpMsg.h"
 
 #include <QtCore/QCollator>
 #include <QtGui/QClipboard>
@@ -481,4 +484,26 @@ void TfmImpExpFmB::Auswaehlen()
         return;
     FormatName = i->text();
     SetModalResult(mrOk);
+}
+
+void FImpExportFormatEditor::BearbeiteVoziFormat()
+{
+    std::unique_ptr<TImpExporterFormatList> formate = LadeImpExpFormatierung();
+    try {
+        TBaseImpExpFormat* f = FindImpExpFormat(QStringLiteral("Buchungsjournal_Zeile"), QStringLiteral("VOZI_Imp"));
+        if (!f)
+            throw Exception(QStringLiteral("Format Buchungsjournal_Zeile (VOZI_Imp) nicht gefunden!"));
+        QPointer<TfmImpExportFormatEditor> e(TFormBase::CreateForm<TfmImpExportFormatEditor>());
+        e->SetFormat(f);
+        const int r = e->ShowModal();
+        delete e.data();
+        if (r == mrOk)
+            SpeichereImpExpFormatierung(*formate);
+        else
+            SendIEMsg(TIEMsg(5, QStringLiteral("Konfiguration Abgebrochen!")));
+    } catch (...) {
+        GibImpExpKonfigurationFrei(std::move(formate));
+        throw;
+    }
+    GibImpExpKonfigurationFrei(std::move(formate));
 }

@@ -105,4 +105,8 @@ private:
 namespace FImpExportFormatEditor {
 // Copies every setting and column of one format onto another of the same import/exporter.
 void FormatKopieren(const TBaseImpExpFormat& von, TBaseImpExpFormat& nach);
+// Edits the merchandise-system format ("Buchungsjournal_Zeile" of "VOZI_Imp") of the program
+// folder's format list in the editor; OK saves the whole list, anything else says "Konfiguration
+// Abgebrochen!". The configuration and the list are released however it ends.
+void BearbeiteVoziFormat();
 } // namespace FImpExportFormatEditor

@@ -1,5 +1,6 @@
 #include "app/exchange/forms/FImpExporter.h"
 
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/engine/XMLImport.h"
 #include "app/exchange/forms/FImpExportFormatEditor.h"
@@ -469,21 +470,9 @@ void TfmImpExporter::SaveFormatList()
     const bool hatteAlte = QFile::exists(ImpExportFormatFile);
     try {
         // The previous file is only written over once it is safe as .bak.
-        if (hatteAlte) {
-            if (QFile::exists(bak) && !QFile::remove(bak))
-                throw Exception(QStringLiteral("Datei ") + bak + QStringLiteral(" kann nicht gelöscht werden"));
-            if (!QFile::rename(ImpExportFormatFile, bak))
-                throw Exception(QStringLiteral("Datei ") + ImpExportFormatFile + QStringLiteral(" kann nicht umbenannt werden"));
-        }
-        try {
-            std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(ImpExportFormatFile, true);
-            w->WriteOne(QStringLiteral("ImpExporterFormatList"), {nullptr, localFormatList.get()}, true);
-        } catch (const Exception&) {
-            QFile::remove(ImpExportFormatFile);
-            if (hatteAlte)
-                QFile::rename(bak, ImpExportFormatFile);
-            throw;
-        }
+        if (hatteAlte && !AlsBakBehalten(ImpExportFormatFile, bak))
+            throw Exception(QStringLiteral("Datei ") + ImpExportFormatFile + QStringLiteral(" kann nicht umbenannt werden"));
+        SchreibeFormatListe(ImpExportFormatFile, bak, hatteAlte, *localFormatList);
     } catch (const Exception& e) {
         UiServices().MessageBox(QStringLiteral("Format konnte nicht gespeichert werden! ") + e.Message(), QStringLiteral("Warnung"),
                                 MB_OK | MB_ICONWARNING);

@@ -754,8 +754,11 @@ TEST_F(BuchenDWorkflow, ANetDocumentSplitKeepsTheGrossAmountItCameTo)
 
 // The document as the server's JSON gives it: the person account and its side, dates, the cost
 // lines scaled to the line's amount, lines shared by account and rate, and the split's gross sum.
+// The books are empty: a net line without rate finds no account and takes the usual rate of a
+// client without country, 20 %.
 TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
 {
+    qktest::MandantTestDb db;
     struct Fall {
         const char* name;
         const char* json;
@@ -782,11 +785,11 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
         {"cost amounts summing to zero split the line equally", R"({"lieferantenNummer":"33001",)"
                                                                 R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"100"}],)"
                                                                 R"("bewegungen":[{"betrag":50},{"betrag":-50},{"betrag":0}]})",
-         "33001", false, QDate(), {{"4000", {"33.33", "33.33", "33.34"}}}, "100"},
+         "33001", false, QDate(), {{"4000", {"33.33", "33.33", "33.34"}}}, "120"},
         {"shares to the cent, half away from zero", R"({"lieferantenNummer":"33001",)"
                                                     R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"-0,25"}],)"
                                                     R"("bewegungen":[{"betrag":1},{"betrag":1}]})",
-         "33001", false, QDate(), {{"4000", {"-0.13", "-0.12"}}}, "-0.25"},
+         "33001", false, QDate(), {{"4000", {"-0.13", "-0.12"}}}, "-0.30"},
         {"gross contribution to the cent", R"({"lieferantenNummer":"33001",)"
                                            R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"10,05","mwstProzent":"7"}]})",
          "33001", false, QDate(), {{"4000", {}}}, "10.75"},
@@ -855,3 +858,171 @@ TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
 }
 
 } // namespace
+
+namespace {
+
+// The books behind the gross amount of a split: nation A ("AT") with the company's tax office and
+// rates of 10 and 20 %, nation D ("DE", Germany) with an office whose leading rate is 19 %.
+class ZFlowBrutto : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        steuerStammdaten();
+        gebucht([&] {
+            TBaseNation a;
+            ASSERT_TRUE(zfLies(a, steuerNation));
+            a.SISO_Code(QStringLiteral("AT"));
+            a.SInterne_Zuordnung_Nr(lrOesterreich);
+            a.GetPB()->Update();
+        });
+        firmenStamm->fNation_ID = steuerNation;
+        de = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                 n.SCode(QStringLiteral("D"));
+                 n.SISO_Code(QStringLiteral("DE"));
+                 n.SInterne_Zuordnung_Nr(lrDeutschland);
+             })->fID;
+        satz19 = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                     p.fCode = 3;
+                     p.fNation_ID = de;
+                     p.SNation_Code(QStringLiteral("D"));
+                     p.fProzentsatz = Currency(19);
+                 })->fID;
+        amtDE = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                    h.fNation_ID = de;
+                    h.SNation_Code(QStringLiteral("D"));
+                    h.fFuehrendMwstProz_ID = satz19;
+                })->fID;
+        sachkontoAendern(konto("4710"), [&](TBaseSachkonto& sk) { sk.fMwst_Prozent_ID = steuerSatz10; });
+        sachkonto("4720");
+        sachkontoAendern(konto("4730"), [&](TBaseSachkonto& sk) { sk.fHausfinanzamt_ID = amtDE; });
+        partner(lieferant("33101"), steuerNation, 0, true);
+        partner(lieferant("33102"), de, 0, true);
+        partner(lieferant("33103"), steuerNation, de, true);
+        partner(kundeMitAdresse("20101"), de, 0, true);
+        partner(kundeMitAdresse("20102"), de, 0, false);
+        partner(kundeMitAdresse("20103"), de, de, false);
+    }
+    template <class T>
+    static bool zfLies(T& r, int32_t id)
+    {
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        return r.GetPB()->status() == 0;
+    }
+    // The VAT nation of a person account's customer or vendor, a VAT-ID record of uidNation (none
+    // for 0) and, for a customer, whether it is a company.
+    void partner(int32_t konto, int32_t nation, int32_t uidNation, bool firma)
+    {
+        gebucht([&] {
+            TKonto k;
+            k.SetKeyKonto_ID(konto);
+            k.GetPB()->Curr();
+            const bool kunde = k.LKontoart_Nr() == kaKundenkonto;
+            const int32_t adresse = kunde ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID;
+            int32_t uid = 0;
+            if (uidNation != 0) {
+                TBaseAdresseUIDNR u;
+                u.Init();
+                u.fAdresse_ID = adresse;
+                u.SUID_Nummer(QStringLiteral("U%1").arg(konto));
+                u.fNation_ID = uidNation;
+                u.GetPB()->Insert();
+                ASSERT_EQ(u.GetPB()->status(), 0);
+                uid = u.fID;
+            }
+            const auto setzen = [&](auto& p) {
+                p.SetKeyAdresseID(adresse);
+                p.GetPB()->Curr();
+                ASSERT_EQ(p.GetPB()->status(), 0);
+                p.fMwst_Nation_ID = nation;
+                p.fAdresse_UIDNR_ID = uid;
+                if constexpr (requires { p.fIstFirma; })
+                    p.fIstFirma = firma;
+                p.GetPB()->Update();
+            };
+            if (kunde) {
+                TBaseKunde p;
+                setzen(p);
+            } else {
+                TBaseLieferant p;
+                setzen(p);
+            }
+        });
+    }
+    // The gross amount of a document of one net GL movement of 100 on konto at rate (none: "").
+    static Currency brutto(const char* person, const char* konto, const char* rate, bool netto = true)
+    {
+        TZFlowBuchung b;
+        b.LoadFromString(QStringLiteral(R"({"lieferantenNummer":"%1","nettoBetrag":%2,"sachkontoBewegungen":[{"sachkontoCode":"%3","betrag":"100"%4}]})")
+                             .arg(QString::fromLatin1(person), netto ? QStringLiteral("true") : QStringLiteral("false"), QString::fromLatin1(konto),
+                                  *rate ? QStringLiteral(R"(,"mwstProzent":"%1")").arg(QString::fromLatin1(rate)) : QString()));
+        return b.GetBruttoBetragFuerSplit();
+    }
+    int32_t de = 0, satz19 = 0, amtDE = 0;
+};
+
+} // namespace
+
+// A line without rate takes its account's rate, none there 0 %; without the account the rate of
+// the company's country (its office names no leading rate). A partner of another country than
+// the line's tax office (by its VAT-ID record when it has one) makes the rate 0 %, a private
+// customer has no country; gross amounts are grossed up only when the document is net.
+TEST_F(ZFlowBrutto, TheSplitsGrossAmountTakesItsRatesFromTheBooksAndThePartnersCountry)
+{
+    const struct {
+        const char* name;
+        const char* person;
+        const char* konto;
+        const char* rate;
+        bool netto;
+        const char* brutto;
+    } faelle[] = {
+        {"the account's rate", "33101", "4710", "", true, "110"},
+        {"an account without rate", "33101", "4720", "", true, "100"},
+        {"the line's own rate", "33101", "4720", "20", true, "120"},
+        {"no account: the company's country, Austria", "33101", "9999", "", true, "120"},
+        {"a vendor of another country", "33102", "4710", "20", true, "100"},
+        {"the VAT-ID record's country wins", "33103", "4710", "", true, "100"},
+        {"a company customer of another country", "20101", "4710", "", true, "100"},
+        {"a private customer has no country", "20102", "4710", "", true, "110"},
+        {"a private customer even with a VAT ID", "20103", "4710", "", true, "110"},
+        {"the account's own office in the partner's country", "33102", "4730", "20", true, "120"},
+        {"an unknown person account has no country", "99999", "4710", "", true, "110"},
+        {"gross amounts stay", "33102", "4710", "20", false, "100"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(brutto(f.person, f.konto, f.rate, f.netto), Currency::FromString(QString::fromLatin1(f.brutto)));
+    }
+}
+
+// Without an account the line takes the leading rate the company's office names, else 19 % for a
+// German company; a customer without VAT ID is private when the client books them so.
+TEST_F(ZFlowBrutto, WithoutAnAccountTheOfficesLeadingRateOrTheCountrysUsualOneApplies)
+{
+    gebucht([&] {
+        TBaseHausfinanzamt amt;
+        ASSERT_TRUE(zfLies(amt, steuerFinanzamt));
+        amt.fFuehrendMwstProz_ID = steuerSatz10;
+        amt.GetPB()->Update();
+    });
+    EXPECT_EQ(brutto("33101", "9999", ""), Currency(110)) << "the company's office's leading rate";
+    gebucht([&] {
+        TBaseHausfinanzamt amt;
+        ASSERT_TRUE(zfLies(amt, steuerFinanzamt));
+        amt.fFuehrendMwstProz_ID = 0;
+        amt.GetPB()->Update();
+    });
+    firmenStamm->fNation_ID = de;
+    EXPECT_EQ(brutto("33101", "9999", ""), Currency(119)) << "a German company";
+    firmenStamm->fNation_ID = steuerNation;
+    EXPECT_EQ(brutto("20101", "9999", ""), Currency(100)) << "a German company customer, an Austrian office";
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(true);
+    EXPECT_EQ(brutto("20101", "9999", ""), Currency(120)) << "without VAT ID booked as private";
+    MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(false);
+}

@@ -5,6 +5,7 @@
 #include "app/exchange/forms/FImpExportFormatEditor.h"
 #include "app/exchange/engine/XMLImport.h"
 
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/tests/KonfigBau.h"
 #include "app/exchange/tests/ProgrammFormate.h"
@@ -15,6 +16,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/ListenIDs.h"
 #include "tests/MandantTestDb.h"
@@ -630,4 +632,175 @@ TEST_F(ImpExporter, AnXMLExchangeFileIsImportedUnderTheStandardLog)
     EXPECT_FALSE(gibt("X3"));
     EXPECT_EQ(GetWaitCount(), 0);
     EXPECT_FALSE(TransactionActive());
+}
+
+namespace {
+
+// The program folder holds the configuration with the merchandise-system line kind
+// "Buchungsjournal_Zeile" (cost centres stand in for its record) and, when written, the format list
+// "ImpExpFm.cfg" with that kind's format of the family "VOZI_Imp".
+class ProgrammFormatliste : public ImpExporter {
+protected:
+    void SetUp() override
+    {
+        ImpExporter::SetUp();
+        std::unique_ptr<TImpExporterConfig> c = TfmImpExporter::CreateImpExpConfig(konfig);
+        TImpExporterTableConfig* t = Table(*c, QStringLiteral("Buchungsjournal_Zeile"), QStringLiteral("Kostenstelle"));
+        Field(*t, QStringLiteral("Code"), ieftData, true);
+        Field(*t, QStringLiteral("Bezeichnung"), ieftData);
+        auto w = TImpExporterWriteToFile::CreateForOutput(konfig, true);
+        w->WriteOne(QStringLiteral("ImpExporterConfig"), {nullptr, c.get()}, true);
+        w.reset();
+        info = std::make_unique<TSystemInfo>(tmp.file(QStringLiteral("System")));
+        info->SetProgrammordner(tmp.path() + u'/');
+        altesInfo = std::exchange(systemInfo, info.get());
+        alteSenke = SetIEMsgSink([this](const TIEMsg& m) { meldungen << QStringLiteral("%1 %2").arg(m.Level()).arg(m.Text()); });
+    }
+    void TearDown() override
+    {
+        SetIEMsgSink(alteSenke);
+        systemInfo = altesInfo;
+        info.reset();
+        EXPECT_EQ(glbImpExpKonfiguration, nullptr);
+        EXPECT_EQ(FindImpExpFormat(QStringLiteral("Buchungsjournal_Zeile"), QStringLiteral("VOZI_Imp")), nullptr);
+        ImpExporter::TearDown();
+    }
+    // The list file with the format "VOZI_Imp" (";", Code and Bezeichnung) when vozi, else one of
+    // another family only.
+    void ListeSchreiben(bool vozi)
+    {
+        TImpExporterConfig c;
+        TImpExporterTableConfig* t = Table(c, QStringLiteral("Buchungsjournal_Zeile"), QStringLiteral("Kostenstelle"));
+        Field(*t, QStringLiteral("Code"), ieftData, true);
+        Field(*t, QStringLiteral("Bezeichnung"), ieftData);
+        c.RegisterAll();
+        TImpExporterFormatList l;
+        auto f = Format(QStringLiteral("Buchungsjournal_Zeile"), vozi ? QStringLiteral("VOZI_Imp") : QStringLiteral("DPW-LOHN"),
+                        {QStringLiteral("Code"), QStringLiteral("Bezeichnung")});
+        f->FieldDelimiter = QStringLiteral(";");
+        l.AddFormat(f.release());
+        {
+            auto w = TImpExporterWriteToFile::CreateForOutput(liste, true);
+            w->WriteOne(QStringLiteral("ImpExporterFormatList"), {nullptr, &l}, true);
+        }
+        c.UnregisterAll();
+    }
+    // The format list as the file holds it now, read with the configuration.
+    std::unique_ptr<TImpExporterFormatList> Gelesen(const QString& file)
+    {
+        LadeImpExpKonfiguration();
+        std::unique_ptr<TImpExporterFormatList> l = TfmImpExporter::CreateImpExpFormatList(file);
+        GibImpExpKonfigurationFrei();
+        return l;
+    }
+
+    QString liste = tmp.file(QStringLiteral("ImpExpFm.cfg"));
+    QString bak = tmp.file(QStringLiteral("ImpExpFm.bak"));
+    std::unique_ptr<TSystemInfo> info;
+    TSystemInfo* altesInfo = nullptr;
+    TIEMsgSink alteSenke;
+    QStringList meldungen;
+};
+
+} // namespace
+
+// Without the list file a load says so (no blank before "nicht") and leaves nothing registered,
+// the editing of the merchandise format ends the same way, and a save writes nothing.
+TEST_F(ProgrammFormatliste, WithoutTheListFileNothingIsLoadedEditedOrSaved)
+{
+    const QString erwartet = QStringLiteral("File ") + QDir::toNativeSeparators(liste) + QStringLiteral("nicht gefunden!");
+    for (const std::function<void()>& lauf : {std::function<void()>([] { (void)LadeImpExpFormatierung(); }),
+                                              std::function<void()>([] { FImpExportFormatEditor::BearbeiteVoziFormat(); })}) {
+        try {
+            lauf();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), erwartet);
+        }
+        EXPECT_EQ(glbImpExpKonfiguration, nullptr);
+        EXPECT_EQ(FindTableConfig(QStringLiteral("Buchungsjournal_Zeile")), nullptr);
+    }
+    EXPECT_EQ(meldungen, (QStringList {"5 Konfiguration laden ...", "5 Konfiguration laden ..."}));
+
+    meldungen.clear();
+    TImpExporterFormatList leer;
+    SpeichereImpExpFormatierung(leer);
+    EXPECT_EQ(meldungen, QStringList {QStringLiteral("7 File ") + QDir::toNativeSeparators(liste) + QStringLiteral(" schreibgeschützt !?")});
+    EXPECT_FALSE(QFile::exists(liste));
+    EXPECT_FALSE(QFile::exists(bak));
+}
+
+// The merchandise format is edited by keys: OK saves the whole list over the file and keeps the
+// previous one as .bak; "Abbrechen" says so and writes nothing. Either way nothing stays
+// registered.
+TEST_F(ProgrammFormatliste, TheMerchandiseFormatIsEditedAndSavedWithTheOldListKeptAsBak)
+{
+    ListeSchreiben(true);
+    const QByteArray vorher = qktest::readAll(liste);
+    ui.services.ExpectModal("fmImpExportFormatEditor", [&](TFormBase* ef) {
+        auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
+        QApplication::setActiveWindow(e);
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("Imp-/Exporter Format Editor"));
+        EXPECT_EQ(e->edImpExporter->text(), QStringLiteral("Buchungsjournal_Zeile"));
+        EXPECT_EQ(e->edFormatName->text(), QStringLiteral("VOZI_Imp"));
+        EXPECT_EQ(Spalten(e), (QStringList {"Code@1", "Bezeichnung@1"}));
+        e->edDelimiter->setFocus();
+        e->edDelimiter->selectAll();
+        QTest::keyClicks(e->edDelimiter, QStringLiteral("tab"));
+        e->lvSelected->setFocus();
+        e->lvSelected->setCurrentItem(e->lvSelected->topLevelItem(1));
+        Taste(e->nbDelete, Qt::Key_Space);
+        Taste(e->nbOK, Qt::Key_Space);
+    });
+    FImpExportFormatEditor::BearbeiteVoziFormat();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(meldungen, (QStringList {"5 Konfiguration laden ...", "5 Formatierung laden ..."}));
+    EXPECT_EQ(qktest::readAll(bak), vorher);
+    std::unique_ptr<TImpExporterFormatList> l = Gelesen(liste);
+    ASSERT_EQ(l->FormatList.size(), 1u);
+    EXPECT_EQ(l->FormatList[0]->FormatName, QStringLiteral("VOZI_Imp"));
+    EXPECT_EQ(l->FormatList[0]->FieldDelimiter, QStringLiteral("\t"));
+    ASSERT_EQ(l->FormatList[0]->FormatFieldInfoList.size(), 1u);
+    EXPECT_EQ(l->FormatList[0]->FormatFieldInfoList[0]->FieldName, QStringLiteral("Code"));
+
+    meldungen.clear();
+    const QByteArray gespeichert = qktest::readAll(liste);
+    ui.services.ExpectModal("fmImpExportFormatEditor", [&](TFormBase* ef) {
+        auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
+        QApplication::setActiveWindow(e);
+        e->edDelimiter->setFocus();
+        e->edDelimiter->selectAll();
+        QTest::keyClicks(e->edDelimiter, QStringLiteral(","));
+        Taste(e->nbCancel, Qt::Key_Space);
+    });
+    FImpExportFormatEditor::BearbeiteVoziFormat();
+    EXPECT_EQ(qktest::readAll(liste), gespeichert);
+    EXPECT_EQ(qktest::readAll(bak), vorher);
+    EXPECT_EQ(meldungen, (QStringList {"5 Konfiguration laden ...", "5 Formatierung laden ...", "5 Konfiguration Abgebrochen!"}));
+}
+
+// A list without the merchandise format is refused with its name; a list file that cannot be
+// written over comes back whole, and the save says so without raising.
+TEST_F(ProgrammFormatliste, AMissingMerchandiseFormatIsNamedAndAFailedSaveRestoresTheList)
+{
+    ListeSchreiben(false);
+    try {
+        FImpExportFormatEditor::BearbeiteVoziFormat();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Format Buchungsjournal_Zeile (VOZI_Imp) nicht gefunden!"));
+    }
+    EXPECT_EQ(glbImpExpKonfiguration, nullptr);
+
+    const QByteArray vorher = qktest::readAll(liste);
+    std::unique_ptr<TImpExporterFormatList> l = LadeImpExpFormatierung();
+    ASSERT_NE(FindImpExpFormat(QStringLiteral("Buchungsjournal_Zeile"), QStringLiteral("DPW-LOHN")), nullptr);
+    // A folder in the place of the list's backup: the old list cannot be kept.
+    QDir().mkpath(bak + QStringLiteral("/voll"));
+    meldungen.clear();
+    SpeichereImpExpFormatierung(*l);
+    EXPECT_EQ(meldungen, QStringList {QStringLiteral("7 File ") + QDir::toNativeSeparators(liste) + QStringLiteral(" schreibgeschützt !?")});
+    EXPECT_EQ(qktest::readAll(liste), vorher);
+    GibImpExpKonfigurationFrei(std::move(l));
+    EXPECT_EQ(FindImpExpFormat(QStringLiteral("Buchungsjournal_Zeile"), QStringLiteral("DPW-LOHN")), nullptr);
 }
