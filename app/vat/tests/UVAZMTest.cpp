@@ -215,37 +215,7 @@ TEST_F(UVAZMTest, MonthlyListsKeepTheirMonthOnlyFromTwoThousandSixAndBadIdsAreRe
 
 TEST_F(UVAZMTest, AListInTheTaxOfficesOwnCurrencyTakesEachMonthsClosingRate)
 {
-    // A tax office whose nation keeps its own currency: today's rate 26, by date 24 then 25.
-    TWaehrung czk;
-    czk.Init();
-    czk.fCode = 77;
-    czk.SBezeichnung(QStringLiteral("CZK"));
-    czk.fEU_Waehrung = false;
-    czk.fAnkaufskurs = 26.0;
-    czk.fVerkaufskurs = 26.0;
-    czk.SFaktor_Nr(wfEins);
-    czk.GetPB()->Insert();
-    ASSERT_EQ(czk.GetPB()->status(), 0);
-    for (auto [ab, kurs] : {std::pair{tag(2024, 1, 1), 24.0}, std::pair{tag(2024, 2, 1), 25.0}}) {
-        TWaehrungKurs k;
-        k.Init();
-        k.fWaehrung_ID = czk.fID;
-        k.SAb_Datum(ab);
-        k.fAnkaufskurs = kurs;
-        k.fVerkaufskurs = kurs;
-        k.SFaktor_Nr(wfEins);
-        k.GetPB()->Insert();
-        ASSERT_EQ(k.GetPB()->status(), 0);
-    }
-    TBaseNation n;
-    n.GetPB()->SetStatusFilter({4, 9});
-    n.SetKeyID(nation);
-    n.GetPB()->Curr();
-    ASSERT_EQ(n.GetPB()->status(), 0);
-    n.fWaehrung_ID = czk.fID;
-    n.GetPB()->SetStatusFilter({});
-    n.GetPB()->Update();
-    ASSERT_EQ(n.GetPB()->status(), 0);
+    const int32_t czk = nationMitEigenerWaehrung();
     jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SZM_Art_Nr(uaVierteljj); });
     buchen("1", tag(2024, 1, 10), {eu(igl, "100.01", "DE123456788", lkWarenlieferung, 202401)});
     buchen("2", tag(2024, 2, 29), {eu(igl, "100", "DE123456788", lkWarenlieferung, 202402)});
@@ -254,7 +224,7 @@ TEST_F(UVAZMTest, AListInTheTaxOfficesOwnCurrencyTakesEachMonthsClosingRate)
     auto b = zm(202401, 202403);
     TUVAData& d = b->UVARecord();
     ASSERT_NE(d.Waehrung(), nullptr);
-    ASSERT_EQ(d.Waehrung()->ID, czk.fID);
+    ASSERT_EQ(d.Waehrung()->ID, czk);
     QString fehler;
     ASSERT_EQ(d.BerechneZM(fehler), 1);
     // 100.01 x 24 at the end of January, 100 x 25 at the end of February.
