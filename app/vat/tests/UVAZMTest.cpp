@@ -213,6 +213,81 @@ TEST_F(UVAZMTest, MonthlyListsKeepTheirMonthOnlyFromTwoThousandSixAndBadIdsAreRe
     EXPECT_EQ(alt.UVARecord().FindOrCreateZMDaten(QStringLiteral("DE1"), 200505, QStringLiteral("W"))->UID_Periode, 200504);
 }
 
+TEST_F(UVAZMTest, OnlyMovementsToAnotherMembersIdWithAVatAccountWhereTheTaxIsDueAreListed)
+{
+    const int32_t ch = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                           n.SCode(QStringLiteral("CH"));
+                           n.SISO_Code(QStringLiteral("CH"));
+                           n.fEU_Land = false;
+                       })->fID;
+    // Open items the movement originates from, one taxed at payment and one not.
+    auto offenerPosten = [&](TSteuerUndEAArt sea) {
+        return qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+                   h.fKonto_ID = kundeKto;
+                   h.SKontoart_Nr(kaKundenkonto);
+                   h.SOP_Nummer(QStringLiteral("EA%1").arg(int(sea)));
+                   h.SSteuerUndEA_Nr(sea);
+               })->fID;
+    };
+    const int32_t opBeiZahlung = offenerPosten(seaBeiZahlung), opNormal = offenerPosten(seaNormal);
+    const struct {
+        const char* uid;
+        const char* name;
+        bool gelistet;
+        std::function<void(TBaseKontoBewegung&)> aendern;
+        TKUUIDLieferart ku = lkWarenlieferung;
+    } faelle[] = {
+        {"DE100000001", "an ordinary supply", true, {}},
+        {"DE100000002", "the VAT nation is the tax office's", false, [&](TBaseKontoBewegung& m) { m.fMwst_Nation_ID = nation; }},
+        {"DE100000003", "no VAT nation", false, [](TBaseKontoBewegung& m) { m.fMwst_Nation_ID = 0; }},
+        {"DE100000004", "a nation outside the Union", false, [&](TBaseKontoBewegung& m) { m.fMwst_Nation_ID = ch; }},
+        {"DE100000005", "not the main booking", false, [](TBaseKontoBewegung& m) { m.SBuchungstyp_Nr(btSteuer); }},
+        {"DE100000006", "no net amount in any part", false,
+         [](TBaseKontoBewegung& m) { m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = Currency(); }},
+        {"DE100000007", "no VAT account", false, [](TBaseKontoBewegung& m) { m.fUVA_Konto_ID = 0; }},
+        {"DE100000008", "taxed at payment, a supply keeps no VAT account", false,
+         [](TBaseKontoBewegung& m) { m.SSteuerUndEA_Nr(seaBeiZahlung); }},
+        {"DE100000009", "taxed at payment without VAT account", true, [](TBaseKontoBewegung& m) {
+             m.SSteuerUndEA_Nr(seaBeiZahlung);
+             m.fUVA_Konto_ID = 0;
+         }},
+        {"DE100000010", "from an open item taxed at payment", false,
+         [&](TBaseKontoBewegung& m) { m.fSteuerEA_Orig_OP_ID = opBeiZahlung; }},
+        {"DE100000011", "from an open item taxed as invoiced", true, [&](TBaseKontoBewegung& m) { m.fSteuerEA_Orig_OP_ID = opNormal; }},
+        {"DE100000012", "a service before 2010", false, [](TBaseKontoBewegung& m) { m.fUID_Periode = 200912; }, lkReverseCharge},
+        {"DE100000013", "a service from 2010", true, [](TBaseKontoBewegung& m) { m.fUID_Periode = 201001; }, lkReverseCharge},
+    };
+    for (const auto& f : faelle) {
+        const bool service = f.ku == lkReverseCharge;
+        buchen(f.uid + 9, tag(2024, 5, 10), {eu(service ? leistung : igl, "100", f.uid, f.ku, 202405)});
+        if (!f.aendern)
+            continue;
+        gebucht([&] {
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                if (int32_t(m.fKonto_ID) == erloes && m.LUIDNR().trimmed() == QString::fromLatin1(f.uid)) {
+                    f.aendern(m);
+                    m.GetPB()->Update();
+                    ASSERT_EQ(m.GetPB()->status(), 0);
+                    return;
+                }
+            FAIL() << "no movement of " << f.uid;
+        });
+    }
+    verarbeiten(tag(2024, 5, 31));
+    auto b = zm(200912, 202405);
+    TUVAData& d = b->UVARecord();
+    QString fehler;
+    d.BerechneZM(fehler);
+    std::set<QString> gelistet;
+    for (const auto& z : d.ZMDaten())
+        if (!z->UIDNR.isEmpty())
+            gelistet.insert(z->UIDNR);
+    for (const auto& f : faelle)
+        EXPECT_EQ(gelistet.count(QString::fromLatin1(f.uid)) == 1, f.gelistet) << f.name;
+}
+
 TEST_F(UVAZMTest, AListInTheTaxOfficesOwnCurrencyTakesEachMonthsClosingRate)
 {
     const int32_t czk = nationMitEigenerWaehrung();
