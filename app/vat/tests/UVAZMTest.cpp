@@ -5,6 +5,7 @@
 #include "app/vat/FONUploader.h"
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDaten.h"
 #include "app/printing/StapelDruck.h"
 #include "app/vat/UVADruck.h"
 #include "app/vat/UIDAbfrage.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -504,6 +506,50 @@ TEST_F(UVAZMTest, TheProtocolListsEveryMovementOfTheListsScanAndMarksNothing)
     u.GetPB()->Curr();
     EXPECT_TRUE(u.GetPB()->status() != 0 || !u.fZM_Gedruckt) << "the protocol marks no month";
     EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("ZM202405.xml"))) << "nor writes the file";
+}
+
+TEST_F(UVAZMTest, TheListPrintsWithoutAFormOfTheirOwnGetTheirPipelinesFromTheFactory)
+{
+    const struct {
+        uint16_t liste;
+        const char* daten;
+    } faelle[] = {{UVAListe::kZM, "ZM_Daten"}, {UVAListe::kFONZMXML, "ZM_Daten"}, {UVAListe::kZMProtokoll, "KontoBewegung"}};
+    // The designer's new form: the pipelines without data.
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.liste);
+        std::unique_ptr<TPipelineMgr> leer(TPipelineFactory::CreatePipelineMgr(nullptr, f.liste, nullptr));
+        ASSERT_NE(leer, nullptr);
+        EXPECT_EQ(leer->Name(), QStringLiteral("KtoBew"));
+        for (const char* name : {f.daten, "StatischeDaten"}) {
+            TDataPipeline* p = leer->PipelineByName(QString::fromLatin1(name));
+            ASSERT_NE(p, nullptr) << name;
+            p->First();
+            EXPECT_TRUE(p->Eof()) << name;
+        }
+    }
+    // While a list is printed they read its lines, its movements and its period.
+    buchen("1", tag(2024, 5, 10), {eu(igl, "700", "DE123456788", lkWarenlieferung, 202405)});
+    verarbeiten(tag(2024, 5, 31));
+    auto b = zm(202405, 202405);
+    QString fehler;
+    ASSERT_EQ(b->UVARecord().BerechneZM(fehler), 1);
+    ListenUVABerechnung() = b.get();
+    const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.liste);
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, f.liste, nullptr, nullptr);
+        ASSERT_NE(m, nullptr);
+        TDataPipeline* daten = m->PipelineByName(QString::fromLatin1(f.daten));
+        ASSERT_NE(daten, nullptr);
+        daten->First();
+        ASSERT_FALSE(daten->Eof());
+        EXPECT_EQ(daten->FieldValue(QStringLiteral("UIDNR")).toString(), QStringLiteral("DE123456788"));
+        TDataPipeline* statisch = m->PipelineByName(QStringLiteral("StatischeDaten"));
+        ASSERT_NE(statisch, nullptr);
+        statisch->First();
+        ASSERT_FALSE(statisch->Eof());
+        EXPECT_EQ(statisch->FieldValue(QStringLiteral("von")).toInt(), 202405);
+    }
 }
 
 TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)
