@@ -153,6 +153,39 @@ TEST_F(UVAUmbuchungTest, ALiabilityAccountKeepingOpenItemsOpensOneItemThatTheInp
     }
 }
 
+TEST_F(UVAUmbuchungTest, AnOpenItemOfTheNumberInAnotherCurrencyStopsTheIssueWithoutATrace)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 4, 5), {{ust, u1, "20", "1000", "200"}});
+    verarbeiten(tag(2024, 4, 30));
+    sachkontoAendern(zahllast, [](TBaseSachkonto& sk) { sk.fOP_Verwaltung = true; });
+    TWaehrung chf;
+    chf.Init();
+    chf.fCode = 78;
+    chf.SBezeichnung(QStringLiteral("CHF"));
+    chf.fAnkaufskurs = chf.fVerkaufskurs = 1.0;
+    chf.SFaktor_Nr(wfEins);
+    chf.GetPB()->Insert();
+    ASSERT_EQ(chf.GetPB()->status(), 0);
+    // The liability already has an item of the rebooking's number, kept in francs.
+    qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+        h.fKonto_ID = zahllast;
+        h.SKontoart_Nr(kaSachkonto);
+        h.SOP_Nummer(QStringLiteral("UVA4"));
+        h.fWaehrung_ID = chf.fID;
+    });
+    const BuchenDBestand vorher = buchenDBestand();
+    try {
+        uva(202404, 202404)->UVAAbschliessen();
+        ADD_FAILURE() << "the currencies differ";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Währung von OP und Kontobewegung müssen Identisch sein!"));
+    }
+    EXPECT_EQ(stand(202404), Stand()) << "no mark and no header reference";
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_EQ(saldo(zahllast), C("0"));
+}
+
 TEST_F(UVAUmbuchungTest, AManualRebookingOfTheLastDayIsReplacedOnlyWithConsent)
 {
     const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
