@@ -381,6 +381,20 @@ TEST_F(UVAZMTest, TheFileRoundsWholeEurosAndListsOnlyLinesWithAnAmount)
     EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202406.csv")), QByteArray("Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE;KENNZEICHEN\r\n"));
 }
 
+TEST_F(UVAZMTest, TheReturnsFileWriterGivenAnEuSalesListWritesOnlyTheListsFiles)
+{
+    buchen("1", tag(2024, 5, 10), {eu(igl, "700", "DE123456788", lkWarenlieferung, 202405)});
+    verarbeiten(tag(2024, 5, 31));
+    auto b = zm(202405, 202405);
+    QString fehler;
+    ASSERT_EQ(b->UVARecord().BerechneZM(fehler), 1);
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    EXPECT_TRUE(lesen(ordner() + QStringLiteral("ZM202405.xml")).contains("<SUM_BGL type=\"kz\">700</SUM_BGL>"));
+    EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("UV202405.xml")));
+    EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("SB202405.csv")));
+    EXPECT_TRUE(b->UVAXMLFileName.isEmpty());
+}
+
 TEST_F(UVAZMTest, AWithdrawalHoldsOnlyTheDeclarationAndWithoutTheOfficeNothingIsWritten)
 {
     auto b = zm(202405, 202405);
