@@ -217,6 +217,10 @@ bool IstUVAKontoBewegung(TBaseKontoBewegung& kb);
 // The namespace of the ELSTER VAT return of a year.
 QString ElsterNamensraum(int jahr);
 
+// Moves the payment-liability side of the current fiscal year's automatic tax rebookings of an
+// own tax office to its output- and input-tax interim accounts; returns the movements moved.
+int UVAZwischenkontenUmbuchen(int32_t hausfinanzamtID);
+
 // Whether the client is a consolidation client (its consolidation table has a row).
 bool IstKonsolidierungsmandant();
 // Its member clients' codes, in the order of the consolidation table.

@@ -1079,3 +1079,22 @@ TEST_F(HausfinanzamtJahre, TheListOpensTheSelfAssessedLeviesOfAnAustrianOfficesM
 }
 
 } // namespace
+
+TEST_F(Hausfinanzaemter, OnlyTheInternalAdministratorIsOfferedToMoveTheYearsRebookingsToTheInterimAccounts)
+{
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin);
+        InternerAdmin = admin;
+        TfmHausfinanzamtB* b = nullptr;
+        auto* d = neu(b);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->miZwischenkonten, nullptr);
+        EXPECT_EQ(d->miZwischenkonten->text(), QStringLiteral("UST/VST Zwischnkonto ändern akt BJ (intern)"));
+        EXPECT_EQ(d->miZwischenkonten->isVisible(), admin);
+        EXPECT_EQ(d->miZwischenkonten->isEnabled(), admin);
+        d->close();
+        b->close();
+        QApplication::processEvents();
+    }
+    InternerAdmin = false;
+}
