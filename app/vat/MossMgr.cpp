@@ -362,6 +362,7 @@ int EUOSSCheck(int32_t hausfinanzamtID)
         return 0;
     const TDateTime ab = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>()->LEUOSSDate();
     int n = 0;
+    std::set<int32_t> perioden;
     RunInTransaction([&] {
         TKontoBewegung m;
         m.GetPB()->SetStatusFilter({4, 9});
@@ -374,7 +375,21 @@ int EUOSSCheck(int32_t hausfinanzamtID)
             m.GetPB()->Update();
             if (m.GetPB()->status() != 0)
                 throw Exception(QStringLiteral("Die Buchung kann nicht als EU-OSS gekennzeichnet werden (Status %1).").arg(m.GetPB()->status()));
+            perioden.insert(m.fMwst_Periode);
             ++n;
+        }
+        // The office's printed returns of those months reported the sales as its own: they are due again.
+        for (int32_t periode : perioden) {
+            TBaseUVA u;
+            u.GetPB()->SetStatusFilter({4, 9});
+            u.SetKeyPeriode(hausfinanzamtID, periode);
+            u.GetPB()->Curr();
+            if (u.GetPB()->status() != 0 || !u.fGedruckt || u.fBerichtigung)
+                continue;
+            u.fBerichtigung = true;
+            u.GetPB()->Update();
+            if (u.GetPB()->status() != 0)
+                throw Exception(QStringLiteral("Die UVA %1 kann nicht als berichtigt vermerkt werden.").arg(periode));
         }
     });
     return n;

@@ -1171,6 +1171,7 @@ bool ZMUIDBatchCheck(const std::vector<std::unique_ptr<TZMDaten>>& zeilen)
                 TAdresse sachkonto;
                 sachkonto.Init();
                 sachkonto.SFirmenname_1(QStringLiteral("Sachkonto"));
+                sachkonto.fAnzeige_Firmenname = 1;
                 item.SetAdresse(&sachkonto);
             }
             TAdresseUIDNR nr;

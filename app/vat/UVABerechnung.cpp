@@ -40,6 +40,13 @@ void dazu(TbetragRec& ziel, Currency pri, Currency euro, Currency f)
 }
 void dazu(TbetragRec& ziel, const TbetragRec& b) { dazu(ziel, b.InternBetragPri(), b.InternBetragEuro(), b.InternBetragF()); }
 
+void teileAus(Currency (&teile)[3], const TbetragRec& b)
+{
+    teile[0] = b.InternBetragPri();
+    teile[1] = b.InternBetragEuro();
+    teile[2] = b.InternBetragF();
+}
+
 bool istNull(const TbetragRec& b)
 {
     return b.InternBetragPri() == Currency() && b.InternBetragEuro() == Currency() && b.InternBetragF() == Currency();
@@ -349,42 +356,47 @@ void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
                     zaehlt = b;
         }
     }
-    Currency netto[3], mwst[3];
-    betragsteile(kb, voll, vorzeichen, netto, mwst);
-    verpDatenAddieren(kb, *zaehlt, netto, mwst, vorzeichen);
+    const TBetragsteile teile = betragsteile(kb, voll, vorzeichen);
+    verpDatenAddieren(kb, *zaehlt, teile.nettoVerp, teile.mwstVerp, vorzeichen);
     if (zurUmbuchung)
-        addUmbuchung(kb, *zaehlt, art, netto, mwst);
-    addAkonto(kb, voll);
+        addUmbuchung(kb, *zaehlt, art, teile.netto, teile.mwst);
+    addAkonto(kb, teile, vorzeichen);
 }
 
-void TUVABerechnung::betragsteile(TBaseKontoBewegung& kb, const TVolleBewegung& voll, int vorzeichen, Currency (&netto)[3],
-                                  Currency (&mwst)[3])
+TUVABerechnung::TBetragsteile TUVABerechnung::betragsteile(TBaseKontoBewegung& kb, const TVolleBewegung& voll, int vorzeichen)
 {
+    TBetragsteile t;
     const TWaehrungDaten* heim = FUVAData.Waehrung();
-    netto[0] = Currency(kb.fNetto_KB);
-    netto[1] = Currency(kb.fNetto_KB_Euro);
-    netto[2] = Currency(kb.fNetto_KB_Fremd);
-    mwst[0] = Currency(kb.fMwst_KB);
-    mwst[1] = Currency(kb.fMwst_KB_Euro);
-    mwst[2] = Currency(kb.fMwst_KB_Fremd);
-    if (heim && mandantInland && mandantInland->WaehrungPrimaerID() != heim->ID) {
-        // Movements keep their book currency; the return is in the tax office's. The record
-        // class of movements answers what the bare row cannot.
+    t.netto[0] = Currency(kb.fNetto_KB);
+    t.netto[1] = Currency(kb.fNetto_KB_Euro);
+    t.netto[2] = Currency(kb.fNetto_KB_Fremd);
+    t.mwst[0] = Currency(kb.fMwst_KB);
+    t.mwst[1] = Currency(kb.fMwst_KB_Euro);
+    t.mwst[2] = Currency(kb.fMwst_KB_Fremd);
+    if (heim && kb.fWaehrung_1_ID != 0 && int32_t(kb.fWaehrung_1_ID) != heim->ID) {
+        // A movement in another currency than the return's. The record class of movements
+        // answers what the bare row cannot.
         TKontoBewegung& v = voll();
-        for (auto [teile, betrag] : {std::pair{&netto, v.LNetto_Betrag()}, std::pair{&mwst, v.LMwst_Betrag()}}) {
+        const TDateTime monatsende = UVAMonatsende(kb.LBelegdatum());
+        for (auto [teile, verp, betrag] : {std::tuple{&t.netto, &t.nettoVerp, v.LNetto_Betrag()},
+                                           std::tuple{&t.mwst, &t.mwstVerp, v.LMwst_Betrag()}}) {
             if (!betrag)
                 continue;
             TbetragRec b(*betrag);
             b.Umrechnen(heim);
-            (*teile)[0] = b.InternBetragPri();
-            (*teile)[1] = b.InternBetragEuro();
-            (*teile)[2] = b.InternBetragF();
+            TbetragRec m(*betrag);
+            UmrechnenZumMonatsende(m, heim, monatsende);
+            teileAus(*teile, b);
+            teileAus(*verp, m);
         }
+    } else {
+        std::copy(std::begin(t.netto), std::end(t.netto), t.nettoVerp);
+        std::copy(std::begin(t.mwst), std::end(t.mwst), t.mwstVerp);
     }
-    for (int i = 0; i < 3; ++i) {
-        netto[i] = netto[i] * int64_t(vorzeichen);
-        mwst[i] = mwst[i] * int64_t(vorzeichen);
-    }
+    for (Currency* teil : {t.netto, t.mwst, t.nettoVerp, t.mwstVerp})
+        for (int i = 0; i < 3; ++i)
+            teil[i] = teil[i] * int64_t(vorzeichen);
+    return t;
 }
 
 void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwstart art, const Currency (&netto)[3],
@@ -470,24 +482,15 @@ bool TUVABerechnung::istAkontoOffen(TBaseKontoBewegung& kb)
     return std::all_of(rechnungsPerioden.begin(), rechnungsPerioden.end(), [&](int32_t p) { return p > zahlungsPeriode; });
 }
 
-void TUVABerechnung::addAkonto(TBaseKontoBewegung& kb, const TVolleBewegung& voll)
+void TUVABerechnung::addAkonto(TBaseKontoBewegung& kb, const TBetragsteile& teile, int vorzeichen)
 {
     TUVAData& d = FUVAData;
     if (!d.AkontoSumme() || !istAkontoOffen(kb))
         return;
-    Currency n[3] = {Currency(kb.fNetto_KB), Currency(kb.fNetto_KB_Euro), Currency(kb.fNetto_KB_Fremd)};
-    // A return in another currency than the books' takes the rate of the document month's last day.
-    const TWaehrungDaten* heim = d.Waehrung();
-    if (heim && mandantInland && mandantInland->WaehrungPrimaerID() != heim->ID)
-        if (TbetragRec* netto = voll().LNetto_Betrag()) {
-            TbetragRec b(*netto);
-            UmrechnenZumMonatsende(b, heim, UVAMonatsende(kb.LBelegdatum()));
-            n[0] = b.InternBetragF();
-            n[1] = b.InternBetragEuro();
-            n[2] = b.InternBetragF();
-        }
-    const int64_t s = kb.fSollbuchung ? -1 : 1;
-    dazu(*d.AkontoSumme(), n[0] * s, n[1] * s, n[2] * s);
+    // The net amount at the rate of the document month's last day, as in the reconciliation,
+    // but signed by the side alone: a debit counts negative.
+    const int64_t s = (kb.fSollbuchung ? -1 : 1) * int64_t(vorzeichen);
+    dazu(*d.AkontoSumme(), teile.nettoVerp[0] * s, teile.nettoVerp[1] * s, teile.nettoVerp[2] * s);
 }
 
 void TUVABerechnung::berechneMwst()

@@ -158,9 +158,14 @@ private:
     void repariereMwstBereich(TBaseKontoBewegung& kb);
     // The record class of the movement, copied from the bare row at most once and only when asked.
     using TVolleBewegung = std::function<TKontoBewegung&()>;
-    // Net and tax of a movement in the return's currency (all three parts), signed by the rule.
-    void betragsteile(TBaseKontoBewegung& kb, const TVolleBewegung& voll, int vorzeichen, Currency (&netto)[3], Currency (&mwst)[3]);
-    void addAkonto(TBaseKontoBewegung& kb, const TVolleBewegung& voll);
+    // Net and tax of a movement in the return's currency (all three parts), signed by the rule:
+    // for the rebooking lists by the movement's own rate, for the reconciliation entries by the
+    // rate of its document month's last day (the two differ only in the transaction part).
+    struct TBetragsteile {
+        Currency netto[3], mwst[3], nettoVerp[3], mwstVerp[3];
+    };
+    TBetragsteile betragsteile(TBaseKontoBewegung& kb, const TVolleBewegung& voll, int vorzeichen);
+    void addAkonto(TBaseKontoBewegung& kb, const TBetragsteile& teile, int vorzeichen);
     void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, const Currency (&netto)[3],
                       const Currency (&mwst)[3]);
     using TVerpSchluessel = std::tuple<int32_t, int, int32_t, int32_t, int32_t, int64_t>;
@@ -211,6 +216,10 @@ bool IstUVAKontoBewegung(TBaseKontoBewegung& kb);
 
 // The namespace of the ELSTER VAT return of a year.
 QString ElsterNamensraum(int jahr);
+
+// Moves the payment-liability side of the current fiscal year's automatic tax rebookings of an
+// own tax office to its output- and input-tax interim accounts; returns the movements moved.
+int UVAZwischenkontenUmbuchen(int32_t hausfinanzamtID);
 
 // Whether the client is a consolidation client (its consolidation table has a row).
 bool IstKonsolidierungsmandant();

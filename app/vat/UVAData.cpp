@@ -5,6 +5,8 @@
 #include "base/utils/DivUtils.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -101,7 +103,7 @@ TUmbuchungsDaten::TUmbuchungsDaten(const TWaehrungDaten* waehrung)
 {
 }
 
-TUVAData::TUVAData(TUVABerechnung* parent) : FParent(parent) { }
+TUVAData::TUVAData(TUVABerechnung* parent) : BelegArchivAktiv(glbBelegArchivAktiv || glbVOZeraMgr().Aktiv()), FParent(parent) { }
 
 TUVAData::~TUVAData() = default;
 

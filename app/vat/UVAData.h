@@ -116,6 +116,11 @@ public:
 
     // Compute the chamber levy up to the return's end also outside a quarter's end.
     bool KammerumlageBenutzerBisDatum = false;
+    // The document archive's print options for the forms, and whether the archive (or its file
+    // variant) was active when the return was made.
+    bool BelegArchivExterneUIDStattBelegnummerDrucken = false;
+    bool BelegArchivPDFMitLinks = false;
+    const bool BelegArchivAktiv;
 
     // Set by the computation.
     bool Berichtigte_UVA = false;

@@ -220,6 +220,8 @@ void TUVADruck::DruckenZM()
     d.von = periodeVon(monatsErster(von));
     d.bis = periodeVon(monatsErster(bis));
     d.isZM = true;
+    d.BelegArchivExterneUIDStattBelegnummerDrucken = BelegArchivExterneUIDStattBelegnummerDrucken;
+    d.BelegArchivPDFMitLinks = BelegArchivPDFMitLinks;
     std::unique_ptr<THausfinanzamt> hf = ladeHausfinanzamt(Hausfinanzamt);
     const bool liste = InternalMode == UVAListe::kZM;
 
@@ -402,6 +404,8 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
     b->Umb_DruckAufBilschirm = Vorschau;
     d.Jahreserklaerung = Jahreserklaerung;
     d.KammerumlageBenutzerBisDatum = KammerumlageBenutzerBisDatum;
+    d.BelegArchivExterneUIDStattBelegnummerDrucken = BelegArchivExterneUIDStattBelegnummerDrucken;
+    d.BelegArchivPDFMitLinks = BelegArchivPDFMitLinks;
     d.Probedruck = Probedruck;
     d.Monatssumme = Monatssumme;
     d.MitDetails = true;

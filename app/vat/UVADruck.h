@@ -25,6 +25,7 @@ inline constexpr uint16_t kVerprobung = 41;
 inline constexpr uint16_t kZM = 53;
 inline constexpr uint16_t kKammerumlage = 54;
 inline constexpr uint16_t kZMProtokoll = 60;
+inline constexpr uint16_t kFONZMXML = 95;
 inline constexpr uint16_t kFONXML = 96;
 } // namespace UVAListe
 

@@ -94,6 +94,9 @@ bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
     return true;
 }
 
+// The EU sales list and the print of its FinanzOnline file.
+bool istZMListe(uint16_t id) { return id == UVAListe::kZM || id == UVAListe::kFONZMXML; }
+
 // The lists that print a computed return: the return, its reconciliation, the chamber levy and
 // the FinanzOnline file's print.
 bool istUVADatenListe(uint16_t id)
@@ -156,6 +159,9 @@ std::pair<QStringList, QVariantList> uvaDatensatz(TUVAData& d)
         {QStringLiteral("vonDatum"), datum(d.vonDatum())},
         {QStringLiteral("bisDatum"), datum(d.bisDatum())},
         {QStringLiteral("KammerumlageBenutzerBisDatum"), QVariant(d.KammerumlageBenutzerBisDatum)},
+        {QStringLiteral("BelegArchivExterneUIDStattBelegnummerDrucken"), QVariant(d.BelegArchivExterneUIDStattBelegnummerDrucken)},
+        {QStringLiteral("BelegArchivPDFMitLinks"), QVariant(d.BelegArchivPDFMitLinks)},
+        {QStringLiteral("BelegArchivAktiv"), QVariant(d.BelegArchivAktiv)},
         {QStringLiteral("PlusMinusTrennenBei090"), QVariant(d.PlusMinusTrennenBei090)},
         {QStringLiteral("InEURDrucken"), QVariant(d.InEURDrucken)},
         {QStringLiteral("IstKUNeu"), QVariant(d.IstKUNeu)},
@@ -216,6 +222,15 @@ public:
     // all empty until the print load binds the return being printed.
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
     {
+        if (istZMListe(listenId) || listenId == UVAListe::kZMProtokoll) {
+            // The EU sales list's lines, or the movements its scan takes, and its static data;
+            // empty until the print load binds the list being printed.
+            auto m = TPipelineMgr::CreateDefault(QStringLiteral("KtoBew"));
+            const QString daten = listenId == UVAListe::kZMProtokoll ? QStringLiteral("KontoBewegung") : QStringLiteral("ZM_Daten");
+            for (const QString& name : {daten, QStringLiteral("StatischeDaten")})
+                m->Add<TObjectListPipeline>(name)->SetProp(QStringLiteral("UserName"), name);
+            return m.release();
+        }
         if (!istUVADatenListe(listenId))
             return nullptr;
         auto m = TPipelineMgr::CreateDefault(QStringLiteral("Liste"));
@@ -236,7 +251,7 @@ public:
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TUVABerechnung* b = ListenUVABerechnung();
-        if (listenId == UVAListe::kZM && b) {
+        if (istZMListe(listenId) && b) {
             statischeDaten(m, b->UVARecord());
             return zmDaten(m, b->UVARecord());
         }

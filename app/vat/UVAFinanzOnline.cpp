@@ -375,6 +375,11 @@ QByteArray TUVABerechnung::ErstelleKennzahlenCSV()
 bool TUVABerechnung::ErstelleExportFiles()
 {
     TUVAData& d = FUVAData;
+    // The object of an EU sales list writes that list's files only.
+    if (d.isZM) {
+        d.ErstelleZMFiles(false);
+        return true;
+    }
     const QByteArray xml = ErstelleU30XML(TDateTime::Now());
     UVAXMLPruefung = UVAXMLPruefen(xml, U30SchemaName());
     bool sbNoetig = false;

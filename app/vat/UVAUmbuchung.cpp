@@ -440,3 +440,94 @@ void TUVABerechnung::UVAAbschliessen()
     });
     DruckeUmbuchungsjournal();
 }
+
+int UVAZwischenkontenUmbuchen(int32_t hausfinanzamtID)
+{
+    if (!AktBuchungsJahr)
+        throw Exception(QStringLiteral("Es ist kein Buchungsjahr gewählt!"));
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(hausfinanzamtID);
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Hausfinanzamt existiert nicht"));
+    const int32_t jahr = AktBuchungsJahr->fID;
+    // The G/L account's account row, and whether a G/L account is a collective account of a kind.
+    auto kontoVonSachkonto = [](int32_t sachkonto) {
+        auto k = std::make_unique<TBaseKonto>();
+        k->GetPB()->SetStatusFilter({4, 9});
+        k->SetKeyRSachkonto(sachkonto);
+        k->GetPB()->Curr();
+        return k->GetPB()->status() == 0 && int32_t(k->fSachkonto_ID) == sachkonto ? std::move(k) : nullptr;
+    };
+    auto istSammelkonto = [](int32_t sachkonto, TMwstart art) {
+        TBaseMwstSammelkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyRSachkonto(sachkonto);
+        for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && int32_t(s.fSachkonto_ID) == sachkonto; s.GetPB()->Next())
+            if (s.LMwst_Art_Nr() == art)
+                return true;
+        return false;
+    };
+    int n = 0;
+    for (auto [art, zwischen] : {std::pair{maUmsatzsteuer, int32_t(hf.fUST_Zwischenkonto_ID)},
+                                 std::pair{maVorsteuer, int32_t(hf.fVST_Zwischenkonto_ID)}}) {
+        if (zwischen == 0)
+            continue;
+        const std::unique_ptr<TBaseKonto> ziel = kontoVonSachkonto(zwischen);
+        if (!ziel)
+            throw Exception(QStringLiteral("Das Zwischenkonto des Hausfinanzamtes existiert nicht!"));
+        // First the movements, then the changes: a moved movement leaves the scanned ranges alone.
+        std::vector<int32_t> umzubuchen;
+        TBaseJournalHeader kopf;
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        kopf.SetKeyRBuchungsjahr(jahr);
+        for (kopf.GetPB()->Get(9); kopf.GetPB()->status() == 0 && int32_t(kopf.fBuchungsjahr_ID) == jahr; kopf.GetPB()->Next()) {
+            if (kopf.LJournalart_Nr() != jaFibu)
+                continue;
+            TKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRJournal_Header(kopf.fID);
+            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouHead_ID == kopf.fID; m.GetPB()->Next()) {
+                m.ClearCache();
+                if (m.LBuchungstyp_Nr() != btHaupt || m.LMwst_Art_Nr() != maKeine || m.LKontoart_Nr() != kaSachkonto
+                    || int32_t(m.fKonto_ID) == int32_t(ziel->fID))
+                    continue;
+                TBaseJournalZeile zeile;
+                zeile.GetPB()->SetStatusFilter({4, 9});
+                zeile.SetKeyID(m.fJouZeile_ID);
+                zeile.GetPB()->Curr();
+                if (zeile.GetPB()->status() != 0 || !zeile.LBuchungstext().contains(QLatin1String("autom")))
+                    continue;
+                std::unique_ptr<TKontoBewegung> gegen = m.CreateGegenKto();
+                if (!gegen || gegen->LKontoart_Nr() != kaSachkonto || !istSammelkonto(sachkontoVonKonto(gegen->fKonto_ID), art))
+                    continue;
+                // An account that keeps open items would keep an item whose movement went elsewhere.
+                TBaseSachkonto sk;
+                sk.GetPB()->SetStatusFilter({4, 9});
+                sk.SetKeyID(sachkontoVonKonto(m.fKonto_ID));
+                sk.GetPB()->Curr();
+                if (sk.GetPB()->status() == 0 && sk.fOP_Verwaltung)
+                    continue;
+                umzubuchen.push_back(m.fID);
+            }
+        }
+        for (int32_t id : umzubuchen)
+            RunInTransaction([&] {
+                TKontoBewegung m;
+                m.GetPB()->SetStatusFilter({4, 9});
+                m.SetKeyID(id);
+                m.GetPB()->Curr();
+                if (m.GetPB()->status() != 0)
+                    throw Exception(QStringLiteral("Die Buchung %1 existiert nicht mehr.").arg(id));
+                m.SKonto(ziel.get());
+                m.GetPB()->SetStatusFilter({});
+                m.GetPB()->Update();
+                if (m.GetPB()->status() != 0)
+                    throw Exception(QStringLiteral("Die Buchung kann nicht auf das Zwischenkonto umgebucht werden (Status %1).")
+                                        .arg(m.GetPB()->status()));
+                ++n;
+            });
+    }
+    return n;
+}

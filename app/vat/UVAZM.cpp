@@ -248,7 +248,13 @@ int TUVAData::BerechneZM(QString& errors)
 bool TUVAData::ZMFilter(TKontoBewegung& kb, TNation& hfNation, TNation& mwstNation)
 {
     // 1. Tax at payment: the movement carries its VAT account only where the tax is due.
-    const bool beiZahlung = (kb.fSteuerUndEA_ID != -1 && kb.LSteuerUndEA_Nr() == seaBeiZahlung) || kb.fSteuerEA_Orig_OP_ID != 0;
+    bool beiZahlung = kb.fSteuerUndEA_ID != -1 && kb.LSteuerUndEA_Nr() == seaBeiZahlung;
+    if (!beiZahlung && kb.fSteuerEA_Orig_OP_ID != 0) {
+        // The open item the movement originates from decides, not the mere link to it.
+        TBaseOPHeader op;
+        beiZahlung = zmLies(op, [&](TBaseOPHeader& r) { r.SetKeyID(kb.fSteuerEA_Orig_OP_ID); }) && op.fSteuerUndEA_ID != -1
+                     && op.LSteuerUndEA_Nr() == seaBeiZahlung;
+    }
     TBaseUVADetail det;
     if (kb.fUVA_Detail_ID == 0 || !zmLies(det, [&](TBaseUVADetail& r) { r.SetKeyID(kb.fUVA_Detail_ID); }))
         return false;

@@ -14,6 +14,7 @@
 #include "app/printing/TextSchluessel.h"
 #include "app/vat/UIDAbfrage.h"
 #include "app/vat/MossMgr.h"
+#include "app/vat/UVABerechnung.h"
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamtUIDCheck.h"
@@ -529,6 +530,23 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
             QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
             const auto fertig = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
             EUOSSCheck(Hausfinanzamt()->fID);
+        });
+    });
+    // A repair of the internal administrator: the year's automatic rebookings go to the interim accounts.
+    miZwischenkonten = new QAction(QStringLiteral("UST/VST Zwischnkonto ändern akt BJ (intern)"), this);
+    miZwischenkonten->setObjectName(QStringLiteral("miZwischenkonten"));
+    miZwischenkonten->setVisible(InternerAdmin);
+    miZwischenkonten->setEnabled(InternerAdmin);
+    addAction(miZwischenkonten);
+    if (pmDetail)
+        pmDetail->addAction(miZwischenkonten);
+    connect(miZwischenkonten, &QAction::triggered, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if (!InternerAdmin || ((dirtyData() || InsertModes.Contains(fMode)) && !CheckSaved()))
+                return;
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            const auto fertig = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            UVAZwischenkontenUmbuchen(Hausfinanzamt()->fID);
         });
     });
     activeControls->activeAtNew = edNation->edit;

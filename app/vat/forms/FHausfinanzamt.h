@@ -108,6 +108,7 @@ public:
     QPushButton* nbUIDProtokoll = nullptr;
     // Marks the office's sales for the OSS return; only for an office of a destination only.
     QAction* miEUOSSCheck = nullptr;
+    QAction* miZwischenkonten = nullptr;
     // The documents of the archive related to the office.
     QPushButton* nbBelegarchiv = nullptr;
 

@@ -17,6 +17,8 @@
 #include "base/values/Validators.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
@@ -27,6 +29,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+
+#include <optional>
+#include <tuple>
 
 class UVADruckTest : public UVAFixture {
 protected:
@@ -437,6 +442,10 @@ TEST_F(UVADruckTest, OutsideABatchThePrintDialogAndTheSelfAssessmentDialogDecide
     TUVADruck j = job(1, 1);
     j.StapelDruck = false;
     j.DateiName = export_.filePath(QStringLiteral("dialog.pdf"));
+    // The archive's print options reach the return data the form prints.
+    j.BelegArchivPDFMitLinks = true;
+    j.BelegArchivExterneUIDStattBelegnummerDrucken = true;
+    std::optional<std::tuple<bool, bool, bool>> optionen;
     // The user cancels the print dialog: nothing is marked or booked.
     const BuchenDBestand vorher = buchenDBestand();
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
@@ -446,8 +455,12 @@ TEST_F(UVADruckTest, OutsideABatchThePrintDialogAndTheSelfAssessmentDialogDecide
     // Confirmed, the self-assessed levies are asked for the month; cancelling them cancels the
     // run before anything is marked or booked.
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
-    auto levies = [this](Qt::Key taste, QStringList& perioden) {
-        ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [taste, &perioden](TFormBase* form) {
+    auto levies = [this, &optionen](Qt::Key taste, QStringList& perioden) {
+        ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [taste, &perioden, &optionen](TFormBase* form) {
+            if (TUVABerechnung* b = ListenUVABerechnung()) {
+                const TUVAData& u = b->UVARecord();
+                optionen = std::tuple {u.BelegArchivPDFMitLinks, u.BelegArchivExterneUIDStattBelegnummerDrucken, u.BelegArchivAktiv};
+            }
             auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
             for (int i = 0; i < d->cbPeriode->count(); ++i)
                 perioden << d->cbPeriode->itemText(i);
@@ -462,6 +475,8 @@ TEST_F(UVADruckTest, OutsideABatchThePrintDialogAndTheSelfAssessmentDialogDecide
     QStringList perioden;
     levies(Qt::Key_Escape, perioden);
     EXPECT_THROW(j.Drucken(), ESilentRIViolation);
+    ASSERT_TRUE(optionen.has_value()) << "the levies are asked while the return is printed";
+    EXPECT_EQ(*optionen, std::make_tuple(true, true, glbBelegArchivAktiv || glbVOZeraMgr().Aktiv()));
     EXPECT_EQ(perioden, QStringList {QStringLiteral("1.2024")});
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_FALSE(periode(202401).gedruckt);
@@ -537,7 +552,10 @@ TEST_F(UVADruckTest, AVatListWithoutFormGetsTheReturnDataItsEntriesAndItsPagesFr
     }
     EXPECT_EQ(leer->PipelineByName(QStringLiteral("UVAVerprobung"))->UserName(), QStringLiteral("UVA_Verprobung"));
     // While a return is printed every page reads its data, and the entries list their movements.
-    auto b = uva(202401, 202401, false, [](TUVAData& d) { d.MitDetails = true; });
+    auto b = uva(202401, 202401, false, [](TUVAData& d) {
+        d.MitDetails = true;
+        d.BelegArchivPDFMitLinks = true;
+    });
     ListenUVABerechnung() = b.get();
     const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
     // The factory alone binds nothing: the print load binds once, after the form is read.
@@ -554,6 +572,9 @@ TEST_F(UVADruckTest, AVatListWithoutFormGetsTheReturnDataItsEntriesAndItsPagesFr
         ASSERT_FALSE(p->Eof()) << seite;
         EXPECT_DOUBLE_EQ(p->FieldValue(QStringLiteral("Summe")).toDouble(), 12.0) << seite << ": 20 output less 8 input tax";
         EXPECT_EQ(p->FieldValue(QStringLiteral("von")).toInt(), 202401) << seite;
+        EXPECT_TRUE(p->FieldValue(QStringLiteral("BelegArchivPDFMitLinks")).toBool()) << seite;
+        EXPECT_FALSE(p->FieldValue(QStringLiteral("BelegArchivExterneUIDStattBelegnummerDrucken")).toBool()) << seite;
+        EXPECT_EQ(p->FieldValue(QStringLiteral("BelegArchivAktiv")).toBool(), b->UVARecord().BelegArchivAktiv) << seite;
         p->Next();
         EXPECT_TRUE(p->Eof()) << "one record";
     }

@@ -2,6 +2,8 @@
 // authority's schema, numbers with a point whatever the locale, and the backup of the last file.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "datamodel/records/DMandantKlEinst.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
@@ -146,4 +148,47 @@ TEST_F(UVAFinanzOnlineTest, ARepaymentAndATransferAreRequestedInFilesOfTheirOwnO
     EXPECT_TRUE(wieder->UVARZXMLFileName.isEmpty());
     EXPECT_FALSE(QFile::exists(rzDatei));
     EXPECT_FALSE(QFile::exists(uebDatei));
+}
+
+TEST_F(UVAFinanzOnlineTest, AnEmptyMonthKeepsTheGroupsAReconciliationWritesNothingAndFieldTwentyNeedsItsParagraph)
+{
+    finanzamtZuordnen();
+    const QString ordner = ProgExportOrdner + QStringLiteral("FBFON/%1/").arg(mandantCode());
+    // Nothing booked: field 000 alone, with every group element left empty.
+    auto leer = uva(202402, 202402);
+    ASSERT_TRUE(leer->ErstelleExportFiles());
+    EXPECT_EQ(leer->UVAXMLPruefung.Status, TXMLPruefung::Gueltig) << leer->UVAXMLPruefung.Meldung.toStdString();
+    const QByteArray xml = lesen(ordner + QStringLiteral("UV202402.xml"));
+    EXPECT_TRUE(xml.contains("<KZ000 type=\"kz\">0.00</KZ000>")) << xml.constData();
+    EXPECT_EQ(xml.count("<KZ"), 1) << xml.constData();
+    for (const char* gruppe : {"<STEUERFREI/>", "<VERSTEUERT/>", "<VERSTEUERT_IGE/>", "<VORSTEUER/>"})
+        EXPECT_TRUE(xml.contains(gruppe)) << gruppe << "\n" << xml.constData();
+
+    // A tax-free supply under paragraph 6 (1) needs the client's number of it.
+    const int32_t frei = detail(maUmsatzsteuer, suSteuerfrei, 4);
+    buchen("1", tag(2024, 3, 4), {{ust, frei, "0", "800", "0"}});
+    verarbeiten(tag(2024, 3, 31));
+    // The reconciliation computes every field but writes, renames and deletes nothing.
+    auto probe = uva(202403, 202403, false, [](TUVAData& d) { d.IstVerprobung = true; });
+    try {
+        probe->ErstelleExportFiles();
+        ADD_FAILURE() << "field 20 without the paragraph's number";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Für KZ20: Ziffer des §6 Abs. 1 im Hausfinanzamt fehlt!"));
+    }
+    EXPECT_FALSE(QFile::exists(ordner + QStringLiteral("UV202403.xml")));
+    gebucht([] {
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        einst->SUVA_VST_Kennzeichen(QStringLiteral("27"));
+        einst->GetPB()->Update();
+        ASSERT_EQ(einst->GetPB()->status(), 0);
+    });
+    auto verprobung = uva(202403, 202403, false, [](TUVAData& d) { d.IstVerprobung = true; });
+    ASSERT_TRUE(verprobung->ErstelleExportFiles());
+    EXPECT_TRUE(verprobung->UVAXMLFileName.isEmpty());
+    EXPECT_FALSE(QFile::exists(ordner + QStringLiteral("UV202403.xml")));
+    auto b = uva(202403, 202403);
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    EXPECT_EQ(b->UVAXMLPruefung.Status, TXMLPruefung::Gueltig) << b->UVAXMLPruefung.Meldung.toStdString();
+    EXPECT_TRUE(lesen(ordner + QStringLiteral("UV202403.xml")).contains("<VST>27</VST>\n        <KZ020 type=\"kz\">800.00</KZ020>"));
 }

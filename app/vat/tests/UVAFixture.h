@@ -11,6 +11,7 @@
 
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 
@@ -266,6 +267,43 @@ protected:
             aendern(*bj);
             bj->GetPB()->Update();
         });
+    }
+
+    // The tax office's nation keeps its own currency "CZK": today's rate 26, by date 24 from
+    // January and 25 from February 2024. Returns the currency's id.
+    int32_t nationMitEigenerWaehrung()
+    {
+        TWaehrung czk;
+        czk.Init();
+        czk.fCode = 77;
+        czk.SBezeichnung(QStringLiteral("CZK"));
+        czk.fEU_Waehrung = false;
+        czk.fAnkaufskurs = 26.0;
+        czk.fVerkaufskurs = 26.0;
+        czk.SFaktor_Nr(wfEins);
+        czk.GetPB()->Insert();
+        EXPECT_EQ(czk.GetPB()->status(), 0);
+        for (auto [ab, kurs] : {std::pair{tag(2024, 1, 1), 24.0}, std::pair{tag(2024, 2, 1), 25.0}}) {
+            TWaehrungKurs k;
+            k.Init();
+            k.fWaehrung_ID = czk.fID;
+            k.SAb_Datum(ab);
+            k.fAnkaufskurs = kurs;
+            k.fVerkaufskurs = kurs;
+            k.SFaktor_Nr(wfEins);
+            k.GetPB()->Insert();
+            EXPECT_EQ(k.GetPB()->status(), 0);
+        }
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyID(nation);
+        n.GetPB()->Curr();
+        EXPECT_EQ(n.GetPB()->status(), 0);
+        n.fWaehrung_ID = czk.fID;
+        n.GetPB()->SetStatusFilter({});
+        n.GetPB()->Update();
+        EXPECT_EQ(n.GetPB()->status(), 0);
+        return czk.fID;
     }
 
     // The balance of an account over its movements (debit positive).

@@ -153,6 +153,39 @@ TEST_F(UVAUmbuchungTest, ALiabilityAccountKeepingOpenItemsOpensOneItemThatTheInp
     }
 }
 
+TEST_F(UVAUmbuchungTest, AnOpenItemOfTheNumberInAnotherCurrencyStopsTheIssueWithoutATrace)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 4, 5), {{ust, u1, "20", "1000", "200"}});
+    verarbeiten(tag(2024, 4, 30));
+    sachkontoAendern(zahllast, [](TBaseSachkonto& sk) { sk.fOP_Verwaltung = true; });
+    TWaehrung chf;
+    chf.Init();
+    chf.fCode = 78;
+    chf.SBezeichnung(QStringLiteral("CHF"));
+    chf.fAnkaufskurs = chf.fVerkaufskurs = 1.0;
+    chf.SFaktor_Nr(wfEins);
+    chf.GetPB()->Insert();
+    ASSERT_EQ(chf.GetPB()->status(), 0);
+    // The liability already has an item of the rebooking's number, kept in francs.
+    qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+        h.fKonto_ID = zahllast;
+        h.SKontoart_Nr(kaSachkonto);
+        h.SOP_Nummer(QStringLiteral("UVA4"));
+        h.fWaehrung_ID = chf.fID;
+    });
+    const BuchenDBestand vorher = buchenDBestand();
+    try {
+        uva(202404, 202404)->UVAAbschliessen();
+        ADD_FAILURE() << "the currencies differ";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Währung von OP und Kontobewegung müssen Identisch sein!"));
+    }
+    EXPECT_EQ(stand(202404), Stand()) << "no mark and no header reference";
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_EQ(saldo(zahllast), C("0"));
+}
+
 TEST_F(UVAUmbuchungTest, AManualRebookingOfTheLastDayIsReplacedOnlyWithConsent)
 {
     const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
@@ -216,4 +249,30 @@ TEST_F(UVAUmbuchungTest, IssuingAgainReplacesTheEarlierAutomaticRebooking)
     EXPECT_NE(dann.ust, erst.ust);
     EXPECT_TRUE(zeilen(erst.ust).empty()) << "the first rebooking is removed";
     EXPECT_EQ(saldo(zahllast), C("-30"));
+}
+
+TEST_F(UVAUmbuchungTest, TheYearsAutomaticRebookingsMoveFromTheLiabilityToTheInterimAccounts)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    // The tax is booked on the collective accounts, so the rebooking moves it from there.
+    buchen("1", tag(2024, 3, 5), {{sammel[suUmsatzsteuer], u1, "20", "100", "20"}});
+    buchen("2", tag(2024, 3, 6), {{sammel[svVorsteuer], v1, "20", "50", "10"}});
+    verarbeiten(tag(2024, 3, 31));
+    uva(202403, 202403)->UVAAbschliessen();
+    // A manual entry of the liability against a collective account is no automatic one.
+    belegBuchen(rechnungArt, "H1", tag(2024, 3, 20), 0, {{sammel[suUmsatzsteuer], zahllast, "5"}});
+    ASSERT_EQ(saldo(zahllast), C("-15")) << "20 output less 10 input tax, 5 by hand";
+    const int32_t ustZw = sachkonto("3530"), vstZw = sachkonto("3531");
+    // Without interim accounts nothing moves.
+    EXPECT_EQ(UVAZwischenkontenUmbuchen(finanzamt), 0);
+    hausfinanzamtAendern([&](TBaseHausfinanzamt& h) {
+        h.fUST_Zwischenkonto_ID = ustZw;
+        h.fVST_Zwischenkonto_ID = vstZw;
+    });
+    EXPECT_EQ(UVAZwischenkontenUmbuchen(finanzamt), 2);
+    EXPECT_EQ(saldo(kontoVon(ustZw)), C("-20"));
+    EXPECT_EQ(saldo(kontoVon(vstZw)), C("10"));
+    EXPECT_EQ(saldo(zahllast), C("-5")) << "only the manual entry stays";
+    EXPECT_EQ(UVAZwischenkontenUmbuchen(finanzamt), 0) << "a second run finds nothing left";
 }

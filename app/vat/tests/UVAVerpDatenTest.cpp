@@ -69,6 +69,37 @@ TEST_F(UVAVerpDatenTest, OutputTaxIsComputedFromTheBaseOrdinaryInputTaxStaysAsBo
     EXPECT_EQ(v->SummeMwstBerechnet(), C("7.99"));
 }
 
+TEST_F(UVAVerpDatenTest, InTheTaxOfficesOwnCurrencyAnEntryTakesTheMonthsClosingRateTheRebookingTheMovementsOwn)
+{
+    // The books keep euro, the tax office's nation CZK: 24 at the end of January, 25 at the end
+    // of February, 26 today.
+    nationMitEigenerWaehrung();
+    buchen("1", tag(2024, 1, 10), {{ust, u1, "20", "100", "20"}});
+    buchen("2", tag(2024, 2, 5), {{ust, u1, "20", "50", "10"}});
+    verarbeiten(tag(2024, 2, 29));
+    auto b = uva(202401, 202402, false, [](TUVAData& d) { d.MitDetails = true; });
+    const struct {
+        int32_t periode;
+        const char *netto, *mwst, *nettoCzk, *mwstCzk;
+    } faelle[] = {{202401, "100", "20", "2400", "480"}, {202402, "50", "10", "1250", "250"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.periode);
+        const TUVAVerpDaten* e = eintrag(*b, u1, f.periode);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->SummeNetto.InternBetragF(), C(f.nettoCzk));
+        EXPECT_EQ(e->SummeMwst.InternBetragF(), C(f.mwstCzk));
+        EXPECT_EQ(e->SummeNetto.InternBetragPri(), C(f.netto)) << "the primary part stays";
+        EXPECT_EQ(e->SummeMwst.InternBetragPri(), C(f.mwst));
+        ASSERT_EQ(e->DetailListe.size(), 1u);
+        EXPECT_EQ(e->DetailListe[0].Netto, C(f.netto));
+    }
+    // The rebooking converts by the rate the movement's own amount has today.
+    const auto& alle = b->UmbuchungList(ulaAlle, maUmsatzsteuer);
+    ASSERT_EQ(alle.size(), 1u);
+    EXPECT_EQ(alle[0]->Basis.InternBetragPri(), C("150"));
+    EXPECT_EQ(alle[0]->Basis.InternBetragF(), C("3900"));
+}
+
 TEST_F(UVAVerpDatenTest, WithDetailsEachMovementIsListedUnderItsEntry)
 {
     buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});

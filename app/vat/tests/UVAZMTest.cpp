@@ -5,6 +5,7 @@
 #include "app/vat/FONUploader.h"
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDaten.h"
 #include "app/printing/StapelDruck.h"
 #include "app/vat/UVADruck.h"
 #include "app/vat/UIDAbfrage.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -213,39 +215,84 @@ TEST_F(UVAZMTest, MonthlyListsKeepTheirMonthOnlyFromTwoThousandSixAndBadIdsAreRe
     EXPECT_EQ(alt.UVARecord().FindOrCreateZMDaten(QStringLiteral("DE1"), 200505, QStringLiteral("W"))->UID_Periode, 200504);
 }
 
+TEST_F(UVAZMTest, OnlyMovementsToAnotherMembersIdWithAVatAccountWhereTheTaxIsDueAreListed)
+{
+    const int32_t ch = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                           n.SCode(QStringLiteral("CH"));
+                           n.SISO_Code(QStringLiteral("CH"));
+                           n.fEU_Land = false;
+                       })->fID;
+    // Open items the movement originates from, one taxed at payment and one not.
+    auto offenerPosten = [&](TSteuerUndEAArt sea) {
+        return qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+                   h.fKonto_ID = kundeKto;
+                   h.SKontoart_Nr(kaKundenkonto);
+                   h.SOP_Nummer(QStringLiteral("EA%1").arg(int(sea)));
+                   h.SSteuerUndEA_Nr(sea);
+               })->fID;
+    };
+    const int32_t opBeiZahlung = offenerPosten(seaBeiZahlung), opNormal = offenerPosten(seaNormal);
+    const struct {
+        const char* uid;
+        const char* name;
+        bool gelistet;
+        std::function<void(TBaseKontoBewegung&)> aendern;
+        TKUUIDLieferart ku = lkWarenlieferung;
+    } faelle[] = {
+        {"DE100000001", "an ordinary supply", true, {}},
+        {"DE100000002", "the VAT nation is the tax office's", false, [&](TBaseKontoBewegung& m) { m.fMwst_Nation_ID = nation; }},
+        {"DE100000003", "no VAT nation", false, [](TBaseKontoBewegung& m) { m.fMwst_Nation_ID = 0; }},
+        {"DE100000004", "a nation outside the Union", false, [&](TBaseKontoBewegung& m) { m.fMwst_Nation_ID = ch; }},
+        {"DE100000005", "not the main booking", false, [](TBaseKontoBewegung& m) { m.SBuchungstyp_Nr(btSteuer); }},
+        {"DE100000006", "no net amount in any part", false,
+         [](TBaseKontoBewegung& m) { m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = Currency(); }},
+        {"DE100000007", "no VAT account", false, [](TBaseKontoBewegung& m) { m.fUVA_Konto_ID = 0; }},
+        {"DE100000008", "taxed at payment, a supply keeps no VAT account", false,
+         [](TBaseKontoBewegung& m) { m.SSteuerUndEA_Nr(seaBeiZahlung); }},
+        {"DE100000009", "taxed at payment without VAT account", true, [](TBaseKontoBewegung& m) {
+             m.SSteuerUndEA_Nr(seaBeiZahlung);
+             m.fUVA_Konto_ID = 0;
+         }},
+        {"DE100000010", "from an open item taxed at payment", false,
+         [&](TBaseKontoBewegung& m) { m.fSteuerEA_Orig_OP_ID = opBeiZahlung; }},
+        {"DE100000011", "from an open item taxed as invoiced", true, [&](TBaseKontoBewegung& m) { m.fSteuerEA_Orig_OP_ID = opNormal; }},
+        {"DE100000012", "a service before 2010", false, [](TBaseKontoBewegung& m) { m.fUID_Periode = 200912; }, lkReverseCharge},
+        {"DE100000013", "a service from 2010", true, [](TBaseKontoBewegung& m) { m.fUID_Periode = 201001; }, lkReverseCharge},
+    };
+    for (const auto& f : faelle) {
+        const bool service = f.ku == lkReverseCharge;
+        buchen(f.uid + 9, tag(2024, 5, 10), {eu(service ? leistung : igl, "100", f.uid, f.ku, 202405)});
+        if (!f.aendern)
+            continue;
+        gebucht([&] {
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                if (int32_t(m.fKonto_ID) == erloes && m.LUIDNR().trimmed() == QString::fromLatin1(f.uid)) {
+                    f.aendern(m);
+                    m.GetPB()->Update();
+                    ASSERT_EQ(m.GetPB()->status(), 0);
+                    return;
+                }
+            FAIL() << "no movement of " << f.uid;
+        });
+    }
+    verarbeiten(tag(2024, 5, 31));
+    auto b = zm(200912, 202405);
+    TUVAData& d = b->UVARecord();
+    QString fehler;
+    d.BerechneZM(fehler);
+    std::set<QString> gelistet;
+    for (const auto& z : d.ZMDaten())
+        if (!z->UIDNR.isEmpty())
+            gelistet.insert(z->UIDNR);
+    for (const auto& f : faelle)
+        EXPECT_EQ(gelistet.count(QString::fromLatin1(f.uid)) == 1, f.gelistet) << f.name;
+}
+
 TEST_F(UVAZMTest, AListInTheTaxOfficesOwnCurrencyTakesEachMonthsClosingRate)
 {
-    // A tax office whose nation keeps its own currency: today's rate 26, by date 24 then 25.
-    TWaehrung czk;
-    czk.Init();
-    czk.fCode = 77;
-    czk.SBezeichnung(QStringLiteral("CZK"));
-    czk.fEU_Waehrung = false;
-    czk.fAnkaufskurs = 26.0;
-    czk.fVerkaufskurs = 26.0;
-    czk.SFaktor_Nr(wfEins);
-    czk.GetPB()->Insert();
-    ASSERT_EQ(czk.GetPB()->status(), 0);
-    for (auto [ab, kurs] : {std::pair{tag(2024, 1, 1), 24.0}, std::pair{tag(2024, 2, 1), 25.0}}) {
-        TWaehrungKurs k;
-        k.Init();
-        k.fWaehrung_ID = czk.fID;
-        k.SAb_Datum(ab);
-        k.fAnkaufskurs = kurs;
-        k.fVerkaufskurs = kurs;
-        k.SFaktor_Nr(wfEins);
-        k.GetPB()->Insert();
-        ASSERT_EQ(k.GetPB()->status(), 0);
-    }
-    TBaseNation n;
-    n.GetPB()->SetStatusFilter({4, 9});
-    n.SetKeyID(nation);
-    n.GetPB()->Curr();
-    ASSERT_EQ(n.GetPB()->status(), 0);
-    n.fWaehrung_ID = czk.fID;
-    n.GetPB()->SetStatusFilter({});
-    n.GetPB()->Update();
-    ASSERT_EQ(n.GetPB()->status(), 0);
+    const int32_t czk = nationMitEigenerWaehrung();
     jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SZM_Art_Nr(uaVierteljj); });
     buchen("1", tag(2024, 1, 10), {eu(igl, "100.01", "DE123456788", lkWarenlieferung, 202401)});
     buchen("2", tag(2024, 2, 29), {eu(igl, "100", "DE123456788", lkWarenlieferung, 202402)});
@@ -254,7 +301,7 @@ TEST_F(UVAZMTest, AListInTheTaxOfficesOwnCurrencyTakesEachMonthsClosingRate)
     auto b = zm(202401, 202403);
     TUVAData& d = b->UVARecord();
     ASSERT_NE(d.Waehrung(), nullptr);
-    ASSERT_EQ(d.Waehrung()->ID, czk.fID);
+    ASSERT_EQ(d.Waehrung()->ID, czk);
     QString fehler;
     ASSERT_EQ(d.BerechneZM(fehler), 1);
     // 100.01 x 24 at the end of January, 100 x 25 at the end of February.
@@ -332,6 +379,20 @@ TEST_F(UVAZMTest, TheFileRoundsWholeEurosAndListsOnlyLinesWithAnAmount)
     EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("ZM202406.xml")));
     EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202406.xml.bak")), xml);
     EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202406.csv")), QByteArray("Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE;KENNZEICHEN\r\n"));
+}
+
+TEST_F(UVAZMTest, TheReturnsFileWriterGivenAnEuSalesListWritesOnlyTheListsFiles)
+{
+    buchen("1", tag(2024, 5, 10), {eu(igl, "700", "DE123456788", lkWarenlieferung, 202405)});
+    verarbeiten(tag(2024, 5, 31));
+    auto b = zm(202405, 202405);
+    QString fehler;
+    ASSERT_EQ(b->UVARecord().BerechneZM(fehler), 1);
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    EXPECT_TRUE(lesen(ordner() + QStringLiteral("ZM202405.xml")).contains("<SUM_BGL type=\"kz\">700</SUM_BGL>"));
+    EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("UV202405.xml")));
+    EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("SB202405.csv")));
+    EXPECT_TRUE(b->UVAXMLFileName.isEmpty());
 }
 
 TEST_F(UVAZMTest, AWithdrawalHoldsOnlyTheDeclarationAndWithoutTheOfficeNothingIsWritten)
@@ -459,6 +520,50 @@ TEST_F(UVAZMTest, TheProtocolListsEveryMovementOfTheListsScanAndMarksNothing)
     u.GetPB()->Curr();
     EXPECT_TRUE(u.GetPB()->status() != 0 || !u.fZM_Gedruckt) << "the protocol marks no month";
     EXPECT_FALSE(QFile::exists(ordner() + QStringLiteral("ZM202405.xml"))) << "nor writes the file";
+}
+
+TEST_F(UVAZMTest, TheListPrintsWithoutAFormOfTheirOwnGetTheirPipelinesFromTheFactory)
+{
+    const struct {
+        uint16_t liste;
+        const char* daten;
+    } faelle[] = {{UVAListe::kZM, "ZM_Daten"}, {UVAListe::kFONZMXML, "ZM_Daten"}, {UVAListe::kZMProtokoll, "KontoBewegung"}};
+    // The designer's new form: the pipelines without data.
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.liste);
+        std::unique_ptr<TPipelineMgr> leer(TPipelineFactory::CreatePipelineMgr(nullptr, f.liste, nullptr));
+        ASSERT_NE(leer, nullptr);
+        EXPECT_EQ(leer->Name(), QStringLiteral("KtoBew"));
+        for (const char* name : {f.daten, "StatischeDaten"}) {
+            TDataPipeline* p = leer->PipelineByName(QString::fromLatin1(name));
+            ASSERT_NE(p, nullptr) << name;
+            p->First();
+            EXPECT_TRUE(p->Eof()) << name;
+        }
+    }
+    // While a list is printed they read its lines, its movements and its period.
+    buchen("1", tag(2024, 5, 10), {eu(igl, "700", "DE123456788", lkWarenlieferung, 202405)});
+    verarbeiten(tag(2024, 5, 31));
+    auto b = zm(202405, 202405);
+    QString fehler;
+    ASSERT_EQ(b->UVARecord().BerechneZM(fehler), 1);
+    ListenUVABerechnung() = b.get();
+    const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.liste);
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, f.liste, nullptr, nullptr);
+        ASSERT_NE(m, nullptr);
+        TDataPipeline* daten = m->PipelineByName(QString::fromLatin1(f.daten));
+        ASSERT_NE(daten, nullptr);
+        daten->First();
+        ASSERT_FALSE(daten->Eof());
+        EXPECT_EQ(daten->FieldValue(QStringLiteral("UIDNR")).toString(), QStringLiteral("DE123456788"));
+        TDataPipeline* statisch = m->PipelineByName(QStringLiteral("StatischeDaten"));
+        ASSERT_NE(statisch, nullptr);
+        statisch->First();
+        ASSERT_FALSE(statisch->Eof());
+        EXPECT_EQ(statisch->FieldValue(QStringLiteral("von")).toInt(), 202405);
+    }
 }
 
 TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)

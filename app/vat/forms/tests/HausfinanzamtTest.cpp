@@ -634,6 +634,7 @@ TEST_F(Hausfinanzaemter, AnOfficeOnlyForTheOneStopShopLocksItsTaxNumberAndTheMin
         m.SUIDNR(QString::fromLatin1(uid));
         m.fMwst_Prozent = Currency::FromString(QString::fromLatin1(satz));
         m.SBelegdatum(TDateTime::FromDate(datum));
+        m.fMwst_Periode = datum.year() * 100 + datum.month();
         m.GetPB()->Insert();
         EXPECT_EQ(m.GetPB()->status(), 0);
         return int32_t(m.fID);
@@ -659,8 +660,29 @@ TEST_F(Hausfinanzaemter, AnOfficeOnlyForTheOneStopShopLocksItsTaxNumberAndTheMin
         {"with a VAT id", bewegung(amt, btHaupt, maUmsatzsteuer, "IT01234567890", "22", start), QStringLiteral("IT01234567890")},
         {"no rate", bewegung(amt, btHaupt, maUmsatzsteuer, "", "0", start), QString()},
         {"another office", bewegung(eigen.fID, btHaupt, maUmsatzsteuer, "", "20", start), QString()}};
+    // The office's returns of both months were printed: only the month that loses a sale to the
+    // OSS return is due again.
+    const auto periode = [](QDate t) { return t.year() * 100 + t.month(); };
+    const QDate vorher = start.addDays(-1);
+    for (QDate t : {start, vorher})
+        qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) {
+            u.fHausfinanzamt_ID = amt;
+            u.fMwst_Periode = periode(t);
+            u.fGedruckt = true;
+        });
+    const auto berichtigt = [&](QDate t) {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(amt, periode(t));
+        u.GetPB()->Curr();
+        EXPECT_EQ(u.GetPB()->status(), 0);
+        return bool(u.fBerichtigung);
+    };
     d->miEUOSSCheck->trigger();
     QApplication::processEvents();
+    EXPECT_TRUE(berichtigt(start));
+    ASSERT_NE(periode(vorher), periode(start)) << "the OSS start is the first of a month";
+    EXPECT_FALSE(berichtigt(vorher)) << "the month before the start keeps its return";
     for (const Fall& f : faelle) {
         TBaseKontoBewegung m;
         m.GetPB()->SetStatusFilter({4, 9});
@@ -1057,3 +1079,22 @@ TEST_F(HausfinanzamtJahre, TheListOpensTheSelfAssessedLeviesOfAnAustrianOfficesM
 }
 
 } // namespace
+
+TEST_F(Hausfinanzaemter, OnlyTheInternalAdministratorIsOfferedToMoveTheYearsRebookingsToTheInterimAccounts)
+{
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin);
+        InternerAdmin = admin;
+        TfmHausfinanzamtB* b = nullptr;
+        auto* d = neu(b);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->miZwischenkonten, nullptr);
+        EXPECT_EQ(d->miZwischenkonten->text(), QStringLiteral("UST/VST Zwischnkonto ändern akt BJ (intern)"));
+        EXPECT_EQ(d->miZwischenkonten->isVisible(), admin);
+        EXPECT_EQ(d->miZwischenkonten->isEnabled(), admin);
+        d->close();
+        b->close();
+        QApplication::processEvents();
+    }
+    InternerAdmin = false;
+}
