@@ -17,8 +17,10 @@
 #include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
 #include "app/services/FProtokollD.h"
+#include "app/services/ValFilter.h"
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -101,6 +103,13 @@ int32_t zvdVorschlagHausbank()
             return hb.fID;
     }
     return erste;
+}
+
+// The stored value filters are the logged-in user's.
+int32_t zvdBenutzer()
+{
+    TSBenutzer* b = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    return b ? int32_t(b->fID) : 0;
 }
 
 bool mitBetrag(const TbetragRec& b) { return b.LBetragPrimaer() != Currency(); }
@@ -286,6 +295,14 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         e->setObjectName(QLatin1String(name));
         return e;
     };
+    // "&Filter..." and "Filter &verwenden" of a page.
+    const auto filterZeile = [check](QWidget* p, QFormLayout* f, const char* knopf, const char* box, QPushButton*& nb, QCheckBox*& cb) {
+        nb = new QPushButton(QStringLiteral("&Filter..."), p);
+        nb->setObjectName(QLatin1String(knopf));
+        cb = check(p, box, QStringLiteral("Filter &verwenden"), false);
+        cb->setEnabled(false);
+        f->addRow(nb, cb);
+    };
     const auto datumsSortierung = [this](QWidget* p, QFormLayout* f, const char* name) {
         auto* box = new QGroupBox(QStringLiteral("Datumssortierung"), p);
         box->setObjectName(QLatin1String(name));
@@ -335,6 +352,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         new TVonBisFolger(edZAVonKonto, edZABisKonto);
         cbZAnachMatchcode = check(pgZahlung, "cbZAnachMatchcode", QStringLiteral("nach Matchcode"), false);
         f->addRow(cbZAnachMatchcode);
+        filterZeile(pgZahlung, f, "nbFilter", "cbUseFilter", nbFilter, cbUseFilter);
         cbKeineOPinZukunftZahlung = check(pgZahlung, "cbKeineOPinZukunftZahlung", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftZahlung = edit(pgZahlung, "edTageInZukunftZahlung", QStringLiteral("14"));
         rgSort_ZV = datumsSortierung(pgZahlung, f, "rgSort_ZV");
@@ -388,6 +406,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         new TVonBisFolger(edEiVonKonto, edEiBisKonto);
         cbEInachMatchcode = check(pgEinzieher, "cbEInachMatchcode", QStringLiteral("nach Matchcode"), false);
         f->addRow(cbEInachMatchcode);
+        filterZeile(pgEinzieher, f, "nbFilterE", "cbUseFilterE", nbFilterE, cbUseFilterE);
         cbKeineOPinZukunftEinzieher = check(pgEinzieher, "cbKeineOPinZukunftEinzieher", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftEinzieher = edit(pgEinzieher, "edTageInZukunftEinzieher", QStringLiteral("14"));
         f->addRow(cbKeineOPinZukunftEinzieher);
@@ -414,6 +433,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("bis:"), edBisKonto);
         cbMAnachMatchcode = check(pgMahnung, "cbMAnachMatchcode", QStringLiteral("nach Matchcode"), false);
         f->addRow(cbMAnachMatchcode);
+        filterZeile(pgMahnung, f, "nbFilterM", "cbUseFilterM", nbFilterM, cbUseFilterM);
         rgSort_MA = datumsSortierung(pgMahnung, f, "rgSort_MA");
     }
     pgNichtAenderbar = new QWidget(nbFilters);
@@ -593,6 +613,17 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         for (QLineEdit* e : {von, bis})
             zvdKontoSuche(this, static_cast<TMkSpeedEdit*>(e), box, art);
     }
+    for (QPushButton* nb : {nbFilter, nbFilterE, nbFilterM})
+        ConnectGuarded(nb, &QPushButton::clicked, [this] { FilterBearbeiten(); });
+    for (QCheckBox* cb : {cbUseFilter, cbUseFilterE, cbUseFilterM})
+        connect(cb, &QCheckBox::toggled, this, [this](bool an) {
+            if (AntirekursUseFiler)
+                return;
+            AntirekursUseFiler = true;
+            for (QCheckBox* c : {cbUseFilter, cbUseFilterE, cbUseFilterM})
+                c->setChecked(an);
+            AntirekursUseFiler = false;
+        });
     ConnectGuarded(sbAddOther, &QPushButton::clicked, [this] { sbAddOtherClick(); });
     ConnectGuarded(miAlleKundenmitNegativemSaldo, &QAction::triggered, [this] { AlleKundenMitNegativemSaldo(); });
     ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [this] { KundenOPAuswaehlen(); });
@@ -725,6 +756,7 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
         a->setEnabled(modus != zvMahnung);
     fKontoSuche->SetModus(modus == zvZahlung ? kmLieferantenkonto : kmKundenkonto);
     profilLaden();
+    FilterPruefen();
     edHausbank->clear();
     THausbank hb;
     hb.GetPB()->SetStatusFilter({4, 9});
@@ -1045,12 +1077,29 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.keineOPinZukunft = cbKeineOPinZukunftZahlung->isChecked();
         f.tageInZukunft = edTageInZukunftZahlung->text().toInt();
     }
+    if (fWertFilterDa && cbUseFilter->isChecked())
+        f.wertFilter = GetValFilterFromDB(zvdBenutzer(), KandidatenFilterSpez(zMode));
     return f;
+}
+
+void TfmZahlungsverkehrD::FilterBearbeiten()
+{
+    EditMoreValFilter(zvdBenutzer(), {KandidatenFilterSpez(zMode)});
+    FilterPruefen();
+}
+
+void TfmZahlungsverkehrD::FilterPruefen()
+{
+    fWertFilterDa = GetValFilterFromDB(zvdBenutzer(), KandidatenFilterSpez(zMode)) != nullptr;
+    for (QCheckBox* c : {cbUseFilter, cbUseFilterE, cbUseFilterM})
+        c->setEnabled(fWertFilterDa);
 }
 
 void TfmZahlungsverkehrD::FilterAnwenden()
 {
-    if (fListeAktiv) {
+    nbFilterAnwenden->setFocus();
+    // Only a proposal takes candidates; any other run goes back to its filter page.
+    if (fListeAktiv || (fLauf->fStatus_ID != -1 && fLauf->LStatus_Nr() != zsVorschlag)) {
         ResetFilterAnsicht();
         return;
     }
@@ -1065,8 +1114,9 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     fKandidaten = std::make_unique<TZVKandidatenListe>(*fLauf, filterAusMaske());
     fKandidaten->LoescheOPListe();
     fKandidaten->BerechneOPListe(0, -1, -1);
-    // A payment run also offers the customers that offset against the vendors listed.
-    if (zMode == zvZahlung)
+    // A payment run also offers the customers that offset against the vendors listed (so does
+    // any run for the internal administrator).
+    if (zMode == zvZahlung || InternerAdmin)
         fKandidaten->RefreshGegenverrechnungKU();
     fListeAktiv = true;
     miAlleKundenmitNegativemSaldo->setEnabled(zMode == zvZahlung);
@@ -1839,7 +1889,7 @@ void TfmZahlungsverkehrD::profilSpeichern() const
     QStringList zeilen;
     for (const QAbstractButton* b : std::initializer_list<const QAbstractButton*> {
              rbTmpSortKtonr, rbTmpSortMatchcode, rbTmpSortDatum, cbImmerSkonto, cbMitUeberweisungssperre, cbMitEinziehungssperre,
-             cbKeineOPinZukunftEinzieher, cbKeineOPinZukunftZahlung})
+             cbUseFilter, cbKeineOPinZukunftEinzieher, cbKeineOPinZukunftZahlung})
         zeilen << b->objectName() + QStringLiteral(".Checked=") + (b->isChecked() ? u'1' : u'0');
     for (const QLineEdit* e : {edTageInZukunftEinzieher, edTageInZukunftZahlung})
         zeilen << e->objectName() + QStringLiteral(".Text=") + QString::number(e->text().trimmed().toInt());

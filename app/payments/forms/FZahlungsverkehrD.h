@@ -160,6 +160,13 @@ public:
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
     // "nach Matchcode" of each page: the account range holds matchcodes instead of numbers.
     QCheckBox *cbZAnachMatchcode, *cbEInachMatchcode, *cbMAnachMatchcode;
+    // "&Filter..." of each page edits the mode's stored value filter; the three "Filter
+    // &verwenden" boxes mirror each other and are offered only while that filter exists.
+    QPushButton *nbFilter, *nbFilterE, *nbFilterM;
+    QCheckBox *cbUseFilter, *cbUseFilterE, *cbUseFilterM;
+    bool AntirekursUseFiler = false;
+    void FilterBearbeiten();
+    void FilterPruefen();
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     TMkSpeedEdit* edKontoSuche;
@@ -236,6 +243,8 @@ private:
     TKontoselector* fKontoSuche = nullptr;
     bool fNeu = true;
     bool fListeAktiv = false;
+    // The mode has a stored value filter (FilterPruefen).
+    bool fWertFilterDa = false;
     bool AntiRekurs = false;
     bool GoingDown = false;
     // The opening list shows all runs since this run was booked by a switch of its proposals.

@@ -8,6 +8,7 @@
 
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/payments/forms/FOPAuswahl.h"
+#include "app/services/tests/ValFilterTippen.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1416,4 +1417,102 @@ TEST_F(ZahlungsvorschlagFenster, CtrlBEditsTheCandidatesOpenItemAndItsRowShowsTh
         taste(d->lvJournalOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheModesStoredFilterDecidesOnTheCandidatesWhileFilterVerwendenIsChecked)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    kundenOP("K1", "80", 0, zkEinzug);
+    kundenOP("K2", "90", 0, zkEinzug);
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 1));
+    struct Seite {
+        const char* befehl;
+        const char* editor;
+        QPushButton* TfmZahlungsverkehrD::*knopf;
+        QCheckBox* TfmZahlungsverkehrD::*box;
+        const char* filter;
+        QStringList alle;
+    };
+    // The payment filter stored first leaves the collection page without one of its own.
+    for (const Seite& seite : {Seite {"miAuswertungenLieferantenZahlungsvorschlaege", "fmZahlungsverkehrD", &TfmZahlungsverkehrD::nbFilter,
+                                      &TfmZahlungsverkehrD::cbUseFilter, "Zahlungsvorschlag-OP-Filter",
+                                      {QStringLiteral("R1"), QStringLiteral("R2")}},
+                               Seite {"miAuswertungenKundenEinziehungsvorschlaege", "fmZahlungsverkehrEinziehungD",
+                                      &TfmZahlungsverkehrD::nbFilterE, &TfmZahlungsverkehrD::cbUseFilterE, "Einziehungsvorschlag-OP-Filter",
+                                      {QStringLiteral("K1"), QStringLiteral("K2")}}}) {
+        SCOPED_TRACE(seite.befehl);
+        const QString erste = seite.alle.front();
+        TfmZahlungsverkehrB* b = menue(seite.befehl);
+        ASSERT_NE(b, nullptr);
+        ui.services.ExpectModal(QString::fromLatin1(seite.editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            QCheckBox* box = d->*seite.box;
+            const std::vector<QCheckBox*> boxen {d->cbUseFilter, d->cbUseFilterE, d->cbUseFilterM};
+            for (QCheckBox* c : boxen)
+                EXPECT_FALSE(c->isEnabled()) << "no filter of the mode stored yet";
+            QStringList seiten;
+            filterTippen(ui, d->*seite.knopf, {{{QStringLiteral("OP_Nummer"), erste, erste}}}, &seiten);
+            EXPECT_EQ(seiten, QStringList {QString::fromLatin1(seite.filter)});
+            for (QCheckBox* c : boxen)
+                EXPECT_TRUE(c->isEnabled());
+            // Stored but not used: every candidate is listed.
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), seite.alle);
+            taste(d->edBezeichnung, Qt::Key_F11);
+            taste(box, Qt::Key_Space);
+            for (QCheckBox* c : boxen)
+                EXPECT_TRUE(c->isChecked()) << "the three boxes mirror each other";
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {erste});
+            EXPECT_FALSE(box->isVisible()) << "the filter controls go with the filter page";
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_TRUE(box->isVisible());
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+        // The next editor of the mode keeps the box; unchecked it lists all again.
+        ui.services.ExpectModal(QString::fromLatin1(seite.editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            QCheckBox* box = d->*seite.box;
+            EXPECT_TRUE(box->isEnabled());
+            EXPECT_TRUE(box->isChecked());
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {erste});
+            taste(d->edBezeichnung, Qt::Key_F11);
+            taste(box, Qt::Key_Space);
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), seite.alle);
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+}
+
+TEST_F(ZahlungsvorschlagFenster, ARunThatIsNoLongerAProposalShowsItsFilterPageInsteadOfCandidates)
+{
+    rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, rechnung("R2", "200", fensterTag(3, 1)));
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    zv.SStatus_Nr(zsBearbeitung);
+    gebucht([&] { zv.GetPB()->Update(); });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        EXPECT_FALSE(d->sbAddOne->isEnabled());
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
