@@ -6,6 +6,7 @@
 
 #include "app/addresses/FKontoSucheB.h"
 
+#include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/payments/forms/FOPAuswahl.h"
 #include "app/services/tests/ValFilterTippen.h"
@@ -1515,4 +1516,44 @@ TEST_F(ZahlungsvorschlagFenster, ARunThatIsNoLongerAProposalShowsItsFilterPageIn
     });
     taste(b->lvData, Qt::Key_Return);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoTheVoucherAndClosesTheList)
+{
+    const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, r1);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    zv.SStatus_Nr(zsErledigt);
+    gebucht([&] { zv.GetPB()->Update(); });
+    // The booking window's command, as the program's start installs it.
+    const auto& verbuchen = BuchenDDialoge().ZahlungsvorschlagVerbuchen;
+    ASSERT_TRUE(verbuchen);
+    const Currency bankVorher = bewegungsSaldo(bankKto);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsvorschlagB"), [&](TFormBase* f) {
+        auto* b = static_cast<TfmZahlungsverkehrB*>(f);
+        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* p) {
+            auto* d = static_cast<TfmZVBuchungsDialog*>(p);
+            EXPECT_EQ(d->edBelegdatum->text(), QStringLiteral("12.03.2024"));
+            EXPECT_EQ(d->edBelegnummer->text(), QStringLiteral("B77"));
+            taste(d->edBelegnummer, Qt::Key_F12);
+        });
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        taste(b->lvData, Qt::Key_Return);
+    });
+    QString externeUID = QStringLiteral("X-1");
+    verbuchen(false, nullptr, zahlungArt, fensterTag(3, 12), QStringLiteral("B77"), externeUID);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(externeUID, QStringLiteral("X-1"));
+    EXPECT_EQ(offenerBetrag(r1), Currency());
+    EXPECT_EQ(bewegungsSaldo(bankKto) - bankVorher, C("-1000"));
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    QStringList belege;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LQuelle() == QStringLiteral("Zahlungsverkehr"))
+            belege << h.LBelegnummer().trimmed() + u' ' + h.LExterneUID().trimmed();
+    EXPECT_EQ(belege, QStringList {QStringLiteral("B77 X-1")});
 }
