@@ -14,6 +14,7 @@
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/masterdata/FZahlgruppe.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
 #include "app/services/FProtokollD.h"
@@ -143,9 +144,9 @@ QString zvdKontoSchluessel(const QString& text, bool zuMatchcode, TKontoart art)
 }
 
 // F4 on an account-range field: the account search over the accounts of the kind; the account
-// chosen goes in as its number, or its matchcode with "nach Matchcode". What is typed stays a
-// range bound as it is.
-void zvdKontoSuche(TFormBase* form, TMkSpeedEdit* e, QCheckBox* nachMatchcode, TKontoart art)
+// chosen goes in as its number, or its matchcode with "nach Matchcode". Leaving a field of the
+// range shows an account it names in that key; a text naming none stays a range bound as it is.
+void zvdKontoSuche(TFormBase* form, TMkSpeedEdit* e, QCheckBox* nachMatchcode, TKontoart art, QLineEdit* von, QLineEdit* bis)
 {
     e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TKontosuche::StaticClass(); };
     e->onGetKey = [e, art](QObject*, int8_t& keyNo, TKeyBuffer& key) {
@@ -156,13 +157,45 @@ void zvdKontoSuche(TFormBase* form, TMkSpeedEdit* e, QCheckBox* nachMatchcode, T
         if (TKontoselector::SuchBrowse().init)
             TKontoselector::SuchBrowse().init(browse, int(art), [](TBaseKonto*) { return true; });
     };
-    e->OnExit = TNotifyEvent(form, form, [](QObject*) {});
+    // Both fields: leaving "von" may just have copied its text into "bis".
+    e->OnExit = TNotifyEvent(form, form, [nachMatchcode, art, von, bis](QObject*) {
+        for (QLineEdit* f : {von, bis}) {
+            const QString neu = zvdKontoSchluessel(f->text(), nachMatchcode->isChecked(), art);
+            if (neu != f->text())
+                f->setText(neu);
+        }
+    });
     e->onSelect = TNotifyEvent(form, form, [form, e, nachMatchcode, art](QObject*) {
         Application().Guard(form, [&] {
             if (TKontoselector::SuchBrowse().klasse.IsNull() || !e->SelectRecord(srSelectCombo))
                 return;
             if (auto* k = dynamic_cast<TBaseKontosuche*>(e->SelectedRecord()))
                 e->setText(zvdKontoSchluessel(k->LKtonr().trimmed(), nachMatchcode->isChecked(), art));
+        });
+    });
+}
+
+// F4 on a payment-group field: the groups of the page's partners; leaving the field or choosing
+// a group shows it with its name.
+void zvdZahlgruppeSuche(TfmZahlungsverkehrD* form, TMkSpeedEdit* e, QLabel* name, bool fuerKunde)
+{
+    e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TBaseMahnart::StaticClass(); };
+    e->onGetKey = [e, fuerKunde](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+        TBaseMahnart::MakeKeyCode(keyNo, key, fuerKunde, e->text().trimmed().toInt());
+    };
+    e->onGetBrowseClass = [fuerKunde](QObject*, TFormClass& cls) {
+        cls = fuerKunde ? TFormClass::Of<TfmKUMahnartB>() : TFormClass::Of<TfmLIMahnartB>();
+    };
+    e->OnExit = TNotifyEvent(form, form, [form, e, name, fuerKunde](QObject*) {
+        Application().Guard(form, [&] { form->ZahlgruppeVerlassen(e, name, fuerKunde); });
+    });
+    e->onSelect = TNotifyEvent(form, form, [form, e, name, fuerKunde](QObject*) {
+        Application().Guard(form, [&] {
+            if (!e->SelectRecord(srSelectCombo))
+                return;
+            if (auto* m = dynamic_cast<TBaseMahnart*>(e->SelectedRecord()))
+                e->setText(QString::number(m->fCode));
+            form->ZahlgruppeVerlassen(e, name, fuerKunde);
         });
     });
 }
@@ -295,6 +328,21 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         e->setObjectName(QLatin1String(name));
         return e;
     };
+    // A payment-group field with the group's name beside it.
+    const auto zahlgruppeFeld = [this](QWidget* p, QFormLayout* f, const char* name, const QString& caption, bool fuerKunde,
+                                       TMkSpeedEdit*& e, QLabel*& lb) {
+        e = new TMkSpeedEdit(p);
+        e->setObjectName(QLatin1String(name));
+        lb = new QLabel(p);
+        lb->setObjectName(QLatin1String(name) + QStringLiteral("Name"));
+        auto* h = new QHBoxLayout;
+        h->addWidget(e);
+        h->addWidget(lb, 1);
+        auto* l = new QLabel(caption, p);
+        l->setBuddy(e);
+        f->addRow(l, h);
+        zvdZahlgruppeSuche(this, e, lb, fuerKunde);
+    };
     // "&Filter..." and "Filter &verwenden" of a page.
     const auto filterZeile = [check](QWidget* p, QFormLayout* f, const char* knopf, const char* box, QPushButton*& nb, QCheckBox*& cb) {
         nb = new QPushButton(QStringLiteral("&Filter..."), p);
@@ -343,8 +391,10 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         cbInlandScheck = check(pgZahlung, "cbInlandScheck", QStringLiteral("Inlandsscheck"), true);
         cbOhneZahlung = check(pgZahlung, "cbOhneZahlung", QStringLiteral("Ohne Zahlungsverkehr"), false);
         cbMitUeberweisungssperre = check(pgZahlung, "cbMitUeberweisungssperre", QStringLiteral("Überweisungssperre"), true);
-        for (QCheckBox* c : {cbAuslandUeberw, cbAuslandScheck, cbInlandUeberw, cbInlandScheck, cbOhneZahlung, cbMitUeberweisungssperre})
+        for (QCheckBox* c : {cbAuslandUeberw, cbAuslandScheck, cbInlandUeberw, cbInlandScheck, cbOhneZahlung})
             f->addRow(c);
+        zahlgruppeFeld(pgZahlung, f, "edZahlart2", QStringLiteral("Zahlgrp:"), false, edZahlart2, lbZahlart2Name);
+        f->addRow(cbMitUeberweisungssperre);
         edZAVonKonto = kontoEdit(pgZahlung, "edZAVonKonto", QString());
         edZABisKonto = kontoEdit(pgZahlung, "edZABisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
@@ -370,6 +420,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         rbOhneHausEinziehung->setChecked(true);
         for (QRadioButton* r : {rbnurGleicheBLZEinz, rbnurHausEinziehung, rbOhneHausEinziehung, rbAlleEinziehung})
             f->addRow(r);
+        zahlgruppeFeld(pgEinzieher, f, "edZahlart3", QStringLiteral("Zahlgruppe:"), true, edZahlart3, lbZahlart3Name);
         cbAbbuchung = check(pgEinzieher, "cbAbbuchung", QStringLiteral("Bank-&Abbuchung (2 Tage Einspr.)"), true);
         cbEinzug = check(pgEinzieher, "cbEinzug", QStringLiteral("Bank-&Einzug (56 Tage Einspr.)"), true);
         cbKuOhne = check(pgEinzieher, "cbKuOhne", QStringLiteral("O&hne Zahlung"), false);
@@ -422,6 +473,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("Datum:"), edMahnFilterDatum);
         cbEinzieherMahnen = check(pgMahnung, "cbEinzieherMahnen", QStringLiteral("Einzieher mahnen"), false);
         f->addRow(cbEinzieherMahnen);
+        zahlgruppeFeld(pgMahnung, f, "edZahlart", QStringLiteral("Zahlgruppe:"), true, edZahlart, lbZahlartName);
         edRechnungVon = edit(pgMahnung, "edRechnungVon", QString());
         edRechnungBis = edit(pgMahnung, "edRechnungBis", QString());
         f->addRow(QStringLiteral("Rech-Nr von:"), edRechnungVon);
@@ -611,7 +663,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
                 e->setText(zvdKontoSchluessel(e->text(), box->isChecked(), art));
         });
         for (QLineEdit* e : {von, bis})
-            zvdKontoSuche(this, static_cast<TMkSpeedEdit*>(e), box, art);
+            zvdKontoSuche(this, static_cast<TMkSpeedEdit*>(e), box, art, von, bis);
     }
     for (QPushButton* nb : {nbFilter, nbFilterE, nbFilterM})
         ConnectGuarded(nb, &QPushButton::clicked, [this] { FilterBearbeiten(); });
@@ -1038,6 +1090,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.vonKonto = edVonKonto->text().trimmed();
         f.bisKonto = edBisKonto->text().trimmed();
         f.nachMatchcode = cbMAnachMatchcode->isChecked();
+        f.zahlgruppe = edZahlart->text().trimmed().toInt();
     } else if (zMode == zvEinziehung) {
         f.bankUmfang = rbnurGleicheBLZEinz->isChecked() ? buNurGleicheBLZ
                        : rbnurHausEinziehung->isChecked() ? buNurGleicheHausbank
@@ -1055,6 +1108,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.nachMatchcode = cbEInachMatchcode->isChecked();
         f.keineOPinZukunft = cbKeineOPinZukunftEinzieher->isChecked();
         f.tageInZukunft = edTageInZukunftEinzieher->text().toInt();
+        f.zahlgruppe = edZahlart3->text().trimmed().toInt();
     } else {
         f.bankUmfang = rbnurGleicheBLZ->isChecked() ? buNurGleicheBLZ
                        : rbnurHausZahlung->isChecked() ? buNurGleicheHausbank
@@ -1076,10 +1130,34 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.nachMatchcode = cbZAnachMatchcode->isChecked();
         f.keineOPinZukunft = cbKeineOPinZukunftZahlung->isChecked();
         f.tageInZukunft = edTageInZukunftZahlung->text().toInt();
+        f.zahlgruppe = edZahlart2->text().trimmed().toInt();
     }
     if (fWertFilterDa && cbUseFilter->isChecked())
         f.wertFilter = GetValFilterFromDB(zvdBenutzer(), KandidatenFilterSpez(zMode));
     return f;
+}
+
+void TfmZahlungsverkehrD::ZahlgruppeVerlassen(TMkSpeedEdit* feld, QLabel* name, bool fuerKunde)
+{
+    const QString text = feld->text().trimmed();
+    TBaseMahnart m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    bool da = false;
+    if (!text.isEmpty()) {
+        m.SetKeyCode(fuerKunde, text.toInt());
+        m.GetPB()->Curr();
+        da = m.GetPB()->status() == 0 && bool(m.fFuer_Kunde) == fuerKunde && QString::number(m.fCode) == text;
+    }
+    feld->setText(da ? QString::number(m.fCode) : QString());
+    name->setText(da ? m.LBezeichnung().trimmed() : QString());
+    // The group's house bank is the run's while nothing was proposed for another one.
+    if (!da || m.fHausbank_ID == 0 || lvZahlOP->topLevelItemCount() > 0 || !istAenderbar())
+        return;
+    const int i = edHausbank->findData(int32_t(m.fHausbank_ID));
+    if (i >= 0 && i != edHausbank->currentIndex()) {
+        edHausbank->setCurrentIndex(i);
+        HausbankVerlassen();
+    }
 }
 
 void TfmZahlungsverkehrD::FilterBearbeiten()

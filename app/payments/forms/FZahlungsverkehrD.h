@@ -162,6 +162,13 @@ public:
     QCheckBox *cbZAnachMatchcode, *cbEInachMatchcode, *cbMAnachMatchcode;
     // "&Filter..." of each page edits the mode's stored value filter; the three "Filter
     // &verwenden" boxes mirror each other and are offered only while that filter exists.
+    // The payment group of each page ("Zahlgrp:", "Zahlgruppe:"), its name beside it: only the
+    // partners of that group are candidates; F4 browses the groups of the page's partners.
+    TMkSpeedEdit *edZahlart2, *edZahlart3, *edZahlart;
+    QLabel *lbZahlart2Name, *lbZahlart3Name, *lbZahlartName;
+    // Leaving a group field: it shows the group's code and name, both empty for none; a run
+    // without lines takes the house bank the group names.
+    void ZahlgruppeVerlassen(TMkSpeedEdit* feld, QLabel* name, bool fuerKunde);
     QPushButton *nbFilter, *nbFilterE, *nbFilterM;
     QCheckBox *cbUseFilter, *cbUseFilterE, *cbUseFilterM;
     bool AntirekursUseFiler = false;

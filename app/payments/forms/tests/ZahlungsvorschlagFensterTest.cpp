@@ -9,6 +9,7 @@
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/payments/forms/FOPAuswahl.h"
+#include "app/masterdata/FZahlgruppe.h"
 #include "app/services/tests/ValFilterTippen.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
@@ -1556,4 +1557,100 @@ TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoT
         if (h.LQuelle() == QStringLiteral("Zahlungsverkehr"))
             belege << h.LBelegnummer().trimmed() + u' ' + h.LExterneUID().trimmed();
     EXPECT_EQ(belege, QStringList {QStringLiteral("B77 X-1")});
+}
+
+TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOtherVendorsOut)
+{
+    const int32_t anderer = weitererLieferant("34001");
+    // A vendor group that pays from a second house bank, and a customer group of the same code.
+    const int32_t zweiteBank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                   h.fCode = 2;
+                                   h.SMatchcode(QStringLiteral("ZWEITE"));
+                                   h.fNation_ID = at;
+                                   h.fBank_ID = bankID;
+                                   h.SIBAN(QStringLiteral("AT611904300234573202"));
+                                   h.fSachkonto_ID = bankSach;
+                               })->fID;
+    const auto gruppe = [&](bool fuerKunde, const char* name, int32_t bank) {
+        return qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
+                   m.fCode = 7;
+                   m.fFuer_Kunde = fuerKunde;
+                   m.SBezeichnung(QString::fromUtf8(name));
+                   m.fHausbank_ID = bank;
+               })->fID;
+    };
+    gruppe(true, "Kunden sieben", 0);
+    const int32_t lieferanten = gruppe(false, "Monatsende", zweiteBank);
+    TBaseKonto k;
+    TBaseLieferant l;
+    ASSERT_TRUE(OPLiesID(k, lief) && OPLiesID(l, k.fLieferant_Adresse_ID));
+    l.fMahnart_ID = lieferanten;
+    gebucht([&] { l.GetPB()->Update(); });
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        // A code of no vendor group: both fields stay empty, every vendor is listed.
+        tippe(d->edZahlart2, QStringLiteral("8"));
+        EXPECT_EQ(d->edZahlart2->text(), QString());
+        EXPECT_EQ(d->lbZahlart2Name->text(), QString());
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        // F4 chooses the vendor group; the run without lines takes the group's house bank.
+        ui.services.ExpectModal(QStringLiteral("fmLIMahnartB"), [](TFormBase* g) {
+            auto* lv = g->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            const auto treffer = lv->findItems(QStringLiteral("Monatsende"), Qt::MatchExactly, 1);
+            ASSERT_EQ(treffer.size(), 1);
+            QApplication::setActiveWindow(g);
+            lv->setFocus(Qt::OtherFocusReason);
+            lv->setCurrentItem(treffer.front());
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        taste(d->edZahlart2, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edZahlart2->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->lbZahlart2Name->text(), QStringLiteral("Monatsende"));
+        EXPECT_EQ(d->edHausbank->currentData().toInt(), zweiteBank);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, LeavingAnAccountRangeFieldShowsTheAccountItNamesInThePagesKey)
+{
+    lieferantenMatchcode(lief, "MUELLER");
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        struct Fall {
+            bool nachMatchcode;
+            const char* getippt;
+            const char* gezeigt;
+        };
+        for (const Fall& fall : {Fall {false, "mueller", "33001"}, Fall {false, "3", "3"}, Fall {true, "33001", "MUELLER"},
+                                 Fall {true, "MU", "MU"}}) {
+            SCOPED_TRACE(fall.getippt);
+            if (d->cbZAnachMatchcode->isChecked() != fall.nachMatchcode)
+                taste(d->cbZAnachMatchcode, Qt::Key_Space);
+            d->edZAVonKonto->clear();
+            d->edZABisKonto->clear();
+            tippe(d->edZAVonKonto, QString::fromUtf8(fall.getippt));
+            EXPECT_EQ(d->edZAVonKonto->text(), QString::fromUtf8(fall.gezeigt));
+            EXPECT_EQ(d->edZABisKonto->text(), QString::fromUtf8(fall.gezeigt)) << "the end follows the start";
+        }
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
