@@ -113,6 +113,15 @@ int32_t zvdBenutzer()
     return b ? int32_t(b->fID) : 0;
 }
 
+bool zvdHatZeilen(int32_t laufID)
+{
+    TBaseZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyRZahlungsverkehr(laufID);
+    z.GetPB()->Get(9);
+    return z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == laufID;
+}
+
 bool mitBetrag(const TbetragRec& b) { return b.LBetragPrimaer() != Currency(); }
 
 bool zvdHausbankUS(int32_t hausbankID)
@@ -809,15 +818,6 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
     fKontoSuche->SetModus(modus == zvZahlung ? kmLieferantenkonto : kmKundenkonto);
     profilLaden();
     FilterPruefen();
-    edHausbank->clear();
-    THausbank hb;
-    hb.GetPB()->SetStatusFilter({4, 9});
-    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
-        TBaseBank bank;
-        const QString bankName = OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString();
-        edHausbank->addItem(QString::number(hb.fCode) + u' ' + bankName + u' ' + hb.LBankkonto().trimmed() + hb.LIBAN().trimmed(),
-                            int32_t(hb.fID));
-    }
     if (laufID != 0 && OPLiesID(*fLauf, laufID)) {
         fNeu = false;
     } else {
@@ -832,7 +832,9 @@ void TfmZahlungsverkehrD::neuenLaufAnlegen()
 {
     fNeu = true;
     fLauf->Init();
-    fLauf->fHausbank_ID = zvdVorschlagHausbank();
+    // The house bank the user chose for a new run of this editor, else the proposed one.
+    THausbank vorgabe;
+    fLauf->fHausbank_ID = fReInitHausbank != 0 && OPLiesID(vorgabe, fReInitHausbank) ? fReInitHausbank : zvdVorschlagHausbank();
     fLauf->SDatum(TDateTime::Today());
     fLauf->SZahlungsverkehrModus_Nr(zMode);
     fLauf->SStatus_Nr(zsVorschlag);
@@ -886,8 +888,10 @@ void TfmZahlungsverkehrD::HausbankVerlassen()
         if (!fNeu) {
             SpeichereZV();
         } else {
-            // A new run takes the kinds a new run of that house bank gets.
+            // A new run takes the kinds a new run of that house bank gets; the editor's next
+            // new runs take the bank too.
             fLauf->fHausbank_ID = neu;
+            fReInitHausbank = neu;
             if (zMode == zvZahlung)
                 fLauf->SZV_Zahlart_Nr(zvdHausbankUS(neu) ? zzInlandUeberw : zzSEPAUeberw);
         }
@@ -916,8 +920,30 @@ void TfmZahlungsverkehrD::zahlartenFuellen()
     AntiRekurs = false;
 }
 
+void TfmZahlungsverkehrD::hausbankenFuellen()
+{
+    // A run with lines keeps the nation of its house bank: only those house banks are offered.
+    int32_t nation = 0;
+    THausbank eigene;
+    if (!fNeu && zvdHatZeilen(fLauf->fID) && OPLiesID(eigene, fLauf->fHausbank_ID))
+        nation = eigene.fNation_ID;
+    edHausbank->clear();
+    THausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
+        if (nation != 0 && int32_t(hb.fNation_ID) != nation)
+            continue;
+        TBaseBank bank;
+        const QString bankName = OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString();
+        edHausbank->addItem(QString::number(hb.fCode) + u' ' + bankName + u' ' + hb.LBankkonto().trimmed() + hb.LIBAN().trimmed(),
+                            int32_t(hb.fID));
+    }
+    edHausbank->setCurrentIndex(edHausbank->findData(int32_t(fLauf->fHausbank_ID)));
+}
+
 void TfmZahlungsverkehrD::laufAnzeigen()
 {
+    hausbankenFuellen();
     edBezeichnung->setText(fLauf->LBezeichnung().trimmed());
     edDatum->setText(zvdDatum(fLauf->LDatum()));
     const int hb = edHausbank->findData(int32_t(fLauf->fHausbank_ID));
@@ -1385,6 +1411,7 @@ void TfmZahlungsverkehrD::zeilenFuellen()
     }
     GoingDown = false;
     SummenAnzeigen();
+    hausbankenFuellen();
 }
 
 void TfmZahlungsverkehrD::SummenAnzeigen()

@@ -204,6 +204,8 @@ private:
     void laufUebernehmen();
     TSortiertNach zeilenSortierung() const;
     void zahlartenFuellen();
+    // The house banks the run may take: all, or those of its nation once it has lines.
+    void hausbankenFuellen();
     void zeilenFuellen();
     void kandidatenFuellen();
     TZVKandidatenFilter filterAusMaske() const;
@@ -252,6 +254,8 @@ private:
     bool fListeAktiv = false;
     // The mode has a stored value filter (FilterPruefen).
     bool fWertFilterDa = false;
+    // The house bank the user chose for a new run: the next new runs of the editor take it.
+    int32_t fReInitHausbank = 0;
     bool AntiRekurs = false;
     bool GoingDown = false;
     // The opening list shows all runs since this run was booked by a switch of its proposals.

@@ -1307,7 +1307,7 @@ TEST_F(ZahlungsvorschlagFenster, TypingInTheMatchcodeOrderSelectsTheFirstRowStar
     taste(b->lvData, Qt::Key_Return);
 }
 
-TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsRefusedOnceTheRunHasLines)
+TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsNotOfferedOnceTheRunHasLines)
 {
     // A second Austrian house bank and a German one without IBAN.
     const int32_t de = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
@@ -1342,13 +1342,16 @@ TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsRefusedOnceTheRunHas
         auto* d = static_cast<TfmZahlungsverkehrD*>(f);
         ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
         ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        QList<int> angeboten;
+        for (int i = 0; i < d->edHausbank->count(); ++i)
+            angeboten << d->edHausbank->itemData(i).toInt();
+        EXPECT_EQ(angeboten, (QList<int> {hausbank, zweite})) << "the run's lines keep it in Austria";
         struct Fall {
             Qt::Key taste;
             // The house bank shown and stored afterwards.
             int32_t danach;
         };
-        // The German bank's SEPA data are checked (on the Austrian bank shown again they are complete).
-        for (const Fall& fall : {Fall {Qt::Key_End, hausbank}, Fall {Qt::Key_Down, zweite}}) {
+        for (const Fall& fall : {Fall {Qt::Key_End, zweite}, Fall {Qt::Key_Home, hausbank}}) {
             SCOPED_TRACE(fall.danach);
             taste(d->edHausbank, fall.taste);
             EXPECT_EQ(d->edHausbank->currentData().toInt(), fall.danach);
@@ -1653,4 +1656,45 @@ TEST_F(ZahlungsvorschlagFenster, LeavingAnAccountRangeFieldShowsTheAccountItName
     });
     taste(b->lvData, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheHouseBankChosenForANewRunIsTakenByTheProposalsTheBatchStarts)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t zweite = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                               h.fCode = 2;
+                               h.SMatchcode(QStringLiteral("HB2"));
+                               h.fNation_ID = at;
+                               h.fBank_ID = bankID;
+                               h.SIBAN(QStringLiteral("AT611904300234573202"));
+                               h.fSachkonto_ID = bankSach;
+                               h.fZE_Belegart_ID = zahlungArt;
+                           })->fID;
+    rechnung("R1", "100", fensterTag(2, 12));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        taste(d->edHausbank, Qt::Key_Down);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), zweite);
+        tippe(d->edDatum, QStringLiteral("11.03.2024"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            taste(static_cast<TfmZahlungsFrist*>(frist)->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+        taste(d->sbAddAllBatch, Qt::Key_Space);
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::vector<int32_t> banken;
+    TBaseZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
+        banken.push_back(zv.fHausbank_ID);
+    ASSERT_FALSE(banken.empty());
+    EXPECT_EQ(banken, std::vector<int32_t>(banken.size(), zweite));
 }
