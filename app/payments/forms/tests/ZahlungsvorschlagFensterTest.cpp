@@ -1318,17 +1318,6 @@ TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsNotOfferedOnceTheRun
                            n.fEU_Land = true;
                            n.fAktiv = true;
                        })->fID;
-    const auto weitereHausbank = [&](int code, int32_t nation, const char* iban) {
-        return qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
-                   h.fCode = code;
-                   h.SMatchcode(QStringLiteral("HB") + QString::number(code));
-                   h.fNation_ID = nation;
-                   h.fBank_ID = bankID;
-                   h.SIBAN(QString::fromLatin1(iban));
-                   h.fSachkonto_ID = bankSach;
-                   h.fZE_Belegart_ID = zahlungArt;
-               })->fID;
-    };
     const int32_t zweite = weitereHausbank(2, at, "AT611904300234573202");
     const int32_t deutsche = weitereHausbank(3, de, "");
     const QString ohneIBAN = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (IBAN bzw. BIC) in der ");
@@ -1566,14 +1555,7 @@ TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOthe
 {
     const int32_t anderer = weitererLieferant("34001");
     // A vendor group that pays from a second house bank, and a customer group of the same code.
-    const int32_t zweiteBank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
-                                   h.fCode = 2;
-                                   h.SMatchcode(QStringLiteral("ZWEITE"));
-                                   h.fNation_ID = at;
-                                   h.fBank_ID = bankID;
-                                   h.SIBAN(QStringLiteral("AT611904300234573202"));
-                                   h.fSachkonto_ID = bankSach;
-                               })->fID;
+    const int32_t zweiteBank = weitereHausbank(2, at, "AT611904300234573202");
     const auto gruppe = [&](bool fuerKunde, const char* name, int32_t bank) {
         return qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
                    m.fCode = 7;
@@ -1661,15 +1643,7 @@ TEST_F(ZahlungsvorschlagFenster, LeavingAnAccountRangeFieldShowsTheAccountItName
 TEST_F(ZahlungsvorschlagFenster, TheHouseBankChosenForANewRunIsTakenByTheProposalsTheBatchStarts)
 {
     ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-    const int32_t zweite = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
-                               h.fCode = 2;
-                               h.SMatchcode(QStringLiteral("HB2"));
-                               h.fNation_ID = at;
-                               h.fBank_ID = bankID;
-                               h.SIBAN(QStringLiteral("AT611904300234573202"));
-                               h.fSachkonto_ID = bankSach;
-                               h.fZE_Belegart_ID = zahlungArt;
-                           })->fID;
+    const int32_t zweite = weitereHausbank(2, at, "AT611904300234573202");
     rechnung("R1", "100", fensterTag(2, 12));
     TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
     ASSERT_NE(b, nullptr);
