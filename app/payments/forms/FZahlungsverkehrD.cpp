@@ -258,8 +258,14 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     layout->addLayout(kopf);
 
     auto* split = new QSplitter(this);
+    spSplitter = split;
+    split->setObjectName(QStringLiteral("spSplitter"));
     // Left: the lines of the run with the buttons that move items.
     auto* links = new QWidget(split);
+    pnLeft = links;
+    links->setObjectName(QStringLiteral("pnLeft"));
+    // The left pane cannot be made narrower than this.
+    links->setMinimumWidth(50);
     auto* ll = new QVBoxLayout(links);
     ll->setContentsMargins(0, 0, 0, 0);
     lvZahlOP = Zahlungsverkehr::Liste(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
@@ -532,6 +538,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     for (QWidget* p : {pgZahlung, pgEinzieher, pgMahnung, pgNichtAenderbar, pgListe})
         nbFilters->addWidget(p);
     split->addWidget(links);
+    split->setCollapsible(0, false);
     split->addWidget(nbFilters);
     layout->addWidget(split, 1);
 
@@ -1931,6 +1938,12 @@ void TfmZahlungsverkehrD::zahlartGewechselt()
 void TfmZahlungsverkehrD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    if (fLinksBreite > 0) {
+        const QList<int> alt = spSplitter->sizes();
+        const int gesamt = alt.size() == 2 ? alt[0] + alt[1] : 0;
+        if (gesamt > fLinksBreite)
+            spSplitter->setSizes({fLinksBreite, gesamt - fLinksBreite});
+    }
     ZVDatumKleinerHeute = CreateProgIni(QString())->ReadString(QStringLiteral("Default"), QStringLiteral("ZVDatumKleinerHeute"), QString()) == QStringLiteral("J");
     fMode = dmView;
     if (nbFilterAnwenden->isEnabled() && !fNeu)
@@ -1982,6 +1995,9 @@ void TfmZahlungsverkehrD::profilLaden()
         } else if (art == QStringLiteral("ItemIndex")) {
             if (auto* g = findChild<QButtonGroup*>(name); g && g->button(wert.toInt()))
                 g->button(wert.toInt())->setChecked(true);
+        } else if (art == QStringLiteral("Width") && name == pnLeft->objectName()) {
+            // Applied once the window has its size (FormShow).
+            fLinksBreite = std::max(pnLeft->minimumWidth(), wert.toInt());
         } else if (art == QStringLiteral("Text")) {
             if (auto* e = findChild<QLineEdit*>(name); e && wert.toInt() >= 0)
                 e->setText(QString::number(wert.toInt()));
@@ -1999,6 +2015,7 @@ void TfmZahlungsverkehrD::profilSpeichern() const
     for (const QLineEdit* e : {edTageInZukunftEinzieher, edTageInZukunftZahlung})
         zeilen << e->objectName() + QStringLiteral(".Text=") + QString::number(e->text().trimmed().toInt());
     zeilen << rgSort_ZV->objectName() + QStringLiteral(".ItemIndex=") + QString::number(std::max(0, rgSort_ZV->checkedId()));
+    zeilen << pnLeft->objectName() + QStringLiteral(".Width=") + QString::number(pnLeft->width());
     ListenDruck::SpeichereProfilzeilen(kProfilGruppe, profilName(), zeilen);
 }
 

@@ -25,6 +25,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QTreeWidget;
@@ -144,6 +145,10 @@ public:
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
     QComboBox *edHausbank, *edLiZahlart, *edKuZahlart;
     QTreeWidget *lvZahlOP, *lvJournalOP;
+    // The two panes; the user's width of the left one is kept in the profile.
+    QSplitter* spSplitter;
+    QWidget* pnLeft;
+    int fLinksBreite = 0;
     QStackedWidget* nbFilters;
     QWidget *pgZahlung, *pgEinzieher, *pgMahnung, *pgNichtAenderbar, *pgListe;
     QLabel *lbNichtAenderbar1, *lbNichtAenderbar2, *lbSumme, *lbSummeSkonto;

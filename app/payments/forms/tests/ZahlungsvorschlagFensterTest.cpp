@@ -20,6 +20,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QSplitter>
 
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
 {
@@ -1671,4 +1672,46 @@ TEST_F(ZahlungsvorschlagFenster, TheHouseBankChosenForANewRunIsTakenByTheProposa
         banken.push_back(zv.fHausbank_ID);
     ASSERT_FALSE(banken.empty());
     EXPECT_EQ(banken, std::vector<int32_t>(banken.size(), zweite));
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheLeftPaneKeepsTheUsersWidthAndIsNeverNarrowerThanFiftyPixels)
+{
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    int gezogen = 0;
+    // The splitter's handle dragged with the mouse to x (in the splitter).
+    const auto ziehen = [](QSplitter* sp, int x) {
+        QSplitterHandle* h = sp->handle(1);
+        const QPoint start = h->rect().center();
+        const auto senden = [h](QEvent::Type art, QPoint lokal, Qt::MouseButtons knoepfe) {
+            QMouseEvent e(art, lokal, h->mapToGlobal(lokal), Qt::LeftButton, knoepfe, Qt::NoModifier);
+            QApplication::sendEvent(h, &e);
+        };
+        senden(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        const QPoint ziel(h->mapFrom(sp, QPoint(x, 0)).x(), start.y());
+        senden(QEvent::MouseMove, ziel, Qt::LeftButton);
+        senden(QEvent::MouseButtonRelease, ziel, Qt::NoButton);
+        QApplication::processEvents();
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::processEvents();
+        ziehen(d->spSplitter, 0);
+        EXPECT_EQ(d->pnLeft->width(), 50);
+        ziehen(d->spSplitter, 320);
+        EXPECT_NEAR(d->pnLeft->width(), 320, 8);
+        gezogen = d->pnLeft->width();
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    int breite = 0;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::processEvents();
+        breite = d->pnLeft->width();
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(breite, gezogen) << "the next editor starts with the user's width";
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
