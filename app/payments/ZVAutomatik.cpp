@@ -225,9 +225,13 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
                 continue;
             }
             TZahlungsverkehr& ziel = geschwisterLauf(k);
-            // Credits that would leave nothing to pay drop the account's lines at the end.
+            // Credits that would leave nothing to pay drop the account's lines at the end; an offset
+            // customer's item counts against the line of its vendor that it would go into.
+            int32_t summenKonto = op.fKonto_ID, summenBank = ab->fID;
+            if (art == kaKundenkonto)
+                GegenverrechnungsZeile(ziel.fID, konto, op.fWaehrung_ID, summenKonto, summenBank);
             int32_t letzte = 0;
-            const Currency summe = gruppenSumme(ziel.fID, op.fKonto_ID, ab->fID, op.fWaehrung_ID, letzte);
+            const Currency summe = gruppenSumme(ziel.fID, summenKonto, summenBank, op.fWaehrung_ID, letzte);
             if (gerichtet + summe >= Currency() && letzte != 0) {
                 kill.insert(letzte);
                 continue;

@@ -9,6 +9,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -180,14 +181,31 @@ int TZVBuchung::Verbuchen()
     return gebucht;
 }
 
+namespace {
+
+// The account a tax-office payment posts on: the G/L account of the tax office the vendor pays
+// for (of the previous year for art 2 when it has one); the vendor's own without such an office.
+int32_t zvbFinanzamtKonto(TKonto& konto, int32_t art)
+{
+    TBaseLieferant l;
+    if (konto.LKontoart_Nr() != kaLieferantenkonto || !OPLiesID(l, konto.fLieferant_Adresse_ID) || !l.LZVHausfinanzamt())
+        return konto.fID;
+    TBaseHausfinanzamt* hf = l.LZVHausfinanzamt();
+    const int32_t sach = art == 2 && hf->fSachkonto_VJ_ID != 0 ? int32_t(hf->fSachkonto_VJ_ID) : int32_t(hf->fSachkonto_ID);
+    const int32_t kto = sach != 0 ? OPKontoVonSach(sach) : 0;
+    if (kto == 0)
+        throw EValidationViolation(QStringLiteral("Im Hausfinanzamt von ") + konto.IdText() + QStringLiteral(" ist kein Sachkonto hinterlegt!"));
+    return kto;
+}
+
+} // namespace
+
 void TZVBuchung::zeileBuchen(int32_t zeileID)
 {
     RunInTransaction([&] {
         TZahlungsverkehrZeile zeile;
         if (!OPLiesID(zeile, zeileID))
             throw Exception(QStringLiteral("Die Zeile des Zahlungsvorschlags existiert nicht mehr."));
-        if (zeile.fFinazamtszahlung != 0)
-            throw Exception(QStringLiteral("Das Verbuchen von Finanzamtszahlungen ist in dieser Version noch nicht verfügbar."));
         const TZVModus modus = fLauf->LZahlungsverkehrModus_Nr();
         TKonto konto;
         if (!OPLiesID(konto, zeile.fKonto_ID))
@@ -225,9 +243,10 @@ void TZVBuchung::zeileBuchen(int32_t zeileID)
         betrag.SetAutoEuro_Nr(aeNicht);
         TbetragRec rest(betrag);
 
+        const bool finanzamt = zeile.fFinazamtszahlung != 0;
         auto personal = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
         personal->Init();
-        personal->fKonto_ID = zeile.fKonto_ID;
+        personal->fKonto_ID = finanzamt ? zvbFinanzamtKonto(konto, zeile.fFinazamtszahlung) : int32_t(zeile.fKonto_ID);
         personal->SBetragstyp_Nr(btNetto);
         personal->SWaehrung_Auto_Nr(aeNicht);
         betrag.SaveToRecord(*personal, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
@@ -263,6 +282,21 @@ void TZVBuchung::zeileBuchen(int32_t zeileID)
         if (!OPLiesID(persKB, personal->fID))
             throw Exception(QStringLiteral("Die Buchung auf dem Personenkonto ist nicht lesbar."));
 
+        // A movement of the line's items becomes a settlement of this voucher.
+        const auto alsAusgleich = [&](TBaseOPBewegung& mv, TZahlungstatus status) {
+            mv.fBelegart_ID = Belegart_ID;
+            mv.SBelegdatum(Belegdatum);
+            mv.SBelegnummer(Belegnummer);
+            mv.SOP_Bearbeitung_Nr(opAusgleich);
+            mv.SZahlungsstatus_Nr(status);
+        };
+        const auto bezahltNeu = [](int32_t opID) {
+            TOPHeader nachher;
+            if (OPLiesID(nachher, opID)) {
+                nachher.UpdateBezahlt(true, false);
+                nachher.GetPB()->Update();
+            }
+        };
         // Every proposal of the line settled against the new payment.
         int32_t letzteGegenbuchung = 0;
         for (int32_t did : ZVLauf::DetailIDs(zeile.fID)) {
@@ -275,6 +309,22 @@ void TZVBuchung::zeileBuchen(int32_t zeileID)
             TOPHeader oph;
             if (!OPLiesID(oph, d.fOP_Header_ID))
                 throw Exception(QStringLiteral("Der offene Posten der Zeile existiert nicht mehr."));
+            // A tax-office payment posts on the office's G/L account: the proposal and its
+            // counterpart stay inactive on the item, which is settled by them.
+            if (finanzamt) {
+                zahlung.SZahlungsstatus_Nr(zsInaktiv);
+                zahlung.GetPB()->Update();
+                TbetragRec gegen = *TbetragRec::CreateFromRecord(zahlung, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                gegen.Multiplikation(-1, false);
+                gegen.SaveToRecord(zahlung, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                zahlung.fKontoBew_ID = persKB.fID;
+                alsAusgleich(zahlung, zsInaktiv);
+                zahlung.fFindIt = TOPBerechnungItem::getNextOPBewFindIt();
+                zahlung.fID = 0;
+                zahlung.GetPB()->Insert();
+                bezahltNeu(oph.fID);
+                continue;
+            }
             int32_t m = d.Multiplikator();
             if (zvbUmgekehrt(art, modus))
                 m = -m;
@@ -336,18 +386,10 @@ void TZVBuchung::zeileBuchen(int32_t zeileID)
                     continue;
                 if (mv.fKontoBew_ID == 0)
                     mv.fKontoBew_ID = persKB.fID;
-                mv.fBelegart_ID = Belegart_ID;
-                mv.SBelegdatum(Belegdatum);
-                mv.SBelegnummer(Belegnummer);
-                mv.SOP_Bearbeitung_Nr(opAusgleich);
-                mv.SZahlungsstatus_Nr(zsGebucht);
+                alsAusgleich(mv, zsGebucht);
                 mv.GetPB()->Update();
             }
-            TOPHeader nachher;
-            if (OPLiesID(nachher, oph.fID)) {
-                nachher.UpdateBezahlt(true, false);
-                nachher.GetPB()->Update();
-            }
+            bezahltNeu(oph.fID);
         }
         TZahlungsverkehrZeile z;
         if (OPLiesID(z, zeileID)) {

@@ -3,6 +3,7 @@
 #include "app/payments/ZVKandidaten.h"
 
 #include "app/payments/ZVZahlart.h"
+#include "app/services/ValFilter.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -249,7 +250,21 @@ bool TZVKandidatenListe::bereichPasst(int32_t code) const
     return code >= von && (bis == 0 || code <= bis);
 }
 
+TFilterSpez KandidatenFilterSpez(TZVModus modus)
+{
+    const QString name = modus == zvEinziehung ? QStringLiteral("Einziehungsvorschlag-OP-Filter")
+                         : modus == zvMahnung  ? QStringLiteral("Mahnvorschlag-OP-Filter")
+                                               : QStringLiteral("Zahlungsvorschlag-OP-Filter");
+    return TFilterSpez {name, name, TOPHeader::StaticClass()};
+}
+
 bool TZVKandidatenListe::vollerTest(TOPHeader& op, int32_t art)
+{
+    // The user's stored filter decides last, on what the page's settings let through.
+    return modusTest(op, art) && (!fFilter.wertFilter || fFilter.wertFilter->Filter(&op));
+}
+
+bool TZVKandidatenListe::modusTest(TOPHeader& op, int32_t art)
 {
     const Partner p = partner(op);
     const int32_t modus = fFilter.modus;

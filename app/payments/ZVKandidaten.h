@@ -19,6 +19,8 @@
 
 class TOPBerechnungItem;
 class TOPHeader;
+class TValueFilter;
+struct TFilterSpez;
 
 // Which house banks' items the list shows.
 enum TZVBankUmfang : int32_t {
@@ -54,7 +56,12 @@ struct TZVKandidatenFilter {
     // "Nur zu mahnende Rechnungen anzeigen" with its date: a block ending before it counts as none.
     bool nurZuMahnende = false;
     TDateTime mahnFilterDatum;
+    // "Filter &verwenden": the user's stored filter of the mode, tested on an item last.
+    std::shared_ptr<TValueFilter> wertFilter;
 };
+
+// The stored value filter of a mode's open items ("&Filter..."), one per mode.
+TFilterSpez KandidatenFilterSpez(TZVModus modus);
 
 // The right list's sort orders.
 enum TZVKandidatenSortierung : int32_t { ksKontoNr = 0, ksMatchcode = 1, ksDatum = 2 };
@@ -117,6 +124,8 @@ private:
         Currency saldoInl;
     };
     bool vollerTest(TOPHeader& op, int32_t art);
+    // The settings of the mode's filter page.
+    bool modusTest(TOPHeader& op, int32_t art);
     bool kontoImBereich(const QString& schluessel) const;
     bool bereichPasst(int32_t bereichCode) const;
     Currency offenerBetrag(TOPHeader& op, TOPBerechnungItem* opb);

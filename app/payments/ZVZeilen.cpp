@@ -166,6 +166,11 @@ bool gegenverrechnungsZeile(int32_t laufID, const TKonto& kundenKonto, int32_t w
 
 using namespace zvzeilen;
 
+bool GegenverrechnungsZeile(int32_t laufID, const TKonto& kundenKonto, int32_t wehID, int32_t& kontoID, int32_t& bankID)
+{
+    return gegenverrechnungsZeile(laufID, kundenKonto, wehID, kontoID, bankID);
+}
+
 std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lauf, TZV_Zahlart zahlart)
 {
     auto neu = std::make_unique<TZahlungsverkehr>();

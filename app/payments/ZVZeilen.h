@@ -15,6 +15,7 @@
 #include <vector>
 
 class TbetragRec;
+class TKonto;
 class TOPBerechnungItem;
 class TOPHeader;
 class TZahlungsverkehr;
@@ -73,6 +74,10 @@ void BerechneZumLaufDatum(TOPBerechnungItem& opb, TOPHeader& op, TDateTime laufD
 
 // The sibling run of the proposal with that payment kind, created as a copy of lauf when missing.
 std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lauf, TZV_Zahlart zahlart);
+// A customer with an offset vendor is paid through the vendor's line of the currency in the run:
+// the one with the connection bankID, else the vendor's last, whose connection bankID takes;
+// kontoID becomes the vendor's account. False leaves both alone.
+bool GegenverrechnungsZeile(int32_t laufID, const TKonto& kundenKonto, int32_t wehID, int32_t& kontoID, int32_t& bankID);
 
 // The details of a line in id order.
 std::vector<int32_t> DetailIDs(int32_t zeileID);

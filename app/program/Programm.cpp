@@ -704,6 +704,11 @@ void Installieren()
     TfmVZOptionenD::FormelEditor() = &TVZOptionenHlp::EditFormula;
     // The lists of payment and collection runs behind the main menu's commands.
     Zahlungsverkehr::Installieren();
+    // The booking window pays a payment or collection run into the voucher being entered.
+    BuchenDDialoge().ZahlungsvorschlagVerbuchen = [](bool einzug, QWidget* unter, int32_t belegartID, TDateTime belegdatum,
+                                                     const QString& belegnummer, QString& externeUID) {
+        Zahlungsverkehr::ImBuchungsmodusVerbuchen(einzug ? zvEinziehung : zvZahlung, unter, belegartID, belegdatum, belegnummer, externeUID);
+    };
     // The dunning letters as PDF; a final print applies the run's levels.
     MahnDruck::Installieren();
     // The advices of payment and collection runs by mass mailing.
@@ -964,6 +969,7 @@ void Entfernen()
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
     Zahlungsverkehr::Entfernen();
+    BuchenDDialoge().ZahlungsvorschlagVerbuchen = nullptr;
     MahnDruck::Entfernen();
     ZVBriefe::Entfernen();
     ZVFormularDruck::Entfernen();
@@ -1360,6 +1366,7 @@ std::vector<THook> Verdrahtung()
         QK_VOREINSTELLUNG(BuchenDDialoge().NachSpeichern, "nothing after a stored line"),
         QK_VERDRAHTET(BuchenDDialoge().UVAAuswaehlen),
         QK_VERDRAHTET(BuchenDDialoge().WarnungenAlsDialog),
+        QK_VERDRAHTET(BuchenDDialoge().ZahlungsvorschlagVerbuchen),
         QK_VERDRAHTET(Kore::UVAMonatWaehlen()),
     };
     for (const QString& name : NachTransaktionsAufgaben()) {

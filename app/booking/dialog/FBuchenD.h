@@ -126,6 +126,13 @@ struct TBuchenDDialoge {
     // Whether warnings broadcast while a booking is stored or deleted are shown as a dialog;
     // otherwise the program's log takes them. Unset, they are shown.
     std::function<bool()> WarnungenAlsDialog;
+    // The payment (einzug false) or collection proposals in booking mode, placed at the control
+    // unter: the run paid there is posted with the voucher's document type, date and number;
+    // externeUID (in and out) is the voucher's external document number. Unset, the command is
+    // not available.
+    std::function<void(bool einzug, QWidget* unter, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
+                       QString& externeUID)>
+        ZahlungsvorschlagVerbuchen;
 };
 TBuchenDDialoge& BuchenDDialoge();
 

@@ -27,6 +27,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -114,8 +115,18 @@ void TfmBuchenD::VorschlagBefehleAnpassen()
 
 void TfmBuchenD::miZahlungsVorschlagClick(QAction* befehl)
 {
-    // The proposal browses that book a payment run come with a later part of the program.
-    BuchenDNichtVerfuegbar(befehl->text());
+    const auto& verbuchen = BuchenDDialoge().ZahlungsvorschlagVerbuchen;
+    if (!verbuchen) {
+        BuchenDNichtVerfuegbar(befehl->text());
+        return;
+    }
+    const QDate datum = BelegDatum();
+    QString externeUID = edExtBelegnummer->text().trimmed();
+    verbuchen(befehl == miEinziehungsVorschlag, QApplication::focusWidget(), fBelegart ? int32_t(fBelegart->fID) : 0,
+              datum.isValid() ? TDateTime::FromDate(datum) : TDateTime(), edBelegnummer->text().trimmed(), externeUID);
+    // The posting may have given the voucher its archive document.
+    edExtBelegnummer->setText(externeUID);
+    UpdateListView(true, 0);
 }
 
 void TfmBuchenD::OptionenUebertragen(bool laden)

@@ -220,10 +220,11 @@ void TfmZVBuchungsDialog::nbStartClick()
 
 namespace Zahlungsverkehr {
 
-bool RunBuchen(int32_t laufID)
+bool RunBuchen(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer, QString* externeUID)
 {
     std::unique_ptr<TfmZVBuchungsDialog> f(TFormBase::CreateForm<TfmZVBuchungsDialog>());
-    f->Setzen(laufID, 0, TDateTime::Today(), QString(), QString());
+    f->Setzen(laufID, belegartID, belegdatum != TDateTime() ? belegdatum : TDateTime::Today(), belegnummer,
+              externeUID ? *externeUID : QString());
     // The groups of the lines still to post; with two or more the user chooses those to post.
     std::unique_ptr<TfmSEPAEinzieherSelect> wahl(TFormBaseDetail::CreateForParent<TfmSEPAEinzieherSelect>(nullptr, nullptr));
     TZahlungsverkehrZeile z;
@@ -243,6 +244,8 @@ bool RunBuchen(int32_t laufID)
     if (TFormBase* main = Application().MainForm())
         f->move(main->geometry().center() - f->rect().center());
     f->ShowModal();
+    if (externeUID)
+        *externeUID = f->Buchung()->ExterneUID;
     return !f->Buchung()->JHList().empty();
 }
 

@@ -171,8 +171,15 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { DoNeu(); });
     ConnectGuarded(taste("miNeu", QKeySequence(Qt::Key_Insert)), &QAction::triggered, [this] { DoNeu(); });
     ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { DoAendern(); });
-    ConnectGuarded(taste("miAendern", QKeySequence(Qt::Key_Return)), &QAction::triggered, [this] { DoAendern(); });
-    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { DoAendern(); });
+    // From the booking window Enter and a double click pay the run instead of opening it.
+    const auto aendernOderBezahlen = [this] {
+        if (FBuchungsModus && fBrowserMode != zvMahnung)
+            DoBezahlen();
+        else
+            DoAendern();
+    };
+    ConnectGuarded(taste("miAendern", QKeySequence(Qt::Key_Return)), &QAction::triggered, aendernOderBezahlen);
+    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, aendernOderBezahlen);
     ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { DoLoeschen(); });
     ConnectGuarded(taste("miLoeschen", QKeySequence(Qt::Key_Delete)), &QAction::triggered, [this] { DoLoeschen(); });
     ConnectGuarded(nbBezahlen, &QPushButton::clicked, [this] { DoBezahlen(); });
@@ -627,6 +634,12 @@ void TfmZahlungsverkehrB::DoBezahlen()
     const TZahlungstatus s = zv.LStatus_Nr();
     if (s == zsCanUndo || s == zsMahnungErledigt || s == zsGebucht)
         throw Exception(QStringLiteral("Bereits gebucht???"));
+    if (FBuchungsModus) {
+        // Posted into the booking window's voucher; the list has done its part.
+        Zahlungsverkehr::RunBuchen(id, Beleg.belegartID, Beleg.belegdatum, Beleg.belegnummer, &Beleg.externeUID);
+        SetModalResult(mrOk);
+        return;
+    }
     Zahlungsverkehr::RunBuchen(id);
     Fuellen();
     lvData->setFocus();
@@ -832,6 +845,20 @@ void CheckHausbankExistiert()
     hb.GetPB()->First();
     if (hb.GetPB()->status() != 0)
         throw Exception(QStringLiteral("Es existiert keine Hausbank!"));
+}
+
+void ImBuchungsmodusVerbuchen(TZVModus modus, QWidget* unter, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
+                              QString& externeUID)
+{
+    std::unique_ptr<TfmZahlungsverkehrB> b(modus == zvEinziehung ? static_cast<TfmZahlungsverkehrB*>(TFormBase::CreateForm<TfmEinziehungsvorschlagB>())
+                                                                 : TFormBase::CreateForm<TfmZahlungsvorschlagB>());
+    b->SBuchungsModus(true);
+    b->SKeyNr(1);
+    b->Beleg = {belegartID, belegdatum, belegnummer, externeUID};
+    if (unter)
+        b->move(unter->mapToGlobal(QPoint(0, unter->height())));
+    b->ShowModal();
+    externeUID = b->Beleg.externeUID;
 }
 
 TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus)

@@ -47,6 +47,14 @@ public:
     // runs that are still proposals.
     void SBuchungsModus(bool value);
     bool BuchungsModus() const { return FBuchungsModus; }
+    // The booking window's voucher a run is posted into in booking mode; its external document
+    // number comes back changed when the posting gave the voucher an archive document.
+    struct TBuchungsBeleg {
+        int32_t belegartID = 0;
+        TDateTime belegdatum;
+        QString belegnummer, externeUID;
+    };
+    TBuchungsBeleg Beleg;
     // The order of the list: 1 "Vorschläge" (status, then newest first), 2 "Vorschläge nach
     // Datum", any other the runs' own order (newest first).
     void SKeyNr(int keyNr);
@@ -135,6 +143,11 @@ extern std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 namespace Zahlungsverkehr {
 // Raises "Es existiert keine Hausbank!" when the client has no house bank.
 void CheckHausbankExistiert();
+// The payment or collection proposals opened from the booking window, modal below the control
+// unter, the issued runs first: "&Bezahlen" (Enter, double click) posts the current run into
+// the voucher (its external document number in and out) and closes the list.
+void ImBuchungsmodusVerbuchen(TZVModus modus, QWidget* unter, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
+                              QString& externeUID);
 // The list of the mode as a child window (brought to the front when open already).
 TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus);
 // The open list of the mode, if any, switched to all runs ("Alle") and positioned on the run.

@@ -14,11 +14,14 @@
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
+#include "app/masterdata/FZahlgruppe.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
 #include "app/services/FProtokollD.h"
+#include "app/services/ValFilter.h"
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -103,6 +106,22 @@ int32_t zvdVorschlagHausbank()
     return erste;
 }
 
+// The stored value filters are the logged-in user's.
+int32_t zvdBenutzer()
+{
+    TSBenutzer* b = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    return b ? int32_t(b->fID) : 0;
+}
+
+bool zvdHatZeilen(int32_t laufID)
+{
+    TBaseZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyRZahlungsverkehr(laufID);
+    z.GetPB()->Get(9);
+    return z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == laufID;
+}
+
 bool mitBetrag(const TbetragRec& b) { return b.LBetragPrimaer() != Currency(); }
 
 bool zvdHausbankUS(int32_t hausbankID)
@@ -134,9 +153,9 @@ QString zvdKontoSchluessel(const QString& text, bool zuMatchcode, TKontoart art)
 }
 
 // F4 on an account-range field: the account search over the accounts of the kind; the account
-// chosen goes in as its number, or its matchcode with "nach Matchcode". What is typed stays a
-// range bound as it is.
-void zvdKontoSuche(TFormBase* form, TMkSpeedEdit* e, QCheckBox* nachMatchcode, TKontoart art)
+// chosen goes in as its number, or its matchcode with "nach Matchcode". Leaving a field of the
+// range shows an account it names in that key; a text naming none stays a range bound as it is.
+void zvdKontoSuche(TFormBase* form, TMkSpeedEdit* e, QCheckBox* nachMatchcode, TKontoart art, QLineEdit* von, QLineEdit* bis)
 {
     e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TKontosuche::StaticClass(); };
     e->onGetKey = [e, art](QObject*, int8_t& keyNo, TKeyBuffer& key) {
@@ -147,13 +166,45 @@ void zvdKontoSuche(TFormBase* form, TMkSpeedEdit* e, QCheckBox* nachMatchcode, T
         if (TKontoselector::SuchBrowse().init)
             TKontoselector::SuchBrowse().init(browse, int(art), [](TBaseKonto*) { return true; });
     };
-    e->OnExit = TNotifyEvent(form, form, [](QObject*) {});
+    // Both fields: leaving "von" may just have copied its text into "bis".
+    e->OnExit = TNotifyEvent(form, form, [nachMatchcode, art, von, bis](QObject*) {
+        for (QLineEdit* f : {von, bis}) {
+            const QString neu = zvdKontoSchluessel(f->text(), nachMatchcode->isChecked(), art);
+            if (neu != f->text())
+                f->setText(neu);
+        }
+    });
     e->onSelect = TNotifyEvent(form, form, [form, e, nachMatchcode, art](QObject*) {
         Application().Guard(form, [&] {
             if (TKontoselector::SuchBrowse().klasse.IsNull() || !e->SelectRecord(srSelectCombo))
                 return;
             if (auto* k = dynamic_cast<TBaseKontosuche*>(e->SelectedRecord()))
                 e->setText(zvdKontoSchluessel(k->LKtonr().trimmed(), nachMatchcode->isChecked(), art));
+        });
+    });
+}
+
+// F4 on a payment-group field: the groups of the page's partners; leaving the field or choosing
+// a group shows it with its name.
+void zvdZahlgruppeSuche(TfmZahlungsverkehrD* form, TMkSpeedEdit* e, QLabel* name, bool fuerKunde)
+{
+    e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TBaseMahnart::StaticClass(); };
+    e->onGetKey = [e, fuerKunde](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+        TBaseMahnart::MakeKeyCode(keyNo, key, fuerKunde, e->text().trimmed().toInt());
+    };
+    e->onGetBrowseClass = [fuerKunde](QObject*, TFormClass& cls) {
+        cls = fuerKunde ? TFormClass::Of<TfmKUMahnartB>() : TFormClass::Of<TfmLIMahnartB>();
+    };
+    e->OnExit = TNotifyEvent(form, form, [form, e, name, fuerKunde](QObject*) {
+        Application().Guard(form, [&] { form->ZahlgruppeVerlassen(e, name, fuerKunde); });
+    });
+    e->onSelect = TNotifyEvent(form, form, [form, e, name, fuerKunde](QObject*) {
+        Application().Guard(form, [&] {
+            if (!e->SelectRecord(srSelectCombo))
+                return;
+            if (auto* m = dynamic_cast<TBaseMahnart*>(e->SelectedRecord()))
+                e->setText(QString::number(m->fCode));
+            form->ZahlgruppeVerlassen(e, name, fuerKunde);
         });
     });
 }
@@ -207,8 +258,14 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     layout->addLayout(kopf);
 
     auto* split = new QSplitter(this);
+    spSplitter = split;
+    split->setObjectName(QStringLiteral("spSplitter"));
     // Left: the lines of the run with the buttons that move items.
     auto* links = new QWidget(split);
+    pnLeft = links;
+    links->setObjectName(QStringLiteral("pnLeft"));
+    // The left pane cannot be made narrower than this.
+    links->setMinimumWidth(50);
     auto* ll = new QVBoxLayout(links);
     ll->setContentsMargins(0, 0, 0, 0);
     lvZahlOP = Zahlungsverkehr::Liste(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
@@ -286,6 +343,29 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         e->setObjectName(QLatin1String(name));
         return e;
     };
+    // A payment-group field with the group's name beside it.
+    const auto zahlgruppeFeld = [this](QWidget* p, QFormLayout* f, const char* name, const QString& caption, bool fuerKunde,
+                                       TMkSpeedEdit*& e, QLabel*& lb) {
+        e = new TMkSpeedEdit(p);
+        e->setObjectName(QLatin1String(name));
+        lb = new QLabel(p);
+        lb->setObjectName(QLatin1String(name) + QStringLiteral("Name"));
+        auto* h = new QHBoxLayout;
+        h->addWidget(e);
+        h->addWidget(lb, 1);
+        auto* l = new QLabel(caption, p);
+        l->setBuddy(e);
+        f->addRow(l, h);
+        zvdZahlgruppeSuche(this, e, lb, fuerKunde);
+    };
+    // "&Filter..." and "Filter &verwenden" of a page.
+    const auto filterZeile = [check](QWidget* p, QFormLayout* f, const char* knopf, const char* box, QPushButton*& nb, QCheckBox*& cb) {
+        nb = new QPushButton(QStringLiteral("&Filter..."), p);
+        nb->setObjectName(QLatin1String(knopf));
+        cb = check(p, box, QStringLiteral("Filter &verwenden"), false);
+        cb->setEnabled(false);
+        f->addRow(nb, cb);
+    };
     const auto datumsSortierung = [this](QWidget* p, QFormLayout* f, const char* name) {
         auto* box = new QGroupBox(QStringLiteral("Datumssortierung"), p);
         box->setObjectName(QLatin1String(name));
@@ -326,8 +406,10 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         cbInlandScheck = check(pgZahlung, "cbInlandScheck", QStringLiteral("Inlandsscheck"), true);
         cbOhneZahlung = check(pgZahlung, "cbOhneZahlung", QStringLiteral("Ohne Zahlungsverkehr"), false);
         cbMitUeberweisungssperre = check(pgZahlung, "cbMitUeberweisungssperre", QStringLiteral("Überweisungssperre"), true);
-        for (QCheckBox* c : {cbAuslandUeberw, cbAuslandScheck, cbInlandUeberw, cbInlandScheck, cbOhneZahlung, cbMitUeberweisungssperre})
+        for (QCheckBox* c : {cbAuslandUeberw, cbAuslandScheck, cbInlandUeberw, cbInlandScheck, cbOhneZahlung})
             f->addRow(c);
+        zahlgruppeFeld(pgZahlung, f, "edZahlart2", QStringLiteral("Zahlgrp:"), false, edZahlart2, lbZahlart2Name);
+        f->addRow(cbMitUeberweisungssperre);
         edZAVonKonto = kontoEdit(pgZahlung, "edZAVonKonto", QString());
         edZABisKonto = kontoEdit(pgZahlung, "edZABisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
@@ -335,6 +417,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         new TVonBisFolger(edZAVonKonto, edZABisKonto);
         cbZAnachMatchcode = check(pgZahlung, "cbZAnachMatchcode", QStringLiteral("nach Matchcode"), false);
         f->addRow(cbZAnachMatchcode);
+        filterZeile(pgZahlung, f, "nbFilter", "cbUseFilter", nbFilter, cbUseFilter);
         cbKeineOPinZukunftZahlung = check(pgZahlung, "cbKeineOPinZukunftZahlung", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftZahlung = edit(pgZahlung, "edTageInZukunftZahlung", QStringLiteral("14"));
         rgSort_ZV = datumsSortierung(pgZahlung, f, "rgSort_ZV");
@@ -352,6 +435,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         rbOhneHausEinziehung->setChecked(true);
         for (QRadioButton* r : {rbnurGleicheBLZEinz, rbnurHausEinziehung, rbOhneHausEinziehung, rbAlleEinziehung})
             f->addRow(r);
+        zahlgruppeFeld(pgEinzieher, f, "edZahlart3", QStringLiteral("Zahlgruppe:"), true, edZahlart3, lbZahlart3Name);
         cbAbbuchung = check(pgEinzieher, "cbAbbuchung", QStringLiteral("Bank-&Abbuchung (2 Tage Einspr.)"), true);
         cbEinzug = check(pgEinzieher, "cbEinzug", QStringLiteral("Bank-&Einzug (56 Tage Einspr.)"), true);
         cbKuOhne = check(pgEinzieher, "cbKuOhne", QStringLiteral("O&hne Zahlung"), false);
@@ -388,6 +472,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         new TVonBisFolger(edEiVonKonto, edEiBisKonto);
         cbEInachMatchcode = check(pgEinzieher, "cbEInachMatchcode", QStringLiteral("nach Matchcode"), false);
         f->addRow(cbEInachMatchcode);
+        filterZeile(pgEinzieher, f, "nbFilterE", "cbUseFilterE", nbFilterE, cbUseFilterE);
         cbKeineOPinZukunftEinzieher = check(pgEinzieher, "cbKeineOPinZukunftEinzieher", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
         edTageInZukunftEinzieher = edit(pgEinzieher, "edTageInZukunftEinzieher", QStringLiteral("14"));
         f->addRow(cbKeineOPinZukunftEinzieher);
@@ -403,6 +488,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("Datum:"), edMahnFilterDatum);
         cbEinzieherMahnen = check(pgMahnung, "cbEinzieherMahnen", QStringLiteral("Einzieher mahnen"), false);
         f->addRow(cbEinzieherMahnen);
+        zahlgruppeFeld(pgMahnung, f, "edZahlart", QStringLiteral("Zahlgruppe:"), true, edZahlart, lbZahlartName);
         edRechnungVon = edit(pgMahnung, "edRechnungVon", QString());
         edRechnungBis = edit(pgMahnung, "edRechnungBis", QString());
         f->addRow(QStringLiteral("Rech-Nr von:"), edRechnungVon);
@@ -414,6 +500,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(QStringLiteral("bis:"), edBisKonto);
         cbMAnachMatchcode = check(pgMahnung, "cbMAnachMatchcode", QStringLiteral("nach Matchcode"), false);
         f->addRow(cbMAnachMatchcode);
+        filterZeile(pgMahnung, f, "nbFilterM", "cbUseFilterM", nbFilterM, cbUseFilterM);
         rgSort_MA = datumsSortierung(pgMahnung, f, "rgSort_MA");
     }
     pgNichtAenderbar = new QWidget(nbFilters);
@@ -451,6 +538,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     for (QWidget* p : {pgZahlung, pgEinzieher, pgMahnung, pgNichtAenderbar, pgListe})
         nbFilters->addWidget(p);
     split->addWidget(links);
+    split->setCollapsible(0, false);
     split->addWidget(nbFilters);
     layout->addWidget(split, 1);
 
@@ -591,8 +679,19 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
                 e->setText(zvdKontoSchluessel(e->text(), box->isChecked(), art));
         });
         for (QLineEdit* e : {von, bis})
-            zvdKontoSuche(this, static_cast<TMkSpeedEdit*>(e), box, art);
+            zvdKontoSuche(this, static_cast<TMkSpeedEdit*>(e), box, art, von, bis);
     }
+    for (QPushButton* nb : {nbFilter, nbFilterE, nbFilterM})
+        ConnectGuarded(nb, &QPushButton::clicked, [this] { FilterBearbeiten(); });
+    for (QCheckBox* cb : {cbUseFilter, cbUseFilterE, cbUseFilterM})
+        connect(cb, &QCheckBox::toggled, this, [this](bool an) {
+            if (AntirekursUseFiler)
+                return;
+            AntirekursUseFiler = true;
+            for (QCheckBox* c : {cbUseFilter, cbUseFilterE, cbUseFilterM})
+                c->setChecked(an);
+            AntirekursUseFiler = false;
+        });
     ConnectGuarded(sbAddOther, &QPushButton::clicked, [this] { sbAddOtherClick(); });
     ConnectGuarded(miAlleKundenmitNegativemSaldo, &QAction::triggered, [this] { AlleKundenMitNegativemSaldo(); });
     ConnectGuarded(miEinzelneGutschriftauswaehlen, &QAction::triggered, [this] { KundenOPAuswaehlen(); });
@@ -725,15 +824,7 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
         a->setEnabled(modus != zvMahnung);
     fKontoSuche->SetModus(modus == zvZahlung ? kmLieferantenkonto : kmKundenkonto);
     profilLaden();
-    edHausbank->clear();
-    THausbank hb;
-    hb.GetPB()->SetStatusFilter({4, 9});
-    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
-        TBaseBank bank;
-        const QString bankName = OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString();
-        edHausbank->addItem(QString::number(hb.fCode) + u' ' + bankName + u' ' + hb.LBankkonto().trimmed() + hb.LIBAN().trimmed(),
-                            int32_t(hb.fID));
-    }
+    FilterPruefen();
     if (laufID != 0 && OPLiesID(*fLauf, laufID)) {
         fNeu = false;
     } else {
@@ -748,7 +839,9 @@ void TfmZahlungsverkehrD::neuenLaufAnlegen()
 {
     fNeu = true;
     fLauf->Init();
-    fLauf->fHausbank_ID = zvdVorschlagHausbank();
+    // The house bank the user chose for a new run of this editor, else the proposed one.
+    THausbank vorgabe;
+    fLauf->fHausbank_ID = fReInitHausbank != 0 && OPLiesID(vorgabe, fReInitHausbank) ? fReInitHausbank : zvdVorschlagHausbank();
     fLauf->SDatum(TDateTime::Today());
     fLauf->SZahlungsverkehrModus_Nr(zMode);
     fLauf->SStatus_Nr(zsVorschlag);
@@ -802,8 +895,10 @@ void TfmZahlungsverkehrD::HausbankVerlassen()
         if (!fNeu) {
             SpeichereZV();
         } else {
-            // A new run takes the kinds a new run of that house bank gets.
+            // A new run takes the kinds a new run of that house bank gets; the editor's next
+            // new runs take the bank too.
             fLauf->fHausbank_ID = neu;
+            fReInitHausbank = neu;
             if (zMode == zvZahlung)
                 fLauf->SZV_Zahlart_Nr(zvdHausbankUS(neu) ? zzInlandUeberw : zzSEPAUeberw);
         }
@@ -832,8 +927,30 @@ void TfmZahlungsverkehrD::zahlartenFuellen()
     AntiRekurs = false;
 }
 
+void TfmZahlungsverkehrD::hausbankenFuellen()
+{
+    // A run with lines keeps the nation of its house bank: only those house banks are offered.
+    int32_t nation = 0;
+    THausbank eigene;
+    if (!fNeu && zvdHatZeilen(fLauf->fID) && OPLiesID(eigene, fLauf->fHausbank_ID))
+        nation = eigene.fNation_ID;
+    edHausbank->clear();
+    THausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
+        if (nation != 0 && int32_t(hb.fNation_ID) != nation)
+            continue;
+        TBaseBank bank;
+        const QString bankName = OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString();
+        edHausbank->addItem(QString::number(hb.fCode) + u' ' + bankName + u' ' + hb.LBankkonto().trimmed() + hb.LIBAN().trimmed(),
+                            int32_t(hb.fID));
+    }
+    edHausbank->setCurrentIndex(edHausbank->findData(int32_t(fLauf->fHausbank_ID)));
+}
+
 void TfmZahlungsverkehrD::laufAnzeigen()
 {
+    hausbankenFuellen();
     edBezeichnung->setText(fLauf->LBezeichnung().trimmed());
     edDatum->setText(zvdDatum(fLauf->LDatum()));
     const int hb = edHausbank->findData(int32_t(fLauf->fHausbank_ID));
@@ -1006,6 +1123,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.vonKonto = edVonKonto->text().trimmed();
         f.bisKonto = edBisKonto->text().trimmed();
         f.nachMatchcode = cbMAnachMatchcode->isChecked();
+        f.zahlgruppe = edZahlart->text().trimmed().toInt();
     } else if (zMode == zvEinziehung) {
         f.bankUmfang = rbnurGleicheBLZEinz->isChecked() ? buNurGleicheBLZ
                        : rbnurHausEinziehung->isChecked() ? buNurGleicheHausbank
@@ -1023,6 +1141,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.nachMatchcode = cbEInachMatchcode->isChecked();
         f.keineOPinZukunft = cbKeineOPinZukunftEinzieher->isChecked();
         f.tageInZukunft = edTageInZukunftEinzieher->text().toInt();
+        f.zahlgruppe = edZahlart3->text().trimmed().toInt();
     } else {
         f.bankUmfang = rbnurGleicheBLZ->isChecked() ? buNurGleicheBLZ
                        : rbnurHausZahlung->isChecked() ? buNurGleicheHausbank
@@ -1044,13 +1163,54 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         f.nachMatchcode = cbZAnachMatchcode->isChecked();
         f.keineOPinZukunft = cbKeineOPinZukunftZahlung->isChecked();
         f.tageInZukunft = edTageInZukunftZahlung->text().toInt();
+        f.zahlgruppe = edZahlart2->text().trimmed().toInt();
     }
+    if (fWertFilterDa && cbUseFilter->isChecked())
+        f.wertFilter = GetValFilterFromDB(zvdBenutzer(), KandidatenFilterSpez(zMode));
     return f;
+}
+
+void TfmZahlungsverkehrD::ZahlgruppeVerlassen(TMkSpeedEdit* feld, QLabel* name, bool fuerKunde)
+{
+    const QString text = feld->text().trimmed();
+    TBaseMahnart m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    bool da = false;
+    if (!text.isEmpty()) {
+        m.SetKeyCode(fuerKunde, text.toInt());
+        m.GetPB()->Curr();
+        da = m.GetPB()->status() == 0 && bool(m.fFuer_Kunde) == fuerKunde && QString::number(m.fCode) == text;
+    }
+    feld->setText(da ? QString::number(m.fCode) : QString());
+    name->setText(da ? m.LBezeichnung().trimmed() : QString());
+    // The group's house bank is the run's while nothing was proposed for another one.
+    if (!da || m.fHausbank_ID == 0 || lvZahlOP->topLevelItemCount() > 0 || !istAenderbar())
+        return;
+    const int i = edHausbank->findData(int32_t(m.fHausbank_ID));
+    if (i >= 0 && i != edHausbank->currentIndex()) {
+        edHausbank->setCurrentIndex(i);
+        HausbankVerlassen();
+    }
+}
+
+void TfmZahlungsverkehrD::FilterBearbeiten()
+{
+    EditMoreValFilter(zvdBenutzer(), {KandidatenFilterSpez(zMode)});
+    FilterPruefen();
+}
+
+void TfmZahlungsverkehrD::FilterPruefen()
+{
+    fWertFilterDa = GetValFilterFromDB(zvdBenutzer(), KandidatenFilterSpez(zMode)) != nullptr;
+    for (QCheckBox* c : {cbUseFilter, cbUseFilterE, cbUseFilterM})
+        c->setEnabled(fWertFilterDa);
 }
 
 void TfmZahlungsverkehrD::FilterAnwenden()
 {
-    if (fListeAktiv) {
+    nbFilterAnwenden->setFocus();
+    // Only a proposal takes candidates; any other run goes back to its filter page.
+    if (fListeAktiv || (fLauf->fStatus_ID != -1 && fLauf->LStatus_Nr() != zsVorschlag)) {
         ResetFilterAnsicht();
         return;
     }
@@ -1065,8 +1225,9 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     fKandidaten = std::make_unique<TZVKandidatenListe>(*fLauf, filterAusMaske());
     fKandidaten->LoescheOPListe();
     fKandidaten->BerechneOPListe(0, -1, -1);
-    // A payment run also offers the customers that offset against the vendors listed.
-    if (zMode == zvZahlung)
+    // A payment run also offers the customers that offset against the vendors listed (so does
+    // any run for the internal administrator).
+    if (zMode == zvZahlung || InternerAdmin)
         fKandidaten->RefreshGegenverrechnungKU();
     fListeAktiv = true;
     miAlleKundenmitNegativemSaldo->setEnabled(zMode == zvZahlung);
@@ -1257,6 +1418,7 @@ void TfmZahlungsverkehrD::zeilenFuellen()
     }
     GoingDown = false;
     SummenAnzeigen();
+    hausbankenFuellen();
 }
 
 void TfmZahlungsverkehrD::SummenAnzeigen()
@@ -1776,6 +1938,12 @@ void TfmZahlungsverkehrD::zahlartGewechselt()
 void TfmZahlungsverkehrD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    if (fLinksBreite > 0) {
+        const QList<int> alt = spSplitter->sizes();
+        const int gesamt = alt.size() == 2 ? alt[0] + alt[1] : 0;
+        if (gesamt > fLinksBreite)
+            spSplitter->setSizes({fLinksBreite, gesamt - fLinksBreite});
+    }
     ZVDatumKleinerHeute = CreateProgIni(QString())->ReadString(QStringLiteral("Default"), QStringLiteral("ZVDatumKleinerHeute"), QString()) == QStringLiteral("J");
     fMode = dmView;
     if (nbFilterAnwenden->isEnabled() && !fNeu)
@@ -1827,6 +1995,9 @@ void TfmZahlungsverkehrD::profilLaden()
         } else if (art == QStringLiteral("ItemIndex")) {
             if (auto* g = findChild<QButtonGroup*>(name); g && g->button(wert.toInt()))
                 g->button(wert.toInt())->setChecked(true);
+        } else if (art == QStringLiteral("Width") && name == pnLeft->objectName()) {
+            // Applied once the window has its size (FormShow).
+            fLinksBreite = std::max(pnLeft->minimumWidth(), wert.toInt());
         } else if (art == QStringLiteral("Text")) {
             if (auto* e = findChild<QLineEdit*>(name); e && wert.toInt() >= 0)
                 e->setText(QString::number(wert.toInt()));
@@ -1839,11 +2010,12 @@ void TfmZahlungsverkehrD::profilSpeichern() const
     QStringList zeilen;
     for (const QAbstractButton* b : std::initializer_list<const QAbstractButton*> {
              rbTmpSortKtonr, rbTmpSortMatchcode, rbTmpSortDatum, cbImmerSkonto, cbMitUeberweisungssperre, cbMitEinziehungssperre,
-             cbKeineOPinZukunftEinzieher, cbKeineOPinZukunftZahlung})
+             cbUseFilter, cbKeineOPinZukunftEinzieher, cbKeineOPinZukunftZahlung})
         zeilen << b->objectName() + QStringLiteral(".Checked=") + (b->isChecked() ? u'1' : u'0');
     for (const QLineEdit* e : {edTageInZukunftEinzieher, edTageInZukunftZahlung})
         zeilen << e->objectName() + QStringLiteral(".Text=") + QString::number(e->text().trimmed().toInt());
     zeilen << rgSort_ZV->objectName() + QStringLiteral(".ItemIndex=") + QString::number(std::max(0, rgSort_ZV->checkedId()));
+    zeilen << pnLeft->objectName() + QStringLiteral(".Width=") + QString::number(pnLeft->width());
     ListenDruck::SpeichereProfilzeilen(kProfilGruppe, profilName(), zeilen);
 }
 

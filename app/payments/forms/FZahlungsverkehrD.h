@@ -25,6 +25,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QTreeWidget;
@@ -144,6 +145,10 @@ public:
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
     QComboBox *edHausbank, *edLiZahlart, *edKuZahlart;
     QTreeWidget *lvZahlOP, *lvJournalOP;
+    // The two panes; the user's width of the left one is kept in the profile.
+    QSplitter* spSplitter;
+    QWidget* pnLeft;
+    int fLinksBreite = 0;
     QStackedWidget* nbFilters;
     QWidget *pgZahlung, *pgEinzieher, *pgMahnung, *pgNichtAenderbar, *pgListe;
     QLabel *lbNichtAenderbar1, *lbNichtAenderbar2, *lbSumme, *lbSummeSkonto;
@@ -160,6 +165,20 @@ public:
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
     // "nach Matchcode" of each page: the account range holds matchcodes instead of numbers.
     QCheckBox *cbZAnachMatchcode, *cbEInachMatchcode, *cbMAnachMatchcode;
+    // "&Filter..." of each page edits the mode's stored value filter; the three "Filter
+    // &verwenden" boxes mirror each other and are offered only while that filter exists.
+    // The payment group of each page ("Zahlgrp:", "Zahlgruppe:"), its name beside it: only the
+    // partners of that group are candidates; F4 browses the groups of the page's partners.
+    TMkSpeedEdit *edZahlart2, *edZahlart3, *edZahlart;
+    QLabel *lbZahlart2Name, *lbZahlart3Name, *lbZahlartName;
+    // Leaving a group field: it shows the group's code and name, both empty for none; a run
+    // without lines takes the house bank the group names.
+    void ZahlgruppeVerlassen(TMkSpeedEdit* feld, QLabel* name, bool fuerKunde);
+    QPushButton *nbFilter, *nbFilterE, *nbFilterM;
+    QCheckBox *cbUseFilter, *cbUseFilterE, *cbUseFilterM;
+    bool AntirekursUseFiler = false;
+    void FilterBearbeiten();
+    void FilterPruefen();
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     TMkSpeedEdit* edKontoSuche;
@@ -190,6 +209,8 @@ private:
     void laufUebernehmen();
     TSortiertNach zeilenSortierung() const;
     void zahlartenFuellen();
+    // The house banks the run may take: all, or those of its nation once it has lines.
+    void hausbankenFuellen();
     void zeilenFuellen();
     void kandidatenFuellen();
     TZVKandidatenFilter filterAusMaske() const;
@@ -236,6 +257,10 @@ private:
     TKontoselector* fKontoSuche = nullptr;
     bool fNeu = true;
     bool fListeAktiv = false;
+    // The mode has a stored value filter (FilterPruefen).
+    bool fWertFilterDa = false;
+    // The house bank the user chose for a new run: the next new runs of the editor take it.
+    int32_t fReInitHausbank = 0;
     bool AntiRekurs = false;
     bool GoingDown = false;
     // The opening list shows all runs since this run was booked by a switch of its proposals.

@@ -701,6 +701,58 @@ TEST_F(ZVAutomatikTest, DueItemsGoInAndCreditsThatOutweighThemDropTheAccount)
     EXPECT_EQ(offenerBetrag(rechnung2), C("1000"));
 }
 
+// An offset customer's invoice reduces the line of its vendor it goes into: taken while the
+// vendor is still owed something, else the vendor's line goes with everything in it.
+TEST_F(ZVAutomatikTest, AnOffsetCustomersInvoiceCountsAgainstItsVendorsLine)
+{
+    const int32_t kundenAdresse = alsGegenverrechnungDesKunden();
+    TBaseKunde ku;
+    kundeVon(kundeKto, ku);
+    ku.fAdresse_Bank_ID = bankverbindung(kundenAdresse, "AT026000000001349870");
+    gebucht([&] { ku.GetPB()->Update(); });
+    // A customer's invoice nr over betrag, valued 1 March and due at once.
+    const auto kundenRechnung = [&](const char* nr, const char* betragText) {
+        const auto ids = belegBuchen(rechnungArt, nr, buchTag(3, 1), 0, {{kundeKto, erloes, betragText}});
+        TKontoBewegung personal;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].first));
+        const int32_t id = op(kundeKto, nr, buchTag(3, 1), [&](TOPHeader& o) {
+            o.SValuta(buchTag(3, 1));
+            o.fNettotage = 0;
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto b = betrag(betragText);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    };
+    struct Fall {
+        const char* kunde;
+        int anzahl;
+        Currency summe;
+    };
+    int n = 0;
+    for (const Fall& fall : {Fall {"30", 2, C("70")}, Fall {"300", 0, Currency()}}) {
+        SCOPED_TRACE(fall.kunde);
+        const QByteArray r = "R" + QByteArray::number(++n), k = "K" + QByteArray::number(n);
+        const int32_t lieferantOP = rechnung(r.constData(), "100", buchTag(3, 1));
+        const int32_t kundenOP = kundenRechnung(k.constData(), fall.kunde);
+        const int32_t laufID = neuerLauf(buchTag(3, 10));
+        const auto e = automatisch(laufID, {lieferantOP, kundenOP});
+        EXPECT_EQ(e.anzahl, fall.anzahl);
+        EXPECT_EQ(laufSumme(laufID), fall.summe);
+        for (const int32_t z : zeilenDesLaufs(laufID)) {
+            TZahlungsverkehrZeile zeile;
+            ASSERT_TRUE(OPLiesID(zeile, z));
+            EXPECT_EQ(int32_t(zeile.fKonto_ID), lief) << "the customer pays through the vendor's line";
+        }
+        if (fall.anzahl == 0) {
+            EXPECT_TRUE(zeilenDesLaufs(laufID).empty());
+            EXPECT_EQ(offenerBetrag(lieferantOP), C("100"));
+            EXPECT_EQ(offenerBetrag(kundenOP), C(fall.kunde));
+        }
+    }
+}
+
 TEST_F(ZVAutomatikTest, ItemsWithoutKindNotDueOrDatedAtTheLimitStayOut)
 {
     const int32_t ohneArt = rechnung("R1", "100", buchTag(3, 1));

@@ -4,12 +4,20 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
+#include "app/payments/forms/FZVBuchungsDialog.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
+
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/VeltaraConst.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QToolBar>
 
 class BuchenDOptionen : public BuchenD {
@@ -147,8 +155,26 @@ TEST_F(BuchenDOptionen, InternalRemovalTakesTheSelectedLinesSplitGroupWithItsMov
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
 }
 
-TEST_F(BuchenDOptionen, ProposalCommandsOpenOnAClearingTypeAndSayTheyAreNotThereYet)
+TEST_F(BuchenDOptionen, ProposalCommandsOpenOnAClearingTypeAndPayAnIssuedRunIntoTheVoucher)
 {
+    // An issued payment run (a proposal is not offered for posting) and a proposal beside it.
+    const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                 h.fCode = 1;
+                                 h.SMatchcode(QStringLiteral("ERSTE"));
+                                 h.fSachkonto_ID = sachkonto("2810");
+                             })->fID;
+    for (const auto [name, status] : {std::pair {"Ausgegeben", zsErledigt}, std::pair {"Vorschlag", zsVorschlag}}) {
+        TZahlungsverkehr zv;
+        zv.Init();
+        zv.SBezeichnung(QString::fromLatin1(name));
+        zv.SDatum(TDateTime::EncodeDate(2024, 3, 10));
+        zv.SZahlungsverkehrModus_Nr(zvZahlung);
+        zv.SStatus_Nr(status);
+        zv.SZV_Zahlart_Nr(zzSEPAUeberw);
+        zv.fHausbank_ID = hausbank;
+        zv.fFindIt = status == zsErledigt ? 1 : 2;
+        gebucht([&] { zv.GetPB()->Insert(); });
+    }
     oeffnen();
     EXPECT_FALSE(dialog->miZahlungsVorschlag->isEnabled());
     for (const char* t : {"15032024", "2"}) {
@@ -157,9 +183,39 @@ TEST_F(BuchenDOptionen, ProposalCommandsOpenOnAClearingTypeAndSayTheyAreNotThere
     }
     ASSERT_TRUE(dialog->miZahlungsVorschlag->isEnabled()) << "a clearing document type";
     EXPECT_TRUE(dialog->miEinziehungsVorschlag->isEnabled());
-    ui.services.ExpectMessage(QStringLiteral("\"Zahlungsvorschlag verbuchen...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    const QString nummer = dialog->edBelegnummer->text().trimmed();
+    // F11: the payment runs in booking mode; Enter pays the current one into the voucher, whose
+    // document type, date and number the posting dialog takes; closing it closes the list too.
+    bool gesehen = false;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsvorschlagB"), [&](TFormBase* f) {
+        auto* b = static_cast<TfmZahlungsverkehrB*>(f);
+        EXPECT_TRUE(b->BuchungsModus());
+        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+        EXPECT_EQ(b->lvData->topLevelItem(0)->text(1).trimmed(), QStringLiteral("Ausgegeben"));
+        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* p) {
+            auto* d = static_cast<TfmZVBuchungsDialog*>(p);
+            gesehen = true;
+            EXPECT_EQ(d->edBelegdatum->text(), QStringLiteral("15.03.2024"));
+            EXPECT_EQ(d->edBelegnummer->text(), nummer);
+            EXPECT_EQ(d->edBelegart->currentData().toInt(), zahlungArt);
+            QApplication::setActiveWindow(d);
+            d->edBelegnummer->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+        });
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
     buchenDTaste(dialog, Qt::Key_F11);
+    EXPECT_TRUE(gesehen);
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(dialog->edBelegnummer->text().trimmed(), nummer) << "nothing posted: the voucher is as it was";
+    QApplication::setActiveWindow(dialog);
+    for (int i = 0; i < 50 && !dialog->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     // Back to an invoice type: closed again, unless items are added to ("OP Erweitern").
     QTest::mouseClick(dialog->edBelegart, Qt::LeftButton);
     buchenDStrg(dialog, Qt::Key_A);

@@ -12,6 +12,7 @@
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/tests/BriefAusgabe.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
+#include "app/services/tests/ValFilterTippen.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
@@ -46,6 +47,14 @@ protected:
         if (HasFatalFailure())
             return;
         kundeMahnart(3, msKeineSperre);
+    }
+    // The run and its dunning filter dated 31 May, typed into the editor.
+    void ende31Mai(TfmZahlungsverkehrD* d)
+    {
+        // Leaving a field needs the focus moving inside the window the user works in.
+        QApplication::setActiveWindow(d->window());
+        tippe(d->edDatum, QStringLiteral("31.05.2024"));
+        tippe(d->edMahnFilterDatum, QStringLiteral("31.05.2024"));
     }
     // The customer's dunning kind: first letter 10 days past the net date, the next 14 days
     // after the last one, letzte levels, then the block.
@@ -775,10 +784,7 @@ TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
     ASSERT_NE(b, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
         auto* d = static_cast<TfmZahlungsverkehrD*>(f);
-        // Leaving a field needs the focus moving inside the window the user works in.
-        QApplication::setActiveWindow(d->window());
-        tippe(d->edDatum, QStringLiteral("31.05.2024"));
-        tippe(d->edMahnFilterDatum, QStringLiteral("31.05.2024"));
+        ende31Mai(d);
         // Both empty on entering: "bis:" follows "von:"; once they differ it keeps its own.
         tippe(d->edRechnungVon, QStringLiteral("R11"));
         EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R11"));
@@ -790,6 +796,33 @@ TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
         EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R12"));
         taste(d->edBezeichnung, Qt::Key_F11);
         EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R10"), QStringLiteral("R11"), QStringLiteral("R12")}));
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+}
+
+TEST_F(MahnwesenFenster, TheDunningPagesStoredFilterLeavesOutTheInvoicesItDoesNotTake)
+{
+    kundenRechnung("R10", "100", fensterTag(4, 1));
+    kundenRechnung("R11", "200", fensterTag(4, 2));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ende31Mai(d);
+        EXPECT_FALSE(d->cbUseFilterM->isEnabled());
+        QStringList seiten;
+        filterTippen(ui, d->nbFilterM, {{{QStringLiteral("OP_Nummer"), QStringLiteral("R11"), QStringLiteral("R11")}}}, &seiten);
+        EXPECT_EQ(seiten, QStringList {QStringLiteral("Mahnvorschlag-OP-Filter")});
+        ASSERT_TRUE(d->cbUseFilterM->isEnabled());
+        taste(d->cbUseFilterM, Qt::Key_Space);
+        EXPECT_TRUE(d->cbUseFilter->isChecked());
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R11")});
+        taste(d->edBezeichnung, Qt::Key_F11);
+        taste(d->cbUseFilterM, Qt::Key_Space);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R10"), QStringLiteral("R11")}));
         taste(d->lvJournalOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Insert);

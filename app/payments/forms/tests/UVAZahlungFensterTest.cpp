@@ -7,8 +7,10 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlJournal.h"
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -228,6 +230,82 @@ TEST_F(UVAZahlungFenster, AnotherAccountAtTheTaxOfficeIsTakenOnlyWhenTheUserSays
     });
     taste(b->lvData, Qt::Key_Return);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(UVAZahlungFenster, ThePaidReturnIsPostedOnTheTaxOfficesAccountAndLeavesItsItemSettled)
+{
+    const QDate heute = QDate::currentDate();
+    kalenderjahr(heute.year());
+    const int32_t ust = sachkonto("3520"), ustVorjahr = sachkonto("3521");
+    struct Fall {
+        const char* was;
+        int16_t art; // the line's tax-office kind: 1 this year's return, 2 the previous year's
+        bool mitVorjahr;
+        int32_t konto;
+    };
+    const Fall faelle[] {{"this year", 1, true, ust}, {"previous year", 2, true, ustVorjahr}, {"previous year without its account", 2, false, ust}};
+    uva("-250.40");
+    int n = 0;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        TBaseHausfinanzamt hf;
+        ASSERT_TRUE(OPLiesID(hf, amt));
+        hf.fSachkonto_ID = ust;
+        hf.fSachkonto_VJ_ID = fall.mitVorjahr ? ustVorjahr : 0;
+        gebucht([&] { hf.GetPB()->Update(); });
+        const int32_t laufID = neuerLauf(TDateTime::FromDate(heute));
+        TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+        ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            uvaWaehlen(d);
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Return);
+        ASSERT_EQ(ui.services.Pending(), 0);
+        TZahlungsverkehrZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRZahlungsverkehr(laufID);
+        z.GetPB()->Get(9);
+        ASSERT_TRUE(z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == laufID);
+        z.fFinazamtszahlung = fall.art;
+        gebucht([&] { z.GetPB()->Update(); });
+        TZahlungsZeileDetail det;
+        ASSERT_TRUE(OPLiesID(det, ZVLauf::DetailIDs(z.fID).front()));
+        const int32_t opID = det.fOP_Header_ID;
+
+        const Currency bankVorher = bewegungsSaldo(bankKto), amtVorher = bewegungsSaldo(kontoVon(fall.konto));
+        const QString nr = QStringLiteral("FA%1").arg(++n);
+        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+            tippe(d->edBelegdatum, heute.toString(QStringLiteral("dd.MM.yyyy")));
+            tippe(d->edBelegnummer, nr);
+            taste(d->edBelegnummer, Qt::Key_F12);
+        });
+        taste(b->nbBezahlen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(bewegungsSaldo(bankKto) - bankVorher, C("-250.40"));
+        EXPECT_EQ(bewegungsSaldo(kontoVon(fall.konto)) - amtVorher, C("250.40"));
+        EXPECT_EQ(bewegungsSaldo(lief), Currency()) << "the vendor account is not posted";
+        // The proposal and its counterpart, both inactive, settle the item.
+        std::vector<std::tuple<TOPBearbeitung, TZahlungstatus, Currency>> mvs;
+        TBaseOPBewegung mv;
+        mv.GetPB()->SetStatusFilter({4, 9});
+        for (mv.GetPB()->First(); mv.GetPB()->status() == 0; mv.GetPB()->Next())
+            if (int32_t(mv.fOPHeader_ID) == opID && mv.LBelegnummer().trimmed() == nr)
+                mvs.emplace_back(mv.LOP_Bearbeitung_Nr(), mv.LZahlungsstatus_Nr(),
+                                 TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragPrimaer());
+        EXPECT_EQ(mvs, (std::vector<std::tuple<TOPBearbeitung, TZahlungstatus, Currency>> {{opAusgleich, zsInaktiv, C("250.40")}}));
+        TBaseOPBewegung vorschlag;
+        ASSERT_TRUE(OPLiesID(vorschlag, det.fOP_Bewegung_ID));
+        EXPECT_EQ(vorschlag.LZahlungsstatus_Nr(), zsInaktiv);
+        EXPECT_EQ(offenerBetrag(opID), Currency());
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laufID));
+        EXPECT_EQ(zv.LStatus_Nr(), zsGebucht);
+        // The next case starts from a clean slate: the run goes, the proposals stay settled.
+        gebucht([&] { zv.GetPB()->Remove(); });
+    }
 }
 
 } // namespace

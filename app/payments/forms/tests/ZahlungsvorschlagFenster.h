@@ -168,6 +168,20 @@ protected:
         a.SMatchcode(QString::fromUtf8(text));
         gebucht([&] { a.GetPB()->Update(); });
     }
+    // Another house bank of the fixture's bank, paying from the fixture's bank account.
+    int32_t weitereHausbank(int code, int32_t nation, const char* iban)
+    {
+        return qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                   h.fCode = code;
+                   h.SMatchcode(QStringLiteral("HB") + QString::number(code));
+                   h.fNation_ID = nation;
+                   h.fBank_ID = bankID;
+                   h.SIBAN(QString::fromLatin1(iban));
+                   h.fSachkonto_ID = bankSach;
+                   h.fZE_Belegart_ID = zahlungArt;
+               })
+            ->fID;
+    }
     static QString zahl(const char* b) { return FormatFloat(QStringLiteral("#,##0.00"), C(b).ToDouble()); }
     // A command of a run list as the user gives it; its new, change and delete keys.
     struct TListenBefehl {

@@ -6,8 +6,11 @@
 
 #include "app/addresses/FKontoSucheB.h"
 
+#include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/payments/forms/FOPAuswahl.h"
+#include "app/masterdata/FZahlgruppe.h"
+#include "app/services/tests/ValFilterTippen.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -17,6 +20,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QSplitter>
 
 TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
 {
@@ -1304,7 +1308,7 @@ TEST_F(ZahlungsvorschlagFenster, TypingInTheMatchcodeOrderSelectsTheFirstRowStar
     taste(b->lvData, Qt::Key_Return);
 }
 
-TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsRefusedOnceTheRunHasLines)
+TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsNotOfferedOnceTheRunHasLines)
 {
     // A second Austrian house bank and a German one without IBAN.
     const int32_t de = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
@@ -1315,17 +1319,6 @@ TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsRefusedOnceTheRunHas
                            n.fEU_Land = true;
                            n.fAktiv = true;
                        })->fID;
-    const auto weitereHausbank = [&](int code, int32_t nation, const char* iban) {
-        return qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
-                   h.fCode = code;
-                   h.SMatchcode(QStringLiteral("HB") + QString::number(code));
-                   h.fNation_ID = nation;
-                   h.fBank_ID = bankID;
-                   h.SIBAN(QString::fromLatin1(iban));
-                   h.fSachkonto_ID = bankSach;
-                   h.fZE_Belegart_ID = zahlungArt;
-               })->fID;
-    };
     const int32_t zweite = weitereHausbank(2, at, "AT611904300234573202");
     const int32_t deutsche = weitereHausbank(3, de, "");
     const QString ohneIBAN = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (IBAN bzw. BIC) in der ");
@@ -1339,13 +1332,16 @@ TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsRefusedOnceTheRunHas
         auto* d = static_cast<TfmZahlungsverkehrD*>(f);
         ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
         ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        QList<int> angeboten;
+        for (int i = 0; i < d->edHausbank->count(); ++i)
+            angeboten << d->edHausbank->itemData(i).toInt();
+        EXPECT_EQ(angeboten, (QList<int> {hausbank, zweite})) << "the run's lines keep it in Austria";
         struct Fall {
             Qt::Key taste;
             // The house bank shown and stored afterwards.
             int32_t danach;
         };
-        // The German bank's SEPA data are checked (on the Austrian bank shown again they are complete).
-        for (const Fall& fall : {Fall {Qt::Key_End, hausbank}, Fall {Qt::Key_Down, zweite}}) {
+        for (const Fall& fall : {Fall {Qt::Key_End, zweite}, Fall {Qt::Key_Home, hausbank}}) {
             SCOPED_TRACE(fall.danach);
             taste(d->edHausbank, fall.taste);
             EXPECT_EQ(d->edHausbank->currentData().toInt(), fall.danach);
@@ -1416,4 +1412,306 @@ TEST_F(ZahlungsvorschlagFenster, CtrlBEditsTheCandidatesOpenItemAndItsRowShowsTh
         taste(d->lvJournalOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheModesStoredFilterDecidesOnTheCandidatesWhileFilterVerwendenIsChecked)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    kundenOP("K1", "80", 0, zkEinzug);
+    kundenOP("K2", "90", 0, zkEinzug);
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 1));
+    struct Seite {
+        const char* befehl;
+        const char* editor;
+        QPushButton* TfmZahlungsverkehrD::*knopf;
+        QCheckBox* TfmZahlungsverkehrD::*box;
+        const char* filter;
+        QStringList alle;
+    };
+    // The payment filter stored first leaves the collection page without one of its own.
+    for (const Seite& seite : {Seite {"miAuswertungenLieferantenZahlungsvorschlaege", "fmZahlungsverkehrD", &TfmZahlungsverkehrD::nbFilter,
+                                      &TfmZahlungsverkehrD::cbUseFilter, "Zahlungsvorschlag-OP-Filter",
+                                      {QStringLiteral("R1"), QStringLiteral("R2")}},
+                               Seite {"miAuswertungenKundenEinziehungsvorschlaege", "fmZahlungsverkehrEinziehungD",
+                                      &TfmZahlungsverkehrD::nbFilterE, &TfmZahlungsverkehrD::cbUseFilterE, "Einziehungsvorschlag-OP-Filter",
+                                      {QStringLiteral("K1"), QStringLiteral("K2")}}}) {
+        SCOPED_TRACE(seite.befehl);
+        const QString erste = seite.alle.front();
+        TfmZahlungsverkehrB* b = menue(seite.befehl);
+        ASSERT_NE(b, nullptr);
+        ui.services.ExpectModal(QString::fromLatin1(seite.editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            QCheckBox* box = d->*seite.box;
+            const std::vector<QCheckBox*> boxen {d->cbUseFilter, d->cbUseFilterE, d->cbUseFilterM};
+            for (QCheckBox* c : boxen)
+                EXPECT_FALSE(c->isEnabled()) << "no filter of the mode stored yet";
+            QStringList seiten;
+            filterTippen(ui, d->*seite.knopf, {{{QStringLiteral("OP_Nummer"), erste, erste}}}, &seiten);
+            EXPECT_EQ(seiten, QStringList {QString::fromLatin1(seite.filter)});
+            for (QCheckBox* c : boxen)
+                EXPECT_TRUE(c->isEnabled());
+            // Stored but not used: every candidate is listed.
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), seite.alle);
+            taste(d->edBezeichnung, Qt::Key_F11);
+            taste(box, Qt::Key_Space);
+            for (QCheckBox* c : boxen)
+                EXPECT_TRUE(c->isChecked()) << "the three boxes mirror each other";
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {erste});
+            EXPECT_FALSE(box->isVisible()) << "the filter controls go with the filter page";
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_TRUE(box->isVisible());
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+        // The next editor of the mode keeps the box; unchecked it lists all again.
+        ui.services.ExpectModal(QString::fromLatin1(seite.editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            QApplication::setActiveWindow(d);
+            QCheckBox* box = d->*seite.box;
+            EXPECT_TRUE(box->isEnabled());
+            EXPECT_TRUE(box->isChecked());
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {erste});
+            taste(d->edBezeichnung, Qt::Key_F11);
+            taste(box, Qt::Key_Space);
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(spalte(d->lvJournalOP, 3), seite.alle);
+            taste(d->edBezeichnung, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+}
+
+TEST_F(ZahlungsvorschlagFenster, ARunThatIsNoLongerAProposalShowsItsFilterPageInsteadOfCandidates)
+{
+    rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, rechnung("R2", "200", fensterTag(3, 1)));
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    zv.SStatus_Nr(zsBearbeitung);
+    gebucht([&] { zv.GetPB()->Update(); });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        EXPECT_FALSE(d->sbAddOne->isEnabled());
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoTheVoucherAndClosesTheList)
+{
+    const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, r1);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    zv.SStatus_Nr(zsErledigt);
+    gebucht([&] { zv.GetPB()->Update(); });
+    // The booking window's command, as the program's start installs it.
+    const auto& verbuchen = BuchenDDialoge().ZahlungsvorschlagVerbuchen;
+    ASSERT_TRUE(verbuchen);
+    const Currency bankVorher = bewegungsSaldo(bankKto);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsvorschlagB"), [&](TFormBase* f) {
+        auto* b = static_cast<TfmZahlungsverkehrB*>(f);
+        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* p) {
+            auto* d = static_cast<TfmZVBuchungsDialog*>(p);
+            EXPECT_EQ(d->edBelegdatum->text(), QStringLiteral("12.03.2024"));
+            EXPECT_EQ(d->edBelegnummer->text(), QStringLiteral("B77"));
+            taste(d->edBelegnummer, Qt::Key_F12);
+        });
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        taste(b->lvData, Qt::Key_Return);
+    });
+    QString externeUID = QStringLiteral("X-1");
+    verbuchen(false, nullptr, zahlungArt, fensterTag(3, 12), QStringLiteral("B77"), externeUID);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(externeUID, QStringLiteral("X-1"));
+    EXPECT_EQ(offenerBetrag(r1), Currency());
+    EXPECT_EQ(bewegungsSaldo(bankKto) - bankVorher, C("-1000"));
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    QStringList belege;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LQuelle() == QStringLiteral("Zahlungsverkehr"))
+            belege << h.LBelegnummer().trimmed() + u' ' + h.LExterneUID().trimmed();
+    EXPECT_EQ(belege, QStringList {QStringLiteral("B77 X-1")});
+}
+
+TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOtherVendorsOut)
+{
+    const int32_t anderer = weitererLieferant("34001");
+    // A vendor group that pays from a second house bank, and a customer group of the same code.
+    const int32_t zweiteBank = weitereHausbank(2, at, "AT611904300234573202");
+    const auto gruppe = [&](bool fuerKunde, const char* name, int32_t bank) {
+        return qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
+                   m.fCode = 7;
+                   m.fFuer_Kunde = fuerKunde;
+                   m.SBezeichnung(QString::fromUtf8(name));
+                   m.fHausbank_ID = bank;
+               })->fID;
+    };
+    gruppe(true, "Kunden sieben", 0);
+    const int32_t lieferanten = gruppe(false, "Monatsende", zweiteBank);
+    TBaseKonto k;
+    TBaseLieferant l;
+    ASSERT_TRUE(OPLiesID(k, lief) && OPLiesID(l, k.fLieferant_Adresse_ID));
+    l.fMahnart_ID = lieferanten;
+    gebucht([&] { l.GetPB()->Update(); });
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        // A code of no vendor group: both fields stay empty, every vendor is listed.
+        tippe(d->edZahlart2, QStringLiteral("8"));
+        EXPECT_EQ(d->edZahlart2->text(), QString());
+        EXPECT_EQ(d->lbZahlart2Name->text(), QString());
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        // F4 chooses the vendor group; the run without lines takes the group's house bank.
+        ui.services.ExpectModal(QStringLiteral("fmLIMahnartB"), [](TFormBase* g) {
+            auto* lv = g->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            const auto treffer = lv->findItems(QStringLiteral("Monatsende"), Qt::MatchExactly, 1);
+            ASSERT_EQ(treffer.size(), 1);
+            QApplication::setActiveWindow(g);
+            lv->setFocus(Qt::OtherFocusReason);
+            lv->setCurrentItem(treffer.front());
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        taste(d->edZahlart2, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edZahlart2->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->lbZahlart2Name->text(), QStringLiteral("Monatsende"));
+        EXPECT_EQ(d->edHausbank->currentData().toInt(), zweiteBank);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, LeavingAnAccountRangeFieldShowsTheAccountItNamesInThePagesKey)
+{
+    lieferantenMatchcode(lief, "MUELLER");
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        struct Fall {
+            bool nachMatchcode;
+            const char* getippt;
+            const char* gezeigt;
+        };
+        for (const Fall& fall : {Fall {false, "mueller", "33001"}, Fall {false, "3", "3"}, Fall {true, "33001", "MUELLER"},
+                                 Fall {true, "MU", "MU"}}) {
+            SCOPED_TRACE(fall.getippt);
+            if (d->cbZAnachMatchcode->isChecked() != fall.nachMatchcode)
+                taste(d->cbZAnachMatchcode, Qt::Key_Space);
+            d->edZAVonKonto->clear();
+            d->edZABisKonto->clear();
+            tippe(d->edZAVonKonto, QString::fromUtf8(fall.getippt));
+            EXPECT_EQ(d->edZAVonKonto->text(), QString::fromUtf8(fall.gezeigt));
+            EXPECT_EQ(d->edZABisKonto->text(), QString::fromUtf8(fall.gezeigt)) << "the end follows the start";
+        }
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheHouseBankChosenForANewRunIsTakenByTheProposalsTheBatchStarts)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t zweite = weitereHausbank(2, at, "AT611904300234573202");
+    rechnung("R1", "100", fensterTag(2, 12));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        taste(d->edHausbank, Qt::Key_Down);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), zweite);
+        tippe(d->edDatum, QStringLiteral("11.03.2024"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            taste(static_cast<TfmZahlungsFrist*>(frist)->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+        taste(d->sbAddAllBatch, Qt::Key_Space);
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::vector<int32_t> banken;
+    TBaseZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
+        banken.push_back(zv.fHausbank_ID);
+    ASSERT_FALSE(banken.empty());
+    EXPECT_EQ(banken, std::vector<int32_t>(banken.size(), zweite));
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheLeftPaneKeepsTheUsersWidthAndIsNeverNarrowerThanFiftyPixels)
+{
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    int gezogen = 0;
+    // The splitter's handle dragged with the mouse to x (in the splitter).
+    const auto ziehen = [](QSplitter* sp, int x) {
+        QSplitterHandle* h = sp->handle(1);
+        const QPoint start = h->rect().center();
+        const auto senden = [h](QEvent::Type art, QPoint lokal, Qt::MouseButtons knoepfe) {
+            QMouseEvent e(art, lokal, h->mapToGlobal(lokal), Qt::LeftButton, knoepfe, Qt::NoModifier);
+            QApplication::sendEvent(h, &e);
+        };
+        senden(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        const QPoint ziel(h->mapFrom(sp, QPoint(x, 0)).x(), start.y());
+        senden(QEvent::MouseMove, ziel, Qt::LeftButton);
+        senden(QEvent::MouseButtonRelease, ziel, Qt::NoButton);
+        QApplication::processEvents();
+    };
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::processEvents();
+        ziehen(d->spSplitter, 0);
+        EXPECT_EQ(d->pnLeft->width(), 50);
+        ziehen(d->spSplitter, 320);
+        EXPECT_NEAR(d->pnLeft->width(), 320, 8);
+        gezogen = d->pnLeft->width();
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    int breite = 0;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::processEvents();
+        breite = d->pnLeft->width();
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(breite, gezogen) << "the next editor starts with the user's width";
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
