@@ -5,6 +5,8 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
+#include "base/controls/FCustBrowse.h"
+#include "base/controls/CCtrls.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
 class BuchenDBetraege : public BuchenD {
@@ -20,6 +22,15 @@ protected:
     {
         kursSaetze(usd, kurs, kurs);
         buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+    }
+    // The line books in dollars: the gross input shows its second line and the rate.
+    void inDollar()
+    {
+        EXPECT_TRUE(dialog->isMitFremdWaehrung);
+        ASSERT_NE(dialog->Fremdwaehrung(), nullptr);
+        EXPECT_EQ(dialog->Fremdwaehrung()->ID, usd);
+        EXPECT_TRUE(TfmBuchenD::ZweiteZeile(dialog->beBrutto)->isVisible());
+        EXPECT_TRUE(dialog->lbKurs->isVisible());
     }
     // Date, type, number, then both accounts, each left with Enter.
     void kopfUndKonten(const char* soll, const char* haben, const char* nummer = "D1")
@@ -79,12 +90,8 @@ TEST_F(BuchenDBetraege, ADollarAccountBooksBothMovementsInDollarsAtTheRateToTheC
         QApplication::processEvents();
         const QByteArray nummer = "D" + QByteArray::number(zeilen + 1);
         kopfUndKonten(f.mitUst ? "7000" : "4000", "20001", nummer.constData());
-        EXPECT_TRUE(dialog->isMitFremdWaehrung);
-        ASSERT_NE(dialog->Fremdwaehrung(), nullptr);
-        EXPECT_EQ(dialog->Fremdwaehrung()->ID, usd);
+        ASSERT_NO_FATAL_FAILURE(inDollar());
         QLineEdit* dollar = TfmBuchenD::ZweiteZeile(dialog->beBrutto);
-        EXPECT_TRUE(dollar->isVisible());
-        EXPECT_TRUE(dialog->lbKurs->isVisible());
         buchenDUeberschreiben(dialog, dollar, QString::fromLatin1(f.dollar));
         const Currency brutto = C(f.netto) + C(f.mwst);
         EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), brutto) << "the gross amount in euro";
@@ -321,5 +328,47 @@ TEST_F(BuchenDBetraege, ADollarLinesVatIsCheckedInDollars)
         if (meldung.isEmpty())
             meldung = dialog->BetragCheckData();
         EXPECT_EQ(meldung, QString::fromUtf8(f.meldung));
+    }
+}
+
+// "Fremd&Währung" (Ctrl+Alt+W) turns a line between two euro accounts into dollars: the gross
+// input takes the dollars on its second line at the currency's rate, and both sides book them.
+TEST_F(BuchenDBetraege, TheForeignCurrencyCommandBooksAHomeCurrencyLineInTheChosenCurrency)
+{
+    kursSaetze(usd, 1.25, 1.25);
+    const int32_t kasse = kontoVon(sachkonto("2700"));
+    oeffnen();
+    kopfUndKonten("2700", "4000");
+    ASSERT_FALSE(dialog->isMitFremdWaehrung);
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+    ui.services.ExpectModal(QStringLiteral("fmWaehrungB"), [](TFormBase* f) {
+        auto* b = static_cast<TFormCustomBrowse*>(f);
+        QTreeWidgetItem* zeile = nullptr;
+        for (int i = 0; i < b->lvData->topLevelItemCount() && !zeile; ++i)
+            for (int c = 0; c < b->lvData->columnCount() && !zeile; ++c)
+                if (b->lvData->topLevelItem(i)->text(c).trimmed() == QStringLiteral("USD"))
+                    zeile = b->lvData->topLevelItem(i);
+        ASSERT_NE(zeile, nullptr);
+        b->lvData->setCurrentItem(zeile);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    buchenDKurzwahl(dialog, Qt::Key_W);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(inDollar());
+    QLineEdit* dollar = TfmBuchenD::ZweiteZeile(dialog->beBrutto);
+    EXPECT_DOUBLE_EQ(static_cast<TCustomNumericEdit*>(TfmBuchenD::KursZeile(dialog->beBrutto))->GetAsDouble(), 1.25);
+    EXPECT_EQ(QApplication::focusWidget(), dollar) << "the amount is typed in the chosen currency";
+    buchenDUeberschreiben(dialog, dollar, QStringLiteral("25"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("20"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTippen(dialog, QStringLiteral("Dollar"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    for (const int32_t konto : {kasse, erloes}) {
+        SCOPED_TRACE(konto);
+        EXPECT_EQ(teileVon(konto), (Teile {usd, C("20"), C("20"), C("25"), Currency(), Currency(), Currency()}));
     }
 }

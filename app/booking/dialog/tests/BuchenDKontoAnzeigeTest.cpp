@@ -16,6 +16,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
+#include <tuple>
+
 class BuchenDKontoAnzeige : public BuchenD {
 protected:
     // Voucher fields typed up to the debit field.
@@ -241,6 +243,87 @@ TEST_F(BuchenDKontoAnzeige, FixedCostCentreFollowsASingleFullAllocationAndIsClea
 
     dialog->miKstKtrFixieren->trigger();
     EXPECT_FALSE(dialog->pnKoreFix->isVisible());
+}
+
+// A split's main line on a cost account keeps its cost lines through a correction: they come
+// back in the cost booking form and are booked once, as before.
+TEST_F(BuchenDKontoAnzeige, ACorrectedMainLineOnACostAccountBooksItsCostLinesAgainOnce)
+{
+    koreKonto("6000", kostenstelle("K10"));
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    oeffnen();
+    const auto feld = [this](const char* text) {
+        buchenDTippen(dialog, QString::fromLatin1(text));
+        buchenDTaste(dialog, Qt::Key_Return);
+    };
+    const auto bisText = [this] {
+        for (int i = 0; i < 8 && QApplication::focusWidget() != dialog->edText; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    };
+    const auto zurueck = [this] {
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+    };
+    const auto kosten = [] {
+        std::vector<std::tuple<QString, int32_t, Currency>> r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            r.emplace_back(k.LKst_Code().trimmed(), int32_t(k.fProfitcenter_ID), Currency(k.fBetrag));
+        return r;
+    };
+    // The main line on the cost account, its counter line on the bank.
+    for (const char* f : {"15032024", "1", "S1"})
+        feld(f);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    feld("6000");
+    buchenDTippen(dialog, QStringLiteral("300"));
+    ASSERT_NO_FATAL_FAILURE(bisText());
+    koreFormularMitProfitcenter(QStringLiteral("K10"));
+    feld("Aufteilung");
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    zurueck();
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    feld("2800");
+    ASSERT_NO_FATAL_FAILURE(bisText());
+    feld("Bank");
+    ASSERT_FALSE(dialog->SplitEroeffnet());
+    const auto vorher = kosten();
+    ASSERT_EQ(vorher.size(), 1u);
+    EXPECT_EQ(std::get<0>(vorher[0]), QStringLiteral("K10"));
+    EXPECT_EQ(std::get<1>(vorher[0]), pc);
+
+    zurueck();
+    QTreeWidget* lv = dialog->lvJournal;
+    lv->setCurrentItem(lv->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("Split-Zeile wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht, "
+                                             "Split wird wiedereröffnet!\r\nZeile korrigieren?"),
+                              mrYes);
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_TRUE(kosten().empty()) << "the main line's cost lines went with its movement";
+
+    // Saved again, the cost booking form shows the line's split as it was.
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        EXPECT_EQ(f->lvZeilen->item(0, TfmKoreJournalD::spKostenstelle)->text().trimmed(), QStringLiteral("K10"));
+        EXPECT_EQ(f->lvZeilen->item(0, TfmKoreJournalD::spProfitcenter)->text().trimmed(), QStringLiteral("P1"));
+        f->nbOk->click();
+    });
+    zurueck();
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(kosten(), vorher);
 }
 
 TEST_F(BuchenDKontoAnzeige, EnterIntoTheAmountsStopsFirstAtTheEmptyFixedCostCodesWhenTheyAreToBeTyped)

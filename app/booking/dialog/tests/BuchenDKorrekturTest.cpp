@@ -18,6 +18,20 @@ namespace {
 
 class BuchenDKorrektur : public BuchenD {
 protected:
+    // A tax-only line on the input-tax account against a dollar customer: 25 USD at 1.25 = 20 EUR.
+    void bkDollarSteuerzeile()
+    {
+    steuerStammdaten();
+    kursSaetze(usd, 1.25, 1.25);
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+    oeffnen();
+    felderTippen({"15032024", "1", "R1", "2500", "20001"});
+    ASSERT_TRUE(dialog->isNurSteuer);
+    buchenDUeberschreiben(dialog, TfmBuchenD::ZweiteZeile(dialog->beBrutto), QStringLiteral("25"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    felderTippen({"Steuer"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    }
     // Selects row i of the list by click and double-clicks it.
     void bkDoppelklick(int i)
     {
@@ -251,16 +265,7 @@ TEST_F(BuchenDKorrektur, ACorrectedLineIsColouredForItsNewSides)
 // euro): saved again, it books the same euro and dollar amounts.
 TEST_F(BuchenDKorrektur, AForeignTaxOnlyLineComesBackWithItsCurrencyParts)
 {
-    steuerStammdaten();
-    kursSaetze(usd, 1.25, 1.25);
-    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
-    oeffnen();
-    felderTippen({"15032024", "1", "R1", "2500", "20001"});
-    ASSERT_TRUE(dialog->isNurSteuer);
-    buchenDUeberschreiben(dialog, TfmBuchenD::ZweiteZeile(dialog->beBrutto), QStringLiteral("25"));
-    QTest::mouseClick(dialog->edText, Qt::LeftButton);
-    felderTippen({"Steuer"});
-    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    ASSERT_NO_FATAL_FAILURE(bkDollarSteuerzeile());
     const auto kunde = [&] {
         TBaseKontoBewegung m;
         m.GetPB()->SetStatusFilter({4, 9});
@@ -282,6 +287,50 @@ TEST_F(BuchenDKorrektur, AForeignTaxOnlyLineComesBackWithItsCurrencyParts)
     ASSERT_FALSE(dialog->IstKorrektur());
     ASSERT_EQ(buchenDBestand().zeilen, 1);
     EXPECT_EQ(kunde(), vorher);
+}
+
+// The base of a corrected foreign tax-only line follows its dollars at the voucher's rate, not
+// each part on its own: 25 USD (20 EUR) at 30 % is a base of 83.33 USD, at 1.25 that is 66.66 EUR
+// (multiplying the euro part alone would give 66.67).
+TEST_F(BuchenDKorrektur, AForeignTaxOnlyLinesBaseFollowsItsOwnCurrencyAtTheRate)
+{
+    ASSERT_NO_FATAL_FAILURE(bkDollarSteuerzeile());
+
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    bkDoppelklick(0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("30")));
+    buchenDTaste(dialog, Qt::Key_Tab);
+    const struct {
+        const char* feld;
+        TBetragEingabeComp* be;
+        const char *euro, *dollar;
+    } erwartet[] = {{"VAT", dialog->beMwst, "20", "25"}, {"net", dialog->beNetto, "66.66", "83.33"},
+                    {"gross", dialog->beBrutto, "86.66", "108.33"}};
+    for (const auto& e : erwartet) {
+        SCOPED_TRACE(e.feld);
+        EXPECT_EQ(e.be->Betrag().LBetragInland(), C(e.euro));
+        EXPECT_EQ(e.be->Betrag().InternBetragF(), C(e.dollar));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(e.be)), C(e.euro));
+    }
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    // The tax account books the base and the tax as the dialog showed them.
+    const int32_t steuer = steuerSammelKonto(maVorsteuer);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    int gefunden = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == steuer) {
+            ++gefunden;
+            EXPECT_EQ(int32_t(m.fWaehrung_1_ID), usd);
+            EXPECT_EQ(Currency(m.fNetto_KB), C("66.66"));
+            EXPECT_EQ(Currency(m.fNetto_KB_Fremd), C("83.33"));
+            EXPECT_EQ(Currency(m.fMwst_KB), C("20"));
+            EXPECT_EQ(Currency(m.fMwst_KB_Fremd), C("25"));
+        }
+    EXPECT_EQ(gefunden, 1);
 }
 
 TEST_F(BuchenDKorrektur, AnsweringNoOrAnUnfinishedEntryLeavesTheVoucherAsItIs)
