@@ -94,9 +94,30 @@ namespace {
 // The hierarchy slider's right end, its default: deeper structures than ten levels are not laid out.
 constexpr int kHoechsteHierarchiestufe = 10;
 
-// The classic structures printed as they are laid out, without values: the P&L's and the
-// balance sheet's.
-bool gliederungStammdaten(int mode) { return mode == 23 || mode == 24; }
+// The classic structures printed as they are laid out, without values.
+bool gliederungStammdaten(int mode) { return (mode >= 23 && mode <= 27) || mode == 65; }
+// The classic structure lists this page prints (the sum structures with values come later).
+bool gliederungsListe(int mode) { return (mode >= 21 && mode <= 27) || (mode >= 30 && mode <= 32) || mode == 64 || mode == 65; }
+// The lists of cost-type structures.
+bool koartListe(int mode) { return mode == 27 || (mode >= 30 && mode <= 32); }
+// The kind of structure head each list prints.
+TGliederkopfart gliederungsKopfart(int mode)
+{
+    switch (mode) {
+    case 21:
+    case 23:
+        return gkGuV;
+    case 25:
+        return gkSuKst;
+    case 26:
+        return gkSuKtr;
+    case 64:
+    case 65:
+        return gkKennzahlen;
+    default:
+        return koartListe(mode) ? gkKoart : gkBilanz;
+    }
+}
 
 // A client that plans in cost accounting prints its P&L with the budgets cost accounting holds:
 // each fiscal year whose budget column prints (the chosen one's previous, itself, its next) gets
@@ -679,10 +700,39 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     cbVorjahrEingeben = a.box("cbVorjahrEingeben", QStringLiteral("Vorjahresdatum eingeben"), false);
     cbOhneEB = a.box("cbOhneEB", QStringLiteral("Keine EB"), false);
     cbEuroUmrechnung = a.box("cbEuroUmrechnung", QStringLiteral("Summen auf Euro umrechnen"), false);
+    cbMitEB = a.box("cbMitEB", QStringLiteral("&Mit EB"), false);
+    // The range walked one by one: cost units for list 30, cost centres for 31.
+    koreBereichZeilen(a, edKoartGLDatenVon, "edKoartGLDatenVon", "&Kst von:", edKoartGLDatenBis, "edKoartGLDatenBis", "bi&s:",
+                      [this] { return InternalMode == 30 ? 1 : 0; });
+    koreBereichZeilen(a, edKoartDatenvon, "edKoartDatenvon", "&Koart v.:", edKoartDatenbis, "edKoartDatenbis", "bis:", [] { return 2; });
+    pnGliederungKore = new QWidget(a.s);
+    pnGliederungKore->setObjectName(QStringLiteral("Kore"));
+    TSeitenAufbau k(pnGliederungKore);
+    cbVariable = k.box("cbVariable", QStringLiteral("Variable"), true);
+    cbFix = k.box("cbFix", QStringLiteral("Fixe"), true);
+    cbUmlegen = k.box("cbUmlegen", QStringLiteral("Umlegen"), true);
+    cbWaelzen = k.box("cbWaelzen", QStringLiteral("Wälzen"), true);
+    cbBuchhaltung = k.box("cbBuchhaltung", QStringLiteral("Buchhaltung"), true);
+    cbHaendisch = k.box("cbHaendisch", QStringLiteral("Händische"), true);
+    cbBuchhaltung->hide();
+    cbHaendisch->hide();
+    a.g->addWidget(pnGliederungKore, a.row++, 1, 1, 2);
     nbGUVDruck = a.weiter("nbGUVDruck");
-    for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, trHierarchiestufe, cbOhneDetails, cbOhneSummen, cbOhneSummentexte,
-                                                       cbOhneUeberschriften, cbAlleDetails, cbVorjahrEingeben, cbOhneEB, cbEuroUmrechnung})
+    for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, edKoartGLDatenVon, edKoartGLDatenBis, cbVariable, cbFix, cbUmlegen,
+                                                       cbWaelzen, cbBuchhaltung, cbHaendisch, trHierarchiestufe, cbOhneDetails, cbOhneSummen,
+                                                       cbOhneSummentexte, cbOhneUeberschriften, cbAlleDetails, cbVorjahrEingeben, cbOhneEB,
+                                                       cbEuroUmrechnung})
         merke(1, w);
+    koppleUmlegenWaelzen(cbUmlegen, cbWaelzen);
+    // Fixed or variable costs: at least one of the two is counted.
+    ConnectGuarded(cbVariable, &QCheckBox::clicked, [this] {
+        if (!cbVariable->isChecked() && !cbFix->isChecked())
+            cbFix->setChecked(true);
+    });
+    ConnectGuarded(cbFix, &QCheckBox::clicked, [this] {
+        if (!cbFix->isChecked() && !cbVariable->isChecked())
+            cbVariable->setChecked(true);
+    });
     ConnectGuarded(trHierarchiestufe, &QSlider::valueChanged, [this] { lbHierarchie->setText(QString::number(trHierarchiestufe->value())); });
     ConnectGuarded(edGUVBj, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis); });
     ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
@@ -719,9 +769,44 @@ QWidget* TfmBuchhaltungAuswertung::seiteBuchungszaehler()
     return a.s;
 }
 
+void TfmBuchhaltungAuswertung::gliederungSetMode(int16_t mode)
+{
+    // The balance sheet runs from the start of the fiscal year.
+    edKoartGlVon->setEnabled(mode != 22);
+    // Only the balance sheet has opening balances to leave out.
+    cbOhneEB->setVisible(mode == 22);
+    if (mode != 22)
+        cbOhneEB->setChecked(false);
+    cbMitEB->setVisible(mode == 64);
+    // The structure without values has neither a year nor a period, and prints every key
+    // and account of it.
+    const bool stammdaten = gliederungStammdaten(mode);
+    zeileSichtbar(tsGUV, edGUVBj, mode == 21 || mode == 22 || mode == 64);
+    for (QWidget* w : std::initializer_list<QWidget*> {edKoartGlVon, edKoartGlBis, trHierarchiestufe})
+        zeileSichtbar(tsGUV, w, !stammdaten);
+    for (QWidget* w : std::initializer_list<QWidget*> {lbHierarchie, cbOhneDetails, cbOhneSummentexte, cbOhneUeberschriften, cbAlleDetails})
+        w->setVisible(!stammdaten);
+    if (stammdaten)
+        cbOhneDetails->setChecked(false);
+    // Cost-type structures: the walked range, the cost types and the parts of the balances.
+    for (QWidget* w : {edKoartGLDatenVon, edKoartGLDatenBis})
+        zeileSichtbar(tsGUV, w, mode == 30 || mode == 31);
+    for (QLabel* l : tsGUV->findChildren<QLabel*>())
+        if (l->buddy() == edKoartGLDatenVon)
+            l->setText(mode == 30 ? QStringLiteral("&Ktr von:") : QStringLiteral("&Kst von:"));
+    for (QWidget* w : {edKoartDatenvon, edKoartDatenbis})
+        zeileSichtbar(tsGUV, w, mode >= 30 && mode <= 32);
+    pnGliederungKore->setVisible(koartListe(mode));
+    cbUmlegen->setVisible(mode != 30);
+    if (mode == 31 || mode == 32)
+        cbWaelzen->setChecked(false);
+    if (mode == 32)
+        cbUmlegen->setChecked(false);
+}
+
 int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)
 {
-    const TGliederkopfart art = InternalMode == 21 || InternalMode == 23 ? gkGuV : gkBilanz;
+    const TGliederkopfart art = gliederungsKopfart(InternalMode);
     TBaseGliederschluessel k;
     k.GetPB()->SetStatusFilter({4, 9});
     const QString t = text(edGliederung);
@@ -881,23 +966,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cb->setChecked(false);
                 cb->hide();
             }
-    } else if (mode >= 21 && mode <= 24) {
+    } else if (gliederungsListe(mode)) {
         nbAll->setCurrentWidget(tsGUV);
-        // The balance sheet runs from the start of the fiscal year.
-        edKoartGlVon->setEnabled(mode != 22);
-        // Only the balance sheet has opening balances to leave out.
-        cbOhneEB->setVisible(mode == 22);
-        if (mode != 22)
-            cbOhneEB->setChecked(false);
-        // The structure without values has neither a year nor a period, and prints every key
-        // and account of it.
-        const bool stammdaten = gliederungStammdaten(mode);
-        for (QWidget* w : std::initializer_list<QWidget*> {edGUVBj, edKoartGlVon, edKoartGlBis, trHierarchiestufe})
-            zeileSichtbar(tsGUV, w, !stammdaten);
-        for (QWidget* w : std::initializer_list<QWidget*> {lbHierarchie, cbOhneDetails, cbOhneSummentexte, cbOhneUeberschriften, cbAlleDetails})
-            w->setVisible(!stammdaten);
-        if (stammdaten)
-            cbOhneDetails->setChecked(false);
+        gliederungSetMode(mode);
     } else if (mode == kBuchungszaehler) {
         nbAll->setCurrentWidget(tsBuchungszaehler);
     } else if (ZVListe::IstLaufListe(mode)) {
@@ -1887,6 +1958,30 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     b.Optionen().ohneUeberschriften = cbOhneUeberschriften->isChecked();
     b.Optionen().alleDetails = cbAlleDetails->isChecked();
     b.Optionen().stammdatenausdruck = gliederungStammdaten(InternalMode);
+    b.Optionen().liste = uint16_t(InternalMode);
+    // The sum structures' master data walk their own heads; the cost-type lists a cost-type head,
+    // list 30 once per cost unit of its range and list 31 once per cost centre.
+    b.Optionen().gliederungsArt = int(gliederungsKopfart(InternalMode));
+    b.Optionen().kennzahlenMitEB = InternalMode == 64 && cbMitEB->isChecked();
+    if (InternalMode >= 30 && InternalMode <= 32) {
+        b.Optionen().vonKoart = text(edKoartDatenvon);
+        b.Optionen().bisKoart = text(edKoartDatenbis);
+    }
+    b.Optionen().jeKostentraeger = InternalMode == 30;
+    b.Optionen().jeKostenstelle = InternalMode == 31;
+    if (InternalMode == 30) {
+        b.Optionen().vonKtr = text(edKoartGLDatenVon);
+        b.Optionen().bisKtr = text(edKoartGLDatenBis);
+    } else if (InternalMode == 31) {
+        b.Optionen().vonKst = text(edKoartGLDatenVon);
+        b.Optionen().bisKst = text(edKoartGLDatenBis);
+    }
+    b.Optionen().fixe = cbFix->isChecked();
+    b.Optionen().variable = cbVariable->isChecked();
+    b.Optionen().umlegen = cbUmlegen->isChecked();
+    b.Optionen().waelzen = cbWaelzen->isChecked();
+    b.Optionen().buchhaltung = cbBuchhaltung->isChecked();
+    b.Optionen().haendisch = cbHaendisch->isChecked();
     b.Berechne(kopf, von, bis);
     TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
     KlassischeGliederung::AktuelleGliederung() = &b;

@@ -85,6 +85,7 @@ struct TKoreBereich {
     const char* bisName;
     const char* bisCaption;
     int art; // 0 cost centres, 1 cost units, 2 cost types
+    std::function<int()> artLaufend = {}; // when set, asked on each look-up instead of art
 };
 
 // The two lines of a cost range: each edit looks its code up and shows its description beside it,
@@ -101,10 +102,11 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
     bisBez->setObjectName(QString::fromLatin1(b.bisName) + QStringLiteral("Bez"));
     a.zeile(QString::fromUtf8(b.vonCaption), b.von, vonBez);
     a.zeile(QString::fromUtf8(b.bisCaption), b.bis, bisBez);
-    const int art = b.art;
+    const std::function<int()> artVon = b.artLaufend ? b.artLaufend : std::function<int()>([a = b.art] { return a; });
     QLineEdit* von = b.von;
-    const auto nachschlagen = [art, von, vonBez, bisBez](QLineEdit* ed) {
+    const auto nachschlagen = [artVon, von, vonBez, bisBez](QLineEdit* ed) {
         QLabel* bez = ed == von ? vonBez : bisBez;
+        const int art = artVon();
         if (art == 0)
             koreCodeNachschlagen<TBaseKostenstelle>(ed, bez, true);
         else if (art == 1)
@@ -114,7 +116,8 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
     };
     bereichFolgt(von, b.bis, nachschlagen, verbinden);
     for (QLineEdit* ed : {von, b.bis})
-        f4(ed, [art, ed] {
+        f4(ed, [artVon, ed] {
+            const int art = artVon();
             if (art == 0)
                 codeAusListe<TfmKostenstelleB, TBaseKostenstelle>(ed);
             else if (art == 1)
@@ -125,6 +128,15 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
 }
 
 } // namespace
+
+void TfmBuchhaltungAuswertung::koreBereichZeilen(TSeitenAufbau& a, QLineEdit*& von, const char* vonName, const char* vonCaption,
+                                                  QLineEdit*& bis, const char* bisName, const char* bisCaption, std::function<int()> art)
+{
+    koreBereich(
+        a, TKoreBereich {von, vonName, vonCaption, bis, bisName, bisCaption, 0, std::move(art)},
+        [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); },
+        [this](QLineEdit* ed, std::function<void()> f) { beiF4(ed, std::move(f)); });
+}
 
 void TfmBuchhaltungAuswertung::profitcenterBereich(QLineEdit* von, QLineEdit* bis)
 {

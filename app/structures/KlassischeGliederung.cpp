@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -246,10 +247,12 @@ void TKlassGliederungBerechnung::LeseKopf(TGliederschluessel& kopf, int32_t kopf
 void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte)
 {
     fAnfangswerte = anfangswerte || fOptionen.anfangswerte;
-    fKopf = std::make_unique<TKlassSchluessel>();
+    fKoepfe.clear();
+    fKopf = nullptr;
     fReihen.clear();
     fReihenPfade.clear();
     fPfad = TPfad();
+    fKst = fKtr = 0;
     TGliederschluessel kopf;
     LeseKopf(kopf, kopfID);
     // The user may abort; the indication stops with any error.
@@ -262,16 +265,14 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
         throw Exception(QStringLiteral("Die Suche nach neuen Konten ist in dieser Version noch nicht verfügbar."));
     KlassNeueKontenSuchen()(kopfID);
     kopf.GetPB()->Curr();
-    fArt = kopf.LArt_Nr();
-    fKopf->id = kopfID;
-    fKopf->bezeichnung = kopf.LBezeichnung().trimmed();
-    fKopf->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
-    fKopf->mitDetails = kopf.fDetails;
+    fKopfArt = kopf.LArt_Nr();
+    fArt = fOptionen.gliederungsArt >= 0 ? TGliederkopfart(fOptionen.gliederungsArt) : fKopfArt;
     fBasisIDs = {kopf.fBasis_GS_1_ID, kopf.fBasis_GS_2_ID, kopf.fBasis_GS_3_ID};
-    fBasen = {};
     fEuroUmstellungAb = fOptionen.euroUmrechnung ? EuroUmstellungAb() : QDate();
-    // The balance sheet compares fiscal years; a P&L the same calendar months unless told otherwise.
-    fZeitraeume = fArt == gkBilanz || fOptionen.vorjahrNachBJ ? ZeitraeumeNachBuchungsjahr(von, bis) : ZeitraeumeNachKalender(von, bis);
+    // The balance sheet compares fiscal years, and so do key figures with opening balances; the
+    // other structures the same calendar months unless told otherwise.
+    const bool nachBJ = fArt == gkBilanz || fOptionen.vorjahrNachBJ || (fArt == gkKennzahlen && fOptionen.kennzahlenMitEB);
+    fZeitraeume = nachBJ ? ZeitraeumeNachBuchungsjahr(von, bis) : ZeitraeumeNachKalender(von, bis);
     if (fOptionen.vorjahrEingeben) {
         TKlassZeitraum& v = fZeitraeume[kjVorjahr];
         QDate vjVon = v.von, vjBis = v.bis;
@@ -282,39 +283,191 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
             v.aktiv = v.aktiv && vjBis.isValid();
         }
     }
-    ladeSchluessel(*fKopf, 0);
     WaitIndicator().Info(0, QStringLiteral("Summen berechnen."));
-    berechneSchluessel(*fKopf, 0, true);
+    if (fArt == gkKoart && (fOptionen.jeKostenstelle || fOptionen.jeKostentraeger)) {
+        // One walk of the cost-type structure per cost centre (else cost unit) of the range, in
+        // the order of their codes.
+        struct TEinheit {
+            int32_t id;
+            QString block;
+        };
+        std::vector<TEinheit> einheiten;
+        const auto sammeln = [&einheiten](auto r, QString vonCode, QString bisCode) {
+            if (!vonCode.isEmpty() && !bisCode.isEmpty() && vonCode.localeAwareCompare(bisCode) > 0)
+                std::swap(vonCode, bisCode);
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyCode(vonCode);
+            for (r.GetPB()->Get(9); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+                const QString code = r.LCode().trimmed();
+                if (!vonCode.isEmpty() && code.localeAwareCompare(vonCode) < 0)
+                    continue;
+                if (!bisCode.isEmpty() && code.localeAwareCompare(bisCode) > 0)
+                    break;
+                einheiten.push_back({int32_t(r.fID), code + u' ' + r.LBezeichnung().trimmed()});
+            }
+        };
+        if (fOptionen.jeKostenstelle)
+            sammeln(TBaseKostenstelle(), fOptionen.vonKst, fOptionen.bisKst);
+        else
+            sammeln(TBaseKostentraeger(), fOptionen.vonKtr, fOptionen.bisKtr);
+        for (const TEinheit& e : einheiten) {
+            (fOptionen.jeKostenstelle ? fKst : fKtr) = e.id;
+            WaitIndicator().InfoLazy(e.block, 0);
+            durchlauf(kopf, e.block);
+        }
+        fKst = fKtr = 0;
+        // A range without a cost centre prints the structure's name and nothing else.
+        if (fKoepfe.empty()) {
+            fKoepfe.push_back(std::make_unique<TKlassSchluessel>());
+            fKoepfe.back()->id = kopfID;
+            fKoepfe.back()->bezeichnung = kopf.LBezeichnung().trimmed();
+        }
+    } else {
+        durchlauf(kopf, QString());
+    }
     WaitIndicator().Info(0, QStringLiteral("Nummerrierung erstellen."));
     nummerieren(kopf);
 }
-void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
+
+// One walk of the head: its tree read afresh (a walk per cost centre keeps its own sums), summed
+// and its rows made.
+void TKlassGliederungBerechnung::durchlauf(TGliederschluessel& kopf, const QString& block)
 {
-    k.tiefe = tiefe;
-    TBaseSachkontoGliederung sg;
-    sg.GetPB()->SetStatusFilter({4, 9});
-    sg.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
-    for (sg.GetPB()->Get(9); sg.GetPB()->status() == 0 && sg.fGliederschl_ID == k.id; sg.GetPB()->Next()) {
+    auto t = std::make_unique<TKlassSchluessel>();
+    t->id = kopf.fID;
+    t->bezeichnung = kopf.LBezeichnung().trimmed();
+    t->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
+    t->mitDetails = kopf.fDetails;
+    t->block = block;
+    fKopf = t.get();
+    fKoepfe.push_back(std::move(t));
+    ladeSchluessel(*fKopf, 0);
+    berechneSchluessel(*fKopf, 0, true);
+}
+
+void TKlassGliederungBerechnung::ladeZeilen(TKlassSchluessel& k, bool kopf)
+{
+    // A general-ledger account by its account row; none when the account is gone.
+    const auto sachkonto = [](int32_t sachkontoID, TKlassZeile& z, TSachkontoart& art) {
         TBaseKonto konto;
         konto.GetPB()->SetStatusFilter({4, 9});
-        konto.SetKeyRSachkonto(sg.fSachkonto_ID);
+        konto.SetKeyRSachkonto(sachkontoID);
         konto.GetPB()->Get(9);
-        if (konto.GetPB()->status() != 0 || konto.fSachkonto_ID != sg.fSachkonto_ID)
-            continue;
+        if (konto.GetPB()->status() != 0 || konto.fSachkonto_ID != sachkontoID)
+            return false;
         TBaseSachkonto s;
         s.GetPB()->SetStatusFilter({4, 9});
-        s.SetKeyID(sg.fSachkonto_ID);
+        s.SetKeyID(sachkontoID);
         s.GetPB()->Curr();
         if (s.GetPB()->status() != 0)
-            continue;
-        TKlassZeile z;
+            return false;
         z.kontoID = konto.fID;
         z.ktonr = s.LKtonr().trimmed();
         z.bezeichnung = s.LBezeichnung().trimmed();
-        z.art = sg.LGliederschl_Art_Nr();
-        z.erfolgskonto = s.LArt_Nr() == saAufwand;
-        k.zeilen.push_back(z);
+        art = s.LArt_Nr();
+        return true;
+    };
+    // A cost record by its id: its code and name.
+    const auto koreStamm = [](auto r, int32_t id, TKlassZeile& z) {
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() != 0)
+            return false;
+        z.ktonr = r.LCode().trimmed();
+        z.bezeichnung = r.LBezeichnung().trimmed();
+        return true;
+    };
+    const auto imBereich = [](const QString& code, const QString& von, const QString& bis) {
+        QString a = von, b = bis;
+        if (!a.isEmpty() && !b.isEmpty() && a.localeAwareCompare(b) > 0)
+            std::swap(a, b);
+        return (a.isEmpty() || code.localeAwareCompare(a) >= 0) && (b.isEmpty() || code.localeAwareCompare(b) <= 0);
+    };
+    switch (fKopfArt) {
+    case gkBilanz:
+    case gkGuV: {
+        TBaseSachkontoGliederung sg;
+        sg.GetPB()->SetStatusFilter({4, 9});
+        sg.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (sg.GetPB()->Get(9); sg.GetPB()->status() == 0 && sg.fGliederschl_ID == k.id; sg.GetPB()->Next()) {
+            TKlassZeile z;
+            TSachkontoart art = saBestand;
+            if (!sachkonto(sg.fSachkonto_ID, z, art))
+                continue;
+            z.art = sg.LGliederschl_Art_Nr();
+            z.erfolgskonto = art == saAufwand;
+            k.zeilen.push_back(z);
+        }
+        break;
     }
+    case gkKennzahlen: {
+        // Key figures assign their accounts below the head only.
+        if (kopf)
+            break;
+        TBaseSachkontoKennzahlen sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (sk.GetPB()->Get(9); sk.GetPB()->status() == 0 && sk.fGliederschl_ID == k.id; sk.GetPB()->Next()) {
+            TKlassZeile z;
+            TSachkontoart art = saBestand;
+            if (!sachkonto(sk.fSachkonto_ID, z, art))
+                continue;
+            z.art = sk.LGliederschl_Art_Nr();
+            // The P&L account's sign is turned, the balance account's only where the line says so.
+            z.erfolgskonto = (art == saAufwand) != bool(sk.fVorzeichenverkehrt);
+            k.zeilen.push_back(z);
+        }
+        break;
+    }
+    case gkKoart: {
+        TBaseKoartGliederung kg;
+        kg.GetPB()->SetStatusFilter({4, 9});
+        kg.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (kg.GetPB()->Get(9); kg.GetPB()->status() == 0 && kg.fGliederschl_ID == k.id; kg.GetPB()->Next()) {
+            TKlassZeile z;
+            if (!koreStamm(TBaseKostenart(), kg.fKostenart_ID, z) || !imBereich(z.ktonr, fOptionen.vonKoart, fOptionen.bisKoart))
+                continue;
+            z.kostenartID = kg.fKostenart_ID;
+            k.zeilen.push_back(z);
+        }
+        break;
+    }
+    case gkSuKst: {
+        if (kopf)
+            break;
+        TBaseKstGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == k.id; g.GetPB()->Next()) {
+            TKlassZeile z;
+            if (koreStamm(TBaseKostenstelle(), g.fKostenstelle_ID, z))
+                k.zeilen.push_back(z);
+        }
+        break;
+    }
+    case gkSuKtr: {
+        if (kopf)
+            break;
+        TBaseKtrGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == k.id; g.GetPB()->Next()) {
+            TKlassZeile z;
+            if (koreStamm(TBaseKostentraeger(), g.fKostentraeger_ID, z))
+                k.zeilen.push_back(z);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
+{
+    k.tiefe = tiefe;
+    ladeZeilen(k, tiefe == 0);
     TBaseGliederschluessel c;
     c.GetPB()->SetStatusFilter({4, 9});
     c.SetKeyVorgaengerSortierungID(k.id, std::numeric_limits<int32_t>::min(), 0);
@@ -333,6 +486,62 @@ void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
     }
     for (auto& kind : k.kinder)
         ladeSchluessel(*kind, tiefe + 1);
+}
+
+TKlassBetraege TKlassGliederungBerechnung::KoreJahr(int32_t kostenartID, const TKlassZeitraum& z, const TJahrWahl& wahl) const
+{
+    TKlassBetraege r;
+    if (!z.aktiv || !z.von.isValid() || !z.bis.isValid() || (!wahl.saldo && !wahl.budget))
+        return r;
+    const auto monat = [](const QDate& d) { return d.year() * 100 + d.month(); };
+    const int vonM = monat(z.von), periodeM = monat(z.bis);
+    const int jahrM = z.bisGesamtjahr.isValid() ? monat(z.bisGesamtjahr) : periodeM;
+    const int bisM = std::max(periodeM, jahrM);
+    // Budgets booked per cost unit are counted there only, unless one unit is read.
+    const bool budgetBuchen = MandantDivEinstellung2 && MandantDivEinstellung2->LKoreBudgetBuchen();
+    const bool einzeln = fKst != 0 || fKtr != 0;
+    const bool inland = !wahl.inEuro;
+    const TKlassOptionen& o = fOptionen;
+    TKoreSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    const int16_t jahr = int16_t(z.von.year()), mon = int16_t(z.von.month());
+    if (fKst != 0)
+        s.SetKeyKst_Koart(fKst, kostenartID, jahr, mon, std::numeric_limits<int32_t>::min());
+    else if (fKtr != 0)
+        s.SetKeyKtr_Koart(fKtr, kostenartID, jahr, mon, std::numeric_limits<int32_t>::min());
+    else
+        s.SetKeyKoart_Monat(kostenartID, jahr, mon, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min());
+    for (s.GetPB()->Get(9); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+        if (s.fKoart_ID != kostenartID || (fKst != 0 && s.fKst_ID != fKst) || (fKtr != 0 && s.fKtr_ID != fKtr))
+            break;
+        const int m = s.fJahr * 100 + s.fMonat;
+        if (m > bisM)
+            break;
+        if (budgetBuchen && s.fKtr_ID != 0 && !einzeln)
+            continue;
+        const Currency saldo = s.GetSaldo(o.fixe, o.variable, o.haendisch, o.buchhaltung, o.umlegen, o.waelzen, inland);
+        Currency budget = inland ? s.LBudget() : s.LBudget_Alternativ();
+        if (o.waelzen)
+            budget += inland ? s.LBudget_W() : s.LBudget_W_Alternativ();
+        // A cost centre's budget row counts against it.
+        if (s.fKst_ID != 0)
+            budget = -budget;
+        if (m <= periodeM) {
+            r.Saldo += saldo;
+            r.Budget += budget;
+        }
+        if (m == periodeM) {
+            r.SaldoMonat += saldo;
+            r.BudgetMonat += budget;
+        }
+        if (m <= jahrM)
+            r.BudgetJahreswert += budget;
+    }
+    if (!wahl.saldo)
+        r.Saldo = r.SaldoMonat = r.EBSaldo = r.AnfangsSaldo = Currency();
+    if (!wahl.budget)
+        r.Budget = r.BudgetJahreswert = r.BudgetMonat = Currency();
+    return r;
 }
 
 bool TKlassGliederungBerechnung::hatWerte(const std::array<TKlassBetraege, 3>& jahre, bool mitJahresbudget) const
@@ -373,12 +582,18 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
     const bool zeilenDrucken = druckenUnten || fOptionen.stammdatenausdruck || fOptionen.alleDetails;
     // The structure itself is printed without values: its lines read no balances.
     const bool ohneWerte = fOptionen.stammdatenausdruck && !fOptionen.alleDetails;
+    // Key figures count movements like a P&L, with opening balances like a balance sheet.
+    const TGliederkopfart jahrArt = fArt != gkKennzahlen ? fArt : fOptionen.kennzahlenMitEB ? gkBilanz : gkGuV;
     for (TKlassZeile& z : k.zeilen) {
         WaitIndicator().InfoLazy(k.bezeichnung, 0);
         for (int j = 0; j < 3 && !ohneWerte; ++j) {
             const TJahrWahl wahl {fOptionen.saldoJahre[size_t(j)], fOptionen.budgetJahre[size_t(j)], fAnfangswerte,
                                   fOptionen.ohneEB && fArt == gkBilanz, fOptionen.inEuro, fEuroUmstellungAb};
-            TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], wahl);
+            TKlassBetraege b;
+            if (z.kostenartID != 0)
+                b = KoreJahr(z.kostenartID, fZeitraeume[size_t(j)], wahl);
+            else if (z.kontoID != 0)
+                b = Jahr(z.kontoID, z.erfolgskonto, jahrArt, fZeitraeume[size_t(j)], wahl);
             // A split account counts in each part only with the sign of that part.
             if ((z.art == gsNegativ && b.Saldo >= Currency()) || (z.art == gsPositiv && b.Saldo < Currency()))
                 b = TKlassBetraege();
@@ -402,7 +617,7 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
     for (size_t b = 0; b < 3; ++b)
         if (k.id != 0 && k.id == fBasisIDs[b])
             for (size_t j = 0; j < 3; ++j)
-                fBasen[b][j] += k.betraege[j];
+                fKopf->basen[b][j] += k.betraege[j];
     if (fReihen.size() == vorher) {
         k.mitDetails = false;
         if (!fOptionen.stammdatenausdruck && !fOptionen.alleDetails && !hatWerte(k.betraege, false)) {

@@ -1,5 +1,5 @@
 #pragma once
-// Printing the classic balance sheet (list 22) and P&L (list 21) with the previous and next
+// Printing the classic structures (balance sheet, P&L, cost-type, sum and key-figure structures) with the previous and next
 // fiscal year beside the current one, or their structures without values (lists 24 and 23): a pipeline factory fills the form's list from the current
 // computation, and the public function "GliederungDrucken" runs it by name on any medium.
 
