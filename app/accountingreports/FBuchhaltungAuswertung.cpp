@@ -97,9 +97,11 @@ constexpr int kHoechsteHierarchiestufe = 10;
 // The classic structures printed as they are laid out, without values.
 bool gliederungStammdaten(int mode) { return (mode >= 23 && mode <= 27) || mode == 65; }
 // The classic structure lists this page prints (the sum structures with values come later).
-bool gliederungsListe(int mode) { return (mode >= 21 && mode <= 27) || (mode >= 30 && mode <= 32) || mode == 64 || mode == 65; }
+bool gliederungsListe(int mode) { return (mode >= 21 && mode <= 27) || (mode >= 30 && mode <= 33) || mode == 52 || mode == 64 || mode == 65; }
 // The lists of cost-type structures.
-bool koartListe(int mode) { return mode == 27 || (mode >= 30 && mode <= 32); }
+bool koartListe(int mode) { return mode == 27 || (mode >= 30 && mode <= 33) || mode == 52; }
+// The sum structures printed with values over a cost-type structure.
+bool summenListe(int mode) { return mode == 33 || mode == 52; }
 // The kind of structure head each list prints.
 TGliederkopfart gliederungsKopfart(int mode)
 {
@@ -702,8 +704,25 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     cbEuroUmrechnung = a.box("cbEuroUmrechnung", QStringLiteral("Summen auf Euro umrechnen"), false);
     cbMitEB = a.box("cbMitEB", QStringLiteral("&Mit EB"), false);
     // The range walked one by one: cost units for list 30, cost centres for 31.
+    // For 33 and 52 the first edit takes the sum structure's head (sum cost units, sum cost centres).
     koreBereichZeilen(a, edKoartGLDatenVon, "edKoartGLDatenVon", "&Kst von:", edKoartGLDatenBis, "edKoartGLDatenBis", "bi&s:",
-                      [this] { return InternalMode == 30 ? 1 : 0; });
+                      [this] { return InternalMode == 30 ? 1 : InternalMode == 33 ? 4 : InternalMode == 52 ? 3 : 0; });
+    edSubRootVon = a.feld<QLineEdit>("edSubRootVon");
+    edSubRootBis = a.feld<QLineEdit>("edSubRootBis");
+    auto* subRoot = new QHBoxLayout;
+    subRoot->addWidget(edSubRootVon);
+    subRoot->addWidget(edSubRootBis);
+    auto* lbSubRoot = new QLabel(QStringLiteral("von/bis:"), a.s);
+    lbSubRoot->setBuddy(edSubRootVon);
+    a.g->addWidget(lbSubRoot, a.row, 0);
+    a.g->addLayout(subRoot, a.row++, 1, 1, 2);
+    cbSummenKstDetailiert = a.box("cbSummenKstDetailiert", QStringLiteral("Kst/Ktr nicht summieren"), false);
+    ConnectGuarded(edKoartGLDatenVon, &QLineEdit::editingFinished, [this] {
+        if (summenListe(InternalMode))
+            summenKopfGewaehlt();
+    });
+    for (QLineEdit* e : {edSubRootVon, edSubRootBis})
+        ConnectGuarded(e, &QLineEdit::editingFinished, [this, e] { unterGliederungVerlassen(e); });
     koreBereichZeilen(a, edKoartDatenvon, "edKoartDatenvon", "&Koart v.:", edKoartDatenbis, "edKoartDatenbis", "bis:", [] { return 2; });
     pnGliederungKore = new QWidget(a.s);
     pnGliederungKore->setObjectName(QStringLiteral("Kore"));
@@ -789,19 +808,81 @@ void TfmBuchhaltungAuswertung::gliederungSetMode(int16_t mode)
     if (stammdaten)
         cbOhneDetails->setChecked(false);
     // Cost-type structures: the walked range, the cost types and the parts of the balances.
-    for (QWidget* w : {edKoartGLDatenVon, edKoartGLDatenBis})
-        zeileSichtbar(tsGUV, w, mode == 30 || mode == 31);
+    zeileSichtbar(tsGUV, edKoartGLDatenVon, mode == 30 || mode == 31 || summenListe(mode));
+    zeileSichtbar(tsGUV, edKoartGLDatenBis, mode == 30 || mode == 31);
     for (QLabel* l : tsGUV->findChildren<QLabel*>())
         if (l->buddy() == edKoartGLDatenVon)
-            l->setText(mode == 30 ? QStringLiteral("&Ktr von:") : QStringLiteral("&Kst von:"));
+            l->setText(mode == 30   ? QStringLiteral("&Ktr von:")
+                       : mode == 33 ? QStringLiteral("Su&Ktr:")
+                       : mode == 52 ? QStringLiteral("Su&Kst:")
+                                    : QStringLiteral("&Kst von:"));
     for (QWidget* w : {edKoartDatenvon, edKoartDatenbis})
-        zeileSichtbar(tsGUV, w, mode >= 30 && mode <= 32);
+        zeileSichtbar(tsGUV, w, (mode >= 30 && mode <= 33) || mode == 52);
+    zeileSichtbar(tsGUV, edSubRootVon, summenListe(mode));
+    edSubRootBis->setVisible(summenListe(mode));
+    cbSummenKstDetailiert->setVisible(summenListe(mode));
+    cbSummenKstDetailiert->setText(mode == 33 ? QStringLiteral("Ktr einzeln drucken") : QStringLiteral("Kst einzeln drucken"));
+    for (QLineEdit* e : {edSubRootVon, edSubRootBis}) {
+        e->clear();
+        e->setEnabled(false);
+        e->setProperty("id", 0);
+    }
     pnGliederungKore->setVisible(koartListe(mode));
-    cbUmlegen->setVisible(mode != 30);
-    if (mode == 31 || mode == 32)
+    cbUmlegen->setVisible(mode != 30 && mode != 33);
+    if (mode == 31 || mode == 32 || mode == 52)
         cbWaelzen->setChecked(false);
     if (mode == 32)
         cbUmlegen->setChecked(false);
+}
+
+void TfmBuchhaltungAuswertung::summenKopfGewaehlt()
+{
+    const int32_t kopf = edKoartGLDatenVon->property("id").toInt();
+    if (kopf == 0) {
+        fSummenKopf = 0;
+        for (QLineEdit* e : {edSubRootVon, edSubRootBis}) {
+            e->clear();
+            e->setEnabled(false);
+            e->setProperty("id", 0);
+        }
+        return;
+    }
+    if (kopf == fSummenKopf && edSubRootVon->isEnabled())
+        return;
+    fSummenKopf = kopf;
+    // The head's sub-structures in their order: the first and the last proposed.
+    std::vector<std::pair<int32_t, QString>> kinder;
+    TBaseGliederschluessel c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyVorgaengerSortierungID(kopf, std::numeric_limits<int32_t>::min(), 0);
+    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.fVorgaenger == kopf; c.GetPB()->Next())
+        kinder.emplace_back(c.fID, c.LKurzbezeichnung().trimmed());
+    const std::pair<int32_t, QString> leer {0, QString()};
+    const auto& erster = kinder.empty() ? leer : kinder.front();
+    const auto& letzter = kinder.empty() ? leer : kinder.back();
+    for (const auto& [e, k] : {std::pair {edSubRootVon, erster}, std::pair {edSubRootBis, letzter}}) {
+        e->setText(k.second);
+        e->setProperty("id", k.first);
+        e->setEnabled(k.first != 0);
+    }
+}
+
+void TfmBuchhaltungAuswertung::unterGliederungVerlassen(QLineEdit* ed)
+{
+    const QString t = text(ed);
+    int32_t id = 0;
+    QString name;
+    TBaseGliederschluessel c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyVorgaengerSortierungID(fSummenKopf, std::numeric_limits<int32_t>::min(), 0);
+    for (c.GetPB()->Get(9); fSummenKopf != 0 && !t.isEmpty() && c.GetPB()->status() == 0 && c.fVorgaenger == fSummenKopf; c.GetPB()->Next())
+        if (c.LKurzbezeichnung().trimmed().compare(t, Qt::CaseInsensitive) == 0) {
+            id = c.fID;
+            name = c.LKurzbezeichnung().trimmed();
+            break;
+        }
+    ed->setText(name);
+    ed->setProperty("id", id);
 }
 
 int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)
@@ -1917,6 +1998,11 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     const int32_t kopf = gliederungsKopf(false);
     if (kopf == 0)
         return;
+    // A sum structure prints from its sub-structures: none chosen, nothing to print.
+    if (summenListe(InternalMode)
+        && (edKoartGLDatenVon->property("id").toInt() == 0 || edSubRootVon->property("id").toInt() == 0
+            || edSubRootBis->property("id").toInt() == 0))
+        return;
     ListenDruck::TStapelDruckMgr mgr;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
@@ -1961,9 +2047,26 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     b.Optionen().liste = uint16_t(InternalMode);
     // The sum structures' master data walk their own heads; the cost-type lists a cost-type head,
     // list 30 once per cost unit of its range and list 31 once per cost centre.
-    b.Optionen().gliederungsArt = int(gliederungsKopfart(InternalMode));
+    b.Optionen().gliederungsArt = InternalMode == 33 ? int(gkSuKtr) : InternalMode == 52 ? int(gkSuKst) : int(gliederungsKopfart(InternalMode));
     b.Optionen().kennzahlenMitEB = InternalMode == 64 && cbMitEB->isChecked();
-    if (InternalMode >= 30 && InternalMode <= 32) {
+    if (summenListe(InternalMode)) {
+        b.Optionen().summenKopf = edKoartGLDatenVon->property("id").toInt();
+        int32_t von = edSubRootVon->property("id").toInt(), bis = edSubRootBis->property("id").toInt();
+        // Reversed sub-structures are the same range.
+        const auto sortierung = [](int32_t id) {
+            TBaseGliederschluessel k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            return k.GetPB()->status() == 0 ? k.fSortierung : 0;
+        };
+        if (sortierung(von) > sortierung(bis))
+            std::swap(von, bis);
+        b.Optionen().vonSumme = von;
+        b.Optionen().bisSumme = bis;
+        b.Optionen().einzelneEinheiten = cbSummenKstDetailiert->isChecked();
+    }
+    if ((InternalMode >= 30 && InternalMode <= 33) || InternalMode == 52) {
         b.Optionen().vonKoart = text(edKoartDatenvon);
         b.Optionen().bisKoart = text(edKoartDatenbis);
     }

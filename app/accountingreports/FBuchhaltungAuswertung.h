@@ -258,6 +258,9 @@ public:
     // Cost-type structures: the cost centres or cost units walked one by one, the cost types
     // printed, and the parts of the cost balances counted.
     QLineEdit *edKoartGLDatenVon, *edKoartGLDatenBis, *edKoartDatenvon, *edKoartDatenbis;
+    // Sum structures with values: the sub-structures of the sum head printed, and one block per unit.
+    QLineEdit *edSubRootVon, *edSubRootBis;
+    QCheckBox* cbSummenKstDetailiert;
     QWidget* pnGliederungKore;
     QCheckBox *cbVariable, *cbFix, *cbUmlegen, *cbWaelzen, *cbBuchhaltung, *cbHaendisch;
     QPushButton* nbGUVDruck;
@@ -445,6 +448,11 @@ private:
                            const char* bisName, const char* bisCaption, std::function<int()> art);
     // The classic structure lists' presets.
     void gliederungSetMode(int16_t mode);
+    // The sum head of lists 33 and 52 chosen: its first and last sub-structure proposed.
+    void summenKopfGewaehlt();
+    // A sub-structure typed by its short name: one of the sum head's, else none.
+    void unterGliederungVerlassen(QLineEdit* ed);
+    int32_t fSummenKopf = 0;
     // Rolling on builds on the allocation: checking "Wälzen" checks "Umlegen", unchecking "Umlegen" unchecks "Wälzen".
     void koppleUmlegenWaelzen(QCheckBox* umlegen, QCheckBox* waelzen);
     QWidget* seiteZahlungsanalyse();

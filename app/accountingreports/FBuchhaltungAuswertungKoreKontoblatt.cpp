@@ -77,6 +77,23 @@ void bereichFolgt(QLineEdit* von, QLineEdit* bis, const std::function<void(QLine
     verbinden(bis, [bis, nachschlagen] { nachschlagen(bis); });
 }
 
+// The head of a sum structure of the kind by its code: the code and the head's name, or both emptied.
+void summenKopfNachschlagen(QLineEdit* ed, QLabel* bez, TGliederkopfart art)
+{
+    bool ok = false;
+    const int32_t code = text(ed).toInt(&ok);
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyCode(art, code, true);
+    if (ok)
+        k.GetPB()->Get(5);
+    const bool gefunden = ok && k.GetPB()->status() == 0 && k.LArt_Nr() == art && k.fIstRoot;
+    ed->setText(gefunden ? QString::number(k.fRootCode) : QString());
+    ed->setProperty("id", gefunden ? int(k.fID) : 0);
+    if (bez)
+        bez->setText(gefunden ? k.LBezeichnung().trimmed() : QString());
+}
+
 struct TKoreBereich {
     QLineEdit*& von;
     const char* vonName;
@@ -107,7 +124,9 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
     const auto nachschlagen = [artVon, von, vonBez, bisBez](QLineEdit* ed) {
         QLabel* bez = ed == von ? vonBez : bisBez;
         const int art = artVon();
-        if (art == 0)
+        if (art == 3 || art == 4)
+            summenKopfNachschlagen(ed, bez, art == 3 ? gkSuKst : gkSuKtr);
+        else if (art == 0)
             koreCodeNachschlagen<TBaseKostenstelle>(ed, bez, true);
         else if (art == 1)
             koreCodeNachschlagen<TBaseKostentraeger>(ed, bez, false);
@@ -118,6 +137,8 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
     for (QLineEdit* ed : {von, b.bis})
         f4(ed, [artVon, ed] {
             const int art = artVon();
+            if (art == 3 || art == 4)
+                return;
             if (art == 0)
                 codeAusListe<TfmKostenstelleB, TBaseKostenstelle>(ed);
             else if (art == 1)

@@ -19,6 +19,8 @@ namespace {
 
 QDate monatsEnde(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
+std::vector<std::pair<int32_t, QString>> kinderVon(int32_t schluessel);
+
 struct TBJ {
     QDate von, bis;
 };
@@ -322,6 +324,22 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
             fKoepfe.back()->id = kopfID;
             fKoepfe.back()->bezeichnung = kopf.LBezeichnung().trimmed();
         }
+    } else if ((fArt == gkSuKst || fArt == gkSuKtr) && fKopfArt == gkKoart && !fOptionen.stammdatenausdruck) {
+        // The children of the sum-structure head from the first given to the last given one.
+        const auto kinder = kinderVon(fOptionen.summenKopf);
+        bool drin = fOptionen.vonSumme == 0;
+        for (const auto& [kind, name] : kinder) {
+            drin = drin || kind == fOptionen.vonSumme;
+            if (drin)
+                summenBlock(kopf, kind, 1);
+            if (kind == fOptionen.bisSumme)
+                break;
+        }
+        if (fKoepfe.empty()) {
+            fKoepfe.push_back(std::make_unique<TKlassSchluessel>());
+            fKoepfe.back()->id = kopfID;
+            fKoepfe.back()->bezeichnung = kopf.LBezeichnung().trimmed();
+        }
     } else {
         durchlauf(kopf, QString());
     }
@@ -493,8 +511,24 @@ TKlassBetraege TKlassGliederungBerechnung::KoreJahr(int32_t kostenartID, const T
     TKlassBetraege r;
     if (!z.aktiv || !z.von.isValid() || !z.bis.isValid() || (!wahl.saldo && !wahl.budget))
         return r;
+    if (fKst == 0 && fKtr == 0 && !fSummenEinheiten.empty()) {
+        for (int32_t e : fSummenEinheiten)
+            koreEinheit(r, kostenartID, fArt == gkSuKst ? e : 0, fArt == gkSuKtr ? e : 0, z, wahl);
+    } else if (fKst != 0 || fKtr != 0 || fArt == gkKoart) {
+        koreEinheit(r, kostenartID, fKst, fKtr, z, wahl);
+    }
+    if (!wahl.saldo)
+        r.Saldo = r.SaldoMonat = r.EBSaldo = r.AnfangsSaldo = Currency();
+    if (!wahl.budget)
+        r.Budget = r.BudgetJahreswert = r.BudgetMonat = Currency();
+    return r;
+}
+
+void TKlassGliederungBerechnung::koreEinheit(TKlassBetraege& r, int32_t kostenartID, int32_t kst, int32_t ktr, const TKlassZeitraum& z,
+                                             const TJahrWahl& wahl) const
+{
     const auto monat = [](const QDate& d) { return d.year() * 100 + d.month(); };
-    const int vonM = monat(z.von), periodeM = monat(z.bis);
+    const int periodeM = monat(z.bis);
     const int jahrM = z.bisGesamtjahr.isValid() ? monat(z.bisGesamtjahr) : periodeM;
     const int bisM = std::max(periodeM, jahrM);
     // Budgets booked per cost unit are counted there only, unless one unit is read.
@@ -505,14 +539,14 @@ TKlassBetraege TKlassGliederungBerechnung::KoreJahr(int32_t kostenartID, const T
     TKoreSaldoMonat s;
     s.GetPB()->SetStatusFilter({4, 9});
     const int16_t jahr = int16_t(z.von.year()), mon = int16_t(z.von.month());
-    if (fKst != 0)
-        s.SetKeyKst_Koart(fKst, kostenartID, jahr, mon, std::numeric_limits<int32_t>::min());
-    else if (fKtr != 0)
-        s.SetKeyKtr_Koart(fKtr, kostenartID, jahr, mon, std::numeric_limits<int32_t>::min());
+    if (kst != 0)
+        s.SetKeyKst_Koart(kst, kostenartID, jahr, mon, std::numeric_limits<int32_t>::min());
+    else if (ktr != 0)
+        s.SetKeyKtr_Koart(ktr, kostenartID, jahr, mon, std::numeric_limits<int32_t>::min());
     else
         s.SetKeyKoart_Monat(kostenartID, jahr, mon, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min());
     for (s.GetPB()->Get(9); s.GetPB()->status() == 0; s.GetPB()->Next()) {
-        if (s.fKoart_ID != kostenartID || (fKst != 0 && s.fKst_ID != fKst) || (fKtr != 0 && s.fKtr_ID != fKtr))
+        if (s.fKoart_ID != kostenartID || (kst != 0 && s.fKst_ID != kst) || (ktr != 0 && s.fKtr_ID != ktr))
             break;
         const int m = s.fJahr * 100 + s.fMonat;
         if (m > bisM)
@@ -537,11 +571,98 @@ TKlassBetraege TKlassGliederungBerechnung::KoreJahr(int32_t kostenartID, const T
         if (m <= jahrM)
             r.BudgetJahreswert += budget;
     }
-    if (!wahl.saldo)
-        r.Saldo = r.SaldoMonat = r.EBSaldo = r.AnfangsSaldo = Currency();
-    if (!wahl.budget)
-        r.Budget = r.BudgetJahreswert = r.BudgetMonat = Currency();
+}
+
+namespace {
+
+// The direct children of a structure key in their sort order.
+std::vector<std::pair<int32_t, QString>> kinderVon(int32_t schluessel)
+{
+    std::vector<std::pair<int32_t, QString>> r;
+    TBaseGliederschluessel c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyVorgaengerSortierungID(schluessel, std::numeric_limits<int32_t>::min(), 0);
+    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.fVorgaenger == schluessel; c.GetPB()->Next())
+        r.emplace_back(c.fID, c.LBezeichnung().trimmed());
     return r;
+}
+
+// The cost centres (kst) or cost units assigned to a sum key, with their codes and names.
+std::vector<std::pair<int32_t, QString>> einheitenVon(int32_t schluessel, bool kst)
+{
+    std::vector<std::pair<int32_t, QString>> r;
+    const auto name = [](auto stamm, int32_t id) {
+        stamm.GetPB()->SetStatusFilter({4, 9});
+        stamm.SetKeyID(id);
+        stamm.GetPB()->Curr();
+        if (stamm.GetPB()->status() != 0)
+            return QString();
+        const QString b = stamm.LBezeichnung().trimmed();
+        return b.isEmpty() ? stamm.LCode().trimmed() : stamm.LCode().trimmed() + u' ' + b;
+    };
+    if (kst) {
+        TBaseKstGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_Gliederung(schluessel, std::numeric_limits<int32_t>::min());
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == schluessel; g.GetPB()->Next())
+            r.emplace_back(g.fKostenstelle_ID, name(TBaseKostenstelle(), g.fKostenstelle_ID));
+    } else {
+        TBaseKtrGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_Gliederung(schluessel, std::numeric_limits<int32_t>::min());
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == schluessel; g.GetPB()->Next())
+            r.emplace_back(g.fKostentraeger_ID, name(TBaseKostentraeger(), g.fKostentraeger_ID));
+    }
+    return r;
+}
+
+// The units of a sum key and of every key below it, depth first.
+void alleEinheiten(int32_t schluessel, bool kst, std::vector<int32_t>& r)
+{
+    for (const auto& [id, name] : einheitenVon(schluessel, kst))
+        r.push_back(id);
+    for (const auto& [kind, name] : kinderVon(schluessel))
+        alleEinheiten(kind, kst, r);
+}
+
+QString schluesselName(int32_t id)
+{
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyID(id);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? k.LBezeichnung().trimmed() : QString();
+}
+
+} // namespace
+
+// A block of a sum structure with values: the cost-type head walked for the sum key (all its
+// units and those of the keys below), then for its children while the depth allows; with single
+// units, every key below first and then one walk per unit of the key.
+void TKlassGliederungBerechnung::summenBlock(TGliederschluessel& kopf, int32_t schluessel, int tiefe)
+{
+    const bool kst = fArt == gkSuKst;
+    const QString name = schluesselName(schluessel);
+    WaitIndicator().InfoLazy(QStringLiteral("Berechne Gliederung (") + name + u')', 0);
+    if (fOptionen.einzelneEinheiten) {
+        for (const auto& [kind, kindName] : kinderVon(schluessel))
+            summenBlock(kopf, kind, tiefe);
+        for (const auto& [id, einheit] : einheitenVon(schluessel, kst)) {
+            (kst ? fKst : fKtr) = id;
+            durchlauf(kopf, name + QStringLiteral(" - ") + einheit);
+        }
+        fKst = fKtr = 0;
+        return;
+    }
+    fSummenEinheiten.clear();
+    alleEinheiten(schluessel, kst, fSummenEinheiten);
+    // A key without units reads nothing (no unit is not every unit).
+    if (!fSummenEinheiten.empty())
+        durchlauf(kopf, name);
+    fSummenEinheiten.clear();
+    if (tiefe > 0)
+        for (const auto& [kind, kindName] : kinderVon(schluessel))
+            summenBlock(kopf, kind, tiefe - 1);
 }
 
 bool TKlassGliederungBerechnung::hatWerte(const std::array<TKlassBetraege, 3>& jahre, bool mitJahresbudget) const

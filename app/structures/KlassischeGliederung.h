@@ -110,6 +110,12 @@ struct TKlassOptionen {
     // its flag says so (all of them).
     QString vonKoart, bisKoart, vonKst, bisKst, vonKtr, bisKtr;
     bool jeKostenstelle = false, jeKostentraeger = false;
+    // Sum structures with values (kinds 3 and 4 over a cost-type head): the sum-structure head
+    // whose children from the first to the last given one (0: its first, its last) are computed
+    // as blocks, each with its direct children; with einzelneEinheiten one block per cost centre
+    // or cost unit of every key instead.
+    int32_t summenKopf = 0, vonSumme = 0, bisSumme = 0;
+    bool einzelneEinheiten = false;
     // The list the computation is printed for (0: the head's classic list).
     uint16_t liste = 0;
 
@@ -175,12 +181,17 @@ private:
     std::vector<const TKlassSchluessel*> pfad(int n) const;
 
     void durchlauf(TGliederschluessel& kopf, const QString& block);
+    void summenBlock(TGliederschluessel& kopf, int32_t schluessel, int tiefe);
+    // One unit's cost month balances of the cost type added to r.
+    void koreEinheit(TKlassBetraege& r, int32_t kostenartID, int32_t kst, int32_t ktr, const TKlassZeitraum& z, const TJahrWahl& wahl) const;
     void ladeZeilen(TKlassSchluessel& k, bool kopf);
 
     // One tree per walk of the head: the cost centres or cost units of a walk each get their own.
     std::vector<std::unique_ptr<TKlassSchluessel>> fKoepfe;
     TKlassSchluessel* fKopf = nullptr;
     int32_t fKst = 0, fKtr = 0; // the cost centre or cost unit of the running walk
+    // A walk for a sum key reads every cost centre (cost unit) assigned to it and to the keys below.
+    std::vector<int32_t> fSummenEinheiten;
     TKlassOptionen fOptionen;
     std::vector<TKlassReihe> fReihen;
     // Per level: the running counter and the key of the current path (levels 0 to 20 are kept).

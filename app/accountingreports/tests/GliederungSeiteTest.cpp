@@ -130,6 +130,10 @@ TEST_F(GliederungSeite, EachMenuEntryOpensTheStructurePageWithTheControlsOfItsLi
          true, false},
         {{"Kostenrechnung", "A&uswertungen", "Kosten&arten..."}, 32, "Koart-Gliederung - Kostenarten", nullptr, false, true, true, true,
          false},
+        {{"Kostenrechnung", "A&uswertungen", "Su&mmenkostenträger..."}, 33, "Koart-Gliederung - Summen-Kostenträger", "Su&Ktr:", false,
+         true, true, true, false},
+        {{"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."}, 52, "Koart-Gliederung - Summen-Kostenstellen", "Su&Kst:", false,
+         true, true, true, false},
         {{"&Auswertungen", "&G.u.V./Bilanz", "&Kennzahlen..."}, 64, "Sachkonto Kennzahlen", nullptr, true, true, false, false, true},
         {{"&Auswertungen", "&G.u.V./Bilanz", "Gliederung &ohne Werte", "&Kennzahlen..."}, 65, "Sachkonto Kennzahlen Stammdaten", nullptr,
          false, false, false, false, false},
@@ -156,11 +160,13 @@ TEST_F(GliederungSeite, EachMenuEntryOpensTheStructurePageWithTheControlsOfItsLi
         EXPECT_EQ(f->cbVariable->isVisibleTo(f), fall.kore);
         EXPECT_EQ(f->cbMitEB->isVisibleTo(f), fall.mitEB);
         EXPECT_FALSE(f->cbHaendisch->isVisibleTo(f));
+        EXPECT_EQ(f->edSubRootVon->isVisibleTo(f), fall.liste == 33 || fall.liste == 52);
+        EXPECT_EQ(f->edKoartGLDatenBis->isVisibleTo(f), fall.liste == 30 || fall.liste == 31);
         if (fall.kore) {
             // Cost units are not allocated onwards; cost centres roll on only when asked; the
             // cost types' own list takes neither by default.
-            EXPECT_EQ(f->cbUmlegen->isVisibleTo(f), fall.liste != 30);
-            EXPECT_EQ(f->cbWaelzen->isChecked(), fall.liste == 27 || fall.liste == 30);
+            EXPECT_EQ(f->cbUmlegen->isVisibleTo(f), fall.liste != 30 && fall.liste != 33);
+            EXPECT_EQ(f->cbWaelzen->isChecked(), fall.liste == 27 || fall.liste == 30 || fall.liste == 33);
             EXPECT_EQ(f->cbUmlegen->isChecked(), fall.liste != 32);
         }
         f->close();
@@ -233,6 +239,82 @@ TEST_F(GliederungSeite, TheCostUnitListWalksItsCostUnitsWithAnOpenRange)
     EXPECT_EQ(s.indexOf(QStringLiteral("T2")), -1) << s.toStdString();
     EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("KA1")), "0,00", "60,00")) << s.toStdString();
     EXPECT_TRUE(zeileMit(s, QStringLiteral("KA2")).isEmpty()) << s.toStdString();
+}
+
+TEST_F(GliederungSeite, TheSumCostCentreListPrintsABlockPerSubStructureWithItsChildren)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    const int32_t koartKopf = kopf;
+    // Sum cost centres: Verwaltung (K1) with Lager (K3) below it, and Vertrieb (K2).
+    const int32_t summen = strukturKopf(gkSuKst, 6, "Summen");
+    const auto schluessel = [&](int32_t vorgaenger, int sort, const char* name, const char* kurz, const char* stelle) {
+        const int32_t id = strukturSchluessel(gkSuKst, summen, vorgaenger, sort, name);
+        gebucht([&] {
+            TBaseGliederschluessel k;
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            k.SKurzbezeichnung(QString::fromLatin1(kurz));
+            k.GetPB()->Update();
+        });
+        qktest::MandantTestDb::Insert<TBaseKstGliederung>([&](TBaseKstGliederung& g) {
+            g.fGliederschl_ID = id;
+            g.fGliederschl_Root = summen;
+            g.fGliederschl_SubRoot = id;
+            g.fKostenstelle_ID = kst[stelle];
+            g.SKostenstelle_Code(QString::fromLatin1(stelle));
+            g.fSortierung = 1;
+        });
+        return id;
+    };
+    const int32_t verwaltung = schluessel(summen, 1, "Verwaltung", "VW", "K1");
+    schluessel(verwaltung, 1, "Lager", "LG", "K3");
+    schluessel(summen, 2, "Vertrieb", "VT", "K2");
+    ASSERT_NE(koartKopf, 0);
+
+    waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
+    TfmBuchhaltungAuswertung* f = fenster(52);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5"));
+    EXPECT_FALSE(f->edSubRootVon->isEnabled()) << "no sum structure chosen yet";
+    EXPECT_EQ(f->cbSummenKstDetailiert->text(), QStringLiteral("Kst einzeln drucken"));
+    ankreuzen(f->cbFix, true);
+    ankreuzen(f->cbVariable, true);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
+    tippen(f, f->edKoartGLDatenVon, QStringLiteral("6"));
+    f->edKoartDatenvon->setFocus();
+    EXPECT_EQ(f->edSubRootVon->text(), QStringLiteral("VW")) << "the first sub-structure is proposed";
+    EXPECT_EQ(f->edSubRootBis->text(), QStringLiteral("VT")) << "and the last";
+    EXPECT_TRUE(f->edSubRootVon->isEnabled());
+
+    // Blocks: Verwaltung with everything below it, its child Lager, then Vertrieb.
+    QString s = drucken(f, "sukst.pdf");
+    const qsizetype vw = s.indexOf(QStringLiteral("Kostenarten - Verwaltung")), lg = s.indexOf(QStringLiteral("Kostenarten - Lager")),
+                    vt = s.indexOf(QStringLiteral("Kostenarten - Vertrieb"));
+    ASSERT_NE(vw, -1) << s.toStdString();
+    ASSERT_GT(lg, vw) << s.toStdString();
+    ASSERT_GT(vt, lg) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(vw, lg - vw), QStringLiteral("KA1")), "0,00", "-113,25")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(vw, lg - vw), QStringLiteral("KA2")), "0,00", "-7,50")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(lg, vt - lg), QStringLiteral("KA1")), "0,00", "-3,00")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(vt), QStringLiteral("KA1")), "0,00", "-25,00")) << s.toStdString();
+
+    // From Vertrieb on only; then one block per cost centre, those of the keys below first.
+    ASSERT_EQ(fenster(52), f);
+    tippen(f, f->edSubRootVon, QStringLiteral("vt"));
+    s = drucken(f, "vt.pdf");
+    EXPECT_EQ(s.indexOf(QStringLiteral("Verwaltung")), -1) << s.toStdString();
+    EXPECT_NE(s.indexOf(QStringLiteral("Kostenarten - Vertrieb")), -1) << s.toStdString();
+    ASSERT_EQ(fenster(52), f);
+    tippen(f, f->edSubRootVon, QStringLiteral("VW"));
+    ankreuzen(f->cbSummenKstDetailiert, true);
+    s = drucken(f, "einzeln.pdf");
+    const qsizetype k3 = s.indexOf(QStringLiteral("Kostenarten - Lager - K3")), k1 = s.indexOf(QStringLiteral("Kostenarten - Verwaltung - K1")),
+                    k2 = s.indexOf(QStringLiteral("Kostenarten - Vertrieb - K2"));
+    ASSERT_NE(k3, -1) << s.toStdString();
+    ASSERT_GT(k1, k3) << s.toStdString();
+    ASSERT_GT(k2, k1) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(k1, k2 - k1), QStringLiteral("KA1")), "0,00", "-110,25")) << s.toStdString();
 }
 
 TEST_F(GliederungSeite, TheCostTypeListReadsEveryUnitOfItsCostTypes)
