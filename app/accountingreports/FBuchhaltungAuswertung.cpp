@@ -717,6 +717,24 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     a.g->addWidget(lbSubRoot, a.row, 0);
     a.g->addLayout(subRoot, a.row++, 1, 1, 2);
     cbSummenKstDetailiert = a.box("cbSummenKstDetailiert", QStringLiteral("Kst/Ktr nicht summieren"), false);
+    edProfitcenterVon = a.feld<QLineEdit>("edProfitcenterVon");
+    edProfitcenterBis = a.feld<QLineEdit>("edProfitcenterBis");
+    cbProfitcenterEinzeln = a.feld<QCheckBox>("cbProfitcenterEinzeln");
+    cbProfitcenterEinzeln->setText(QStringLiteral("Einzeln"));
+    {
+        auto* h = new QHBoxLayout;
+        auto* lbBis = new QLabel(QStringLiteral("bis"), a.s);
+        lbBis->setBuddy(edProfitcenterBis);
+        h->addWidget(edProfitcenterVon);
+        h->addWidget(lbBis);
+        h->addWidget(edProfitcenterBis);
+        h->addWidget(cbProfitcenterEinzeln);
+        auto* lbProfit = new QLabel(QStringLiteral("Prf von:"), a.s);
+        lbProfit->setBuddy(edProfitcenterVon);
+        a.g->addWidget(lbProfit, a.row, 0);
+        a.g->addLayout(h, a.row++, 1, 1, 2);
+    }
+    profitcenterBereich(edProfitcenterVon, edProfitcenterBis);
     ConnectGuarded(edKoartGLDatenVon, &QLineEdit::editingFinished, [this] {
         if (summenListe(InternalMode))
             summenKopfGewaehlt();
@@ -819,6 +837,8 @@ void TfmBuchhaltungAuswertung::gliederungSetMode(int16_t mode)
     for (QWidget* w : {edKoartDatenvon, edKoartDatenbis})
         zeileSichtbar(tsGUV, w, (mode >= 30 && mode <= 33) || mode == 52);
     zeileSichtbar(tsGUV, edSubRootVon, summenListe(mode));
+    for (QWidget* w : std::initializer_list<QWidget*> {edProfitcenterVon, edProfitcenterBis, cbProfitcenterEinzeln})
+        zeileSichtbar(tsGUV, w, (mode >= 30 && mode <= 33) || mode == 52);
     edSubRootBis->setVisible(summenListe(mode));
     cbSummenKstDetailiert->setVisible(summenListe(mode));
     cbSummenKstDetailiert->setText(mode == 33 ? QStringLiteral("Ktr einzeln drucken") : QStringLiteral("Kst einzeln drucken"));
@@ -2067,6 +2087,9 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
         b.Optionen().einzelneEinheiten = cbSummenKstDetailiert->isChecked();
     }
     if ((InternalMode >= 30 && InternalMode <= 33) || InternalMode == 52) {
+        b.Optionen().vonProfit = text(edProfitcenterVon);
+        b.Optionen().bisProfit = text(edProfitcenterBis);
+        b.Optionen().profitEinzeln = cbProfitcenterEinzeln->isChecked();
         b.Optionen().vonKoart = text(edKoartDatenvon);
         b.Optionen().bisKoart = text(edKoartDatenbis);
     }

@@ -261,6 +261,8 @@ public:
     // Sum structures with values: the sub-structures of the sum head printed, and one block per unit.
     QLineEdit *edSubRootVon, *edSubRootBis;
     QCheckBox* cbSummenKstDetailiert;
+    QLineEdit *edProfitcenterVon, *edProfitcenterBis;
+    QCheckBox* cbProfitcenterEinzeln;
     QWidget* pnGliederungKore;
     QCheckBox *cbVariable, *cbFix, *cbUmlegen, *cbWaelzen, *cbBuchhaltung, *cbHaendisch;
     QPushButton* nbGUVDruck;

@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -20,6 +21,29 @@ namespace {
 QDate monatsEnde(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 std::vector<std::pair<int32_t, QString>> kinderVon(int32_t schluessel);
+
+// The cost centres, cost units or profit centres whose codes lie in the range (empty ends open,
+// reversed ends swapped), in the order of their codes: id and "code name".
+template <class R>
+std::vector<std::pair<int32_t, QString>> codeBereich(QString vonCode, QString bisCode)
+{
+    std::vector<std::pair<int32_t, QString>> r;
+    if (!vonCode.isEmpty() && !bisCode.isEmpty() && vonCode.localeAwareCompare(bisCode) > 0)
+        std::swap(vonCode, bisCode);
+    R rec;
+    rec.GetPB()->SetStatusFilter({4, 9});
+    rec.SetKeyCode(vonCode);
+    for (rec.GetPB()->Get(9); rec.GetPB()->status() == 0; rec.GetPB()->Next()) {
+        const QString code = rec.LCode().trimmed();
+        if (!vonCode.isEmpty() && code.localeAwareCompare(vonCode) < 0)
+            continue;
+        if (!bisCode.isEmpty() && code.localeAwareCompare(bisCode) > 0)
+            break;
+        const QString name = rec.LBezeichnung().trimmed();
+        r.emplace_back(int32_t(rec.fID), name.isEmpty() ? code : code + u' ' + name);
+    }
+    return r;
+}
 
 struct TBJ {
     QDate von, bis;
@@ -286,62 +310,51 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
         }
     }
     WaitIndicator().Info(0, QStringLiteral("Summen berechnen."));
-    if (fArt == gkKoart && (fOptionen.jeKostenstelle || fOptionen.jeKostentraeger)) {
-        // One walk of the cost-type structure per cost centre (else cost unit) of the range, in
-        // the order of their codes.
-        struct TEinheit {
-            int32_t id;
-            QString block;
-        };
-        std::vector<TEinheit> einheiten;
-        const auto sammeln = [&einheiten](auto r, QString vonCode, QString bisCode) {
-            if (!vonCode.isEmpty() && !bisCode.isEmpty() && vonCode.localeAwareCompare(bisCode) > 0)
-                std::swap(vonCode, bisCode);
-            r.GetPB()->SetStatusFilter({4, 9});
-            r.SetKeyCode(vonCode);
-            for (r.GetPB()->Get(9); r.GetPB()->status() == 0; r.GetPB()->Next()) {
-                const QString code = r.LCode().trimmed();
-                if (!vonCode.isEmpty() && code.localeAwareCompare(vonCode) < 0)
-                    continue;
-                if (!bisCode.isEmpty() && code.localeAwareCompare(bisCode) > 0)
-                    break;
-                einheiten.push_back({int32_t(r.fID), code + u' ' + r.LBezeichnung().trimmed()});
+    // One pass per profit centre of the range when they print one by one, else one pass.
+    const auto profitcenter = codeBereich<TBaseProfitcenter>(fOptionen.vonProfit, fOptionen.bisProfit);
+    fProfitFilter = !fOptionen.vonProfit.isEmpty() || !fOptionen.bisProfit.isEmpty() || fOptionen.profitEinzeln;
+    const size_t durchgaenge = fOptionen.profitEinzeln && !profitcenter.empty() ? profitcenter.size() : 1;
+    for (size_t p = 0; p < durchgaenge; ++p) {
+        fProfitIDs.clear();
+        for (size_t i = 0; i < profitcenter.size(); ++i)
+            if (durchgaenge == 1 || i == p)
+                fProfitIDs.push_back(profitcenter[i].first);
+        fProfitText = durchgaenge > 1 ? profitcenter[p].second : QString();
+        // Each pass numbers its walks from its own thousand.
+        fPfad = TPfad();
+        fPfad.gc[0] = int(p) * 1000;
+        if (fArt == gkKoart && (fOptionen.jeKostenstelle || fOptionen.jeKostentraeger)) {
+            // One walk of the cost-type structure per cost centre (else cost unit) of the range, in
+            // the order of their codes.
+            const auto einheiten = fOptionen.jeKostenstelle ? codeBereich<TBaseKostenstelle>(fOptionen.vonKst, fOptionen.bisKst)
+                                                            : codeBereich<TBaseKostentraeger>(fOptionen.vonKtr, fOptionen.bisKtr);
+            for (const auto& [id, block] : einheiten) {
+                (fOptionen.jeKostenstelle ? fKst : fKtr) = id;
+                WaitIndicator().InfoLazy(block, 0);
+                durchlauf(kopf, block);
             }
-        };
-        if (fOptionen.jeKostenstelle)
-            sammeln(TBaseKostenstelle(), fOptionen.vonKst, fOptionen.bisKst);
-        else
-            sammeln(TBaseKostentraeger(), fOptionen.vonKtr, fOptionen.bisKtr);
-        for (const TEinheit& e : einheiten) {
-            (fOptionen.jeKostenstelle ? fKst : fKtr) = e.id;
-            WaitIndicator().InfoLazy(e.block, 0);
-            durchlauf(kopf, e.block);
+            fKst = fKtr = 0;
+        } else if ((fArt == gkSuKst || fArt == gkSuKtr) && fKopfArt == gkKoart && !fOptionen.stammdatenausdruck) {
+            // The children of the sum-structure head from the first given to the last given one.
+            const auto kinder = kinderVon(fOptionen.summenKopf);
+            bool drin = fOptionen.vonSumme == 0;
+            for (const auto& [kind, name] : kinder) {
+                drin = drin || kind == fOptionen.vonSumme;
+                if (drin)
+                    summenBlock(kopf, kind, 1);
+                if (kind == fOptionen.bisSumme)
+                    break;
+            }
+        } else {
+            durchlauf(kopf, QString());
         }
-        fKst = fKtr = 0;
-        // A range without a cost centre prints the structure's name and nothing else.
-        if (fKoepfe.empty()) {
-            fKoepfe.push_back(std::make_unique<TKlassSchluessel>());
-            fKoepfe.back()->id = kopfID;
-            fKoepfe.back()->bezeichnung = kopf.LBezeichnung().trimmed();
-        }
-    } else if ((fArt == gkSuKst || fArt == gkSuKtr) && fKopfArt == gkKoart && !fOptionen.stammdatenausdruck) {
-        // The children of the sum-structure head from the first given to the last given one.
-        const auto kinder = kinderVon(fOptionen.summenKopf);
-        bool drin = fOptionen.vonSumme == 0;
-        for (const auto& [kind, name] : kinder) {
-            drin = drin || kind == fOptionen.vonSumme;
-            if (drin)
-                summenBlock(kopf, kind, 1);
-            if (kind == fOptionen.bisSumme)
-                break;
-        }
-        if (fKoepfe.empty()) {
-            fKoepfe.push_back(std::make_unique<TKlassSchluessel>());
-            fKoepfe.back()->id = kopfID;
-            fKoepfe.back()->bezeichnung = kopf.LBezeichnung().trimmed();
-        }
-    } else {
-        durchlauf(kopf, QString());
+    }
+    fProfitText.clear();
+    // A range without a unit or a block prints the structure's name and nothing else.
+    if (fKoepfe.empty()) {
+        fKoepfe.push_back(std::make_unique<TKlassSchluessel>());
+        fKoepfe.back()->id = kopfID;
+        fKoepfe.back()->bezeichnung = kopf.LBezeichnung().trimmed();
     }
     WaitIndicator().Info(0, QStringLiteral("Nummerrierung erstellen."));
     nummerieren(kopf);
@@ -356,7 +369,7 @@ void TKlassGliederungBerechnung::durchlauf(TGliederschluessel& kopf, const QStri
     t->bezeichnung = kopf.LBezeichnung().trimmed();
     t->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
     t->mitDetails = kopf.fDetails;
-    t->block = block;
+    t->block = fProfitText.isEmpty() ? block : block.isEmpty() ? fProfitText : block + QStringLiteral(" - ") + fProfitText;
     fKopf = t.get();
     fKoepfe.push_back(std::move(t));
     ladeSchluessel(*fKopf, 0);
@@ -552,6 +565,8 @@ void TKlassGliederungBerechnung::koreEinheit(TKlassBetraege& r, int32_t kostenar
         if (m > bisM)
             break;
         if (budgetBuchen && s.fKtr_ID != 0 && !einzeln)
+            continue;
+        if (fProfitFilter && std::find(fProfitIDs.begin(), fProfitIDs.end(), int32_t(s.fProfitcenter_ID)) == fProfitIDs.end())
             continue;
         const Currency saldo = s.GetSaldo(o.fixe, o.variable, o.haendisch, o.buchhaltung, o.umlegen, o.waelzen, inland);
         Currency budget = inland ? s.LBudget() : s.LBudget_Alternativ();

@@ -116,6 +116,10 @@ struct TKlassOptionen {
     // or cost unit of every key instead.
     int32_t summenKopf = 0, vonSumme = 0, bisSumme = 0;
     bool einzelneEinheiten = false;
+    // The profit centres whose cost balances count (empty ends open; neither end nor
+    // profitEinzeln: all), with profitEinzeln one pass of everything per profit centre.
+    QString vonProfit, bisProfit;
+    bool profitEinzeln = false;
     // The list the computation is printed for (0: the head's classic list).
     uint16_t liste = 0;
 
@@ -192,6 +196,10 @@ private:
     int32_t fKst = 0, fKtr = 0; // the cost centre or cost unit of the running walk
     // A walk for a sum key reads every cost centre (cost unit) assigned to it and to the keys below.
     std::vector<int32_t> fSummenEinheiten;
+    // The profit centres of the running pass (fProfitFilter off: every one) and the pass's name.
+    std::vector<int32_t> fProfitIDs;
+    bool fProfitFilter = false;
+    QString fProfitText;
     TKlassOptionen fOptionen;
     std::vector<TKlassReihe> fReihen;
     // Per level: the running counter and the key of the current path (levels 0 to 20 are kept).

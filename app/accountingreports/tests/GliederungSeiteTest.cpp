@@ -332,6 +332,48 @@ TEST_F(GliederungSeite, TheCostTypeListReadsEveryUnitOfItsCostTypes)
     EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("Position 1")), "0,00", "-82,75")) << s.toStdString();
 }
 
+TEST_F(GliederungSeite, ProfitCentresNarrowTheCostsOrPrintOnePassEach)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    const int32_t p2 = KoreStammAnlegen<TBaseProfitcenter>("P2", "Filiale");
+    TKoreMonatTestdaten {kst["K2"], 0, koart, p2, 2024, 5, C("5"), Currency(), Currency()}.Einfuegen();
+    waehlen({"Kostenrechnung", "A&uswertungen", "Kosten&arten..."});
+    TfmBuchhaltungAuswertung* f = fenster(32);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->edProfitcenterVon->isVisibleTo(f));
+    ankreuzen(f->cbFix, true);
+    ankreuzen(f->cbVariable, true);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31052024"));
+    const struct {
+        const char *von, *bis;
+        bool einzeln;
+        const char* ka1; // the KA1 line of the whole print, else of the first pass
+        const char* zweiterDurchgang;
+    } faelle[] = {
+        {"", "", false, "-80,25", nullptr},
+        {"P1", "P1", false, "-75,25", nullptr},
+        {"P2", "", false, "-5,00", nullptr},
+        {"", "", true, "-75,25", "Kostenarten - P2 Filiale"},
+    };
+    int n = 0;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(fenster(32), f);
+        tippen(f, f->edProfitcenterVon, QString::fromLatin1(fall.von));
+        tippen(f, f->edProfitcenterBis, QString::fromLatin1(fall.bis));
+        ankreuzen(f->cbProfitcenterEinzeln, fall.einzeln);
+        const QString s = drucken(f, QStringLiteral("prf%1.pdf").arg(++n).toLatin1().constData());
+        const qsizetype zweiter = fall.zweiterDurchgang ? s.indexOf(QString::fromLatin1(fall.zweiterDurchgang)) : s.size();
+        ASSERT_NE(zweiter, -1) << s.toStdString();
+        EXPECT_TRUE(spalten(zeileMit(s.left(zweiter), QStringLiteral("KA1")), "0,00", fall.ka1)) << s.toStdString();
+        if (fall.zweiterDurchgang) {
+            EXPECT_NE(s.indexOf(QStringLiteral("Kostenarten - P1")), -1) << s.toStdString();
+            EXPECT_TRUE(spalten(zeileMit(s.mid(zweiter), QStringLiteral("KA1")), "0,00", "-5,00")) << s.toStdString();
+        }
+    }
+}
+
 TEST_F(GliederungSeite, KeyFiguresTurnTheSignOfTheLinesMarkedReversed)
 {
     const int32_t kasse = konto("2700");
