@@ -1,5 +1,7 @@
 #include "app/accountingreports/AuswertungKoreJournal.h"
 
+#include "app/accountingreports/AuswertungFilter.h"
+
 #include "app/accountingreports/AuswertungZeilenFabrik.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/KontenLesen.h"
@@ -10,8 +12,6 @@
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QScopeGuard>
-
-#include <QtCore/QBuffer>
 
 #include <limits>
 
@@ -38,26 +38,15 @@ std::vector<QVariantList> TKoreJournalDaten::Zeilen() const
     };
     // The dates as a key range, narrowed further by the ranges of the user's filter on the
     // index's leading field (the document date): only the movements inside are read.
-    TUniversalFilter filter;
-    if (Filter) {
-        QBuffer daten;
-        daten.open(QIODevice::ReadWrite);
-        Filter->WriteData(daten);
-        daten.seek(0);
-        auto kopie = std::make_unique<TValueFilter>();
-        kopie->ReadData(daten);
-        kopie->AdjustForClass(TKoreBewegung::StaticClass());
-        filter.SetValueFilter(std::move(kopie));
-    }
     schluessel(b);
     const std::unique_ptr<TKeyFilter> ende(KontenLesen::SchluesselBereich(k));
     schluessel(a);
-    TKeyFilter* bereich = KontenLesen::SchluesselBereich(k);
-    bereich->endKey = ende->endKey;
-    filter.SetKeyFilter(bereich);
-    k.GetPB()->SetFilter(&filter);
+    const std::unique_ptr<TKeyFilter> anfang(KontenLesen::SchluesselBereich(k));
+    k.GetPB()->keyBuffer() = anfang->startKey;
+    const std::unique_ptr<TUniversalFilter> filter = LeseFilter(Filter.get(), k, &ende->endKey);
+    k.GetPB()->SetFilter(filter.get());
     const auto ohneFilter = qScopeGuard([&k] { k.GetPB()->SetFilter(nullptr); });
-    k.GetPB()->keyBuffer() = bereich->startKey;
+    k.GetPB()->keyBuffer() = filter->GetKeyFilter()->startKey;
     for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
         const QDate d = Qd(budget ? k.LDatum() : k.LBelegdatum());
         if (budget ? !bool(k.fBudgetbuchung) || d > b : d > b)
