@@ -13,6 +13,7 @@
 #include "app/accountingreports/AuswertungDienstgebernummern.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
+#include "app/accountingreports/AuswertungListenWahl.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/booking/FJournalSucheD.h"
 #include "app/settlement/OPAusgleich.h"
@@ -773,6 +774,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     ConnectGuarded(trHierarchiestufe, &QSlider::valueChanged, [this] { lbHierarchie->setText(QString::number(trHierarchiestufe->value())); });
     ConnectGuarded(edGUVBj, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis); });
     ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
+    beiF4(edGliederung, [this] { GliederungskopfAusListe(edGliederung, int(gliederungsKopfart(InternalMode))); });
     ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
     return a.s;
 }

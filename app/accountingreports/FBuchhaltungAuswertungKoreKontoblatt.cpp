@@ -19,6 +19,7 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
+#include "app/structureeditors/FGliederkopf.h"
 #include "app/printing/StapelDruck.h"
 #include "report/ReportModel.h"
 
@@ -94,6 +95,17 @@ void summenKopfNachschlagen(QLineEdit* ed, QLabel* bez, TGliederkopfart art)
         bez->setText(gefunden ? k.LBezeichnung().trimmed() : QString());
 }
 
+// The head chosen in the structure-head list of the kind: its code into the edit, as if typed and left.
+template <class B>
+void kopfAusListe(QLineEdit* ed)
+{
+    const std::unique_ptr<TRecord> rec = ausListe<B>(ed, QString());
+    if (auto* g = dynamic_cast<TBaseGliederschluessel*>(rec.get())) {
+        ed->setText(QString::number(g->fRootCode));
+        Q_EMIT ed->editingFinished();
+    }
+}
+
 struct TKoreBereich {
     QLineEdit*& von;
     const char* vonName;
@@ -138,8 +150,8 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
         f4(ed, [artVon, ed] {
             const int art = artVon();
             if (art == 3 || art == 4)
-                return;
-            if (art == 0)
+                GliederungskopfAusListe(ed, art == 3 ? int(gkSuKst) : int(gkSuKtr));
+            else if (art == 0)
                 codeAusListe<TfmKostenstelleB, TBaseKostenstelle>(ed);
             else if (art == 1)
                 codeAusListe<TfmKostentraegerB, TBaseKostentraeger>(ed);
@@ -149,6 +161,30 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
 }
 
 } // namespace
+
+void Auswertung::GliederungskopfAusListe(QLineEdit* ed, int art)
+{
+    switch (TGliederkopfart(art)) {
+    case gkGuV:
+        kopfAusListe<TfmGuVKopfB>(ed);
+        break;
+    case gkKoart:
+        kopfAusListe<TfmKoartKopfB>(ed);
+        break;
+    case gkSuKst:
+        kopfAusListe<TfmSuKstKopfB>(ed);
+        break;
+    case gkSuKtr:
+        kopfAusListe<TfmSuKtrKopfB>(ed);
+        break;
+    case gkKennzahlen:
+        kopfAusListe<TfmKennzahlenKopfB>(ed);
+        break;
+    default:
+        kopfAusListe<TfmBilanzKopfB>(ed);
+        break;
+    }
+}
 
 void TfmBuchhaltungAuswertung::koreBereichZeilen(TSeitenAufbau& a, QLineEdit*& von, const char* vonName, const char* vonCaption,
                                                   QLineEdit*& bis, const char* bisName, const char* bisCaption, std::function<int()> art)

@@ -191,6 +191,11 @@ TEST_F(GliederungSeite, TheCostCentreListWalksTheCostTypeStructureOncePerCostCen
     TfmBuchhaltungAuswertung* f = fenster(31);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5")) << "the first cost-type structure is proposed";
+    // F4 offers the cost-type structures' heads.
+    tippen(f, f->edGliederung, QString());
+    ausListeWaehlen(ui, f, "fmKoartKopfB", "5", f->edGliederung);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->lbGliederungName->text(), QStringLiteral("Kostenarten"));
     ankreuzen(f->cbFix, true);
     ankreuzen(f->cbVariable, true);
     tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
@@ -281,7 +286,9 @@ TEST_F(GliederungSeite, TheSumCostCentreListPrintsABlockPerSubStructureWithItsCh
     ankreuzen(f->cbVariable, true);
     tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
     tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
-    tippen(f, f->edKoartGLDatenVon, QStringLiteral("6"));
+    // The sum structure chosen from its head list by F4.
+    ausListeWaehlen(ui, f, "fmSuKstKopfB", "6", f->edKoartGLDatenVon);
+    EXPECT_EQ(f->edKoartGLDatenVon->text(), QStringLiteral("6"));
     f->edKoartDatenvon->setFocus();
     EXPECT_EQ(f->edSubRootVon->text(), QStringLiteral("VW")) << "the first sub-structure is proposed";
     EXPECT_EQ(f->edSubRootBis->text(), QStringLiteral("VT")) << "and the last";
