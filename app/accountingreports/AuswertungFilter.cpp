@@ -10,6 +10,9 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QBuffer>
 #include "datamodel/records/DMandantKlJournal.h"
 
 namespace Auswertung {
@@ -151,6 +154,25 @@ int32_t FilterBenutzer()
 {
     TSBenutzer* b = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
     return b ? int32_t(b->fID) : 0;
+}
+
+std::unique_ptr<TUniversalFilter> LeseFilter(const TValueFilter* nutzer, TRecord& r, const TKeyBuffer* ende)
+{
+    auto filter = std::make_unique<TUniversalFilter>();
+    if (nutzer) {
+        // The stored filter stays as loaded: the read works on a copy of its own.
+        QBuffer daten;
+        daten.open(QIODevice::ReadWrite);
+        const_cast<TValueFilter*>(nutzer)->WriteData(daten);
+        daten.seek(0);
+        auto kopie = std::make_unique<TValueFilter>();
+        kopie->ReadData(daten);
+        kopie->AdjustForClass(r.ClassType());
+        filter->SetValueFilter(std::move(kopie));
+    }
+    const auto keyNo = uint8_t(r.GetPB()->keyNo());
+    filter->SetKeyFilter(new TKeyFilter(r.GetPB()->keyBuffer(), ende ? *ende : r.BuildMaxKeyBuffer(keyNo)));
+    return filter;
 }
 
 } // namespace Auswertung

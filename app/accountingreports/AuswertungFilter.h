@@ -3,6 +3,7 @@
 // the user keeps any of them, and the loaded filters a print applies.
 
 #include "app/services/ValFilter.h"
+#include "base/records/Filters.h"
 
 #include <QtCore/QList>
 
@@ -39,5 +40,11 @@ std::shared_ptr<TValueFilter> ErsterFilter(int32_t userId, int16_t listenId);
 
 // The user id the stored filters belong to: the logged-in user of the client.
 int32_t FilterBenutzer();
+
+// A combined filter for reading the record along its current index from the key in its key
+// buffer up to ende (none: to the index's end): a copy of the user's filter (none: no test), whose
+// ranges on the index's leading field narrow the read further. The read sets it on the record's
+// position block and starts at the key filter's start key.
+std::unique_ptr<TUniversalFilter> LeseFilter(const TValueFilter* nutzer, TRecord& r, const TKeyBuffer* ende = nullptr);
 
 } // namespace Auswertung

@@ -1,12 +1,17 @@
 #include "app/accountingreports/AuswertungKoreJournal.h"
 
+#include "app/accountingreports/AuswertungFilter.h"
+
 #include "app/accountingreports/AuswertungZeilenFabrik.h"
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/KontenLesen.h"
 
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <limits>
 
@@ -24,19 +29,30 @@ std::vector<QVariantList> TKoreJournalDaten::Zeilen() const
     TKoreBewegung k;
     k.GetPB()->SetStatusFilter({4, 9});
     constexpr int32_t kleinste = std::numeric_limits<int32_t>::min();
-    if (budget)
-        k.SetKeyBudgetbuchungDatumProfitcenterIDKostenstelleIDKostentraegerIDKostenartIDID(true, Tdt(a), kleinste, kleinste, kleinste,
-                                                                                          kleinste, kleinste);
-    else
-        k.SetKeyKostenjournal(Tdt(a), QString(), false, kleinste);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+    const auto schluessel = [&](const QDate& d) {
+        if (budget)
+            k.SetKeyBudgetbuchungDatumProfitcenterIDKostenstelleIDKostentraegerIDKostenartIDID(true, Tdt(d), kleinste, kleinste, kleinste,
+                                                                                              kleinste, kleinste);
+        else
+            k.SetKeyKostenjournal(Tdt(d), QString(), false, kleinste);
+    };
+    // The dates as a key range, narrowed further by the ranges of the user's filter on the
+    // index's leading field (the document date): only the movements inside are read.
+    schluessel(b);
+    const std::unique_ptr<TKeyFilter> ende(KontenLesen::SchluesselBereich(k));
+    schluessel(a);
+    const std::unique_ptr<TKeyFilter> anfang(KontenLesen::SchluesselBereich(k));
+    k.GetPB()->keyBuffer() = anfang->startKey;
+    const std::unique_ptr<TUniversalFilter> filter = LeseFilter(Filter.get(), k, &ende->endKey);
+    k.GetPB()->SetFilter(filter.get());
+    const auto ohneFilter = qScopeGuard([&k] { k.GetPB()->SetFilter(nullptr); });
+    k.GetPB()->keyBuffer() = filter->GetKeyFilter()->startKey;
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
         const QDate d = Qd(budget ? k.LDatum() : k.LBelegdatum());
         if (budget ? !bool(k.fBudgetbuchung) || d > b : d > b)
             break;
         // The journal's index holds the budget bookings of a day beside its movements.
         if (bool(k.fBudgetbuchung) != budget)
-            continue;
-        if (Filter && !Filter->Filter(&k))
             continue;
         zeilen.push_back({Qd(k.LBelegdatum()).toString(QStringLiteral("dd.MM.yyyy")), k.LBelegnummer().trimmed(), k.LKst_Code().trimmed(),
                           k.LKtr_Code().trimmed(), k.LKoart_Code().trimmed(), k.LText_1().trimmed(), Currency(k.fBetrag).ToDouble()});

@@ -15,6 +15,10 @@
 
 namespace Auswertung {
 
+// The structure head chosen in the head list of the kind (a TGliederkopfart): its code into the
+// edit, as if typed and left.
+void GliederungskopfAusListe(QLineEdit* ed, int art);
+
 // The record chosen in the list b opened below `bei`, positioned at the key (none: at its start);
 // none when cancelled.
 inline std::unique_ptr<TRecord> ausListe(TFormCustomBrowse& b, QWidget* bei, int8_t keyNo, const TKeyBuffer& key)

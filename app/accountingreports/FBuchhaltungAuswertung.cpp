@@ -13,6 +13,7 @@
 #include "app/accountingreports/AuswertungDienstgebernummern.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
+#include "app/accountingreports/AuswertungListenWahl.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/booking/FJournalSucheD.h"
 #include "app/settlement/OPAusgleich.h"
@@ -94,9 +95,32 @@ namespace {
 // The hierarchy slider's right end, its default: deeper structures than ten levels are not laid out.
 constexpr int kHoechsteHierarchiestufe = 10;
 
-// The classic structures printed as they are laid out, without values: the P&L's and the
-// balance sheet's.
-bool gliederungStammdaten(int mode) { return mode == 23 || mode == 24; }
+// The classic structures printed as they are laid out, without values.
+bool gliederungStammdaten(int mode) { return (mode >= 23 && mode <= 27) || mode == 65; }
+// The classic structure lists this page prints (the sum structures with values come later).
+bool gliederungsListe(int mode) { return (mode >= 21 && mode <= 27) || (mode >= 30 && mode <= 33) || mode == 52 || mode == 64 || mode == 65; }
+// The lists of cost-type structures.
+bool koartListe(int mode) { return mode == 27 || (mode >= 30 && mode <= 33) || mode == 52; }
+// The sum structures printed with values over a cost-type structure.
+bool summenListe(int mode) { return mode == 33 || mode == 52; }
+// The kind of structure head each list prints.
+TGliederkopfart gliederungsKopfart(int mode)
+{
+    switch (mode) {
+    case 21:
+    case 23:
+        return gkGuV;
+    case 25:
+        return gkSuKst;
+    case 26:
+        return gkSuKtr;
+    case 64:
+    case 65:
+        return gkKennzahlen;
+    default:
+        return koartListe(mode) ? gkKoart : gkBilanz;
+    }
+}
 
 // A client that plans in cost accounting prints its P&L with the budgets cost accounting holds:
 // each fiscal year whose budget column prints (the chosen one's previous, itself, its next) gets
@@ -679,13 +703,78 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     cbVorjahrEingeben = a.box("cbVorjahrEingeben", QStringLiteral("Vorjahresdatum eingeben"), false);
     cbOhneEB = a.box("cbOhneEB", QStringLiteral("Keine EB"), false);
     cbEuroUmrechnung = a.box("cbEuroUmrechnung", QStringLiteral("Summen auf Euro umrechnen"), false);
+    cbMitEB = a.box("cbMitEB", QStringLiteral("&Mit EB"), false);
+    // The range walked one by one: cost units for list 30, cost centres for 31.
+    // For 33 and 52 the first edit takes the sum structure's head (sum cost units, sum cost centres).
+    koreBereichZeilen(a, edKoartGLDatenVon, "edKoartGLDatenVon", "&Kst von:", edKoartGLDatenBis, "edKoartGLDatenBis", "bi&s:",
+                      [this] { return InternalMode == 30 ? 1 : InternalMode == 33 ? 4 : InternalMode == 52 ? 3 : 0; });
+    edSubRootVon = a.feld<QLineEdit>("edSubRootVon");
+    edSubRootBis = a.feld<QLineEdit>("edSubRootBis");
+    auto* subRoot = new QHBoxLayout;
+    subRoot->addWidget(edSubRootVon);
+    subRoot->addWidget(edSubRootBis);
+    auto* lbSubRoot = new QLabel(QStringLiteral("von/bis:"), a.s);
+    lbSubRoot->setBuddy(edSubRootVon);
+    a.g->addWidget(lbSubRoot, a.row, 0);
+    a.g->addLayout(subRoot, a.row++, 1, 1, 2);
+    cbSummenKstDetailiert = a.box("cbSummenKstDetailiert", QStringLiteral("Kst/Ktr nicht summieren"), false);
+    edProfitcenterVon = a.feld<QLineEdit>("edProfitcenterVon");
+    edProfitcenterBis = a.feld<QLineEdit>("edProfitcenterBis");
+    cbProfitcenterEinzeln = a.feld<QCheckBox>("cbProfitcenterEinzeln");
+    cbProfitcenterEinzeln->setText(QStringLiteral("Einzeln"));
+    {
+        auto* h = new QHBoxLayout;
+        auto* lbBis = new QLabel(QStringLiteral("bis"), a.s);
+        lbBis->setBuddy(edProfitcenterBis);
+        h->addWidget(edProfitcenterVon);
+        h->addWidget(lbBis);
+        h->addWidget(edProfitcenterBis);
+        h->addWidget(cbProfitcenterEinzeln);
+        auto* lbProfit = new QLabel(QStringLiteral("Prf von:"), a.s);
+        lbProfit->setBuddy(edProfitcenterVon);
+        a.g->addWidget(lbProfit, a.row, 0);
+        a.g->addLayout(h, a.row++, 1, 1, 2);
+    }
+    profitcenterBereich(edProfitcenterVon, edProfitcenterBis);
+    ConnectGuarded(edKoartGLDatenVon, &QLineEdit::editingFinished, [this] {
+        if (summenListe(InternalMode))
+            summenKopfGewaehlt();
+    });
+    for (QLineEdit* e : {edSubRootVon, edSubRootBis})
+        ConnectGuarded(e, &QLineEdit::editingFinished, [this, e] { unterGliederungVerlassen(e); });
+    koreBereichZeilen(a, edKoartDatenvon, "edKoartDatenvon", "&Koart v.:", edKoartDatenbis, "edKoartDatenbis", "bis:", [] { return 2; });
+    pnGliederungKore = new QWidget(a.s);
+    pnGliederungKore->setObjectName(QStringLiteral("Kore"));
+    TSeitenAufbau k(pnGliederungKore);
+    cbVariable = k.box("cbVariable", QStringLiteral("Variable"), true);
+    cbFix = k.box("cbFix", QStringLiteral("Fixe"), true);
+    cbUmlegen = k.box("cbUmlegen", QStringLiteral("Umlegen"), true);
+    cbWaelzen = k.box("cbWaelzen", QStringLiteral("Wälzen"), true);
+    cbBuchhaltung = k.box("cbBuchhaltung", QStringLiteral("Buchhaltung"), true);
+    cbHaendisch = k.box("cbHaendisch", QStringLiteral("Händische"), true);
+    cbBuchhaltung->hide();
+    cbHaendisch->hide();
+    a.g->addWidget(pnGliederungKore, a.row++, 1, 1, 2);
     nbGUVDruck = a.weiter("nbGUVDruck");
-    for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, trHierarchiestufe, cbOhneDetails, cbOhneSummen, cbOhneSummentexte,
-                                                       cbOhneUeberschriften, cbAlleDetails, cbVorjahrEingeben, cbOhneEB, cbEuroUmrechnung})
+    for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, edKoartGLDatenVon, edKoartGLDatenBis, cbVariable, cbFix, cbUmlegen,
+                                                       cbWaelzen, cbBuchhaltung, cbHaendisch, trHierarchiestufe, cbOhneDetails, cbOhneSummen,
+                                                       cbOhneSummentexte, cbOhneUeberschriften, cbAlleDetails, cbVorjahrEingeben, cbOhneEB,
+                                                       cbEuroUmrechnung})
         merke(1, w);
+    koppleUmlegenWaelzen(cbUmlegen, cbWaelzen);
+    // Fixed or variable costs: at least one of the two is counted.
+    ConnectGuarded(cbVariable, &QCheckBox::clicked, [this] {
+        if (!cbVariable->isChecked() && !cbFix->isChecked())
+            cbFix->setChecked(true);
+    });
+    ConnectGuarded(cbFix, &QCheckBox::clicked, [this] {
+        if (!cbFix->isChecked() && !cbVariable->isChecked())
+            cbVariable->setChecked(true);
+    });
     ConnectGuarded(trHierarchiestufe, &QSlider::valueChanged, [this] { lbHierarchie->setText(QString::number(trHierarchiestufe->value())); });
     ConnectGuarded(edGUVBj, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis); });
     ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
+    beiF4(edGliederung, [this] { GliederungskopfAusListe(edGliederung, int(gliederungsKopfart(InternalMode))); });
     ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
     return a.s;
 }
@@ -719,9 +808,108 @@ QWidget* TfmBuchhaltungAuswertung::seiteBuchungszaehler()
     return a.s;
 }
 
+void TfmBuchhaltungAuswertung::gliederungSetMode(int16_t mode)
+{
+    // The balance sheet runs from the start of the fiscal year.
+    edKoartGlVon->setEnabled(mode != 22);
+    // Only the balance sheet has opening balances to leave out.
+    cbOhneEB->setVisible(mode == 22);
+    if (mode != 22)
+        cbOhneEB->setChecked(false);
+    cbMitEB->setVisible(mode == 64);
+    // The structure without values has neither a year nor a period, and prints every key
+    // and account of it.
+    const bool stammdaten = gliederungStammdaten(mode);
+    zeileSichtbar(tsGUV, edGUVBj, mode == 21 || mode == 22 || mode == 64);
+    for (QWidget* w : std::initializer_list<QWidget*> {edKoartGlVon, edKoartGlBis, trHierarchiestufe})
+        zeileSichtbar(tsGUV, w, !stammdaten);
+    for (QWidget* w : std::initializer_list<QWidget*> {lbHierarchie, cbOhneDetails, cbOhneSummentexte, cbOhneUeberschriften, cbAlleDetails})
+        w->setVisible(!stammdaten);
+    if (stammdaten)
+        cbOhneDetails->setChecked(false);
+    // Cost-type structures: the walked range, the cost types and the parts of the balances.
+    zeileSichtbar(tsGUV, edKoartGLDatenVon, mode == 30 || mode == 31 || summenListe(mode));
+    zeileSichtbar(tsGUV, edKoartGLDatenBis, mode == 30 || mode == 31);
+    for (QLabel* l : tsGUV->findChildren<QLabel*>())
+        if (l->buddy() == edKoartGLDatenVon)
+            l->setText(mode == 30   ? QStringLiteral("&Ktr von:")
+                       : mode == 33 ? QStringLiteral("Su&Ktr:")
+                       : mode == 52 ? QStringLiteral("Su&Kst:")
+                                    : QStringLiteral("&Kst von:"));
+    for (QWidget* w : {edKoartDatenvon, edKoartDatenbis})
+        zeileSichtbar(tsGUV, w, (mode >= 30 && mode <= 33) || mode == 52);
+    zeileSichtbar(tsGUV, edSubRootVon, summenListe(mode));
+    for (QWidget* w : std::initializer_list<QWidget*> {edProfitcenterVon, edProfitcenterBis, cbProfitcenterEinzeln})
+        zeileSichtbar(tsGUV, w, (mode >= 30 && mode <= 33) || mode == 52);
+    edSubRootBis->setVisible(summenListe(mode));
+    cbSummenKstDetailiert->setVisible(summenListe(mode));
+    cbSummenKstDetailiert->setText(mode == 33 ? QStringLiteral("Ktr einzeln drucken") : QStringLiteral("Kst einzeln drucken"));
+    for (QLineEdit* e : {edSubRootVon, edSubRootBis}) {
+        e->clear();
+        e->setEnabled(false);
+        e->setProperty("id", 0);
+    }
+    pnGliederungKore->setVisible(koartListe(mode));
+    cbUmlegen->setVisible(mode != 30 && mode != 33);
+    if (mode == 31 || mode == 32 || mode == 52)
+        cbWaelzen->setChecked(false);
+    if (mode == 32)
+        cbUmlegen->setChecked(false);
+}
+
+void TfmBuchhaltungAuswertung::summenKopfGewaehlt()
+{
+    const int32_t kopf = edKoartGLDatenVon->property("id").toInt();
+    if (kopf == 0) {
+        fSummenKopf = 0;
+        for (QLineEdit* e : {edSubRootVon, edSubRootBis}) {
+            e->clear();
+            e->setEnabled(false);
+            e->setProperty("id", 0);
+        }
+        return;
+    }
+    if (kopf == fSummenKopf && edSubRootVon->isEnabled())
+        return;
+    fSummenKopf = kopf;
+    // The head's sub-structures in their order: the first and the last proposed.
+    std::vector<std::pair<int32_t, QString>> kinder;
+    TBaseGliederschluessel c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyVorgaengerSortierungID(kopf, std::numeric_limits<int32_t>::min(), 0);
+    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.fVorgaenger == kopf; c.GetPB()->Next())
+        kinder.emplace_back(c.fID, c.LKurzbezeichnung().trimmed());
+    const std::pair<int32_t, QString> leer {0, QString()};
+    const auto& erster = kinder.empty() ? leer : kinder.front();
+    const auto& letzter = kinder.empty() ? leer : kinder.back();
+    for (const auto& [e, k] : {std::pair {edSubRootVon, erster}, std::pair {edSubRootBis, letzter}}) {
+        e->setText(k.second);
+        e->setProperty("id", k.first);
+        e->setEnabled(k.first != 0);
+    }
+}
+
+void TfmBuchhaltungAuswertung::unterGliederungVerlassen(QLineEdit* ed)
+{
+    const QString t = text(ed);
+    int32_t id = 0;
+    QString name;
+    TBaseGliederschluessel c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyVorgaengerSortierungID(fSummenKopf, std::numeric_limits<int32_t>::min(), 0);
+    for (c.GetPB()->Get(9); fSummenKopf != 0 && !t.isEmpty() && c.GetPB()->status() == 0 && c.fVorgaenger == fSummenKopf; c.GetPB()->Next())
+        if (c.LKurzbezeichnung().trimmed().compare(t, Qt::CaseInsensitive) == 0) {
+            id = c.fID;
+            name = c.LKurzbezeichnung().trimmed();
+            break;
+        }
+    ed->setText(name);
+    ed->setProperty("id", id);
+}
+
 int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)
 {
-    const TGliederkopfart art = InternalMode == 21 || InternalMode == 23 ? gkGuV : gkBilanz;
+    const TGliederkopfart art = gliederungsKopfart(InternalMode);
     TBaseGliederschluessel k;
     k.GetPB()->SetStatusFilter({4, 9});
     const QString t = text(edGliederung);
@@ -881,23 +1069,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cb->setChecked(false);
                 cb->hide();
             }
-    } else if (mode >= 21 && mode <= 24) {
+    } else if (gliederungsListe(mode)) {
         nbAll->setCurrentWidget(tsGUV);
-        // The balance sheet runs from the start of the fiscal year.
-        edKoartGlVon->setEnabled(mode != 22);
-        // Only the balance sheet has opening balances to leave out.
-        cbOhneEB->setVisible(mode == 22);
-        if (mode != 22)
-            cbOhneEB->setChecked(false);
-        // The structure without values has neither a year nor a period, and prints every key
-        // and account of it.
-        const bool stammdaten = gliederungStammdaten(mode);
-        for (QWidget* w : std::initializer_list<QWidget*> {edGUVBj, edKoartGlVon, edKoartGlBis, trHierarchiestufe})
-            zeileSichtbar(tsGUV, w, !stammdaten);
-        for (QWidget* w : std::initializer_list<QWidget*> {lbHierarchie, cbOhneDetails, cbOhneSummentexte, cbOhneUeberschriften, cbAlleDetails})
-            w->setVisible(!stammdaten);
-        if (stammdaten)
-            cbOhneDetails->setChecked(false);
+        gliederungSetMode(mode);
     } else if (mode == kBuchungszaehler) {
         nbAll->setCurrentWidget(tsBuchungszaehler);
     } else if (ZVListe::IstLaufListe(mode)) {
@@ -1846,6 +2020,11 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     const int32_t kopf = gliederungsKopf(false);
     if (kopf == 0)
         return;
+    // A sum structure prints from its sub-structures: none chosen, nothing to print.
+    if (summenListe(InternalMode)
+        && (edKoartGLDatenVon->property("id").toInt() == 0 || edSubRootVon->property("id").toInt() == 0
+            || edSubRootBis->property("id").toInt() == 0))
+        return;
     ListenDruck::TStapelDruckMgr mgr;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
@@ -1887,6 +2066,50 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     b.Optionen().ohneUeberschriften = cbOhneUeberschriften->isChecked();
     b.Optionen().alleDetails = cbAlleDetails->isChecked();
     b.Optionen().stammdatenausdruck = gliederungStammdaten(InternalMode);
+    b.Optionen().liste = uint16_t(InternalMode);
+    // The sum structures' master data walk their own heads; the cost-type lists a cost-type head,
+    // list 30 once per cost unit of its range and list 31 once per cost centre.
+    b.Optionen().gliederungsArt = InternalMode == 33 ? int(gkSuKtr) : InternalMode == 52 ? int(gkSuKst) : int(gliederungsKopfart(InternalMode));
+    b.Optionen().kennzahlenMitEB = InternalMode == 64 && cbMitEB->isChecked();
+    if (summenListe(InternalMode)) {
+        b.Optionen().summenKopf = edKoartGLDatenVon->property("id").toInt();
+        int32_t von = edSubRootVon->property("id").toInt(), bis = edSubRootBis->property("id").toInt();
+        // Reversed sub-structures are the same range.
+        const auto sortierung = [](int32_t id) {
+            TBaseGliederschluessel k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            return k.GetPB()->status() == 0 ? k.fSortierung : 0;
+        };
+        if (sortierung(von) > sortierung(bis))
+            std::swap(von, bis);
+        b.Optionen().vonSumme = von;
+        b.Optionen().bisSumme = bis;
+        b.Optionen().einzelneEinheiten = cbSummenKstDetailiert->isChecked();
+    }
+    if ((InternalMode >= 30 && InternalMode <= 33) || InternalMode == 52) {
+        b.Optionen().vonProfit = text(edProfitcenterVon);
+        b.Optionen().bisProfit = text(edProfitcenterBis);
+        b.Optionen().profitEinzeln = cbProfitcenterEinzeln->isChecked();
+        b.Optionen().vonKoart = text(edKoartDatenvon);
+        b.Optionen().bisKoart = text(edKoartDatenbis);
+    }
+    b.Optionen().jeKostentraeger = InternalMode == 30;
+    b.Optionen().jeKostenstelle = InternalMode == 31;
+    if (InternalMode == 30) {
+        b.Optionen().vonKtr = text(edKoartGLDatenVon);
+        b.Optionen().bisKtr = text(edKoartGLDatenBis);
+    } else if (InternalMode == 31) {
+        b.Optionen().vonKst = text(edKoartGLDatenVon);
+        b.Optionen().bisKst = text(edKoartGLDatenBis);
+    }
+    b.Optionen().fixe = cbFix->isChecked();
+    b.Optionen().variable = cbVariable->isChecked();
+    b.Optionen().umlegen = cbUmlegen->isChecked();
+    b.Optionen().waelzen = cbWaelzen->isChecked();
+    b.Optionen().buchhaltung = cbBuchhaltung->isChecked();
+    b.Optionen().haendisch = cbHaendisch->isChecked();
     b.Berechne(kopf, von, bis);
     TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
     KlassischeGliederung::AktuelleGliederung() = &b;

@@ -254,7 +254,17 @@ public:
     QSlider* trHierarchiestufe;
     QLabel* lbHierarchie;
     QCheckBox *cbOhneDetails, *cbOhneSummen, *cbOhneSummentexte, *cbOhneUeberschriften, *cbAlleDetails;
-    QCheckBox *cbVorjahrEingeben, *cbOhneEB, *cbEuroUmrechnung;
+    QCheckBox *cbVorjahrEingeben, *cbOhneEB, *cbEuroUmrechnung, *cbMitEB;
+    // Cost-type structures: the cost centres or cost units walked one by one, the cost types
+    // printed, and the parts of the cost balances counted.
+    QLineEdit *edKoartGLDatenVon, *edKoartGLDatenBis, *edKoartDatenvon, *edKoartDatenbis;
+    // Sum structures with values: the sub-structures of the sum head printed, and one block per unit.
+    QLineEdit *edSubRootVon, *edSubRootBis;
+    QCheckBox* cbSummenKstDetailiert;
+    QLineEdit *edProfitcenterVon, *edProfitcenterBis;
+    QCheckBox* cbProfitcenterEinzeln;
+    QWidget* pnGliederungKore;
+    QCheckBox *cbVariable, *cbFix, *cbUmlegen, *cbWaelzen, *cbBuchhaltung, *cbHaendisch;
     QPushButton* nbGUVDruck;
 
     // Booking counter.
@@ -434,6 +444,17 @@ private:
     QWidget* seiteKoreFibuMixedSaldo();
     QWidget* seiteKoreKontoblatt();
     QWidget* seiteKoreKreuz();
+    // A from/to pair of cost codes with their descriptions and F4; art() tells which records
+    // (0 cost centres, 1 cost units, 2 cost types) when an edit is looked up.
+    void koreBereichZeilen(Auswertung::TSeitenAufbau& a, QLineEdit*& von, const char* vonName, const char* vonCaption, QLineEdit*& bis,
+                           const char* bisName, const char* bisCaption, std::function<int()> art);
+    // The classic structure lists' presets.
+    void gliederungSetMode(int16_t mode);
+    // The sum head of lists 33 and 52 chosen: its first and last sub-structure proposed.
+    void summenKopfGewaehlt();
+    // A sub-structure typed by its short name: one of the sum head's, else none.
+    void unterGliederungVerlassen(QLineEdit* ed);
+    int32_t fSummenKopf = 0;
     // Rolling on builds on the allocation: checking "Wälzen" checks "Umlegen", unchecking "Umlegen" unchecks "Wälzen".
     void koppleUmlegenWaelzen(QCheckBox* umlegen, QCheckBox* waelzen);
     QWidget* seiteZahlungsanalyse();

@@ -19,6 +19,7 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
+#include "app/structureeditors/FGliederkopf.h"
 #include "app/printing/StapelDruck.h"
 #include "report/ReportModel.h"
 
@@ -77,6 +78,34 @@ void bereichFolgt(QLineEdit* von, QLineEdit* bis, const std::function<void(QLine
     verbinden(bis, [bis, nachschlagen] { nachschlagen(bis); });
 }
 
+// The head of a sum structure of the kind by its code: the code and the head's name, or both emptied.
+void summenKopfNachschlagen(QLineEdit* ed, QLabel* bez, TGliederkopfart art)
+{
+    bool ok = false;
+    const int32_t code = text(ed).toInt(&ok);
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyCode(art, code, true);
+    if (ok)
+        k.GetPB()->Get(5);
+    const bool gefunden = ok && k.GetPB()->status() == 0 && k.LArt_Nr() == art && k.fIstRoot;
+    ed->setText(gefunden ? QString::number(k.fRootCode) : QString());
+    ed->setProperty("id", gefunden ? int(k.fID) : 0);
+    if (bez)
+        bez->setText(gefunden ? k.LBezeichnung().trimmed() : QString());
+}
+
+// The head chosen in the structure-head list of the kind: its code into the edit, as if typed and left.
+template <class B>
+void kopfAusListe(QLineEdit* ed)
+{
+    const std::unique_ptr<TRecord> rec = ausListe<B>(ed, QString());
+    if (auto* g = dynamic_cast<TBaseGliederschluessel*>(rec.get())) {
+        ed->setText(QString::number(g->fRootCode));
+        Q_EMIT ed->editingFinished();
+    }
+}
+
 struct TKoreBereich {
     QLineEdit*& von;
     const char* vonName;
@@ -85,6 +114,7 @@ struct TKoreBereich {
     const char* bisName;
     const char* bisCaption;
     int art; // 0 cost centres, 1 cost units, 2 cost types
+    std::function<int()> artLaufend = {}; // when set, asked on each look-up instead of art
 };
 
 // The two lines of a cost range: each edit looks its code up and shows its description beside it,
@@ -101,11 +131,14 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
     bisBez->setObjectName(QString::fromLatin1(b.bisName) + QStringLiteral("Bez"));
     a.zeile(QString::fromUtf8(b.vonCaption), b.von, vonBez);
     a.zeile(QString::fromUtf8(b.bisCaption), b.bis, bisBez);
-    const int art = b.art;
+    const std::function<int()> artVon = b.artLaufend ? b.artLaufend : std::function<int()>([a = b.art] { return a; });
     QLineEdit* von = b.von;
-    const auto nachschlagen = [art, von, vonBez, bisBez](QLineEdit* ed) {
+    const auto nachschlagen = [artVon, von, vonBez, bisBez](QLineEdit* ed) {
         QLabel* bez = ed == von ? vonBez : bisBez;
-        if (art == 0)
+        const int art = artVon();
+        if (art == 3 || art == 4)
+            summenKopfNachschlagen(ed, bez, art == 3 ? gkSuKst : gkSuKtr);
+        else if (art == 0)
             koreCodeNachschlagen<TBaseKostenstelle>(ed, bez, true);
         else if (art == 1)
             koreCodeNachschlagen<TBaseKostentraeger>(ed, bez, false);
@@ -114,8 +147,11 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
     };
     bereichFolgt(von, b.bis, nachschlagen, verbinden);
     for (QLineEdit* ed : {von, b.bis})
-        f4(ed, [art, ed] {
-            if (art == 0)
+        f4(ed, [artVon, ed] {
+            const int art = artVon();
+            if (art == 3 || art == 4)
+                GliederungskopfAusListe(ed, art == 3 ? int(gkSuKst) : int(gkSuKtr));
+            else if (art == 0)
                 codeAusListe<TfmKostenstelleB, TBaseKostenstelle>(ed);
             else if (art == 1)
                 codeAusListe<TfmKostentraegerB, TBaseKostentraeger>(ed);
@@ -125,6 +161,39 @@ void koreBereich(TSeitenAufbau& a, const TKoreBereich& b, Verbinden verbinden, F
 }
 
 } // namespace
+
+void Auswertung::GliederungskopfAusListe(QLineEdit* ed, int art)
+{
+    switch (TGliederkopfart(art)) {
+    case gkGuV:
+        kopfAusListe<TfmGuVKopfB>(ed);
+        break;
+    case gkKoart:
+        kopfAusListe<TfmKoartKopfB>(ed);
+        break;
+    case gkSuKst:
+        kopfAusListe<TfmSuKstKopfB>(ed);
+        break;
+    case gkSuKtr:
+        kopfAusListe<TfmSuKtrKopfB>(ed);
+        break;
+    case gkKennzahlen:
+        kopfAusListe<TfmKennzahlenKopfB>(ed);
+        break;
+    default:
+        kopfAusListe<TfmBilanzKopfB>(ed);
+        break;
+    }
+}
+
+void TfmBuchhaltungAuswertung::koreBereichZeilen(TSeitenAufbau& a, QLineEdit*& von, const char* vonName, const char* vonCaption,
+                                                  QLineEdit*& bis, const char* bisName, const char* bisCaption, std::function<int()> art)
+{
+    koreBereich(
+        a, TKoreBereich {von, vonName, vonCaption, bis, bisName, bisCaption, 0, std::move(art)},
+        [this](QLineEdit* ed, auto f) { ConnectGuarded(ed, &QLineEdit::editingFinished, f); },
+        [this](QLineEdit* ed, std::function<void()> f) { beiF4(ed, std::move(f)); });
+}
 
 void TfmBuchhaltungAuswertung::profitcenterBereich(QLineEdit* von, QLineEdit* bis)
 {

@@ -1,5 +1,7 @@
 #include "app/accountingreports/KoreKontoblattDruck.h"
 
+#include "app/accountingreports/AuswertungFilter.h"
+
 #include "app/accountingreports/AuswertungPipelines.h"
 
 #include "app/balancecache/cache/SaldoCacheHilfen.h"
@@ -334,8 +336,13 @@ void TKoreKontoblattCustomPrintOptions::laden()
         b->SetKeyKostentraeger(von, ab, QString(), false, kKleinste);
     else
         b->SetKeyKostenart(von, ab, QString(), QString(), false, kKleinste);
+    // The user's filter reads along: its ranges on the index's leading code narrow the read.
+    auto* wertFilter = dynamic_cast<TValueFilter*>(Filter);
+    const std::unique_ptr<TUniversalFilter> filter = LeseFilter(wertFilter, *b);
+    b->GetPB()->SetFilter(filter.get());
+    const auto ohneFilter = qScopeGuard([&b] { b->GetPB()->SetFilter(nullptr); });
     int gelesen = 0;
-    for (b->GetPB()->Get(9); b->GetPB()->status() == 0; b->GetPB()->Next()) {
+    for (b->GetPB()->First(); b->GetPB()->status() == 0; b->GetPB()->Next()) {
         const QString c = code(*b);
         if (ACSCompareStr(c, BisF(bis)) > 0)
             break;
@@ -357,7 +364,8 @@ void TKoreKontoblattCustomPrintOptions::laden()
     std::vector<TKoreBewegung*>* aktuell = nullptr;
     QString aktuellerCode;
     for (const auto& k : fBesitz) {
-        if (Filter && !Filter->Filter(k.get()))
+        // A filter of another kind tests the movements read.
+        if (Filter && !wertFilter && !Filter->Filter(k.get()))
             continue;
         fAlle.push_back(k.get());
         const QString c = code(*k);

@@ -9,6 +9,8 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/MkDBAPIW.h"
@@ -18,6 +20,31 @@
 namespace {
 
 QDate monatsEnde(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+
+std::vector<std::pair<int32_t, QString>> kinderVon(int32_t schluessel);
+
+// The cost centres, cost units or profit centres whose codes lie in the range (empty ends open,
+// reversed ends swapped), in the order of their codes: id and "code name".
+template <class R>
+std::vector<std::pair<int32_t, QString>> codeBereich(QString vonCode, QString bisCode)
+{
+    std::vector<std::pair<int32_t, QString>> r;
+    if (!vonCode.isEmpty() && !bisCode.isEmpty() && vonCode.localeAwareCompare(bisCode) > 0)
+        std::swap(vonCode, bisCode);
+    R rec;
+    rec.GetPB()->SetStatusFilter({4, 9});
+    rec.SetKeyCode(vonCode);
+    for (rec.GetPB()->Get(9); rec.GetPB()->status() == 0; rec.GetPB()->Next()) {
+        const QString code = rec.LCode().trimmed();
+        if (!vonCode.isEmpty() && code.localeAwareCompare(vonCode) < 0)
+            continue;
+        if (!bisCode.isEmpty() && code.localeAwareCompare(bisCode) > 0)
+            break;
+        const QString name = rec.LBezeichnung().trimmed();
+        r.emplace_back(int32_t(rec.fID), name.isEmpty() ? code : code + u' ' + name);
+    }
+    return r;
+}
 
 struct TBJ {
     QDate von, bis;
@@ -247,10 +274,12 @@ void TKlassGliederungBerechnung::LeseKopf(TGliederschluessel& kopf, int32_t kopf
 void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte)
 {
     fAnfangswerte = anfangswerte || fOptionen.anfangswerte;
-    fKopf = std::make_unique<TKlassSchluessel>();
+    fKoepfe.clear();
+    fKopf = nullptr;
     fReihen.clear();
     fReihenPfade.clear();
     fPfad = TPfad();
+    fKst = fKtr = 0;
     TGliederschluessel kopf;
     LeseKopf(kopf, kopfID);
     // The user may abort; the indication stops with any error.
@@ -263,16 +292,14 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
         throw Exception(QStringLiteral("Die Suche nach neuen Konten ist in dieser Version noch nicht verfügbar."));
     KlassNeueKontenSuchen()(kopfID);
     kopf.GetPB()->Curr();
-    fArt = kopf.LArt_Nr();
-    fKopf->id = kopfID;
-    fKopf->bezeichnung = kopf.LBezeichnung().trimmed();
-    fKopf->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
-    fKopf->mitDetails = kopf.fDetails;
+    fKopfArt = kopf.LArt_Nr();
+    fArt = fOptionen.gliederungsArt >= 0 ? TGliederkopfart(fOptionen.gliederungsArt) : fKopfArt;
     fBasisIDs = {kopf.fBasis_GS_1_ID, kopf.fBasis_GS_2_ID, kopf.fBasis_GS_3_ID};
-    fBasen = {};
     fEuroUmstellungAb = fOptionen.euroUmrechnung ? EuroUmstellungAb() : QDate();
-    // The balance sheet compares fiscal years; a P&L the same calendar months unless told otherwise.
-    fZeitraeume = fArt == gkBilanz || fOptionen.vorjahrNachBJ ? ZeitraeumeNachBuchungsjahr(von, bis) : ZeitraeumeNachKalender(von, bis);
+    // The balance sheet compares fiscal years, and so do key figures with opening balances; the
+    // other structures the same calendar months unless told otherwise.
+    const bool nachBJ = fArt == gkBilanz || fOptionen.vorjahrNachBJ || (fArt == gkKennzahlen && fOptionen.kennzahlenMitEB);
+    fZeitraeume = nachBJ ? ZeitraeumeNachBuchungsjahr(von, bis) : ZeitraeumeNachKalender(von, bis);
     if (fOptionen.vorjahrEingeben) {
         TKlassZeitraum& v = fZeitraeume[kjVorjahr];
         QDate vjVon = v.von, vjBis = v.bis;
@@ -285,39 +312,196 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     }
     // Keys, accounts and balances from one snapshot of the books.
     const TEngineReadScope einSchnappschuss;
-    ladeSchluessel(*fKopf, 0);
     WaitIndicator().Info(0, QStringLiteral("Summen berechnen."));
-    berechneSchluessel(*fKopf, 0, true);
+    // One pass per profit centre of the range when they print one by one, else one pass.
+    const auto profitcenter = codeBereich<TBaseProfitcenter>(fOptionen.vonProfit, fOptionen.bisProfit);
+    fProfitFilter = !fOptionen.vonProfit.isEmpty() || !fOptionen.bisProfit.isEmpty() || fOptionen.profitEinzeln;
+    const size_t durchgaenge = fOptionen.profitEinzeln && !profitcenter.empty() ? profitcenter.size() : 1;
+    for (size_t p = 0; p < durchgaenge; ++p) {
+        fProfitIDs.clear();
+        for (size_t i = 0; i < profitcenter.size(); ++i)
+            if (durchgaenge == 1 || i == p)
+                fProfitIDs.push_back(profitcenter[i].first);
+        fProfitText = durchgaenge > 1 ? profitcenter[p].second : QString();
+        // Each pass numbers its walks from its own thousand.
+        fPfad = TPfad();
+        fPfad.gc[0] = int(p) * 1000;
+        if (fArt == gkKoart && (fOptionen.jeKostenstelle || fOptionen.jeKostentraeger)) {
+            // One walk of the cost-type structure per cost centre (else cost unit) of the range, in
+            // the order of their codes.
+            const auto einheiten = fOptionen.jeKostenstelle ? codeBereich<TBaseKostenstelle>(fOptionen.vonKst, fOptionen.bisKst)
+                                                            : codeBereich<TBaseKostentraeger>(fOptionen.vonKtr, fOptionen.bisKtr);
+            for (const auto& [id, block] : einheiten) {
+                (fOptionen.jeKostenstelle ? fKst : fKtr) = id;
+                WaitIndicator().InfoLazy(block, 0);
+                durchlauf(kopf, block);
+            }
+            fKst = fKtr = 0;
+        } else if ((fArt == gkSuKst || fArt == gkSuKtr) && fKopfArt == gkKoart && !fOptionen.stammdatenausdruck) {
+            // The children of the sum-structure head from the first given to the last given one.
+            const auto kinder = kinderVon(fOptionen.summenKopf);
+            bool drin = fOptionen.vonSumme == 0;
+            for (const auto& [kind, name] : kinder) {
+                drin = drin || kind == fOptionen.vonSumme;
+                if (drin)
+                    summenBlock(kopf, kind, 1);
+                if (kind == fOptionen.bisSumme)
+                    break;
+            }
+        } else {
+            durchlauf(kopf, QString());
+        }
+    }
+    fProfitText.clear();
+    // A range without a unit or a block prints the structure's name and nothing else.
+    if (fKoepfe.empty()) {
+        fKoepfe.push_back(std::make_unique<TKlassSchluessel>());
+        fKoepfe.back()->id = kopfID;
+        fKoepfe.back()->bezeichnung = kopf.LBezeichnung().trimmed();
+    }
     WaitIndicator().Info(0, QStringLiteral("Nummerrierung erstellen."));
     nummerieren(kopf);
 }
-void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
+
+// One walk of the head: its tree read afresh (a walk per cost centre keeps its own sums), summed
+// and its rows made.
+void TKlassGliederungBerechnung::durchlauf(TGliederschluessel& kopf, const QString& block)
 {
-    k.tiefe = tiefe;
-    TBaseSachkontoGliederung sg;
-    sg.GetPB()->SetStatusFilter({4, 9});
-    sg.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
-    for (sg.GetPB()->Get(9); sg.GetPB()->status() == 0 && sg.fGliederschl_ID == k.id; sg.GetPB()->Next()) {
+    auto t = std::make_unique<TKlassSchluessel>();
+    t->id = kopf.fID;
+    t->bezeichnung = kopf.LBezeichnung().trimmed();
+    t->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
+    t->mitDetails = kopf.fDetails;
+    t->block = fProfitText.isEmpty() ? block : block.isEmpty() ? fProfitText : block + QStringLiteral(" - ") + fProfitText;
+    fKopf = t.get();
+    fKoepfe.push_back(std::move(t));
+    ladeSchluessel(*fKopf, 0);
+    berechneSchluessel(*fKopf, 0, true);
+}
+
+void TKlassGliederungBerechnung::ladeZeilen(TKlassSchluessel& k, bool kopf)
+{
+    // A general-ledger account by its account row; none when the account is gone.
+    const auto sachkonto = [](int32_t sachkontoID, TKlassZeile& z, TSachkontoart& art) {
         TBaseKonto konto;
         konto.GetPB()->SetStatusFilter({4, 9});
-        konto.SetKeyRSachkonto(sg.fSachkonto_ID);
+        konto.SetKeyRSachkonto(sachkontoID);
         konto.GetPB()->Get(9);
-        if (konto.GetPB()->status() != 0 || konto.fSachkonto_ID != sg.fSachkonto_ID)
-            continue;
+        if (konto.GetPB()->status() != 0 || konto.fSachkonto_ID != sachkontoID)
+            return false;
         TBaseSachkonto s;
         s.GetPB()->SetStatusFilter({4, 9});
-        s.SetKeyID(sg.fSachkonto_ID);
+        s.SetKeyID(sachkontoID);
         s.GetPB()->Curr();
         if (s.GetPB()->status() != 0)
-            continue;
-        TKlassZeile z;
+            return false;
         z.kontoID = konto.fID;
         z.ktonr = s.LKtonr().trimmed();
         z.bezeichnung = s.LBezeichnung().trimmed();
-        z.art = sg.LGliederschl_Art_Nr();
-        z.erfolgskonto = s.LArt_Nr() == saAufwand;
-        k.zeilen.push_back(z);
+        art = s.LArt_Nr();
+        return true;
+    };
+    // A cost record by its id: its code and name.
+    const auto koreStamm = [](auto r, int32_t id, TKlassZeile& z) {
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() != 0)
+            return false;
+        z.ktonr = r.LCode().trimmed();
+        z.bezeichnung = r.LBezeichnung().trimmed();
+        return true;
+    };
+    const auto imBereich = [](const QString& code, const QString& von, const QString& bis) {
+        QString a = von, b = bis;
+        if (!a.isEmpty() && !b.isEmpty() && a.localeAwareCompare(b) > 0)
+            std::swap(a, b);
+        return (a.isEmpty() || code.localeAwareCompare(a) >= 0) && (b.isEmpty() || code.localeAwareCompare(b) <= 0);
+    };
+    switch (fKopfArt) {
+    case gkBilanz:
+    case gkGuV: {
+        TBaseSachkontoGliederung sg;
+        sg.GetPB()->SetStatusFilter({4, 9});
+        sg.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (sg.GetPB()->Get(9); sg.GetPB()->status() == 0 && sg.fGliederschl_ID == k.id; sg.GetPB()->Next()) {
+            TKlassZeile z;
+            TSachkontoart art = saBestand;
+            if (!sachkonto(sg.fSachkonto_ID, z, art))
+                continue;
+            z.art = sg.LGliederschl_Art_Nr();
+            z.erfolgskonto = art == saAufwand;
+            k.zeilen.push_back(z);
+        }
+        break;
     }
+    case gkKennzahlen: {
+        // Key figures assign their accounts below the head only.
+        if (kopf)
+            break;
+        TBaseSachkontoKennzahlen sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (sk.GetPB()->Get(9); sk.GetPB()->status() == 0 && sk.fGliederschl_ID == k.id; sk.GetPB()->Next()) {
+            TKlassZeile z;
+            TSachkontoart art = saBestand;
+            if (!sachkonto(sk.fSachkonto_ID, z, art))
+                continue;
+            z.art = sk.LGliederschl_Art_Nr();
+            // The P&L account's sign is turned, the balance account's only where the line says so.
+            z.erfolgskonto = (art == saAufwand) != bool(sk.fVorzeichenverkehrt);
+            k.zeilen.push_back(z);
+        }
+        break;
+    }
+    case gkKoart: {
+        TBaseKoartGliederung kg;
+        kg.GetPB()->SetStatusFilter({4, 9});
+        kg.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (kg.GetPB()->Get(9); kg.GetPB()->status() == 0 && kg.fGliederschl_ID == k.id; kg.GetPB()->Next()) {
+            TKlassZeile z;
+            if (!koreStamm(TBaseKostenart(), kg.fKostenart_ID, z) || !imBereich(z.ktonr, fOptionen.vonKoart, fOptionen.bisKoart))
+                continue;
+            z.kostenartID = kg.fKostenart_ID;
+            k.zeilen.push_back(z);
+        }
+        break;
+    }
+    case gkSuKst: {
+        if (kopf)
+            break;
+        TBaseKstGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == k.id; g.GetPB()->Next()) {
+            TKlassZeile z;
+            if (koreStamm(TBaseKostenstelle(), g.fKostenstelle_ID, z))
+                k.zeilen.push_back(z);
+        }
+        break;
+    }
+    case gkSuKtr: {
+        if (kopf)
+            break;
+        TBaseKtrGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == k.id; g.GetPB()->Next()) {
+            TKlassZeile z;
+            if (koreStamm(TBaseKostentraeger(), g.fKostentraeger_ID, z))
+                k.zeilen.push_back(z);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
+{
+    k.tiefe = tiefe;
+    ladeZeilen(k, tiefe == 0);
     TBaseGliederschluessel c;
     c.GetPB()->SetStatusFilter({4, 9});
     c.SetKeyVorgaengerSortierungID(k.id, std::numeric_limits<int32_t>::min(), 0);
@@ -336,6 +520,167 @@ void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
     }
     for (auto& kind : k.kinder)
         ladeSchluessel(*kind, tiefe + 1);
+}
+
+TKlassBetraege TKlassGliederungBerechnung::KoreJahr(int32_t kostenartID, const TKlassZeitraum& z, const TJahrWahl& wahl) const
+{
+    TKlassBetraege r;
+    if (!z.aktiv || !z.von.isValid() || !z.bis.isValid() || (!wahl.saldo && !wahl.budget))
+        return r;
+    if (fKst == 0 && fKtr == 0 && !fSummenEinheiten.empty()) {
+        for (int32_t e : fSummenEinheiten)
+            koreEinheit(r, kostenartID, fArt == gkSuKst ? e : 0, fArt == gkSuKtr ? e : 0, z, wahl);
+    } else if (fKst != 0 || fKtr != 0 || fArt == gkKoart) {
+        koreEinheit(r, kostenartID, fKst, fKtr, z, wahl);
+    }
+    if (!wahl.saldo)
+        r.Saldo = r.SaldoMonat = r.EBSaldo = r.AnfangsSaldo = Currency();
+    if (!wahl.budget)
+        r.Budget = r.BudgetJahreswert = r.BudgetMonat = Currency();
+    return r;
+}
+
+void TKlassGliederungBerechnung::koreEinheit(TKlassBetraege& r, int32_t kostenartID, int32_t kst, int32_t ktr, const TKlassZeitraum& z,
+                                             const TJahrWahl& wahl) const
+{
+    const auto monat = [](const QDate& d) { return d.year() * 100 + d.month(); };
+    const int periodeM = monat(z.bis);
+    const int jahrM = z.bisGesamtjahr.isValid() ? monat(z.bisGesamtjahr) : periodeM;
+    const int bisM = std::max(periodeM, jahrM);
+    // Budgets booked per cost unit are counted there only, unless one unit is read.
+    const bool budgetBuchen = MandantDivEinstellung2 && MandantDivEinstellung2->LKoreBudgetBuchen();
+    const bool einzeln = fKst != 0 || fKtr != 0;
+    const bool inland = !wahl.inEuro;
+    const TKlassOptionen& o = fOptionen;
+    TKoreSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    const int16_t jahr = int16_t(z.von.year()), mon = int16_t(z.von.month());
+    if (kst != 0)
+        s.SetKeyKst_Koart(kst, kostenartID, jahr, mon, std::numeric_limits<int32_t>::min());
+    else if (ktr != 0)
+        s.SetKeyKtr_Koart(ktr, kostenartID, jahr, mon, std::numeric_limits<int32_t>::min());
+    else
+        s.SetKeyKoart_Monat(kostenartID, jahr, mon, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min());
+    for (s.GetPB()->Get(9); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+        if (s.fKoart_ID != kostenartID || (kst != 0 && s.fKst_ID != kst) || (ktr != 0 && s.fKtr_ID != ktr))
+            break;
+        const int m = s.fJahr * 100 + s.fMonat;
+        if (m > bisM)
+            break;
+        if (budgetBuchen && s.fKtr_ID != 0 && !einzeln)
+            continue;
+        if (fProfitFilter && std::find(fProfitIDs.begin(), fProfitIDs.end(), int32_t(s.fProfitcenter_ID)) == fProfitIDs.end())
+            continue;
+        const Currency saldo = s.GetSaldo(o.fixe, o.variable, o.haendisch, o.buchhaltung, o.umlegen, o.waelzen, inland);
+        Currency budget = inland ? s.LBudget() : s.LBudget_Alternativ();
+        if (o.waelzen)
+            budget += inland ? s.LBudget_W() : s.LBudget_W_Alternativ();
+        // A cost centre's budget row counts against it.
+        if (s.fKst_ID != 0)
+            budget = -budget;
+        if (m <= periodeM) {
+            r.Saldo += saldo;
+            r.Budget += budget;
+        }
+        if (m == periodeM) {
+            r.SaldoMonat += saldo;
+            r.BudgetMonat += budget;
+        }
+        if (m <= jahrM)
+            r.BudgetJahreswert += budget;
+    }
+}
+
+namespace {
+
+// The direct children of a structure key in their sort order.
+std::vector<std::pair<int32_t, QString>> kinderVon(int32_t schluessel)
+{
+    std::vector<std::pair<int32_t, QString>> r;
+    TBaseGliederschluessel c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyVorgaengerSortierungID(schluessel, std::numeric_limits<int32_t>::min(), 0);
+    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.fVorgaenger == schluessel; c.GetPB()->Next())
+        r.emplace_back(c.fID, c.LBezeichnung().trimmed());
+    return r;
+}
+
+// The cost centres (kst) or cost units assigned to a sum key, with their codes and names.
+std::vector<std::pair<int32_t, QString>> einheitenVon(int32_t schluessel, bool kst)
+{
+    std::vector<std::pair<int32_t, QString>> r;
+    const auto name = [](auto stamm, int32_t id) {
+        stamm.GetPB()->SetStatusFilter({4, 9});
+        stamm.SetKeyID(id);
+        stamm.GetPB()->Curr();
+        if (stamm.GetPB()->status() != 0)
+            return QString();
+        const QString b = stamm.LBezeichnung().trimmed();
+        return b.isEmpty() ? stamm.LCode().trimmed() : stamm.LCode().trimmed() + u' ' + b;
+    };
+    if (kst) {
+        TBaseKstGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_Gliederung(schluessel, std::numeric_limits<int32_t>::min());
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == schluessel; g.GetPB()->Next())
+            r.emplace_back(g.fKostenstelle_ID, name(TBaseKostenstelle(), g.fKostenstelle_ID));
+    } else {
+        TBaseKtrGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_Gliederung(schluessel, std::numeric_limits<int32_t>::min());
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == schluessel; g.GetPB()->Next())
+            r.emplace_back(g.fKostentraeger_ID, name(TBaseKostentraeger(), g.fKostentraeger_ID));
+    }
+    return r;
+}
+
+// The units of a sum key and of every key below it, depth first.
+void alleEinheiten(int32_t schluessel, bool kst, std::vector<int32_t>& r)
+{
+    for (const auto& [id, name] : einheitenVon(schluessel, kst))
+        r.push_back(id);
+    for (const auto& [kind, name] : kinderVon(schluessel))
+        alleEinheiten(kind, kst, r);
+}
+
+QString schluesselName(int32_t id)
+{
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyID(id);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? k.LBezeichnung().trimmed() : QString();
+}
+
+} // namespace
+
+// A block of a sum structure with values: the cost-type head walked for the sum key (all its
+// units and those of the keys below), then for its children while the depth allows; with single
+// units, every key below first and then one walk per unit of the key.
+void TKlassGliederungBerechnung::summenBlock(TGliederschluessel& kopf, int32_t schluessel, int tiefe)
+{
+    const bool kst = fArt == gkSuKst;
+    const QString name = schluesselName(schluessel);
+    WaitIndicator().InfoLazy(QStringLiteral("Berechne Gliederung (") + name + u')', 0);
+    if (fOptionen.einzelneEinheiten) {
+        for (const auto& [kind, kindName] : kinderVon(schluessel))
+            summenBlock(kopf, kind, tiefe);
+        for (const auto& [id, einheit] : einheitenVon(schluessel, kst)) {
+            (kst ? fKst : fKtr) = id;
+            durchlauf(kopf, name + QStringLiteral(" - ") + einheit);
+        }
+        fKst = fKtr = 0;
+        return;
+    }
+    fSummenEinheiten.clear();
+    alleEinheiten(schluessel, kst, fSummenEinheiten);
+    // A key without units reads nothing (no unit is not every unit).
+    if (!fSummenEinheiten.empty())
+        durchlauf(kopf, name);
+    fSummenEinheiten.clear();
+    if (tiefe > 0)
+        for (const auto& [kind, kindName] : kinderVon(schluessel))
+            summenBlock(kopf, kind, tiefe - 1);
 }
 
 bool TKlassGliederungBerechnung::hatWerte(const std::array<TKlassBetraege, 3>& jahre, bool mitJahresbudget) const
@@ -376,12 +721,18 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
     const bool zeilenDrucken = druckenUnten || fOptionen.stammdatenausdruck || fOptionen.alleDetails;
     // The structure itself is printed without values: its lines read no balances.
     const bool ohneWerte = fOptionen.stammdatenausdruck && !fOptionen.alleDetails;
+    // Key figures count movements like a P&L, with opening balances like a balance sheet.
+    const TGliederkopfart jahrArt = fArt != gkKennzahlen ? fArt : fOptionen.kennzahlenMitEB ? gkBilanz : gkGuV;
     for (TKlassZeile& z : k.zeilen) {
         WaitIndicator().InfoLazy(k.bezeichnung, 0);
         for (int j = 0; j < 3 && !ohneWerte; ++j) {
             const TJahrWahl wahl {fOptionen.saldoJahre[size_t(j)], fOptionen.budgetJahre[size_t(j)], fAnfangswerte,
                                   fOptionen.ohneEB && fArt == gkBilanz, fOptionen.inEuro, fEuroUmstellungAb};
-            TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], wahl);
+            TKlassBetraege b;
+            if (z.kostenartID != 0)
+                b = KoreJahr(z.kostenartID, fZeitraeume[size_t(j)], wahl);
+            else if (z.kontoID != 0)
+                b = Jahr(z.kontoID, z.erfolgskonto, jahrArt, fZeitraeume[size_t(j)], wahl);
             // A split account counts in each part only with the sign of that part.
             if ((z.art == gsNegativ && b.Saldo >= Currency()) || (z.art == gsPositiv && b.Saldo < Currency()))
                 b = TKlassBetraege();
@@ -405,7 +756,7 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
     for (size_t b = 0; b < 3; ++b)
         if (k.id != 0 && k.id == fBasisIDs[b])
             for (size_t j = 0; j < 3; ++j)
-                fBasen[b][j] += k.betraege[j];
+                fKopf->basen[b][j] += k.betraege[j];
     if (fReihen.size() == vorher) {
         k.mitDetails = false;
         if (!fOptionen.stammdatenausdruck && !fOptionen.alleDetails && !hatWerte(k.betraege, false)) {

@@ -44,8 +44,12 @@ struct TKlassBetraege {
 
 struct TKlassZeile {
     int32_t kontoID = 0;
+    // A cost type's line of a cost-type structure (its amounts come from cost accounting); the
+    // lines of sum structures name a cost centre or cost unit and carry no amounts.
+    int32_t kostenartID = 0;
     QString ktonr, bezeichnung;
     TGliederschlArt art = gsNormal;
+    // The balance is negated: a P&L account, or in key figures a line marked reversed.
     bool erfolgskonto = false;
     std::array<TKlassBetraege, 3> jahre {};
     // Set by the computation: the line has values to show, and its number text.
@@ -67,6 +71,10 @@ struct TKlassSchluessel {
     // The key's number text, and the run of number texts of the levels above it that share its
     // format (e.g. "1.2.").
     QString nummer, nummerExt;
+    // On the head of a walk per cost centre or cost unit: its code and name.
+    QString block;
+    // On the head of a walk: the sums of its base keys 1 to 3.
+    std::array<std::array<TKlassBetraege, 3>, 3> basen {};
 };
 
 struct TGuvBilanzDatenauswahl;
@@ -90,6 +98,30 @@ struct TKlassOptionen {
     bool alleDetails = false;           // every line and key regardless of values and levels
     bool ohneDetails = false, ohneUeberschriften = false, ohneSummen = false, ohneSummenTexte = false;
     int summenLevel = 100; // keys deeper than this print no rows of their own
+
+    // The kind computed when it is not the head's (-1): the sum structures' master data walk
+    // their own head, a cost-type head may be walked per cost centre or cost unit.
+    int gliederungsArt = -1;
+    bool kennzahlenMitEB = false; // key figures with opening balances, by fiscal years
+    // The parts of the cost balances counted.
+    bool fixe = true, variable = true, haendisch = true, buchhaltung = true, umlegen = true, waelzen = true;
+    // Cost-type range (empty ends open); one walk per cost centre of the first range, else per
+    // cost unit of the second, else one walk. A range is used when either of its ends is set or
+    // its flag says so (all of them).
+    QString vonKoart, bisKoart, vonKst, bisKst, vonKtr, bisKtr;
+    bool jeKostenstelle = false, jeKostentraeger = false;
+    // Sum structures with values (kinds 3 and 4 over a cost-type head): the sum-structure head
+    // whose children from the first to the last given one (0: its first, its last) are computed
+    // as blocks, each with its direct children; with einzelneEinheiten one block per cost centre
+    // or cost unit of every key instead.
+    int32_t summenKopf = 0, vonSumme = 0, bisSumme = 0;
+    bool einzelneEinheiten = false;
+    // The profit centres whose cost balances count (empty ends open; neither end nor
+    // profitEinzeln: all), with profitEinzeln one pass of everything per profit centre.
+    QString vonProfit, bisProfit;
+    bool profitEinzeln = false;
+    // The list the computation is printed for (0: the head's classic list).
+    uint16_t liste = 0;
 
     void Datenauswahl(const TGuvBilanzDatenauswahl& a);
     // The data selection stored in the print form (its defaults for a form without one).
@@ -116,13 +148,13 @@ public:
     void Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte = false);
     TKlassOptionen& Optionen() { return fOptionen; }
     const TKlassOptionen& Optionen() const { return fOptionen; }
-    const TKlassSchluessel& Kopf() const { return *fKopf; }
+    const TKlassSchluessel& Kopf() const { return *fKoepfe.front(); }
     // The rows in print order: the rows of a key's subtree, then its own account lines.
     const std::vector<TKlassReihe>& Reihen() const { return fReihen; }
     const TKlassZeitraeume& Zeitraeume() const { return fZeitraeume; }
     // The sums of the head's base keys 1 to 3 (zero without such a key): the percentage base of
     // every row of a balance sheet or P&L is base 1.
-    const std::array<TKlassBetraege, 3>& Basis(int nr) const { return fBasen[size_t(nr - 1)]; }
+    const std::array<TKlassBetraege, 3>& Basis(int nr) const { return Kopf().basen[size_t(nr - 1)]; }
     bool HatBasis(int nr) const { return fBasisIDs[size_t(nr - 1)] != 0; }
     TGliederkopfart Art() const { return fArt; }
     // Reads the head into kopf; raises when the structure is not there.
@@ -140,6 +172,9 @@ public:
     // The start of the changeover fiscal year of a client with the euro changeover, else none.
     static QDate EuroUmstellungAb();
     static TKlassBetraege Jahr(int32_t kontoID, bool erfolgskonto, TGliederkopfart art, const TKlassZeitraum& z, const TJahrWahl& wahl);
+    // One year of a cost type from the cost month balances of the months of the period up to the
+    // end of its year, for one cost centre, one cost unit or (both 0) all of them.
+    TKlassBetraege KoreJahr(int32_t kostenartID, const TKlassZeitraum& z, const TJahrWahl& wahl) const;
 
 private:
     void ladeSchluessel(TKlassSchluessel& k, int tiefe);
@@ -149,7 +184,22 @@ private:
     void nummerieren(TGliederschluessel& kopf);
     std::vector<const TKlassSchluessel*> pfad(int n) const;
 
-    std::unique_ptr<TKlassSchluessel> fKopf;
+    void durchlauf(TGliederschluessel& kopf, const QString& block);
+    void summenBlock(TGliederschluessel& kopf, int32_t schluessel, int tiefe);
+    // One unit's cost month balances of the cost type added to r.
+    void koreEinheit(TKlassBetraege& r, int32_t kostenartID, int32_t kst, int32_t ktr, const TKlassZeitraum& z, const TJahrWahl& wahl) const;
+    void ladeZeilen(TKlassSchluessel& k, bool kopf);
+
+    // One tree per walk of the head: the cost centres or cost units of a walk each get their own.
+    std::vector<std::unique_ptr<TKlassSchluessel>> fKoepfe;
+    TKlassSchluessel* fKopf = nullptr;
+    int32_t fKst = 0, fKtr = 0; // the cost centre or cost unit of the running walk
+    // A walk for a sum key reads every cost centre (cost unit) assigned to it and to the keys below.
+    std::vector<int32_t> fSummenEinheiten;
+    // The profit centres of the running pass (fProfitFilter off: every one) and the pass's name.
+    std::vector<int32_t> fProfitIDs;
+    bool fProfitFilter = false;
+    QString fProfitText;
     TKlassOptionen fOptionen;
     std::vector<TKlassReihe> fReihen;
     // Per level: the running counter and the key of the current path (levels 0 to 20 are kept).
@@ -163,8 +213,8 @@ private:
     std::vector<TPfad> fReihenPfade;
     TKlassZeitraeume fZeitraeume {};
     std::array<int32_t, 3> fBasisIDs {};
-    std::array<std::array<TKlassBetraege, 3>, 3> fBasen {};
-    TGliederkopfart fArt = gkBilanz;
+    TGliederkopfart fArt = gkBilanz;     // the kind computed
+    TGliederkopfart fKopfArt = gkBilanz; // the head's kind
     bool fAnfangswerte = false;
     QDate fEuroUmstellungAb;
 };

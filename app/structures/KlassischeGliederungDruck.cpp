@@ -105,7 +105,7 @@ public:
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TKlassGliederungBerechnung* b = AktuelleGliederung();
-        if (!b || listeVon(b->Art(), b->Optionen().stammdatenausdruck) != listenId)
+        if (!b || (b->Optionen().liste != 0 ? b->Optionen().liste : listeVon(b->Art(), b->Optionen().stammdatenausdruck)) != listenId)
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Gliederung")));
         if (!p)
@@ -115,6 +115,7 @@ public:
                      [b](int, const QString& feld) { return statischerWert(*b, feld); });
         const TKlassZeitraeume& z = b->Zeitraeume();
         const TKlassOptionen& o = b->Optionen();
+        const TKlassSchluessel* kopfAktuell = &b->Kopf();
         const auto betraege = [&](const std::array<TKlassBetraege, 3>& s) {
             QVariantList r;
             for (const TBetragsFeld& f : kBetragsFelder)
@@ -123,7 +124,8 @@ public:
                                     && (!f.anfang || o.anfangswerte);
                     r << (an ? QVariant((s[j].*f.betrag).ToDouble()) : QVariant());
                 }
-            const std::array<TKlassBetraege, 3>& basis = b->Basis(1);
+            // The base of the walk the row belongs to.
+            const std::array<TKlassBetraege, 3>& basis = kopfAktuell->basen[0];
             const auto mitBasis = [&](size_t j) { return b->HatBasis(1) && z[j].aktiv && o.saldoJahre[j]; };
             for (size_t j = 0; j < 3; ++j)
                 r << (mitBasis(j) && basis[j].Saldo != Currency() ? QVariant(s[j].Saldo.ToDouble() / basis[j].Saldo.ToDouble() * 100.0)
@@ -139,7 +141,9 @@ public:
             rows.push_back(QVariantList {QString(2 * tiefe, u' ') + text, seite} + betraege(s));
         };
         const auto titel = [](const TKlassSchluessel& k) {
-            return k.nummerExt.isEmpty() ? k.bezeichnung : k.nummerExt + u' ' + k.bezeichnung;
+            // The head of a walk per cost centre or cost unit names it.
+            const QString t = k.block.isEmpty() ? k.bezeichnung : k.bezeichnung + QStringLiteral(" - ") + k.block;
+            return k.nummerExt.isEmpty() ? t : k.nummerExt + u' ' + t;
         };
         const auto kopf = [&](const TKlassSchluessel& k) {
             if (!k.mitUeberschrift)
@@ -165,6 +169,7 @@ public:
                 ++gleich;
             for (; offen.size() > gleich; offen.pop_back())
                 fuss(*offen.back());
+            kopfAktuell = r.pfad.front();
             for (size_t l = gleich; l < eigene; ++l) {
                 kopf(*r.pfad[l]);
                 offen.push_back(r.pfad[l]);

@@ -1,7 +1,8 @@
 #pragma once
-// Printing the classic balance sheet (list 22) and P&L (list 21) with the previous and next
-// fiscal year beside the current one, or their structures without values (lists 24 and 23): a pipeline factory fills the form's list from the current
-// computation, and the public function "GliederungDrucken" runs it by name on any medium.
+// Printing the classic structures (balance sheet, P&L, cost-type, sum and key-figure structures)
+// with the previous and next fiscal year beside the current one, or the structures without
+// values: a pipeline factory fills the form's list from the current computation, and the public
+// function "GliederungDrucken" runs a balance sheet or P&L by name on any medium.
 
 #include <QtCore/QDate>
 #include <QtCore/QString>

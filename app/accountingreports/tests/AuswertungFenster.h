@@ -191,6 +191,45 @@ protected:
         return mgr ? WriteFormBody(*mgr) : QByteArray();
     }
 
+    // A classic structure head of the kind, stored as the head list stores it (root and branch on
+    // itself); its id.
+    int32_t strukturKopf(TGliederkopfart art, int32_t code, const char* name)
+    {
+        int32_t id = 0;
+        this->gebucht([&] {
+            TBaseGliederschluessel g;
+            g.Init();
+            g.SArt_Nr(art);
+            g.fIstRoot = true;
+            g.fRootCode = code;
+            g.SBezeichnung(QString::fromUtf8(name));
+            g.GetPB()->Insert();
+            id = g.fID;
+            g.fRoot = g.fSubRoot = id;
+            g.GetPB()->Update();
+        });
+        return id;
+    }
+    // A key of the structure below vorgaenger, its own branch; its id.
+    int32_t strukturSchluessel(TGliederkopfart art, int32_t kopf, int32_t vorgaenger, int32_t sortierung, const char* name)
+    {
+        int32_t id = 0;
+        this->gebucht([&] {
+            TBaseGliederschluessel a;
+            a.Init();
+            a.SArt_Nr(art);
+            a.fVorgaenger = vorgaenger;
+            a.fRoot = kopf;
+            a.fSortierung = sortierung;
+            a.SBezeichnung(QString::fromUtf8(name));
+            a.GetPB()->Insert();
+            id = a.fID;
+            a.fSubRoot = id;
+            a.GetPB()->Update();
+        });
+        return id;
+    }
+
     // A print form of the list with the given body, else the body of a list's standard form
     // (koerper, else the list's own); its record id.
     static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft = fhSpezifisch,

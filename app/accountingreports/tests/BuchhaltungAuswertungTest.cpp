@@ -1147,29 +1147,9 @@ TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
 {
     // A balance sheet with the bank and the cash on the assets side.
     int32_t kopf = 0, aktiva = 0;
+    kopf = strukturKopf(gkBilanz, 7, "Bilanz");
+    aktiva = strukturSchluessel(gkBilanz, kopf, kopf, 1, "Aktiva");
     gebucht([&] {
-        TBaseGliederschluessel g;
-        g.Init();
-        g.SArt_Nr(gkBilanz);
-        g.fIstRoot = true;
-        g.fRootCode = 7;
-        g.SBezeichnung(QStringLiteral("Bilanz"));
-        g.GetPB()->Insert();
-        kopf = g.fID;
-        // Root and branch as the head list stores them.
-        g.fRoot = g.fSubRoot = kopf;
-        g.GetPB()->Update();
-        TBaseGliederschluessel a;
-        a.Init();
-        a.SArt_Nr(gkBilanz);
-        a.fVorgaenger = kopf;
-        a.fRoot = kopf;
-        a.fSortierung = 1;
-        a.SBezeichnung(QStringLiteral("Aktiva"));
-        a.GetPB()->Insert();
-        aktiva = a.fID;
-        a.fSubRoot = aktiva;
-        a.GetPB()->Update();
         int sort = 0;
         for (int32_t konto : {kasse, bank}) {
             TBaseKonto k;

@@ -4,7 +4,9 @@
 
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
+#include "bench/BenchAufrufe.h"
 #include "app/shell/FMainShared.h"
 
 #include "base/controls/CCtrls.h"
@@ -13,6 +15,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedWidget>
 
@@ -122,6 +125,60 @@ TEST_F(KoreJournalSeite, TheStoredFilterPicksTheMovements)
     EXPECT_TRUE(s.contains(QStringLiteral("Strom Halle"))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("Miete Buero"))) << s.toStdString();
     EXPECT_TRUE(zeile(s, "Summe +80[.,]00")) << s.toStdString();
+}
+
+// A stored range of the document date is a key range of the journal's read: only its movements
+// are read, while a filter on another field tests every movement of the journal.
+TEST_F(KoreJournalSeite, AStoredDateRangeNarrowsTheReadToItsMovements)
+{
+    for (int i = 0; i < 60; ++i)
+        qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+            const TDateTime tag = Bilanzlisten::Tdt(QDate(2024, 6, 1).addDays(i));
+            k.SBelegdatum(tag);
+            k.SDatum(tag);
+            k.SBelegnummer(QStringLiteral("S%1").arg(i));
+            k.SKst_Code(QStringLiteral("300"));
+            k.SKoart_Code(QStringLiteral("4000"));
+            k.SText_1(QStringLiteral("Serie"));
+            k.fBetrag = k.fBetrag_Euro = C("1");
+        });
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKoreVon, QString());
+    tippen(f, f->edKoreBis, QString());
+    // Dates typed as the program's users type them.
+    const QLocale vorher;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
+    const auto zurueck = qScopeGuard([vorher] { QLocale::setDefault(vorher); });
+    const QString tag = QStringLiteral("20.04.2024");
+    const struct {
+        QString feld, von, bis;
+        bool schluessel;
+    } faelle[] = {
+        {QStringLiteral("Belegdatum"), tag, tag, true},
+        {QStringLiteral("Kst_Code"), QStringLiteral("200"), QStringLiteral("200"), false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.feld.toStdString());
+        ASSERT_EQ(fenster(Auswertung::kKoreJournal), f);
+        filterTippen(ui, f->nbKoreFilter, {{{fall.feld, fall.von, fall.bis}}});
+        ASSERT_EQ(fenster(Auswertung::kKoreJournal), f);
+        ankreuzen(f->cbKoreUseFilter, true);
+        const QString s = drucken(f, QStringLiteral("%1.pdf").arg(fall.feld));
+        EXPECT_TRUE(s.contains(QStringLiteral("Strom Halle"))) << s.toStdString();
+        EXPECT_TRUE(zeile(s, "Summe +80[.,]00")) << s.toStdString();
+
+        // The same journal as the page reads it, its engine calls counted.
+        Auswertung::TKoreJournalDaten j;
+        j.Filter = Auswertung::ErsterFilter(Auswertung::FilterBenutzer(), Auswertung::kKoreJournal);
+        ASSERT_NE(j.Filter, nullptr);
+        TBenchAufrufe aufrufe;
+        EXPECT_EQ(j.Zeilen().size(), 1u);
+        if (fall.schluessel)
+            EXPECT_LT(aufrufe.Anzahl(), 10) << "the range's movement alone is read";
+        else
+            EXPECT_GT(aufrufe.Anzahl(), 60) << "every movement is tested";
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "app/accountingreports/KoreKontoblattDruck.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/services/ValFilter.h"
+#include "bench/BenchAufrufe.h"
 
 #include "datamodel/services/IGenericBelegArchiv.h"
 
@@ -153,6 +155,37 @@ TEST_F(KoreKontoblatt, ACostUnitSheetListsTheMovementsOfItsCodeRangeInCodeOrder)
               (std::vector<QStringList> {{QStringLiteral("K1"), QStringLiteral("3")}, {QStringLiteral("K1"), QStringLiteral("96")}}));
     // Other lists are not this factory's.
     EXPECT_EQ(KoreKontoblattFabrik()->CreatePipelineMgr(nullptr, 56, &o), nullptr);
+}
+
+// A user's filter reads along: its range of the sheet's leading code narrows the read, while a
+// range of another field tests every movement of the sheet's codes.
+TEST_F(KoreKontoblatt, AFilterOnTheSheetsCodeNarrowsTheRead)
+{
+    for (int i = 0; i < 60; ++i)
+        bewegung({nullptr, "5", datum(2024, 4, 1), "1"});
+    bewegung({nullptr, "4711", datum(2024, 3, 2), "20"});
+    const struct {
+        const char *feld, *von, *bis;
+    } faelle[] = {{"Ktr_Code", "4711", "4711"}, {"Betrag", "20", "20"}};
+    int64_t aufrufe[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(faelle[i].feld);
+        const std::unique_ptr<TValueFilter> filter = makeValFilterX(
+            TKoreBewegung::StaticClass(),
+            {{QString::fromLatin1(faelle[i].feld), QString::fromLatin1(faelle[i].von), QString::fromLatin1(faelle[i].bis)}});
+        TKoreKontoblattCustomPrintOptions o;
+        o.VonKtr = QStringLiteral("4");
+        o.BisKtr = QString();
+        o.VonDatum = datum(2024, 1, 1);
+        o.BisDatum = datum(2024, 12, 31);
+        o.Filter = filter.get();
+        TBenchAufrufe zaehler;
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, kKostentraegerkontoblatt, &o);
+        aufrufe[i] = zaehler.Anzahl();
+        EXPECT_EQ(zeilen(*m, "Bewegung", {QStringLiteral("Code"), QStringLiteral("Betrag")}),
+                  (std::vector<QStringList> {{QStringLiteral("4711"), QStringLiteral("20")}}));
+    }
+    EXPECT_LT(aufrufe[0] + 50, aufrufe[1]) << "the code range skips the 60 movements of code 5";
 }
 
 TEST_F(KoreKontoblatt, MonthlyLinesSumPerCodeAndMonthWithTheCostCentreSideNegated)

@@ -1,0 +1,462 @@
+// The structure page of the evaluations window for the cost-type, sum and key-figure structures
+// as a user meets it: opened from the menus with the controls of its list, the cost-type
+// structure walked once per cost centre, the parts of the cost balances chosen by the boxes, key
+// figures with their reversed lines, and the structures printed without values; to PDF, to the cent.
+
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
+#include "app/kore/tests/KoreFixture.h"
+
+#include "datamodel/records/DMandantKlKennzahlen.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/UiServices.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class GliederungSeite : public TAuswertungFenster<KoreBuchung> {
+protected:
+    void SetUp() override
+    {
+        KoreBuchung::SetUp();
+        if (HasFatalFailure())
+            return;
+        ka2 = KoreStammAnlegen<TBaseKostenart>("KA2", "Personal");
+        t1 = KoreStammAnlegen<TBaseKostentraeger>("T1", "Auftrag 1");
+        // May 2024: fixed bookkeeping part and variable manual part; K3 in June, outside a May print.
+        const struct {
+            int32_t kst, ktr, koart;
+            int monat;
+            const char *fix, *variabel, *budget;
+        } monate[] = {
+            {kst["K1"], 0, koart, 5, "100", "10,25", "40"},
+            {kst["K2"], 0, koart, 5, "25", "0", "0"},
+            {kst["K1"], 0, ka2, 5, "7,5", "0", "0"},
+            {kst["K3"], 0, koart, 6, "3", "0", "0"},
+            {0, t1, koart, 5, "60", "0", "10"},
+        };
+        for (const auto& m : monate)
+            TKoreMonatTestdaten {m.kst, m.ktr, m.koart, pc, 2024, m.monat, C(m.fix), C(m.variabel), C(m.budget)}.Einfuegen();
+        hauptfenster();
+    }
+    void TearDown() override
+    {
+        TAuswertungFenster<KoreBuchung>::TearDown();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
+    }
+
+    // A structure head of the kind with one key "Position 1" below it; the key's id.
+    int32_t struktur(TGliederkopfart art, int32_t code, const char* name)
+    {
+        kopf = strukturKopf(art, code, name);
+        return strukturSchluessel(art, kopf, kopf, 1, "Position 1");
+    }
+    // The cost types KA1 and KA2 under the key of a cost-type structure.
+    void kostenarten(int32_t schluessel)
+    {
+        int sort = 0;
+        for (int32_t ka : {koart, ka2})
+            qktest::MandantTestDb::Insert<TBaseKoartGliederung>([&](TBaseKoartGliederung& g) {
+                g.fGliederschl_ID = schluessel;
+                g.fGliederschl_Root = g.fGliederschl_SubRoot = kopf;
+                g.fKostenart_ID = ka;
+                g.SKostenart_Code(ka == koart ? QStringLiteral("KA1") : QStringLiteral("KA2"));
+                g.fSortierung = ++sort;
+            });
+    }
+    // Printed by F12 into a PDF: its text.
+    QString drucken(TfmBuchhaltungAuswertung* f, const char* name)
+    {
+        const QString pdf = tmp.file(QString::fromLatin1(name));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        return pdfText(pdf);
+    }
+    // The last row that holds the word (a key's sum comes after its heading), or nothing.
+    static QString zeileMit(const QString& s, const QString& wort)
+    {
+        const QRegularExpression w(QStringLiteral("(^| )") + QRegularExpression::escape(wort) + QStringLiteral("( |$)"));
+        QString r;
+        for (const QString& z : s.split(u'\n'))
+            if (z.simplified().contains(w))
+                r = z.simplified();
+        return r;
+    }
+    // The row shows the previous year's and the current year's balance side by side.
+    static bool spalten(const QString& zeile, const char* vorjahr, const char* laufend)
+    {
+        const auto betrag = [](const char* b) {
+            QStringList teile = QString::fromLatin1(b).split(u',');
+            for (QString& t : teile)
+                t = QRegularExpression::escape(t);
+            return teile.join(QStringLiteral("[.,]"));
+        };
+        return zeile.contains(QRegularExpression(QStringLiteral("(^| )") + betrag(vorjahr) + u' ' + betrag(laufend) + QStringLiteral("( |$)")));
+    }
+    static bool hat(const QString& s, const char* muster) { return s.contains(QRegularExpression(QString::fromUtf8(muster))); }
+
+    int32_t kopf = 0, ka2 = 0, t1 = 0;
+    TScriptedUiScope ui;
+    qktest::TempFolder tmp;
+};
+
+TEST_F(GliederungSeite, EachMenuEntryOpensTheStructurePageWithTheControlsOfItsList)
+{
+    const struct {
+        std::initializer_list<const char*> pfad;
+        int16_t liste;
+        const char *titel, *bereich;
+        bool jahr, datum, koart, kore, mitEB;
+    } faelle[] = {
+        {{"Kostenrechnung", "A&uswertungen", "Gliederung &ohne Werte", "S&ummenkostenstellen..."}, 25,
+         "Summen-Kostenstellen - Stammdaten", nullptr, false, false, false, false, false},
+        {{"Kostenrechnung", "A&uswertungen", "Gliederung &ohne Werte", "Su&mmenkostenträger..."}, 26,
+         "Summen-Kostenträger - Stammdaten", nullptr, false, false, false, false, false},
+        {{"Kostenrechnung", "A&uswertungen", "Gliederung &ohne Werte", "Kosten&arten..."}, 27, "Koart-Gliederung - Stammdaten", nullptr,
+         false, false, false, true, false},
+        {{"Kostenrechnung", "A&uswertungen", "Kosten&träger..."}, 30, "Koart-Gliederung - Kostenträger", "&Ktr von:", false, true, true,
+         true, false},
+        {{"Kostenrechnung", "A&uswertungen", "&Kostenstellen..."}, 31, "Koart-Gliederung - Kostenstellen", "&Kst von:", false, true, true,
+         true, false},
+        {{"Kostenrechnung", "A&uswertungen", "Kosten&arten..."}, 32, "Koart-Gliederung - Kostenarten", nullptr, false, true, true, true,
+         false},
+        {{"Kostenrechnung", "A&uswertungen", "Su&mmenkostenträger..."}, 33, "Koart-Gliederung - Summen-Kostenträger", "Su&Ktr:", false,
+         true, true, true, false},
+        {{"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."}, 52, "Koart-Gliederung - Summen-Kostenstellen", "Su&Kst:", false,
+         true, true, true, false},
+        {{"&Auswertungen", "&G.u.V./Bilanz", "&Kennzahlen..."}, 64, "Sachkonto Kennzahlen", nullptr, true, true, false, false, true},
+        {{"&Auswertungen", "&G.u.V./Bilanz", "Gliederung &ohne Werte", "&Kennzahlen..."}, 65, "Sachkonto Kennzahlen Stammdaten", nullptr,
+         false, false, false, false, false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.titel);
+        waehlen(fall.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(fall.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nbAll->currentWidget(), f->tsGUV);
+        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(fall.titel));
+        EXPECT_EQ(f->edGUVBj->isVisibleTo(f), fall.jahr);
+        EXPECT_EQ(f->edKoartGlBis->isVisibleTo(f), fall.datum);
+        EXPECT_EQ(f->trHierarchiestufe->isVisibleTo(f), fall.datum) << "master data have no levels";
+        EXPECT_EQ(f->edKoartGLDatenVon->isVisibleTo(f), fall.bereich != nullptr);
+        if (fall.bereich) {
+            QString caption;
+            for (QLabel* l : f->tsGUV->findChildren<QLabel*>())
+                if (l->buddy() == f->edKoartGLDatenVon)
+                    caption = l->text();
+            EXPECT_EQ(caption, QString::fromLatin1(fall.bereich));
+        }
+        EXPECT_EQ(f->edKoartDatenvon->isVisibleTo(f), fall.koart);
+        EXPECT_EQ(f->cbVariable->isVisibleTo(f), fall.kore);
+        EXPECT_EQ(f->cbMitEB->isVisibleTo(f), fall.mitEB);
+        EXPECT_FALSE(f->cbHaendisch->isVisibleTo(f));
+        EXPECT_EQ(f->edSubRootVon->isVisibleTo(f), fall.liste == 33 || fall.liste == 52);
+        EXPECT_EQ(f->edKoartGLDatenBis->isVisibleTo(f), fall.liste == 30 || fall.liste == 31);
+        if (fall.kore) {
+            // Cost units are not allocated onwards; cost centres roll on only when asked; the
+            // cost types' own list takes neither by default.
+            EXPECT_EQ(f->cbUmlegen->isVisibleTo(f), fall.liste != 30 && fall.liste != 33);
+            EXPECT_EQ(f->cbWaelzen->isChecked(), fall.liste == 27 || fall.liste == 30 || fall.liste == 33);
+            EXPECT_EQ(f->cbUmlegen->isChecked(), fall.liste != 32);
+        }
+        f->close();
+    }
+    // Rolling on needs the allocation, and one of fixed or variable costs stays counted.
+    waehlen({"Kostenrechnung", "A&uswertungen", "&Kostenstellen..."});
+    TfmBuchhaltungAuswertung* f = fenster(31);
+    ASSERT_NE(f, nullptr);
+    ankreuzen(f->cbWaelzen, true);
+    EXPECT_TRUE(f->cbUmlegen->isChecked());
+    ankreuzen(f->cbUmlegen, false);
+    EXPECT_FALSE(f->cbWaelzen->isChecked());
+    ankreuzen(f->cbFix, false);
+    ankreuzen(f->cbVariable, false);
+    EXPECT_TRUE(f->cbFix->isChecked()) << "unchecking the variable costs brings the fixed ones back";
+}
+
+TEST_F(GliederungSeite, TheCostCentreListWalksTheCostTypeStructureOncePerCostCentre)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    waehlen({"Kostenrechnung", "A&uswertungen", "&Kostenstellen..."});
+    TfmBuchhaltungAuswertung* f = fenster(31);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5")) << "the first cost-type structure is proposed";
+    // F4 offers the cost-type structures' heads.
+    tippen(f, f->edGliederung, QString());
+    ausListeWaehlen(ui, f, "fmKoartKopfB", "5", f->edGliederung);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->lbGliederungName->text(), QStringLiteral("Kostenarten"));
+    ankreuzen(f->cbFix, true);
+    ankreuzen(f->cbVariable, true);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31052024"));
+    tippen(f, f->edKoartGLDatenVon, QStringLiteral("k1"));
+    tippen(f, f->edKoartGLDatenBis, QStringLiteral("K2"));
+    QString s = drucken(f, "kst.pdf");
+    // One block per cost centre of the range: K1 with both cost types, K2 with KA1 only; a
+    // cost centre's costs stand with the sign its month balances give them.
+    const qsizetype i1 = s.indexOf(QStringLiteral("Kostenarten - K1")), i2 = s.indexOf(QStringLiteral("Kostenarten - K2"));
+    ASSERT_NE(i1, -1) << s.toStdString();
+    ASSERT_GT(i2, i1) << s.toStdString();
+    const QString k1 = s.mid(i1, i2 - i1);
+    EXPECT_EQ(s.indexOf(QStringLiteral("K3")), -1) << "K3 lies outside the range";
+    EXPECT_TRUE(spalten(zeileMit(k1, QStringLiteral("KA1")), "0,00", "-110,25")) << k1.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(k1, QStringLiteral("KA2")), "0,00", "-7,50")) << k1.toStdString();
+    const QString k2 = s.mid(i2);
+    EXPECT_TRUE(spalten(zeileMit(k2, QStringLiteral("KA1")), "0,00", "-25,00")) << k2.toStdString();
+    EXPECT_TRUE(zeileMit(k2, QStringLiteral("KA2")).isEmpty()) << "K2 has no personnel costs";
+
+    // Only the fixed costs, and only the first cost type.
+    ASSERT_EQ(fenster(31), f);
+    ankreuzen(f->cbVariable, false);
+    tippen(f, f->edKoartDatenvon, QStringLiteral("KA1"));
+    tippen(f, f->edKoartDatenbis, QStringLiteral("KA1"));
+    s = drucken(f, "fix.pdf");
+    const QString fix = s.left(s.indexOf(QStringLiteral("Kostenarten - K2")));
+    EXPECT_TRUE(spalten(zeileMit(fix, QStringLiteral("KA1")), "0,00", "-100,00")) << s.toStdString();
+    EXPECT_TRUE(zeileMit(s, QStringLiteral("KA2")).isEmpty()) << s.toStdString();
+}
+
+TEST_F(GliederungSeite, TheCostUnitListWalksItsCostUnitsWithAnOpenRange)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    KoreStammAnlegen<TBaseKostentraeger>("T2", "Auftrag 2");
+    waehlen({"Kostenrechnung", "A&uswertungen", "Kosten&träger..."});
+    TfmBuchhaltungAuswertung* f = fenster(30);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31052024"));
+    // Empty ends: every cost unit; T2 has no costs and prints no block of values.
+    tippen(f, f->edKoartGLDatenVon, QString());
+    tippen(f, f->edKoartGLDatenBis, QString());
+    const QString s = drucken(f, "ktr.pdf");
+    ASSERT_NE(s.indexOf(QStringLiteral("Kostenarten - T1 Auftrag 1")), -1) << s.toStdString();
+    EXPECT_EQ(s.indexOf(QStringLiteral("T2")), -1) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("KA1")), "0,00", "60,00")) << s.toStdString();
+    EXPECT_TRUE(zeileMit(s, QStringLiteral("KA2")).isEmpty()) << s.toStdString();
+}
+
+TEST_F(GliederungSeite, TheSumCostCentreListPrintsABlockPerSubStructureWithItsChildren)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    const int32_t koartKopf = kopf;
+    // Sum cost centres: Verwaltung (K1) with Lager (K3) below it, and Vertrieb (K2).
+    const int32_t summen = strukturKopf(gkSuKst, 6, "Summen");
+    const auto schluessel = [&](int32_t vorgaenger, int sort, const char* name, const char* kurz, const char* stelle) {
+        const int32_t id = strukturSchluessel(gkSuKst, summen, vorgaenger, sort, name);
+        gebucht([&] {
+            TBaseGliederschluessel k;
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            k.SKurzbezeichnung(QString::fromLatin1(kurz));
+            k.GetPB()->Update();
+        });
+        qktest::MandantTestDb::Insert<TBaseKstGliederung>([&](TBaseKstGliederung& g) {
+            g.fGliederschl_ID = id;
+            g.fGliederschl_Root = summen;
+            g.fGliederschl_SubRoot = id;
+            g.fKostenstelle_ID = kst[stelle];
+            g.SKostenstelle_Code(QString::fromLatin1(stelle));
+            g.fSortierung = 1;
+        });
+        return id;
+    };
+    const int32_t verwaltung = schluessel(summen, 1, "Verwaltung", "VW", "K1");
+    schluessel(verwaltung, 1, "Lager", "LG", "K3");
+    schluessel(summen, 2, "Vertrieb", "VT", "K2");
+    ASSERT_NE(koartKopf, 0);
+
+    waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
+    TfmBuchhaltungAuswertung* f = fenster(52);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5"));
+    EXPECT_FALSE(f->edSubRootVon->isEnabled()) << "no sum structure chosen yet";
+    EXPECT_EQ(f->cbSummenKstDetailiert->text(), QStringLiteral("Kst einzeln drucken"));
+    ankreuzen(f->cbFix, true);
+    ankreuzen(f->cbVariable, true);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
+    // The sum structure chosen from its head list by F4.
+    ausListeWaehlen(ui, f, "fmSuKstKopfB", "6", f->edKoartGLDatenVon);
+    EXPECT_EQ(f->edKoartGLDatenVon->text(), QStringLiteral("6"));
+    f->edKoartDatenvon->setFocus();
+    EXPECT_EQ(f->edSubRootVon->text(), QStringLiteral("VW")) << "the first sub-structure is proposed";
+    EXPECT_EQ(f->edSubRootBis->text(), QStringLiteral("VT")) << "and the last";
+    EXPECT_TRUE(f->edSubRootVon->isEnabled());
+
+    // Blocks: Verwaltung with everything below it, its child Lager, then Vertrieb.
+    QString s = drucken(f, "sukst.pdf");
+    const qsizetype vw = s.indexOf(QStringLiteral("Kostenarten - Verwaltung")), lg = s.indexOf(QStringLiteral("Kostenarten - Lager")),
+                    vt = s.indexOf(QStringLiteral("Kostenarten - Vertrieb"));
+    ASSERT_NE(vw, -1) << s.toStdString();
+    ASSERT_GT(lg, vw) << s.toStdString();
+    ASSERT_GT(vt, lg) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(vw, lg - vw), QStringLiteral("KA1")), "0,00", "-113,25")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(vw, lg - vw), QStringLiteral("KA2")), "0,00", "-7,50")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(lg, vt - lg), QStringLiteral("KA1")), "0,00", "-3,00")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(vt), QStringLiteral("KA1")), "0,00", "-25,00")) << s.toStdString();
+
+    // From Vertrieb on only; then one block per cost centre, those of the keys below first.
+    ASSERT_EQ(fenster(52), f);
+    tippen(f, f->edSubRootVon, QStringLiteral("vt"));
+    s = drucken(f, "vt.pdf");
+    EXPECT_EQ(s.indexOf(QStringLiteral("Verwaltung")), -1) << s.toStdString();
+    EXPECT_NE(s.indexOf(QStringLiteral("Kostenarten - Vertrieb")), -1) << s.toStdString();
+    ASSERT_EQ(fenster(52), f);
+    tippen(f, f->edSubRootVon, QStringLiteral("VW"));
+    ankreuzen(f->cbSummenKstDetailiert, true);
+    s = drucken(f, "einzeln.pdf");
+    const qsizetype k3 = s.indexOf(QStringLiteral("Kostenarten - Lager - K3")), k1 = s.indexOf(QStringLiteral("Kostenarten - Verwaltung - K1")),
+                    k2 = s.indexOf(QStringLiteral("Kostenarten - Vertrieb - K2"));
+    ASSERT_NE(k3, -1) << s.toStdString();
+    ASSERT_GT(k1, k3) << s.toStdString();
+    ASSERT_GT(k2, k1) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(k1, k2 - k1), QStringLiteral("KA1")), "0,00", "-110,25")) << s.toStdString();
+}
+
+TEST_F(GliederungSeite, TheCostTypeListReadsEveryUnitOfItsCostTypes)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    waehlen({"Kostenrechnung", "A&uswertungen", "Kosten&arten..."});
+    TfmBuchhaltungAuswertung* f = fenster(32);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31052024"));
+    const QString s = drucken(f, "koart.pdf");
+    // KA1 in May: K1 -110.25, K2 -25, the cost unit T1 60; June's K3 stays out.
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("KA1")), "0,00", "-75,25")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("KA2")), "0,00", "-7,50")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("Position 1")), "0,00", "-82,75")) << s.toStdString();
+}
+
+TEST_F(GliederungSeite, ProfitCentresNarrowTheCostsOrPrintOnePassEach)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    const int32_t p2 = KoreStammAnlegen<TBaseProfitcenter>("P2", "Filiale");
+    TKoreMonatTestdaten {kst["K2"], 0, koart, p2, 2024, 5, C("5"), Currency(), Currency()}.Einfuegen();
+    waehlen({"Kostenrechnung", "A&uswertungen", "Kosten&arten..."});
+    TfmBuchhaltungAuswertung* f = fenster(32);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->edProfitcenterVon->isVisibleTo(f));
+    ankreuzen(f->cbFix, true);
+    ankreuzen(f->cbVariable, true);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31052024"));
+    const struct {
+        const char *von, *bis;
+        bool einzeln;
+        const char* ka1; // the KA1 line of the whole print, else of the first pass
+        const char* zweiterDurchgang;
+    } faelle[] = {
+        {"", "", false, "-80,25", nullptr},
+        {"P1", "P1", false, "-75,25", nullptr},
+        {"P2", "", false, "-5,00", nullptr},
+        {"", "", true, "-75,25", "Kostenarten - P2 Filiale"},
+    };
+    int n = 0;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(fenster(32), f);
+        tippen(f, f->edProfitcenterVon, QString::fromLatin1(fall.von));
+        tippen(f, f->edProfitcenterBis, QString::fromLatin1(fall.bis));
+        ankreuzen(f->cbProfitcenterEinzeln, fall.einzeln);
+        const QString s = drucken(f, QStringLiteral("prf%1.pdf").arg(++n).toLatin1().constData());
+        const qsizetype zweiter = fall.zweiterDurchgang ? s.indexOf(QString::fromLatin1(fall.zweiterDurchgang)) : s.size();
+        ASSERT_NE(zweiter, -1) << s.toStdString();
+        EXPECT_TRUE(spalten(zeileMit(s.left(zweiter), QStringLiteral("KA1")), "0,00", fall.ka1)) << s.toStdString();
+        if (fall.zweiterDurchgang) {
+            EXPECT_NE(s.indexOf(QStringLiteral("Kostenarten - P1")), -1) << s.toStdString();
+            EXPECT_TRUE(spalten(zeileMit(s.mid(zweiter), QStringLiteral("KA1")), "0,00", "-5,00")) << s.toStdString();
+        }
+    }
+}
+
+TEST_F(GliederungSeite, KeyFiguresTurnTheSignOfTheLinesMarkedReversed)
+{
+    const int32_t kasse = konto("2700");
+    oeffnen();
+    alleTippen({{"15032024", "1", "R100", "2800", "4000", "120,50", "Verkauf"}, {"16032024", "1", "R101", "2700", "4000", "80", "Bar"}});
+    dialog->close();
+    const int32_t schluessel = struktur(gkKennzahlen, 3, "Kennzahlen");
+    // The revenue as it is (a P&L account turns), the cash reversed.
+    const struct {
+        int32_t konto;
+        const char* ktonr;
+        bool verkehrt;
+    } zeilen[] = {{erloes, "4000", false}, {kasse, "2700", true}};
+    int sort = 0;
+    for (const auto& z : zeilen) {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(z.konto);
+        k.GetPB()->Curr();
+        qktest::MandantTestDb::Insert<TBaseSachkontoKennzahlen>([&](TBaseSachkontoKennzahlen& g) {
+            g.fGliederschl_ID = schluessel;
+            g.fGliederschl_Root = g.fGliederschl_SubRoot = kopf;
+            g.fSachkonto_ID = k.fSachkonto_ID;
+            g.SSachkonto_Ktonr(QString::fromLatin1(z.ktonr));
+            g.fSortierung = ++sort;
+            g.SGliederschl_Art_Nr(gsNormal);
+            g.fVorzeichenverkehrt = z.verkehrt;
+        });
+    }
+    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Kennzahlen..."});
+    TfmBuchhaltungAuswertung* f = fenster(64);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("3"));
+    tippen(f, f->edKoartGlVon, QStringLiteral("01032024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31032024"));
+    const QString s = drucken(f, "kennzahlen.pdf");
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("4000")), "0,00", "200,50")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("2700")), "0,00", "-80,00")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("Position 1")), "0,00", "120,50")) << s.toStdString();
+}
+
+TEST_F(GliederungSeite, MasterDataListsPrintTheStructuresWithoutAmounts)
+{
+    const int32_t koartSchluessel = struktur(gkKoart, 5, "Kostenarten");
+    kostenarten(koartSchluessel);
+    const int32_t kstSchluessel = struktur(gkSuKst, 6, "Summen");
+    for (const char* c : {"K2", "K1"})
+        qktest::MandantTestDb::Insert<TBaseKstGliederung>([&](TBaseKstGliederung& g) {
+            g.fGliederschl_ID = kstSchluessel;
+            g.fGliederschl_Root = g.fGliederschl_SubRoot = kopf;
+            g.fKostenstelle_ID = kst[c];
+            g.SKostenstelle_Code(QString::fromLatin1(c));
+            g.fSortierung = c[1] == '2' ? 1 : 2;
+        });
+    const struct {
+        std::initializer_list<const char*> pfad;
+        int16_t liste;
+        std::vector<const char*> reihen; // in print order
+    } faelle[] = {
+        {{"Kostenrechnung", "A&uswertungen", "Gliederung &ohne Werte", "Kosten&arten..."}, 27, {"Position 1", "KA1", "KA2 Personal"}},
+        {{"Kostenrechnung", "A&uswertungen", "Gliederung &ohne Werte", "S&ummenkostenstellen..."}, 25, {"Position 1", "K2", "K1"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.liste);
+        waehlen(fall.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(fall.liste);
+        ASSERT_NE(f, nullptr);
+        const QString s = drucken(f, fall.liste == 27 ? "koart.pdf" : "kst.pdf");
+        qsizetype pos = 0;
+        for (const char* r : fall.reihen) {
+            const qsizetype p = s.indexOf(QString::fromLatin1(r), pos);
+            EXPECT_GE(p, pos) << r << "\n" << s.toStdString();
+            pos = std::max(pos, p);
+        }
+        EXPECT_FALSE(hat(s, "[0-9][.,][0-9][0-9]\\b(?!\\.)")) << "no amounts\n" << s.toStdString();
+        f->close();
+    }
+}
+
+} // namespace
