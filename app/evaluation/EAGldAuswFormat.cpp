@@ -44,7 +44,8 @@ bool istBetragsArt(TEAFormatierungAnzeigeArt a)
     return a == faaTextBetragOderProzent || a == faaTextBetrag || a == faaTextProzent || a == faaTextAenderungsprozent;
 }
 
-QString resultGUID(const TEAGliederungEx* g) { return g ? g->MyGUID() : QString(); }
+// A line of an expanded layout is known by its path in the result.
+QString resultGUID(const TEAGliederungEx* g) { return !g ? QString() : g->MyResultGUID.isEmpty() ? g->MyGUID() : g->MyResultGUID; }
 
 } // namespace
 

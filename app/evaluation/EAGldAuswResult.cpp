@@ -683,6 +683,12 @@ void TEAGldAuswResultMgr::LoadFromAuswertung()
             geladen->NoSyncAfterLoad = true;
             if (!geladen->LadenID(z->EAGliederung_ID))
                 throw Exception(QStringLiteral("Die Gliederung %1 der Auswertung \"%2\" fehlt.").arg(z->EAGliederung_ID).arg(fAuswertung.Bezeichnung));
+            // A form layout gives way to what its lines pull in, for the data its columns read.
+            bool kore = false, sach = false;
+            for (const auto& s : fAuswertung.Spalten)
+                if (s->Rec.LSpezialspalte_Nr() != essBezeichnung)
+                    (s->IsSachkontoSpalte(z.get()) ? sach : kore) = true;
+            geladen->ExpandExtData(kore, sach, false);
             node = geladen.get();
             fGeladen.push_back(std::move(geladen));
         }

@@ -40,7 +40,6 @@ class TEAGldAuswResultMgr;
 inline const QString kEAGldLeerStr = QStringLiteral("###@###");
 
 enum TEAGldAuswResultRowType { ertUndefiniert, ertRoot, ertGesamtsumme, ertProfitSumme, ertKoreInfo, ertAuswertung };
-enum TEAAuswResultVisible { eavUndef, eavExpanded, eavVisible, eavInfo, eavInvisible };
 
 // The record fields of a column with their typed accessors.
 struct TEAGldAuswSpaltenRec : TBaseEAGldAuswSpalteRow {
@@ -364,7 +363,12 @@ public:
 
     // Display state of a line in results; lines without one are expanded.
     void SetAuswResultVisible(const TEAGliederungEx* line, TEAAuswResultVisible v) { fSichtbar.insert(line, v); }
-    TEAAuswResultVisible AuswResultVisible(const TEAGliederungEx* line) const { return fSichtbar.value(line, eavExpanded); }
+    // A line the engine did not set keeps the state its layout's expansion gave it (expanded
+    // when none).
+    TEAAuswResultVisible AuswResultVisible(const TEAGliederungEx* line) const
+    {
+        return fSichtbar.value(line, line->AuswResultVisible == eavUndef ? eavExpanded : line->AuswResultVisible);
+    }
 
     // The formula errors of the last computation, one text per failed cell or heading.
     const QStringList& Fehler() const { return fFehler; }

@@ -55,13 +55,18 @@ QStringList TSaldoCacheCfgWithEAGld::eintraege(const QString& arg, int& faktor)
     faktor = 1;
     if (arg.isEmpty())
         return {};
-    if (arg.startsWith(u'{')) {
+    if (arg.startsWith(u'{') || arg.startsWith(u'~')) {
         TEAGliederungEx* basis = fGliederung.Art() == gtBasis ? &fGliederung : fGliederung.BasisGliederung();
         TEAGliederungEx* z = basis ? basis->SearchByGUID(arg) : nullptr;
         // A P&L or balance sheet reads the basis's other half as its second part.
         if (!z && basis != &fGliederung)
             if (TEAGliederungEx* teil2 = fGliederung.BasisGliederungTeil2())
                 z = teil2->SearchByGUID(arg);
+        // A layout's lines name lines of the structures they pulled in.
+        if (!z && fGliederung.Art() == gtAuswertung)
+            for (TEAGliederungEx* b : fGliederung.GeleseneBegleiter())
+                if ((z = b->SearchByGUID(arg)))
+                    break;
         if (!z)
             return {};
         faktor = z->Vorzeichen();
@@ -83,18 +88,21 @@ void TSaldoCacheCfgWithEAGld::Berechne()
     fFehler.clear();
     // The copies in a formula collection name their sources: those are computed in their own
     // structures first, every line by its GUID, the roots included.
-    if (fGliederung.IstRoot())
-        for (TEAGliederungEx* b : fGliederung.Formelbegleiter()) {
-            TSaldoCacheCfgWithEAGld quelle(*b, fAbfrage);
-            quelle.Berechne();
-            fFehler << quelle.Fehler();
-            std::function<void(TEAGliederungEx&)> benenne = [&](TEAGliederungEx& z) {
-                wertBenennen(z, quelle.Wert(z).wert);
-                for (TEAGliederungEx* k : z.Lebende())
-                    benenne(*k);
-            };
-            benenne(*b);
-        }
+    // An expanded layout's copies name the lines of the structures it pulled in in the same way.
+    std::vector<TEAGliederungEx*> quellen = fGliederung.IstRoot() ? fGliederung.Formelbegleiter() : std::vector<TEAGliederungEx*>();
+    if (fGliederung.IstRoot() && fGliederung.Art() == gtAuswertung)
+        quellen = fGliederung.GeleseneBegleiter();
+    for (TEAGliederungEx* b : quellen) {
+        TSaldoCacheCfgWithEAGld quelle(*b, fAbfrage);
+        quelle.Berechne();
+        fFehler << quelle.Fehler();
+        std::function<void(TEAGliederungEx&)> benenne = [&](TEAGliederungEx& z) {
+            wertBenennen(z, quelle.Wert(z).wert);
+            for (TEAGliederungEx* k : z.Lebende())
+                benenne(*k);
+        };
+        benenne(*b);
+    }
     zeile(fGliederung);
     fTempSumme = 0;
 }
@@ -157,4 +165,7 @@ void TSaldoCacheCfgWithEAGld::wertBenennen(const TEAGliederungEx& p, double wert
     fBasis.RemoveVariable(n + QStringLiteral("_N"));
     fBasis.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(wert)));
     fBasis.AddSimpleVariable(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-wert)));
+    // The balance functions of batch codes take the line by its GUID.
+    fBasis.RemoveVariable(n + QStringLiteral("_ID"));
+    fBasis.AddSimpleVariable(n + QStringLiteral("_ID"), TValueString::CreateAsCopy(p.MyGUID()));
 }
