@@ -1044,7 +1044,12 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
 
     // The pass's formula decides format conditions while its values are current.
     fEvalOptionFormula = &f;
-    const std::unique_ptr<void, std::function<void(void*)>> ende(this, [this](void*) { fEvalOptionFormula = nullptr; });
+    fEvalOptionLib = &lib;
+    lib.SetZweiteGliederung([this] { return formelsammlung(); });
+    const std::unique_ptr<void, std::function<void(void*)>> ende(this, [this](void*) {
+        fEvalOptionFormula = nullptr;
+        fEvalOptionLib = nullptr;
+    });
     bedingungenVorab(k, col, caption, p.periode);
 
     TEAGldAuswResultItm* gesamt = nullptr;

@@ -446,6 +446,11 @@ private:
     QHash<QString, QString> fFormatTranslate;
     int fFormatTranslateVersion = -1;
     TFormula* fEvalOptionFormula = nullptr;
+    TSaldoCacheCfgWithEAGld* fEvalOptionLib = nullptr;
+    // Conditions name lines by the matchcodes of the formula collection (number 1), read once.
+    TEAGliederungEx* formelsammlung();
+    std::unique_ptr<TEAGliederungEx> fFormelsammlung;
+    bool fFormelsammlungGelesen = false;
     TEAGldAuswertungEx fAuswertung;
     std::unique_ptr<TEAGldAuswResultRow> fRoot;
     TEAGldAuswResultRow* fGesamtsumme = nullptr;

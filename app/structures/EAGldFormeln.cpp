@@ -92,19 +92,47 @@ void TSaldoCacheCfgWithEAGld::Berechne()
     std::vector<TEAGliederungEx*> quellen = fGliederung.IstRoot() ? fGliederung.Formelbegleiter() : std::vector<TEAGliederungEx*>();
     if (fGliederung.IstRoot() && fGliederung.Art() == gtAuswertung)
         quellen = fGliederung.GeleseneBegleiter();
-    for (TEAGliederungEx* b : quellen) {
-        TSaldoCacheCfgWithEAGld quelle(*b, fAbfrage);
-        quelle.Berechne();
-        fFehler << quelle.Fehler();
-        std::function<void(TEAGliederungEx&)> benenne = [&](TEAGliederungEx& z) {
-            wertBenennen(z, quelle.Wert(z).wert);
-            for (TEAGliederungEx* k : z.Lebende())
-                benenne(*k);
-        };
-        benenne(*b);
-    }
+    for (TEAGliederungEx* b : quellen)
+        quelleBenennen(*b);
+    fZweiteBerechnet = false;
     zeile(fGliederung);
     fTempSumme = 0;
+}
+
+void TSaldoCacheCfgWithEAGld::quelleBenennen(TEAGliederungEx& b)
+{
+    TSaldoCacheCfgWithEAGld quelle(b, fAbfrage);
+    quelle.Berechne();
+    fFehler << quelle.Fehler();
+    std::function<void(TEAGliederungEx&)> benenne = [&](TEAGliederungEx& z) {
+        wertBenennen(z, quelle.Wert(z).wert);
+        for (TEAGliederungEx* k : z.Lebende())
+            benenne(*k);
+    };
+    benenne(b);
+}
+
+bool TSaldoCacheCfgWithEAGld::ZweiteBerechnen()
+{
+    if (fZweiteBerechnet || !fZweite)
+        return false;
+    fZweiteBerechnet = true;
+    TEAGliederungEx* z = fZweite();
+    if (!z || z == &fGliederung)
+        return false;
+    // The lines of the evaluated structure keep the values this run gave them.
+    const double summe = fTempSumme;
+    quelleBenennen(*z);
+    std::function<void(TEAGliederungEx&)> zurueck = [&](TEAGliederungEx& n) {
+        for (TEAGliederungEx* k : n.Lebende()) {
+            if (const auto it = fWerte.constFind(k); it != fWerte.cend())
+                wertBenennen(*k, it->wert);
+            zurueck(*k);
+        }
+    };
+    zurueck(fGliederung);
+    fTempSumme = summe;
+    return true;
 }
 
 const TEAGldZeilenwert& TSaldoCacheCfgWithEAGld::Wert(const TEAGliederungEx& z) const
