@@ -11,6 +11,7 @@
 #include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/structureeditors/FEAGldAuswZeilenD.h"
 #include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structures/StdGliederungen.h"
 
@@ -49,6 +50,8 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
         StdGliederungen::UpdateStdGliederungen();
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmEAAuswertungB>(), main);
     });
+    // The rows of an evaluation choose their form layout in its list.
+    TfmEAGldAuswZeilenD::AuswahlBrowse() = TFormClass::Of<TfmEAAuswertungB>();
     // A number typed into a look-up edit of these lists finds the root of its kind.
     RegisterSpeedSelectKey(TFormClass::Of<TfmEAFormelnB>(), [](const QString& text, int8_t& keyNo, TKeyBuffer& keyBuffer) {
         TfmBaseEAGliederungB::SchnellwahlSchluessel(gtFormeln, text, keyNo, keyBuffer);
@@ -77,6 +80,7 @@ void Entfernen()
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungBerichte"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammTestsonstigesKennzahlenauswertungen"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungSpaltendefinitionen"));
+    TfmEAGldAuswZeilenD::AuswahlBrowse() = TFormClass();
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();

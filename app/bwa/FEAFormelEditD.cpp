@@ -1422,10 +1422,11 @@ void TfmEAFormelEditD::SubZeileWaehlen()
     TEAGliederungEx* z = Markierte1();
     if (!z || !z->Rec().fExtEAGliederung_ID)
         return;
-    TEAGliederungEx ext;
-    ext.NoSyncAfterLoad = true;
-    if (!ext.LadenID(z->Rec().fExtEAGliederung_ID))
+    // The structure is read once for the layout, as its evaluation reads it.
+    TEAGliederungEx* gelesen = z->Root()->SearchOrCreateZusatzgliederung(z->Rec().fExtEAGliederung_ID);
+    if (!gelesen)
         return;
+    TEAGliederungEx& ext = *gelesen;
     std::function<void(TEAGliederungEx*)> markieren = [&](TEAGliederungEx* n) {
         for (TEAGliederungEx* k : n->Lebende()) {
             const bool aus = k->Rec().fIstDaten || k->Rec().fExtEAGliederung_ID != 0 || k == ext.GeloeschteGruppe() || k->IstInGeloeschte();

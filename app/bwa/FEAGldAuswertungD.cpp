@@ -6,6 +6,7 @@
 #include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
+#include "app/structureeditors/FEAGldAuswZeilenD.h"
 
 #include "app/masterdata/FBaseStamm.h"
 #include "app/printing/forms/FFormular.h"
@@ -138,6 +139,22 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
         l->addWidget(b);
         return b;
     };
+    pnKennzahlen = EAGldBenannt(new QWidget(this), "pnKennzahlen");
+    auto* hz = new QHBoxLayout(pnKennzahlen);
+    vtKennzahlen = EAGldBenannt(new QTreeWidget(pnKennzahlen), "vtKennzahlen");
+    vtKennzahlen->setRootIsDecorated(false);
+    vtKennzahlen->setHeaderLabels({QStringLiteral("Kennzahl")});
+    hz->addWidget(vtKennzahlen, 1);
+    auto* kk = new QVBoxLayout;
+    hz->addLayout(kk);
+    nbZeileNew = knopf(pnKennzahlen, kk, "nbZeileNew", QStringLiteral("Neu"));
+    nbZeileEdit = knopf(pnKennzahlen, kk, "nbZeileEdit", QStringLiteral("Ändern"));
+    nbZeileDelete = knopf(pnKennzahlen, kk, "nbZeileDelete", QStringLiteral("Löschen"));
+    nbKennzUp = knopf(pnKennzahlen, kk, "nbKennzUp", QStringLiteral("▲"));
+    nbKennzDown = knopf(pnKennzahlen, kk, "nbKennzDown", QStringLiteral("▼"));
+    kk->addStretch(1);
+    vl->insertWidget(vl->indexOf(pcSpalten), pnKennzahlen);
+    pnKennzahlen->setVisible(false);
 
     tsSpaltenDefinieren = EAGldBenannt(new QWidget(pcSpalten), "tsSpaltenDefinieren");
     auto* hs = new QHBoxLayout(tsSpaltenDefinieren);
@@ -221,6 +238,12 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     ConnectGuarded(miOK, &QAction::triggered, [this] { nbOkClick(); });
     connect(nbAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(miCancel, &QAction::triggered, this, [this] { SetModalResult(mrCancel); });
+    ConnectGuarded(nbZeileNew, &QPushButton::clicked, [this] { nbZeileNewClick(); });
+    ConnectGuarded(nbZeileEdit, &QPushButton::clicked, [this] { nbZeileEditClick(); });
+    ConnectGuarded(nbZeileDelete, &QPushButton::clicked, [this] { nbZeileDeleteClick(); });
+    ConnectGuarded(nbKennzUp, &QPushButton::clicked, [this] { nbKennzUpClick(); });
+    ConnectGuarded(nbKennzDown, &QPushButton::clicked, [this] { nbKennzDownClick(); });
+    connect(vtKennzahlen, &QTreeWidget::itemDoubleClicked, this, [this] { Application().Guard(this, [this] { nbZeileEditClick(); }); });
     ConnectGuarded(nbSpalteNew, &QPushButton::clicked, [this] { nbSpalteNewClick(); });
     ConnectGuarded(nbSpalteEdit, &QPushButton::clicked, [this] { nbSpalteEditClick(); });
     ConnectGuarded(nbSpalteDelete, &QPushButton::clicked, [this] { nbSpalteDeleteClick(); });
@@ -391,6 +414,7 @@ void TfmEAGldAuswertungD::Refresh()
     std::vector<int> auswahl = Auswahl();
     const int fokus = vtSpalten->currentItem() ? vtSpalten->indexOfTopLevelItem(vtSpalten->currentItem()) : -1;
     listeZeigen(auswahl, fokus);
+    zeilenZeigen(std::max(aktuelleZeile(), 0));
     TEAGldAuswertung& r = fDef->Rec();
     // The page of a column definition, of own columns, or of a chosen column definition.
     const bool eineBezeichnungsspalte = fDef->CountAlive() == 1 && fDef->GetItemAlive(0)->Rec->LSpezialspalte_Nr() == essBezeichnung;
@@ -530,6 +554,95 @@ void TfmEAGldAuswertungD::nbSpalteDeleteClick()
     const int neu = i < n ? i : n - 1;
     listeZeigen(neu >= 0 ? std::vector<int> {neu} : std::vector<int> {}, neu);
     Refresh();
+}
+
+void TfmEAGldAuswertungD::zeilenZeigen(int aktuell)
+{
+    const QSignalBlocker b(vtKennzahlen);
+    vtKennzahlen->clear();
+    for (int i = 0; i < fDef->CountZeilenAlive(); ++i) {
+        QString text = QStringLiteral("---");
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        if (const int32_t id = fDef->GetZeileAlive(i)->Rec->fEAGliederung_ID) {
+            g.SetKeyID(id);
+            g.GetPB()->Curr();
+            if (g.GetPB()->status() == 0)
+                text = g.LBezeichnung().trimmed();
+        }
+        vtKennzahlen->addTopLevelItem(new QTreeWidgetItem(QStringList {text}));
+    }
+    if (aktuell >= 0 && aktuell < vtKennzahlen->topLevelItemCount())
+        vtKennzahlen->setCurrentItem(vtKennzahlen->topLevelItem(aktuell));
+}
+
+int TfmEAGldAuswertungD::aktuelleZeile() const
+{
+    return vtKennzahlen->currentItem() ? vtKennzahlen->indexOfTopLevelItem(vtKennzahlen->currentItem()) : -1;
+}
+
+bool TfmEAGldAuswertungD::zeileBearbeiten(TEAGldAuswDefinition::TZeile& z, bool neu)
+{
+    const std::unique_ptr<TfmEAGldAuswZeilenD> d(TFormBase::CreateForm<TfmEAGldAuswZeilenD>(this));
+    if (!d)
+        return false;
+    TEAGldAuswZeileEx zeile;
+    zeile.EAGliederung_ID = z.Rec->fEAGliederung_ID;
+    d->Setitm(&zeile);
+    if (d->ShowData(neu ? dmNew : dmChange) != mrOk)
+        return false;
+    z.Rec->fEAGliederung_ID = d->Getitm()->EAGliederung_ID;
+    return true;
+}
+
+void TfmEAGldAuswertungD::nbZeileNewClick()
+{
+    if (fModus == eadAnsehen)
+        return;
+    TEAGldAuswDefinition::TZeile probe;
+    probe.Rec = std::make_unique<TEAGldAuswZeile>();
+    probe.Rec->Init();
+    if (!zeileBearbeiten(probe, true))
+        return;
+    fDef->AddZeile()->Rec->fEAGliederung_ID = probe.Rec->fEAGliederung_ID;
+    zeilenZeigen(fDef->CountZeilenAlive() - 1);
+}
+
+void TfmEAGldAuswertungD::nbZeileEditClick()
+{
+    const int i = aktuelleZeile();
+    TEAGldAuswDefinition::TZeile* z = fDef->GetZeileAlive(i);
+    if (!z || fModus == eadAnsehen)
+        return;
+    if (zeileBearbeiten(*z, false))
+        zeilenZeigen(i);
+}
+
+void TfmEAGldAuswertungD::nbZeileDeleteClick()
+{
+    const int i = aktuelleZeile();
+    if (i < 0 || fModus == eadAnsehen)
+        return;
+    fDef->DeleteZeileAlive(i);
+    zeilenZeigen(std::min(i, fDef->CountZeilenAlive() - 1));
+}
+
+void TfmEAGldAuswertungD::nbKennzUpClick()
+{
+    const int i = aktuelleZeile();
+    if (i <= 0 || fModus == eadAnsehen)
+        return;
+    fDef->MoveZeileAlive(i, i - 1);
+    zeilenZeigen(i - 1);
+}
+
+void TfmEAGldAuswertungD::nbKennzDownClick()
+{
+    const int i = aktuelleZeile();
+    if (i < 0 || i + 1 >= fDef->CountZeilenAlive() || fModus == eadAnsehen)
+        return;
+    fDef->MoveZeileAlive(i, i + 1);
+    zeilenZeigen(i + 1);
 }
 
 void TfmEAGldAuswertungD::nbSpalteUpClick()

@@ -60,6 +60,13 @@ public:
     void nbMerkmaleClick();
     // The live indexes of the selected columns, in selection order.
     std::vector<int> Auswahl() const;
+    // The rows of the evaluation: one per form layout it evaluates. The panel stays hidden, as
+    // an evaluation is made for its structure; the row dialog edits the current row.
+    void nbZeileNewClick();
+    void nbZeileEditClick();
+    void nbZeileDeleteClick();
+    void nbKennzUpClick();
+    void nbKennzDownClick();
 
 
     QLineEdit *edCode = nullptr, *edBezeichnung = nullptr, *edDruckBezeichnung = nullptr, *edDruckformular = nullptr, *edExtSpalten = nullptr;
@@ -73,12 +80,20 @@ public:
                 *nbCopy = nullptr, *nbDatenauswahl = nullptr, *nbDatenauswahl2 = nullptr, *nbExtSpalten = nullptr, *nbCopySpaltendef = nullptr,
                 *nbExport = nullptr, *nbMerkmale = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr, *nbDruckformular = nullptr;
     QPushButton* nbTexte[6] = {};
+    QWidget* pnKennzahlen = nullptr;
+    QTreeWidget* vtKennzahlen = nullptr;
+    QPushButton *nbZeileNew = nullptr, *nbZeileEdit = nullptr, *nbZeileDelete = nullptr, *nbKennzUp = nullptr, *nbKennzDown = nullptr;
 
 private:
     // The expression editor on one of the six texts (page headings 1 to 3, grand total, cost
     // accounting info, profit-centre sum).
     void textBearbeiten(int nr);
     void listeZeigen(const std::vector<int>& auswahl, int fokus);
+    // The row list with the row at index current (none: -1).
+    void zeilenZeigen(int aktuell);
+    int aktuelleZeile() const;
+    // The row dialog on a copy of the row; true when OK took it back.
+    bool zeileBearbeiten(TEAGldAuswDefinition::TZeile& z, bool neu);
     void infoZeigen();
     void feldSchreiben();
     void felderZeigen();

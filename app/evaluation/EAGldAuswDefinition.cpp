@@ -1446,6 +1446,35 @@ TEAGldAuswDefinition::TZeile* TEAGldAuswDefinition::GetZeileAlive(int index) con
     return index >= 0 && index < int(fZeilen.size()) ? fZeilen[size_t(index)].get() : nullptr;
 }
 
+TEAGldAuswDefinition::TZeile* TEAGldAuswDefinition::AddZeile()
+{
+    auto zeile = std::make_unique<TZeile>();
+    zeile->Rec = std::make_unique<TEAGldAuswZeile>();
+    zeile->Rec->Init();
+    zeile->Rec->fPosIndex = int32_t(fZeilen.size()) + 1;
+    fZeilen.push_back(std::move(zeile));
+    return fZeilen.back().get();
+}
+
+void TEAGldAuswDefinition::DeleteZeileAlive(int index)
+{
+    if (index < 0 || index >= int(fZeilen.size()))
+        return;
+    if (const int32_t id = fZeilen[size_t(index)]->Rec->fID)
+        fZeilenEntfernen.push_back(id);
+    fZeilen.erase(fZeilen.begin() + index);
+}
+
+void TEAGldAuswDefinition::MoveZeileAlive(int from, int to)
+{
+    const int n = int(fZeilen.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to)
+        return;
+    auto z = std::move(fZeilen[size_t(from)]);
+    fZeilen.erase(fZeilen.begin() + from);
+    fZeilen.insert(fZeilen.begin() + to, std::move(z));
+}
+
 void TEAGldAuswDefinition::AlsSpalteEx(const TSpalte& quelle, TEAGldAuswSpalteEx& ziel)
 {
     quelle.AlsSpalteEx(ziel);

@@ -127,6 +127,11 @@ public:
     // The rows (an evaluation has no removed rows in memory).
     int CountZeilenAlive() const { return int(fZeilen.size()); }
     TZeile* GetZeileAlive(int index) const;
+    // A new row at the end, on no structure yet; a row that goes is removed on saving; the row at
+    // from moves to position to.
+    TZeile* AddZeile();
+    void DeleteZeileAlive(int index);
+    void MoveZeileAlive(int from, int to);
     // Sets and reads the row data selection of an evaluation column of the engine.
     static void AlsSpalteEx(const TSpalte& quelle, TEAGldAuswSpalteEx& ziel);
     static void AusSpalteEx(const TEAGldAuswSpalteEx& quelle, TSpalte& ziel);

@@ -3,6 +3,8 @@
 // cells derive from their sets (cell text, indentation, font size, border widths).
 
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/EAGldNamensliste.h"
 
 #include "base/values/Formula.h"
 #include "base/values/SysFormat.h"
@@ -44,7 +46,8 @@ bool istBetragsArt(TEAFormatierungAnzeigeArt a)
     return a == faaTextBetragOderProzent || a == faaTextBetrag || a == faaTextProzent || a == faaTextAenderungsprozent;
 }
 
-QString resultGUID(const TEAGliederungEx* g) { return g ? g->MyGUID() : QString(); }
+// A line of an expanded layout is known by its path in the result.
+QString resultGUID(const TEAGliederungEx* g) { return !g ? QString() : g->MyResultGUID.isEmpty() ? g->MyGUID() : g->MyResultGUID; }
 
 } // namespace
 
@@ -184,6 +187,18 @@ void TEAGldAuswResultMgr::SaveCustomEAFormatierungen()
         custom->SaveToDB();
 }
 
+TEAGliederungEx* TEAGldAuswResultMgr::formelsammlung()
+{
+    if (!fFormelsammlungGelesen) {
+        fFormelsammlungGelesen = true;
+        auto fs = std::make_unique<TEAGliederungEx>();
+        fs->NoSyncAfterLoad = true;
+        if (fs->Laden(gtFormeln, 1))
+            fFormelsammlung = std::move(fs);
+    }
+    return fFormelsammlung.get();
+}
+
 bool TEAGldAuswResultMgr::EvalBedingung(const QString& bedingung)
 {
     if (!fEvalOptionFormula)
@@ -193,11 +208,34 @@ bool TEAGldAuswResultMgr::EvalBedingung(const QString& bedingung)
         fFormatTranslateVersion = fFormatCacheVersion;
     }
     auto it = fFormatTranslate.constFind(bedingung);
-    if (it == fFormatTranslate.cend())
-        it = fFormatTranslate.insert(bedingung, EAGldFormelUebersetzen(bedingung, matchcodeNamen()));
+    if (it == fFormatTranslate.cend()) {
+        // The lines of the evaluated structures by their matchcodes, then those of the formula
+        // collection that the condition editor offers.
+        QHash<QString, QString> namen = matchcodeNamen();
+        if (TEAGliederungEx* fs = formelsammlung()) {
+            try {
+                const TEAGldNamensliste liste = EAGldNamensliste(*fs);
+                for (auto n = liste.cbegin(); n != liste.cend(); ++n)
+                    if (!namen.contains(n.key().toUpper()))
+                        namen.insert(n.key().toUpper(), n->identifier);
+            } catch (const Exception& e) {
+                fehler(QStringLiteral("Die Namen der Formelsammlung: %1").arg(e.Message()));
+            }
+        }
+        it = fFormatTranslate.insert(bedingung, EAGldFormelUebersetzen(bedingung, namen));
+    }
     TFormula& f = *fEvalOptionFormula;
     f.SetFormula(it->startsWith(u'=') ? it->mid(1) : *it);
-    f.Eval();
+    try {
+        f.Eval();
+    } catch (const Exception&) {
+        // A line of the formula collection outside the evaluated structure gets its value once
+        // per column; a condition failing with it fails as it is.
+        if (!fEvalOptionLib || !fEvalOptionLib->ZweiteBerechnen())
+            throw;
+        f.SetFormula(it->startsWith(u'=') ? it->mid(1) : *it);
+        f.Eval();
+    }
     auto* b = dynamic_cast<TValueBoolean*>(f.Result());
     if (!b)
         throw EConvertError(QStringLiteral("Die Bedingung \"%1\" ergibt keinen Wahrheitswert.").arg(bedingung));

@@ -1109,6 +1109,12 @@ void TEAGldAuswResultMgr::LoadFromAuswertung()
                 geladen->Rec().SBezeichnung(z->ProfitcenterSummeBezeichnung + trenner + z->KoreBezeichnung);
                 geladen->Bezeichnung_Formel = fAuswertung.KoreInfoText;
             }
+            // A form layout gives way to what its lines pull in, for the data its columns read.
+            bool kore = false, sach = false;
+            for (const auto& s : fAuswertung.Spalten)
+                if (s->Rec.LSpezialspalte_Nr() != essBezeichnung)
+                    (s->IsSachkontoSpalte(z.get()) ? sach : kore) = true;
+            geladen->ExpandExtData(kore, sach, false);
             node = geladen.get();
             fGeladen.push_back(std::move(geladen));
         }
@@ -1469,7 +1475,12 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
 
     // The pass's formula decides format conditions while its values are current.
     fEvalOptionFormula = &f;
-    const std::unique_ptr<void, std::function<void(void*)>> ende(this, [this](void*) { fEvalOptionFormula = nullptr; });
+    fEvalOptionLib = &lib;
+    lib.SetZweiteGliederung([this] { return formelsammlung(); });
+    const std::unique_ptr<void, std::function<void(void*)>> ende(this, [this](void*) {
+        fEvalOptionFormula = nullptr;
+        fEvalOptionLib = nullptr;
+    });
     bedingungenVorab(k, col, caption, p.periode);
 
     TEAGldAuswResultItm* gesamt = nullptr;

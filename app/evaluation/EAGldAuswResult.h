@@ -40,7 +40,6 @@ class TEAGldAuswResultMgr;
 inline const QString kEAGldLeerStr = QStringLiteral("###@###");
 
 enum TEAGldAuswResultRowType { ertUndefiniert, ertRoot, ertGesamtsumme, ertProfitSumme, ertKoreInfo, ertAuswertung };
-enum TEAAuswResultVisible { eavUndef, eavExpanded, eavVisible, eavInfo, eavInvisible };
 
 // The record fields of a column with their typed accessors.
 struct TEAGldAuswSpaltenRec : TBaseEAGldAuswSpalteRow {
@@ -393,7 +392,12 @@ public:
 
     // Display state of a line in results; lines without one are expanded.
     void SetAuswResultVisible(const TEAGliederungEx* line, TEAAuswResultVisible v) { fSichtbar.insert(line, v); }
-    TEAAuswResultVisible AuswResultVisible(const TEAGliederungEx* line) const { return fSichtbar.value(line, eavExpanded); }
+    // A line the engine did not set keeps the state its layout's expansion gave it (expanded
+    // when none).
+    TEAAuswResultVisible AuswResultVisible(const TEAGliederungEx* line) const
+    {
+        return fSichtbar.value(line, line->AuswResultVisible == eavUndef ? eavExpanded : line->AuswResultVisible);
+    }
 
     // The formula errors of the last computation, one text per failed cell or heading.
     const QStringList& Fehler() const { return fFehler; }
@@ -471,6 +475,11 @@ private:
     QHash<QString, QString> fFormatTranslate;
     int fFormatTranslateVersion = -1;
     TFormula* fEvalOptionFormula = nullptr;
+    TSaldoCacheCfgWithEAGld* fEvalOptionLib = nullptr;
+    // Conditions name lines by the matchcodes of the formula collection (number 1), read once.
+    TEAGliederungEx* formelsammlung();
+    std::unique_ptr<TEAGliederungEx> fFormelsammlung;
+    bool fFormelsammlungGelesen = false;
     TEAGldAuswertungEx fAuswertung;
     std::unique_ptr<TEAGldAuswResultRow> fRoot;
     TEAGldAuswResultRow* fGesamtsumme = nullptr;

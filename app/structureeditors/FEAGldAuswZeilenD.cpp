@@ -5,6 +5,7 @@
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 
@@ -107,10 +108,12 @@ void TfmEAGldAuswZeilenD::Save()
 
 void TfmEAGldAuswZeilenD::DoOk()
 {
+    // A typed number that names no form layout keeps the dialog open, also when leaving the
+    // number for the button already refused it (the edit then shows the row's layout again).
+    fAbgelehnt = false;
     if (nbOk->isVisible() && CanFocus(nbOk))
         nbOk->setFocus();
-    // A typed number that names no form layout keeps the dialog open.
-    if (!KennzahlUebernehmen())
+    if (fAbgelehnt || !KennzahlUebernehmen())
         return;
     // One row at a time: OK hands a new row back instead of starting the next one.
     if (mode() == dmNew)
@@ -126,6 +129,12 @@ void TfmEAGldAuswZeilenD::KennzahlZeigen()
     const QSignalBlocker b(edKennzahl);
     edKennzahl->setText(da ? QString::number(g.fPosIndex) : QString());
     edKennzahlBez->setText(da ? g.LBezeichnung() : QString());
+}
+
+TFormClass& TfmEAGldAuswZeilenD::AuswahlBrowse()
+{
+    static TFormClass browse;
+    return browse;
 }
 
 bool TfmEAGldAuswZeilenD::KennzahlUebernehmen()
@@ -147,11 +156,29 @@ bool TfmEAGldAuswZeilenD::KennzahlUebernehmen()
         KennzahlZeigen();
         return true;
     }
-    // Another number would be chosen in the list of form layouts.
-    UiServices().MessageDlg(kAuswahlFehlt, mtInformation, mbOKOnly, 0);
+    // Another number is chosen in the list of form layouts; the row keeps its layout otherwise.
+    const int32_t vorher = fEAGliederung_ID;
+    KennzahlAuswaehlen();
+    if (fEAGliederung_ID != vorher && fEAGliederung_ID != 0)
+        return true;
     KennzahlZeigen();
     edKennzahl->setFocus();
+    fAbgelehnt = true;
     return false;
 }
 
-void TfmEAGldAuswZeilenD::KennzahlAuswaehlen() { UiServices().MessageDlg(kAuswahlFehlt, mtInformation, mbOKOnly, 0); }
+void TfmEAGldAuswZeilenD::KennzahlAuswaehlen()
+{
+    if (AuswahlBrowse().IsNull()) {
+        UiServices().MessageDlg(kAuswahlFehlt, mtInformation, mbOKOnly, 0);
+        return;
+    }
+    std::unique_ptr<TFormBaseBrowse> b(TFormBaseBrowse::CreateAsSelect(AuswahlBrowse(), nullptr, bsSelectCombo));
+    auto* cb = dynamic_cast<TFormCustomBrowse*>(b.get());
+    if (!cb || cb->ShowModalAndSelect(QRect(edKennzahl->mapToGlobal(QPoint(0, edKennzahl->height())), edKennzahl->size())) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> r = cb->CreateSelectedRec();
+    if (auto* g = dynamic_cast<TBaseEAGliederung*>(r.get()); g && g->fIstRoot && g->LArt_Nr() == gtAuswertung)
+        fEAGliederung_ID = g->fID;
+    KennzahlZeigen();
+}

@@ -24,6 +24,10 @@ public:
     // Copies the row into the dialog's own copy; none frees the copy.
     void Setitm(const TEAGldAuswZeileEx* zeile);
 
+    // The list of form layouts the number edit chooses from; the evaluations' installation sets
+    // it at start (none: the choice is not available).
+    static TFormClass& AuswahlBrowse();
+
     void Load() override;
     void Save() override;
     void DoOk() override;
@@ -43,4 +47,5 @@ private:
     // The structure the edits show, written into the copy on save.
     int32_t fEAGliederung_ID = 0;
     bool fPrueft = false;
+    bool fAbgelehnt = false;
 };

@@ -204,7 +204,7 @@ bool TfmEAGldExprEd::hatFormeln() const { return !EAGliederung || !EAGliederung-
 
 TEAGliederungEx* TfmEAGldExprEd::BasisKennzahlen()
 {
-    if (TEAGliederungEx* k = EAGliederung ? EAGliederung->Formelbegleiter(gtKennzahlen) : nullptr)
+    if (TEAGliederungEx* k = EAGliederung ? EAGliederung->BasisKennzahlenGliederung() : nullptr)
         return k;
     if (!fBasisKennzahlen) {
         fBasisKennzahlen = std::make_unique<TEAGliederungEx>();

@@ -38,17 +38,7 @@ void TEAGliederungEx::FormelgruppenBilden()
 
     // A companion that does not exist is an empty structure of its kind.
     const auto begleiter = [this](TEAGliederungArt art) {
-        auto b = std::make_unique<TEAGliederungEx>();
-        b->fServed = this;
-        if (!b->Laden(art, 1)) {
-            b = std::make_unique<TEAGliederungEx>();
-            b->fServed = this;
-            b->InitAsNewSumme(art);
-            b->fRec.fIstRoot = true;
-            b->fRec.fPosIndex = 1;
-            b->fRec.SBezeichnung(EAGliederungArtName(art));
-        }
-        fBegleiter.push_back(std::move(b));
+        fBegleiter.push_back(neuerBegleiter(art, 0, true));
         return fBegleiter.back().get();
     };
     TEAGliederungEx* basis = BasisGliederung();

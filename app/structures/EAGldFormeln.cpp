@@ -55,13 +55,18 @@ QStringList TSaldoCacheCfgWithEAGld::eintraege(const QString& arg, int& faktor)
     faktor = 1;
     if (arg.isEmpty())
         return {};
-    if (arg.startsWith(u'{')) {
+    if (arg.startsWith(u'{') || arg.startsWith(u'~')) {
         TEAGliederungEx* basis = fGliederung.Art() == gtBasis ? &fGliederung : fGliederung.BasisGliederung();
         TEAGliederungEx* z = basis ? basis->SearchByGUID(arg) : nullptr;
         // A P&L or balance sheet reads the basis's other half as its second part.
         if (!z && basis != &fGliederung)
             if (TEAGliederungEx* teil2 = fGliederung.BasisGliederungTeil2())
                 z = teil2->SearchByGUID(arg);
+        // A layout's lines name lines of the structures they pulled in.
+        if (!z && fGliederung.Art() == gtAuswertung)
+            for (TEAGliederungEx* b : fGliederung.GeleseneBegleiter())
+                if ((z = b->SearchByGUID(arg)))
+                    break;
         if (!z)
             return {};
         faktor = z->Vorzeichen();
@@ -83,20 +88,51 @@ void TSaldoCacheCfgWithEAGld::Berechne()
     fFehler.clear();
     // The copies in a formula collection name their sources: those are computed in their own
     // structures first, every line by its GUID, the roots included.
-    if (fGliederung.IstRoot())
-        for (TEAGliederungEx* b : fGliederung.Formelbegleiter()) {
-            TSaldoCacheCfgWithEAGld quelle(*b, fAbfrage);
-            quelle.Berechne();
-            fFehler << quelle.Fehler();
-            std::function<void(TEAGliederungEx&)> benenne = [&](TEAGliederungEx& z) {
-                wertBenennen(z, quelle.Wert(z).wert);
-                for (TEAGliederungEx* k : z.Lebende())
-                    benenne(*k);
-            };
-            benenne(*b);
-        }
+    // An expanded layout's copies name the lines of the structures it pulled in in the same way.
+    std::vector<TEAGliederungEx*> quellen = fGliederung.IstRoot() ? fGliederung.Formelbegleiter() : std::vector<TEAGliederungEx*>();
+    if (fGliederung.IstRoot() && fGliederung.Art() == gtAuswertung)
+        quellen = fGliederung.GeleseneBegleiter();
+    for (TEAGliederungEx* b : quellen)
+        quelleBenennen(*b);
+    fZweiteBerechnet = false;
     zeile(fGliederung);
     fTempSumme = 0;
+}
+
+void TSaldoCacheCfgWithEAGld::quelleBenennen(TEAGliederungEx& b)
+{
+    TSaldoCacheCfgWithEAGld quelle(b, fAbfrage);
+    quelle.Berechne();
+    fFehler << quelle.Fehler();
+    std::function<void(TEAGliederungEx&)> benenne = [&](TEAGliederungEx& z) {
+        wertBenennen(z, quelle.Wert(z).wert);
+        for (TEAGliederungEx* k : z.Lebende())
+            benenne(*k);
+    };
+    benenne(b);
+}
+
+bool TSaldoCacheCfgWithEAGld::ZweiteBerechnen()
+{
+    if (fZweiteBerechnet || !fZweite)
+        return false;
+    fZweiteBerechnet = true;
+    TEAGliederungEx* z = fZweite();
+    if (!z || z == &fGliederung)
+        return false;
+    // The lines of the evaluated structure keep the values this run gave them.
+    const double summe = fTempSumme;
+    quelleBenennen(*z);
+    std::function<void(TEAGliederungEx&)> zurueck = [&](TEAGliederungEx& n) {
+        for (TEAGliederungEx* k : n.Lebende()) {
+            if (const auto it = fWerte.constFind(k); it != fWerte.cend())
+                wertBenennen(*k, it->wert);
+            zurueck(*k);
+        }
+    };
+    zurueck(fGliederung);
+    fTempSumme = summe;
+    return true;
 }
 
 const TEAGldZeilenwert& TSaldoCacheCfgWithEAGld::Wert(const TEAGliederungEx& z) const
@@ -157,4 +193,7 @@ void TSaldoCacheCfgWithEAGld::wertBenennen(const TEAGliederungEx& p, double wert
     fBasis.RemoveVariable(n + QStringLiteral("_N"));
     fBasis.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(wert)));
     fBasis.AddSimpleVariable(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-wert)));
+    // The balance functions of batch codes take the line by its GUID.
+    fBasis.RemoveVariable(n + QStringLiteral("_ID"));
+    fBasis.AddSimpleVariable(n + QStringLiteral("_ID"), TValueString::CreateAsCopy(p.MyGUID()));
 }

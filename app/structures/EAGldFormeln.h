@@ -11,6 +11,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include <functional>
+
 class TEAGliederungEx;
 
 // The GUID as a formula name: braces and hyphens become "_".
@@ -35,6 +37,12 @@ public:
     TEAGliederungEx& Gliederung() { return fGliederung; }
     // The messages of the formulas that failed in the last run.
     const QStringList& Fehler() const { return fFehler; }
+    // A further structure whose lines formulas may name (the formula collection, for the
+    // conditions of an evaluation's formats): read and computed only when asked, once per run.
+    void SetZweiteGliederung(std::function<TEAGliederungEx*()> quelle) { fZweite = std::move(quelle); }
+    // Computes the further structure and names its lines; false when there is none or it was
+    // computed in this run already.
+    bool ZweiteBerechnen();
 
 private:
     double zeile(TEAGliederungEx& p);
@@ -49,4 +57,8 @@ private:
     double fTempSumme = 0;
     QHash<const TEAGliederungEx*, TEAGldZeilenwert> fWerte;
     QStringList fFehler;
+    std::function<TEAGliederungEx*()> fZweite;
+    bool fZweiteBerechnet = false;
+    // Names the values of a structure computed by its own library, line by line.
+    void quelleBenennen(TEAGliederungEx& b);
 };

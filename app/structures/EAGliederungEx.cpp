@@ -758,7 +758,7 @@ const std::vector<TEAGliederungEx::TSachkontoInfo>& TEAGliederungEx::sachkonten(
             if (it == sach.cend())
                 continue;
             r->fSachkontoIndex.insert(k.fID, r->fSachkonten.size());
-            r->fSachkonten.push_back({k.fID, it->first, it->second});
+            r->fSachkonten.push_back({k.fID, it->first, it->second, k.LKtonr().trimmed()});
         }
     }
     return r->fSachkonten;

@@ -81,6 +81,8 @@ QString NeueEAGldGUID();
 QString NormalisiereMatchcode(const QString& matchcode);
 
 enum TEAGldPosNeg { epnBeides, epnPositiv, epnNegativ };
+// How a line shows in an evaluation result; rows exist for the expanded, visible and info ones.
+enum TEAAuswResultVisible { eavUndef, eavExpanded, eavVisible, eavInfo, eavInvisible };
 using TEAGliederungSubAllowedSet = QSet<TEAGliederungSubAllowed>;
 
 inline constexpr int32_t kGeloeschtePosIndex = 9999;
@@ -200,6 +202,51 @@ public:
     // Makes another structure (a formula collection) the source of these companions, so that
     // both read the same lines; set before the load, and it must outlive this structure.
     void SetExterneBasisgliederung(TEAGliederungEx* quelle);
+    // Structure number 1 of the P&L, balance-sheet and key-figure kinds and the formula
+    // collection, read once as companions (an empty structure of the kind when the client has
+    // none); none for a structure of the same kind. A formula collection answers with the
+    // structures of its copies; a companion asks the structure it serves.
+    TEAGliederungEx* BasisGuVGliederung();
+    TEAGliederungEx* BasisBilanzGliederung();
+    TEAGliederungEx* BasisKennzahlenGliederung();
+    TEAGliederungEx* BasisFormelsammlung();
+    // The tree was read for another structure (companion or additional structure).
+    bool IstOtherBasisGld() const;
+    // Set when an evaluation line took the P&L or balance-sheet companion: it must be checked
+    // before it is saved.
+    bool MustValidateBasisGuV = false;
+    bool MustValidateBasisBilanz = false;
+
+    // Additional structures that the lines of an evaluation layout pull in, read once each and
+    // owned by the root. By record id: the companions first, then those read already, else the
+    // structure is read. By GUID: the client's structure with that GUID or following that
+    // template, imported from the template store when the client lacks it. Their GUIDs carry the
+    // prefix of their place in the list, so that they never collide with the structure's own.
+    const std::vector<std::unique_ptr<TEAGliederungEx>>& ZusatzGliederungen() const { return fZusatz; }
+    TEAGliederungEx* SearchOrCreateZusatzgliederung(int32_t refID);
+    TEAGliederungEx* SearchOrCreateZusatzgliederungByGUID(const QString& guid);
+    // "~" + the index in four digits + "~".
+    static QString ZusatzGUIDPraefix(int index);
+    // Prefixes the GUID of every living line of the subtree, children first.
+    void ReGUID(int prefix);
+    // The structures read beside this root whose lines its formulas may name: basis, companions
+    // and additional structures, as far as they were read.
+    std::vector<TEAGliederungEx*> GeleseneBegleiter() const;
+
+    // Evaluation results: the line's path in the result, its display state, the format level
+    // computed for it, whether it belongs to a pulled-in copy and the sign of a generated data
+    // line (-1, 0, 1).
+    QString MyResultGUID;
+    TEAAuswResultVisible AuswResultVisible = eavUndef;
+    int AuswFormatLevel = 0;
+    bool IsExtCopy = false;
+    int KontoSaldoPosNeg = 0;
+    // On a form layout: every line that pulls in another structure, an account or cost-type
+    // range or a basis line is replaced by an unsaved copy of what it pulls in, with formulas
+    // over balance functions, result paths, format levels and display states; formula and text
+    // lines stay. Cost-type data lines come only with kostenartenzeilen, all others only with
+    // sachkontozeilen. A pulling line without a structure raises.
+    void ExpandExtData(bool kostenartenzeilen, bool sachkontozeilen, bool translateToKoartMode);
 
     // Formula collection: copies of the sums of the basis, the P&L, the balance sheet and (with
     // formulas) the key figures first, then the groups of the functions. The copies stand for
@@ -324,6 +371,7 @@ private:
         int32_t kontoID;
         bool bestand;
         QString bezeichnung;
+        QString ktonr;
     };
     const std::vector<TSachkontoInfo>& sachkonten();
     const TSachkontoInfo* sachkontoInfo(int32_t kontoID);
@@ -356,6 +404,14 @@ private:
     bool fBasisGeladen = false;
     // After fBasis: the companions' links into the basis are undone before it goes.
     std::vector<std::unique_ptr<TEAGliederungEx>> fBegleiter;
+    // The companions of other roots than formula collections, by kind; the additional structures.
+    std::vector<std::unique_ptr<TEAGliederungEx>> fArtBegleiter;
+    std::vector<std::unique_ptr<TEAGliederungEx>> fZusatz;
+    TEAGliederungEx* artBegleiter(TEAGliederungArt art);
+    // A structure read for this root: number 1 of the kind, or the record id; none when absent.
+    std::unique_ptr<TEAGliederungEx> neuerBegleiter(TEAGliederungArt art, int32_t rootID, bool leerWennFehlt);
+    TEAGliederungEx* neueZusatzgliederung(int32_t rootID);
+    friend struct TEAGldErweiterung;
     std::vector<TEAGliederungEx*> fFormelQuellen;
     bool fNurImSpeicher = false;
     // root only: lines were left out by FormelsammlungOhneFormeln.

@@ -212,7 +212,8 @@ protected:
     }
 
     // An evaluation of the P&L structure as its definition dialog stores it.
-    int32_t auswertung(int32_t code, const char* bez, bool aktiv, bool spaltendefinition = false, int32_t gldCode = 0, int32_t gldID = 0)
+    int32_t auswertung(int32_t code, const char* bez, bool aktiv, bool spaltendefinition = false, int32_t gldCode = 0, int32_t gldID = 0,
+                       int32_t zeileGldID = 0)
     {
         TEAGliederungEx guv;
         EXPECT_TRUE(guv.Laden(gtGuV, 1));
@@ -231,7 +232,7 @@ protected:
         qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
             z.fEAGldAuswertung_ID = id;
             z.fPosIndex = 1;
-            z.fEAGliederung_ID = guv.Rec().fID;
+            z.fEAGliederung_ID = zeileGldID ? zeileGldID : guv.Rec().fID;
         });
         const struct {
             int pos;
@@ -1968,3 +1969,51 @@ TEST_F(AuswResult, AnEvaluationWhoseRowAsksForTheSumLinesOfACostCentreStructureS
 }
 
 } // namespace
+// An evaluation of a form layout that pulls in the P&L shows the P&L's top lines, to the level
+// the layout asks for, with the P&L's figures.
+TEST_F(AuswResult, ALayoutPullingInTheProfitAndLossShowsItsTopLinesWithTheirFigures)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().SBezeichnung(QStringLiteral("GuV im Layout"));
+    auto* zeile = new TEAGliederungEx(&layout);
+    zeile->InitAsNewSumme(gtAuswertung);
+    zeile->Rec().SBezeichnung(QStringLiteral("GuV"));
+    zeile->Rec().SExtDatenArt_Nr(eaaGuV);
+    zeile->Rec().fExtEAGliederung_ID = guv.Rec().fID;
+    zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
+    zeile->Rec().fExtDatenLevel = 1;
+    zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
+    layout.Speichern();
+    // The evaluations browse lists the evaluations of the layout chosen in its side list.
+    const int32_t id = auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
+    bisMaerzAusgewertet(f);
+    ASSERT_EQ(f->AuswertungID(), id);
+
+    std::map<QString, const TEAGliederungEx*> oben;
+    for (const TEAGliederungEx* k : guv.Lebende())
+        if (k->Rec().fPosIndex != kGeloeschtePosIndex)
+            oben[layout.MyGUID() + u'\\' + k->MyGUID()] = k;
+    const auto kum = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    int gezeigt = 0;
+    for (QTreeWidgetItem* i : alle(t)) {
+        TEAGldAuswResultRow* r = row(i);
+        SCOPED_TRACE(i->text(0).toStdString());
+        ASSERT_TRUE(r && r->gld());
+        EXPECT_NE(r->gld()->MyGUID(), zeile->MyGUID()) << "the pulling line gave way";
+        const auto it = oben.find(r->gld()->MyResultGUID);
+        ASSERT_NE(it, oben.end()) << "only the P&L's top lines show";
+        EXPECT_EQ(i->text(0).trimmed(), it->second->BezeichnungEff().trimmed());
+        EXPECT_EQ(i->text(2), guvText(kum, *it->second));
+        EXPECT_EQ(i->childCount(), 0) << "the lines below level 1 stay hidden";
+        ++gezeigt;
+    }
+    EXPECT_GT(gezeigt, 0);
+}
+

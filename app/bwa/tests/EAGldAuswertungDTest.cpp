@@ -4,6 +4,7 @@
 
 #include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswertungD.h"
+#include "app/structureeditors/FEAGldAuswZeilenD.h"
 
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
 #include "tests/ZweiteWaehrung.h"
@@ -1739,6 +1740,70 @@ TEST_F(EAGldAuswertungDefinition, ThePrimaryCurrencyBoxOnlyForAForeignBookCurren
         EXPECT_EQ(daten.Rec->LWaehrung_Primaer(), fall.sichtbar) << "only a box the user sees is stored";
         EXPECT_FALSE(daten.Rec->LDatenArt().contains(u'$')) << "the marker is no data kind";
     }
+}
+
+// The rows of an evaluation through the row dialog: "Neu" adds the form layout typed by its
+// number, "Ändern" works on a copy that Esc drops, rows move and go, and the save writes them in
+// their order. The panel stays hidden, as an evaluation is made for its structure.
+TEST_F(EAGldAuswertungDefinition, TheRowDialogAddsChangesMovesAndRemovesTheRowsOfAnEvaluation)
+{
+    zeile(monat, guv);
+    const auto gespeicherteZeilen = [this] {
+        std::vector<std::pair<int32_t, int32_t>> z;
+        TEAGldAuswZeile r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            if (int32_t(r.fEAGldAuswertung_ID) == monat)
+                z.emplace_back(int32_t(r.fPosIndex), int32_t(r.fEAGliederung_ID));
+        std::sort(z.begin(), z.end());
+        std::vector<int32_t> ids;
+        for (const auto& [pos, id] : z)
+            ids.push_back(id);
+        return ids;
+    };
+    const auto dialog = [this](const char* erwartet, const char* nummer, Qt::Key ende) {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswZeilenD"), [=](TFormBase* f) {
+            auto* z = static_cast<TfmEAGldAuswZeilenD*>(f);
+            QApplication::setActiveWindow(z);
+            EXPECT_EQ(QApplication::focusWidget(), z->edKennzahl);
+            EXPECT_EQ(z->edKennzahl->text(), QString::fromLatin1(erwartet));
+            z->edKennzahl->selectAll();
+            QTest::keyClick(z->edKennzahl, Qt::Key_Delete);
+            QTest::keyClicks(z->edKennzahl, QString::fromLatin1(nummer));
+            QTest::keyClick(z->edKennzahl, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), ende);
+        });
+    };
+    {
+        auto d = oeffnen(monat);
+        EXPECT_FALSE(d->pnKennzahlen->isVisible());
+        EXPECT_EQ(spalte(d->vtKennzahlen, 0), QStringList {QStringLiteral("GuV-Layout")});
+        dialog("", "92", Qt::Key_F12);
+        d->nbZeileNew->click();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(spalte(d->vtKennzahlen, 0), (QStringList {QStringLiteral("GuV-Layout"), QStringLiteral("Bilanz-Layout")}));
+        dialog("92", "91", Qt::Key_Escape);
+        d->nbZeileEdit->click();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(spalte(d->vtKennzahlen, 0), (QStringList {QStringLiteral("GuV-Layout"), QStringLiteral("Bilanz-Layout")})) << "Esc keeps the row";
+        d->nbKennzUp->click();
+        EXPECT_EQ(spalte(d->vtKennzahlen, 0), (QStringList {QStringLiteral("Bilanz-Layout"), QStringLiteral("GuV-Layout")}));
+        d->nbOkClick();
+    }
+    EXPECT_EQ(gespeicherteZeilen(), (std::vector<int32_t> {bilanz, guv}));
+    {
+        auto d = oeffnen(monat);
+        EXPECT_EQ(spalte(d->vtKennzahlen, 0), (QStringList {QStringLiteral("Bilanz-Layout"), QStringLiteral("GuV-Layout")}));
+        d->vtKennzahlen->setCurrentItem(d->vtKennzahlen->topLevelItem(1));
+        dialog("91", "", Qt::Key_F12);
+        d->nbZeileEdit->click();
+        EXPECT_EQ(spalte(d->vtKennzahlen, 0), (QStringList {QStringLiteral("Bilanz-Layout"), QStringLiteral("---")})) << "a row without layout";
+        d->vtKennzahlen->setCurrentItem(d->vtKennzahlen->topLevelItem(0));
+        d->nbZeileDelete->click();
+        EXPECT_EQ(spalte(d->vtKennzahlen, 0), QStringList {QStringLiteral("---")});
+        d->nbOkClick();
+    }
+    EXPECT_EQ(gespeicherteZeilen(), std::vector<int32_t> {0});
 }
 
 } // namespace

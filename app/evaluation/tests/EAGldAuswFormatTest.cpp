@@ -129,6 +129,40 @@ TEST_F(EAGldAuswFormat, ConditionsAreDecidedWithTheValuesOfTheirCell)
     EXPECT_THROW(mgr.EvalBedingung(QStringLiteral("=Wert > 0")), EAssertionFailed) << "only while a column is computed";
 }
 
+// A condition names a line of the formula collection by the matchcode the condition editor
+// offers: the evaluated structure does not hold the line, so its value comes from the collection.
+TEST_F(EAGldAuswFormat, AConditionNamesALineOfTheFormulaCollectionByItsMatchcode)
+{
+    {
+        TEAGliederungEx fs;
+        fs.InitAsNewSumme(gtFormeln);
+        fs.Rec().SBezeichnung(QStringLiteral("Formeln"));
+        auto* gruppe = new TEAGliederungEx(&fs);
+        gruppe->InitAsNewSumme(gtFormeln);
+        gruppe->Rec().SBezeichnung(QStringLiteral("Benutzerfunktionen"));
+        gruppe->Rec().fPosIndex = 20;
+        gruppe->Rec().fIstEnduser = true;
+        auto* grenze = new TEAGliederungEx(gruppe);
+        grenze->InitAsNewSumme(gtFormeln);
+        grenze->Rec().SBezeichnung(QStringLiteral("Grenze"));
+        grenze->Rec().SMatchcode(QStringLiteral("GRENZE"));
+        grenze->Formel = QStringLiteral("=4");
+        fs.Speichern();
+        ASSERT_EQ(fs.Rec().fPosIndex, 1);
+    }
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Fünf", "=5");
+    linie(k.get(), "Drei", "=3");
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(formatSpalte("WERT", 77, {{1, eaftFont_Bold, QStringLiteral("J"), QStringLiteral("=Wert > GRENZE")}}));
+    mgr.LoadGliederung(*k, std::move(spalten));
+    rechnen();
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+    EXPECT_TRUE(zeilen[QStringLiteral("Fünf")]->Item(0)->GetFormatierung(effDaten)->GetBooleanOption(eaftFont_Bold));
+    EXPECT_FALSE(zeilen[QStringLiteral("Drei")]->Item(0)->GetFormatierung(effDaten)->GetBooleanOption(eaftFont_Bold));
+    EXPECT_EQ(zeilen[QStringLiteral("Fünf")]->Item(0)->Wert, Currency::FromDouble(5)) << "the line keeps its own value";
+}
+
 TEST_F(EAGldAuswFormat, CellsOfOneRowFormatAndColumnShareOneResolutionUnlessConditionsDecide)
 {
     auto k = struktur("Kennzahlen");

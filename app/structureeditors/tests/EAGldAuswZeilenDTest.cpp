@@ -1,6 +1,6 @@
 // The dialog of one evaluation row worked by keys: a new row gets the form layout typed by its
-// number, a changed row is a copy until OK, and a number without a form layout keeps the dialog
-// open with the row's layout shown again.
+// number, a changed row is a copy until OK, and a number without a form layout opens the list of
+// form layouts, whose Esc keeps the dialog open with the row's layout shown again.
 
 #include "app/structureeditors/FEAGldAuswZeilenD.h"
 
@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/controls/FCustBrowse.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtTest/QTest>
@@ -117,34 +118,65 @@ TEST_F(EAGldAuswZeilenD, AChangedRowIsACopyUntilOk)
     EXPECT_EQ(d->Getitm()->EAGliederung_ID, 0) << "freed: the next read is a new row";
 }
 
-TEST_F(EAGldAuswZeilenD, ANumberWithoutAFormLayoutKeepsTheDialogOpen)
+// A number without a form layout opens the list of form layouts: Esc there keeps the dialog
+// open on the row's layout, a layout picked in it is taken; F4 opens the list as well.
+TEST_F(EAGldAuswZeilenD, ANumberWithoutAFormLayoutOpensTheListOfFormLayouts)
 {
     TEAGldAuswZeileEx zeile;
     zeile.EAGliederung_ID = umsatz;
     auto d = std::unique_ptr<TfmEAGldAuswZeilenD>(TFormBase::CreateForm<TfmEAGldAuswZeilenD>(nullptr));
     d->Setitm(&zeile);
-    const QString fehlt = QStringLiteral("Die Auswahl der Formularlayouts ist in dieser Version noch nicht verfügbar.");
-    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswZeilenD"), [this, fehlt](TFormBase* f) {
+    // The list shows the form layouts only; Return takes the one named, Esc none.
+    const auto liste = [this](const char* waehlen) {
+        ui.services.ExpectModal(QStringLiteral("fmEAAuswertungB"), [waehlen](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            QStringList namen;
+            QTreeWidgetItem* gewaehlt = nullptr;
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                namen << b->lvData->topLevelItem(i)->text(1).trimmed();
+                if (waehlen && namen.last() == QString::fromUtf8(waehlen))
+                    gewaehlt = b->lvData->topLevelItem(i);
+            }
+            EXPECT_EQ(namen, (QStringList {QStringLiteral("Umsatzübersicht"), QStringLiteral("Kostenübersicht")}));
+            if (gewaehlt)
+                b->lvData->setCurrentItem(gewaehlt);
+            QTest::keyClick(b->lvData, gewaehlt ? Qt::Key_Return : Qt::Key_Escape);
+        });
+    };
+    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswZeilenD"), [this, liste](TFormBase* f) {
         auto* d = static_cast<TfmEAGldAuswZeilenD*>(f);
         for (const char* nummer : {"999", "909"}) {
             nummerTippen(d, QString::fromLatin1(nummer));
-            ui.services.ExpectMessage(fehlt, mrOk);
+            liste(nullptr);
             QTest::keyClick(d->edKennzahl, Qt::Key_F12);
-            EXPECT_EQ(ui.services.Pending(), 0) << nummer << ": the message was shown";
+            EXPECT_EQ(ui.services.Pending(), 0) << nummer << ": the list was shown";
             EXPECT_TRUE(d->isVisible()) << nummer;
             EXPECT_EQ(d->edKennzahl->text(), QStringLiteral("907")) << nummer;
             EXPECT_EQ(d->edKennzahlBez->text(), QStringLiteral("Umsatzübersicht")) << nummer;
         }
-        // The list of form layouts (F4) is not there yet either.
-        ui.services.ExpectMessage(fehlt, mrOk);
+        liste("Kostenübersicht");
         QTest::keyClick(d->edKennzahl, Qt::Key_F4);
-        // An emptied number leaves the row without a layout.
-        nummerTippen(d, QString());
-        QTest::keyClick(d->edKennzahl, Qt::Key_F12);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edKennzahl->text(), QStringLiteral("908"));
+        EXPECT_EQ(d->edKennzahlBez->text(), QStringLiteral("Kostenübersicht"));
+        EXPECT_TRUE(d->isVisible()) << "the choice in the list does not close the dialog";
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        // The dialog is active again once the list has gone.
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
     });
     EXPECT_EQ(d->ShowData(dmChange), mrOk);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(d->Getitm()->EAGliederung_ID, kosten);
+
+    // An emptied number leaves the row without a layout.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswZeilenD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmEAGldAuswZeilenD*>(f);
+        nummerTippen(d, QString());
+        QTest::keyClick(d->edKennzahl, Qt::Key_F12);
+    });
+    EXPECT_EQ(d->ShowData(dmChange), mrOk);
     EXPECT_EQ(d->Getitm()->EAGliederung_ID, 0);
 }
 

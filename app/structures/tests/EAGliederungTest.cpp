@@ -1722,3 +1722,203 @@ TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
 }
 
 } // namespace
+
+namespace {
+
+// A form layout that pulls in the whole P&L, an account range and a basis line, as stored.
+struct TLayoutZeilen {
+    int32_t id = 0;
+    QString text, guv, konten, basis;
+};
+
+TLayoutZeilen layoutSpeichern(const TEAGliederungEx& guv, const TEAGliederungEx& basisZeile)
+{
+    auto layout = neueRoot(gtAuswertung, "Layout");
+    TEAGliederungEx* text = zeile(layout.get(), "Überschrift");
+    text->Rec().SExtDatenArt_Nr(eaaText);
+    TEAGliederungEx* g = zeile(layout.get(), "GuV");
+    g->Rec().SExtDatenArt_Nr(eaaGuV);
+    g->Rec().fExtEAGliederung_ID = guv.Rec().fID;
+    g->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
+    g->Rec().fExtDatenLevel = 1;
+    g->Rec().SExtDatenLevel2Art_Nr(elaKeine);
+    TEAGliederungEx* konten = zeile(layout.get(), "Konten");
+    konten->Rec().SExtDatenArt_Nr(eaaKonto);
+    konten->Rec().SKtonr_Von(QStringLiteral("2700"));
+    konten->Rec().SKtonr_Bis(QStringLiteral("2800"));
+    TEAGliederungEx* b = zeile(layout.get(), "Erträge");
+    b->Rec().SExtDatenArt_Nr(eaaBasis);
+    b->Rec().fExtEAGliederung_ID = basisZeile.Rec().fID;
+    layout->Speichern();
+    return {layout->Rec().fID, text->MyGUID(), g->MyGUID(), konten->MyGUID(), b->MyGUID()};
+}
+
+TEAGliederungEx* obenMitSeite(TEAGliederungEx& root, TEAGliederungSubAllowed side)
+{
+    for (TEAGliederungEx* k : root.Lebende())
+        if (k->Rec().LSubAllowed_Nr() == side && k->Rec().fPosIndex != kGeloeschtePosIndex)
+            return k;
+    return nullptr;
+}
+
+// A layout is expanded for its evaluation: each pulling line gives way to copies of what it pulls
+// in, which compute the values of their sources.
+TEST_F(EAGliederungMandant, ALayoutGivesWayToCopiesOfWhatItsLinesPullInAndTheyComputeAsTheirSources)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    TEAGliederungEx guv, basis;
+    guv.NoSyncAfterLoad = basis.NoSyncAfterLoad = true;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    TEAGliederungEx* ertrag = obenMitSeite(basis, gaErtrag);
+    ASSERT_NE(ertrag, nullptr);
+    const TLayoutZeilen gespeichert = layoutSpeichern(guv, *ertrag);
+
+    TEAGliederungEx l;
+    l.NoSyncAfterLoad = true;
+    ASSERT_TRUE(l.LadenID(gespeichert.id));
+    l.ExpandExtData(false, true, false);
+    EXPECT_TRUE(l.MustValidateBasisGuV) << "the P&L pulled in is the P&L companion";
+    EXPECT_FALSE(l.MustValidateBasisBilanz);
+    ASSERT_NE(l.BasisGuVGliederung(), nullptr);
+    EXPECT_TRUE(l.BasisGuVGliederung()->IstOtherBasisGld());
+    EXPECT_EQ(l.BasisGuVGliederung()->Rec().fID, guv.Rec().fID);
+    for (const QString& g : {gespeichert.guv, gespeichert.konten, gespeichert.basis})
+        EXPECT_EQ(l.SearchByGUID(g), nullptr) << "the pulling line is gone";
+
+    std::vector<TEAGliederungEx*> guvOben;
+    for (TEAGliederungEx* k : guv.Lebende())
+        if (k->Rec().fPosIndex != kGeloeschtePosIndex)
+            guvOben.push_back(k);
+    const std::vector<TEAGliederungEx*> oben = l.Lebende();
+    ASSERT_GE(oben.size(), guvOben.size() + 3);
+    EXPECT_EQ(oben[0]->MyGUID(), gespeichert.text);
+    EXPECT_EQ(oben[0]->AuswResultVisible, eavVisible);
+    EXPECT_EQ(oben[0]->MyResultGUID, gespeichert.text);
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld werte(l, q);
+    werte.Berechne();
+    TSaldoCacheCfgWithEAGld guvWerte(guv, q);
+    guvWerte.Berechne();
+    EXPECT_TRUE(werte.Fehler().isEmpty()) << werte.Fehler().join(u'\n').toStdString();
+
+    // The P&L's top lines in its order, shown to level 1, their lines below hidden.
+    for (size_t i = 0; i < guvOben.size(); ++i) {
+        const TEAGliederungEx* c = oben[1 + i];
+        const TEAGliederungEx* s = guvOben[i];
+        SCOPED_TRACE(s->BezeichnungEff().toStdString());
+        EXPECT_EQ(c->BezeichnungEff(), s->BezeichnungEff());
+        EXPECT_EQ(c->Art(), gtFormeln);
+        EXPECT_TRUE(c->NurImSpeicher());
+        EXPECT_EQ(c->MyResultGUID, l.MyGUID() + u'\\' + s->MyGUID());
+        EXPECT_NE(c->MyGUID(), s->MyGUID()) << "a copy has a GUID of its own";
+        EXPECT_EQ(c->AuswResultVisible, eavVisible);
+        for (const TEAGliederungEx* k : c->Lebende())
+            EXPECT_EQ(k->AuswResultVisible, eavInvisible) << k->BezeichnungEff().toStdString();
+        EXPECT_DOUBLE_EQ(werte.Wert(*c).wert, guvWerte.Wert(*s).wert);
+    }
+
+    // The account range: one visible line per ledger account in number order.
+    std::vector<const TEAGliederungEx*> konten;
+    for (const TEAGliederungEx* k : oben)
+        if (k->MyResultGUID.startsWith(gespeichert.konten + QStringLiteral("\\K")))
+            konten.push_back(k);
+    ASSERT_GE(konten.size(), 2u);
+    EXPECT_EQ(konten.front()->MyResultGUID, gespeichert.konten + QStringLiteral("\\K2700"));
+    EXPECT_TRUE(konten.front()->BezeichnungEff().startsWith(QStringLiteral("2700 ")));
+    EXPECT_EQ(konten.front()->Formel, QStringLiteral("=Saldo(\"%1\")").arg(kasse));
+    EXPECT_EQ(konten.front()->AuswResultVisible, eavVisible);
+    EXPECT_DOUBLE_EQ(werte.Wert(*konten.front()).wert, 80.0);
+    EXPECT_EQ(konten.back()->MyResultGUID, gespeichert.konten + QStringLiteral("\\K2800"));
+    EXPECT_DOUBLE_EQ(werte.Wert(*konten.back()).wert, 1090.25);
+
+    // The basis line with its accounts as data lines, the income shown positive.
+    const auto bIt = std::find_if(oben.begin(), oben.end(), [&](const TEAGliederungEx* k) { return k->MyResultGUID == l.MyGUID() + u'\\' + ertrag->MyGUID(); });
+    ASSERT_NE(bIt, oben.end());
+    const TEAGliederungEx* b = *bIt;
+    EXPECT_EQ(bIt - oben.begin(), std::ptrdiff_t(oben.size()) - 2) << "in the place of its pulling line, before the deleted lines";
+    EXPECT_EQ(b->BezeichnungEff(), ertrag->BezeichnungEff());
+    EXPECT_DOUBLE_EQ(werte.Wert(*b).wert, double(q.Saldo(*ertrag)) / 10000.0);
+    std::vector<TEAGliederungEx*> unten;
+    alleZeilen(const_cast<TEAGliederungEx*>(b), unten);
+    const auto it = std::find_if(unten.begin(), unten.end(), [&](const TEAGliederungEx* z) { return z->Rec().fKonto_ID == erloes; });
+    ASSERT_NE(it, unten.end());
+    const TEAGliederungEx* d = *it;
+    EXPECT_TRUE(d->Rec().fIstDaten);
+    EXPECT_TRUE(d->IsExtCopy);
+    EXPECT_EQ(d->Formel, QStringLiteral("=Saldo(\"%1\") * -1").arg(erloes));
+    EXPECT_TRUE(d->BezeichnungEff().startsWith(QStringLiteral("4000 "))) << d->BezeichnungEff().toStdString();
+    EXPECT_TRUE(d->MyResultGUID.endsWith(QStringLiteral("\\K4000"))) << d->MyResultGUID.toStdString();
+    EXPECT_EQ(d->AuswResultVisible, eavVisible);
+    EXPECT_DOUBLE_EQ(werte.Wert(*d).wert, 200.5);
+
+    // A line pulling a balance sheet without naming one stops the expansion.
+    auto ohne = neueRoot(gtAuswertung, "Ohne");
+    zeile(ohne.get(), "Bilanz")->Rec().SExtDatenArt_Nr(eaaBilanz);
+    try {
+        ohne->ExpandExtData(false, true, false);
+        ADD_FAILURE() << "expanded without a structure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Kennzahlenzusammenstellung: es wurde keine Gliederung ausgewählt!"));
+    }
+}
+
+// Additional structures are read once each, their GUIDs prefixed by their place; a structure
+// the client lacks comes from the template store.
+TEST_F(EAGliederungMandant, AdditionalStructuresAreReadOnceWithPrefixedGUIDsAndMissingOnesAreImported)
+{
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    TEAGliederungEx basis, bilanz;
+    basis.NoSyncAfterLoad = bilanz.NoSyncAfterLoad = true;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    auto layout = neueRoot(gtAuswertung, "Layout");
+    layout->NoSyncAfterLoad = true;
+
+    EXPECT_EQ(layout->SearchOrCreateZusatzgliederung(bilanz.Rec().fID), layout->BasisBilanzGliederung());
+    EXPECT_TRUE(layout->MustValidateBasisBilanz);
+    EXPECT_TRUE(layout->ZusatzGliederungen().empty()) << "a companion is no additional structure";
+
+    TEAGliederungEx* z = layout->SearchOrCreateZusatzgliederung(basis.Rec().fID);
+    ASSERT_NE(z, nullptr);
+    EXPECT_TRUE(z->IstOtherBasisGld());
+    EXPECT_EQ(z->MyGUID(), QStringLiteral("~0000~") + basis.MyGUID());
+    EXPECT_EQ(z->Rec().LGUID(), z->MyGUID());
+    const TEAGliederungEx* aktiv = obenMitSeite(basis, gaAktiv);
+    ASSERT_NE(aktiv, nullptr);
+    ASSERT_NE(z->SearchByGUID(QStringLiteral("~0000~") + aktiv->MyGUID()), nullptr);
+    EXPECT_EQ(z->SearchByGUID(aktiv->MyGUID()), nullptr);
+    EXPECT_EQ(EAGldGUIDIdentifier(z->MyGUID()).size(), 44);
+    EXPECT_FALSE(EAGldGUIDIdentifier(z->MyGUID()).contains(u'~'));
+    EXPECT_EQ(layout->SearchOrCreateZusatzgliederung(basis.Rec().fID), z) << "read once";
+    EXPECT_EQ(layout->SearchOrCreateZusatzgliederungByGUID(basis.MyGUID()), z);
+    EXPECT_EQ(layout->SearchOrCreateZusatzgliederung(987654), nullptr);
+    EXPECT_EQ(layout->SearchOrCreateZusatzgliederungByGUID(QStringLiteral("{00000000-0000-0000-0000-000000000001}")), nullptr);
+
+    // The German basis template is not in the client yet: it is imported and read.
+    const size_t vorher = TEAGliederungEx::AlleRoots().size();
+    TEAGliederungEx* hgb = layout->SearchOrCreateZusatzgliederungByGUID(StdGliederungen::kBasisHGB);
+    ASSERT_NE(hgb, nullptr);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), vorher + 1);
+    EXPECT_EQ(hgb->Art(), gtBasis);
+    EXPECT_EQ(hgb->Rec().LRoot_Base_GUID(), StdGliederungen::kBasisHGB);
+    EXPECT_TRUE(hgb->MyGUID().startsWith(QStringLiteral("~0001~")));
+    EXPECT_EQ(layout->SearchOrCreateZusatzgliederungByGUID(StdGliederungen::kBasisHGB), hgb) << "found again by its template";
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), vorher + 1);
+
+    // Companions of their own kind there are none; a missing one is an empty structure.
+    EXPECT_EQ(bilanz.BasisBilanzGliederung(), nullptr);
+    TEAGliederungEx* formeln = layout->BasisFormelsammlung();
+    ASSERT_NE(formeln, nullptr);
+    EXPECT_EQ(formeln->Art(), gtFormeln);
+    EXPECT_TRUE(formeln->IstOtherBasisGld());
+}
+
+} // namespace
