@@ -1278,6 +1278,7 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("ShellHooks().MandantGeoeffnet"), [&sh] { return !sh.MandantGeoeffnet.empty(); }),
         verdrahtet(QStringLiteral("ShellHooks().VorShutdown"), [&sh] { return !sh.VorShutdown.empty(); }),
         verdrahtet(QStringLiteral("Application().MainForm()"), [] { return Application().MainForm() != nullptr; }),
+        verdrahtet(QStringLiteral("StdDBStateMgr()"), [] { return StdDBStateMgr() != nullptr; }),
         verdrahtet(QStringLiteral("tiLeerlauf"), [] {
             auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
             auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;

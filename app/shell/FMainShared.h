@@ -31,6 +31,7 @@ class QBuffer;
 class QLabel;
 class QPainter;
 class QVBoxLayout;
+class TDBStateMgr;
 class TfmMainShared;
 class TfmProgBeendenD;
 class TPelkitServices;
@@ -264,6 +265,11 @@ public:
     void HandOverEmpfangen(const THandOver& handOver);
     bool mutexAnmeldung = false;
 
+    // Closes the open client database; the derived window releases its client state first.
+    virtual void MandantSchliessen();
+    // The database-state manager the window registered with the data model at its creation.
+    TDBStateMgr* DBStateMgr() const { return fDBStateMgr.get(); }
+
     // --- shutdown and forced exit
     virtual void ShutdownInt();
     virtual void CloseAllForms();
@@ -381,6 +387,8 @@ public:
     static constexpr int CountDownError = INT32_MAX;
 
 protected:
+    // It reopens the client with the login kept here.
+    friend class TDBStateMgr;
     bool PrivateMessage(TPrivateMessage* msg) override;
     void showEvent(QShowEvent* e) override;
     virtual void DoShow();
@@ -402,6 +410,7 @@ protected:
     TDateTime fTimeOut;
     QList<QPointer<QWidget>> fPermanentFormList;
     int fMandant = 0;
+    std::shared_ptr<TDBStateMgr> fDBStateMgr;
     QString fAnmeldename;
     QString fAnmeldePasswort;
     bool fImmerAnmelden = false;
