@@ -46,6 +46,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -2131,7 +2132,17 @@ TEST_F(ErsterTag, TheDatabaseStateManagerClosesAndReopensTheClientWithTheLoginOf
         }
 
         EXPECT_NO_THROW(TfmMainFibu::AktiveBenutzerPruefen()) << "nobody else works";
+        {
+            // the VAT determination keeps a copy of the client's tax-office country
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.GetPB()->First();
+            ASSERT_EQ(n.GetPB()->status(), 0);
+            glbLieferartHlp()->SetHausfinanzamt_Nation(&n);
+            ASSERT_NE(glbLieferartHlp()->Hausfinanzamt_Nation(), nullptr);
+        }
         mgr->CloseMandant(false);
+        EXPECT_EQ(glbLieferartHlp()->Hausfinanzamt_Nation(), nullptr) << "the client's records go with it";
         EXPECT_EQ(dbMandant, nullptr);
         EXPECT_FALSE(mgr->MandantIsOpen());
         EXPECT_EQ(AktBuchungsJahr, nullptr) << "the fiscal year went with the client";
