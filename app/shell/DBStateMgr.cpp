@@ -8,7 +8,6 @@
 #include "base/records/SSMkAccEngine.h"
 #include "datamodel/core/DFibuKlInfo.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 
 QString DBStateMgrKommaText(const QStringList& zeilen)
@@ -102,13 +101,6 @@ void TDBStateMgr::anmeldungMerken()
     }
 }
 
-void TDBStateMgr::fensterSchliessen()
-{
-    shell().CloseAllForms();
-    // A closed window frees its records later; they must go before their database does.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void TDBStateMgr::AktiveBenutzerPruefen(bool nurMandant)
 {
     QString liste;
@@ -132,7 +124,7 @@ void TDBStateMgr::CloseMandant(bool andLockProxy)
     // Nothing is closed while others still work in the client.
     AktiveBenutzerPruefen(true);
     TfmMainShared& s = shell();
-    fensterSchliessen();
+    s.AlleFensterSchliessenUndFreigeben();
     if (FTempMandantCode != 0) {
         // a client opened only for a while leaves the remembered login and the profile alone
         FTempMandantCode = 0;
@@ -187,7 +179,7 @@ void TDBStateMgr::Shutdown(bool andLockProxy)
     AktiveBenutzerPruefen(false);
     TfmMainShared& s = shell();
     if (MandantIsOpen() && s.CanCloseAllForms()) {
-        fensterSchliessen();
+        s.AlleFensterSchliessenUndFreigeben();
         anmeldungMerken();
     }
     s.ShutdownInt();

@@ -42,7 +42,6 @@ private:
     void proxySperren(bool nurMandant);
     void proxyFreigeben();
     void anmeldungMerken();
-    void fensterSchliessen();
     void startup(bool proxyFreigeben);
 
     QPointer<TfmMainShared> FMainForm;

@@ -1752,6 +1752,21 @@ void TfmMainShared::CloseAllForms()
     inCloseAllForms = false;
 }
 
+void TfmMainShared::AlleFensterSchliessenUndFreigeben()
+{
+    // The client's child windows; windows of their own (the wait window among them, which its
+    // proxy still holds) go as CloseAllForms lets them.
+    QList<QPointer<TFormBase>> fenster;
+    for (QMdiSubWindow* s : MdiArea->subWindowList())
+        if (auto* f = qobject_cast<TFormBase*>(s->widget()); f && !fPermanentFormList.contains(QPointer<QWidget>(f)))
+            fenster.append(f);
+    CloseAllForms();
+    // A closed window is freed later; its records must go before their database does.
+    for (const QPointer<TFormBase>& f : fenster)
+        if (f)
+            QCoreApplication::sendPostedEvents(f, QEvent::DeferredDelete);
+}
+
 bool TfmMainShared::CanCloseAllForms()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {

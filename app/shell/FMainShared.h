@@ -273,6 +273,9 @@ public:
     // --- shutdown and forced exit
     virtual void ShutdownInt();
     virtual void CloseAllForms();
+    // Before the client database closes: every window closed and freed at once, so that no
+    // record a window held outlives its database.
+    void AlleFensterSchliessenUndFreigeben();
     virtual bool CanCloseAllForms();
     int CloseableFormsCount();
     void BeendenCountdownStarten(int seconds, bool anmeldungVerhindern, const QString& sperrBenutzer,
