@@ -16,6 +16,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QUrl>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -49,6 +50,9 @@ void antwortZeigen(const QString& datei)
 
 TfmLSEAusgabe::TfmLSEAusgabe(QWidget* owner) : TFormBaseDetail(owner)
 {
+    // A window of its own beside the main window, not a modal dialog: Cancel, Esc and the close
+    // button close it, and closing frees it so the next command opens it afresh.
+    fIsModless = true;
     setObjectName(QStringLiteral("fmLSEAusgabe"));
     auto* grid = new QGridLayout(this);
     const auto named = [](QWidget* w, const char* name) {
@@ -108,9 +112,23 @@ TfmLSEAusgabe::TfmLSEAusgabe(QWidget* owner) : TFormBaseDetail(owner)
     setTabOrder(edLSEUsername, edLSEPassword);
     setTabOrder(edLSEPassword, nbOk);
 
+    // The print dialogs' keys: F12 sends as OK does, Esc closes as Cancel does.
+    auto* miDrucken = new QAction(QStringLiteral("&Drucken"), this);
+    miDrucken->setObjectName(QStringLiteral("miDrucken"));
+    miDrucken->setShortcut(QKeySequence(Qt::Key_F12));
+    auto* miSchliessen = new QAction(QStringLiteral("&Schließen"), this);
+    miSchliessen->setObjectName(QStringLiteral("miSchliessen"));
+    miSchliessen->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {miDrucken, miSchliessen}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+
     ConnectGuarded(cbTestUeubermittlung, &QCheckBox::clicked, [this] { cbTestUeubermittlungClick(); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { Close(); });
+    ConnectGuarded(miDrucken, &QAction::triggered, [this] { nbOkClick(); });
+    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(miSchliessen, &QAction::triggered, [this] { DoCancel(); });
 }
 
 void TfmLSEAusgabe::Create()

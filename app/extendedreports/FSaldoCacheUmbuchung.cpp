@@ -542,7 +542,10 @@ TfmSaldoCacheUmbuchungB::TfmSaldoCacheUmbuchungB(QWidget* owner) : TFormBase(own
     acNeu->setShortcut(QKeySequence(Qt::Key_Insert));
     auto* acLoeschen = new QAction(QStringLiteral("Löschen"), this);
     acLoeschen->setShortcut(QKeySequence(Qt::Key_Delete));
-    for (QAction* a : {acNeu, acLoeschen}) {
+    auto* acSchliessen = new QAction(QStringLiteral("Schließen"), this);
+    acSchliessen->setObjectName(QStringLiteral("miSchliessen"));
+    acSchliessen->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {acNeu, acLoeschen, acSchliessen}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
         lvData->addAction(a);
@@ -550,6 +553,26 @@ TfmSaldoCacheUmbuchungB::TfmSaldoCacheUmbuchungB(QWidget* owner) : TFormBase(own
     lvData->setContextMenuPolicy(Qt::ActionsContextMenu);
     ConnectGuarded(acNeu, &QAction::triggered, [this] { Neu(); });
     ConnectGuarded(acLoeschen, &QAction::triggered, [this] { Loeschen(); });
+    ConnectGuarded(acSchliessen, &QAction::triggered, [this] { Close(); });
+}
+
+void TfmSaldoCacheUmbuchungB::FormCloseQuery(bool& canClose)
+{
+    TFormBase::FormCloseQuery(canClose);
+    // a rebooking being typed asks first, as it would on its own
+    if (canClose && fDetail)
+        canClose = fDetail->CloseQuery();
+}
+
+void TfmSaldoCacheUmbuchungB::FormClose(TCloseAction& action)
+{
+    TFormBase::FormClose(action);
+    // a list closes for good (a child window would only be minimised), its open rebooking with it
+    action = caFree;
+    if (fDetail) {
+        fDetail->SetDirtyData(false);
+        fDetail->Close();
+    }
 }
 
 TfmSaldoCacheUmbuchungB* TfmSaldoCacheUmbuchungB::Oeffnen()

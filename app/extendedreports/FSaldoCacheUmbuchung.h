@@ -114,6 +114,9 @@ public:
 
     QTableWidget* lvData = nullptr;
 
+    void FormCloseQuery(bool& canClose) override;
+    void FormClose(TCloseAction& action) override;
+
 protected:
     // The main window's fiscal-year messages: the list shows the new year's lines from the first.
     bool event(QEvent* e) override;

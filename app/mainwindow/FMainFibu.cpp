@@ -865,6 +865,25 @@ void TfmMainFibu::FibuBenutzerPruefen()
         throw Exception(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Fibu\" ausgewählt sein!"));
 }
 
+void TfmMainFibu::AktiveBenutzerPruefen()
+{
+    const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+    if (!mgr)
+        throw Exception(QStringLiteral("Die Prüfung auf aktive Benutzer ist in dieser Version noch nicht verfügbar."));
+    WaitStart();
+    const auto warten = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 0, QStringLiteral("Prüfe auf Aktive Benutzer"));
+    mgr->AktiveBenutzerPruefen(true);
+}
+
+void TfmMainFibu::MandantSchliessen()
+{
+    tbAktBuchungsjahr->hide();
+    tbCalculator->hide();
+    BuchungsjahrUnInit();
+    TfmMainShared::MandantSchliessen();
+}
+
 void TfmMainFibu::SchreibmodusPruefen()
 {
     if (glbReadOnlyMode)

@@ -77,6 +77,11 @@ public:
     // The guards of the menu commands; both raise with their message.
     static void FibuBenutzerPruefen();
     static void SchreibmodusPruefen();
+    // Before backup and restore: raises "Folgende Benutzer sind noch aktiv:" with the other
+    // users working in the open client.
+    static void AktiveBenutzerPruefen();
+    // The fiscal-year state goes with the client database.
+    void MandantSchliessen() override;
     // Makes item and all its entries visible and enabled.
     static void EnableMenu(QMenu* item);
 

@@ -165,6 +165,7 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/posting/journalKorrekturService.h"
 #include "datamodel/records/DMandantKlAnlage.h"
@@ -796,6 +797,13 @@ void Installieren()
     });
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
+    // The delivery types read from the open client go with it: the next client reads its own.
+    DMandant::Dienste.freeClientCaches = [] { glbLieferartHlp()->FreeAll(); };
+    // A client set up for replication opens without it and says so in the log.
+    DMandant::Dienste.loadMirrax = []() -> std::shared_ptr<IMirraxService> {
+        spaeterMelden(QStringLiteral("Die Replikation"));
+        return nullptr;
+    };
     // The telephony dials from the open client's location: its company's country and area code.
     DMandant::Dienste.setTapiStandort = [](const QString& landesvorwahl, const QString& ortsvorwahl) {
         FWaehlen::Tapi().SetEigenerStandort(landesvorwahl, ortsvorwahl);
@@ -1153,6 +1161,9 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(DFibuKl::FibuInfoHooks().Bestaetigen),
         QK_VERDRAHTET(DMandant::Dienste.setReadOnlyMode),
         QK_VERDRAHTET(DMandant::Dienste.setTapiStandort),
+        QK_VERDRAHTET(DMandant::Dienste.freeClientCaches),
+        spaeter(QStringLiteral("DMandant::Dienste.loadMirrax"), [] { return bool(DMandant::Dienste.loadMirrax); },
+                [] { return meldungVon([] { DMandant::Dienste.loadMirrax(); }); }),
         // services
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.fehlerBeenden),
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.logMeldung),
@@ -1284,6 +1295,7 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("ShellHooks().MandantGeoeffnet"), [&sh] { return !sh.MandantGeoeffnet.empty(); }),
         verdrahtet(QStringLiteral("ShellHooks().VorShutdown"), [&sh] { return !sh.VorShutdown.empty(); }),
         verdrahtet(QStringLiteral("Application().MainForm()"), [] { return Application().MainForm() != nullptr; }),
+        verdrahtet(QStringLiteral("StdDBStateMgr()"), [] { return StdDBStateMgr() != nullptr; }),
         verdrahtet(QStringLiteral("tiLeerlauf"), [] {
             auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
             auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;

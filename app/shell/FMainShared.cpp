@@ -3,6 +3,7 @@
 #include "app/services/AlleProgsBeenden.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FibuProxyMgr.h"
+#include "app/shell/DBStateMgr.h"
 #include "app/services/FSystemInfoD.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FAnmeldung.h"
@@ -454,6 +455,9 @@ void TfmMainShared::Create()
     MenueHinweiseVerbinden();
     ReLoadDynImages();
     RefreshScaleForMainForm();
+    // Backup, restore and runs over all clients close and reopen the databases through it.
+    fDBStateMgr = std::make_shared<TDBStateMgr>(this);
+    SetStdDBStageMgr(fDBStateMgr);
     if (UpdateStatusPruefen()) {
         ShellTerminate();
         return;
@@ -1748,6 +1752,21 @@ void TfmMainShared::CloseAllForms()
     inCloseAllForms = false;
 }
 
+void TfmMainShared::AlleFensterSchliessenUndFreigeben()
+{
+    // The client's child windows; windows of their own (the wait window among them, which its
+    // proxy still holds) go as CloseAllForms lets them.
+    QList<QPointer<TFormBase>> fenster;
+    for (QMdiSubWindow* s : MdiArea->subWindowList())
+        if (auto* f = qobject_cast<TFormBase*>(s->widget()); f && !fPermanentFormList.contains(QPointer<QWidget>(f)))
+            fenster.append(f);
+    CloseAllForms();
+    // A closed window is freed later; its records must go before their database does.
+    for (const QPointer<TFormBase>& f : fenster)
+        if (f)
+            QCoreApplication::sendPostedEvents(f, QEvent::DeferredDelete);
+}
+
 bool TfmMainShared::CanCloseAllForms()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -1789,6 +1808,13 @@ void TfmMainShared::FormClose(TCloseAction& action)
     ShellTerminate();
 }
 
+void TfmMainShared::MandantSchliessen()
+{
+    if (ShellHooks().MandantSchliessen && MandantIstOffen())
+        ShellHooks().MandantSchliessen();
+    fMandantOpen = false;
+}
+
 void TfmMainShared::ShutdownInt()
 {
     RestartInfoMerken();
@@ -1820,6 +1846,8 @@ void TfmMainShared::FormDestroy()
     tiBeendenCOM->stop();
     CloseAllForms();
     ShutdownInt();
+    if (fDBStateMgr && StdDBStateMgr() == fDBStateMgr)
+        SetStdDBStageMgr(nullptr);
     FMainSharedWachHalten::Beenden();
     // The client-info's question reaches this window; a later window puts its own in.
     if (fEigeneMandantOffen)

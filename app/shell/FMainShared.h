@@ -31,6 +31,7 @@ class QBuffer;
 class QLabel;
 class QPainter;
 class QVBoxLayout;
+class TDBStateMgr;
 class TfmMainShared;
 class TfmProgBeendenD;
 class TPelkitServices;
@@ -264,9 +265,17 @@ public:
     void HandOverEmpfangen(const THandOver& handOver);
     bool mutexAnmeldung = false;
 
+    // Closes the open client database; the derived window releases its client state first.
+    virtual void MandantSchliessen();
+    // The database-state manager the window registered with the data model at its creation.
+    TDBStateMgr* DBStateMgr() const { return fDBStateMgr.get(); }
+
     // --- shutdown and forced exit
     virtual void ShutdownInt();
     virtual void CloseAllForms();
+    // Before the client database closes: every window closed and freed at once, so that no
+    // record a window held outlives its database.
+    void AlleFensterSchliessenUndFreigeben();
     virtual bool CanCloseAllForms();
     int CloseableFormsCount();
     void BeendenCountdownStarten(int seconds, bool anmeldungVerhindern, const QString& sperrBenutzer,
@@ -381,6 +390,8 @@ public:
     static constexpr int CountDownError = INT32_MAX;
 
 protected:
+    // It reopens the client with the login kept here.
+    friend class TDBStateMgr;
     bool PrivateMessage(TPrivateMessage* msg) override;
     void showEvent(QShowEvent* e) override;
     virtual void DoShow();
@@ -402,6 +413,7 @@ protected:
     TDateTime fTimeOut;
     QList<QPointer<QWidget>> fPermanentFormList;
     int fMandant = 0;
+    std::shared_ptr<TDBStateMgr> fDBStateMgr;
     QString fAnmeldename;
     QString fAnmeldePasswort;
     bool fImmerAnmelden = false;

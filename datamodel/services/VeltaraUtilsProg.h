@@ -17,6 +17,26 @@
 class IDBStateMgr {
 public:
     virtual ~IDBStateMgr() = default;
+    // Closes the client database after every window agreed (andLockProxy: the client's
+    // remote-controlled instances are asked to close first and kept from starting again).
+    virtual void CloseMandant(bool andLockProxy) = 0;
+    // A client database is open and every window may close.
+    virtual bool GetCanCloseMandant() = 0;
+    // Reopens the system and, with the remembered login, the client (a temporary one first).
+    virtual void OpenMandant() = 0;
+    // Closes the client and every database of the system.
+    virtual void Shutdown(bool andLockProxy) = 0;
+    // Opens the system databases again and releases the proxy lock.
+    virtual void Startup() = 0;
+    // Raises "Folgende Benutzer sind noch aktiv:" with the other active users (nurMandant: of the
+    // open client, else of the whole installation).
+    virtual void AktiveBenutzerPruefen(bool nurMandant) = 0;
+    // Opens another client for a while with the remembered login; the next close forgets it again.
+    virtual void TempOpenDB(int mandantCode) = 0;
+    virtual int MandantCode() const = 0;
+    virtual bool MandantIsOpen() const = 0;
+    virtual bool SystemIsOpen() const = 0;
+    virtual QString UserName() const = 0;
 };
 
 // Folders end with a path separator when set.

@@ -21,10 +21,14 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QMutex>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
 #include <QtXml/QDomDocument>
 
 namespace {
@@ -519,6 +523,45 @@ TEST_F(LSEAusgabe, AnHttpErrorOfThePortalIsReportedAsFailureWithItsAnswer)
     EXPECT_EQ(seite.readAll(), QByteArray("<html>Wartungsarbeiten</html>"));
     ASSERT_EQ(gezeigt.size(), 1) << "the portal's answer is shown";
     EXPECT_TRUE(gezeigt[0].endsWith(QStringLiteral(".xml.html")));
+}
+
+// The window goes as the user closes it, by Esc, by Cancel or by its close button, and sends
+// nothing; the command opens it afresh afterwards.
+TEST_F(LSEAusgabe, EscCancelOrTheCloseButtonClosesTheWindowWithoutSending)
+{
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("acBWALSEDruck"));
+    ASSERT_TRUE(befehl);
+    const struct {
+        const char* wie;
+        std::function<void(TfmLSEAusgabe*)> schliessen;
+    } wege[] = {
+        {"Esc", [](TfmLSEAusgabe* f) { QTest::keyClick(f->edLSEUsername, Qt::Key_Escape); }},
+        {"Cancel by keys", [](TfmLSEAusgabe* f) {
+             f->edLSEPassword->setFocus();
+             QTest::keyClick(f->edLSEPassword, Qt::Key_Tab);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), f->nbCancel);
+             QTest::keyClick(f->nbCancel, Qt::Key_Space);
+         }},
+        {"close button", [](TfmLSEAusgabe* f) { f->close(); }},
+    };
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.wie);
+        befehl(nullptr);
+        const QPointer<TfmLSEAusgabe> f = TfmLSEAusgabe::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->isVisible());
+        QApplication::setActiveWindow(f);
+        f->edLSEUsername->setFocus();
+        QApplication::processEvents();
+        w.schliessen(f);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(f) << "the window is gone";
+        EXPECT_EQ(TfmLSEAusgabe::Offen(), nullptr);
+    }
+    EXPECT_TRUE(anfragen.isEmpty());
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
 TEST(LSEPortal, AServerWhoseCertificateIsNotTrustedGetsNothing)

@@ -22,6 +22,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -707,6 +708,51 @@ TEST_F(SaldoCacheEditor, TheNumericCellEditorIsTakenByItsClassNameAndMovesTheCar
     QTest::keyClick(edit, Qt::Key_7);
     EXPECT_EQ(edit->text(), vorher) << "read-only";
     QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+// The list goes as every list goes: Esc or the window's close button closes it for good (not
+// minimised); a rebooking being typed in it asks first, and Yes keeps both open.
+TEST_F(SaldoCacheUmbuchen, EscOrTheCloseButtonClosesTheListAndARebookingBeingTypedAsksFirst)
+{
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestUmbuchen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    QPointer<TfmSaldoCacheUmbuchungB> liste = host->findChild<TfmSaldoCacheUmbuchungB*>();
+    ASSERT_NE(liste, nullptr);
+    ErwFensterFokus(host.get(), liste->lvData);
+    taste(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(liste) << "Esc closes the list";
+    EXPECT_TRUE(host->MdiClient()->subWindowList().isEmpty());
+
+    befehl(nullptr);
+    liste = host->findChild<TfmSaldoCacheUmbuchungB*>();
+    ASSERT_NE(liste, nullptr);
+    ErwFensterFokus(host.get(), liste->lvData);
+    taste(Qt::Key_Insert);
+    const QPointer<TfmSaldoCachUmbuchungD> detail = host->findChild<TfmSaldoCachUmbuchungD*>();
+    ASSERT_NE(detail, nullptr);
+    taste(Qt::Key_Tab, 3);
+    ASSERT_EQ(fokus(), detail->edSollBetrag);
+    tippen(QStringLiteral("40"));
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(liste->parentWidget());
+    ASSERT_NE(rahmen, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("speichern?"), mrYes);
+    rahmen->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(liste) << "the user wants to keep what he typed";
+    EXPECT_TRUE(liste->isVisible());
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->isVisible());
+    ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+    rahmen->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(liste) << "the close button closes the list";
+    EXPECT_FALSE(detail) << "and its rebooking with it";
+    EXPECT_EQ(buchenDZahl<TBaseSaldoCacheUmbHeader>(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
 } // namespace

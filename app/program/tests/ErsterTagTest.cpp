@@ -24,7 +24,10 @@
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
+#include "app/services/Taetigkeit.h"
+#include "app/services/tests/AlleProgsTestBenutzer.h"
 #include "app/shell/ComServer.h"
+#include "app/shell/DBStateMgr.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedStatus.h"
@@ -43,6 +46,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -62,6 +66,7 @@
 #include "base/forms/FMkDBError.h"
 #include <QtWidgets/QPlainTextEdit>
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "platform/SettingsStore.h"
@@ -2025,8 +2030,10 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
 
         if (name == QLatin1String("miExtrasSonstigesAbmelden"))
             break;
-        // what opened goes again before the next entry, its changes dropped
+        // what opened goes again before the next entry, its changes dropped, as the user closes
+        // it with the window's close button
         rundgang.schliessen = true;
+        const qsizetype gesagt = rundgang.gesehen.size();
         for (QMdiSubWindow* w : main.MdiArea->subWindowList())
             if (!kinder.contains(w))
                 w->close();
@@ -2035,6 +2042,16 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
                 w->close();
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QStringList offen;
+        for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+            if (!kinder.contains(w) && w->isVisible())
+                offen << (w->widget() ? w->widget()->objectName() : QString())
+                        + (w->isMinimized() ? QStringLiteral(" (minimised)") : QString());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !fenster.contains(w))
+                offen << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        EXPECT_TRUE(offen.isEmpty() || rundgang.gesehen.size() > gesagt)
+            << "refuses to close without a word: " << offen.join(QStringLiteral(", ")).toStdString();
         // a window that refuses to close does not stand in the way of the next entry
         for (QMdiSubWindow* w : main.MdiArea->subWindowList())
             if (!kinder.contains(w))
@@ -2064,6 +2081,94 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
     const int rc = starten([&](TfmMainFibu& main) { auswertungen = menueRundgang(main, menueErwartungen); });
     EXPECT_EQ(rc, 0);
     EXPECT_GT(auswertungen, 50);
+}
+
+// Backup, restore and runs over all clients close and reopen the books through the state manager
+// the main window registered: the client goes with its windows and fiscal year, comes back with
+// the login of the start without asking, and the whole system likewise; another user still
+// working in the client stops it before anything closes.
+TEST_F(ErsterTag, TheDatabaseStateManagerClosesAndReopensTheClientWithTheLoginOfTheStart)
+{
+    ersterStartErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr) << "registered by the main window";
+        ASSERT_EQ(mgr.get(), static_cast<IDBStateMgr*>(main.DBStateMgr()));
+        ASSERT_TRUE(mgr->MandantIsOpen());
+        ASSERT_TRUE(mgr->SystemIsOpen());
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const int32_t jahr = int32_t(AktBuchungsJahr->fID);
+        main.Aktion(QStringLiteral("miStammdatenTabellenallgemeinNationen"))->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(main.MdiArea->subWindowList().size(), 1);
+        const QPointer<QWidget> nationen = main.MdiArea->subWindowList().front()->widget();
+        EXPECT_TRUE(mgr->GetCanCloseMandant());
+
+        {
+            // another user logged on to the installation and working
+            const int32_t anna = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+            DFibuKl::TPBenutzer a;
+            alleprogstest::Lesen(a, anna);
+            a.fAktivzaehler = -1;
+            a.GetPB()->Update();
+            GlbTaetigkeitsMgr().StdSperren(true, taActiveUser, &a, 1, QStringLiteral("INT:platz2"));
+            try {
+                mgr->CloseMandant(false);
+                ADD_FAILURE() << "closed while Anna works";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Folgende Benutzer sind noch aktiv:\r\n\"ANNA, Anna Berger\""));
+            }
+            EXPECT_NE(dbMandant, nullptr) << "nothing closed";
+            EXPECT_EQ(main.MdiArea->subWindowList().size(), 1);
+            // the main window's check before a backup says the same and ends the command
+            try {
+                TfmMainFibu::AktiveBenutzerPruefen();
+                ADD_FAILURE() << "Anna works";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Folgende Benutzer sind noch aktiv:"))) << e.Message().toStdString();
+            }
+            EXPECT_EQ(GetWaitCount(), 0) << "the wait window goes with the error";
+            GlbTaetigkeitsMgr().StdEntsperren(true, taActiveUser, &a, 1);
+        }
+
+        EXPECT_NO_THROW(TfmMainFibu::AktiveBenutzerPruefen()) << "nobody else works";
+        {
+            // the VAT determination keeps a copy of the client's tax-office country
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.GetPB()->First();
+            ASSERT_EQ(n.GetPB()->status(), 0);
+            glbLieferartHlp()->SetHausfinanzamt_Nation(&n);
+            ASSERT_NE(glbLieferartHlp()->Hausfinanzamt_Nation(), nullptr);
+        }
+        mgr->CloseMandant(false);
+        EXPECT_EQ(glbLieferartHlp()->Hausfinanzamt_Nation(), nullptr) << "the client's records go with it";
+        EXPECT_EQ(dbMandant, nullptr);
+        EXPECT_FALSE(mgr->MandantIsOpen());
+        EXPECT_EQ(AktBuchungsJahr, nullptr) << "the fiscal year went with the client";
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(nationen) << "the client's windows went first";
+        EXPECT_EQ(mgr->MandantCode(), 12);
+        EXPECT_EQ(mgr->UserName(), QStringLiteral("ADMIN"));
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr) << "reopened with the login of the start, without a dialog";
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        EXPECT_EQ(int32_t(AktBuchungsJahr->fID), jahr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+
+        mgr->Shutdown(false);
+        EXPECT_FALSE(mgr->SystemIsOpen());
+        EXPECT_FALSE(main.DatabasesOpen());
+        mgr->OpenMandant();
+        EXPECT_TRUE(mgr->SystemIsOpen());
+        EXPECT_TRUE(main.DatabasesOpen());
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_NE(AktBuchungsJahr, nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(StdDBStateMgr(), nullptr) << "released with the main window";
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,

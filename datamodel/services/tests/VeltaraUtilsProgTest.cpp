@@ -87,7 +87,19 @@ TEST_F(VeltaraUtilsIni, CreateProgIniWritesTheChosenFileInIniFormat)
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("RADare/Fibu.ini")));
 }
 
+// Only kept and handed back; none of its operations runs here.
 struct VeltaraUtilsProbeMgr : IDBStateMgr {
+    void CloseMandant(bool) override {}
+    bool GetCanCloseMandant() override { return false; }
+    void OpenMandant() override {}
+    void Shutdown(bool) override {}
+    void Startup() override {}
+    void AktiveBenutzerPruefen(bool) override {}
+    void TempOpenDB(int) override {}
+    int MandantCode() const override { return 0; }
+    bool MandantIsOpen() const override { return false; }
+    bool SystemIsOpen() const override { return false; }
+    QString UserName() const override { return QString(); }
 };
 
 TEST(VeltaraUtilsState, StateManagerIsKeptUntilReleasedOrFinalized)
