@@ -3,9 +3,11 @@
 // recomputing many assets and the 12-month posting run over them with two cost lines each, both
 // against the plain reads of the same records; the lists' group sums over them against the same
 // reads, and the position blocks they keep lent with one group and with 31 (a count that must not
-// grow with the groups); and a recompute that changes nothing must write no record.
+// grow with the groups); and a recompute that changes nothing must write no record. The group sums
+// run once more over the larger register, with its blocks.
 //
-// Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs).
+// Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs), QK_BENCH_GRUPPENSUMMEN="10000"
+// (the assets of the register the group sums run over again, at least the bulk runs' ones).
 
 #include "bench/AfaBenchMandant.h"
 #include "bench/BenchGroessen.h"
@@ -27,6 +29,8 @@
 #include "bench/BenchRatio.h"
 
 #include <dlfcn.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <stdexcept>
@@ -131,6 +135,8 @@ struct AfaLauf : AfaBenchMandant {
 std::unique_ptr<AfaLauf> g_lauf;
 int32_t g_eine = 0;
 std::vector<int32_t> g_viele;
+// Every asset of the register: the one, the bulk runs' ones and those added for the group sums.
+std::vector<int32_t> g_alle;
 
 std::unique_ptr<TAnlagegut> anlageLesen(int32_t id)
 {
@@ -188,6 +194,16 @@ void neuBerechnen(int32_t id)
     m.SetAnlagegut(a.get());
     m.HauptKategNeuBerechnen(nullptr);
     m.WriteToDB(true);
+}
+
+void BM_AllePlainLesen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int n = 0;
+        for (int32_t id : g_alle)
+            n += plainLesen(id);
+        benchmark::DoNotOptimize(n);
+    }
 }
 
 void BM_VieleNeuBerechnen(benchmark::State& state)
@@ -340,6 +356,19 @@ int main(int argc, char** argv)
                         ("12-month posting run, " + std::to_string(viele) + " assets with 2 cost lines / 12 plain reads").c_str());
     reporter.PrintRatio("BM_Gruppensummen/iterations:1/real_time", "BM_VielePlainLesen/iterations:1/real_time",
                         ("group sums over " + std::to_string(viele) + " assets / plain reads").c_str());
+    // The group sums over the larger register: every asset on the asset account, each with its years.
+    const int alle = std::max(BenchGroessen("QK_BENCH_GRUPPENSUMMEN", {10000}).front(), viele + 1);
+    g_alle = g_viele;
+    g_alle.push_back(g_eine);
+    for (int i = int(g_alle.size()); i < alle; ++i)
+        g_alle.push_back(g_lauf->anlage(100 + viele + AfaLauf::kWeitereKonten + i, true));
+    benchmark::ClearRegisteredBenchmarks();
+    benchmark::RegisterBenchmark("BM_AllePlainLesen", BM_AllePlainLesen)->Arg(alle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Gruppensummen", BM_Gruppensummen)->Arg(alle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string gross = "/" + std::to_string(alle) + "/iterations:1/real_time";
+    reporter.PrintRatio("BM_Gruppensummen" + gross, "BM_AllePlainLesen" + gross,
+                        ("group sums over " + std::to_string(alle) + " assets / plain reads").c_str());
     // One group (every asset on the asset account), then one more group per further account.
     {
         const TGruppenBloecke b1 = bloeckeDerGruppensummen();
@@ -347,13 +376,14 @@ int main(int argc, char** argv)
         for (int i = 0; i < AfaLauf::kWeitereKonten; ++i)
             neuBerechnen(g_lauf->anlage(100 + viele + i, true, i));
         const TGruppenBloecke b2 = bloeckeDerGruppensummen();
-        std::printf("position blocks lent by the group sums' walk (first asset, last asset, after): %zu group(s) %d %d %d, "
-                    "%zu groups %d %d %d\n",
-                    b1.gruppen, b1.beimErsten, b1.beimLetzten, b1.danach, b2.gruppen, b2.beimErsten, b2.beimLetzten, b2.danach);
+        std::printf("position blocks lent by the group sums' walk over %d assets (first asset, last asset, after): "
+                    "%zu group(s) %d %d %d, %zu groups %d %d %d\n",
+                    alle, b1.gruppen, b1.beimErsten, b1.beimLetzten, b1.danach, b2.gruppen, b2.beimErsten, b2.beimLetzten, b2.danach);
     }
     std::fflush(stdout);
     Kore::Entfernen();
     g_viele.clear();
+    g_alle.clear();
     g_lauf.reset();
     return 0;
 }

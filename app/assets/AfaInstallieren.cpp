@@ -11,6 +11,8 @@ void Installieren()
     TAfterTransactionMgr& m = GlbAfterTransactionMgr();
     if (!m.FindRegisteredProc(QStringLiteral("AfaNeuRechnenAfa")))
         m.RegisterProc(AfaNeuRechnenAfa, QStringLiteral("AfaNeuRechnenAfa"), QStringLiteral("Afa neu berechnen"), true);
+    if (!m.FindRegisteredProc(QStringLiteral("AFAKATEGANLEGEN")))
+        m.RegisterProc(AfaKategorieAnlegen, QStringLiteral("AFAKATEGANLEGEN"), QStringLiteral("Afa-Kategorie anlegen"), true);
     // One edit lock per asset, of the activity kind asset entry.
     TAfaSperrHooks& h = AfaSperrHooks();
     h.Pruefen = [](int32_t id, const QString& text) {

@@ -9,9 +9,12 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -601,6 +604,49 @@ void TAfaAnlagegutKategMgr::NeuAnlage(const TBaseAFAKategorie* afaKategorie)
     }
     neu.fAFA_Kategorie_ID = afaKategorie->fID;
     SAnlagegutKategorie(&neu);
+}
+
+void TAfaAnlagegutKategMgr::BewegungenVonHauptkategorie()
+{
+    TAfaAnlagegutKategMgr* haupt = fOwner->HauptKategorie();
+    if (!haupt || haupt == this) {
+        ErstanlageBewegungen();
+        return;
+    }
+    for (const auto& y : haupt->fBewListe) {
+        if (!y->RealBj || y->DataMode == dmRemove || !y->AnlagegutBewegung())
+            continue;
+        auto n = std::make_unique<TAfaAnlagegutBewMgr>(this);
+        std::unique_ptr<TAnlagegutBeweg> r = kopie(y->AnlagegutBewegung());
+        r->ClearAutoIncs();
+        r->fID = 0;
+        r->fAnlagegut_Kateg_ID = 0;
+        n->SAnlagegutBewegung(r.get());
+        n->SBuchungsjahr(y->Buchungsjahr());
+        n->RealBj = true;
+        n->AbgangsArt = y->AbgangsArt;
+        n->DataMode = dmInsert;
+        fBewListe.push_back(std::move(n));
+    }
+    Renumber();
+    const auto unterKopieren = [this](const auto& quelle, auto& ziel) {
+        for (const auto& u : quelle) {
+            if (u->DataMode == dmRemove || !u->Record())
+                continue;
+            using Mgr = typename std::decay_t<decltype(*u)>;
+            auto r = kopie(u->Record());
+            r->ClearAutoIncs();
+            r->fID = 0;
+            r->fAnlagegut_Kateg_ID = 0;
+            auto m = std::make_unique<Mgr>(this);
+            m->SRecord(r.get());
+            m->DataMode = dmInsert;
+            ziel.push_back(std::move(m));
+        }
+    };
+    unterKopieren(haupt->fTeilwertListe, fTeilwertListe);
+    unterKopieren(haupt->fSubventionListe, fSubventionListe);
+    unterKopieren(haupt->fStilleListe, fStilleListe);
 }
 
 void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
@@ -1527,6 +1573,22 @@ void TAfaManager::AlleKategorienAnlegen()
     }
 }
 
+void TAfaManager::AnlageKategNeuanlage(const TBaseAFAKategorie* afaKategorie)
+{
+    if (!afaKategorie)
+        return;
+    // A link or investment still without its main category gets every category with it.
+    const auto ergaenzen = [afaKategorie](TAfaManager& m) {
+        if (!m.GetAnlagegutKategMgrID(afaKategorie->fID) && m.HauptKategAngelegt())
+            m.GetAnlagegutKategMgr(afaKategorie, true)->BewegungenVonHauptkategorie();
+    };
+    for (TAfaManager* glied = GetFirstAfaManager(); glied; glied = glied->Nachfolger()) {
+        ergaenzen(*glied);
+        for (auto& z : glied->Zusatzinvestitionsliste())
+            ergaenzen(*z);
+    }
+}
+
 void TAfaManager::HauptKategNeuBerechnenKette(const TBaseBuchungsjahr* bj)
 {
     TAfaManager* first = GetFirstAfaManager();
@@ -2051,31 +2113,85 @@ bool TAfaManager::IstImZweitenHalbjahr(const TBaseBuchungsjahr& bj, TDateTime da
     return bj.LAfaModus_Nr() == amGanzjaehrig && datum > bj.LHalbjahresdatum() && datum <= bj.LBis_Datum();
 }
 
+namespace {
+
+// The first link of every main asset's chain: its other links and its additional investments
+// load with it.
+std::vector<int32_t> ersteHauptanlagen()
+{
+    std::vector<int32_t> ids;
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (!a.fZusatzinvestition && a.fVorgaenger_ID == 0)
+            ids.push_back(a.fID);
+    return ids;
+}
+
+// Loads the stored asset of that ID with its chain into m.
+void anlageLaden(TAfaManager& m, int32_t id)
+{
+    TAnlagegut a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    a.FreePrivatePB();
+    m.SetAnlagegut(&a);
+}
+
+} // namespace
+
 void AfaNeuRechnenAfa(const QStringList& parameter)
 {
     const bool nurPraemie = parameter.value(0) == QLatin1String("J");
-    std::vector<int32_t> ids;
-    {
-        TAnlagegut a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
-            if (!a.fZusatzinvestition && a.fVorgaenger_ID == 0)
-                ids.push_back(a.fID);
-    }
+    const std::vector<int32_t> ids = ersteHauptanlagen();
     for (int32_t id : ids) {
-        TAnlagegut a;
-        a.SetKeyID(id);
-        a.GetPB()->Curr();
-        a.FreePrivatePB();
         TAfaManager m;
-        m.SetAnlagegut(&a);
+        anlageLaden(m, id);
         if (nurPraemie) {
             TAfaAnlagegutKategMgr* k = m.AnlagegutKategCount() ? m.AnlagegutKateg(0) : nullptr;
             if (!k || k->AnlagegutKategorie()->LSteuerbeguenstArt_Nr() != saPraemie
-                || a.LAnschaffungsdatum() < TDateTime::EncodeDate(2020, 1, 1))
+                || m.Anlagegut()->LAnschaffungsdatum() < TDateTime::EncodeDate(2020, 1, 1))
                 continue;
         }
         m.HauptKategNeuBerechnenKette(nullptr);
+        m.WriteToDB(true);
+    }
+}
+
+void AfaKategorieAnlegen(const QStringList& parameter)
+{
+    bool zahl = false;
+    const int32_t id = parameter.value(0).toInt(&zahl);
+    if (!zahl || id == 0)
+        return;
+    TAFAKategorie kategorie;
+    kategorie.GetPB()->SetStatusFilter({4});
+    kategorie.SetKeyID(id);
+    kategorie.GetPB()->Curr();
+    if (kategorie.GetPB()->status() != 0)
+        return;
+    kategorie.FreePrivatePB();
+    const std::vector<int32_t> ids = ersteHauptanlagen();
+    WaitStart();
+    const auto stop = qScopeGuard([] { WaitStop(); });
+    WaitInit(int32_t(0), int32_t(ids.size()), QStringLiteral("Afa-Kategorie anlegen"));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        WaitInfo(int32_t(i), QString());
+        TAfaManager m;
+        anlageLaden(m, ids[i]);
+        // An asset without its main category gets every category once it has one; a disposed
+        // asset (a total disposal on the chain's last link) gets no new one.
+        TAfaManager* letztes = &m;
+        while (letztes->Nachfolger())
+            letztes = letztes->Nachfolger();
+        TAfaAnlagegutKategMgr* haupt = letztes->HauptKategorie();
+        if (!m.HauptKategAngelegt() || !haupt)
+            continue;
+        if (std::any_of(haupt->TeilwertabgangListe().begin(), haupt->TeilwertabgangListe().end(),
+                        [](const auto& t) { return t->Live() && t->Record() && t->Record()->fTotalabgang; }))
+            continue;
+        m.WriteToDB(true);
+        m.AnlageKategNeuanlage(&kategorie);
         m.WriteToDB(true);
     }
 }

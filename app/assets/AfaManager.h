@@ -190,6 +190,10 @@ public:
     void NeuAnlage(const TBaseAFAKategorie* afaKategorie);
     // The first year records of a newly entered asset, computed from its first year on.
     void ErstanlageBewegungen();
+    // A category added to an existing asset starts as the main category stands: copies of its
+    // real years, partial disposals, subsidies and hidden reserves (without a main category,
+    // or as the main category itself: its first years).
+    void BewegungenVonHauptkategorie();
 
     int AnlagegutBewegungCount() const { return int(fBewListe.size()); }
     TAfaAnlagegutBewMgr* LAnlagegutBewegung(int i) const { return fBewListe[size_t(i)].get(); }
@@ -339,6 +343,9 @@ public:
     // Every depreciation category the asset lacks, filled from the main category with its first
     // years computed.
     void AlleKategorienAnlegen();
+    // On every link of the chain from the first, and on each link's additional investments: the
+    // depreciation category where it is missing, filled from the main category.
+    void AnlageKategNeuanlage(const TBaseAFAKategorie* afaKategorie);
     // Recomputes the main category from the year of bj on (its first year when none).
     void HauptKategNeuBerechnen(const TBaseBuchungsjahr* bj);
     // The same recomputation on every link of the transfer chain (only the first without bj).
@@ -538,3 +545,6 @@ TAfaSperrHooks& AfaSperrHooks();
 // Recomputes every main asset of the client from its first year and writes it; with "J" as
 // first parameter only assets with an investment premium acquired from 2020 on.
 void AfaNeuRechnenAfa(const QStringList& parameter);
+// A new depreciation category (its ID as first parameter) reaches every asset that is neither
+// disposed nor deleted; nothing when the category does not exist.
+void AfaKategorieAnlegen(const QStringList& parameter);

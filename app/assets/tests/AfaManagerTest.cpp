@@ -8,6 +8,8 @@
 #include "app/assets/AfaUnterdaten.h"
 #include "app/services/AfterTransaction.h"
 
+#include <QtCore/QScopeGuard>
+
 namespace {
 
 // The log messages broadcast while fn runs.
@@ -190,6 +192,84 @@ TEST_F(AfaFixture, TheProgramsRecomputationOfAllAssetsRepairsStoredYears)
     EXPECT_NE(stand(), C("6000"));
     GlbAfterTransactionMgr().FindRegisteredProc(QStringLiteral("AfaNeuRechnenAfa"))->fProc({});
     EXPECT_EQ(stand(), C("6000"));
+}
+
+TEST_F(AfaFixture, ANewDepreciationCategoryReachesEveryAssetNotDisposedAsItsMainCategoryStands)
+{
+    ASSERT_TRUE(GlbAfterTransactionMgr().Verfuegbar(QStringLiteral("AFAKATEGANLEGEN"))) << "registered by the program's start";
+    auto a = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    haupt(*a).NeueSubvention(datum(2023, 3, 15), C("1000"), false);
+    haupt(*a).NeueStilleRuecklage(C("500"));
+    haupt(*a).NeuerTeilwertabgang(datum(2024, 5, 1), C("2000"), false);
+    zusatz(*a, datum(2024, 2, 1), "3000");
+    const auto neuBerechnen = [](TAfaManager& m) { haupt(m).NeuberechnungAb(haupt(m).GetErsteBewegung(), false, false, false, false); };
+    neuBerechnen(*a);
+    a->WriteToDB(true);
+    auto weg = neu({"4000", datum(2023, 4, 1), datum(2023, 4, 1), aaLinearAnlage, "4"});
+    haupt(*weg).NeuerTeilwertabgang(datum(2024, 6, 1), C("4000"), true);
+    neuBerechnen(*weg);
+    weg->WriteToDB(true);
+    const int kategorien = zeilen<TAnlagegutKateg>();
+
+    // Entered as the category browse enters it: the record's insert queues the task, which runs
+    // once the transaction has ended (the transaction listener of an opened client).
+    GlbAfterTransactionMgr().RegisterDBChangeNotification();
+    const auto abmelden = qScopeGuard([] { GlbAfterTransactionMgr().UnRegisterDBChangeNotification(); });
+    auto neueKategorie = std::make_unique<TAFAKategorie>();
+    neueKategorie->Init();
+    neueKategorie->fCode = 7;
+    neueKategorie->SBezeichnung(QStringLiteral("Steuerrecht"));
+    BeginTransaction();
+    neueKategorie->GetPB()->Insert();
+    ASSERT_EQ(neueKategorie->GetPB()->status(), 0);
+    EndTransaction();
+    EXPECT_EQ(zeilen<TAnlagegutKateg>(), kategorien + 2) << "the asset and its additional investment, not the disposed one";
+
+    const auto geladen = [](int32_t id) {
+        TAnlagegut r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        auto m = std::make_unique<TAfaManager>();
+        m->SetAnlagegut(&r);
+        return m;
+    };
+    auto m = geladen(a->Anlagegut()->fID);
+    EXPECT_FALSE(geladen(weg->Anlagegut()->fID)->GetAnlagegutKategMgrID(neueKategorie->fID));
+    ASSERT_EQ(m->Zusatzinvestitionsliste().size(), 1u);
+    for (TAfaManager* x : {m.get(), static_cast<TAfaManager*>(m->Zusatzinvestitionsliste().front().get())}) {
+        SCOPED_TRACE(x->Anlagegut()->fZusatzinvestition ? "additional investment" : "asset");
+        TAfaAnlagegutKategMgr* k = x->GetAnlagegutKategMgrID(neueKategorie->fID);
+        ASSERT_TRUE(k);
+        TAfaAnlagegutKategMgr& h = haupt(*x);
+        EXPECT_EQ(Currency(k->AnlagegutKategorie()->fAnschaffungswert_1), Currency(h.AnlagegutKategorie()->fAnschaffungswert_1));
+        EXPECT_EQ(k->SubventionListe().size(), h.SubventionListe().size());
+        EXPECT_EQ(k->StilleRueckListe().size(), h.StilleRueckListe().size());
+        EXPECT_EQ(k->TeilwertabgangListe().size(), h.TeilwertabgangListe().size());
+        int real = 0;
+        for (int i = 0; i < h.AnlagegutBewegungCount(); ++i)
+            real += h.LAnlagegutBewegung(i)->RealBj ? 1 : 0;
+        ASSERT_GT(real, 0);
+        for (int i = 0; i < real; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_LT(i, k->AnlagegutBewegungCount());
+            const TAfaAnlagegutBewMgr& y = *k->LAnlagegutBewegung(i);
+            const TAfaAnlagegutBewMgr& hy = *h.LAnlagegutBewegung(i);
+            EXPECT_EQ(y.Buchungsjahr()->fID, hy.Buchungsjahr()->fID);
+            for (TAfaBewegBetrag b : {abBuchwert_Anfang, abAbschr_Aktuell, abBuchwert_Ende, abAnlagewert_Abgang})
+                EXPECT_EQ(y.AnlagegutBewegung()->Betrag(b)->InternBetragPri(), hy.AnlagegutBewegung()->Betrag(b)->InternBetragPri());
+        }
+    }
+    EXPECT_EQ(m->HauptKategorie()->SubventionListe().size(), 1u) << "the main category keeps its own";
+    EXPECT_EQ(zeilen<TSubvention>(), 2);
+    EXPECT_EQ(zeilen<TStilleRuecklage>(), 2);
+
+    // A category that does not exist (any more) leaves everything as it is; so does a second run.
+    const int jahre = zeilen<TAnlagegutBeweg>();
+    for (const QStringList& p : {QStringList {QStringLiteral("999999")}, QStringList {QString()},
+                                 QStringList {QString::number(neueKategorie->fID)}})
+        GlbAfterTransactionMgr().FindRegisteredProc(QStringLiteral("AFAKATEGANLEGEN"))->fProc(p);
+    EXPECT_EQ(zeilen<TAnlagegutKateg>(), kategorien + 2);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), jahre);
 }
 
 TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)
