@@ -486,7 +486,8 @@ TEST_F(ZFTSatzarten, ACostMovementJoinsItsAccountMovementsDocumentAndTheDefaultP
 
 // Movements of a file written and read with the shipped configuration settle their item as the
 // last of them is stored, or leave it open; the foreign part travels with them, so neither a
-// home-currency item nor one in a foreign currency stays open by a part the file lost.
+// home-currency item nor one in a foreign currency stays open by a part the file lost; a line of
+// an older file, without that part, still reads field by field.
 TEST_F(ZFTSatzarten, AnItemTheImportedMovementsSettleIsPaidAndOneTheyLeaveOpenIsNot)
 {
     config->UnregisterAll();
@@ -589,6 +590,42 @@ TEST_F(ZFTSatzarten, AnItemTheImportedMovementsSettleIsPaidAndOneTheyLeaveOpenIs
         EXPECT_EQ(h.LSummeOffen()->InternBetragPri(), Currency(f.offen));
     }
     ZFTImportListenFreigeben();
+
+    // A line written before the foreign part travelled still reads: the part it lacks is empty
+    // and nothing else moves.
+    {
+        auto kopf = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+            h.fKonto_ID = konto->fID;
+            h.SOP_Nummer(QStringLiteral("R-alt"));
+            h.SOP_Datum(TDateTime::EncodeDate(2024, 3, 5));
+            h.fWaehrung_ID = eur->fID;
+        });
+        TBaseOPBewegung alt;
+        alt.Init();
+        alt.fOPHeader_ID = kopf->fID;
+        alt.fWaehrung_1_ID = eur->fID;
+        alt.SBelegdatum(TDateTime::EncodeDate(2024, 3, 5));
+        alt.fBetrag = alt.fBetrag_Euro = alt.fBetrag_Fremd = Currency(100);
+        alt.SBuchvorgang_Nr(bvOhneZahlung);
+        alt.SOP_Bearbeitung_Nr(opBildung);
+        alt.SZahlungsstatus_Nr(zsGebucht);
+        alt.fFindIt = 900;
+        QStringList zeile = Zeile<TImpExporterOPBewegungBase>("ZFT_OP_Bewegung", alt);
+        zeile.removeLast();
+        TImpExporterOPBewegungBase ie(nullptr, dlmCreate, QStringLiteral("ZFT_OP_Bewegung"), 1);
+        for (const QString& v : zeile)
+            ie.DataLine.AddData(v);
+        TImpExpObject r = Anlegen(ie);
+        auto* neu = dynamic_cast<TBaseOPBewegung*>(r.rec);
+        ASSERT_NE(neu, nullptr);
+        EXPECT_EQ(neu->fOPHeader_ID, kopf->fID);
+        EXPECT_EQ(std::vector<Currency>({neu->fBetrag, neu->fBetrag_Euro, neu->fBetrag_Fremd}),
+                  std::vector<Currency>({Currency(100), Currency(100), Currency()}));
+        EXPECT_EQ(neu->LBuchvorgang_Nr(), bvOhneZahlung);
+        EXPECT_EQ(neu->LZahlungsstatus_Nr(), zsGebucht);
+        r.destroy();
+        ZFTImportListenFreigeben();
+    }
 
     // The cost movements of a file keep all three parts of their amounts as well.
     TKoreBewegung kore;
