@@ -539,6 +539,13 @@ TEST_F(ZFTSatzarten, AnItemTheImportedMovementsSettleIsPaidAndOneTheyLeaveOpenIs
         {"a payment in part leaves it open", false, {{100, 100, bvOhneZahlung}}, {{-30, -30, bvZahlung}, {-20, -20, bvZahlung}}, 50},
         {"a payment in dollars settles a dollar invoice", true, {{100, 110, bvOhneZahlung}}, {{-100, -110, bvZahlung}}, 0},
     };
+    // The open-item movement a line of the shipped configuration gives.
+    const auto Einlesen = [](const QStringList& zeile) {
+        TImpExporterOPBewegungBase ie(nullptr, dlmCreate, QStringLiteral("ZFT_OP_Bewegung"), 1);
+        for (const QString& v : zeile)
+            ie.DataLine.AddData(v);
+        return Anlegen(ie);
+    };
     int n = 0;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -570,10 +577,7 @@ TEST_F(ZFTSatzarten, AnItemTheImportedMovementsSettleIsPaidAndOneTheyLeaveOpenIs
             quelleBew.Init();
             fuellen(quelleBew, b);
             const QStringList zeile = Zeile<TImpExporterOPBewegungBase>("ZFT_OP_Bewegung", quelleBew);
-            TImpExporterOPBewegungBase ie(nullptr, dlmCreate, QStringLiteral("ZFT_OP_Bewegung"), 1);
-            for (const QString& v : zeile)
-                ie.DataLine.AddData(v);
-            TImpExpObject r = Anlegen(ie);
+            TImpExpObject r = Einlesen(zeile);
             auto* neu = dynamic_cast<TBaseOPBewegung*>(r.rec);
             ASSERT_NE(neu, nullptr);
             EXPECT_EQ(neu->fOPHeader_ID, kopf->fID);
@@ -612,10 +616,7 @@ TEST_F(ZFTSatzarten, AnItemTheImportedMovementsSettleIsPaidAndOneTheyLeaveOpenIs
         alt.fFindIt = 900;
         QStringList zeile = Zeile<TImpExporterOPBewegungBase>("ZFT_OP_Bewegung", alt);
         zeile.removeLast();
-        TImpExporterOPBewegungBase ie(nullptr, dlmCreate, QStringLiteral("ZFT_OP_Bewegung"), 1);
-        for (const QString& v : zeile)
-            ie.DataLine.AddData(v);
-        TImpExpObject r = Anlegen(ie);
+        TImpExpObject r = Einlesen(zeile);
         auto* neu = dynamic_cast<TBaseOPBewegung*>(r.rec);
         ASSERT_NE(neu, nullptr);
         EXPECT_EQ(neu->fOPHeader_ID, kopf->fID);
