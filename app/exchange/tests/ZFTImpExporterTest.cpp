@@ -4,10 +4,12 @@
 
 #include "app/exchange/transfer/ZFTImpExporter.h"
 
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/tests/KonfigBau.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -19,12 +21,26 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
+#include "tests/WaehrungsQuelle.h"
 
 #include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The process's formats come back as they were found, fixed or following the locale.
+struct FormateZurueck {
+    ~FormateZurueck()
+    {
+        if (fixiert)
+            SetFormatSettings(vorher);
+        else
+            FollowLocaleFormatSettings();
+    }
+    const TFormatSettings vorher = FormatSettings();
+    const bool fixiert = FormatSettingsFixed();
+};
 
 class ZFTSatzarten : public ::testing::Test {
 protected:
@@ -61,6 +77,21 @@ protected:
         QStringList r;
         for (int i = 0; i < ie.DataLine.DataCount(); ++i)
             r << ie.DataLine.GetData(i);
+        return r;
+    }
+    // The record the import/exporter creates from its data line, in a transaction of its own that
+    // an error aborts.
+    static TImpExpObject Anlegen(TBaseImpExporter& ie)
+    {
+        BeginTransaction();
+        TImpExpObject r;
+        try {
+            r = ie.CreateRecord();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+        EndTransaction();
         return r;
     }
     static std::unique_ptr<TBaseKonto> Konto(const char* nr, TKontoart art)
@@ -370,15 +401,7 @@ TEST_F(ZFTSatzarten, AMovementFindsTheOpenItemItNamesByDateNumberAndAccount)
         ie.DataLine.AddData(QString::fromLatin1(zeileID));
         ie.DataLine.AddData(QString::number(konto->fID));
         ie.DataLine.AddData(QString::number(eur->fID));
-        BeginTransaction();
-        TImpExpObject r;
-        try {
-            r = ie.CreateRecord();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
-        EndTransaction();
+        TImpExpObject r = Anlegen(ie);
         auto* kb = dynamic_cast<TBaseKontoBewegung*>(r.rec);
         const int32_t id = kb ? int32_t(kb->fID) : 0;
         r.destroy();
@@ -386,14 +409,7 @@ TEST_F(ZFTSatzarten, AMovementFindsTheOpenItemItNamesByDateNumberAndAccount)
     };
     ZFTImportListenFreigeben();
     // dates as the program writes them, in its own format
-    const TFormatSettings vorher = FormatSettings();
-    const bool fixiert = FormatSettingsFixed();
-    const auto zurueck = qScopeGuard([&] {
-        if (fixiert)
-            SetFormatSettings(vorher);
-        else
-            FollowLocaleFormatSettings();
-    });
+    const FormateZurueck zurueck;
     SetFormatSettings(TFormatSettings());
     const auto tag = [](int d) { return FormatDateTime(FormatSettings().ShortDateFormat, TDateTime::EncodeDate(2024, 2, d)); };
     const int32_t bezahlt = importiere({"@E_", "", "", tag(1), "R-17", "2800", "4711"});
@@ -466,4 +482,160 @@ TEST_F(ZFTSatzarten, ACostMovementJoinsItsAccountMovementsDocumentAndTheDefaultP
         EXPECT_EQ(k.fJouHead_ID, mitKopf ? anderer->fID : 0);
     }
     FreeFirmenStamm();
+}
+
+// Movements of a file written and read with the shipped configuration settle their item as the
+// last of them is stored, or leave it open; the foreign part travels with them, so neither a
+// home-currency item nor one in a foreign currency stays open by a part the file lost; a line of
+// an older file, without that part, still reads field by field.
+TEST_F(ZFTSatzarten, AnItemTheImportedMovementsSettleIsPaidAndOneTheyLeaveOpenIsNot)
+{
+    config->UnregisterAll();
+    glbImpExpConfigMain = nullptr;
+    LadeImpExpKonfiguration();
+    const auto konfiguration = qScopeGuard([&] {
+        GibImpExpKonfigurationFrei();
+        glbImpExpConfigMain = config.get();
+        config->RegisterAll();
+    });
+    auto eur = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+        w.SBezeichnung(QStringLiteral("EUR"));
+        w.fCode = 978;
+    });
+    auto usd = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+        w.SBezeichnung(QStringLiteral("USD"));
+        w.fCode = 840;
+    });
+    qktest::WaehrungsQuelle quelle;
+    quelle.primaer = quelle.sekundaer = eur->fID;
+    CreateMandantInland(quelle);
+    const auto frei = qScopeGuard([] {
+        // the records this test's direct exports and the amounts cached go with the database
+        TConfiguratedMKImpexporter::ExportRefCache().clear();
+        FreeMandantInland();
+        ClearWehSnapshotList();
+    });
+    auto konto = Konto("2800", kaKundenkonto);
+    // dates as the program's start fixes them, numbers as this process reads them back
+    const FormateZurueck zurueck;
+    TFormatSettings formate = zurueck.vorher;
+    formate.ShortDateFormat = QStringLiteral("DD.MM.YYYY");
+    formate.DateSeparator = u'.';
+    formate.TimeSeparator = u':';
+    SetFormatSettings(formate);
+    struct Bew {
+        int betrag, fremd;
+        TBuchvorgang bv;
+    };
+    struct Fall {
+        const char* name;
+        bool dollar; // the item and its movements in a foreign currency
+        std::vector<Bew> vorhanden, importiert;
+        int offen; // the primary part left open
+    } faelle[] = {
+        {"the copies of a settled item", false, {{100, 100, bvOhneZahlung}, {-100, -100, bvZahlung}},
+         {{100, 100, bvOhneZahlung}, {-100, -100, bvZahlung}}, 0},
+        {"payments in parts settle the invoice", false, {{100, 100, bvOhneZahlung}}, {{-30, -30, bvZahlung}, {-70, -70, bvZahlung}}, 0},
+        {"a payment in part leaves it open", false, {{100, 100, bvOhneZahlung}}, {{-30, -30, bvZahlung}, {-20, -20, bvZahlung}}, 50},
+        {"a payment in dollars settles a dollar invoice", true, {{100, 110, bvOhneZahlung}}, {{-100, -110, bvZahlung}}, 0},
+    };
+    // The open-item movement a line of the shipped configuration gives.
+    const auto Einlesen = [](const QStringList& zeile) {
+        TImpExporterOPBewegungBase ie(nullptr, dlmCreate, QStringLiteral("ZFT_OP_Bewegung"), 1);
+        for (const QString& v : zeile)
+            ie.DataLine.AddData(v);
+        return Anlegen(ie);
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int32_t waehrung = f.dollar ? usd->fID : eur->fID;
+        auto kopf = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+            h.fKonto_ID = konto->fID;
+            h.SOP_Nummer(QStringLiteral("R-%1").arg(++n));
+            h.SOP_Datum(TDateTime::EncodeDate(2024, 3, 5));
+            h.fWaehrung_ID = waehrung;
+        });
+        int gruppe = 100 * n; // one group each, as the key of group and kind asks
+        const auto fuellen = [&](TBaseOPBewegung& o, const Bew& b) {
+            o.fOPHeader_ID = kopf->fID;
+            o.fWaehrung_1_ID = waehrung;
+            o.SWaehrung_Auto_Nr(aeNicht);
+            o.SBelegdatum(TDateTime::EncodeDate(2024, 3, 5));
+            o.fBetrag = o.fBetrag_Euro = Currency(b.betrag);
+            o.fBetrag_Fremd = Currency(b.fremd);
+            o.SBuchvorgang_Nr(b.bv);
+            o.SOP_Bearbeitung_Nr(b.bv == bvOhneZahlung ? opBildung : opAusgleich);
+            o.SZahlungsstatus_Nr(zsGebucht);
+            o.fFindIt = ++gruppe;
+        };
+        for (const Bew& b : f.vorhanden)
+            qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& o) { fuellen(o, b); });
+        ZFTImportListenFreigeben();
+        for (const Bew& b : f.importiert) {
+            TBaseOPBewegung quelleBew;
+            quelleBew.Init();
+            fuellen(quelleBew, b);
+            const QStringList zeile = Zeile<TImpExporterOPBewegungBase>("ZFT_OP_Bewegung", quelleBew);
+            TImpExpObject r = Einlesen(zeile);
+            auto* neu = dynamic_cast<TBaseOPBewegung*>(r.rec);
+            ASSERT_NE(neu, nullptr);
+            EXPECT_EQ(neu->fOPHeader_ID, kopf->fID);
+            EXPECT_EQ(Currency(neu->fBetrag), Currency(b.betrag)) << zeile.join(u'|').toStdString();
+            EXPECT_EQ(Currency(neu->fBetrag_Fremd), Currency(b.fremd));
+            r.destroy();
+        }
+        TOPHeader h;
+        ASSERT_TRUE(ZFTLiesID(h, kopf->fID));
+        EXPECT_EQ(bool(h.fBezahlt), f.offen == 0);
+        EXPECT_EQ(h.LSummeOffen()->CompareAllZero(), f.offen == 0)
+            << h.LSummeOffen()->InternBetragPri().ToDouble() << " " << h.LSummeOffen()->InternBetragEuro().ToDouble() << " "
+            << h.LSummeOffen()->InternBetragF().ToDouble();
+        EXPECT_EQ(h.LSummeOffen()->InternBetragPri(), Currency(f.offen));
+    }
+    ZFTImportListenFreigeben();
+
+    // A line written before the foreign part travelled still reads: the part it lacks is empty
+    // and nothing else moves.
+    {
+        auto kopf = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+            h.fKonto_ID = konto->fID;
+            h.SOP_Nummer(QStringLiteral("R-alt"));
+            h.SOP_Datum(TDateTime::EncodeDate(2024, 3, 5));
+            h.fWaehrung_ID = eur->fID;
+        });
+        TBaseOPBewegung alt;
+        alt.Init();
+        alt.fOPHeader_ID = kopf->fID;
+        alt.fWaehrung_1_ID = eur->fID;
+        alt.SBelegdatum(TDateTime::EncodeDate(2024, 3, 5));
+        alt.fBetrag = alt.fBetrag_Euro = alt.fBetrag_Fremd = Currency(100);
+        alt.SBuchvorgang_Nr(bvOhneZahlung);
+        alt.SOP_Bearbeitung_Nr(opBildung);
+        alt.SZahlungsstatus_Nr(zsGebucht);
+        alt.fFindIt = 900;
+        QStringList zeile = Zeile<TImpExporterOPBewegungBase>("ZFT_OP_Bewegung", alt);
+        zeile.removeLast();
+        TImpExpObject r = Einlesen(zeile);
+        auto* neu = dynamic_cast<TBaseOPBewegung*>(r.rec);
+        ASSERT_NE(neu, nullptr);
+        EXPECT_EQ(neu->fOPHeader_ID, kopf->fID);
+        EXPECT_EQ(std::vector<Currency>({neu->fBetrag, neu->fBetrag_Euro, neu->fBetrag_Fremd}),
+                  std::vector<Currency>({Currency(100), Currency(100), Currency()}));
+        EXPECT_EQ(neu->LBuchvorgang_Nr(), bvOhneZahlung);
+        EXPECT_EQ(neu->LZahlungsstatus_Nr(), zsGebucht);
+        r.destroy();
+        ZFTImportListenFreigeben();
+    }
+
+    // The cost movements of a file keep all three parts of their amounts as well.
+    TKoreBewegung kore;
+    kore.Init();
+    kore.fWaehrung_1_ID = usd->fID;
+    kore.fBetrag = kore.fBetrag_Euro = Currency(100);
+    kore.fBetrag_Fremd = Currency(110);
+    TKoreBewegung koreNeu;
+    Zurueck<TImpExporterKoreBewegungBase>("ZFT_Kore_Bewegung", kore, koreNeu);
+    EXPECT_EQ(std::vector<Currency>({koreNeu.fBetrag, koreNeu.fBetrag_Euro, koreNeu.fBetrag_Fremd}),
+              std::vector<Currency>({Currency(100), Currency(100), Currency(110)}));
 }

@@ -130,6 +130,51 @@ TEST_F(OPAusgleichFix, CachedSumsStandInOnlyWhenTheyCoverTheCutOffDate)
     EXPECT_FALSE(item->LDetailsBerechnet());
 }
 
+// The open sum of an item on a date counts every posted movement up to that date, read from the
+// movements between the first and the last and from the item's cached sums outside them; the
+// same item object answers each date anew.
+TEST_F(OPAusgleichFix, TheOpenSumOnADateCountsEveryPostedMovementUpToIt)
+{
+    const int32_t ausgeglichen = rechnung("R1", "120", datum(2024, 3, 1));
+    bew(ausgeglichen, Bew(C("-50"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 3, 10)));
+    bew(ausgeglichen, Bew(C("-40"), bvZahlung, opAusgleich, zsGebucht, "Z2", datum(2024, 3, 20)));
+    bew(ausgeglichen, Bew(C("-28"), bvZahlung, opAusgleich, zsGebucht, "Z3", datum(2024, 4, 5)));
+    bew(ausgeglichen, Bew(C("-2"), bvSkonto, opAusgleich, zsGebucht, "Z3", datum(2024, 4, 5)));
+    const int32_t teilweise = rechnung("R2", "100", datum(2024, 3, 1));
+    bew(teilweise, Bew(C("-30"), bvZahlung, opAusgleich, zsGebucht, "Z4", datum(2024, 3, 10)));
+    bew(teilweise, Bew(C("-20"), bvZahlung, opAusgleich, zsGebucht, "Z5", datum(2024, 3, 20)));
+    bew(teilweise, Bew(C("-10"), bvZahlung, opAusgleich, zsVorschlag, "V1", datum(2024, 3, 25)));
+    const struct {
+        int32_t op;
+        TDateTime am;
+        const char* offen;
+    } faelle[] = {
+        {ausgeglichen, datum(2024, 2, 28), "0"},   {ausgeglichen, datum(2024, 3, 1), "120"}, {ausgeglichen, datum(2024, 3, 15), "70"},
+        {ausgeglichen, datum(2024, 3, 20), "30"},  {ausgeglichen, datum(2024, 4, 4), "30"},  {ausgeglichen, datum(2024, 4, 5), "0"},
+        {ausgeglichen, datum(2024, 12, 31), "0"},  {ausgeglichen, TDateTime(), "0"},         {teilweise, datum(2024, 3, 10), "70"},
+        {teilweise, datum(2024, 3, 31), "50"}, {teilweise, datum(2024, 2, 1), "0"}, {teilweise, TDateTime(), "50"},
+    };
+    TOPHeader oph;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.am.Value());
+        if (oph.fID != f.op)
+            ASSERT_TRUE(lies(oph, f.op));
+        ASSERT_NE(int32_t(oph.fCAnzBewegungen), -1) << "the item keeps cached sums";
+        const TbetragRec* offen = oph.CalcSummeOffenAm(f.am);
+        ASSERT_NE(offen, nullptr);
+        EXPECT_EQ(offen->InternBetragPri(), C(f.offen));
+        EXPECT_EQ(offen->InternBetragEuro(), C(f.offen));
+        EXPECT_EQ(offen->InternBetragF(), C(f.offen));
+        // The key date of open-item lists gives the same.
+        OPListeDatum = f.am;
+        oph.ClearCache();
+        EXPECT_EQ(oph.LSummeOffenAm()->InternBetragPri(), C(f.offen));
+        OPListeDatum = TDateTime();
+    }
+    EXPECT_TRUE(bezahlt(ausgeglichen));
+    EXPECT_FALSE(bezahlt(teilweise));
+}
+
 TEST_F(OPAusgleichFix, OffsettingItemShowsNegatedAmountsAndKeepsItsOwnSign)
 {
     const int32_t lief = lieferant("30001");
