@@ -726,7 +726,8 @@ void TfmMainFibu::ReOpenMandant(bool /*withLog*/)
     tbAktBuchungsjahr->hide();
     tbCalculator->hide();
     BuchungsjahrUnInit();
-    CloseAllForms();
+    // The lists' records go now, before the client database they read from closes.
+    AlleFensterSchliessenUndFreigeben();
     const TShellHooks& hooks = ShellHooks();
     if (hooks.MandantSchliessen && MandantIstOffen())
         hooks.MandantSchliessen();

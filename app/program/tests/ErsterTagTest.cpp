@@ -2171,6 +2171,39 @@ TEST_F(ErsterTag, TheDatabaseStateManagerClosesAndReopensTheClientWithTheLoginOf
     EXPECT_EQ(StdDBStateMgr(), nullptr) << "released with the main window";
 }
 
+// Logging in anew from the menu reopens the client: a list open inside the main window goes,
+// records and all, before the client database it reads from closes.
+TEST_F(ErsterTag, LoggingInAnewFromTheMenuClosesTheOpenListsBeforeTheClientReopens)
+{
+    ersterStartErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        main.Aktion(QStringLiteral("miStammdatenTabellenallgemeinNationen"))->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(main.MdiArea->subWindowList().size(), 1);
+        const QPointer<QWidget> nationen = main.MdiArea->subWindowList().front()->widget();
+        ASSERT_TRUE(nationen);
+        const void* vorher = dbMandant;
+        ASSERT_NE(vorher, nullptr);
+        wiederAnmeldenErwarten();
+        main.Aktion(QStringLiteral("miExtrasSonstigesAnmelden"))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the log-in dialog came";
+        EXPECT_FALSE(nationen) << "the list was freed while its client was closed";
+        EXPECT_TRUE(main.MdiArea->subWindowList().isEmpty());
+        ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_NE(AktBuchungsJahr, nullptr);
+        // the reopened client's lists work as before
+        main.Aktion(QStringLiteral("miStammdatenTabellenallgemeinNationen"))->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(main.MdiArea->subWindowList().size(), 1);
+        auto* b = qobject_cast<TfmNationB*>(main.MdiArea->subWindowList().front()->widget());
+        ASSERT_NE(b, nullptr);
+        EXPECT_GT(b->lvData->topLevelItemCount(), 0);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
                          ::testing::Values(TBarverkauf {"A", "2700", "4000", "120", "3500", "20"},
                                            TBarverkauf {"D", "1600", "4400", "119", "3800", "19"}),
