@@ -14,6 +14,9 @@
 // computed once:
 //   BM_FlacheListe  the flat list of printable lines the print and the export take (baseline);
 //   BM_Baum         the result window's tree rebuilt from the same result without computing.
+// The same P&L whose account lines carry a row format with a condition on the cell's value (red
+// below -500), computed once:
+//   BM_FlacheListeBedingt, BM_BaumBedingt  as above.
 
 #include "bench/BenchMandant.h"
 #include "bench/BenchMonatssalden.h"
@@ -27,6 +30,7 @@
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/structures/EAGldFormeln.h"
 
+#include "datamodel/records/DMandantKlEAFormat.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -92,6 +96,26 @@ struct Buch {
         });
         gliederungAufbauen(guv, QStringLiteral("GuV"), std::vector<int32_t>(konten.begin(), konten.begin() + kAbfrageKonten), 10);
         gliederungAufbauen(guvAlle, QStringLiteral("GuV"), konten, kKonten / 100);
+        gliederungAufbauen(guvBedingt, QStringLiteral("GuV"), konten, kKonten / 100);
+        const int32_t rotUnter500 = qktest::MandantTestDb::Insert<TEAFormatierung>([](TEAFormatierung& r) {
+                                        r.SFormatGruppe_Nr(eafReihe);
+                                        r.fCode = 500;
+                                        r.SMatchcode(QStringLiteral("BENCH500"));
+                                    })->fID;
+        // Account lines format at level 99.
+        qktest::MandantTestDb::Insert<TEAFormatOption>([&](TEAFormatOption& o) {
+            o.fEAFormatierung_ID = rotUnter500;
+            o.fFuerLevel = 99;
+            o.fSortierung = 1;
+            o.fOption = eaftFont_Color;
+            o.SWert(QStringLiteral("255"));
+            o.SBedingung(QStringLiteral("=Wert < -500"));
+            o.SFormatFuer({effUeberschrift, effSumme, effDaten});
+            o.SFormatFuer2({ef2Bezeichnung, ef2Werte});
+        });
+        for (TEAGliederungEx* summe : guvBedingt.Lebende())
+            for (TEAGliederungEx* z : summe->Lebende())
+                z->Rec().fEAFormatierung_ID = rotUnter500;
         for (int r = 0; r < kReihen; ++r) {
             reihen.push_back(std::make_unique<TEAGliederungEx>());
             gliederungAufbauen(*reihen.back(), QStringLiteral("Reihe %1").arg(r + 1), reihenKonten[size_t(r)], kSummen);
@@ -108,7 +132,7 @@ struct Buch {
     TBenchEuroQuelle quelle;
     int32_t jahr = 0, jahr2 = 0;
     std::vector<int32_t> konten;
-    TEAGliederungEx guv, guvAlle;
+    TEAGliederungEx guv, guvAlle, guvBedingt;
     std::vector<std::vector<int32_t>> reihenKonten;
     std::vector<std::unique_ptr<TEAGliederungEx>> reihen;
 };
@@ -301,26 +325,25 @@ void BM_Auswertung400(benchmark::State& state)
     }
 }
 
-// The P&L of all accounts, computed once for the screen benchmarks; freed before the book.
-std::unique_ptr<TEAGldAuswResultMgr> g_ergebnis;
-TEAGldAuswResultMgr& ergebnisAlle()
+// The P&Ls of all accounts, computed once for the screen benchmarks; freed before the book.
+std::unique_ptr<TEAGldAuswResultMgr> g_ergebnis, g_ergebnisBedingt;
+TEAGldAuswResultMgr& ergebnis(std::unique_ptr<TEAGldAuswResultMgr>& e, TEAGliederungEx& guv)
 {
-    if (!g_ergebnis) {
+    if (!e) {
         cacheSpeichern();
-        g_ergebnis = std::make_unique<TEAGldAuswResultMgr>();
-        g_ergebnis->LoadGliederung(lauf().buch.guvAlle, spalten());
-        g_ergebnis->LoadFromAuswertung();
-        g_ergebnis->SetAktuelles_Datum(QDate(kJahr, 12, 31));
-        g_ergebnis->ReCalc();
+        e = std::make_unique<TEAGldAuswResultMgr>();
+        e->LoadGliederung(guv, spalten());
+        e->LoadFromAuswertung();
+        e->SetAktuelles_Datum(QDate(kJahr, 12, 31));
+        e->ReCalc();
         // Every row prints, as the window hands the result to the print without a print filter.
-        g_ergebnis->SetDruckFilterVisible(true);
+        e->SetDruckFilterVisible(true);
     }
-    return *g_ergebnis;
+    return *e;
 }
 
-void BM_FlacheListe(benchmark::State& state)
+void flacheListe(benchmark::State& state, TEAGldAuswResultMgr& mgr)
 {
-    TEAGldAuswResultMgr& mgr = ergebnisAlle();
     for (auto _ : state) {
         std::unique_ptr<TEAGldAuswLinearRowItmList> l = EAGldAuswCreateLinearList(mgr, 0);
         benchmark::DoNotOptimize(l->Count());
@@ -328,9 +351,8 @@ void BM_FlacheListe(benchmark::State& state)
     }
 }
 
-void BM_Baum(benchmark::State& state)
+void baum(benchmark::State& state, TEAGldAuswResultMgr& mgr)
 {
-    TEAGldAuswResultMgr& mgr = ergebnisAlle();
     TfrmEAGldAuswResultTree baum;
     baum.SetMgr(&mgr);
     for (auto _ : state) {
@@ -338,6 +360,44 @@ void BM_Baum(benchmark::State& state)
         benchmark::DoNotOptimize(baum.vtResult->topLevelItemCount());
     }
     baum.SetMgr(nullptr);
+}
+
+void BM_FlacheListe(benchmark::State& state) { flacheListe(state, ergebnis(g_ergebnis, lauf().buch.guvAlle)); }
+void BM_Baum(benchmark::State& state) { baum(state, ergebnis(g_ergebnis, lauf().buch.guvAlle)); }
+
+void BM_FlacheListeBedingt(benchmark::State& state)
+{
+    flacheListe(state, ergebnis(g_ergebnisBedingt, lauf().buch.guvBedingt));
+}
+
+void BM_BaumBedingt(benchmark::State& state)
+{
+    TEAGldAuswResultMgr& mgr = ergebnis(g_ergebnisBedingt, lauf().buch.guvBedingt);
+    // Measured only when the condition decides: the year-to-date cells of the account lines are red
+    // exactly where they are below -500, and some are not.
+    int rot = 0, andere = 0, falsch = 0;
+    const std::function<void(const TEAGldAuswResultRow*)> pruefen = [&](const TEAGldAuswResultRow* r) {
+        for (int i = 0; i < r->SubRows().Count(); ++i)
+            pruefen(r->SubRows().GetItem(i));
+        const TEAGldAuswResultItm* itm = r->Item(12);
+        if (!itm || !r->gld() || !r->gld()->Rec().fIstDaten)
+            return;
+        const bool istRot = itm->GetFormatierung(effDaten)->GetColorOption(eaftFont_Color) == 255;
+        ++(istRot != (itm->Wert < Currency(-500)) ? falsch : istRot ? rot : andere);
+    };
+    pruefen(mgr.Root());
+    if (rot == 0 || andere == 0 || falsch != 0 || !mgr.Fehler().isEmpty()) {
+        state.SkipWithError(QStringLiteral("the row format's condition does not decide the colour "
+                                           "(%1 red, %2 not, %3 wrong; %4)")
+                                .arg(rot)
+                                .arg(andere)
+                                .arg(falsch)
+                                .arg(mgr.Fehler().join(QStringLiteral("; ")))
+                                .toStdString()
+                                .c_str());
+        return;
+    }
+    baum(state, mgr);
 }
 
 } // namespace
@@ -355,9 +415,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_Auswertung400", BM_Auswertung400)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_FlacheListe", BM_FlacheListe)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Baum", BM_Baum)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_FlacheListeBedingt", BM_FlacheListeBedingt)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_BaumBedingt", BM_BaumBedingt)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_ergebnis.reset();
+    g_ergebnisBedingt.reset();
     g_lauf.reset();
     reporter.PrintRatio("BM_Auswertung/real_time", "BM_Abfragen/real_time",
                         "P&L of 1,000 accounts x 14 columns / the same 14,000 direct balance queries");
@@ -365,6 +428,8 @@ int main(int argc, char** argv)
                         "evaluation of 400 lines x 24 columns x 5 rows / building its 120 formula libraries");
     reporter.PrintRatio("BM_Baum/real_time", "BM_FlacheListe/real_time",
                         "result tree of 5,051 rows x 14 columns / the flat list of the same result");
+    reporter.PrintRatio("BM_BaumBedingt/real_time", "BM_FlacheListeBedingt/real_time",
+                        "the same with a condition in the account lines' row format / its flat list");
     benchmark::Shutdown();
     return 0;
 }

@@ -41,6 +41,20 @@ void ohneAntworten(TEAFormatMgr& m)
     m.OwnEvalOptionResults(std::move(a));
 }
 
+// The answers a cell's conditions gave, in a fixed order, so that cells answering alike find one
+// shared resolution. Conditions are formulas: a separator no formula holds keeps them apart.
+QString bedingungsSchluessel(const TEAFormatEvalResults& antworten)
+{
+    if (antworten.isEmpty())
+        return {};
+    QStringList teile;
+    teile.reserve(antworten.size());
+    for (auto it = antworten.constBegin(); it != antworten.constEnd(); ++it)
+        teile << (it.value() ? u'1' : u'0') + it.key();
+    teile.sort();
+    return teile.join(QChar(0x1F));
+}
+
 bool istBetragsArt(TEAFormatierungAnzeigeArt a)
 {
     return a == faaTextBetragOderProzent || a == faaTextBetrag || a == faaTextProzent || a == faaTextAenderungsprozent;
@@ -491,14 +505,15 @@ TEAFormatMgr* TEAGldAuswResultItm::GetFormatierung(TEAFormatFuer fuer) const
         unbeantwortetAlsNein(*m, *antworten);
         m->SetEvalOptionResults(antworten.get());
         m->ClearCache();
-        // Without conditions and without options of the row's own, a cell resolves as every cell of
-        // the same stored row format, column and level: one resolution serves them all.
+        // Without options of the row's own, a cell resolves as every cell of the same stored row
+        // format, column and level whose conditions came out the same: one resolution serves them all.
         TEAFormatMgr* rf = row->GetFormatierung(fuer);
-        if (antworten->isEmpty() && m->IsEmpty() && rf->IsEmpty()) {
+        if (m->IsEmpty() && rf->IsEmpty()) {
             QString kette;
             for (const TEAFormatMgrBase* link : {m->Vorgaenger(), m->VorgaengerCol(), m->CustomFormat(), rf->Vorgaenger(),
                                                  rf->VorgaengerRow(), rf->VorgaengerCol(), rf->CustomFormat()})
                 kette += QString::number(quintptr(link), 16) + u'|';
+            kette += bedingungsSchluessel(*antworten);
             m->SetSharedCache(&mgr->GeteilteZellFormate(), kette);
         } else {
             m->SetSharedCache(nullptr, {});

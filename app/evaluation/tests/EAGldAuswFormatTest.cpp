@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -163,16 +164,17 @@ TEST_F(EAGldAuswFormat, AConditionNamesALineOfTheFormulaCollectionByItsMatchcode
     EXPECT_EQ(zeilen[QStringLiteral("Fünf")]->Item(0)->Wert, Currency::FromDouble(5)) << "the line keeps its own value";
 }
 
-TEST_F(EAGldAuswFormat, CellsOfOneRowFormatAndColumnShareOneResolutionUnlessConditionsDecide)
+TEST_F(EAGldAuswFormat, CellsOfOneRowFormatAndColumnShareOneResolutionWhereTheirConditionsAnswerAlike)
 {
     auto k = struktur("Kennzahlen");
     const int32_t fett = formatSatz(eafReihe, 81, {{0, eaftFont_Bold, QStringLiteral("J")}});
     const int32_t rot = formatSatz(eafReihe, 82, {{0, eaftFont_Color, QStringLiteral("255")}});
     const int32_t bedingt = formatSatz(eafReihe, 83, {{0, eaftFont_Italic, QStringLiteral("J"), QStringLiteral("=Wert > 3")}});
-    const std::pair<const char*, int32_t> linien[] = {{"A", fett}, {"B", fett}, {"C", rot}, {"D", bedingt}, {"E", bedingt}};
-    int wert = 0;
-    for (const auto& [bez, format] : linien)
-        linie(k.get(), bez, QByteArray("=" + QByteArray::number(++wert)).constData())->Rec().fEAFormatierung_ID = format;
+    const std::tuple<const char*, int32_t, const char*> linien[] = {{"A", fett, "=1"},    {"B", fett, "=2"},
+                                                                     {"C", rot, "=3"},     {"D", bedingt, "=4"},
+                                                                     {"E", bedingt, "=5"}, {"F", bedingt, "=2"}};
+    for (const auto& [bez, format, formel] : linien)
+        linie(k.get(), bez, formel)->Rec().fEAFormatierung_ID = format;
     std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
     spalten.push_back(formatSpalte("GROSS", 84, {{1, eaftFont_Size, QStringLiteral("12")}}));
     spalten.push_back(spalte("WERT"));
@@ -189,6 +191,7 @@ TEST_F(EAGldAuswFormat, CellsOfOneRowFormatAndColumnShareOneResolutionUnlessCond
         {"C", 0, false, false, 255, 12},                      {"C", 1, false, false, 255, 10},
         {"D", 0, false, true, EAFormatFarbeFensterText, 12},  {"E", 0, false, true, EAFormatFarbeFensterText, 12},
         {"D", 1, false, true, EAFormatFarbeFensterText, 10},   {"E", 1, false, true, EAFormatFarbeFensterText, 10},
+        {"F", 0, false, false, EAFormatFarbeFensterText, 12}, {"F", 1, false, false, EAFormatFarbeFensterText, 10},
     };
     // Read twice, and again after the cache was invalidated: answers drawn from the shared
     // resolution equal the first ones.
@@ -209,7 +212,10 @@ TEST_F(EAGldAuswFormat, CellsOfOneRowFormatAndColumnShareOneResolutionUnlessCond
     EXPECT_EQ(antwort("A", 0), antwort("B", 0)) << "one row format and column resolve once";
     EXPECT_NE(antwort("A", 0), antwort("A", 1)) << "another column resolves on its own";
     EXPECT_NE(antwort("A", 0), antwort("C", 0)) << "another row format resolves on its own";
-    EXPECT_NE(antwort("D", 0), antwort("E", 0)) << "cells whose conditions decide keep their own answers";
+    EXPECT_EQ(antwort("D", 0), antwort("E", 0)) << "cells whose conditions answer alike resolve once";
+    EXPECT_EQ(antwort("D", 1), antwort("E", 1));
+    EXPECT_NE(antwort("D", 0), antwort("F", 0)) << "a condition answered otherwise resolves on its own";
+    EXPECT_NE(antwort("D", 0), antwort("D", 1));
 
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
