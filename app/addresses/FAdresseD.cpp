@@ -1468,12 +1468,10 @@ void TfmAdresseD::miUIDNummernClick()
 
 void TfmAdresseD::miOPBearbeitenClick(bool kunde)
 {
-    // A stored address shows its open items as they are; only a new one is saved first.
-    if (!gespeichert())
-        return;
-    TKonto* k = kunde ? GetKunde()->LKonto() : GetLieferant()->LKonto();
+    // Pending changes of a stored address are saved too: the list works on the stored account.
+    TKonto* k = rollenKonto(kunde);
     if (!k)
-        throw Exception(QStringLiteral("Das Konto existiert nicht."));
+        return;
     zusatzListeZeigen(TFormClass::Of<TfmOPHeaderEditorB>(), [k](TFormBaseBrowse* b) { static_cast<TfmOPHeaderEditorB*>(b)->SFuerKonto(k); });
 }
 

@@ -46,6 +46,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QDragEnterEvent>
 #include <QtWidgets/QPushButton>
@@ -487,6 +488,47 @@ TEST_F(AdresseZusatz, TheOpenItemsAndProjectsOpenBelowTheButton)
             fall.eintrag->trigger();
             EXPECT_EQ(ui.services.Pending(), 0);
         }
+    });
+}
+
+// "OP Bearbeiten" chosen by keys in the menu of "&Zusatzfunkt..." saves the changed stored address first;
+// a refused save opens no list and stores nothing.
+TEST_F(AdresseZusatz, TheOpenItemsSaveAChangedAddressFirst)
+{
+    const int32_t id = kunde(QStringLiteral("OPZUERST"));
+    ASSERT_NE(kundenKonto(id), 0);
+    const QString name = StammRecordZuIDAdresse(id)->LFirmenname_1();
+    dialog(id, [&](TfmAdresseD* d) {
+        const auto opWaehlen = [d] {
+            QTimer::singleShot(0, [d] {
+                auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(m, nullptr) << "no pop-up";
+                for (int i = 0; i < 20 && m->activeAction() != d->fKuMenue.opBearbeiten; ++i)
+                    QTest::keyClick(m, Qt::Key_Down);
+                ASSERT_EQ(m->activeAction(), d->fKuMenue.opBearbeiten);
+                QTest::keyClick(m, Qt::Key_Return);
+            });
+            d->nbZusatzfunkt->showMenu();
+            QApplication::processEvents();
+        };
+        FeldTippe(d->edFirmenname1, QStringLiteral("Zuerst Gespeichert GmbH"));
+        // The customer has no currency yet: the save refuses, the list stays closed.
+        ui.services.ExpectMessage(QStringLiteral("Währung darf nicht leer sein."), mrOk);
+        opWaehlen();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(StammRecordZuIDAdresse(id)->LFirmenname_1(), name) << "nothing stored";
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        bool offen = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPHeaderEditorB"), [&](TFormBase* f) {
+            offen = true;
+            EXPECT_EQ(StammRecordZuIDAdresse(id)->LFirmenname_1().trimmed(), QStringLiteral("Zuerst Gespeichert GmbH"))
+                << "saved before the list opens";
+            QApplication::setActiveWindow(f);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+        });
+        opWaehlen();
+        EXPECT_TRUE(offen);
+        EXPECT_EQ(ui.services.Pending(), 0);
     });
 }
 

@@ -35,6 +35,24 @@ protected:
         k.fBereich_ID = vorbild.fBereich_ID;
         k.fZahlungsbed_ID = vorbild.fZahlungsbed_ID;
         k.fWaehrung_1_ID = vorbild.fWaehrung_1_ID;
+        // A customer saved through its window always has a currency and payment terms.
+        if (k.fWaehrung_1_ID == 0) {
+            TBaseWaehrung w;
+            w.GetPB()->First();
+            k.fWaehrung_1_ID = w.fID;
+        }
+        if (k.fZahlungsbed_ID == 0) {
+            TBaseZahlungsbedingung z;
+            z.GetPB()->SetStatusFilter({9});
+            z.GetPB()->First();
+            if (z.GetPB()->status() != 0) {
+                z.Init();
+                z.fCode = 1;
+                z.SBezeichnung(QStringLiteral("Sofort"));
+                z.GetPB()->Insert();
+            }
+            k.fZahlungsbed_ID = z.fID;
+        }
         TAdresseRollen r;
         r.adresse = &a;
         r.kunde = {&k, true, true};
