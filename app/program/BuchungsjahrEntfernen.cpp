@@ -69,7 +69,8 @@ int bjeJeder(const QString& warteText, const std::vector<int32_t>& ids, const st
     TBjeWarten warten(warteText, int32_t(ids.size()));
     int nr = 0, gefunden = 0;
     for (int32_t id : ids) {
-        WaitInfoLazy(++nr, QString::number(nr));
+        ++nr;
+        WaitInfoLazy(nr, QString::number(nr));
         R r;
         if (!OPLiesID(r, id))
             continue;
@@ -172,7 +173,8 @@ public:
         TBjeWarten warten(QStringLiteral("Lösche OPs (1)..."), FOPHCnt);
         int nr = 0;
         for (int32_t id : ops) {
-            WaitInfoLazy(++nr, QString::number(nr));
+            ++nr;
+            WaitInfoLazy(nr, QString::number(nr));
             TBaseOPHeader noch;
             if (!OPLiesID(noch, id))
                 continue; // went with an earlier group
@@ -388,7 +390,8 @@ void TBuchungsjahrRemover::RechnungenLoeschen()
     TBjeWarten warten(QStringLiteral("Journal löschen..."), int32_t(rechnungen.size()));
     int nr = 0;
     for (int32_t id : rechnungen) {
-        WaitInfoLazy(++nr, QString::number(nr));
+        ++nr;
+        WaitInfoLazy(nr, QString::number(nr));
         TOPVorDatumMgr::rechnungLoeschen(id);
     }
     bjeMelde(QStringLiteral("Es wurden %1 Rechnungen gelöscht.").arg(nr));
