@@ -1101,13 +1101,7 @@ void TAfaAnlagegutKategMgr::Delete()
             for (auto& m : fStilleListe)
                 m->Delete();
             const int32_t id = fAnlagegutKateg->fID;
-            TAnlagegutBeweg b;
-            b.GetPB()->SetStatusFilter({4, 9});
-            b.SetKeyBuchungsjahr(id, 0);
-            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAnlagegut_Kateg_ID == id; b.GetPB()->Get(9)) {
-                b.GetPB()->Remove();
-                b.SetKeyBuchungsjahr(id, 0);
-            }
+            entferneUnter<TAnlagegutBeweg>(id);
             entferne<TAnlagegutKateg>(id);
         }
     });
@@ -2158,17 +2152,27 @@ void AfaNeuRechnenAfa(const QStringList& parameter)
     }
 }
 
-void AfaKategorieAnlegen(const QStringList& parameter)
+namespace {
+
+// The depreciation category named by the task's first parameter; false when there is none.
+bool aufgabenKategorie(const QStringList& parameter, TAFAKategorie& kategorie)
 {
     bool zahl = false;
     const int32_t id = parameter.value(0).toInt(&zahl);
     if (!zahl || id == 0)
-        return;
-    TAFAKategorie kategorie;
+        return false;
     kategorie.GetPB()->SetStatusFilter({4});
     kategorie.SetKeyID(id);
     kategorie.GetPB()->Curr();
-    if (kategorie.GetPB()->status() != 0)
+    return kategorie.GetPB()->status() == 0;
+}
+
+} // namespace
+
+void AfaKategorieAnlegen(const QStringList& parameter)
+{
+    TAFAKategorie kategorie;
+    if (!aufgabenKategorie(parameter, kategorie))
         return;
     kategorie.FreePrivatePB();
     const std::vector<int32_t> ids = ersteHauptanlagen();
@@ -2194,4 +2198,37 @@ void AfaKategorieAnlegen(const QStringList& parameter)
         m.AnlageKategNeuanlage(&kategorie);
         m.WriteToDB(true);
     }
+}
+
+void AfaKategorieLoeschen(const QStringList& parameter)
+{
+    TAFAKategorie kategorie;
+    if (!aufgabenKategorie(parameter, kategorie))
+        return;
+    const int32_t id = kategorie.fID;
+    std::vector<int32_t> glieder;
+    {
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRAFA_Kategorie(id);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fAFA_Kategorie_ID == id; k.GetPB()->Next())
+            glieder.push_back(k.fID);
+    }
+    WaitStart();
+    const auto stop = qScopeGuard([] { WaitStop(); });
+    WaitInit(int32_t(0), int32_t(glieder.size()), QStringLiteral("Afa-Kategorie löschen"));
+    for (size_t i = 0; i < glieder.size(); ++i) {
+        WaitInfo(int32_t(i), QString());
+        // One asset's category at a time: a failure leaves that asset whole and the task's
+        // record for the next start, which goes on with the links still there.
+        inTransaktion([&] {
+            entferneUnter<TAnlagegutBeweg>(glieder[i]);
+            entferneUnter<TTeilwertAbgang>(glieder[i]);
+            entferneUnter<TSubvention>(glieder[i]);
+            entferneUnter<TStilleRuecklage>(glieder[i]);
+            entferne<TAnlagegutKateg>(glieder[i]);
+        });
+    }
+    kategorie.fInAfterTransaction = true;
+    inTransaktion([&] { kategorie.GetPB()->Remove(); });
 }

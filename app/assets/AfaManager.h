@@ -548,3 +548,6 @@ void AfaNeuRechnenAfa(const QStringList& parameter);
 // A new depreciation category (its ID as first parameter) reaches every asset that is neither
 // disposed nor deleted; nothing when the category does not exist.
 void AfaKategorieAnlegen(const QStringList& parameter);
+// A removed depreciation category (its ID as first parameter) leaves every asset with its
+// years and sub-records in it, then goes itself; nothing when the category does not exist.
+void AfaKategorieLoeschen(const QStringList& parameter);
