@@ -243,6 +243,20 @@ void TAfaUnterMgr<R>::WriteToDB()
     }
 }
 
+template <class R>
+QString TAfaUnterMgr<R>::KnotenText() const
+{
+    R* r = this->fRecord.get();
+    const QString name = r ? r->LBezeichnung().trimmed() : QString();
+    if constexpr (std::is_same_v<R, TTeilwertAbgang>)
+        return QStringLiteral("AB: ") + name + QStringLiteral(" (")
+               + (r ? r->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString()) + u')';
+    else if constexpr (std::is_same_v<R, TSubvention>)
+        return QStringLiteral("SUB: ") + name;
+    else
+        return QStringLiteral("ST: ") + name;
+}
+
 template class TAfaSatzMgr<TTeilwertAbgang>;
 template class TAfaSatzMgr<TSubvention>;
 template class TAfaSatzMgr<TStilleRuecklage>;
@@ -1110,6 +1124,11 @@ void TAfaAnlagegutKategMgr::Delete()
     fStilleListe.clear();
 }
 
+QString TAfaAnlagegutKategMgr::KnotenText() const
+{
+    return QStringLiteral("K: ") + (fAFA_Kategorie ? fAFA_Kategorie->LBezeichnung().trimmed() : QString());
+}
+
 void TAfaAnlagegutKategMgr::SetdmRemoveAlleBewegungen()
 {
     for (size_t i = 0; i < fBewListe.size();) {
@@ -1525,6 +1544,12 @@ TAfaKoreMgr* TAfaManager::NeueKoreZeile(int32_t kostenstelle, int32_t kostenart,
     m->DataMode = dmInsert;
     fKoreListe.push_back(std::move(m));
     return fKoreListe.back().get();
+}
+
+QString TAfaManager::KnotenText() const
+{
+    const QString name = fAnlagegut ? fAnlagegut->LBezeichnung().trimmed() : QString();
+    return istZusatzinvestition() ? QStringLiteral("Z: ") + name : name;
 }
 
 TAfaAnlagegutKategMgr* TAfaManager::HauptKategorie() const
