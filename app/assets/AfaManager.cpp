@@ -2254,6 +2254,20 @@ void AfaKategorieLoeschen(const QStringList& parameter)
             entferne<TAnlagegutKateg>(glieder[i]);
         });
     }
+    // Partial disposals and subsidies also name their category directly; one left without its
+    // asset's category record would otherwise keep the category from going.
+    const auto ohneGlied = [id]<class R>(R& r) {
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.SetKeyRAFA_Kategorie(id), r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fAFA_Kategorie_ID == id;
+             r.SetKeyRAFA_Kategorie(id), r.GetPB()->Get(9))
+            r.GetPB()->Remove();
+    };
     kategorie.fInAfterTransaction = true;
-    inTransaktion([&] { kategorie.GetPB()->Remove(); });
+    inTransaktion([&] {
+        TTeilwertAbgang t;
+        ohneGlied(t);
+        TSubvention s;
+        ohneGlied(s);
+        kategorie.GetPB()->Remove();
+    });
 }

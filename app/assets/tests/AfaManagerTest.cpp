@@ -316,10 +316,22 @@ TEST_F(AfaFixture, ARemovedDepreciationCategoryLeavesEveryAssetWithItsOtherCateg
     EXPECT_FALSE(TransactionActive());
     EXPECT_EQ(kategorieBestand(), vorher);
 
+    // A subsidy naming the category whose asset-category record is gone goes with it.
+    const int32_t verwaist = qktest::MandantTestDb::Insert<TBaseSubvention>([&](TBaseSubvention& r) {
+                                 r.fAFA_Kategorie_ID = steuer->fID;
+                                 r.fCode = 99;
+                             })->fID;
     steuer->fInAfterTransaction = false;
     BeginTransaction();
     steuer->GetPB()->Remove();
     EndTransaction();
+    {
+        TBaseSubvention r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(verwaist);
+        r.GetPB()->Curr();
+        EXPECT_EQ(r.GetPB()->status(), 4);
+    }
     EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0);
     std::map<int32_t, QStringList> erwartet = vorher;
     erwartet.erase(steuer->fID);
