@@ -13,6 +13,8 @@ void Installieren()
         m.RegisterProc(AfaNeuRechnenAfa, QStringLiteral("AfaNeuRechnenAfa"), QStringLiteral("Afa neu berechnen"), true);
     if (!m.FindRegisteredProc(QStringLiteral("AFAKATEGANLEGEN")))
         m.RegisterProc(AfaKategorieAnlegen, QStringLiteral("AFAKATEGANLEGEN"), QStringLiteral("Afa-Kategorie anlegen"), true);
+    if (!m.FindRegisteredProc(QStringLiteral("AFAKATEGLOESCHEN")))
+        m.RegisterProc(AfaKategorieLoeschen, QStringLiteral("AFAKATEGLOESCHEN"), QStringLiteral("Afa-Kategorie löschen"), true);
     // One edit lock per asset, of the activity kind asset entry.
     TAfaSperrHooks& h = AfaSperrHooks();
     h.Pruefen = [](int32_t id, const QString& text) {

@@ -122,6 +122,17 @@ void entferne(int32_t id)
         stored.GetPB()->Remove();
 }
 
+// Removes every stored record of R below the asset-category record kategID.
+template <class R>
+void entferneUnter(int32_t kategID)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.SetKeyRAnlagegut_Kateg(kategID), r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fAnlagegut_Kateg_ID == kategID;
+         r.SetKeyRAnlagegut_Kateg(kategID), r.GetPB()->Get(9))
+        r.GetPB()->Remove();
+}
+
 // A write of the model: all or nothing, also inside a caller's transaction.
 template <class Fn>
 void inTransaktion(Fn fn)

@@ -243,6 +243,20 @@ void TAfaUnterMgr<R>::WriteToDB()
     }
 }
 
+template <class R>
+QString TAfaUnterMgr<R>::KnotenText() const
+{
+    R* r = this->fRecord.get();
+    const QString name = r ? r->LBezeichnung().trimmed() : QString();
+    if constexpr (std::is_same_v<R, TTeilwertAbgang>)
+        return QStringLiteral("AB: ") + name + QStringLiteral(" (")
+               + (r ? r->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString()) + u')';
+    else if constexpr (std::is_same_v<R, TSubvention>)
+        return QStringLiteral("SUB: ") + name;
+    else
+        return QStringLiteral("ST: ") + name;
+}
+
 template class TAfaSatzMgr<TTeilwertAbgang>;
 template class TAfaSatzMgr<TSubvention>;
 template class TAfaSatzMgr<TStilleRuecklage>;
@@ -1101,19 +1115,18 @@ void TAfaAnlagegutKategMgr::Delete()
             for (auto& m : fStilleListe)
                 m->Delete();
             const int32_t id = fAnlagegutKateg->fID;
-            TAnlagegutBeweg b;
-            b.GetPB()->SetStatusFilter({4, 9});
-            b.SetKeyBuchungsjahr(id, 0);
-            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAnlagegut_Kateg_ID == id; b.GetPB()->Get(9)) {
-                b.GetPB()->Remove();
-                b.SetKeyBuchungsjahr(id, 0);
-            }
+            entferneUnter<TAnlagegutBeweg>(id);
             entferne<TAnlagegutKateg>(id);
         }
     });
     fTeilwertListe.clear();
     fSubventionListe.clear();
     fStilleListe.clear();
+}
+
+QString TAfaAnlagegutKategMgr::KnotenText() const
+{
+    return QStringLiteral("K: ") + (fAFA_Kategorie ? fAFA_Kategorie->LBezeichnung().trimmed() : QString());
 }
 
 void TAfaAnlagegutKategMgr::SetdmRemoveAlleBewegungen()
@@ -1531,6 +1544,12 @@ TAfaKoreMgr* TAfaManager::NeueKoreZeile(int32_t kostenstelle, int32_t kostenart,
     m->DataMode = dmInsert;
     fKoreListe.push_back(std::move(m));
     return fKoreListe.back().get();
+}
+
+QString TAfaManager::KnotenText() const
+{
+    const QString name = fAnlagegut ? fAnlagegut->LBezeichnung().trimmed() : QString();
+    return istZusatzinvestition() ? QStringLiteral("Z: ") + name : name;
 }
 
 TAfaAnlagegutKategMgr* TAfaManager::HauptKategorie() const
@@ -2158,17 +2177,27 @@ void AfaNeuRechnenAfa(const QStringList& parameter)
     }
 }
 
-void AfaKategorieAnlegen(const QStringList& parameter)
+namespace {
+
+// The depreciation category named by the task's first parameter; false when there is none.
+bool aufgabenKategorie(const QStringList& parameter, TAFAKategorie& kategorie)
 {
     bool zahl = false;
     const int32_t id = parameter.value(0).toInt(&zahl);
     if (!zahl || id == 0)
-        return;
-    TAFAKategorie kategorie;
+        return false;
     kategorie.GetPB()->SetStatusFilter({4});
     kategorie.SetKeyID(id);
     kategorie.GetPB()->Curr();
-    if (kategorie.GetPB()->status() != 0)
+    return kategorie.GetPB()->status() == 0;
+}
+
+} // namespace
+
+void AfaKategorieAnlegen(const QStringList& parameter)
+{
+    TAFAKategorie kategorie;
+    if (!aufgabenKategorie(parameter, kategorie))
         return;
     kategorie.FreePrivatePB();
     const std::vector<int32_t> ids = ersteHauptanlagen();
@@ -2194,4 +2223,51 @@ void AfaKategorieAnlegen(const QStringList& parameter)
         m.AnlageKategNeuanlage(&kategorie);
         m.WriteToDB(true);
     }
+}
+
+void AfaKategorieLoeschen(const QStringList& parameter)
+{
+    TAFAKategorie kategorie;
+    if (!aufgabenKategorie(parameter, kategorie))
+        return;
+    const int32_t id = kategorie.fID;
+    std::vector<int32_t> glieder;
+    {
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRAFA_Kategorie(id);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fAFA_Kategorie_ID == id; k.GetPB()->Next())
+            glieder.push_back(k.fID);
+    }
+    WaitStart();
+    const auto stop = qScopeGuard([] { WaitStop(); });
+    WaitInit(int32_t(0), int32_t(glieder.size()), QStringLiteral("Afa-Kategorie löschen"));
+    for (size_t i = 0; i < glieder.size(); ++i) {
+        WaitInfo(int32_t(i), QString());
+        // One asset's category at a time: a failure leaves that asset whole and the task's
+        // record for the next start, which goes on with the links still there.
+        inTransaktion([&] {
+            entferneUnter<TAnlagegutBeweg>(glieder[i]);
+            entferneUnter<TTeilwertAbgang>(glieder[i]);
+            entferneUnter<TSubvention>(glieder[i]);
+            entferneUnter<TStilleRuecklage>(glieder[i]);
+            entferne<TAnlagegutKateg>(glieder[i]);
+        });
+    }
+    // Partial disposals and subsidies also name their category directly; one left without its
+    // asset's category record would otherwise keep the category from going.
+    const auto ohneGlied = [id]<class R>(R& r) {
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.SetKeyRAFA_Kategorie(id), r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fAFA_Kategorie_ID == id;
+             r.SetKeyRAFA_Kategorie(id), r.GetPB()->Get(9))
+            r.GetPB()->Remove();
+    };
+    kategorie.fInAfterTransaction = true;
+    inTransaktion([&] {
+        TTeilwertAbgang t;
+        ohneGlied(t);
+        TSubvention s;
+        ohneGlied(s);
+        kategorie.GetPB()->Remove();
+    });
 }

@@ -148,6 +148,8 @@ public:
     // Raises when a total disposal exists already, or a total disposal would precede another one.
     void CheckOthers() const
         requires std::is_same_v<R, TTeilwertAbgang>;
+    // The text of the record's node in the asset's overview tree.
+    QString KnotenText() const;
 
 private:
     void elternLoesen(R& r) override { r.fAnlagegut_Kateg_ID = 0; }
@@ -194,6 +196,8 @@ public:
     // real years, partial disposals, subsidies and hidden reserves (without a main category,
     // or as the main category itself: its first years).
     void BewegungenVonHauptkategorie();
+    // The text of the category's node in the asset's overview tree.
+    QString KnotenText() const;
 
     int AnlagegutBewegungCount() const { return int(fBewListe.size()); }
     TAfaAnlagegutBewMgr* LAnlagegutBewegung(int i) const { return fBewListe[size_t(i)].get(); }
@@ -352,6 +356,8 @@ public:
     void HauptKategNeuBerechnenKette(const TBaseBuchungsjahr* bj);
     virtual void UnCacheAfaSumme() { fAfaSummeCached = false; }
     virtual bool istZusatzinvestition() const { return false; }
+    // The text of the asset's node in its overview tree; an additional investment's is marked.
+    QString KnotenText() const;
 
     // The transfer chain: one manager per asset record, linked in the order of the transfers.
     // Freeing any link of the main chain frees the whole chain.
@@ -548,3 +554,6 @@ void AfaNeuRechnenAfa(const QStringList& parameter);
 // A new depreciation category (its ID as first parameter) reaches every asset that is neither
 // disposed nor deleted; nothing when the category does not exist.
 void AfaKategorieAnlegen(const QStringList& parameter);
+// A removed depreciation category (its ID as first parameter) leaves every asset with its
+// years and sub-records in it, then goes itself; nothing when the category does not exist.
+void AfaKategorieLoeschen(const QStringList& parameter);

@@ -1166,7 +1166,7 @@ void TfmAnlagegutBuchen::BaumFuellen()
         for (int i = 0; i < m->AnlagegutKategCount(); ++i) {
             TAfaAnlagegutKategMgr* k = m->AnlagegutKateg(i);
             auto* kn = new QTreeWidgetItem(eltern);
-            kn->setText(0, k->AFA_Kategorie() ? k->AFA_Kategorie()->LBezeichnung().trimmed() : QStringLiteral("?"));
+            kn->setText(0, k->KnotenText());
             kn->setData(0, Qt::UserRole, int(knKategorie));
             kn->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(k));
             // The category shown is marked.
@@ -1176,8 +1176,7 @@ void TfmAnlagegutBuchen::BaumFuellen()
                 if (!t->Live())
                     continue;
                 auto* n = new QTreeWidgetItem(kn);
-                n->setText(0, (t->Record()->fTotalabgang ? QStringLiteral("Totalabgang ") : QStringLiteral("Teilwertabgang "))
-                                  + t->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+                n->setText(0, t->KnotenText());
                 n->setData(0, Qt::UserRole, int(knAbgang));
                 n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(t.get()));
             }
@@ -1185,7 +1184,7 @@ void TfmAnlagegutBuchen::BaumFuellen()
                 if (!s->Live())
                     continue;
                 auto* n = new QTreeWidgetItem(kn);
-                n->setText(0, QStringLiteral("Subvention ") + s->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+                n->setText(0, s->KnotenText());
                 n->setData(0, Qt::UserRole, int(knSubvention));
                 n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
             }
@@ -1193,31 +1192,31 @@ void TfmAnlagegutBuchen::BaumFuellen()
                 if (!s->Live())
                     continue;
                 auto* n = new QTreeWidgetItem(kn);
-                n->setText(0, QStringLiteral("Stille Rücklage ") + QString::number(s->Record()->fCode));
+                n->setText(0, s->KnotenText());
                 n->setData(0, Qt::UserRole, int(knStilleRuecklage));
                 n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
             }
         }
     };
-    auto knoten = [](QTreeWidgetItem* n, TAfaManager* m, const QString& text) {
-        n->setText(0, text);
+    auto knoten = [](QTreeWidgetItem* n, TAfaManager* m) {
+        n->setText(0, m->KnotenText());
         n->setData(0, Qt::UserRole, int(knAnlagegut));
         n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(m));
     };
     // Every record of the transfer chain, each with its additional investments and their sums.
     for (TAfaManager* m = fAfaManager->GetFirstAfaManager(); m; m = m->Nachfolger()) {
         auto* wurzel = new QTreeWidgetItem(tvUebersicht);
-        knoten(wurzel, m, m->Anlagegut()->LBezeichnung().trimmed());
+        knoten(wurzel, m);
         kategorien(wurzel, m);
         for (auto& z : m->Zusatzinvestitionsliste()) {
             auto* zn = new QTreeWidgetItem(wurzel);
-            knoten(zn, z.get(), QStringLiteral("Z: ") + z->Anlagegut()->LBezeichnung().trimmed());
+            knoten(zn, z.get());
             kategorien(zn, z.get());
         }
         if (m->ZusatzinvestitionCount() > 0) {
             TAfaSummenMgr* summe = m->AfaSumme();
             auto* sn = new QTreeWidgetItem(tvUebersicht);
-            knoten(sn, summe, summe->Anlagegut()->LBezeichnung().trimmed());
+            knoten(sn, summe);
             kategorien(sn, summe);
         }
     }

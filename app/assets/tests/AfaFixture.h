@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <map>
 
 // Amounts in failure messages as the register shows them.
 inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.ToString(2).toStdString(); }
@@ -168,6 +169,40 @@ protected:
         });
     }
     static TAfaAnlagegutKategMgr& haupt(TAfaManager& m) { return *m.HauptKategorie(); }
+
+    // Every stored record below the depreciation categories, by category: each asset's category
+    // record, its years with their closing book value, partial disposals, subsidies and hidden
+    // reserves.
+    static std::map<int32_t, QStringList> kategorieBestand()
+    {
+        std::map<int32_t, int32_t> kategorieVon;
+        std::map<int32_t, QStringList> bestand;
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+            kategorieVon[k.fID] = k.fAFA_Kategorie_ID;
+            bestand[k.fAFA_Kategorie_ID] << QStringLiteral("Anlage %1 %2").arg(k.fAnlagegut_ID).arg(k.fID);
+        }
+        const auto darunter = [&]<class R>(R& r, const char* art, const std::function<QString(R&)>& wert) {
+            r.GetPB()->SetStatusFilter({4, 9});
+            for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+                const auto it = kategorieVon.find(r.fAnlagegut_Kateg_ID);
+                bestand[it == kategorieVon.end() ? -1 : it->second]
+                    << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(art)).arg(r.fAnlagegut_Kateg_ID).arg(r.fID).arg(wert ? wert(r) : QString());
+            }
+        };
+        TAnlagegutBeweg j;
+        darunter(j, "Jahr", std::function<QString(TAnlagegutBeweg&)>([](TAnlagegutBeweg& b) { return wert(b, abBuchwert_Ende).ToString(2); }));
+        TTeilwertAbgang t;
+        darunter(t, "Teilwertabgang", std::function<QString(TTeilwertAbgang&)>());
+        TSubvention s;
+        darunter(s, "Subvention", std::function<QString(TSubvention&)>());
+        TStilleRuecklage r;
+        darunter(r, "Stille Reserve", std::function<QString(TStilleRuecklage&)>());
+        for (auto& [kategorie, zeilen] : bestand)
+            zeilen.sort();
+        return bestand;
+    }
     // Recomputes the main category from its first year, with the projected years of a preview
     // (as the asset dialog shows them).
     static void mitVorschauRechnen(TAfaManager& m)

@@ -272,6 +272,90 @@ TEST_F(AfaFixture, ANewDepreciationCategoryReachesEveryAssetNotDisposedAsItsMain
     EXPECT_EQ(zeilen<TAnlagegutBeweg>(), jahre);
 }
 
+TEST_F(AfaFixture, ARemovedDepreciationCategoryLeavesEveryAssetWithItsOtherCategoriesWhole)
+{
+    ASSERT_TRUE(GlbAfterTransactionMgr().Verfuegbar(QStringLiteral("AFAKATEGLOESCHEN"))) << "registered by the program's start";
+    auto a = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    haupt(*a).NeueSubvention(datum(2023, 3, 15), C("1000"), false);
+    haupt(*a).NeueStilleRuecklage(C("500"));
+    haupt(*a).NeuerTeilwertabgang(datum(2024, 5, 1), C("2000"), false);
+    zusatz(*a, datum(2024, 2, 1), "3000");
+    haupt(*a).NeuberechnungAb(haupt(*a).GetErsteBewegung(), false, false, false, false);
+    a->WriteToDB(true);
+    neu({"4000", datum(2023, 4, 1), datum(2023, 4, 1), aaLinearAnlage, "4"})->WriteToDB(true);
+
+    // Two more categories, entered and removed as the category browse does it: the record's
+    // insert or removal queues the task, which runs once the transaction has ended.
+    GlbAfterTransactionMgr().RegisterDBChangeNotification();
+    const auto abmelden = qScopeGuard([] { GlbAfterTransactionMgr().UnRegisterDBChangeNotification(); });
+    const auto anlegen = [](int code, const char* name) {
+        auto k = std::make_unique<TAFAKategorie>();
+        k->Init();
+        k->fCode = code;
+        k->SBezeichnung(QString::fromUtf8(name));
+        BeginTransaction();
+        k->GetPB()->Insert();
+        EndTransaction();
+        return k;
+    };
+    auto steuer = anlegen(2, "Steuerrecht");
+    auto ifrs = anlegen(3, "IFRS");
+    const std::map<int32_t, QStringList> vorher = kategorieBestand();
+    ASSERT_EQ(vorher.count(steuer->fID), 1u);
+    EXPECT_EQ(vorher.at(steuer->fID).filter(QStringLiteral("Anlage ")).size(), 3) << "both assets and the additional investment";
+    for (const char* art : {"Jahr ", "Teilwertabgang ", "Subvention ", "Stille Reserve "})
+        EXPECT_FALSE(vorher.at(steuer->fID).filter(QLatin1String(art)).isEmpty()) << art;
+    const auto aufgabe = [](const QStringList& p) { GlbAfterTransactionMgr().FindRegisteredProc(QStringLiteral("AFAKATEGLOESCHEN"))->fProc(p); };
+
+    // A category that does not exist, and a failing first removal: nothing of any asset goes.
+    for (const QStringList& p : {QStringList {QStringLiteral("999999")}, QStringList {QString()}})
+        aufgabe(p);
+    injiziere(4, 5, 1);
+    EXPECT_THROW(aufgabe({QString::number(steuer->fID)}), Exception);
+    injiziere(0, 0, 0);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(kategorieBestand(), vorher);
+
+    // A subsidy naming the category whose asset-category record is gone goes with it.
+    const int32_t verwaist = qktest::MandantTestDb::Insert<TBaseSubvention>([&](TBaseSubvention& r) {
+                                 r.fAFA_Kategorie_ID = steuer->fID;
+                                 r.fCode = 99;
+                             })->fID;
+    steuer->fInAfterTransaction = false;
+    BeginTransaction();
+    steuer->GetPB()->Remove();
+    EndTransaction();
+    {
+        TBaseSubvention r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(verwaist);
+        r.GetPB()->Curr();
+        EXPECT_EQ(r.GetPB()->status(), 4);
+    }
+    EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0);
+    std::map<int32_t, QStringList> erwartet = vorher;
+    erwartet.erase(steuer->fID);
+    EXPECT_EQ(kategorieBestand(), erwartet) << "exactly that category's records went";
+    for (int32_t id : {steuer->fID, ifrs->fID}) {
+        TBaseAFAKategorie k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyID(id);
+        k.GetPB()->Curr();
+        EXPECT_EQ(k.GetPB()->status(), id == steuer->fID ? 4 : 0) << id;
+    }
+    // The asset loads and writes as before, without the category.
+    TAnlagegut r;
+    r.SetKeyID(a->Anlagegut()->fID);
+    r.GetPB()->Curr();
+    TAfaManager m;
+    m.SetAnlagegut(&r);
+    EXPECT_FALSE(m.GetAnlagegutKategMgrID(steuer->fID));
+    EXPECT_TRUE(m.GetAnlagegutKategMgrID(ifrs->fID));
+    m.HauptKategNeuBerechnenKette(nullptr);
+    m.WriteToDB(true);
+    EXPECT_EQ(kategorieBestand(), erwartet);
+}
+
 TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)
 {
     MandantDivEinstellung->SAFA_Kostenstelle(true);

@@ -10,6 +10,8 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/AfterTransaction.h"
+#include "app/services/FStdWait.h"
+#include "base/forms/WaitProxy.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
@@ -21,6 +23,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -116,6 +119,116 @@ TEST_F(AFAKategorie, WithAssetsTheRoundingAsksAndYesRecomputesEveryAssetAfterThe
             EXPECT_EQ(afa1(), C("1")) << "nothing recomputed";
     }
     EXPECT_EQ(afa1(), C("1000")) << "the recomputation after the save mended the year";
+}
+
+// A category entered in the list reaches every asset under its wait window; deleting it there
+// takes it, with its years and sub-records, from every asset under the other wait window and
+// leaves the other categories as they were. The main category refuses.
+TEST_F(AFAKategorie, ANewCategoryReachesEveryAssetAndDeletingItTakesItFromEveryAssetAlone)
+{
+    auto a = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    haupt(*a).NeueSubvention(datum(2023, 3, 15), C("1000"), false);
+    haupt(*a).NeueStilleRuecklage(C("500"));
+    haupt(*a).NeuerTeilwertabgang(datum(2024, 5, 1), C("2000"), false);
+    haupt(*a).NeuberechnungAb(haupt(*a).GetErsteBewegung(), false, false, false, false);
+    a->WriteToDB(true);
+    neu({"4000", datum(2023, 4, 1), datum(2023, 4, 1), aaLinearAnlage, "4"})->WriteToDB(true);
+    TfmAFAKategorieB* b = liste();
+    ASSERT_NE(b, nullptr);
+    const auto zeile = [b](const QString& text) -> QTreeWidgetItem* {
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            for (int c = 0; c < b->lvData->columnCount(); ++c)
+                if (b->lvData->topLevelItem(i)->text(c).trimmed() == text)
+                    return b->lvData->topLevelItem(i);
+        return nullptr;
+    };
+    const auto kategorie = [](int code) {
+        TBaseAFAKategorie k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyCode(code);
+        k.GetPB()->Curr();
+        return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+    };
+    // Typed into the detail the list opens on Insert, saved with F12.
+    const auto anlegen = [&](const char* code, const char* name) {
+        afaTaste(b->lvData, Qt::Key_Insert);
+        auto* d = qobject_cast<TfmAFAKategorieD*>(b->detailForm());
+        ASSERT_NE(d, nullptr);
+        afaTippen(d->edCode, QString::fromLatin1(code));
+        afaTippen(d->edBezeichnung, QString::fromUtf8(name));
+        taste(d->edBezeichnung, Qt::Key_F12);
+        afaTaste(d, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        b->RefreshDataFirst();
+    };
+    // The row chosen, Delete, and Yes to the question.
+    const auto loeschen = [&](const QString& text, const QString& fehler = {}) {
+        QTreeWidgetItem* z = zeile(text);
+        ASSERT_NE(z, nullptr) << text.toStdString();
+        b->lvData->setCurrentItem(z);
+        ui.services.ExpectMessage(QStringLiteral(" wirklich löschen?"), mrYes);
+        if (!fehler.isEmpty())
+            ui.services.ExpectMessage(fehler, mrOk);
+        taste(b->lvData, Qt::Key_Delete);
+        QApplication::processEvents();
+    };
+
+    // The titles the visible wait window shows while the task runs, and its greatest range and
+    // position under the task's title.
+    struct Warten {
+        QString aufgabe;
+        QStringList titel;
+        int maximum = -1, position = -1;
+    };
+    const auto beobachten = [this](Warten& w) {
+        ui.services.OnProcessMessages = [&w] {
+            if (auto* f = qobject_cast<TfmStdWait*>(GetWaitForm()); f && f->isVisible()) {
+                if (w.titel.isEmpty() || w.titel.last() != f->lbTitle->text())
+                    w.titel << f->lbTitle->text();
+                if (f->lbTitle->text() == w.aufgabe) {
+                    w.maximum = std::max(w.maximum, f->pbWait->maximum());
+                    w.position = std::max(w.position, f->pbWait->value());
+                }
+            }
+        };
+    };
+    const auto ende = qScopeGuard([this] { ui.services.OnProcessMessages = nullptr; });
+
+    anlegen("3", "IFRS");
+    const std::map<int32_t, QStringList> vorher = kategorieBestand();
+    {
+        Warten w {QStringLiteral("Afa-Kategorie anlegen")};
+        beobachten(w);
+        anlegen("2", "Steuerrecht");
+        EXPECT_TRUE(w.titel.contains(w.aufgabe)) << w.titel.join(u'|').toStdString();
+        EXPECT_EQ(w.maximum, 2) << "one step per asset";
+        EXPECT_EQ(w.position, 1);
+    }
+    const int32_t steuer = kategorie(2);
+    ASSERT_NE(steuer, 0);
+    ASSERT_NE(zeile(QStringLiteral("Steuerrecht")), nullptr);
+    EXPECT_EQ(kategorieBestand().at(steuer).filter(QStringLiteral("Anlage ")).size(), 2) << "both assets";
+    EXPECT_FALSE(kategorieBestand().at(steuer).filter(QStringLiteral("Subvention ")).isEmpty());
+    {
+        Warten w {QStringLiteral("Afa-Kategorie löschen")};
+        beobachten(w);
+        loeschen(QStringLiteral("Steuerrecht"));
+        EXPECT_TRUE(w.titel.contains(w.aufgabe)) << w.titel.join(u'|').toStdString();
+        EXPECT_EQ(w.maximum, 2) << "one step per asset-category record";
+        EXPECT_EQ(w.position, 1);
+    }
+    EXPECT_EQ(kategorie(2), 0);
+    EXPECT_EQ(kategorieBestand(), vorher) << "the assets lost that category and nothing else";
+    EXPECT_EQ(zeile(QStringLiteral("Steuerrecht")), nullptr) << "the list no longer shows it";
+    ASSERT_NE(zeile(QStringLiteral("IFRS")), nullptr);
+
+    // The main category stays, with everything below it.
+    TBaseAFAKategorie h;
+    h.SetKeyID(hauptKategorie);
+    h.GetPB()->Curr();
+    loeschen(h.LBezeichnung().trimmed(), QStringLiteral("Afa-Kategorie mit Code 1 kann nicht gelöscht werden!"));
+    EXPECT_EQ(kategorie(1), hauptKategorie);
+    EXPECT_EQ(kategorieBestand(), vorher);
 }
 
 TEST_F(AFAKategorie, ChangingOnlyTheNameWhileAssetsExistAsksNothing)

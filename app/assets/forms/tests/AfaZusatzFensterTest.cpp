@@ -107,6 +107,39 @@ TEST_F(AfaZusatzFenster, ANewInvestmentKeepsItsMainAssetsAccountAndRunsForTheRes
     EXPECT_EQ(gefunden, 1);
 }
 
+// The overview tree names each node as its manager does: the asset; "K: " and the category,
+// with its partial disposals, subsidies and hidden reserves by kind and name; "Z: " and the
+// investment; beside the asset the node of its sums.
+TEST_F(AfaZusatzFenster, TheOverviewTreeNamesEachNodeByItsKind)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    haupt(*m).NeuerTeilwertabgang(datum(2024, 5, 1), C("2000"), false)->Record()->SBezeichnung(QStringLiteral("Teilverkauf"));
+    haupt(*m).NeueSubvention(datum(2023, 3, 15), C("1000"), false)->Record()->SBezeichnung(QStringLiteral("Landesförderung"));
+    haupt(*m).NeueStilleRuecklage(C("500"))->Record()->SBezeichnung(QStringLiteral("Übertragung"));
+    zusatz(*m, datum(2024, 3, 15), "1000", "4")->Anlagegut()->SBezeichnung1(QStringLiteral("Erweiterung"));
+    haupt(*m).NeuberechnungAb(haupt(*m).GetErsteBewegung(), false, false, false, false);
+    m->WriteToDB(true);
+    const QString k = QStringLiteral("K: ") + MandantDivEinstellung->LAFA_Kategorie()->LBezeichnung().trimmed();
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        QStringList baum;
+        std::function<void(QTreeWidgetItem*, int)> zeilen = [&](QTreeWidgetItem* n, int tiefe) {
+            baum << QString(tiefe, u' ') + n->text(0);
+            for (int i = 0; i < n->childCount(); ++i)
+                zeilen(n->child(i), tiefe + 1);
+        };
+        for (int i = 0; i < d->tvUebersicht->topLevelItemCount(); ++i)
+            zeilen(d->tvUebersicht->topLevelItem(i), 0);
+        EXPECT_EQ(baum, (QStringList {QStringLiteral("Maschine"), u' ' + k, QStringLiteral("  AB: Teilverkauf (01.05.2024)"),
+                                      QStringLiteral("  SUB: Landesförderung"), QStringLiteral("  ST: Übertragung"),
+                                      QStringLiteral(" Z: Erweiterung"), QStringLiteral("  ") + k, QStringLiteral("Summe von: Maschine"),
+                                      u' ' + k}))
+            << baum.join(u'|').toStdString();
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+}
+
 TEST_F(AfaZusatzFenster, AccountCodeAndNameOfTheMainAssetReachItsInvestmentWhenLeft)
 {
     maschineMitErweiterung();
