@@ -15,6 +15,7 @@
 #include "base/records/Filters.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/ACSBereich.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -139,8 +140,7 @@ void TOPListeStaticData::OPBewFilter(TObject*, TObject* instance, bool& displayI
 bool TOPListeStaticData::KontoBereichFilter(TKonto& k) const
 {
     const QString wert = (KontoNachMatchcode ? k.LMatchcode() : k.LKtonr()).trimmed();
-    return (fVonKtoNr.isEmpty() || QString::compare(wert, fVonKtoNr, Qt::CaseInsensitive) >= 0)
-           && (fBisKtoNr.isEmpty() || QString::compare(wert, fBisKtoNr, Qt::CaseInsensitive) <= 0);
+    return ACSImBereich(wert, fVonKtoNr, fBisKtoNr);
 }
 
 bool TOPListeStaticData::KopfFilter(TKonto& k)
@@ -186,7 +186,8 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     if (ophFilterCache2.count(id))
         return false;
     bool zeigen = VertreterFilter == 0 || int32_t(h.fVertreter_1_ID) == VertreterFilter || int32_t(h.fVertreter_2_ID) == VertreterFilter;
-    if (zeigen && MitSteuerdaten) {
+    const bool akonto = NurMitAkontoUst || NurOhneAkontoUst, vereinnahmt = NurMitVereinnahmtUst || NurOhneVereinnahmtUst;
+    if (zeigen && (MitSteuerdaten || akonto || vereinnahmt)) {
         // The rows as of the key date: a transfer after it is not the item's yet.
         if (fOPAm.isValid())
             h.CalcSummeOffenAm(Bilanzlisten::Tdt(fOPAm));
@@ -194,6 +195,18 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     }
     if (zeigen && RechnungsdatumBis.isValid())
         zeigen = h.LOP_Datum().ToDate() <= RechnungsdatumBis;
+    // An item has VAT amounts of a kind when both its sums exist and not both are 0.
+    const auto mitUst = [](const TbetragRec* basis, const TbetragRec* steuer) {
+        return basis && steuer && !(basis->LBetragPrimaer() == 0 && steuer->LBetragPrimaer() == 0);
+    };
+    if (zeigen && vereinnahmt) {
+        const bool hat = mitUst(h.LVereinnahmtUstBasisSumme(), h.LVereinnahmtUstSteuerSumme());
+        zeigen = !(NurMitVereinnahmtUst && !hat) && !(NurOhneVereinnahmtUst && hat);
+    }
+    if (zeigen && akonto) {
+        const bool hat = mitUst(h.LAkontoUstBasisSumme(), h.LAkontoUstSteuerSumme());
+        zeigen = !(NurMitAkontoUst && !hat) && !(NurOhneAkontoUst && hat);
+    }
     if (zeigen && fAlleOP)
         zeigen = betrag(h.LSummeOffenAm()) != 0.0;
     if (zeigen && BezahlteOPAb.isValid() && h.fBezahlt)

@@ -618,6 +618,12 @@ TEST_F(OPListeSeite, TheAccountRangeIsReadAsAKeyRangeOnTheChosenOrder)
     tippen(f, f->edOPVonKto, QStringLiteral("a"));
     tippen(f, f->edOPBisKto, QStringLiteral("b"));
     lesungen();
+    // An umlaut sorts next to its letter, as the keys do.
+    matchcodeSetzen(zweiter, "\xC4PFEL");
+    tippen(f, f->edOPVonKto, QStringLiteral("A"));
+    tippen(f, f->edOPBisKto, QStringLiteral("B"));
+    const QString mitUmlaut = drucken(f);
+    EXPECT_TRUE(mitUmlaut.contains(QStringLiteral("R1")) && mitUmlaut.contains(QStringLiteral("R2"))) << mitUmlaut.toStdString();
 
     // By number on the name order: the range decides, not the index.
     f->rbOPnachKtonr->setFocus();
@@ -628,4 +634,75 @@ TEST_F(OPListeSeite, TheAccountRangeIsReadAsAKeyRangeOnTheChosenOrder)
     const QString s = drucken(f);
     EXPECT_TRUE(s.contains(QStringLiteral("20002")) && s.contains(QStringLiteral("20003"))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("20001")) || s.contains(QStringLiteral("20004"))) << s.toStdString();
+}
+
+// The form flags of the open-item lists: the internal administration sets the items' tax filters
+// in a standard form with "Admin"; the user then gets them hidden and the list keeps to them. An
+// item without any down-payment or cash-basis VAT prints only under the filters "OHNE".
+TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
+{
+    formular(50, 7, "OP Vorgabe", fhStandard);
+    posten(kundeKto, "R1");
+    using TFlag = QCheckBox* TfmBuchhaltungAuswertung::*;
+    const TFlag alle[] = {&TfmBuchhaltungAuswertung::cbOPUstAkonto, &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt,
+                          &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt,
+                          &TfmBuchhaltungAuswertung::cbRealOne};
+    struct Fall {
+        const char* code;
+        TFlag flag; // the one flag set; none: all off
+        bool gelistet;
+    };
+    const Fall faelle[] = {
+        {"no flag", nullptr, true},
+        {"only with down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstAkonto, false},
+        {"only with cash-basis VAT", &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt, false},
+        {"only without down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, true},
+        {"only without cash-basis VAT", &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt, true},
+        {"stored movements", &TfmBuchhaltungAuswertung::cbRealOne, true},
+    };
+    const auto oeffnen = [&] {
+        waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+        TfmBuchhaltungAuswertung* f = fenster(50);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return f;
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        return f;
+    };
+    const auto schliessen = [&](TfmBuchhaltungAuswertung* f) {
+        fenster(50);
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.code);
+        InternerAdmin = true;
+        auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+        TfmBuchhaltungAuswertung* f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        QAction* admin = nullptr;
+        for (QAction* a : f->nbAll->actions())
+            if (a->objectName() == QLatin1String("miAdmin"))
+                admin = a;
+        ASSERT_TRUE(admin && admin->isVisible() && admin->isEnabled());
+        admin->trigger();
+        for (const TFlag flag : alle) {
+            ASSERT_TRUE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
+            setzen(f->*flag, flag == c.flag);
+        }
+        schliessen(f);
+        zurueck.dismiss();
+        InternerAdmin = false;
+
+        f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        for (const TFlag flag : alle) {
+            EXPECT_FALSE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
+            EXPECT_EQ((f->*flag)->isChecked(), flag == c.flag) << (f->*flag)->objectName().toStdString();
+        }
+        const QString s = drucken(f);
+        EXPECT_EQ(s.contains(zeile("R1", "120.00", "0.00", "120.00")), c.gelistet) << s.toStdString();
+        schliessen(f);
+    }
 }

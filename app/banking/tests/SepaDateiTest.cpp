@@ -1263,7 +1263,7 @@ TEST_F(MahnlisteVertreter, TheMailingSendsEachRepresentativeItsCustomersAndPrint
         TBaseKonto k;
         ASSERT_TRUE(OPLiesID(k, annasKunde.konto));
         nurAnna.VonKtoNr = nurAnna.BisKtoNr = k.LKtonr().trimmed();
-        const auto lesungen = [this](const ZVListe::TListenDaten& daten) {
+        const auto lesungen = [this](ZVListe::TListenDaten& daten) {
             const uint32_t vorher = ssMKAccGetCount;
             const std::vector<QVariantList> laeufe = ZVListe::LaufZeilen(daten);
             const std::vector<QVariantList> zeilen = ZVListe::ZeilenDesLaufs(daten, l);
