@@ -16,6 +16,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "report/ReportPipeline.h"
 
 #include "base/controls/CCtrls.h"
@@ -638,11 +639,29 @@ TEST_F(OPListeSeite, TheAccountRangeIsReadAsAKeyRangeOnTheChosenOrder)
 
 // The form flags of the open-item lists: the internal administration sets the items' tax filters
 // in a standard form with "Admin"; the user then gets them hidden and the list keeps to them. An
-// item without any down-payment or cash-basis VAT prints only under the filters "OHNE".
+// item without any down-payment or cash-basis VAT prints only under the filters "OHNE", a down
+// payment under "nur OP's mit offener Steuer (Akonto)" and "OHNE ... (Vereinnahmt Ent.)".
 TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
 {
     formular(50, 7, "OP Vorgabe", fhStandard);
     posten(kundeKto, "R1");
+    // R2 is a down payment: the revenue side of its invoice names it, so it has down-payment VAT
+    // amounts (its base).
+    std::unique_ptr<TKontoBewegung> anzahlung;
+    const int32_t r2 = rechnungMitOP(kundeKto, "R2", "120", anzahlung);
+    {
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyRJournal_Zeile(anzahlung->fJouZeile_ID);
+        bool gefunden = false;
+        for (RecFirstOfKey(&kb); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == anzahlung->fJouZeile_ID; kb.GetPB()->Next())
+            if (kb.fKonto_ID != kundeKto && !gefunden) {
+                gefunden = true;
+                kb.fAkonto_OP_Header_ID = r2;
+                gebucht([&] { kb.GetPB()->Update(); });
+            }
+        ASSERT_TRUE(gefunden);
+    }
     using TFlag = QCheckBox* TfmBuchhaltungAuswertung::*;
     const TFlag alle[] = {&TfmBuchhaltungAuswertung::cbOPUstAkonto, &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt,
                           &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt,
@@ -650,15 +669,15 @@ TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
     struct Fall {
         const char* code;
         TFlag flag; // the one flag set; none: all off
-        bool gelistet;
+        bool r1, r2; // listed
     };
     const Fall faelle[] = {
-        {"no flag", nullptr, true},
-        {"only with down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstAkonto, false},
-        {"only with cash-basis VAT", &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt, false},
-        {"only without down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, true},
-        {"only without cash-basis VAT", &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt, true},
-        {"stored movements", &TfmBuchhaltungAuswertung::cbRealOne, true},
+        {"no flag", nullptr, true, true},
+        {"only with down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstAkonto, false, true},
+        {"only with cash-basis VAT", &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt, false, false},
+        {"only without down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, true, false},
+        {"only without cash-basis VAT", &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt, true, true},
+        {"stored movements", &TfmBuchhaltungAuswertung::cbRealOne, true, true},
     };
     const auto oeffnen = [&] {
         waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
@@ -702,7 +721,8 @@ TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
             EXPECT_EQ((f->*flag)->isChecked(), flag == c.flag) << (f->*flag)->objectName().toStdString();
         }
         const QString s = drucken(f);
-        EXPECT_EQ(s.contains(zeile("R1", "120.00", "0.00", "120.00")), c.gelistet) << s.toStdString();
+        EXPECT_EQ(s.contains(zeile("R1", "120.00", "0.00", "120.00")), c.r1) << s.toStdString();
+        EXPECT_EQ(s.contains(zeile("R2", "120.00", "0.00", "120.00")), c.r2) << s.toStdString();
         schliessen(f);
     }
 }
