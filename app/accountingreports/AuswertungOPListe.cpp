@@ -293,7 +293,8 @@ QStringList opStatischFelder()
             QStringLiteral("OPAm"), QStringLiteral("AuchBezahlteOP"), QStringLiteral("BezahlteOPAb"), QStringLiteral("OPDatumBis"),
             QStringLiteral("OPNachNummerSortiert"), QStringLiteral("KontoNachMatchcode"), QStringLiteral("IndexNo"),
             QStringLiteral("EchteBewegungen"), QStringLiteral("inEuro"), QStringLiteral("VertreterFilter"),
-            QStringLiteral("MitGegenverrechnung"), QStringLiteral("MitMahnInfo")};
+            QStringLiteral("MitGegenverrechnung"), QStringLiteral("MitMahnInfo"), QStringLiteral("NurMitAkontoUst"),
+            QStringLiteral("NurOhneAkontoUst"), QStringLiteral("NurMitVereinnahmtUst"), QStringLiteral("NurOhneVereinnahmtUst")};
 }
 QStringList opPostenFelder()
 {
@@ -530,7 +531,9 @@ bool opBinden(TPipelineMgr& m, QChar art)
                                                  o->fAuchBezahlteOP ? 1 : 0, text(o->BezahlteOPAb), text(o->RechnungsdatumBis),
                                                  o->fOPNachNummerSortiert ? 1 : 0, o->KontoNachMatchcode ? 1 : 0, o->IndexNo,
                                                  o->EchteBewegungen ? 1 : 0, o->inEuro ? 1 : 0, o->VertreterFilter,
-                                                 o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0});
+                                                 o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0, o->NurMitAkontoUst ? 1 : 0,
+                                                 o->NurOhneAkontoUst ? 1 : 0, o->NurMitVereinnahmtUst ? 1 : 0,
+                                                 o->NurOhneVereinnahmtUst ? 1 : 0});
             }
             return **einstellungen;
         });

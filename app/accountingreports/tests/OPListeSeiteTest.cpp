@@ -643,7 +643,17 @@ TEST_F(OPListeSeite, TheAccountRangeIsReadAsAKeyRangeOnTheChosenOrder)
 // payment under "nur OP's mit offener Steuer (Akonto)" and "OHNE ... (Vereinnahmt Ent.)".
 TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
 {
-    formular(50, 7, "OP Vorgabe", fhStandard);
+    // The form prints the flags as the list data hand them to it.
+    const char* const namen[] = {"NurMitAkontoUst", "NurMitVereinnahmtUst", "NurOhneAkontoUst", "NurOhneVereinnahmtUst", "EchteBewegungen"};
+    std::vector<std::array<const char*, 3>> felder;
+    for (const char* n : namen)
+        felder.push_back({"Statisch", n, ""});
+    const QByteArray body = geaendertesFormular(
+        50, {{QStringLiteral("    UserName = 'Raten'\n  end\n"), QStringLiteral("    UserName = 'Raten'\n  end\n") + pipelineText("Statisch")},
+             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+              QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 50.0\n") + felderText(felder, 19)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(50, 7, "OP Vorgabe", fhStandard, 0, 0, body);
     posten(kundeKto, "R1");
     // R2 is a down payment: the revenue side of its invoice names it, so it has down-payment VAT
     // amounts (its base).
@@ -723,6 +733,9 @@ TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
         const QString s = drucken(f);
         EXPECT_EQ(s.contains(zeile("R1", "120.00", "0.00", "120.00")), c.r1) << s.toStdString();
         EXPECT_EQ(s.contains(zeile("R2", "120.00", "0.00", "120.00")), c.r2) << s.toStdString();
+        for (size_t i = 0; i < std::size(alle); ++i)
+            EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("%1 +%2").arg(QString::fromLatin1(namen[i])).arg(alle[i] == c.flag ? 1 : 0))))
+                << namen[i] << '\n' << s.toStdString();
         schliessen(f);
     }
 }
