@@ -15,6 +15,7 @@
 #include "base/records/Filters.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/ACSBereich.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -139,8 +140,7 @@ void TOPListeStaticData::OPBewFilter(TObject*, TObject* instance, bool& displayI
 bool TOPListeStaticData::KontoBereichFilter(TKonto& k) const
 {
     const QString wert = (KontoNachMatchcode ? k.LMatchcode() : k.LKtonr()).trimmed();
-    return (fVonKtoNr.isEmpty() || QString::compare(wert, fVonKtoNr, Qt::CaseInsensitive) >= 0)
-           && (fBisKtoNr.isEmpty() || QString::compare(wert, fBisKtoNr, Qt::CaseInsensitive) <= 0);
+    return ACSImBereich(wert, fVonKtoNr, fBisKtoNr);
 }
 
 bool TOPListeStaticData::KopfFilter(TKonto& k)
@@ -186,7 +186,8 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     if (ophFilterCache2.count(id))
         return false;
     bool zeigen = VertreterFilter == 0 || int32_t(h.fVertreter_1_ID) == VertreterFilter || int32_t(h.fVertreter_2_ID) == VertreterFilter;
-    if (zeigen && MitSteuerdaten) {
+    const bool akonto = NurMitAkontoUst || NurOhneAkontoUst, vereinnahmt = NurMitVereinnahmtUst || NurOhneVereinnahmtUst;
+    if (zeigen && (MitSteuerdaten || akonto || vereinnahmt)) {
         // The rows as of the key date: a transfer after it is not the item's yet.
         if (fOPAm.isValid())
             h.CalcSummeOffenAm(Bilanzlisten::Tdt(fOPAm));
@@ -194,6 +195,18 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     }
     if (zeigen && RechnungsdatumBis.isValid())
         zeigen = h.LOP_Datum().ToDate() <= RechnungsdatumBis;
+    // An item has VAT amounts of a kind when both its sums exist and not both are 0.
+    const auto mitUst = [](const TbetragRec* basis, const TbetragRec* steuer) {
+        return basis && steuer && !(basis->LBetragPrimaer() == 0 && steuer->LBetragPrimaer() == 0);
+    };
+    if (zeigen && vereinnahmt) {
+        const bool hat = mitUst(h.LVereinnahmtUstBasisSumme(), h.LVereinnahmtUstSteuerSumme());
+        zeigen = !(NurMitVereinnahmtUst && !hat) && !(NurOhneVereinnahmtUst && hat);
+    }
+    if (zeigen && akonto) {
+        const bool hat = mitUst(h.LAkontoUstBasisSumme(), h.LAkontoUstSteuerSumme());
+        zeigen = !(NurMitAkontoUst && !hat) && !(NurOhneAkontoUst && hat);
+    }
     if (zeigen && fAlleOP)
         zeigen = betrag(h.LSummeOffenAm()) != 0.0;
     if (zeigen && BezahlteOPAb.isValid() && h.fBezahlt)
@@ -280,7 +293,8 @@ QStringList opStatischFelder()
             QStringLiteral("OPAm"), QStringLiteral("AuchBezahlteOP"), QStringLiteral("BezahlteOPAb"), QStringLiteral("OPDatumBis"),
             QStringLiteral("OPNachNummerSortiert"), QStringLiteral("KontoNachMatchcode"), QStringLiteral("IndexNo"),
             QStringLiteral("EchteBewegungen"), QStringLiteral("inEuro"), QStringLiteral("VertreterFilter"),
-            QStringLiteral("MitGegenverrechnung"), QStringLiteral("MitMahnInfo")};
+            QStringLiteral("MitGegenverrechnung"), QStringLiteral("MitMahnInfo"), QStringLiteral("NurMitAkontoUst"),
+            QStringLiteral("NurOhneAkontoUst"), QStringLiteral("NurMitVereinnahmtUst"), QStringLiteral("NurOhneVereinnahmtUst")};
 }
 QStringList opPostenFelder()
 {
@@ -517,7 +531,9 @@ bool opBinden(TPipelineMgr& m, QChar art)
                                                  o->fAuchBezahlteOP ? 1 : 0, text(o->BezahlteOPAb), text(o->RechnungsdatumBis),
                                                  o->fOPNachNummerSortiert ? 1 : 0, o->KontoNachMatchcode ? 1 : 0, o->IndexNo,
                                                  o->EchteBewegungen ? 1 : 0, o->inEuro ? 1 : 0, o->VertreterFilter,
-                                                 o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0});
+                                                 o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0, o->NurMitAkontoUst ? 1 : 0,
+                                                 o->NurOhneAkontoUst ? 1 : 0, o->NurMitVereinnahmtUst ? 1 : 0,
+                                                 o->NurOhneVereinnahmtUst ? 1 : 0});
             }
             return **einstellungen;
         });

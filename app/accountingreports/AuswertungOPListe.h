@@ -43,9 +43,11 @@ struct TOPListeStaticData {
     QDate BezahlteOPAb;     // with paid items: only those paid from this date (their last movement)
     QDate RechnungsdatumBis; // items dated up to this date
     bool fOPNachNummerSortiert = false;
-    // The items' movements as stored instead of as the item's computation lists them; the page
-    // offers no such choice, so the lists print the computed movements.
+    // The items' movements as stored instead of as the item's computation lists them (a form
+    // flag of the page).
     bool EchteBewegungen = false;
+    // Only the items with (without) down-payment or cash-basis VAT amounts (form flags).
+    bool NurMitAkontoUst = false, NurOhneAkontoUst = false, NurMitVereinnahmtUst = false, NurOhneVereinnahmtUst = false;
     // A representative (by id, 0: none): only the items that name it first or second.
     int32_t VertreterFilter = 0;
     // Amounts in the second currency; offsetting and dunning information shown: read by the forms.

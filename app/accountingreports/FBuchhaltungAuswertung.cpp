@@ -592,6 +592,17 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     a.filter(cbOPUseFilter, "cbOPUseFilter", nbOPFilter, "nbOPFilter");
     cbOPMitGegenverrechnung = a.box("cbOPMitGegenverrechnung", QStringLiteral("mit Gegenverrechnung"), false);
     cbMahnInfo = a.box("cbMahnInfo", QStringLiteral("mit Mahninfo"), false);
+    cbOPUstAkonto = a.box("cbOPUstAkonto", QStringLiteral("nur OP's mit offener Steuer (Akonto)"), false);
+    cbOPUstVereinnahmt = a.box("cbOPUstVereinnahmt", QStringLiteral("nur OP's mit offener Steuer (Vereinnahmt Ent.)"), false);
+    cbOPUstOhneAkonto = a.box("cbOPUstOhneAkonto", QStringLiteral("nur OP's OHNE offener Steuer (Akonto)"), false);
+    cbOPOhneUstVereinnahmt = a.box("cbOPOhneUstVereinnahmt", QStringLiteral("nur OP's OHNE offener Steuer (Vereinnahmt Ent.)"), false);
+    cbRealOne = a.box("cbRealOne", QStringLiteral("\"Echte\" bewegungen"), false);
+    for (QCheckBox* cb : opFormularflags()) {
+        cb->hide();
+        merke(60, cb);
+    }
+    for (QCheckBox* cb : {cbOPUstAkonto, cbOPUstVereinnahmt, cbOPUstOhneAkonto, cbOPOhneUstVereinnahmt})
+        ConnectGuarded(cb, &QCheckBox::toggled, [this] { opOptionenAnpassen(); });
     cbSaldenbestaetigungEigenenAdresse = a.box("cbSaldenbestaetigungEigenenAdresse", QStringLiteral("Briefkopf andrucken"), true);
     cbSaldenbestaetigungEigenenAdresse->hide();
     pnSaldenbestaetigung = a.feld<QWidget>("pnSaldenbestaetigung");
@@ -1914,7 +1925,7 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
 {
     nbOPDruck->setFocus();
     if (ZVListe::IstLaufListe(InternalMode)) {
-        zvListeDrucken(FilterVerwenden(cbOPUseFilter) ? FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-ZV-Filter"))
+        zvListeDrucken(FilterVerwenden(cbOPUseFilter) ? EigenerFilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-ZV-Filter"))
                                                       : nullptr);
         return true;
     }
@@ -1954,6 +1965,11 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.MitGegenverrechnung = cbOPMitGegenverrechnung->isChecked() && !cbOPMitGegenverrechnung->isHidden();
     o.MitMahnInfo = cbMahnInfo->isChecked() && !cbMahnInfo->isHidden();
     o.MitSteuerdaten = fVereinnahmtTest;
+    o.NurMitAkontoUst = cbOPUstAkonto->isChecked();
+    o.NurMitVereinnahmtUst = cbOPUstVereinnahmt->isChecked();
+    o.NurOhneAkontoUst = cbOPUstOhneAkonto->isChecked();
+    o.NurOhneVereinnahmtUst = cbOPOhneUstVereinnahmt->isChecked();
+    o.EchteBewegungen = cbRealOne->isChecked();
     const bool mitFilter = FilterVerwenden(cbOPUseFilter);
     if (mitFilter && !saldenbestaetigung) {
         // The lists' combined filters take the user's filters over.

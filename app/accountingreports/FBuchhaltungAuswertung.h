@@ -221,6 +221,8 @@ public:
     TDateEdit* edOPAm;
     QCheckBox* cbOPAuchBezahlte;
     TDateEdit *edBezahlteOPAb, *edOPDatumBis;
+    // The form flags of the open-item lists: the four tax filters of the items and "real" movements.
+    QCheckBox *cbOPUstAkonto, *cbOPUstVereinnahmt, *cbOPUstOhneAkonto, *cbOPOhneUstVereinnahmt, *cbRealOne;
     QCheckBox* cbOPNachNummer;
     // Offsetting (customers' and vendors' lists without key date, forms below code 100) and the
     // customers' dunning information, for the forms that show them.
@@ -468,7 +470,7 @@ private:
     // The presets of the proposal lists of a payment run and their print.
     void zvSetMode(int16_t mode);
     // The run list printed; with the user's stored filter of the run lines when one is given.
-    void zvListeDrucken(std::shared_ptr<TValueFilter> zeilenFilter);
+    void zvListeDrucken(std::unique_ptr<TValueFilter> zeilenFilter);
     // The representative typed by number, or chosen from the representatives' browse.
     void vertreter1Verlassen();
     void vertreter1Waehlen();
@@ -596,6 +598,7 @@ private:
     QList<int> formularGruppen(bool standardFormular) const;
     QList<int> benutzerGruppenZumFormular() const;
     bool formularflagsSichtbar() const;
+    QList<QCheckBox*> opFormularflags() const;
     // A client that keeps cash-basis accounting (income and expense evidence).
     static bool kassabasis();
     // The profit-centre range of a cost-accounting page: each edit shows the code it finds, the

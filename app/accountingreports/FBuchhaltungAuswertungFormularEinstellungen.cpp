@@ -76,10 +76,17 @@ QList<int> TfmBuchhaltungAuswertung::benutzerGruppenZumFormular() const
     return {2};
 }
 
+QList<QCheckBox*> TfmBuchhaltungAuswertung::opFormularflags() const
+{
+    return {cbOPUstAkonto, cbOPUstVereinnahmt, cbOPUstOhneAkonto, cbOPOhneUstVereinnahmt, cbRealOne};
+}
+
 bool TfmBuchhaltungAuswertung::formularflagsSichtbar() const
 {
-    for (QCheckBox* cb : {cbAdminSort, cbAdminFilter, cbAdminUmNachbuchugen, cbAdminUmsatzliste, cbAdminBudget, cbAdminGuvBilanz,
-                          cbAdminNullSaldo, cbAdminSLVorjahr, cbZAAdminSummentage, cbZAAdminBasisStichtag})
+    for (QCheckBox* cb : QList<QCheckBox*> {cbAdminSort, cbAdminFilter, cbAdminUmNachbuchugen, cbAdminUmsatzliste, cbAdminBudget,
+                                            cbAdminGuvBilanz, cbAdminNullSaldo, cbAdminSLVorjahr, cbZAAdminSummentage,
+                                            cbZAAdminBasisStichtag}
+                             + opFormularflags())
         if (!cb->isHidden())
             return true;
     return false;
@@ -136,6 +143,9 @@ void TfmBuchhaltungAuswertung::LadeFormularEinstellungen()
     cbSLVorjahr->setChecked(false);
     cbZAAdminSummentage->setChecked(true);
     cbZAAdminBasisStichtag->setChecked(false);
+    // The items' filters of a form are off unless its own settings set them.
+    for (QCheckBox* cb : opFormularflags())
+        cb->setChecked(false);
 
     const bool standard = !fFormular || fFormular->LHerkunft_Nr() == fhStandard;
     oldFormular.reset();
@@ -218,6 +228,8 @@ void TfmBuchhaltungAuswertung::FormularflagsBearbeiten()
                  cbAdminNullSaldo, cbAdminSLVorjahr};
     else if (nbAll->currentWidget() == tsZahlungsanalyse)
         flags = {cbZAAdminSummentage, cbZAAdminBasisStichtag};
+    else if (istOPListe(InternalMode) && fFormular->LHerkunft_Nr() == fhStandard)
+        flags = opFormularflags();
     for (QCheckBox* cb : flags)
         cb->show();
     LadeFormularEinstellungen();

@@ -145,7 +145,7 @@ void TfmBuchhaltungAuswertung::zvSetMode(int16_t mode)
     ZeigeBelegarchivPanel(false);
 }
 
-void TfmBuchhaltungAuswertung::zvListeDrucken(std::shared_ptr<TValueFilter> zeilenFilter)
+void TfmBuchhaltungAuswertung::zvListeDrucken(std::unique_ptr<TValueFilter> zeilenFilter)
 {
     PruefeFormular();
     ZVListe::TListenDaten daten;

@@ -8,7 +8,9 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/ACSBereich.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -53,12 +55,8 @@ std::vector<int32_t> zeilenSortiert(int32_t laufID)
     return ids;
 }
 
-// The account range of the list; empty ends are open.
-bool imBereich(const TListenDaten& d, const QString& ktonr)
-{
-    return (d.VonKtoNr.isEmpty() || QString::compare(ktonr, d.VonKtoNr, Qt::CaseInsensitive) >= 0)
-           && (d.BisKtoNr.isEmpty() || QString::compare(ktonr, d.BisKtoNr, Qt::CaseInsensitive) <= 0);
-}
+// The account range of the list, in the order the account keys sort; empty ends are open.
+bool imBereich(const TListenDaten& d, const QString& ktonr) { return ACSImBereich(ktonr, d.VonKtoNr, d.BisKtoNr); }
 
 QString ktonrDerZeile(TZahlungsverkehrZeile& z)
 {
@@ -79,19 +77,42 @@ int32_t vertreterDerZeile(const TListenDaten& d, TZahlungsverkehrZeile& z)
     return it->second;
 }
 
-// The lines of the run that the list shows; in the mailing those of the representative's
-// customers (without one: of the customers without representative).
-std::vector<int32_t> zeilenImBereich(const TListenDaten& d, int32_t laufID)
+// Reads the owner's rows of index keyNo through the combined filter: the owner's key range,
+// narrowed by the filter's own ranges where they lie on the index; each row that passes goes to
+// je while the record is on it.
+template <class F>
+void gefiltertLesen(TRecord& r, int8_t keyNo, int32_t owner, TUniversalFilter* filter, F je)
 {
-    std::vector<int32_t> ids;
-    for (int32_t id : zeilenSortiert(laufID)) {
-        TZahlungsverkehrZeile z;
-        if (LiesID(z, id) && imBereich(d, ktonrDerZeile(z)) && (!d.ZeilenFilter || d.ZeilenFilter->Filter(&z))
-            && (!d.AutomVerteterEMail || vertreterDerZeile(d, z) == d.VertreterFilter))
-            ids.push_back(id);
+    TKeyBuffer start, ende;
+    ClearKeyBuffer(start);
+    AddLongintKeySegment(start, owner);
+    ende = start;
+    for (int16_t seg = 1; seg < 8; ++seg) {
+        r.BuildMinOrMaxKeyBufferSegment(uint8_t(keyNo), seg, start, false);
+        r.BuildMinOrMaxKeyBufferSegment(uint8_t(keyNo), seg, ende, true);
     }
-    return ids;
+    TMkPB* pb = r.GetPB();
+    pb->SetStatusFilter({4, 9});
+    pb->SetKeyNo(keyNo);
+    pb->keyBuffer() = start;
+    filter->SetKeyFilter(new TKeyFilter(start, ende));
+    pb->SetFilter(filter);
+    const auto ohneFilter = qScopeGuard([pb] { pb->SetFilter(nullptr); });
+    for (pb->First(); pb->status() == 0; pb->Next())
+        je();
 }
+
+// The lines of the run that the list shows, in sorted order, each while z is on it.
+template <class F>
+void jeZeileImBereich(TListenDaten& d, int32_t laufID, F je)
+{
+    int8_t keyNo = 0;
+    TKeyBuffer key;
+    TZahlungsverkehrZeile::MakeKeySortiert(keyNo, key, laufID, QString(), 0, 0, 0, 0);
+    TZahlungsverkehrZeile z;
+    gefiltertLesen(z, keyNo, laufID, d.UniversalFilterOP(), [&] { je(z); });
+}
+
 
 // A movement of a detail in its primary part, with the detail's sign and turned as the line.
 Currency bewegung(TZahlungsZeileDetail& d, int32_t bewegungID)
@@ -180,7 +201,7 @@ bool binden(TPipelineMgr& m)
     };
     // The rows of a dependent pipeline: those of the id (column 0) of its master's current row,
     // read again when the master moves on.
-    const auto abhaengig = [daten](TObjectPipeline* master, TQuelle masterRows, TRows (*laden)(const TListenDaten&, int32_t)) -> TQuelle {
+    const auto abhaengig = [daten](TObjectPipeline* master, TQuelle masterRows, TRows (*laden)(TListenDaten&, int32_t)) -> TQuelle {
         struct TStand {
             int32_t id = -1;
             TRows rows;
@@ -309,6 +330,48 @@ std::shared_ptr<IPipelineFactory>& fabrik()
 
 } // namespace
 
+TListenDaten::TListenDaten() = default;
+TListenDaten::~TListenDaten() = default;
+
+TUniversalFilter* TListenDaten::UniversalFilterOP()
+{
+    if (!fUniversalFilterOP) {
+        fUniversalFilterOP = std::make_unique<TUniversalFilter>();
+        if (ZeilenFilter)
+            fUniversalFilterOP->SetValueFilter(std::move(ZeilenFilter));
+        fUniversalFilterOP->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
+            auto* z = dynamic_cast<TZahlungsverkehrZeile*>(instance);
+            displayIf = displayIf && z && OPFilter(*z);
+        };
+    }
+    return fUniversalFilterOP.get();
+}
+
+TUniversalFilter* TListenDaten::UniversalFilterZVZD()
+{
+    if (!fUniversalFilterZVZD) {
+        fUniversalFilterZVZD = std::make_unique<TUniversalFilter>();
+        fUniversalFilterZVZD->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
+            auto* d = dynamic_cast<TZahlungsZeileDetail*>(instance);
+            displayIf = displayIf && d && ZVZDFilter(*d);
+        };
+    }
+    return fUniversalFilterZVZD.get();
+}
+
+bool TListenDaten::OPFilter(TZahlungsverkehrZeile& z) const
+{
+    return imBereich(*this, ktonrDerZeile(z)) && (!AutomVerteterEMail || vertreterDerZeile(*this, z) == VertreterFilter);
+}
+
+bool TListenDaten::ZVZDFilter(TZahlungsZeileDetail& d) const
+{
+    if (VertreterFilter == 0 || AutomVerteterEMail)
+        return true;
+    TOPHeader op;
+    return LiesID(op, d.fOP_Header_ID) && (op.fVertreter_1_ID == VertreterFilter || op.fVertreter_2_ID == VertreterFilter);
+}
+
 TListenDaten*& AktuelleDaten()
 {
     static TListenDaten* d = nullptr;
@@ -395,7 +458,7 @@ QStringList BelegFelder()
 
 QStringList SeitenFelder() { return {QStringLiteral("Seite"), QStringLiteral("Seiten"), QStringLiteral("BelegID"), QStringLiteral("Picture")}; }
 
-std::vector<QVariantList> LaufZeilen(const TListenDaten& daten)
+std::vector<QVariantList> LaufZeilen(TListenDaten& daten)
 {
     std::vector<QVariantList> rows;
     for (int32_t id : daten.ZVListe) {
@@ -407,30 +470,26 @@ std::vector<QVariantList> LaufZeilen(const TListenDaten& daten)
         const bool mitHb = LiesID(hb, lauf.fHausbank_ID);
         const bool mitBank = mitHb && LiesID(bank, hb.fBank_ID);
         Currency summe, skonto;
-        const std::vector<int32_t> zeilen = zeilenImBereich(daten, id);
-        for (int32_t zid : zeilen) {
-            TZahlungsverkehrZeile z;
-            if (LiesID(z, zid)) {
-                summe += zeilenBetrag(z);
-                skonto -= z.LSummeSkonto();
-            }
-        }
+        int zeilen = 0;
+        jeZeileImBereich(daten, id, [&](TZahlungsverkehrZeile& z) {
+            summe += zeilenBetrag(z);
+            skonto -= z.LSummeSkonto();
+            ++zeilen;
+        });
         rows.push_back({id, lauf.LBezeichnung().trimmed(), datum(lauf.LDatum()), int(lauf.fZahlungsverkehrModus_ID),
                         int(lauf.fZV_Zahlart_ID), datum(lauf.LErstellungsdatum()), datum(lauf.LDurchfuehrungsdatum()),
                         lauf.LBestandskontroll_Nr2().trimmed(), mitHb ? QString::number(int32_t(hb.fCode)) : QString(),
                         mitHb ? hb.LIBAN().trimmed() : QString(), mitBank ? bank.LSwiftcode().trimmed() : QString(),
-                        summe.ToDouble(), EB::AufCent(skonto).ToDouble(), int(zeilen.size())});
+                        summe.ToDouble(), EB::AufCent(skonto).ToDouble(), zeilen});
     }
     return rows;
 }
 
-std::vector<QVariantList> ZeilenDesLaufs(const TListenDaten& daten, int32_t laufID)
+std::vector<QVariantList> ZeilenDesLaufs(TListenDaten& daten, int32_t laufID)
 {
     std::vector<QVariantList> rows;
-    for (int32_t id : zeilenImBereich(daten, laufID)) {
-        TZahlungsverkehrZeile z;
-        if (!LiesID(z, id))
-            continue;
+    jeZeileImBereich(daten, laufID, [&rows](TZahlungsverkehrZeile& z) {
+        const int32_t id = z.fID;
         TKonto* konto = z.LKonto();
         // A line written to a file shows the bank data it was written with.
         QString iban = z.LAB_Bankkonto().trimmed(), bic = z.LAB_BANK_Swiftcode().trimmed();
@@ -444,30 +503,28 @@ std::vector<QVariantList> ZeilenDesLaufs(const TListenDaten& daten, int32_t lauf
                         konto ? konto->LKurztext().trimmed() : QString(), iban, bic, zeilenBetrag(z).ToDouble(),
                         EB::AufCent(-z.LSummeSkonto()).ToDouble(), w ? w->LBezeichnung().trimmed() : QString(),
                         int(z.LDetailZeilenCount())});
-    }
+    });
     return rows;
 }
 
-std::vector<QVariantList> DetailsDerZeile(const TListenDaten& daten, int32_t zeileID)
+std::vector<QVariantList> DetailsDerZeile(TListenDaten& daten, int32_t zeileID)
 {
-    TZahlungsverkehrZeile z;
-    if (!LiesID(z, zeileID))
-        return {};
     // By due date, by project number first when asked.
+    int8_t keyNo = 0;
+    TKeyBuffer key;
+    if (daten.OPNachProjekten)
+        TZahlungsZeileDetail::MakeKeyZahlungsZeileIDOPProjektnummerFaelligAmID(keyNo, key, zeileID, QString(), TDateTime(), 0);
+    else
+        TZahlungsZeileDetail::MakeKeyZahlungsZeileIDFaelligAmID(keyNo, key, zeileID, TDateTime(), 0);
     std::vector<QVariantList> rows;
-    TZahlungsZeileDetail* d = daten.OPNachProjekten ? z.LZahlungsZeileDetails_OP_Projektnummer_Faellig_Am_ID()
-                                                    : z.LZahlungsZeileDetails_Faellig_Am_ID();
-    for (; d && d->GetPB()->status() == 0 && d->fZahlungsZeile_ID == zeileID; d->GetPB()->Next()) {
+    TZahlungsZeileDetail d;
+    gefiltertLesen(d, keyNo, zeileID, daten.UniversalFilterZVZD(), [&] {
         TOPHeader op;
-        const bool mitOP = LiesID(op, d->fOP_Header_ID);
-        // A chosen representative outside the mailing: only the items that name it.
-        if (daten.VertreterFilter != 0 && !daten.AutomVerteterEMail
-            && (!mitOP || (op.fVertreter_1_ID != daten.VertreterFilter && op.fVertreter_2_ID != daten.VertreterFilter)))
-            continue;
-        rows.push_back({int32_t(d->fID), mitOP ? op.LOP_Nummer().trimmed() : QString(), mitOP ? datum(op.LOP_Datum()) : QString(),
-                        datum(d->LFaellig_Am()), d->LOP_Projektnummer().trimmed(), bewegung(*d, d->fOP_Bewegung_ID).ToDouble(),
-                        bewegung(*d, d->fOP_Bew_Skonto_ID).ToDouble()});
-    }
+        const bool mitOP = LiesID(op, d.fOP_Header_ID);
+        rows.push_back({int32_t(d.fID), mitOP ? op.LOP_Nummer().trimmed() : QString(), mitOP ? datum(op.LOP_Datum()) : QString(),
+                        datum(d.LFaellig_Am()), d.LOP_Projektnummer().trimmed(), bewegung(d, d.fOP_Bewegung_ID).ToDouble(),
+                        bewegung(d, d.fOP_Bew_Skonto_ID).ToDouble()});
+    });
     return rows;
 }
 

@@ -17,8 +17,12 @@
 #include <vector>
 
 class QObject;
+class TObject;
 class TPipelineMgr;
+class TUniversalFilter;
 class TValueFilter;
+class TZahlungsverkehrZeile;
+class TZahlungsZeileDetail;
 
 namespace ZVListe {
 
@@ -60,7 +64,8 @@ struct TListenDaten {
     std::vector<int32_t> ZVListe;
     QString VonKtoNr, BisKtoNr;
     // The user's stored filter of the run lines ("Filter &verwenden"); none: every line in range.
-    std::shared_ptr<TValueFilter> ZeilenFilter;
+    // It goes over to the lines' combined filter when that is first asked for.
+    std::unique_ptr<TValueFilter> ZeilenFilter;
     bool OPNachProjekten = false;
     // A representative (by id, 0: none): the dunning list shows only the items that name it first
     // or second; in the mailing to the representatives instead only the lines of its customers,
@@ -79,6 +84,26 @@ struct TListenDaten {
     int AktuelleAnzahlBelege = 0;
     std::map<int32_t, TOneZVZCache> DataListListCache;
     std::vector<TArchivBelegSeiten> BASDataList;
+
+    TListenDaten();
+    ~TListenDaten();
+    TListenDaten(const TListenDaten&) = delete;
+    TListenDaten& operator=(const TListenDaten&) = delete;
+
+    // The combined filters of the run lines (the user's filter and the line test) and of the
+    // lines' open items (the detail test), made on first use; the list data owns them. The lists
+    // read their lines and details through them.
+    TUniversalFilter* UniversalFilterOP();
+    TUniversalFilter* UniversalFilterZVZD();
+    // The line test: the account in the range; in the mailing, a customer of the representative
+    // (without one: a customer without representative).
+    bool OPFilter(TZahlungsverkehrZeile& z) const;
+    // The detail test: with a representative chosen outside the mailing, only the items that
+    // name it first or second.
+    bool ZVZDFilter(TZahlungsZeileDetail& d) const;
+
+private:
+    std::unique_ptr<TUniversalFilter> fUniversalFilterOP, fUniversalFilterZVZD;
 };
 
 // The list data being printed; none outside a print.
@@ -114,9 +139,9 @@ QStringList SeitenFelder();
 
 // The rows the pipelines deliver from the list data: the runs; the lines of one run; the open
 // items of one line.
-std::vector<QVariantList> LaufZeilen(const TListenDaten& daten);
-std::vector<QVariantList> ZeilenDesLaufs(const TListenDaten& daten, int32_t laufID);
-std::vector<QVariantList> DetailsDerZeile(const TListenDaten& daten, int32_t zeileID);
+std::vector<QVariantList> LaufZeilen(TListenDaten& daten);
+std::vector<QVariantList> ZeilenDesLaufs(TListenDaten& daten, int32_t laufID);
+std::vector<QVariantList> DetailsDerZeile(TListenDaten& daten, int32_t zeileID);
 
 // The archive documents of a run line's open items (by the external id of the voucher that made
 // each item), asked of the archive once per line and print; none unless the archive is active

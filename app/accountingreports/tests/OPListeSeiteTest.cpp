@@ -16,6 +16,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "report/ReportPipeline.h"
 
 #include "base/controls/CCtrls.h"
@@ -618,6 +619,12 @@ TEST_F(OPListeSeite, TheAccountRangeIsReadAsAKeyRangeOnTheChosenOrder)
     tippen(f, f->edOPVonKto, QStringLiteral("a"));
     tippen(f, f->edOPBisKto, QStringLiteral("b"));
     lesungen();
+    // An umlaut sorts next to its letter, as the keys do.
+    matchcodeSetzen(zweiter, "\xC4PFEL");
+    tippen(f, f->edOPVonKto, QStringLiteral("A"));
+    tippen(f, f->edOPBisKto, QStringLiteral("B"));
+    const QString mitUmlaut = drucken(f);
+    EXPECT_TRUE(mitUmlaut.contains(QStringLiteral("R1")) && mitUmlaut.contains(QStringLiteral("R2"))) << mitUmlaut.toStdString();
 
     // By number on the name order: the range decides, not the index.
     f->rbOPnachKtonr->setFocus();
@@ -628,4 +635,107 @@ TEST_F(OPListeSeite, TheAccountRangeIsReadAsAKeyRangeOnTheChosenOrder)
     const QString s = drucken(f);
     EXPECT_TRUE(s.contains(QStringLiteral("20002")) && s.contains(QStringLiteral("20003"))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("20001")) || s.contains(QStringLiteral("20004"))) << s.toStdString();
+}
+
+// The form flags of the open-item lists: the internal administration sets the items' tax filters
+// in a standard form with "Admin"; the user then gets them hidden and the list keeps to them. An
+// item without any down-payment or cash-basis VAT prints only under the filters "OHNE", a down
+// payment under "nur OP's mit offener Steuer (Akonto)" and "OHNE ... (Vereinnahmt Ent.)".
+TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
+{
+    // The form prints the flags as the list data hand them to it.
+    const char* const namen[] = {"NurMitAkontoUst", "NurMitVereinnahmtUst", "NurOhneAkontoUst", "NurOhneVereinnahmtUst", "EchteBewegungen"};
+    std::vector<std::array<const char*, 3>> felder;
+    for (const char* n : namen)
+        felder.push_back({"Statisch", n, ""});
+    const QByteArray body = geaendertesFormular(
+        50, {{QStringLiteral("    UserName = 'Raten'\n  end\n"), QStringLiteral("    UserName = 'Raten'\n  end\n") + pipelineText("Statisch")},
+             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+              QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 50.0\n") + felderText(felder, 19)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(50, 7, "OP Vorgabe", fhStandard, 0, 0, body);
+    posten(kundeKto, "R1");
+    // R2 is a down payment: the revenue side of its invoice names it, so it has down-payment VAT
+    // amounts (its base).
+    std::unique_ptr<TKontoBewegung> anzahlung;
+    const int32_t r2 = rechnungMitOP(kundeKto, "R2", "120", anzahlung);
+    {
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyRJournal_Zeile(anzahlung->fJouZeile_ID);
+        bool gefunden = false;
+        for (RecFirstOfKey(&kb); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == anzahlung->fJouZeile_ID; kb.GetPB()->Next())
+            if (kb.fKonto_ID != kundeKto && !gefunden) {
+                gefunden = true;
+                kb.fAkonto_OP_Header_ID = r2;
+                gebucht([&] { kb.GetPB()->Update(); });
+            }
+        ASSERT_TRUE(gefunden);
+    }
+    using TFlag = QCheckBox* TfmBuchhaltungAuswertung::*;
+    const TFlag alle[] = {&TfmBuchhaltungAuswertung::cbOPUstAkonto, &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt,
+                          &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt,
+                          &TfmBuchhaltungAuswertung::cbRealOne};
+    struct Fall {
+        const char* code;
+        TFlag flag; // the one flag set; none: all off
+        bool r1, r2; // listed
+    };
+    const Fall faelle[] = {
+        {"no flag", nullptr, true, true},
+        {"only with down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstAkonto, false, true},
+        {"only with cash-basis VAT", &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt, false, false},
+        {"only without down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, true, false},
+        {"only without cash-basis VAT", &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt, true, true},
+        {"stored movements", &TfmBuchhaltungAuswertung::cbRealOne, true, true},
+    };
+    const auto oeffnen = [&] {
+        waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+        TfmBuchhaltungAuswertung* f = fenster(50);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return f;
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        return f;
+    };
+    const auto schliessen = [&](TfmBuchhaltungAuswertung* f) {
+        fenster(50);
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.code);
+        InternerAdmin = true;
+        auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+        TfmBuchhaltungAuswertung* f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        QAction* admin = nullptr;
+        for (QAction* a : f->nbAll->actions())
+            if (a->objectName() == QLatin1String("miAdmin"))
+                admin = a;
+        ASSERT_TRUE(admin && admin->isVisible() && admin->isEnabled());
+        admin->trigger();
+        for (const TFlag flag : alle) {
+            ASSERT_TRUE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
+            setzen(f->*flag, flag == c.flag);
+        }
+        schliessen(f);
+        zurueck.dismiss();
+        InternerAdmin = false;
+
+        f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        for (const TFlag flag : alle) {
+            EXPECT_FALSE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
+            EXPECT_EQ((f->*flag)->isChecked(), flag == c.flag) << (f->*flag)->objectName().toStdString();
+        }
+        const QString s = drucken(f);
+        EXPECT_EQ(s.contains(zeile("R1", "120.00", "0.00", "120.00")), c.r1) << s.toStdString();
+        EXPECT_EQ(s.contains(zeile("R2", "120.00", "0.00", "120.00")), c.r2) << s.toStdString();
+        for (size_t i = 0; i < std::size(alle); ++i)
+            EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("%1 +%2").arg(QString::fromLatin1(namen[i])).arg(alle[i] == c.flag ? 1 : 0))))
+                << namen[i] << '\n' << s.toStdString();
+        schliessen(f);
+    }
 }

@@ -1226,6 +1226,49 @@ TEST_F(MahnlisteVertreter, TheStoredFilterOfTheRunLinesPicksTheListedLines)
     });
 }
 
+// The stored filter of the run lines narrows what is read where the lines' sorted index allows: the
+// list of Bruno's line by its sort text reads no more records when five lines sort after it.
+TEST_F(MahnlisteVertreter, AStoredConditionOnTheSortTextKeepsTheReadToTheLinesItPasses)
+{
+    QString sortierung;
+    TZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (RecRangeOfIndex(&z, QStringLiteral("Sortiert"), l); z.GetPB()->status() == 0 && z.fZahlungsverkehr_ID == l; z.GetPB()->Next())
+        if (TKonto* k = z.LKonto(); k && k->LKurztext().trimmed() == QLatin1String("Kunde Bruno"))
+            sortierung = z.LSortierung().trimmed();
+    ASSERT_FALSE(sortierung.isEmpty());
+    const QStringList brunos {QStringLiteral("Mahnlauf 30.00 1"), QStringLiteral("  Kunde Bruno 30.00 AT483200000012345864"),
+                              QStringLiteral("    R5 30.00")};
+    struct Fall {
+        QString code;
+        int neueZeilen; // added to the run after the lines there are
+    };
+    const Fall faelle[] = {{QStringLiteral("the run's lines"), 0}, {QStringLiteral("five more lines after it"), 5}};
+    std::vector<uint32_t> lesungen;
+    jeFallImFenster(faelle, [&](const Fall& c, TfmZahlungsverkehrB* liste, const QString& pdf) {
+        for (int i = 0; i < c.neueZeilen; ++i)
+            leereZeile(l, annasKunde, eur);
+        QStringList inhalt;
+        imAuswertungsfenster(
+            liste, ZVListe::kMahnvorschlagsliste, pdf,
+            [&] {
+                const uint32_t vorher = ssMKAccGetCount;
+                inhalt = listenInhalt(ZVListe::kMahnvorschlagsliste);
+                lesungen.push_back(ssMKAccGetCount - vorher);
+            },
+            [&](TfmBuchhaltungAuswertung* w) {
+                if (c.neueZeilen == 0)
+                    filterTippen(ui, w->nbOPFilter, {{{QStringLiteral("Sortierung"), sortierung, sortierung}}});
+                if (!w->cbOPUseFilter->isChecked())
+                    taste(w->cbOPUseFilter, Qt::Key_Space);
+                EXPECT_TRUE(w->cbOPUseFilter->isChecked());
+            });
+        EXPECT_EQ(inhalt, brunos) << inhalt.join(u'\n').toStdString();
+    });
+    ASSERT_EQ(lesungen.size(), 2u);
+    EXPECT_EQ(lesungen[1], lesungen[0]);
+}
+
 // "autom. an Vertreter per E-Mail": each representative of the run's customers gets the list of its
 // customers' lines by e-mail over the client's SMTP server, then the list of the customers without
 // representative prints as usual; with a representative chosen only that one gets a mail and
@@ -1263,7 +1306,7 @@ TEST_F(MahnlisteVertreter, TheMailingSendsEachRepresentativeItsCustomersAndPrint
         TBaseKonto k;
         ASSERT_TRUE(OPLiesID(k, annasKunde.konto));
         nurAnna.VonKtoNr = nurAnna.BisKtoNr = k.LKtonr().trimmed();
-        const auto lesungen = [this](const ZVListe::TListenDaten& daten) {
+        const auto lesungen = [this](ZVListe::TListenDaten& daten) {
             const uint32_t vorher = ssMKAccGetCount;
             const std::vector<QVariantList> laeufe = ZVListe::LaufZeilen(daten);
             const std::vector<QVariantList> zeilen = ZVListe::ZeilenDesLaufs(daten, l);
