@@ -4,6 +4,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
@@ -71,7 +72,12 @@ void TfmBaseWait::CheckAbort()
 {
     if (!isVisible())
         return;
+    // The events delivered here may free this window (the start's splash goes once the main window
+    // stands); the wait proxy then drops it, and nothing of it may be read any more.
+    const QPointer<TfmBaseWait> self(this);
     UiServices().ProcessMessages();
+    if (!self)
+        return;
     if (FAbortProgress == apAbortRequested || (Application().Terminated() && !Application().Destroying())) {
         FAbortProgress = apAborted;
         AbortWithTransaction(QString());

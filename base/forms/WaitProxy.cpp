@@ -63,6 +63,9 @@ void UnhookDestroy(TFormBase* f);
 void OnWaitFormDestroyed(QObject* sender, bool& stop)
 {
     Q_UNUSED(stop);
+    // Unhooked here too: a window freed while it shows would otherwise keep its handler chain
+    // (the chain frees itself once this dispatch ends).
+    UnhookDestroy(static_cast<TFormBase*>(sender));
     if (S().current.data() == sender) {
         S().current = nullptr;
         S().owned = false;

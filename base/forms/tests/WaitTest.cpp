@@ -165,6 +165,22 @@ TEST_F(WaitTest, ClosingBorderedWindowRequestsAbortAndNestingKeepsBorder)
     WaitStop();
 }
 
+TEST_F(WaitTest, AWaitWindowFreedWhileItsEventsAreDeliveredEndsTheReportQuietly)
+{
+    WaitStart();
+    WaitInit(int32_t(0), int32_t(10), "x");
+    ASSERT_TRUE(wait->isVisible());
+    // as a deferred delete of the window delivered by the report's own event processing
+    ui.OnProcessMessages = [&] { delete wait.data(); };
+    EXPECT_NO_THROW(WaitInfo(int32_t(1), QString("y")));
+    ui.OnProcessMessages = nullptr;
+    EXPECT_FALSE(wait);
+    EXPECT_EQ(GetWaitForm(), nullptr) << "the proxy drops the freed window";
+    EXPECT_NO_THROW(WaitInfo(int32_t(2), QString("z")));
+    StepIt();
+    WaitStop();
+}
+
 TEST_F(WaitTest, HiddenWindowNeverAborts)
 {
     WaitStart();
