@@ -369,8 +369,9 @@ protected:
         auto* warten = new QTimer(qApp);
         QObject::connect(warten, &QTimer::timeout, warten, [&, warten] {
             TfmMainFibu* main = hauptfenster();
+            // Not from inside a step of the start still running (its wait window delivers events too).
             if (seitOffen < 0 || ++seitOffen < 10 || !main || !dbMandant || ui.services.Pending() != 0
-                || QApplication::activeModalWidget() || gelaufen)
+                || QApplication::activeModalWidget() || GetWaitCount() != 0 || gelaufen)
                 return;
             gelaufen = true;
             warten->stop();
