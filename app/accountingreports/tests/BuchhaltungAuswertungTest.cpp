@@ -2110,6 +2110,73 @@ TEST_F(KontoblattBriefe_, TheSheetsRangeCanBeOneOfMatchcodes)
     EXPECT_FALSE(einzeln->rbKBnachMatchcode->isVisibleTo(einzeln));
 }
 
+// A customer's sheet whose from-account is the customer's number or its address's matchcode goes
+// to that address: the print dialog proposes it. A range that starts elsewhere and a G/L sheet
+// propose none.
+TEST_F(KontoblattBriefe_, TheSheetOfTheFromCustomerGoesToItsAddress)
+{
+    const auto adresse = [&](int32_t kto, const char* mc) {
+        TBaseKunde k;
+        kundeVon(kto, k);
+        TBaseAdresse a;
+        a.SetKeyID(int32_t(k.fAdresse_ID));
+        a.GetPB()->Get(5);
+        EXPECT_EQ(a.GetPB()->status(), 0);
+        a.SMatchcode(QString::fromLatin1(mc));
+        gebucht([&] { a.GetPB()->Update(); });
+        return int32_t(k.fAdresse_ID);
+    };
+    const int32_t erste = adresse(kundeKto, "ZULETZT");
+    const int32_t zweite = adresse(zweiter, "ANFANG");
+    int32_t vorgeschlagen = -1;
+    const auto drucken = [&](TfmBuchhaltungAuswertung* f, const char* von, const char* bis) {
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
+        const QString pdf = tmp.file(QStringLiteral("empfaenger.pdf"));
+        vorgeschlagen = -1;
+        ListenDruck::SetDruckDialogHook([&vorgeschlagen, pdf](TfmDruckenD& d) {
+            vorgeschlagen = d.empfaenger() ? int32_t(d.empfaenger()->fID) : 0;
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(pdf);
+            return true;
+        });
+        buchenDTaste(f, Qt::Key_F12);
+        fenster(f->InternalMode);
+        return pdfText(pdf);
+    };
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    const struct {
+        QRadioButton* TfmBuchhaltungAuswertung::* nach;
+        const char *von, *bis;
+        int32_t empfaenger;
+        const char* beleg;
+    } faelle[] = {
+        {&TfmBuchhaltungAuswertung::rbKBnachKtonr, "20001", "20001", erste, "R200"},
+        {&TfmBuchhaltungAuswertung::rbKBnachKtonr, "20001", "20002", erste, "R300"},
+        {&TfmBuchhaltungAuswertung::rbKBnachKtonr, "20000", "20002", 0, "R200"},
+        {&TfmBuchhaltungAuswertung::rbKBnachMatchcode, "anfang", "ZZ", zweite, "R200"},
+        {&TfmBuchhaltungAuswertung::rbKBnachMatchcode, "A", "Z", 0, "R300"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.von) + ".." + fall.bis);
+        QRadioButton* rb = f->*fall.nach;
+        rb->setFocus();
+        QTest::keyClick(rb, Qt::Key_Space);
+        ASSERT_TRUE(rb->isChecked());
+        const QString text = drucken(f, fall.von, fall.bis);
+        EXPECT_EQ(vorgeschlagen, fall.empfaenger);
+        EXPECT_TRUE(text.contains(QString::fromLatin1(fall.beleg))) << text.toStdString();
+    }
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* sachkonten = fenster(17);
+    ASSERT_NE(sachkonten, nullptr);
+    EXPECT_TRUE(drucken(sachkonten, "2800", "2800").contains(QStringLiteral("Miete")));
+    EXPECT_EQ(vorgeschlagen, 0);
+}
+
 // From the fiscal year's first day a customer without movements and without opening balance gets
 // no letter; from a later day it gets one unless only accounts with movements are asked for.
 TEST_F(KontoblattBriefe_, ACustomerWithoutMovementsGetsALetterOnlyWhereItsBalanceCounts)
