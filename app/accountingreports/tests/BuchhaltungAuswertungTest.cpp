@@ -1802,6 +1802,20 @@ protected:
         r.sort();
         return r;
     }
+    // Gives the customer's address the matchcode; the address's id.
+    int32_t adressMatchcode(int32_t kto, const char* mc)
+    {
+        TBaseKunde k;
+        kundeVon(kto, k);
+        TBaseAdresse a;
+        a.SetKeyID(int32_t(k.fAdresse_ID));
+        a.GetPB()->Get(5);
+        EXPECT_EQ(a.GetPB()->status(), 0);
+        a.SMatchcode(QString::fromLatin1(mc));
+        gebucht([&] { a.GetPB()->Update(); });
+        return int32_t(k.fAdresse_ID);
+    }
+
     int32_t zweiter = 0, medium = 0, formularID = 0;
     qktest::TempFolder ordner;
 };
@@ -2066,18 +2080,8 @@ TEST_F(KontoblattBriefe_, TheMinimumIsStoredWithTheWindowAndTheFileComesFirst)
 // single-account sheet has no range to choose.
 TEST_F(KontoblattBriefe_, TheSheetsRangeCanBeOneOfMatchcodes)
 {
-    auto matchcode = [&](int32_t kto, const char* mc) {
-        TBaseKunde k;
-        kundeVon(kto, k);
-        TBaseAdresse a;
-        a.SetKeyID(int32_t(k.fAdresse_ID));
-        a.GetPB()->Get(5);
-        ASSERT_EQ(a.GetPB()->status(), 0);
-        a.SMatchcode(QString::fromLatin1(mc));
-        gebucht([&] { a.GetPB()->Update(); });
-    };
-    matchcode(kundeKto, "ZULETZT");
-    matchcode(zweiter, "ANFANG");
+    adressMatchcode(kundeKto, "ZULETZT");
+    adressMatchcode(zweiter, "ANFANG");
     waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
     TfmBuchhaltungAuswertung* f = fenster(46);
     ASSERT_NE(f, nullptr);
@@ -2115,19 +2119,8 @@ TEST_F(KontoblattBriefe_, TheSheetsRangeCanBeOneOfMatchcodes)
 // propose none.
 TEST_F(KontoblattBriefe_, TheSheetOfTheFromCustomerGoesToItsAddress)
 {
-    const auto adresse = [&](int32_t kto, const char* mc) {
-        TBaseKunde k;
-        kundeVon(kto, k);
-        TBaseAdresse a;
-        a.SetKeyID(int32_t(k.fAdresse_ID));
-        a.GetPB()->Get(5);
-        EXPECT_EQ(a.GetPB()->status(), 0);
-        a.SMatchcode(QString::fromLatin1(mc));
-        gebucht([&] { a.GetPB()->Update(); });
-        return int32_t(k.fAdresse_ID);
-    };
-    const int32_t erste = adresse(kundeKto, "ZULETZT");
-    const int32_t zweite = adresse(zweiter, "ANFANG");
+    const int32_t erste = adressMatchcode(kundeKto, "ZULETZT");
+    const int32_t zweite = adressMatchcode(zweiter, "ANFANG");
     int32_t vorgeschlagen = -1;
     const auto drucken = [&](TfmBuchhaltungAuswertung* f, const char* von, const char* bis) {
         tippen(f, f->edKBKontoVon, QString::fromLatin1(von));
