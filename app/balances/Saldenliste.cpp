@@ -2,6 +2,7 @@
 
 #include "datamodel/posting/SyncKontoBew.h"
 #include "app/balances/BilanzHilfen.h"
+#include "app/services/ValFilter.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -277,8 +278,10 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
         return (s.VonKtonr.isEmpty() || QString::compare(schluessel, s.VonKtonr, Qt::CaseInsensitive) >= 0)
                && (s.BisKtonr.isEmpty() || QString::compare(schluessel, s.BisKtonr, Qt::CaseInsensitive) <= 0);
     };
-    // The user filter's ranges on fields of the account table read, copied onto that table; its
-    // ranges on the other fields of the line's account ("Konto.") test each account row.
+    // The user filter's conditions on fields of the account table read, copied onto that table;
+    // those on the other fields of the line's account ("Konto.") test each account row, the rest
+    // (with the formula condition) each computed line. Every kind of condition goes along, not
+    // only ranges.
     std::unique_ptr<TValueFilter> bereiche, kontoBereiche;
     fZeilenFilter.reset();
     if (s.KontoFilter) {
@@ -287,28 +290,31 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
                                                        : QStringLiteral("Konto.Lieferant.");
         const QString kontoPraefix = QStringLiteral("Konto.");
         const QStringList tabellen {QStringLiteral("Konto.Sachkonto."), QStringLiteral("Konto.Kunde."), QStringLiteral("Konto.Lieferant.")};
-        for (int i = 0; i < s.KontoFilter->Count(); ++i) {
-            const QString name = s.KontoFilter->Reference(i)->name;
-            const bool tabelle = name.startsWith(praefix, Qt::CaseInsensitive);
-            const bool andereTabelle = std::any_of(tabellen.begin(), tabellen.end(),
-                                                   [&](const QString& t) { return name.startsWith(t, Qt::CaseInsensitive); });
-            const bool kontoFeld = !andereTabelle && name.startsWith(kontoPraefix, Qt::CaseInsensitive);
-            const bool zeilenFeld = !name.startsWith(kontoPraefix, Qt::CaseInsensitive);
-            if (!tabelle && !kontoFeld && !zeilenFeld)
-                continue;
-            std::unique_ptr<TValueFilter>& ziel = tabelle ? bereiche : kontoFeld ? kontoBereiche : fZeilenFilter;
-            const QString feld = name.mid(tabelle ? praefix.size() : kontoFeld ? kontoPraefix.size() : 0);
-            TValidatorList* vl = s.KontoFilter->ValidatorList(i);
-            for (int v = 0; v < vl->Count(); ++v)
-                if (auto* rv = dynamic_cast<TRangeValidator*>(vl->Get(v)))
-                    for (int r = 0; r < rv->Count(); ++r) {
-                        if (!ziel)
-                            ziel = std::make_unique<TValueFilter>();
-                        TRange* bereich = rv->Get(r);
-                        ziel->AddRange(feld, bereich->FromVal() ? bereich->FromVal()->CreateCopy().release() : nullptr,
-                                       bereich->ToVal() ? bereich->ToVal()->CreateCopy().release() : nullptr, true);
-                    }
-        }
+        enum Ziel { kTabelle, kKonto, kZeile, kKeins };
+        const auto zielVon = [&](const QString& name) {
+            if (name.startsWith(praefix, Qt::CaseInsensitive))
+                return kTabelle;
+            // A condition on another kind's table has no record here.
+            if (std::any_of(tabellen.begin(), tabellen.end(), [&](const QString& t) { return name.startsWith(t, Qt::CaseInsensitive); }))
+                return kKeins;
+            return name.startsWith(kontoPraefix, Qt::CaseInsensitive) ? kKonto : kZeile;
+        };
+        const auto teil = [&](Ziel ziel) -> std::unique_ptr<TValueFilter> {
+            std::unique_ptr<TValueFilter> f = ValFilterKopie(*s.KontoFilter);
+            for (int i = f->Count() - 1; i >= 0; --i) {
+                TReference* ref = f->Reference(i);
+                if (zielVon(ref->name) != ziel)
+                    f->DeleteEntry(i);
+                else if (ziel != kZeile)
+                    ref->name = ref->name.mid(ziel == kTabelle ? praefix.size() : kontoPraefix.size());
+            }
+            if (ziel != kZeile)
+                f->SetExpression(QString());
+            return f->GetIsEmpty() ? nullptr : std::move(f);
+        };
+        bereiche = teil(kTabelle);
+        kontoBereiche = teil(kKonto);
+        fZeilenFilter = teil(kZeile);
     }
     // An account the filter's account ranges leave out gets no line.
     auto kontoDurch = [&](int32_t kontoID) {

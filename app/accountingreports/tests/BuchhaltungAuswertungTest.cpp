@@ -7,6 +7,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
+#include "app/accountingreports/AuswertungFilter.h"
 #include "app/balances/SaldenListeIndexB.h"
 #include "base/records/SSMkAccSchema.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
@@ -32,6 +33,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -43,6 +45,8 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/utils/IniFiles.h"
+#include "base/values/CTypInfo.h"
+#include "base/values/Validators.h"
 #include "tests/MandantTestDb.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "tests/TestSupport.h"
@@ -54,6 +58,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -1192,6 +1198,35 @@ TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
     buchenDTaste(f, Qt::Key_F12);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("nie.pdf"))));
+}
+
+// The internal menu's "EinAus Saldo 0,00 Test" shows the days on which the total of the personal
+// collective, VAT clearing and evidence accounts changes, and leaves the text on the clipboard:
+// here the customer's invoice on its collective account.
+TEST_F(Auswertungen, TheInternalBalanceTestShowsTheDaysTheTotalChangesAndCopiesThem)
+{
+    QMenu* intern = main->HauptMenue(QStringLiteral("Intern"));
+    ASSERT_NE(intern, nullptr);
+    // Hidden again afterwards, as the service mode left it for the other cases.
+    const std::function<void(QMenu*)> verbergen = [&](QMenu* m) {
+        m->menuAction()->setVisible(false);
+        m->menuAction()->setEnabled(false);
+        for (QAction* a : m->actions()) {
+            a->setVisible(false);
+            a->setEnabled(false);
+            if (a->menu())
+                verbergen(a->menu());
+        }
+    };
+    const auto zurueck = qScopeGuard([&] { verbergen(intern); });
+    TfmMainFibu::EnableMenu(intern);
+    const QString komma = QLocale().decimalPoint();
+    const QString erwartet = QStringLiteral("02.05.2024 240") + komma + QStringLiteral("10\r\n");
+    QGuiApplication::clipboard()->clear();
+    ui.services.ExpectMessage(erwartet, mrOk);
+    waehlen({"Intern", "Diverse", "EinAus Saldo 0,00 Test"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), erwartet);
 }
 
 TEST_F(Auswertungen, TheBookingCounterCountsAndPricesTheBookingsOfItsPeriod)
@@ -3296,6 +3331,53 @@ TEST_F(Auswertungen, TheOpenItemListsStoredFiltersPickTheAccountsAndTheItems)
         EXPECT_TRUE(s.contains(QStringLiteral("Offene Posten"))) << s.toStdString();
         return s;
     });
+}
+
+// A stored trial-balance filter may hold more than the editor's ranges (a filter kept from
+// elsewhere): a formula condition tests each line, a list of values on the line's account picks
+// the accounts.
+TEST_F(Auswertungen, TheTrialBalancesStoredFilterTestsEveryKindOfCondition)
+{
+    const auto werte = [](const char* pfad, std::initializer_list<const char*> liste) {
+        auto f = std::make_unique<TValueFilter>();
+        auto* v = new TValueValidator;
+        for (const char* w : liste) {
+            std::unique_ptr<TValueStringWildCard> t = TValueStringWildCard::CreateAsCopy(QString::fromLatin1(w));
+            t->fWildcard = false;
+            v->AddValue(t.release());
+        }
+        auto* l = new TValidatorList;
+        l->AddValidator(v);
+        f->AddPropValidatorList(TCPropInfoChain(TSaldoJahr::StaticClass(), QString::fromLatin1(pfad)), l);
+        return f;
+    };
+    auto formel = std::make_unique<TValueFilter>();
+    formel->SetExpression(QStringLiteral("=Saldo_Jahr.Soll_Umsatz > 100"));
+    const struct {
+        const char* name;
+        std::unique_ptr<TValueFilter> filter;
+        std::vector<const char*> mit, ohne;
+    } faelle[] = {
+        {"a formula on the line", std::move(formel), {"2000", "2800"}, {"2700", "4000"}},
+        {"values of the account", werte("Konto.Ktonr", {"2700", "4000"}), {"2700", "4000"}, {"2000", "2800"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        SaveValFilterToDB(Auswertung::FilterBenutzer(), QStringLiteral("Saldenliste-Sachkonten-Filter"), fall.filter.get());
+        waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+        TfmBuchhaltungAuswertung* f = fenster(43);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->cbUseSLFilter->isEnabled());
+        ankreuzen(f->cbUseSLFilter, true);
+        tippen(f, f->edSLBis, QStringLiteral("31122024"));
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("sl-arten.pdf")));
+        for (const char* nr : fall.mit)
+            EXPECT_TRUE(s.contains(QRegularExpression(u'\n' + QString::fromLatin1(nr) + u' '))) << nr << '\n' << s.toStdString();
+        for (const char* nr : fall.ohne)
+            EXPECT_FALSE(s.contains(QRegularExpression(u'\n' + QString::fromLatin1(nr) + u' '))) << nr << '\n' << s.toStdString();
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The G/L trial balance with "Filter &verwenden": the stored filter's account range picks the
