@@ -37,6 +37,7 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(kNummernkreise, [](TfmMainFibu*) { KontenNummernkreiseAendern(); });
     FMainFibuModulBefehle().insert(kEinAusTest, [](TfmMainFibu*) { einAusSaldoTest(); });
+    SaldenlisteExportRegistrieren();
     Ratenplan::Installieren();
     KoreFibuSaldo::Installieren();
     Saldenbestaetigung::Installieren();
