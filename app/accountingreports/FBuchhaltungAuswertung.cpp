@@ -1820,7 +1820,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         kassaBerichtVorgaben(false);
         o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
     }
-    o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
+    o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QStringLiteral("nur Fremdwährung"), Qt::CaseInsensitive);
     const bool mitFilter = FilterVerwenden(cbKBUseFilter);
     if (mitFilter) {
         o.KontoFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);

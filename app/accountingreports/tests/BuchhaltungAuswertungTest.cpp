@@ -829,6 +829,41 @@ TEST_F(FremdwaehrungsKontoblatt, ForeignCurrenciesApartSumEachCurrencyAndKeepThe
     EXPECT_EQ(arten(blatt(f, "20001")), (std::vector<QString> {"D", "DUSD", "S", "SUSD", "G"}));
 }
 
+// A form for the foreign currencies alone ("nur FW" or "nur Fremdwährung" in its name) keeps the
+// currencies apart without the box, and only lines in the account's own currency (the dollar)
+// carry the marks of the account's first line; another form in euro alone.
+TEST_F(FremdwaehrungsKontoblatt, AFormForTheForeignCurrencyAloneMarksOnlyTheAccountsCurrency)
+{
+    formular(46, 5, "Kontoblatt nur FW", fhSpezifisch, 0, 17);
+    formular(46, 6, "Kontoblatt nur Fremdwährung", fhSpezifisch, 0, 17);
+    formular(46, 7, "Kontoblatt Kunden", fhSpezifisch, 0, 17);
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    // Whatever the user kept: the box is off.
+    ankreuzen(f->cbKBMitFW, false);
+    const struct {
+        const char* code;
+        std::vector<QString> arten;
+        // The line that starts the account.
+        size_t erste;
+    } faelle[] = {
+        {"5", {"D", "DUSD", "S", "SUSD", "G"}, 1},
+        {"6", {"D", "DUSD", "S", "SUSD", "G"}, 1},
+        {"7", {"D", "D", "S", "G"}, 0},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.code);
+        tippen(f, f->edFormular, QString::fromLatin1(fall.code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        const std::vector<TKontoBlattDetailData> z = blatt(f, "20001");
+        fenster(46);
+        EXPECT_EQ(arten(z), fall.arten);
+        for (size_t i = 0; i < z.size(); ++i)
+            EXPECT_EQ(z[i].ErsteZeileAufKonto, i == fall.erste) << i;
+    }
+}
+
 // The customers' sheet of items with a delivery block proposes the last week; another form
 // brings the fiscal year back.
 TEST_F(Auswertungen, TheDeliveryBlockSheetProposesTheLastWeek)
