@@ -12,7 +12,6 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "base/records/SSMkAccPB.h"
 
-#include <QtCore/QBuffer>
 #include "datamodel/records/DMandantKlJournal.h"
 
 namespace Auswertung {
@@ -161,12 +160,7 @@ std::unique_ptr<TUniversalFilter> LeseFilter(const TValueFilter* nutzer, TRecord
     auto filter = std::make_unique<TUniversalFilter>();
     if (nutzer) {
         // The stored filter stays as loaded: the read works on a copy of its own.
-        QBuffer daten;
-        daten.open(QIODevice::ReadWrite);
-        const_cast<TValueFilter*>(nutzer)->WriteData(daten);
-        daten.seek(0);
-        auto kopie = std::make_unique<TValueFilter>();
-        kopie->ReadData(daten);
+        std::unique_ptr<TValueFilter> kopie = ValFilterKopie(*nutzer);
         kopie->AdjustForClass(r.ClassType());
         filter->SetValueFilter(std::move(kopie));
     }

@@ -42,6 +42,7 @@
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -213,6 +214,31 @@ QPoint g_kaskade(-14, -30);
 
 // A range end as the messages show it: in double quotes.
 QString zitiert(const QString& nr) { return u'"' + nr + u'"'; }
+
+// The sheet of a customer or vendor whose number or address matchcode is the from-account goes
+// to that address: the print dialog proposes it for mail and fax. None for other accounts.
+std::unique_ptr<TAdresse> kontoblattEmpfaenger(int32_t kontoID, const QString& von)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0 || von.isEmpty())
+        return nullptr;
+    int32_t adresse = 0;
+    if (k.LKontoart_Nr() == kaKundenkonto) {
+        if (TBaseKunde* c = k.LKunde())
+            adresse = int32_t(c->fAdresse_ID);
+    } else if (k.LKontoart_Nr() == kaLieferantenkonto) {
+        if (TBaseLieferant* l = k.LLieferant())
+            adresse = int32_t(l->fAdresse_ID);
+    }
+    std::unique_ptr<TAdresse> a = ListenDruck::SatzZuID<TAdresse>(adresse);
+    const auto gleich = [&von](const QString& t) { return QString::compare(t.trimmed(), von, Qt::CaseInsensitive) == 0; };
+    if (a && (gleich(k.LKtonr()) || gleich(a->LMatchcode())))
+        return a;
+    return nullptr;
+}
 
 } // namespace
 
@@ -1805,11 +1831,10 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         kassaBerichtVorgaben(false);
         o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
     }
-    o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
+    o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QStringLiteral("nur Fremdwährung"), Qt::CaseInsensitive);
     const bool mitFilter = FilterVerwenden(cbKBUseFilter);
     if (mitFilter) {
-        if (std::shared_ptr<TValueFilter> konten = Auswertung::KontoFilter(FilterBenutzer(), InternalMode))
-            o.KontoFilter = [konten](TKonto& k) { return konten->Filter(&k); };
+        o.KontoFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);
         if (std::shared_ptr<TValueFilter> bewegungen = FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("Bew-Filter")))
             o.BewegungsFilter = [bewegungen](TBaseKontoBewegung& m) { return bewegungen->Filter(&m); };
     }
@@ -1840,9 +1865,10 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         KontoblattBriefe::Zeigen(window(), std::move(berechnung), fFormular.get(), kaKundenkonto);
         return;
     }
+    const std::unique_ptr<TAdresse> empfaenger = art == kaSachkonto ? nullptr : kontoblattEmpfaenger(pruefung.Erstes, o.VonKtoNr);
     ListenDruck::TStapelDruckMgr mgr;
     const uint16_t liste = druckListe();
-    if (!mgr.Vorbereiten(fFormular.get(), liste, nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+    if (!mgr.Vorbereiten(fFormular.get(), liste, empfaenger.get(), cbVorschau->isChecked(), dmDrucker, 1))
         return;
     if (mgr.Ausfuehren(nullptr, nullptr, 1) && InternalMode != 87) {
         edKBKontoVon->clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The maintenance and output pieces beside the balance lists that the program's start installs:
-// the renumbering dialog behind the internal menu and the instalment plan's print (list 101).
+// the renumbering dialog and the cash-basis balance diagnostic behind the internal menu, the
+// trial balance's list export "Saldenliste" and the instalment plan's print (list 101).
 
 namespace BilanzAusgabe {
 

@@ -82,24 +82,6 @@ namespace {
 
 QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
-// The amounts of a trial-balance line, by the names the forms know.
-#define QK_BETRAG(f) {#f, &TKontoSaldoDaten::f}
-const std::pair<const char*, Currency TKontoSaldoDaten::*> kZeilenBetraege[] = {
-    QK_BETRAG(EB), QK_BETRAG(Soll), QK_BETRAG(Haben), QK_BETRAG(Saldo), QK_BETRAG(EB_FW), QK_BETRAG(Soll_FW),
-    QK_BETRAG(Haben_FW), QK_BETRAG(Saldo_FW), QK_BETRAG(SollVorjahr), QK_BETRAG(HabenVorjahr), QK_BETRAG(SaldoVorjahr),
-    QK_BETRAG(EBVorjahr), QK_BETRAG(SollMonat), QK_BETRAG(HabenMonat), QK_BETRAG(SaldoMonat), QK_BETRAG(SollVorjahrMonat),
-    QK_BETRAG(HabenVorjahrMonat), QK_BETRAG(SaldoVorjahrMonat), QK_BETRAG(UmNachbuchung_Soll), QK_BETRAG(UmNachbuchung_Haben),
-    QK_BETRAG(UmNachbuchung_Saldo), QK_BETRAG(Budget), QK_BETRAG(BudgetVorjahr), QK_BETRAG(Umsatz_Soll),
-    QK_BETRAG(Umsatz_Haben), QK_BETRAG(Umsatz_Saldo), QK_BETRAG(Umsatz_SollMonat), QK_BETRAG(Umsatz_HabenMonat),
-    QK_BETRAG(Umsatz_SaldoMonat), QK_BETRAG(Umsatz_SollVorjahr), QK_BETRAG(Umsatz_HabenVorjahr),
-    QK_BETRAG(Umsatz_SaldoVorjahr), QK_BETRAG(Umsatz_SollVorjahrMonat), QK_BETRAG(Umsatz_HabenVorjahrMonat),
-    QK_BETRAG(Umsatz_SaldoVorjahrMonat)};
-#undef QK_BETRAG
-const std::pair<const char*, QDate TKontoSaldoDaten::*> kZeilenDaten[] = {
-    {"Umsatz_MonatVonDatum", &TKontoSaldoDaten::Umsatz_MonatVonDatum},
-    {"Umsatz_MonatBisDatum", &TKontoSaldoDaten::Umsatz_MonatBisDatum},
-    {"Umsatz_MonatVonDatumVorjahr", &TKontoSaldoDaten::Umsatz_MonatVonDatumVorjahr},
-    {"Umsatz_MonatBisDatumVorjahr", &TKontoSaldoDaten::Umsatz_MonatBisDatumVorjahr}};
 // The names of the ten income/expense-kind sums in kind order.
 const char* const kSummenNamen[10] = {"Summe_Undefiniert", "Summe_Ertraege", "Summe_Aufwaende", "Summe_Geldkonto",
                                       "Summe_Verrechnungskonto", "Summe_Anlagekonto", "Summe_Aufwaende_mit_WEB",
@@ -108,9 +90,9 @@ const char* const kSummenNamen[10] = {"Summe_Undefiniert", "Summe_Ertraege", "Su
 QStringList zeilenFelder()
 {
     QStringList f = {QStringLiteral("Klasse"), QStringLiteral("KlasseBezeichnung"), QStringLiteral("Konto"), QStringLiteral("Bezeichnung")};
-    for (const auto& b : kZeilenBetraege)
+    for (const auto& b : TKontoSaldoDaten::Betraege())
         f << QString::fromLatin1(b.first);
-    for (const auto& d : kZeilenDaten)
+    for (const auto& d : TKontoSaldoDaten::Daten())
         f << QString::fromLatin1(d.first);
     f << QStringLiteral("ErsatzText") << QStringLiteral("SachkontoArt") << QStringLiteral("SachkontoEAArt")
       << QStringLiteral("SachkontoEAArt_Text") << QStringLiteral("KontoKlasse") << QStringLiteral("SpezialSortStr");
@@ -122,9 +104,9 @@ QVariantList zeilenWerte(const TKontoSaldoDaten& z)
     const QString klasse = z.KontoKlasse.isEmpty() ? QStringLiteral("-") : z.KontoKlasse;
     QVariantList r = {klasse, QStringLiteral("Klasse ") + klasse, z.ErsatzText.isEmpty() ? z.Ktonr : QString(),
                       z.ErsatzText.isEmpty() ? z.Bezeichnung : z.ErsatzText};
-    for (const auto& b : kZeilenBetraege)
+    for (const auto& b : TKontoSaldoDaten::Betraege())
         r << (z.*b.second).ToDouble();
-    for (const auto& d : kZeilenDaten)
+    for (const auto& d : TKontoSaldoDaten::Daten())
         r << datumText(z.*d.second);
     r << z.ErsatzText << z.SachkontoArt << z.SachkontoEAArt << z.SachkontoEAArt_Text() << z.KontoKlasse << z.SpezialSortStr;
     return r;
@@ -205,7 +187,7 @@ public:
                               ja(o.EndsummeErlaubt())};
             // Each kind sum's amounts as "Summe_<kind>.<amount>".
             for (int k = 0; k < 10; ++k)
-                for (const auto& a : kZeilenBetraege) {
+                for (const auto& a : TKontoSaldoDaten::Betraege()) {
                     felder << QString::fromLatin1(kSummenNamen[k]) + u'.' + QString::fromLatin1(a.first);
                     r << (b->EASummen()[size_t(k)].*a.second).ToDouble();
                 }

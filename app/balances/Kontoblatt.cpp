@@ -20,6 +20,7 @@
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
@@ -290,10 +291,76 @@ const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kon
     return it->second;
 }
 
+namespace {
+
+// The art letter of the options as the reader's kind.
+QChar artZeichen(const TStaticKontoData& s)
+{
+    return s.KontoArt == QLatin1String("K") ? u'K' : s.KontoArt == QLatin1String("L") ? u'L' : u'S';
+}
+
+// The sheet's value filter: its own entries test the record read (customer, vendor or G/L
+// account), the user's account filter tests that record's account, as the user's filter names
+// the account's fields. Built for one read, never streamed.
+class TKontoblattWertFilter : public TValueFilter {
+public:
+    std::shared_ptr<TValueFilter> kontoFilter;
+    bool GetIsEmpty() override { return TValueFilter::GetIsEmpty() && (!kontoFilter || kontoFilter->GetIsEmpty()); }
+    bool Filter(TRecord* instance) override
+    {
+        if (!TValueFilter::Filter(instance))
+            return false;
+        if (!kontoFilter || kontoFilter->GetIsEmpty())
+            return true;
+        TKonto* k = KontenLesen::KontoDes(instance);
+        return k && kontoFilter->Filter(k);
+    }
+};
+
+// A text bound of the range condition, compared as it stands (no pattern).
+TValue* textGrenze(const QString& text)
+{
+    std::unique_ptr<TValueStringWildCard> v = TValueStringWildCard::CreateAsCopy(text);
+    v->fWildcard = false;
+    return v.release();
+}
+
+} // namespace
+
+std::unique_ptr<TUniversalFilter> TKontoBlattBerechnung::UniversalFilter(bool kopf, int* gefragt) const
+{
+    const TStaticKontoData& s = StaticData;
+    auto wert = std::make_unique<TKontoblattWertFilter>();
+    const QString feld = !s.KontoNachMatchcode ? QStringLiteral("Ktonr")
+                         : artZeichen(s) == u'S' ? QStringLiteral("Matchcode")
+                                                 : QStringLiteral("Adresse_Matchcode");
+    // Open ends are the lowest and the highest text.
+    wert->AddRange(feld, textGrenze(s.VonKtoNr), textGrenze(s.BisKtoNr.isEmpty() ? FillRightMaxACSStr(QString()) : s.BisKtoNr), false);
+    wert->kontoFilter = s.KontoFilter;
+    auto filter = std::make_unique<TUniversalFilter>();
+    filter->SetValueFilter(std::move(wert));
+    if (kopf)
+        filter->onFilter = [this, gefragt](TObject* sender, TObject* instance, bool& displayIf) {
+            if (gefragt)
+                ++*gefragt;
+            OnKopfFilter(sender, instance, displayIf);
+        };
+    return filter;
+}
+
+void TKontoBlattBerechnung::OnKopfFilter(TObject*, TObject* instance, bool& displayIf) const
+{
+    const QChar a = artZeichen(StaticData);
+    const TKontoart art = a == u'K' ? kaKundenkonto : a == u'L' ? kaLieferantenkonto : kaSachkonto;
+    TKonto* k = KontenLesen::KontoDes(instance);
+    displayIf = k && k->LKontoart_Nr() == art && KontoDrucken(int32_t(k->fID));
+}
+
 std::vector<int32_t> TKontoBlattBerechnung::Konten() const
 {
     std::vector<int32_t> r;
-    kontenLesen([&r](int32_t id) {
+    const std::unique_ptr<TUniversalFilter> filter = UniversalFilter(false);
+    kontenLesen(*filter, [&r](int32_t id) {
         r.push_back(id);
         return true;
     });
@@ -303,38 +370,24 @@ std::vector<int32_t> TKontoBlattBerechnung::Konten() const
 TKontoBlattBerechnung::TKontenPruefung TKontoBlattBerechnung::PruefeKontoblattKonten() const
 {
     TKontenPruefung p;
-    kontenLesen([&](int32_t id) {
-        p.EinKonto = true;
-        if (KontoDrucken(id))
-            p.Erstes = id;
-        return p.Erstes == 0;
+    int gefragt = 0;
+    const std::unique_ptr<TUniversalFilter> filter = UniversalFilter(true, &gefragt);
+    kontenLesen(*filter, [&](int32_t id) {
+        p.Erstes = id;
+        return false;
     });
+    p.EinKonto = gefragt > 0;
     return p;
 }
 
-void TKontoBlattBerechnung::kontenLesen(const std::function<bool(int32_t)>& weiter) const
+void TKontoBlattBerechnung::kontenLesen(TUniversalFilter& filter, const std::function<bool(int32_t)>& weiter) const
 {
-    const QChar artZeichen = StaticData.KontoArt == QLatin1String("K") ? u'K' : StaticData.KontoArt == QLatin1String("L") ? u'L' : u'S';
-    const TKontoart art = artZeichen == u'K' ? kaKundenkonto : artZeichen == u'L' ? kaLieferantenkonto : kaSachkonto;
     const bool matchcode = StaticData.KontoNachMatchcode;
-    // The customers, vendors or G/L accounts of the range in number or matchcode order; the
-    // sheet's head filter decides on each one's account.
-    TUniversalFilter filter;
-    filter.onFilter = [&](TObject*, TObject* instance, bool& displayIf) {
-        TKonto* k = KontenLesen::KontoDes(instance);
-        if (!k || k->LKontoart_Nr() != art) {
-            displayIf = false;
-            return;
-        }
-        const QString wert = matchcode ? k->LMatchcode().trimmed() : k->LKtonr().trimmed();
-        displayIf = (StaticData.VonKtoNr.isEmpty() || QString::compare(wert, StaticData.VonKtoNr, Qt::CaseInsensitive) >= 0)
-                    && (StaticData.BisKtoNr.isEmpty() || QString::compare(wert, StaticData.BisKtoNr, Qt::CaseInsensitive) <= 0)
-                    && (!StaticData.KontoFilter || StaticData.KontoFilter(*k));
-    };
-    KontenLesen::LesenBis({artZeichen, matchcode, StaticData.VonKtoNr, StaticData.BisKtoNr, matchcode ? 2 : 1}, &filter, [&](TRecord& satz) {
-        TKonto* k = KontenLesen::KontoDes(&satz);
-        return !k || weiter(int32_t(k->fID));
-    });
+    KontenLesen::LesenBis({artZeichen(StaticData), matchcode, StaticData.VonKtoNr, StaticData.BisKtoNr, matchcode ? 2 : 1}, &filter,
+                          [&](TRecord& satz) {
+                              TKonto* k = KontenLesen::KontoDes(&satz);
+                              return !k || weiter(int32_t(k->fID));
+                          });
 }
 
 bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const
@@ -383,9 +436,11 @@ bool TKontoBlattBerechnung::KontoDrucken(int32_t kontoID) const
 std::vector<int32_t> TKontoBlattBerechnung::DruckKonten() const
 {
     std::vector<int32_t> r;
-    for (int32_t id : Konten())
-        if (KontoDrucken(id))
-            r.push_back(id);
+    const std::unique_ptr<TUniversalFilter> filter = UniversalFilter(true);
+    kontenLesen(*filter, [&r](int32_t id) {
+        r.push_back(id);
+        return true;
+    });
     return r;
 }
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 class TKonto;
+class TObject;
+class TUniversalFilter;
+class TValueFilter;
 
 // The options of a run, filled by the caller.
 struct TStaticKontoData {
@@ -50,8 +53,9 @@ struct TStaticKontoData {
     bool MitFW() const { return mit_FW || nur_FW; }
     // A filter on each movement; none lists every movement.
     std::function<bool(class TBaseKontoBewegung&)> BewegungsFilter;
-    // A filter on the accounts of the range; none takes every one.
-    std::function<bool(TKonto&)> KontoFilter;
+    // The user's account filter, a value filter of the account (TKonto); none takes every account
+    // of the range.
+    std::shared_ptr<TValueFilter> KontoFilter;
     // The balance at bisDatum (home currency, a vendor's credit positive) an account must reach
     // to get a sheet; 0 for every account.
     Currency Mindestbetrag;
@@ -118,11 +122,21 @@ public:
     // run. A cancelled computation raises EAbort and keeps nothing, so a later job never gets a
     // truncated sheet.
     const TOneKontoCache& Konto(int32_t kontoID);
-    // The account rows of the selection, in number order, or in matchcode order for a matchcode
-    // range; the range is the key range of the customers, vendors or G/L accounts read.
+    // The sheet's filter over the customers, vendors or G/L accounts it reads: its value filter
+    // holds the range as a range condition on "Ktonr" (by matchcode on "Adresse_Matchcode", for
+    // G/L accounts "Matchcode"), which also bounds the key range, and the user's account filter;
+    // with kopf its hook is the head filter OnKopfFilter. gefragt, when given, counts the accounts
+    // the head filter is asked about (those the value filter let through).
+    std::unique_ptr<TUniversalFilter> UniversalFilter(bool kopf, int* gefragt = nullptr) const;
+    // The head filter: the instance (customer, vendor, G/L account or account) gets a sheet when
+    // its account is of the sheet's kind and KontoDrucken says so.
+    void OnKopfFilter(TObject* sender, TObject* instance, bool& displayIf) const;
+    // The account rows of the selection (range and account filter), in number order, or in
+    // matchcode order for a matchcode range.
     std::vector<int32_t> Konten() const;
-    // The account check before a print: whether the selection holds an account at all, and the
-    // first one in that order that gets a sheet (0: none); the scan ends there.
+    // The account check before a print, read under the whole filter: whether the selection holds
+    // an account at all, and the first one in that order that gets a sheet (0: none); the scan
+    // ends there.
     struct TKontenPruefung {
         bool EinKonto = false;
         int32_t Erstes = 0;
@@ -132,7 +146,7 @@ public:
     // NurKontenMitBewegungen) any account, but for a period from the first day of the current
     // fiscal year only one with an opening balance; then Mindestbetrag and BereichCodeFilter.
     bool KontoDrucken(int32_t kontoID) const;
-    // The accounts of the selection that get a sheet, in the order of Konten().
+    // The accounts that get a sheet, read under the whole filter, in the order of Konten().
     std::vector<int32_t> DruckKonten() const;
     void ClearAllCache();
     // Asked between movements; true stops the account's computation (a cancelled print).
@@ -144,8 +158,9 @@ public:
     std::function<int64_t()> Uhr;
 
 private:
-    // The account rows of the selection in the order of Konten() until weiter answers false.
-    void kontenLesen(const std::function<bool(int32_t)>& weiter) const;
+    // The account rows the filter lets through, in the order of Konten(), until weiter answers
+    // false.
+    void kontenLesen(TUniversalFilter& filter, const std::function<bool(int32_t)>& weiter) const;
     void berechne(int32_t kontoID, TOneKontoCache& c);
     // Split postings as one line per contra account, each with its running balance.
     // opZusKontoID: the sheet's account when it is the open-item collection account, else 0.

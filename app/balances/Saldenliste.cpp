@@ -2,6 +2,7 @@
 
 #include "datamodel/posting/SyncKontoBew.h"
 #include "app/balances/BilanzHilfen.h"
+#include "app/services/ValFilter.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -17,6 +18,7 @@
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/schema/MkExport.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
@@ -188,25 +190,130 @@ bool TKontoSaldoDaten::IstNull() const
     return !HatBewegungImJahr;
 }
 
+#define QK_BETRAG(f) TKontoSaldoDaten::TBetragFeld {#f, &TKontoSaldoDaten::f}
+const std::vector<TKontoSaldoDaten::TBetragFeld>& TKontoSaldoDaten::Betraege()
+{
+    static const std::vector<TBetragFeld> felder = {
+        QK_BETRAG(EB), QK_BETRAG(Soll), QK_BETRAG(Haben), QK_BETRAG(Saldo), QK_BETRAG(EB_FW), QK_BETRAG(Soll_FW),
+        QK_BETRAG(Haben_FW), QK_BETRAG(Saldo_FW), QK_BETRAG(SollVorjahr), QK_BETRAG(HabenVorjahr), QK_BETRAG(SaldoVorjahr),
+        QK_BETRAG(EBVorjahr), QK_BETRAG(SollMonat), QK_BETRAG(HabenMonat), QK_BETRAG(SaldoMonat), QK_BETRAG(SollVorjahrMonat),
+        QK_BETRAG(HabenVorjahrMonat), QK_BETRAG(SaldoVorjahrMonat), QK_BETRAG(UmNachbuchung_Soll), QK_BETRAG(UmNachbuchung_Haben),
+        QK_BETRAG(UmNachbuchung_Saldo), QK_BETRAG(Budget), QK_BETRAG(BudgetVorjahr), QK_BETRAG(Umsatz_Soll),
+        QK_BETRAG(Umsatz_Haben), QK_BETRAG(Umsatz_Saldo), QK_BETRAG(Umsatz_SollMonat), QK_BETRAG(Umsatz_HabenMonat),
+        QK_BETRAG(Umsatz_SaldoMonat), QK_BETRAG(Umsatz_SollVorjahr), QK_BETRAG(Umsatz_HabenVorjahr),
+        QK_BETRAG(Umsatz_SaldoVorjahr), QK_BETRAG(Umsatz_SollVorjahrMonat), QK_BETRAG(Umsatz_HabenVorjahrMonat),
+        QK_BETRAG(Umsatz_SaldoVorjahrMonat)};
+    return felder;
+}
+#undef QK_BETRAG
+
+const std::vector<TKontoSaldoDaten::TDatumFeld>& TKontoSaldoDaten::Daten()
+{
+    static const std::vector<TDatumFeld> felder = {{"Umsatz_MonatVonDatum", &TKontoSaldoDaten::Umsatz_MonatVonDatum},
+                                                   {"Umsatz_MonatBisDatum", &TKontoSaldoDaten::Umsatz_MonatBisDatum},
+                                                   {"Umsatz_MonatVonDatumVorjahr", &TKontoSaldoDaten::Umsatz_MonatVonDatumVorjahr},
+                                                   {"Umsatz_MonatBisDatumVorjahr", &TKontoSaldoDaten::Umsatz_MonatBisDatumVorjahr}};
+    return felder;
+}
+
 void TKontoSaldoDaten::AdditionAll(const TKontoSaldoDaten& o)
 {
-    Currency TKontoSaldoDaten::*const felder[] = {
-        &TKontoSaldoDaten::EB,          &TKontoSaldoDaten::Soll,           &TKontoSaldoDaten::Haben,
-        &TKontoSaldoDaten::Saldo,       &TKontoSaldoDaten::EB_FW,          &TKontoSaldoDaten::Soll_FW,
-        &TKontoSaldoDaten::Haben_FW,    &TKontoSaldoDaten::Saldo_FW,       &TKontoSaldoDaten::SollVorjahr,
-        &TKontoSaldoDaten::HabenVorjahr, &TKontoSaldoDaten::SaldoVorjahr,  &TKontoSaldoDaten::EBVorjahr,
-        &TKontoSaldoDaten::SollMonat,   &TKontoSaldoDaten::HabenMonat,     &TKontoSaldoDaten::SaldoMonat,
-        &TKontoSaldoDaten::SollVorjahrMonat, &TKontoSaldoDaten::HabenVorjahrMonat, &TKontoSaldoDaten::SaldoVorjahrMonat,
-        &TKontoSaldoDaten::UmNachbuchung_Soll, &TKontoSaldoDaten::UmNachbuchung_Haben,
-        &TKontoSaldoDaten::UmNachbuchung_Saldo, &TKontoSaldoDaten::Budget, &TKontoSaldoDaten::BudgetVorjahr,
-        &TKontoSaldoDaten::Umsatz_Soll, &TKontoSaldoDaten::Umsatz_Haben, &TKontoSaldoDaten::Umsatz_Saldo,
-        &TKontoSaldoDaten::Umsatz_SollMonat, &TKontoSaldoDaten::Umsatz_HabenMonat, &TKontoSaldoDaten::Umsatz_SaldoMonat,
-        &TKontoSaldoDaten::Umsatz_SollVorjahr, &TKontoSaldoDaten::Umsatz_HabenVorjahr, &TKontoSaldoDaten::Umsatz_SaldoVorjahr,
-        &TKontoSaldoDaten::Umsatz_SollVorjahrMonat, &TKontoSaldoDaten::Umsatz_HabenVorjahrMonat,
-        &TKontoSaldoDaten::Umsatz_SaldoVorjahrMonat};
-    for (auto f : felder)
+    for (const auto& [name, f] : Betraege())
         this->*f += o.*f;
     HatBewegungImJahr = HatBewegungImJahr || o.HatBewegungImJahr;
+}
+
+// The published fields: the amounts and dates by their table's position (the property's index),
+// the texts and kinds by name, and the account through the current computation.
+QK_DEFINE_CLASS_EX(TKontoSaldoDaten, "Saldenliste", [](auto& m) {
+    using Z = TKontoSaldoDaten;
+    for (size_t i = 0; i < Z::Betraege().size(); ++i)
+        m.AddProp(QString::fromLatin1(Z::Betraege()[i].first), GetTypeInfoPP(tikCurrency),
+                  [](void* inst, const TPropInfo& pi, TPropData& o) { o.Curr = qk_rtti::cast<Z>(inst)->*Z::Betraege()[size_t(pi.Index)].second; },
+                  nullptr)
+            .Index = int32_t(i);
+    for (size_t i = 0; i < Z::Daten().size(); ++i)
+        m.AddProp(QString::fromLatin1(Z::Daten()[i].first), GetTypeInfoPP(tikTDateTime),
+                  [](void* inst, const TPropInfo& pi, TPropData& o) {
+                      const QDate d = qk_rtti::cast<Z>(inst)->*Z::Daten()[size_t(pi.Index)].second;
+                      o.Float = d.isValid() ? Extended(Tdt(d).Value()) : 0;
+                  },
+                  nullptr)
+            .Index = int32_t(i);
+    m.AddProp(QStringLiteral("Konto"), TKonto::StaticClass()->ClassInfo(),
+              [](void* inst, const TPropInfo&, TPropData& o) {
+                  TSaldenlisteBerechnung* b = glbSaldenlisteBerechnung();
+                  o.Obj = TInstance(b ? b->KontoSatz(qk_rtti::cast<Z>(inst)->Konto_ID) : nullptr);
+              },
+              nullptr);
+    m.AddProp(QStringLiteral("SpezialSortStr"), GetTypeInfoPP(tikString),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Str = qk_rtti::cast<Z>(inst)->SpezialSortStr; }, nullptr);
+    m.AddProp(QStringLiteral("ErsatzText"), GetTypeInfoPP(tikString),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Str = qk_rtti::cast<Z>(inst)->ErsatzText; }, nullptr);
+    m.AddProp(QStringLiteral("KontoKlasse"), GetTypeInfoPP(tikString),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Str = qk_rtti::cast<Z>(inst)->KontoKlasse; }, nullptr);
+    m.AddProp(QStringLiteral("SachkontoEAArt_Text"), GetTypeInfoPP(tikString),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Str = qk_rtti::cast<Z>(inst)->SachkontoEAArt_Text(); }, nullptr);
+    m.AddProp(QStringLiteral("SachkontoArt"), GetTypeInfoPP(tikInteger),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<Z>(inst)->SachkontoArt; }, nullptr);
+    m.AddProp(QStringLiteral("SachkontoEAArt"), GetTypeInfoPP(tikInteger),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<Z>(inst)->SachkontoEAArt; }, nullptr);
+})
+
+TKonto* TSaldenlisteBerechnung::KontoSatz(int32_t kontoID)
+{
+    if (kontoID == 0)
+        return nullptr;
+    for (auto& k : fKonten)
+        if (k && int32_t(k->fID) == kontoID)
+            return k.get();
+    // The oldest row is read again as the newest.
+    std::rotate(fKonten.rbegin(), fKonten.rbegin() + 1, fKonten.rend());
+    if (!fKonten[0]) {
+        fKonten[0] = std::make_unique<TKonto>();
+        fKonten[0]->GetPB()->SetStatusFilter({4, 9});
+    }
+    TKonto& k = *fKonten[0];
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() == 0)
+        return &k;
+    fKonten[0].reset();
+    return nullptr;
+}
+
+namespace {
+
+// The export's object list over the current computation's lines; none without one.
+class TSaldenListeExportObjectListGenerator : public TObjectListExportGenerator {
+public:
+    QString ListName() const override { return QStringLiteral("Saldenliste"); }
+    const TClassInfo* ItemClass() const override { return TKontoSaldoDaten::StaticClass(); }
+    std::vector<TObject*>* ObjectList() override
+    {
+        TSaldenlisteBerechnung* b = glbSaldenlisteBerechnung();
+        if (!b)
+            return nullptr;
+        fListe.clear();
+        for (const TKontoSaldoDaten& z : b->SaldenListe())
+            fListe.push_back(const_cast<TKontoSaldoDaten*>(&z));
+        return &fListe;
+    }
+    void PrepareList() override { }
+
+private:
+    std::vector<TObject*> fListe;
+};
+
+} // namespace
+
+void SaldenlisteExportRegistrieren()
+{
+    static const bool einmal = [] {
+        TObjectListExport::RegisterObjectListExportGenerator([] { return std::make_unique<TSaldenListeExportObjectListGenerator>(); });
+        return true;
+    }();
+    (void)einmal;
 }
 
 TSaldenlisteBerechnung::TSaldenlisteBerechnung()
@@ -277,8 +384,10 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
         return (s.VonKtonr.isEmpty() || QString::compare(schluessel, s.VonKtonr, Qt::CaseInsensitive) >= 0)
                && (s.BisKtonr.isEmpty() || QString::compare(schluessel, s.BisKtonr, Qt::CaseInsensitive) <= 0);
     };
-    // The user filter's ranges on fields of the account table read, copied onto that table; its
-    // ranges on the other fields of the line's account ("Konto.") test each account row.
+    // The user filter's conditions on fields of the account table read, copied onto that table;
+    // those on the other fields of the line's account ("Konto.") test each account row, the rest
+    // (with the formula condition) each computed line. Every kind of condition goes along, not
+    // only ranges.
     std::unique_ptr<TValueFilter> bereiche, kontoBereiche;
     fZeilenFilter.reset();
     if (s.KontoFilter) {
@@ -287,28 +396,31 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
                                                        : QStringLiteral("Konto.Lieferant.");
         const QString kontoPraefix = QStringLiteral("Konto.");
         const QStringList tabellen {QStringLiteral("Konto.Sachkonto."), QStringLiteral("Konto.Kunde."), QStringLiteral("Konto.Lieferant.")};
-        for (int i = 0; i < s.KontoFilter->Count(); ++i) {
-            const QString name = s.KontoFilter->Reference(i)->name;
-            const bool tabelle = name.startsWith(praefix, Qt::CaseInsensitive);
-            const bool andereTabelle = std::any_of(tabellen.begin(), tabellen.end(),
-                                                   [&](const QString& t) { return name.startsWith(t, Qt::CaseInsensitive); });
-            const bool kontoFeld = !andereTabelle && name.startsWith(kontoPraefix, Qt::CaseInsensitive);
-            const bool zeilenFeld = !name.startsWith(kontoPraefix, Qt::CaseInsensitive);
-            if (!tabelle && !kontoFeld && !zeilenFeld)
-                continue;
-            std::unique_ptr<TValueFilter>& ziel = tabelle ? bereiche : kontoFeld ? kontoBereiche : fZeilenFilter;
-            const QString feld = name.mid(tabelle ? praefix.size() : kontoFeld ? kontoPraefix.size() : 0);
-            TValidatorList* vl = s.KontoFilter->ValidatorList(i);
-            for (int v = 0; v < vl->Count(); ++v)
-                if (auto* rv = dynamic_cast<TRangeValidator*>(vl->Get(v)))
-                    for (int r = 0; r < rv->Count(); ++r) {
-                        if (!ziel)
-                            ziel = std::make_unique<TValueFilter>();
-                        TRange* bereich = rv->Get(r);
-                        ziel->AddRange(feld, bereich->FromVal() ? bereich->FromVal()->CreateCopy().release() : nullptr,
-                                       bereich->ToVal() ? bereich->ToVal()->CreateCopy().release() : nullptr, true);
-                    }
-        }
+        enum Ziel { kTabelle, kKonto, kZeile, kKeins };
+        const auto zielVon = [&](const QString& name) {
+            if (name.startsWith(praefix, Qt::CaseInsensitive))
+                return kTabelle;
+            // A condition on another kind's table has no record here.
+            if (std::any_of(tabellen.begin(), tabellen.end(), [&](const QString& t) { return name.startsWith(t, Qt::CaseInsensitive); }))
+                return kKeins;
+            return name.startsWith(kontoPraefix, Qt::CaseInsensitive) ? kKonto : kZeile;
+        };
+        const auto teil = [&](Ziel ziel) -> std::unique_ptr<TValueFilter> {
+            std::unique_ptr<TValueFilter> f = ValFilterKopie(*s.KontoFilter);
+            for (int i = f->Count() - 1; i >= 0; --i) {
+                TReference* ref = f->Reference(i);
+                if (zielVon(ref->name) != ziel)
+                    f->DeleteEntry(i);
+                else if (ziel != kZeile)
+                    ref->name = ref->name.mid(ziel == kTabelle ? praefix.size() : kontoPraefix.size());
+            }
+            if (ziel != kZeile)
+                f->SetExpression(QString());
+            return f->GetIsEmpty() ? nullptr : std::move(f);
+        };
+        bereiche = teil(kTabelle);
+        kontoBereiche = teil(kKonto);
+        fZeilenFilter = teil(kZeile);
     }
     // An account the filter's account ranges leave out gets no line.
     auto kontoDurch = [&](int32_t kontoID) {

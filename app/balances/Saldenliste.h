@@ -6,6 +6,7 @@
 // current, so a period ending on a month end costs per account, not per booking.
 
 #include "base/utils/Rtl.h"
+#include "base/values/TypInfo.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class TBuchungsjahr;
+class TKonto;
 
 // The options of a run, filled by the caller.
 struct TSaldoListeStatic {
@@ -66,8 +68,11 @@ struct TSaldoListeStatic {
 };
 
 // One line: an account, a zero-balance group or a kind sum. Amounts in home currency, the *_FW
-// amounts in the account's own currency.
-struct TKontoSaldoDaten {
+// amounts in the account's own currency. Its published properties are the fields of the list
+// export "Saldenliste"; "Konto" is the line's account, read through the current computation.
+struct TKontoSaldoDaten : public TPersistent {
+    QK_OBJECT(TKontoSaldoDaten, TPersistent, TClassInfo)
+public:
     int32_t Konto_ID = 0;
     QString Ktonr, Bezeichnung;
     QString SpezialSortStr;
@@ -98,6 +103,12 @@ struct TKontoSaldoDaten {
     bool IstNull() const;
     // Adds every amount of another line.
     void AdditionAll(const TKontoSaldoDaten& o);
+
+    // The amounts and dates by the names the print forms and the export know.
+    using TBetragFeld = std::pair<const char*, Currency TKontoSaldoDaten::*>;
+    using TDatumFeld = std::pair<const char*, QDate TKontoSaldoDaten::*>;
+    static const std::vector<TBetragFeld>& Betraege();
+    static const std::vector<TDatumFeld>& Daten();
 };
 
 class TSaldenlisteBerechnung {
@@ -116,6 +127,9 @@ public:
     const std::array<TKontoSaldoDaten, 10>& EASummen() const { return FEASummen; }
     // Debit, credit and balance over all lines (groups included, kind sums not).
     TKontoSaldoDaten Gesamtsumme() const;
+    // The account row of an id (none for 0 or one that is gone), from three rows kept for the
+    // last accounts asked about: an export reads the account of line after line.
+    TKonto* KontoSatz(int32_t kontoID);
 
 private:
     void berechneKonto(int32_t kontoID, const QString& sortStr);
@@ -134,7 +148,13 @@ private:
     // The user filter's ranges on the balance row's own fields, for the run.
     std::unique_ptr<class TValueFilter> fZeilenFilter;
     bool zeileDurch(const TKontoSaldoDaten& z);
+    // Newest first.
+    std::array<std::unique_ptr<TKonto>, 3> fKonten;
 };
+
+// The list export "Saldenliste" of the record-export engine: the current computation's lines.
+// Registered once by the program's start.
+void SaldenlisteExportRegistrieren();
 
 class TTable;
 namespace Bilanzlisten {

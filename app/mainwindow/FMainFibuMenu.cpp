@@ -326,6 +326,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|intern", u"Konten Nummernkreis ändern", u"miInternKontenNummernkreisAendern", mfVersteckt},
     {u"Intern|Diverse", u"in EinAus Mandant umwandeln", u"miInterninEinAusMandantumwandeln", mfVersteckt},
     {u"Intern|Diverse", u"Bank Code > 99999 bereinigen", u"miInternBankCodeBereinigen", mfVersteckt},
+    {u"Intern|Diverse", u"EinAus Saldo 0,00 Test", u"miEinAusSaldo000Test1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen", u"Saldenneuberechnen1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen (quick)", u"Saldenneuberechnenquick1", mfVersteckt},
     {u"Intern|Journal", u"&Erfassungsprotokoll", u"miJournal", mfVersteckt},

@@ -1,5 +1,7 @@
 #include "app/services/ValFilter.h"
 
+#include <QtCore/QBuffer>
+
 #include "base/records/FilterMgr.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/CTypInfo.h"
@@ -110,4 +112,16 @@ std::unique_ptr<TValueFilter> makeValFilterX(const TClassInfo* klasse, const QLi
         filter->AddRange(b[0], von.release(), bis.release(), true);
     }
     return filter;
+}
+
+std::unique_ptr<TValueFilter> ValFilterKopie(const TValueFilter& quelle)
+{
+    QBuffer daten;
+    daten.open(QIODevice::ReadWrite);
+    // Writing changes nothing of the filter.
+    const_cast<TValueFilter&>(quelle).WriteData(daten);
+    daten.seek(0);
+    auto kopie = std::make_unique<TValueFilter>();
+    kopie->ReadData(daten);
+    return kopie;
 }

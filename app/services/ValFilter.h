@@ -36,6 +36,9 @@ void SaveValFilterToDB(int32_t userId, const QString& name, TValueFilter* filter
 // Stores each filter under its name in one transaction: all are saved or none.
 void SaveValFiltersToDB(int32_t userId, const QList<QPair<QString, TValueFilter*>>& filter);
 void ValFilterLoeschen(int32_t userId, const QString& name);
+// A copy of a filter through its stored form, for a run that changes it while the loaded filter
+// stays as it is.
+std::unique_ptr<TValueFilter> ValFilterKopie(const TValueFilter& quelle);
 
 // A filter of the class from the conditions, both bounds inclusive and read as display texts of
 // the field's type (texts may hold wildcards). Raises EValFilterFehler for an unknown field or a

@@ -7,6 +7,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
+#include "app/accountingreports/AuswertungFilter.h"
 #include "app/balances/SaldenListeIndexB.h"
 #include "base/records/SSMkAccSchema.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
@@ -32,6 +33,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -43,6 +45,8 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/utils/IniFiles.h"
+#include "base/values/CTypInfo.h"
+#include "base/values/Validators.h"
 #include "tests/MandantTestDb.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "tests/TestSupport.h"
@@ -54,6 +58,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -823,6 +829,41 @@ TEST_F(FremdwaehrungsKontoblatt, ForeignCurrenciesApartSumEachCurrencyAndKeepThe
     EXPECT_EQ(arten(blatt(f, "20001")), (std::vector<QString> {"D", "DUSD", "S", "SUSD", "G"}));
 }
 
+// A form for the foreign currencies alone ("nur FW" or "nur Fremdwährung" in its name) keeps the
+// currencies apart without the box, and only lines in the account's own currency (the dollar)
+// carry the marks of the account's first line; another form in euro alone.
+TEST_F(FremdwaehrungsKontoblatt, AFormForTheForeignCurrencyAloneMarksOnlyTheAccountsCurrency)
+{
+    formular(46, 5, "Kontoblatt nur FW", fhSpezifisch, 0, 17);
+    formular(46, 6, "Kontoblatt nur Fremdwährung", fhSpezifisch, 0, 17);
+    formular(46, 7, "Kontoblatt Kunden", fhSpezifisch, 0, 17);
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    // Whatever the user kept: the box is off.
+    ankreuzen(f->cbKBMitFW, false);
+    const struct {
+        const char* code;
+        std::vector<QString> arten;
+        // The line that starts the account.
+        size_t erste;
+    } faelle[] = {
+        {"5", {"D", "DUSD", "S", "SUSD", "G"}, 1},
+        {"6", {"D", "DUSD", "S", "SUSD", "G"}, 1},
+        {"7", {"D", "D", "S", "G"}, 0},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.code);
+        tippen(f, f->edFormular, QString::fromLatin1(fall.code));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        const std::vector<TKontoBlattDetailData> z = blatt(f, "20001");
+        fenster(46);
+        EXPECT_EQ(arten(z), fall.arten);
+        for (size_t i = 0; i < z.size(); ++i)
+            EXPECT_EQ(z[i].ErsteZeileAufKonto, i == fall.erste) << i;
+    }
+}
+
 // The customers' sheet of items with a delivery block proposes the last week; another form
 // brings the fiscal year back.
 TEST_F(Auswertungen, TheDeliveryBlockSheetProposesTheLastWeek)
@@ -1192,6 +1233,35 @@ TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
     buchenDTaste(f, Qt::Key_F12);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("nie.pdf"))));
+}
+
+// The internal menu's "EinAus Saldo 0,00 Test" shows the days on which the total of the personal
+// collective, VAT clearing and evidence accounts changes, and leaves the text on the clipboard:
+// here the customer's invoice on its collective account.
+TEST_F(Auswertungen, TheInternalBalanceTestShowsTheDaysTheTotalChangesAndCopiesThem)
+{
+    QMenu* intern = main->HauptMenue(QStringLiteral("Intern"));
+    ASSERT_NE(intern, nullptr);
+    // Hidden again afterwards, as the service mode left it for the other cases.
+    const std::function<void(QMenu*)> verbergen = [&](QMenu* m) {
+        m->menuAction()->setVisible(false);
+        m->menuAction()->setEnabled(false);
+        for (QAction* a : m->actions()) {
+            a->setVisible(false);
+            a->setEnabled(false);
+            if (a->menu())
+                verbergen(a->menu());
+        }
+    };
+    const auto zurueck = qScopeGuard([&] { verbergen(intern); });
+    TfmMainFibu::EnableMenu(intern);
+    const QString komma = QLocale().decimalPoint();
+    const QString erwartet = QStringLiteral("02.05.2024 240") + komma + QStringLiteral("10\r\n");
+    QGuiApplication::clipboard()->clear();
+    ui.services.ExpectMessage(erwartet, mrOk);
+    waehlen({"Intern", "Diverse", "EinAus Saldo 0,00 Test"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), erwartet);
 }
 
 TEST_F(Auswertungen, TheBookingCounterCountsAndPricesTheBookingsOfItsPeriod)
@@ -1802,6 +1872,20 @@ protected:
         r.sort();
         return r;
     }
+    // Gives the customer's address the matchcode; the address's id.
+    int32_t adressMatchcode(int32_t kto, const char* mc)
+    {
+        TBaseKunde k;
+        kundeVon(kto, k);
+        TBaseAdresse a;
+        a.SetKeyID(int32_t(k.fAdresse_ID));
+        a.GetPB()->Get(5);
+        EXPECT_EQ(a.GetPB()->status(), 0);
+        a.SMatchcode(QString::fromLatin1(mc));
+        gebucht([&] { a.GetPB()->Update(); });
+        return int32_t(k.fAdresse_ID);
+    }
+
     int32_t zweiter = 0, medium = 0, formularID = 0;
     qktest::TempFolder ordner;
 };
@@ -2066,18 +2150,8 @@ TEST_F(KontoblattBriefe_, TheMinimumIsStoredWithTheWindowAndTheFileComesFirst)
 // single-account sheet has no range to choose.
 TEST_F(KontoblattBriefe_, TheSheetsRangeCanBeOneOfMatchcodes)
 {
-    auto matchcode = [&](int32_t kto, const char* mc) {
-        TBaseKunde k;
-        kundeVon(kto, k);
-        TBaseAdresse a;
-        a.SetKeyID(int32_t(k.fAdresse_ID));
-        a.GetPB()->Get(5);
-        ASSERT_EQ(a.GetPB()->status(), 0);
-        a.SMatchcode(QString::fromLatin1(mc));
-        gebucht([&] { a.GetPB()->Update(); });
-    };
-    matchcode(kundeKto, "ZULETZT");
-    matchcode(zweiter, "ANFANG");
+    adressMatchcode(kundeKto, "ZULETZT");
+    adressMatchcode(zweiter, "ANFANG");
     waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
     TfmBuchhaltungAuswertung* f = fenster(46);
     ASSERT_NE(f, nullptr);
@@ -2108,6 +2182,62 @@ TEST_F(KontoblattBriefe_, TheSheetsRangeCanBeOneOfMatchcodes)
     TfmBuchhaltungAuswertung* einzeln = fenster(17, true);
     ASSERT_NE(einzeln, nullptr);
     EXPECT_FALSE(einzeln->rbKBnachMatchcode->isVisibleTo(einzeln));
+}
+
+// A customer's sheet whose from-account is the customer's number or its address's matchcode goes
+// to that address: the print dialog proposes it. A range that starts elsewhere and a G/L sheet
+// propose none.
+TEST_F(KontoblattBriefe_, TheSheetOfTheFromCustomerGoesToItsAddress)
+{
+    const int32_t erste = adressMatchcode(kundeKto, "ZULETZT");
+    const int32_t zweite = adressMatchcode(zweiter, "ANFANG");
+    int32_t vorgeschlagen = -1;
+    const auto drucken = [&](TfmBuchhaltungAuswertung* f, const char* von, const char* bis) {
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
+        const QString pdf = tmp.file(QStringLiteral("empfaenger.pdf"));
+        vorgeschlagen = -1;
+        ListenDruck::SetDruckDialogHook([&vorgeschlagen, pdf](TfmDruckenD& d) {
+            vorgeschlagen = d.empfaenger() ? int32_t(d.empfaenger()->fID) : 0;
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(pdf);
+            return true;
+        });
+        buchenDTaste(f, Qt::Key_F12);
+        fenster(f->InternalMode);
+        return pdfText(pdf);
+    };
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    const struct {
+        QRadioButton* TfmBuchhaltungAuswertung::* nach;
+        const char *von, *bis;
+        int32_t empfaenger;
+        const char* beleg;
+    } faelle[] = {
+        {&TfmBuchhaltungAuswertung::rbKBnachKtonr, "20001", "20001", erste, "R200"},
+        {&TfmBuchhaltungAuswertung::rbKBnachKtonr, "20001", "20002", erste, "R300"},
+        {&TfmBuchhaltungAuswertung::rbKBnachKtonr, "20000", "20002", 0, "R200"},
+        {&TfmBuchhaltungAuswertung::rbKBnachMatchcode, "anfang", "ZZ", zweite, "R200"},
+        {&TfmBuchhaltungAuswertung::rbKBnachMatchcode, "A", "Z", 0, "R300"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.von) + ".." + fall.bis);
+        QRadioButton* rb = f->*fall.nach;
+        rb->setFocus();
+        QTest::keyClick(rb, Qt::Key_Space);
+        ASSERT_TRUE(rb->isChecked());
+        const QString text = drucken(f, fall.von, fall.bis);
+        EXPECT_EQ(vorgeschlagen, fall.empfaenger);
+        EXPECT_TRUE(text.contains(QString::fromLatin1(fall.beleg))) << text.toStdString();
+    }
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* sachkonten = fenster(17);
+    ASSERT_NE(sachkonten, nullptr);
+    EXPECT_TRUE(drucken(sachkonten, "2800", "2800").contains(QStringLiteral("Miete")));
+    EXPECT_EQ(vorgeschlagen, 0);
 }
 
 // From the fiscal year's first day a customer without movements and without opening balance gets
@@ -3236,6 +3366,53 @@ TEST_F(Auswertungen, TheOpenItemListsStoredFiltersPickTheAccountsAndTheItems)
         EXPECT_TRUE(s.contains(QStringLiteral("Offene Posten"))) << s.toStdString();
         return s;
     });
+}
+
+// A stored trial-balance filter may hold more than the editor's ranges (a filter kept from
+// elsewhere): a formula condition tests each line, a list of values on the line's account picks
+// the accounts.
+TEST_F(Auswertungen, TheTrialBalancesStoredFilterTestsEveryKindOfCondition)
+{
+    const auto werte = [](const char* pfad, std::initializer_list<const char*> liste) {
+        auto f = std::make_unique<TValueFilter>();
+        auto* v = new TValueValidator;
+        for (const char* w : liste) {
+            std::unique_ptr<TValueStringWildCard> t = TValueStringWildCard::CreateAsCopy(QString::fromLatin1(w));
+            t->fWildcard = false;
+            v->AddValue(t.release());
+        }
+        auto* l = new TValidatorList;
+        l->AddValidator(v);
+        f->AddPropValidatorList(TCPropInfoChain(TSaldoJahr::StaticClass(), QString::fromLatin1(pfad)), l);
+        return f;
+    };
+    auto formel = std::make_unique<TValueFilter>();
+    formel->SetExpression(QStringLiteral("=Saldo_Jahr.Soll_Umsatz > 100"));
+    const struct {
+        const char* name;
+        std::unique_ptr<TValueFilter> filter;
+        std::vector<const char*> mit, ohne;
+    } faelle[] = {
+        {"a formula on the line", std::move(formel), {"2000", "2800"}, {"2700", "4000"}},
+        {"values of the account", werte("Konto.Ktonr", {"2700", "4000"}), {"2700", "4000"}, {"2000", "2800"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        SaveValFilterToDB(Auswertung::FilterBenutzer(), QStringLiteral("Saldenliste-Sachkonten-Filter"), fall.filter.get());
+        waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+        TfmBuchhaltungAuswertung* f = fenster(43);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->cbUseSLFilter->isEnabled());
+        ankreuzen(f->cbUseSLFilter, true);
+        tippen(f, f->edSLBis, QStringLiteral("31122024"));
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("sl-arten.pdf")));
+        for (const char* nr : fall.mit)
+            EXPECT_TRUE(s.contains(QRegularExpression(u'\n' + QString::fromLatin1(nr) + u' '))) << nr << '\n' << s.toStdString();
+        for (const char* nr : fall.ohne)
+            EXPECT_FALSE(s.contains(QRegularExpression(u'\n' + QString::fromLatin1(nr) + u' '))) << nr << '\n' << s.toStdString();
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The G/L trial balance with "Filter &verwenden": the stored filter's account range picks the

@@ -3,6 +3,7 @@
 // the movement filter, closing sums after an earlier year and the one second before progress.
 
 #include "app/balances/Kontoblatt.h"
+#include "app/balances/KontenLesen.h"
 #include "app/balances/tests/BilanzFixture.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
@@ -11,6 +12,7 @@
 
 #include "bench/BenchAufrufe.h"
 
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
@@ -674,4 +676,57 @@ TEST_F(KontoblattZeilen, TheAccountCheckEndsAtTheFirstAccountThatGetsASheet)
     EXPECT_EQ(danach, einmal) << "the scan ends at the first account with a sheet";
     EXPECT_EQ(pruefen("5000", "5000"), std::pair(true, 0)) << "an account, but no sheet";
     EXPECT_EQ(pruefen("5900", "5999"), std::pair(false, 0)) << "no account";
+}
+
+// The sheet reads its accounts under one filter: the range and the user's account filter (a
+// filter of the account's fields) come first, so the head filter, which reads movements, is asked
+// only about the accounts they let through; the check and the sheets' read answer alike.
+TEST_F(KontoblattZeilen, TheHeadFilterIsAskedOnlyAboutTheAccountsTheRangeAndTheAccountFilterLetThrough)
+{
+    konto("5000");
+    const int32_t zinsen = konto("5001");
+    const int32_t spesen = konto("5002");
+    konto("6000");
+    belegBuchen(rechnungArt, "Z1", tag(2024, 4, 2), 0, {{zinsen, bank, "12.50"}});
+    belegBuchen(rechnungArt, "Z2", tag(2024, 4, 3), 0, {{spesen, bank, "3"}});
+    const auto kontoFilter = [](const char* von, const char* bis) {
+        auto f = std::make_shared<TValueFilter>();
+        f->AddRange(QStringLiteral("Ktonr"), TValueStringWildCard::CreateAsCopy(QString::fromLatin1(von)).release(),
+                    TValueStringWildCard::CreateAsCopy(QString::fromLatin1(bis)).release(), false);
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::shared_ptr<TValueFilter> filter;
+        std::vector<int32_t> druck;
+        int gefragt;
+        bool einKonto;
+    } faelle[] = {
+        {"no account filter", nullptr, {zinsen, spesen}, 3, true},
+        {"the account filter", kontoFilter("5002", "5002"), {spesen}, 1, true},
+        {"an account without a sheet", kontoFilter("5000", "5000"), {}, 1, true},
+        {"no account passes", kontoFilter("9999", "9999"), {}, 0, false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        b.StaticData.NurKontenMitBewegungen = true;
+        b.StaticData.VonKtoNr = QStringLiteral("5000");
+        b.StaticData.BisKtoNr = QStringLiteral("5999");
+        b.StaticData.KontoFilter = fall.filter;
+        int gefragt = 0;
+        const std::unique_ptr<TUniversalFilter> filter = b.UniversalFilter(true, &gefragt);
+        std::vector<int32_t> gelesen;
+        KontenLesen::Lesen({u'S', false, b.StaticData.VonKtoNr, b.StaticData.BisKtoNr, 1}, filter.get(), [&](TRecord& r) {
+            gelesen.push_back(int32_t(KontenLesen::KontoDes(&r)->fID));
+        });
+        EXPECT_EQ(gelesen, fall.druck);
+        EXPECT_EQ(gefragt, fall.gefragt) << "the head filter is asked only inside the range and the account filter";
+        EXPECT_EQ(b.DruckKonten(), fall.druck);
+        const TKontoBlattBerechnung::TKontenPruefung p = b.PruefeKontoblattKonten();
+        EXPECT_EQ(p.EinKonto, fall.einKonto);
+        EXPECT_EQ(p.Erstes, fall.druck.empty() ? 0 : fall.druck.front());
+    }
 }

@@ -8,9 +8,12 @@
 #include "datamodel/records/DMandantKlOP.h"
 
 #include "base/records/Filters.h"
+#include "base/schema/MkExport.h"
 #include "base/values/Values.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 
@@ -300,6 +303,58 @@ TEST_F(SaldenlisteAuswahl, TheCashBasisDiagnosticListsTheDaysTheTotalChanges)
     const QString komma = QLocale().decimalPoint();
     EXPECT_EQ(TSaldoListeStatic::TestEinAusKontenNull(),
               QStringLiteral("10.03.2024 50") + komma + QStringLiteral("00\r\n12.03.2024 0") + komma + QStringLiteral("00\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The list export "Saldenliste" over the trial balance being printed: one line per line of the
+// computation with its account (read through the computation) and its amounts; nothing outside a
+// print.
+TEST_F(SaldenlisteAuswahl, TheListExportReadsTheLinesOfTheCurrentTrialBalance)
+{
+    belegBuchen(rechnungArt, "X1", tag(2024, 3, 10), 0, {{kasse, bank, "50.25"}});
+    belegBuchen(rechnungArt, "X2", tag(2024, 4, 12), 0, {{bank, erloes, "80"}});
+    QStringList namen;
+    TObjectListExport::GetObjectListExportGeneratorNames(namen);
+    EXPECT_EQ(namen.count(QStringLiteral("Saldenliste")), 1) << "registered once by the program's start";
+    const auto exportieren = [] {
+        TExportMgr mgr;
+        auto* p = new TObjectListExport(&mgr);
+        p->instanceName = QStringLiteral("Saldenliste");
+        p->SetListName(QStringLiteral("Saldenliste"));
+        for (const auto& [name, pfad] : {std::pair {"Konto", "Saldenliste.Konto.Ktonr"}, std::pair {"Soll", "Saldenliste.Soll"},
+                                         std::pair {"Haben", "Saldenliste.Haben"}, std::pair {"Saldo", "Saldenliste.Saldo"}}) {
+            TExportField* f = mgr.fields.Add();
+            f->name = QString::fromLatin1(name);
+            f->expr = QString::fromLatin1(pfad);
+        }
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        mgr.ExportTo(b, 0);
+        return QString::fromLatin1(b.data());
+    };
+    EXPECT_EQ(exportieren(), QString()) << "no trial balance is printed";
+    TSaldenlisteBerechnung b;
+    berechnet(b);
+    ASSERT_GE(b.SaldenListe().size(), 3u);
+    glbSaldenlisteBerechnung() = &b;
+    const auto zurueck = qScopeGuard([] { glbSaldenlisteBerechnung() = nullptr; });
+    const QStringList zeilen = exportieren().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), int(b.SaldenListe().size())) << zeilen.join(u'\n').toStdString();
+    for (size_t i = 0; i < b.SaldenListe().size(); ++i) {
+        const TKontoSaldoDaten& z = b.SaldenListe()[i];
+        SCOPED_TRACE(z.Ktonr.toStdString());
+        const QStringList felder = zeilen[int(i)].split(u';');
+        ASSERT_EQ(felder.size(), 4) << zeilen[int(i)].toStdString();
+        EXPECT_EQ(felder[0].trimmed(), z.Ktonr);
+        // Opening + debit - credit = balance, as exported.
+        const auto wert = [](const QString& t) { return Currency::FromDouble(QLocale().toDouble(t.trimmed())); };
+        EXPECT_EQ(wert(felder[1]), z.Soll);
+        EXPECT_EQ(wert(felder[2]), z.Haben);
+        EXPECT_EQ(wert(felder[3]), z.Saldo);
+    }
 }
 
 } // namespace
