@@ -442,6 +442,39 @@ TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVouc
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("50"));
 }
 
+// A rate typed while the rest stands proposed keeps the rest as the gross amount: net and VAT
+// follow the rate and the voucher still balances with the line.
+TEST_F(BuchenDSplit, ARateTypedOverTheProposedRestKeepsTheRestAsGross)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    splitErsteZeile("2800", "120");
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("7000"));
+    ASSERT_TRUE(dialog->isSplitRest);
+    ASSERT_EQ(dialog->Eingabeart(), eaNetto);
+    ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("10")));
+    EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
+    EXPECT_FALSE(dialog->isSplitRest);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("10.91"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("109.09"));
+    for (QWidget* w = QApplication::focusWidget(); w != dialog->edText && w; w = QApplication::focusWidget())
+        buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Ware"));
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "the voucher balanced with its second line";
+    std::map<int32_t, Currency> jeKonto;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        jeKonto[int32_t(m.fKonto_ID)] += m.fSollbuchung ? JournalKontoBetrag(m)->LBetragPrimaer() : -JournalKontoBetrag(m)->LBetragPrimaer();
+    EXPECT_EQ(jeKonto[aufwand], C("109.09"));
+    EXPECT_EQ(jeKonto[steuerSammelKonto(maVorsteuer)], C("10.91"));
+    EXPECT_EQ(jeKonto[bank], -C("120"));
+}
+
 TEST_F(BuchenDSplit, AForeignMainAccountFixesTheSplitsCurrencyAndRate)
 {
     const int32_t sach = sachkonto("2900");
