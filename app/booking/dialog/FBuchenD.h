@@ -784,6 +784,7 @@ private:
     void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile, const QString& warengruppe);
     void KorrekturBeginnen();
+    void KorrekturAnzahlungSetzen(bool anzahlung, TSteuerUndEAArt steuerUndEA);
     // The loaded correction's last steps: the archive document reset, the original date and numbers kept.
     void KorrekturGeladen();
     // The archive document of the voucher (its header's external number) counts as not booked again.
