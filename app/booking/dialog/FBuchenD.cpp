@@ -1627,9 +1627,8 @@ void TfmBuchenD::beChangeBetrag(TBetragEingabeComp* sender, QWidget* control, in
         return;
     AntiRekursBetrag = true;
     const auto freigeben = qScopeGuard([this] { AntiRekursBetrag = false; });
-    // A typed amount is the bookkeeper's own: an account accepted afterwards keeps it.
-    if (sender)
-        isSplitRest = false;
+    // Whatever derives the amounts anew, they no longer hold the proposed split rest.
+    isSplitRest = false;
     if (!fixEingabeart) {
         if (sender == beNetto)
             SetEingabeart(eaNetto);

@@ -31,6 +31,7 @@
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QHelpEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -396,6 +397,8 @@ public:
     QColor lvJournalGetTextColor(TJournalZeile& zeile, int spalte);
     bool lvJournalGetIsOdd(int itemIndex) const;
     QString lvJournaldataGetHintText(TJournalZeile& zeile, bool soll);
+    // Shows the hint of an account column asked for by the list; false for the other columns.
+    bool lvJournalHinweis(QHelpEvent* e);
     bool HatArchivBeleg(const TBaseJournalZeile& zeile);
     QColor ZeilenFarbe(TJournalZeile& zeile);
     void miAktualisierenClick();
@@ -784,6 +787,7 @@ private:
     void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile, const QString& warengruppe);
     void KorrekturBeginnen();
+    void KorrekturAnzahlungSetzen(bool anzahlung, TSteuerUndEAArt steuerUndEA);
     // The loaded correction's last steps: the archive document reset, the original date and numbers kept.
     void KorrekturGeladen();
     // The archive document of the voucher (its header's external number) counts as not booked again.
@@ -808,7 +812,6 @@ private:
     void BelegzaehlerNachKorrektur();
     QHash<int32_t, bool> FJHExtIDColorCache;
     QHash<int32_t, QColor> FJZColorCache;
-    QHash<int32_t, QString> FKontoHintCache;
     // The rows drawn, by line id: their look until the data change from the list.
     QHash<int32_t, std::shared_ptr<QTreeWidgetItem>> FJournalZeilenCache;
 

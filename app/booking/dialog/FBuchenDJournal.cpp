@@ -19,13 +19,16 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
@@ -34,6 +37,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
@@ -50,7 +54,10 @@ public:
     explicit TBuchenDJournalTasten(TfmBuchenD* dialog) : QObject(dialog), fDialog(dialog) { }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) {
+        if (e->type() == QEvent::ToolTip && watched == fDialog->lvJournal->viewport()) {
+            if (fDialog->lvJournalHinweis(static_cast<QHelpEvent*>(e)))
+                return true;
+        } else if (e->type() == QEvent::Resize || e->type() == QEvent::Show) {
             fDialog->JournalSichtbareZeichnen();
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -80,6 +87,58 @@ QString buchenDJLoginName(int32_t sBenutzerID)
 int32_t buchenDJAngemeldet()
 {
     return FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+}
+
+// " Kst: K10 Verwaltung": a cost field's code and name (cut to 20), or nothing without one.
+template <class R>
+QString buchenDJKoreTeil(const char* titel, int32_t id)
+{
+    if (id == 0)
+        return QString();
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() != 0)
+        return QString();
+    return QString::fromLatin1(titel) + r.LCode().trimmed() + QLatin1Char(' ') + r.LBezeichnung().trimmed().left(20);
+}
+
+// One cost line of a movement as its account's hint tells it.
+QString buchenDJKoreHinweis(const TBaseKoreBewegung& k)
+{
+    QString text = k.fVormerkbuchung ? QStringLiteral("Vorgemerkt: ") : QString();
+    text += buchenDJKoreTeil<TBaseProfitcenter>("PrC: ", k.fProfitcenter_ID);
+    text += buchenDJKoreTeil<TBaseKostenstelle>(" Kst: ", k.fKostenstelle_ID);
+    text += buchenDJKoreTeil<TBaseKostenstelle>(" Uml-Kst: ", k.fUmlageVonKst_ID);
+    text += buchenDJKoreTeil<TBaseKoreZusatzfeld1>(" Z1: ", k.fZusatzfeld1_ID);
+    text += buchenDJKoreTeil<TBaseKoreZusatzfeld2>(" Z2: ", k.fZusatzfeld2_ID);
+    text += buchenDJKoreTeil<TBaseKoreZusatzfeld3>(" Z3: ", k.fZusatzfeld3_ID);
+    text += buchenDJKoreTeil<TBaseKoreZusatzfeld4>(" Z4: ", k.fZusatzfeld4_ID);
+    text += buchenDJKoreTeil<TBaseKostentraeger>(" Ktr: ", k.fKostentraeger_ID);
+    text += buchenDJKoreTeil<TBaseKostenart>(" Koart: ", k.fKostenart_ID);
+    TBaseWaehrung w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    w.SetKeyID(k.fWaehrung_1_ID);
+    w.GetPB()->Curr();
+    text += QLatin1Char(' ') + FormatFloat(QStringLiteral("#,##0.00"), Currency(k.fBetrag).ToDouble()) + QLatin1Char(' ')
+        + (w.GetPB()->status() == 0 ? w.LBezeichnung().trimmed() : QString());
+    if (Currency(k.fMenge) != Currency()) {
+        text += QStringLiteral(" M: ") + FormatFloat(QStringLiteral("#,##0.00"), Currency(k.fMenge).ToDouble());
+        TBaseKostenart ka;
+        ka.GetPB()->SetStatusFilter({4, 9});
+        ka.SetKeyID(k.fKostenart_ID);
+        ka.GetPB()->Curr();
+        if (k.fKostenart_ID != 0 && ka.GetPB()->status() == 0 && ka.fMengeneinheit_ID != 0) {
+            TBaseMengeneinheit e;
+            e.GetPB()->SetStatusFilter({4, 9});
+            e.SetKeyID(ka.fMengeneinheit_ID);
+            e.GetPB()->Curr();
+            if (e.GetPB()->status() == 0)
+                text += QLatin1Char(' ') + e.LKurzbezeichnung().trimmed();
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -682,8 +741,6 @@ void TfmBuchenD::JournalZeileEintragen(QTreeWidgetItem* item, TJournalZeile& zei
     }
     for (int s : {jsBelegNr, jsZNr})
         item->setToolTip(s, item->text(s));
-    item->setToolTip(jsSollKto, lvJournaldataGetHintText(zeile, true));
-    item->setToolTip(jsHabenKto, lvJournaldataGetHintText(zeile, false));
     item->setToolTip(jsBuchungstext, QStringLiteral("Buchungstext: %1").arg(zeile.LBuchungstext()));
     if ((glbBelegArchivAktiv || glbVOZeraMgr().Aktiv()) && HatArchivBeleg(zeile))
         item->setIcon(jsArchiv, style()->standardIcon(QStyle::SP_FileIcon));
@@ -838,10 +895,6 @@ QString TfmBuchenD::lvJournaldataGetHintText(TJournalZeile& zeile, bool soll)
     TBaseKontoBewegung* m = soll ? zeile.LSollKontoRec() : zeile.LHabenKontoRec();
     if (!m)
         return QString();
-    // The accounts of the rows repeat: their hints are read once until the data change.
-    const auto gemerkt = FKontoHintCache.constFind(int32_t(m->fKonto_ID));
-    if (gemerkt != FKontoHintCache.constEnd())
-        return *gemerkt;
     TKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
     k.SetKeyKonto_ID(m->fKonto_ID);
@@ -849,9 +902,72 @@ QString TfmBuchenD::lvJournaldataGetHintText(TJournalZeile& zeile, bool soll)
     if (k.GetPB()->status() != 0)
         return QString();
     TDDEnum* art = k.LKontoart();
-    const QString hint = (art ? art->GetText().trimmed() : QString()) + QStringLiteral(": ") + k.LKurztext().trimmed();
-    FKontoHintCache.insert(int32_t(m->fKonto_ID), hint);
+    QString hint = (art ? art->GetText().trimmed() : QString()) + QStringLiteral(": ") + k.LKurztext().trimmed();
+    // What the posting helper tells about the movement, with its open item unless the voucher's
+    // document type clears items.
+    TKontoBewegung kb;
+    m->AssignTo(&kb);
+    kb.fID = m->fID;
+    TBaseJournalHeader kopf;
+    kopf.GetPB()->SetStatusFilter({4, 9});
+    kopf.SetKeyID(zeile.fJouHead_ID);
+    kopf.GetPB()->Curr();
+    std::unique_ptr<TOPHeader> op;
+    if (kopf.GetPB()->status() == 0) {
+        TBaseBelegart ba;
+        ba.GetPB()->SetStatusFilter({4, 9});
+        ba.SetKeyID(kopf.fBelegart_ID);
+        ba.GetPB()->Curr();
+        if (ba.GetPB()->status() != 0 || ba.LOP_Bearbeitung_Nr() != opAusgleich) {
+            TBaseOPBewegung ob;
+            ob.GetPB()->SetStatusFilter({4, 9});
+            ob.SetKeyRKonto_Bewegung(m->fID);
+            ob.GetPB()->Get(9);
+            if (ob.GetPB()->status() == 0 && ob.fKontoBew_ID == m->fID) {
+                op = std::make_unique<TOPHeader>();
+                op->GetPB()->SetStatusFilter({4, 9});
+                op->SetKeyID(ob.fOPHeader_ID);
+                op->GetPB()->Curr();
+                if (op->GetPB()->status() != 0)
+                    op.reset();
+            }
+        }
+    }
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&kb);
+    hlp.SetJournalHeader(kopf.GetPB()->status() == 0 ? &kopf : nullptr);
+    TColor farbe = 0;
+    hint += QStringLiteral("\r\n") + hlp.Info(op.get(), farbe);
+    // The movement's cost lines, one a line after an empty one.
+    QStringList kosten;
+    TBaseKoreBewegung kore;
+    kore.GetPB()->SetStatusFilter({4, 9});
+    kore.SetKeyRKonto_Bewegung(m->fID);
+    for (kore.GetPB()->Get(9); kore.GetPB()->status() == 0 && kore.fKontoBew_ID == m->fID; kore.GetPB()->Next())
+        kosten << buchenDJKoreHinweis(kore);
+    if (!kosten.isEmpty())
+        hint += QStringLiteral("\r\n\r\n") + kosten.join(QStringLiteral("\r\n"));
     return hint;
+}
+
+bool TfmBuchenD::lvJournalHinweis(QHelpEvent* e)
+{
+    QTreeWidgetItem* item = lvJournal->itemAt(e->pos());
+    const int spalte = lvJournal->columnAt(e->pos().x());
+    if (!item || (spalte != jsSollKto && spalte != jsHabenKto))
+        return false;
+    // The accounts' hints are read when asked for: each tells its movement's state of the moment.
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyID(item->data(0, kBuchenDRolleZeile).toInt());
+    z.GetPB()->Curr();
+    const QString text = z.GetPB()->status() == 0 ? lvJournaldataGetHintText(z, spalte == jsSollKto) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(e->globalPos(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                           lvJournal->viewport(), lvJournal->visualItemRect(item));
+    return true;
 }
 
 void TfmBuchenD::JournalCachesLeeren()
@@ -859,7 +975,6 @@ void TfmBuchenD::JournalCachesLeeren()
     FJHExtIDColorCache.clear();
     FJZColorCache.clear();
     FJournalZeilenCache.clear();
-    FKontoHintCache.clear();
 }
 
 void TfmBuchenD::miAktualisierenClick()

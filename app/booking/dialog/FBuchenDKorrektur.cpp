@@ -147,6 +147,31 @@ std::unique_ptr<TRatenMgrRec> buchenDKRatenplan(const TBaseKontoBewegung* m)
     return raten;
 }
 
+// The down payment a stored movement books, on top of what its other side said: a general-ledger
+// side with a tax-and-income/expense kind, or a partner side whose open item is a down-payment invoice.
+void buchenDKAnzahlung(const TBaseKontoBewegung* m, std::pair<bool, TSteuerUndEAArt>& anzahlung)
+{
+    if (!m || m->fID == 0 || m->fKonto_ID == 0)
+        return;
+    if (BuchenDIstSachkonto(m->fKonto_ID)) {
+        if (m->LSteuerUndEA_Nr() != TSteuerUndEAArt(0))
+            anzahlung = {true, m->LSteuerUndEA_Nr()};
+        return;
+    }
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyRKonto_Bewegung(m->fID);
+    ob.GetPB()->Get(9);
+    if (ob.GetPB()->status() != 0 || ob.fKontoBew_ID != m->fID)
+        return;
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyID(ob.fOPHeader_ID);
+    op.GetPB()->Curr();
+    if (op.GetPB()->status() == 0 && op.fIstAkontoRechnung)
+        anzahlung = {true, op.LSteuerUndEA_Nr()};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- checks
@@ -373,6 +398,10 @@ void TfmBuchenD::lvJournalDblClick()
     if (!QxrLib::FrageJaNein(frage))
         return;
 
+    // The booking's down payment, side by side (each read of a side reloads the line's movements).
+    std::pair<bool, TSteuerUndEAArt> anzahlung {false, TSteuerUndEAArt(0)};
+    buchenDKAnzahlung(erste.FastSollKontoRec(), anzahlung);
+    buchenDKAnzahlung(erste.FastHabenKontoRec(), anzahlung);
     // The values go back into the fields before the lines are removed: the entry works on them.
     const std::unique_ptr<TBaseKontoBewegung> soll(erste.FastSollKontoRec() ? JournalBewegungKopie(*erste.FastSollKontoRec()) : nullptr);
     const std::unique_ptr<TBaseKontoBewegung> haben(erste.FastHabenKontoRec() ? JournalBewegungKopie(*erste.FastHabenKontoRec()) : nullptr);
@@ -425,6 +454,7 @@ void TfmBuchenD::lvJournalDblClick()
             fSollRaten = std::move(sollRaten);
         if (habenRaten)
             fHabenRaten = std::move(habenRaten);
+        KorrekturAnzahlungSetzen(anzahlung.first, anzahlung.second);
         fSetzt = true;
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
         fSetzt = false;
@@ -460,6 +490,9 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     TBaseKontoBewegung* h = zeile.FastHabenKontoRec();
     // Read before the line's amounts are asked for: that reloads its movements.
     const QString warengruppe = buchenDKWarengruppe(s, h);
+    std::pair<bool, TSteuerUndEAArt> anzahlung {false, TSteuerUndEAArt(0)};
+    buchenDKAnzahlung(s, anzahlung);
+    buchenDKAnzahlung(h, anzahlung);
     TBaseKontoBewegung* arbeit = h && !(s && BuchenDIstSachkonto(h->fKonto_ID)) ? h : (s ? s : h);
     if (!arbeit)
         throw EValidationViolation(QStringLiteral("Die Buchung wurde gelöscht!"));
@@ -554,6 +587,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     edKontoExit(eingabe);
     if (raten)
         (arbeitSoll ? fSollRaten : fHabenRaten) = std::move(raten);
+    KorrekturAnzahlungSetzen(anzahlung.first, anzahlung.second);
     fSetzt = true;
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
     fSetzt = false;
@@ -676,10 +710,25 @@ void TfmBuchenD::KorrekturBeginnen()
     // The rows' looks are decided anew; open items that lose their movements are collected.
     JournalCachesLeeren();
     FLocalKorr = true;
-    // A down payment kept from the line before does not pass to the corrected booking.
+    // A down payment kept from the line before does not pass to the corrected booking, nor do the
+    // payment terms kept for the next line: the booking brings its own.
     AnzahlungsRechnungBuchen = false;
+    fSollOP.reset();
+    fHabenOP.reset();
     if (!NotDeletedOP)
         NotDeletedOP = std::make_unique<QList<int32_t>>();
+}
+
+void TfmBuchenD::KorrekturAnzahlungSetzen(bool anzahlung, TSteuerUndEAArt steuerUndEA)
+{
+    // The corrected booking stays the down payment it was, with its tax-and-income/expense kind.
+    AnzahlungsRechnungBuchen = anzahlung;
+    SteuerUndEA = anzahlung ? steuerUndEA : TSteuerUndEAArt(0);
+    for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()})
+        if (op) {
+            op->fIstAkontoRechnung = anzahlung;
+            op->SSteuerUndEA_Nr(SteuerUndEA);
+        }
 }
 
 void TfmBuchenD::KorrekturAbbrechen()

@@ -79,8 +79,6 @@ void TfmBuchenD::SplitEinrichten()
     });
     ConnectGuarded(miSplitBuchungF2, &QAction::triggered, [this] { miSplitBuchungClick(miSplitBuchungF2); });
     ConnectGuarded(miSplitRestbetrag, &QAction::triggered, [this] { miSplitRestbetragClick(); });
-    // A typed amount is the bookkeeper's own: an account accepted afterwards keeps it.
-    connect(edMwstP, &QLineEdit::textEdited, this, [this] { isSplitRest = false; });
 }
 
 void TfmBuchenD::miSplitBuchungClick(QObject* sender)

@@ -11,6 +11,7 @@
 #include "base/dialogs/FListviewColumnsD.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/ProfileMgr.h"
+#include "base/values/SysFormat.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "tests/ExportUmgebung.h"
 
@@ -22,6 +23,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
+#include <QtGui/QHelpEvent>
 
 #include <optional>
 #include <tuple>
@@ -36,6 +39,18 @@ protected:
     {
         dialog->miAktualisieren->trigger();
         QApplication::processEvents();
+    }
+    // The hint the list shows while the mouse rests on a cell (lines joined by LF as shown).
+    QString bjHinweis(QTreeWidgetItem* item, int spalte)
+    {
+        QTreeWidget* lv = dialog->lvJournal;
+        lv->scrollToItem(item);
+        const QPoint p(lv->header()->sectionViewportPosition(spalte) + lv->header()->sectionSize(spalte) / 2,
+                       lv->visualItemRect(item).center().y());
+        QToolTip::hideText();
+        QHelpEvent e(QEvent::ToolTip, p, lv->viewport()->mapToGlobal(p));
+        QApplication::sendEvent(lv->viewport(), &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 };
 
@@ -70,7 +85,7 @@ TEST_F(BuchenDJournal, ColumnsAndTheRowOfATypedVoucher)
     EXPECT_EQ(r->text(jsWEH), z.LBewWaehrung());
     EXPECT_EQ(r->text(jsBuchungstext), QStringLiteral("Miete"));
     EXPECT_EQ(r->toolTip(jsBuchungstext), QStringLiteral("Buchungstext: Miete"));
-    EXPECT_TRUE(r->toolTip(jsSollKto).contains(QStringLiteral(": "))) << r->toolTip(jsSollKto).toStdString();
+    EXPECT_TRUE(bjHinweis(r, jsSollKto).contains(QStringLiteral(": "))) << bjHinweis(r, jsSollKto).toStdString();
     // Not yet processable: the line number without a mark.
     TBaseJournalHeader h;
     h.GetPB()->SetStatusFilter({4, 9});
@@ -638,6 +653,84 @@ TEST_F(BuchenDJournalSpalten, TheColumnEditorsLayoutIsKeptForTheUserAndTheExport
     ASSERT_NO_FATAL_FAILURE(schliessen());
     ausDemMenue();
     EXPECT_EQ(sichtbar(), entwurf);
+}
+
+} // namespace
+
+namespace {
+
+// Resting on an account column tells the account's kind and short text, what the posting helper
+// says about the movement, and after an empty line each cost line of the movement: profit centre,
+// cost centre, cost type, the amount with its currency and the quantity with its unit.
+TEST_F(BuchenDJournal, TheAccountColumnsHintTellsTheMovementAndItsCostLines)
+{
+    oeffnen();
+    tippen({"15032024", "1", "R100", "4000", "2800", "300", "Beratung"});
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    ASSERT_NE(z.LSollKontoRec(), nullptr);
+    const int32_t sollBew = z.LSollKontoRec()->fID;
+    const int32_t waehrung = z.LSollKontoRec()->fWaehrung_1_ID;
+    const QString ohneKosten = bjHinweis(bjZeile(0), jsSollKto);
+    const QStringList zeilen = ohneKosten.split(u'\n');
+    ASSERT_GE(zeilen.size(), 2) << ohneKosten.toStdString();
+    EXPECT_FALSE(ohneKosten.contains(QStringLiteral("Kst: ")));
+    // The posting helper tells the revenue account booked without VAT.
+    EXPECT_EQ(zeilen.last(), QStringLiteral("nicht Steuerb."));
+    TKonto k;
+    k.SetKeyKtonr(QStringLiteral("4000"));
+    k.GetPB()->Curr();
+    EXPECT_EQ(zeilen[0], k.LKontoart()->GetText().trimmed() + QStringLiteral(": ") + k.LKurztext().trimmed());
+
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) {
+                           r.SCode(QStringLiteral("P1"));
+                           r.SBezeichnung(QStringLiteral("Zentrale und Verwaltung Wien"));
+                       })->fID;
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) {
+                            r.SCode(QStringLiteral("K10"));
+                            r.SBezeichnung(QStringLiteral("Beratung"));
+                        })->fID;
+    const int32_t einheit = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& r) {
+                                r.fCode = 1;
+                                r.SKurzbezeichnung(QStringLiteral("Std"));
+                            })->fID;
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+                              r.SCode(QStringLiteral("400"));
+                              r.SBezeichnung(QStringLiteral("Honorare"));
+                              r.fMengeneinheit_ID = einheit;
+                          })->fID;
+    const struct {
+        bool vorgemerkt;
+        int32_t pc, kst, koart;
+        const char *betrag, *menge;
+    } kosten[] = {{false, pc, kst, koart, "250", "2.5"}, {true, 0, kst, 0, "50", "0"}};
+    for (const auto& c : kosten)
+        qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
+            r.fKontoBew_ID = sollBew;
+            r.fJouHead_ID = z.fJouHead_ID;
+            r.fVormerkbuchung = c.vorgemerkt;
+            r.fProfitcenter_ID = c.pc;
+            r.fKostenstelle_ID = c.kst;
+            r.fKostenart_ID = c.koart;
+            r.fWaehrung_1_ID = waehrung;
+            r.fBetrag = C(c.betrag);
+            r.fMenge = C(c.menge);
+        });
+    TBaseWaehrung w;
+    w.SetKeyID(waehrung);
+    w.GetPB()->Curr();
+    const QString weh = w.LBezeichnung().trimmed();
+    const auto zahl = [](const char* b) { return FormatFloat(QStringLiteral("#,##0.00"), C(b).ToDouble()); };
+    // Asked again, the hint reads the movement anew: its cost lines follow an empty line.
+    const QString mitKosten = bjHinweis(bjZeile(0), jsSollKto);
+    EXPECT_EQ(mitKosten, ohneKosten + QStringLiteral("\n\n") + QStringLiteral("PrC: P1 Zentrale und Verwalt Kst: K10 Beratung Koart: 400 Honorare ")
+                             + zahl("250") + u' ' + weh + QStringLiteral(" M: ") + zahl("2.5") + QStringLiteral(" Std\n")
+                             + QStringLiteral("Vorgemerkt:  Kst: K10 Beratung ") + zahl("50") + u' ' + weh);
+    // The other side has no cost lines.
+    EXPECT_FALSE(bjHinweis(bjZeile(0), jsHabenKto).contains(QStringLiteral("Kst: ")));
 }
 
 } // namespace

@@ -380,6 +380,64 @@ TEST_F(BuchenDKontoEinst, TheDownPaymentsTaxKindConfirmedIsBookedWithTheLine)
     EXPECT_EQ(op->LSteuerUndEA_Nr(), seaBeiZahlung);
 }
 
+// A down payment kept for the next line ("Buchung zurücksetzen" unchecked) does not pass to an
+// earlier invoice taken back for correction: its open item is made again as an ordinary one; the
+// down-payment invoice taken back stays a down payment.
+TEST_F(BuchenDKontoEinst, AKeptDownPaymentDoesNotPassToACorrectedInvoice)
+{
+    oeffnen();
+    bisZumText("20001", "4000", "120", "R1");
+    speichern("Ware");
+    bisZumText("20001", "4000", "120", "A1");
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        stammtest::Tippe(d.S.edSteuerUndEA, QStringLiteral("Z"));
+        ASSERT_TRUE(d.S.cbAnzahlung->isChecked());
+        if (d.cbResetOnNew->isChecked())
+            klick(d.cbResetOnNew);
+        stammtest::Ok(d.S.edSteuerUndEA);
+    });
+    speichern("Anzahlung");
+    {
+        const auto op = opVon(kundeKto, QStringLiteral("A1"));
+        ASSERT_NE(op, nullptr) << "no open item stored";
+        ASSERT_TRUE(bool(op->fIstAkontoRechnung));
+    }
+    ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+    ASSERT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R1"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    const auto op = opVon(kundeKto, QStringLiteral("R1"));
+    ASSERT_NE(op, nullptr) << "no open item stored";
+    EXPECT_FALSE(bool(op->fIstAkontoRechnung));
+    EXPECT_EQ(int(op->LSteuerUndEA_Nr()), 0);
+
+    // The down-payment invoice taken back stays one, with its tax kind.
+    QTreeWidgetItem* zeile = nullptr;
+    for (int i = 0; i < dialog->lvJournal->topLevelItemCount(); ++i)
+        if (dialog->lvJournal->topLevelItem(i)->text(3).trimmed() == QStringLiteral("A1"))
+            zeile = dialog->lvJournal->topLevelItem(i);
+    ASSERT_NE(zeile, nullptr);
+    dialog->lvJournal->setCurrentItem(zeile);
+    ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) "
+                                             "gelöscht!\r\nBuchung korrigieren?"),
+                              mrYes);
+    dialog->miKorrigiereZeile->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->IstKorrektur());
+    ASSERT_EQ(dialog->edBelegnummer->text(), QStringLiteral("A1"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    const auto a1 = opVon(kundeKto, QStringLiteral("A1"));
+    ASSERT_NE(a1, nullptr);
+    EXPECT_TRUE(bool(a1->fIstAkontoRechnung));
+    EXPECT_EQ(a1->LSteuerUndEA_Nr(), seaBeiZahlung);
+    const auto m = bewegungVon(erloes);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->LSteuerUndEA_Nr(), seaBeiZahlung);
+}
+
 TEST_F(BuchenDKontoEinst, TheCommandNeedsAnAccountOnEachSideOrAnEmptyOne)
 {
     oeffnen();

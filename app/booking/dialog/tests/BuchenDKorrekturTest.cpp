@@ -14,6 +14,8 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QMenu>
 
+#include <set>
+
 namespace {
 
 class BuchenDKorrektur : public BuchenD {
@@ -1059,4 +1061,107 @@ TEST_F(BuchenDKorrektur, TheContextMenuOffersWhatBelongsToTheFocusedFieldAlsoOve
     buchenDTasteMit(dialog, Qt::Key_PageUp, Qt::NoModifier);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), dialog->edText);
+}
+
+// A tax-only line books the VAT alone on both sides: every movement of it (the tax account, the
+// partner and the partner's collective account) carries the VAT as its amount, the base only
+// beside it for the VAT return, also after a correction gave it a rate. The partner's open item is
+// the VAT. An ordinary input-tax line against a dollar customer and an import-VAT line against a
+// dollar vendor, 25 USD at 1.25 = 20 EUR each, typed where the dialog puts the focus.
+TEST_F(BuchenDKorrektur, ATaxOnlyLineBooksItsVatAloneOnEverySideInTheForeignCurrency)
+{
+    steuerStammdaten();
+    const int32_t eust = kontoVon(einfuhrSammelkonto("2510", false));
+    kursSaetze(usd, 1.25, 1.25);
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+    const int32_t lief = lieferant("33001");
+    lieferantBereich(lief);
+    lieferantAendern(lief, [&](TBaseLieferant& l) { l.fWaehrung_1_ID = usd; });
+    const struct {
+        const char *fall, *steuerNr, *partnerNr, *nummer;
+        int32_t steuer, partner, sammel;
+        bool einfuhr;
+        // The typed amount's field, what is typed there, the open item's sign in dollars.
+        const char *feld, *betrag, *offen;
+    } faelle[] = {{"input tax", "2500", "20001", "R1", steuerSammelKonto(maVorsteuer), kundeKto, kontoVon(debitoren), false,
+                   "beMwst", "20", "-25"},
+                  {"import VAT", "2510", "33001", "R2", eust, lief, kontoVon(kreditoren), true, "beMwst2", "25", "25"}};
+    // Every movement of the voucher: amount kind VAT, 20 EUR / 25 USD, the base beside it.
+    const auto pruefen = [&](const auto& f, const char* basisEuro, const char* basisDollar) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        std::set<int32_t> konten;
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            if (m.fKonto_ID != f.steuer && m.fKonto_ID != f.partner && m.fKonto_ID != f.sammel)
+                continue;
+            SCOPED_TRACE(m.fKonto_ID);
+            konten.insert(int32_t(m.fKonto_ID));
+            EXPECT_EQ(m.LBetragstyp_Nr(), btMwst);
+            EXPECT_EQ(int32_t(m.fWaehrung_1_ID), usd);
+            EXPECT_EQ(buchenDBetragVon(m), C("20"));
+            EXPECT_EQ(Currency(m.fMwst_KB_Fremd), C("25"));
+            EXPECT_EQ(Currency(m.fNetto_KB), C(basisEuro));
+            EXPECT_EQ(Currency(m.fNetto_KB_Fremd), C(basisDollar));
+            EXPECT_EQ(bool(m.fSollbuchung), m.fKonto_ID == f.steuer);
+            if (m.fKonto_ID == f.steuer)
+                EXPECT_EQ(int32_t(m.fUVA_Konto_ID), f.partner) << "the return names the partner";
+        }
+        EXPECT_EQ(konten, (std::set<int32_t> {f.steuer, f.partner, f.sammel}));
+        TOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        int ops = 0;
+        for (op.GetPB()->First(); op.GetPB()->status() == 0; op.GetPB()->Next())
+            if (op.fKonto_ID == f.partner) {
+                ++ops;
+                EXPECT_EQ(op.LSummeOffen()->InternBetragF(), C(f.offen));
+                EXPECT_EQ(op.LSummeOffen()->LBetragInland(), C(f.offen) * Currency(4) / Currency(5));
+            }
+        EXPECT_EQ(ops, 1);
+    };
+    oeffnen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        buchenDStrg(dialog, Qt::Key_A);
+        felderTippen({"15032024", "1", f.nummer, f.steuerNr, f.partnerNr});
+        ASSERT_TRUE(dialog->isNurSteuer);
+        ASSERT_EQ(dialog->isEUst, f.einfuhr);
+        // Import VAT goes to its amount, the other to the rate first.
+        if (!f.einfuhr) {
+            ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(f.feld));
+        buchenDTippen(dialog, QString::fromLatin1(f.betrag));
+        for (int i = 0; i < 4 && QApplication::focusWidget() != dialog->edText; ++i)
+            buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+        felderTippen({"Steuer"});
+        ASSERT_EQ(buchenDBestand().koepfe, 1);
+        pruefen(f, "0", "0");
+
+        // Taken back and given a rate of 30 %: the base follows, the booked amounts stay the VAT.
+        ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+        bkDoppelklick(0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+        ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("30")));
+        buchenDTaste(dialog, Qt::Key_Tab);
+        QTest::mouseClick(dialog->edText, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_FALSE(dialog->IstKorrektur());
+        ASSERT_EQ(buchenDBestand().koepfe, 1);
+        pruefen(f, "66.66", "83.33");
+
+        // Clean books for the next case.
+        gebucht([] {
+            TJournalHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
+                h.GetPB()->Remove();
+        });
+        const BuchenDBestand leer = buchenDBestand();
+        ASSERT_EQ(leer.bewegungen + leer.ops, 0);
+        dialog->UpdateListView(true, 0);
+        QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    }
 }

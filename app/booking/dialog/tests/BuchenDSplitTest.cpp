@@ -15,6 +15,25 @@
 
 class BuchenDSplit : public BuchenD {
 protected:
+    // A split's first line of 120 on the bank, and the counter line's account 7000 typed: the
+    // rest stands proposed.
+    void restAuf7000()
+    {
+        splitErsteZeile("2800", "120");
+        QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+        buchenDTaste(dialog, Qt::Key_Return);
+        splitFeld(QStringLiteral("7000"));
+    }
+    // Each account's balance over the stored movements, debit positive.
+    static std::map<int32_t, Currency> kontenSummen()
+    {
+        std::map<int32_t, Currency> summen;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            summen[int32_t(m.fKonto_ID)] += m.fSollbuchung ? JournalKontoBetrag(m)->LBetragPrimaer() : -JournalKontoBetrag(m)->LBetragPrimaer();
+        return summen;
+    }
     void splitFeld(const QString& text)
     {
         buchenDTippen(dialog, text);
@@ -388,10 +407,7 @@ TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVouc
     steuerStammdaten();
     const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
     oeffnen();
-    splitErsteZeile("2800", "120");
-    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
-    buchenDTaste(dialog, Qt::Key_Return);
-    splitFeld(QStringLiteral("7000"));
+    ASSERT_NO_FATAL_FAILURE(restAuf7000());
     // The rest stays the gross amount: net and VAT follow the account's rate.
     EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
@@ -407,11 +423,7 @@ TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVouc
     h.GetPB()->First();
     ASSERT_EQ(h.GetPB()->status(), 0);
     EXPECT_TRUE(h.CreateSaldoRec()->CompareAllZero());
-    std::map<int32_t, Currency> jeKonto;
-    TBaseKontoBewegung m;
-    m.GetPB()->SetStatusFilter({4, 9});
-    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
-        jeKonto[int32_t(m.fKonto_ID)] += m.fSollbuchung ? JournalKontoBetrag(m)->LBetragPrimaer() : -JournalKontoBetrag(m)->LBetragPrimaer();
+    std::map<int32_t, Currency> jeKonto = kontenSummen();
     EXPECT_EQ(jeKonto.size(), 3u);
     EXPECT_EQ(jeKonto[aufwand], C("100"));
     EXPECT_EQ(jeKonto[steuerSammelKonto(maVorsteuer)], C("20"));
@@ -440,6 +452,32 @@ TEST_F(BuchenDSplit, ACounterAccountWithVatTakesTheRestAsGrossAndBalancesTheVouc
     buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("60"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("50"));
+}
+
+// A rate typed while the rest stands proposed keeps the rest as the gross amount: net and VAT
+// follow the rate and the voucher still balances with the line.
+TEST_F(BuchenDSplit, ARateTypedOverTheProposedRestKeepsTheRestAsGross)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    ASSERT_NO_FATAL_FAILURE(restAuf7000());
+    ASSERT_TRUE(dialog->isSplitRest);
+    ASSERT_EQ(dialog->Eingabeart(), eaNetto);
+    ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edMwstP, QStringLiteral("10")));
+    EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
+    EXPECT_FALSE(dialog->isSplitRest);
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C("10.91"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("109.09"));
+    for (QWidget* w = QApplication::focusWidget(); w != dialog->edText && w; w = QApplication::focusWidget())
+        buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Ware"));
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "the voucher balanced with its second line";
+    std::map<int32_t, Currency> jeKonto = kontenSummen();
+    EXPECT_EQ(jeKonto[aufwand], C("109.09"));
+    EXPECT_EQ(jeKonto[steuerSammelKonto(maVorsteuer)], C("10.91"));
+    EXPECT_EQ(jeKonto[bank], -C("120"));
 }
 
 TEST_F(BuchenDSplit, AForeignMainAccountFixesTheSplitsCurrencyAndRate)
