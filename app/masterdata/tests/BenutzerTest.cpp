@@ -1561,6 +1561,41 @@ TEST_F(BenutzerDrucker, PrinterAndFaxAreChosenAmongTheInstalledOnesAndAMissingDr
     QApplication::processEvents();
 }
 
+// The system's default printer is a printer of every computer: a new user starts with it, it is
+// typed in any letter case, and a printer field left empty stores it.
+TEST_F(BenutzerDrucker, AnEmptyPrinterChoiceIsTheSystemsDefaultPrinter)
+{
+    drucker({QStringLiteral("Empfang")});
+    anmelden("CHEF", true);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmBenutzerD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edDrucker->text(), QStringLiteral("Windows Standarddrucker"));
+    EXPECT_TRUE(d->edDrucker->isEnabled()) << "the default printer is no missing driver";
+    EXPECT_TRUE(d->nbDruckerLoeschen->isHidden());
+    FeldTippe(d->edAnmeldename, QStringLiteral("anna"));
+    FeldTippe(d->edPasswort, QStringLiteral("Sonne7"));
+    FeldTippe(d->edPasswortBestaetigen, QStringLiteral("Sonne7"));
+    FeldTippe(d->edDrucker, QStringLiteral("windows standarddrucker"));
+    EXPECT_EQ(d->edDrucker->text(), QStringLiteral("Windows Standarddrucker")) << "taken without the printer list";
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LDrucker().trimmed(), QStringLiteral("Windows Standarddrucker"));
+
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edDrucker, QString());
+    Ok();
+    QApplication::processEvents();
+    anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LDrucker().trimmed(), QStringLiteral("Windows Standarddrucker")) << "an empty field";
+}
+
 TEST_F(BenutzerDrucker, AnothersPrintersAreOnlyShownToAUserWhoIsNoAdministrator)
 {
     drucker({QStringLiteral("Empfang")});
