@@ -1561,10 +1561,20 @@ public:
         auto* p = listenId == 9 ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Empfaenger"))) : nullptr;
         if (!p)
             return false;
-        p->SetList({QStringLiteral("Name"), QStringLiteral("Betrag")}, {{QStringLiteral("Huber"), betrag}});
+        if (klasse) {
+            // Like the program's lists: the record class's fields, rows only while printing.
+            p->SetRecordClass(klasse);
+            p->SetList({QStringLiteral("ID"), QStringLiteral("Firmenname_1")},
+                       druckt ? std::vector<QVariantList> {{adresse, QStringLiteral("Huber")}} : std::vector<QVariantList> {});
+        } else {
+            p->SetList({QStringLiteral("Name"), QStringLiteral("Betrag")}, {{QStringLiteral("Huber"), betrag}});
+        }
         return true;
     }
     double betrag = 0;
+    const TClassInfo* klasse = nullptr;
+    bool druckt = false;
+    int32_t adresse = 0;
 };
 
 // The report of a letter of one recipient per document (a single-record pipeline) with its
@@ -1682,6 +1692,74 @@ TEST_F(Formularfenster, TheSuccessorsConditionIsWrittenInTheFormulaEditorOverWha
         di.SetFormular(nullptr);
         EXPECT_EQ(gezeigt.size(), dokumente) << betrag << ": " << gezeigt.join(u',').toStdString();
     }
+}
+
+// A list that has rows only while it prints: the editor types the fields by the record class.
+TEST_F(Formularfenster, BeforeAnyRecordTheConditionsFieldsAreTypedByTheRecordClass)
+{
+    auto daten = std::make_shared<Empfaengerdaten>();
+    daten->klasse = TAdresse::StaticClass();
+    TPipelineFactory::AddFactory(daten);
+    const auto weg = qScopeGuard([&] { TPipelineFactory::RemoveFactory(daten); });
+    const int32_t brief1 = brief(formular(9, 31, "Anschreiben", fhSpezifisch, fkUEL), "Anschreiben");
+    const int32_t beilage = brief(formular(9, 32, "Beilage", fhSpezifisch, fkUEL), "Beilage");
+    {
+        auto m = lesen(brief1);
+        m->fNachfolgerform_ID = beilage;
+        m->GetPB()->Update();
+        ASSERT_EQ(m->GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Anschreiben"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        ed->show();
+        QApplication::setActiveWindow(ed);
+        QApplication::processEvents();
+        Taste(ed->tvObj, Qt::Key_Home);
+        QStringList variablen;
+        for (int i = 0; i < ed->lvProps->topLevelItemCount(); ++i)
+            variablen << ed->lvProps->topLevelItem(i)->text(0) + QStringLiteral(" ") + ed->lvProps->topLevelItem(i)->text(1);
+        EXPECT_TRUE(variablen.contains(QStringLiteral("ID ") + GetFriendlyTypeName(ftInteger))) << variablen.join(u',').toStdString();
+        EXPECT_TRUE(variablen.contains(QStringLiteral("Firmenname_1 ") + GetFriendlyTypeName(ftString))) << variablen.join(u',').toStdString();
+        Fokus(ed->meExpression);
+        QTest::keyClicks(ed->meExpression, QStringLiteral("ID > 0"));
+        QTest::keyClick(ed->meExpression, Qt::Key_F12);
+    });
+    Taste(d->edBedingung, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(d->edBedingung->text(), QStringLiteral("ID > 0"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+
+    // Printed for an address, the condition holds on its record: the enclosure follows.
+    QStringList gezeigt;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString& name, QWidget*) {
+        gezeigt << name;
+        return true;
+    });
+    const auto ohneVorschau = qScopeGuard([] { ListenDruck::SetVorschauHook({}); });
+    daten->adresse = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+                         a.SNummer(QStringLiteral("Huber"));
+                         a.SMatchcode(QStringLiteral("HUBER"));
+                         a.SFirmenname_1(QStringLiteral("Huber"));
+                     })->fID;
+    daten->druckt = true;
+    TAdresse huber;
+    huber.SetKeyID(daten->adresse);
+    huber.GetPB()->Get(5);
+    auto form = lesen(brief1);
+    auto m = ListenDruck::LadePipelineMgr(form.get(), 9, nullptr);
+    TDruckInfo di;
+    di.Bildschirm = true;
+    di.SetFormular(form.get());
+    EXPECT_TRUE(ListenDruck::DruckeListe(*m, di, &huber));
+    di.SetFormular(nullptr);
+    EXPECT_EQ(gezeigt.size(), 2) << gezeigt.join(u',').toStdString();
 }
 
 } // namespace
