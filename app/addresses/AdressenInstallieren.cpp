@@ -1,4 +1,6 @@
 #include "app/addresses/AdressenInstallieren.h"
+#include "app/addresses/FStandort.h"
+#include "app/printing/forms/FPBenutzer.h"
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/BelegarchivRelationHelper.h"
@@ -109,5 +111,6 @@ void AdressenInstallieren()
     StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
     // The look-up lists follow the client: filled afresh with every client opened.
     LookUpHooksInstallieren();
+    BenutzerDrucker::StandortWaehlen() = StandortWaehlen;
     ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { RegistriereFibuLookupBrowser(); });
 }

@@ -4,6 +4,7 @@
 #include "app/vat/forms/FUVAB.h"
 
 #include "app/addresses/FAdresseB.h"
+#include "app/addresses/FStandort.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FBereich.h"
@@ -24,6 +25,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlReferenz.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include "base/dialogs/LookUpBrowser.h"
@@ -72,6 +74,7 @@ void RegisterSharedLookUps()
     RegisterLookUp(tabelle<TBasePreisliste>(), TFormClass::Of<TfmPreislisteB>());
     RegisterLookUp(tabelle<TBaseSachkonto>(), TFormClass::Of<TfmSachkontoB>());
     RegisterLookUp(tabelle<TBaseSprache>(), TFormClass::Of<TfmSpracheB>());
+    RegisterLookUp(tabelle<TBaseStandort>(), TFormClass::Of<TfmStandortB>());
     RegisterLookUp(tabelle<TBaseTour>(), TFormClass::Of<TfmTourB>());
     RegisterLookUp(tabelle<TBaseVersandart>(), TFormClass::Of<TfmKUVersandartB>());
     RegisterLookUp(tabelle<TBaseVertreter>(), TFormClass::Of<TfmVertreterB>());

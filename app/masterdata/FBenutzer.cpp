@@ -20,6 +20,7 @@
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/layouts/DFibuBase.h"
 
@@ -756,7 +757,9 @@ void TfmBenutzerD::dsBeforeWrite(QObject*)
     b->fTAPIModus = int8_t(std::max(0, cbTAPIModus->currentIndex()));
     // A printer whose driver is missing here stays as stored until its entry is removed.
     if (const TBenutzerRegeln r = regeln(); r.admin || r.selbst) {
-        b->SDrucker(edDrucker->text().trimmed());
+        // No printer chosen is the system's default printer.
+        const QString drucker = edDrucker->text().trimmed();
+        b->SDrucker(drucker.isEmpty() ? kWindowsStandarddrucker : drucker);
         b->SFax(edFax->text().trimmed());
     }
     if (BenutzerAdministrator())

@@ -41,6 +41,7 @@
 #include "base/utils/DivUtils.h"
 #include "base/utils/UpdateUtils.h"
 #include "base/utils/Ziputils.h"
+#include "base/values/CTypInfo.h"
 #include "base/values/Formula.h"
 #include "base/values/Validators.h"
 
@@ -372,6 +373,55 @@ bool drucken(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
 // Expressions of print forms: a field name or a quoted text as the engine reads them, anything
 // else a formula of the formula language (with the report functions), the fields of the
 // manager's pipelines as its variables. An error prints as such, never as an empty text.
+// A field's type in a formula: by the value the pipeline stands on; before any record (the
+// form editor's pipelines) by the property of the pipeline's record class, else text.
+TFormulaType feldTyp(const TDataPipeline& p, const QString& name)
+{
+    if (!p.Eof()) {
+        switch (p.FieldValue(name).typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: return ftInteger;
+        case QMetaType::Double: return ftReal;
+        case QMetaType::Bool: return ftBoolean;
+        default: return ftString;
+        }
+    }
+    const TClassInfo* klasse = p.RecordClass();
+    const TPropInfo* prop = klasse ? TypInfoProxy::GetPropInfo(klasse, name) : nullptr;
+    if (!prop)
+        return ftString;
+    const TValueClass vc = TCPropInfo(klasse, prop).GetValueClass();
+    return vc ? TypeOfValueClassEx(vc) : ftString;
+}
+
+// Each field of the pipeline not yet known as a variable, read afresh at every evaluation.
+void felderAlsVariablen(TFormula& f, const TDataPipeline& p, QSet<QString>& bekannt)
+{
+    for (const QString& name : p.FieldNames()) {
+        if (bekannt.contains(name.toUpper()))
+            continue;
+        bekannt.insert(name.toUpper());
+        const TFormulaType typ = feldTyp(p, name);
+        f.AddCalculatedVariable(name, [pp = &p, name, typ](const QString&) -> std::unique_ptr<TValue> {
+            const QVariant w = pp->FieldValue(name);
+            switch (typ) {
+            case ftInteger: return TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), int32_t(w.toLongLong()));
+            case ftReal: return TValueExtended::CreateAsCopy(w.toDouble());
+            case ftBoolean: return TValueBoolean::CreateAsCopy(w.toBool());
+            default: return TValueString::CreateAsCopy(w.toString());
+            }
+        }, typ);
+    }
+}
+
+// The run's print-system object by its pipeline's name: "PrintSystem.DruckInfo.Exemplare".
+void systemObjekt(TFormula& f, const TPipelineMgr& m)
+{
+    if (TPrintSytem* sys = PrintSytemVon(m))
+        f.AddSimpleObject(m.PrintSystem()->Name().isEmpty() ? QStringLiteral("PrintSystem") : m.PrintSystem()->Name(),
+                          TInstance(sys));
+}
+
 QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const TDataPipeline* pipeline)
 {
     const QString e = ausdruck.trimmed();
@@ -407,39 +457,13 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
         f.InsertLibrary(eigene.kette.front());
     QSet<QString> bekannt;
     auto felderVon = [&](const TDataPipeline* p) {
-        if (!p || p->Eof())
-            return;
-        for (const QString& name : p->FieldNames()) {
-            if (bekannt.contains(name.toUpper()))
-                continue;
-            bekannt.insert(name.toUpper());
-            const QVariant v = p->FieldValue(name);
-            TFormulaType typ = ftString;
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong: typ = ftInteger; break;
-            case QMetaType::Double: typ = ftReal; break;
-            case QMetaType::Bool: typ = ftBoolean; break;
-            default: break;
-            }
-            f.AddCalculatedVariable(name, [p, name, typ](const QString&) -> std::unique_ptr<TValue> {
-                const QVariant w = p->FieldValue(name);
-                switch (typ) {
-                case ftInteger: return TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), int32_t(w.toLongLong()));
-                case ftReal: return TValueExtended::CreateAsCopy(w.toDouble());
-                case ftBoolean: return TValueBoolean::CreateAsCopy(w.toBool());
-                default: return TValueString::CreateAsCopy(w.toString());
-                }
-            }, typ);
-        }
+        if (p && !p->Eof())
+            felderAlsVariablen(f, *p, bekannt);
     };
     felderVon(pipeline);
     for (int i = 1; i < m.GetPipelineCount(); ++i)
         felderVon(m.GetPipeline(i));
-    // The run's print-system object by its pipeline's name: "PrintSystem.DruckInfo.Exemplare".
-    if (TPrintSytem* sys = PrintSytemVon(m))
-        f.AddSimpleObject(m.PrintSystem()->Name().isEmpty() ? QStringLiteral("PrintSystem") : m.PrintSystem()->Name(),
-                          TInstance(sys));
+    systemObjekt(f, m);
     try {
         f.SetFormula(e);
         f.Eval();
@@ -1095,6 +1119,17 @@ TDataPipeline* HauptPipeline(TPipelineMgr& m)
     return p;
 }
 
+void BedingungsSymbole(TFormula& f, TPipelineMgr& m)
+{
+    InitDrucksystem();
+    systemObjekt(f, m);
+    TDataPipeline* haupt = HauptPipeline(m);
+    if (!haupt || !IstEinzelsatzPipeline(*haupt))
+        return;
+    QSet<QString> bekannt;
+    felderAlsVariablen(f, *haupt, bekannt);
+}
+
 TNachdruck* NachdruckFuer(TReportEngine& engine)
 {
     for (auto it = offeneVorschauen().rbegin(); it != offeneVorschauen().rend(); ++it)
@@ -1255,7 +1290,10 @@ bool druckeFormularDesLaufs(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
 // its conditional successor does not print.
 bool nachfolgerBedingung(TPipelineMgr& m, const TFormular& form, TRecord* wurzel)
 {
-    const QString bedingung = form.LBedingung_Nachfolger().trimmed();
+    QString bedingung = form.LBedingung_Nachfolger().trimmed();
+    // The formula editor marks an expression with "="; the condition is the expression.
+    if (bedingung.startsWith(QLatin1Char('=')))
+        bedingung = bedingung.mid(1).trimmed();
     if (bedingung.isEmpty())
         return true;
     TDataPipeline* haupt = HauptPipeline(m);

@@ -16,6 +16,7 @@ class QWidget;
 class TDataPipeline;
 class TFormular;
 class TRecord;
+class TFormula;
 class TPipelineMgr;
 class TReportEngine;
 class TfmPrintCancel;
@@ -62,6 +63,12 @@ std::unique_ptr<TfmPrintCancel> ErzeugeAbbruchDialog(const TMkReport* report = n
 // The main data pipeline: pipeline 1, or 2 when 1 is the manager's header pipeline; none when
 // there are too few.
 TDataPipeline* HauptPipeline(TPipelineMgr& m);
+
+// What a successor's condition may name, as the run offers it when it reads the condition on the
+// record printed: the print-system object by pipeline 0's name and, when the main pipeline prints
+// a single record, its fields as variables (the formula reads them from the pipeline, which must
+// outlive it).
+void BedingungsSymbole(TFormula& f, TPipelineMgr& m);
 
 // The whole run: copies, successors. A root record (or none) is what a single-record form prints;
 // such a form without root fails with the designed message. Print-form formulas reach the root

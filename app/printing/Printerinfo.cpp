@@ -170,7 +170,8 @@ bool GetPrinterExists(const QString& name)
     const QString n = name.trimmed();
     if (n.isEmpty())
         return false;
-    if (istAdresse(n))
+    // The system's default printer is there wherever the program runs.
+    if (istAdresse(n) || n.compare(kStandarddrucker, Qt::CaseInsensitive) == 0)
         return true;
     for (const QString& d : GetPrinterNames())
         if (d.compare(n, Qt::CaseInsensitive) == 0)
@@ -210,7 +211,8 @@ QString DefaultPrinter()
 
 bool IsPhysicalPrinter(const QString& name)
 {
-    if (name.trimmed().isEmpty())
+    // The default printer is whichever the system names at print time: no trays to offer.
+    if (name.trimmed().isEmpty() || name.trimmed().compare(kStandarddrucker, Qt::CaseInsensitive) == 0)
         return false;
     if (istAdresse(name))
         return true;

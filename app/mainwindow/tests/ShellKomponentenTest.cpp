@@ -9,6 +9,8 @@
 #include "base/values/Validators.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "app/shell/FBenutzerAnzeigeD.h"
+#include "app/masterdata/FBenutzer.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/shell/FMainSharedDatenbanken.h"
@@ -57,6 +59,9 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QMdiArea>
@@ -575,6 +580,65 @@ TEST_F(ShellKomponenten, DisplayWindowOfTheClientAreasPopUpLaysOutMenusAndColour
     EXPECT_FALSE(main->mmMain->isVisible());
     s.GetPB()->Get(5);
     EXPECT_TRUE(s.fHauptmenueAusbl);
+}
+
+// The logged-in user who changes his own display in his user record sees it at once after OK:
+// the status bar takes his colour, the client area its background.
+TEST_F(ShellKomponenten, TheOwnUsersDisplayChangedInHisUserRecordIsRedrawnAtOnce)
+{
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    activate(main);
+    TMainStatusBar* bar = FMainSharedKomponenten::Statusleiste(*main);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->MandantFarbe().isValid());
+    const QColor vorher = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
+    auto* eintrag = main->findChild<QAction*>(QStringLiteral("miStammdatenSystemeinstellungenBenutzer"));
+    ASSERT_NE(eintrag, nullptr);
+    eintrag->trigger();
+    QApplication::processEvents();
+    TfmBenutzerB* liste = nullptr;
+    for (QMdiSubWindow* sub : main->MdiArea->subWindowList())
+        if (auto* b = qobject_cast<TfmBenutzerB*>(sub->widget()))
+            liste = b;
+    ASSERT_NE(liste, nullptr);
+    liste->lvData->setFocus();
+    key(Qt::Key_Home);
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmBenutzerD*>(liste->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edAnmeldename->text(), FibuInfo->SBenutzer()->LAnmeldename()) << "his own record";
+    activate(d);
+    d->pcSeiten->tabBar()->setFocus();
+    key(Qt::Key_Right);
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->tsAnzeige);
+    d->FarbeWaehlen = [](QColor& c) {
+        c = QColor(0x11, 0x88, 0x22);
+        return true;
+    };
+    d->fDarstellung.btStatusBarFarbe->setFocus();
+    key(Qt::Key_Space);
+    d->FarbeWaehlen = [](QColor& c) {
+        c = QColor(0x99, 0x66, 0x33);
+        return true;
+    };
+    d->fDarstellung.btHintergrundFarbe->setFocus();
+    key(Qt::Key_Space);
+    EXPECT_TRUE(d->fDarstellung.cbStatusBarFarbe->isChecked());
+    EXPECT_TRUE(d->fDarstellung.cbHintergrundFarbe->isChecked());
+    key(Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bar->MandantFarbe(), QColor(0x11, 0x88, 0x22));
+    // The list closed (it goes before the client does), the client area shows its new background.
+    ASSERT_NE(qobject_cast<QMdiSubWindow*>(liste->parentWidget()), nullptr);
+    liste->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const QColor nachher = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
+    EXPECT_EQ(nachher, QColor(0x99, 0x66, 0x33));
+    EXPECT_NE(nachher, vorher);
 }
 
 TEST_F(ShellKomponenten, OpenTransactionKeepsTheComputerAwakeUntilItEndsOrIsAborted)

@@ -5,6 +5,7 @@
 
 #include "StammFenster.h"
 
+#include "app/addresses/FStandort.h"
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBenutzerRechte.h"
 #include "app/masterdata/FehlenderTreiber.h"
@@ -1561,6 +1562,104 @@ TEST_F(BenutzerDrucker, PrinterAndFaxAreChosenAmongTheInstalledOnesAndAMissingDr
     QApplication::processEvents();
 }
 
+// The system's default printer is a printer of every computer: a new user starts with it, it is
+// typed in any letter case, and a printer field left empty stores it.
+TEST_F(BenutzerDrucker, AnEmptyPrinterChoiceIsTheSystemsDefaultPrinter)
+{
+    drucker({QStringLiteral("Empfang")});
+    anmelden("CHEF", true);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmBenutzerD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edDrucker->text(), QStringLiteral("Windows Standarddrucker"));
+    EXPECT_TRUE(d->edDrucker->isEnabled()) << "the default printer is no missing driver";
+    EXPECT_TRUE(d->nbDruckerLoeschen->isHidden());
+    FeldTippe(d->edAnmeldename, QStringLiteral("anna"));
+    FeldTippe(d->edPasswort, QStringLiteral("Sonne7"));
+    FeldTippe(d->edPasswortBestaetigen, QStringLiteral("Sonne7"));
+    FeldTippe(d->edDrucker, QStringLiteral("windows standarddrucker"));
+    EXPECT_EQ(d->edDrucker->text(), QStringLiteral("Windows Standarddrucker")) << "taken without the printer list";
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LDrucker().trimmed(), QStringLiteral("Windows Standarddrucker"));
+
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edDrucker, QString());
+    Ok();
+    QApplication::processEvents();
+    anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LDrucker().trimmed(), QStringLiteral("Windows Standarddrucker")) << "an empty field";
+}
+
+// A location is also created from the list of the location field: code, name and the address
+// by its match code, whose company name stands beside it.
+TEST_F(BenutzerDrucker, ALocationIsCreatedInTheListOfTheLocationField)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    const int32_t huber = Adresse("Huber", true, false);
+    QString matchcode;
+    {
+        TBaseAdresse a;
+        a.SetKeyID(huber);
+        a.GetPB()->Get(5);
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        matchcode = a.LMatchcode().trimmed();
+    }
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmPBenutzerD*>(f);
+        Taste(w->pcSeiten->tabBar(), Qt::Key_Right);
+        ASSERT_EQ(w->pcSeiten->currentWidget(), w->tsMandant);
+        ui.services.ExpectModal(QStringLiteral("fmStandortB"), [&](TFormBase* g) {
+            auto* s = static_cast<TFormCustomBrowse*>(g);
+            EXPECT_EQ(s->lvData->topLevelItemCount(), 0);
+            ui.services.ExpectModal(QStringLiteral("fmStandortD"), [&](TFormBase* h) {
+                auto* o = static_cast<TfmStandortD*>(h);
+                EXPECT_TRUE(o->windowTitle().startsWith(QStringLiteral("Standort"))) << o->windowTitle().toStdString();
+                FeldTippe(o->edCode, QStringLiteral("g2"));
+                EXPECT_EQ(o->edCode->text(), QStringLiteral("G2"));
+                FeldTippe(o->edBezeichnung, QStringLiteral("Graz"));
+                FeldTippe(o->edAdresse->edit, matchcode.toLower());
+                EXPECT_EQ(o->edAdresse->edit->text(), matchcode);
+                EXPECT_EQ(o->edAdresse->beschreibung->text(), QStringLiteral("Huber"));
+                Taste(o->edBezeichnung, Qt::Key_F12);
+            });
+            Taste(s->lvData, Qt::Key_Insert);
+            QApplication::processEvents();
+            ASSERT_EQ(s->lvData->topLevelItemCount(), 1);
+            Taste(s->lvData, Qt::Key_Home);
+            Taste(s->lvData, Qt::Key_Return);
+        });
+        Taste(w->edStandort, Qt::Key_F4);
+        EXPECT_EQ(w->edStandort->text(), QStringLiteral("G2"));
+        EXPECT_EQ(w->lbStandortName->text(), QStringLiteral("Graz"));
+        Taste(w->edStandort, Qt::Key_F12);
+    });
+    Taste(d->nbDrucker, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseStandort ort;
+    ort.SetKeyCode(QStringLiteral("G2"));
+    ort.GetPB()->Get(5);
+    ASSERT_EQ(ort.GetPB()->status(), 0);
+    EXPECT_EQ(ort.LBezeichnung().trimmed(), QStringLiteral("Graz"));
+    EXPECT_EQ(ort.fAdresse_ID, huber);
+    EXPECT_EQ(ort.LAdressematchcode().trimmed(), matchcode);
+    EXPECT_EQ(::BenutzerDrucker::Lesen<TMBenutzer>(anna)->fStandortIntern_ID, ort.fID);
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+}
+
 TEST_F(BenutzerDrucker, AnothersPrintersAreOnlyShownToAUserWhoIsNoAdministrator)
 {
     drucker({QStringLiteral("Empfang")});
@@ -1638,15 +1737,32 @@ TEST_F(BenutzerDrucker, TheUsersFormPrintersAreStoredForAllClientsAndForTheOpenC
                                           QStringLiteral("manual=4")}));
         EXPECT_EQ(w->mandant[2].edSchacht1->text(), QStringLiteral("main"));
 
-        // A location no record has is refused on its field; nothing is stored.
+        // A code no location has opens the client's locations; left without a choice, it is
+        // refused on its field and nothing is stored.
+        QStringList orte;
+        ui.services.ExpectModal(QStringLiteral("fmStandortB"), [&](TFormBase* g) {
+            auto* s = static_cast<TFormCustomBrowse*>(g);
+            EXPECT_TRUE(s->windowTitle().startsWith(QStringLiteral("Standorte"))) << s->windowTitle().toStdString();
+            for (int i = 0; i < s->lvData->topLevelItemCount(); ++i)
+                orte << s->lvData->topLevelItem(i)->text(0).trimmed() + u' ' + s->lvData->topLevelItem(i)->text(1).trimmed();
+            Taste(s->lvData, Qt::Key_Escape);
+        });
         FeldTippe(w->edStandort, QStringLiteral("XX"));
+        EXPECT_EQ(orte, QStringList {QStringLiteral("W1 Wien")});
         ui.services.ExpectMessage(QStringLiteral("Der Standort \"XX\" existiert nicht."), mrOk);
-        Ok();
+        Taste(w->edStandort, Qt::Key_F12);
         EXPECT_EQ(QApplication::focusWidget(), w->edStandort);
         EXPECT_TRUE(::BenutzerDrucker::Lesen<DFibuKl::TPBenutzer>(anna)->LFormulardrucker(1).trimmed().isEmpty());
-        FeldTippe(w->edStandort, QStringLiteral("W1"));
+        // F4 chooses among them: the field takes the code, the name stands beside it.
+        ui.services.ExpectModal(QStringLiteral("fmStandortB"), [&](TFormBase* g) {
+            auto* s = static_cast<TFormCustomBrowse*>(g);
+            Taste(s->lvData, Qt::Key_Home);
+            Taste(s->lvData, Qt::Key_Return);
+        });
+        Taste(w->edStandort, Qt::Key_F4);
+        EXPECT_EQ(w->edStandort->text(), QStringLiteral("W1"));
         EXPECT_EQ(w->lbStandortName->text(), QStringLiteral("Wien"));
-        Ok();
+        Taste(w->edStandort, Qt::Key_F12);
     });
     Taste(d->nbDrucker, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);

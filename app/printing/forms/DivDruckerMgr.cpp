@@ -89,6 +89,10 @@ bool TfmDruckerB::ValidateText(QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return true;
+    if (t.compare(Printerinfo::kStandarddrucker, Qt::CaseInsensitive) == 0) {
+        text = Printerinfo::kStandarddrucker;
+        return true;
+    }
     const QStringList namen = Printerinfo::GetPrinterNames();
     for (const QString& n : namen)
         if (n.compare(t, Qt::CaseInsensitive) == 0)

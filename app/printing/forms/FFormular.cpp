@@ -25,10 +25,12 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/dialogs/FormelEditor.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/values/Formula.h"
 #include "base/values/Validators.h"
 
 #include "report/ReportFormFile.h"
@@ -67,6 +69,7 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 {
     setObjectName(QStringLiteral("fmFormularD"));
     setWindowTitle(QStringLiteral("Formular"));
+    nbMerkmale->setText(QStringLiteral("&Merkm..."));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TFormular::StaticClass());
     auto* haupt = new QVBoxLayout(pnClient);
@@ -162,6 +165,9 @@ void TfmFormularD::vorAnzeige(QObject* sender)
     for (QWidget* w : {static_cast<QWidget*>(edCode), static_cast<QWidget*>(edVariante), static_cast<QWidget*>(edSprache->edit), static_cast<QWidget*>(edListe), static_cast<QWidget*>(nbGestalten), static_cast<QWidget*>(nbInhaltVon), static_cast<QWidget*>(nbLaden)})
         w->setEnabled(fGestaltenErlaubt);
     cbHerkunft->setEnabled(fGestaltenErlaubt && Administrator());
+    // The attributes are part of the design; shown at all only when the client describes some.
+    if (acMerkmale->isVisible())
+        SecuritysafeSetEnabled(acMerkmale, fGestaltenErlaubt);
     if (mode() == dmChange) {
         // The list and the origin of a stored form stay; so does the code of a standard or global form.
         edListe->setEnabled(false);
@@ -533,6 +539,11 @@ void TfmFormularD::nachfolgerAufbauen(QFormLayout* f)
     lb->setBuddy(edBedingung);
     f->addRow(lb, edBedingung);
     connect(edBedingung, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    acBedingungEditor = edBedingung->addAction(QIcon(), QLineEdit::TrailingPosition);
+    acBedingungEditor->setObjectName(QStringLiteral("acBedingungEditor"));
+    acBedingungEditor->setText(QStringLiteral("..."));
+    connect(acBedingungEditor, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { bedingungBearbeiten(); }); });
+    StammAuswahlTaste(edBedingung, [this] { bedingungBearbeiten(); });
 
     cbNachfDruckmedium = new QComboBox(pnClient);
     cbNachfDruckmedium->setObjectName(QStringLiteral("cbNachfDruckmedium"));
@@ -568,6 +579,35 @@ void TfmFormularD::nachfolgerAnzeigen()
     const int m = int(form->LNachf_Druckmedium_Nr());
     cbNachfDruckmedium->setCurrentIndex(m >= 0 && m < cbNachfDruckmedium->count() ? m : 0);
     vorlageAnzeigen();
+}
+
+void TfmFormularD::bedingungBearbeiten()
+{
+    if (!edBedingung->isEnabled() || edBedingung->isReadOnly())
+        return;
+    TFormular* form = Formular();
+    // The names come from the form's report: the one the parameter page holds, else the stored one.
+    std::unique_ptr<TPipelineMgr> geladen;
+    TPipelineMgr* mgr = fParameterMgr.get();
+    if (!mgr) {
+        geladen = ListenDruck::LadePipelineMgr(form, uint16_t(form->fListen_ID), nullptr);
+        mgr = geladen.get();
+    }
+    TFormula formel;
+    if (mgr)
+        ListenDruck::BedingungsSymbole(formel, *mgr);
+    const QString alt = edBedingung->text().trimmed();
+    // The editor takes an expression as "=" and the expression, a field name as it is.
+    QString text = alt.startsWith(QLatin1Char('=')) || !TfmExprEd::IsComplex(alt) ? alt : QStringLiteral("= ") + alt;
+    if (!EditFormulaText(&formel, text, DefaultSelOptions, edBedingung->mapToGlobal(QPoint(0, edBedingung->height()))))
+        return;
+    text = text.trimmed();
+    if (text.startsWith(QLatin1Char('=')))
+        text = text.mid(1).trimmed();
+    if (text == alt)
+        return;
+    edBedingung->setText(text);
+    SetDirtyData(true);
 }
 
 void TfmFormularD::vorlageWaehlen()

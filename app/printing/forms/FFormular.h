@@ -15,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+class QAction;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -86,6 +87,8 @@ public:
     QSpinBox* edNachfolgerexemplare = nullptr;
     QRadioButton *rbFix = nullptr, *rbFaktor = nullptr;
     TMkEdit* edBedingung = nullptr;
+    // "..." (or F4) on "Bedingung:": the formula editor over the names the run offers the condition.
+    QAction* acBedingungEditor = nullptr;
     QComboBox* cbNachfDruckmedium = nullptr;
     // The template form by its code, with its variant beside it.
     TMkNumericEdit* edVorlage = nullptr;
@@ -132,6 +135,7 @@ private:
     void vorlageAnzeigen();
     // F4 on "Vorlage:": the forms of the template list, in no language; the chosen one's code.
     void vorlageWaehlen();
+    void bedingungBearbeiten();
     void druckerLesen();
     void druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2);
     void effektivAnzeigen();

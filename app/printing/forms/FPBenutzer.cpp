@@ -11,10 +11,12 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -80,7 +82,13 @@ TfmPBenutzerD::TfmPBenutzerD(QWidget* owner) : TFuerBenutzerD(owner)
         g->addWidget(lbStandortName, zeile, 2, 1, 2);
         g->setRowStretch(zeile + 1, 1);
         connect(edStandort, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
-        connect(edStandort, &QLineEdit::editingFinished, this, [this] { standortAnzeigen(); });
+        connect(edStandort, &QLineEdit::editingFinished, this, [this] {
+            // A code that names no location opens the locations to choose from.
+            if (!fStandortWahl && mandantOffen() && standortId() < 0)
+                Application().Guard(this, [this] { standortWaehlen(); });
+            standortAnzeigen();
+        });
+        StammAuswahlTaste(edStandort, [this] { standortWaehlen(); });
     }
     Fddm.InitFormulargruppen();
     l->addLayout(BenutzerDialogKnoepfe(this, nbOk, nbAbbrechen));
@@ -160,6 +168,22 @@ int32_t TfmPBenutzerD::standortId() const
     return s.GetPB()->status() == 0 ? s.fID : -1;
 }
 
+void TfmPBenutzerD::standortWaehlen()
+{
+    if (!mandantOffen() || !edStandort->isEnabled() || fStandortWahl)
+        return;
+    if (!BenutzerDrucker::StandortWaehlen())
+        throw EValidationViolation(QStringLiteral("Die Standorte sind in dieser Version noch nicht verfügbar."));
+    fStandortWahl = true;
+    const auto zurueck = qScopeGuard([this] { fStandortWahl = false; });
+    const QString vorher = edStandort->text().trimmed();
+    if (!BenutzerDrucker::StandortWaehlen()(edStandort))
+        return;
+    if (edStandort->text().trimmed() != vorher)
+        SetDirtyData(true);
+    standortAnzeigen();
+}
+
 void TfmPBenutzerD::standortAnzeigen()
 {
     QString name;
@@ -224,5 +248,11 @@ void Installieren()
 }
 
 void Entfernen() { BenutzerDruckerHooks() = {}; }
+
+std::function<bool(QLineEdit* feld)>& StandortWaehlen()
+{
+    static std::function<bool(QLineEdit*)> waehlen;
+    return waehlen;
+}
 
 } // namespace BenutzerDrucker

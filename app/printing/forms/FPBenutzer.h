@@ -11,8 +11,10 @@
 #include "base/utils/Rtl.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -50,10 +52,13 @@ public:
 private:
     void zeilenAnlegen(QWidget* seite, TDruckerZeile (&zeilen)[kGruppen], const QString& name);
     void standortAnzeigen();
+    // F4, or a code that names none: the client's locations; the chosen one's code.
+    void standortWaehlen();
     // The location of the typed code: 0 for none, -1 when no location has the code.
     int32_t standortId() const;
 
     TDivDruckerMgrList Fddm;
+    bool fStandortWahl = false;
 };
 
 namespace BenutzerDrucker {
@@ -71,4 +76,8 @@ std::unique_ptr<User> Lesen(int32_t sbenutzerId)
 // The user detail's printer editors and its "D&rucker...".
 void Installieren();
 void Entfernen();
+// The client's locations to choose from for a location field: opened at the field on its code,
+// the chosen location's code into the field; false when none was chosen. The location windows
+// install it.
+std::function<bool(QLineEdit* feld)>& StandortWaehlen();
 } // namespace BenutzerDrucker

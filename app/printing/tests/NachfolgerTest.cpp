@@ -188,6 +188,7 @@ TEST_F(Nachfolger, ASuccessorPrintsOnlyWhenItsConditionHoldsForTheRecordPrinted)
     };
     for (const Fall& f : {Fall {"no condition", brief1, "", 2}, Fall {"a condition that holds", brief1, "1", 2},
                           Fall {"a condition giving 0", brief1, "2 - 2", 1},
+                          Fall {"a condition marked as an expression, as the formula editor writes it", brief1, "= 2 - 2", 1},
                           Fall {"no condition after a list", liste, "", 2},
                           Fall {"a condition after a list, which printed no single record", liste, "1", 1}}) {
         folgtAuf(f.form, kopie, [&](TFormular& form) { form.SBedingung_Nachfolger(QString::fromLatin1(f.bedingung)); });

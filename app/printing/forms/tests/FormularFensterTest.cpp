@@ -10,6 +10,12 @@
 #include "app/printing/tests/IppTestDrucker.h"
 #include "app/shell/FMainShared.h"
 #include "app/printing/forms/FFormularAuswahl.h"
+#include "app/printing/ListenDaten.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/controls/CustomizedListView.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/forms/DMandantDienste.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -375,6 +381,71 @@ TEST_F(Formularfenster, StandardFormsAreNeitherDesignedNorDeletedOutsideInternal
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QApplication::processEvents();
     InternerAdmin = false;
+}
+
+// "&Merkm..." is there once the client describes attributes of print forms, and like the design
+// it is closed for standard forms outside internal administration.
+TEST_F(Formularfenster, TheAttributesOfAFormFollowWhetherItMayBeDesigned)
+{
+    formular(120, 1, "Kontoblatt Standard", fhStandard);
+    formular(120, 2, "Kontoblatt Global", fhGlobal);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    auto oeffnen = [&](const char* variante) {
+        waehle(b, QString::fromUtf8(variante));
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmFormularD>(b);
+    };
+    auto* d = oeffnen("Kontoblatt Global");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->nbMerkmale->isVisibleTo(d)) << "no attributes described";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+
+    TBaseMerkmalBeschreibung m;
+    m.Init();
+    m.STableName(TMandantMerkmale::MBTabellenname(TFormular::StaticClass()));
+    m.SBezeichnung(QStringLiteral("Abteilung"));
+    m.STyp_Nr(mtText);
+    m.fOrdnung = 1;
+    m.GetPB()->Insert();
+    ASSERT_EQ(m.GetPB()->status(), 0);
+    MandantMerkmale()->NeuLaden();
+    const auto adminZurueck = qScopeGuard([] { InternerAdmin = false; });
+    struct Fall {
+        const char* variante;
+        bool internerAdmin;
+        bool offen;
+    };
+    for (const Fall& f : {Fall {"Kontoblatt Global", false, true}, Fall {"Kontoblatt Standard", false, false},
+                          Fall {"Kontoblatt Standard", true, true}}) {
+        InternerAdmin = f.internerAdmin;
+        d = oeffnen(f.variante);
+        ASSERT_NE(d, nullptr) << f.variante;
+        EXPECT_EQ(d->nbMerkmale->text(), QStringLiteral("&Merkm..."));
+        EXPECT_TRUE(d->nbMerkmale->isVisibleTo(d)) << f.variante;
+        EXPECT_EQ(d->nbMerkmale->isEnabled(), f.offen) << f.variante << " " << f.internerAdmin;
+        if (f.offen) {
+            ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [&](TFormBase* w) {
+                auto* md = static_cast<TfmMerkmalD*>(w);
+                auto* e = md->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_Abteilung"));
+                ASSERT_NE(e, nullptr);
+                QTest::keyClicks(e, QString::fromLatin1(f.internerAdmin ? "Zentrale" : "Verkauf"));
+                QTest::keyClick(md->nbUebernehmen, Qt::Key_Space);
+            });
+            Taste(d->nbMerkmale, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            Taste(d->edVariante, Qt::Key_F12);
+            QApplication::processEvents();
+            auto gespeichert = nachVariante(QString::fromUtf8(f.variante));
+            ASSERT_NE(gespeichert, nullptr);
+            EXPECT_TRUE(gespeichert->MerkmalString().contains(QString::fromLatin1(f.internerAdmin ? "Zentrale" : "Verkauf")))
+                << gespeichert->MerkmalString().toStdString();
+            continue;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(Formularfenster, AFormSavedToAFileIsLoadedIntoANewFormWithItsReportAndPrinter)
@@ -1478,6 +1549,217 @@ TEST_F(Formularfenster, TheMenuOpensTheOverviewAndFreeListFormsInWindowsOfTheirO
     EXPECT_EQ(fenster.size(), 3) << "each limit has a window of its own";
     EXPECT_EQ(Befehl<TfmFormularB>("miExtrasImportFormularverwaltungUebersichtslstFrm")->ListenId(), 9) << "the open one comes to the front";
     EXPECT_EQ(host->MdiClient()->subWindowList().size(), 3);
+}
+
+
+// The recipient a letter of the overview list prints: one record with its name and amount.
+class Empfaengerdaten : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
+    {
+        auto* p = listenId == 9 ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Empfaenger"))) : nullptr;
+        if (!p)
+            return false;
+        if (klasse) {
+            // Like the program's lists: the record class's fields, rows only while printing.
+            p->SetRecordClass(klasse);
+            p->SetList({QStringLiteral("ID"), QStringLiteral("Firmenname_1")},
+                       druckt ? std::vector<QVariantList> {{adresse, QStringLiteral("Huber")}} : std::vector<QVariantList> {});
+        } else {
+            p->SetList({QStringLiteral("Name"), QStringLiteral("Betrag")}, {{QStringLiteral("Huber"), betrag}});
+        }
+        return true;
+    }
+    double betrag = 0;
+    const TClassInfo* klasse = nullptr;
+    bool druckt = false;
+    int32_t adresse = 0;
+};
+
+// The report of a letter of one recipient per document (a single-record pipeline) with its
+// name in the text.
+static int32_t brief(int32_t id, const char* variante)
+{
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("Brief"));
+    m->Add<TObjectListPipeline>(QStringLiteral("Empfaenger"))->SetProp(QStringLiteral("SingleRecord"), true);
+    auto* band = m->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
+    band->SetProp(QStringLiteral("Height"), 10.0);
+    auto* text = band->Add<TRLabel>(QStringLiteral("Text"));
+    text->SetProp(QStringLiteral("Caption"), QString::fromUtf8(variante));
+    text->SetProp(QStringLiteral("Width"), 80.0);
+    text->SetProp(QStringLiteral("Height"), 5.0);
+    TFormular f;
+    f.SetKeyID(id);
+    f.GetPB()->Get(5);
+    ListenDruck::SpeichereFormularBody(f, WriteFormBody(*m));
+    return id;
+}
+
+TEST_F(Formularfenster, TheSuccessorsConditionIsWrittenInTheFormulaEditorOverWhatThePrintOffers)
+{
+    auto daten = std::make_shared<Empfaengerdaten>();
+    TPipelineFactory::AddFactory(daten);
+    const auto weg = qScopeGuard([&] { TPipelineFactory::RemoveFactory(daten); });
+    const int32_t mahnung = brief(formular(9, 21, "Mahnung", fhSpezifisch, fkUEL), "Mahnung");
+    const int32_t zahlschein = brief(formular(9, 22, "Zahlschein", fhSpezifisch, fkUEL), "Zahlschein");
+    {
+        auto m = lesen(mahnung);
+        m->fNachfolgerform_ID = zahlschein;
+        m->GetPB()->Update();
+        ASSERT_EQ(m->GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Mahnung"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+
+    // The editor offers the recipient's fields as variables and the print system as an object.
+    // The scripted dialog is shown and active, so that its keys take their way through the window.
+    auto zeige = [](TfmExprEd* ed) {
+        ed->show();
+        QApplication::setActiveWindow(ed);
+        QApplication::processEvents();
+    };
+    auto tippe = [](TfmExprEd* ed, const QString& text) {
+        Fokus(ed->meExpression);
+        QTest::keyClick(ed->meExpression, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed->meExpression, text);
+        QTest::keyClick(ed->meExpression, Qt::Key_F12);
+    };
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        zeige(ed);
+        Taste(ed->tvObj, Qt::Key_Home);
+        QStringList variablen;
+        for (int i = 0; i < ed->lvProps->topLevelItemCount(); ++i)
+            variablen << ed->lvProps->topLevelItem(i)->text(0) + QStringLiteral(" ") + ed->lvProps->topLevelItem(i)->text(1);
+        EXPECT_TRUE(variablen.contains(QStringLiteral("Betrag ") + GetFriendlyTypeName(ftReal))) << variablen.join(u',').toStdString();
+        EXPECT_TRUE(variablen.contains(QStringLiteral("Name ") + GetFriendlyTypeName(ftString))) << variablen.join(u',').toStdString();
+        QStringList objekte;
+        for (int i = 0; i < ed->tvObj->topLevelItemCount(); ++i)
+            objekte << ed->tvObj->topLevelItem(i)->text(0);
+        EXPECT_TRUE(objekte.contains(QStringLiteral("PrintSystem"))) << objekte.join(u',').toStdString();
+        tippe(ed, QStringLiteral("Betrag > 100"));
+    });
+    Taste(d->edBedingung, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(d->edBedingung->text(), QStringLiteral("Betrag > 100")) << "the expression without the editor's mark";
+
+    // A name the print does not offer is refused with the formula's message and changes nothing.
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        zeige(ed);
+        EXPECT_EQ(ed->meExpression->toPlainText().trimmed(), QStringLiteral("= Betrag > 100"));
+        ui.services.ExpectMessage(QStringLiteral("Unbekannte Variable: Saldo"), mrOk);
+        tippe(ed, QStringLiteral("= Saldo > 100"));
+        EXPECT_TRUE(ed->isVisible()) << "the editor stays open";
+        QTest::keyClick(ed->meExpression, Qt::Key_Escape);
+    });
+    d->acBedingungEditor->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(d->edBedingung->text(), QStringLiteral("Betrag > 100"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(lesen(mahnung)->LBedingung_Nachfolger(), QStringLiteral("Betrag > 100"));
+
+    // The print reads the condition on the recipient printed: the payment slip follows only above 100.
+    QStringList gezeigt;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString& name, QWidget*) {
+        gezeigt << name;
+        return true;
+    });
+    const auto ohneVorschau = qScopeGuard([] { ListenDruck::SetVorschauHook({}); });
+    const int32_t adresse = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+                                a.SNummer(QStringLiteral("Huber"));
+                                a.SMatchcode(QStringLiteral("HUBER"));
+                                a.SFirmenname_1(QStringLiteral("Huber"));
+                            })->fID;
+    TAdresse huber;
+    huber.SetKeyID(adresse);
+    huber.GetPB()->Get(5);
+    for (auto [betrag, dokumente] : {std::pair {150.0, 2}, std::pair {50.0, 1}}) {
+        daten->betrag = betrag;
+        gezeigt.clear();
+        auto form = lesen(mahnung);
+        auto m = ListenDruck::LadePipelineMgr(form.get(), 9, nullptr);
+        TDruckInfo di;
+        di.Bildschirm = true;
+        di.SetFormular(form.get());
+        EXPECT_TRUE(ListenDruck::DruckeListe(*m, di, &huber)) << betrag;
+        di.SetFormular(nullptr);
+        EXPECT_EQ(gezeigt.size(), dokumente) << betrag << ": " << gezeigt.join(u',').toStdString();
+    }
+}
+
+// A list that has rows only while it prints: the editor types the fields by the record class.
+TEST_F(Formularfenster, BeforeAnyRecordTheConditionsFieldsAreTypedByTheRecordClass)
+{
+    auto daten = std::make_shared<Empfaengerdaten>();
+    daten->klasse = TAdresse::StaticClass();
+    TPipelineFactory::AddFactory(daten);
+    const auto weg = qScopeGuard([&] { TPipelineFactory::RemoveFactory(daten); });
+    const int32_t brief1 = brief(formular(9, 31, "Anschreiben", fhSpezifisch, fkUEL), "Anschreiben");
+    const int32_t beilage = brief(formular(9, 32, "Beilage", fhSpezifisch, fkUEL), "Beilage");
+    {
+        auto m = lesen(brief1);
+        m->fNachfolgerform_ID = beilage;
+        m->GetPB()->Update();
+        ASSERT_EQ(m->GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Anschreiben"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        ed->show();
+        QApplication::setActiveWindow(ed);
+        QApplication::processEvents();
+        Taste(ed->tvObj, Qt::Key_Home);
+        QStringList variablen;
+        for (int i = 0; i < ed->lvProps->topLevelItemCount(); ++i)
+            variablen << ed->lvProps->topLevelItem(i)->text(0) + QStringLiteral(" ") + ed->lvProps->topLevelItem(i)->text(1);
+        EXPECT_TRUE(variablen.contains(QStringLiteral("ID ") + GetFriendlyTypeName(ftInteger))) << variablen.join(u',').toStdString();
+        EXPECT_TRUE(variablen.contains(QStringLiteral("Firmenname_1 ") + GetFriendlyTypeName(ftString))) << variablen.join(u',').toStdString();
+        Fokus(ed->meExpression);
+        QTest::keyClicks(ed->meExpression, QStringLiteral("ID > 0"));
+        QTest::keyClick(ed->meExpression, Qt::Key_F12);
+    });
+    Taste(d->edBedingung, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(d->edBedingung->text(), QStringLiteral("ID > 0"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+
+    // Printed for an address, the condition holds on its record: the enclosure follows.
+    QStringList gezeigt;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString& name, QWidget*) {
+        gezeigt << name;
+        return true;
+    });
+    const auto ohneVorschau = qScopeGuard([] { ListenDruck::SetVorschauHook({}); });
+    daten->adresse = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+                         a.SNummer(QStringLiteral("Huber"));
+                         a.SMatchcode(QStringLiteral("HUBER"));
+                         a.SFirmenname_1(QStringLiteral("Huber"));
+                     })->fID;
+    daten->druckt = true;
+    TAdresse huber;
+    huber.SetKeyID(daten->adresse);
+    huber.GetPB()->Get(5);
+    auto form = lesen(brief1);
+    auto m = ListenDruck::LadePipelineMgr(form.get(), 9, nullptr);
+    TDruckInfo di;
+    di.Bildschirm = true;
+    di.SetFormular(form.get());
+    EXPECT_TRUE(ListenDruck::DruckeListe(*m, di, &huber));
+    di.SetFormular(nullptr);
+    EXPECT_EQ(gezeigt.size(), 2) << gezeigt.join(u',').toStdString();
 }
 
 } // namespace
