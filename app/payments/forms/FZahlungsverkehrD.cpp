@@ -1014,9 +1014,9 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     sbAddAllBatch->setVisible(!mahnung);
     sbAddNeuerOP->setVisible(!mahnung);
     miNeuerOP->setEnabled(!mahnung);
-    // Collections take customers' items of the other kind only for the internal administrator.
-    sbAddOther->setVisible(zMode == zvZahlung || (zMode == zvEinziehung && InternerAdmin));
-    sbAddOther->setStyleSheet(zMode == zvEinziehung ? QStringLiteral("color: red") : QString());
+    // Collections and dunning take items of the other kind only for the internal administrator.
+    sbAddOther->setVisible(zMode == zvZahlung || InternerAdmin);
+    sbAddOther->setStyleSheet(zMode != zvZahlung ? QStringLiteral("color: red") : QString());
 }
 
 void TfmZahlungsverkehrD::ResetFilterAnsicht()
@@ -1616,6 +1616,8 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
         std::vector<int32_t> ids;
         for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
             ids.push_back(lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        // Each day of a batch builds its list anew.
+        opt.mitRueckueberweisungen = fKandidaten && fKandidaten->MitRueckueberweisungsOP();
         const ZVLauf::TZVAutomatikErgebnis e = ZVLauf::FaelligeOPHinzufuegen(*fLauf, ids, opt);
         // The addition wrote the run's siblings and totals: the run is read again before the next save.
         OPLiesID(*fLauf, fLauf->fID);
