@@ -1014,6 +1014,8 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     sbAddAllBatch->setVisible(!mahnung);
     sbAddNeuerOP->setVisible(!mahnung);
     miNeuerOP->setEnabled(!mahnung);
+    // A letter duns the whole open amount: no part payment.
+    miTeilbetragZahlen->setVisible(!mahnung);
     // Collections and dunning take items of the other kind only for the internal administrator.
     sbAddOther->setVisible(zMode == zvZahlung || InternerAdmin);
     sbAddOther->setStyleSheet(zMode != zvZahlung ? QStringLiteral("color: red") : QString());

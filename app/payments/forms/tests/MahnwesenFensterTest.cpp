@@ -790,6 +790,11 @@ TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
         EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R11"));
         taste(d->edBezeichnung, Qt::Key_F11);
         EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R11")});
+        // A letter takes no part of an invoice: Ctrl+T is not offered.
+        EXPECT_FALSE(d->miTeilbetragZahlen->isVisible());
+        d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
+        taste(d->lvJournalOP, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
         taste(d->edBezeichnung, Qt::Key_F11);
         tippe(d->edRechnungBis, QStringLiteral("R12"));
         tippe(d->edRechnungVon, QStringLiteral("R10"));
