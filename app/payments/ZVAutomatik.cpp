@@ -45,12 +45,7 @@ Currency gruppenSumme(int32_t laufID, int32_t kontoID, int32_t bankID, int32_t w
         if (int32_t(z.fZahlungsverkehr_ID) != laufID || int32_t(z.fKonto_ID) != kontoID || int32_t(z.fAdresse_Bank_ID) != bankID
             || int32_t(z.fWaehrung_ID) != wehID || z.fZeilennummer >= 1000)
             break;
-        if (mahnung) {
-            z.FreeCache();
-            s += z.LSummeMahnbetrag();
-        } else {
-            s += ZeilenSumme(z.fID);
-        }
+        s += mahnung ? -MahnZeilenSumme(z.fID) : ZeilenSumme(z.fID);
         letzteZeile = z.fID;
     }
     return s;
@@ -102,6 +97,8 @@ void fortschritt(int32_t position, TZVModus modus)
 TZVAutomatikErgebnis mahnungenHinzufuegen(TZahlungsverkehr& lauf, const std::vector<int32_t>& kandidaten, const TZVAutomatikOptionen& opt)
 {
     TZVAutomatikErgebnis e;
+    // The letters' totals of this call, kept as each item goes in.
+    TZeilenSummenCache zeilenSummen;
     QSet<int32_t> genommen;
     QSet<int32_t> kill;
     for (const bool rechnungen : {true, false}) {

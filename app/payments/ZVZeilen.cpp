@@ -191,6 +191,22 @@ Currency ZeilenSumme(int32_t zeileID)
     return s;
 }
 
+Currency MahnZeilenSumme(int32_t zeileID)
+{
+    TZeilenSummenCache* cache = TZeilenSummenCache::Aktiv();
+    if (cache && cache->Hat(zeileID))
+        return cache->Wert(zeileID);
+    Currency s;
+    for (const int32_t id : DetailIDs(zeileID)) {
+        TZahlungsZeileDetail d;
+        if (OPLiesID(d, id))
+            s -= Currency(d.fMahnbetrag);
+    }
+    if (cache)
+        cache->Setzen(zeileID, s);
+    return s;
+}
+
 bool GegenverrechnungsZeile(int32_t laufID, const TKonto& kundenKonto, int32_t wehID, int32_t& kontoID, int32_t& bankID)
 {
     return gegenverrechnungsZeile(laufID, kundenKonto, wehID, kontoID, bankID);

@@ -80,6 +80,8 @@ private:
 // The line's payment total: from the current cache when it holds the line, else summed from the
 // line's details (and kept in the current cache).
 Currency ZeilenSumme(int32_t zeileID);
+// The same for a letter of a dunning run: its dunned amounts negated, as a payment is signed.
+Currency MahnZeilenSumme(int32_t zeileID);
 
 // What a letter reads of the item at the run's date: the amount dunned (an instalment plan's
 // due part) and of an instalment plan the instalment's level and value date.
