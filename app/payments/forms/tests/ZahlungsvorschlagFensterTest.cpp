@@ -408,6 +408,43 @@ TEST_F(ZahlungsvorschlagFenster, TheInternalAdministratorsKuOfCollectionsAndDunn
     }
 }
 
+// "Optimiert" leaves the items nothing is left to pay of without a candidate row; unchecked they
+// get one, which the right list still hides.
+TEST_F(ZahlungsvorschlagFenster, OptimiertLeavesItemsWithNothingLeftToPayOutOfTheCandidateRows)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t r2 = rechnung("R2", "200", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    ASSERT_NE(hinzufuegen(laufID, r1).detailID, 0);
+    const auto zeilen = [] {
+        std::vector<int32_t> ops;
+        TBaseTmpLieferantOP t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            if (t.LZVModus_Nr() == zvZahlung)
+                ops.push_back(t.fOP_Header_ID);
+        std::sort(ops.begin(), ops.end());
+        return ops;
+    };
+    TfmZahlungsverkehrB* liste = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(liste && liste->AktuellerLauf() == laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        // A stored proposal opens on its candidates.
+        EXPECT_TRUE(d->cbOptimiert->isChecked());
+        EXPECT_EQ(zeilen(), std::vector<int32_t> {r2});
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        taste(d->cbOptimiert, Qt::Key_Space);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(zeilen(), (std::vector<int32_t> {std::min(r1, r2), std::max(r1, r2)}));
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
 {
     kundeEinziehbar();
