@@ -45,11 +45,7 @@ Currency gruppenSumme(int32_t laufID, int32_t kontoID, int32_t bankID, int32_t w
         if (int32_t(z.fZahlungsverkehr_ID) != laufID || int32_t(z.fKonto_ID) != kontoID || int32_t(z.fAdresse_Bank_ID) != bankID
             || int32_t(z.fWaehrung_ID) != wehID || z.fZeilennummer >= 1000)
             break;
-        z.FreeCache();
-        if (mahnung)
-            s += z.LSummeMahnbetrag();
-        else if (TbetragRec* b = z.LSummeBetragRec())
-            s += b->LBetragPrimaer();
+        s += mahnung ? -MahnZeilenSumme(z.fID) : ZeilenSumme(z.fID);
         letzteZeile = z.fID;
     }
     return s;
@@ -101,6 +97,8 @@ void fortschritt(int32_t position, TZVModus modus)
 TZVAutomatikErgebnis mahnungenHinzufuegen(TZahlungsverkehr& lauf, const std::vector<int32_t>& kandidaten, const TZVAutomatikOptionen& opt)
 {
     TZVAutomatikErgebnis e;
+    // The letters' totals of this call, kept as each item goes in.
+    TZeilenSummenCache zeilenSummen;
     QSet<int32_t> genommen;
     QSet<int32_t> kill;
     for (const bool rechnungen : {true, false}) {
@@ -152,14 +150,20 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
             RunInTransaction([&] { s = CreateNewZahlungsverkehr(lauf, k); });
         return *s;
     };
+    // The line totals of this call, kept as each item goes in.
+    TZeilenSummenCache zeilenSummen;
     QSet<int32_t> genommen;
     QSet<int32_t> kill;
     int mandatAntwort = -1;
     THausbank hb;
     const bool mitHausbank = OPLiesID(hb, lauf.fHausbank_ID);
     const int32_t hausbankNation = mitHausbank ? int32_t(hb.fNation_ID) : 0;
-    // First the items that are paid or collected, then those that reduce a payment.
-    for (int pass : {1, 2}) {
+    // Six passes: 1, 3 and 4 take the items that are paid or collected, 2, 5 and 6 those that
+    // reduce a payment; 3 and 5 always run, 4 and 6 in payment runs, 1 and 2 for reverse transfers.
+    for (int pass = 1; pass <= 6; ++pass) {
+        if (!(pass == 3 || pass == 5 || (modus == zvZahlung && (pass == 4 || pass == 6)) || (opt.mitRueckueberweisungen && pass <= 2)))
+            continue;
+        const bool nimmt = pass == 1 || pass == 3 || pass == 4;
         WaitInit(0, int32_t(kandidaten.size()), AutomatikFortschritt(modus));
         int32_t position = 0;
         for (int32_t id : kandidaten) {
@@ -189,9 +193,9 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
             const Currency s = skonto ? skonto->LBetragPrimaer() : Currency();
             const bool faellig = entschieden && b + s != Currency();
             const Currency gerichtet = vorzeichen > 0 ? b : -b;
-            if (pass == 1 && !(faellig && gerichtet <= Currency()))
+            if (nimmt && !(faellig && gerichtet <= Currency()))
                 continue;
-            if (pass == 2 && !(gerichtet > Currency() && !ZVZahlen::HatZahlungssperre(op, modus)))
+            if (!nimmt && !(gerichtet > Currency() && !ZVZahlen::HatZahlungssperre(op, modus)))
                 continue;
             TZV_Zahlart k = ZVZahlart::ZahlartFuer(lauf, op, modus, true);
             TBaseAdresseBank* ab = op.Adresse_BankZV(modus == zvZahlung, ZVZahlart::USZahlungsart(lauf));
@@ -215,13 +219,16 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
                 const QString uid = TFreigabeliste::ExterneUID(id);
                 const QString zeile = op.IdText() + u' ' + konto.LKurztext().trimmed()
                                       + (uid.isEmpty() ? QString() : QStringLiteral(" Archivbeleg: ") + uid);
-                if (opt.protokoll)
+                // A later pass meets the item again: one log line for it.
+                if (opt.protokoll && !e.ohneFreigabe.contains(id))
                     opt.protokoll->AddData(TDateTime::Now(), zeile);
+                e.ohneFreigabe.insert(id);
                 continue;
             }
             const bool scheck = modus == zvZahlung && (k == zzInlandScheck || k == zzAuslandscheck);
             if (!ab || scheck) {
-                e.ohneBank << op.IdText();
+                if (!e.ohneBank.contains(op.IdText()))
+                    e.ohneBank << op.IdText();
                 continue;
             }
             TZahlungsverkehr& ziel = geschwisterLauf(k);
@@ -248,6 +255,7 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
             OPLiesID(ziel, ziel.fID);
         }
     }
+    e.ohneBank.sort();
     e.anzahl -= killListeLoeschen(kill);
     for (auto& [art, s] : geschwister)
         if (s)

@@ -5,6 +5,7 @@
 
 #include "datamodel/layouts/DMandantBase.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct TZVAutomatikOptionen {
     std::function<bool(TOPHeader&)> mahnfaellig;
     // Receives a dated line per item left out for want of the payment release (none: not logged).
     TLogHeader* protokoll = nullptr;
+    // The candidate list holds reverse transfers to customers: their passes run first.
+    bool mitRueckueberweisungen = false;
 };
 
 struct TZVAutomatikErgebnis {
@@ -41,6 +44,8 @@ struct TZVAutomatikErgebnis {
     int anzahl = 0;
     // Items left out for want of a bank connection.
     QStringList ohneBank;
+    // Items left out for want of the document archive's payment release.
+    QSet<int32_t> ohneFreigabe;
 };
 
 // kandidaten: the open items in the order of the candidate list. Dunning: the invoices due for

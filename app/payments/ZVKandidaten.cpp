@@ -79,15 +79,13 @@ void TZVKandidatenListe::TexteVergessen(int32_t opID)
     fRaten.remove(opID);
 }
 
-TZVKandidatenListe::Partner TZVKandidatenListe::partner(TOPHeader& op)
+const TZVKandidatenListe::Partner& TZVKandidatenListe::partner(TOPHeader& op)
 {
     // Accounts, partners and their areas are read once per list.
-    const auto gemerkt = fPartner.constFind(op.fKonto_ID);
-    if (gemerkt != fPartner.constEnd())
-        return *gemerkt;
-    Partner p = partnerLesen(op.fKonto_ID);
-    fPartner.insert(op.fKonto_ID, p);
-    return p;
+    auto gemerkt = fPartner.constFind(op.fKonto_ID);
+    if (gemerkt == fPartner.constEnd())
+        gemerkt = fPartner.insert(op.fKonto_ID, partnerLesen(op.fKonto_ID));
+    return *gemerkt;
 }
 
 TZVKandidatenListe::Partner TZVKandidatenListe::partnerLesen(int32_t kontoID)
@@ -210,9 +208,13 @@ TZV_Zahlart TZVKandidatenListe::zahlart(TOPHeader& op)
     return z;
 }
 
-bool TZVKandidatenListe::NurVorschlagsBewegungen(TOPHeader& op)
+bool TZVKandidatenListe::NurVorschlagsBewegungen(TOPHeader& op, TBaseOPBewegung* lesen)
 {
-    TBaseOPBewegung b;
+    // Valid cached sums that saw only proposals and inactive movements answer without a read.
+    if (op.fCAnzBewegungen > 0 && op.fCNurVorschlaege)
+        return true;
+    TBaseOPBewegung eigene;
+    TBaseOPBewegung& b = lesen ? *lesen : eigene;
     b.GetPB()->SetStatusFilter({4, 9});
     b.SetKeyKonto(op.fID, 0, 0);
     for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op.fID; b.GetPB()->Next())
@@ -266,7 +268,7 @@ bool TZVKandidatenListe::vollerTest(TOPHeader& op, int32_t art)
 
 bool TZVKandidatenListe::modusTest(TOPHeader& op, int32_t art)
 {
-    const Partner p = partner(op);
+    const Partner& p = partner(op);
     const int32_t modus = fFilter.modus;
     const QString schluessel = fFilter.nachMatchcode ? p.matchcode : p.kontoNr;
     const auto zuWeitInZukunft = [&] {
@@ -293,21 +295,20 @@ bool TZVKandidatenListe::modusTest(TOPHeader& op, int32_t art)
         }
         if (gesperrt && !fFilter.mitSperre)
             return false;
-        if (NurVorschlagsBewegungen(op))
-            return false;
-        return fFilter.zahlarten.contains(zahlart(op));
+        // The kind is cached per connection; the movements are a read per item, so they come last.
+        return fFilter.zahlarten.contains(zahlart(op)) && !NurVorschlagsBewegungen(op, fBewegung.get());
     }
     if (modus == zvEinziehung) {
         if ((fFilter.optimiert && offenGemerkt(op) == Currency()) || zuWeitInZukunft())
             return false;
         if (p.art != kaKundenkonto)
             return false;
-        if (!kontoImBereich(schluessel) || NurVorschlagsBewegungen(op)
-            || (fFilter.zahlgruppe != 0 && p.zahlgruppe != fFilter.zahlgruppe) || !bereichPasst(p.bereichCode))
+        if (!kontoImBereich(schluessel) || (fFilter.zahlgruppe != 0 && p.zahlgruppe != fFilter.zahlgruppe)
+            || !bereichPasst(p.bereichCode))
             return false;
         if ((op.fEinziehungssperre || p.sperre) && !fFilter.mitSperre)
             return false;
-        return fFilter.zahlarten.contains(ZVZahlart::KuZahlart(op));
+        return fFilter.zahlarten.contains(ZVZahlart::KuZahlart(op)) && !NurVorschlagsBewegungen(op, fBewegung.get());
     }
     // Dunning.
     const int32_t ku = ZVZahlart::KuZahlart(op);
@@ -337,7 +338,7 @@ bool TZVKandidatenListe::modusTest(TOPHeader& op, int32_t art)
 
 bool TZVKandidatenListe::IstMahnfaellig(TOPHeader& op)
 {
-    const Partner p = partner(op);
+    const Partner& p = partner(op);
     TBaseKunde k;
     TBaseMahnart m;
     const bool mitArt = OPLiesID(k, p.adresseID) && OPLiesID(m, k.fMahnart_ID);
@@ -499,8 +500,9 @@ TDateTime TZVKandidatenListe::sortierDatum(TOPHeader& op)
 
 void TZVKandidatenListe::zeileEinfuegen(TOPHeader& op, int32_t art)
 {
-    const Partner p = partner(op);
-    TBaseTmpLieferantOP t;
+    const Partner& p = partner(op);
+    TBaseTmpLieferantOP eigene;
+    TBaseTmpLieferantOP& t = fZeile ? *fZeile : eigene;
     t.Init();
     t.fOP_Header_ID = op.fID;
     t.fKonto_ID = op.fKonto_ID;
@@ -582,6 +584,8 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
         plan.GetPB()->SetStatusFilter({4, 9});
         for (plan.GetPB()->First(); plan.GetPB()->status() == 0; plan.GetPB()->Next())
             fRatenOPs->insert(plan.fOPHeader_ID);
+        fBewegung = std::make_unique<TBaseOPBewegung>();
+        fZeile = std::make_unique<TBaseTmpLieferantOP>();
         TZeilenStapel stapel;
         for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoart_ID != -1 && op.LKontoart_Nr() == kontoart;
              op.GetPB()->Next())
@@ -590,6 +594,8 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
                 stapel.Geschrieben();
             }
         fRatenOPs.reset();
+        fBewegung.reset();
+        fZeile.reset();
     }
     if (modus == zvMahnung && fFilter.nurZuMahnende) {
         // Accounts whose open items sum to a credit or nothing are not dunned.

@@ -96,14 +96,17 @@ public:
     // past the customer's last dunning date plus the interval of the level that follows.
     bool IstMahnfaellig(TOPHeader& op);
 
-    // The item has no booked movement: proposals and inactive movements only.
-    static bool NurVorschlagsBewegungen(TOPHeader& op);
+    // The item has no booked movement: proposals and inactive movements only. lesen: a record to
+    // read the movements with, kept by a build so that each item does not open the table anew.
+    static bool NurVorschlagsBewegungen(TOPHeader& op, TBaseOPBewegung* lesen = nullptr);
     // The customer has an offset vendor that the list holds in payment mode.
     bool HatGegenverrechnungImZV(const TBaseKunde& kunde);
     // Offset customers met while building; rebuilt with art 1 by RefreshGegenverrechnungKU.
     const QSet<int32_t>& GegenverrechnungKunden() const { return fGegenKunden; }
     void RefreshGegenverrechnungKU();
     const QSet<int32_t>& RueckueberweisungsOPs() const { return fRueckOPs; }
+    // "Alle Kunden mit negativem Saldo" built reverse transfers into the list.
+    bool MitRueckueberweisungsOP() const { return fMitRueckueberweisungsOP; }
 
 private:
     // The per-list caches of texts, open amounts, partners, payment kinds, markers and sums.
@@ -154,7 +157,7 @@ private:
     // The item has an instalment plan (its relation is a key-range read: asked once per item).
     bool mitRaten(TOPHeader& op);
     QString waehrungsName(int32_t waehrungID);
-    Partner partner(TOPHeader& op);
+    const Partner& partner(TOPHeader& op);
     static Partner partnerLesen(int32_t kontoID);
 
     TBaseZahlungsverkehr& fLauf;
@@ -180,4 +183,7 @@ private:
     // Highest dunning level of each account's open items; open sums per account of a dunning build.
     QHash<int32_t, int32_t> fHoechsteStufe;
     QHash<int32_t, Currency> fKontoSummen;
+    // While a full build walks: one record each for the movement test and the rows written.
+    std::unique_ptr<TBaseOPBewegung> fBewegung;
+    std::unique_ptr<TBaseTmpLieferantOP> fZeile;
 };

@@ -146,15 +146,14 @@ TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, TZV
         d.SFaellig_Am(st.raten ? st.rateValuta : TDateTime(op.LValuta().Value() + (betrag >= Currency() ? op.fNettotage : 0)));
         d.GetPB()->Insert();
 
-        // A letter must ask for money: credits alone do not make one.
-        Currency summe;
-        for (const int32_t id : DetailIDs(zeile->fID)) {
-            TZahlungsZeileDetail x;
-            if (OPLiesID(x, id))
-                summe -= Currency(x.fMahnbetrag);
-        }
+        // A letter must ask for money: credits alone do not make one. An automatic addition
+        // keeps the letter's total from item to item.
+        TZeilenSummenCache* cache = TZeilenSummenCache::Aktiv();
+        const Currency summe = cache && cache->Hat(zeile->fID) ? cache->Wert(zeile->fID) - betrag : MahnZeilenSumme(zeile->fID);
         if (!(summe < Currency()))
             throw Exception(QStringLiteral("Zeilensumme muss größer 0 sein!"));
+        if (cache)
+            cache->Setzen(zeile->fID, summe);
         ergebnis.zeileID = zeile->fID;
         ergebnis.detailID = d.fID;
         ergebnis.kontoID = kontoID;

@@ -166,6 +166,47 @@ bool gegenverrechnungsZeile(int32_t laufID, const TKonto& kundenKonto, int32_t w
 
 using namespace zvzeilen;
 
+namespace {
+TZeilenSummenCache* aktiverSummenCache = nullptr;
+}
+
+TZeilenSummenCache::TZeilenSummenCache() : fVorher(aktiverSummenCache) { aktiverSummenCache = this; }
+TZeilenSummenCache::~TZeilenSummenCache() { aktiverSummenCache = fVorher; }
+TZeilenSummenCache* TZeilenSummenCache::Aktiv() { return aktiverSummenCache; }
+
+Currency ZeilenSumme(int32_t zeileID)
+{
+    TZeilenSummenCache* cache = TZeilenSummenCache::Aktiv();
+    if (cache && cache->Hat(zeileID))
+        return cache->Wert(zeileID);
+    Currency s;
+    TZahlungsverkehrZeile z;
+    if (OPLiesID(z, zeileID)) {
+        z.CacheZeilenSummen(true);
+        if (const TbetragRec* b = z.LSummeBetragRec())
+            s = b->LBetragPrimaer();
+    }
+    if (cache)
+        cache->Setzen(zeileID, s);
+    return s;
+}
+
+Currency MahnZeilenSumme(int32_t zeileID)
+{
+    TZeilenSummenCache* cache = TZeilenSummenCache::Aktiv();
+    if (cache && cache->Hat(zeileID))
+        return cache->Wert(zeileID);
+    Currency s;
+    for (const int32_t id : DetailIDs(zeileID)) {
+        TZahlungsZeileDetail d;
+        if (OPLiesID(d, id))
+            s -= Currency(d.fMahnbetrag);
+    }
+    if (cache)
+        cache->Setzen(zeileID, s);
+    return s;
+}
+
 bool GegenverrechnungsZeile(int32_t laufID, const TKonto& kundenKonto, int32_t wehID, int32_t& kontoID, int32_t& bankID)
 {
     return gegenverrechnungsZeile(laufID, kundenKonto, wehID, kontoID, bankID);
@@ -315,6 +356,8 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         // The changed detail gives way first; its line is the one the item stays in.
         int32_t aendernZeileID = 0;
         if (aendernDetailID != 0) {
+            if (TZeilenSummenCache* cache = TZeilenSummenCache::Aktiv())
+                cache->AllesVergessen();
             TZahlungsZeileDetail alt;
             if (OPLiesID(alt, aendernDetailID)) {
                 aendernZeileID = alt.fZahlungsZeile_ID;
@@ -468,13 +511,27 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         if (OPLiesID(nachher, opID) && nachher.UpdateBezahlt(true, false))
             nachher.GetPB()->Update();
 
-        // A line that pays nothing is split again by the run's items per line.
-        TZahlungsverkehrZeile summe;
-        if (OPLiesID(summe, zeile->fID)) {
-            summe.CacheZeilenSummen(true);
-            const TbetragRec* s = summe.LSummeBetragRec();
-            if (!(s && s->LBetragPrimaer() < Currency()))
-                ergebnis.aufteilenFehlgeschlagen = !ZeileNeuAufteilen(zeile->fID, !automatisch);
+        // A line that pays nothing is split again by the run's items per line. During an automatic
+        // addition the line's cached total grows by the new payment, signed as the line sums it.
+        TZeilenSummenCache* cache = TZeilenSummenCache::Aktiv();
+        Currency gesamt;
+        if (cache && cache->Hat(zeile->fID)) {
+            gesamt = cache->Wert(zeile->fID);
+            TBaseOPBewegung zahlung;
+            if (d.fOP_Bewegung_ID != 0 && OPLiesID(zahlung, d.fOP_Bewegung_ID)) {
+                auto b = TbetragRec::CreateFromRecord(zahlung, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                b->Multiplikation(d.Multiplikator(), false);
+                gesamt += b->LBetragPrimaer();
+            }
+            cache->Setzen(zeile->fID, gesamt);
+        } else {
+            gesamt = ZeilenSumme(zeile->fID);
+        }
+        if (!(gesamt < Currency())) {
+            ergebnis.aufteilenFehlgeschlagen = !ZeileNeuAufteilen(zeile->fID, !automatisch);
+            // The split moves items between the group's lines.
+            if (cache)
+                cache->AllesVergessen();
         }
         ergebnis.zeileID = zeile->fID;
         ergebnis.kontoID = kontoID;
@@ -599,6 +656,8 @@ void GKKUmbuchungRueckgaengig(int32_t zvzdID, bool userEdit)
 
 void DeleteZVZD(TZahlungsZeileDetail& detail)
 {
+    if (TZeilenSummenCache* cache = TZeilenSummenCache::Aktiv())
+        cache->Vergessen(detail.fZahlungsZeile_ID);
     // A contractor-liability copy goes with the rebooking of its invoice, and an invoice takes
     // its copies and their rebooking with it.
     if (detail.fGKKOrigZVZD_ID != 0) {

@@ -7,6 +7,7 @@
 
 #include "datamodel/layouts/DMandantBase.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -54,6 +55,33 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const Tb
                                   TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch,
                                   int32_t aendernDetailID = 0, const TbetragRec* sonder = nullptr, int32_t sonderKontoID = 0,
                                   bool mwstTeil = false, int32_t zahlBewegungID = 0);
+
+// The payment totals of lines (primary part, signed as the payment) while an automatic addition
+// runs, so that each item does not sum the details of its group's lines again. One at a time, on
+// the main thread: the scope of the addition makes it the current one.
+class TZeilenSummenCache {
+public:
+    TZeilenSummenCache();
+    ~TZeilenSummenCache();
+    TZeilenSummenCache(const TZeilenSummenCache&) = delete;
+    TZeilenSummenCache& operator=(const TZeilenSummenCache&) = delete;
+    // The current cache; none outside an automatic addition.
+    static TZeilenSummenCache* Aktiv();
+    bool Hat(int32_t zeileID) const { return fSummen.contains(zeileID); }
+    Currency Wert(int32_t zeileID) const { return fSummen.value(zeileID); }
+    void Setzen(int32_t zeileID, Currency summe) { fSummen.insert(zeileID, summe); }
+    void Vergessen(int32_t zeileID) { fSummen.remove(zeileID); }
+    void AllesVergessen() { fSummen.clear(); }
+
+private:
+    QHash<int32_t, Currency> fSummen;
+    TZeilenSummenCache* fVorher = nullptr;
+};
+// The line's payment total: from the current cache when it holds the line, else summed from the
+// line's details (and kept in the current cache).
+Currency ZeilenSumme(int32_t zeileID);
+// The same for a letter of a dunning run: its dunned amounts negated, as a payment is signed.
+Currency MahnZeilenSumme(int32_t zeileID);
 
 // What a letter reads of the item at the run's date: the amount dunned (an instalment plan's
 // due part) and of an instalment plan the instalment's level and value date.

@@ -410,6 +410,9 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             f->addRow(c);
         zahlgruppeFeld(pgZahlung, f, "edZahlart2", QStringLiteral("Zahlgrp:"), false, edZahlart2, lbZahlart2Name);
         f->addRow(cbMitUeberweisungssperre);
+        // Items that nothing is left to pay of get no candidate row.
+        cbOptimiert = check(pgZahlung, "cbOptimiert", QStringLiteral("Optimiert"), true);
+        f->addRow(cbOptimiert);
         edZAVonKonto = kontoEdit(pgZahlung, "edZAVonKonto", QString());
         edZABisKonto = kontoEdit(pgZahlung, "edZABisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
@@ -456,6 +459,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         ohneAls->setVisible(false);
         f->addRow(ohneAls);
         f->addRow(cbMitEinziehungssperre);
+        cbOptimiertE = check(pgEinzieher, "cbOptimiertE", QStringLiteral("Optimiert"), true);
+        f->addRow(cbOptimiertE);
         connect(cbKuOhne, &QCheckBox::toggled, this, [this, ohneAls](bool an) {
             ohneAls->setVisible(an);
             if (!an)
@@ -1014,9 +1019,11 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     sbAddAllBatch->setVisible(!mahnung);
     sbAddNeuerOP->setVisible(!mahnung);
     miNeuerOP->setEnabled(!mahnung);
-    // Collections take customers' items of the other kind only for the internal administrator.
-    sbAddOther->setVisible(zMode == zvZahlung || (zMode == zvEinziehung && InternerAdmin));
-    sbAddOther->setStyleSheet(zMode == zvEinziehung ? QStringLiteral("color: red") : QString());
+    // A letter duns the whole open amount: no part payment.
+    miTeilbetragZahlen->setVisible(!mahnung);
+    // Collections and dunning take items of the other kind only for the internal administrator.
+    sbAddOther->setVisible(zMode == zvZahlung || InternerAdmin);
+    sbAddOther->setStyleSheet(zMode != zvZahlung ? QStringLiteral("color: red") : QString());
 }
 
 void TfmZahlungsverkehrD::ResetFilterAnsicht()
@@ -1114,6 +1121,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
     f.datumsSortierung = std::max(0, (zMode == zvMahnung ? rgSort_MA : rgSort_ZV)->checkedId());
     if (zMode == zvMahnung) {
         f.bankUmfang = buAlle;
+        f.optimiert = false;
         f.nurZuMahnende = cbNurZuMahnende->isChecked();
         const QDate d = QDate::fromString(edMahnFilterDatum->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
         f.mahnFilterDatum = d.isValid() ? TDateTime::EncodeDate(d.year(), d.month(), d.day()) : fLauf->LDatum();
@@ -1136,6 +1144,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         if (cbKuOhne->isChecked())
             f.zahlarten << zkOhne;
         f.mitSperre = cbMitEinziehungssperre->isChecked();
+        f.optimiert = cbOptimiertE->isChecked();
         f.vonKonto = edEiVonKonto->text().trimmed();
         f.bisKonto = edEiBisKonto->text().trimmed();
         f.nachMatchcode = cbEInachMatchcode->isChecked();
@@ -1158,6 +1167,7 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
         if (cbOhneZahlung->isChecked())
             f.zahlarten << zzOhne;
         f.mitSperre = cbMitUeberweisungssperre->isChecked();
+        f.optimiert = cbOptimiert->isChecked();
         f.vonKonto = edZAVonKonto->text().trimmed();
         f.bisKonto = edZABisKonto->text().trimmed();
         f.nachMatchcode = cbZAnachMatchcode->isChecked();
@@ -1616,6 +1626,8 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
         std::vector<int32_t> ids;
         for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
             ids.push_back(lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        // Each day of a batch builds its list anew.
+        opt.mitRueckueberweisungen = fKandidaten && fKandidaten->MitRueckueberweisungsOP();
         const ZVLauf::TZVAutomatikErgebnis e = ZVLauf::FaelligeOPHinzufuegen(*fLauf, ids, opt);
         // The addition wrote the run's siblings and totals: the run is read again before the next save.
         OPLiesID(*fLauf, fLauf->fID);

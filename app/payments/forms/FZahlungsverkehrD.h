@@ -154,10 +154,10 @@ public:
     QLabel *lbNichtAenderbar1, *lbNichtAenderbar2, *lbSumme, *lbSummeSkonto;
     QRadioButton *rbnurGleicheBLZ, *rbnurHausZahlung, *rbOhneHausZahlung, *rbAlleZahlung;
     QCheckBox *cbAuslandUeberw, *cbAuslandScheck, *cbInlandUeberw, *cbInlandScheck, *cbOhneZahlung, *cbMitUeberweisungssperre,
-        *cbKeineOPinZukunftZahlung;
+        *cbKeineOPinZukunftZahlung, *cbOptimiert;
     QLineEdit *edZAVonKonto, *edZABisKonto, *edTageInZukunftZahlung;
     QRadioButton *rbnurGleicheBLZEinz, *rbnurHausEinziehung, *rbOhneHausEinziehung, *rbAlleEinziehung;
-    QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher;
+    QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher, *cbOptimiertE;
     // Shown with "O&hne Zahlung": the kind an item without one gets in the run.
     QRadioButton *rbOhneAlsAbbucher, *rbOhneAlsEinzieher;
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;

@@ -753,6 +753,43 @@ TEST_F(ZVAutomatikTest, AnOffsetCustomersInvoiceCountsAgainstItsVendorsLine)
     }
 }
 
+// Each credit is judged against the line as the items before it left it: the cached total of the
+// call follows every payment, also after a credit that no full line takes had the group split
+// (by the items per line; credits no invoice covers put the whole group on one line).
+TEST_F(ZVAutomatikTest, EachCreditIsJudgedAgainstTheLineTotalTheItemsBeforeItLeft)
+{
+    struct Fall {
+        const char* name;
+        int32_t proZeile;
+        const char* zweiteGutschrift;
+        int anzahl;
+        Currency summe;
+    };
+    int n = 0;
+    for (const Fall& fall : {Fall {"second credit fits", 0, "300", 5, C("50")}, Fall {"second credit outweighs", 0, "400", 0, Currency()},
+                             Fall {"split, fits", 2, "300", 5, C("50")}, Fall {"split, outweighs", 2, "400", 0, Currency()}}) {
+        SCOPED_TRACE(fall.name);
+        std::vector<int32_t> ids;
+        const auto nr = [&](char art, int i) { return QByteArray(1, art) + QByteArray::number(++n) + '-' + QByteArray::number(i); };
+        int i = 0;
+        for (const char* b : {"100", "200", "300"})
+            ids.push_back(rechnung(nr('R', ++i).constData(), b, buchTag(3, 1)));
+        ids.push_back(gutschrift(nr('G', 1).constData(), "250", buchTag(3, 2)));
+        ids.push_back(gutschrift(nr('G', 2).constData(), fall.zweiteGutschrift, buchTag(3, 3)));
+        const int32_t laufID = neuerLauf(buchTag(3, 10));
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laufID));
+        zv.fAnz_OP_Pro_Zeile = fall.proZeile;
+        gebucht([&] { zv.GetPB()->Update(); });
+        const auto e = automatisch(laufID, ids);
+        EXPECT_EQ(e.anzahl, fall.anzahl);
+        EXPECT_EQ(laufSumme(laufID), fall.summe);
+        if (fall.anzahl == 0)
+            for (const int32_t id : ids)
+                EXPECT_NE(offenerBetrag(id), Currency()) << "the dropped lines leave the items open";
+    }
+}
+
 TEST_F(ZVAutomatikTest, ItemsWithoutKindNotDueOrDatedAtTheLimitStayOut)
 {
     const int32_t ohneArt = rechnung("R1", "100", buchTag(3, 1));

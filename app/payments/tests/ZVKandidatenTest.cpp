@@ -103,6 +103,54 @@ TEST_F(ZVKandidatenTest, PaymentListsVendorItemsInTheAccountRangeWithTheChosenKi
     EXPECT_EQ(liste(f), (std::vector<int32_t>{a, vorgeschlagen, b, c}));
 }
 
+// Whether an item has a booked movement is answered by its valid cached sums when they saw only
+// proposals, else by its movements: both ways leave an item of proposals only out, in payment
+// and in collection lists.
+TEST_F(ZVKandidatenTest, AnItemOfProposalsOnlyStaysOutWithValidOrStaleCachedSums)
+{
+    const int32_t l1 = lieferant("30001");
+    const int32_t gebuchtL = rechnung(l1, "100", datum(2024, 3, 1), zlUeberweisung);
+    const int32_t gebuchtK = rechnung(kundeKto, "100", datum(2024, 3, 1), zkEinzug);
+    const auto nurVorschlag = [&](int32_t kto, bool kunde) {
+        const QByteArray nr = "V" + QByteArray::number(++nummern);
+        const int32_t id = op(kto, nr.constData(), datum(2024, 3, 1), [&](TOPHeader& o) {
+            if (kunde)
+                o.SKU_Zahlart_Nr(zkEinzug);
+            else
+                o.SLI_Zahlart_Nr(zlUeberweisung);
+        });
+        bew(id, Bew(C("80"), bvOhneZahlung, opBildung, zsVorschlag, nr.constData()));
+        return id;
+    };
+    const int32_t vorschlagL = nurVorschlag(l1, false), vorschlagK = nurVorschlag(kundeKto, true);
+    const auto cacheSetzen = [&](bool gueltig) {
+        for (const int32_t id : {gebuchtL, gebuchtK, vorschlagL, vorschlagK}) {
+            TOPHeader o;
+            ASSERT_TRUE(lies(o, id));
+            o.UpdateBezahlt(false, false);
+            if (!gueltig)
+                o.fCAnzBewegungen = -1;
+            gebucht([&] { o.GetPB()->Update(); });
+        }
+    };
+    TZVKandidatenFilter zahlung = zahlungsFilter();
+    zahlung.optimiert = false;
+    TZVKandidatenFilter einzug;
+    einzug.modus = zvEinziehung;
+    einzug.bankUmfang = buAlle;
+    einzug.zahlarten = {zkEinzug};
+    einzug.optimiert = false;
+    for (const bool gueltig : {true, false}) {
+        SCOPED_TRACE(gueltig ? "valid cached sums" : "stale cached sums");
+        cacheSetzen(gueltig);
+        TOPHeader v;
+        ASSERT_TRUE(lies(v, vorschlagL));
+        EXPECT_EQ(v.fCAnzBewegungen > 0 && v.fCNurVorschlaege, gueltig);
+        EXPECT_EQ(liste(zahlung), std::vector<int32_t> {gebuchtL});
+        EXPECT_EQ(liste(einzug), std::vector<int32_t> {gebuchtK});
+    }
+}
+
 TEST_F(ZVKandidatenTest, BlocksFutureItemsGroupsAndAreasLeaveVendorItemsOut)
 {
     const int32_t l1 = lieferant("30001"), l2 = lieferant("30002");

@@ -90,20 +90,20 @@ protected:
         return id;
     }
     // A customer of the first one's area under a name of its own, not blocked for dunning.
-    int32_t zweiterKunde()
+    int32_t zweiterKunde(const char* nr = "20002", const char* name = "Kunde Zwei")
     {
         TBaseKunde k1;
         kundeVon(kundeKto, k1);
-        auto a = adresse("Kunde Zwei");
+        auto a = adresse(name);
         qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
             r.fAdresse_ID = a->fID;
             r.fBereich_ID = k1.fBereich_ID;
             r.SMahnsperre_Nr(msKeineSperre);
-            r.SKtonr(QStringLiteral("20002"));
+            r.SKtonr(QString::fromLatin1(nr));
         });
         TKonto k;
         k.Init();
-        k.SKtonr(QStringLiteral("20002"));
+        k.SKtonr(QString::fromLatin1(nr));
         k.SKontoart_Nr(kaKundenkonto);
         k.fKunde_Adresse_ID = a->fID;
         k.GetPB()->Insert();
@@ -260,6 +260,11 @@ TEST_F(MahnwesenFenster, TheAutomaticAdditionTakesTheDueInvoicesAndTheCreditsTha
     const int32_t kunde2 = zweiterKunde();
     const int32_t k1 = kundenRechnung("K1", "50", fensterTag(4, 1), 0, kunde2);
     const int32_t kg = kundenRechnung("KG", "-80", fensterTag(5, 1), 0, kunde2);
+    // The third's first credit leaves its letter 70, the second one nothing: the letter goes.
+    const int32_t kunde3 = zweiterKunde("20003", "Kunde Drei");
+    const int32_t l1 = kundenRechnung("L1", "100", fensterTag(4, 1), 0, kunde3);
+    const int32_t l2 = kundenRechnung("L2", "-30", fensterTag(5, 1), 0, kunde3);
+    const int32_t l3 = kundenRechnung("L3", "-80", fensterTag(5, 2), 0, kunde3);
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
     ASSERT_NE(b, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
@@ -271,7 +276,7 @@ TEST_F(MahnwesenFenster, TheAutomaticAdditionTakesTheDueInvoicesAndTheCreditsTha
         // Every invoice listed, due or not.
         taste(d->cbNurZuMahnende, Qt::Key_Space);
         taste(d->edBezeichnung, Qt::Key_F11);
-        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 6);
+        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 9);
         EXPECT_TRUE(d->sbAddAll->isVisibleTo(d));
         EXPECT_FALSE(d->sbAddOneNew->isVisibleTo(d));
         // No due-date dialog in dunning; the second customer's letter is dropped again.
@@ -284,7 +289,8 @@ TEST_F(MahnwesenFenster, TheAutomaticAdditionTakesTheDueInvoicesAndTheCreditsTha
         EXPECT_EQ(spalte(d->lvZahlOP, 4), QStringList {QStringLiteral("3")});
         QStringList uebrig = spalte(d->lvJournalOP, 3);
         uebrig.sort();
-        EXPECT_EQ(uebrig, (QStringList {QStringLiteral("A3"), QStringLiteral("K1"), QStringLiteral("KG")}));
+        EXPECT_EQ(uebrig, (QStringList {QStringLiteral("A3"), QStringLiteral("K1"), QStringLiteral("KG"), QStringLiteral("L1"),
+                                        QStringLiteral("L2"), QStringLiteral("L3")}));
         taste(d->lvZahlOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Insert);
@@ -294,7 +300,7 @@ TEST_F(MahnwesenFenster, TheAutomaticAdditionTakesTheDueInvoicesAndTheCreditsTha
     EXPECT_EQ(details.value(a1), std::make_pair(C("100"), 1));
     EXPECT_EQ(details.value(a2), std::make_pair(C("250"), 2));
     EXPECT_EQ(details.value(g1), std::make_pair(C("-30"), 0));
-    for (int32_t weg : {a3, k1, kg})
+    for (int32_t weg : {a3, k1, kg, l1, l2, l3})
         EXPECT_FALSE(details.contains(weg));
     EXPECT_EQ(spalte(b->lvData, 3), QStringList {zahl("320")});
 }
@@ -790,6 +796,11 @@ TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
         EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R11"));
         taste(d->edBezeichnung, Qt::Key_F11);
         EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R11")});
+        // A letter takes no part of an invoice: Ctrl+T is not offered.
+        EXPECT_FALSE(d->miTeilbetragZahlen->isVisible());
+        d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
+        taste(d->lvJournalOP, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
         taste(d->edBezeichnung, Qt::Key_F11);
         tippe(d->edRechnungBis, QStringLiteral("R12"));
         tippe(d->edRechnungVon, QStringLiteral("R10"));

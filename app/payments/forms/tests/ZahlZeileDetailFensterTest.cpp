@@ -493,6 +493,13 @@ TEST_F(ZahlZeileDetailFenster, CtrlISetsALinesProposalsInactiveAndCtrlAltIBrings
         EXPECT_EQ(zustand(d2).status, zsVorschlag);
         EXPECT_TRUE(spalte(e->lvZahlOP, 4).value(0).endsWith(u'G')) << "a line with nothing left to pay counts as booked";
         EXPECT_NE(e->nbFilters->currentWidget(), e->pgNichtAenderbar);
+        // Ctrl+V brings the line's inactive proposals back, and Ctrl+I sets them inactive again.
+        taste(e->lvZahlOP, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(zustand(d1).status, zsVorschlag);
+        EXPECT_EQ(zustand(d2).status, zsVorschlag);
+        EXPECT_FALSE(spalte(e->lvZahlOP, 4).value(0).endsWith(u'G')) << "the line pays again";
+        taste(e->lvZahlOP, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(zustand(d1).status, zsInaktiv);
         // The second line too: nothing of the run is left to pay, it is booked and cannot change.
         e->lvZahlOP->setCurrentItem(e->lvZahlOP->topLevelItem(1));
         taste(e->lvZahlOP, Qt::Key_I, Qt::ControlModifier);

@@ -358,6 +358,93 @@ TEST_F(ZahlungsvorschlagFenster, KuAddsTheCustomersWithANegativeBalanceToBePaidB
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "Ku" of collections and dunning is the internal administrator's, drawn red: it chooses the
+// vendors' items; in a collection the chosen credit note is collected on a line of its vendor.
+TEST_F(ZahlungsvorschlagFenster, TheInternalAdministratorsKuOfCollectionsAndDunningChoosesVendorItems)
+{
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    // The vendor's credit note: money the vendor owes.
+    gutschrift("G1", "100", fensterTag(3, 1));
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    for (const auto& [befehl, editor] : {std::pair {"miAuswertungenKundenEinziehungsvorschlaege", "fmZahlungsverkehrEinziehungD"},
+                                         std::pair {"miAuswertungenKundenMahnwesen", "fmZahlungsverkehrMahnungD"}}) {
+        SCOPED_TRACE(editor);
+        const bool einzug = QByteArray(editor) == "fmZahlungsverkehrEinziehungD";
+        TfmZahlungsverkehrB* l = menue(befehl);
+        ASSERT_NE(l, nullptr);
+        ui.services.ExpectModal(QString::fromLatin1(editor), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            ASSERT_TRUE(d->sbAddOther->isVisibleTo(d));
+            EXPECT_TRUE(d->sbAddOther->styleSheet().contains(QStringLiteral("red")));
+            taste(d->edBezeichnung, Qt::Key_F11);
+            ui.services.ExpectModal(QStringLiteral("fmOPAuswahl"), [&](TFormBase* a) {
+                auto* w = static_cast<TfmOPAuswahl*>(a);
+                EXPECT_EQ(spalte(w->lvMaster, 0), QStringList {QStringLiteral("33001")});
+                ASSERT_EQ(spalte(w->lvOPHeader, 1), QStringList {QStringLiteral("G1")});
+                if (!einzug) {
+                    taste(w->lvOPHeader, Qt::Key_Escape);
+                    return;
+                }
+                w->lvOPHeader->setCurrentItem(w->lvOPHeader->topLevelItem(0), 0, QItemSelectionModel::ClearAndSelect);
+                taste(w->lvOPHeader, Qt::Key_F12);
+            });
+            taste(d->sbAddOther, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            if (einzug) {
+                ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+                EXPECT_TRUE(d->lvZahlOP->topLevelItem(0)->text(0).startsWith(QStringLiteral("33001")));
+                // The vendor gave no direct-debit mandate: its line stays red.
+                ui.services.ExpectMessage(QStringLiteral("Bei den Rot markierten Zeilen"), stammtest::kJa);
+                taste(d->lvZahlOP, Qt::Key_F12);
+            } else {
+                EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0) << "cancelled: nothing added";
+                taste(d->edBezeichnung, Qt::Key_Escape);
+            }
+        });
+        taste(l->lvData, Qt::Key_Insert);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+}
+
+// "Optimiert" leaves the items nothing is left to pay of without a candidate row; unchecked they
+// get one, which the right list still hides.
+TEST_F(ZahlungsvorschlagFenster, OptimiertLeavesItemsWithNothingLeftToPayOutOfTheCandidateRows)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t r2 = rechnung("R2", "200", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    ASSERT_NE(hinzufuegen(laufID, r1).detailID, 0);
+    const auto zeilen = [] {
+        std::vector<int32_t> ops;
+        TBaseTmpLieferantOP t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            if (t.LZVModus_Nr() == zvZahlung)
+                ops.push_back(t.fOP_Header_ID);
+        std::sort(ops.begin(), ops.end());
+        return ops;
+    };
+    TfmZahlungsverkehrB* liste = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(liste && liste->AktuellerLauf() == laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        // A stored proposal opens on its candidates.
+        EXPECT_TRUE(d->cbOptimiert->isChecked());
+        EXPECT_EQ(zeilen(), std::vector<int32_t> {r2});
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        taste(d->cbOptimiert, Qt::Key_Space);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(zeilen(), (std::vector<int32_t> {std::min(r1, r2), std::max(r1, r2)}));
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(liste->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ZahlungsvorschlagFenster, ASingleCreditIsChosenInTheItemChoiceOfKu)
 {
     kundeEinziehbar();
