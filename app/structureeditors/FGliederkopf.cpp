@@ -207,7 +207,7 @@ TFormBaseDetail* TFormBaseGliederungB::CreateDetail()
     if (auto* baum = qobject_cast<TfmBTreeSu*>(d)) {
         baum->fTaetigkeit = fTaetigkeit;
         if (artGueltig(fGliederkopfart))
-            baum->setWindowTitle(QString::fromUtf8(kDetailTitel[fGliederkopfart]));
+            baum->SetSaveCaption(QString::fromUtf8(kDetailTitel[fGliederkopfart]));
     }
     return d;
 }

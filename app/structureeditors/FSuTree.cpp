@@ -11,7 +11,14 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 
+#include "base/controls/MkCtrlsEdits.h"
+
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -491,9 +498,17 @@ void TfmSuKoArtTree::baumSchritt(int richtung)
 
 void TfmSuKoArtTree::aendern()
 {
-    if (!basisBildung() || gewaehlteZeilen().size() != 1)
+    const std::vector<int32_t> ids = gewaehlteZeilen();
+    if (!basisBildung() || ids.size() != 1)
         return;
-    NichtVerfuegbar(QStringLiteral("Kostenart ändern"));
+    std::unique_ptr<TfmKoartGliederungD> d(TFormBaseDetail::CreateForParent<TfmKoartGliederungD>(nullptr, this));
+    int8_t keyNo = 0;
+    TBaseKoartGliederung::MakeKeyID(keyNo, d->keyBuffer, ids.front());
+    d->keyNo = uint8_t(keyNo);
+    d->ShowData(dmChange);
+    d.reset();
+    listeLaden();
+    zeileWaehlen(ids.front());
 }
 
 bool TfmSuKoArtTree::eventFilter(QObject* watched, QEvent* event)
@@ -501,4 +516,95 @@ bool TfmSuKoArtTree::eventFilter(QObject* watched, QEvent* event)
     if (watched == lvDaten->viewport() && event->type() == QEvent::MouseButtonDblClick)
         TApplication::Instance().Guard(this, [this] { aendern(); });
     return TfmBTreeSu::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------------------ cost-type row
+
+TfmKoartGliederungD::TfmKoartGliederungD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
+{
+    setObjectName(QStringLiteral("fmKoartGliederungD"));
+    setWindowTitle(QStringLiteral("Kostenart"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TKoartGliederung::StaticClass());
+    auto* v = new QVBoxLayout(pnClient);
+    auto* f = new QFormLayout;
+    v->addLayout(f);
+    edCode = StammTextFeld<TMkEdit>(this, f, "Kostenart_Code", "edCode", "Code:", 12);
+    edCode->setReadOnly(true);
+    edKostenart = new QLineEdit(pnClient);
+    edKostenart->setObjectName(QStringLiteral("edKostenart"));
+    edKostenart->setReadOnly(true);
+    f->addRow(QStringLiteral("Kostenart:"), edKostenart);
+    cbBasis = StammHaken(this, f, "Basis", "cbBasis", "Basis");
+    auto* gruppe = new QGroupBox(QStringLiteral("Basis für %-Rechnung"), pnClient);
+    auto* g = new QVBoxLayout(gruppe);
+    rbStandard = new QRadioButton(QStringLiteral("Standard"), gruppe);
+    rbSummen = new QRadioButton(QStringLiteral("Summen"), gruppe);
+    rbBasen = new QRadioButton(QStringLiteral("Basen"), gruppe);
+    rbStandard->setObjectName(QStringLiteral("rbStandard"));
+    rbSummen->setObjectName(QStringLiteral("rbSummen"));
+    rbBasen->setObjectName(QStringLiteral("rbBasen"));
+    cbbBasisBildungEbene = new QComboBox(gruppe);
+    cbbBasisBildungEbene->setObjectName(QStringLiteral("cbbBasisBildungEbene"));
+    for (QWidget* w : std::initializer_list<QWidget*> {rbStandard, rbSummen, rbBasen, cbbBasisBildungEbene})
+        g->addWidget(w);
+    v->addWidget(gruppe);
+    for (QRadioButton* rb : {rbStandard, rbSummen, rbBasen})
+        connect(rb, &QRadioButton::toggled, this, [this](bool an) {
+            if (an)
+                uebernehmen();
+        });
+    connect(cbbBasisBildungEbene, &QComboBox::activated, this, [this] { uebernehmen(); });
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        ebenenFuellen();
+    });
+    activeControls->activeAtChange = cbBasis;
+    resize(420, 320);
+}
+
+void TfmKoartGliederungD::ebenenFuellen()
+{
+    auto* r = static_cast<TBaseKoartGliederung*>(dsDataSource->GetDataRec());
+    if (!r)
+        return;
+    TBaseKostenart a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(r->fKostenart_ID);
+    a.GetPB()->Curr();
+    edKostenart->setText(a.GetPB()->status() == 0 ? a.LBezeichnung().trimmed() : QString());
+    const QSignalBlocker sperre(cbbBasisBildungEbene);
+    const TBasisBildungsTyp b = r->LBasisBildung_Nr();
+    for (QRadioButton* rb : {rbStandard, rbSummen, rbBasen}) {
+        const QSignalBlocker s(rb);
+        rb->setChecked(rb == (b == bbSumme ? rbSummen : b == bbBasen ? rbBasen : rbStandard));
+    }
+    cbbBasisBildungEbene->clear();
+    int ebene = 0;
+    for (auto k = std::make_unique<TBaseGliederschluessel>(); ebene < 1000; ++ebene) {
+        k->GetPB()->SetStatusFilter({4});
+        k->SetKeyID(ebene == 0 ? r->fGliederschl_ID : k->fVorgaenger);
+        k->GetPB()->Curr();
+        if (k->GetPB()->status() != 0)
+            break;
+        cbbBasisBildungEbene->addItem(QStringLiteral("%1 (%2)").arg(ebene).arg(k->LKurzbezeichnung().trimmed()));
+        if (k->fVorgaenger == 0)
+            break;
+    }
+    cbbBasisBildungEbene->setCurrentIndex(r->fBasisBildungEbene < cbbBasisBildungEbene->count() ? r->fBasisBildungEbene : -1);
+    ebeneFreigeben();
+}
+
+void TfmKoartGliederungD::ebeneFreigeben() { cbbBasisBildungEbene->setEnabled(rbSummen->isChecked() || rbBasen->isChecked()); }
+
+void TfmKoartGliederungD::uebernehmen()
+{
+    auto* r = static_cast<TBaseKoartGliederung*>(dsDataSource->GetDataRec());
+    ebeneFreigeben();
+    if (!r)
+        return;
+    r->SBasisBildung_Nr(rbSummen->isChecked() ? bbSumme : rbBasen->isChecked() ? bbBasen : bbStandard);
+    if (cbbBasisBildungEbene->currentIndex() >= 0)
+        r->fBasisBildungEbene = int8_t(cbbBasisBildungEbene->currentIndex());
+    SetUnsaved();
 }

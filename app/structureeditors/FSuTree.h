@@ -5,7 +5,12 @@
 
 #include "app/structureeditors/FBTreeSu.h"
 
+class QComboBox;
+class QLineEdit;
 class QMenu;
+class QRadioButton;
+class TMkCheckBox;
+class TMkEdit;
 
 // Icon numbers of the rows, kept on the row's first column.
 inline constexpr int kZeilenIconRolle = Qt::UserRole + 2;
@@ -89,4 +94,23 @@ private:
     void suchIDSetzen();
     void baumSchritt(int richtung);
     void aendern();
+};
+
+// One cost-type row of a structure: whether it is a base, and where its percentage base is taken.
+class TfmKoartGliederungD : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TfmKoartGliederungD(QWidget* owner = nullptr);
+
+    TMkEdit* edCode = nullptr;
+    QLineEdit* edKostenart = nullptr;
+    TMkCheckBox* cbBasis = nullptr;
+    QRadioButton *rbStandard = nullptr, *rbSummen = nullptr, *rbBasen = nullptr;
+    // One line per key from the row's own (0) up to the head.
+    QComboBox* cbbBasisBildungEbene = nullptr;
+
+private:
+    void ebenenFuellen();
+    void ebeneFreigeben();
+    void uebernehmen();
 };
