@@ -416,6 +416,23 @@ int TfmBTreeSu::GetTiefe(int32_t key)
     return tiefe;
 }
 
+int TfmBTreeSu::SchluesselIcon(const TBaseGliederschluessel& k)
+{
+    struct TIcon {
+        bool summe, ueberschrift, summentext, details;
+        int icon;
+    };
+    static const TIcon icons[] = {{true, true, true, true, 9},   {true, true, true, false, 2},  {true, false, true, false, 6},
+                                  {false, true, false, true, 7}, {true, true, false, true, 8},  {true, true, false, false, 10},
+                                  {false, false, false, true, 11}, {true, false, false, false, 5}, {true, false, true, true, 12},
+                                  {true, false, false, true, 3}};
+    for (const TIcon& i : icons)
+        if (i.summe == bool(k.fSumme) && i.ueberschrift == bool(k.fUeberschrift) && i.summentext == bool(k.fSummentext)
+            && i.details == bool(k.fDetails))
+            return i.icon;
+    return 0;
+}
+
 Currency TfmBTreeSu::KontoSaldo(int32_t sachkontoID)
 {
     TKonto konto;
@@ -472,11 +489,15 @@ TfmBTreeSu::TfmBTreeSu(QWidget* owner, const QString& caption) : TFormCustomMerk
     baum->fallen = [this](QTreeWidgetItem* ziel, const std::vector<int32_t>& ids) {
         TApplication::Instance().Guard(this, [&] { zeilenFallen(ziel->data(0, kIdRolle).toInt(), ids); });
     };
+    baum->schluesselFallen = [this](QTreeWidgetItem* ziel, int32_t key) {
+        TApplication::Instance().Guard(this, [&] { schluesselFallen(ziel->data(0, kIdRolle).toInt(), key); });
+    };
     tvGliederschl = baum;
     tvGliederschl->setObjectName(QStringLiteral("tvGliederschl"));
     tvGliederschl->setHeaderHidden(true);
     tvGliederschl->setAcceptDrops(true);
-    tvGliederschl->setDragDropMode(QAbstractItemView::DropOnly);
+    tvGliederschl->setDragEnabled(true);
+    tvGliederschl->setDragDropMode(QAbstractItemView::DragDrop);
     auto* rechts = new QWidget(split);
     auto* vr = new QVBoxLayout(rechts);
     auto* ueber = new QHBoxLayout;
@@ -629,6 +650,18 @@ std::vector<int32_t> TfmBTreeSu::gewaehlteZeilen() const
     return ids;
 }
 
+std::vector<int32_t> TfmBTreeSu::inListenReihenfolge(std::vector<int32_t> ids) const
+{
+    std::map<int32_t, int> pos;
+    for (int i = 0; i < lvDaten->topLevelItemCount(); ++i)
+        pos.emplace(lvDaten->topLevelItem(i)->data(0, kIdRolle).toInt(), i);
+    std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) {
+        const auto pa = pos.find(a), pb = pos.find(b);
+        return (pa == pos.end() ? INT_MAX : pa->second) < (pb == pos.end() ? INT_MAX : pb->second);
+    });
+    return ids;
+}
+
 void TfmBTreeSu::baumLaden(int32_t auswahl)
 {
     static_cast<TSchluesselBaum*>(tvGliederschl)->Vergessen();
@@ -642,6 +675,7 @@ void TfmBTreeSu::baumLaden(int32_t auswahl)
         item->setText(0, k->LKurzbezeichnung().trimmed());
         item->setForeground(0, farben[std::min(ebene, std::size(farben) - 1)]);
         item->setData(0, kIdRolle, id);
+        item->setData(0, kZeilenIconRolle, SchluesselIcon(*k));
         if (id == auswahl)
             gewaehlt = item;
         for (int32_t kind : GliederschluesselKinder(id))
@@ -732,7 +766,7 @@ void TfmBTreeSu::zeilenFallen(int32_t ziel, const std::vector<int32_t>& ids)
     QString text;
     try {
         GliederungInTransaktion([&] {
-            for (int32_t id : ids) {
+            for (int32_t id : inListenReihenfolge(ids)) {
                 text = itemText(id);
                 const int32_t von = t.schluesselVon(id);
                 if (ziel == kopf) {
@@ -777,6 +811,44 @@ void TfmBTreeSu::zeilenFallen(int32_t ziel, const std::vector<int32_t>& ids)
     listeLaden();
     // The copied items stay in the head's list, unselected.
     lvDaten->clearSelection();
+}
+
+void TfmBTreeSu::schluesselFallen(int32_t ziel, int32_t key)
+{
+    const int32_t kopf = kopfID();
+    if (ziel == 0 || key == 0 || key == kopf || key != gewaehlterSchluessel())
+        return;
+    std::vector<int32_t> zweig;
+    alleSchluessel(key, zweig);
+    if (std::find(zweig.begin(), zweig.end(), ziel) != zweig.end())
+        return;
+    const TGliederZeilen& t = tabelle();
+    const int alteTiefe = GetTiefe(key);
+    GliederungInTransaktion([&] {
+        const auto z = schluessel(ziel);
+        const std::vector<int32_t> geschwister = GliederschluesselKinder(ziel);
+        TBaseGliederschluessel k;
+        k.SetKeyID(key);
+        k.GetPB()->Curr();
+        k.fVorgaenger = ziel;
+        k.fSortierung = geschwister.empty() ? 1 : schluessel(geschwister.back())->fSortierung + 1;
+        k.GetPB()->Update();
+        // Below the head a key is a sub-structure of its own; deeper it joins the target's.
+        const int32_t subRoot = ziel == kopf ? key : z->fSubRoot;
+        for (int32_t id : zweig) {
+            TBaseGliederschluessel c;
+            c.SetKeyID(id);
+            c.GetPB()->Curr();
+            if (c.fSubRoot != subRoot) {
+                c.fSubRoot = subRoot;
+                c.GetPB()->Update();
+            }
+            for (int32_t zeile : t.ids(id))
+                t.aufSchluessel(zeile, c, t.sort(zeile));
+        }
+        schluesselVerschoben(key, ziel, alteTiefe);
+    });
+    baumLaden(key);
 }
 
 void TfmBTreeSu::zeilenDerGeloeschten(const std::vector<int32_t>& keys)

@@ -22,6 +22,10 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// Icon numbers of the keys and rows, and the rows' state images, kept on their first column.
+inline constexpr int kZeilenIconRolle = Qt::UserRole + 2;
+inline constexpr int kZeilenStatusRolle = Qt::UserRole + 3;
+
 // One kind's assignment rows as the tree editor handles them, by row ID.
 class TGliederZeilen {
 public:
@@ -175,6 +179,8 @@ protected:
     int32_t gewaehlterSchluessel() const;
     int32_t gewaehlteZeile() const;
     std::vector<int32_t> gewaehlteZeilen() const;
+    // The rows in the order the list shows them (rows it does not show last).
+    std::vector<int32_t> inListenReihenfolge(std::vector<int32_t> ids) const;
     void baumLaden(int32_t auswahl);
     void listeLaden();
     void zeileWaehlen(int32_t id);
@@ -195,6 +201,10 @@ protected:
     // The rows of keys about to be deleted: removed here; kinds whose items stand once per
     // structure send them back to the head.
     virtual void zeilenDerGeloeschten(const std::vector<int32_t>& keys);
+    // A key moved below another one, its branch with it; the rows below follow its new sub-structure.
+    virtual void schluesselFallen(int32_t ziel, int32_t key);
+    // Within the move's transaction, after the key went below its new parent (its depth before).
+    virtual void schluesselVerschoben(int32_t /*key*/, int32_t /*ziel*/, int /*alteTiefe*/) { }
     // The keys drawn highlighted.
     virtual std::set<int32_t> hervorgehoben() const;
     void hervorheben();
@@ -203,6 +213,8 @@ protected:
     // The IDs of the keys below the key (itself first), depth first.
     static void alleSchluessel(int32_t id, std::vector<int32_t>& ids);
     static std::unique_ptr<TBaseGliederschluessel> schluessel(int32_t id);
+    // The icon of a key by its flags: sum, heading, sum text, details.
+    static int SchluesselIcon(const TBaseGliederschluessel& k);
     // How many keys lie between the key and the head (the head: 0).
     static int GetTiefe(int32_t key);
     // The account's balance of the current fiscal year in the home currency.

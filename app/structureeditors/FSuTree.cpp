@@ -1,5 +1,6 @@
 #include "app/structureeditors/FSuTree.h"
 
+#include "app/masterdata/FKostenart.h"
 #include "app/structureeditors/FGliederkopf.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
@@ -260,6 +261,7 @@ TfmSuKoArtTree::TfmSuKoArtTree(QWidget* owner) : TfmBTreeSu(owner, QStringLitera
     lbSuchen->setBuddy(edSuchen);
     fUnten->addWidget(lbSuchen);
     fUnten->addWidget(edSuchen);
+    edSuchen->installEventFilter(this);
     connect(edSuchen, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { suchIDSetzen(); }); });
     spalten(lvDaten, {QStringLiteral("Code"), QStringLiteral("Kostenart"), QStringLiteral("Ebene")}, {100, 230, 70});
     lvDaten->installEventFilter(this);
@@ -422,7 +424,7 @@ void TfmSuKoArtTree::zeilenFallen(int32_t ziel, const std::vector<int32_t>& ids)
         GliederungInTransaktion([&] {
             const auto k = schluessel(ziel);
             const int a = GetTiefe(ziel);
-            for (int32_t id : ids) {
+            for (int32_t id : inListenReihenfolge(ids)) {
                 auto r = zeile<TBaseKoartGliederung>(id);
                 const int b = GetTiefe(r->fGliederschl_ID);
                 r->fGliederschl_ID = k->fID;
@@ -441,6 +443,14 @@ void TfmSuKoArtTree::zeilenFallen(int32_t ziel, const std::vector<int32_t>& ids)
         return;
     }
     listeLaden();
+}
+
+void TfmSuKoArtTree::schluesselVerschoben(int32_t key, int32_t ziel, int alteTiefe)
+{
+    const int a = GetTiefe(ziel);
+    const int b = alteTiefe - 1;
+    if (a != b)
+        ShiftEbene(key, a - b);
 }
 
 void TfmSuKoArtTree::zeilenDerGeloeschten(const std::vector<int32_t>& keys)
@@ -513,6 +523,21 @@ void TfmSuKoArtTree::aendern()
 
 bool TfmSuKoArtTree::eventFilter(QObject* watched, QEvent* event)
 {
+    // F4 picks the cost type from the list of cost types.
+    if (watched == edSuchen && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        TApplication::Instance().Guard(this, [this] {
+            std::unique_ptr<TfmKostenartB> b(TFormBaseBrowse::CreateAsSelect<TfmKostenartB>(nullptr, bsSelect));
+            const QRect bei(edSuchen->mapToGlobal(QPoint(0, 0)), edSuchen->size());
+            if (b->ShowModalByKeySelect(bei) == mrOk)
+                if (auto* a = dynamic_cast<TBaseKostenart*>(b->lvData->GetSelectedRec())) {
+                    edSuchen->setText(a->LCode().trimmed());
+                    suchIDSetzen();
+                }
+            activateWindow();
+        });
+        return true;
+    }
     if (watched == lvDaten->viewport() && event->type() == QEvent::MouseButtonDblClick)
         TApplication::Instance().Guard(this, [this] { aendern(); });
     return TfmBTreeSu::eventFilter(watched, event);

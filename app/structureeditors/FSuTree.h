@@ -12,10 +12,6 @@ class QRadioButton;
 class TMkCheckBox;
 class TMkEdit;
 
-// Icon numbers of the rows, kept on the row's first column.
-inline constexpr int kZeilenIconRolle = Qt::UserRole + 2;
-inline constexpr int kZeilenStatusRolle = Qt::UserRole + 3;
-
 // The key-figure structure: G/L accounts whose values may enter with the sign reversed.
 class TfmKennzahlenTree : public TfmBTreeSu {
     Q_OBJECT
@@ -84,6 +80,8 @@ protected:
     void menuAnpassen() override;
     void zeilenFallen(int32_t ziel, const std::vector<int32_t>& ids) override;
     void zeilenDerGeloeschten(const std::vector<int32_t>& keys) override;
+    // The bases of the moved branch stay on the same tree levels.
+    void schluesselVerschoben(int32_t key, int32_t ziel, int alteTiefe) override;
     std::set<int32_t> hervorgehoben() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -16,6 +16,8 @@ inline constexpr int kIdRolle = Qt::UserRole + 1;
 
 // What a drag from the row list carries: the IDs of its selected rows.
 inline QString ZeilenFormat() { return QStringLiteral("application/x-qk-gliederungszeilen"); }
+// What a drag of a key within the tree carries: the key's ID.
+inline QString SchluesselFormat() { return QStringLiteral("application/x-qk-gliederschluessel"); }
 
 } // namespace gliederbaum
 
@@ -40,6 +42,8 @@ class TSchluesselBaum : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
     std::function<void(QTreeWidgetItem* ziel, const std::vector<int32_t>& zeilen)> fallen;
+    // A key dropped below another one.
+    std::function<void(QTreeWidgetItem* ziel, int32_t schluessel)> schluesselFallen;
     // Before the tree's items go.
     void Vergessen() { fZiel = nullptr; }
 
@@ -64,17 +68,39 @@ protected:
     QTreeWidgetItem* fZiel = nullptr;
     QBrush fFarbe, fHintergrund;
 
-    // Rows go onto a key other than the one whose rows the list shows.
+    QStringList mimeTypes() const override { return {gliederbaum::SchluesselFormat()}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        auto* m = new QMimeData;
+        m->setData(gliederbaum::SchluesselFormat(), QByteArray::number(items.front()->data(0, gliederbaum::kIdRolle).toInt()));
+        return m;
+    }
+    static bool unter(const QTreeWidgetItem* i, const QTreeWidgetItem* oben)
+    {
+        for (; i; i = i->parent())
+            if (i == oben)
+                return true;
+        return false;
+    }
+    // Rows go onto a key other than the one whose rows the list shows; a key (the selected one)
+    // goes below a key outside its own branch other than its parent.
     QTreeWidgetItem* ziel(const QDropEvent* e) const
     {
-        if (!e->mimeData()->hasFormat(gliederbaum::ZeilenFormat()))
-            return nullptr;
         QTreeWidgetItem* i = itemAt(e->position().toPoint());
-        return i && i != currentItem() ? i : nullptr;
+        if (!i || i == currentItem())
+            return nullptr;
+        if (e->mimeData()->hasFormat(gliederbaum::ZeilenFormat()))
+            return i;
+        if (e->mimeData()->hasFormat(gliederbaum::SchluesselFormat()) && schluesselFallen && currentItem()
+            && currentItem()->parent() && !unter(i, currentItem()) && i != currentItem()->parent())
+            return i;
+        return nullptr;
     }
     void dragEnterEvent(QDragEnterEvent* e) override
     {
-        if (e->mimeData()->hasFormat(gliederbaum::ZeilenFormat()))
+        if (e->mimeData()->hasFormat(gliederbaum::ZeilenFormat()) || (schluesselFallen && e->mimeData()->hasFormat(gliederbaum::SchluesselFormat())))
             e->acceptProposedAction();
         else
             e->ignore();
@@ -93,6 +119,14 @@ protected:
     {
         markieren(nullptr);
         QTreeWidgetItem* i = ziel(e);
+        if (i && e->mimeData()->hasFormat(gliederbaum::SchluesselFormat())) {
+            const int32_t key = e->mimeData()->data(gliederbaum::SchluesselFormat()).toInt();
+            // The move is the window's: the tree is built again from the stored keys.
+            e->setDropAction(Qt::IgnoreAction);
+            e->accept();
+            schluesselFallen(i, key);
+            return;
+        }
         if (!i || !fallen) {
             e->ignore();
             return;

@@ -1026,7 +1026,17 @@ TEST_F(Gliederkopf, ACostTypeKeepsItsBaseLevelWhenMovedAndItsBaseIsSetByKeys)
     const int32_t a = schluessel(koart, QStringLiteral("A"), 1);
     const int32_t a1 = schluessel(a, QStringLiteral("A1"), 1);
     const int32_t a2 = schluessel(a1, QStringLiteral("A2"), 1);
-    schluessel(koart, QStringLiteral("B"), 2);
+    {
+        // "B" sums its rows with details and neither heading nor sum text.
+        TBaseGliederschluessel b;
+        b.SetKeyID(schluessel(koart, QStringLiteral("B"), 2));
+        b.GetPB()->Curr();
+        b.fSumme = true;
+        b.fDetails = true;
+        b.fUeberschrift = false;
+        b.fSummentext = false;
+        b.GetPB()->Update();
+    }
     TfmBTreeSu::updateNewRoot(koart);
     // KA1 at depth 3 with its base two levels up (key "A"); KA3 at depth 3 on its own key.
     const auto setze = [&](int32_t item, int32_t key, TBasisBildungsTyp art, int ebene) {
@@ -1078,7 +1088,14 @@ TEST_F(Gliederkopf, ACostTypeKeepsItsBaseLevelWhenMovedAndItsBaseIsSetByKeys)
     EXPECT_EQ(lesen(z1)->fBasisBildungEbene, 0) << "2 + 1 - 3 stays at least 0";
     EXPECT_EQ(lesen(z2)->fBasisBildungEbene, 0);
     EXPECT_EQ(lesen(z1)->fGliederschl_SubRoot, knoten(f, QStringLiteral("B"))->data(0, Qt::UserRole + 1).toInt());
+    EXPECT_EQ(knoten(f, QStringLiteral("B"))->data(0, kZeilenIconRolle).toInt(), 3) << "sum and details";
     Q_UNUSED(a1);
+    // The cost type searched for by its code: the key holding it is highlighted.
+    FeldTippe(f->edSuchen, QStringLiteral("KA1"));
+    QApplication::processEvents();
+    EXPECT_EQ(f->SuchID, ka1);
+    EXPECT_TRUE(knoten(f, QStringLiteral("B"))->font(0).bold());
+    EXPECT_FALSE(knoten(f, QStringLiteral("A2"))->font(0).bold());
 
     // With the option on: Ctrl+B makes the row a base, its detail moves its base to the sums.
     MandantDivEinstellung->KoreBasisBildungAktiv = true;
@@ -1139,6 +1156,69 @@ TEST_F(Gliederkopf, TheComputationsNewItemSearchFillsEveryKindOfStructure)
     EXPECT_EQ(GliederZeilen(gkSuKst).ids(kst).size(), 1u);
     EXPECT_EQ(GliederZeilen(gkSuKtr).ids(ktr).size(), 1u);
     EXPECT_EQ(GliederZeilen(gkKennzahlen).ids(kz).size(), 1u);
+}
+
+// A key dragged within the tree goes below the key it is dropped on with its whole branch: the
+// branch takes the new sub-structure, its cost types' bases stay on their tree levels; a key never
+// goes into its own branch.
+TEST_F(Gliederkopf, AKeyDraggedBelowAnotherTakesItsBranchAndTheBasesKeepTheirLevels)
+{
+    const int32_t ka1 = stamm<TBaseKostenart>("KA1");
+    const int32_t koart = kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    const int32_t a = schluessel(koart, QStringLiteral("A"), 1);
+    const int32_t a1 = schluessel(a, QStringLiteral("A1"), 1);
+    const int32_t a2 = schluessel(a1, QStringLiteral("A2"), 1);
+    TfmBTreeSu::updateNewRoot(koart);
+    const TGliederZeilen& t = GliederZeilen(gkKoart);
+    const int32_t zeile = t.zeilenDesItems(koart, ka1).front();
+    {
+        TBaseGliederschluessel k;
+        k.SetKeyID(a2);
+        k.GetPB()->Curr();
+        t.aufSchluessel(zeile, k, 1);
+        TBaseKoartGliederung r;
+        r.SetKeyID(zeile);
+        r.GetPB()->Curr();
+        r.SBasisBildung_Nr(bbSumme);
+        r.fBasisBildungEbene = 2;
+        r.GetPB()->Update();
+    }
+    auto* f = oeffnen<TfmSuKoArtTree>("miKostenrechnungStammdatenKostenartengliederungen");
+    ASSERT_NE(f, nullptr);
+    const auto ziehenSchluessel = [&](const QString& name, QTreeWidgetItem* ziel) {
+        f->tvGliederschl->setCurrentItem(knoten(f, name));
+        std::unique_ptr<QMimeData> daten(f->tvGliederschl->model()->mimeData({f->tvGliederschl->currentIndex()}));
+        const QPoint punkt = f->tvGliederschl->visualItemRect(ziel).center();
+        QDragEnterEvent enter(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &enter);
+        QDragMoveEvent move(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(punkt), Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &drop);
+        QApplication::processEvents();
+        return true;
+    };
+    EXPECT_FALSE(ziehenSchluessel(QStringLiteral("A"), knoten(f, QStringLiteral("A2")))) << "not into its own branch";
+    ASSERT_TRUE(ziehenSchluessel(QStringLiteral("A1"), f->tvGliederschl->topLevelItem(0)));
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("A1"));
+    EXPECT_EQ(f->tvGliederschl->currentItem()->parent(), f->tvGliederschl->topLevelItem(0));
+    const auto lesen = [](int32_t id) {
+        auto k = std::make_unique<TBaseGliederschluessel>();
+        k->SetKeyID(id);
+        k->GetPB()->Curr();
+        return k;
+    };
+    EXPECT_EQ(lesen(a1)->fVorgaenger, koart);
+    EXPECT_EQ(lesen(a1)->fSubRoot, a1) << "below the head a sub-structure of its own";
+    EXPECT_EQ(lesen(a2)->fSubRoot, a1);
+    TBaseKoartGliederung r;
+    r.SetKeyID(zeile);
+    r.GetPB()->Curr();
+    EXPECT_EQ(r.fGliederschl_SubRoot, a1);
+    EXPECT_EQ(r.fBasisBildungEbene, 1) << "one level less up to the same key";
+    Q_UNUSED(a);
 }
 
 } // namespace
