@@ -1012,6 +1012,18 @@ TEST_F(Gliederkopf, AKeyFigureRowIsSplitReversedAndMergedByKeys)
     ui.services.ExpectMessage(QStringLiteral("Sachkonto 4000 ist bereits in dieser Summe (Umsatz)!"), mrOk);
     EXPECT_TRUE(ziehen(f, knoten(f, QStringLiteral("Umsatz"))));
     EXPECT_EQ(ui.services.Pending(), 0);
+    // The key-figure head has three bases: Ctrl+3 makes the key the third and again clears it.
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("Umsatz")));
+    f->tvGliederschl->setFocus();
+    Taste(f->tvGliederschl, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(f->edBasis3->text(), QStringLiteral("Umsatz"));
+    EXPECT_TRUE(f->edBasis2->text().isEmpty());
+    TBaseGliederschluessel k;
+    k.SetKeyID(kz);
+    k.GetPB()->Curr();
+    EXPECT_EQ(k.fBasis_GS_3_ID, umsatz);
+    Taste(f->tvGliederschl, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(f->edBasis3->text().isEmpty());
 }
 
 // Cost types: a row dropped onto another key keeps its percentage base on the same tree level; the
@@ -1096,6 +1108,22 @@ TEST_F(Gliederkopf, ACostTypeKeepsItsBaseLevelWhenMovedAndItsBaseIsSetByKeys)
     EXPECT_EQ(f->SuchID, ka1);
     EXPECT_TRUE(knoten(f, QStringLiteral("B"))->font(0).bold());
     EXPECT_FALSE(knoten(f, QStringLiteral("A2"))->font(0).bold());
+    // F4 picks it from the list of cost types.
+    ui.services.ExpectModal(QStringLiteral("fmKostenartB"), [&](TFormBase* form) {
+        auto* b = static_cast<TFormCustomBrowse*>(form);
+        QTreeWidgetItem* ka3Zeile = nullptr;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            if (b->lvData->topLevelItem(i)->text(0).trimmed() == QStringLiteral("KA3"))
+                ka3Zeile = b->lvData->topLevelItem(i);
+        ASSERT_NE(ka3Zeile, nullptr);
+        b->lvData->setCurrentItem(ka3Zeile);
+        Taste(b->lvData, Qt::Key_Return);
+    });
+    Fokus(f->edSuchen);
+    Taste(f->edSuchen, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(f->edSuchen->text(), QStringLiteral("KA3"));
+    EXPECT_EQ(f->SuchID, ka3);
 
     // With the option on: Ctrl+B makes the row a base, its detail moves its base to the sums.
     MandantDivEinstellung->KoreBasisBildungAktiv = true;
