@@ -553,7 +553,7 @@ TfmBTreeSu::TfmBTreeSu(QWidget* owner, const QString& caption) : TFormCustomMerk
     connect(lvDaten, &QTreeWidget::currentItemChanged, this, [this] {
         menuAnpassen();
         // The keys of the selected item follow the selection once "Suchen" was asked for.
-        if (fSuchen)
+        if (fSuchen && !FormGetsClosed)
             hervorheben();
     });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
@@ -574,6 +574,22 @@ TfmBTreeSu::~TfmBTreeSu()
 {
     if (fGesperrt != 0)
         GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, fGesperrt);
+}
+
+void TfmBTreeSu::FormClose(TCloseAction& action)
+{
+    TFormCustomMerkmalDetail::FormClose(action);
+    FormGetsClosed = true;
+    if (fGesperrt != 0) {
+        GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, fGesperrt);
+        fGesperrt = 0;
+    }
+    if (auto* b = qobject_cast<TFormBaseGliederungB*>(parentForm())) {
+        if (b->EditForm == this)
+            b->EditForm = nullptr;
+        if (b->NeuForm)
+            b->SetDetailForm(b->NeuForm);
+    }
 }
 
 QAction* TfmBTreeSu::befehl(QWidget* ziel, const QString& text, const char* name, const QKeySequence& taste, std::function<void()> f)

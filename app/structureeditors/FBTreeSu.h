@@ -169,6 +169,10 @@ public:
     QAction *miNeu = nullptr, *miAendern = nullptr, *miLoeschen = nullptr, *miOben = nullptr, *miUnten = nullptr;
     QAction *miBasis1 = nullptr, *miBasis2 = nullptr, *miBasis3 = nullptr;
     QAction *miAufklappen = nullptr, *miZuklappen = nullptr, *miSuchen = nullptr, *miZeileOben = nullptr, *miZeileUnten = nullptr;
+    bool FormGetsClosed = false;
+
+    // Closing gives up the head's lock and hands the head list its detail for new heads again.
+    void FormClose(TCloseAction& action) override;
 
 protected:
     static constexpr int kIdRolle = Qt::UserRole + 1; // the row and key IDs of the views

@@ -875,6 +875,14 @@ TEST_F(Gliederkopf, TheOpenTreesLockNamesTheUserWhoHoldsIt)
     const TSBenutzer* ich = FibuInfo->SBenutzer();
     EXPECT_EQ(text, ich->LName().trimmed() + QStringLiteral(" (") + ich->LAnmeldename().trimmed() + QStringLiteral(")"));
     EXPECT_FALSE(ich->LAnmeldename().trimmed().isEmpty());
+    // Closing the tree gives the head free again; the head list no longer holds the window.
+    auto* b = qobject_cast<TFormBaseGliederungB*>(f->parentForm());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->EditForm, f);
+    f->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(GlbTaetigkeitsMgr().StdPruefenNoExc(false, taBilanz, nullptr, bilanz, QString(), text, true));
+    EXPECT_EQ(b->EditForm, nullptr);
 }
 
 
