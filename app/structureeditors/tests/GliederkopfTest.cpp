@@ -1257,4 +1257,72 @@ TEST_F(Gliederkopf, AKeyDraggedBelowAnotherTakesItsBranchAndTheBasesKeepTheirLev
     Q_UNUSED(a);
 }
 
+// The cost-type tree by keys: Ctrl+A and Ctrl+Q in the list step through the keys depth first,
+// several rows get their base flag together, and a deleted key sends its cost types to the head.
+TEST_F(Gliederkopf, TheCostTypeTreeStepsThroughItsKeysSetsSeveralBasesAndKeepsTheCostTypesOfADeletedKey)
+{
+    stamm<TBaseKostenart>("KA1");
+    stamm<TBaseKostenart>("KA2");
+    const int32_t koart = kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    const int32_t a = schluessel(koart, QStringLiteral("A"), 1);
+    schluessel(a, QStringLiteral("A1"), 1);
+    schluessel(koart, QStringLiteral("B"), 2);
+    MandantDivEinstellung->KoreBasisBildungAktiv = true;
+    const auto zurueck = qScopeGuard([] { MandantDivEinstellung->KoreBasisBildungAktiv = false; });
+    auto* f = oeffnen<TfmSuKoArtTree>("miKostenrechnungStammdatenKostenartengliederungen");
+    ASSERT_NE(f, nullptr);
+    f->lvDaten->setFocus();
+    QStringList weg;
+    for (int i = 0; i < 4; ++i) {
+        Taste(f->lvDaten, Qt::Key_A, Qt::ControlModifier);
+        weg << f->tvGliederschl->currentItem()->text(0);
+    }
+    EXPECT_EQ(weg, (QStringList {QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("B"), QStringLiteral("B")})) << "the last stays";
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("A1"));
+
+    // Both cost types of the head selected: the flag is inverted for both, "Basis NEIN" clears it.
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0));
+    ASSERT_EQ(zeilenTexte(f), (QStringList {QStringLiteral("KA1"), QStringLiteral("KA2")}));
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_Home);
+    Taste(f->lvDaten, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(f->lvDaten->selectedItems().size(), 2);
+    EXPECT_EQ(f->miBasis->text(), QStringLiteral("Basis invertieren"));
+    EXPECT_TRUE(f->miBasisNein->isEnabled());
+    const auto basen = [&] {
+        QList<bool> b;
+        for (int32_t id : GliederZeilen(gkKoart).ids(koart)) {
+            TBaseKoartGliederung r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            b << bool(r.fBasis);
+        }
+        return b;
+    };
+    const QList<bool> vorher = basen();
+    ASSERT_EQ(vorher.size(), 2);
+    Taste(f->lvDaten, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(basen(), (QList<bool> {!vorher[0], !vorher[1]}));
+    EXPECT_EQ(f->lvDaten->selectedItems().size(), 2) << "the rows stay selected";
+    f->miBasisNein->trigger();
+    EXPECT_EQ(basen(), (QList<bool> {false, false}));
+
+    // KA1 onto A1, then A deleted with everything below it: KA1 is back on the head.
+    f->lvDaten->clearSelection();
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(ziehen(f, knoten(f, QStringLiteral("A1"))));
+    EXPECT_EQ(zeilenTexte(f), QStringList {QStringLiteral("KA2")});
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("A")));
+    f->tvGliederschl->setFocus();
+    ui.services.ExpectMessage(QStringLiteral("Auch untergeordnete Summen löschen?"), mrYes);
+    Taste(f->tvGliederschl, Qt::Key_Delete);
+    EXPECT_EQ(knoten(f, QStringLiteral("A1")), nullptr);
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0));
+    EXPECT_EQ(zeilenTexte(f).size(), 2) << zeilenTexte(f).join(u',').toStdString();
+    TBaseKoartGliederung alle;
+    EXPECT_EQ(anzahl(alle), 2) << "nothing removed";
+}
+
 } // namespace
