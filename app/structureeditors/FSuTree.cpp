@@ -157,15 +157,18 @@ void TfmKennzahlenTree::teilen()
     const int32_t id = gewaehlteZeile();
     if (id == 0 || !miTeilen->isEnabled())
         return;
-    auto z = zeile<TBaseSachkontoKennzahlen>(id);
-    z->SGliederschl_Art_Nr(gsNegativ);
-    z->GetPB()->Update();
-    TBaseSachkontoKennzahlen plus;
-    plus.CopyDataFrom(z.get());
-    plus.fID = 0;
-    plus.SGliederschl_Art_Nr(gsPositiv);
-    plus.fSortierung = tabelle().lastSort(z->fGliederschl_ID);
-    plus.GetPB()->Insert();
+    // Both parts are written together or not at all.
+    GliederungInTransaktion([&] {
+        auto z = zeile<TBaseSachkontoKennzahlen>(id);
+        z->SGliederschl_Art_Nr(gsNegativ);
+        z->GetPB()->Update();
+        TBaseSachkontoKennzahlen plus;
+        plus.CopyDataFrom(z.get());
+        plus.fID = 0;
+        plus.SGliederschl_Art_Nr(gsPositiv);
+        plus.fSortierung = tabelle().lastSort(z->fGliederschl_ID);
+        plus.GetPB()->Insert();
+    });
     listeLaden();
 }
 
@@ -174,11 +177,13 @@ void TfmKennzahlenTree::zusammenfuehren()
     const int32_t id = gewaehlteZeile();
     if (id == 0 || !miZusammen->isEnabled())
         return;
-    auto z = zeile<TBaseSachkontoKennzahlen>(id);
-    if (auto p = partner(*z))
-        p->GetPB()->Remove();
-    z->SGliederschl_Art_Nr(gsNormal);
-    z->GetPB()->Update();
+    GliederungInTransaktion([&] {
+        auto z = zeile<TBaseSachkontoKennzahlen>(id);
+        if (auto p = partner(*z))
+            p->GetPB()->Remove();
+        z->SGliederschl_Art_Nr(gsNormal);
+        z->GetPB()->Update();
+    });
     listeLaden();
 }
 
