@@ -632,7 +632,7 @@ void Installieren()
     // The classic balance sheet and P&L: their print factory and public function, and the search
     // for new accounts each computation runs first.
     KlassischeGliederung::Installieren();
-    KlassNeueKontenSuchen() = &TfmSachTree::updateNewRoot;
+    KlassNeueKontenSuchen() = &TfmBTreeSu::updateNewRoot;
     // The accounts' kinds by the basis structure, asked by the cash-basis postings and the trial
     // balance; emptying the structure tables, the E1a import and the template overview of the
     // main menu.

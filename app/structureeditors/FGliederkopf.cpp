@@ -2,6 +2,7 @@
 
 #include "app/services/Taetigkeit.h"
 #include "app/structureeditors/FSachTree.h"
+#include "app/structureeditors/FSuTree.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
@@ -42,8 +43,9 @@ const char* const kArtText[] = {"Bilanzen", "GuV", "Kostenarten", "Summenkostens
 const char* const kListenTitel[] = {"Bilanz - Gliederungen", "G.u.V. - Gliederungen", "Kostenarten - Gliederungen",
                                     "Summenkostenstellen - Gliederungen", "Summenkostenträger - Gliederungen",
                                     "Sachkontokennzahlen - Gliederungen"};
-const char* const kEditorTitel[] = {"Bilanz", "Bilanz", "Kostenartengliederung", "Kostenstellengliederung",
-                                    "Kostenträgergliederung", "Kennzahlen"};
+const char* const kDetailTitel[] = {"Bilanz - Gliederung", "G.u.V. - Gliederung", "Kostenarten - Gliederung",
+                                    "Summenkostenstellen - Gliederung", "Summenkostenträger - Gliederung",
+                                    "Sachkontokennzahlen - Gliederung"};
 
 bool artGueltig(int art) { return art >= 0 && art < 6; }
 
@@ -176,8 +178,22 @@ TFormBaseGliederungB::TFormBaseGliederungB(QWidget* owner, TGliederkopfart art, 
 
 TFormClass TFormBaseGliederungB::GetDetailClass()
 {
-    if (!NewClick && (fGliederkopfart == gkBilanz || fGliederkopfart == gkGuV))
+    if (NewClick)
+        return TFormClass::Of<TfmGliederkopfD>();
+    // The tree editor of the list's kind.
+    switch (fGliederkopfart) {
+    case gkBilanz:
+    case gkGuV:
         return TFormClass::Of<TfmSachTree>();
+    case gkKoart:
+        return TFormClass::Of<TfmSuKoArtTree>();
+    case gkSuKst:
+        return TFormClass::Of<TfmSuKstTree>();
+    case gkSuKtr:
+        return TFormClass::Of<TfmSuKtrTree>();
+    case gkKennzahlen:
+        return TFormClass::Of<TfmKennzahlenTree>();
+    }
     return TFormClass::Of<TfmGliederkopfD>();
 }
 
@@ -188,8 +204,11 @@ TFormBaseDetail* TFormBaseGliederungB::CreateDetail()
         kopf->fvorgaenger = 0;
         kopf->fArt = fGliederkopfart;
     }
-    if (auto* baum = qobject_cast<TfmSachTree*>(d))
+    if (auto* baum = qobject_cast<TfmBTreeSu*>(d)) {
         baum->fTaetigkeit = fTaetigkeit;
+        if (artGueltig(fGliederkopfart))
+            baum->SetSaveCaption(QString::fromUtf8(kDetailTitel[fGliederkopfart]));
+    }
     return d;
 }
 
@@ -239,11 +258,6 @@ void TFormBaseGliederungB::DoChange()
     if (kopf == 0)
         return;
     sperrePruefen(kopf);
-    if (fGliederkopfart != gkBilanz && fGliederkopfart != gkGuV) {
-        // The tree editors of the cost and key-figure structures come with their own windows.
-        NichtVerfuegbar(artGueltig(fGliederkopfart) ? QString::fromUtf8(kEditorTitel[fGliederkopfart]) : windowTitle());
-        return;
-    }
     SetDetailForm(EditForm);
     TFormCustomBrowse::DoChange();
     EditForm = detailForm();

@@ -317,7 +317,9 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     const auto profitcenter = codeBereich<TBaseProfitcenter>(fOptionen.vonProfit, fOptionen.bisProfit);
     fProfitFilter = !fOptionen.vonProfit.isEmpty() || !fOptionen.bisProfit.isEmpty() || fOptionen.profitEinzeln;
     const size_t durchgaenge = fOptionen.profitEinzeln && !profitcenter.empty() ? profitcenter.size() : 1;
+    fBlock = -1;
     for (size_t p = 0; p < durchgaenge; ++p) {
+        fDurchgang = int(p);
         fProfitIDs.clear();
         for (size_t i = 0; i < profitcenter.size(); ++i)
             if (durchgaenge == 1 || i == p)
@@ -343,8 +345,10 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
             bool drin = fOptionen.vonSumme == 0;
             for (const auto& [kind, name] : kinder) {
                 drin = drin || kind == fOptionen.vonSumme;
-                if (drin)
+                if (drin) {
+                    ++fBlock;
                     summenBlock(kopf, kind, 1);
+                }
                 if (kind == fOptionen.bisSumme)
                     break;
             }
@@ -361,7 +365,49 @@ void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, cons
     }
     WaitIndicator().Info(0, QStringLiteral("Nummerrierung erstellen."));
     nummerieren(kopf);
+    summenBilden();
 }
+
+namespace {
+
+void addieren(TKlassSumme& ziel, const TKlassSumme& s)
+{
+    for (size_t j = 0; j < 3; ++j)
+        ziel[j] += s[j];
+}
+
+// The sum of index n of a list that grows on demand.
+void addierenBei(std::vector<TKlassSumme>& liste, int n, const TKlassSumme& s)
+{
+    if (n < 0)
+        return;
+    if (liste.size() <= size_t(n))
+        liste.resize(size_t(n) + 1);
+    addieren(liste[size_t(n)], s);
+}
+
+TKlassSumme bei(const std::vector<TKlassSumme>& liste, int n) { return n >= 0 && size_t(n) < liste.size() ? liste[size_t(n)] : TKlassSumme {}; }
+
+} // namespace
+
+void TKlassGliederungBerechnung::summenBilden()
+{
+    fGesamt = fGesamtBasis1 = {};
+    fProfitSummen.clear();
+    fBlockSummen.clear();
+    fBlockBasen.clear();
+    for (const auto& k : fKoepfe) {
+        addieren(fGesamt, k->betraege);
+        addieren(fGesamtBasis1, k->basen[0]);
+        addierenBei(fProfitSummen, k->durchgang, k->betraege);
+        addierenBei(fBlockSummen, k->blockNr, k->betraege);
+        addierenBei(fBlockBasen, k->blockNr, k->basen[0]);
+    }
+}
+
+TKlassSumme TKlassGliederungBerechnung::ProfitcenterSumme(int durchgang) const { return bei(fProfitSummen, durchgang); }
+TKlassSumme TKlassGliederungBerechnung::BlockSumme(int blockNr) const { return bei(fBlockSummen, blockNr); }
+TKlassSumme TKlassGliederungBerechnung::BlockBasis(int blockNr) const { return bei(fBlockBasen, blockNr); }
 
 // One walk of the head: its tree read afresh (a walk per cost centre keeps its own sums), summed
 // and its rows made.
@@ -373,6 +419,8 @@ void TKlassGliederungBerechnung::durchlauf(TGliederschluessel& kopf, const QStri
     t->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
     t->mitDetails = kopf.fDetails;
     t->block = fProfitText.isEmpty() ? block : block.isEmpty() ? fProfitText : block + QStringLiteral(" - ") + fProfitText;
+    t->durchgang = fDurchgang;
+    t->blockNr = fBlock;
     fKopf = t.get();
     fKoepfe.push_back(std::move(t));
     ladeSchluessel(*fKopf, 0);
@@ -679,8 +727,10 @@ void TKlassGliederungBerechnung::summenBlock(TGliederschluessel& kopf, int32_t s
         durchlauf(kopf, name);
     fSummenEinheiten.clear();
     if (tiefe > 0)
-        for (const auto& [kind, kindName] : kinderVon(schluessel))
+        for (const auto& [kind, kindName] : kinderVon(schluessel)) {
+            ++fBlock;
             summenBlock(kopf, kind, tiefe - 1);
+        }
 }
 
 bool TKlassGliederungBerechnung::hatWerte(const std::array<TKlassBetraege, 3>& jahre, bool mitJahresbudget) const

@@ -75,7 +75,10 @@ struct TKlassSchluessel {
     QString block;
     // On the head of a walk: the sums of its base keys 1 to 3.
     std::array<std::array<TKlassBetraege, 3>, 3> basen {};
+    // On the head of a walk: its profit-centre pass and its block of a sum structure (-1: none).
+    int durchgang = 0, blockNr = -1;
 };
+using TKlassSumme = std::array<TKlassBetraege, 3>;
 
 struct TGuvBilanzDatenauswahl;
 class TFormular;
@@ -157,6 +160,13 @@ public:
     const std::array<TKlassBetraege, 3>& Basis(int nr) const { return Kopf().basen[size_t(nr - 1)]; }
     bool HatBasis(int nr) const { return fBasisIDs[size_t(nr - 1)] != 0; }
     TGliederkopfart Art() const { return fArt; }
+    // The totals of every walk: all of them, their base-1 sums, those of one profit-centre pass,
+    // and the total and base-1 sum of one block of a sum structure (zero for none).
+    const TKlassSumme& GesamtSumme() const { return fGesamt; }
+    const TKlassSumme& GesamtBasis1() const { return fGesamtBasis1; }
+    TKlassSumme ProfitcenterSumme(int durchgang) const;
+    TKlassSumme BlockSumme(int blockNr) const;
+    TKlassSumme BlockBasis(int blockNr) const;
     // Reads the head into kopf; raises when the structure is not there.
     static void LeseKopf(TGliederschluessel& kopf, int32_t kopfID);
 
@@ -200,6 +210,10 @@ private:
     std::vector<int32_t> fProfitIDs;
     bool fProfitFilter = false;
     QString fProfitText;
+    int fDurchgang = 0, fBlock = -1;
+    TKlassSumme fGesamt {}, fGesamtBasis1 {};
+    std::vector<TKlassSumme> fProfitSummen, fBlockSummen, fBlockBasen;
+    void summenBilden();
     TKlassOptionen fOptionen;
     std::vector<TKlassReihe> fReihen;
     // Per level: the running counter and the key of the current path (levels 0 to 20 are kept).

@@ -57,6 +57,11 @@ QStringList gliederungFelder()
         f << QStringLiteral("Prozent") + QLatin1String(j);
     for (const char* j : kJahre)
         f << QStringLiteral("Basis") + QLatin1String(j);
+    // The balances of the row's profit-centre pass, and the total and base of its block of a sum
+    // structure.
+    for (const char* n : {"Profitcenter_Gesamtsumme", "SummenKstKtr_Gesamtsumme", "SummenKstKtr_Gesamtbasis"})
+        for (const char* j : kJahre)
+            f << QLatin1String(n) + QLatin1String(j);
     return f;
 }
 
@@ -72,7 +77,9 @@ const QStringList& statischeFelder()
                                 QStringLiteral("NummerierungLautStamm"), QStringLiteral("Stammdatenausdruck"), QStringLiteral("AlleDetails"),
                                 QStringLiteral("OhneEB"), QStringLiteral("OhneDetails"), QStringLiteral("OhneUeberschriften"),
                                 QStringLiteral("OhneSummen"), QStringLiteral("OhneSummenTexte"), QStringLiteral("inEuro"),
-                                QStringLiteral("EuroUmrechnung")};
+                                QStringLiteral("EuroUmrechnung"), QStringLiteral("GesamtSummeVorjahr"), QStringLiteral("GesamtSummeLaufend"),
+                                QStringLiteral("GesamtSummeNaechstes"), QStringLiteral("GesamtBasis1Vorjahr"),
+                                QStringLiteral("GesamtBasis1Laufend"), QStringLiteral("GesamtBasis1Naechstes")};
     return f;
 }
 
@@ -81,6 +88,8 @@ QVariant statischerWert(const TKlassGliederungBerechnung& b, const QString& feld
     const TKlassZeitraeume& z = b.Zeitraeume();
     const TKlassOptionen& o = b.Optionen();
     // A comparison period the client does not have gives the empty date.
+    // A total of a year the client has.
+    const auto saldo = [&](const TKlassSumme& s, int jahr) { return z[size_t(jahr)].aktiv ? QVariant(s[size_t(jahr)].Saldo.ToDouble()) : QVariant(); };
     const auto datum = [&](int jahr, QDate TKlassZeitraum::*d) { return z[size_t(jahr)].aktiv ? QVariant(z[size_t(jahr)].*d) : QVariant(); };
     const QVariant werte[] = {datum(kjLaufend, &TKlassZeitraum::von), datum(kjLaufend, &TKlassZeitraum::bis),
                               datum(kjLaufend, &TKlassZeitraum::bisGesamtjahr), datum(kjVorjahr, &TKlassZeitraum::von),
@@ -91,7 +100,9 @@ QVariant statischerWert(const TKlassGliederungBerechnung& b, const QString& feld
                               o.saldoJahre[kjNaechstes] && z[kjNaechstes].aktiv, o.budgetJahre[kjVorjahr] && z[kjVorjahr].aktiv,
                               o.budgetJahre[kjLaufend] && z[kjLaufend].aktiv, o.budgetJahre[kjNaechstes] && z[kjNaechstes].aktiv,
                               o.monatswerte, o.anfangswerte, o.nummerierungLautStamm, o.stammdatenausdruck, o.alleDetails, o.ohneEB,
-                              o.ohneDetails, o.ohneUeberschriften, o.ohneSummen, o.ohneSummenTexte, o.inEuro, o.euroUmrechnung};
+                              o.ohneDetails, o.ohneUeberschriften, o.ohneSummen, o.ohneSummenTexte, o.inEuro, o.euroUmrechnung,
+                              saldo(b.GesamtSumme(), kjVorjahr), saldo(b.GesamtSumme(), kjLaufend), saldo(b.GesamtSumme(), kjNaechstes),
+                              saldo(b.GesamtBasis1(), kjVorjahr), saldo(b.GesamtBasis1(), kjLaufend), saldo(b.GesamtBasis1(), kjNaechstes)};
     const qsizetype i = statischeFelder().indexOf(feld, Qt::CaseInsensitive);
     return i < 0 ? QVariant() : werte[i];
 }
@@ -132,6 +143,13 @@ public:
                                                                   : QVariant());
             for (size_t j = 0; j < 3; ++j)
                 r << (mitBasis(j) ? QVariant(basis[j].Saldo.ToDouble()) : QVariant());
+            // The block totals only on the rows of a block.
+            const bool block = kopfAktuell->blockNr >= 0;
+            const TKlassSumme summen[] = {b->ProfitcenterSumme(kopfAktuell->durchgang), b->BlockSumme(kopfAktuell->blockNr),
+                                          b->BlockBasis(kopfAktuell->blockNr)};
+            for (size_t t = 0; t < 3; ++t)
+                for (size_t j = 0; j < 3; ++j)
+                    r << (z[j].aktiv && o.saldoJahre[j] && (t == 0 || block) ? QVariant(summen[t][j].Saldo.ToDouble()) : QVariant());
             return r;
         };
         const int felder = int(gliederungFelder().size());

@@ -7,6 +7,7 @@
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/structures/KlassischeGliederung.h"
 
 #include "datamodel/records/DMandantKlKennzahlen.h"
 
@@ -73,6 +74,35 @@ protected:
                 g.SKostenart_Code(ka == koart ? QStringLiteral("KA1") : QStringLiteral("KA2"));
                 g.fSortierung = ++sort;
             });
+    }
+    // Sum cost centres (head code 6): Verwaltung (K1) with Lager (K3) below it, and Vertrieb (K2);
+    // the head's id.
+    int32_t summenKostenstellen()
+    {
+        const int32_t summen = strukturKopf(gkSuKst, 6, "Summen");
+        const auto schluessel = [&](int32_t vorgaenger, int sort, const char* name, const char* kurz, const char* stelle) {
+            const int32_t id = strukturSchluessel(gkSuKst, summen, vorgaenger, sort, name);
+            gebucht([&] {
+                TBaseGliederschluessel k;
+                k.SetKeyID(id);
+                k.GetPB()->Curr();
+                k.SKurzbezeichnung(QString::fromLatin1(kurz));
+                k.GetPB()->Update();
+            });
+            qktest::MandantTestDb::Insert<TBaseKstGliederung>([&](TBaseKstGliederung& g) {
+                g.fGliederschl_ID = id;
+                g.fGliederschl_Root = summen;
+                g.fGliederschl_SubRoot = id;
+                g.fKostenstelle_ID = kst[stelle];
+                g.SKostenstelle_Code(QString::fromLatin1(stelle));
+                g.fSortierung = 1;
+            });
+            return id;
+        };
+        const int32_t verwaltung = schluessel(summen, 1, "Verwaltung", "VW", "K1");
+        schluessel(verwaltung, 1, "Lager", "LG", "K3");
+        schluessel(summen, 2, "Vertrieb", "VT", "K2");
+        return summen;
     }
     // Printed by F12 into a PDF: its text.
     QString drucken(TfmBuchhaltungAuswertung* f, const char* name)
@@ -250,30 +280,7 @@ TEST_F(GliederungSeite, TheSumCostCentreListPrintsABlockPerSubStructureWithItsCh
 {
     kostenarten(struktur(gkKoart, 5, "Kostenarten"));
     const int32_t koartKopf = kopf;
-    // Sum cost centres: Verwaltung (K1) with Lager (K3) below it, and Vertrieb (K2).
-    const int32_t summen = strukturKopf(gkSuKst, 6, "Summen");
-    const auto schluessel = [&](int32_t vorgaenger, int sort, const char* name, const char* kurz, const char* stelle) {
-        const int32_t id = strukturSchluessel(gkSuKst, summen, vorgaenger, sort, name);
-        gebucht([&] {
-            TBaseGliederschluessel k;
-            k.SetKeyID(id);
-            k.GetPB()->Curr();
-            k.SKurzbezeichnung(QString::fromLatin1(kurz));
-            k.GetPB()->Update();
-        });
-        qktest::MandantTestDb::Insert<TBaseKstGliederung>([&](TBaseKstGliederung& g) {
-            g.fGliederschl_ID = id;
-            g.fGliederschl_Root = summen;
-            g.fGliederschl_SubRoot = id;
-            g.fKostenstelle_ID = kst[stelle];
-            g.SKostenstelle_Code(QString::fromLatin1(stelle));
-            g.fSortierung = 1;
-        });
-        return id;
-    };
-    const int32_t verwaltung = schluessel(summen, 1, "Verwaltung", "VW", "K1");
-    schluessel(verwaltung, 1, "Lager", "LG", "K3");
-    schluessel(summen, 2, "Vertrieb", "VT", "K2");
+    summenKostenstellen();
     ASSERT_NE(koartKopf, 0);
 
     waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
@@ -322,6 +329,38 @@ TEST_F(GliederungSeite, TheSumCostCentreListPrintsABlockPerSubStructureWithItsCh
     ASSERT_GT(k1, k3) << s.toStdString();
     ASSERT_GT(k2, k1) << s.toStdString();
     EXPECT_TRUE(spalten(zeileMit(s.mid(k1, k2 - k1), QStringLiteral("KA1")), "0,00", "-110,25")) << s.toStdString();
+}
+
+// The totals the computation leaves for the print forms: each block's total and base-1 sum, the
+// grand total over every walk and the total of each profit-centre pass, to the cent.
+TEST_F(GliederungSeite, TheComputationLeavesItsBlockGrandAndProfitCentreTotalsForThePrint)
+{
+    const int32_t position = struktur(gkKoart, 5, "Kostenarten");
+    kostenarten(position);
+    const int32_t koartKopf = kopf;
+    // The cost-type head's base 1 is its only position.
+    gebucht([&] {
+        TBaseGliederschluessel k;
+        k.SetKeyID(koartKopf);
+        k.GetPB()->Curr();
+        k.fBasis_GS_1_ID = position;
+        k.GetPB()->Update();
+    });
+    const int32_t summen = summenKostenstellen();
+    TKlassGliederungBerechnung b;
+    b.Optionen().gliederungsArt = gkSuKst;
+    b.Optionen().summenKopf = summen;
+    b.Berechne(koartKopf, QDate(2024, 5, 1), QDate(2024, 6, 30));
+    const auto laufend = [](const TKlassSumme& s) { return s[kjLaufend].Saldo; };
+    // Blocks: Verwaltung with Lager (K1, K3), Lager alone, Vertrieb (K2).
+    EXPECT_EQ(laufend(b.BlockSumme(0)), C("-120,75"));
+    EXPECT_EQ(laufend(b.BlockSumme(1)), C("-3"));
+    EXPECT_EQ(laufend(b.BlockSumme(2)), C("-25"));
+    EXPECT_EQ(laufend(b.BlockSumme(3)), Currency()) << "no such block";
+    EXPECT_EQ(laufend(b.BlockBasis(0)), C("-120,75")) << "the base key is the whole structure here";
+    EXPECT_EQ(laufend(b.GesamtSumme()), C("-148,75"));
+    EXPECT_EQ(laufend(b.GesamtBasis1()), C("-148,75"));
+    EXPECT_EQ(laufend(b.ProfitcenterSumme(0)), C("-148,75")) << "one pass";
 }
 
 TEST_F(GliederungSeite, TheCostTypeListReadsEveryUnitOfItsCostTypes)

@@ -5,11 +5,14 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structureeditors/FSachTree.h"
+#include "app/structureeditors/FSuTree.h"
+#include "app/structures/KlassischeGliederung.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "app/services/Taetigkeit.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -140,14 +143,57 @@ protected:
             t << f->lvDaten->topLevelItem(i)->text(0) + QLatin1Char(' ') + f->lvDaten->topLevelItem(i)->text(2);
         return t;
     }
-    TfmSachTree* oeffnen(const char* befehl, int zeile = 0)
+    template <class F = TfmSachTree>
+    F* oeffnen(const char* befehl, int zeile = 0)
     {
         auto* b = Befehl<TFormBaseGliederungB>(befehl);
         if (!b)
             return nullptr;
         b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
         Taste(b->lvData, Qt::Key_Return);
-        return Detail<TfmSachTree>(b);
+        return Detail<F>(b);
+    }
+    // The list's drag of its selection, moved over and dropped on the key's row of the tree; true
+    // when the tree took it.
+    static bool ziehen(TfmBTreeSu* f, QTreeWidgetItem* ziel)
+    {
+        std::unique_ptr<QMimeData> daten(f->lvDaten->model()->mimeData(f->lvDaten->selectionModel()->selectedIndexes()));
+        const QPoint punkt = f->tvGliederschl->visualItemRect(ziel).center();
+        QDragEnterEvent enter(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &enter);
+        QDragMoveEvent move(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(punkt), Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &drop);
+        QApplication::processEvents();
+        return drop.isAccepted();
+    }
+    // The list's first column, top to bottom.
+    static QStringList zeilenTexte(TfmBTreeSu* f)
+    {
+        QStringList t;
+        for (int i = 0; i < f->lvDaten->topLevelItemCount(); ++i)
+            t << f->lvDaten->topLevelItem(i)->text(0);
+        return t;
+    }
+    template <class M>
+    static int32_t stamm(const char* code)
+    {
+        M m;
+        m.Init();
+        m.SCode(QString::fromLatin1(code));
+        m.SBezeichnung(QStringLiteral("Name ") + QString::fromLatin1(code));
+        m.GetPB()->Insert();
+        EXPECT_EQ(m.GetPB()->status(), 0) << code;
+        return m.fID;
+    }
+    // The key's row in the editor's tree, found by its short name.
+    static QTreeWidgetItem* knoten(TfmBTreeSu* f, const QString& name)
+    {
+        const auto treffer = f->tvGliederschl->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return treffer.isEmpty() ? nullptr : treffer.front();
     }
     // A modal detail shown and active for the keys.
     static void aktivieren(TFormBase* form)
@@ -829,6 +875,454 @@ TEST_F(Gliederkopf, TheOpenTreesLockNamesTheUserWhoHoldsIt)
     const TSBenutzer* ich = FibuInfo->SBenutzer();
     EXPECT_EQ(text, ich->LName().trimmed() + QStringLiteral(" (") + ich->LAnmeldename().trimmed() + QStringLiteral(")"));
     EXPECT_FALSE(ich->LAnmeldename().trimmed().isEmpty());
+    // Closing the tree gives the head free again; the head list no longer holds the window.
+    auto* b = qobject_cast<TFormBaseGliederungB*>(f->parentForm());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->EditForm, f);
+    f->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(GlbTaetigkeitsMgr().StdPruefenNoExc(false, taBilanz, nullptr, bilanz, QString(), text, true));
+    EXPECT_EQ(b->EditForm, nullptr);
+}
+
+
+
+// Each cost and key-figure head opens its own tree from its list by Enter: the window of its kind
+// with its caption and columns, every item of the kind on the head (a second opening adds none).
+TEST_F(Gliederkopf, EachCostAndKeyFigureHeadOpensItsTreeWithEveryItemOfItsKindOnTheHead)
+{
+    stamm<TBaseKostenart>("KA2");
+    stamm<TBaseKostenart>("KA1");
+    stamm<TBaseKostenstelle>("KST1");
+    stamm<TBaseKostenstelle>("KST2");
+    stamm<TBaseKostentraeger>("KTR1");
+    Sachkonto("4000");
+    Sachkonto("0200");
+    struct Fall {
+        TGliederkopfart art;
+        const char* befehl;
+        const char* titel;
+        QStringList spalten;
+        QStringList zeilen;
+        int basen;
+    } const faelle[] = {
+        {gkKoart, "miKostenrechnungStammdatenKostenartengliederungen", "Kostenarten - Gliederung",
+         {QStringLiteral("Code"), QStringLiteral("Kostenart"), QStringLiteral("Ebene")}, {QStringLiteral("KA1"), QStringLiteral("KA2")}, 1},
+        {gkSuKst, "miKostenrechnungStammdatenSummenkostenstellen", "Summenkostenstellen - Gliederung",
+         {QStringLiteral("Code"), QStringLiteral("Kostenstelle")}, {QStringLiteral("KST1"), QStringLiteral("KST2")}, 0},
+        {gkSuKtr, "miKostenrechnungStammdatenSummenkostentraeger", "Summenkostenträger - Gliederung",
+         {QStringLiteral("Code"), QStringLiteral("Kostenträger")}, {QStringLiteral("KTR1")}, 0},
+        {gkKennzahlen, "miStammdatenSachkontenKennzahlen", "Sachkontokennzahlen - Gliederung",
+         {QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Saldo")}, {QStringLiteral("0200"), QStringLiteral("4000")}, 3},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.befehl);
+        kopf(fall.art, 1, QStringLiteral("Struktur"));
+        for (int mal = 0; mal < 2; ++mal) {
+            auto* f = oeffnen<TfmBTreeSu>(fall.befehl);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->windowTitle(), QString::fromUtf8(fall.titel) + QStringLiteral(" - Ändern"));
+            QStringList kopfzeile;
+            for (int c = 0; c < f->lvDaten->columnCount(); ++c)
+                kopfzeile << f->lvDaten->headerItem()->text(c);
+            EXPECT_EQ(kopfzeile, fall.spalten);
+            EXPECT_EQ(zeilenTexte(f), fall.zeilen) << "opening " << mal;
+            EXPECT_EQ(f->edBasis1->isVisibleTo(f), fall.basen >= 1);
+            EXPECT_EQ(f->edBasis3->isVisibleTo(f), fall.basen >= 3);
+            EXPECT_EQ(f->miBasis2->isVisible(), fall.basen >= 3);
+            std::unique_ptr<TRecord> erster = f->CreateInitTable();
+            ASSERT_NE(erster, nullptr);
+            EXPECT_EQ(erster->GetPB()->status(), 0) << "the kind's master table on its first record";
+            f->close();
+            QApplication::processEvents();
+        }
+    }
+}
+
+// A sum cost centre: a cost centre dropped from the head onto a key is copied there and stays on
+// the head; a second copy into the same sub-structure is refused with the duplicate message; a
+// key's row dropped on the head leaves the key.
+TEST_F(Gliederkopf, ACostCentreIsCopiedOntoKeysOnceInEachSubStructure)
+{
+    stamm<TBaseKostenstelle>("KST1");
+    const int32_t werke = kopf(gkSuKst, 1, QStringLiteral("Werke"));
+    const int32_t nord = schluessel(werke, QStringLiteral("Nord"), 1);
+    schluessel(nord, QStringLiteral("Halle"), 1);
+    schluessel(werke, QStringLiteral("Sued"), 2);
+    auto* f = oeffnen<TfmSuKstTree>("miKostenrechnungStammdatenSummenkostenstellen");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(zeilenTexte(f), QStringList {QStringLiteral("KST1")});
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenIconRolle).toInt(), 0);
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(ziehen(f, knoten(f, QStringLiteral("Nord"))));
+    EXPECT_EQ(zeilenTexte(f), QStringList {QStringLiteral("KST1")}) << "the head keeps its row";
+    EXPECT_TRUE(f->lvDaten->selectedItems().isEmpty());
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenIconRolle).toInt(), 1) << "now under a key as well";
+    EXPECT_EQ(GliederZeilen(gkSuKst).ids(nord).size(), 1u);
+
+    // "Halle" lies in the sub-structure of "Nord": the cost centre is there already.
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectMessage(QStringLiteral("Kostenstelle KST1 ist bereits in dieser Summe (Nord)!"), mrOk);
+    EXPECT_TRUE(ziehen(f, knoten(f, QStringLiteral("Halle"))));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseKstGliederung alle;
+    EXPECT_EQ(anzahl(alle), 2) << "nothing written";
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(ziehen(f, knoten(f, QStringLiteral("Sued"))));
+    EXPECT_EQ(anzahl(alle), 3) << "another sub-structure takes it";
+
+    // From "Nord" back onto the head: the key's row goes.
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("Nord")));
+    ASSERT_EQ(zeilenTexte(f), QStringList {QStringLiteral("KST1")});
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(ziehen(f, f->tvGliederschl->topLevelItem(0)));
+    EXPECT_TRUE(zeilenTexte(f).isEmpty());
+    EXPECT_EQ(anzahl(alle), 2);
+}
+
+// Key figures by keys: a row under a key is split (Ctrl+T), its sign reversed for both parts
+// (Ctrl+V) and merged again (Ctrl+Z); under the head the three commands are not offered.
+TEST_F(Gliederkopf, AKeyFigureRowIsSplitReversedAndMergedByKeys)
+{
+    Sachkonto("4000");
+    const int32_t kz = kopf(gkKennzahlen, 1, QStringLiteral("Kennzahlen"));
+    const int32_t umsatz = schluessel(kz, QStringLiteral("Umsatz"), 1);
+    auto* f = oeffnen<TfmKennzahlenTree>("miStammdatenSachkontenKennzahlen");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(zeilenTexte(f), QStringList {QStringLiteral("4000")});
+    EXPECT_FALSE(f->miTeilen->isVisible());
+    EXPECT_FALSE(f->miVorzeichen->isEnabled());
+    Taste(f->lvDaten, Qt::Key_T, Qt::ControlModifier);
+    TBaseSachkontoKennzahlen alle;
+    EXPECT_EQ(anzahl(alle), 1) << "the head's row is never split";
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(ziehen(f, knoten(f, QStringLiteral("Umsatz"))));
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("Umsatz")));
+    ASSERT_EQ(zeilenTexte(f), QStringList {QStringLiteral("4000")});
+    EXPECT_TRUE(f->miTeilen->isEnabled());
+    EXPECT_FALSE(f->miZusammen->isVisible());
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(zeilenTexte(f), (QStringList {QStringLiteral("4000(-)"), QStringLiteral("4000(+)")}));
+    f->lvDaten->setCurrentItem(f->lvDaten->topLevelItem(1));
+    EXPECT_TRUE(f->miZusammen->isEnabled());
+    Taste(f->lvDaten, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(zeilenTexte(f), (QStringList {QStringLiteral("- 4000(-)"), QStringLiteral("- 4000(+)")})) << "both parts reversed";
+    EXPECT_TRUE(f->miVorzeichen->isChecked());
+    Taste(f->lvDaten, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(zeilenTexte(f), QStringList {QStringLiteral("- 4000")});
+    EXPECT_EQ(GliederZeilen(gkKennzahlen).ids(umsatz).size(), 1u);
+    EXPECT_EQ(anzahl(alle), 2) << "the head's row and the key's";
+    // The head's row may not leave for a key whose sub-structure holds a split part elsewhere: the
+    // head copy into the same key is a duplicate.
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0));
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectMessage(QStringLiteral("Sachkonto 4000 ist bereits in dieser Summe (Umsatz)!"), mrOk);
+    EXPECT_TRUE(ziehen(f, knoten(f, QStringLiteral("Umsatz"))));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // The key-figure head has three bases: Ctrl+3 makes the key the third and again clears it.
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("Umsatz")));
+    f->tvGliederschl->setFocus();
+    Taste(f->tvGliederschl, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(f->edBasis3->text(), QStringLiteral("Umsatz"));
+    EXPECT_TRUE(f->edBasis2->text().isEmpty());
+    TBaseGliederschluessel k;
+    k.SetKeyID(kz);
+    k.GetPB()->Curr();
+    EXPECT_EQ(k.fBasis_GS_3_ID, umsatz);
+    Taste(f->tvGliederschl, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(f->edBasis3->text().isEmpty());
+}
+
+// Cost types: a row dropped onto another key keeps its percentage base on the same tree level; the
+// base commands exist only while the client's option is on, then Ctrl+B and the row's detail
+// (double click) change the row.
+TEST_F(Gliederkopf, ACostTypeKeepsItsBaseLevelWhenMovedAndItsBaseIsSetByKeys)
+{
+    const int32_t ka1 = stamm<TBaseKostenart>("KA1");
+    stamm<TBaseKostenart>("KA2");
+    const int32_t ka3 = stamm<TBaseKostenart>("KA3");
+    const int32_t koart = kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    const int32_t a = schluessel(koart, QStringLiteral("A"), 1);
+    const int32_t a1 = schluessel(a, QStringLiteral("A1"), 1);
+    const int32_t a2 = schluessel(a1, QStringLiteral("A2"), 1);
+    {
+        // "B" sums its rows with details and neither heading nor sum text.
+        TBaseGliederschluessel b;
+        b.SetKeyID(schluessel(koart, QStringLiteral("B"), 2));
+        b.GetPB()->Curr();
+        b.fSumme = true;
+        b.fDetails = true;
+        b.fUeberschrift = false;
+        b.fSummentext = false;
+        b.GetPB()->Update();
+    }
+    TfmBTreeSu::updateNewRoot(koart);
+    // KA1 at depth 3 with its base two levels up (key "A"); KA3 at depth 3 on its own key.
+    const auto setze = [&](int32_t item, int32_t key, TBasisBildungsTyp art, int ebene) {
+        const TGliederZeilen& t = GliederZeilen(gkKoart);
+        const int32_t id = t.zeilenDesItems(koart, item).front();
+        t.aufSchluessel(id, *[&] {
+            auto k = std::make_unique<TBaseGliederschluessel>();
+            k->SetKeyID(key);
+            k->GetPB()->Curr();
+            return k;
+        }(), t.lastSort(key));
+        TBaseKoartGliederung r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        r.SBasisBildung_Nr(art);
+        r.fBasisBildungEbene = int8_t(ebene);
+        r.fBasis = false;
+        r.GetPB()->Update();
+        return id;
+    };
+    const int32_t z1 = setze(ka1, a2, bbSumme, 2);
+    const int32_t z2 = setze(ka3, a2, bbStandard, 0);
+    auto* f = oeffnen<TfmSuKoArtTree>("miKostenrechnungStammdatenKostenartengliederungen");
+    ASSERT_NE(f, nullptr);
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("A2")));
+    ASSERT_EQ(zeilenTexte(f), (QStringList {QStringLiteral("KA1"), QStringLiteral("KA3")}));
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->text(2), QStringLiteral("2"));
+    EXPECT_EQ(f->lvDaten->topLevelItem(1)->text(2), QString()) << "no level for a standard row";
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenStatusRolle).toInt(), 3);
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenIconRolle).toInt(), 2);
+    EXPECT_FALSE(f->miBasis->isVisible()) << "the option is off";
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(GliederZeilen(gkKoart).zeilenDesItems(koart, ka1).empty());
+    {
+        TBaseKoartGliederung r;
+        r.SetKeyID(z1);
+        r.GetPB()->Curr();
+        EXPECT_FALSE(bool(r.fBasis));
+    }
+    f->lvDaten->selectAll();
+    EXPECT_TRUE(ziehen(f, knoten(f, QStringLiteral("B"))));
+    const auto lesen = [](int32_t id) {
+        auto r = std::make_unique<TBaseKoartGliederung>();
+        r->SetKeyID(id);
+        r->GetPB()->Curr();
+        return r;
+    };
+    EXPECT_EQ(lesen(z1)->fBasisBildungEbene, 0) << "2 + 1 - 3 stays at least 0";
+    EXPECT_EQ(lesen(z2)->fBasisBildungEbene, 0);
+    EXPECT_EQ(lesen(z1)->fGliederschl_SubRoot, knoten(f, QStringLiteral("B"))->data(0, Qt::UserRole + 1).toInt());
+    EXPECT_EQ(knoten(f, QStringLiteral("B"))->data(0, kZeilenIconRolle).toInt(), 3) << "sum and details";
+    Q_UNUSED(a1);
+    // The cost type searched for by its code: the key holding it is highlighted.
+    FeldTippe(f->edSuchen, QStringLiteral("KA1"));
+    QApplication::processEvents();
+    EXPECT_EQ(f->SuchID, ka1);
+    EXPECT_TRUE(knoten(f, QStringLiteral("B"))->font(0).bold());
+    EXPECT_FALSE(knoten(f, QStringLiteral("A2"))->font(0).bold());
+    // F4 picks it from the list of cost types.
+    ui.services.ExpectModal(QStringLiteral("fmKostenartB"), [&](TFormBase* form) {
+        auto* b = static_cast<TFormCustomBrowse*>(form);
+        QTreeWidgetItem* ka3Zeile = nullptr;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            if (b->lvData->topLevelItem(i)->text(0).trimmed() == QStringLiteral("KA3"))
+                ka3Zeile = b->lvData->topLevelItem(i);
+        ASSERT_NE(ka3Zeile, nullptr);
+        b->lvData->setCurrentItem(ka3Zeile);
+        Taste(b->lvData, Qt::Key_Return);
+    });
+    Fokus(f->edSuchen);
+    Taste(f->edSuchen, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(f->edSuchen->text(), QStringLiteral("KA3"));
+    EXPECT_EQ(f->SuchID, ka3);
+
+    // With the option on: Ctrl+B makes the row a base, its detail moves its base to the sums.
+    MandantDivEinstellung->KoreBasisBildungAktiv = true;
+    const auto zurueck = qScopeGuard([] { MandantDivEinstellung->KoreBasisBildungAktiv = false; });
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("B")));
+    ASSERT_EQ(zeilenTexte(f), (QStringList {QStringLiteral("KA1"), QStringLiteral("KA3")}));
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_End);
+    Taste(f->lvDaten, Qt::Key_Home);
+    ASSERT_EQ(f->lvDaten->selectedItems().size(), 1);
+    EXPECT_TRUE(f->miBasis->isEnabled());
+    EXPECT_TRUE(f->miEbene[1]->isVisible());
+    EXPECT_EQ(f->miEbene[1]->text(), QStringLiteral("1 (Kostenarten)"));
+    EXPECT_FALSE(f->miEbene[2]->isVisible());
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(bool(lesen(z1)->fBasis));
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenIconRolle).toInt(), 0);
+    ui.services.ExpectModal(QStringLiteral("fmKoartGliederungD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoartGliederungD*>(form);
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
+        EXPECT_EQ(d->edCode->text().trimmed(), QStringLiteral("KA1"));
+        EXPECT_EQ(d->edKostenart->text(), QStringLiteral("Name KA1"));
+        EXPECT_TRUE(d->rbSummen->isChecked());
+        ASSERT_EQ(d->cbbBasisBildungEbene->count(), 2) << "the row's key and the head";
+        EXPECT_EQ(d->cbbBasisBildungEbene->itemText(1), QStringLiteral("1 (Kostenarten)"));
+        d->rbStandard->click();
+        EXPECT_FALSE(d->cbbBasisBildungEbene->isEnabled());
+        d->rbBasen->click();
+        EXPECT_TRUE(d->cbbBasisBildungEbene->isEnabled());
+        d->cbbBasisBildungEbene->setFocus();
+        Taste(d->cbbBasisBildungEbene, Qt::Key_Down);
+        Ok();
+    });
+    const QRect zeile = f->lvDaten->visualItemRect(f->lvDaten->topLevelItem(0));
+    QTest::mouseDClick(f->lvDaten->viewport(), Qt::LeftButton, Qt::NoModifier, zeile.center());
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(lesen(z1)->LBasisBildung_Nr(), bbBasen);
+    EXPECT_EQ(lesen(z1)->fBasisBildungEbene, 1);
+    EXPECT_TRUE(bool(lesen(z1)->fBasis)) << "the detail keeps the base flag";
+}
+
+// The computation's search for new items (the hook the program installs) brings new cost centres,
+// cost objects and key-figure accounts onto their heads, and nothing twice.
+TEST_F(Gliederkopf, TheComputationsNewItemSearchFillsEveryKindOfStructure)
+{
+    const int32_t kst = kopf(gkSuKst, 1, QStringLiteral("Werke"));
+    const int32_t ktr = kopf(gkSuKtr, 1, QStringLiteral("Produkte"));
+    const int32_t kz = kopf(gkKennzahlen, 1, QStringLiteral("Kennzahlen"));
+    ASSERT_TRUE(KlassNeueKontenSuchen());
+    stamm<TBaseKostenstelle>("KST1");
+    stamm<TBaseKostentraeger>("KTR1");
+    Sachkonto("4000");
+    for (int mal = 0; mal < 2; ++mal)
+        for (int32_t k : {kst, ktr, kz})
+            KlassNeueKontenSuchen()(k);
+    EXPECT_EQ(GliederZeilen(gkSuKst).ids(kst).size(), 1u);
+    EXPECT_EQ(GliederZeilen(gkSuKtr).ids(ktr).size(), 1u);
+    EXPECT_EQ(GliederZeilen(gkKennzahlen).ids(kz).size(), 1u);
+}
+
+// A key dragged within the tree goes below the key it is dropped on with its whole branch: the
+// branch takes the new sub-structure, its cost types' bases stay on their tree levels; a key never
+// goes into its own branch.
+TEST_F(Gliederkopf, AKeyDraggedBelowAnotherTakesItsBranchAndTheBasesKeepTheirLevels)
+{
+    const int32_t ka1 = stamm<TBaseKostenart>("KA1");
+    const int32_t koart = kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    const int32_t a = schluessel(koart, QStringLiteral("A"), 1);
+    const int32_t a1 = schluessel(a, QStringLiteral("A1"), 1);
+    const int32_t a2 = schluessel(a1, QStringLiteral("A2"), 1);
+    TfmBTreeSu::updateNewRoot(koart);
+    const TGliederZeilen& t = GliederZeilen(gkKoart);
+    const int32_t zeile = t.zeilenDesItems(koart, ka1).front();
+    {
+        TBaseGliederschluessel k;
+        k.SetKeyID(a2);
+        k.GetPB()->Curr();
+        t.aufSchluessel(zeile, k, 1);
+        TBaseKoartGliederung r;
+        r.SetKeyID(zeile);
+        r.GetPB()->Curr();
+        r.SBasisBildung_Nr(bbSumme);
+        r.fBasisBildungEbene = 2;
+        r.GetPB()->Update();
+    }
+    auto* f = oeffnen<TfmSuKoArtTree>("miKostenrechnungStammdatenKostenartengliederungen");
+    ASSERT_NE(f, nullptr);
+    const auto ziehenSchluessel = [&](const QString& name, QTreeWidgetItem* ziel) {
+        f->tvGliederschl->setCurrentItem(knoten(f, name));
+        std::unique_ptr<QMimeData> daten(f->tvGliederschl->model()->mimeData({f->tvGliederschl->currentIndex()}));
+        const QPoint punkt = f->tvGliederschl->visualItemRect(ziel).center();
+        QDragEnterEvent enter(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &enter);
+        QDragMoveEvent move(punkt, Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(punkt), Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tvGliederschl->viewport(), &drop);
+        QApplication::processEvents();
+        return true;
+    };
+    EXPECT_FALSE(ziehenSchluessel(QStringLiteral("A"), knoten(f, QStringLiteral("A2")))) << "not into its own branch";
+    ASSERT_TRUE(ziehenSchluessel(QStringLiteral("A1"), f->tvGliederschl->topLevelItem(0)));
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("A1"));
+    EXPECT_EQ(f->tvGliederschl->currentItem()->parent(), f->tvGliederschl->topLevelItem(0));
+    const auto lesen = [](int32_t id) {
+        auto k = std::make_unique<TBaseGliederschluessel>();
+        k->SetKeyID(id);
+        k->GetPB()->Curr();
+        return k;
+    };
+    EXPECT_EQ(lesen(a1)->fVorgaenger, koart);
+    EXPECT_EQ(lesen(a1)->fSubRoot, a1) << "below the head a sub-structure of its own";
+    EXPECT_EQ(lesen(a2)->fSubRoot, a1);
+    TBaseKoartGliederung r;
+    r.SetKeyID(zeile);
+    r.GetPB()->Curr();
+    EXPECT_EQ(r.fGliederschl_SubRoot, a1);
+    EXPECT_EQ(r.fBasisBildungEbene, 1) << "one level less up to the same key";
+    Q_UNUSED(a);
+}
+
+// The cost-type tree by keys: Ctrl+A and Ctrl+Q in the list step through the keys depth first,
+// several rows get their base flag together, and a deleted key sends its cost types to the head.
+TEST_F(Gliederkopf, TheCostTypeTreeStepsThroughItsKeysSetsSeveralBasesAndKeepsTheCostTypesOfADeletedKey)
+{
+    stamm<TBaseKostenart>("KA1");
+    stamm<TBaseKostenart>("KA2");
+    const int32_t koart = kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    const int32_t a = schluessel(koart, QStringLiteral("A"), 1);
+    schluessel(a, QStringLiteral("A1"), 1);
+    schluessel(koart, QStringLiteral("B"), 2);
+    MandantDivEinstellung->KoreBasisBildungAktiv = true;
+    const auto zurueck = qScopeGuard([] { MandantDivEinstellung->KoreBasisBildungAktiv = false; });
+    auto* f = oeffnen<TfmSuKoArtTree>("miKostenrechnungStammdatenKostenartengliederungen");
+    ASSERT_NE(f, nullptr);
+    f->lvDaten->setFocus();
+    QStringList weg;
+    for (int i = 0; i < 4; ++i) {
+        Taste(f->lvDaten, Qt::Key_A, Qt::ControlModifier);
+        weg << f->tvGliederschl->currentItem()->text(0);
+    }
+    EXPECT_EQ(weg, (QStringList {QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("B"), QStringLiteral("B")})) << "the last stays";
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("A1"));
+
+    // Both cost types of the head selected: the flag is inverted for both, "Basis NEIN" clears it.
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0));
+    ASSERT_EQ(zeilenTexte(f), (QStringList {QStringLiteral("KA1"), QStringLiteral("KA2")}));
+    f->lvDaten->setFocus();
+    Taste(f->lvDaten, Qt::Key_Home);
+    Taste(f->lvDaten, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(f->lvDaten->selectedItems().size(), 2);
+    EXPECT_EQ(f->miBasis->text(), QStringLiteral("Basis invertieren"));
+    EXPECT_TRUE(f->miBasisNein->isEnabled());
+    const auto basen = [&] {
+        QList<bool> b;
+        for (int32_t id : GliederZeilen(gkKoart).ids(koart)) {
+            TBaseKoartGliederung r;
+            r.SetKeyID(id);
+            r.GetPB()->Curr();
+            b << bool(r.fBasis);
+        }
+        return b;
+    };
+    const QList<bool> vorher = basen();
+    ASSERT_EQ(vorher.size(), 2);
+    Taste(f->lvDaten, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(basen(), (QList<bool> {!vorher[0], !vorher[1]}));
+    EXPECT_EQ(f->lvDaten->selectedItems().size(), 2) << "the rows stay selected";
+    f->miBasisNein->trigger();
+    EXPECT_EQ(basen(), (QList<bool> {false, false}));
+
+    // KA1 onto A1, then A deleted with everything below it: KA1 is back on the head.
+    f->lvDaten->clearSelection();
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(ziehen(f, knoten(f, QStringLiteral("A1"))));
+    EXPECT_EQ(zeilenTexte(f), QStringList {QStringLiteral("KA2")});
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("A")));
+    f->tvGliederschl->setFocus();
+    ui.services.ExpectMessage(QStringLiteral("Auch untergeordnete Summen löschen?"), mrYes);
+    Taste(f->tvGliederschl, Qt::Key_Delete);
+    EXPECT_EQ(knoten(f, QStringLiteral("A1")), nullptr);
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0));
+    EXPECT_EQ(zeilenTexte(f).size(), 2) << zeilenTexte(f).join(u',').toStdString();
+    TBaseKoartGliederung alle;
+    EXPECT_EQ(anzahl(alle), 2) << "nothing removed";
 }
 
 } // namespace
