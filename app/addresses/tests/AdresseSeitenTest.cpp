@@ -926,7 +926,7 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
     ASSERT_TRUE(i) << "the customer refers to the prospect";
     EXPECT_TRUE(bool(i->fGeloescht));
     auto a = StammRecordZuIDAdresse(id);
-    ASSERT_TRUE(a);
+    ASSERT_EQ(a->GetPB()->status(), 0);
     EXPECT_FALSE(bool(a->fIst_Interessent));
     EXPECT_TRUE(bool(a->fIst_Kunde));
     EXPECT_EQ(a->LFirmenname_2().trimmed(), QStringLiteral("ohne Interessent")) << "the rest of the save stays";
@@ -991,7 +991,7 @@ TEST_F(AdresseSeiten, AnUntickedProspectThatNothingRefersToIsRemoved)
     EXPECT_FALSE(TransactionActive());
     EXPECT_FALSE(rolle<TInteressent>(id)) << "removed, not flagged";
     auto a = StammRecordZuIDAdresse(id);
-    ASSERT_TRUE(a);
+    ASSERT_EQ(a->GetPB()->status(), 0) << "the address stays with its vendor";
     EXPECT_FALSE(bool(a->fIst_Interessent));
     EXPECT_TRUE(rolle<TLieferant>(id));
 }
