@@ -65,6 +65,13 @@ void TfmAdresseB::DoDelete()
     }
 }
 
+void TfmAdresseB::FormShow()
+{
+    TFormBaseGeloeschtB::FormShow();
+    if (CanFocus(edFind))
+        SetActiveControl(edFind);
+}
+
 void TfmAdresseB::Delete()
 {
     try {

@@ -17,6 +17,8 @@ public:
     // before the removal (DoDelete) or during it (Delete).
     void DoDelete() override;
     void Delete() override;
+    // The list starts in its search field.
+    void FormShow() override;
 };
 
 class TfmKundeB : public TFormBaseGeloeschtB {

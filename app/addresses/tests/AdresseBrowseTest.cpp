@@ -72,6 +72,8 @@ TEST_F(AdressListen, ANewAddressFromTheAddressListStartsWithoutARole)
     auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("VORHANDEN")});
+    ASSERT_NE(b->FindEdit(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), b->FindEdit()) << "the list starts in its search field";
     Taste(b->lvData, Qt::Key_Insert);
     auto* d = Detail<TfmAdresseD>(b);
     ASSERT_NE(d, nullptr);
