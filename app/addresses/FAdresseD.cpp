@@ -979,6 +979,15 @@ void TfmAdresseD::speichern()
     r.adresse = GetAdresse();
     r.adresseNeu = dsDataSource->insertAtSave();
     r.kunde = rolle(dsKunde, cbKunde, edKuWaehrung, edKuZahlungsbed, fKuVerweise);
+    // The credit-insurance number is kept without leading blanks.
+    if (r.kunde.gewaehlt) {
+        const QString kv = GetKunde()->LKV_Nummer();
+        qsizetype vorn = 0;
+        while (vorn < kv.size() && kv.at(vorn).isSpace())
+            ++vorn;
+        if (vorn > 0)
+            GetKunde()->SKV_Nummer(kv.mid(vorn));
+    }
     r.lieferant = rolle(dsLieferant, cbLieferant, edLiWaehrung, edLiZahlungsbed, fLiVerweise);
     r.interessent = rolle(dsInteressent, cbInteressent, edInWaehrung, nullptr, fInVerweise);
     seitenSchreiben();
@@ -1975,9 +1984,10 @@ QPushButton* TfmAdresseD::merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const
 void TfmAdresseD::kreditversicherungFreigeben()
 {
     const bool an = cbKuKreditversicherung->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*> {edKuKVAb, edKuKVBis, edKuKVLimit, edKuKVNummer, edKuKVSelbstbehalt})
-        w->setEnabled(an);
-    edKuKVLimit->setEnabled(an && LayoutCurrencyContext());
+    // Subject to the user's rights: a field they disable stays disabled.
+    for (QWidget* w : std::initializer_list<QWidget*> {edKuKVAb, edKuKVBis, edKuKVNummer, edKuKVSelbstbehalt})
+        SecuritysafeSetEnabled(w, an);
+    SecuritysafeSetEnabled(edKuKVLimit, an && LayoutCurrencyContext());
 }
 
 void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite)

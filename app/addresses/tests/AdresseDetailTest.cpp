@@ -365,6 +365,36 @@ TEST_F(AdresseDetail, TheFieldButtonsStayDisabledWhereTheUsersRightsDisableThem)
     QApplication::processEvents();
 }
 
+// The credit-insurance fields follow their box only as far as the user's rights let them.
+TEST_F(AdresseDetail, TheCreditInsuranceFieldsStayDisabledWhereTheUsersRightsDisableThem)
+{
+    const int altRechte = RightsUserID, altBenutzer = CurrentUserID;
+    const auto zurueck = qScopeGuard([&] {
+        RightsUserID = altRechte;
+        CurrentUserID = altBenutzer;
+    });
+    RightsUserID = CurrentUserID = 7;
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("KVRECHTE"));
+    Taste(d->cbKunde, Qt::Key_Space);
+    d->pcAdresse->setCurrentWidget(d->tsKuVersicherung);
+    QApplication::processEvents();
+    d->AddRight(d->edKuKVNummer, crDisabled);
+    Taste(d->cbKuKreditversicherung, Qt::Key_Space);
+    ASSERT_TRUE(d->cbKuKreditversicherung->isChecked());
+    EXPECT_FALSE(d->edKuKVNummer->isEnabled()) << "the right keeps it disabled";
+    EXPECT_TRUE(d->edKuKVSelbstbehalt->isEnabled()) << "the others follow the box";
+    Taste(d->cbKuKreditversicherung, Qt::Key_Space);
+    EXPECT_FALSE(d->edKuKVSelbstbehalt->isEnabled());
+    d->AddRight(d->edKuKVNummer, crNone);
+    Taste(d->cbKuKreditversicherung, Qt::Key_Space);
+    EXPECT_TRUE(d->edKuKVNummer->isEnabled()) << "without the restriction the box decides";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
 TEST_F(AdresseDetail, TheMailGoesToTheMailProgramAndOnlyAWebHomepageToTheBrowser)
 {
     qktest::RecordingDesktop desktop;

@@ -191,7 +191,7 @@ TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
         Taste(d->cbKuKreditversicherung, Qt::Key_Space);
         EXPECT_TRUE(d->edKuKVNummer->isEnabled());
         EXPECT_TRUE(d->edKuKVSelbstbehalt->isEnabled());
-        FeldTippe(d->edKuKVNummer, QStringLiteral("KV-4711"));
+        FeldTippe(d->edKuKVNummer, QStringLiteral("  KV-4711"));
         Ok();
         EXPECT_NE(d->edKuKtonr->text(), QStringLiteral("AUTO")) << "saved";
         QTest::keyClick(d, Qt::Key_Escape);
@@ -214,7 +214,7 @@ TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
     EXPECT_EQ(k->LKunde_Matchcode().trimmed(), QStringLiteral("KAUF-KU"));
     EXPECT_TRUE(bool(k->fIstFirma));
     EXPECT_TRUE(bool(k->fKreditversicherung));
-    EXPECT_EQ(k->LKV_Nummer().trimmed(), QStringLiteral("KV-4711"));
+    EXPECT_TRUE(k->LKV_Nummer().startsWith(QStringLiteral("KV-4711"))) << "without its leading blanks";
     EXPECT_EQ(links(id), 1) << "the customer's own address is its first delivery address";
 
     // Opened again the pages show what was stored.
