@@ -40,6 +40,16 @@ protected:
         Taste(b->lvData, Qt::Key_Home);
         QTest::keyClick(b->lvData, Qt::Key_Return);
     }
+    // Rights are looked up for user 7 while it lives.
+    struct MitRechten {
+        int altRechte = RightsUserID, altBenutzer = CurrentUserID;
+        MitRechten() { RightsUserID = CurrentUserID = 7; }
+        ~MitRechten()
+        {
+            RightsUserID = altRechte;
+            CurrentUserID = altBenutzer;
+        }
+    };
     TfmAdresseD* Neu()
     {
         auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
@@ -332,12 +342,7 @@ TEST_F(AdresseDetail, TheLeadingContactPersonIsTypedAsDepartmentAndCodeOfTheSave
 // rights let them: a button the rights disable stays disabled whatever is typed.
 TEST_F(AdresseDetail, TheFieldButtonsStayDisabledWhereTheUsersRightsDisableThem)
 {
-    const int altRechte = RightsUserID, altBenutzer = CurrentUserID;
-    const auto zurueck = qScopeGuard([&] {
-        RightsUserID = altRechte;
-        CurrentUserID = altBenutzer;
-    });
-    RightsUserID = CurrentUserID = 7;
+    const MitRechten rechte;
     auto* d = Neu();
     ASSERT_NE(d, nullptr);
     FeldTippe(d->edMatchcode, QStringLiteral("RECHTE"));
@@ -368,12 +373,7 @@ TEST_F(AdresseDetail, TheFieldButtonsStayDisabledWhereTheUsersRightsDisableThem)
 // The credit-insurance fields follow their box only as far as the user's rights let them.
 TEST_F(AdresseDetail, TheCreditInsuranceFieldsStayDisabledWhereTheUsersRightsDisableThem)
 {
-    const int altRechte = RightsUserID, altBenutzer = CurrentUserID;
-    const auto zurueck = qScopeGuard([&] {
-        RightsUserID = altRechte;
-        CurrentUserID = altBenutzer;
-    });
-    RightsUserID = CurrentUserID = 7;
+    const MitRechten rechte;
     auto* d = Neu();
     ASSERT_NE(d, nullptr);
     FeldTippe(d->edMatchcode, QStringLiteral("KVRECHTE"));
