@@ -271,12 +271,20 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     hb.SZessionstext(QStringLiteral("\r\n  Abgetreten an die Factor-Bank"));
     hb.GetPB()->Insert();
     ASSERT_EQ(hb.GetPB()->status(), 0);
-    for (int code : {5, 6}) {
+    // Area 7's house bank has a cession text of blanks and line breaks only.
+    TBaseHausbank leer;
+    leer.Init();
+    leer.fCode = 2;
+    leer.SMatchcode(QStringLiteral("LEER"));
+    leer.SZessionstext(QStringLiteral("\r\n \t \r\n"));
+    leer.GetPB()->Insert();
+    ASSERT_EQ(leer.GetPB()->status(), 0);
+    for (int code : {5, 6, 7}) {
         TBaseBereich b;
         b.Init();
         b.fCode = code;
         b.fFuer_Kunde = true;
-        b.fHausbank_ID = code == 5 ? int32_t(hb.fID) : 0;
+        b.fHausbank_ID = code == 5 ? int32_t(hb.fID) : code == 7 ? int32_t(leer.fID) : 0;
         b.SBezeichnung(QStringLiteral("Bereich %1").arg(code));
         b.GetPB()->Insert();
         ASSERT_EQ(b.GetPB()->status(), 0);
@@ -313,8 +321,10 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         QApplication::setActiveWindow(d);
         seite(d, d->tsKundenAdresse);
         EXPECT_TRUE(d->edKuEuroumst->isVisibleTo(d)) << "beside the euro";
-        FeldTippe(d->edKuBereich->edit, QStringLiteral("6"));
-        EXPECT_FALSE(d->lbKuZediert->isVisibleTo(d));
+        for (const char* ohne : {"6", "7"}) {
+            FeldTippe(d->edKuBereich->edit, QString::fromLatin1(ohne));
+            EXPECT_FALSE(d->lbKuZediert->isVisibleTo(d)) << ohne;
+        }
         FeldTippe(d->edKuBereich->edit, QStringLiteral("5"));
         EXPECT_EQ(d->edKuBereich->beschreibung->text(), QStringLiteral("Bereich 5"));
         EXPECT_TRUE(d->lbKuZediert->isVisibleTo(d)) << "the area's house bank cedes the invoices";
