@@ -1,9 +1,7 @@
 #include "app/addresses/AdresseRollen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
-#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
-#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -23,14 +21,6 @@ void schritt(const QString& name)
 {
     if (const auto& f = AdresseSchreibSchritt())
         f(name);
-}
-
-template <class R>
-TKonto* rolleKonto(TRecord* r)
-{
-    if (auto* p = dynamic_cast<R*>(r))
-        return p->LKonto();
-    return nullptr;
 }
 
 // The stored role of the address, when it has one that is not flagged deleted.
@@ -167,14 +157,17 @@ void nummerVomKonto(TAdresse* a, const TAdresseRollen& r)
 
 bool AdresseRolleBlockiert(TRecord* rolle, QString* grund)
 {
+    // The removal's own checks without its writes: the relations with what their cascades take
+    // along (a customer's or vendor's account included), and a prospect's customer.
     try {
-        RecPruefeEntfernbar(rolle, {});
-        TKonto* k = rolleKonto<TKunde>(rolle);
-        if (!k)
-            k = rolleKonto<TLieferant>(rolle);
-        if (k)
-            RecPruefeEntfernbar(k, {});
+        rolle->RICheckRemovable();
+        if (auto* i = dynamic_cast<TInteressent*>(rolle))
+            i->RICheckKunde();
     } catch (const ERIViolation& e) {
+        if (grund)
+            *grund = e.Message();
+        return true;
+    } catch (const EValidationViolation& e) {
         if (grund)
             *grund = e.Message();
         return true;
@@ -187,11 +180,7 @@ void AdresseRollenSchreiben(TAdresseRollen& r)
     TAdresse* a = r.adresse;
     a->fIst_Kunde = r.kunde.gewaehlt;
     a->fIst_Lieferant = r.lieferant.gewaehlt;
-    // A stored prospect that became the customer stays beside it (the customer refers to it).
-    std::unique_ptr<TInteressent> neben;
-    if (r.kunde.gewaehlt && !r.adresseNeu)
-        neben = gespeicherteRolle<TInteressent>(a->fID);
-    a->fIst_Interessent = (r.interessent.gewaehlt && !r.kunde.gewaehlt) || neben != nullptr;
+    a->fIst_Interessent = r.interessent.gewaehlt;
     schritt(QStringLiteral("Adresse"));
     if (r.adresseNeu)
         a->GetPB()->Insert();
@@ -199,7 +188,6 @@ void AdresseRollenSchreiben(TAdresseRollen& r)
         a->GetPB()->Update();
     if (r.nachAdresse)
         r.nachAdresse(a);
-    r.interessent.gewaehlt = r.interessent.gewaehlt && !r.kunde.gewaehlt;
     const bool kundeNeu = r.kunde.neu;
     rolleSchreiben<TKunde>(a, r.kunde, QStringLiteral("Kunde"));
     if (r.kunde.gewaehlt) {
@@ -211,13 +199,11 @@ void AdresseRollenSchreiben(TAdresseRollen& r)
             lieferadresseVerknuepfen(a, k->fLiefersch_Adresse_ID);
     }
     rolleSchreiben<TLieferant>(a, r.lieferant, QStringLiteral("Lieferant"));
-    if (neben) {
-        schritt(QStringLiteral("Interessent"));
-        interessentNachfuehren(*neben, *static_cast<TKunde*>(r.kunde.rec));
-        neben->GetPB()->Update();
-    } else {
-        rolleSchreiben<TInteressent>(a, r.interessent, QStringLiteral("Interessent"));
-    }
+    // A prospect beside the customer follows its sales data; unticked there, the customer refers
+    // to it, so it is flagged deleted.
+    if (r.interessent.gewaehlt && r.kunde.gewaehlt)
+        interessentNachfuehren(*static_cast<TInteressent*>(r.interessent.rec), *static_cast<TKunde*>(r.kunde.rec));
+    rolleSchreiben<TInteressent>(a, r.interessent, QStringLiteral("Interessent"));
     if (r.adresseNeu)
         nummerVomKonto(a, r);
     r.adresseNeu = false;

@@ -682,7 +682,7 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     if (fMode >= dmModel) {
         cbKunde->setChecked(a->fIst_Kunde);
         cbLieferant->setChecked(a->fIst_Lieferant);
-        cbInteressent->setChecked(a->fIst_Interessent && !a->fIst_Kunde);
+        cbInteressent->setChecked(a->fIst_Interessent);
     }
     // A stored customer or the delivery address of a customer keeps its delivery-address flag.
     cbLieferadresse->setEnabled(a->fID == 0 || (!a->fIst_Kunde && !a->LLieferadr_Adresse()));
@@ -802,7 +802,6 @@ void TfmAdresseD::rollenSeiten()
         pcAdresse->setTabVisible(pcAdresse->indexOf(w), cbLieferant->isChecked());
     for (QWidget* w : {tsInteressent, tsInDetail})
         pcAdresse->setTabVisible(pcAdresse->indexOf(w), cbInteressent->isChecked() && !kunde);
-    cbInteressent->setEnabled(!kunde);
     // A customer is its own delivery address.
     if (kunde)
         cbLieferadresse->setChecked(true);
@@ -857,9 +856,6 @@ void TfmAdresseD::cbKundeClick()
         // A prospect becomes the customer: its sales data go with it.
         if (!a->fIst_Kunde && cbInteressent->isChecked())
             interessentZuKunde();
-        cbInteressent->setChecked(false);
-        if (a->fIst_Interessent && !a->fIst_Kunde)
-            cbInteressent->setChecked(false);
         // A new customer takes the VAT id of the delivery address, else the vendor's.
         TKunde* k = GetKunde();
         if (dsKunde->insertAtSave() && a->fIst_Lieferadresse && k->fAdresse_UIDNR_ID == 0)
@@ -872,8 +868,6 @@ void TfmAdresseD::cbKundeClick()
             edKUUIDNummer->edit->setText(getippt);
         uidRegelnKunde();
         pcAdresse->setCurrentWidget(tsKundenAdresse);
-    } else if (a->fIst_Interessent) {
-        cbInteressent->setChecked(true);
     }
     SetDirtyData(true);
     rollenSeiten();
@@ -985,6 +979,15 @@ void TfmAdresseD::speichern()
     r.adresse = GetAdresse();
     r.adresseNeu = dsDataSource->insertAtSave();
     r.kunde = rolle(dsKunde, cbKunde, edKuWaehrung, edKuZahlungsbed, fKuVerweise);
+    // The credit-insurance number is kept without leading blanks.
+    if (r.kunde.gewaehlt) {
+        const QString kv = GetKunde()->LKV_Nummer();
+        qsizetype vorn = 0;
+        while (vorn < kv.size() && kv.at(vorn).isSpace())
+            ++vorn;
+        if (vorn > 0)
+            GetKunde()->SKV_Nummer(kv.mid(vorn));
+    }
     r.lieferant = rolle(dsLieferant, cbLieferant, edLiWaehrung, edLiZahlungsbed, fLiVerweise);
     r.interessent = rolle(dsInteressent, cbInteressent, edInWaehrung, nullptr, fInVerweise);
     seitenSchreiben();
@@ -1981,9 +1984,10 @@ QPushButton* TfmAdresseD::merkmaleKnopf(QFormLayout* l, TMkDataSource* ds, const
 void TfmAdresseD::kreditversicherungFreigeben()
 {
     const bool an = cbKuKreditversicherung->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*> {edKuKVAb, edKuKVBis, edKuKVLimit, edKuKVNummer, edKuKVSelbstbehalt})
-        w->setEnabled(an);
-    edKuKVLimit->setEnabled(an && LayoutCurrencyContext());
+    // Subject to the user's rights: a field they disable stays disabled.
+    for (QWidget* w : std::initializer_list<QWidget*> {edKuKVAb, edKuKVBis, edKuKVNummer, edKuKVSelbstbehalt})
+        SecuritysafeSetEnabled(w, an);
+    SecuritysafeSetEnabled(edKuKVLimit, an && LayoutCurrencyContext());
 }
 
 void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*, const char*)>& seite)

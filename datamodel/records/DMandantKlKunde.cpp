@@ -747,6 +747,11 @@ void TInteressent::AfterUpdate(int16_t status)
 void TInteressent::RICheckRemove()
 {
     TBaseInteressent::RICheckRemove();
+    RICheckKunde();
+}
+
+void TInteressent::RICheckKunde()
+{
     TKunde k;
     k.GetPB()->SetStatusFilter({4, 9});
     k.SetKeyAdresseID(fAdresse_ID);

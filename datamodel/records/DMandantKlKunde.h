@@ -152,6 +152,11 @@ public:
     QString IdText() override;
     void AfterUpdate(int16_t status) override;
     void RICheckRemove() override;
+    // The customer of the same address refers to the prospect: its removal is refused, as
+    // ERIViolation when that customer is flagged deleted, else as EValidationViolation. Part of
+    // the removal check, and asked before anything is written by callers that would rather flag
+    // the prospect deleted.
+    void RICheckKunde();
     void AfterRemove(int16_t status) override;
     void DBStateNotify(int16_t status) override;
     void ReInit() override;

@@ -72,6 +72,8 @@ TEST_F(AdressListen, ANewAddressFromTheAddressListStartsWithoutARole)
     auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("VORHANDEN")});
+    ASSERT_NE(b->FindEdit(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), b->FindEdit()) << "the list starts in its search field";
     Taste(b->lvData, Qt::Key_Insert);
     auto* d = Detail<TfmAdresseD>(b);
     ASSERT_NE(d, nullptr);
@@ -83,6 +85,46 @@ TEST_F(AdressListen, ANewAddressFromTheAddressListStartsWithoutARole)
     Ok();
     QApplication::processEvents();
     EXPECT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("NEUE"), QStringLiteral("VORHANDEN")}));
+}
+
+// Del in the address list removes the address after the question; one that another user removed
+// meanwhile ends without an error and leaves the list.
+TEST_F(AdressListen, DeletingAnAddressRemovesItAlsoWhenAnotherUserWasFirst)
+{
+    const auto adresse = [](const char* matchcode) {
+        TAdresse a;
+        a.Init();
+        a.SMatchcode(QString::fromLatin1(matchcode));
+        a.SFirmenname_1(QString::fromLatin1(matchcode));
+        a.GetPB()->Insert();
+        EXPECT_EQ(a.GetPB()->status(), 0);
+        return int32_t(a.fID);
+    };
+    const int32_t eins = adresse("EINS"), zwei = adresse("ZWEI");
+    auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("EINS"), QStringLiteral("ZWEI")}));
+    for (const auto& [zeile, id, vorher] : {std::tuple {0, eins, false}, std::tuple {0, zwei, true}}) {
+        SCOPED_TRACE(id);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
+        if (vorher) {
+            // Another user removes the address first.
+            TAdresse a;
+            a.SetKeyID(id);
+            a.GetPB()->Curr();
+            ASSERT_EQ(a.GetPB()->status(), 0);
+            a.GetPB()->Remove();
+            ASSERT_EQ(a.GetPB()->status(), 0);
+        }
+        ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+        Fokus(b->lvData);
+        QTest::keyClick(b->lvData, Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(StammRecordZuIDAdresse(id)->GetPB()->status(), 4);
+        EXPECT_FALSE(TransactionActive());
+    }
+    EXPECT_TRUE(Spalte(b, 0).isEmpty());
 }
 
 TEST_F(AdressListen, TheCustomersOpenItemsOpenFromItsList)

@@ -40,6 +40,16 @@ protected:
         Taste(b->lvData, Qt::Key_Home);
         QTest::keyClick(b->lvData, Qt::Key_Return);
     }
+    // Rights are looked up for user 7 while it lives.
+    struct MitRechten {
+        int altRechte = RightsUserID, altBenutzer = CurrentUserID;
+        MitRechten() { RightsUserID = CurrentUserID = 7; }
+        ~MitRechten()
+        {
+            RightsUserID = altRechte;
+            CurrentUserID = altBenutzer;
+        }
+    };
     TfmAdresseD* Neu()
     {
         auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
@@ -332,12 +342,7 @@ TEST_F(AdresseDetail, TheLeadingContactPersonIsTypedAsDepartmentAndCodeOfTheSave
 // rights let them: a button the rights disable stays disabled whatever is typed.
 TEST_F(AdresseDetail, TheFieldButtonsStayDisabledWhereTheUsersRightsDisableThem)
 {
-    const int altRechte = RightsUserID, altBenutzer = CurrentUserID;
-    const auto zurueck = qScopeGuard([&] {
-        RightsUserID = altRechte;
-        CurrentUserID = altBenutzer;
-    });
-    RightsUserID = CurrentUserID = 7;
+    const MitRechten rechte;
     auto* d = Neu();
     ASSERT_NE(d, nullptr);
     FeldTippe(d->edMatchcode, QStringLiteral("RECHTE"));
@@ -360,6 +365,31 @@ TEST_F(AdresseDetail, TheFieldButtonsStayDisabledWhereTheUsersRightsDisableThem)
     }
     FeldTippe(d->edTelefon2, QStringLiteral("+43 1 567"));
     EXPECT_TRUE(d->nbWaehlen2->isEnabled()) << "the other number's button has no restriction";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// The credit-insurance fields follow their box only as far as the user's rights let them.
+TEST_F(AdresseDetail, TheCreditInsuranceFieldsStayDisabledWhereTheUsersRightsDisableThem)
+{
+    const MitRechten rechte;
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("KVRECHTE"));
+    Taste(d->cbKunde, Qt::Key_Space);
+    d->pcAdresse->setCurrentWidget(d->tsKuVersicherung);
+    QApplication::processEvents();
+    d->AddRight(d->edKuKVNummer, crDisabled);
+    Taste(d->cbKuKreditversicherung, Qt::Key_Space);
+    ASSERT_TRUE(d->cbKuKreditversicherung->isChecked());
+    EXPECT_FALSE(d->edKuKVNummer->isEnabled()) << "the right keeps it disabled";
+    EXPECT_TRUE(d->edKuKVSelbstbehalt->isEnabled()) << "the others follow the box";
+    Taste(d->cbKuKreditversicherung, Qt::Key_Space);
+    EXPECT_FALSE(d->edKuKVSelbstbehalt->isEnabled());
+    d->AddRight(d->edKuKVNummer, crNone);
+    Taste(d->cbKuKreditversicherung, Qt::Key_Space);
+    EXPECT_TRUE(d->edKuKVNummer->isEnabled()) << "without the restriction the box decides";
     ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
     QTest::keyClick(d, Qt::Key_Escape);
     QApplication::processEvents();

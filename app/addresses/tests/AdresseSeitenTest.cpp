@@ -17,6 +17,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <functional>
 #include <memory>
@@ -190,7 +191,7 @@ TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
         Taste(d->cbKuKreditversicherung, Qt::Key_Space);
         EXPECT_TRUE(d->edKuKVNummer->isEnabled());
         EXPECT_TRUE(d->edKuKVSelbstbehalt->isEnabled());
-        FeldTippe(d->edKuKVNummer, QStringLiteral("KV-4711"));
+        FeldTippe(d->edKuKVNummer, QStringLiteral("  KV-4711"));
         Ok();
         EXPECT_NE(d->edKuKtonr->text(), QStringLiteral("AUTO")) << "saved";
         QTest::keyClick(d, Qt::Key_Escape);
@@ -213,7 +214,7 @@ TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
     EXPECT_EQ(k->LKunde_Matchcode().trimmed(), QStringLiteral("KAUF-KU"));
     EXPECT_TRUE(bool(k->fIstFirma));
     EXPECT_TRUE(bool(k->fKreditversicherung));
-    EXPECT_EQ(k->LKV_Nummer().trimmed(), QStringLiteral("KV-4711"));
+    EXPECT_TRUE(k->LKV_Nummer().startsWith(QStringLiteral("KV-4711"))) << "without its leading blanks";
     EXPECT_EQ(links(id), 1) << "the customer's own address is its first delivery address";
 
     // Opened again the pages show what was stored.
@@ -270,12 +271,20 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     hb.SZessionstext(QStringLiteral("\r\n  Abgetreten an die Factor-Bank"));
     hb.GetPB()->Insert();
     ASSERT_EQ(hb.GetPB()->status(), 0);
-    for (int code : {5, 6}) {
+    // Area 7's house bank has a cession text of blanks and line breaks only.
+    TBaseHausbank leer;
+    leer.Init();
+    leer.fCode = 2;
+    leer.SMatchcode(QStringLiteral("LEER"));
+    leer.SZessionstext(QStringLiteral("\r\n \t \r\n"));
+    leer.GetPB()->Insert();
+    ASSERT_EQ(leer.GetPB()->status(), 0);
+    for (int code : {5, 6, 7}) {
         TBaseBereich b;
         b.Init();
         b.fCode = code;
         b.fFuer_Kunde = true;
-        b.fHausbank_ID = code == 5 ? int32_t(hb.fID) : 0;
+        b.fHausbank_ID = code == 5 ? int32_t(hb.fID) : code == 7 ? int32_t(leer.fID) : 0;
         b.SBezeichnung(QStringLiteral("Bereich %1").arg(code));
         b.GetPB()->Insert();
         ASSERT_EQ(b.GetPB()->status(), 0);
@@ -312,8 +321,10 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         QApplication::setActiveWindow(d);
         seite(d, d->tsKundenAdresse);
         EXPECT_TRUE(d->edKuEuroumst->isVisibleTo(d)) << "beside the euro";
-        FeldTippe(d->edKuBereich->edit, QStringLiteral("6"));
-        EXPECT_FALSE(d->lbKuZediert->isVisibleTo(d));
+        for (const char* ohne : {"6", "7"}) {
+            FeldTippe(d->edKuBereich->edit, QString::fromLatin1(ohne));
+            EXPECT_FALSE(d->lbKuZediert->isVisibleTo(d)) << ohne;
+        }
         FeldTippe(d->edKuBereich->edit, QStringLiteral("5"));
         EXPECT_EQ(d->edKuBereich->beschreibung->text(), QStringLiteral("Bereich 5"));
         EXPECT_TRUE(d->lbKuZediert->isVisibleTo(d)) << "the area's house bank cedes the invoices";
@@ -881,6 +892,118 @@ TEST_F(AdresseSeiten, AProspectBecomingACustomerTakesItsSalesDataAlong)
     EXPECT_EQ(int32_t(i->fVertreter_1_ID), vertreter);
     EXPECT_NE(int32_t(k->fZahlungsbed_ID), 0);
     EXPECT_EQ(int32_t(i->fZahlungsbed_ID), int32_t(k->fZahlungsbed_ID));
+
+    // From the customer list: the prospect's box stays ticked and free beside the customer, its
+    // pages hidden. Unticked, the customer still refers to the prospect: it is flagged deleted and
+    // listed, the rest of the save kept; ticked again, the same record comes back.
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    const auto oeffnen = [&] {
+        QApplication::processEvents();
+        const int zeile = Spalte(b, 0).indexOf(QStringLiteral("INTER"));
+        EXPECT_GE(zeile, 0);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(std::max(zeile, 0)));
+        Fokus(b->lvData);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+        return Detail<TfmAdresseD>(b);
+    };
+    const auto speichernUndSchliessen = [this](TfmAdresseD* d) {
+        QPointer<TfmAdresseD> offen(d);
+        Ok();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        if (offen)
+            offen->close();
+        QApplication::processEvents();
+    };
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->cbKunde->isChecked());
+    EXPECT_TRUE(d->cbInteressent->isChecked());
+    EXPECT_TRUE(d->cbInteressent->isEnabled());
+    EXPECT_FALSE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsInteressent)));
+    ui.services.ExpectMessage(QStringLiteral("Sollen die Interessenteninformationen gelöscht werden?"), mrNo);
+    Taste(d->cbInteressent, Qt::Key_Space);
+    EXPECT_TRUE(d->cbInteressent->isChecked()) << "No keeps the prospect";
+    ui.services.ExpectMessage(QStringLiteral("Sollen die Interessenteninformationen gelöscht werden?"), mrYes);
+    Taste(d->cbInteressent, Qt::Key_Space);
+    EXPECT_FALSE(d->cbInteressent->isChecked());
+    EXPECT_FALSE(d->pcAdresse->isTabVisible(d->pcAdresse->indexOf(d->tsInteressent))) << "still a customer";
+    FeldTippe(d->edFirmenname2, QStringLiteral("ohne Interessent"));
+    speichernUndSchliessen(d);
+    EXPECT_FALSE(TransactionActive());
+    i = rolle<TInteressent>(id);
+    ASSERT_TRUE(i) << "the customer refers to the prospect";
+    EXPECT_TRUE(bool(i->fGeloescht));
+    auto a = StammRecordZuIDAdresse(id);
+    ASSERT_EQ(a->GetPB()->status(), 0);
+    EXPECT_FALSE(bool(a->fIst_Interessent));
+    EXPECT_TRUE(bool(a->fIst_Kunde));
+    EXPECT_EQ(a->LFirmenname_2().trimmed(), QStringLiteral("ohne Interessent")) << "the rest of the save stays";
+    k = rolle<TKunde>(id);
+    ASSERT_TRUE(k);
+    EXPECT_FALSE(bool(k->fGeloescht));
+
+    d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cbInteressent->isChecked());
+    auto eintraege = d->miGeloeschtkennzeichen->actions();
+    ASSERT_EQ(eintraege.size(), 1);
+    EXPECT_EQ(eintraege.at(0)->text(), QStringLiteral("Gelöscht - Interessent"));
+    Taste(d->cbInteressent, Qt::Key_Space);
+    EXPECT_TRUE(d->cbInteressent->isChecked());
+    speichernUndSchliessen(d);
+    i = rolle<TInteressent>(id);
+    ASSERT_TRUE(i);
+    EXPECT_FALSE(bool(i->fGeloescht)) << "the flagged prospect taken back";
+    EXPECT_EQ(int32_t(i->fVertreter_1_ID), vertreter);
+    EXPECT_TRUE(bool(StammRecordZuIDAdresse(id)->fIst_Interessent));
+    b->close();
+    QApplication::processEvents();
+}
+
+// A prospect no other record refers to is removed when its box is unticked; the address stays
+// with its vendor.
+TEST_F(AdresseSeiten, AnUntickedProspectThatNothingRefersToIsRemoved)
+{
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        Tippe(QStringLiteral("FREI"));
+        FeldTippe(d->edFirmenname1, QStringLiteral("Frei GmbH"));
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        Taste(d->cbLieferant, Qt::Key_Space);
+        FeldTippe(d->edLiWaehrung->edit, QStringLiteral("EUR"));
+        FeldTippe(d->edLiZahlungsbed->edit, QStringLiteral("1"));
+        Taste(d->cbInteressent, Qt::Key_Space);
+        seite(d, d->tsInteressent);
+        FeldTippe(d->edInWaehrung->edit, QStringLiteral("EUR"));
+        Ok();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host);
+    const int32_t id = adresseVon(QStringLiteral("FREI"));
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(rolle<TInteressent>(id));
+    ASSERT_TRUE(rolle<TLieferant>(id));
+    ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        QApplication::setActiveWindow(d);
+        EXPECT_TRUE(d->cbInteressent->isChecked());
+        ui.services.ExpectMessage(QStringLiteral("Sollen die Interessenteninformationen gelöscht werden?"), mrYes);
+        Taste(d->cbInteressent, Qt::Key_Space);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(id, host);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_FALSE(rolle<TInteressent>(id)) << "removed, not flagged";
+    auto a = StammRecordZuIDAdresse(id);
+    ASSERT_EQ(a->GetPB()->status(), 0) << "the address stays with its vendor";
+    EXPECT_FALSE(bool(a->fIst_Interessent));
+    EXPECT_TRUE(rolle<TLieferant>(id));
 }
 
 } // namespace
