@@ -876,8 +876,10 @@ void TRecord::RICheckRemove()
 
 namespace {
 // The rows the running removal check assumes gone: the row being removed and the rows its
-// cascades take along, down to the one being checked.
-thread_local std::vector<TRecord*> g_entfernPfad;
+// cascades take along, down to the one being checked. The list lives on the outermost check's
+// stack: removals still run from the exit handlers (a client left open releases its locks), after
+// the thread's own thread-local objects are destroyed.
+thread_local std::vector<TRecord*>* g_entfernPfad = nullptr;
 
 bool gleicheZeile(TRecord* a, TRecord* b)
 {
@@ -888,9 +890,10 @@ bool gleicheZeile(TRecord* a, TRecord* b)
 // row that a cascade takes along from such a row (its parents looked up a few levels deep).
 bool gehtMit(TRecord* dep, int tiefe = 0)
 {
-    for (TRecord* r : g_entfernPfad)
-        if (gleicheZeile(r, dep))
-            return true;
+    if (g_entfernPfad)
+        for (TRecord* r : *g_entfernPfad)
+            if (gleicheZeile(r, dep))
+                return true;
     if (tiefe >= 6)
         return false;
     TTable* t = dep->GetTable();
@@ -914,13 +917,22 @@ void TRecord::RICheckRemovableAusser(std::initializer_list<TTable*> ausser, cons
     if (!table)
         return;
     // A row met again through a cycle of cascades is being checked already.
-    for (TRecord* r : g_entfernPfad)
-        if (gleicheZeile(r, this))
-            return;
-    g_entfernPfad.push_back(this);
+    if (g_entfernPfad)
+        for (TRecord* r : *g_entfernPfad)
+            if (gleicheZeile(r, this))
+                return;
+    std::vector<TRecord*> eigenerPfad;
+    std::vector<TRecord*>* const aeusserer = g_entfernPfad;
+    (aeusserer ? *aeusserer : eigenerPfad).push_back(this);
+    g_entfernPfad = aeusserer ? aeusserer : &eigenerPfad;
     struct Pfad {
-        ~Pfad() { g_entfernPfad.pop_back(); }
-    } pfad;
+        std::vector<TRecord*>* aeusserer;
+        ~Pfad()
+        {
+            g_entfernPfad->pop_back();
+            g_entfernPfad = aeusserer;
+        }
+    } pfad {aeusserer};
     if (eigene)
         eigene();
     for (int i = 0; i < table->GetRelationCount(); ++i) {

@@ -114,6 +114,14 @@ TDictionary* OpenDatabaseShadow(const TDatabaseUnit& unit, const QString& name, 
 void CloseDatabaseUnit(const TDatabaseUnit& unit)
 {
     TDictionary* d = *unit.global;
+    // Told while the unit still leads to it: a listener that removes its records there (the
+    // activity locks) reads the database's other tables on the way. Like the close itself, a
+    // failing listener does not keep the database open.
+    if (d)
+        try {
+            d->BroadCastBeforeClose();
+        } catch (...) {
+        }
     *unit.global = nullptr;
     delete d;
 }

@@ -2205,6 +2205,41 @@ TEST_F(ErsterTag, LoggingInAnewFromTheMenuClosesTheOpenListsBeforeTheClientReope
     EXPECT_EQ(rc, 0);
 }
 
+// The program's own end releases what it holds: the activity records of its log-on and of a lock
+// still held at the exit command are gone from both databases when the next start looks.
+TEST_F(ErsterTag, TheProgramsEndRemovesItsActivityRecordsBeforeTheNextStart)
+{
+    // one process's records of a database, as kind/object/text
+    const auto vonProzess = [](bool global, int32_t prozess) {
+        QStringList t;
+        TTaetigkeitRecPtr r = CreateTaetigkeitRec(global);
+        r->GetPB()->SetStatusFilter({9});
+        for (r->GetPB()->First(); r->GetPB()->status() == 0; r->GetPB()->Next())
+            if (r->LProcessUID() == prozess)
+                t << QStringLiteral("%1/%2/%3").arg(int(r->LTaetigkeit_Nr())).arg(r->LAny_ID()).arg(r->LAny_Text());
+        return t;
+    };
+    ersterStartErwarten();
+    int32_t erster = 0;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  erster = GlbProcessUID;
+                  GlbTaetigkeitsMgr().StdSperren(false, taBilanz, nullptr, 7, QStringLiteral("Bilanz"));
+                  EXPECT_GT(vonProzess(true, erster).size(), 0) << "the log-on in the program-wide database";
+                  EXPECT_GE(vonProzess(false, erster).size(), 2) << "the log-on and the lock in the client";
+              }),
+              0);
+    ASSERT_NE(erster, 0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NE(GlbProcessUID, erster) << "a new run has its own mark";
+                  EXPECT_TRUE(vonProzess(true, erster).isEmpty()) << vonProzess(true, erster).join(u' ').toStdString();
+                  EXPECT_TRUE(vonProzess(false, erster).isEmpty()) << vonProzess(false, erster).join(u' ').toStdString();
+                  EXPECT_NO_THROW(GlbTaetigkeitsMgr().StdSperren(false, taBilanz, nullptr, 7, QStringLiteral("Bilanz")));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
                          ::testing::Values(TBarverkauf {"A", "2700", "4000", "120", "3500", "20"},
                                            TBarverkauf {"D", "1600", "4400", "119", "3800", "19"}),

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <iostream>
 #include <string>
@@ -585,8 +586,10 @@ protected:
         ordner = qEnvironmentVariable("QK_TAETIG_ORDNER");
         if (ordner.isEmpty())
             GTEST_SKIP() << "started only by the tests of two workstations";
-        db.Oeffnen(ordner);
+        // As the program's start does: the manager before any database opens (and with it the
+        // record layer's exit handler).
         TaetigkeitsMgrInstallieren([this] { return automation; });
+        db.Oeffnen(ordner);
     }
     QString ordner;
     bool automation = false;
@@ -623,6 +626,11 @@ TEST_F(TaetigkeitPlatz, Befehle)
                 m.DBEntSperren();
             else if (befehl == QLatin1String("kritisch"))
                 m.KritischerAbschnitt(w.value(2) == QLatin1String("1"));
+            else if (befehl == QLatin1String("abbrechen")) {
+                // A program ending by an error path: out through exit() with its client open.
+                std::cout << "@ok" << std::endl;
+                std::exit(0);
+            }
             else
                 antwort = QStringLiteral("unbekannt");
         } catch (const Exception& e) {
@@ -709,6 +717,30 @@ TEST_F(TaetigkeitMehrprozess, TwoWorkstationsSeeEachOthersLogonsAndLocks)
     ASSERT_EQ(befehl(QStringLiteral("entsperren:BEN2:8:5")), QStringLiteral("ok"));
     EXPECT_NO_THROW(mgr().StdSperren(false, taBuchen, &b2, 5, QStringLiteral("jetzt hier")));
     EXPECT_NE(mgr().GehaltenerRec(false, taBuchen, ben2, 5), nullptr);
+}
+
+// The exit handlers close the databases a program leaves open; its locks go with them, after the
+// process's thread-local and later static objects are already destroyed.
+TEST_F(TaetigkeitMehrprozess, AWorkstationEndingWithItsClientOpenRemovesItsLocksOnTheWayOut)
+{
+    starten();
+    ASSERT_EQ(befehl(QStringLiteral("anmelden:BEN2")), QStringLiteral("ok"));
+    ASSERT_EQ(befehl(QStringLiteral("mandant:BEN2")), QStringLiteral("ok"));
+    // one lock taken and released before: that process has checked a removal already
+    ASSERT_EQ(befehl(QStringLiteral("sperren:BEN2:8:5:Beleg 5")), QStringLiteral("ok"));
+    ASSERT_EQ(befehl(QStringLiteral("entsperren:BEN2:8:5")), QStringLiteral("ok"));
+    ASSERT_EQ(befehl(QStringLiteral("sperren:BEN2:8:6:Beleg 6")), QStringLiteral("ok"));
+    ASSERT_EQ(befehl(QStringLiteral("sperren::3:7:Bilanz")), QStringLiteral("ok"));
+    ASSERT_EQ(ttSaetze(false).size(), 3u) << "its log-on and both locks";
+    EXPECT_EQ(befehl(QStringLiteral("abbrechen")), QStringLiteral("ok"));
+    ASSERT_TRUE(platz->waitForFinished(60000));
+    EXPECT_EQ(platz->exitStatus(), QProcess::NormalExit) << "ended without a fault";
+    EXPECT_EQ(platz->exitCode(), 0);
+    // Removed by that process, not left for the next start to take for a crashed one.
+    EXPECT_TRUE(ttSaetze(false).empty());
+    TtBenutzer b2(ben2);
+    EXPECT_NO_THROW(mgr().StdSperren(false, taBuchen, &b2, 6, QStringLiteral("jetzt hier")));
+    EXPECT_NO_THROW(mgr().StdSperren(false, taBilanz, nullptr, 7, QStringLiteral("Bilanz")));
 }
 
 TEST_F(TaetigkeitMehrprozess, AKilledWorkstationsRecordsAreCrashedAndClearedByTheNext)
