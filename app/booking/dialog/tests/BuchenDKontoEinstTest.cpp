@@ -173,6 +173,41 @@ TEST_F(BuchenDKontoEinst, ThePartnersNetDaysConfirmedReachTheStoredOpenItemAndCa
     }
 }
 
+// A corrected invoice keeps the terms its open item was booked with: the settings show them and
+// the item stored again has them, not the customer's master data.
+TEST_F(BuchenDKontoEinst, ACorrectedInvoiceKeepsTheTermsOfItsStoredOpenItem)
+{
+    TOPHeader stamm;
+    stamm.Init();
+    stamm.fKonto_ID = kundeKto;
+    stamm.InitFromStammdaten(false);
+    ASSERT_NE(int32_t(stamm.fNettotage), 60);
+    oeffnen();
+    bisZumText("20001", "4000", "240", "K1");
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        stammtest::Tippe(d.S.edNettotage, QStringLiteral("60"));
+        stammtest::Ok(d.S.edNettotage);
+    });
+    speichern("Rechnung");
+    {
+        const auto op = opVon(kundeKto, QStringLiteral("K1"));
+        ASSERT_NE(op, nullptr) << "no open item stored";
+        ASSERT_EQ(int32_t(op->fNettotage), 60);
+    }
+    ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+    ASSERT_EQ(dialog->edBelegnummer->text(), QStringLiteral("K1"));
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        EXPECT_EQ(d.S.edNettotage->text(), QStringLiteral("60"));
+        klick(d.nbCancel);
+    });
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    const auto op = opVon(kundeKto, QStringLiteral("K1"));
+    ASSERT_NE(op, nullptr) << "no open item stored";
+    EXPECT_EQ(int32_t(op->fNettotage), 60);
+}
+
 // Terms confirmed for the customer and then "Soll<>Haben": they go with the customer to the other
 // side and reach its stored item.
 TEST_F(BuchenDKontoEinst, TermsConfirmedForAPartnerGoWithItWhenTheSidesAreSwapped)
