@@ -549,6 +549,9 @@ QString TVOZeraMgr::NextJSON(const QString& belegart)
         const QString name = QFileInfo(f).fileName();
         if (name.startsWith(u'.') || f == fCurrJSONFN || name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
             continue;
+        // Files in a "bak" folder are the booked ones: handed out again they would be booked twice.
+        if (QFileInfo(f).dir().dirName().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0)
+            continue;
         files << f;
     }
     if (files.isEmpty())

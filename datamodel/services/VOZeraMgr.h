@@ -61,6 +61,8 @@ public:
     // Moves the current batch file into the subfolder bak of its folder.
     void DeleteJSON();
     QString CurrJSONFN() const { return fCurrJSONFN; }
+    // The batch ended: the file in work goes back among the ones the next batch hands out.
+    void CurrJSONFreigeben() { fCurrJSONFN.clear(); }
 
     // Questions and warnings of the archive; the main program answers them through its dialogs.
     // Without a hook a question is answered No and a warning is not shown.

@@ -2127,6 +2127,28 @@ void TfmBuchenD::SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBas
     throw Exception(e.Message() + zusatz + kBuchenDNichtDurchgefuehrt);
 }
 
+QString TfmBuchenD::WorkflowBuchenFehlgeschlagen(const Exception& e)
+{
+    // The document stays in its batch, so the voucher booked for it goes again; the batch ends
+    // and the dialog starts afresh.
+    QString text = e.Message();
+    if (fHeader && fHeader->fID != 0) {
+        try {
+            HeaderVerwerfen(!fArchivZugeordnet);
+        } catch (const Exception& weitere) {
+            AbortAnyTransaction();
+            text += QStringLiteral("\r\n") + weitere.Message();
+        }
+    }
+    UpdateListView();
+    SetStapelbuchen(false, true);
+    FLocalKorr = false;
+    FHauptkontobewegung.reset();
+    nbResetClick(false);
+    FVorlage.reset();
+    return text;
+}
+
 void TfmBuchenD::ZeileZuruecknehmen(bool nurDieseZeile)
 {
     if (fZeileInsertAtSave || fZeile->fID == 0)
@@ -2221,11 +2243,13 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
     // A trust cash-book user gets the presets back after a voucher whose entry released them.
     const bool presetsVerlassen = FLocalKorr || !NoSplit();
     bool belegBeendet = false;
+    // Told once the voucher is through, after its open items and the workflow step.
+    QString resyncMeldung;
     {
         try {
             if (!nurAbschluss) {
                 DoPostSaveZeile(neuerHeader);
-                GegenkontenNachErsterZeile();
+                resyncMeldung = GegenkontenNachErsterZeile();
             }
             if (!NoSplit() && fHeader->LSaldoBetrag() != Currency()) {
                 SplitOffenHalten();
@@ -2251,9 +2275,20 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                     return;
                 }
                 // The workflow server learns that its document was booked.
-                DoJSONWorkFlow(jwfBook);
+                try {
+                    DoJSONWorkFlow(jwfBook);
+                } catch (const Exception& e) {
+                    const QString meldung = WorkflowBuchenFehlgeschlagen(e);
+                    // The dialog starts afresh: nothing of the voucher is put back.
+                    kopieSoll.reset();
+                    kopieHaben.reset();
+                    zeileGespeichert = false;
+                    throw Exception(meldung);
+                }
                 FVorlage.reset();
             }
+            if (!resyncMeldung.isEmpty())
+                QxrLib::InfoMeldung(resyncMeldung);
         } catch (const Exception& e) {
             SpeichernZuruecknehmen(e, kopieSoll, kopieHaben, zeileGespeichert, false);
         } catch (const std::exception& e) {
@@ -2764,22 +2799,21 @@ void TfmBuchenD::ZahlBedDatumSetzen(TOPHeader& op, TDateTime datum, bool nurKond
         op.SValuta(FVorlage->FValutadatum);
 }
 
-void TfmBuchenD::GegenkontenNachErsterZeile()
+QString TfmBuchenD::GegenkontenNachErsterZeile()
 {
     if (NoSplit() || !fZeile || fZeile->fID == 0)
-        return;
+        return QString();
     TBaseJournalZeile erste;
     erste.GetPB()->SetStatusFilter({4, 9});
     erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
     erste.GetPB()->Get(9);
     if (erste.GetPB()->status() != 0 || erste.fJouHead_ID != fHeader->fID || erste.fID != fZeile->fID)
-        return;
+        return QString();
     // The counter lines take the first line's VAT id and nation, unless the nation changes its class.
     const QString meldung = TBuchenHlp::ReSyncAlleGegenkonten(fHeader.get(), true, erste.finSplitt_Nummer);
     if (meldung.isEmpty())
         TBuchenHlp::ReSyncAlleGegenkonten(fHeader.get(), false, erste.finSplitt_Nummer);
-    else
-        QxrLib::InfoMeldung(meldung);
+    return meldung;
 }
 
 void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)

@@ -218,7 +218,8 @@ public:
     void DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll);
     void DoPostSaveZeile(bool neuerHeader);
     // After the first line of a split was stored: the counter lines follow its VAT id and nation.
-    void GegenkontenNachErsterZeile();
+    // The message when a counter line's VAT nation would change class (the counter lines keep theirs).
+    QString GegenkontenNachErsterZeile();
     // Pre-save checks of the document type: its general-ledger account is booked, its sign kept.
     void BelegartSachkontoPruefen();
     void BelegartVorzeichenPruefen();
@@ -483,6 +484,8 @@ private:
     // none while the program's log takes them.
     static std::unique_ptr<TSammelBroadcastRecv> WarnungenSammeln();
     static void WarnungenZeigen(const TSammelBroadcastRecv* warnungen);
+    // A booked voucher whose workflow document could not be consumed: what the save does instead.
+    QString WorkflowBuchenFehlgeschlagen(const Exception& e);
     [[noreturn]] void SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
                                              std::unique_ptr<TBaseKontoBewegung>& kopieHaben, bool zeileZuruecknehmen,
                                              bool mitFocus);
@@ -787,6 +790,7 @@ private:
     void JournalCachesLeeren();
     void BelegLaden(TJournalHeader& header, TJournalZeile& zeile, const QString& warengruppe);
     void KorrekturBeginnen();
+    void KorrekturZahlBedSetzen(std::unique_ptr<TOPHeader> soll, std::unique_ptr<TOPHeader> haben);
     void KorrekturAnzahlungSetzen(bool anzahlung, TSteuerUndEAArt steuerUndEA);
     // The loaded correction's last steps: the archive document reset, the original date and numbers kept.
     void KorrekturGeladen();

@@ -121,7 +121,8 @@ TbetragRec buchenDKBetrag(const TbetragRec* b)
     return b ? TbetragRec(*b) : TbetragRec();
 }
 
-std::unique_ptr<TRatenMgrRec> buchenDKRatenplan(const TBaseKontoBewegung* m)
+// The open item a stored movement belongs to (none for a movement without one).
+std::unique_ptr<TOPHeader> buchenDKOffenerPosten(const TBaseKontoBewegung* m)
 {
     if (!m || m->fID == 0)
         return nullptr;
@@ -131,20 +132,48 @@ std::unique_ptr<TRatenMgrRec> buchenDKRatenplan(const TBaseKontoBewegung* m)
     ob.GetPB()->Get(9);
     if (ob.GetPB()->status() != 0 || ob.fKontoBew_ID != m->fID)
         return nullptr;
-    TOPHeader op;
-    op.GetPB()->SetStatusFilter({4, 9});
-    op.SetKeyID(ob.fOPHeader_ID);
-    op.GetPB()->Curr();
+    auto op = std::make_unique<TOPHeader>();
+    op->GetPB()->SetStatusFilter({4, 9});
+    op->SetKeyID(ob.fOPHeader_ID);
+    op->GetPB()->Curr();
+    if (op->GetPB()->status() != 0)
+        return nullptr;
+    return op;
+}
+
+std::unique_ptr<TRatenMgrRec> buchenDKRatenplan(const TBaseKontoBewegung* m)
+{
+    const std::unique_ptr<TOPHeader> op = buchenDKOffenerPosten(m);
+    if (!op)
+        return nullptr;
     TRatenkonfigurationOP plan;
     plan.GetPB()->SetStatusFilter({4, 9});
-    plan.SetKeyROP_Header(ob.fOPHeader_ID);
+    plan.SetKeyROP_Header(op->fID);
     plan.GetPB()->Get(9);
-    if (op.GetPB()->status() != 0 || plan.GetPB()->status() != 0 || plan.fOPHeader_ID != ob.fOPHeader_ID)
+    if (plan.GetPB()->status() != 0 || plan.fOPHeader_ID != op->fID)
         return nullptr;
     auto raten = std::make_unique<TRatenMgrRec>();
-    raten->Rechnungsbetrag = TRatenMgrRecOP::RechnungsSummeFuerRate(op);
+    raten->Rechnungsbetrag = TRatenMgrRecOP::RechnungsSummeFuerRate(*op);
     raten->RefreshFromRec(plan);
     return raten;
+}
+
+// The payment terms of a stored partner movement's open item, as the account settings would hold
+// them for its side (none for a general-ledger side or a movement without an item).
+std::unique_ptr<TOPHeader> buchenDKZahlBed(const TBaseKontoBewegung* m)
+{
+    if (!m || m->fKonto_ID == 0 || BuchenDIstSachkonto(m->fKonto_ID))
+        return nullptr;
+    const std::unique_ptr<TOPHeader> op = buchenDKOffenerPosten(m);
+    if (!op)
+        return nullptr;
+    auto zb = std::make_unique<TOPHeader>();
+    zb->Init();
+    zb->fKonto_ID = m->fKonto_ID;
+    zb->SOP_Nummer(op->LOP_Nummer());
+    zb->SOP_Datum(op->LOP_Datum());
+    TOPHeader::CopyZahlBedInfo(*op, *zb);
+    return zb;
 }
 
 // The down payment a stored movement books, on top of what its other side said: a general-ledger
@@ -158,18 +187,9 @@ void buchenDKAnzahlung(const TBaseKontoBewegung* m, std::pair<bool, TSteuerUndEA
             anzahlung = {true, m->LSteuerUndEA_Nr()};
         return;
     }
-    TBaseOPBewegung ob;
-    ob.GetPB()->SetStatusFilter({4, 9});
-    ob.SetKeyRKonto_Bewegung(m->fID);
-    ob.GetPB()->Get(9);
-    if (ob.GetPB()->status() != 0 || ob.fKontoBew_ID != m->fID)
-        return;
-    TOPHeader op;
-    op.GetPB()->SetStatusFilter({4, 9});
-    op.SetKeyID(ob.fOPHeader_ID);
-    op.GetPB()->Curr();
-    if (op.GetPB()->status() == 0 && op.fIstAkontoRechnung)
-        anzahlung = {true, op.LSteuerUndEA_Nr()};
+    const std::unique_ptr<TOPHeader> op = buchenDKOffenerPosten(m);
+    if (op && op->fIstAkontoRechnung)
+        anzahlung = {true, op->LSteuerUndEA_Nr()};
 }
 
 } // namespace
@@ -412,6 +432,8 @@ void TfmBuchenD::lvJournalDblClick()
     const QString warengruppe = buchenDKWarengruppe(soll.get(), haben.get());
     std::unique_ptr<TRatenMgrRec> sollRaten = buchenDKRatenplan(erste.FastSollKontoRec());
     std::unique_ptr<TRatenMgrRec> habenRaten = buchenDKRatenplan(erste.FastHabenKontoRec());
+    std::unique_ptr<TOPHeader> sollZB = buchenDKZahlBed(erste.FastSollKontoRec());
+    std::unique_ptr<TOPHeader> habenZB = buchenDKZahlBed(erste.FastHabenKontoRec());
     const int32_t kopfID = kopf->fID;
     KorrekturBeginnen();
     try {
@@ -454,6 +476,7 @@ void TfmBuchenD::lvJournalDblClick()
             fSollRaten = std::move(sollRaten);
         if (habenRaten)
             fHabenRaten = std::move(habenRaten);
+        KorrekturZahlBedSetzen(std::move(sollZB), std::move(habenZB));
         KorrekturAnzahlungSetzen(anzahlung.first, anzahlung.second);
         fSetzt = true;
         edMwstP->setText(BuchenDBetragText(Currency(erste.fMwst_Prozent)));
@@ -499,6 +522,8 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     const std::unique_ptr<TBaseKontoBewegung> kopie(JournalBewegungKopie(*arbeit));
     // The item's own plan comes back with the line's side, not the master data's.
     std::unique_ptr<TRatenMgrRec> raten = buchenDKRatenplan(arbeit);
+    std::unique_ptr<TOPHeader> sollZB = buchenDKZahlBed(s);
+    std::unique_ptr<TOPHeader> habenZB = buchenDKZahlBed(h);
     const bool arbeitSoll = bool(kopie->fSollbuchung);
     const TbetragRec brutto = buchenDKBetrag(zeile.LBrutto_Betrag());
     const TbetragRec netto = buchenDKBetrag(zeile.LNetto_Betrag());
@@ -587,6 +612,7 @@ void TfmBuchenD::SplitZeileKorrigieren(TJournalHeader& kopf, TJournalZeile& zeil
     edKontoExit(eingabe);
     if (raten)
         (arbeitSoll ? fSollRaten : fHabenRaten) = std::move(raten);
+    KorrekturZahlBedSetzen(std::move(sollZB), std::move(habenZB));
     KorrekturAnzahlungSetzen(anzahlung.first, anzahlung.second);
     fSetzt = true;
     edMwstP->setText(BuchenDBetragText(prozent).replace(QStringLiteral(",00"), QString()));
@@ -717,6 +743,16 @@ void TfmBuchenD::KorrekturBeginnen()
     fHabenOP.reset();
     if (!NotDeletedOP)
         NotDeletedOP = std::make_unique<QList<int32_t>>();
+}
+
+void TfmBuchenD::KorrekturZahlBedSetzen(std::unique_ptr<TOPHeader> soll, std::unique_ptr<TOPHeader> haben)
+{
+    // The corrected booking keeps the terms its items were booked with, as long as its side keeps
+    // the account; the master data are not asked again.
+    if (soll)
+        fSollOP = std::move(soll);
+    if (haben)
+        fHabenOP = std::move(haben);
 }
 
 void TfmBuchenD::KorrekturAnzahlungSetzen(bool anzahlung, TSteuerUndEAArt steuerUndEA)

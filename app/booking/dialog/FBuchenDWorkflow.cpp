@@ -98,13 +98,17 @@ void TfmBuchenD::DoJSONWorkFlow(TJSONWorkFlowMode mode, std::unique_ptr<TZFlowBu
         currJSONWorkFlowMode = jwfNothing;
         return;
     case jwfSkip:
-        if (inArbeit)
+        // A document of the light archive's folders stays there; no server knows it.
+        if (inArbeit && !glbVOZeraMgr().Aktiv())
             senden(TZFlowUtilsCMD::wcBookSkip, barcode);
         currJSONWorkFlowMode = jwfNothing;
         return;
     case jwfStop:
         if (inArbeit) {
-            senden(TZFlowUtilsCMD::wcBookStop, barcode);
+            if (!glbVOZeraMgr().Aktiv())
+                senden(TZFlowUtilsCMD::wcBookStop, barcode);
+            else
+                glbVOZeraMgr().CurrJSONFreigeben();
             currJSONWorkFlowMode = jwfNothing;
         }
         return;

@@ -493,6 +493,11 @@ TEST_F(VOZeraBatch, TheFirstFileBecomesABookingDocument)
     mgr->DeleteJSON();
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("b/2.csv")));
     EXPECT_TRUE(qktest::readAll(root + QStringLiteral("b/bak/2.csv")).startsWith("Rechnungsnummer"));
+    // A booked file is not handed out again; the batch goes on with the others.
+    EXPECT_TRUE(mgr->NextJSON(QStringLiteral("ER")).contains(QStringLiteral("R-1")));
+    EXPECT_EQ(mgr->CurrJSONFN(), root + QStringLiteral("A/1.csv"));
+    mgr->DeleteJSON();
+    EXPECT_EQ(mgr->NextJSON(QStringLiteral("ER")), QString());
 }
 
 TEST_F(VOZeraBatch, AFileWithoutADataLineYieldsNothingButBecomesCurrent)

@@ -337,6 +337,20 @@ protected:
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_TRUE(dialog->IstKorrektur());
     }
+    // Corrects the line in the given row of the list of a stored split: the line is taken out
+    // and the split reopened in correction mode. Returns the line's id.
+    int32_t splitZeileKorrigieren(int row)
+    {
+        QTreeWidget* lv = dialog->lvJournal;
+        lv->setCurrentItem(lv->topLevelItem(row));
+        const int32_t id = dialog->AusgewaehlteZeileID();
+        ui.services.ExpectMessage(QStringLiteral("Split-Zeile wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht, "
+                                                 "Split wird wiedereröffnet!\r\nZeile korrigieren?"),
+                                  mrYes);
+        dialog->miKorrigiereZeile->trigger();
+        QApplication::processEvents();
+        return id;
+    }
     // The save refused by a posting rule: its text shown, the refusal told as "Buchung nicht
     // durchgeführt!", nothing written.
     void nichtGebucht(const QString& regel, const std::function<void()>& speichern)

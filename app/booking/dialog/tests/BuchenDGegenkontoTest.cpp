@@ -226,3 +226,67 @@ TEST_F(BuchenDGegenkonto, ATaxedSaleToAPrivateBuyerWithAVatIdIsRefused)
     nichtGebucht(QStringLiteral("Buchung auf Privatkunde 20001 mit UID-Nummer nicht erlaubt!"),
                  [&] { tippen({"15032024", "1", "R1", "20001", "4010", "120", "Privat"}); });
 }
+
+// A split on a customer whose country left the EU class meanwhile: the main line corrected, its
+// revenue line would change its VAT class. It keeps its own and the note comes once the line
+// is through, after the save's own steps.
+TEST_F(BuchenDGegenkonto, ACorrectedMainLineWhoseCountryChangesClassKeepsTheRevenueLinesAndSaysSo)
+{
+    const int32_t de = nation("D", "DE");
+    const int32_t ch = nation("CH", "CH");
+    {
+        TBaseNation n;
+        n.SetKeyID(ch);
+        n.GetPB()->Curr();
+        n.fEU_Land = false;
+        n.GetPB()->Update();
+    }
+    kundeIn(de, "DE123456789");
+    oeffnen();
+    auto feld = [&](const QString& text) {
+        buchenDTippen(dialog, text);
+        buchenDTaste(dialog, Qt::Key_Return);
+    };
+    for (const char* f : {"15032024", "1", "S1"})
+        feld(QString::fromLatin1(f));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    // The customer on the credit side carries the voucher; two revenue lines against it.
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    feld(QStringLiteral("20001"));
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+    ASSERT_NO_FATAL_FAILURE(betragTippen(QStringLiteral("200")));
+    feld(QStringLiteral("Aufteilung"));
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    // The revenue line takes the rest the dialog proposes.
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    feld(QStringLiteral("4010"));
+    for (int n = 0; n < 4 && QApplication::focusWidget() != dialog->edText; ++n)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    feld(QStringLiteral("Erlös"));
+    ASSERT_FALSE(dialog->SplitEroeffnet());
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+
+    kundeIn(ch, "");
+    splitZeileKorrigieren(0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    TBaseNation land, schweiz;
+    land.SetKeyID(de);
+    land.GetPB()->Curr();
+    schweiz.SetKeyID(ch);
+    schweiz.GetPB()->Curr();
+    ui.services.ExpectMessage(QStringLiteral("Mwst-Nation wurde von ") + schweiz.LBezeichnung()
+                                  + QStringLiteral(" (Drittland) auf ") + land.LBezeichnung()
+                                  + QStringLiteral(" (EU-Nation) geändert. Bitte überprüfen und korrigieren sie alle Steuerbaren Split-Zeilen!"),
+                              mrOk);
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    const auto m = umsatzBewegung(umsatz, QStringLiteral("S1"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(int32_t(m->fMwst_Nation_ID), de) << "the revenue lines keep their country";
+}

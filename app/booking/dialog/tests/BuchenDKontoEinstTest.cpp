@@ -40,6 +40,15 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
     }
     // Ctrl+Alt+K with the driver working the settings dialog.
+    // The net days the customer's master data give an item of its own.
+    int32_t kundeNettotage() const
+    {
+        TOPHeader stamm;
+        stamm.Init();
+        stamm.fKonto_ID = kundeKto;
+        stamm.InitFromStammdaten(false);
+        return int32_t(stamm.fNettotage);
+    }
     void einstellungen(const std::function<void(TfmBuchenKontoEinst&)>& driver)
     {
         ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"),
@@ -143,23 +152,20 @@ protected:
 TEST_F(BuchenDKontoEinst, ThePartnersNetDaysConfirmedReachTheStoredOpenItemAndCancelKeepsTheMasterData)
 {
     // What the customer's item gets without the settings.
-    TOPHeader stamm;
-    stamm.Init();
-    stamm.fKonto_ID = kundeKto;
-    stamm.InitFromStammdaten(false);
-    ASSERT_NE(int32_t(stamm.fNettotage), 60);
+    const int32_t stammNettotage = kundeNettotage();
+    ASSERT_NE(stammNettotage, 60);
     oeffnen();
     struct Fall {
         const char* nummer;
         bool ok;
         int nettotage;
-    } faelle[] = {{"K1", true, 60}, {"K2", false, int32_t(stamm.fNettotage)}};
+    } faelle[] = {{"K1", true, 60}, {"K2", false, stammNettotage}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.nummer);
         bisZumText("20001", "4000", "240", f.nummer);
         einstellungen([&](TfmBuchenKontoEinst& d) {
             EXPECT_EQ(d.S.nb->currentWidget()->objectName(), QStringLiteral("Pers-Konto"));
-            EXPECT_EQ(d.S.edNettotage->text(), QString::number(int32_t(stamm.fNettotage)));
+            EXPECT_EQ(d.S.edNettotage->text(), QString::number(stammNettotage));
             stammtest::Tippe(d.S.edNettotage, QStringLiteral("60"));
             if (f.ok)
                 stammtest::Ok(d.S.edNettotage);
@@ -173,15 +179,42 @@ TEST_F(BuchenDKontoEinst, ThePartnersNetDaysConfirmedReachTheStoredOpenItemAndCa
     }
 }
 
+// A corrected invoice keeps the terms its open item was booked with: the settings show them and
+// the item stored again has them, not the customer's master data.
+TEST_F(BuchenDKontoEinst, ACorrectedInvoiceKeepsTheTermsOfItsStoredOpenItem)
+{
+    ASSERT_NE(kundeNettotage(), 60);
+    oeffnen();
+    bisZumText("20001", "4000", "240", "K1");
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        stammtest::Tippe(d.S.edNettotage, QStringLiteral("60"));
+        stammtest::Ok(d.S.edNettotage);
+    });
+    speichern("Rechnung");
+    {
+        const auto op = opVon(kundeKto, QStringLiteral("K1"));
+        ASSERT_NE(op, nullptr) << "no open item stored";
+        ASSERT_EQ(int32_t(op->fNettotage), 60);
+    }
+    ASSERT_NO_FATAL_FAILURE(ersteZeileKorrigieren());
+    ASSERT_EQ(dialog->edBelegnummer->text(), QStringLiteral("K1"));
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        EXPECT_EQ(d.S.edNettotage->text(), QStringLiteral("60"));
+        klick(d.nbCancel);
+    });
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_FALSE(dialog->IstKorrektur());
+    const auto op = opVon(kundeKto, QStringLiteral("K1"));
+    ASSERT_NE(op, nullptr) << "no open item stored";
+    EXPECT_EQ(int32_t(op->fNettotage), 60);
+}
+
 // Terms confirmed for the customer and then "Soll<>Haben": they go with the customer to the other
 // side and reach its stored item.
 TEST_F(BuchenDKontoEinst, TermsConfirmedForAPartnerGoWithItWhenTheSidesAreSwapped)
 {
-    TOPHeader stamm;
-    stamm.Init();
-    stamm.fKonto_ID = kundeKto;
-    stamm.InitFromStammdaten(false);
-    ASSERT_NE(int32_t(stamm.fNettotage), 60);
+    ASSERT_NE(kundeNettotage(), 60);
     oeffnen();
     bisZumText("4000", "20001", "240", "K1");
     einstellungen([&](TfmBuchenKontoEinst& d) {

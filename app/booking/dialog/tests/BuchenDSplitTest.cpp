@@ -77,20 +77,6 @@ protected:
         ASSERT_FALSE(dialog->SplitEroeffnet());
     }
     static bool splitTab(const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; }
-    // Corrects the counter line in the given row of the list of a stored split: the line is
-    // taken out and the split reopened in correction mode. Returns the line's id.
-    int32_t splitZeileKorrigieren(int row)
-    {
-        QTreeWidget* lv = dialog->lvJournal;
-        lv->setCurrentItem(lv->topLevelItem(row));
-        const int32_t id = dialog->AusgewaehlteZeileID();
-        ui.services.ExpectMessage(QStringLiteral("Split-Zeile wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht, "
-                                                 "Split wird wiedereröffnet!\r\nZeile korrigieren?"),
-                                  mrYes);
-        dialog->miKorrigiereZeile->trigger();
-        QApplication::processEvents();
-        return id;
-    }
     static bool splitGrau(const QWidget* w) { return w->palette().color(QPalette::Base) == QColor(160, 160, 160); }
 };
 

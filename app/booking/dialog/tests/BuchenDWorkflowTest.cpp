@@ -6,6 +6,8 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
+#include "base/utils/PelkitStrUtils.h"
+
 #include "app/booking/ZFlowUtils.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
@@ -668,6 +670,79 @@ TEST_F(BuchenDWorkflow, TheDocumentFieldPicksAFileStartingInTheLastFolder)
 
 // A workflow document naming its ledger account keeps its account and amount when an earlier
 // booking is picked from the list: only the booking text is taken.
+// A light-archive batch document whose file cannot go into its "bak" folder is not booked: the
+// voucher goes again, the batch ends, the dialog starts afresh and the file stays in its batch, so
+// the same document is booked once the folder can take it.
+TEST_F(BuchenDWorkflow, ALightArchiveDocumentThatCannotBeMovedBooksNothingAndStaysInItsBatch)
+{
+    ohneDokumentarchiv();
+    const QString stapel = quelle.path() + QStringLiteral("/stapel/");
+    auto schreiben = [](const QString& pfad, const QByteArray& daten) {
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
+        f.write(daten);
+    };
+    const QString konfig = glbVOZeraMgr().ClientFolder() + QStringLiteral("eBeleg/Config/config.ini");
+    const auto ohneKonfig = qScopeGuard([konfig] { QFile::remove(konfig); });
+    ASSERT_NO_FATAL_FAILURE(schreiben(konfig,
+                                      (QStringLiteral("[Default]\r\nExtViewer=/opt/archiv/viewer\r\nStapelBelegarten=WF\r\n[WF]\r\nRootDir=") + stapel
+                                       + QStringLiteral("\r\n")).toUtf8()));
+    const QString datei = stapel + QStringLiteral("1.csv");
+    const QByteArray csv = StrToAnsi(
+        QStringLiteral("Rechnungsnummer;Lieferantenkonto;Rechnungsdatum;Fälligkeitsdatum;Rechnungsbrutto;PrzSachkonto;Sachkonto;"
+                       "Notiz;BruttoSachkonto;WDID;DokumentenLink\r\nR-77;%1;15.03.2024;15.04.2024;120,00;0;4000;Ware;120,00;;\r\n")
+            .arg(lieferantNr));
+    ASSERT_NO_FATAL_FAILURE(schreiben(datei, csv));
+    // A file where the folder should be: the move cannot succeed.
+    ASSERT_NO_FATAL_FAILURE(schreiben(stapel + QStringLiteral("bak"), "kein Ordner"));
+    glbVOZeraMgr().SetAktiv(true);
+    oeffnen();
+    stapelEin();
+    ASSERT_TRUE(dialog->acStapelbuchen->isChecked());
+    ASSERT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R-77"));
+    ASSERT_EQ(dialog->edHaben->text(), lieferantNr);
+    // The document names the vendor; the bookkeeper types the expense side.
+    ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("4000")));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
+
+    ui.services.ExpectMessage(QStringLiteral("Fehler beim kopieren der Datei ") + datei + QStringLiteral(" nach ") + stapel
+                                  + QStringLiteral("bak/1.csv!\r\n\r\nBuchung nicht durchgeführt!"),
+                              mrOk);
+    speichern();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 0);
+    EXPECT_EQ(buchenDBestand().zeilen, 0);
+    EXPECT_EQ(gebuchtAuf(lieferantKto), C("0"));
+    EXPECT_EQ(gebuchtAuf(erloes), C("0"));
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked()) << "the batch ends";
+    EXPECT_FALSE(dialog->acStapelbuchenWeiter->isVisible());
+    EXPECT_EQ(dialog->currJSONWorkFlowMode, jwfNothing);
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
+    EXPECT_TRUE(dialog->edSoll->text().isEmpty());
+    EXPECT_TRUE(dialog->edHaben->text().isEmpty());
+    EXPECT_TRUE(dialog->edBelegnummer->text().isEmpty());
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("0"));
+    EXPECT_EQ(inhalt(datei), csv) << "the document stays in its batch";
+
+    // With the folder free the same document comes again and is booked once.
+    ASSERT_TRUE(QFile::remove(stapel + QStringLiteral("bak")));
+    stapelEin();
+    ASSERT_TRUE(dialog->acStapelbuchen->isChecked());
+    ASSERT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R-77"));
+    ASSERT_NO_FATAL_FAILURE(buchenDUeberschreiben(dialog, dialog->edSoll, QStringLiteral("4000")));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+    speichern();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+    EXPECT_EQ(gebuchtAuf(lieferantKto), C("120"));
+    EXPECT_EQ(gebuchtAuf(erloes), C("120"));
+    EXPECT_FALSE(QFileInfo::exists(datei));
+    EXPECT_EQ(inhalt(stapel + QStringLiteral("bak/1.csv")), csv);
+}
+
 TEST_F(BuchenDWorkflow, AnEarlierBookingPickedDuringTheBatchKeepsTheDocumentsAccountAndAmount)
 {
     const auto frueher = belegGespeichert("R1", {{kundeKto, erloes, "120"}});
