@@ -703,15 +703,21 @@ TEST_F(ErsterTag, EachStartKeepsTheAssetStartInTheBooksAndTellsOfAnUpdatesCorrec
     };
     const QString hinweis = QStringLiteral("Durch das Update wurden Änderungen an steuerbaren Buchungen durchgeführt.");
     ersterStartErwarten();
+    QString exportPfad;
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   afaStart(TDateTime::EncodeDate(2025, 3, 1));
                   ASSERT_FALSE(ProgExportOrdner.isEmpty());
+                  exportPfad = ProgExportOrdner;
                   QDir exportOrdner(ProgExportOrdner);
                   ASSERT_TRUE(exportOrdner.mkpath(QStringLiteral("UVA")));
-                  QFile log(exportOrdner.filePath(QStringLiteral("EAUVAKorr.Log")));
-                  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
               }),
               0);
+    // The update's log appears between the runs, as an update leaves it.
+    ASSERT_FALSE(exportPfad.isEmpty());
+    {
+        QFile log(QDir(exportPfad).filePath(QStringLiteral("EAUVAKorr.Log")));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    }
     wiederAnmeldenErwarten();
     ui.services.ExpectMessage(hinweis, mrOk);
     EXPECT_EQ(starten([&](TfmMainFibu&) {
