@@ -226,7 +226,11 @@ void TZFlowBuchung::LoadFromString(const QString& text)
     FkeinBuchungstext = o.value(QLatin1String("keinBuchungstext")).toBool(false);
     FZeilen.clear();
     FSachkonto.clear();
-    const QJsonArray sach = o.value(QLatin1String("sachkontoBewegungen")).toArray();
+    // The light archive's batch documents hold their GL movement in an object under "bewegungen";
+    // read as an array only, the document's account and amount were lost.
+    const QJsonValue sachWert = o.value(QLatin1String("sachkontoBewegungen"));
+    const QJsonArray sach = sachWert.isObject() ? sachWert.toObject().value(QLatin1String("bewegungen")).toArray()
+                                                : sachWert.toArray();
     const QJsonArray kosten = o.value(QLatin1String("bewegungen")).toArray();
     auto zeileFuer = [this](const QString& konto, bool neu, Currency satz) -> TZFlowZeileItem& {
         if (!neu)

@@ -868,6 +868,9 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
         {"gross contribution to the cent", R"({"lieferantenNummer":"33001",)"
                                            R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"10,05","mwstProzent":"7"}]})",
          "33001", false, QDate(), {{"4000", {}}}, "10.75"},
+        {"the light archive's document: its GL movement in an object", R"({"lieferantenNummer":"33001",)"
+                                           R"("sachkontoBewegungen":{"bewegungen":[{"sachkontoCode":"4000","betrag":"10,05","mwstProzent":"7"}]}})",
+         "33001", false, QDate(), {{"4000", {}}}, "10.75"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
