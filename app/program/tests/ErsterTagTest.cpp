@@ -351,6 +351,20 @@ protected:
                                                       << ui.services.Log().join(u'\n').toStdString();
     }
     static TfmMainFibu* hauptfenster() { return qobject_cast<TfmMainFibu*>(Application().MainForm()); }
+    // Tells when the start's second stage has returned. Its steps deliver events themselves (wait
+    // windows, messages), so a run from inside them would meet a window whose start has not ended.
+    class StartEnde : public QObject {
+    public:
+        bool fertig = false;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() != QEvent::Type(WM_STARTUP) || !qobject_cast<TfmMainShared*>(o))
+                return false;
+            o->event(e);
+            fertig = true;
+            return true;
+        }
+    };
     // Runs the program through its start; arbeit runs once the client is open and no dialog stands,
     // and ends with the program's own exit command.
     int starten(const std::function<void(TfmMainFibu&)>& arbeit, const QStringList& argumente = {})
@@ -361,6 +375,8 @@ protected:
         SetRunExitCode(0);
         FinalizePluginConfig();
         bool gelaufen = false;
+        StartEnde ende;
+        qApp->installEventFilter(&ende);
         // The client's opening has run to its end (its last step is this one).
         int seitOffen = -1;
         // Its place, not the last one: the program's first start installs its own hooks after it.
@@ -370,7 +386,7 @@ protected:
         QObject::connect(warten, &QTimer::timeout, warten, [&, warten] {
             TfmMainFibu* main = hauptfenster();
             // Not from inside a step of the start still running (its wait window delivers events too).
-            if (seitOffen < 0 || ++seitOffen < 10 || !main || !dbMandant || ui.services.Pending() != 0
+            if (seitOffen < 0 || ++seitOffen < 10 || !ende.fertig || !main || !dbMandant || ui.services.Pending() != 0
                 || QApplication::activeModalWidget() || GetWaitCount() != 0 || gelaufen)
                 return;
             gelaufen = true;
@@ -381,6 +397,7 @@ protected:
         });
         warten->start(50);
         const int rc = Programm::Starten(argumente);
+        qApp->removeEventFilter(&ende);
         ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
         if (!gelaufen) {
             delete warten;
