@@ -256,6 +256,9 @@ public:
 
 private:
     bool hatSubvention(bool praemie) const;
+    // The category (and, once written, the asset's record of it) still exists; else an error
+    // message says it was removed.
+    bool kategorieBesteht(TAnlagegut& a);
     void LadeBewegungen();
     TAfaManager* fOwner;
     std::unique_ptr<TAnlagegutKateg> fAnlagegutKateg;

@@ -356,6 +356,33 @@ TEST_F(AfaFixture, ARemovedDepreciationCategoryLeavesEveryAssetWithItsOtherCateg
     EXPECT_EQ(kategorieBestand(), erwartet);
 }
 
+// A year's interest amounts show its asset values only for an asset that counts for interest, as
+// the asset stands in memory: a new asset has no stored record to ask, a saved one may be changed.
+TEST_F(AfaFixture, TheInterestAmountsFollowTheAssetsFlagBeforeItIsSaved)
+{
+    const auto zinsen = [](TAfaManager& m) {
+        TAnlagegutBeweg& b = *haupt(m).GetErsteBewegung()->AnlagegutBewegung();
+        return std::pair {wert(b, abAnlagewert_Zinsen_Ende), wert(b, abAnlagewert_Ende)};
+    };
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->Anlagegut()->fIstZinsen = true;
+    const auto [neuZinsen, neuWert] = zinsen(*m);
+    EXPECT_EQ(neuWert, C("10000"));
+    EXPECT_EQ(neuZinsen, C("10000")) << "the new asset counts for interest";
+    m->WriteToDB(true);
+
+    TAnlagegut gespeichert;
+    gespeichert.SetKeyID(m->Anlagegut()->fID);
+    gespeichert.GetPB()->Curr();
+    ASSERT_TRUE(bool(gespeichert.fIstZinsen));
+    TAfaManager geladen;
+    geladen.SetAnlagegut(&gespeichert);
+    geladen.Anlagegut()->fIstZinsen = false;
+    EXPECT_EQ(zinsen(geladen).first, Currency()) << "the flag taken off, not yet saved";
+    geladen.Anlagegut()->fIstZinsen = true;
+    EXPECT_EQ(zinsen(geladen).first, C("10000"));
+}
+
 TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)
 {
     MandantDivEinstellung->SAFA_Kostenstelle(true);
