@@ -444,6 +444,7 @@ void TAfaAnlagegutBewMgr::WriteToDB()
                 b.fID = found.fID;
                 found.Assign(&b);
                 found.GetPB()->Update();
+                found.ValidateAndCheck();
             }
             DataMode = dmUpdate;
         } else {
@@ -453,6 +454,7 @@ void TAfaAnlagegutBewMgr::WriteToDB()
             if (!stored.Equals(&b)) {
                 stored.Assign(&b);
                 stored.GetPB()->Update();
+                stored.ValidateAndCheck();
             }
         }
     });

@@ -383,6 +383,23 @@ TEST_F(AfaFixture, TheInterestAmountsFollowTheAssetsFlagBeforeItIsSaved)
     EXPECT_EQ(zinsen(geladen).first, C("10000"));
 }
 
+// Each record the asset writes is checked against what it refers to: a category removed before the
+// new asset's first write fails the write, and nothing of the asset is left.
+TEST_F(AfaFixture, AWriteReferringToARemovedCategoryFailsAndLeavesNothing)
+{
+    const auto steuer = steuerKategorie();
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->AlleKategorienAnlegen();
+    ASSERT_EQ(m->AnlagegutKategCount(), 2);
+    steuer->GetPB()->Remove();
+    EXPECT_THROW(m->WriteToDB(true), Exception);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_FALSE(m->isSaved);
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+    EXPECT_EQ(zeilen<TAnlagegutKateg>(), 0);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 0);
+}
+
 TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)
 {
     MandantDivEinstellung->SAFA_Kostenstelle(true);
