@@ -74,11 +74,7 @@ TEST_F(AfaFixture, AFailingWriteLeavesNothingHalfWrittenAndCanBeRepeated)
     m->HauptKategNeuBerechnen(nullptr);
     injiziere(2, 5, 1);
     EXPECT_THROW(m->WriteToDB(true), Exception);
-    EXPECT_FALSE(TransactionActive());
-    EXPECT_FALSE(m->isSaved);
-    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
-    EXPECT_EQ(zeilen<TAnlagegutKateg>(), 0);
-    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 0);
+    nichtsGeschrieben(*m);
     injiziere(0, 0, 0);
     m->WriteToDB(true);
     ASSERT_TRUE(m->isSaved);
@@ -393,11 +389,7 @@ TEST_F(AfaFixture, AWriteReferringToARemovedCategoryFailsAndLeavesNothing)
     ASSERT_EQ(m->AnlagegutKategCount(), 2);
     steuer->GetPB()->Remove();
     EXPECT_THROW(m->WriteToDB(true), Exception);
-    EXPECT_FALSE(TransactionActive());
-    EXPECT_FALSE(m->isSaved);
-    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
-    EXPECT_EQ(zeilen<TAnlagegutKateg>(), 0);
-    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 0);
+    nichtsGeschrieben(*m);
 }
 
 TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)
