@@ -131,6 +131,9 @@ public:
     bool ZusatzinvestitionDrucken = false, KeineUeberschriften = false, SeitenwechselBeiGruppenwechsel = false;
     // Report option: the list prints its group sums without the assets' rows.
     bool NurGruppensummen = false;
+    // Report options of the document archive (the external document number instead of the
+    // document number, a PDF with links to the documents) and of the audit export.
+    bool BelegArchivExterneUIDStattBelegnummerDrucken = false, BelegArchivPDFMitLinks = false, GDPdU = false;
     // The root of the asset-group hierarchy the sort key groups by (the templates read it); own
     // copy, none for a key that groups by no hierarchy.
     void SRootGruppe(const TAnlageGruppe* value);
