@@ -176,6 +176,24 @@ TEST_F(DAUtilitiesAfa, FormatsBoundsAndYearsFollowTheirRules)
     }
 }
 
+// A low-value item on 0500 beside the shelf: its depreciation is the account's "AFA_GWG", the
+// shelf's alone its "Abschreibung"; the other values hold both.
+TEST_F(DAUtilitiesAfa, ALowValueItemsDepreciationComesApartFromTheOthersOfItsAccount)
+{
+    auto m = neu({"800", datum(2024, 3, 1), datum(2024, 3, 1), aaLinearAnlage, "1", "0", false, true});
+    m->Anlagegut()->SSachkonto_Ktonr(QStringLiteral("0500"));
+    m->Anlagegut()->fSachkonto_ID = zweitesKonto;
+    haupt(*m).NeuberechnungAb(haupt(*m).GetErsteBewegung(), false, false, false, false);
+    m->WriteToDB(true);
+    const Currency gwgAfa = afaJahr(*m, 0);
+    ASSERT_EQ(gwgAfa, C("800"));
+    const QStringList f = zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), 3)).at({QStringLiteral("0500"), 0});
+    EXPECT_EQ(feld(f, 1), gwgAfa) << "AFA_GWG";
+    EXPECT_EQ(feld(f, 13), C("250")) << "Abschreibung: the shelf's";
+    EXPECT_EQ(feld(f, 20), C("800")) << "Zugang";
+    EXPECT_EQ(feld(f, 5), C("1800")) << "Anschaffungswert_Ende";
+}
+
 // The program's start hands the register's answer to the balance cache: the year's item and the
 // one before it are filled from it (the answer counts the year before as 1).
 TEST_F(DAUtilitiesAfa, TheBalanceCacheTakesTheYearAndTheYearBeforeFromTheRegister)
