@@ -2,8 +2,9 @@
 // ones) against the plain reads of its records; recomputing one category from its first year;
 // recomputing many assets and the 12-month posting run over them with two cost lines each, both
 // against the plain reads of the same records; the lists' group sums over them against the same
-// reads, and the position blocks they keep lent with one group and with 31 (a count that must not
-// grow with the groups); and a recompute that changes nothing must write no record. The group sums
+// reads (the run's group-sum list as the export of the register's years builds it), and the
+// position blocks lent while it runs and once it is built, with one group and with 31 (a count that
+// must not grow with the groups); and a recompute that changes nothing must write no record. The group sums
 // run once more over the larger register, with its blocks.
 //
 // Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs), QK_BENCH_GRUPPENSUMMEN="10000"
@@ -19,6 +20,7 @@
 
 #include "datamodel/records/DMandantKlEinst.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
@@ -244,20 +246,24 @@ void BM_ZwoelfMalPlainLesen(benchmark::State& state)
     }
 }
 
-// The group sums of the printed list: its rows over every asset of the run's year, each with its
-// group keys and values, which the list adds per group.
-void BM_Gruppensummen(benchmark::State& state)
+// The group sums of the run as the export of the register's years builds them: every asset of the
+// run's year with its years and transfer chain, added into one summary per group and kind.
+void gruppensummenLauf(TManyAfaManager& lauf, TBuchungsjahr& bj)
 {
-    TBuchungsjahr bj;
     bj.SetKeyID(g_lauf->jahre.back());
     bj.GetPB()->Curr();
+    lauf.SBuchungsjahr(&bj);
+    lauf.BMDModus = true;
+    lauf.SKategorie(MandantDivEinstellung->LAFA_Kategorie());
+}
+
+void BM_Gruppensummen(benchmark::State& state)
+{
     for (auto _ : state) {
+        TBuchungsjahr bj;
         TManyAfaManager lauf;
-        lauf.SBuchungsjahr(&bj);
-        // As the print computes them: the run in progress, each asset loaded for its year only.
-        glbManyAfaManager = &lauf;
-        benchmark::DoNotOptimize(AfaAnlagenliste(lauf).size());
-        glbManyAfaManager = nullptr;
+        gruppensummenLauf(lauf, bj);
+        benchmark::DoNotOptimize(lauf.BerechneGruppensummenliste().size());
     }
 }
 
@@ -270,37 +276,41 @@ int verlieheneBloecke()
     return n;
 }
 
-// The groups of the list over the run's year, and the blocks lent while its walk holds the first
-// and the last asset (both with the list's group computation done) and after it.
+// The wait window of the group sums, taking the blocks lent at each of its updates.
+class TBloeckeBeimWarten : public TWaitProxy {
+public:
+    explicit TBloeckeBeimWarten(int vorher) : fVorher(vorher) { PlugInWaitForm(this); }
+    ~TBloeckeBeimWarten() override { PlugOutWaitForm(this); }
+    void Start() override { }
+    void Stop() override { }
+    void Init(int32_t, int32_t, const QString&) override { }
+    void Info(int32_t, const QString&) override { hoechstens = std::max(hoechstens, verlieheneBloecke() - fVorher); }
+    void StepIt() override { }
+    int hoechstens = 0;
+
+private:
+    int fVorher;
+};
+
+// The summaries of the list over the run's year (a group per account), the most blocks lent at an
+// update of the walk's wait window, and those lent once the list is built (it stays with the run).
 struct TGruppenBloecke {
     size_t gruppen = 0;
-    int beimErsten = 0, beimLetzten = 0, danach = 0;
+    int waehrend = 0, danach = 0;
 };
 TGruppenBloecke bloeckeDerGruppensummen()
 {
     TBuchungsjahr bj;
-    bj.SetKeyID(g_lauf->jahre.back());
-    bj.GetPB()->Curr();
     TManyAfaManager lauf;
-    lauf.SBuchungsjahr(&bj);
-    // Split by cost centre inside each account: a group per account.
-    lauf.KstAufteilungNachSachkonto = true;
+    gruppensummenLauf(lauf, bj);
     TGruppenBloecke b;
-    glbManyAfaManager = &lauf;
     const int vorher = verlieheneBloecke();
-    bool erstes = true;
-    AfaAnlagenBesuchen(lauf, 1, [&](std::unique_ptr<TAfaManager> m) {
-        m->AfaSumme();
-        m->BerechnugGruppen(lauf.KeyNo, lauf.BilanzGliederung);
-        (erstes ? b.beimErsten : b.beimLetzten) = verlieheneBloecke() - vorher;
-        erstes = false;
-    });
-    const std::vector<TAfaListenZeile> zeilen = AfaAnlagenliste(lauf);
-    for (size_t i = 0; i < zeilen.size(); ++i)
-        if (i == 0 || zeilen[i].DruckGruppierung[0] != zeilen[i - 1].DruckGruppierung[0])
-            ++b.gruppen;
+    {
+        TBloeckeBeimWarten warten(vorher);
+        b.gruppen = lauf.BerechneGruppensummenliste().size();
+        b.waehrend = warten.hoechstens;
+    }
     b.danach = verlieheneBloecke() - vorher;
-    glbManyAfaManager = nullptr;
     return b;
 }
 
@@ -376,9 +386,9 @@ int main(int argc, char** argv)
         for (int i = 0; i < AfaLauf::kWeitereKonten; ++i)
             neuBerechnen(g_lauf->anlage(100 + viele + i, true, i));
         const TGruppenBloecke b2 = bloeckeDerGruppensummen();
-        std::printf("position blocks lent by the group sums' walk over %d assets (first asset, last asset, after): "
-                    "%zu group(s) %d %d %d, %zu groups %d %d %d\n",
-                    alle, b1.gruppen, b1.beimErsten, b1.beimLetzten, b1.danach, b2.gruppen, b2.beimErsten, b2.beimLetzten, b2.danach);
+        std::printf("position blocks lent by the group sums over %d assets (most at a wait-window update, with the "
+                    "list built): %zu summary(ies) %d %d, %zu summaries %d %d\n",
+                    alle, b1.gruppen, b1.waehrend, b1.danach, b2.gruppen, b2.waehrend, b2.danach);
     }
     std::fflush(stdout);
     Kore::Entfernen();

@@ -22,6 +22,7 @@ class TBaseProfitcenter;
 class TBaseAFAKategorie;
 class TAFAKategorie;
 class TAnlageGruppe;
+class TManagedAnlagegut2;
 
 enum TAfaBuchenModus { abmJaehrlich = 0, abmHalbjaehrlich = 1, abmQuartal = 2, abmMonatlich = 3 };
 
@@ -130,6 +131,9 @@ public:
     bool ZusatzinvestitionDrucken = false, KeineUeberschriften = false, SeitenwechselBeiGruppenwechsel = false;
     // Report option: the list prints its group sums without the assets' rows.
     bool NurGruppensummen = false;
+    // Report options of the document archive (the external document number instead of the
+    // document number, a PDF with links to the documents) and of the audit export.
+    bool BelegArchivExterneUIDStattBelegnummerDrucken = false, BelegArchivPDFMitLinks = false, GDPdU = false;
     // The root of the asset-group hierarchy the sort key groups by (the templates read it); own
     // copy, none for a key that groups by no hierarchy.
     void SRootGruppe(const TAnlageGruppe* value);
@@ -146,6 +150,13 @@ public:
     TAfaManager* GetAfaManager(const TAnlagegut& anlage);
     // Frees both cached managers.
     void UnCache();
+    // The group sums of the run (built on the first call, then kept): for each group of the
+    // run's grouping, in the order of KeyNo or of the balance-sheet structure, a summary entry for
+    // the assets without transfers, one for those transferred in, one for those transferred away
+    // and one for those with both, in that order (none where the group has no such asset). An
+    // asset whose years differ in their transfers or low-value flag from an entry's opens another
+    // entry of its kind. Additional investments count with their asset.
+    const std::vector<std::unique_ptr<TManagedAnlagegut2>>& BerechneGruppensummenliste();
 
     // One configuration per month end of the fiscal year, built on first use.
     std::vector<TAfaBuchenConfig>& BuchenConfigList();
@@ -178,6 +189,7 @@ private:
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
     bool fFirstBJGelesen = false;
     std::unique_ptr<TAfaManager> fAfaMgr1, fAfaMgr2;
+    std::unique_ptr<std::vector<std::unique_ptr<TManagedAnlagegut2>>> fAnlList;
 };
 
 // The run of the print, posting or export in progress; none outside one.

@@ -8,6 +8,11 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKore.h"
 
+#include "base/records/SSMkAccEngine.h"
+
+#include <QtCore/QScopeGuard>
+
+#include <array>
 #include <map>
 
 std::vector<TAnlagegutIDObject> BerechneKstAufteilungsliste(const TManyAfaManager& lauf)
@@ -48,4 +53,122 @@ std::vector<TAnlagegutIDObject> BerechneKstAufteilungsliste(const TManyAfaManage
     for (const auto& [key, e] : sortiert)
         liste.push_back(e);
     return liste;
+}
+
+namespace {
+
+// The first category of the manager's sums (the one a group's sums are read from), or none.
+TAfaAnlagegutKategMgr* ersteSummenKategorie(TAfaManager& m)
+{
+    TAfaSummenMgr* s = m.AfaSumme();
+    return s && s->AnlagegutKategCount() ? s->AnlagegutKateg(0) : nullptr;
+}
+
+// The manager's sums may go into the summary's without mixing what a reader tells apart: every
+// year both hold is a transfer in (or away) in both or in neither, and both categories are
+// low-value items or neither.
+bool passtZu(TAfaManager& summe, TAfaManager& m)
+{
+    TAfaAnlagegutKategMgr* z = ersteSummenKategorie(summe);
+    TAfaAnlagegutKategMgr* k = ersteSummenKategorie(m);
+    if (!z || !k)
+        return true;
+    if (z->AnlagegutKategorie() && k->AnlagegutKategorie() && bool(z->AnlagegutKategorie()->fGWG) != bool(k->AnlagegutKategorie()->fGWG))
+        return false;
+    for (const auto& j : k->AnlagegutBewListe()) {
+        if (j->DataMode == dmRemove || !j->AnlagegutBewegung() || !j->Buchungsjahr())
+            continue;
+        const TAfaAnlagegutBewMgr* e = z->GetAnlagegutBewegungBj(j->Buchungsjahr());
+        if (e && (e->IstUmbuchenZu() != j->IstUmbuchenZu() || e->IstUmbuchenWeg() != j->IstUmbuchenWeg()))
+            return false;
+    }
+    return true;
+}
+
+// The manager becomes a group's summary: a sum is not disposed of, and it holds no cursors while
+// the list grows (one summary per kind and group stays until the list goes).
+void alsSumme(TAfaManager& m)
+{
+    for (TAfaAnlagegutKategMgr* k : {m.AnlagegutKategCount() ? m.AnlagegutKateg(0) : nullptr, ersteSummenKategorie(m)})
+        if (k)
+            for (auto& j : k->AnlagegutBewListe())
+                j->AbgangsArt = aaOhne;
+    m.SetStateAll(stReleaseRecords);
+    for (TAfaManager* l = m.GetFirstAfaManager(); l; l = l->Nachfolger())
+        if (TAfaSummenMgr* s = l->AfaSumme())
+            s->SetStateAll(stReleaseRecords);
+}
+
+// Adds the first category of the manager's sums to the summary's, and so for their transfer
+// predecessors and successors where both have one.
+void addieren(TAfaManager& summe, TAfaManager& m)
+{
+    TAfaSummenMgr& ziel = *summe.AfaSumme();
+    TAfaSummenMgr& dazu = *m.AfaSumme();
+    ziel.AddSummen(dazu, true);
+    const auto alsSummen = [](TAfaManager* x) { return static_cast<TAfaSummenMgr*>(x); };
+    if (ziel.Vorgaenger() && dazu.Vorgaenger())
+        alsSummen(ziel.Vorgaenger())->AddSummen(*alsSummen(dazu.Vorgaenger()), true);
+    if (ziel.Nachfolger() && dazu.Nachfolger())
+        alsSummen(ziel.Nachfolger())->AddSummen(*alsSummen(dazu.Nachfolger()), true);
+}
+
+} // namespace
+
+TManagedAnlagegut2::TManagedAnlagegut2(std::unique_ptr<TAfaManager> summe) : fAfaManager(std::move(summe))
+{
+    Init();
+    if (fAfaManager && fAfaManager->Anlagegut())
+        Assign(fAfaManager->Anlagegut());
+}
+
+TManagedAnlagegut2::~TManagedAnlagegut2() = default;
+
+const std::vector<std::unique_ptr<TManagedAnlagegut2>>& TManyAfaManager::BerechneGruppensummenliste()
+{
+    if (fAnlList)
+        return *fAnlList;
+    auto liste = std::make_unique<std::vector<std::unique_ptr<TManagedAnlagegut2>>>();
+    // The reads share one snapshot. The assets' managers compute in the caller's mode: a print
+    // makes this run the one in progress, the export reads every year outside a print.
+    BeginSnapshot();
+    const auto ende = qScopeGuard([] { EndSnapshot(); });
+    int tiefe = -1;
+    std::array<QString, 5> gruppe;
+    // The summaries of the current group by transfer links: none, predecessor only, successor
+    // only, both.
+    std::array<std::vector<std::unique_ptr<TAfaManager>>, 4> faecher;
+    const auto abschliessen = [&] {
+        for (auto& fach : faecher) {
+            for (auto& m : fach)
+                liste->push_back(std::make_unique<TManagedAnlagegut2>(std::move(m)));
+            fach.clear();
+        }
+    };
+    AfaAnlagenBesuchen(
+        *this, KeyNo,
+        [&](std::unique_ptr<TAfaManager> m) {
+            m->AfaSumme();
+            m->BerechnugGruppen(KeyNo, BilanzGliederung);
+            std::array<QString, 5> g;
+            for (int i = 0; i < 5; ++i)
+                g[size_t(i)] = m->DruckGruppierung(i + 1);
+            if (m->GruppierungTiefe() != tiefe || g != gruppe) {
+                tiefe = m->GruppierungTiefe();
+                gruppe = g;
+                abschliessen();
+            }
+            auto& fach = faecher[size_t((m->Vorgaenger() ? 1 : 0) + (m->Nachfolger() ? 2 : 0))];
+            for (auto& s : fach)
+                if (passtZu(*s, *m)) {
+                    addieren(*s, *m);
+                    return;
+                }
+            alsSumme(*m);
+            fach.push_back(std::move(m));
+        },
+        QStringLiteral("Berechne Summen..."));
+    abschliessen();
+    fAnlList = std::move(liste);
+    return *fAnlList;
 }

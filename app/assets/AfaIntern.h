@@ -99,6 +99,8 @@ void aktualisiere(R& rec)
     if (!stored.Equals(&rec)) {
         stored.Assign(&rec);
         stored.GetPB()->Update();
+        // A field out of range or a reference gone since loading fails the whole write.
+        stored.ValidateAndCheck();
     }
     AfaMerkmaleSpeichern(rec);
     rec.FreePrivatePB();
@@ -108,6 +110,7 @@ template <class R>
 void einfuegen(R& rec)
 {
     rec.GetPB()->Insert();
+    rec.ValidateAndCheck();
     rec.FreePrivatePB();
 }
 

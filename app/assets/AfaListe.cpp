@@ -174,7 +174,9 @@ std::unique_ptr<TAfaManager> anlageLaden(const TManyAfaManager& lauf, const TAnl
     kopie.Init();
     kopie.Assign(const_cast<TAnlagegut*>(&a));
     auto m = std::make_unique<TAfaManager>();
-    if (lauf.Buchungsjahr())
+    // The export reads the years before the run's as well, so each asset comes with its whole
+    // transfer chain: a transfer of an earlier year must still mark that year on both accounts.
+    if (lauf.Buchungsjahr() && !lauf.BMDModus)
         m->SFuerBuchungsjahr(lauf.Buchungsjahr());
     m->SFuerKategorie(lauf.Kategorie());
     m->SetAnlagegut(&kopie);

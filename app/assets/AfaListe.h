@@ -96,6 +96,18 @@ public:
     virtual TAfaManager* AfaManager();
 };
 
+// A summary entry of the group-sum list: a copy of the asset record of the manager that holds a
+// group's sums (in its AfaSumme), which it owns.
+class TManagedAnlagegut2 : public TManagedAnlagegut {
+public:
+    explicit TManagedAnlagegut2(std::unique_ptr<TAfaManager> summe);
+    ~TManagedAnlagegut2() override;
+    TAfaManager* AfaManager() override { return fAfaManager.get(); }
+
+private:
+    std::unique_ptr<TAfaManager> fAfaManager;
+};
+
 // The entries of a run's asset list in print order, read only as far as they are asked for: the
 // cost-split list when the run splits by cost centre (the client keeping its depreciation's cost
 // split), else the list in the order of the run's balance-sheet structure, else the assets of the

@@ -288,6 +288,12 @@ TAfaAnlagegutBewMgr::~TAfaAnlagegutBewMgr() = default;
 void TAfaAnlagegutBewMgr::SAnlagegutBewegung(const TAnlagegutBeweg* value)
 {
     kopiereIn(fAnlagegutBewegung, value);
+    // The interest amounts follow the asset as it stands in memory, unsaved changes included.
+    if (fAnlagegutBewegung)
+        fAnlagegutBewegung->OnGetIstZinsen = [this] {
+            const TAfaManager* m = fOwner ? fOwner->Owner() : nullptr;
+            return m && m->Anlagegut() && bool(m->Anlagegut()->fIstZinsen);
+        };
 }
 
 void TAfaAnlagegutBewMgr::SBuchungsjahr(const TBaseBuchungsjahr* value)
@@ -438,6 +444,7 @@ void TAfaAnlagegutBewMgr::WriteToDB()
                 b.fID = found.fID;
                 found.Assign(&b);
                 found.GetPB()->Update();
+                found.ValidateAndCheck();
             }
             DataMode = dmUpdate;
         } else {
@@ -447,6 +454,7 @@ void TAfaAnlagegutBewMgr::WriteToDB()
             if (!stored.Equals(&b)) {
                 stored.Assign(&b);
                 stored.GetPB()->Update();
+                stored.ValidateAndCheck();
             }
         }
     });
@@ -1033,6 +1041,10 @@ bool TAfaAnlagegutKategMgr::AfaValidate()
 {
     bool ok = true;
     TAnlagegut* a = fOwner->Anlagegut();
+    // The category's removal runs in the background and may take it from an asset held open: its
+    // years are no longer there to write.
+    if (fAnlagegutKateg && fAnlagegutKateg->fAFA_Kategorie_ID && !kategorieBesteht(*a))
+        ok = false;
     TAfaAnlagegutBewMgr* erste = GetErsteBewegung();
     // The first year of a record that continues a transfer holds no acquisition: nothing to compare.
     const bool umgebucht = erste && (erste->UmbuchungVorgaenger || fOwner->Vorgaenger());
@@ -1056,6 +1068,28 @@ bool TAfaAnlagegutKategMgr::AfaValidate()
     for (auto& m : fStilleListe)
         ok = m->AfaValidate() && ok;
     return ok;
+}
+
+bool TAfaAnlagegutKategMgr::kategorieBesteht(TAnlagegut& a)
+{
+    TBaseAFAKategorie kategorie;
+    kategorie.GetPB()->SetStatusFilter({4, 9});
+    kategorie.SetKeyID(fAnlagegutKateg->fAFA_Kategorie_ID);
+    kategorie.GetPB()->Curr();
+    bool da = kategorie.GetPB()->status() == 0;
+    if (da && isSaved && fAnlagegutKateg->fID) {
+        TBaseAnlagegutKateg eigene;
+        eigene.GetPB()->SetStatusFilter({4, 9});
+        eigene.SetKeyID(fAnlagegutKateg->fID);
+        eigene.GetPB()->Curr();
+        da = eigene.GetPB()->status() == 0;
+    }
+    if (!da) {
+        const QString name = fAFA_Kategorie ? fAFA_Kategorie->LBezeichnung().trimmed() : QString::number(fAnlagegutKateg->fAFA_Kategorie_ID);
+        fehler(QStringLiteral("Afa-Kategorie ") + name + QStringLiteral(" von ") + a.IdText()
+               + QStringLiteral(" wurde inzwischen gelöscht! Bitte das Anlagegut neu öffnen."));
+    }
+    return da;
 }
 
 void TAfaAnlagegutKategMgr::WriteToDB(bool withSub)

@@ -256,6 +256,9 @@ public:
 
 private:
     bool hatSubvention(bool praemie) const;
+    // The category (and, once written, the asset's record of it) still exists; else an error
+    // message says it was removed.
+    bool kategorieBesteht(TAnlagegut& a);
     void LadeBewegungen();
     TAfaManager* fOwner;
     std::unique_ptr<TAnlagegutKateg> fAnlagegutKateg;
@@ -523,8 +526,9 @@ public:
     TAfaManager* Owner() const { return fOwner; }
     void SetAnlagegut(const TAnlagegut* value) override;
     void BuildSummen();
-    // Adds the categories of another manager's sums, year by year (a group's sums in a list).
-    void AddSummen(TAfaSummenMgr& weitere) { addKategSummen(weitere); }
+    // Adds the categories of another manager's sums (only its first one if asked), year by year:
+    // a group's sums in a list.
+    void AddSummen(TAfaSummenMgr& weitere, bool nurErsteKategorie = false) { addKategSummen(weitere, nurErsteKategorie); }
     // The partial value of the sums in their first year, during a print only (0 otherwise):
     // 75 % of the year's addition of a low-value item; on an ordinary account the book value at
     // the end, or 15 % of the value at the end when that is higher (then the 15 % flag is set);
@@ -533,7 +537,7 @@ public:
     bool Aktueller_Teilwert_15Prozent() const { return teilwert().second; }
 
 private:
-    void addKategSummen(TAfaManager& part);
+    void addKategSummen(TAfaManager& part, bool nurErste = false);
     std::pair<Currency, bool> teilwert() const;
     TAfaManager* fOwner;
 };

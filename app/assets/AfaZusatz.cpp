@@ -265,10 +265,12 @@ void TAfaSummenMgr::BuildSummen()
         addKategSummen(*z);
 }
 
-void TAfaSummenMgr::addKategSummen(TAfaManager& part)
+void TAfaSummenMgr::addKategSummen(TAfaManager& part, bool nurErste)
 {
     for (auto& k : part.AnlagegutKategorieListe()) {
         TAnlagegutKateg* kr = k->AnlagegutKategorie();
+        if (nurErste && k != part.AnlagegutKategorieListe().front())
+            break;
         if (!kr)
             continue;
         TAfaAnlagegutKategMgr* s = GetAnlagegutKategMgrID(kr->fAFA_Kategorie_ID);

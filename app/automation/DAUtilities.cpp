@@ -239,54 +239,60 @@ QString Anlagebewegungen(const QString& Buchungsjahr, const QString& VonKonto, c
     WaitLock();
     const auto entsperren = qScopeGuard([] { WaitUnlock(); });
 
-    // The register's years of every account: group sums of the run in the client's main category.
+    // The register's years of every account: the run's group sums (one group per account) in the
+    // client's main category.
     std::map<QString, std::array<std::optional<TAfaSumme>, 4>> summen;
     TManyAfaManager lauf;
     lauf.SBuchungsjahr(jahre.front().get());
     lauf.BMDModus = true;
-    const int32_t kategorie = MandantDivEinstellung ? MandantDivEinstellung->LAFA_Kategorie_ID() : 0;
-    if (!keinKonto)
-        AfaAnlagenBesuchen(lauf, 1, [&](std::unique_ptr<TAfaManager> m) {
-            TAfaAnlagegutKategMgr* k = m->GetAnlagegutKategMgrID(kategorie);
-            if (!k)
-                return;
-            const bool gwg = k->AnlagegutKategorie() && k->AnlagegutKategorie()->fGWG;
-            auto& konto = summen[m->Anlagegut()->LSachkonto_Ktonr().trimmed().toUpper()];
-            for (int i = 0; i < k->AnlagegutBewegungCount(); ++i) {
-                TAfaAnlagegutBewMgr* j = k->LAnlagegutBewegung(i);
-                if (!j->RealBj || !j->Buchungsjahr() || !j->AnlagegutBewegung())
-                    continue;
-                size_t n = 0;
-                while (n < jahre.size() && jahre[n]->LBis_Datum() != j->Buchungsjahr()->LBis_Datum())
-                    ++n;
-                if (n == jahre.size())
-                    continue;
-                TAnlagegutBeweg& b = *j->AnlagegutBewegung();
-                const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->LBetragInland(); };
-                TAfaSumme& s = konto[n] ? *konto[n] : konto[n].emplace();
-                const bool zu = j->IstUmbuchenZu(), weg = j->IstUmbuchenWeg();
-                if (!zu) {
-                    s.w[4] += w(abAnlagewert_Anfang);
-                    s.w[11] += w(abAbschr_Anfang);
-                    s.w[14] += w(abBuchwert_Anfang);
-                    s.w[20] += w(abAnlagewert_Zugang);
-                }
-                if (!weg) {
-                    s.w[0] += w(abAnlagewert_Abgang);
-                    s.w[gwg ? 1 : 13] += w(abAbschr_Aktuell);
-                    s.w[5] += w(abAnlagewert_Ende);
-                    s.w[6] += w(abAbschr_Korr);
-                    s.w[8] += w(abBuchwert_Abgang);
-                    s.w[10] += w(abAbschr_Abgang);
-                    s.w[12] += w(abAbschr_Ende);
-                    s.w[15] += w(abBuchwert_Ende);
-                }
-                if (zu)
-                    s.w[19] += w(abAnlagewert_Anfang) + w(abAnlagewert_Zugang);
-                if (weg)
-                    s.w[18] += w(abAnlagewert_Anfang) + w(abAnlagewert_Zugang);
+    lauf.KeyNo = 1;
+    if (MandantDivEinstellung)
+        lauf.SKategorie(MandantDivEinstellung->LAFA_Kategorie());
+    const int32_t kategorie = lauf.Kategorie() ? int32_t(lauf.Kategorie()->fID) : 0;
+    static const std::vector<std::unique_ptr<TManagedAnlagegut2>> keine;
+    for (const auto& eintrag : keinKonto ? keine : lauf.BerechneGruppensummenliste()) {
+        TAfaManager* m = eintrag->AfaManager();
+        TAfaSummenMgr* summe = m ? m->AfaSumme() : nullptr;
+        TAfaAnlagegutKategMgr* k = summe ? summe->GetAnlagegutKategMgrID(kategorie) : nullptr;
+        if (!k)
+            continue;
+        const bool gwg = k->AnlagegutKategorie() && k->AnlagegutKategorie()->fGWG;
+        auto& konto = summen[eintrag->LSachkonto_Ktonr().trimmed().toUpper()];
+        for (int i = 0; i < k->AnlagegutBewegungCount(); ++i) {
+            TAfaAnlagegutBewMgr* j = k->LAnlagegutBewegung(i);
+            if (!j->RealBj || !j->Buchungsjahr() || !j->AnlagegutBewegung())
+                continue;
+            size_t n = 0;
+            while (n < jahre.size() && jahre[n]->LBis_Datum() != j->Buchungsjahr()->LBis_Datum())
+                ++n;
+            if (n == jahre.size())
+                continue;
+            TAnlagegutBeweg& b = *j->AnlagegutBewegung();
+            const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->LBetragInland(); };
+            TAfaSumme& s = konto[n] ? *konto[n] : konto[n].emplace();
+            const bool zu = j->IstUmbuchenZu(), weg = j->IstUmbuchenWeg();
+            if (!zu) {
+                s.w[4] += w(abAnlagewert_Anfang);
+                s.w[11] += w(abAbschr_Anfang);
+                s.w[14] += w(abBuchwert_Anfang);
+                s.w[20] += w(abAnlagewert_Zugang);
             }
-        });
+            if (!weg) {
+                s.w[0] += w(abAnlagewert_Abgang);
+                s.w[gwg ? 1 : 13] += w(abAbschr_Aktuell);
+                s.w[5] += w(abAnlagewert_Ende);
+                s.w[6] += w(abAbschr_Korr);
+                s.w[8] += w(abBuchwert_Abgang);
+                s.w[10] += w(abAbschr_Abgang);
+                s.w[12] += w(abAbschr_Ende);
+                s.w[15] += w(abBuchwert_Ende);
+            }
+            if (zu)
+                s.w[19] += w(abAnlagewert_Anfang) + w(abAnlagewert_Zugang);
+            if (weg)
+                s.w[18] += w(abAnlagewert_Anfang) + w(abAnlagewert_Zugang);
+        }
+    }
 
     TAusgabe aus(Datenformat, "AnlagegutBewegung", "EmptyAFA.xml", kAfaNamen, kAfaFelder);
     if (Datenformat == 4)

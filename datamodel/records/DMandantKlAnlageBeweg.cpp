@@ -194,6 +194,16 @@ const char* TAnlagegutBeweg::BetragFeld(TAfaBewegBetrag b) { return afaBewegInfo
 
 TbetragRec* TAnlagegutBeweg::roh(TAfaBewegBetrag b)
 {
+    // The interest amounts of a movement follow its asset's flag as the asset stands in memory; a
+    // sum keeps what was added into it.
+    if (afaIstZinsen(b) && OnGetIstZinsen && !fZinsenAddiert) {
+        const int8_t ist = OnGetIstZinsen() ? 1 : 0;
+        if (ist != fZinsenMit) {
+            for (int z = abAnlagewert_Zinsen_Anfang; z <= abAnlagewert_Zinsen_Halbjahr; ++z)
+                fCache[size_t(z)].reset();
+            fZinsenMit = ist;
+        }
+    }
     if (!fCache[b]) {
         if (BetragGespeichert(b)) {
             auto r = std::make_unique<TbetragRec>();
@@ -378,6 +388,8 @@ void TAnlagegutBeweg::dropZinsenUndUmbuchung(bool mitUmbuchung)
 {
     for (int b = abAnlagewert_Zinsen_Anfang; b <= abAnlagewert_Zinsen_Halbjahr; ++b)
         fCache[size_t(b)].reset();
+    fZinsenAddiert = false;
+    fZinsenMit = -1;
     if (!mitUmbuchung)
         return;
     fAnlagewert_ZugangNachUmbuchung1.reset();
@@ -414,6 +426,7 @@ void TAnlagegutBeweg::AdditionBetraege(TAnlagegutBeweg& afaBew)
         TbetragRec* dazu = afaBew.Betrag(TAfaBewegBetrag(b));
         Betrag(TAfaBewegBetrag(b))->Addition(dazu);
     }
+    fZinsenAddiert = true;
     uint8_t* ziel = GetDataPtr();
     const uint8_t* quelle = afaBew.GetDataPtr();
     for (uint16_t o : afaBetragsFelder())

@@ -154,4 +154,7 @@ private:
     std::unique_ptr<TbetragRec> fAnlagewert_ZugangNachUmbuchung;
     std::unique_ptr<TbetragRec> fAnlagewert_HalbjahrNachUmbuchung;
     bool fInAssign = false;
+    // The interest amounts hold sums added in, or were computed with the flag (-1: not yet).
+    bool fZinsenAddiert = false;
+    int8_t fZinsenMit = -1;
 };

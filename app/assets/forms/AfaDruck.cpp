@@ -134,6 +134,9 @@ std::pair<QStringList, QVariantList> laufWerte(const TManyAfaManager* l)
     schalter("KeineUeberschriften", &TManyAfaManager::KeineUeberschriften);
     schalter("SeitenwechselBeiGruppenwechsel", &TManyAfaManager::SeitenwechselBeiGruppenwechsel);
     schalter("NurGruppensummen", &TManyAfaManager::NurGruppensummen);
+    schalter("BelegArchivExterneUIDStattBelegnummerDrucken", &TManyAfaManager::BelegArchivExterneUIDStattBelegnummerDrucken);
+    schalter("BelegArchivPDFMitLinks", &TManyAfaManager::BelegArchivPDFMitLinks);
+    schalter("GDPdU", &TManyAfaManager::GDPdU);
     feld("BelegArchivAktiv", glbBelegArchivAktiv ? 1 : 0);
     const TBuchungsjahr* bj = l ? l->Buchungsjahr() : nullptr;
     feld("Buchungsjahr.Von_Datum", bj ? bj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());

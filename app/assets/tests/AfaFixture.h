@@ -262,6 +262,16 @@ protected:
                 return a.fID;
         return 0;
     }
+    // A first write of the asset failed: no transaction left open, the asset still new and none
+    // of its rows stored.
+    static void nichtsGeschrieben(const TAfaManager& m)
+    {
+        EXPECT_FALSE(TransactionActive());
+        EXPECT_FALSE(m.isSaved);
+        EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+        EXPECT_EQ(zeilen<TAnlagegutKateg>(), 0);
+        EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 0);
+    }
     // The rows of a table.
     template <class R>
     static int zeilen()

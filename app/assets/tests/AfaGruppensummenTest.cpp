@@ -11,7 +11,9 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
 
 namespace {
 
@@ -74,6 +76,95 @@ TEST_F(AfaGruppensummen, EachAccountOfTheListSumsItsAssets)
         EXPECT_EQ(liste[i].zugang, C(soll[i].zugang));
         EXPECT_EQ(liste[i].afa, C(soll[i].afa));
         EXPECT_EQ(liste[i].bwEnde, C(soll[i].bwEnde));
+    }
+}
+
+// Two accounts, each one group of the run: on each an asset of its own, one transferred in and one
+// transferred away in 2024 (0400 also a mill bought in 2024), so each group gives three summaries,
+// in the order of their transfer links; the list stays with the run.
+TEST_F(AfaGruppensummen, EachGroupGivesASummaryPerKindOfTransferInThatOrder)
+{
+    TSachkonto k0500;
+    k0500.SetKeyID(zweitesKonto);
+    k0500.GetPB()->Curr();
+    TSachkonto k0400;
+    k0400.SetKeyID(anlagenKonto);
+    k0400.GetPB()->Curr();
+    TBuchungsjahr bj2024;
+    bj2024.SetKeyID(j2024);
+    bj2024.GetPB()->Curr();
+    const auto anlage = [&](const Anlage& d, const char* name, TSachkonto* konto, TSachkonto* umbuchenNach) {
+        auto m = neu(d);
+        m->Anlagegut()->SBezeichnung1(QString::fromUtf8(name));
+        m->Anlagegut()->SSachkonto(konto);
+        haupt(*m).NeuberechnungAb(haupt(*m).GetErsteBewegung(), false, false, false, false);
+        m->WriteToDB(true);
+        if (umbuchenNach) {
+            ASSERT_TRUE(m->Umbuchen(&bj2024, umbuchenNach));
+            m->HauptKategNeuBerechnenKette(nullptr);
+            m->WriteToDB(true);
+        }
+    };
+    anlage({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}, "Presse", &k0400, nullptr);
+    anlage({"2400", datum(2024, 2, 10), datum(2024, 2, 10), aaLinearAnlage, "3"}, "Fräse", &k0400, nullptr);
+    anlage({"6000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinearAnlage, "3"}, "Drehbank", &k0400, &k0500);
+    anlage({"1000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Regal", &k0500, nullptr);
+    anlage({"2000", datum(2023, 6, 1), datum(2023, 6, 1), aaLinearAnlage, "4"}, "Säge", &k0500, &k0400);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto verliehen = [] {
+        int n = 0;
+        for (TDictionary* d : Dictionaries()->fList)
+            n += d->PBPool().LentCount();
+        return n;
+    };
+    const int vorher = verliehen();
+    TWarteProtokoll warten;
+    const auto& liste = lauf.BerechneGruppensummenliste();
+    EXPECT_EQ(warten.texte, QStringList {QStringLiteral("Berechne Summen.../7")}) << "over the asset table's seven records";
+    EXPECT_EQ(verliehen(), vorher) << "the summaries hold no position blocks";
+    EXPECT_EQ(&lauf.BerechneGruppensummenliste(), &liste) << "built once";
+    EXPECT_EQ(warten.texte.size(), 1);
+
+    const struct {
+        const char* konto;
+        bool vorgaenger, nachfolger;
+        // The summed year 2024: value at start, additions, transferred in, value and book value at
+        // the end, depreciation.
+        const char *anfang, *zugang, *ende, *bwEnde, *afa;
+    } soll[] = {
+        // The press and the mill.
+        {"0400", false, false, "10000", "2400", "12400", "7600", "2800"},
+        // The saw arriving: its value comes in from the start.
+        {"0400", true, false, "2000", "0", "2000", "1000", "500"},
+        // The lathe leaving.
+        {"0400", false, true, "6000", "0", "6000", "2000", "2000"},
+        {"0500", false, false, "1000", "0", "1000", "500", "250"},
+        {"0500", true, false, "6000", "0", "6000", "2000", "2000"},
+        {"0500", false, true, "2000", "0", "2000", "1000", "500"},
+    };
+    ASSERT_EQ(liste.size(), std::size(soll));
+    for (size_t i = 0; i < liste.size(); ++i) {
+        SCOPED_TRACE(i);
+        TManagedAnlagegut2& e = *liste[i];
+        EXPECT_EQ(e.LSachkonto_Ktonr().trimmed(), QString::fromLatin1(soll[i].konto));
+        TAfaManager* m = e.AfaManager();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Anlagegut()->fID, e.fID) << "the entry holds its manager's asset";
+        EXPECT_EQ(m->Vorgaenger() != nullptr, soll[i].vorgaenger);
+        EXPECT_EQ(m->Nachfolger() != nullptr, soll[i].nachfolger);
+        TAfaAnlagegutKategMgr* k = m->AfaSumme()->AnlagegutKateg(0);
+        TAfaAnlagegutBewMgr* j = k->GetAnlagegutBewegungBj(&bj2024);
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->AbgangsArt, aaOhne);
+        TAnlagegutBeweg& b = *j->AnlagegutBewegung();
+        EXPECT_EQ(wert(b, abAnlagewert_Anfang) + wert(b, abAnlagewert_Zugang), C(soll[i].anfang) + C(soll[i].zugang));
+        EXPECT_EQ(wert(b, abAnlagewert_Zugang), C(soll[i].zugang));
+        EXPECT_EQ(wert(b, abAnlagewert_Ende), C(soll[i].ende));
+        EXPECT_EQ(wert(b, abBuchwert_Ende), C(soll[i].bwEnde));
+        EXPECT_EQ(wert(b, abAbschr_Aktuell), C(soll[i].afa));
+        EXPECT_EQ(j->IstUmbuchenZu(), soll[i].vorgaenger);
+        EXPECT_EQ(j->IstUmbuchenWeg(), soll[i].nachfolger);
     }
 }
 

@@ -74,11 +74,7 @@ TEST_F(AfaFixture, AFailingWriteLeavesNothingHalfWrittenAndCanBeRepeated)
     m->HauptKategNeuBerechnen(nullptr);
     injiziere(2, 5, 1);
     EXPECT_THROW(m->WriteToDB(true), Exception);
-    EXPECT_FALSE(TransactionActive());
-    EXPECT_FALSE(m->isSaved);
-    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
-    EXPECT_EQ(zeilen<TAnlagegutKateg>(), 0);
-    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 0);
+    nichtsGeschrieben(*m);
     injiziere(0, 0, 0);
     m->WriteToDB(true);
     ASSERT_TRUE(m->isSaved);
@@ -354,6 +350,46 @@ TEST_F(AfaFixture, ARemovedDepreciationCategoryLeavesEveryAssetWithItsOtherCateg
     m.HauptKategNeuBerechnenKette(nullptr);
     m.WriteToDB(true);
     EXPECT_EQ(kategorieBestand(), erwartet);
+}
+
+// A year's interest amounts show its asset values only for an asset that counts for interest, as
+// the asset stands in memory: a new asset has no stored record to ask, a saved one may be changed.
+TEST_F(AfaFixture, TheInterestAmountsFollowTheAssetsFlagBeforeItIsSaved)
+{
+    const auto zinsen = [](TAfaManager& m) {
+        TAnlagegutBeweg& b = *haupt(m).GetErsteBewegung()->AnlagegutBewegung();
+        return std::pair {wert(b, abAnlagewert_Zinsen_Ende), wert(b, abAnlagewert_Ende)};
+    };
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->Anlagegut()->fIstZinsen = true;
+    const auto [neuZinsen, neuWert] = zinsen(*m);
+    EXPECT_EQ(neuWert, C("10000"));
+    EXPECT_EQ(neuZinsen, C("10000")) << "the new asset counts for interest";
+    m->WriteToDB(true);
+
+    TAnlagegut gespeichert;
+    gespeichert.SetKeyID(m->Anlagegut()->fID);
+    gespeichert.GetPB()->Curr();
+    ASSERT_TRUE(bool(gespeichert.fIstZinsen));
+    TAfaManager geladen;
+    geladen.SetAnlagegut(&gespeichert);
+    geladen.Anlagegut()->fIstZinsen = false;
+    EXPECT_EQ(zinsen(geladen).first, Currency()) << "the flag taken off, not yet saved";
+    geladen.Anlagegut()->fIstZinsen = true;
+    EXPECT_EQ(zinsen(geladen).first, C("10000"));
+}
+
+// Each record the asset writes is checked against what it refers to: a category removed before the
+// new asset's first write fails the write, and nothing of the asset is left.
+TEST_F(AfaFixture, AWriteReferringToARemovedCategoryFailsAndLeavesNothing)
+{
+    const auto steuer = steuerKategorie();
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->AlleKategorienAnlegen();
+    ASSERT_EQ(m->AnlagegutKategCount(), 2);
+    steuer->GetPB()->Remove();
+    EXPECT_THROW(m->WriteToDB(true), Exception);
+    nichtsGeschrieben(*m);
 }
 
 TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)

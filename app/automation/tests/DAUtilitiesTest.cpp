@@ -9,6 +9,7 @@
 #include "app/assets/tests/AfaFixture.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/balancecache/cache/SaldoCacheZeilen.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 
 #include <QtXml/QDomDocument>
 
@@ -175,6 +176,24 @@ TEST_F(DAUtilitiesAfa, FormatsBoundsAndYearsFollowTheirRules)
     }
 }
 
+// A low-value item on 0500 beside the shelf: its depreciation is the account's "AFA_GWG", the
+// shelf's alone its "Abschreibung"; the other values hold both.
+TEST_F(DAUtilitiesAfa, ALowValueItemsDepreciationComesApartFromTheOthersOfItsAccount)
+{
+    auto m = neu({"800", datum(2024, 3, 1), datum(2024, 3, 1), aaLinearAnlage, "1", "0", false, true});
+    m->Anlagegut()->SSachkonto_Ktonr(QStringLiteral("0500"));
+    m->Anlagegut()->fSachkonto_ID = zweitesKonto;
+    haupt(*m).NeuberechnungAb(haupt(*m).GetErsteBewegung(), false, false, false, false);
+    m->WriteToDB(true);
+    const Currency gwgAfa = afaJahr(*m, 0);
+    ASSERT_EQ(gwgAfa, C("800"));
+    const QStringList f = zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), 3)).at({QStringLiteral("0500"), 0});
+    EXPECT_EQ(feld(f, 1), gwgAfa) << "AFA_GWG";
+    EXPECT_EQ(feld(f, 13), C("250")) << "Abschreibung: the shelf's";
+    EXPECT_EQ(feld(f, 20), C("800")) << "Zugang";
+    EXPECT_EQ(feld(f, 5), C("1800")) << "Anschaffungswert_Ende";
+}
+
 // The program's start hands the register's answer to the balance cache: the year's item and the
 // one before it are filled from it (the answer counts the year before as 1).
 TEST_F(DAUtilitiesAfa, TheBalanceCacheTakesTheYearAndTheYearBeforeFromTheRegister)
@@ -200,6 +219,111 @@ TEST_F(DAUtilitiesAfa, TheBalanceCacheTakesTheYearAndTheYearBeforeFromTheRegiste
             EXPECT_EQ(r->GetWert(false, 14), feld(f, 20)) << "Zugang " << jahr;
         }
     }
+}
+
+// A register of two accounts whose years the export reads from the run's group sums: on 0400 a
+// press with an additional investment bought in 2024, a mill bought in 2024, a machine disposed of
+// in 2024, a lathe transferred to 0500 in 2024 and a saw transferred there in 2025; on 0500 a
+// shelf. Each account is one group; on 0400 the assets without transfers, those transferred away
+// in 2024 and those transferred away in 2025 each give a summary of their own.
+class DAUtilitiesGruppen : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        konto0500 = konto("0500");
+        const auto rechnen = [](TAfaManager& m) { haupt(m).NeuberechnungAb(haupt(m).GetErsteBewegung(), false, false, false, false); };
+        const auto anlage = [&](const Anlage& d, const char* name, const std::function<void(TAfaManager&)>& mehr = {}) {
+            auto m = neu(d);
+            m->Anlagegut()->SBezeichnung1(QString::fromUtf8(name));
+            if (mehr)
+                mehr(*m);
+            rechnen(*m);
+            m->WriteToDB(true);
+            return m;
+        };
+        anlage({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}, "Presse",
+            [](TAfaManager& m) { zusatz(m, datum(2024, 2, 1), "3000"); });
+        anlage({"2400", datum(2024, 2, 10), datum(2024, 2, 10), aaLinearAnlage, "3"}, "Fräse");
+        anlage({"4000", datum(2023, 4, 1), datum(2023, 4, 1), aaLinearAnlage, "4"}, "Stanze",
+            [](TAfaManager& m) { haupt(m).NeuerTeilwertabgang(datum(2024, 6, 1), C("4000"), true); });
+        umbuchen(anlage({"6000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinearAnlage, "3"}, "Drehbank"), j2024);
+        umbuchen(anlage({"2000", datum(2023, 6, 1), datum(2023, 6, 1), aaLinearAnlage, "4"}, "Säge"), j2025);
+        anlage({"1000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Regal",
+            [this](TAfaManager& m) { m.Anlagegut()->SSachkonto(konto0500.get()); });
+    }
+    void umbuchen(std::unique_ptr<TAfaManager> m, int32_t jahrID)
+    {
+        TBuchungsjahr bj;
+        bj.SetKeyID(jahrID);
+        bj.GetPB()->Curr();
+        ASSERT_TRUE(m->Umbuchen(&bj, konto0500.get()));
+        m->HauptKategNeuBerechnenKette(nullptr);
+        m->WriteToDB(true);
+    }
+    static std::unique_ptr<TSachkonto> konto(const char* nr)
+    {
+        auto k = std::make_unique<TSachkonto>();
+        k->SetKeyID(sachkonto(nr));
+        k->GetPB()->Curr();
+        k->FreePrivatePB();
+        return k;
+    }
+    static std::map<std::pair<QString, int>, QStringList> zeilen(const QString& text)
+    {
+        std::map<std::pair<QString, int>, QStringList> z;
+        for (const QString& l : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QStringList f = l.split(u';');
+            if (f.size() == 22)
+                z[{f[9], f[16].toInt()}] = f;
+        }
+        return z;
+    }
+    std::unique_ptr<TSachkonto> konto0500;
+};
+
+// Hand-computed, whole years: the press 2,000 a year, its investment 600, the mill 800, the
+// machine 1,000 (500 in the year it leaves, 1 June 2024), the lathe 2,000, the saw and the shelf
+// 500 and 250. The additional investment counts with its press; a transfer's year counts its
+// arrival and leaving in the transfer columns, also as a year before the one asked for.
+TEST_F(DAUtilitiesGruppen, TheAccountRowsAreTheGroupSumsOfTheirAssetsToTheCent)
+{
+    const struct {
+        const char* konto;
+        int jahr;
+        // Abgang, AnschAnf, AnschEnde, BW-Abgang, KumAfA Abgang, KumAfA Anf, KumAfA Ende,
+        // Abschreibung, Buchwert Anf, Buchwert Ende, Umbu-Abgang, Umbu-Zugang, Zugang.
+        const char* werte[13];
+    } jahr2024[] = {
+        {"0400", 0, {"4000", "22000", "17400", "2500", "1500", "5500", "6400", "4400", "16500", "11000", "6000", "0", "5400"}},
+        {"0400", 1, {"0", "0", "22000", "0", "0", "0", "5500", "5500", "0", "16500", "0", "0", "22000"}},
+        {"0500", 0, {"0", "1000", "7000", "0", "0", "250", "4500", "2250", "750", "2500", "0", "6000", "0"}},
+        {"0500", 1, {"0", "0", "1000", "0", "0", "0", "250", "250", "0", "750", "0", "0", "1000"}},
+    },
+      jahr2025[] = {
+          {"0400", 0, {"0", "17400", "15400", "0", "0", "6400", "8800", "3400", "11000", "6600", "2000", "0", "0"}},
+          {"0500", 0, {"0", "7000", "9000", "0", "0", "4500", "8250", "2750", "2500", "750", "0", "2000", "0"}},
+      };
+    constexpr int felder[13] = {0, 4, 5, 8, 10, 11, 12, 13, 14, 15, 18, 19, 20};
+    const auto pruefe = [&](const std::map<std::pair<QString, int>, QStringList>& z, const auto& soll, int versatz) {
+        for (const auto& r : soll) {
+            const auto it = z.find({QString::fromLatin1(r.konto), r.jahr + versatz});
+            ASSERT_NE(it, z.end()) << r.konto << " " << r.jahr + versatz;
+            for (int i = 0; i < 13; ++i)
+                EXPECT_EQ(Currency::FromString(QString(it->second[felder[i]]).replace(u',', u'.')), C(r.werte[i]))
+                    << r.konto << " year " << r.jahr + versatz << " field " << felder[i];
+        }
+    };
+    const auto z2024 = zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), 3));
+    EXPECT_EQ(z2024.size(), 4u);
+    pruefe(z2024, jahr2024, 0);
+    // Asked for 2025, the years 2024 and 2023 come as they came for 2024, one year further back.
+    const auto z2025 = zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("2025"), QString(), QString(), 3));
+    EXPECT_EQ(z2025.size(), 6u);
+    pruefe(z2025, jahr2025, 0);
+    pruefe(z2025, jahr2024, 1);
 }
 
 } // namespace

@@ -503,14 +503,18 @@ TEST_F(AfaAnlagenliste_, TheSortKeyNamesTheRootOfTheAssetGroupHierarchyItGroupsB
     statisch->First();
     EXPECT_EQ(statisch->FieldValue(QStringLiteral("RootGruppe.Code")).toInt(), 2);
     EXPECT_EQ(statisch->FieldValue(QStringLiteral("RootGruppe.Bezeichnung")).toString(), gespeichert->LBezeichnung().trimmed());
-    EXPECT_EQ(statisch->FieldValue(QStringLiteral("NurGruppensummen")).toInt(), 0);
+    const QStringList optionen {QStringLiteral("NurGruppensummen"), QStringLiteral("BelegArchivExterneUIDStattBelegnummerDrucken"),
+                                QStringLiteral("BelegArchivPDFMitLinks"), QStringLiteral("GDPdU")};
+    for (const QString& o : optionen)
+        EXPECT_EQ(statisch->FieldValue(o).toInt(), 0) << o.toStdString();
     lauf.SRootGruppe(nullptr);
-    lauf.NurGruppensummen = true;
+    lauf.NurGruppensummen = lauf.BelegArchivExterneUIDStattBelegnummerDrucken = lauf.BelegArchivPDFMitLinks = lauf.GDPdU = true;
     const std::unique_ptr<TPipelineMgr> ohne = ListenDruck::LadePipelineMgr(nullptr, AfaDruck::kAnlagenliste, nullptr);
     statisch = ohne->PipelineByName(QStringLiteral("Statisch"));
     statisch->First();
     EXPECT_EQ(statisch->FieldValue(QStringLiteral("RootGruppe.Code")).toInt(), 0);
-    EXPECT_EQ(statisch->FieldValue(QStringLiteral("NurGruppensummen")).toInt(), 1);
+    for (const QString& o : optionen)
+        EXPECT_EQ(statisch->FieldValue(o).toInt(), 1) << o.toStdString();
 }
 
 TEST_F(AfaAnlagenliste_, AListForACostCentreShowsEachAssetsShareOfIt)

@@ -524,6 +524,50 @@ TEST_F(AnlagegutFenster, ClosingWithAFailingSaveKeepsTheWindowOpenWithItsData)
     EXPECT_EQ(zeilen<TAnlagegut>(), 0);
 }
 
+// The second category of an open asset is removed (its task runs as the category list's delete
+// queued it): saving says so and writes nothing; the asset opened again saves without it.
+TEST_F(AnlagegutFenster, AnAssetWhoseCategoryWasRemovedWhileItWasOpenSaysSoAndWritesNothing)
+{
+    const auto steuer = steuerKategorie();
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->Anlagegut()->SBezeichnung1(QStringLiteral("Presse"));
+    m->AlleKategorienAnlegen();
+    m->WriteToDB(true);
+    ASSERT_EQ(m->AnlagegutKategCount(), 2);
+    const int32_t haupt = MandantDivEinstellung->LAFA_Kategorie_ID();
+    const auto hauptBestand = kategorieBestand().at(haupt);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        AfaKategorieLoeschen({QString::number(steuer->fID)});
+        ASSERT_EQ(kategorieBestand().count(steuer->fID), 0u) << "the category went with its records";
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        tippen(d->edBezeichnung1, QStringLiteral("Große Presse"));
+        ui.services.ExpectMessage(QStringLiteral("Afa-Kategorie Steuerrecht von "), mrOk);
+        taste(d->edBezeichnung1, Qt::Key_F12);
+        EXPECT_FALSE(TransactionActive());
+        EXPECT_TRUE(d->isVisible()) << "the window stays with what was typed";
+        EXPECT_EQ(d->edBezeichnung1->text(), QStringLiteral("Große Presse"));
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TAnlagegut a;
+    a.GetPB()->First();
+    EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Presse")) << "nothing written";
+    EXPECT_EQ(kategorieBestand().at(haupt), hauptBestand);
+
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->AfaManager()->AnlagegutKategCount(), 1);
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        tippen(d->edBezeichnung1, QStringLiteral("Große Presse"));
+        taste(d->edBezeichnung1, Qt::Key_F12);
+    });
+    a.GetPB()->First();
+    EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Große Presse"));
+    EXPECT_EQ(kategorieBestand().size(), 1u);
+}
+
 TEST_F(AnlagegutFenster, CancellingAYearPutsItBackAndTheLaterYearsFollowIt)
 {
     auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
