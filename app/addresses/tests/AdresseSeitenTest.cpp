@@ -327,7 +327,11 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         FeldTippe(d->edKuZahlart, QStringLiteral("x"));
         FeldTippe(d->edKuBank->edit, QStringLiteral("2"));
         EXPECT_NE(d->edKuBank->Record(), nullptr) << "the address's second bank connection";
-        // The payment group's details only to look at.
+        // Without a payment group its button opens nothing; with one its details only to look at.
+        // (a window opened without being expected fails the test).
+        FeldTippe(d->edKuZahlgruppe->edit, QString());
+        QTest::mouseClick(d->nbKuZahlgruppe, Qt::LeftButton);
+        EXPECT_TRUE(ui.services.Failures().isEmpty());
         FeldTippe(d->edKuZahlgruppe->edit, QStringLiteral("3"));
         EXPECT_EQ(d->edKuZahlgruppe->beschreibung->text(), QStringLiteral("Dreimal mahnen"));
         ui.services.ExpectModal("fmMahnartD", [](TFormBase* g) {
