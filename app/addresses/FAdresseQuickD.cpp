@@ -837,8 +837,12 @@ void TfmAdresseQuickD::Save()
     edZahlungsbed->Schreiben();
     edBereich->Schreiben();
     TRecord* rolle = dsRolle->GetDataRec();
-    if (TBaseNation* n = Nation())
-        fKunde ? nachNation<TKunde>(rolle, n) : nachNation<TLieferant>(rolle, n);
+    if (TBaseNation* n = Nation()) {
+        if (fKunde)
+            nachNation<TKunde>(rolle, n);
+        else
+            nachNation<TLieferant>(rolle, n);
+    }
     if (fKunde) {
         static_cast<TKunde*>(rolle)->fZahlart_ID = edZahlart->ID() ? edZahlart->ID() : static_cast<TKunde*>(rolle)->fZahlart_ID;
         static_cast<TKunde*>(rolle)->fEinmalkunde = cbEinmalkunde->isChecked();

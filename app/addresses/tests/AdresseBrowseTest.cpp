@@ -331,6 +331,40 @@ TEST_F(AdressListen, TheWordSearchStartsWithTheFindTextAndTheListGoesToTheCustom
     EXPECT_EQ(k->LKtonr().trimmed(), meier);
 }
 
+// In another sort order Alt+W in the find field still starts the word search with its text, and
+// the customer chosen is shown in account-number order.
+TEST_F(AdressListen, AfterAnotherSortOrderTheWordSearchStillStartsAndEndsInAccountOrder)
+{
+    Partner(QStringLiteral("ANTON"), true);
+    const QString meier = Partner(QStringLiteral("MEIER"), true);
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    int8_t matchcode = 0, ktonr = 0;
+    TKeyBuffer k {};
+    TBaseKunde::MakeKeyKunde_Matchcode(matchcode, k, QString());
+    TBaseKunde::MakeKeyKtonr(ktonr, k, QString());
+    ASSERT_NE(matchcode, ktonr);
+    b->SetIndex(matchcode);
+    QApplication::processEvents();
+    ASSERT_EQ(b->GetKeyNo(), matchcode);
+    ASSERT_NE(b->FindEdit(), nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->edSuchWort->text(), QStringLiteral("MEI"));
+        Fokus(s->lvData);
+        QTest::keyClick(s->lvData, Qt::Key_Return);
+    });
+    Fokus(b->FindEdit());
+    QTest::keyClicks(b->FindEdit(), QStringLiteral("mei"));
+    QTest::keyClick(b->FindEdit(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(b->GetKeyNo(), ktonr) << "account-number order";
+    auto* kunde = dynamic_cast<TBaseKunde*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(kunde, nullptr);
+    EXPECT_EQ(kunde->LKtonr().trimmed(), meier);
+}
+
 TEST_F(AdressListen, TheWordSearchButtonWithAnEmptyFindTextSearchesAllCustomers)
 {
     Partner(QStringLiteral("ERSTER"), true);
