@@ -211,14 +211,19 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
     });
 }
 
-QAction* TfmAdresseD::plzWahlKnopf(QLineEdit* plz, const char* name, std::function<void()> waehlen)
+QAction* PlzWahlKnopf(QWidget* form, QLineEdit* plz, const char* name, std::function<void()> waehlen)
 {
     QAction* a = plz->addAction(QIcon(CCtrlsResourceBitmap(bmTSpeedEdit1ID)), QLineEdit::TrailingPosition);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(Qt::Key_F4);
     a->setShortcutContext(Qt::WidgetShortcut);
-    connect(a, &QAction::triggered, this, [this, waehlen] { TApplication::Instance().Guard(this, waehlen); });
+    QObject::connect(a, &QAction::triggered, form, [form, waehlen] { TApplication::Instance().Guard(form, waehlen); });
     return a;
+}
+
+QAction* TfmAdresseD::plzWahlKnopf(QLineEdit* plz, const char* name, std::function<void()> waehlen)
+{
+    return PlzWahlKnopf(this, plz, name, std::move(waehlen));
 }
 
 void TfmAdresseD::detailFelderAnzeigen()

@@ -49,20 +49,10 @@ TFormClass TfmAdresseB::GetDetailClass() { return TFormClass::Of<TfmAdresseD>();
 
 void TfmAdresseB::DoDelete()
 {
-    auto* gewaehlt = dynamic_cast<TAdresse*>(lvData->GetSelectedRec());
-    const int32_t id = gewaehlt ? int32_t(gewaehlt->fID) : 0;
-    try {
-        TFormBaseGeloeschtB::DoDelete();
-    } catch (const EValidationViolation&) {
-        // The base refuses a row already gone; here the line just leaves the list.
-        TAdresse a;
-        a.GetPB()->SetStatusFilter({4});
-        a.SetKeyID(id);
-        a.GetPB()->Curr();
-        if (id == 0 || a.GetPB()->status() != 4)
-            throw;
-        RefreshData();
-    }
+    // An address another user removed meanwhile just leaves the list, also among marked rows.
+    fDeleteGoneTolerated = true;
+    const auto zurueck = qScopeGuard([this] { fDeleteGoneTolerated = false; });
+    TFormBaseGeloeschtB::DoDelete();
 }
 
 void TfmAdresseB::FormShow()

@@ -13,8 +13,8 @@ class TfmAdresseB : public TFormBaseGeloeschtB {
 public:
     explicit TfmAdresseB(QWidget* owner = nullptr);
     TFormClass GetDetailClass() override;
-    // An address another user removed meanwhile goes from the list without an error: found gone
-    // before the removal (DoDelete) or during it (Delete).
+    // An address another user removed meanwhile goes from the list without an error, a marked
+    // one as well: found gone before the removal (DoDelete) or during it (Delete).
     void DoDelete() override;
     void Delete() override;
     // The list starts in its search field.

@@ -189,6 +189,18 @@ QString matchcodeVergeben(const QString& matchcode, int32_t eigeneAdresse)
     return r.GetPB()->status() == 0 && r.fAdresse_ID != eigeneAdresse ? r.IdText() : QString();
 }
 
+// A role's limit in the home currency with its value in the client's alternative currency at the
+// buying rate without a date; a failed conversion changes nothing, and nothing needs a rate for 0.
+template <class R>
+void kreditlimitSetzen(R* rolle, Currency betrag)
+{
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    const TWaehrungDaten* alternativ = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
+    const Currency andere = betrag == Currency() || !inland || !alternativ ? betrag : WaehrungUmrechnenAnkauf(betrag, inland, alternativ);
+    rolle->SKreditlimit(betrag);
+    rolle->SKreditlimit_Alternativ(andere);
+}
+
 template <class R>
 bool ktonrVergeben(const QString& ktonr, int32_t eigeneAdresse)
 {
@@ -434,6 +446,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                               [this] { euroumstGewaehlt(edInEuroumst, dsInteressent); });
     edInKreditlimit = betragFeld(this, dsInteressent, in, "edInKreditlimit", nullptr, "Kreditlimit:");
     lbInKreditlimitWaehrung = waehrungsName(in, edInKreditlimit, "lbInKreditlimitWaehrung");
+    kreditlimitVerlassen(edInKreditlimit);
     edInWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
     edINUIDNummer = uidFeld(in, dsInteressent, "edINUIDNummer", "UID-Nr:", "Adresse_UIDNR_ID", &sbINUIDNrPruefung,
                             "sbINUIDNrPruefung", lbINUIDNrPruefung, "lbINUIDNrPruefung");
@@ -1630,6 +1643,7 @@ void TfmAdresseD::kundenHauptseite(QFormLayout* ku)
                               [this] { euroumstGewaehlt(edKuEuroumst, dsKunde); });
     edKuKreditlimit = betragFeld(this, dsKunde, ku, "edKuKreditlimit", nullptr, "Kreditlimit:");
     lbKuKreditlimitWaehrung = waehrungsName(ku, edKuKreditlimit, "lbKuKreditlimitWaehrung");
+    kreditlimitVerlassen(edKuKreditlimit);
     edKuMahnsperre = rollenEnum(ku, dsKunde, "edKuMahnsperre", "Mahnsperre:", EIDTMahnsperre, [](TRecord* r) { return &static_cast<TKunde*>(r)->fMahnsperre_ID; }, 5);
     edKuEigLiNr = rollenFeld<TMkEdit>(this, dsKunde, ku, "edKuEigLiNr", "Eig_Lieferanten_Nr", "Eigene LiNr:");
     edKuEigLiNr->setMaxLength(15);
@@ -1738,6 +1752,12 @@ void TfmAdresseD::euroumstGewaehlt(TMkEdit* euro, TMkDataSource* ds)
     waehrungSperren();
 }
 
+void TfmAdresseD::kreditlimitVerlassen(TMkNumericEdit* ed)
+{
+    // Leaving a limit converts it at once, so that a missing rate shows where it was typed.
+    connect(ed, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { kreditlimitUebernehmen(); }); });
+}
+
 QLineEdit* TfmAdresseD::anlageFeld(QFormLayout* l, const char* name)
 {
     auto* e = new QLineEdit(pnClient);
@@ -1825,6 +1845,7 @@ void TfmAdresseD::lieferantenHauptseite(QFormLayout* li)
     edLiWaehrung->nachAenderung = [this] { euroumstAnpassen(); };
     edLiLimit = betragFeld(this, dsLieferant, li, "edLiLimit", nullptr, "Limit:");
     lbLiLimitWaehrung = waehrungsName(li, edLiLimit, "lbLiLimitWaehrung");
+    kreditlimitVerlassen(edLiLimit);
     edLiSpesen = rollenEnum(li, dsLieferant, "edLiSpesen", "Spesen (Ausl.):", EIDTSpesenZuLasten,
                             [](TRecord* r) { return &static_cast<TLieferant*>(r)->fSpesen_Zu_Lasten_ID; }, 5);
     edLiZahlungstext = rollenVerweis(vl, li, dsLieferant, "edLiZahlungstext", "Zahlungstext:", "VZ_Optionen_ID", VZOptionenVerweis(), 3);
@@ -2129,20 +2150,23 @@ void TfmAdresseD::seitenSchreiben()
     GetKunde()->fIstFirma = rbKuFirma->isChecked();
     if (LayoutCurrencyContext()) {
         GetKunde()->SKV_Limit(edKuKVLimit->GetAsCurrency());
-        // Beside the limit the client's alternative currency holds it at the buying rate of today.
-        const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
-        const TWaehrungDaten* alternativ = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
-        auto limit = [inland, alternativ](auto* rolle, TMkNumericEdit* ed) {
-            const Currency betrag = ed->GetAsCurrency();
-            rolle->SKreditlimit(betrag);
-            rolle->SKreditlimit_Alternativ(inland && alternativ ? WaehrungUmrechnenAnkauf(betrag, inland, alternativ) : betrag);
-        };
-        limit(GetKunde(), edKuKreditlimit);
-        limit(GetLieferant(), edLiLimit);
-        limit(GetInteressent(), edInKreditlimit);
+        // A limit its exit could not convert is converted now; the save fails with it.
+        kreditlimitUebernehmen();
     }
     enumSchreiben();
     GetInteressent()->fIstFirma = rbInFirma->isChecked();
+}
+
+void TfmAdresseD::kreditlimitUebernehmen()
+{
+    if (!LayoutCurrencyContext())
+        return;
+    if (edKuKreditlimit->GetAsCurrency() != GetKunde()->LKreditlimit())
+        kreditlimitSetzen(GetKunde(), edKuKreditlimit->GetAsCurrency());
+    if (edLiLimit->GetAsCurrency() != GetLieferant()->LKreditlimit())
+        kreditlimitSetzen(GetLieferant(), edLiLimit->GetAsCurrency());
+    if (edInKreditlimit->GetAsCurrency() != GetInteressent()->LKreditlimit())
+        kreditlimitSetzen(GetInteressent(), edInKreditlimit->GetAsCurrency());
 }
 
 void TfmAdresseD::interessentZuKunde()

@@ -361,6 +361,10 @@ private:
     void zentraleVerweis();
     void kreditversicherungFreigeben();
     // Writes the choices the records hold no control for (radio buttons) into the role records.
+    // The limits typed go into their roles with their value in the alternative currency (buying
+    // rate); those unchanged stay as they are.
+    void kreditlimitUebernehmen();
+    void kreditlimitVerlassen(TMkNumericEdit* ed);
     void seitenSchreiben();
     void seitenAnzeigen();
     void interessentZuKunde();
@@ -429,6 +433,8 @@ TMkDataSource* AdresseDatenquelle(QObject* owner, const char* name, TRecordClass
 // The town and the dialling prefix (nation's, then the area's in parentheses) of a postcode
 // registered for the nation; false for an unknown one.
 bool PostleitzahlNachschlagen(const QString& nation, const QString& plz, TBaseNation* n, QString& ort, QString& vorwahl);
+// The postcode list's button (F4) of a postcode field of form; waehlen runs under its error handling.
+QAction* PlzWahlKnopf(QWidget* form, QLineEdit* plz, const char* name, std::function<void()> waehlen);
 
 // Shows the e-invoice contact person of the address (department 299, person 1) in the contact
 // form: stored for a change, else prepared as a new one; modeless beside an MDI child window.

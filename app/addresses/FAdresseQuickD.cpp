@@ -86,6 +86,16 @@ void rolleAktualisieren(TRecord* rolle, int32_t bankID, int32_t uidID)
     r->GetPB()->Update();
 }
 
+// As the address dialog gives a new partner: the nation's currency, and the nation as its VAT nation.
+template <class R>
+void nachNation(TRecord* rolle, TBaseNation* nation)
+{
+    auto* r = static_cast<R*>(rolle);
+    if (TBaseWaehrung* w = nation->LWaehrung())
+        r->fWaehrung_1_ID = w->fID;
+    r->fMwst_Nation_ID = nation->fID;
+}
+
 // The bank of the nation with this code, by its code; none when it is missing.
 std::unique_ptr<TBank> bankMitCode(const QString& nation, int32_t code)
 {
@@ -182,6 +192,7 @@ TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
     ol->addWidget(edOrt, 1);
     f->addRow(plzLabel, ort);
     connect(edPlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzExit(); }); });
+    PlzWahlKnopf(this, edPlz, "acPlzWaehlen", [this] { edPlzSelect(); });
     edTelefon1 = AdresseFeld(this, dsDataSource, f, "edTelefon1", "Telefon_1", "Telefon &1:", 30);
     edEMail = AdresseFeld(this, dsDataSource, f, "edEMail", "E_Mail", "E-&Mail:", 100);
 
@@ -561,18 +572,54 @@ void TfmAdresseQuickD::BankartNachNation()
     }
 }
 
+void TfmAdresseQuickD::plzUebernehmen(const TBasePostleitzahl& p)
+{
+    if (!Nation() || int32_t(Nation()->fID) != int32_t(p.fNation_ID)) {
+        edNation->Setzen(StammRecordZuID(TNation::StaticClass(), p.fNation_ID));
+        edNation->nachAenderung();
+    }
+    edPlz->setText(p.LPlz().trimmed());
+    edOrt->setText(p.LOrt().trimmed());
+    SetDirtyData(true);
+}
+
+void TfmAdresseQuickD::edPlzSelect()
+{
+    if (const auto p = PlzWaehlen(edPlz, Nation(), edPlz->text().trimmed(), edOrt->text().trimmed()))
+        plzUebernehmen(*p);
+}
+
 void TfmAdresseQuickD::edPlzExit()
 {
-    const QString nation = edNation->edit->text().trimmed().toUpper(), plz = edPlz->text().trimmed();
+    const QString plz = edPlz->text().trimmed();
     if (plz.isEmpty() || !edOrt->text().trimmed().isEmpty())
         return;
-    QString ort, vorwahl;
-    if (!PostleitzahlNachschlagen(nation, plz, Nation(), ort, vorwahl))
+    TBaseNation* n = Nation();
+    if (!edNation->edit->text().trimmed().isEmpty() && n && n->fPlz_zwingend_anlegen) {
+        auto p = PlzSuchen(n, plz);
+        if (!p)
+            p = PlzWaehlen(edPlz, n, plz, QString());
+        // Nothing chosen: the address keeps its nation and the postcode as typed.
+        if (p)
+            plzUebernehmen(*p);
+    } else {
+        QString ort, vorwahl;
+        if (PostleitzahlNachschlagen(edNation->edit->text().trimmed().toUpper(), plz, n, ort, vorwahl)) {
+            edOrt->setText(ort);
+            SetDirtyData(true);
+        }
+    }
+    if (!edTelefon1->text().trimmed().isEmpty())
         return;
-    edOrt->setText(ort);
-    SetDirtyData(true);
-    if (edTelefon1->text().trimmed().isEmpty() && !vorwahl.isEmpty())
+    // The nation's prefix also beside a postcode the register does not know.
+    QString ort, vorwahl;
+    if (!PostleitzahlNachschlagen(edNation->edit->text().trimmed().toUpper(), edPlz->text().trimmed(), Nation(), ort, vorwahl)
+        && Nation() && !Nation()->LInt_Telefonvorwahl().trimmed().isEmpty())
+        vorwahl = Nation()->LInt_Telefonvorwahl().trimmed() + u' ';
+    if (!vorwahl.isEmpty()) {
         edTelefon1->setText(vorwahl);
+        SetDirtyData(true);
+    }
 }
 
 void TfmAdresseQuickD::edBankkontoExit()
@@ -790,6 +837,12 @@ void TfmAdresseQuickD::Save()
     edZahlungsbed->Schreiben();
     edBereich->Schreiben();
     TRecord* rolle = dsRolle->GetDataRec();
+    if (TBaseNation* n = Nation()) {
+        if (fKunde)
+            nachNation<TKunde>(rolle, n);
+        else
+            nachNation<TLieferant>(rolle, n);
+    }
     if (fKunde) {
         static_cast<TKunde*>(rolle)->fZahlart_ID = edZahlart->ID() ? edZahlart->ID() : static_cast<TKunde*>(rolle)->fZahlart_ID;
         static_cast<TKunde*>(rolle)->fEinmalkunde = cbEinmalkunde->isChecked();

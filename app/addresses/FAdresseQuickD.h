@@ -53,7 +53,12 @@ public:
     // Leaving the nation: the bank connection's kind follows it and an empty VAT id takes its
     // ISO code.
     void BankartNachNation();
+    // Leaving the postcode while the town is empty: a nation that registers its postcodes takes a
+    // registered one (the list opens for an unknown one), else a registered postcode brings its
+    // town; an empty telephone 1 takes the dialling prefixes of nation and area.
     void edPlzExit();
+    // F4 on the postcode: the postcode chosen in the list brings its nation, code and town.
+    void edPlzSelect();
     // Leaving the bank account: an IBAN's bank code names the bank's BIC (or "OHNE").
     void edBankkontoExit();
     void rbClick(int kontoverbindung);
@@ -96,6 +101,9 @@ protected:
 private:
     TAdresse* GetAdresseRec();
     TBaseNation* Nation() const;
+    // A postcode taken into the dialog: its nation first (with the nation's consequences when it
+    // is another one), then code and town.
+    void plzUebernehmen(const TBasePostleitzahl& p);
     int kontoverbindung() const;
     int eingabeart() const;
     void ibanAnzeigen();

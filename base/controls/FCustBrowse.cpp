@@ -1644,8 +1644,11 @@ void TFormCustomBrowse::Delete()
     pb->InclStatusFilter({4});
     pb->Curr();
     pb->ExclStatusFilter({4});
-    if (pb->status() == 4)
+    if (pb->status() == 4) {
+        if (fDeleteGoneTolerated)
+            return;
         throw EValidationViolation(pb->Data()->IdText() + QStringLiteral(" wurde bereits gelöscht."));
+    }
     pb->Remove();
 }
 
@@ -1657,8 +1660,11 @@ void TFormCustomBrowse::DeleteOne(int keyNo, const TKeyBuffer& key, bool asMark,
     pb->InclStatusFilter({4});
     pb->Curr();
     pb->ExclStatusFilter({4});
-    if (pb->status() == 4)
+    if (pb->status() == 4) {
+        if (fDeleteGoneTolerated)
+            return;
         throw EValidationViolation(pb->Data()->IdText() + QStringLiteral(" wurde bereits gelöscht."));
+    }
     ValidateDelete(pb->Data());
     ValidateDelete(keyNo, key);
     if (asMark)

@@ -266,6 +266,9 @@ protected:
     QRect fSettledGeometry;
     bool fSnapPending = false;
     bool fMarkerList = false;
+    // While set, a record another user removed meanwhile ends its deletion without an error (a
+    // mark is skipped); a browse that wants this sets it around the base delete.
+    bool fDeleteGoneTolerated = false;
     int fIndexMI = -1;
     uint8_t fLockedOps = 0;
     int FDefFindWidth = 120;

@@ -36,6 +36,7 @@
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QToolButton>
 
 namespace {
@@ -127,6 +128,128 @@ TEST_F(AdressListen, DeletingAnAddressRemovesItAlsoWhenAnotherUserWasFirst)
     EXPECT_TRUE(Spalte(b, 0).isEmpty());
 }
 
+// Among marked rows an address another user removed meanwhile is passed over without an error;
+// the other marked addresses are deleted and the rest stays.
+TEST_F(AdressListen, DeletingMarkedAddressesPassesOverOneAnotherUserRemovedFirst)
+{
+    QList<int32_t> ids;
+    for (const char* mc : {"ANNA", "BERTA", "CAESAR", "DORA"}) {
+        TAdresse a;
+        a.Init();
+        a.SMatchcode(QString::fromLatin1(mc));
+        a.SFirmenname_1(QString::fromLatin1(mc));
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        ids << int32_t(a.fID);
+    }
+    auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("ANNA"), QStringLiteral("BERTA"), QStringLiteral("CAESAR"), QStringLiteral("DORA")}));
+    Fokus(b->lvData);
+    for (int zeile : {0, 1, 2}) {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
+        Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    }
+    ASSERT_EQ(b->lvData->LMarkers()->GetCount(), 3);
+    // Another user removes the second marked address first.
+    {
+        TAdresse a;
+        a.SetKeyID(ids[1]);
+        a.GetPB()->Curr();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        a.GetPB()->Remove();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+    }
+    ui.services.ExpectMessage(QStringLiteral("Alle markierten Zeilen wirklich löschen?"), mrYes);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "no error for the address gone already";
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(StammRecordZuIDAdresse(ids[i])->GetPB()->status(), 4) << i;
+    EXPECT_EQ(StammRecordZuIDAdresse(ids[3])->GetPB()->status(), 0) << "not marked";
+    EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("DORA")});
+    EXPECT_EQ(b->lvData->LMarkers()->GetCount(), 0);
+    EXPECT_FALSE(TransactionActive());
+}
+
+// The rows of the address and customer lists are drawn without indent, also after the list
+// changed: refilled after a delete, a row changed through the address dialog, rows with and
+// without the archive symbol.
+TEST_F(AdressListen, TheRowsStayWithoutIndentWheneverTheListChanges)
+{
+    for (const char* mc : {"ARCHIV", "BLEIBT"})
+        Partner(QString::fromLatin1(mc), true);
+    {
+        TAdresse geht;
+        geht.Init();
+        geht.SMatchcode(QStringLiteral("GEHT"));
+        geht.GetPB()->Insert();
+        ASSERT_EQ(geht.GetPB()->status(), 0);
+    }
+    BelegZuordnen(QStringLiteral("ARCHIV"));
+    adrtest::StammdatenArchiv plugin;
+    glbBelegArchivAktiv = true;
+    IGenericBelegArchivInfo::FreeArchivInfo();
+    const auto aus = qScopeGuard([] {
+        glbBelegArchivAktiv = false;
+        IGenericBelegArchivInfo::FreeArchivInfo();
+    });
+    const auto ohneEinzug = [](TFormCustomBrowse* b, const char* wann) {
+        b->lvData->grab();
+        ASSERT_GT(b->lvData->topLevelItemCount(), 0) << wann;
+        const int links = b->lvData->header()->sectionViewportPosition(0);
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = b->lvData->topLevelItem(i);
+            EXPECT_EQ(b->lvData->visualRect(b->lvData->indexFromItem(item, 0)).left(), links)
+                << wann << ": " << item->text(0).toStdString();
+        }
+    };
+    struct Liste {
+        const char* befehl;
+        const char* weg;
+    };
+    for (Liste l : {Liste {"miStammdatenTabellenallgemeinAdressenallgemein", "GEHT"}, Liste {"miStammdatenKundenKundenstamm", nullptr}}) {
+        SCOPED_TRACE(l.befehl);
+        auto* b = Befehl<TFormCustomBrowse>(l.befehl);
+        ASSERT_NE(b, nullptr);
+        ohneEinzug(b, "shown");
+        EXPECT_FALSE(b->lvData->topLevelItem(0)->icon(0).isNull()) << "the archive symbol on the first row";
+        // A row changed through the dialog is drawn again.
+        Fokus(b->lvData);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(1));
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmAdresseD>(b);
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->edFirmenname1, QStringLiteral("Geaendert %1").arg(QString::fromLatin1(l.befehl).size()));
+        // The customer was stored without currency, which its save asks for.
+        d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QApplication::processEvents();
+        ohneEinzug(b, "after a change");
+        // Refilled after a delete (a plain address, which nothing refers to).
+        if (!l.weg) {
+            b->close();
+            QApplication::processEvents();
+            continue;
+        }
+        const int vorher = b->lvData->topLevelItemCount();
+        for (int i = 0; i < vorher; ++i)
+            if (b->lvData->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(l.weg))
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+        ASSERT_EQ(b->lvData->currentItem()->text(0).trimmed(), QString::fromLatin1(l.weg));
+        ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+        Fokus(b->lvData);
+        Taste(b->lvData, Qt::Key_Delete);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(b->lvData->topLevelItemCount(), vorher - 1);
+        ohneEinzug(b, "after a delete");
+        b->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(AdressListen, TheCustomersOpenItemsOpenFromItsList)
 {
     Partner(QStringLiteral("OFFEN"), true);
@@ -206,6 +329,40 @@ TEST_F(AdressListen, TheWordSearchStartsWithTheFindTextAndTheListGoesToTheCustom
     auto* k = dynamic_cast<TBaseKunde*>(b->lvData->GetSelectedRec());
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->LKtonr().trimmed(), meier);
+}
+
+// In another sort order Alt+W in the find field still starts the word search with its text, and
+// the customer chosen is shown in account-number order.
+TEST_F(AdressListen, AfterAnotherSortOrderTheWordSearchStillStartsAndEndsInAccountOrder)
+{
+    Partner(QStringLiteral("ANTON"), true);
+    const QString meier = Partner(QStringLiteral("MEIER"), true);
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    int8_t matchcode = 0, ktonr = 0;
+    TKeyBuffer k {};
+    TBaseKunde::MakeKeyKunde_Matchcode(matchcode, k, QString());
+    TBaseKunde::MakeKeyKtonr(ktonr, k, QString());
+    ASSERT_NE(matchcode, ktonr);
+    b->SetIndex(matchcode);
+    QApplication::processEvents();
+    ASSERT_EQ(b->GetKeyNo(), matchcode);
+    ASSERT_NE(b->FindEdit(), nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->edSuchWort->text(), QStringLiteral("MEI"));
+        Fokus(s->lvData);
+        QTest::keyClick(s->lvData, Qt::Key_Return);
+    });
+    Fokus(b->FindEdit());
+    QTest::keyClicks(b->FindEdit(), QStringLiteral("mei"));
+    QTest::keyClick(b->FindEdit(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(b->GetKeyNo(), ktonr) << "account-number order";
+    auto* kunde = dynamic_cast<TBaseKunde*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(kunde, nullptr);
+    EXPECT_EQ(kunde->LKtonr().trimmed(), meier);
 }
 
 TEST_F(AdressListen, TheWordSearchButtonWithAnEmptyFindTextSearchesAllCustomers)
@@ -762,13 +919,7 @@ TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheA
 {
     Partner(QStringLiteral("MITBELEG"), true);
     Partner(QStringLiteral("OHNEBELEG"), true);
-    auto a = StammRecordZuID(TAdresse::StaticClass(), adresseVon(QStringLiteral("MITBELEG")));
-    TBaseBelegArchivRelation r;
-    r.Init();
-    r.STabelle_Name(a->GetTableName());
-    r.fRow_ID = static_cast<TAdresse*>(a.get())->fID;
-    r.SExterneUID(QStringLiteral("DOK1"));
-    r.GetPB()->Insert();
+    BelegZuordnen(QStringLiteral("MITBELEG"));
     adrtest::StammdatenArchiv plugin;
     // Off, on, and on with a plug-in that keeps no documents of master data.
     for (auto [an, stammdaten] : {std::pair {false, true}, {true, true}, {true, false}}) {

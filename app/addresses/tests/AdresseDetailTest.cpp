@@ -232,13 +232,7 @@ TEST_F(AdresseDetail, TheAddressPostcodeIsChosenFromTheListAndARegisteredNationT
     EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
     EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
 
-    TBaseNation at;
-    at.GetPB()->SetStatusFilter({4});
-    at.SetKeyID(nation);
-    at.GetPB()->Curr();
-    at.fPlz_zwingend_anlegen = true;
-    at.GetPB()->Update();
-    ASSERT_EQ(at.GetPB()->status(), 0);
+    PlzZwingend(nation);
     FeldTippe(d->edNation->edit, QStringLiteral("de"));
     FeldTippe(d->edNation->edit, QStringLiteral("at"));
     struct Fall {

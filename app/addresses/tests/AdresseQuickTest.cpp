@@ -232,6 +232,129 @@ TEST_F(QuickDialog, TheCustomersFieldsAndTheMandateAreStoredAndTheOneTimeBoxIsRe
     });
 }
 
+// F4 on the postcode chooses from the list and brings the postcode's nation with its
+// consequences; in a nation that registers its postcodes an unknown one opens the list (nothing
+// chosen keeps what was typed); an empty telephone takes the nation's prefix, the area's beside a
+// registered postcode.
+TEST_F(QuickDialog, ThePostcodeIsChosenFromTheListAndARegisteringNationTakesRegisteredOnes)
+{
+    wien();
+    const auto de = NationMitISO(QStringLiteral("DE"));
+    ASSERT_NE(de, nullptr);
+    TBasePostleitzahl berlin;
+    berlin.Init();
+    berlin.fNation_ID = de->fID;
+    berlin.SNation_Code(QStringLiteral("DE"));
+    berlin.SPlz(QStringLiteral("10115"));
+    berlin.SOrt(QStringLiteral("Berlin"));
+    berlin.GetPB()->Insert();
+    ASSERT_EQ(berlin.GetPB()->status(), 0);
+    const auto liste = [](bool waehlen, Qt::Key taste) {
+        return [waehlen, taste](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            if (waehlen)
+                Taste(b->lvData, taste);
+            QTest::keyClick(b->lvData, waehlen ? Qt::Key_Return : Qt::Key_Escape);
+        };
+    };
+    quick(true, [&](TfmAdresseQuickD* d) {
+        Tippe(QStringLiteral("AT"));
+        ASSERT_EQ(d->edBankkonto->text(), QStringLiteral("AT"));
+        // The last postcode of the list is the German one: the dialog moves to Germany.
+        ui.services.ExpectModal("fmPlzB", liste(true, Qt::Key_End));
+        Taste(d->edPlz, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edPlz->text(), QStringLiteral("10115"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Berlin"));
+        EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("DE"));
+        EXPECT_EQ(d->edNationCopy->text(), QStringLiteral("DE"));
+        EXPECT_EQ(d->edBankkonto->text(), QStringLiteral("DE")) << "the nation's consequences";
+        EXPECT_EQ(d->edUIDNummer->text(), QStringLiteral("DE"));
+        EXPECT_TRUE(d->edTelefon1->text().isEmpty()) << "choosing leaves the telephone";
+        FeldTippe(d->edNation->edit, QStringLiteral("AT"));
+        // Austria without a register of its postcodes: an unknown one stays without town.
+        d->edOrt->clear();
+        FeldTippe(d->edPlz, QStringLiteral("9999"));
+        EXPECT_TRUE(d->edOrt->text().isEmpty());
+        EXPECT_EQ(d->edTelefon1->text(), QStringLiteral("+43 ")) << "the nation's prefix alone";
+        PlzZwingend(nation);
+        FeldTippe(d->edNation->edit, QStringLiteral("DE"));
+        FeldTippe(d->edNation->edit, QStringLiteral("AT"));
+        struct Fall {
+            const char* plz;
+            bool liste, waehlen;
+            const char* ergebnisPlz;
+            const char* ort;
+            const char* telefon;
+        } faelle[] = {
+            {"9998", true, false, "9998", "", "+43 "},
+            {"9997", true, true, "1010", "Wien", "+43 (01)"},
+            {"1010", false, false, "1010", "Wien", "+43 (01)"},
+        };
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.plz);
+            d->edOrt->clear();
+            d->edTelefon1->clear();
+            if (f.liste)
+                ui.services.ExpectModal("fmPlzB", liste(f.waehlen, Qt::Key_Home));
+            FeldTippe(d->edPlz, QString::fromLatin1(f.plz));
+            EXPECT_EQ(ui.services.Pending(), 0) << "the list opens exactly for an unregistered postcode";
+            EXPECT_EQ(d->edPlz->text(), QString::fromLatin1(f.ergebnisPlz));
+            EXPECT_EQ(d->edOrt->text(), QString::fromLatin1(f.ort));
+            EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+            EXPECT_EQ(d->edTelefon1->text(), QString::fromLatin1(f.telefon));
+        }
+        // A town typed first is kept: the postcode is not looked up.
+        d->edOrt->setText(QStringLiteral("Eigenort"));
+        FeldTippe(d->edPlz, QStringLiteral("9996"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Eigenort"));
+        ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+// A partner abroad starts, as in the address dialog, in its nation's currency with its nation as
+// VAT nation, on either side.
+TEST_F(QuickDialog, APartnerAbroadTakesItsNationsCurrencyAndVatNation)
+{
+    const int32_t dollar = WaehrungAnlegen(3, QStringLiteral("USD"));
+    auto us = NationMitISO(QStringLiteral("US"));
+    ASSERT_NE(us, nullptr);
+    us->fWaehrung_ID = dollar;
+    us->GetPB()->Update();
+    ASSERT_EQ(us->GetPB()->status(), 0);
+    for (bool kunde : {true, false}) {
+        SCOPED_TRACE(kunde);
+        const QString mc = kunde ? QStringLiteral("USKUNDE") : QStringLiteral("USLIEF");
+        const QString nummer = quick(kunde, [&](TfmAdresseQuickD* d) {
+            Tippe(QStringLiteral("US"));
+            FeldTippe(d->edFirmenname1, mc + QStringLiteral(" Inc."));
+            FeldTippe(d->edMatchcode, mc);
+            FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+            Ok();
+        });
+        ASSERT_FALSE(nummer.isEmpty());
+        const int32_t id = adresseVon(mc);
+        int32_t waehrung = 0, mwstNation = 0;
+        if (kunde) {
+            auto k = rolle<TKunde>(id);
+            ASSERT_NE(k, nullptr);
+            waehrung = k->fWaehrung_1_ID;
+            mwstNation = k->fMwst_Nation_ID;
+        } else {
+            auto l = rolle<TLieferant>(id);
+            ASSERT_NE(l, nullptr);
+            waehrung = l->fWaehrung_1_ID;
+            mwstNation = l->fMwst_Nation_ID;
+        }
+        EXPECT_EQ(waehrung, dollar);
+        EXPECT_EQ(mwstNation, int32_t(us->fID));
+    }
+}
+
 TEST_F(QuickDialog, ATypedVatIdTakesTheDeliveryKindsOfTheHomeTaxOffice)
 {
     const struct {

@@ -257,12 +257,7 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     gruppe.SBezeichnung(QStringLiteral("Dreimal mahnen"));
     gruppe.GetPB()->Insert();
     ASSERT_EQ(gruppe.GetPB()->status(), 0);
-    TBaseWaehrung franken;
-    franken.Init();
-    franken.fCode = 2;
-    franken.SBezeichnung(QStringLiteral("CHF"));
-    franken.GetPB()->Insert();
-    ASSERT_EQ(franken.GetPB()->status(), 0);
+    WaehrungAnlegen(2, QStringLiteral("CHF"));
     // The customers' area 5 is ceded through its house bank; area 6 is not.
     TBaseHausbank hb;
     hb.Init();
@@ -332,7 +327,11 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         FeldTippe(d->edKuZahlart, QStringLiteral("x"));
         FeldTippe(d->edKuBank->edit, QStringLiteral("2"));
         EXPECT_NE(d->edKuBank->Record(), nullptr) << "the address's second bank connection";
-        // The payment group's details only to look at.
+        // Without a payment group its button opens nothing; with one its details only to look at.
+        // (a window opened without being expected fails the test).
+        FeldTippe(d->edKuZahlgruppe->edit, QString());
+        QTest::mouseClick(d->nbKuZahlgruppe, Qt::LeftButton);
+        EXPECT_TRUE(ui.services.Failures().isEmpty());
         FeldTippe(d->edKuZahlgruppe->edit, QStringLiteral("3"));
         EXPECT_EQ(d->edKuZahlgruppe->beschreibung->text(), QStringLiteral("Dreimal mahnen"));
         ui.services.ExpectModal("fmMahnartD", [](TFormBase* g) {
@@ -489,6 +488,120 @@ TEST_F(AdresseSeiten, TheEuroChoiceLocksTheCurrencyTheLimitsNameTheHomeCurrencyA
     ASSERT_TRUE(l);
     EXPECT_EQ(int32_t(l->fPreisliste), 3);
     EXPECT_EQ(StammEnumKurz(l->fWaehrung_Auto_ID), QStringLiteral("J"));
+}
+
+// Beside the credit limit in the home currency the client's alternative currency keeps it at the
+// buying rate; without a rate of the alternative currency the save is refused and stores nothing.
+TEST_F(AdresseSeiten, TheCreditLimitIsKeptInTheAlternativeCurrencyAtTheBuyingRate)
+{
+    TBaseWaehrung euro;
+    euro.GetPB()->First();
+    ASSERT_EQ(euro.GetPB()->status(), 0);
+    TBaseWaehrung dollar;
+    dollar.GetPB()->SetStatusFilter({4});
+    dollar.SetKeyID(WaehrungAnlegen(3, QStringLiteral("USD")));
+    dollar.GetPB()->Curr();
+    ASSERT_EQ(dollar.GetPB()->status(), 0);
+    TBaseFirma firma;
+    firma.Init();
+    firma.fID = 0;
+    firma.fWaehrung_Pri_ID = euro.fID;
+    firma.fWaehrung_Sek_ID = dollar.fID;
+    firma.GetPB()->Insert();
+    ASSERT_EQ(firma.GetPB()->status(), 0);
+    TMandantInlandDatenbank quelle;
+    CreateMandantInland(quelle);
+    const auto frei = qScopeGuard([] { FreeMandantInland(); });
+    ASSERT_NE(mandantInland->Waehrung_Alternativ(), nullptr);
+    ASSERT_EQ(mandantInland->Waehrung_Alternativ()->ID, int32_t(dollar.fID));
+    const std::string vorher = bestand();
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("LIMIT"), false);
+        seite(d, d->tsKundenAdresse);
+        EXPECT_EQ(d->lbKuKreditlimitWaehrung->text(), QStringLiteral("EUR"));
+        // The missing rate shows when the limit is left, and again at the save.
+        ui.services.ExpectMessage(QStringLiteral("Für die Währung USD ist kein Kurs erfasst."), mrOk);
+        FeldTippe(d->edKuKreditlimit, QStringLiteral("10000"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ui.services.ExpectMessage(QStringLiteral("Für die Währung USD ist kein Kurs erfasst."), mrOk);
+        Ok();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(bestand(), vorher) << "nothing of the refused save is stored";
+        EXPECT_FALSE(TransactionActive());
+        // The rates are there now: bought at 1.25, sold at 1.30.
+        dollar.fAnkaufskurs = 1.25;
+        dollar.fVerkaufskurs = 1.30;
+        dollar.GetPB()->Update();
+        ASSERT_EQ(dollar.GetPB()->status(), 0);
+        mandantInland->NeuLaden();
+        Fokus(d->edKuKreditlimit);
+        Ok();
+        EXPECT_NE(d->edKuKtonr->text(), QStringLiteral("AUTO")) << "saved";
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto k = rolle<TKunde>(adresseVon(QStringLiteral("LIMIT")));
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->LKreditlimit(), Currency(10000));
+    EXPECT_EQ(k->LKreditlimit_Alternativ(), Currency(12500)) << "at the buying rate";
+}
+
+// The bank connections belong to a stored address: on a new customer the bank list opens only
+// after the address was saved, and a save the address's rules refuse opens no list and stores
+// nothing; a bank typed on a new customer saves the address before it is looked up.
+TEST_F(AdresseSeiten, TheBankOfANewCustomerWaitsForTheAddressToBeSaved)
+{
+    const auto bankListe = [](const char* matchcode) {
+        return [matchcode](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            EXPECT_EQ(b->windowTitle(), QStringLiteral("Bankverbindungen für ") + QString::fromLatin1(matchcode))
+                << "the connections of the address just saved";
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        };
+    };
+    const std::string vorher = bestand();
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("BANKWAHL"), false);
+        seite(d, d->tsKundenAdresse);
+        FeldTippe(d->edKuWaehrung->edit, QString());
+        ui.services.ExpectMessage(QStringLiteral("Währung darf nicht leer sein."), mrOk);
+        Taste(d->edKuBank->edit, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the refused save opens no list";
+        EXPECT_EQ(bestand(), vorher) << "and stores nothing";
+        EXPECT_EQ(adresseVon(QStringLiteral("BANKWAHL")), 0);
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        ui.services.ExpectModal("fmAdresseBankB", bankListe("BANKWAHL"));
+        Taste(d->edKuBank->edit, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_NE(adresseVon(QStringLiteral("BANKWAHL")), 0) << "saved before the list opened";
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("BANKTIPP"), false);
+        seite(d, d->tsKundenAdresse);
+        // The new address has no connection 1 yet: the list of its connections opens.
+        ui.services.ExpectModal("fmAdresseBankB", bankListe("BANKTIPP"));
+        FeldTippe(d->edKuBank->edit, QStringLiteral("1"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_NE(adresseVon(QStringLiteral("BANKTIPP")), 0) << "saved before the bank was looked up";
+        EXPECT_TRUE(d->edKuBank->edit->text().isEmpty()) << "nothing chosen";
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(TransactionActive());
 }
 
 TEST_F(AdresseSeiten, AChosenDeliveryAddressIsLinkedOnce)

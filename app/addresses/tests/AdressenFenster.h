@@ -18,6 +18,7 @@
 #include "datamodel/services/DMandantEx.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
@@ -106,6 +107,41 @@ protected:
         n.GetPB()->Curr();
         n.SInterne_Zuordnung_Nr(lr);
         n.GetPB()->Update();
+    }
+    // A currency of that code and name; answers its ID.
+    static int32_t WaehrungAnlegen(int code, const QString& name)
+    {
+        TBaseWaehrung w;
+        w.Init();
+        w.fCode = code;
+        w.SBezeichnung(name);
+        w.GetPB()->Insert();
+        EXPECT_EQ(w.GetPB()->status(), 0);
+        return w.fID;
+    }
+    // A nation that takes only postcodes of its register.
+    static void PlzZwingend(int32_t nationID)
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(nationID);
+        n.GetPB()->Curr();
+        n.fPlz_zwingend_anlegen = true;
+        n.GetPB()->Update();
+        ASSERT_EQ(n.GetPB()->status(), 0);
+    }
+    // A document of the archive related to the address of that match code.
+    static void BelegZuordnen(const QString& matchcode)
+    {
+        auto a = StammRecordZuIDAdresse(adresseVon(matchcode));
+        ASSERT_NE(a, nullptr);
+        TBaseBelegArchivRelation r;
+        r.Init();
+        r.STabelle_Name(a->GetTableName());
+        r.fRow_ID = a->fID;
+        r.SExterneUID(QStringLiteral("DOK1"));
+        r.GetPB()->Insert();
+        ASSERT_EQ(r.GetPB()->status(), 0);
     }
     // The client's own tax office in a nation of that rule, with the client's VAT id there.
     static void EigenesFinanzamt(int32_t nationID, TLandesregel lr, const QString& code, const QString& uid)

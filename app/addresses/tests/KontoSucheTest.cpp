@@ -53,17 +53,6 @@ protected:
         z.SMatchcode(QString::fromLatin1(nr));
         z.GetPB()->Insert();
     }
-    // A document of the archive related to the address of that match code.
-    static void belegZuordnen(const QString& matchcode)
-    {
-        auto a = StammRecordZuIDAdresse(adresseVon(matchcode));
-        TBaseBelegArchivRelation r;
-        r.Init();
-        r.STabelle_Name(a->GetTableName());
-        r.fRow_ID = a->fID;
-        r.SExterneUID(QStringLiteral("DOK1"));
-        r.GetPB()->Insert();
-    }
     static QTreeWidgetItem* zeile(TfmKontoSucheB* b, const QString& matchcode)
     {
         for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
@@ -346,7 +335,7 @@ TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntry
 {
     Partner(QStringLiteral("MITBELEG"), true);
     Partner(QStringLiteral("OHNEBELEG"), true);
-    belegZuordnen(QStringLiteral("MITBELEG"));
+    BelegZuordnen(QStringLiteral("MITBELEG"));
     auto a = StammRecordZuIDAdresse(adresseVon(QStringLiteral("MITBELEG")));
     TBaseBelegArchivRelation fremd;
     fremd.Init();
@@ -411,7 +400,7 @@ TEST_F(KontoSuche, ADoubleClickOnTheArchiveSymbolChoosesNothing)
 {
     Partner(QStringLiteral("MITBELEG"), true);
     const QString ohne = Partner(QStringLiteral("OHNEBELEG"), true);
-    belegZuordnen(QStringLiteral("MITBELEG"));
+    BelegZuordnen(QStringLiteral("MITBELEG"));
     const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
     adrtest::StammdatenArchiv plugin;
     glbBelegArchivAktiv = true;
