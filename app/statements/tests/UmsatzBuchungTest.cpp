@@ -483,6 +483,41 @@ TEST_F(UmsatzBuchung, ATemplateWithAutoOPOpensAnItemOnItsOpenItemAccountUnderThe
     EXPECT_TRUE(w.OPHeaderList.empty());
 }
 
+TEST_F(UmsatzBuchung, ALineSettlingTwoItemsOfItsAccountPaysEachItsShareAndBooksNoDifference)
+{
+    // A clearing account keeping open items, with two open items of 50 and 30.
+    const int32_t verrechnung = sachkontoMitOP("3600");
+    const int32_t a = rechnung(verrechnung, "V50", "50");
+    const int32_t b = rechnung(verrechnung, "V30", "30");
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "80", QStringLiteral("Ausgleich"));
+    u.Hausbank_ID = hausbank;
+    u.Belegart_ID = zahlungArt;
+    u.Waehrung_ID = eur;
+    TFibuUmsatzOPH& zeile = u.NeueZeile();
+    zeile.Konto_ID = verrechnung;
+    zeile.Betrag = C("80");
+    for (const auto& [id, betrag] : {std::pair {a, "50"}, std::pair {b, "30"}}) {
+        auto sub = std::make_unique<TFibuUmsatzOPH>(&u, &zeile);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        sub->SOPHeader(&o);
+        sub->Betrag = C(betrag);
+        zeile.SachkontoOP.push_back(std::move(sub));
+    }
+    u.Status = fusUserOK;
+    EXPECT_EQ(u.Validate(false), QString());
+    buchenOhneRest(*mgr);
+    // Each item is paid by its own share; the first one's share leaves nothing to book as a
+    // difference.
+    EXPECT_TRUE(bezahlt(a));
+    EXPECT_TRUE(bezahlt(b));
+    EXPECT_EQ(zahlungen(a), std::vector<Currency> {C("-50")});
+    EXPECT_EQ(zahlungen(b), std::vector<Currency> {C("-30")});
+    EXPECT_EQ(wirkung(verrechnung).first, Currency());
+    EXPECT_EQ(bankSaldo(), C("180"));
+}
+
 TEST_F(UmsatzBuchung, ATemplateLineOnACustomerSettlesTheItemTheEngineFindsForItsAmount)
 {
     const int32_t id = rechnung(kundeKto, "R600", "60");
