@@ -167,6 +167,17 @@ void TFibuUmsatzOPH::SSkonto_Rec(const TbetragRec* value)
         Skonto = fSkontoRec->LBetragPrimaer();
 }
 
+namespace {
+
+// A vendor's items are paid with the sign turned against the line's money paid out.
+bool lieferantenkonto(int32_t kontoID)
+{
+    TBaseKonto k;
+    return kontoID != 0 && OPLiesID(k, kontoID) && k.LKontoart_Nr() == kaLieferantenkonto;
+}
+
+} // namespace
+
 Currency TFibuUmsatzOPH::Summe_SachkontoOP() const
 {
     const bool eigene = std::any_of(SachkontoOP.begin(), SachkontoOP.end(), [](const auto& z) { return z->HatEigeneWaehrung(); });
@@ -175,7 +186,7 @@ Currency TFibuUmsatzOPH::Summe_SachkontoOP() const
     Currency s;
     for (const auto& z : SachkontoOP)
         s += z->Betrag;
-    return s;
+    return lieferantenkonto(Konto_ID) ? -s : s;
 }
 
 TbetragRec TFibuUmsatzOPH::Summe_SachkontoOP_Rec() const
@@ -192,6 +203,8 @@ TbetragRec TFibuUmsatzOPH::Summe_SachkontoOP_Rec() const
     }
     if (!alleInSumme && s.LBetragPrimaer() == Currency())
         s.SetInternBetragF(Betrag_Rec().InternBetragF());
+    if (lieferantenkonto(Konto_ID))
+        s.Multiplikation(-1, false);
     return s;
 }
 
@@ -203,12 +216,15 @@ TbetragRec TFibuUmsatzOPH::Summe_SachkontoOP_FW_Rec() const
         const TbetragRec b = z->Betrag_Rec();
         s.Addition(&b);
     }
+    if (lieferantenkonto(Konto_ID))
+        s.Multiplikation(-1, false);
     return s;
 }
 
 bool TFibuUmsatzOPH::Ist_SachkontoOP_mit_FW() const
 {
-    return Konto_ID != 0 && !SachkontoOP.empty() && SachkontoOP.front()->WaehrungID() != WaehrungID();
+    const int32_t eigene = WaehrungID();
+    return Konto_ID != 0 && eigene != 0 && !SachkontoOP.empty() && SachkontoOP.front()->WaehrungID() != eigene;
 }
 
 void TFibuUmsatzOPH::AssignTo(TFibuUmsatzOPH& dest) const

@@ -727,15 +727,14 @@ bool TFibuUmsatz::StarteBuchen()
                         const bool letzteSub = j + 1 == z.SachkontoOP.size();
                         if (subRestFW) {
                             TbetragRec zahlung = sub.Betrag_Rec();
-                            if (lieferant)
-                                zahlung.Multiplikation(-1, false);
                             if (letzteSub)
                                 zahlung = *subRestFW;
                             subRestFW->Subtraktion(&zahlung);
                             opAusgleichen(sub, *kb, zahlung.LBetragPrimaer(), &zahlung);
                             continue;
                         }
-                        const Currency zahlung = letzteSub ? subRest : (lieferant ? -sub.Betrag : sub.Betrag);
+                        // A vendor's sub-lines carry the vendor's sign, as the remaining amount does.
+                        const Currency zahlung = letzteSub ? subRest : sub.Betrag;
                         subRest -= zahlung;
                         opAusgleichen(sub, *kb, zahlung);
                     }

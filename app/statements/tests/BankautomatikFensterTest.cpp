@@ -2425,6 +2425,70 @@ TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithThe
     EXPECT_EQ(bankSaldo(), C("18.15") + C("8.85") - C("7"));
 }
 
+TEST_F(BankautomatikSachkonto, AVendorLinePayingTwoInvoicesCoversItsAmountAndPaysEach)
+{
+    // The G/L lines of the vendor's turnover in its editor: the line's invoices chosen with Space
+    // in the clearing dialog, the line taken with F12, the statement posted with F12.
+    // The vendor's 7.00 paid out pay two invoices of 4 and 3 instead of the one of 7.
+    anfangsbestand("18.15");
+    rechnung(kundeKto, "000000001", "8.85");
+    const int32_t sieben = rechnung(lieferantKto, "000000002", "7");
+    const int32_t vier = rechnung(lieferantKto, "L4", "4");
+    const int32_t drei = rechnung(lieferantKto, "L3", "3");
+    auszugAblegen();
+    b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    TKonto lk;
+    ASSERT_TRUE(OPLiesID(lk, lieferantKto));
+    imEditor(1, [&](TfmZahlungseingangEditor* e) {
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* f) {
+            aktivieren(f);
+            auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+            const TZeile& z1 = d->Zeile(1);
+            tippen(z1.edSachkonto, lk.LKtonr().trimmed());
+            QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+            EXPECT_EQ(wert(z1.edBetrag), C("-7"));
+            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+                auto* o = static_cast<TfmOPAusgleich4*>(a);
+                aktivieren(a);
+                for (const char* nr : {"L4", "L3"}) {
+                    opWaehlen(o, QString::fromLatin1(nr));
+                    QTest::keyClick(o->lvData, Qt::Key_Space);
+                }
+                QTest::keyClick(o->lvData, Qt::Key_F12);
+            });
+            QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+            aktivieren(d);
+            ASSERT_FALSE(d->itm->OPHeaderList.empty());
+            const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
+            ASSERT_EQ(l.SachkontoOP.size(), 2u);
+            // The invoices are paid in the vendor's sign; their sum covers the money paid out.
+            std::vector<Currency> betraege;
+            for (const auto& sub : l.SachkontoOP)
+                betraege.push_back(sub->Betrag);
+            std::sort(betraege.begin(), betraege.end());
+            EXPECT_EQ(betraege, (std::vector<Currency> {C("3"), C("4")}));
+            EXPECT_EQ(l.Summe_SachkontoOP(), C("-7"));
+            EXPECT_FALSE(z1.nbOP->styleSheet().contains(QStringLiteral("red"))) << "the invoices cover the line";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrOk);
+        });
+        alt(e, Qt::Key_S);
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+    });
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(1);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_EQ(u->Validate(false), QString());
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bezahlt(vier));
+    EXPECT_TRUE(bezahlt(drei));
+    EXPECT_FALSE(bezahlt(sieben));
+    EXPECT_EQ(gespeicherte(), 0);
+    EXPECT_TRUE(bankautomatikBelege().contains(QStringLiteral("33001 S 7, 2810 H 7")))
+        << bankautomatikBelege().join(QStringLiteral(" | ")).toStdString();
+}
+
 // Lines of a template on a customer keeping open items, which the engine cannot settle: the
 // booking window opens their settlements after its search.
 class BankautomatikManuellerAusgleich : public BankautomatikSachkonto {
