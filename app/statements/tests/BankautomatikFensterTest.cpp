@@ -2265,39 +2265,14 @@ TEST_F(BankautomatikSachkonto, AForeignCurrencyCustomersOpenItemsAreBookedThroug
 TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithTheStatementsEuroAmountToTheCent)
 {
     // A clearing account kept in dollars (1.25 to the euro), with three open dollar invoices.
-    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
-    const int32_t dollarSach = sachkonto("3690");
-    {
-        TBaseSachkonto sk;
-        ASSERT_TRUE(OPLiesID(sk, dollarSach));
-        sk.fOP_Verwaltung = true;
-        sk.fWaehrung_1_ID = usd;
-        gebucht([&] { sk.GetPB()->Update(); });
-    }
-    const int32_t dollarKto = kontoVon(dollarSach);
+    const int32_t dollarKto = dollarKontoMitOP("3690");
     // What the dollars were worth less than paid goes to the client's currency-difference account.
     const int32_t differenzSach = sachkonto("7960", saAufwand);
     ASSERT_NE(firmenStamm, nullptr);
     firmenStamm->fEuroDiv_Konto_ID = differenzSach;
-    const auto dollarRechnung = [&](const char* nr, const char* usdBetrag, const char* eurBetrag) {
-        const auto ids = belegBuchen(rechnungArt, nr, datum(2014, 12, 1), j2014, {{dollarKto, erloes, eurBetrag}}, [&](TBaseKontoBewegung& m) {
-            if (int32_t(m.fKonto_ID) == dollarKto) {
-                m.fWaehrung_1_ID = usd;
-                m.fNetto_KB_Fremd = C(usdBetrag);
-            }
-        });
-        TKontoBewegung seite;
-        EXPECT_TRUE(!ids.empty() && OPLiesID(seite, ids[0].first));
-        const int32_t id = op(dollarKto, nr, datum(2014, 12, 1), [&](TOPHeader& o) { o.fWaehrung_ID = usd; });
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        TbetragRec b(&dollar, C(eurBetrag), C(eurBetrag), C(usdBetrag), aeNicht);
-        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &seite, &b, nullptr, nullptr, nullptr), 0);
-        return id;
-    };
-    const int32_t f1 = dollarRechnung("F1", "3", "2.40");
-    const int32_t f2 = dollarRechnung("F2", "3", "2.40");
-    const int32_t f3 = dollarRechnung("F3", "5", "4");
+    const int32_t f1 = dollarRechnung(dollarKto, "F1", "3", "2.40");
+    const int32_t f2 = dollarRechnung(dollarKto, "F2", "3", "2.40");
+    const int32_t f3 = dollarRechnung(dollarKto, "F3", "5", "4");
     TKonto dk;
     ASSERT_TRUE(OPLiesID(dk, dollarKto));
     const QString dollarNr = dk.LKtonr().trimmed();
