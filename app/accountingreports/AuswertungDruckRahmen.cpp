@@ -1,6 +1,9 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
@@ -29,9 +32,23 @@ TDruckRahmen::TDruckRahmen(bool sekundaer, bool passTwo)
 
 TDruckRahmen::~TDruckRahmen()
 {
+    if (fBelegarchiv) {
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegSetVerknuepfteMitDrucken"), {QString()});
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegSetZFlowProtokoll"), {true});
+        BelegarchivDruckModusOhneVertraulich = false;
+    }
     AktBuchungsJahr = fAltesBuchungsjahr;
     DruckWaehrung() = TDruckWaehrung::keine;
     PassTwoEinstellung() = fAltePassTwoEinstellung;
+}
+
+void TDruckRahmen::Belegarchiv(bool workflow, bool hausintern)
+{
+    fBelegarchiv = true;
+    BelegarchivDruckModusOhneVertraulich = !hausintern;
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegSetZFlowProtokoll"), {workflow});
+    const QString verknuepfte = MandantDivEinstellung2 ? MandantDivEinstellung2->LVerknuepfteBelegeDrucken().trimmed() : QString();
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegSetVerknuepfteMitDrucken"), {verknuepfte});
 }
 
 TBuchungsjahr& TDruckRahmen::SetzeBuchungsjahr(int32_t buchungsjahrID)

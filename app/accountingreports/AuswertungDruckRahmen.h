@@ -29,7 +29,13 @@ public:
     // year it replaced comes back when the frame ends. Raises when the year does not exist.
     TBuchungsjahr& SetzeBuchungsjahr(int32_t buchungsjahrID);
 
+    // The document archive's part of VorDruck: in-house documents are left out unless
+    // hausintern, the workflow server's protocol follows workflow, linked documents print as the
+    // client's setting says. The frame's end puts the archive back as outside a print.
+    void Belegarchiv(bool workflow, bool hausintern);
+
 private:
+    bool fBelegarchiv = false;
     bool fAltePassTwoEinstellung;
     TBuchungsjahr* fAltesBuchungsjahr;
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;

@@ -166,6 +166,7 @@ void TfmBuchhaltungAuswertung::zvListeDrucken(std::unique_ptr<TValueFilter> zeil
     TZahlungsverkehr lauf;
     TZahlungsverkehr* wurzel = fChangeToZV != 0 && LiesID(lauf, fChangeToZV) ? &lauf : nullptr;
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), cbBelegArchivVertraulicheDrucken->isChecked());
     if (daten.AutomVerteterEMail) {
         // Each representative gets the lines of its customers by e-mail, over the client's SMTP
         // server when one is set, else through the mail program.

@@ -428,7 +428,14 @@ void TfmZahlungseingangEditor::listenFuellen()
         const auto zahlung = [&](Currency c) {
             return fremd ? betragMitInland(inlandBetrag(c), c, itm->Waehrung_Bez) : BetragString(c);
         };
-        z->setText(3, zahlung(oph->Betrag));
+        if (oph->Ist_SachkontoOP_mit_FW()) {
+            // A line settling items in another currency shows what it pays in theirs.
+            const TbetragRec fw = oph->Summe_SachkontoOP_FW_Rec();
+            const TWaehrungDaten* w = fw.LWaehrungPrimaer();
+            z->setText(3, betragMitInland(oph->Betrag_Rec().LBetragInland(), fw.LBetragPrimaer(), w ? w->Bezeichnung : QString()));
+        } else {
+            z->setText(3, zahlung(oph->Betrag));
+        }
         const bool ueber = oph->Skonto != Currency() && ((oph->Skonto < Currency()) != (oph->Betrag < Currency()));
         z->setText(4, (ueber ? QStringLiteral("Ü ") : QString()) + zahlung(oph->Skonto));
         for (int s : {2, 3, 4})

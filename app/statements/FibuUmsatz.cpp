@@ -106,12 +106,125 @@ bool TFibuUmsatzOPH::OPBezahlt() const
 
 int32_t TFibuUmsatzOPH::OPKonto_ID() const { return OPHeader ? int32_t(OPHeader->fKonto_ID) : 0; }
 
+int32_t TFibuUmsatzOPH::WaehrungID() const
+{
+    if (fBetragRec)
+        if (const TWaehrungDaten* w = fBetragRec->LWaehrungPrimaer())
+            return w->ID;
+    if (OPHeader && OPHeader->fWaehrung_ID != 0)
+        return OPHeader->fWaehrung_ID;
+    return Parent ? Parent->Waehrung_ID : 0;
+}
+
+TbetragRec TFibuUmsatzOPH::alsRec(Currency betrag, const std::unique_ptr<TbetragRec>& eigener) const
+{
+    const TDateTime datum = Parent ? Parent->LIN_Datum : TDateTime::Today();
+    if (eigener && eigener->LWaehrungPrimaer()) {
+        TbetragRec r(*eigener);
+        const Currency p = r.LBetragPrimaer();
+        if (p == betrag)
+            return r;
+        // The amount was changed since its parts were set: the new amount at the same rate.
+        if (p != Currency()) {
+            r.Multiplikation(betrag.ToDouble() / p.ToDouble(), true);
+            r.ReplaceToWEH(betrag, r.LWaehrungPrimaer());
+            return r;
+        }
+        const TWaehrungDaten w = *r.LWaehrungPrimaer();
+        TbetragRec neu(&w, Currency(), Currency(), Currency(), aeNicht);
+        double kurs = 0;
+        neu.SchreibeBetraege(&w, nullptr, betrag, Currency(), kurs, false, datum);
+        return neu;
+    }
+    const int32_t id = WaehrungID();
+    TWaehrung* w = id != 0 ? WehForBetragRec(id) : nullptr;
+    if (!w)
+        return TbetragRec();
+    const TWaehrungDaten d = w->Daten();
+    if (!Parent || id == Parent->Waehrung_ID)
+        return TbetragRec(&d, betrag, betrag, betrag, aeNicht);
+    // An item in another currency than the turnover's without parts of its own: at the day's rate.
+    TbetragRec r(&d, Currency(), Currency(), Currency(), aeNicht);
+    double kurs = 0;
+    r.SchreibeBetraege(&d, nullptr, betrag, Currency(), kurs, false, datum);
+    return r;
+}
+
+TbetragRec TFibuUmsatzOPH::Betrag_Rec() const { return alsRec(Betrag, fBetragRec); }
+TbetragRec TFibuUmsatzOPH::Skonto_Rec() const { return alsRec(Skonto, fSkontoRec); }
+
+void TFibuUmsatzOPH::SBetrag_Rec(const TbetragRec* value)
+{
+    fBetragRec = value && value->LWaehrungPrimaer() ? value->CreateCopy() : nullptr;
+    if (fBetragRec)
+        Betrag = fBetragRec->LBetragPrimaer();
+}
+
+void TFibuUmsatzOPH::SSkonto_Rec(const TbetragRec* value)
+{
+    fSkontoRec = value && value->LWaehrungPrimaer() ? value->CreateCopy() : nullptr;
+    if (fSkontoRec)
+        Skonto = fSkontoRec->LBetragPrimaer();
+}
+
+namespace {
+
+// A vendor's items are paid with the sign turned against the line's money paid out.
+bool lieferantenkonto(int32_t kontoID)
+{
+    TBaseKonto k;
+    return kontoID != 0 && OPLiesID(k, kontoID) && k.LKontoart_Nr() == kaLieferantenkonto;
+}
+
+} // namespace
+
 Currency TFibuUmsatzOPH::Summe_SachkontoOP() const
 {
+    const bool eigene = std::any_of(SachkontoOP.begin(), SachkontoOP.end(), [](const auto& z) { return z->HatEigeneWaehrung(); });
+    if (eigene)
+        return Summe_SachkontoOP_Rec().LBetragPrimaer();
     Currency s;
     for (const auto& z : SachkontoOP)
         s += z->Betrag;
+    return lieferantenkonto(Konto_ID) ? -s : s;
+}
+
+TbetragRec TFibuUmsatzOPH::Summe_SachkontoOP_Rec() const
+{
+    TbetragRec s = Betrag_Rec();
+    s.SetZero();
+    bool alleInSumme = true;
+    const TWaehrungDaten* sw = s.LWaehrungPrimaer();
+    for (const auto& z : SachkontoOP) {
+        const TbetragRec b = z->Betrag_Rec();
+        const TWaehrungDaten* bw = b.LWaehrungPrimaer();
+        alleInSumme = alleInSumme && sw && bw && sw->ID == bw->ID;
+        s.Addition(&b);
+    }
+    if (!alleInSumme && s.LBetragPrimaer() == Currency())
+        s.SetInternBetragF(Betrag_Rec().InternBetragF());
+    if (lieferantenkonto(Konto_ID))
+        s.Multiplikation(-1, false);
     return s;
+}
+
+TbetragRec TFibuUmsatzOPH::Summe_SachkontoOP_FW_Rec() const
+{
+    TbetragRec s = SachkontoOP.empty() ? Betrag_Rec() : SachkontoOP.front()->Betrag_Rec();
+    s.SetZero();
+    for (const auto& z : SachkontoOP) {
+        const TbetragRec b = z->Betrag_Rec();
+        s.Addition(&b);
+    }
+    if (lieferantenkonto(Konto_ID))
+        s.Multiplikation(-1, false);
+    return s;
+}
+
+bool TFibuUmsatzOPH::Ist_SachkontoOP_mit_FW() const
+{
+    const int32_t eigene = WaehrungID();
+    return Konto_ID != 0 && eigene != 0 && !SachkontoOP.empty() && SachkontoOP.front()->WaehrungID() != eigene;
 }
 
 void TFibuUmsatzOPH::AssignTo(TFibuUmsatzOPH& dest) const
@@ -142,6 +255,8 @@ void TFibuUmsatzOPH::AssignTo(TFibuUmsatzOPH& dest) const
     dest.MultiKostenstelle = MultiKostenstelle;
     dest.MultiKostentraeger = MultiKostentraeger;
     dest.MultiKostenart = MultiKostenart;
+    dest.fBetragRec = fBetragRec ? fBetragRec->CreateCopy() : nullptr;
+    dest.fSkontoRec = fSkontoRec ? fSkontoRec->CreateCopy() : nullptr;
     dest.SachkontoOP.clear();
     for (const auto& z : SachkontoOP) {
         auto neu = std::make_unique<TFibuUmsatzOPH>(dest.Parent, &dest);
@@ -209,6 +324,13 @@ bool TFibuUmsatzOPH::RefreshFromRec(TBaseZahlungseingangOP& rec)
     NeuerOPAusgleichText = rec.LNeuerOPAusglText();
     Buchungstext = rec.LBuchungstext();
     Betrag = z.LBetrag_Primaer();
+    fBetragRec.reset();
+    fSkontoRec.reset();
+    // A sub-line on an item of another currency than the turnover's keeps the parts it was stored with.
+    if (OPParent && Parent && rec.fWaehrung_1_ID != 0 && int32_t(rec.fWaehrung_1_ID) != Parent->Waehrung_ID) {
+        fBetragRec = TbetragRec::CreateFromRecord(rec, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+        fSkontoRec = TbetragRec::CreateFromRecord(rec, QStringLiteral("Waehrung"), QStringLiteral("Skonto"));
+    }
     if (!ok)
         return false;
     TZahlungseingangOP sub;
@@ -239,6 +361,11 @@ void TFibuUmsatzOPH::RestoreToRec(TBaseZahlungseingangOP& rec, int sortierung) c
     rec.SWaehrung_Auto_Nr(aeNicht);
     rec.fBetrag = rec.fBetrag_Euro = rec.fBetrag_Fremd = Betrag;
     rec.fSkonto = rec.fSkonto_Euro = rec.fSkonto_Fremd = Skonto;
+    if (fBetragRec) {
+        // Payment and discount share the record's one currency.
+        Betrag_Rec().SaveToRecord(rec, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+        Skonto_Rec().SaveToRecord(rec, QStringLiteral("Waehrung"), QStringLiteral("Skonto"));
+    }
     rec.fKonto_ID = Konto_ID;
     rec.fMwst_Prozent = Mwst_Prozent;
     rec.fKostenstelle_ID = Kostenstelle_ID;
@@ -264,6 +391,11 @@ void TFibuUmsatzOPH::RestoreToRec(TBaseZahlungseingangOP& rec, int sortierung) c
         const TbetragRec* offen = NeuerOP ? nullptr : OPHeader->LSummeOffen();
         const Currency o = offen ? offen->LBetragPrimaer() : Currency();
         rec.fOP_OrigOffen = rec.fOP_OrigOffen_Euro = rec.fOP_OrigOffen_Fremd = o;
+        if (fBetragRec && offen && offen->LWaehrungPrimaer() && offen->LWaehrungPrimaer()->ID == WaehrungID()) {
+            rec.fOP_OrigOffen = offen->InternBetragPri();
+            rec.fOP_OrigOffen_Euro = offen->InternBetragEuro();
+            rec.fOP_OrigOffen_Fremd = offen->InternBetragF();
+        }
     } else {
         rec.SOP_Nummer(QString());
         rec.SOP_Datum(TDateTime());

@@ -109,7 +109,23 @@ public:
     bool OPBezahlt() const;
     // The account the open item belongs to (0 without one).
     int32_t OPKonto_ID() const;
+    // The line's currency: its own amount's, else its open item's, else the turnover's.
+    int32_t WaehrungID() const;
+    // Payment and discount with their currency and book-currency parts. A sub-line settling an
+    // item of an account kept in another currency keeps its own (Betrag is then its primary
+    // amount); any other line is Betrag in the line's currency with every part the same.
+    TbetragRec Betrag_Rec() const;
+    TbetragRec Skonto_Rec() const;
+    // Sets the amount with its parts; Betrag becomes its primary amount. None drops the parts.
+    void SBetrag_Rec(const TbetragRec* value);
+    void SSkonto_Rec(const TbetragRec* value);
+    bool HatEigeneWaehrung() const { return fBetragRec != nullptr; }
+    // The sub-lines' sum in the line's currency (Betrag's), and in the currency of the first
+    // sub-line; the sub-lines hold items in another currency than the line's.
     Currency Summe_SachkontoOP() const;
+    TbetragRec Summe_SachkontoOP_Rec() const;
+    TbetragRec Summe_SachkontoOP_FW_Rec() const;
+    bool Ist_SachkontoOP_mit_FW() const;
     // Cost dimensions of a G/L line from its account's cost split: a dimension not yet set gets
     // the one value of the split, or stays empty with the alternatives in its choice text.
     void UpdateMultiOP();
@@ -118,6 +134,11 @@ public:
     // False when the stored assignment no longer fits the database.
     bool RefreshFromRec(TBaseZahlungseingangOP& rec);
     void RestoreToRec(TBaseZahlungseingangOP& rec, int sortierung) const;
+
+private:
+    // The amount's own parts; kept only while Betrag is still their primary amount.
+    std::unique_ptr<TbetragRec> fBetragRec, fSkontoRec;
+    TbetragRec alsRec(Currency betrag, const std::unique_ptr<TbetragRec>& eigener) const;
 };
 
 // The header of an open item a turnover's payment creates (not stored): kind payment, value date

@@ -48,6 +48,7 @@
 #include <QtCore/QLocale>
 
 #include <cmath>
+#include <optional>
 
 std::function<void(TFibuUmsatz&)> ZahlungsverkehrUmsatzVerbuchen;
 
@@ -511,9 +512,12 @@ bool TFibuUmsatz::StarteBuchen()
             // seiten: both sides of a line, or (in a split voucher) the bank side alone or the
             // counter side alone; the answer is the counter movement, none for the bank side.
             enum class Seiten { Beide, NurBank, NurGegen };
+            // fw: the amount with its own currency and book parts (a line settling items of an
+            // account kept in another currency), already signed as betrag.
             const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll, const TFibuUmsatzOPH* linie,
-                                         Seiten seiten = Seiten::Beide) -> std::unique_ptr<TKontoBewegung> {
-                auto bank = OPNeueSeite(bankKonto, inBuchwaehrung(betrag, Waehrung_ID));
+                                         Seiten seiten = Seiten::Beide, const TbetragRec* fw = nullptr) -> std::unique_ptr<TKontoBewegung> {
+                const auto alsBetrag = [&](Currency c) { return inBuchwaehrung(c, Waehrung_ID); };
+                auto bank = OPNeueSeite(bankKonto, fw ? *fw : alsBetrag(betrag));
                 // Each journal line of the voucher follows the last one with the statement's text.
                 const auto neueZeile = [&](TJournalZeile& zeile) {
                     zeile.Init();
@@ -530,7 +534,7 @@ bool TFibuUmsatz::StarteBuchen()
                     zeile.DoAdd(gegenSoll ? nullptr : bank.get(), gegenSoll ? bank.get() : nullptr, true);
                     return nullptr;
                 }
-                auto gegen = OPNeueSeite(gegenKonto, inBuchwaehrung(betrag, Waehrung_ID));
+                auto gegen = OPNeueSeite(gegenKonto, fw ? *fw : alsBetrag(betrag));
                 TJournalZeile zeile;
                 neueZeile(zeile);
                 TKonto gk;
@@ -551,10 +555,18 @@ bool TFibuUmsatz::StarteBuchen()
                         p = Currency();
                     gegen->fMwst_Prozent = p;
                     zeile.fMwst_Prozent = p;
-                    if (p != Currency()) {
+                    if (p != Currency() && fw) {
+                        // Each part carries its own tax, rounded to the cent.
+                        TbetragRec steuer(*fw);
+                        steuer.Multiplikation(p.ToDouble() / (p.ToDouble() + 100.0), true);
+                        TbetragRec netto(*fw);
+                        netto.Subtraktion(&steuer);
+                        netto.SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+                        steuer.SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+                    } else if (p != Currency()) {
                         const Currency steuer = Currency::FromDouble(std::round(betrag.ToDouble() * p.ToDouble() / (p.ToDouble() + 100.0) * 100.0) / 100.0);
-                        inBuchwaehrung(betrag - steuer, Waehrung_ID).SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
-                        inBuchwaehrung(steuer, Waehrung_ID).SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+                        alsBetrag(betrag - steuer).SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+                        alsBetrag(steuer).SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
                     }
                     if (linie && gsk.fIstSpendenkonto)
                         gegen->fSpender_ID = linie->Spender_ID;
@@ -577,7 +589,8 @@ bool TFibuUmsatz::StarteBuchen()
             };
 
             // Settles one open item with the payment against the counter movement.
-            const auto opAusgleichen = [&](const TFibuUmsatzOPH& z, TKontoBewegung& kb, Currency zahlung) {
+            // fw: the payment with its own currency and book parts.
+            const auto opAusgleichen = [&](const TFibuUmsatzOPH& z, TKontoBewegung& kb, Currency zahlung, const TbetragRec* fw = nullptr) {
                 TOPZusammenfuehrung opz;
                 opz.SZEMode(true);
                 opz.SZahlungsKB(&kb);
@@ -621,11 +634,25 @@ bool TFibuUmsatz::StarteBuchen()
                         throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
                 }
                 const int32_t wehID = z.OPHeader->fWaehrung_ID != 0 ? int32_t(z.OPHeader->fWaehrung_ID) : Waehrung_ID;
-                const TbetragRec zahlRec = inBuchwaehrung(zahlung, wehID);
-                const TbetragRec skontoRec = inBuchwaehrung(z.Skonto, wehID);
+                const TbetragRec zahlRec = fw ? *fw : inBuchwaehrung(zahlung, wehID);
+                const TbetragRec skontoRec = fw ? z.Skonto_Rec() : inBuchwaehrung(z.Skonto, wehID);
+                // The engine settles this item's share of the movement only: what the item leaves
+                // of its share is a difference, the other items' shares are not.
+                if (const TbetragRec* gesamt = opz.LGesamtBetrag(); gesamt && gesamt->LBetragPrimaer() != Currency()) {
+                    TbetragRec anteil(zahlRec);
+                    if ((anteil.LBetragPrimaer() < Currency()) != (gesamt->LBetragPrimaer() < Currency()))
+                        anteil.Multiplikation(-1, false);
+                    opz.SGesamtBetrag(&anteil);
+                }
                 e->SZahlbetrag(&zahlRec);
                 e->SSkontoBetrag(&skontoRec);
-                e->SInZahlungsvorschlagOhneUmrechnung(true);
+                // An item in another currency paid in full leaves the difference of its book
+                // amounts to the payment's as an exchange difference, which the engine works out
+                // as it selects the item.
+                if (fw)
+                    e->SInZahlungsvorschlag(true);
+                else
+                    e->SInZahlungsvorschlagOhneUmrechnung(true);
                 opz.ErstelleBuchungen(true, false);
                 const int32_t id = e->LOPHeader() ? int32_t(e->LOPHeader()->fID) : 0;
                 TOPHeader nachher;
@@ -651,6 +678,14 @@ bool TFibuUmsatz::StarteBuchen()
                 for (size_t i = 0; i < OPHeaderList.size(); ++i) {
                     const TFibuUmsatzOPH& z = *OPHeaderList[i];
                     const bool letzte = i + 1 == OPHeaderList.size();
+                    // A line settling items in another currency books their sum in that currency;
+                    // its home part is the line's share of the bank amount, the last line's what
+                    // remains of it, so the voucher adds up to the cent.
+                    std::optional<TbetragRec> fw;
+                    if (!mitKurs && z.Ist_SachkontoOP_mit_FW() && z.SachkontoOP.front()->HatEigeneWaehrung()) {
+                        fw = z.Summe_SachkontoOP_FW_Rec();
+                        fw->ReplaceToWEH(letzte ? rest : z.Betrag, fw->LWaehrungInland());
+                    }
                     const Currency betrag = letzte ? rest : z.Betrag;
                     rest -= betrag;
                     TKonto zeilenKonto;
@@ -669,13 +704,37 @@ bool TFibuUmsatz::StarteBuchen()
                                          : !erste || Buchungstext.isEmpty() ? z.Buchungstext
                                                                             : Buchungstext + u'\n' + z.Buchungstext;
                     const bool lieferant = zeilenKonto.LKontoart_Nr() == kaLieferantenkonto;
-                    auto kb = zeileBuchen(z.Konto_ID, negiert ? -betrag : betrag, text, negiert, &z, beideSeiten ? Seiten::Beide : Seiten::NurGegen);
+                    std::optional<TbetragRec> fwGebucht;
+                    if (fw) {
+                        fwGebucht = *fw;
+                        if (negiert)
+                            fwGebucht->Multiplikation(-1, false);
+                    }
+                    auto kb = zeileBuchen(z.Konto_ID, negiert ? -betrag : betrag, text, negiert, &z, beideSeiten ? Seiten::Beide : Seiten::NurGegen,
+                        fwGebucht ? &*fwGebucht : nullptr);
                     Currency subRest = lieferant ? -betrag : betrag;
+                    // In another currency the sub-lines share the line's amount with its parts.
+                    std::optional<TbetragRec> subRestFW;
+                    if (fw) {
+                        subRestFW = *fw;
+                        if (lieferant)
+                            subRestFW->Multiplikation(-1, false);
+                    }
                     for (size_t j = 0; j < z.SachkontoOP.size(); ++j) {
                         const TFibuUmsatzOPH& sub = *z.SachkontoOP[j];
                         if (!sub.OPHeader)
                             continue;
-                        const Currency zahlung = j + 1 == z.SachkontoOP.size() ? subRest : (lieferant ? -sub.Betrag : sub.Betrag);
+                        const bool letzteSub = j + 1 == z.SachkontoOP.size();
+                        if (subRestFW) {
+                            TbetragRec zahlung = sub.Betrag_Rec();
+                            if (letzteSub)
+                                zahlung = *subRestFW;
+                            subRestFW->Subtraktion(&zahlung);
+                            opAusgleichen(sub, *kb, zahlung.LBetragPrimaer(), &zahlung);
+                            continue;
+                        }
+                        // A vendor's sub-lines carry the vendor's sign, as the remaining amount does.
+                        const Currency zahlung = letzteSub ? subRest : sub.Betrag;
                         subRest -= zahlung;
                         opAusgleichen(sub, *kb, zahlung);
                     }

@@ -98,6 +98,18 @@ bool TfmZahlungseingangSachkonto::OPAusgleich(TFibuUmsatzOPH& opitm, bool keineZ
         umgerechnet->SchreibeBetraege(&pd, fd ? &*fd : nullptr, opitm.Betrag, fd ? u.FW_Betrag : Currency(), kurs, false, u.LIN_Datum);
         t = std::move(umgerechnet);
     } else if (heim && p == heim->ID && a != p && a != 0 && !euWaehrung(a)) {
+        // The payment in the account's currency at the day's rate; the user enters what the bank
+        // paid in it, the home amount staying as it is.
+        TWaehrung* aw = WehForBetragRec(a);
+        TWaehrung* pw = WehForBetragRec(p);
+        if (!aw || !pw)
+            throw Exception(QStringLiteral("Die Währung des Kontos fehlt."));
+        const TWaehrungDaten ad = aw->Daten();
+        const TWaehrungDaten pd = pw->Daten();
+        auto imKonto = std::make_unique<TbetragRec>(&ad, Currency(), Currency(), Currency(), aeNicht);
+        double kurs = 0;
+        imKonto->SchreibeBetraege(&pd, nullptr, opitm.Betrag, Currency(), kurs, false, u.LIN_Datum);
+        t = std::move(imKonto);
         std::unique_ptr<TfmOPAusgleich4FW> fw(TFormBase::CreateForm<TfmOPAusgleich4FW>());
         zentrieren(fw.get());
         fw->SetBetrag(*t);
@@ -174,9 +186,17 @@ bool ZEOPAusgleichWaehlen(TKonto& konto, TKontoBewegung& zahlung, bool keineZuku
         auto neu = std::make_unique<TFibuUmsatzOPH>(parent, opParent);
         const Currency zahlung = e->LZahlbetrag() ? e->LZahlbetrag()->LBetragPrimaer() : Currency();
         const Currency skonto = e->LSkontoBetrag() ? e->LSkontoBetrag()->LBetragPrimaer() : Currency();
-        if (parent)
+        if (parent) {
             ZeileAusEngine(*neu, *e, *parent, zahlung, skonto);
-        else {
+            // A sub-line on an item in another currency than the turnover's keeps the book
+            // parts the clearing gave its payment.
+            const TbetragRec* z = e->LZahlbetrag();
+            if (opParent && z && z->LWaehrungPrimaer() && z->LWaehrungPrimaer()->ID != parent->Waehrung_ID) {
+                neu->SBetrag_Rec(z);
+                if (const TbetragRec* s = e->LSkontoBetrag(); s && s->LWaehrungPrimaer() && s->LWaehrungPrimaer()->ID == z->LWaehrungPrimaer()->ID)
+                    neu->SSkonto_Rec(s);
+            }
+        } else {
             neu->SOPHeader(e->LOPHeader());
             neu->NeuerOP = e->LNeuerOP();
             neu->Betrag = zahlung;

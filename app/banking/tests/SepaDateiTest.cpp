@@ -1597,6 +1597,15 @@ protected:
             vorgeladen << p.value(0).toString();
             return QVariant();
         });
+        // The print switches the archive client gets.
+        funktion("PPBelegSetZFlowProtokoll", [this](const QVariantList& p) {
+            schalter << QStringLiteral("ZFlow ") + (p.value(0).toBool() ? QStringLiteral("an") : QStringLiteral("aus"));
+            return QVariant();
+        });
+        funktion("PPBelegSetVerknuepfteMitDrucken", [this](const QVariantList& p) {
+            schalter << QStringLiteral("Verknuepfte ") + p.value(0).toString();
+            return QVariant();
+        });
         funktion("PPBelegByExterneUIDCached", [this](const QVariantList& p) {
             ++abgefragt;
             const auto it = dokumente.find(p.value(0).toString());
@@ -1608,10 +1617,21 @@ protected:
         glbBelegArchivAktiv = false;
         SepaDatei::TearDown();
     }
-    // The item was made by a posted voucher that carries the archive id.
-    void belegZuOP(int32_t opID, const QString& uid)
+    // The item was made by a posted voucher that carries the archive id; its document type keeps
+    // in-house documents when hausintern.
+    void belegZuOP(int32_t opID, const QString& uid, bool hausintern = false)
     {
-        const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& k) { k.SExterneUID(uid); })->fID;
+        int32_t& art = belegarten[hausintern ? 1 : 0];
+        if (art == 0)
+            art = qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& b) {
+                      b.fCode = hausintern ? 702 : 701;
+                      b.SBezeichnung(hausintern ? QStringLiteral("Intern") : QStringLiteral("ER"));
+                      b.fBelArchVertraulich = hausintern;
+                  })->fID;
+        const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& k) {
+                                 k.SExterneUID(uid);
+                                 k.fBelegart_ID = art;
+                             })->fID;
         const int32_t kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fJouHead_ID = kopf; })->fID;
         qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
             m.fOPHeader_ID = opID;
@@ -1621,6 +1641,22 @@ protected:
             m.SZahlungsstatus_Nr(zsGebucht);
             m.fFindIt = ++opNr;
         });
+    }
+    // A payment proposal "Eins" with the run list's form and one line of Alpha Bau for 10, whose
+    // item was made by a voucher with the archive's document of that many pages.
+    int32_t vorschlagMitBeleg(const QString& uid, int seiten, bool hausintern)
+    {
+        listenFormular(ZVListe::kZahlungsvorschlagsliste);
+        const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+        {
+            auto r = lesen<TZahlungsverkehr>(l);
+            r->SStatus_Nr(zsVorschlag);
+            r->GetPB()->Update();
+        }
+        const int32_t z = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
+        belegZuOP(opsDerZeile(z).at(0), uid, hausintern);
+        dokumente[uid] = std::make_unique<TArchivDokument>(uid, seiten);
+        return l;
     }
     // The item ids of a line, by its details.
     static std::vector<int32_t> opsDerZeile(int32_t zeileID)
@@ -1665,7 +1701,8 @@ protected:
         return inhalt;
     }
     TCustomActionListEx plugin;
-    QStringList vorgeladen;
+    QStringList vorgeladen, schalter;
+    int32_t belegarten[2] = {0, 0};
     int abgefragt = 0;
     std::map<QString, std::unique_ptr<TArchivDokument>> dokumente;
 };
@@ -1786,16 +1823,7 @@ TEST_F(ZVListeArchiv, ALineOfFortyFiveDocumentsPreloadsThemInGroupsOfNineteen)
 // drucken" never on a run's list.
 TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInTheEvaluationsWindow)
 {
-    listenFormular(ZVListe::kZahlungsvorschlagsliste);
-    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
-    {
-        auto r = lesen<TZahlungsverkehr>(l);
-        r->SStatus_Nr(zsVorschlag);
-        r->GetPB()->Update();
-    }
-    const int32_t z = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
-    belegZuOP(opsDerZeile(z).at(0), QStringLiteral("B2"));
-    dokumente[QStringLiteral("B2")] = std::make_unique<TArchivDokument>(QStringLiteral("B2"), 2);
+    const int32_t l = vorschlagMitBeleg(QStringLiteral("B2"), 2, false);
     qktest::StammdatenArchiv archiv(false);
     TSBenutzer* benutzer = FibuInfo->SBenutzer();
     ASSERT_NE(benutzer, nullptr);
@@ -1856,6 +1884,60 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
             });
         EXPECT_EQ(inhalt, c.inhalt);
         EXPECT_EQ(ZVListe::AktuelleDaten(), nullptr);
+    }
+    delete liste;
+}
+
+// The print of a run list tells the archive what to print for its run: in-house documents only
+// when "Hausinterne Belege mitdrucken" is checked, the workflow protocol and the client's linked
+// documents; after the print the archive is as outside one.
+TEST_F(ZVListeArchiv, ARunListPrintsInHouseDocumentsOnlyWhenAskedAndGivesTheArchiveItsPrintSwitchesForThePrintOnly)
+{
+    const int32_t l = vorschlagMitBeleg(QStringLiteral("B7"), 1, true);
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    const QString verknuepftVorher = MandantDivEinstellung2->LVerknuepfteBelegeDrucken();
+    MandantDivEinstellung2->SVerknuepfteBelegeDrucken(QStringLiteral("RE,LS"));
+    qktest::StammdatenArchiv archiv(false);
+    archiv.weitere = QSet<int> {bcsfBelegBildDrucken, bcsfBelegLinkInPDF};
+    TSBenutzer* benutzer = FibuInfo->SBenutzer();
+    ASSERT_NE(benutzer, nullptr);
+    const bool benutzerVorher = bool(benutzer->fBelegarchiv);
+    benutzer->fBelegarchiv = true;
+    const auto zurueck = qScopeGuard([&] {
+        benutzer->fBelegarchiv = benutzerVorher;
+        MandantDivEinstellung2->SVerknuepfteBelegeDrucken(verknuepftVorher);
+    });
+    TfmZahlungsverkehrB* liste = laufListe("miAuswertungenLieferantenZahlungsvorschlaege", l);
+    ASSERT_NE(liste, nullptr);
+    qktest::TempFolder ordner;
+    for (const bool hausintern : {false, true}) {
+        SCOPED_TRACE(hausintern);
+        schalter.clear();
+        QStringList inhalt, imDruck;
+        bool ohneHausinterne = false;
+        imAuswertungsfenster(
+            liste, ZVListe::kZahlungsvorschlagsliste, ordner.path() + QStringLiteral("/Liste.pdf"),
+            [&] {
+                imDruck = schalter;
+                ohneHausinterne = BelegarchivDruckModusOhneVertraulich;
+                std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, ZVListe::kZahlungsvorschlagsliste, nullptr));
+                inhalt = m ? archivInhalt(*m) : QStringList {QStringLiteral("keine Pipelines")};
+            },
+            [&](TfmBuchhaltungAuswertung* w) {
+                taste(w->cbBelegArchivBelegeDrucken, Qt::Key_Space);
+                ASSERT_TRUE(w->cbBelegArchivBelegeDrucken->isChecked());
+                ASSERT_TRUE(w->cbBelegArchivVertraulicheDrucken->isEnabled());
+                if (hausintern)
+                    taste(w->cbBelegArchivVertraulicheDrucken, Qt::Key_Space);
+                EXPECT_EQ(w->cbBelegArchivVertraulicheDrucken->isChecked(), hausintern);
+            });
+        EXPECT_EQ(imDruck, (QStringList {QStringLiteral("ZFlow an"), QStringLiteral("Verknuepfte RE,LS")}));
+        EXPECT_EQ(ohneHausinterne, !hausintern);
+        const QStringList erwartet = hausintern ? QStringList {QStringLiteral("Alpha Bau 1"), QStringLiteral("  B7 R1 1"), QStringLiteral("    1/1 10")}
+                                                : QStringList {QStringLiteral("Alpha Bau 0")};
+        EXPECT_EQ(inhalt, erwartet);
+        EXPECT_EQ(schalter.mid(2), (QStringList {QStringLiteral("Verknuepfte "), QStringLiteral("ZFlow an")}));
+        EXPECT_FALSE(BelegarchivDruckModusOhneVertraulich);
     }
     delete liste;
 }

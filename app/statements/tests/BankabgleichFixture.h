@@ -61,6 +61,36 @@ protected:
         EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &betragRec, nullptr, nullptr, nullptr), 0);
         return id;
     }
+    // A G/L account kept in dollars that keeps open items; its account row's id.
+    int32_t dollarKontoMitOP(const char* nr)
+    {
+        const int32_t sach = sachkonto(nr);
+        TBaseSachkonto sk;
+        EXPECT_TRUE(OPLiesID(sk, sach));
+        sk.fOP_Verwaltung = true;
+        sk.fWaehrung_1_ID = usd;
+        gebucht([&] { sk.GetPB()->Update(); });
+        return kontoVon(sach);
+    }
+    // An open dollar invoice nr on that account, posted with its home-currency amount.
+    int32_t dollarRechnung(int32_t kto, const char* nr, const char* dollar, const char* inland)
+    {
+        const auto ids = belegBuchen(rechnungArt, nr, datum(2014, 12, 1), j2014, {{kto, erloes, inland}}, [&](TBaseKontoBewegung& m) {
+            if (int32_t(m.fKonto_ID) == kto) {
+                m.fWaehrung_1_ID = usd;
+                m.fNetto_KB_Fremd = C(dollar);
+            }
+        });
+        TKontoBewegung seite;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(seite, ids[0].first));
+        const int32_t id = op(kto, nr, datum(2014, 12, 1), [&](TOPHeader& o) { o.fWaehrung_ID = usd; });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        const TWaehrungDaten d = WehForBetragRec(usd)->Daten();
+        TbetragRec b(&d, C(inland), C(inland), C(dollar), aeNicht);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &seite, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
     // An open invoice nr of the customer over 100 with 3 % discount for 30 days; the customer's
     // movement of it in kb when asked.
     int32_t rechnungMitSkonto(const char* nr, int32_t* kbID = nullptr)

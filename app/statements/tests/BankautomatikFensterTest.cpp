@@ -228,6 +228,18 @@ protected:
         return listen.size() == 1 ? listen.front() : nullptr;
     }
 
+    // The picture of every voucher the statement automation posted.
+    static QStringList bankautomatikBelege()
+    {
+        QStringList belege;
+        TBaseJournalHeader kopf;
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        for (kopf.GetPB()->First(); kopf.GetPB()->status() == 0; kopf.GetPB()->Next())
+            if (kopf.LQuelle() == QStringLiteral("Bankautomatik"))
+                belege << belegBild(kopf.fID);
+        return belege;
+    }
+
     QTemporaryDir tmp;
     QString altImport, bankOrdner;
     stammtest::StammMdiHost* host = nullptr;
@@ -1521,12 +1533,7 @@ TEST_F(BankautomatikSachkonto, ASplitWithItsOwnLineTextIsTakenOverAndPosted)
         return s;
     };
     // One voucher: the bank's side once, then the two lines with their counter sides.
-    QStringList belege;
-    TBaseJournalHeader kopf;
-    kopf.GetPB()->SetStatusFilter({4, 9});
-    for (kopf.GetPB()->First(); kopf.GetPB()->status() == 0; kopf.GetPB()->Next())
-        if (kopf.LQuelle() == QStringLiteral("Bankautomatik"))
-            belege << belegBild(kopf.fID);
+    const QStringList belege = bankautomatikBelege();
     EXPECT_TRUE(belege.contains(QStringLiteral("2810 S 8.85 / 4400 H 5 / 4410 H 3.85"))) << belege.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(haben(miete), C("-1")) << "6 debited before, 5 credited now";
     EXPECT_EQ(haben(spesen), C("3.85"));
@@ -2253,6 +2260,208 @@ TEST_F(BankautomatikSachkonto, AForeignCurrencyCustomersOpenItemsAreBookedThroug
             QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
         });
     }
+}
+
+TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithTheStatementsEuroAmountToTheCent)
+{
+    // A clearing account kept in dollars (1.25 to the euro), with three open dollar invoices.
+    const int32_t dollarKto = dollarKontoMitOP("3690");
+    // What the dollars were worth less than paid goes to the client's currency-difference account.
+    const int32_t differenzSach = sachkonto("7960", saAufwand);
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = differenzSach;
+    const int32_t f1 = dollarRechnung(dollarKto, "F1", "3", "2.40");
+    const int32_t f2 = dollarRechnung(dollarKto, "F2", "3", "2.40");
+    const int32_t f3 = dollarRechnung(dollarKto, "F3", "5", "4");
+    TKonto dk;
+    ASSERT_TRUE(OPLiesID(dk, dollarKto));
+    const QString dollarNr = dk.LKtonr().trimmed();
+
+    // The customer's 8.85 EUR pays the three invoices with 11.00 USD: each third of the dollars
+    // rounds to 2.41 EUR, 4.02 EUR, which alone would add up to 8.84.
+    editorNachher = [&](TfmZahlungseingangEditor* e) {
+        ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(1), dollarNr);
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(3), zahl("8.85") + QStringLiteral(" = ") + zahl("11") + QStringLiteral(" USD"));
+    };
+    imDialog(
+        [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+            const TZeile& z1 = d->Zeile(1);
+            QTest::keyClicks(z1.edSachkonto, dollarNr);
+            QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
+            EXPECT_EQ(wert(z1.edBetrag), C("8.85"));
+            // Enter in the amount: the dollars the bank paid for the euro amount, then the items.
+            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [](TFormBase* a) {
+                auto* fw = static_cast<TfmOPAusgleich4FW*>(a);
+                aktivieren(a);
+                EXPECT_EQ(fw->edInland->text(), zahl("8.85"));
+                EXPECT_EQ(fw->edFremd->text(), zahl("11.06")) << "the day's rate proposed";
+                EXPECT_EQ(fw->lbWaehrung->text().trimmed(), QStringLiteral("USD"));
+                EXPECT_EQ(QApplication::focusWidget(), fw->edFremd);
+                fw->edFremd->selectAll();
+                QTest::keyClicks(fw->edFremd, zahl("11"));
+                QTest::keyClick(fw->edFremd, Qt::Key_F12);
+            });
+            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+                auto* o = static_cast<TfmOPAusgleich4*>(a);
+                aktivieren(a);
+                for (const char* nr : {"F1", "F2", "F3"}) {
+                    opWaehlen(o, QString::fromLatin1(nr));
+                    QTest::keyClick(o->lvData, Qt::Key_Space);
+                }
+                QTest::keyClick(o->lvData, Qt::Key_F12);
+            });
+            QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+            aktivieren(d);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_FALSE(d->itm->OPHeaderList.empty());
+            const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
+            ASSERT_EQ(l.SachkontoOP.size(), 3u);
+            EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
+            // Every sub-line pays its item in dollars, with its share of the euro amount.
+            std::vector<std::pair<Currency, Currency>> teile;
+            for (const auto& sub : l.SachkontoOP) {
+                const TbetragRec r = sub->Betrag_Rec();
+                ASSERT_NE(r.LWaehrungPrimaer(), nullptr);
+                EXPECT_EQ(r.LWaehrungPrimaer()->ID, usd);
+                teile.emplace_back(r.LBetragPrimaer(), r.LBetragInland());
+            }
+            EXPECT_EQ(teile[0].first, C("3"));
+            EXPECT_EQ(teile[1].first, C("3"));
+            EXPECT_EQ(teile[2].first, C("5"));
+            EXPECT_EQ(teile[0].second + teile[1].second + teile[2].second, C("8.85"));
+            const TbetragRec fw = l.Summe_SachkontoOP_FW_Rec();
+            EXPECT_EQ(fw.LBetragPrimaer(), C("11"));
+            EXPECT_EQ(fw.LBetragInland(), C("8.85"));
+            EXPECT_EQ(l.Summe_SachkontoOP(), C("8.85")) << "the sum in the line's currency";
+            EXPECT_FALSE(z1.nbOP->styleSheet().contains(QStringLiteral("red"))) << "the items cover the line";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrOk);
+        },
+        true);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_EQ(u->Validate(false), QString());
+
+    // Stored and read back, the sub-lines keep their dollars and euro parts.
+    b->mgr().SaveToDB(false);
+    {
+        TZahlungseingang rec;
+        ASSERT_TRUE(OPLiesID(rec, u->DB_ID));
+        TFibuUmsatz wieder(&b->mgr());
+        wieder.RefreshFromRec(rec);
+        ASSERT_EQ(wieder.OPHeaderList.size(), 1u);
+        const TFibuUmsatzOPH& l = *wieder.OPHeaderList[0];
+        ASSERT_EQ(l.SachkontoOP.size(), 3u);
+        EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
+        EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("11"));
+        EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragInland(), C("8.85"));
+        EXPECT_EQ(wieder.Validate(false), QString());
+    }
+
+    // F12 posts the statement: the bank receives 8.85 EUR, the dollar account is credited 11.00
+    // USD worth 8.85 EUR, and the three invoices are paid in dollars.
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(gespeicherte(), 0);
+    for (int32_t id : {f1, f2, f3}) {
+        EXPECT_TRUE(bezahlt(id)) << id;
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), Currency()) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragInland(), Currency()) << id;
+    }
+    const QStringList belege = bankautomatikBelege();
+    // The payment line: the bank debited the statement's euros, the dollar account credited
+    // the dollars with the same euros.
+    Currency dollarHabenUSD;
+    TBaseKontoBewegung zahlung;
+    zahlung.GetPB()->SetStatusFilter({4, 9});
+    for (zahlung.GetPB()->First(); zahlung.GetPB()->status() == 0; zahlung.GetPB()->Next()) {
+        TBaseJournalHeader k;
+        if (zahlung.LBuchungstyp_Nr() == btHaupt && int32_t(zahlung.fKonto_ID) == dollarKto && !zahlung.fSollbuchung
+            && OPLiesID(k, zahlung.fJouHead_ID) && k.LQuelle() == QStringLiteral("Bankautomatik")) {
+            EXPECT_EQ(int32_t(zahlung.fWaehrung_1_ID), usd);
+            dollarHabenUSD += Currency(zahlung.fNetto_KB_Fremd);
+        }
+    }
+    EXPECT_EQ(dollarHabenUSD, C("11"));
+    // The invoices' 8.80 EUR were paid with 8.85 EUR: the last item's 0.05 EUR go to the
+    // difference account in the same voucher, and the dollar account is cleared in both currencies.
+    EXPECT_TRUE(belege.contains(QStringLiteral("2810 S 8.85, 3690 H 8.85 / 3690 S 0.05, 7960 H 0.05")))
+        << belege.join(QStringLiteral(" | ")).toStdString();
+    TKonto nachher;
+    ASSERT_TRUE(OPLiesID(nachher, dollarKto));
+    EXPECT_EQ(nachher.LLetzter_Saldo(), Currency());
+    EXPECT_EQ(bankSaldo(), C("18.15") + C("8.85") - C("7"));
+}
+
+TEST_F(BankautomatikSachkonto, AVendorLinePayingTwoInvoicesCoversItsAmountAndPaysEach)
+{
+    // The G/L lines of the vendor's turnover in its editor: the line's invoices chosen with Space
+    // in the clearing dialog, the line taken with F12, the statement posted with F12.
+    // The vendor's 7.00 paid out pay two invoices of 4 and 3 instead of the one of 7.
+    anfangsbestand("18.15");
+    rechnung(kundeKto, "000000001", "8.85");
+    const int32_t sieben = rechnung(lieferantKto, "000000002", "7");
+    const int32_t vier = rechnung(lieferantKto, "L4", "4");
+    const int32_t drei = rechnung(lieferantKto, "L3", "3");
+    auszugAblegen();
+    b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    TKonto lk;
+    ASSERT_TRUE(OPLiesID(lk, lieferantKto));
+    imEditor(1, [&](TfmZahlungseingangEditor* e) {
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* f) {
+            aktivieren(f);
+            auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+            const TZeile& z1 = d->Zeile(1);
+            tippen(z1.edSachkonto, lk.LKtonr().trimmed());
+            QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+            EXPECT_EQ(wert(z1.edBetrag), C("-7"));
+            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+                auto* o = static_cast<TfmOPAusgleich4*>(a);
+                aktivieren(a);
+                for (const char* nr : {"L4", "L3"}) {
+                    opWaehlen(o, QString::fromLatin1(nr));
+                    QTest::keyClick(o->lvData, Qt::Key_Space);
+                }
+                QTest::keyClick(o->lvData, Qt::Key_F12);
+            });
+            QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+            aktivieren(d);
+            ASSERT_FALSE(d->itm->OPHeaderList.empty());
+            const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
+            ASSERT_EQ(l.SachkontoOP.size(), 2u);
+            // The invoices are paid in the vendor's sign; their sum covers the money paid out.
+            std::vector<Currency> betraege;
+            for (const auto& sub : l.SachkontoOP)
+                betraege.push_back(sub->Betrag);
+            std::sort(betraege.begin(), betraege.end());
+            EXPECT_EQ(betraege, (std::vector<Currency> {C("3"), C("4")}));
+            EXPECT_EQ(l.Summe_SachkontoOP(), C("-7"));
+            EXPECT_FALSE(z1.nbOP->styleSheet().contains(QStringLiteral("red"))) << "the invoices cover the line";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrOk);
+        });
+        alt(e, Qt::Key_S);
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+    });
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(1);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_EQ(u->Validate(false), QString());
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bezahlt(vier));
+    EXPECT_TRUE(bezahlt(drei));
+    EXPECT_FALSE(bezahlt(sieben));
+    EXPECT_EQ(gespeicherte(), 0);
+    EXPECT_TRUE(bankautomatikBelege().contains(QStringLiteral("33001 S 7, 2810 H 7")))
+        << bankautomatikBelege().join(QStringLiteral(" | ")).toStdString();
 }
 
 // Lines of a template on a customer keeping open items, which the engine cannot settle: the

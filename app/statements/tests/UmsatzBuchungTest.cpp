@@ -483,6 +483,105 @@ TEST_F(UmsatzBuchung, ATemplateWithAutoOPOpensAnItemOnItsOpenItemAccountUnderThe
     EXPECT_TRUE(w.OPHeaderList.empty());
 }
 
+TEST_F(UmsatzBuchung, ALineSettlingTwoItemsOfItsAccountPaysEachItsShareAndBooksNoDifference)
+{
+    // A clearing account keeping open items, with two open items of 50 and 30.
+    const int32_t verrechnung = sachkontoMitOP("3600");
+    const int32_t a = rechnung(verrechnung, "V50", "50");
+    const int32_t b = rechnung(verrechnung, "V30", "30");
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "80", QStringLiteral("Ausgleich"));
+    u.Hausbank_ID = hausbank;
+    u.Belegart_ID = zahlungArt;
+    u.Waehrung_ID = eur;
+    TFibuUmsatzOPH& zeile = u.NeueZeile();
+    zeile.Konto_ID = verrechnung;
+    zeile.Betrag = C("80");
+    for (const auto& [id, betrag] : {std::pair {a, "50"}, std::pair {b, "30"}}) {
+        auto sub = std::make_unique<TFibuUmsatzOPH>(&u, &zeile);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        sub->SOPHeader(&o);
+        sub->Betrag = C(betrag);
+        zeile.SachkontoOP.push_back(std::move(sub));
+    }
+    u.Status = fusUserOK;
+    EXPECT_EQ(u.Validate(false), QString());
+    buchenOhneRest(*mgr);
+    // Each item is paid by its own share; the first one's share leaves nothing to book as a
+    // difference.
+    EXPECT_TRUE(bezahlt(a));
+    EXPECT_TRUE(bezahlt(b));
+    EXPECT_EQ(zahlungen(a), std::vector<Currency> {C("-50")});
+    EXPECT_EQ(zahlungen(b), std::vector<Currency> {C("-30")});
+    EXPECT_EQ(wirkung(verrechnung).first, Currency());
+    EXPECT_EQ(bankSaldo(), C("180"));
+}
+
+TEST_F(UmsatzBuchung, ADollarLineBesideAFeeLinePostsItsDollarsWithItsShareOfTheBankAmountWhereverItStands)
+{
+    const int32_t dollarKto = dollarKontoMitOP("3690");
+    const int32_t gebuehr = kontoVon(sachkonto("7790", saAufwand));
+    const int32_t differenzSach = sachkonto("7960", saAufwand);
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = differenzSach;
+    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    int32_t nr = 80;
+    for (const bool dollarZuletzt : {false, true}) {
+        SCOPED_TRACE(dollarZuletzt);
+        // 112.50 USD booked at 88.00 EUR, paid with 90.00 of the statement's 100.00 EUR.
+        const int32_t posten = dollarRechnung(dollarKto, dollarZuletzt ? "D2" : "D1", "112.50", "88");
+        auto mgr = manager();
+        TFibuUmsatz& u = umsatz(*mgr, "100", QStringLiteral("Zahlung USD"), ++nr);
+        u.Hausbank_ID = hausbank;
+        u.Belegart_ID = zahlungArt;
+        u.Waehrung_ID = eur;
+        const auto gebuehrZeile = [&] {
+            TFibuUmsatzOPH& z = u.NeueZeile();
+            z.Konto_ID = gebuehr;
+            z.Betrag = C("10");
+        };
+        if (dollarZuletzt)
+            gebuehrZeile();
+        TFibuUmsatzOPH& zeile = u.NeueZeile();
+        zeile.Konto_ID = dollarKto;
+        zeile.Betrag = C("90");
+        auto sub = std::make_unique<TFibuUmsatzOPH>(&u, &zeile);
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, posten));
+        sub->SOPHeader(&o);
+        const TbetragRec zahlung(&dollar, C("90"), C("90"), C("112.50"), aeNicht);
+        sub->SBetrag_Rec(&zahlung);
+        EXPECT_EQ(sub->Betrag, C("112.50"));
+        zeile.SachkontoOP.push_back(std::move(sub));
+        if (!dollarZuletzt)
+            gebuehrZeile();
+        u.Status = fusUserOK;
+        EXPECT_EQ(u.Validate(false), QString());
+        buchenOhneRest(*mgr);
+        EXPECT_TRUE(bezahlt(posten));
+        // The bank once, the lines with their counter sides; the dollars' 2.00 EUR gain follows
+        // their line in the same voucher.
+        QStringList belege;
+        for (int32_t kopf : mgr->JournalKopfIDs)
+            belege << belegBild(kopf);
+        const QString erwartet = dollarZuletzt ? QStringLiteral("2810 S 100 / 7790 H 10 / 3690 H 90 / 3690 S 2, 7960 H 2")
+                                               : QStringLiteral("2810 S 100 / 3690 H 90 / 3690 S 2, 7960 H 2 / 7790 H 10");
+        EXPECT_EQ(belege.join(QStringLiteral(" | ")), erwartet);
+        // The dollar side carries the dollars paid.
+        Currency usdHaben;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fJouHead_ID) == mgr->JournalKopfIDs.front() && int32_t(kb.fKonto_ID) == dollarKto && !kb.fSollbuchung
+                && kb.LBuchungstyp_Nr() == btHaupt) {
+                EXPECT_EQ(int32_t(kb.fWaehrung_1_ID), usd);
+                usdHaben += Currency(kb.fNetto_KB_Fremd);
+            }
+        EXPECT_EQ(usdHaben, C("112.50"));
+    }
+}
+
 TEST_F(UmsatzBuchung, ATemplateLineOnACustomerSettlesTheItemTheEngineFindsForItsAmount)
 {
     const int32_t id = rechnung(kundeKto, "R600", "60");
