@@ -429,6 +429,15 @@ void TfmTabellenvalidierungB::ValidateDelete(TRecord* record)
         throw ERIViolation(QStringLiteral("'%1' kann nicht gelöscht werden.").arg(r->IdText()));
 }
 
+void TfmTabellenvalidierungB::DoDelete()
+{
+    TTabellenvalidierung zaehler;
+    const int32_t vorher = zaehler.GetPB()->GetRecCount();
+    TFormCustomBrowse::DoDelete();
+    if (zaehler.GetPB()->GetRecCount() < vorher)
+        ValidierungDatei::RegelnNeuLaden();
+}
+
 void TfmTabellenvalidierungB::importieren()
 {
     TFileDialogRequest wahl;
@@ -441,6 +450,8 @@ void TfmTabellenvalidierungB::importieren()
         TfmTabellenvalidierungB* b;
         ~Neu() { b->RefreshData(); }
     } neu {this};
+    // The service hears of the whole batch once, also when a file stops it.
+    ValidierungDatei::TRegelnSammeln sammeln;
     WaitStart();
     const auto ende = qScopeGuard([] { WaitStop(); });
     WaitInit(0, int32_t(wahl.fileNames.size()), QStringLiteral("Importiere Validierung..."));
