@@ -39,6 +39,8 @@ namespace {
 
 const char* const kBefehl = "miExtrasDatenbankValidierung";
 const QString kFilter = QStringLiteral("Veltara Validierung|*.zva");
+// The detail's open dialog names its files without the blank.
+const QString kOeffnenFilter = QStringLiteral("VeltaraValidierung|*.zva");
 
 // Only the internal administrator changes or deletes rules that initialise fields.
 bool InitialisierungGeschuetzt(TTabellenvalidierung& r) { return !InternerAdmin && r.fID != 0 && r.LHatInitialisierung(); }
@@ -321,7 +323,7 @@ void TfmTabellenvalidierungD::ausDateiLaden()
 {
     TFileDialogRequest wahl;
     wahl.title = QStringLiteral("Validierung öffnen");
-    wahl.filter = kFilter;
+    wahl.filter = kOeffnenFilter;
     wahl.fileName = dateiVorschlag();
     if (!UiServices().FileDialog(wahl))
         return;

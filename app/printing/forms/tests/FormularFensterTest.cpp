@@ -1847,6 +1847,7 @@ TEST_F(Formularfenster, TheContentOfAClientsFormGoesIntoTheProgramsBodyOfAStanda
     } faelle[] = {{"Kontoblatt Standard", fhStandard, 32}, {"Kontoblatt Global", fhGlobal, 33}};
     // Standard forms are changed only in internal administration.
     InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
     auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
     ASSERT_NE(b, nullptr);
     for (const auto& f : faelle) {
