@@ -1512,6 +1512,22 @@ protected:
         s.GetPB()->Update();
         ASSERT_EQ(s.GetPB()->status(), 0);
     }
+    // "D&rucker..." of the user's detail at the client's page, where F4 in "Standort:" opens the
+    // location list for liste; danach runs in the printers form after the list closed.
+    void standortListe(TfmBenutzerD* d, const std::function<void(TFormCustomBrowse*)>& liste,
+                       const std::function<void(TfmPBenutzerD*)>& danach)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
+            auto* w = static_cast<TfmPBenutzerD*>(f);
+            Taste(w->pcSeiten->tabBar(), Qt::Key_Right);
+            ASSERT_EQ(w->pcSeiten->currentWidget(), w->tsMandant);
+            ui.services.ExpectModal(QStringLiteral("fmStandortB"), [&](TFormBase* g) { liste(static_cast<TFormCustomBrowse*>(g)); });
+            Taste(w->edStandort, Qt::Key_F4);
+            danach(w);
+        });
+        Taste(d->nbDrucker, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
 };
 
 } // namespace
@@ -1621,12 +1637,9 @@ TEST_F(BenutzerDrucker, ALocationIsCreatedInTheListOfTheLocationField)
     ASSERT_NE(b, nullptr);
     auto* d = detailVon(b, "ANNA");
     ASSERT_NE(d, nullptr);
-    ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
-        auto* w = static_cast<TfmPBenutzerD*>(f);
-        Taste(w->pcSeiten->tabBar(), Qt::Key_Right);
-        ASSERT_EQ(w->pcSeiten->currentWidget(), w->tsMandant);
-        ui.services.ExpectModal(QStringLiteral("fmStandortB"), [&](TFormBase* g) {
-            auto* s = static_cast<TFormCustomBrowse*>(g);
+    standortListe(
+        d,
+        [&](TFormCustomBrowse* s) {
             EXPECT_EQ(s->lvData->topLevelItemCount(), 0);
             ui.services.ExpectModal(QStringLiteral("fmStandortD"), [&](TFormBase* h) {
                 auto* o = static_cast<TfmStandortD*>(h);
@@ -1644,14 +1657,12 @@ TEST_F(BenutzerDrucker, ALocationIsCreatedInTheListOfTheLocationField)
             ASSERT_EQ(s->lvData->topLevelItemCount(), 1);
             Taste(s->lvData, Qt::Key_Home);
             Taste(s->lvData, Qt::Key_Return);
+        },
+        [&](TfmPBenutzerD* w) {
+            EXPECT_EQ(w->edStandort->text(), QStringLiteral("G2"));
+            EXPECT_EQ(w->lbStandortName->text(), QStringLiteral("Graz"));
+            Taste(w->edStandort, Qt::Key_F12);
         });
-        Taste(w->edStandort, Qt::Key_F4);
-        EXPECT_EQ(w->edStandort->text(), QStringLiteral("G2"));
-        EXPECT_EQ(w->lbStandortName->text(), QStringLiteral("Graz"));
-        Taste(w->edStandort, Qt::Key_F12);
-    });
-    Taste(d->nbDrucker, Qt::Key_Space);
-    EXPECT_EQ(ui.services.Pending(), 0);
     TBaseStandort ort;
     ort.SetKeyCode(QStringLiteral("G2"));
     ort.GetPB()->Get(5);
@@ -1677,11 +1688,9 @@ TEST_F(BenutzerDrucker, TheLocationsAddressIsChosenWithF4InTheAddressList)
     ASSERT_NE(b, nullptr);
     auto* d = detailVon(b, "ANNA");
     ASSERT_NE(d, nullptr);
-    ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
-        auto* w = static_cast<TfmPBenutzerD*>(f);
-        Taste(w->pcSeiten->tabBar(), Qt::Key_Right);
-        ui.services.ExpectModal(QStringLiteral("fmStandortB"), [&](TFormBase* g) {
-            auto* s = static_cast<TFormCustomBrowse*>(g);
+    standortListe(
+        d,
+        [&](TFormCustomBrowse* s) {
             ui.services.ExpectModal(QStringLiteral("fmStandortD"), [&](TFormBase* h) {
                 auto* o = static_cast<TfmStandortD*>(h);
                 FeldTippe(o->edCode, QStringLiteral("W1"));
@@ -1714,12 +1723,8 @@ TEST_F(BenutzerDrucker, TheLocationsAddressIsChosenWithF4InTheAddressList)
             QApplication::processEvents();
             ASSERT_EQ(s->lvData->topLevelItemCount(), 1);
             Taste(s->lvData, Qt::Key_Escape);
-        });
-        Taste(w->edStandort, Qt::Key_F4);
-        Taste(w->edStandort, Qt::Key_Escape);
-    });
-    Taste(d->nbDrucker, Qt::Key_Space);
-    EXPECT_EQ(ui.services.Pending(), 0);
+        },
+        [](TfmPBenutzerD* w) { Taste(w->edStandort, Qt::Key_Escape); });
     TBaseStandort ort;
     ort.SetKeyCode(QStringLiteral("W1"));
     ort.GetPB()->Get(5);
