@@ -384,3 +384,32 @@ TEST_F(Validierungsfenster, TheValidationServiceReloadsAfterADeletionAndOnceAfte
     QApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0);
 }
+
+// A batch stops at a file that holds no validation: the files before it stay imported, the files
+// after it are not read, and the service hears of what came in.
+TEST_F(Validierungsfenster, ABatchImportStopsAtAnEmptyFileAndKeepsTheFilesBefore)
+{
+    const QString v1 = tmp.file(QStringLiteral("v1.zva")), leer = tmp.file(QStringLiteral("leer.zva")),
+                  v2 = tmp.file(QStringLiteral("v2.zva"));
+    for (const auto& [datei, code] : {std::pair {v1, "V1"}, std::pair {v2, "V2"}}) {
+        auto v = regel(code, code, false);
+        ValidierungDatei::SaveToFile(datei, *v);
+        v->GetPB()->Remove();
+    }
+    {
+        QFile f(leer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(Spalte(b, 0).isEmpty());
+    ui.services.ExpectFileDialog(QStringList {v1, leer, v2});
+    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
+    Taste(b->nbImportieren, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_NE(nachCode("V1"), nullptr);
+    EXPECT_EQ(nachCode("V2"), nullptr) << "not read after the empty file";
+    EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("V1")}) << "the list shows what came in";
+}
