@@ -39,6 +39,8 @@ namespace {
 
 const char* const kBefehl = "miExtrasDatenbankValidierung";
 const QString kFilter = QStringLiteral("Veltara Validierung|*.zva");
+// The detail's open dialog names its files without the blank.
+const QString kOeffnenFilter = QStringLiteral("VeltaraValidierung|*.zva");
 
 // Only the internal administrator changes or deletes rules that initialise fields.
 bool InitialisierungGeschuetzt(TTabellenvalidierung& r) { return !InternerAdmin && r.fID != 0 && r.LHatInitialisierung(); }
@@ -321,7 +323,7 @@ void TfmTabellenvalidierungD::ausDateiLaden()
 {
     TFileDialogRequest wahl;
     wahl.title = QStringLiteral("Validierung öffnen");
-    wahl.filter = kFilter;
+    wahl.filter = kOeffnenFilter;
     wahl.fileName = dateiVorschlag();
     if (!UiServices().FileDialog(wahl))
         return;
@@ -429,6 +431,15 @@ void TfmTabellenvalidierungB::ValidateDelete(TRecord* record)
         throw ERIViolation(QStringLiteral("'%1' kann nicht gelöscht werden.").arg(r->IdText()));
 }
 
+void TfmTabellenvalidierungB::DoDelete()
+{
+    TTabellenvalidierung zaehler;
+    const int32_t vorher = zaehler.GetPB()->GetRecCount();
+    TFormCustomBrowse::DoDelete();
+    if (zaehler.GetPB()->GetRecCount() < vorher)
+        ValidierungDatei::RegelnNeuLaden();
+}
+
 void TfmTabellenvalidierungB::importieren()
 {
     TFileDialogRequest wahl;
@@ -441,6 +452,8 @@ void TfmTabellenvalidierungB::importieren()
         TfmTabellenvalidierungB* b;
         ~Neu() { b->RefreshData(); }
     } neu {this};
+    // The service hears of the whole batch once, also when a file stops it.
+    ValidierungDatei::TRegelnSammeln sammeln;
     WaitStart();
     const auto ende = qScopeGuard([] { WaitStop(); });
     WaitInit(0, int32_t(wahl.fileNames.size()), QStringLiteral("Importiere Validierung..."));

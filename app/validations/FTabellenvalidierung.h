@@ -62,6 +62,8 @@ public:
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmTabellenvalidierungD>(); }
     void ValidateDelete(TRecord* record) override;
     void FormAdjustButtons(QObject* sender) override;
+    // A rule removed: the validation service drops the rules and loads those left.
+    void DoDelete() override;
 
     QPushButton* nbImportieren = nullptr;
 

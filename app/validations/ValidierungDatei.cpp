@@ -10,6 +10,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/values/Validators.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace ValidierungDatei {
@@ -152,12 +154,42 @@ bool ladeDatei(const QString& dateiname, bool workflow)
 } // namespace
 
 const QString kKeinDienst = QStringLiteral(
-    "Der Validierungsdienst ist in dieser Version noch nicht verfügbar: die importierten Regeln werden noch nicht angewendet.");
+    "Der Validierungsdienst ist in dieser Version noch nicht verfügbar: die gespeicherten Regeln werden noch nicht angewendet.");
 
-std::function<void()>& RegelnNeuLaden()
+TValidierungsDienst& ValidierungsDienst()
 {
-    static std::function<void()> hook;
-    return hook;
+    static TValidierungsDienst dienst;
+    return dienst;
+}
+
+namespace {
+int sammelnTiefe = 0;
+bool gesammelt = false;
+} // namespace
+
+TRegelnSammeln::TRegelnSammeln() { ++sammelnTiefe; }
+
+TRegelnSammeln::~TRegelnSammeln()
+{
+    if (--sammelnTiefe == 0 && std::exchange(gesammelt, false))
+        Application().Guard(nullptr, [] { RegelnNeuLaden(); });
+}
+
+void RegelnNeuLaden()
+{
+    if (sammelnTiefe > 0) {
+        gesammelt = true;
+        return;
+    }
+    const TValidierungsDienst& dienst = ValidierungsDienst();
+    if (!dienst.Freigeben || !dienst.Aktivieren) {
+        UiServices().MessageDlg(kKeinDienst, mtInformation, MsgBtn(mbOK), 0);
+        return;
+    }
+    dienst.Freigeben();
+    TTabellenvalidierung rule;
+    if (rule.GetPB()->GetRecCount() > 0)
+        dienst.Aktivieren();
 }
 
 int VersionVon(const QByteArray& signatur, bool aufgaben)
@@ -361,10 +393,7 @@ bool LoadFromStream(TTabellenvalidierung& rule, QIODevice& in, bool workflow)
             AbortTransaction();
         throw;
     }
-    if (RegelnNeuLaden())
-        RegelnNeuLaden()();
-    else
-        UiServices().MessageDlg(kKeinDienst, mtInformation, MsgBtn(mbOK), 0);
+    RegelnNeuLaden();
     return true;
 }
 

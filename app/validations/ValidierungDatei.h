@@ -40,10 +40,23 @@ void LoadBody(TTabellenvalidierung& rule, QIODevice& in, int version);
 // Writes the stored rule with its children in the newest format of its kind.
 void SaveToStream(QIODevice& out, TTabellenvalidierung& rule);
 
-// Makes the validation service drop its rules and load them again; set by whoever provides the
-// service. Without it an import says that the service is not available.
-std::function<void()>& RegelnNeuLaden();
+// The service that applies the stored rules: it releases them and loads them again. Set by whoever
+// provides the service; while it is not, whatever would tell it says that it is not available.
+struct TValidierungsDienst {
+    std::function<void()> Freigeben;
+    std::function<void()> Aktivieren;
+};
+TValidierungsDienst& ValidierungsDienst();
 extern const QString kKeinDienst;
+// After the stored rules changed: the service releases its rules and loads them again when any
+// rule is left. Inside a TRegelnSammeln the service is told once, when the last one ends.
+void RegelnNeuLaden();
+struct TRegelnSammeln {
+    TRegelnSammeln();
+    ~TRegelnSammeln();
+    TRegelnSammeln(const TRegelnSammeln&) = delete;
+    TRegelnSammeln& operator=(const TRegelnSammeln&) = delete;
+};
 
 // Imports one file in a transaction of its own: a new rule, a rule under the next free code
 // when the file's code is taken by another rule, or the rule of the same code and short name

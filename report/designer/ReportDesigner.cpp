@@ -4,8 +4,12 @@
 #include "report/designer/ReportOptionDialogs.h"
 #include "report/ReportModel.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -154,6 +158,46 @@ const std::vector<TPaletteEntry>& DesignerPalette()
 }
 
 // ------------------------------------------------------------------ window
+
+QString DefaultDesignerStorageName()
+{
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/Veltara/RBuilder/RBuilder.ini");
+}
+
+namespace {
+const QString kSettingsGroup = QStringLiteral("Designer");
+} // namespace
+
+void TMkDesigner::SetStorageName(const QString& fileName)
+{
+    fStorageName = fileName;
+    if (fStorageName.isEmpty() || !QFile::exists(fStorageName))
+        return;
+    QSettings ini(fStorageName, QSettings::IniFormat);
+    ini.beginGroup(kSettingsGroup);
+    if (const QByteArray g = ini.value(QStringLiteral("Fenster")).toByteArray(); !g.isEmpty())
+        restoreGeometry(g);
+    if (const QByteArray z = ini.value(QStringLiteral("Anordnung")).toByteArray(); !z.isEmpty())
+        restoreState(z);
+    if (const int w = ini.value(QStringLiteral("Eigenschaftsspalte"), 0).toInt(); w > 0)
+        fInspector->setColumnWidth(0, w);
+}
+
+void TMkDesigner::StoreSettings() const
+{
+    if (fStorageName.isEmpty())
+        return;
+    // A folder that cannot be made only costs the settings, never the form.
+    QDir().mkpath(QFileInfo(fStorageName).absolutePath());
+    QSettings ini(fStorageName, QSettings::IniFormat);
+    ini.beginGroup(kSettingsGroup);
+    ini.setValue(QStringLiteral("Fenster"), saveGeometry());
+    ini.setValue(QStringLiteral("Anordnung"), saveState());
+    ini.setValue(QStringLiteral("Eigenschaftsspalte"), fInspector->columnWidth(0));
+}
 
 TMkDesigner::TMkDesigner(QWidget* parent) : QMainWindow(parent)
 {
@@ -372,6 +416,7 @@ void TMkDesigner::closeEvent(QCloseEvent* e)
             return;
         }
     }
+    StoreSettings();
     e->accept();
 }
 

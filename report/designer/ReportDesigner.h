@@ -25,6 +25,10 @@ using TMKPrintUebersetzungSelect = std::function<std::optional<QString>(TRCompon
 void RegisterMKPrintUebersetzungSelect(TMKPrintUebersetzungSelect hook);
 const TMKPrintUebersetzungSelect& MKPrintUebersetzungSelect();
 
+// Where a designer keeps its own settings (window, palette and inspector placement, the
+// inspector's column) unless told otherwise: an ini file in the user's data folder.
+QString DefaultDesignerStorageName();
+
 // The component classes of the palette, in their order: class, hint.
 struct TPaletteEntry {
     const TRClassInfo* cls;
@@ -48,6 +52,11 @@ public:
     // "Speichern": hands the body to the save hook when one is set, else writes the opened file.
     bool Save(QString* error = nullptr);
     std::function<bool(const QByteArray& body, QString& error)> onSave;
+
+    // The ini file of the designer's settings: read at once, written when the window closes.
+    // Empty: none is kept.
+    void SetStorageName(const QString& fileName);
+    const QString& StorageName() const { return fStorageName; }
 
     TPipelineMgr* Manager() const { return fMgr.get(); }
     TRComponent* Selected() const { return fSelected; }
@@ -106,8 +115,10 @@ private:
     void InspectorActivated(int row);
     QString UniqueName(const TRClassInfo* cls) const;
     void Take(std::unique_ptr<TPipelineMgr> mgr);
+    void StoreSettings() const;
 
     std::unique_ptr<TPipelineMgr> fMgr;
+    QString fStorageName;
     TFormFile fFile;
     QString fFileName;
     bool fHasFile = false;

@@ -13,6 +13,7 @@
 #include "app/printing/forms/FPBenutzer.h"
 #include "app/printing/tests/IppTestDrucker.h"
 #include "app/services/FProtokollD.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/SharedProfiles.h"
 
@@ -33,6 +34,8 @@
 #include "datamodel/services/ListenIDs.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -47,6 +50,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -1507,6 +1512,22 @@ protected:
         s.GetPB()->Update();
         ASSERT_EQ(s.GetPB()->status(), 0);
     }
+    // "D&rucker..." of the user's detail at the client's page, where F4 in "Standort:" opens the
+    // location list for liste; danach runs in the printers form after the list closed.
+    void standortListe(TfmBenutzerD* d, const std::function<void(TFormCustomBrowse*)>& liste,
+                       const std::function<void(TfmPBenutzerD*)>& danach)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
+            auto* w = static_cast<TfmPBenutzerD*>(f);
+            Taste(w->pcSeiten->tabBar(), Qt::Key_Right);
+            ASSERT_EQ(w->pcSeiten->currentWidget(), w->tsMandant);
+            ui.services.ExpectModal(QStringLiteral("fmStandortB"), [&](TFormBase* g) { liste(static_cast<TFormCustomBrowse*>(g)); });
+            Taste(w->edStandort, Qt::Key_F4);
+            danach(w);
+        });
+        Taste(d->nbDrucker, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
 };
 
 } // namespace
@@ -1616,12 +1637,9 @@ TEST_F(BenutzerDrucker, ALocationIsCreatedInTheListOfTheLocationField)
     ASSERT_NE(b, nullptr);
     auto* d = detailVon(b, "ANNA");
     ASSERT_NE(d, nullptr);
-    ui.services.ExpectModal(QStringLiteral("fmPBenutzerD"), [&](TFormBase* f) {
-        auto* w = static_cast<TfmPBenutzerD*>(f);
-        Taste(w->pcSeiten->tabBar(), Qt::Key_Right);
-        ASSERT_EQ(w->pcSeiten->currentWidget(), w->tsMandant);
-        ui.services.ExpectModal(QStringLiteral("fmStandortB"), [&](TFormBase* g) {
-            auto* s = static_cast<TFormCustomBrowse*>(g);
+    standortListe(
+        d,
+        [&](TFormCustomBrowse* s) {
             EXPECT_EQ(s->lvData->topLevelItemCount(), 0);
             ui.services.ExpectModal(QStringLiteral("fmStandortD"), [&](TFormBase* h) {
                 auto* o = static_cast<TfmStandortD*>(h);
@@ -1639,14 +1657,12 @@ TEST_F(BenutzerDrucker, ALocationIsCreatedInTheListOfTheLocationField)
             ASSERT_EQ(s->lvData->topLevelItemCount(), 1);
             Taste(s->lvData, Qt::Key_Home);
             Taste(s->lvData, Qt::Key_Return);
+        },
+        [&](TfmPBenutzerD* w) {
+            EXPECT_EQ(w->edStandort->text(), QStringLiteral("G2"));
+            EXPECT_EQ(w->lbStandortName->text(), QStringLiteral("Graz"));
+            Taste(w->edStandort, Qt::Key_F12);
         });
-        Taste(w->edStandort, Qt::Key_F4);
-        EXPECT_EQ(w->edStandort->text(), QStringLiteral("G2"));
-        EXPECT_EQ(w->lbStandortName->text(), QStringLiteral("Graz"));
-        Taste(w->edStandort, Qt::Key_F12);
-    });
-    Taste(d->nbDrucker, Qt::Key_Space);
-    EXPECT_EQ(ui.services.Pending(), 0);
     TBaseStandort ort;
     ort.SetKeyCode(QStringLiteral("G2"));
     ort.GetPB()->Get(5);
@@ -1655,6 +1671,65 @@ TEST_F(BenutzerDrucker, ALocationIsCreatedInTheListOfTheLocationField)
     EXPECT_EQ(ort.fAdresse_ID, huber);
     EXPECT_EQ(ort.LAdressematchcode().trimmed(), matchcode);
     EXPECT_EQ(::BenutzerDrucker::Lesen<TMBenutzer>(anna)->fStandortIntern_ID, ort.fID);
+    if (b->detailForm())
+        d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+// F4 in the location's address lists the addresses; the chosen one fills match code and company
+// name, and a cancelled list leaves the field as it was.
+TEST_F(BenutzerDrucker, TheLocationsAddressIsChosenWithF4InTheAddressList)
+{
+    anmelden("CHEF", true);
+    benutzer("ANNA", false);
+    Adresse("Auer", true, false);
+    const int32_t huber = Adresse("Huber", true, false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    standortListe(
+        d,
+        [&](TFormCustomBrowse* s) {
+            ui.services.ExpectModal(QStringLiteral("fmStandortD"), [&](TFormBase* h) {
+                auto* o = static_cast<TfmStandortD*>(h);
+                FeldTippe(o->edCode, QStringLiteral("W1"));
+                FeldTippe(o->edBezeichnung, QStringLiteral("Wien"));
+                // Cancelled: nothing chosen.
+                ui.services.ExpectModal(QStringLiteral("fmAdresseB"), [&](TFormBase* a) {
+                    auto* ab = static_cast<TFormCustomBrowse*>(a);
+                    Taste(ab->lvData, Qt::Key_Escape);
+                });
+                Taste(o->edAdresse->edit, Qt::Key_F4);
+                EXPECT_TRUE(o->edAdresse->edit->text().isEmpty());
+                ui.services.ExpectModal(QStringLiteral("fmAdresseB"), [&](TFormBase* a) {
+                    auto* ab = static_cast<TFormCustomBrowse*>(a);
+                    a->show();
+                    QApplication::setActiveWindow(a);
+                    ASSERT_EQ(ab->lvData->topLevelItemCount(), 2);
+                    ab->lvData->setFocus();
+                    QTest::keyClick(ab->lvData, Qt::Key_Home, Qt::ControlModifier);
+                    for (int i = 0; i < 2 && !ab->lvData->currentItem()->text(1).contains(QStringLiteral("Huber"))
+                                    && !ab->lvData->currentItem()->text(2).contains(QStringLiteral("Huber"));
+                         ++i)
+                        QTest::keyClick(ab->lvData, Qt::Key_Down);
+                    QTest::keyClick(ab->lvData, Qt::Key_Return);
+                });
+                Taste(o->edAdresse->edit, Qt::Key_F4);
+                EXPECT_EQ(o->edAdresse->beschreibung->text(), QStringLiteral("Huber"));
+                Taste(o->edBezeichnung, Qt::Key_F12);
+            });
+            Taste(s->lvData, Qt::Key_Insert);
+            QApplication::processEvents();
+            ASSERT_EQ(s->lvData->topLevelItemCount(), 1);
+            Taste(s->lvData, Qt::Key_Escape);
+        },
+        [](TfmPBenutzerD* w) { Taste(w->edStandort, Qt::Key_Escape); });
+    TBaseStandort ort;
+    ort.SetKeyCode(QStringLiteral("W1"));
+    ort.GetPB()->Get(5);
+    ASSERT_EQ(ort.GetPB()->status(), 0);
+    EXPECT_EQ(ort.fAdresse_ID, huber) << "the address chosen in the list";
     if (b->detailForm())
         d->nbCancel->click();
     QApplication::processEvents();
@@ -1862,4 +1937,113 @@ TEST_F(Benutzer, TheTelephoneModeAndTheFirstInformationFieldsAreStoredFromTheGen
     if (b->detailForm())
         d->nbCancel->click();
     QApplication::processEvents();
+}
+
+namespace {
+
+// The wait window's "Abbrechen" pressed while it shows the block of the named user.
+class AbbruchBei : public TStdWaitProtokoll {
+public:
+    explicit AbbruchBei(QString login) : fLogin(std::move(login)) { }
+
+protected:
+    void DoInfo(int32_t position, const QString& text) override
+    {
+        TStdWaitProtokoll::DoInfo(position, text);
+        if (text.startsWith(QStringLiteral("Profile von")) && text.contains(fLogin))
+            nbCancel->click();
+    }
+
+private:
+    QString fLogin;
+};
+
+} // namespace
+
+// A user without a settings record leaves marker 1 in the file, and his block leaves the
+// target's mail setting alone; a block with one writes it (the setting itself is the machine's
+// for the logged-in person). "Abbrechen" in the wait window ends the loading: the blocks before
+// stay, nothing is said to be loaded.
+TEST_F(Benutzer, ABlockWithoutMailSettingKeepsTheTargetsAndAnAbortKeepsTheBlocksLoadedBefore)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    benutzer("BERT", false);
+    const int32_t dora = benutzer("DORA", false);
+    const int32_t eva = benutzer("EVA", false);
+    tastenkombination(anna, "miA", 0x70);
+    const auto mailSetzen = [](bool wert) {
+        TMandantBenutzerEinstRec e;
+        e.SMailMitOutlookVersenden(wert);
+    };
+    const auto mail = [] {
+        TMandantBenutzerEinstRec e;
+        return e.LMailMitOutlookVersenden();
+    };
+    {
+        TMandantBenutzerEinstRec e;
+        e.Init();
+        e.SBenutzer(gespeichert("ANNA").get());
+        e.SArt(0);
+        e.GetPB()->Insert();
+        ASSERT_EQ(e.GetPB()->status(), 0);
+    }
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    const auto speichern = [&](const char* login, const QString& datei) {
+        waehle(b, login);
+        ui.services.ExpectFileDialog(datei);
+        zusatz(b, b->miProfileInDateiSpeichern);
+        ASSERT_TRUE(QFile::exists(datei));
+    };
+    const auto laden = [&](const char* ziel, const QString& datei, bool geladen) {
+        waehle(b, ziel);
+        ui.services.ExpectFileDialog(datei);
+        ui.services.ExpectModal(QStringLiteral("fmProfileAuswaehlenD"), [](TFormBase* f) {
+            auto* d = static_cast<TfmProfileAuswaehlenD*>(f);
+            EXPECT_TRUE(d->cbOutlookEinstellungen->isChecked());
+            d->nbOk->click();
+        });
+        if (geladen)
+            ui.services.ExpectMessage(QStringLiteral("Profile wurden geladen."), mrOk);
+        zusatz(b, b->miProfileAusDateiLaden);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TransactionActive());
+    };
+    const QString nurBert = tmp.file(QStringLiteral("bert.zpr")), nurAnna = tmp.file(QStringLiteral("anna.zpr"));
+    speichern("BERT", nurBert);
+    mailSetzen(false);
+    speichern("ANNA", nurAnna);
+    {
+        // The file ends with BERT's settings marker, nothing after it.
+        QFile f(nurBert);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().back(), '\x01');
+    }
+    mailSetzen(true);
+    laden("DORA", nurBert, true);
+    EXPECT_FALSE(hatEinstellung(dora)) << "BERT's block has no settings record";
+    EXPECT_TRUE(mail()) << "nor a mail setting";
+    laden("DORA", nurAnna, true);
+    EXPECT_TRUE(hatEinstellung(dora)) << "ANNA's has";
+    EXPECT_FALSE(mail());
+
+    // ANNA and BERT in one file, the loading stopped at BERT's block.
+    const QString beide = tmp.file(QStringLiteral("beide.zpr"));
+    waehle(b, "ANNA");
+    Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    waehle(b, "BERT");
+    Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    ui.services.ExpectFileDialog(beide);
+    zusatz(b, b->miProfileInDateiSpeichern);
+    auto* warten = new AbbruchBei(QStringLiteral("BERT"));
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
+    laden("EVA", beide, false);
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Profile lesen..."))) << warten->titel.join(u'|').toStdString();
+    EXPECT_EQ(tastenkombinationVon(eva, "miA"), 0x70) << "ANNA's block stays; BERT's, which has none, did not come";
+    EXPECT_TRUE(hatEinstellung(eva)) << "from ANNA's block";
 }

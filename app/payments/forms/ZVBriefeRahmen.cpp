@@ -51,6 +51,9 @@ void TfrmZVBriefOptionen::Refresh(TMassMessenger* mm)
             verschieden = verschieden || o.lesen(m) != erster;
         box->setTristate(verschieden);
         box->setCheckState(verschieden ? Qt::PartiallyChecked : erster ? Qt::Checked : Qt::Unchecked);
+        // A box that only shows a state tells nothing for letters that differ: it goes.
+        if (!o.schreiben)
+            box->setVisible(!verschieden);
     }
 }
 

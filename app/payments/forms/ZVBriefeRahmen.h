@@ -18,7 +18,8 @@ public:
     struct Option {
         QString name, caption;
         std::function<bool(TMassMessage*)> lesen;
-        // None: the box only shows the option and stays disabled.
+        // None: the box only shows the option and stays disabled; hidden while the selected
+        // letters differ in it.
         std::function<void(TMassMessage*, bool)> schreiben;
     };
     TfrmZVBriefOptionen(QWidget* parent, std::vector<Option> optionen);

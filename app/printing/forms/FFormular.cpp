@@ -425,6 +425,17 @@ void TfmFormularD::nbFilterZuruecksetzenClick()
     ListenDruck::LoescheFilterProfile(*mgr, *form, -1);
 }
 
+namespace {
+QString& designerSpeicher()
+{
+    static QString name = DefaultDesignerStorageName();
+    return name;
+}
+} // namespace
+
+void TfmFormularD::SetStorageName(const QString& name) { designerSpeicher() = name; }
+QString TfmFormularD::StorageName() { return designerSpeicher(); }
+
 void TfmFormularD::nbGestaltenClick()
 {
     if (!fGestaltenErlaubt || fDesigner)
@@ -443,6 +454,8 @@ void TfmFormularD::nbGestaltenClick()
     auto* designer = new TMkDesigner(this);
     designer->setWindowFlag(Qt::Window);
     designer->setAttribute(Qt::WA_DeleteOnClose);
+    designer->setWindowIcon(QApplication::windowIcon());
+    designer->SetStorageName(designerSpeicher());
     QString fehler;
     if (!designer->OpenBody(WriteFormBody(*mgr), &fehler)) {
         delete designer;

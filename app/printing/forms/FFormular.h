@@ -53,6 +53,10 @@ public:
     // without one of its own); the designer's "Speichern" and its closing write the report back.
     void nbGestaltenClick();
     TMkDesigner* Designer() const { return fDesigner; }
+    // The ini file in which every designer opened from a form keeps its settings; the report
+    // engine's own until set.
+    static void SetStorageName(const QString& name);
+    static QString StorageName();
     // "In Datei speichern...": saves the form and writes its print-form file.
     void nbSpeichernClick();
     // "Aus Datei laden...": a new form takes the file's key fields where its own are empty, and

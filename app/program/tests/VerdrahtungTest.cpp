@@ -20,6 +20,9 @@
 #include "app/shell/tests/ShellInstallation.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/addresses/FKontoSucheB.h"
+#include "app/validations/FTabellenvalidierung.h"
+#include "app/validations/ValidierungDatei.h"
+#include "datamodel/records/DMandantKlValidierung.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -95,6 +98,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -3286,4 +3291,84 @@ TEST_F(BuchungsjahrKopieMenue, ThePartnerOfAnItemOpenAtTheEndComesWithItsCustome
                                                    {QStringLiteral("OP200002"), QStringLiteral("200002")}}))
         << "each copied item's account is there";
     EXPECT_EQ(kunden, (QStringList {QStringLiteral("200001"), QStringLiteral("200002")}));
+}
+
+// "Validierung..." of service mode: the list of the client's rules, whose import brings a rule
+// that starts an outside program in switched off, and whose import and removal tell the user that
+// the rules are not applied yet, as no validation service is part of this version.
+TEST_F(ZFTMenue, TheValidationListOfServiceModeImportsAProgramRuleSwitchedOffAndSaysTheServiceIsMissing)
+{
+    const QString zva = tmp.file(QStringLiteral("Extern (X1).zva"));
+    {
+        TTabellenvalidierung v;
+        v.Init();
+        v.SCode(QStringLiteral("X1"));
+        v.SKurzbezeichnung(QStringLiteral("Extern"));
+        v.fAktiv = true;
+        v.SDatenbankname(QStringLiteral("Mandant"));
+        v.STabellenname(QStringLiteral("Adresse"));
+        v.SAusdruck(QStringLiteral("Adresse.Matchcode <> Adresse_Old.Matchcode"));
+        v.GetPB()->Insert();
+        ASSERT_EQ(v.GetPB()->status(), 0);
+        TValidierungAktion a;
+        a.Init();
+        a.STabellenvalidierung(&v);
+        a.SAktionsart_Nr(aaExtern);
+        a.fCode = 1;
+        a.SExternesProgramm(QStringLiteral("/bin/true"));
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        ValidierungDatei::SaveToFile(zva, v);
+        a.GetPB()->Remove();
+        v.GetPB()->Remove();
+    }
+    const auto regel = [] {
+        auto v = std::make_unique<TTabellenvalidierung>();
+        v->GetPB()->SetStatusFilter({4, 9});
+        v->SetKeyCode(false, QStringLiteral("X1"));
+        v->GetPB()->Get(5);
+        return v->GetPB()->status() == 0 ? std::move(v) : nullptr;
+    };
+
+    // The log-in of the start is past: showing the window starts nothing.
+    SetShellState(ssRunning);
+    main->show();
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
+    MenueEintragWaehlen("&Extras|&Datenbank", "miExtrasDatenbankValidierung");
+    auto* liste = qobject_cast<TfmTabellenvalidierungB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmTabellenvalidierungB>()));
+    ASSERT_NE(liste, nullptr) << "the list opens as a child window";
+    EXPECT_EQ(liste->FormStyle(), fsMDIChild);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Validierungen"));
+    // The window goes before the client closes, also when a check fails.
+    const auto schliessen = qScopeGuard([liste] {
+        liste->close();
+        QApplication::processEvents();
+    });
+    auto* importieren = liste->findChild<QPushButton*>(QStringLiteral("nbImportieren"));
+    ASSERT_NE(importieren, nullptr);
+
+    ui.services.ExpectFileDialog(QStringList {zva}).ExpectMessage(ValidierungDatei::kKeinDienst, IDOK);
+    QApplication::setActiveWindow(importieren->window());
+    importieren->setFocus();
+    QTest::keyClick(importieren, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto x1 = regel();
+    ASSERT_NE(x1, nullptr) << "imported";
+    EXPECT_FALSE(x1->fAktiv) << "a rule that starts a program waits for an administrator";
+    x1.reset();
+
+    auto* lv = liste->findChild<QTreeWidget*>(QStringLiteral("lvData"));
+    ASSERT_NE(lv, nullptr);
+    ASSERT_EQ(lv->topLevelItemCount(), 1) << "the list shows the imported rule";
+    QApplication::setActiveWindow(lv->window());
+    lv->setFocus();
+    lv->setCurrentItem(lv->topLevelItem(0));
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), 6).ExpectMessage(ValidierungDatei::kKeinDienst, IDOK);
+    QTest::keyClick(lv, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(regel(), nullptr);
 }

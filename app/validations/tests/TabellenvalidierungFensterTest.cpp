@@ -174,6 +174,7 @@ TEST_F(Validierungsfenster, ARuleWrittenFromItsDetailIsReadBackByTheListsImport)
     // Removed and imported again, the rule is back as it was.
     waehle(b, "V1");
     ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kJa);
+    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
     Taste(b->lvData, Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_EQ(nachCode("V1"), nullptr);
@@ -317,4 +318,98 @@ TEST_F(Validierungsfenster, ANewRuleIsLoadedFromAFileUnderItsOwnCodeOrTheTypedOn
                 v->GetPB()->Remove();
         b->RefreshData();
     }
+}
+
+// The service that applies the rules hears of every change the list makes: a removal releases
+// the rules and loads those left, a batch of imports reloads once. Without the service the user
+// is told that the rules are not applied yet.
+TEST_F(Validierungsfenster, TheValidationServiceReloadsAfterADeletionAndOnceAfterABatchImport)
+{
+    QStringList rufe;
+    ValidierungDatei::ValidierungsDienst() = {[&] { rufe << QStringLiteral("Freigeben"); },
+                                              [&] { rufe << QStringLiteral("Aktivieren"); }};
+    const auto ohne = qScopeGuard([] { ValidierungDatei::ValidierungsDienst() = {}; });
+    regel("V1", "Erste", false);
+    auto v2 = regel("V2", "Zweite", false);
+    const QString d1 = tmp.file(QStringLiteral("zweite.zva")), d2 = tmp.file(QStringLiteral("dritte.zva"));
+    ValidierungDatei::SaveToFile(d1, *v2);
+    v2->SKurzbezeichnung(QStringLiteral("Dritte"));
+    v2->GetPB()->Update();
+    ValidierungDatei::SaveToFile(d2, *v2);
+    v2->SKurzbezeichnung(QStringLiteral("Zweite"));
+    v2->GetPB()->Update();
+    v2.reset();
+
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    const struct {
+        const char* was;
+        const char* code;
+        QStringList rufe;
+    } faelle[] = {
+        {"a rule is left", "V1", {QStringLiteral("Freigeben"), QStringLiteral("Aktivieren")}},
+        {"the last rule goes", "V2", {QStringLiteral("Freigeben")}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        rufe.clear();
+        waehle(b, f.code);
+        ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kJa);
+        Taste(b->lvData, Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(nachCode(f.code), nullptr);
+        EXPECT_EQ(rufe, f.rufe);
+    }
+    // Two files, one of them under the next free code: the service reloads once.
+    rufe.clear();
+    ui.services.ExpectFileDialog(QStringList {d1, d2});
+    Taste(b->nbImportieren, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("V2"), QStringLiteral("V3")}));
+    EXPECT_EQ(rufe, (QStringList {QStringLiteral("Freigeben"), QStringLiteral("Aktivieren")})) << "once for the batch";
+    // Declined, nothing is removed and the service hears nothing.
+    rufe.clear();
+    waehle(b, "V2");
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kNein);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_NE(nachCode("V2"), nullptr);
+    EXPECT_TRUE(rufe.isEmpty());
+
+    // Without the service the batch says so once.
+    ValidierungDatei::ValidierungsDienst() = {};
+    ui.services.ExpectFileDialog(QStringList {d1, d2});
+    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
+    Taste(b->nbImportieren, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A batch stops at a file that holds no validation: the files before it stay imported, the files
+// after it are not read, and the service hears of what came in.
+TEST_F(Validierungsfenster, ABatchImportStopsAtAnEmptyFileAndKeepsTheFilesBefore)
+{
+    const QString v1 = tmp.file(QStringLiteral("v1.zva")), leer = tmp.file(QStringLiteral("leer.zva")),
+                  v2 = tmp.file(QStringLiteral("v2.zva"));
+    for (const auto& [datei, code] : {std::pair {v1, "V1"}, std::pair {v2, "V2"}}) {
+        auto v = regel(code, code, false);
+        ValidierungDatei::SaveToFile(datei, *v);
+        v->GetPB()->Remove();
+    }
+    {
+        QFile f(leer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(Spalte(b, 0).isEmpty());
+    ui.services.ExpectFileDialog(QStringList {v1, leer, v2});
+    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
+    Taste(b->nbImportieren, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_NE(nachCode("V1"), nullptr);
+    EXPECT_EQ(nachCode("V2"), nullptr) << "not read after the empty file";
+    EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("V1")}) << "the list shows what came in";
 }

@@ -35,6 +35,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+
+#include <map>
 #include "tests/PdfText.h"
 
 namespace {
@@ -636,6 +638,33 @@ TEST_F(MahnMassenversand, ALetterPastTheLastLevelIsBlockedAndItsOptionsAreSetInT
               (QStringList {QStringLiteral("Betrag"), QStringLiteral("Mahnstufe"), QStringLiteral("Sperrliste"), QString()}));
     EXPECT_EQ((std::vector<int> {k.GetHeaderWidth(0), k.GetHeaderWidth(1), k.GetHeaderWidth(2), k.GetHeaderWidth(3)}),
               (std::vector<int> {-100, 100, 50, -1}));
+
+    // Additional addressees of the letter are blocked alike: all selected, the block box shows.
+    f->miZusatzHinzufuegen->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(f->vtvData->topLevelItemCount(), 3) << "the letter, the copy above and this one";
+    f->vtvData->selectAll();
+    QApplication::processEvents();
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 3u);
+    EXPECT_FALSE(sperre->isHidden());
+    EXPECT_EQ(sperre->checkState(), Qt::Checked);
+    // Letters that differ in a shown-only state: its box goes, and comes back for one letter;
+    // a box the user sets turns grey instead.
+    std::map<const TMassMessage*, bool> gesperrt {{f->mm()->Messages().Item(0), true}};
+    TfrmZVBriefOptionen zwei(nullptr, {{QStringLiteral("cbNur"), QStringLiteral("nur gezeigt"), [&](TMassMessage* m) { return gesperrt[m]; }, {}},
+                                       {QStringLiteral("cbSetzbar"), QStringLiteral("setzbar"), [&](TMassMessage* m) { return gesperrt[m]; },
+                                        [](TMassMessage*, bool) {}}});
+    zwei.Refresh(f->mm());
+    EXPECT_TRUE(zwei.Box(QStringLiteral("cbNur"))->isHidden());
+    EXPECT_FALSE(zwei.Box(QStringLiteral("cbSetzbar"))->isHidden());
+    EXPECT_EQ(zwei.Box(QStringLiteral("cbSetzbar"))->checkState(), Qt::PartiallyChecked);
+    f->vtvData->clearSelection();
+    f->vtvData->topLevelItem(1)->setSelected(true);
+    QApplication::processEvents();
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 1u);
+    zwei.Refresh(f->mm());
+    EXPECT_FALSE(zwei.Box(QStringLiteral("cbNur"))->isHidden());
+    EXPECT_EQ(zwei.Box(QStringLiteral("cbNur"))->checkState(), Qt::Unchecked);
 }
 
 TEST_F(MahnMassenversand, AnInvoicePaidSinceTheProposalIsCorrectedOnOpeningAndItsLetterOverNothingIsDone)

@@ -21,6 +21,8 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FormStates.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/BaseRecords.h"
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/SharedMandantTypes.h"
@@ -52,6 +54,7 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -187,8 +190,15 @@ protected:
     {
         Printerinfo::SetDruckerliste([namen] { return namen; });
     }
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        // The designers keep their settings beside the test's files, not in the user's folder.
+        TfmFormularD::SetStorageName(tmp.file(QStringLiteral("RBuilder/RBuilder.ini")));
+    }
     void TearDown() override
     {
+        TfmFormularD::SetStorageName(DefaultDesignerStorageName());
         Printerinfo::SetDruckerliste(nullptr);
         StammFenster::TearDown();
     }
@@ -1763,3 +1773,112 @@ TEST_F(Formularfenster, BeforeAnyRecordTheConditionsFieldsAreTypedByTheRecordCla
 }
 
 } // namespace
+
+// The designer opened from a form keeps where the user put its palette and how wide he made the
+// inspector's names in the ini file the forms name; another file starts from the designer's own
+// layout.
+TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
+{
+    const QString ini = tmp.file(QStringLiteral("RBuilder/RBuilder.ini"));
+    EXPECT_EQ(TfmFormularD::StorageName(), ini);
+    EXPECT_TRUE(DefaultDesignerStorageName().endsWith(QStringLiteral("/RBuilder/RBuilder.ini")));
+    formular(120, 5, "Mein Kontoblatt", fhSpezifisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Mein Kontoblatt"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    const auto gestalten = [&] {
+        Taste(d->nbGestalten, Qt::Key_Space);
+        QApplication::processEvents();
+        return offenerDesigner();
+    };
+    const auto schliessen = [&](TMkDesigner* des) {
+        des->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(offenerDesigner(), nullptr);
+    };
+
+    TMkDesigner* des = gestalten();
+    ASSERT_NE(des, nullptr);
+    EXPECT_EQ(des->StorageName(), ini);
+    auto* palette = des->findChild<QToolBar*>(QStringLiteral("Palette"));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(des->toolBarArea(palette), Qt::TopToolBarArea);
+    const int breite = des->Inspector()->columnWidth(0) + 37;
+    des->addToolBar(Qt::LeftToolBarArea, palette);
+    des->Inspector()->setColumnWidth(0, breite);
+    schliessen(des);
+    ASSERT_TRUE(QFile::exists(ini)) << "its folder made first";
+
+    des = gestalten();
+    ASSERT_NE(des, nullptr);
+    palette = des->findChild<QToolBar*>(QStringLiteral("Palette"));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(des->toolBarArea(palette), Qt::LeftToolBarArea);
+    EXPECT_EQ(des->Inspector()->columnWidth(0), breite);
+    schliessen(des);
+
+    const QString andere = tmp.file(QStringLiteral("andere.ini"));
+    TfmFormularD::SetStorageName(andere);
+    des = gestalten();
+    ASSERT_NE(des, nullptr);
+    palette = des->findChild<QToolBar*>(QStringLiteral("Palette"));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(des->toolBarArea(palette), Qt::TopToolBarArea);
+    EXPECT_NE(des->Inspector()->columnWidth(0), breite);
+    schliessen(des);
+    EXPECT_TRUE(QFile::exists(andere));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// "Inhalt von..." into a standard or global form writes the model's report into the form's body
+// in the program's own table, where every client reads it; the client's table gets no body.
+TEST_F(Formularfenster, TheContentOfAClientsFormGoesIntoTheProgramsBodyOfAStandardOrGlobalForm)
+{
+    formularMitTexten(31, "Kontoblatt Eigen", fhSpezifisch, {QStringLiteral("Vom eigenen Formular")});
+    const struct {
+        const char* variante;
+        TFormularHerkunft herkunft;
+        int32_t code;
+    } faelle[] = {{"Kontoblatt Standard", fhStandard, 32}, {"Kontoblatt Global", fhGlobal, 33}};
+    // Standard forms are changed only in internal administration.
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.variante);
+        const int32_t ziel = formular(120, f.code, f.variante, f.herkunft);
+        Taste(b->lvData, Qt::Key_F5);
+        QApplication::processEvents();
+        waehle(b, QString::fromUtf8(f.variante));
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmFormularD>(b);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->nbInhaltVon->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* w) {
+            auto* wahl = static_cast<TfmFormularB*>(w);
+            wahl->lvData->setCurrentItem(wahl->lvData->findItems(QStringLiteral("Kontoblatt Eigen"), Qt::MatchExactly, 3).value(0));
+            ASSERT_NE(wahl->lvData->currentItem(), nullptr);
+            Taste(wahl->lvData, Qt::Key_Return);
+        });
+        Taste(d->nbInhaltVon, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        auto gelesen = lesen(ziel);
+        ASSERT_NE(gelesen, nullptr);
+        EXPECT_TRUE(drucktexte(*gelesen).contains(QStringLiteral("Vom eigenen Formular")));
+        DFibuKl::TFormular* spiegel = gelesen->LStdGlb_Formular();
+        ASSERT_NE(spiegel, nullptr) << "the program's own record of the form";
+        TMultiRecStream programm(spiegel, DFibuKl::TFormulardaten::StaticClass(), false);
+        EXPECT_GT(programm.GetSize(), 0) << "the body is the program's";
+        TMultiRecStream mandant(gelesen.get(), TFormulardaten::StaticClass(), false);
+        EXPECT_EQ(mandant.GetSize(), 0) << "and not the client's";
+        Taste(d->edVariante, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
