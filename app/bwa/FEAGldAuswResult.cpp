@@ -293,22 +293,24 @@ void TfmEAGldAuswResult::ButtonsEinstellen()
     nbFormatSpeichern->setEnabled(ergebnis && fKennzID == 0 && !auswertungVonVorbild());
 }
 
-bool TfmEAGldAuswResult::auswertungVonVorbild() const
+bool TfmEAGldAuswResult::auswertungLesen(TEAGldAuswertung& a) const
 {
-    TEAGldAuswertung a;
     a.GetPB()->SetStatusFilter({4, 9});
     a.SetKeyID(fAuswertungID);
     a.GetPB()->Curr();
-    return a.GetPB()->status() == 0 && !a.LBase_GUID().trimmed().isEmpty();
+    return a.GetPB()->status() == 0;
+}
+
+bool TfmEAGldAuswResult::auswertungVonVorbild() const
+{
+    TEAGldAuswertung a;
+    return auswertungLesen(a) && !a.LBase_GUID().trimmed().isEmpty();
 }
 
 bool TfmEAGldAuswResult::spaltenAusAndererAuswertung() const
 {
     TEAGldAuswertung a;
-    a.GetPB()->SetStatusFilter({4, 9});
-    a.SetKeyID(fAuswertungID);
-    a.GetPB()->Curr();
-    return a.GetPB()->status() != 0 || a.fSpaltenAusGldAusw_ID != 0;
+    return !auswertungLesen(a) || a.fSpaltenAusGldAusw_ID != 0;
 }
 
 void TfmEAGldAuswResult::nbFormatSpeichernClick() { fMgr->SaveCustomEAFormatierungen(); }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class TEAFormatMgr;
+class TEAGldAuswertung;
 class TEAGldAuswSpalteEx;
 
 class QAction;
@@ -105,6 +106,7 @@ private:
     // template stays as delivered.
     static void vorlageSpeichern(TEAFormatMgr& vorlage);
     // The evaluation's record: its template and where its columns come from.
+    bool auswertungLesen(TEAGldAuswertung& a) const;
     bool auswertungVonVorbild() const;
     bool spaltenAusAndererAuswertung() const;
     std::unique_ptr<TEAGldAuswResultMgr> fMgr;

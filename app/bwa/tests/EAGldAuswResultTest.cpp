@@ -265,41 +265,34 @@ protected:
     }
 
     // The period up to March typed, then the first evaluation picked in its list by keys.
-    // The header menu of a tree column by keys: Down the given number of times, then Return.
-    static void kopfMenue(TfmEAGldAuswResult* f, int spalte, int runter)
+    // A pop-up menu asked for by the keyboard at a place of a widget, then Down the given number
+    // of times and Return.
+    static void menueMitTasten(QMenu* menu, QWidget* w, const QPoint& p, int runter)
     {
-        QMenu* menu = f->frmEAGldAuswResultTree->pmHeaderMenu;
         QTimer::singleShot(0, [menu, runter] {
             for (int i = 0; i < runter; ++i)
                 QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        QHeaderView* kopf = f->frmEAGldAuswResultTree->vtResult->header();
-        const QPoint p(kopf->sectionViewportPosition(spalte) + 5, kopf->height() / 2);
-        QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, kopf->mapToGlobal(p));
-        QApplication::sendEvent(kopf, &kontext);
+        QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, w->mapToGlobal(p));
+        QApplication::sendEvent(w, &kontext);
         for (int i = 0; i < 20 && menu->isVisible(); ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_FALSE(menu->isVisible());
     }
-    // The line menu of a line's description by keys, as the header menu.
+    // The header menu of a tree column.
+    static void kopfMenue(TfmEAGldAuswResult* f, int spalte, int runter)
+    {
+        QHeaderView* kopf = f->frmEAGldAuswResultTree->vtResult->header();
+        menueMitTasten(f->frmEAGldAuswResultTree->pmHeaderMenu, kopf, QPoint(kopf->sectionViewportPosition(spalte) + 5, kopf->height() / 2), runter);
+    }
+    // The line menu of a line's description.
     static void zeilenMenue(TfmEAGldAuswResult* f, QTreeWidgetItem* item, int runter)
     {
-        QMenu* menu = f->frmEAGldAuswResultTree->pmResultLeft;
         QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
         t->scrollToItem(item);
         QApplication::processEvents();
-        QTimer::singleShot(0, [menu, runter] {
-            for (int i = 0; i < runter; ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        const QPoint p = t->visualItemRect(item).topLeft() + QPoint(20, 3);
-        QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, t->viewport()->mapToGlobal(p));
-        QApplication::sendEvent(t->viewport(), &kontext);
-        for (int i = 0; i < 20 && menu->isVisible(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(menu->isVisible());
+        menueMitTasten(f->frmEAGldAuswResultTree->pmResultLeft, t->viewport(), t->visualItemRect(item).topLeft() + QPoint(20, 3), runter);
     }
     static void bisMaerzAusgewertet(TfmEAGldAuswResult* f)
     {
