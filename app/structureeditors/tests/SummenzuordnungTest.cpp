@@ -226,6 +226,11 @@ TEST_F(Summenzuordnung, ASumStructureIsMadeFromItsListWithTheRecordsOfItsKindAnd
         ASSERT_TRUE(ziehe({zeile(ids["K2"]), zeile(ids["K3"])}, dienste));
         EXPECT_EQ(zeile(ids["K2"])->Vorgaenger(), dienste);
         EXPECT_EQ(rechts(), QStringList({text("K1") + QStringLiteral("||")}));
+        // In the structure the sum shows them by code and name.
+        const QModelIndex k3 = editor->fLinks->IndexVon(zeile(ids["K3"]));
+        ASSERT_TRUE(k3.isValid());
+        EXPECT_EQ(k3.data().toString(), text("K3"));
+        EXPECT_EQ(k3.siblingAtColumn(1).data().toString(), QString()) << "a sum of cost centres carries no value";
         // With every record shown, the placed ones are marked.
         editor->cbAlleKontenAnzeigen->setFocus();
         QTest::keyClick(editor->cbAlleKontenAnzeigen, Qt::Key_Space);
