@@ -14,6 +14,7 @@
 #include "base/utils/DivUtils.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryFile>
 #include <QtCore/QScopeGuard>
 
 #include <memory>
@@ -66,6 +67,24 @@ QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften)
     const auto liste = flacheListe(mgr, eaamExport);
     exp.StartQuickExport(*liste);
     OpenDoc(exp.FileName());
+    return exp.FileName();
+}
+
+QString Vorschau(TEAGldAuswResultMgr& mgr)
+{
+    // A name of its own, kept while the program runs; the file stays for the user to look at.
+    QTemporaryFile name(QDir(QDir::tempPath()).filePath(QStringLiteral("oxeXXXXXX.xlsx")));
+    name.setAutoRemove(false);
+    if (!name.open())
+        throw Exception(QStringLiteral("Im temporären Ordner kann keine Datei angelegt werden."));
+    const QString datei = name.fileName();
+    name.close();
+    // The writer keeps a file it replaces as a backup; the placeholder is none.
+    QFile::remove(datei);
+    TExportEAGldResultToXLSMgr exp;
+    exp.SetFileName(datei);
+    const auto liste = flacheListe(mgr, eaamExport);
+    exp.StartQuickExport(*liste);
     return exp.FileName();
 }
 

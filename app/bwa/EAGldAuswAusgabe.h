@@ -19,6 +19,8 @@ QString ExportDateiName(const QStringList& ueberschriften);
 QStringList Seitenueberschriften(const TEAGldAuswResultMgr& mgr);
 // Writes the workbook into "BWA" below the export folder and opens it; answers the file.
 QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften);
+// The same workbook under a new name "oxe..." in the temporary folder, not opened; answers it.
+QString Vorschau(TEAGldAuswResultMgr& mgr);
 // The print dialog for list 108 with the form (0: the list's standard form), the evaluation's
 // description heading it when asked, the lines of the rows' print filter (mitDruckfilter) or all
 // of them; true when printed.

@@ -7,6 +7,7 @@
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
+#include "app/structureeditors/FEAFormatierungD.h"
 
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/printing/StapelDruck.h"
@@ -160,8 +161,15 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     nbFormatSpeichern = new QPushButton(QStringLiteral("Ausw. Format. Speichern"), this);
     nbOk = new QPushButton(QStringLiteral("Schließen"), this);
     nbOk->setDefault(true);
+    // Both stay hidden, as in the delivered window.
+    nbExcelOLE = new QPushButton(QStringLiteral("Vorschau"), this);
+    nbExcelOLE->setObjectName(QStringLiteral("nbExcelOLE"));
+    nbExcelOLE->hide();
+    nbJahresabschluss = new QPushButton(QStringLiteral("Jahresabschluss"), this);
+    nbJahresabschluss->setObjectName(QStringLiteral("nbJahresabschluss"));
+    nbJahresabschluss->hide();
     knoepfe->addStretch(1);
-    for (QPushButton* b : {nbDruck, nbExcelExport, nbFormatSpeichern, nbOk})
+    for (QPushButton* b : {nbDruck, nbExcelExport, nbExcelOLE, nbJahresabschluss, nbFormatSpeichern, nbOk})
         knoepfe->addWidget(b);
     layout->addLayout(knoepfe);
     resize(900, 640);
@@ -191,22 +199,39 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     // The column dialog and the format sets come with their own parts.
     ConnectGuarded(nbAuswahl, &QPushButton::clicked, [this] { nbAuswahlClick(); });
     ConnectGuarded(nbDatenauswahl, &QPushButton::clicked, [this] { nbDatenauswahlClick(); });
-    const std::pair<QPushButton*, QString> spaeter[] = {{nbFormatSpeichern, QStringLiteral("Das Speichern der Auswertungsformate")}};
-    for (const auto& [knopf, was] : spaeter)
-        ConnectGuarded(knopf, &QPushButton::clicked, [was] {
-            if (NichtVerfuegbar())
-                NichtVerfuegbar()(was);
-        });
+    ConnectGuarded(nbFormatSpeichern, &QPushButton::clicked, [this] { nbFormatSpeichernClick(); });
+    ConnectGuarded(nbExcelOLE, &QPushButton::clicked, [this] { nbExcelOLEClick(); });
+    // The year-end document comes with its own part.
+    ConnectGuarded(nbJahresabschluss, &QPushButton::clicked, [] {
+        if (NichtVerfuegbar())
+            NichtVerfuegbar()(QStringLiteral("Der Jahresabschluss"));
+    });
     ConnectGuarded(nbExcelExport, &QPushButton::clicked, [this] { nbExcelExportClick(); });
     ConnectGuarded(nbDruck, &QPushButton::clicked, [this] { nbDruckClick(); });
-    // Formats are edited as format sets, which come with their own part.
-    for (const auto& [titel, was] :
-         {std::pair {QStringLiteral("Formatvorlage bearbeiten..."), QStringLiteral("Das Bearbeiten der Formatvorlagen")},
-          std::pair {QStringLiteral("Benutzerdef. Format bearbeiten..."), QStringLiteral("Das Bearbeiten der benutzerdefinierten Formate")}})
-        ConnectGuarded(frmEAGldAuswResultTree->pmHeaderMenu->addAction(titel), &QAction::triggered, [was] {
-            if (NichtVerfuegbar())
-                NichtVerfuegbar()(was);
-        });
+    QMenu* kopf = frmEAGldAuswResultTree->pmHeaderMenu;
+    miFormatvorlage = kopf->addAction(QStringLiteral("Formatvorlage bearbeiten..."));
+    miFormatvorlage->setObjectName(QStringLiteral("miFormatvorlage"));
+    miCustomFormat = kopf->addAction(QStringLiteral("Benutzerdef. Format bearbeiten..."));
+    miCustomFormat->setObjectName(QStringLiteral("miCustomFormat"));
+    ConnectGuarded(miFormatvorlage, &QAction::triggered, [this] { SpaltenFormatvorlageBearbeiten(); });
+    ConnectGuarded(miCustomFormat, &QAction::triggered, [this] { SpaltenCustomFormatBearbeiten(); });
+    // A column's own format belongs to the evaluation that owns the columns, and to no
+    // compilation shown over them.
+    connect(kopf, &QMenu::aboutToShow, this,
+            [this] { miCustomFormat->setEnabled(fAuswertungID != 0 && !spaltenAusAndererAuswertung() && fKennzID == 0); });
+    QMenu* links = frmEAGldAuswResultTree->pmResultLeft;
+    miZeileFormatvorlage = links->addAction(QStringLiteral("Formatvorlage bearbeiten..."));
+    miZeileFormatvorlage->setObjectName(QStringLiteral("miZeileFormatvorlage"));
+    miZeileFormat = links->addAction(QStringLiteral("Format (Auswertung) bearbeiten..."));
+    miZeileFormat->setObjectName(QStringLiteral("miZeileFormat"));
+    ConnectGuarded(miZeileFormatvorlage, &QAction::triggered, [this] { ZeilenFormatvorlageBearbeiten(); });
+    ConnectGuarded(miZeileFormat, &QAction::triggered, [this] { ZeilenCustomFormatBearbeiten(); });
+    connect(links, &QMenu::aboutToShow, this, [this] {
+        TEAFormatFuer ff = effDaten;
+        const TEAGldAuswResultRow* r = frmEAGldAuswResultTree->AktuelleZeile(ff);
+        miZeileFormatvorlage->setEnabled(r && r->gld());
+        miZeileFormat->setEnabled(r && r->gld() && r->AuswertungZeile && fKennzID == 0);
+    });
     ButtonsEinstellen();
 }
 
@@ -236,6 +261,7 @@ void TfmEAGldAuswResult::FormShow()
 
 void TfmEAGldAuswResult::FormClose(TCloseAction& action)
 {
+    frmEAGldAuswResultTree->SetGoingDown(true);
     TFormBase::FormClose(action);
     TApplication::Instance().Guard(this, [this] { pcAll->Save(); });
     if (Aktuell() == this)
@@ -260,11 +286,144 @@ bool TfmEAGldAuswResult::eventFilter(QObject* o, QEvent* e)
 void TfmEAGldAuswResult::ButtonsEinstellen()
 {
     const bool ergebnis = fMgr->Root() != nullptr;
-    for (QPushButton* b : {nbExcelExport, nbDruck, nbDatenauswahl})
+    for (QPushButton* b : {nbExcelExport, nbDruck, nbDatenauswahl, nbExcelOLE})
         b->setEnabled(ergebnis);
-    // The formats of a combination with a compilation are not the evaluation's own.
-    nbFormatSpeichern->setEnabled(ergebnis && fKennzID == 0);
+    // The formats of a combination with a compilation are not the evaluation's own, nor are
+    // those of an evaluation that follows a delivered template.
+    nbFormatSpeichern->setEnabled(ergebnis && fKennzID == 0 && !auswertungVonVorbild());
 }
+
+bool TfmEAGldAuswResult::auswertungLesen(TEAGldAuswertung& a) const
+{
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(fAuswertungID);
+    a.GetPB()->Curr();
+    return a.GetPB()->status() == 0;
+}
+
+bool TfmEAGldAuswResult::auswertungVonVorbild() const
+{
+    TEAGldAuswertung a;
+    return auswertungLesen(a) && !a.LBase_GUID().trimmed().isEmpty();
+}
+
+bool TfmEAGldAuswResult::spaltenAusAndererAuswertung() const
+{
+    TEAGldAuswertung a;
+    return !auswertungLesen(a) || a.fSpaltenAusGldAusw_ID != 0;
+}
+
+void TfmEAGldAuswResult::nbFormatSpeichernClick() { fMgr->SaveCustomEAFormatierungen(); }
+
+bool TfmEAGldAuswResult::FormatBearbeiten(TEAFormatMgr& set, int level, bool ohneCode, const QString& resultGUID)
+{
+    TEAFormatMgr kopie(set.FormatGruppe(), QStringLiteral("Format"));
+    kopie.Assign(set);
+    std::unique_ptr<TfmEAFormatierungD> f(TFormBase::CreateForm<TfmEAFormatierungD>());
+    f->SetCaption(QStringLiteral("Formatierung"));
+    f->SetMgr(&kopie);
+    f->OhneCode = ohneCode;
+    f->selectLevel = level;
+    f->CurrResultGUID = resultGUID;
+    f->SetTopLeftCenteredToMainForm();
+    if (f->ShowData(dmChange) != mrOk)
+        return false;
+    set.Assign(kopie);
+    // Code, matchcode and name go back with the options.
+    if (!ohneCode && set.EAFormatierungEx() && kopie.EAFormatierungEx())
+        set.EAFormatierungEx()->Rec()->CopyDataFrom(kopie.EAFormatierungEx()->Rec());
+    return true;
+}
+
+int TfmEAGldAuswResult::geklickteSpalte() const
+{
+    const int spalte = frmEAGldAuswResultTree->HeaderKlickSpalte();
+    return spalte == 0 ? fMgr->BezeichnungsSpalteIndex() : frmEAGldAuswResultTree->SpalteVon(spalte);
+}
+
+void TfmEAGldAuswResult::nachFormatAenderung(const QString& bedingungenVorher, TEAFormatMgr& set)
+{
+    fMgr->InvalidateFormatCache();
+    frmEAGldAuswResultTree->RefreshTree(set.BedingungenHash() != bedingungenVorher);
+}
+
+void TfmEAGldAuswResult::SpaltenFormatvorlageBearbeiten()
+{
+    TEAFormatMgr* set = fMgr->SpaltenEAFormatierung(geklickteSpalte());
+    auto* vorlage = set ? dynamic_cast<TEAFormatMgr*>(set->Vorgaenger()) : nullptr;
+    if (!vorlage)
+        throw Exception(QStringLiteral("Bei dieser Spalte ist keine Formatvorlage hinterlegt!"));
+    const QString vorher = vorlage->BedingungenHash();
+    if (!FormatBearbeiten(*vorlage, 1, false, QString()))
+        return;
+    vorlageSpeichern(*vorlage);
+    nachFormatAenderung(vorher, *vorlage);
+}
+
+void TfmEAGldAuswResult::vorlageSpeichern(TEAFormatMgr& vorlage)
+{
+    if (vorlage.EAFormatierungEx() && vorlage.EAFormatierungEx()->Rec()->LBase_GUID().trimmed().isEmpty())
+        vorlage.SaveToDB();
+}
+
+void TfmEAGldAuswResult::ZeilenFormatvorlageBearbeiten()
+{
+    TEAFormatFuer ff = effDaten;
+    TEAGldAuswResultRow* r = frmEAGldAuswResultTree->AktuelleZeile(ff);
+    if (!r || !r->gld())
+        return;
+    // The line's stored format lies under the set the engine made for it.
+    TEAFormatMgr* set = r->GetFormatierung(ff);
+    TEAFormatMgrBase* zeile = set ? set->VorgaengerRow() : nullptr;
+    auto* vorlage = zeile ? dynamic_cast<TEAFormatMgr*>(zeile->Vorgaenger()) : nullptr;
+    if (!vorlage)
+        throw Exception(QStringLiteral("Bei dieser Auswertung ist keine Formatvorlage hinterlegt!"));
+    const QString vorher = vorlage->BedingungenHash();
+    if (!FormatBearbeiten(*vorlage, r->FormatLevel(), false, QString()))
+        return;
+    vorlageSpeichern(*vorlage);
+    nachFormatAenderung(vorher, *vorlage);
+}
+
+void TfmEAGldAuswResult::ZeilenCustomFormatBearbeiten()
+{
+    TEAFormatFuer ff = effDaten;
+    TEAGldAuswResultRow* r = frmEAGldAuswResultTree->AktuelleZeile(ff);
+    if (!r || !r->gld() || !r->AuswertungZeile || fKennzID != 0)
+        return;
+    const QString guid = r->gld()->MyResultGUID.isEmpty() ? r->gld()->MyGUID() : r->gld()->MyResultGUID;
+    TEAGldAuswZeileEx& zeile = *r->AuswertungZeile;
+    if (!zeile.CustomFormat) {
+        // The evaluation row gets a set of its own; the lines' sets chain over it from now on.
+        zeile.CustomFormat = std::make_shared<TEAFormatMgr>(efgiCustomReihe, QStringLiteral("Custom Reihe"));
+        zeile.CustomFormat->New();
+        fMgr->ClearEAFormatierungCache();
+    }
+    TEAFormatMgr& custom = *zeile.CustomFormat;
+    const QString vorher = custom.BedingungenHash();
+    if (FormatBearbeiten(custom, 0, true, guid))
+        nachFormatAenderung(vorher, custom);
+}
+
+void TfmEAGldAuswResult::SpaltenCustomFormatBearbeiten()
+{
+    const int spalte = geklickteSpalte();
+    if (spalte < 0 || spalte >= int(fMgr->Auswertung().Spalten.size()))
+        return;
+    TEAGldAuswSpalteEx& s = *fMgr->Auswertung().Spalten[size_t(spalte)];
+    if (!s.CustomFormat) {
+        // A column without a format of its own gets an empty one; the cached sets chain over it
+        // from now on.
+        s.CustomFormat = std::make_shared<TEAFormatMgr>(efgiCustomSpalte, QStringLiteral("CustomSpalten Format"));
+        s.CustomFormat->New();
+        fMgr->ClearEAFormatierungCache();
+    }
+    TEAFormatMgr& custom = *s.CustomFormat;
+    const QString vorher = custom.BedingungenHash();
+    if (FormatBearbeiten(custom, 1, true, QString()))
+        nachFormatAenderung(vorher, custom);
+}
+
 
 bool TfmEAGldAuswResult::nbSelectClick()
 {
@@ -361,8 +520,15 @@ QString TfmEAGldAuswResult::ExportDateiName() const
 
 void TfmEAGldAuswResult::nbExcelExportClick()
 {
+    frmEAGldAuswResultTree->TransferDruckFilter();
     EAGldAuswAusgabe::Exportieren(*fMgr, {frmEAGldAuswResultTree->lbCaption1->text(), frmEAGldAuswResultTree->lbCaption2->text(),
                                           frmEAGldAuswResultTree->lbCaption3->text()});
+}
+
+QString TfmEAGldAuswResult::nbExcelOLEClick()
+{
+    frmEAGldAuswResultTree->TransferDruckFilter();
+    return EAGldAuswAusgabe::Vorschau(*fMgr);
 }
 
 bool TfmEAGldAuswResult::nbDruckClick()
@@ -412,6 +578,9 @@ void TfmEAGldAuswResult::edAktBJBisExit(bool sender)
 {
     if (sender && edAktBJBis->text() == fEnterText)
         return;
+    // The tree shows nothing of a period half worked out; it draws again when this ends.
+    frmEAGldAuswResultTree->SetGoingDown(true);
+    const auto weiter = qScopeGuard([this] { frmEAGldAuswResultTree->SetGoingDown(false); });
     TSaldoCacheMgr& cache = *fMgr->CacheMgr();
     QDate von = DatumIn(edAktBJVon), bis = DatumIn(edAktBJBis);
     const bool vonFest = !edAktBJVon->isEnabled() || !von.isValid();

@@ -11,8 +11,11 @@
 #include <functional>
 #include <memory>
 
+class TEAFormatMgr;
+class TEAGldAuswertung;
 class TEAGldAuswSpalteEx;
 
+class QAction;
 class QCheckBox;
 class TPropCollector;
 class QLabel;
@@ -53,9 +56,26 @@ public:
     bool nbDruckClick();
     // "Export": the result as a workbook in the export folder's "BWA", opened afterwards.
     void nbExcelExportClick();
+    // "Vorschau" (hidden, as the button is in the delivered window): the workbook in a temporary
+    // file; answers its name.
+    QString nbExcelOLEClick();
     // "RP" with the client's number and the page headings, without characters a file name
     // cannot hold.
     QString ExportDateiName() const;
+    // The format editor on a working copy of the set, opened at the level, with or without the
+    // set's code, bound to a result line (empty: none); true when it ended with OK and the copy
+    // went back into the set.
+    static bool FormatBearbeiten(TEAFormatMgr& set, int level, bool ohneCode, const QString& resultGUID);
+    // The header menu's "Formatvorlage bearbeiten..." and "Benutzerdef. Format bearbeiten..." on
+    // the column clicked last (the description column for the description's header).
+    void SpaltenFormatvorlageBearbeiten();
+    void SpaltenCustomFormatBearbeiten();
+    // The line menu's "Formatvorlage bearbeiten..." and "Format (Auswertung) bearbeiten..." on
+    // the current line.
+    void ZeilenFormatvorlageBearbeiten();
+    void ZeilenCustomFormatBearbeiten();
+    // "Ausw. Format. Speichern": the evaluation's own formats are stored.
+    void nbFormatSpeichernClick();
     TEAGldAuswResultMgr& Mgr() { return *fMgr; }
     int32_t AuswertungID() const { return fAuswertungID; }
 
@@ -64,7 +84,8 @@ public:
     QCheckBox *cbKalenderjahr = nullptr, *cbVonDatum = nullptr, *cbFilter = nullptr, *cbDummySumme = nullptr,
               *cbBezeichnungDrucken = nullptr, *cbDruckfilter = nullptr, *cbFormatLevel = nullptr;
     QPushButton *nbSelect = nullptr, *nbAuswahl = nullptr, *nbDatenauswahl = nullptr, *nbDruck = nullptr, *nbExcelExport = nullptr,
-                *nbFormatSpeichern = nullptr, *nbOk = nullptr;
+                *nbFormatSpeichern = nullptr, *nbOk = nullptr, *nbExcelOLE = nullptr, *nbJahresabschluss = nullptr;
+    QAction *miFormatvorlage = nullptr, *miCustomFormat = nullptr, *miZeileFormatvorlage = nullptr, *miZeileFormat = nullptr;
     QLabel* lbAuswertung = nullptr;
     TfrmEAGldAuswResultTree* frmEAGldAuswResultTree = nullptr;
 
@@ -75,6 +96,19 @@ protected:
 
 private:
     void neuBerechnen();
+    // The column of the last header click as the engine counts them; the description column
+    // for its own header, -1 for none.
+    int geklickteSpalte() const;
+    // After an edit that ended with OK: the formats are read anew, computed again only when
+    // the conditions changed.
+    void nachFormatAenderung(const QString& bedingungenVorher, TEAFormatMgr& set);
+    // A stored template set after its editor accepted a change; one following a delivered
+    // template stays as delivered.
+    static void vorlageSpeichern(TEAFormatMgr& vorlage);
+    // The evaluation's record: its template and where its columns come from.
+    bool auswertungLesen(TEAGldAuswertung& a) const;
+    bool auswertungVonVorbild() const;
+    bool spaltenAusAndererAuswertung() const;
     std::unique_ptr<TEAGldAuswResultMgr> fMgr;
     // The user's profile "BWAReport": whether the description prints, the description width.
     std::unique_ptr<TPropCollector> pcAll;

@@ -70,6 +70,8 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (fFrame.GoingDown())
+            return;
         QStyledItemDelegate::paint(p, option, index);
         if (index.column() > 0)
             linien(p, option, index);
@@ -256,6 +258,19 @@ TfrmEAGldAuswResultTree::TfrmEAGldAuswResultTree(QWidget* parent)
         });
     });
     connect(vtResult->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { headerMenu(p); });
+    pmResultLeft = new QMenu(this);
+    pmResultLeft->setObjectName(QStringLiteral("pmResultLeft"));
+    vtResult->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The line menu belongs to the descriptions, not to the value cells.
+    connect(vtResult, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const QModelIndex i = vtResult->indexAt(p);
+        if (i.isValid() && i.column() != 0)
+            return;
+        if (i.isValid())
+            vtResult->setCurrentIndex(i);
+        if (!pmResultLeft->isEmpty())
+            pmResultLeft->popup(vtResult->viewport()->mapToGlobal(p));
+    });
     connect(vtResult->header(), &QHeaderView::sectionResized, this, [this](int spalte, int, int breite) {
         // Alone, the description column stretches over the whole tree: that is no width of the user's.
         if (spalte == 0 && breite > 0 && vtResult->header()->count() > 1)
@@ -652,8 +667,25 @@ void TfrmEAGldAuswResultTree::TransferDruckFilter()
         walk(vtResult->topLevelItem(i));
 }
 
+TEAGldAuswResultRow* TfrmEAGldAuswResultTree::AktuelleZeile(TEAFormatFuer& ff) const
+{
+    const QTreeWidgetItem* i = vtResult->currentItem();
+    TEAGldAuswResultRow* r = i ? rowVon(i) : nullptr;
+    if (!r)
+        return nullptr;
+    ff = istDummy(i) ? effSumme : i->isExpanded() && i->childCount() > 0 ? effUeberschrift : effDaten;
+    return r;
+}
+
+void TfrmEAGldAuswResultTree::SetGoingDown(bool b)
+{
+    fGoingDown = b;
+    vtResult->setUpdatesEnabled(!b);
+}
+
 void TfrmEAGldAuswResultTree::RefreshTree(bool recalc)
 {
+    SetGoingDown(false);
     fInRefresh = true;
     const auto ende = qScopeGuard([this] { fInRefresh = false; });
     vtResult->clear();

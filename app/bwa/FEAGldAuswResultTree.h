@@ -79,6 +79,16 @@ public:
     // until the tree is rebuilt or a group opens or closes.
     std::pair<Currency, Currency> Spannweite(int treeColumn) const;
 
+    // While set, the tree neither paints nor measures its cells (a window closing, periods being
+    // worked out); the next rebuild clears it.
+    void SetGoingDown(bool b);
+    bool GoingDown() const { return fGoingDown; }
+    // The tree column under the last click on the header (0: the description column).
+    int HeaderKlickSpalte() const { return fHeaderClickCol; }
+    // The row of the current line and the purpose its description is formatted for (a sum line,
+    // an open group's heading, else data); none without a current line.
+    TEAGldAuswResultRow* AktuelleZeile(TEAFormatFuer& ff) const;
+
     QTreeWidget* vtResult = nullptr;
     QLabel* lbCaption1 = nullptr;
     QLabel* lbCaption2 = nullptr;
@@ -87,6 +97,8 @@ public:
     QLabel* lbWait1 = nullptr;
     QLabel* lbWait2 = nullptr;
     QMenu* pmHeaderMenu = nullptr;
+    // The menu of the descriptions' lines; the window fills it.
+    QMenu* pmResultLeft = nullptr;
 
 private:
     int fBezBreite = 200;
@@ -114,6 +126,7 @@ private:
     bool fMitFormatLevel = false;
     bool fDruckFilter = false;
     bool fInRefresh = false;
+    bool fGoingDown = false;
     std::vector<int> fSpalten;
     mutable std::map<int, std::pair<Currency, Currency>> fSpannweiten;
     int fHeaderClickCol = -1;

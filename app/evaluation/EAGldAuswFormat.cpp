@@ -6,6 +6,9 @@
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldNamensliste.h"
 
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/services/InTransaction.h"
+
 #include "base/values/Formula.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Values.h"
@@ -197,8 +200,28 @@ void TEAGldAuswResultMgr::SaveCustomEAFormatierungen()
     // Only an evaluation of one row keeps its row's own set; a row without one has nothing.
     if (fAuswertung.Zeilen.size() != 1)
         return;
-    if (TEAFormatMgr* custom = fAuswertung.Zeilen.front()->CustomFormat.get())
+    const TEAGldAuswZeileEx& zeile = *fAuswertung.Zeilen.front();
+    TEAFormatMgr* custom = zeile.CustomFormat.get();
+    if (!custom)
+        return;
+    // A set made on screen for the row is named by the row from now on, so that it is read with
+    // the evaluation again; both are written or neither.
+    RunInTransaction([&] {
         custom->SaveToDB();
+        const int32_t id = custom->EAFormatierungEx() ? int32_t(custom->EAFormatierungEx()->Rec()->fID) : 0;
+        if (zeile.ZeilenID == 0 || id == 0)
+            return;
+        // The plain row: the record class would write its own idea of the row's format.
+        TBaseEAGldAuswZeile r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(zeile.ZeilenID);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() == 0 && int32_t(r.fEACstAuswFormat_ID) != id) {
+            r.fEACstAuswFormat_ID = id;
+            r.GetPB()->SetStatusFilter({});
+            r.GetPB()->Update();
+        }
+    });
 }
 
 TEAGliederungEx* TEAGldAuswResultMgr::formelsammlung()

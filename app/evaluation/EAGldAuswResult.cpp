@@ -153,6 +153,7 @@ bool TEAGldAuswertungEx::Load(int32_t id)
         if (int32_t(z->fEAGldAuswertung_ID) != id)
             break;
         auto zeile = std::make_unique<TEAGldAuswZeileEx>();
+        zeile->ZeilenID = z->fID;
         zeile->EAGliederung_ID = z->fEAGliederung_ID;
         zeile->CustomFormat = customFormat(efgiCustomReihe, z->fEACstAuswFormat_ID);
         if (TEAGldAuswSpalte* d = z->LEAGldAuswSpalte())

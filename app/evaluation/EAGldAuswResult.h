@@ -112,6 +112,8 @@ public:
 struct TEAGldAuswZeileEx {
     // Takes over every part of the other row; its own data selection is copied.
     void Assign(const TEAGldAuswZeileEx& von);
+    // The row's record (0 for a row made in memory).
+    int32_t ZeilenID = 0;
     // The structure's root record; a structure lent by the caller instead when set.
     int32_t EAGliederung_ID = 0;
     TEAGliederungEx* Gliederung = nullptr;
@@ -425,7 +427,8 @@ public:
     void ClearEAFormatierungCache();
     // Writes every cached set whose level is -1.
     void SaveEAFormatierungen();
-    // Writes the own format set of the evaluation's row when it has exactly one.
+    // Writes the own format set of the evaluation's row when it has exactly one; a set new to
+    // the row becomes the row's own in the same transaction.
     void SaveCustomEAFormatierungen();
     // A format condition for the values of the cell being computed ("=..." an expression, else a
     // property path); the answer must be yes or no. Only during a computation.

@@ -4,6 +4,7 @@
 
 void TEAGldAuswZeileEx::Assign(const TEAGldAuswZeileEx& von)
 {
+    ZeilenID = von.ZeilenID;
     EAGliederung_ID = von.EAGliederung_ID;
     Gliederung = von.Gliederung;
     ZeilenDaten = von.ZeilenDaten ? std::make_unique<TEAGldAuswSpalteEx>(*von.ZeilenDaten) : nullptr;

@@ -475,10 +475,16 @@ void TfmEAGliederungBasisD::ReSortKonten()
         for (TEAGliederungEx* k : g->Lebende())
             if (IstKontoZeile(k))
                 konten.push_back(k);
+        // Accounts by number, then cost types, cost centres, cost objects and profit centres by code.
+        const auto schluessel = [this](TEAGliederungEx* z) {
+            const TEAGldZeile& r = z->Rec();
+            if (r.fKonto_ID)
+                return std::make_pair(0, Ktonr(r.fKonto_ID));
+            const int art = r.fKostenart_ID ? 1 : r.fKostenstelle_ID ? 2 : r.fKostentraeger_ID ? 3 : 4;
+            return std::make_pair(art, z->TextBildschirm());
+        };
         std::vector<TEAGliederungEx*> sortiert = konten;
-        std::stable_sort(sortiert.begin(), sortiert.end(), [this](TEAGliederungEx* a, TEAGliederungEx* b) {
-            return Ktonr(a->Rec().fKonto_ID) < Ktonr(b->Rec().fKonto_ID);
-        });
+        std::stable_sort(sortiert.begin(), sortiert.end(), [&](TEAGliederungEx* a, TEAGliederungEx* b) { return schluessel(a) < schluessel(b); });
         if (sortiert == konten)
             continue;
         // The unassigned accounts follow the sums, in account order.
@@ -516,12 +522,20 @@ int64_t TfmEAGliederungBasisD::KontoWert(int32_t kontoID) const
     return fAbfrage->Quelle().Wert({QString::number(kontoID)}, fAbfrage->Von(), fAbfrage->Bis());
 }
 
+int64_t TfmEAGliederungBasisD::KostenartWert(int32_t koartID) const
+{
+    if (!fAbfrage)
+        return 0;
+    return fAbfrage->Quelle().Wert({QStringLiteral("@K") + QString::number(koartID)}, fAbfrage->Von(), fAbfrage->Bis());
+}
+
 int64_t TfmEAGliederungBasisD::DatenWert(const TEAGliederungEx* z) const
 {
-    if (!fAbfrage || !z)
+    if (!z)
         return 0;
+    // Signed like the line, so that a line and the sum holding it agree.
     if (z->Rec().fKostenart_ID)
-        return fAbfrage->Quelle().Wert({QStringLiteral("@K") + QString::number(z->Rec().fKostenart_ID)}, fAbfrage->Von(), fAbfrage->Bis());
+        return KostenartWert(z->Rec().fKostenart_ID) * z->Vorzeichen();
     return z->Rec().fKonto_ID ? KontoWert(z->Rec().fKonto_ID) * z->Vorzeichen() : 0;
 }
 

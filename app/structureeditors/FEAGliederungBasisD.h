@@ -89,8 +89,9 @@ public:
     void Markieren(QTreeView* view, TEAGliederungEx* zeile);
 
     // Values of the current fiscal year in units of 1/10000 and as text: an account's balance,
-    // a data line's (an account signed like the line, a cost type with its cost value).
+    // a cost type's cost value, a data line's (either signed like the line).
     int64_t KontoWert(int32_t kontoID) const;
+    int64_t KostenartWert(int32_t koartID) const;
     int64_t DatenWert(const TEAGliederungEx* zeile) const;
     QString BetragText(TEAGliederungEx* zeile) const;
 

@@ -1632,6 +1632,12 @@ TFormClass TfmBaseEAGliederungB::GetDetailClass()
     case gtBasis: return TFormClass::Of<TfmEAKontozuordnungEdit2D>();
     case gtSaGuV: return TFormClass::Of<TfmEASaGuVEdit2D>();
     case gtSaBilanz: return TFormClass::Of<TfmEASaBilanzEdit2D>();
+    // Cost types and the sums of cost centres, cost objects and profit centres are assigned
+    // to sums as the accounts of the basis are.
+    case gtKoart: return TFormClass::Of<TfmEAKostenartzuordnungEdit2D>();
+    case gtSuKst: return TFormClass::Of<TfmEASummenKostenstellenEdit2D>();
+    case gtSuKtr: return TFormClass::Of<TfmEASummenKostentraegerEdit2D>();
+    case gtSuPrf: return TFormClass::Of<TfmEASummenProfitcenterEdit2D>();
     default: return TFormClass::Of<TfmEAGliederungEditD>();
     }
 }

@@ -237,6 +237,18 @@ TEAGliederungEx* TEAGliederungEx::SearchByKoartID(int32_t koartID)
     return suchDatenzeile([koartID](const TBaseEAGliederungRow& r) { return r.fKostenart_ID == koartID; });
 }
 
+TEAGliederungEx* TEAGliederungEx::SearchByKstID(int32_t kstID) { return SearchByStammID(TEAGldStamm::Kostenstelle, kstID); }
+TEAGliederungEx* TEAGliederungEx::SearchByKtrID(int32_t ktrID) { return SearchByStammID(TEAGldStamm::Kostentraeger, ktrID); }
+TEAGliederungEx* TEAGliederungEx::SearchByProfitID(int32_t profitID) { return SearchByStammID(TEAGldStamm::Profitcenter, profitID); }
+
+TEAGliederungEx* TEAGliederungEx::SearchByStammID(TEAGldStamm stamm, int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    const auto feld = EAGldStammFeld(stamm);
+    return suchDatenzeile([feld, id](const TBaseEAGliederungRow& r) { return r.*feld == id; });
+}
+
 TEAGliederungSubAllowedSet TEAGliederungEx::DragAccept() const
 {
     const auto side = fRec.LSubAllowed_Nr();
@@ -327,10 +339,13 @@ QString TEAGliederungEx::TextBildschirm() const
 {
     if (fRec.fIstDaten && fRec.fKonto_ID != 0)
         return ktonrVon(fRec.fKonto_ID) + u' ' + BezeichnungEff();
-    if (fRec.fIstDaten && fRec.fKostenart_ID != 0) {
-        const auto& ka = const_cast<TEAGliederungEx*>(this)->Root()->kostenarten();
-        const auto it = ka.constFind(fRec.fKostenart_ID);
-        return (it == ka.cend() ? QString() : it->code) + u' ' + BezeichnungEff();
+    for (TEAGldStamm stamm : {TEAGldStamm::Kostenart, TEAGldStamm::Kostenstelle, TEAGldStamm::Kostentraeger, TEAGldStamm::Profitcenter}) {
+        const int32_t id = fRec.*EAGldStammFeld(stamm);
+        if (!fRec.fIstDaten || id == 0)
+            continue;
+        const auto& infos = const_cast<TEAGliederungEx*>(this)->Root()->stammInfos(stamm);
+        const auto it = infos.constFind(id);
+        return (it == infos.cend() ? QString() : it->code) + u' ' + BezeichnungEff();
     }
     return u' ' + BezeichnungEff();
 }
@@ -557,23 +572,34 @@ bool TEAGliederungEx::DurchBasisFilter() const
     return filter == int(gtKoartBasis) ? kostenart : !kostenart;
 }
 
+namespace {
+
+// The entry of a data line's master record: the account id, or "@K", "@S", "@P", "@T" and the id.
+QString datenEintrag(const TBaseEAGliederungRow& d)
+{
+    if (d.fKonto_ID)
+        return QString::number(d.fKonto_ID);
+    if (d.fKostenart_ID)
+        return QStringLiteral("@K") + QString::number(d.fKostenart_ID);
+    if (d.fKostenstelle_ID)
+        return QStringLiteral("@S") + QString::number(d.fKostenstelle_ID);
+    if (d.fProfitcenter_ID)
+        return QStringLiteral("@P") + QString::number(d.fProfitcenter_ID);
+    if (d.fKostentraeger_ID)
+        return QStringLiteral("@T") + QString::number(d.fKostentraeger_ID);
+    return QString();
+}
+
+} // namespace
+
 QStringList TEAGliederungEx::KontoIDListeNurEigene() const
 {
     QStringList r;
     for (const auto& k : fKinder) {
         if (!k->Lebt() || !k->fRec.fIstDaten || !k->DurchBasisFilter())
             continue;
-        const auto& d = k->fRec;
-        if (d.fKonto_ID)
-            r << QString::number(d.fKonto_ID);
-        else if (d.fKostenart_ID)
-            r << QStringLiteral("@K") + QString::number(d.fKostenart_ID);
-        else if (d.fKostenstelle_ID)
-            r << QStringLiteral("@S") + QString::number(d.fKostenstelle_ID);
-        else if (d.fProfitcenter_ID)
-            r << QStringLiteral("@P") + QString::number(d.fProfitcenter_ID);
-        else if (d.fKostentraeger_ID)
-            r << QStringLiteral("@T") + QString::number(d.fKostentraeger_ID);
+        if (const QString e = datenEintrag(k->fRec); !e.isEmpty())
+            r << e;
     }
     return r;
 }
@@ -584,9 +610,11 @@ QStringList TEAGliederungEx::KontoIDListe() const
     if (fExtern) {
         if (!fRec.fInaktiv)
             r = fExtern->KontoIDListe();
-    } else if (fRec.fIstDaten && fRec.fKonto_ID) {
-        // A data line stands for its own account.
-        r << QString::number(fRec.fKonto_ID);
+    } else if (fRec.fIstDaten) {
+        // A data line stands for its own account, cost type, cost centre, profit centre or cost
+        // object; without one it stands for nothing.
+        if (const QString e = datenEintrag(fRec); !e.isEmpty())
+            r << e;
     } else {
         r = KontoIDListeNurEigene();
     }
@@ -727,17 +755,100 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
     }
 }
 
-const QHash<int32_t, TEAGliederungEx::TKostenartInfo>& TEAGliederungEx::kostenarten()
+namespace {
+
+template <class T>
+void stammLesen(QHash<int32_t, TEAGliederungEx::TKostenartInfo>& infos)
+{
+    T k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        infos.insert(k.fID, {k.LCode().trimmed(), k.LBezeichnung().trimmed()});
+}
+
+void stammLesen(TEAGldStamm stamm, QHash<int32_t, TEAGliederungEx::TKostenartInfo>& infos)
+{
+    switch (stamm) {
+    case TEAGldStamm::Kostenart: return stammLesen<TBaseKostenart>(infos);
+    case TEAGldStamm::Kostenstelle: return stammLesen<TBaseKostenstelle>(infos);
+    case TEAGldStamm::Kostentraeger: return stammLesen<TBaseKostentraeger>(infos);
+    case TEAGldStamm::Profitcenter: return stammLesen<TBaseProfitcenter>(infos);
+    }
+}
+
+std::vector<int32_t> nachCode(const QHash<int32_t, TEAGliederungEx::TKostenartInfo>& infos)
+{
+    std::vector<std::pair<QString, int32_t>> liste;
+    for (auto it = infos.cbegin(); it != infos.cend(); ++it)
+        liste.emplace_back(it->code, it.key());
+    std::sort(liste.begin(), liste.end());
+    std::vector<int32_t> r;
+    for (const auto& [code, id] : liste)
+        r.push_back(id);
+    return r;
+}
+
+} // namespace
+
+int32_t TBaseEAGliederungRow::*EAGldStammFeld(TEAGldStamm stamm)
+{
+    switch (stamm) {
+    case TEAGldStamm::Kostenstelle: return &TBaseEAGliederungRow::fKostenstelle_ID;
+    case TEAGldStamm::Kostentraeger: return &TBaseEAGliederungRow::fKostentraeger_ID;
+    case TEAGldStamm::Profitcenter: return &TBaseEAGliederungRow::fProfitcenter_ID;
+    case TEAGldStamm::Kostenart: break;
+    }
+    return &TBaseEAGliederungRow::fKostenart_ID;
+}
+
+std::vector<int32_t> EAGldStammIDs(TEAGldStamm stamm)
+{
+    QHash<int32_t, TEAGliederungEx::TKostenartInfo> infos;
+    stammLesen(stamm, infos);
+    return nachCode(infos);
+}
+
+const QHash<int32_t, TEAGliederungEx::TKostenartInfo>& TEAGliederungEx::stammInfos(TEAGldStamm stamm)
 {
     TEAGliederungEx* r = Root();
-    if (!r->fKostenartenGeladen) {
-        r->fKostenartenGeladen = true;
-        TBaseKostenart k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-            r->fKostenarten.insert(k.fID, {k.LCode().trimmed(), k.LBezeichnung().trimmed()});
+    const int i = int(stamm);
+    if (!r->fStammInfosGeladen[i]) {
+        r->fStammInfosGeladen[i] = true;
+        stammLesen(stamm, r->fStammInfos[i]);
     }
-    return r->fKostenarten;
+    return r->fStammInfos[i];
+}
+
+int TEAGliederungEx::SucheFehlendeStammdaten(TEAGldStamm stamm)
+{
+    if (fParent)
+        return Root()->SucheFehlendeStammdaten(stamm);
+    TEAGliederungEx* summe = nullptr;
+    for (TEAGliederungEx* k : Lebende())
+        if (k->fRec.fPosIndex != kGeloeschtePosIndex) {
+            summe = k;
+            break;
+        }
+    if (!summe)
+        return 0;
+    const auto feld = EAGldStammFeld(stamm);
+    const auto& infos = stammInfos(stamm);
+    int n = 0;
+    for (int32_t id : nachCode(infos)) {
+        TBaseEAGliederungRow r {};
+        r.*feld = id;
+        const QString key = StammKey(r);
+        if (fZugeordnet.contains(key))
+            continue;
+        auto* d = new TEAGliederungEx(summe);
+        d->InitAsNewSumme(Art());
+        d->fRec.fIstDaten = true;
+        d->fRec.*feld = id;
+        d->fRec.SBezeichnung(infos.value(id).bezeichnung);
+        fZugeordnet.insert(key);
+        ++n;
+    }
+    return n;
 }
 
 const std::vector<TEAGliederungEx::TSachkontoInfo>& TEAGliederungEx::sachkonten()

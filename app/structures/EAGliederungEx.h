@@ -81,6 +81,12 @@ QString NeueEAGldGUID();
 QString NormalisiereMatchcode(const QString& matchcode);
 
 enum TEAGldPosNeg { epnBeides, epnPositiv, epnNegativ };
+// The master data a data line stands for besides a ledger account.
+enum class TEAGldStamm { Kostenart, Kostenstelle, Kostentraeger, Profitcenter };
+// The field of a line's record that names a record of that master data.
+int32_t TBaseEAGliederungRow::*EAGldStammFeld(TEAGldStamm stamm);
+// The ids of the client's records of that master data, in code order.
+std::vector<int32_t> EAGldStammIDs(TEAGldStamm stamm);
 // How a line shows in an evaluation result; rows exist for the expanded, visible and info ones.
 enum TEAAuswResultVisible { eavUndef, eavExpanded, eavVisible, eavInfo, eavInvisible };
 using TEAGliederungSubAllowedSet = QSet<TEAGliederungSubAllowed>;
@@ -89,6 +95,10 @@ inline constexpr int32_t kGeloeschtePosIndex = 9999;
 
 class TEAGliederungEx {
 public:
+    // Code and name of a master record of a data line.
+    struct TKostenartInfo {
+        QString code, bezeichnung;
+    };
     enum TZustand { zsKeiner, zsNeu, zsVorhanden, zsGeloescht };
 
     // A root when parent is none; otherwise a new child appended to parent's children.
@@ -123,6 +133,10 @@ public:
     TEAGliederungEx* SearchByPosIndex(int32_t posIndex) const;
     TEAGliederungEx* SearchByKontoID(int32_t kontoID);
     TEAGliederungEx* SearchByKoartID(int32_t koartID);
+    TEAGliederungEx* SearchByKstID(int32_t kstID);
+    TEAGliederungEx* SearchByKtrID(int32_t ktrID);
+    TEAGliederungEx* SearchByProfitID(int32_t profitID);
+    TEAGliederungEx* SearchByStammID(TEAGldStamm stamm, int32_t id);
 
     TEAGliederungSubAllowedSet DragAccept() const;
     void CheckSubAllowed();
@@ -184,6 +198,10 @@ public:
     // and has none (in a basis also for every cost type, below the expense group), lines of
     // accounts that do not belong removed.
     void SucheFehlendeKonten(bool immer = false);
+    // On a cost-type structure (or a sum structure of cost centres, cost objects or profit
+    // centres): every record of its master data without a line gets one below the first top
+    // line, unassigned, in code order. The number of lines added.
+    int SucheFehlendeStammdaten(TEAGldStamm stamm);
 
     // Companion structures of the root, loaded once: the basis (kind gtBasis, number 1), read
     // for the asking structure's kind: a P&L gets only its expense and income half, a balance
@@ -381,12 +399,11 @@ private:
     QHash<int32_t, size_t> fSachkontoIndex;
     bool fSachkontenGeladen = false;
     // root only: the client's cost types (code and name), read once.
-    struct TKostenartInfo {
-        QString code, bezeichnung;
-    };
-    const QHash<int32_t, TKostenartInfo>& kostenarten();
-    QHash<int32_t, TKostenartInfo> fKostenarten;
-    bool fKostenartenGeladen = false;
+    const QHash<int32_t, TKostenartInfo>& kostenarten() { return stammInfos(TEAGldStamm::Kostenart); }
+    // root only: the same for cost types, cost centres, cost objects and profit centres.
+    const QHash<int32_t, TKostenartInfo>& stammInfos(TEAGldStamm stamm);
+    QHash<int32_t, TKostenartInfo> fStammInfos[4];
+    bool fStammInfosGeladen[4] = {};
     int fKoreOderKontoFilter = 255;
     TEAGliederungArt fBasisFilter = gtBasis;
     // root only: a part of the stored lines was left out on load (basis filter, dropped top line).

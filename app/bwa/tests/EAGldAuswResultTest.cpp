@@ -10,6 +10,8 @@
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
+#include "app/structureeditors/FEAFormatOptionFrames.h"
+#include "app/structureeditors/FEAFormatierungD.h"
 
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/balances/tests/SaldenlisteSalden.h"
@@ -21,6 +23,7 @@
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
+#include "app/program/Programm.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/tests/DruckDialogDatei.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -262,6 +265,35 @@ protected:
     }
 
     // The period up to March typed, then the first evaluation picked in its list by keys.
+    // A pop-up menu asked for by the keyboard at a place of a widget, then Down the given number
+    // of times and Return.
+    static void menueMitTasten(QMenu* menu, QWidget* w, const QPoint& p, int runter)
+    {
+        QTimer::singleShot(0, [menu, runter] {
+            for (int i = 0; i < runter; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, w->mapToGlobal(p));
+        QApplication::sendEvent(w, &kontext);
+        for (int i = 0; i < 20 && menu->isVisible(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(menu->isVisible());
+    }
+    // The header menu of a tree column.
+    static void kopfMenue(TfmEAGldAuswResult* f, int spalte, int runter)
+    {
+        QHeaderView* kopf = f->frmEAGldAuswResultTree->vtResult->header();
+        menueMitTasten(f->frmEAGldAuswResultTree->pmHeaderMenu, kopf, QPoint(kopf->sectionViewportPosition(spalte) + 5, kopf->height() / 2), runter);
+    }
+    // The line menu of a line's description.
+    static void zeilenMenue(TfmEAGldAuswResult* f, QTreeWidgetItem* item, int runter)
+    {
+        QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+        t->scrollToItem(item);
+        QApplication::processEvents();
+        menueMitTasten(f->frmEAGldAuswResultTree->pmResultLeft, t->viewport(), t->visualItemRect(item).topLeft() + QPoint(20, 3), runter);
+    }
     static void bisMaerzAusgewertet(TfmEAGldAuswResult* f)
     {
         tippen(f->edAktBJBis, QStringLiteral("31032024"));
@@ -532,10 +564,10 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
     EXPECT_FALSE(f->cbFilter->isChecked());
     EXPECT_GT(alle(t).size(), mitFilter);
 
-    // Saving the formats comes with its own part and says so.
-    ui.services.ExpectMessage(QStringLiteral("Das Speichern der Auswertungsformate ist in dieser Version noch nicht verfügbar."), mrOk);
+    // The evaluation's own formats are stored without a question.
     f->nbFormatSpeichern->setFocus();
     QTest::keyClick(f->nbFormatSpeichern, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
 
     // The row's data selection: the columns all read G/L accounts of their own, so the row
     // can only name cost types; the result is computed with it.
@@ -792,27 +824,16 @@ TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollow
     EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 1, 1));
 }
 
-TEST_F(AuswResult, TheMenuOpensOneWindowWhoseFormatCommandsComeLater)
+TEST_F(AuswResult, TheMenuOpensOneWindowWhoseTemplateFormatCommandNeedsATemplate)
 {
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->nbExcelExport->isEnabled()) << "nothing to export before a result";
-    // The header menu's format commands wait for the format sets.
-    ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten der Formatvorlagen ist in dieser Version noch nicht verfügbar."), mrOk);
-    QMenu* menu = f->frmEAGldAuswResultTree->pmHeaderMenu;
-    QTimer::singleShot(0, [menu] {
-        for (int i = 0; i < 2; ++i)
-            QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    QHeaderView* kopf = f->frmEAGldAuswResultTree->vtResult->header();
-    const QPoint p(5, kopf->height() / 2);
-    QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, kopf->mapToGlobal(p));
-    QApplication::sendEvent(kopf, &kontext);
-    for (int i = 0; i < 20 && menu->isVisible(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(menu->isVisible());
+    // Before anything is evaluated no column has a template format to edit.
+    ui.services.ExpectMessage(QStringLiteral("Bei dieser Spalte ist keine Formatvorlage hinterlegt!"), mrOk);
+    kopfMenue(f, 0, 2);
+    EXPECT_EQ(ui.services.Pending(), 0);
 
     // The page headings name the export file, without the characters a file name cannot hold.
     f->frmEAGldAuswResultTree->lbCaption1->setText(QStringLiteral("GuV 3/2024"));
@@ -822,6 +843,207 @@ TEST_F(AuswResult, TheMenuOpensOneWindowWhoseFormatCommandsComeLater)
     // A second menu call brings the same window to the front.
     reporting();
     EXPECT_EQ(TfmEAGldAuswResult::Aktuell(), f);
+}
+
+// The format editor as the header menu opens it: one option added by keys at the level shown,
+// then OK.
+void optionHinzufuegen(TFormBase* form, TEAFormatOptionType typ, bool mitCode, bool nurDieseZeile = false)
+{
+    auto* d = static_cast<TfmEAFormatierungD*>(form);
+    d->show();
+    QApplication::setActiveWindow(d);
+    QApplication::processEvents();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Formatierung - Ändern"));
+    EXPECT_EQ(d->edCode->isVisible(), mitCode);
+    if (nurDieseZeile) {
+        // The line's own entry stands last in the level list.
+        d->vtLevel->setFocus();
+        QTest::keyClick(d->vtLevel, Qt::Key_End);
+        QApplication::processEvents();
+        ASSERT_NE(d->vtLevel->currentItem(), nullptr);
+        EXPECT_EQ(d->vtLevel->currentItem()->text(0), QStringLiteral("Aktuell"));
+    }
+    QToolButton* knopf = nullptr;
+    for (QToolButton* b : d->AddButtons)
+        if (b->property("tag").toInt() == int(typ))
+            knopf = b;
+    ASSERT_NE(knopf, nullptr);
+    knopf->setFocus();
+    QTest::keyClick(knopf, Qt::Key_Space);
+    QApplication::processEvents();
+    TfrmEAFormatOptionBoolean* ja = nullptr;
+    for (const auto& fr : d->GUIMgr->Frames())
+        if (fr && fr->formatOptionType() == typ)
+            ja = qobject_cast<TfrmEAFormatOptionBoolean*>(fr);
+    ASSERT_NE(ja, nullptr);
+    ja->rbYES->setFocus();
+    QTest::keyClick(ja->rbYES, Qt::Key_Space);
+    QTest::keyClick(ja->rbYES, Qt::Key_F12);
+}
+
+TEST_F(AuswResult, TheColumnHeaderEditsTheColumnsTemplateAndItsOwnFormatAndTheTreeFollows)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    f->resize(1800, 1000);
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    const int32_t vorlage = formatSatz(eafSpalte, 87, {{1, eaftBackground_Color, QStringLiteral("65535")}});
+    qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+        r.fEAGldAuswertung_ID = id;
+        r.fPosIndex = 5;
+        r.SMatchcode(QStringLiteral("GELB"));
+        r.SBezeichnung(QStringLiteral("GELB"));
+        r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelBisMonat), EIDTEAGliederungSpalteZeit);
+        r.fSpezialspalte_ID = qklayout::SEnum(int32_t(essWerte), EIDTEAGliederungSpezialSpalte);
+        r.fEAFormatierung_ID = vorlage;
+        r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+    });
+    bisMaerzAusgewertet(f);
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    const int gelb = t->columnCount() - 1, monat = 1;
+    ASSERT_GT(gelb, monat);
+    const auto blatt = [&] {
+        for (QTreeWidgetItem* i : alle(t))
+            if (row(i) && !dummy(i) && i->childCount() == 0 && row(i)->Text_Unf.isEmpty())
+                return i;
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    ASSERT_NE(blatt(), nullptr);
+    EXPECT_FALSE(blatt()->font(gelb).italic());
+    EXPECT_FALSE(f->frmEAGldAuswResultTree->GoingDown());
+
+    // The column's template: italic at its level, shown at once and stored with the template.
+    ui.services.ExpectModal(QStringLiteral("fmEAFormatierungD"), [](TFormBase* form) { optionHinzufuegen(form, eaftFont_Italic, true); });
+    kopfMenue(f, gelb, 2);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_NE(blatt(), nullptr);
+    EXPECT_TRUE(blatt()->font(gelb).italic());
+    EXPECT_FALSE(blatt()->font(monat).italic()) << "the other columns keep theirs";
+    {
+        TEAFormatMgr gespeichert(efgiSpalte, QStringLiteral("Test"));
+        gespeichert.LoadFromDB(vorlage);
+        TEAFormatOptionList* l = gespeichert.Level().GetItemsByLevel(1);
+        bool kursiv = false;
+        for (int i = 0; i < l->Count(); ++i)
+            kursiv = kursiv || (l->Items(i)->formatOptionType() == eaftFont_Italic && l->Items(i)->WertAsString() == QStringLiteral("J"));
+        EXPECT_TRUE(kursiv) << "stored with the template";
+    }
+
+    // The column's own format, without code: bold on top, the template left as it is.
+    ui.services.ExpectModal(QStringLiteral("fmEAFormatierungD"), [](TFormBase* form) { optionHinzufuegen(form, eaftFont_Bold, false); });
+    kopfMenue(f, gelb, 3);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_NE(blatt(), nullptr);
+    EXPECT_TRUE(blatt()->font(gelb).bold());
+    EXPECT_TRUE(blatt()->font(gelb).italic());
+    EXPECT_FALSE(blatt()->font(monat).bold());
+
+    // A column without a template format says so and changes nothing.
+    ui.services.ExpectMessage(QStringLiteral("Bei dieser Spalte ist keine Formatvorlage hinterlegt!"), mrOk);
+    kopfMenue(f, monat, 2);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(blatt()->font(monat).bold());
+
+    // Closing stops the tree's drawing before the window goes.
+    QPointer<TfrmEAGldAuswResultTree> baum = f->frmEAGldAuswResultTree;
+    f->nbOk->setFocus();
+    QTest::keyClick(f->nbOk, Qt::Key_Space);
+    if (baum)
+        EXPECT_TRUE(baum->GoingDown());
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+TEST_F(AuswResult, TheLineMenuEditsTheEvaluationsOwnFormatOfALineWhichIsStoredWithTheEvaluation)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    f->resize(1800, 1000);
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    // The first line with a value of its own and the line after it.
+    const auto blaetter = [&] {
+        std::vector<QTreeWidgetItem*> r;
+        for (QTreeWidgetItem* i : alle(t))
+            if (row(i) && row(i)->gld() && !dummy(i) && i->childCount() == 0 && row(i)->Text_Unf.isEmpty())
+                r.push_back(i);
+        return r;
+    };
+    ASSERT_GE(blaetter().size(), 2u);
+    const QString name = blaetter()[0]->text(0), anderer = blaetter()[1]->text(0);
+    const auto zeileNamens = [&](const QString& n) -> QTreeWidgetItem* {
+        for (QTreeWidgetItem* i : blaetter())
+            if (i->text(0) == n)
+                return i;
+        return nullptr;
+    };
+    EXPECT_FALSE(zeileNamens(name)->font(0).bold());
+
+    // The line has no stored format: its template command says so.
+    ui.services.ExpectMessage(QStringLiteral("Bei dieser Auswertung ist keine Formatvorlage hinterlegt!"), mrOk);
+    zeilenMenue(f, zeileNamens(name), 1);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // The evaluation's own format, bound to this line: bold, without a code.
+    ui.services.ExpectModal(QStringLiteral("fmEAFormatierungD"), [](TFormBase* form) { optionHinzufuegen(form, eaftFont_Bold, false, true); });
+    zeilenMenue(f, zeileNamens(name), 2);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_NE(zeileNamens(name), nullptr);
+    EXPECT_TRUE(zeileNamens(name)->font(0).bold());
+    ASSERT_NE(zeileNamens(anderer), nullptr);
+    EXPECT_FALSE(zeileNamens(anderer)->font(0).bold()) << "only the line it was made for";
+
+    // Stored with the evaluation's row and read with it again.
+    ASSERT_TRUE(f->nbFormatSpeichern->isEnabled());
+    f->nbFormatSpeichern->setFocus();
+    QTest::keyClick(f->nbFormatSpeichern, Qt::Key_Space);
+    int32_t eigenes = 0;
+    {
+        TEAGldAuswZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (int32_t(z.fEAGldAuswertung_ID) == id)
+                eigenes = z.fEACstAuswFormat_ID;
+    }
+    EXPECT_NE(eigenes, 0);
+    f->Auswerten(id);
+    ASSERT_NE(zeileNamens(name), nullptr);
+    EXPECT_TRUE(zeileNamens(name)->font(0).bold());
+    EXPECT_FALSE(zeileNamens(anderer)->font(0).bold());
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+TEST_F(AuswResult, TheHiddenPreviewWritesTheWorkbookToATemporaryFileAndTheYearEndComesLater)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->nbExcelOLE->isHidden());
+    EXPECT_TRUE(f->nbJahresabschluss->isHidden());
+    EXPECT_FALSE(f->nbExcelOLE->isEnabled()) << "nothing to show before a result";
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    ASSERT_TRUE(f->nbExcelOLE->isEnabled());
+    const QString datei = f->nbExcelOLEClick();
+    const auto weg = qScopeGuard([&] { QFile::remove(datei); });
+    EXPECT_TRUE(QFileInfo(datei).fileName().startsWith(QStringLiteral("oxe"))) << datei.toStdString();
+    EXPECT_EQ(QFileInfo(datei).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    ASSERT_TRUE(QFile::exists(datei));
+    EXPECT_FALSE(QFile::exists(QFileInfo(datei).absoluteDir().filePath(QFileInfo(datei).completeBaseName() + QStringLiteral(".bak"))));
+    // The same lines as on screen.
+    QTreeWidgetItem* erste = nullptr;
+    for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+        if (!erste && row(i) && row(i)->gld() && i->childCount() == 0)
+            erste = i;
+    ASSERT_NE(erste, nullptr);
+    const QString bezeichnung = row(erste)->gld()->BezeichnungEff();
+    EXPECT_TRUE(XlsxTeil(datei, "xl/sharedStrings.xml").contains(bezeichnung.toHtmlEscaped())) << bezeichnung.toStdString();
+    // The year-end document says that it comes later.
+    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Der Jahresabschluss")), mrOk);
+    f->nbJahresabschluss->click();
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
