@@ -864,6 +864,100 @@ TEST_F(FremdwaehrungsKontoblatt, AFormForTheForeignCurrencyAloneMarksOnlyTheAcco
     }
 }
 
+// The carry-forward of a sheet that starts within the year, typed as the from date: per currency
+// what was booked before that day, the dollars of the invoice's own day listed, not carried.
+TEST_F(FremdwaehrungsKontoblatt, ASheetFromWithinTheYearCarriesEachCurrencyForward)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    ankreuzen(f->cbKBMitFW, true);
+    const struct {
+        const char* von;
+        std::vector<QString> arten;
+        // The carry-forward lines in their currency.
+        std::vector<Currency> vortraege;
+    } faelle[] = {
+        {"10062024", {"V", "DUSD", "S", "SUSD", "G"}, {C("240.10")}},
+        {"11062024", {"V", "VUSD", "S", "SUSD", "G"}, {C("240.10"), C("100")}},
+        {"01072024", {"V", "VUSD", "S", "SUSD", "G"}, {C("240.10"), C("100")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.von);
+        tippen(f, f->edKBVon, QString::fromLatin1(fall.von));
+        const std::vector<TKontoBlattDetailData> z = blatt(f, "20001");
+        fenster(46);
+        EXPECT_EQ(arten(z), fall.arten);
+        std::vector<Currency> vortraege;
+        for (const auto& l : z)
+            if (l.DatenTyp == QLatin1String("V"))
+                vortraege.push_back(l.Soll - l.Haben);
+        EXPECT_EQ(vortraege, fall.vortraege);
+        ASSERT_FALSE(z.empty());
+        EXPECT_EQ(z.back().Saldo, C("320.10")) << "240.10 and the dollars' 80 euro";
+    }
+    // The same sheet to PDF: both carry-forwards and the balance in euro.
+    tippen(f, f->edKBVon, QStringLiteral("11062024"));
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("vortrag.pdf")));
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Übertrag.* 240[.,]10 +240[.,]10")))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Übertrag.*USD.* 100[.,]00 +320[.,]10")))) << pdf.toStdString();
+}
+
+// A schilling client whose bank account changes over to the euro now: the opening balance that
+// 2023 left in schilling opens the euro column of the sheet kept apart by currency.
+class UmstellungsKontoblatt : public Auswertungen {
+protected:
+    UmstellungsKontoblatt() { schillingBuch = true; }
+    void weitereBelege() override
+    {
+        // 1,376.03 schilling, 100.00 euro, booked in 2023.
+        belegBuchen(rechnungArt, "A23", tag(2023, 12, 1), j2023, {{bank, erloes, "1376.03"}}, [](TBaseKontoBewegung& m) {
+            m.fNetto_KB_Euro = C("100.00");
+        });
+        sachkontoAendern(bank, [](TBaseSachkonto& sk) { sk.SWaehrung_Auto_Nr(aeJetzt); });
+    }
+};
+
+TEST_F(UmstellungsKontoblatt, TheOpeningInTheAccountsOldCurrencyIsShownInTheNewOne)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBVon, QStringLiteral("01012024"));
+    auto blatt = [&](bool fw) {
+        ankreuzen(f->cbKBMitFW, fw);
+        std::vector<TKontoBlattDetailData> zeilen;
+        inVorschau([&] {
+            if (TKontoBlattBerechnung* b = glbKontoBlattBerechnung(); b && !b->Konten().empty())
+                zeilen = b->Konto(b->Konten().front()).Zeilen;
+        });
+        tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        buchenDTaste(f, Qt::Key_F12);
+        fenster(17);
+        std::vector<QString> r;
+        for (const auto& z : zeilen)
+            r.push_back(z.DatenTyp + (z.WaehrungID != 0 ? z.Waehrung : QString()) + u' '
+                        + QString::number((z.Soll - z.Haben).ToDouble(), 'f', 2) + u' ' + QString::number(z.Saldo.ToDouble(), 'f', 2));
+        return r;
+    };
+    // Currencies apart: the opening in euro, its schilling in the running balance; the euro
+    // closing sum holds it, the schilling sum the year's movements.
+    EXPECT_EQ(blatt(true), (std::vector<QString> {"EEUR 100.00 1376.03", "D 120.50 1496.53", "D -30.25 1466.28", "S 90.25 90.25",
+                                                  "SEUR 100.00 100.00", "G 1466.28 1466.28"}));
+    // In the book currency alone it is the schilling opening.
+    EXPECT_EQ(blatt(false), (std::vector<QString> {"E 1376.03 1376.03", "D 120.50 1496.53", "D -30.25 1466.28", "S 1466.28 1466.28",
+                                                   "G 1466.28 1466.28"}));
+    ankreuzen(f->cbKBMitFW, true);
+    tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("umstellung.pdf")));
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Eröffnungsbilanz +EUR +100[.,]00 +1,376[.,]03")))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Gutschrift .* 30[.,]25 +1,466[.,]28")))) << pdf.toStdString();
+}
+
 // The customers' sheet of items with a delivery block proposes the last week; another form
 // brings the fiscal year back.
 TEST_F(Auswertungen, TheDeliveryBlockSheetProposesTheLastWeek)
