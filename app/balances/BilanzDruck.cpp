@@ -9,12 +9,15 @@
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
+#include "base/values/CTypInfo.h"
 #include "base/values/Validators.h"
+#include "base/values/Values.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -79,6 +82,8 @@ int TSaldenlisteKore::AnzahlKorezeilen(const TKontoSaldoDaten& z)
 }
 
 namespace {
+
+const QString kKontoBewegungPfad = QStringLiteral("KontoBewegung.");
 
 QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
@@ -252,25 +257,64 @@ bool drucken(uint16_t listenId, TDruckInfo& di)
 
 void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
 {
-    std::vector<QVariantList> rows;
+    // Each row's values, and the account and line it shows, for the line's movement.
+    struct TZeilen {
+        std::vector<QVariantList> werte;
+        std::vector<std::pair<int32_t, size_t>> herkunft;
+    };
+    auto zeilen = std::make_shared<TZeilen>();
     for (int32_t id : konten) {
         const TOneKontoCache& c = b.Konto(id);
-        for (const TKontoBlattDetailData& z : c.Zeilen) {
+        for (size_t i = 0; i < c.Zeilen.size(); ++i) {
+            const TKontoBlattDetailData& z = c.Zeilen[i];
             // The account's total is the form's group sum; with currencies apart each currency's
             // closing sum is printed, adding nothing to that sum.
             const bool summe = z.DatenTyp == QLatin1String("S");
             if ((summe && !b.StaticData.MitFW()) || z.DatenTyp == QLatin1String("G") || z.DatenTyp == QLatin1String("U"))
                 continue;
             const QString waehrung = z.WaehrungID != 0 ? z.Waehrung : QString();
-            rows.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext, z.GegenKontoKtonr,
-                            z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble(), waehrung,
-                            summe ? 0.0 : z.SollHeim.ToDouble(), summe ? 0.0 : z.HabenHeim.ToDouble()});
+            zeilen->werte.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext, z.GegenKontoKtonr,
+                                     z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble(), waehrung,
+                                     summe ? 0.0 : z.SollHeim.ToDouble(), summe ? 0.0 : z.HabenHeim.ToDouble()});
+            zeilen->herkunft.emplace_back(id, i);
         }
     }
-    p.SetList({QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
-               QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
-               QStringLiteral("Saldo"), QStringLiteral("Waehrung"), QStringLiteral("SollHeim"), QStringLiteral("HabenHeim")},
-              rows);
+    const QStringList felder = {QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
+                                QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
+                                QStringLiteral("Saldo"), QStringLiteral("Waehrung"), QStringLiteral("SollHeim"), QStringLiteral("HabenHeim")};
+    QStringList alle = felder;
+    std::vector<const TPropInfo*> props;
+    TypInfoProxy::GetPropList(TKontoBewegung::StaticClass(), tkProperties, &props);
+    for (const TPropInfo* prop : props)
+        alle << kKontoBewegungPfad + prop->Name;
+    // "KontoBewegung.<path>" reads the row's movement as the computation answers it, only while
+    // that computation prints.
+    TKontoBlattBerechnung* lauf = &b;
+    p.Bind(alle, [zeilen] { return int(zeilen->werte.size()); }, [zeilen, felder, lauf](int rec, const QString& feld) -> QVariant {
+        if (rec < 0 || rec >= int(zeilen->werte.size()))
+            return {};
+        if (!feld.startsWith(kKontoBewegungPfad, Qt::CaseInsensitive)) {
+            const int i = TObjectPipeline::FieldIndex(felder, feld);
+            return i < 0 ? QVariant() : zeilen->werte[size_t(rec)].value(i);
+        }
+        if (glbKontoBlattBerechnung() != lauf)
+            return {};
+        const auto [konto, index] = zeilen->herkunft[size_t(rec)];
+        const TOneKontoCache& c = lauf->Konto(konto);
+        TKontoBewegung* m = index < c.Zeilen.size() ? lauf->KontoBewegung(c.Zeilen[index]) : nullptr;
+        if (!m)
+            return {};
+        // A path that leads nowhere reads empty.
+        try {
+            std::unique_ptr<TValue> v = CreatePropValue(TInstance(m), feld.mid(kKontoBewegungPfad.size()));
+            // Amounts go to the form as numbers, as the line's own amounts do.
+            if (auto* betrag = dynamic_cast<TValueCurrency*>(v.get()))
+                return betrag->GetAsCurr().ToDouble();
+            return v ? v->GetAsVariant() : QVariant();
+        } catch (const Exception&) {
+            return {};
+        }
+    });
 }
 
 QDate DatumAus(const QVariant& v)

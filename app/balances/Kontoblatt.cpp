@@ -277,6 +277,58 @@ void TKontoBlattBerechnung::ClearAllCache()
 {
     DataListListCache.clear();
     fVorab.clear();
+    fDetailFuer.reset();
+}
+
+TKontoBewegung* TKontoBlattBerechnung::KontoBewegung(const TKontoBlattDetailData& z, bool erzwingen)
+{
+    if (z.KontoBewegung_ID == 0)
+        return nullptr;
+    const TDetailFuer fuer {z.KontoBewegung_ID, z.IstUVAUUpdate ? z.GegenkontoID : 0, z.IstGegenkontoZeile, z.IstUVAUUpdate};
+    if (!fDetailKontoBewegung)
+        fDetailKontoBewegung = std::make_unique<TKontoBewegung>();
+    TKontoBewegung& m = *fDetailKontoBewegung;
+    if (!erzwingen && fDetailFuer == fuer)
+        return &m;
+    fDetailFuer.reset();
+    if (!OPLiesID(m, z.KontoBewegung_ID))
+        return nullptr;
+    const auto teile = {std::pair {&m.fNetto_KB, &m.fMwst_KB}, std::pair {&m.fNetto_KB_Euro, &m.fMwst_KB_Euro},
+                        std::pair {&m.fNetto_KB_Fremd, &m.fMwst_KB_Fremd}};
+    if (z.IstGegenkontoZeile) {
+        // The contra movement as a line of this sheet: seen from its other side; without input-tax
+        // deduction it counts gross and carries no VAT detail.
+        m.fSollbuchung = !bool(m.fSollbuchung);
+        if (m.fNichtVstAbzugsberch) {
+            m.SBetragstyp_Nr(btBrutto);
+            if (m.fMitGegenUVADetail)
+                for (const auto& [netto, mwst] : teile)
+                    *mwst = Currency();
+            m.fUVA_Detail_ID = 0;
+        }
+    }
+    if (z.IstUVAUUpdate && z.GegenkontoID != 0) {
+        TKontoBewegung g;
+        if (OPLiesID(g, z.GegenkontoID) && g.fUVA_Detail_ID != 0) {
+            m.fUVA_Detail_ID = int32_t(g.fUVA_Detail_ID);
+            m.fMwst_Art_ID = int32_t(g.fMwst_Art_ID);
+            m.fMwst_Hausf_ID = int32_t(g.fMwst_Hausf_ID);
+            m.fMwst_Bereich_ID = int32_t(g.fMwst_Bereich_ID);
+            m.fMwst_Prozent = Currency(g.fMwst_Prozent);
+            // A gross amount with the contra side's VAT detail is that detail's net basis.
+            if (m.LBetragstyp_Nr() == btBrutto) {
+                m.SBetragstyp_Nr(btNetto);
+                for (const auto& [netto, mwst] : teile) {
+                    *netto = Currency(*netto) + Currency(*mwst);
+                    *mwst = Currency();
+                }
+            }
+        }
+    }
+    // Related records follow the changed ids.
+    m.ClearRelations();
+    fDetailFuer = fuer;
+    return &m;
 }
 
 const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kontoID)
@@ -1033,10 +1085,11 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
             // names the contra account.
             TKontoBlattDetailData& z = zeilen[i];
             z.IstUVAUUpdate = true;
-            TKontoBewegung m;
-            if (!OPLiesID(m, z.KontoBewegung_ID))
+            // The mark changes what the line's movement answers: read it again when it is held.
+            TKontoBewegung* m = KontoBewegung(z, fDetailFuer && fDetailFuer->id == z.KontoBewegung_ID);
+            if (!m)
                 continue;
-            if (TKontoBewegung* g = m.LGegenKontoBew()) {
+            if (TKontoBewegung* g = m->LGegenKontoBew()) {
                 const int32_t gegenKonto = int32_t(g->fKonto_ID);
                 const QString kurz = kurztext(gegenKonto);
                 if (z.Buchungstext.isEmpty())

@@ -864,6 +864,78 @@ TEST_F(FremdwaehrungsKontoblatt, AFormForTheForeignCurrencyAloneMarksOnlyTheAcco
     }
 }
 
+// A form reads the movement of each line through "KontoBewegung.": printed with contra lines, the
+// rent's gross bank movement answers with its revenue side's VAT rate and the tax in its net.
+TEST_F(Auswertungen, TheSheetsFormReadsEachLinesMovementAsTheSheetShowsIt)
+{
+    // The rent: 100.42 net and 20.08 tax on the bank, its revenue side at 20 %.
+    const int32_t detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+        d.fCode = 62;
+        d.SMwst_Art_Nr(maUmsatzsteuer);
+    })->fID;
+    std::vector<int32_t> miete;
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.LBelegnummer_Alt().trimmed() == QLatin1String("R100"))
+                miete.push_back(int32_t(m.fID));
+    }
+    int geaendert = 0;
+    for (int32_t id : miete)
+        gebucht([&] {
+            TBaseKontoBewegung m;
+            ASSERT_TRUE(OPLiesID(m, id));
+            if (int32_t(m.fKonto_ID) == bank) {
+                m.SBetragstyp_Nr(btBrutto);
+                m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C("100.42");
+                m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("20.08");
+            } else {
+                m.fUVA_Detail_ID = detail;
+                m.SMwst_Art_Nr(maUmsatzsteuer);
+                m.fMwst_Prozent = C("20");
+            }
+            m.GetPB()->Update();
+            ASSERT_EQ(m.GetPB()->status(), 0);
+            ++geaendert;
+        });
+    ASSERT_EQ(geaendert, 2);
+    // The voucher column shows the movement's VAT rate, the contra column its net amount.
+    const QByteArray body = geaendertesFormular(
+        17, {{QStringLiteral("DataField = 'Beleg'\n"), QStringLiteral("DataField = 'KontoBewegung.Mwst_Prozent'\n        DisplayFormat = '#0.0'\n")},
+             {QStringLiteral("DataField = 'Gegenkonto'\n"), QStringLiteral("DataField = 'KontoBewegung.Netto_KB'\n        DisplayFormat = '#,##0.00'\n")}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(17, 9, "Kontoblatt Bewegung", fhSpezifisch, 0, 17, body);
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "9", "spz. Kontoblatt Bewegung");
+    ASSERT_NE(f, nullptr);
+    const struct {
+        bool zeilen;
+        const char* erwartet;
+    } faelle[] = {
+        {false, "15[.]03[.]2024 +0[.,]0 +Miete +100[.,]42 +120[.,]50 +120[.,]50"},
+        {true, "15[.]03[.]2024 +20[.,]0 +Miete +120[.,]50 +120[.,]50 +120[.,]50"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeilen);
+        ankreuzen(f->cbGegenkonten, fall.zeilen);
+        if (fall.zeilen)
+            ankreuzen(f->cbGegenkontenAlsZeile, true);
+        tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("bewegung%1.pdf").arg(int(fall.zeilen))));
+        EXPECT_TRUE(pdf.contains(QRegularExpression(QString::fromLatin1(fall.erwartet)))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Gutschrift .*30[.,]25 +90[.,]25")))) << pdf.toStdString();
+    }
+    // The stored rent movement is as it was.
+    TKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.LBelegnummer_Alt().trimmed() == QLatin1String("R100") && int32_t(m.fKonto_ID) == bank) {
+            EXPECT_EQ(m.LBetragstyp_Nr(), btBrutto);
+            EXPECT_EQ(Currency(m.fMwst_KB), C("20.08"));
+        }
+}
+
 // The carry-forward of a sheet that starts within the year, typed as the from date: per currency
 // what was booked before that day, the dollars of the invoice's own day listed, not carried.
 TEST_F(FremdwaehrungsKontoblatt, ASheetFromWithinTheYearCarriesEachCurrencyForward)
