@@ -144,7 +144,8 @@ public:
         // The lines with their cost detail, made only when the form reads it; the detail goes
         // below the lines of the general ledger's list.
         auto linien = std::make_shared<const std::vector<TKontoSaldoDaten>>(b->SaldenListe());
-        auto kore = std::make_shared<TSaldenlisteKore>(b->StaticData().VonDatum, b->StaticData().BisDatum);
+        // The computation's own detail, only while it is the current one.
+        auto kore = [b]() -> TSaldenlisteKore* { return glbSaldenlisteBerechnung() == b ? &b->Kore() : nullptr; };
         TObjectListPipeline* master = nullptr;
         for (const char* name : {"Konten", "SaldenList"}) {
             TObjectListPipeline* p = liste(name);
@@ -161,7 +162,11 @@ public:
                         if (rec < 0 || rec >= int(rows->size()))
                             return {};
                         const int i = TObjectPipeline::FieldIndex(felder, feld);
-                        return i < 0 ? QVariant() : i == felder.size() - 1 ? QVariant(kore->AnzahlKorezeilen((*linien)[size_t(rec)])) : (*rows)[size_t(rec)].value(i);
+                        if (i == felder.size() - 1) {
+                            TSaldenlisteKore* k = kore();
+                            return k ? QVariant(k->AnzahlKorezeilen((*linien)[size_t(rec)])) : QVariant();
+                        }
+                        return i < 0 ? QVariant() : (*rows)[size_t(rec)].value(i);
                     });
             gefuellt = true;
         }
@@ -169,7 +174,8 @@ public:
         if (koreSumme && master) {
             BriefZeilen::Binden(*koreSumme, KoreFibuSaldo::Felder(), [linien, kore, master]() -> const std::vector<QVariantList>* {
                 const int r = master->Bookmark();
-                return r >= 0 && size_t(r) < linien->size() ? kore->Zeilen((*linien)[size_t(r)]) : nullptr;
+                TSaldenlisteKore* k = kore();
+                return k && r >= 0 && size_t(r) < linien->size() ? k->Zeilen((*linien)[size_t(r)]) : nullptr;
             });
             gefuellt = true;
         }
