@@ -9,10 +9,10 @@
 #include "app/balances/KoreFibuSaldoDruck.h"
 #include "app/balances/Saldenliste.h"
 #include "app/balances/tests/BilanzFixture.h"
+#include "app/balances/tests/SaldenlisteExport.h"
 #include "app/printing/ListenDruckLauf.h"
 
 #include "plugins/actions/ActionMgr.h"
-#include "base/schema/MkExport.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPipeline.h"
@@ -20,7 +20,6 @@
 #include "base/values/Validators.h"
 #include "tests/TestSupport.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -435,19 +434,7 @@ TEST_F(KoreFibuSaldo_, TheListExportReadsEachLinesCostDetailCount)
     b.StaticData().BisDatum = d(2024, 3, 31);
     b.BerechneSaldenListe();
     const auto exportieren = [] {
-        TExportMgr mgr;
-        auto* p = new TObjectListExport(&mgr);
-        p->instanceName = QStringLiteral("Saldenliste");
-        p->SetListName(QStringLiteral("Saldenliste"));
-        for (const auto& [name, pfad] : {std::pair {"Konto", "Saldenliste.Konto.Ktonr"}, std::pair {"Kore", "Saldenliste.AnzahlKorezeilen"}}) {
-            TExportField* f = mgr.fields.Add();
-            f->name = QString::fromLatin1(name);
-            f->expr = QString::fromLatin1(pfad);
-        }
-        QBuffer puffer;
-        puffer.open(QIODevice::WriteOnly);
-        mgr.ExportTo(puffer, 0);
-        return QString::fromLatin1(puffer.data()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return saldenlisteExport({{"Konto", "Saldenliste.Konto.Ktonr"}, {"Kore", "Saldenliste.AnzahlKorezeilen"}});
     };
     EXPECT_TRUE(exportieren().isEmpty()) << "no trial balance is current";
     glbSaldenlisteBerechnung() = &b;
